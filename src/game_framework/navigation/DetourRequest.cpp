@@ -105,7 +105,8 @@ qSDetourRequestStatus::EType qCDetourRequest::ComputePath(const qCVec3& start, c
                                                           const qCDetourRequestProfile& profile, bool resample)
 {
     m_bNavMeshChanged = false;
-    m_aPolys.Clear();
+    // Emptied but its storage kept: paths are computed every frame, and one allocation serves.
+    m_aPolys.Shrink(0);
     m_eStatus = qSDetourRequestStatus::PathNotFound;
     m_uPointCount = 0;
     if (!m_pNavMesh)

@@ -5,7 +5,10 @@
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/DetourTileCheck.h"
+
+#include <DetourAlloc.h>
 
 namespace
 {
@@ -123,4 +126,25 @@ void qCDetourNavMesh::DebugDraw(qCImRenderer& renderer)
     qSImDrawParams params;
     params.m_uWire = 0;
     renderer.DrawTriangleMesh(m_oPolyDebugMesh, params);
+}
+
+bool qCDetourNavMesh::Build(const qCTVector<qSTriangleMesh*>& meshes, const qCTVector<const qCMatrix4*>& transforms,
+                            const rcConfig& config)
+{
+    qCDetourTileBuildInput input;
+    for (u32 i = 0; i < meshes.GetCount(); ++i)
+        if (meshes[i])
+            input.AddMesh(meshes[i], i < transforms.GetCount() ? transforms[i] : nullptr, 0x3F, false, false);
+    const qSDetourTileBuildResult result = BuildSingleMeshData(config, input, m_oSourceBounds, &m_oVoxelDebugMesh);
+    m_bVoxelDebugMeshDirty = false;
+    // The Detour mesh goes before the bytes it refers to.
+    m_pMesh = std::make_unique<dtNavMesh>();
+    m_uTilesInMesh = 0;
+    FreeSlots();
+    m_bPolyDebugMeshDirty = true;
+    if (!result.m_pData)
+        return false;
+    const char* error = AddSlot(result.m_pData, result.m_iDataSize);
+    dtFree(result.m_pData);
+    return error == nullptr;
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 class qCImRenderer;
+class qCMatrix4;
+struct rcConfig;
 
 class qCDetourNavMesh : public qISerializable
 {
@@ -39,6 +41,14 @@ public:
     // How many slots the Detour mesh holds.
     u32 GetTilesInMesh() const { return m_uTilesInMesh; }
 
+    // Builds the meshes (each with its transform; a missing or null one: world coordinates) as one
+    // tile over the configuration's grid; the data becomes the mesh's only slot and the voxel
+    // debug mesh shows the build's walkable spans. False when nothing was built: the mesh is then
+    // empty.
+    bool Build(const qCTVector<qSTriangleMesh*>& meshes, const qCTVector<const qCMatrix4*>& transforms,
+               const rcConfig& config);
+    const qSTriangleMesh& GetVoxelDebugMesh() const { return m_oVoxelDebugMesh; }
+
     // The polygon debug mesh again when dirty, drawn with the immediate renderer's default material.
     void DebugDraw(qCImRenderer& renderer);
     const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
@@ -59,5 +69,6 @@ private:
     qCTVector<qCTVector<u8>*> m_vSlots; // owned
     std::unique_ptr<dtNavMesh> m_pMesh;
     qSTriangleMesh m_oPolyDebugMesh;
+    qSTriangleMesh m_oVoxelDebugMesh;
     u32 m_uTilesInMesh = 0;
 };

@@ -12,6 +12,7 @@
 #include <DetourDebugDraw.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -516,18 +517,19 @@ static_assert(DT_SUCCESS == qIDetourRequestMesh::kStatusSuccess && DT_INVALID_PA
 static_assert((DT_STRAIGHTPATH_AREA_CROSSINGS | DT_STRAIGHTPATH_ALL_CROSSINGS) == qIDetourRequestMesh::kStraightPathOptions);
 static_assert(DT_STRAIGHTPATH_OFFMESH_CONNECTION == qCDetourRequest::kOffMeshConnectionPoint);
 
-namespace
+const dtQueryFilter& qCDetourNavMeshByTiles::ToDetourFilter(const qSDetourQueryFilter& in)
 {
-dtQueryFilter ToDetourFilter(const qSDetourQueryFilter& in)
-{
-    dtQueryFilter out;
-    for (i32 i = 0; i < qSDetourQueryFilter::kMaxAreas; ++i)
-        out.setAreaCost(i, in.m_areaCost[i]);
-    out.setIncludeFlags(in.m_includeFlags);
-    out.setExcludeFlags(in.m_excludeFlags);
-    return out;
+    if (std::memcmp(in.m_areaCost, m_oLastFilter.m_areaCost, sizeof(in.m_areaCost)) != 0 ||
+        in.m_includeFlags != m_oLastFilter.m_includeFlags || in.m_excludeFlags != m_oLastFilter.m_excludeFlags)
+    {
+        m_oLastFilter = in;
+        for (i32 i = 0; i < qSDetourQueryFilter::kMaxAreas; ++i)
+            m_oLastDetourFilter.setAreaCost(i, in.m_areaCost[i]);
+        m_oLastDetourFilter.setIncludeFlags(in.m_includeFlags);
+        m_oLastDetourFilter.setExcludeFlags(in.m_excludeFlags);
+    }
+    return m_oLastDetourFilter;
 }
-} // namespace
 
 u32 qCDetourNavMeshByTiles::QueryNearestPoly(const qCVec3& centre, const qCVec3& halfExtents,
                                               const qSDetourQueryFilter& filter, u32& ref)
@@ -535,7 +537,7 @@ u32 qCDetourNavMeshByTiles::QueryNearestPoly(const qCVec3& centre, const qCVec3&
     ref = 0;
     if (!m_pDetourMesh)
         return DT_FAILURE;
-    const dtQueryFilter detour = ToDetourFilter(filter);
+    const dtQueryFilter& detour = ToDetourFilter(filter);
     const float c[3] = {centre[0], centre[1], centre[2]}, h[3] = {halfExtents[0], halfExtents[1], halfExtents[2]};
     dtPolyRef found = 0;
     const dtStatus status = m_oQuery.findNearestPoly(c, h, &detour, &found, nullptr);
@@ -549,7 +551,7 @@ u32 qCDetourNavMeshByTiles::QueryPath(u32 startRef, u32 endRef, const qCVec3& st
     count = 0;
     if (!m_pDetourMesh)
         return DT_FAILURE;
-    const dtQueryFilter detour = ToDetourFilter(filter);
+    const dtQueryFilter& detour = ToDetourFilter(filter);
     const float s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
     return m_oQuery.findPath(startRef, endRef, s, e, &detour, path, &count, maxPath);
 }

@@ -166,6 +166,11 @@ private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
     qSTriangleMesh m_oPolyDebugMesh;
+    // The library's form of the last filter the queries were given: a path's queries share one.
+    qSDetourQueryFilter m_oLastFilter;
+    dtQueryFilter m_oLastDetourFilter;
+
+    const dtQueryFilter& ToDetourFilter(const qSDetourQueryFilter& filter);
 
     void PlaceConfigurationOnBounds();
 

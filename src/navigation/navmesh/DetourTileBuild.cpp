@@ -263,18 +263,37 @@ struct SRecastScratch
 };
 } // namespace
 
-qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const qSDetourTileBuildParams& params,
-                                      const qCDetourTileBuildInput& input)
+namespace
 {
-    qSDetourTileBuildResult result;
-    const rcConfig& r = config.m_oRecast;
-    if (!params.m_pTileMin || !params.m_pTileMax || r.tileSize <= 0 || !(r.cs > 0.0f) || !(r.ch > 0.0f))
-        return result;
-    // 1. Gather the sources' triangles in world coordinates, with their areas.
+// What differs between a tile's build and a whole single mesh's.
+struct SPipeline
+{
+    f32 m_afMin[3] = {};
+    f32 m_afMax[3] = {};
+    i32 m_iWidth = 0;
+    i32 m_iHeight = 0;
+    // Walkable triangles take their source's area (else Recast's walkable area).
+    bool m_bSourceAreas = true;
+    const std::vector<qSDetourAreaMark>* m_pMarks = nullptr;
+    f32 m_fMarkGrow = 0.0f;
+    // Filled from the compact heightfield when set.
+    qSTriangleMesh* m_pVoxelMesh = nullptr;
+};
+
+// 1. The sources' triangles in world coordinates, with their areas; false when there are none
+// or a vertex is not finite.
+struct STriangles
+{
     std::vector<f32> verts;
     std::vector<i32> tris;
-    std::vector<u8> areas;
     std::vector<u8> sourceAreas;
+};
+
+bool GatherTriangles(const qCDetourTileBuildInput& input, STriangles& out)
+{
+    std::vector<f32>& verts = out.verts;
+    std::vector<i32>& tris = out.tris;
+    std::vector<u8>& sourceAreas = out.sourceAreas;
     for (const qSDetourTriangleSource& source : input.GetSources())
     {
         const qSTriangleMesh* mesh = source.m_pMesh;
@@ -296,49 +315,88 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
             sourceAreas.push_back(source.m_u8Area);
         }
     }
-    const i32 triCount = i32(tris.size() / 3);
-    if (triCount == 0)
-        return result;
+    if (tris.empty())
+        return false;
     for (f32 v : verts)
         if (!std::isfinite(v))
-            return result;
+            return false;
+    return true;
+}
 
-    qCDetourContext context(params.m_iTileX, params.m_iTileZ);
-    SRecastScratch scratch;
-    // 2. The tile's heightfield, with a border of border-size cells on every side.
-    const f32 border = f32(r.borderSize) * r.cs;
-    const i32 side = r.tileSize + 2 * r.borderSize;
-    const f32 bmin[3] = {(*params.m_pTileMin)[0] - border, (*params.m_pTileMin)[1], (*params.m_pTileMin)[2] - border};
-    const f32 bmax[3] = {(*params.m_pTileMax)[0] + border, (*params.m_pTileMax)[1], (*params.m_pTileMax)[2] + border};
+// One quad per span of the compact heightfield, coloured by its area, lighter on every other cell.
+void BuildVoxelDebugMesh(const rcCompactHeightfield& chf, qSTriangleMesh& out)
+{
+    out.m_vVertices.Clear();
+    out.m_vTriangles.Clear();
+    for (i32 z = 0; z < chf.height; ++z)
+        for (i32 x = 0; x < chf.width; ++x)
+        {
+            const rcCompactCell& cell = chf.cells[x + z * chf.width];
+            for (u32 i = cell.index; i < u32(cell.index) + u32(cell.count); ++i)
+            {
+                const u8 area = chf.areas[i];
+                qCColor c = area == 0 ? qCColor(1.0f, 0.0f, 0.0f, 1.0f)
+                                      : (area == 63 ? qCColor(0.0f, 0.0f, 1.0f, 1.0f) : qCColor(0.5f, 0.5f, 0.5f, 1.0f));
+                if ((x & 1) == (z & 1))
+                {
+                    c.m_fR = std::min(c.m_fR + 0.1f, 1.0f);
+                    c.m_fG = std::min(c.m_fG + 0.1f, 1.0f);
+                    c.m_fB = std::min(c.m_fB + 0.1f, 1.0f);
+                }
+                const f32 y = f32(chf.spans[i].y + 1) * chf.ch + chf.bmin[1];
+                const f32 x0 = chf.bmin[0] + f32(x) * chf.cs, z0 = chf.bmin[2] + f32(z) * chf.cs;
+                const u32 base = out.GetNbVertices();
+                const f32 corners[4][2] = {{x0, z0}, {x0 + chf.cs, z0}, {x0 + chf.cs, z0 + chf.cs}, {x0, z0 + chf.cs}};
+                for (const auto& corner : corners)
+                {
+                    qSVertex v;
+                    v.m_v3Position = qCVec3(corner[0], y, corner[1]);
+                    v.m_cColor = c;
+                    out.m_vVertices.Append(v);
+                }
+                out.m_vTriangles.Append(qSTriangle{{base, base + 2, base + 1}});
+                out.m_vTriangles.Append(qSTriangle{{base, base + 3, base + 2}});
+            }
+        }
+}
+
+// 2-13: the heightfield to the detail mesh; false when a Recast step fails.
+bool RunRecast(qCDetourContext& context, const rcConfig& r, const SPipeline& pipeline, STriangles& in,
+               SRecastScratch& scratch)
+{
+    std::vector<f32>& verts = in.verts;
+    std::vector<i32>& tris = in.tris;
+    const std::vector<u8>& sourceAreas = in.sourceAreas;
+    const i32 triCount = i32(tris.size() / 3);
     scratch.m_pSolid = rcAllocHeightfield();
-    if (!scratch.m_pSolid || !rcCreateHeightfield(&context, *scratch.m_pSolid, side, side, bmin, bmax, r.cs, r.ch))
-        return result;
-    // 3-4. Walkable triangles take their source's area.
-    areas.assign(size_t(triCount), 0);
+    if (!scratch.m_pSolid || !rcCreateHeightfield(&context, *scratch.m_pSolid, pipeline.m_iWidth, pipeline.m_iHeight,
+                                                  pipeline.m_afMin, pipeline.m_afMax, r.cs, r.ch))
+        return false;
+    std::vector<u8> areas(size_t(triCount), 0);
     rcMarkWalkableTriangles(&context, r.walkableSlopeAngle, verts.data(), i32(verts.size() / 3), tris.data(), triCount,
                             areas.data());
-    for (i32 i = 0; i < triCount; ++i)
-        if (areas[size_t(i)] == RC_WALKABLE_AREA)
-            areas[size_t(i)] = sourceAreas[size_t(i)];
-    // 5-8.
+    if (pipeline.m_bSourceAreas)
+        for (i32 i = 0; i < triCount; ++i)
+            if (areas[size_t(i)] == RC_WALKABLE_AREA)
+                areas[size_t(i)] = sourceAreas[size_t(i)];
     if (!rcRasterizeTriangles(&context, verts.data(), i32(verts.size() / 3), tris.data(), areas.data(), triCount,
                               *scratch.m_pSolid, r.walkableClimb))
-        return result;
+        return false;
     rcFilterLowHangingWalkableObstacles(&context, r.walkableClimb, *scratch.m_pSolid);
     rcFilterLedgeSpans(&context, r.walkableHeight, r.walkableClimb, *scratch.m_pSolid);
     rcFilterWalkableLowHeightSpans(&context, r.walkableHeight, *scratch.m_pSolid);
     scratch.m_pCompact = rcAllocCompactHeightfield();
     if (!scratch.m_pCompact ||
         !rcBuildCompactHeightfield(&context, r.walkableHeight, r.walkableClimb, *scratch.m_pSolid, *scratch.m_pCompact))
-        return result;
+        return false;
     rcFreeHeightField(scratch.m_pSolid);
     scratch.m_pSolid = nullptr;
     if (!rcErodeWalkableArea(&context, r.walkableRadius, *scratch.m_pCompact))
-        return result;
+        return false;
     // 9. Area marks, in input order.
-    const f32 grow = f32(r.walkableRadius) * r.cs;
-    for (const qSDetourAreaMark& mark : input.GetAreaMarks())
-        ApplyMark(*scratch.m_pCompact, mark, grow);
+    if (pipeline.m_pMarks)
+        for (const qSDetourAreaMark& mark : *pipeline.m_pMarks)
+            ApplyMark(*scratch.m_pCompact, mark, pipeline.m_fMarkGrow);
     // 10-13.
     scratch.m_pContours = rcAllocContourSet();
     scratch.m_pPolys = rcAllocPolyMesh();
@@ -349,14 +407,19 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
         !rcBuildPolyMesh(&context, *scratch.m_pContours, r.maxVertsPerPoly, *scratch.m_pPolys) ||
         !rcBuildPolyMeshDetail(&context, *scratch.m_pPolys, *scratch.m_pCompact, r.detailSampleDist,
                                r.detailSampleMaxError, *scratch.m_pDetail))
+        return false;
+    if (pipeline.m_pVoxelMesh)
+        BuildVoxelDebugMesh(*scratch.m_pCompact, *pipeline.m_pVoxelMesh);
+    return true;
+}
+// 15-16: Detour's data from the polygon and detail meshes, with the tile's connections when given.
+qSDetourTileBuildResult CreateDetourData(const rcPolyMesh& pm, const rcPolyMeshDetail& detail, const rcConfig& r,
+                                         f32 walkableHeight, f32 walkableRadius, f32 walkableClimb,
+                                         const qSDetourTileBuildParams* params)
+{
+    qSDetourTileBuildResult result;
+    if (pm.nvp > DT_VERTS_PER_POLYGON)
         return result;
-    rcPolyMesh& pm = *scratch.m_pPolys;
-    // 14. A polygon's flags are its area.
-    for (i32 i = 0; i < pm.npolys; ++i)
-        pm.flags[i] = pm.areas[i];
-    if (pm.nverts < 1 || pm.nvp > DT_VERTS_PER_POLYGON)
-        return result;
-    // 15-16.
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof(p));
     p.verts = pm.verts;
@@ -366,30 +429,31 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
     p.polyFlags = pm.flags;
     p.polyCount = pm.npolys;
     p.nvp = pm.nvp;
-    p.detailMeshes = scratch.m_pDetail->meshes;
-    p.detailVerts = scratch.m_pDetail->verts;
-    p.detailVertsCount = scratch.m_pDetail->nverts;
-    p.detailTris = scratch.m_pDetail->tris;
-    p.detailTriCount = scratch.m_pDetail->ntris;
-    const i32 connections = std::clamp(params.m_iConnectionCount, 0, qSDetourTileBuildParams::kMaxConnections);
+    p.detailMeshes = detail.meshes;
+    p.detailVerts = detail.verts;
+    p.detailVertsCount = detail.nverts;
+    p.detailTris = detail.tris;
+    p.detailTriCount = detail.ntris;
+    const i32 connections =
+        params ? std::clamp(params->m_iConnectionCount, 0, qSDetourTileBuildParams::kMaxConnections) : 0;
     if (connections > 0)
     {
-        p.offMeshConVerts = params.m_afConnectionVerts;
-        p.offMeshConRad = params.m_afConnectionRadius;
-        p.offMeshConDir = params.m_au8ConnectionDir;
-        p.offMeshConAreas = params.m_au8ConnectionArea;
-        p.offMeshConFlags = params.m_au16ConnectionFlags;
-        p.offMeshConUserID = params.m_auConnectionUserId;
+        p.offMeshConVerts = params->m_afConnectionVerts;
+        p.offMeshConRad = params->m_afConnectionRadius;
+        p.offMeshConDir = params->m_au8ConnectionDir;
+        p.offMeshConAreas = params->m_au8ConnectionArea;
+        p.offMeshConFlags = params->m_au16ConnectionFlags;
+        p.offMeshConUserID = params->m_auConnectionUserId;
         p.offMeshConCount = connections;
     }
-    p.tileX = params.m_iTileX;
-    p.tileY = params.m_iTileZ;
+    p.tileX = params ? params->m_iTileX : 0;
+    p.tileY = params ? params->m_iTileZ : 0;
     p.tileLayer = 0;
     rcVcopy(p.bmin, pm.bmin);
     rcVcopy(p.bmax, pm.bmax);
-    p.walkableHeight = f32(r.walkableHeight) * r.ch;
-    p.walkableRadius = config.m_fWalkableRadius;
-    p.walkableClimb = config.m_fWalkableClimb;
+    p.walkableHeight = walkableHeight;
+    p.walkableRadius = walkableRadius;
+    p.walkableClimb = walkableClimb;
     p.cs = r.cs;
     p.ch = r.ch;
     p.buildBvTree = true;
@@ -401,6 +465,76 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
         result.m_iDataSize = size;
     }
     return result;
+}
+} // namespace
+
+qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const qSDetourTileBuildParams& params,
+                                      const qCDetourTileBuildInput& input)
+{
+    qSDetourTileBuildResult result;
+    const rcConfig& r = config.m_oRecast;
+    if (!params.m_pTileMin || !params.m_pTileMax || r.tileSize <= 0 || !(r.cs > 0.0f) || !(r.ch > 0.0f))
+        return result;
+    STriangles triangles;
+    if (!GatherTriangles(input, triangles))
+        return result;
+    qCDetourContext context(params.m_iTileX, params.m_iTileZ);
+    SRecastScratch scratch;
+    // 2. The tile's heightfield, with a border of border-size cells on every side.
+    SPipeline pipeline;
+    const f32 border = f32(r.borderSize) * r.cs;
+    pipeline.m_iWidth = pipeline.m_iHeight = r.tileSize + 2 * r.borderSize;
+    for (u32 k = 0; k < 3; ++k)
+    {
+        const f32 grow = k == 1 ? 0.0f : border;
+        pipeline.m_afMin[k] = (*params.m_pTileMin)[k] - grow;
+        pipeline.m_afMax[k] = (*params.m_pTileMax)[k] + grow;
+    }
+    pipeline.m_pMarks = &input.GetAreaMarks();
+    pipeline.m_fMarkGrow = f32(r.walkableRadius) * r.cs;
+    if (!RunRecast(context, r, pipeline, triangles, scratch))
+        return result;
+    rcPolyMesh& pm = *scratch.m_pPolys;
+    // 14. A polygon's flags are its area.
+    for (i32 i = 0; i < pm.npolys; ++i)
+        pm.flags[i] = pm.areas[i];
+    if (pm.nverts < 1)
+        return result;
+    return CreateDetourData(pm, *scratch.m_pDetail, r, f32(r.walkableHeight) * r.ch, config.m_fWalkableRadius,
+                            config.m_fWalkableClimb, &params);
+}
+
+qSDetourTileBuildResult BuildSingleMeshData(const rcConfig& config, const qCDetourTileBuildInput& input,
+                                            qCBox3& sourceBounds, qSTriangleMesh* voxelMesh)
+{
+    qSDetourTileBuildResult result;
+    if (!(config.cs > 0.0f) || !(config.ch > 0.0f) || config.width <= 0 || config.height <= 0)
+        return result;
+    STriangles triangles;
+    if (!GatherTriangles(input, triangles))
+        return result;
+    sourceBounds = qCBox3::Empty;
+    for (size_t i = 0; i < triangles.verts.size(); ++i)
+    {
+        sourceBounds.m_v3Min[u32(i % 3)] = std::min(sourceBounds.m_v3Min[u32(i % 3)], triangles.verts[i]);
+        sourceBounds.m_v3Max[u32(i % 3)] = std::max(sourceBounds.m_v3Max[u32(i % 3)], triangles.verts[i]);
+    }
+    qCDetourContext context(0, 0);
+    SRecastScratch scratch;
+    SPipeline pipeline;
+    pipeline.m_iWidth = config.width;
+    pipeline.m_iHeight = config.height;
+    rcVcopy(pipeline.m_afMin, config.bmin);
+    rcVcopy(pipeline.m_afMax, config.bmax);
+    pipeline.m_bSourceAreas = false;
+    pipeline.m_pVoxelMesh = voxelMesh;
+    if (!RunRecast(context, config, pipeline, triangles, scratch))
+        return result;
+    rcPolyMesh& pm = *scratch.m_pPolys;
+    for (i32 i = 0; i < pm.npolys; ++i)
+        pm.flags[i] = 1;
+    // The single mesh's own agent: 2 high, 4 wide, climbing 0.9.
+    return CreateDetourData(pm, *scratch.m_pDetail, config, 2.0f, 4.0f, 0.9f, nullptr);
 }
 
 void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuildParams& params)

@@ -16,6 +16,7 @@ class qCDetourNavMeshByTiles;
 class qCDetourNavMeshConfig;
 class qCMatrix4;
 struct qSTriangleMesh;
+struct rcConfig;
 
 struct qSDetourTriangleSource
 {
@@ -120,6 +121,13 @@ void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuild
 // Sets the tile's box and fills the input through the mesh's triangle builder (the shared null
 // builder when it has none), with the tile's checker marks. Main thread.
 void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput& input);
+
+// A whole single mesh: the sources over the configuration's own grid (its width, height and
+// bounds as given), Recast's walkable area on every walkable triangle, no marks, polygon flags 1,
+// an agent 2 high, 4 wide climbing 0.9. The sources' bounds and, when asked, the voxel debug mesh
+// of its compact heightfield come out too. Null and 0 when nothing was built.
+qSDetourTileBuildResult BuildSingleMeshData(const rcConfig& config, const qCDetourTileBuildInput& input,
+                                            qCBox3& sourceBounds, qSTriangleMesh* voxelMesh);
 
 // Builds a tile of the mesh on the calling thread: nothing unless the grid is ready and the tile
 // unbuilt; a tile outside the grid stays unbuilt, one without sources is marked built-empty.

@@ -3,7 +3,10 @@
 #include "NavTestTiles.h"
 #include "OlderMinor.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/Matrix.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/navmesh/DetourNavMeshConfig.h"
+#include "partitioning/TriangleMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -75,5 +78,56 @@ TEST(DetourNavMesh, BadFirstSlotLeavesTheMeshEmptyAndCountsMustFit)
     text.replace(at + count.size() - 2, 1, "900000");
     qCDetourNavMesh huge;
     EXPECT_FALSE(LoadFromText(huge, text));
+}
+TEST(DetourNavMesh, BuildMakesOneTileOverTheConfigurationsGrid)
+{
+    qCDetourNavMeshConfig config;
+    config.SetProbeCellWidth(0.25f);
+    config.Ui_SetBounding(qCBox3(0.0f, -1.0f, 0.0f, 9.0f, 2.0f, 8.0f));
+    qSTriangleMesh floor;
+    floor.SetBox(qCVec3(0.0f, -0.5f, 0.0f), qCVec3(8.0f, 0.0f, 8.0f));
+    qCMatrix4 moved;
+    moved.SetTranslation(qCVec3(1.0f, 0.0f, 0.0f));
+    qCTVector<qSTriangleMesh*> meshes;
+    meshes.Append(&floor);
+    qCTVector<const qCMatrix4*> transforms;
+    transforms.Append(&moved);
+
+    qCDetourNavMesh single;
+    ASSERT_TRUE(single.Build(meshes, transforms, config.m_oRecast));
+    EXPECT_EQ(single.GetSlotCount(), 1u);
+    EXPECT_EQ(single.GetTilesInMesh(), 1u);
+    EXPECT_EQ(single.m_oSourceBounds.m_v3Min, qCVec3(1.0f, -0.5f, 0.0f)) << "the gathered, moved mesh";
+    EXPECT_EQ(single.m_oSourceBounds.m_v3Max, qCVec3(9.0f, 0.0f, 8.0f));
+    EXPECT_TRUE(single.m_bPolyDebugMeshDirty);
+    EXPECT_FALSE(single.m_bVoxelDebugMeshDirty);
+    const dtNavMesh& detour = single.GetDetourMesh();
+    const dtMeshTile* tile = detour.getTile(0);
+    ASSERT_TRUE(tile && tile->header && tile->header->polyCount > 0);
+    for (i32 i = 0; i < tile->header->polyCount; ++i)
+    {
+        EXPECT_EQ(tile->polys[i].flags, 1);
+        EXPECT_EQ(tile->polys[i].getArea(), 63);
+    }
+    EXPECT_FLOAT_EQ(tile->header->walkableRadius, 4.0f);
+    EXPECT_FLOAT_EQ(tile->header->walkableClimb, 0.9f);
+
+    // The walkable spans: blue inside, red where the agent's radius eroded them, lighter on
+    // every other cell; each a quad at its span's top.
+    const qSTriangleMesh& voxels = single.GetVoxelDebugMesh();
+    ASSERT_GT(voxels.GetNbTriangles(), 0u);
+    EXPECT_EQ(voxels.GetNbTriangles() * 2, voxels.GetNbVertices());
+    bool blue = false, red = false;
+    for (const qSVertex& v : voxels.m_vVertices)
+    {
+        blue = blue || (v.m_cColor.m_fB >= 1.0f && v.m_cColor.m_fR <= 0.1f);
+        red = red || (v.m_cColor.m_fR >= 1.0f && v.m_cColor.m_fB <= 0.1f);
+    }
+    EXPECT_TRUE(blue && red);
+
+    // Nothing to build: the mesh is left empty.
+    ASSERT_FALSE(single.Build(qCTVector<qSTriangleMesh*>(), transforms, config.m_oRecast));
+    EXPECT_EQ(single.GetSlotCount(), 0u);
+    EXPECT_EQ(single.GetTilesInMesh(), 0u);
 }
 } // namespace DetourNavMeshTest
