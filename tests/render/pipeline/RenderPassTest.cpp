@@ -6,6 +6,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
+#include "render/particles/ParticleTank.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/layers/RenderPass.h"
 
@@ -52,7 +53,7 @@ protected:
     {
         return m_pInvalidMaterial && variant == reinterpret_cast<const qCShaderVariant*>(&m_aVariants[0]);
     }
-    void DrawRecord(const qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
+    void DrawRecord(qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
 };
 
 struct SPlacedDraw
@@ -98,9 +99,9 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     qSRenderViewData view;
     view.m_uVariantFlags = 0x5;
     qSRenderDraw draw;
-    int particles = 0;
+    qCParticleTank particles;
     qCMatrix4 bones[1];
-    draw.m_pParticleSet = &particles;
+    draw.m_pParticleTank = &particles;
     draw.m_pBindPose = bones;
     draw.m_uInstanceCount = 3;
     const u64 key = BuildShaderVariantKey(draw, view, 0, switches);
