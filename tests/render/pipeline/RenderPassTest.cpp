@@ -6,7 +6,6 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
-#include "render/particles/ParticleTank.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/layers/RenderPass.h"
 
@@ -99,9 +98,10 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     qSRenderViewData view;
     view.m_uVariantFlags = 0x5;
     qSRenderDraw draw;
-    qCParticleTank particles;
+    // Only whether the draw names a tank counts: no tank is made.
+    int particles = 0;
     qCMatrix4 bones[1];
-    draw.m_pParticleTank = &particles;
+    draw.m_pParticleTank = reinterpret_cast<qCParticleTank*>(&particles);
     draw.m_pBindPose = bones;
     draw.m_uInstanceCount = 3;
     const u64 key = BuildShaderVariantKey(draw, view, 0, switches);
