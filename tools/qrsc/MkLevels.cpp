@@ -31,6 +31,9 @@
 // A thirteenth, "Game\Sample_Vfx.level.ot", plays a looping composite effect: a tone and a camera
 // shake (MkVfxLevel.cpp). The shake moves the whole view, which other samples' pictures must not
 // see: the level is not linked from the root; the program loads it with -withlevel=.
+// A fourteenth, "Game\Sample_Particles.level.ot", plays a magenta particle fountain beside the lit
+// prop (MkParticlesLevel.cpp); it would show in other samples' pictures, so it is loaded with
+// -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -107,6 +110,7 @@ void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
+void AddParticlesSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -136,6 +140,7 @@ constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
+constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -707,6 +712,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
                     }) &&
-                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); });
+                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
+                    WriteSample(folder, kParticles, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); });
     return ok ? 0 : 1;
 }
