@@ -1,8 +1,8 @@
 // The particle sample level's objects ("Game\Sample_Particles.level.ot", written by qrsc
-// mklevels): a VFX settings object whose one-minute timeline plays a particle fountain from 2.5 s,
-// once the sample cameras have settled (a point-shaped emitter: a burst of 20, then 60 a second, each living 1.5 s and rising at
+// mklevels): a VFX settings object whose one-minute timeline plays a particle fountain from its
+// start (a point-shaped emitter: a burst of 20, then 60 a second, each living 1.5 s and rising at
 // 3 m/s, magenta, drawn as billboards with the default particle material), and a VFX instance
-// that plays it from the game's start, beside the lit prop in the sample cameras' view.
+// that plays it from the game's start, in front of the lit prop, in the first sample camera's view.
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
@@ -13,8 +13,6 @@ namespace
 {
 const qCVec3 kFountainPlace(0.0f, 0.0f, 2.5f);
 constexpr f32 kTimeline = 60.0f;
-// The sample cameras' last blend ends at 2 s.
-constexpr f32 kFountainStart = 2.5f;
 
 template <class T>
 T* NewSettings()
@@ -56,8 +54,8 @@ void AddParticlesSampleObjects(qCGameLevel& level)
 
     auto* bloc = new qCVfxControlCineBloc;
     bloc->m_sVfxName = "VFX Fountain"_qs;
-    bloc->m_fStartTime = kFountainStart;
-    bloc->SetDuration(kTimeline - kFountainStart);
+    bloc->m_fStartTime = 0.0f;
+    bloc->SetDuration(kTimeline);
     settings.m_oCine.AddBloc(bloc);
 
     auto* instance = new qCVFxGo;
