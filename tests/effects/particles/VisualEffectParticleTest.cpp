@@ -114,8 +114,8 @@ T* Make()
     return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
 }
 
-// A VFX settings object playing a particle fountain (one point emitter, one billboard renderer),
-// and an instance of it.
+// A VFX settings object playing a particle fountain (a general point emitter, the four older
+// emitters, one billboard renderer), and an instance of it.
 void AddSeedObjects(qCGameLevel& level)
 {
     auto* settingsGo = new qCVFxSettingsGo;
@@ -131,6 +131,17 @@ void AddSeedObjects(qCGameLevel& level)
     emitter->m_uEmissionBurst = 20;
     emitter->m_fEmissionRate = 60.0f;
     effect.m_oEmitters.AddSettings(emitter);
+    auto* point = Make<qC3dParticleEmitterPointSettings>();
+    point->m_fRandomRadius = 0.5f;
+    point->m_bInterpolateBetweenFrames = true;
+    effect.m_oEmitters.AddSettings(point);
+    auto* sphere = Make<qC3dParticleEmitterSphereSettings>();
+    sphere->m_v3Speed = qCVec3(2.0f, 0.0f, 1.0f);
+    effect.m_oEmitters.AddSettings(sphere);
+    effect.m_oEmitters.AddSettings(Make<qC3dParticleEmitterBoxSettings>());
+    auto* cylinder = Make<qC3dParticleEmitterCylinderSettings>();
+    cylinder->m_bCorrolarPosition = true;
+    effect.m_oEmitters.AddSettings(cylinder);
     auto* billboard = Make<qI3dBillboardParticleRendererSettings>();
     billboard->m_bMaxDistanceEnabled = true;
     billboard->m_fMaxDistance = 40.0f;
@@ -148,8 +159,9 @@ void AddSeedObjects(qCGameLevel& level)
     level.AddGameObject(instance);
 }
 
-// Writes the level text and binary seeds of every stored version of the particle effect settings
-// and of the renderer settings (Q_SEED_DIR: the fuzz corpus folder), each read back.
+// Writes the level text and binary seeds of every stored version of the particle effect settings,
+// the renderer settings and the older point and sphere emitters (the box and the cylinder have one)
+// (Q_SEED_DIR: the fuzz corpus folder), each read back.
 TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -159,6 +171,8 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
         {qC3dParticleEffectSetting::GetStaticMetaClass(), "ParticleEffectSetting"},
         {qI3dParticleRendererSetting::GetStaticMetaClass(), "ParticleRendererSetting"},
         {qI3dBillboardParticleRendererSettings::GetStaticMetaClass(), "BillboardRendererSettings"},
+        {qC3dParticleEmitterPointSettings::GetStaticMetaClass(), "PointEmitterSettings"},
+        {qC3dParticleEmitterSphereSettings::GetStaticMetaClass(), "SphereEmitterSettings"},
     };
     for (const auto& [cmeta, label] : classes)
     {
