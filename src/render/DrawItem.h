@@ -10,6 +10,7 @@ class qCMaterialOverride;
 class qCMeshBuffer;
 class qCShaderVariant;
 class qI3dObject;
+class qIParticleTankApiBuffer;
 class qIResourceApiObject;
 
 // An item with only a mesh buffer and a material draws that buffer with that material and no
@@ -17,6 +18,8 @@ class qIResourceApiObject;
 struct qSDrawItem
 {
     qCMeshBuffer* m_pMeshBuffer = nullptr;
+    // Drawn when there is no mesh buffer: filled and uploaded already.
+    qIParticleTankApiBuffer* m_pParticleBuffer = nullptr;
     qI3dObject* m_pObject = nullptr;
     qCMaterial* m_pMaterial = nullptr;
     qCMaterialOverride* m_pOverride = nullptr;

@@ -9,6 +9,9 @@
 #include "maths/Vector.h"
 #include "resources/Resource.h"
 
+class qCMatrix4;
+class qCParticleTank;
+
 // A resource's API-side object that the render module may queue for a delayed release.
 class qIResourceGpuObject : public qIResourceApiObject, public qCTNodeListNode<qIResourceGpuObject>
 {
@@ -20,7 +23,7 @@ public:
 // One particle vertex as the particle buffers hold it.
 struct qSParticleVertex
 {
-    qCVec4 m_vColor;
+    qCVec4 m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
     qCVec3 m_vNormal;
     qCVec2 m_vTexCoord;
     u32 m_uUnused0 = 0;
@@ -46,6 +49,13 @@ public:
     // Whole particles the vertex buffer holds.
     u64 GetCapacity() const { return m_uVertexCapacity / kBytesPerParticle; }
 
+    // Four camera-facing corners per particle of tank, farthest from the camera first, and the
+    // indices of their triangles. camera: rows right, up, depth axis, position, in world space;
+    // world places the particles (null or identity: they are in world space already). grid: the
+    // material's sub-image columns and rows (0 counts as 1). The tank keeps the axes of this build.
+    void BuildBillboards(qCParticleTank& tank, const qCMatrix4& camera, const qCMatrix4* world, i32 orientType,
+                         const u32 grid[2]);
+
     using PoolLink = qCTNodeListNode<qIParticleTankApiBuffer, 1>;
 
     qCTVector<qSParticleVertex> m_vVertices;
@@ -58,6 +68,8 @@ public:
     void* m_pOwner = nullptr;
     // The tank's update mode: 0 refills the buffers often (dynamic stores), others seldom.
     u32 m_uUpdateMode = 3;
+    // 6: two triangles per quad; 4: the quad's corners in order.
+    u32 m_uIndicesPerQuad = 6;
 };
 
 // GPU objects queued under a frame key; DestroyUpTo destroys those whose key has been swapped.

@@ -129,7 +129,8 @@ public:
     f32 m_fSpecIntensityMul = 1.0f;
     // Weights of the lights; the second scales the forward lights a draw selects.
     f32 m_afLightFactors[2] = {1.0f, 1.0f};
-    // Stored and mirrored by material definitions.
+    // Stored and mirrored by material definitions; billboard particles read them as the columns and
+    // rows of the texture's sub-image grid.
     u32 m_auExtra[2] = {1, 1};
     // 0 none, 1 front faces culled, 2 back faces culled.
     u32 m_eCullMode = 2;

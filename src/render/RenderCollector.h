@@ -11,6 +11,8 @@
 class qCMaterial;
 class qCMaterialOverride;
 class qCMeshBuffer;
+class qCParticleBatchMap;
+class qCParticleTank;
 class qI3dGraphNode;
 
 // One record of the collector's per-instance data: four floats.
@@ -22,7 +24,8 @@ struct qSInstanceData
 struct qSRenderDrawRecord
 {
     qCMeshBuffer* m_pRenderData = nullptr;
-    void* m_pSpare = nullptr;
+    // A particle draw: the tank whose particles become billboards (no mesh then).
+    qCParticleTank* m_pParticleTank = nullptr;
     const qCMaterialOverride* m_pOverride = nullptr;
     qCMaterial* m_pMaterial = nullptr;
     const qCMatrix4* m_pWorldMatrix = nullptr;
@@ -41,6 +44,8 @@ struct qSRenderDrawRecord
     f32 m_fMaxDrawDistance = kFloatHighest;
     const qCBox3* m_pWorldBox = nullptr;
     u64 m_uOverrideWord = 0;
+    // How a particle draw turns its billboards.
+    i32 m_iOrientType = 0;
 };
 
 class qIRenderBatchContext
@@ -58,6 +63,8 @@ public:
     virtual qIRenderBatchContext* GetBatchContext(const qI3dGraphNode* node, const void* skinningData) = 0;
     // One draw, not batched.
     virtual void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) = 0;
+    // The shared particle tanks of the view being collected; null when it merges none.
+    virtual qCParticleBatchMap* GetParticleBatches() { return nullptr; }
 
     // Taken from the render module by the pipeline: its default material (for sub-meshes without
     // one) and its batching switch.

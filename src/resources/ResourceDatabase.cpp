@@ -7,6 +7,7 @@
 #include "kernel/text/AsciiCase.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "resources/Library.h"
 #include "resources/ResourceRef.h"
 
 #include <algorithm>
@@ -122,6 +123,31 @@ bool qSResourceDbEntry::FileExists() const
 // ---------------------------------------------------------------------------------------------
 // Archives
 
+namespace
+{
+// Resources loaded from entries that go (one entry, or all of an archive) forget them: a database
+// built again has entries of its own, and the old ones' texts are freed.
+void ForgetDatabaseEntries(const qCArchive* archive, const qSResourceDbEntry* entry)
+{
+    const auto forget = [&](qIResource* resource) {
+        if (const qSResourceDbEntry* held = resource ? resource->m_pDatabaseEntry : nullptr;
+            held && (held == entry || (archive && held->m_pArchive == archive)))
+            resource->m_pDatabaseEntry = nullptr;
+    };
+    // Every library, registered or not: a library keeps its resources whether or not it is.
+    qILibrary::GlobalList* libraries = qILibrary::GetGlobalList();
+    if (!libraries)
+        return;
+    for (qILibrary* library : *libraries)
+    {
+        // The placeholder of missing resources holds an entry of the default archive.
+        forget(library->GetCurrentDefaultResource());
+        for (qIResource* resource : library->GetFileList())
+            forget(resource);
+    }
+}
+} // namespace
+
 qCArchive::~qCArchive()
 {
     Clear();
@@ -208,6 +234,7 @@ void qCArchive::ScanFolder(const qCTString<>& folder)
         if (duplicate)
         {
             m_lEntries.Unlink(entry);
+            ForgetDatabaseEntries(nullptr, entry);
             DeletePooled(entry);
             continue;
         }
@@ -253,11 +280,14 @@ void qCArchive::RemoveEntry(qSResourceDbEntry* entry)
         }
     }
     m_lEntries.Unlink(entry);
+    ForgetDatabaseEntries(nullptr, entry);
     DeletePooled(entry);
 }
 
 void qCArchive::Clear()
 {
+    if (!m_lEntries.IsEmpty())
+        ForgetDatabaseEntries(this, nullptr);
     m_vIndex.Clear();
     m_lEntries.DeleteAll([](qSResourceDbEntry* entry) { DeletePooled(entry); });
 }

@@ -98,6 +98,23 @@ TEST_F(LibraryTest, MissingFileGivesOneCachedMissingResource)
     EXPECT_EQ(Get("Ui", "Nope\\Gone.png").Get(), a.Get());
 }
 
+TEST_F(LibraryTest, ResourcesForgetTheEntriesOfAClosedDatabase)
+{
+    Write("Root/Ui/A.txt", "a");
+    Open();
+    auto a = Get("Ui", "A.txt");
+    auto missing = Get("Ui", "Gone.txt");
+    qIResource* placeholder = gTestLibrary.GetDefaultResource();
+    ASSERT_NE(a->GetDatabaseEntry(), nullptr);
+    ASSERT_NE(missing->GetDatabaseEntry(), nullptr);
+    ASSERT_NE(placeholder->GetDatabaseEntry(), nullptr);
+    // The entries' texts are freed with them: nothing may still read them.
+    CloseResourceDatabase();
+    EXPECT_EQ(a->GetDatabaseEntry(), nullptr);
+    EXPECT_EQ(missing->GetDatabaseEntry(), nullptr);
+    EXPECT_EQ(placeholder->GetDatabaseEntry(), nullptr);
+}
+
 TEST_F(LibraryTest, FailedLoadGivesMissingResourceMarkedLoaded)
 {
     Write("Root/Ui/Bad.txt", "fail");

@@ -36,6 +36,9 @@
 // recording: it is not linked from the root either.
 // A fifteenth, "Game\Sample_EntityUi.level.ot", shows an entity's screen: a label and a gauge that
 // G raises (MkEntityUiLevel.cpp); loaded with -withlevel= as well.
+// A sixteenth, "Game\Sample_Particles.level.ot", plays a magenta particle fountain beside the lit
+// prop (MkParticlesLevel.cpp); it would show in other samples' pictures, so it is loaded with
+// -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -114,6 +117,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
+void AddParticlesSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -145,6 +149,7 @@ constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
+constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -719,6 +724,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
                     WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&
                     WriteSample(folder, kEntityUi, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
+                    WriteSample(folder, kParticles, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // "Lit.mat.ot" (textured, one directional light), "Transparent.mat.ot" (blended, half
 // transparent, both faces) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
-// "Materials\default_wireframe.mat.ot": white lines, both faces) and the game pipeline's final
+// "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
+// (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
+// blended, both faces) and the game pipeline's final
 // compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot"). Runs after mkshaders and
 // mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
@@ -53,6 +55,10 @@ constexpr qSSampleMaterial kTkFinalCompositing{"Tk_FinalCompositing.mat.ot", "Po
 // What the immediate renderer draws a mesh buffer with when its parameters name no usable material.
 constexpr qSSampleMaterial kWireframe{"default_wireframe.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
                                       MaterialTransparency_Opaque, 0, true};
+
+// What billboard particles draw with unless their renderer names another material.
+constexpr qSSampleMaterial kDefaultParticle{"default_particle.mat.ot", "u_DiffuseVxColor", "SoftRound.png", 1.0f,
+                                            MaterialTransparency_Blend, 0};
 
 // The player sample's body: one flat violet that no other sample shows, found in screenshots.
 constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
@@ -154,7 +160,7 @@ int MakeSampleMaterials(const char* root)
         ok = false;
     }
     else
-        ok = WriteMaterial(kWireframe, samples) && ok;
+        ok = WriteMaterial(kWireframe, samples) && WriteMaterial(kDefaultParticle, samples) && ok;
     const std::string vignette = folder + "PostFx/Vignette/";
     const qCTString<> vignettePath = FromPosixPath(vignette.c_str());
     if (!FolderExists(qCFilePath(vignettePath)) && !CreateFolderWithParents(qCFilePath(vignettePath), false))

@@ -1,5 +1,5 @@
 // qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
-// "Textures" archive (a checker, an albedo and a normal map), the render pipeline's images into
+// "Textures" archive (a checker, an albedo, a normal map and the particles' soft round), the render pipeline's images into
 // its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
 // "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
 // picture "Ui\Splash.png", then cooks every PNG of the root
@@ -59,6 +59,22 @@ void MakeAlbedo(std::vector<u8>& rgba)
 }
 
 // Rounded bumps: the normal of a height field sin(x) * sin(y), encoded as 0.5 + 0.5 n.
+// White, opaque inside half the radius, fading to clear at the rim: the default particle.
+void MakeSoftRound(std::vector<u8>& rgba)
+{
+    const f32 half = 0.5f * f32(kSide);
+    for (u32 y = 0; y < kSide; ++y)
+        for (u32 x = 0; x < kSide; ++x)
+        {
+            const f32 dx = (f32(x) + 0.5f - half) / half, dy = (f32(y) + 0.5f - half) / half;
+            const f32 r = std::sqrt(dx * dx + dy * dy);
+            const f32 a = r <= 0.5f ? 1.0f : (r >= 1.0f ? 0.0f : (1.0f - r) * 2.0f);
+            u8* p = &rgba[(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = u8(std::lround(a * 255.0f));
+        }
+}
+
 void MakeNormalMap(std::vector<u8>& rgba)
 {
     const double k = 2.0 * 3.14159265358979 / 16.0;
@@ -198,6 +214,7 @@ constexpr SSampleTexture kSamples[] = {
     {"Checker.png", &MakeChecker},
     {"Rock_ALB.png", &MakeAlbedo},
     {"Rock_NRM.png", &MakeNormalMap},
+    {"SoftRound.png", &MakeSoftRound},
 };
 
 // Writes the file only when its bytes change, so that cooked copies stay up to date.

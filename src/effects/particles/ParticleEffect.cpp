@@ -1,5 +1,6 @@
 #include "effects/particles/ParticleEffect.h"
 
+#include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -17,35 +18,22 @@ void FillEffectSetting(qIMetaClass* meta)
     metaClass->SetVersion(qC3dParticleEffectSetting::kVersionMajor, qC3dParticleEffectSetting::kVersionMinor);
 }
 
-void FillRendererSetting(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(1, 2);
-}
-
 } // namespace
 
 Q_META_CLASS_REGISTER(qCParticleEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
 Q_META_CLASS_REGISTER(qCParticleModifiersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEffectorsGroupClass)
 Q_META_CLASS_REGISTER(qCParticleRenderersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillRenderersGroupClass)
-Q_META_CLASS_REGISTER(qI3dParticleRendererSetting, qIRsSettings, MetaClassOption_Abstract, &FillRendererSetting)
-Q_META_CLASS_REGISTER(qI3dParticleRenderer, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qC3dParticleEffectSetting, qIRsSettings, MetaClassOption_NoCopy, &FillEffectSetting)
 Q_META_CLASS_REGISTER(qC3dParticleEffect, qIRsRuntime, MetaClassOption_NoCopy, nullptr)
-
-void qI3dParticleRenderer::_ApplySettings(qIRsSettings* settings)
-{
-    const auto* s = static_cast<const qI3dParticleRendererSetting*>(settings);
-    m_bEnabled = s->m_bActive;
-    m_fMaxDistance = s->m_bMaxDistanceEnabled ? s->m_fMaxDistance : 3.4028235e38f;
-}
 
 // ---- settings ---------------------------------------------------------------------------------
 
 bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
 {
+    // Written in the layout of the version the meta class carries.
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
-    if (!saving && minor == 0)
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
+    if (minor == 0)
     {
         bool dropped = false;
         if (!s.SerializeBool(dropped, nullptr))
@@ -54,16 +42,17 @@ bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
     if (!s.SerializeObject(m_oEffectors, nullptr) || !s.SerializeObject(m_oEmitters, nullptr) ||
         !s.SerializeObject(m_oRenderers, nullptr))
         return false;
-    if ((saving || minor > 1) && !s.SerializeBool(m_bPreWarm, nullptr))
+    if (minor > 1 && !s.SerializeBool(m_bPreWarm, nullptr))
         return false;
-    if ((saving || minor > 2) && !s.SerializeUInt(m_uRandomSeed, nullptr))
+    if (minor > 2 && !s.SerializeUInt(m_uRandomSeed, nullptr))
         return false;
-    if (!saving && minor < 5)
+    if (minor < 5)
     {
-        bool local = true;
+        bool local = m_eSimulationSpace == ParticleSpace_Local;
         if (minor == 4 && !s.SerializeBool(local, nullptr))
             return false;
-        m_eSimulationSpace = local ? ParticleSpace_Local : ParticleSpace_World;
+        if (!saving)
+            m_eSimulationSpace = local ? ParticleSpace_Local : ParticleSpace_World;
     }
     else
     {
@@ -79,11 +68,11 @@ bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
     }
     // Minor-6 files hold the flag only for two former resource roots; files of this project never
     // come from them, so a minor-6 file keeps the default.
-    if ((saving || minor > 6) && !s.SerializeBool(m_bBatchable, nullptr))
+    if (minor > 6 && !s.SerializeBool(m_bBatchable, nullptr))
         return false;
-    if (!saving && minor == 7)
+    if (minor == 7)
     {
-        f32 dropped[3];
+        f32 dropped[3] = {0.0f, 0.0f, 0.0f};
         for (f32& f : dropped)
             if (!s.SerializeFloat(f, nullptr))
                 return false;

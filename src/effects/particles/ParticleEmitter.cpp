@@ -2,6 +2,7 @@
 
 #include "app/EngineSettings.h"
 #include "effects/PartHolder3dObject.h"
+#include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -53,9 +54,12 @@ constexpr f32 kPi = 3.14159265f;
 
 // The direction of shapes without a radius: z, y, x each in [-1, 1] from the process-wide
 // generator of the general emitter (never the emitter's own state), normalised.
-qCVec3 FallbackDirection()
+u32 gFallbackState = 1;
+
+// The fallback of the general emitter uses the process-wide state; older shape emitters their own.
+qCVec3 FallbackDirection(u32* own = nullptr)
 {
-    static u32 state = 1;
+    u32& state = own ? *own : gFallbackState;
     qCVec3 d;
     d.m_fZ = -1.0f + RandomUnit(state) * 2.0f;
     d.m_fY = -1.0f + RandomUnit(state) * 2.0f;
@@ -85,12 +89,13 @@ qCVec3 MapNXZY(const qCVec3& s, const qCVec3& d)
     return qCVec3(s.m_fX * d.m_fX + s.m_fY * d.m_fZ, (s.m_fX + s.m_fZ) * d.m_fY, s.m_fX * d.m_fZ - s.m_fY * d.m_fX);
 }
 
-void SampleCylinder(qI3dParticleEmitter& e, f32 radius, f32 height, bool onSurface, qCVec3& p, qCVec3& d)
+void SampleCylinder(qI3dParticleEmitter& e, f32 radius, f32 height, bool onSurface, qCVec3& p, qCVec3& d,
+                    u32* fallback)
 {
     if (!(radius > 0.0f))
     {
         p = qCVec3(0.0f, 0.0f, 0.0f);
-        d = FallbackDirection();
+        d = FallbackDirection(fallback);
         return;
     }
     f32 x = 0.0f, z = 0.0f;
@@ -117,12 +122,13 @@ void SampleCylinder(qI3dParticleEmitter& e, f32 radius, f32 height, bool onSurfa
     p = qCVec3(x * radius, height * y, z * radius);
 }
 
-void SampleSphere(qI3dParticleEmitter& e, f32 radius, bool onSurface, bool hemisphere, qCVec3& p, qCVec3& d)
+void SampleSphere(qI3dParticleEmitter& e, f32 radius, bool onSurface, bool hemisphere, qCVec3& p, qCVec3& d,
+                  u32* fallback)
 {
     if (!(radius > 0.0f))
     {
         p = qCVec3(0.0f, 0.0f, 0.0f);
-        d = FallbackDirection();
+        d = FallbackDirection(fallback);
         return;
     }
     const f32 azimuth = e.Draw() * 2.0f * kPi - kPi;
@@ -413,8 +419,17 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
                                       const qSParticleEmitInterpolation* interpolation)
 {
     const auto* s = static_cast<const qC3dParticleEmitterSettings*>(GetSettings());
+    return s ? EmitShapedParticle(*this, *s, context, interpolation, m_v3AddedVelocity, m_v3PreviousPosition, nullptr)
+             : -1;
+}
+
+i32 EmitShapedParticle(qI3dParticleEmitter& e, const qC3dParticleEmitterSettings& shape,
+                       const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,
+                       const qCVec3& addedVelocity, qCVec3& previousPosition, u32* fallback)
+{
+    const qC3dParticleEmitterSettings* s = &shape;
     qCParticleTank* tank = context.m_pHolder ? context.m_pHolder->GetTank() : nullptr;
-    if (!s || !tank)
+    if (!tank)
         return -1;
     const qCMatrix4& m = context.m_mSimulation;
     const qCVec3 t = m.GetTranslation();
@@ -423,8 +438,8 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
     switch (s->m_eShapeType)
     {
     case EmitterShape_Box:
-        position = m.TransformPoint(s->m_oBox.GetRandomPoint(m_pRandomState));
-        velocity = m.TransformDirection(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias));
+        position = m.TransformPoint(s->m_oBox.GetRandomPoint(e.m_pRandomState));
+        velocity = m.TransformDirection(DrawMeanBias(e, s->m_v3SpeedMean, s->m_v3SpeedBias));
         break;
     case EmitterShape_Cone:
     {
@@ -441,9 +456,9 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
             position = m.TransformPoint(s->m_v3LocalOffset);
         const f32 a = s->m_fConeAngle * 0.5f * 0.017453292f;
         qCVec3 euler;
-        euler.m_fX = (2.0f * Draw() - 1.0f) * a;
-        euler.m_fY = (2.0f * Draw() - 1.0f) * a;
-        euler.m_fZ = (2.0f * Draw() - 1.0f) * a;
+        euler.m_fX = (2.0f * e.Draw() - 1.0f) * a;
+        euler.m_fY = (2.0f * e.Draw() - 1.0f) * a;
+        euler.m_fZ = (2.0f * e.Draw() - 1.0f) * a;
         qCMatrix4 r;
         r.SetRotationEuler(euler);
         qCVec3 d(axis.m_fX * r.m_af[0][0] + axis.m_fY * r.m_af[1][0] + axis.m_fZ * r.m_af[2][0],
@@ -451,22 +466,23 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
                  axis.m_fX * r.m_af[0][2] + axis.m_fY * r.m_af[1][2] + axis.m_fZ * r.m_af[2][2]);
         if (d.Dot(d) > 3e-6f)
             d = d * (1.0f / std::sqrt(d.Dot(d)));
-        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        velocity = m.TransformDirection(MapNTY(DrawMeanBias(e, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
         break;
     }
     case EmitterShape_Cylinder:
     {
         qCVec3 p, d;
-        SampleCylinder(*this, s->m_fRadius, s->m_fHeight, s->m_bCylinderOnSurface, p, d);
+        SampleCylinder(e, s->m_fRadius, s->m_fHeight, s->m_bCylinderOnSurface, p, d, fallback);
         position = m.TransformPoint(p + s->m_v3LocalOffset);
-        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        const qCVec3 speed = s->m_bFixedSpeed ? s->m_v3SpeedMean : DrawMeanBias(e, s->m_v3SpeedMean, s->m_v3SpeedBias);
+        velocity = m.TransformDirection(MapNTY(speed, d));
         break;
     }
     case EmitterShape_Hemisphere:
     case EmitterShape_Sphere:
     {
         qCVec3 p, d;
-        SampleSphere(*this, s->m_fRadius, s->m_bOnSurface, s->m_eShapeType == EmitterShape_Hemisphere, p, d);
+        SampleSphere(e, s->m_fRadius, s->m_bOnSurface, s->m_eShapeType == EmitterShape_Hemisphere, p, d, fallback);
         position = m.TransformPoint(p);
         velocity = m.TransformDirection(MapNXZY(s->m_v3SpeedMean, d));
         break;
@@ -477,23 +493,23 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
         if (s->m_fRandomRadius > 0.0f)
         {
             const f32 rr = s->m_fRandomRadius;
-            local.m_fX += Draw(-rr, rr);
-            local.m_fY += Draw(-rr, rr);
-            local.m_fZ += Draw(-rr, rr);
+            local.m_fX += e.Draw(-rr, rr);
+            local.m_fY += e.Draw(-rr, rr);
+            local.m_fZ += e.Draw(-rr, rr);
         }
         position = m.TransformPoint(local);
-        velocity = m.TransformDirection(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias)) + m_v3AddedVelocity;
+        velocity = m.TransformDirection(DrawMeanBias(e, s->m_v3SpeedMean, s->m_v3SpeedBias)) + addedVelocity;
         if (s->m_bInterpolateBetweenFrames)
         {
-            if (!(m_v3PreviousPosition == qCVec3(FLT_MAX, FLT_MAX, FLT_MAX)))
+            if (!(previousPosition == qCVec3(FLT_MAX, FLT_MAX, FLT_MAX)))
             {
-                qCVec3 offset = m_v3PreviousPosition - t;
+                qCVec3 offset = previousPosition - t;
                 if (interpolation)
                     offset = offset * interpolation->m_fFraction;
                 position += offset;
             }
             if (interpolation && interpolation->m_bLast)
-                m_v3PreviousPosition = t;
+                previousPosition = t;
         }
         break;
     }
@@ -502,7 +518,7 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
     if (index < 0)
         return index;
     qSParticle& p = tank->m_vParticles[u32(index)];
-    InitNewParticle(p, m);
+    e.InitNewParticle(p, m);
     p.m_v3Position = position;
     p.m_v3Velocity = velocity;
     return index;
@@ -510,8 +526,14 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
 
 void qC3dParticleEmitter::GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const
 {
-    const auto* s = static_cast<const qC3dParticleEmitterSettings*>(GetSettings());
-    if (!s || s->m_eShapeType == EmitterShape_None)
+    if (const auto* s = static_cast<const qC3dParticleEmitterSettings*>(GetSettings()))
+        GetShapeLocalBounds(*s, out, simulation);
+}
+
+void GetShapeLocalBounds(const qC3dParticleEmitterSettings& shape, qCBox3& out, const qCMatrix4& simulation)
+{
+    const qC3dParticleEmitterSettings* s = &shape;
+    if (s->m_eShapeType == EmitterShape_None)
         return;
     if (s->m_eShapeType == EmitterShape_Box)
     {
@@ -520,4 +542,195 @@ void qC3dParticleEmitter::GetLocalBounds(qCBox3& out, const qCMatrix4& simulatio
     }
     const f32 half = s->m_eShapeType == EmitterShape_Point ? s->m_fRandomRadius : s->m_fRadius;
     out.SetCenterHalfSize(simulation.GetTranslation(), half);
+}
+
+// ---- older emitters ---------------------------------------------------------------------------
+
+namespace
+{
+void FillPointSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Point emitter"_qs);
+    metaClass->SetVersion(qC3dParticleEmitterPointSettings::kVersionMajor, qC3dParticleEmitterPointSettings::kVersionMinor);
+}
+
+void FillSphereSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Sphere emitter"_qs);
+    metaClass->SetVersion(qC3dParticleEmitterSphereSettings::kVersionMajor,
+                          qC3dParticleEmitterSphereSettings::kVersionMinor);
+}
+
+void FillBoxSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Box emitter"_qs);
+    metaClass->SetVersion(qC3dParticleEmitterBoxSettings::kVersionMajor, qC3dParticleEmitterBoxSettings::kVersionMinor);
+}
+
+void FillCylinderSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Cylinder emitter"_qs);
+    metaClass->SetVersion(qC3dParticleEmitterCylinderSettings::kVersionMajor,
+                          qC3dParticleEmitterCylinderSettings::kVersionMinor);
+}
+
+// Three floats of the first files, read and dropped.
+bool SkipThreeFloats(qISerializer& s)
+{
+    f32 dropped[3] = {0.0f, 0.0f, 0.0f};
+    return SerializeFloats(s, dropped, 3);
+}
+
+// The shape description of the emitter's settings; false without settings.
+bool DescribeOlderShape(const qIRsSettings* settings, qC3dParticleEmitterSettings& out)
+{
+    const auto* older = dynamic_cast<const qIOlderParticleEmitterSetting*>(settings);
+    if (!older)
+        return false;
+    older->DescribeShape(out);
+    return true;
+}
+
+// One described shape per thread: the older emitters describe theirs before each use.
+qC3dParticleEmitterSettings& ShapeScratch()
+{
+    static thread_local qC3dParticleEmitterSettings s_Shape;
+    return s_Shape;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qC3dParticleEmitterPointSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
+                      &FillPointSettings)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterSphereSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
+                      &FillSphereSettings)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterBoxSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
+                      &FillBoxSettings)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterCylinderSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
+                      &FillCylinderSettings)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterPoint, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterSphere, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterBox, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterCylinder, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+
+void qIOlderParticleEmitterSetting::GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const
+{
+    qC3dParticleEmitterSettings& shape = ShapeScratch();
+    DescribeShape(shape);
+    shape.GetBounds(m, outMatrix, outBox);
+}
+
+bool qC3dParticleEmitterPointSettings::Serialize(qISerializer& s)
+{
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
+    if (!qI3dParticleEmitterSetting::Serialize(s) || (minor == 0 && !SkipThreeFloats(s)) ||
+        !s.SerializeFloat(m_fRandomRadius, nullptr))
+        return false;
+    if (minor >= 2 && (!m_v3SpeedMean.Serialize(s) || !m_v3SpeedBias.Serialize(s)))
+        return false;
+    if (minor >= 3 && !m_v3LocalOffset.Serialize(s))
+        return false;
+    return minor < 4 || s.SerializeBool(m_bInterpolateBetweenFrames, nullptr);
+}
+
+qIMetaClass* qC3dParticleEmitterPointSettings::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEmitterPoint::GetStaticMetaClass();
+}
+
+void qC3dParticleEmitterPointSettings::DescribeShape(qC3dParticleEmitterSettings& out) const
+{
+    out.m_eShapeType = EmitterShape_Point;
+    out.m_v3LocalOffset = m_v3LocalOffset;
+    out.m_fRandomRadius = m_fRandomRadius;
+    out.m_v3SpeedMean = m_v3SpeedMean;
+    out.m_v3SpeedBias = m_v3SpeedBias;
+    out.m_bInterpolateBetweenFrames = m_bInterpolateBetweenFrames;
+}
+
+bool qC3dParticleEmitterSphereSettings::Serialize(qISerializer& s)
+{
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
+    return qI3dParticleEmitterSetting::Serialize(s) && (minor != 0 || SkipThreeFloats(s)) && m_v3Speed.Serialize(s) &&
+           s.SerializeFloat(m_fRadius, nullptr) && s.SerializeBool(m_bOnSurface, nullptr);
+}
+
+qIMetaClass* qC3dParticleEmitterSphereSettings::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEmitterSphere::GetStaticMetaClass();
+}
+
+void qC3dParticleEmitterSphereSettings::DescribeShape(qC3dParticleEmitterSettings& out) const
+{
+    out.m_eShapeType = EmitterShape_Sphere;
+    out.m_v3SpeedMean = m_v3Speed;
+    out.m_fRadius = m_fRadius;
+    out.m_bOnSurface = m_bOnSurface;
+}
+
+bool qC3dParticleEmitterBoxSettings::Serialize(qISerializer& s)
+{
+    return qI3dParticleEmitterSetting::Serialize(s) && m_oExtent.m_v3Min.Serialize(s) && m_oExtent.m_v3Max.Serialize(s) &&
+           m_v3SpeedMean.Serialize(s) && m_v3SpeedBias.Serialize(s);
+}
+
+qIMetaClass* qC3dParticleEmitterBoxSettings::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEmitterBox::GetStaticMetaClass();
+}
+
+void qC3dParticleEmitterBoxSettings::DescribeShape(qC3dParticleEmitterSettings& out) const
+{
+    out.m_eShapeType = EmitterShape_Box;
+    out.m_oBox = m_oExtent;
+    out.m_v3SpeedMean = m_v3SpeedMean;
+    out.m_v3SpeedBias = m_v3SpeedBias;
+}
+
+bool qC3dParticleEmitterCylinderSettings::Serialize(qISerializer& s)
+{
+    return qI3dParticleEmitterSetting::Serialize(s) && m_v3Speed.Serialize(s) && s.SerializeFloat(m_fRadius, nullptr) &&
+           s.SerializeFloat(m_fHeight, nullptr) && s.SerializeBool(m_bCorrolarPosition, nullptr);
+}
+
+qIMetaClass* qC3dParticleEmitterCylinderSettings::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEmitterCylinder::GetStaticMetaClass();
+}
+
+void qC3dParticleEmitterCylinderSettings::DescribeShape(qC3dParticleEmitterSettings& out) const
+{
+    out.m_eShapeType = EmitterShape_Cylinder;
+    out.m_v3SpeedMean = m_v3Speed;
+    out.m_bFixedSpeed = true;
+    out.m_fRadius = m_fRadius;
+    out.m_fHeight = m_fHeight;
+    out.m_bCylinderOnSurface = m_bCorrolarPosition;
+    out.m_v3LocalOffset = qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+i32 qIOlderParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
+                                         const qSParticleEmitInterpolation* interpolation)
+{
+    qC3dParticleEmitterSettings& shape = ShapeScratch();
+    if (!DescribeOlderShape(GetSettings(), shape))
+        return -1;
+    return EmitShapedParticle(*this, shape, context, interpolation, m_v3AddedVelocity, m_v3PreviousPosition,
+                              HasOwnFallback() ? &m_uFallbackState : nullptr);
+}
+
+void qIOlderParticleEmitter::GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const
+{
+    qC3dParticleEmitterSettings& shape = ShapeScratch();
+    if (DescribeOlderShape(GetSettings(), shape))
+        GetShapeLocalBounds(shape, out, simulation);
+}
+
+void qC3dParticleEmitterPoint::EmitBurst(const qSParticleEmitContext& context, qCTVector<u32>& newIndices)
+{
+    m_v3PreviousPosition = context.m_mSimulation.GetTranslation();
+    qIOlderParticleEmitter::EmitBurst(context, newIndices);
 }

@@ -141,6 +141,8 @@ public:
     bool m_bInterpolateBetweenFrames = false;
     f32 m_fRadius = 1.0f;
     bool m_bOnSurface = true;
+    // Not stored: the cylinder's speed is the mean itself, with no draws (the older cylinder's).
+    bool m_bFixedSpeed = false;
 };
 
 class qC3dParticleEmitter : public qI3dParticleEmitter
@@ -153,4 +155,146 @@ public:
 
     qCVec3 m_v3AddedVelocity{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3PreviousPosition{FLT_MAX, FLT_MAX, FLT_MAX};
+};
+
+// One new particle placed and launched by the shape of shape (the general emitter's members),
+// its other attributes from e: the shape step every emitter shares. addedVelocity and
+// previousPosition are the emitter's; fallback: the emitter's own state for the fallback direction
+// of a shape without radius, null for the process-wide one. -1 when the tank is full.
+i32 EmitShapedParticle(qI3dParticleEmitter& e, const qC3dParticleEmitterSettings& shape,
+                       const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,
+                       const qCVec3& addedVelocity, qCVec3& previousPosition, u32* fallback);
+// The box shape adds to out for the simulation matrix.
+void GetShapeLocalBounds(const qC3dParticleEmitterSettings& shape, qCBox3& out, const qCMatrix4& simulation);
+
+// ---- the older emitters, each fixed to one shape; loaded from older effect files ----
+
+// The older settings describe their shape to the general shape code.
+class qIOlderParticleEmitterSetting : public qI3dParticleEmitterSetting
+{
+public:
+    virtual void DescribeShape(qC3dParticleEmitterSettings& out) const = 0;
+    // The box of the described shape.
+    void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const override;
+};
+
+class qC3dParticleEmitterPointSettings : public qIOlderParticleEmitterSetting
+{
+    Q_META_CLASS(qC3dParticleEmitterPointSettings, 0x04BCC8FAu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 4;
+
+    // After the base: three dropped floats (1.0 only), the random radius, from 1.2 the speed mean
+    // and bias, from 1.3 the local offset, from 1.4 the interpolation switch.
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+
+    qCVec3 m_v3LocalOffset{0.0f, 0.0f, 0.0f};
+    f32 m_fRandomRadius = 0.0f;
+    qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3SpeedBias{0.0f, 0.0f, 0.0f};
+    bool m_bInterpolateBetweenFrames = false;
+};
+
+class qC3dParticleEmitterSphereSettings : public qIOlderParticleEmitterSetting
+{
+    Q_META_CLASS(qC3dParticleEmitterSphereSettings, 0x04BEF310u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    // After the base: three dropped floats (1.0 only), the speed, the radius, the surface switch.
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+
+    qCVec3 m_v3Speed{0.0f, 0.0f, 0.0f}; // along the direction, around the vertical axis, up
+    f32 m_fRadius = 1.0f;
+    bool m_bOnSurface = true;
+};
+
+class qC3dParticleEmitterBoxSettings : public qIOlderParticleEmitterSetting
+{
+    Q_META_CLASS(qC3dParticleEmitterBoxSettings, 0x06D4EE03u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    // After the base: the extent (min, then max), the speed mean and bias.
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+
+    qCBox3 m_oExtent{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3SpeedBias{0.0f, 0.0f, 0.0f};
+};
+
+class qC3dParticleEmitterCylinderSettings : public qIOlderParticleEmitterSetting
+{
+    Q_META_CLASS(qC3dParticleEmitterCylinderSettings, 0x0B5B7917u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    // After the base: the speed, the radius, the height, the side-surface switch.
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+
+    qCVec3 m_v3Speed{0.0f, 0.0f, 0.0f}; // along the direction, around the axis, up
+    f32 m_fRadius = 1.0f;
+    f32 m_fHeight = 1.0f;
+    bool m_bCorrolarPosition = false; // on the side surface, else in the volume
+};
+
+// The runtime of every older emitter: its settings' shape through the general shape code.
+class qIOlderParticleEmitter : public qI3dParticleEmitter
+{
+public:
+    i32 EmitParticle(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation) override;
+    void GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const override;
+
+    qCVec3 m_v3AddedVelocity{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousPosition{FLT_MAX, FLT_MAX, FLT_MAX};
+
+protected:
+    // Whether the fallback direction draws from this emitter's own state.
+    virtual bool HasOwnFallback() const { return true; }
+
+private:
+    u32 m_uFallbackState = 1;
+};
+
+class qC3dParticleEmitterPoint : public qIOlderParticleEmitter
+{
+    Q_META_CLASS(qC3dParticleEmitterPoint, 0x04BCC8D4u)
+
+public:
+    // Burst particles start where the emitter is, without an interpolation offset.
+    void EmitBurst(const qSParticleEmitContext& context, qCTVector<u32>& newIndices) override;
+
+protected:
+    bool HasOwnFallback() const override { return false; }
+};
+
+class qC3dParticleEmitterSphere : public qIOlderParticleEmitter
+{
+    Q_META_CLASS(qC3dParticleEmitterSphere, 0x04BEF307u)
+};
+
+class qC3dParticleEmitterBox : public qIOlderParticleEmitter
+{
+    Q_META_CLASS(qC3dParticleEmitterBox, 0x06D4EDFCu)
+};
+
+class qC3dParticleEmitterCylinder : public qIOlderParticleEmitter
+{
+    Q_META_CLASS(qC3dParticleEmitterCylinder, 0x0B5B791Au)
 };

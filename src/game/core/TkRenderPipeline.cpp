@@ -69,10 +69,16 @@ void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTextur
     layer.m_oTarget = NewSizedTarget(view);
     if (qCRenderTarget* target = layer.m_oTarget.Get())
     {
+        // Its own frame buffer over the shared textures: without one the layer drew into the
+        // window, which the final compositing then covered.
+        target->Lock();
         target->m_aColorTextures[0] = colour;
         target->m_pDepthTexture = depth;
         target->m_bHasColor = colour.Get() != nullptr;
         target->m_bHasDepth = depth.Get() != nullptr;
+        target->Unlock();
+        if (target->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+            target->Restore();
     }
     layer.m_bKeepDepth = true;
     layer.m_bKeepColor = true;

@@ -338,6 +338,7 @@ void qCGlslRenderModule::Draw(qSDrawItem& item)
 {
     qSRenderItem render;
     render.m_pMeshBuffer = item.m_pMeshBuffer;
+    render.m_pParticleBuffer = item.m_pParticleBuffer;
     render.m_bVertexColors = true;
     render.m_pBoneMatrices = item.m_pBoneMatrices;
     render.m_uBoneCount = item.m_uBoneCount;

@@ -15,6 +15,7 @@
 #include "render/ShaderVariant.h"
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/particles/ParticleTank.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/scenegraph/Graphic3dObject.h"
 
@@ -208,7 +209,7 @@ u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 
     u64 key = 0;
     const bool lit = !draw.m_bUnlit && draw.m_pLightSet && view.m_bLighting;
     SetKeyBits(key, 4, 3, switches.m_uShaderQuality);
-    SetKeyBits(key, 19, 1, draw.m_pParticleSet ? 1 : 0);
+    SetKeyBits(key, 19, 1, draw.m_pParticleTank ? 1 : 0);
     draw.m_uLightMode = lit && draw.m_bWantsShadows && switches.m_bShadows ? u32(DrawLightMode_Shadows) : 0u;
     const bool fog = switches.m_bFog && view.m_oFog.m_bEnabled;
     // W1 bit 11 (mode field or flag) and the fog bits come from the material.
@@ -447,7 +448,7 @@ void qCMaterialRenderPass::Render()
             continue;
         m_pDrawVariant = bucket->m_pVariant;
         m_pLastMaterial = nullptr;
-        for (const SDrawNode* node = bucket->m_pFirst; node; node = node->m_pNext)
+        for (SDrawNode* node = bucket->m_pFirst; node; node = node->m_pNext)
             DrawRecord(node->m_oDraw);
         if (module && m_pLastMaterial)
         {
@@ -462,10 +463,12 @@ void qCMaterialRenderPass::Render()
     }
 }
 
-void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
+void qCMaterialRenderPass::DrawRecord(qSRenderDraw& draw)
 {
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     if (!module || !m_pDrawVariant || !draw.m_pMaterial)
+        return;
+    if (draw.m_pParticleTank && !AttachParticleTankApiBuffer(draw, *module, draw.m_pParticleTank->GetCount()))
         return;
     qSDrawContext context;
     context.m_pVariant = m_pDrawVariant;
@@ -551,6 +554,16 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDr
     if (draw.m_pMeshBuffer)
     {
         item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);
+        module.Draw(item);
+    }
+    else if (draw.m_pParticleTank && draw.m_pParticleBuffer)
+    {
+        // Built for this view's camera; the world matrix still places the particles of a local
+        // effect on the GPU.
+        draw.m_pParticleBuffer->BuildBillboards(*draw.m_pParticleTank, m_oViewData.m_mCamera, &world, draw.m_iOrientType,
+                                                draw.m_pMaterial->m_auExtra);
+        draw.m_pParticleBuffer->Upload();
+        item.m_pParticleBuffer = draw.m_pParticleBuffer;
         module.Draw(item);
     }
     else if (draw.m_pGeometry)

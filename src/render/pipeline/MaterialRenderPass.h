@@ -21,6 +21,7 @@ class qCMaterialOverride;
 class qCMatrix4;
 class qCShaderVariant;
 class qCSkeleton;
+class qCParticleTank;
 class qIParticleTankApiBuffer;
 class qIRenderModule;
 struct qSSkinBoneMap;
@@ -31,7 +32,9 @@ struct qSRenderDraw
     const qCGeometry* m_pGeometry = nullptr;
     // One mesh part: drawn instead of the whole geometry when set.
     const qCMeshBuffer* m_pMeshBuffer = nullptr;
-    const void* m_pParticleSet = nullptr;
+    // A particle draw: its tank, built into billboards when the pass draws it, and their turning.
+    qCParticleTank* m_pParticleTank = nullptr;
+    i32 m_iOrientType = 0;
     qCMaterialOverride* m_pOverride = nullptr;
     qCMaterial* m_pMaterial = nullptr;
     const qCMatrix4* m_pWorldMatrix = nullptr;
@@ -132,7 +135,8 @@ protected:
     virtual bool IsVariantInvalid(const qCShaderVariant* variant) const;
     // Through the render module: the material (rebound when it changes), the transform parameters
     // and each mesh of the geometry.
-    virtual void DrawRecord(const qSRenderDraw& draw);
+    // A particle draw takes its pooled buffer here, at its first draw.
+    virtual void DrawRecord(qSRenderDraw& draw);
 
 private:
     struct SDrawParams;

@@ -2,6 +2,7 @@
 
 #include "maths/PartitioningInterfaces.h"
 #include "partitioning/Partitioning.h"
+#include "render/particles/ParticleBatches.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/scenegraph/3dObject.h"
@@ -122,12 +123,44 @@ void qCRenderPov::CullPartition(u32 index)
     m_pCuller->VisitVisible(m_pSceneData->m_apPartitions[index], m_apQueries[index], &visitor);
 }
 
+namespace
+{
+// One draw of a shared tank: its particles are in world space already.
+void DrawSharedParticleTank(void* pov, qCParticleTank& tank, const qSParticleBatchKey& key)
+{
+    qSRenderDrawRecord record;
+    record.m_pParticleTank = &tank;
+    record.m_pMaterial = const_cast<qCMaterial*>(key.m_pMaterial);
+    record.m_iOrientType = key.m_iOrientType;
+    record.m_bSelfIllumination = key.m_uUnlit != 0;
+    record.m_bFlagA = key.m_uNodeFlag != 0;
+    record.m_bFlagB = key.m_uReceiveShadow != 0;
+    record.m_fMaxDrawDistance = key.m_fMaxDistance;
+    record.m_pWorldBox = &tank.m_oBox;
+    static_cast<qCRenderPov*>(pov)->Submit(record, false, nullptr);
+}
+} // namespace
+
+qCParticleBatchMap* qCRenderPov::GetParticleBatches()
+{
+    if (!m_pParticleBatches)
+        m_pParticleBatches = std::make_unique<qCParticleBatchMap>();
+    return m_pParticleBatches.get();
+}
+
 void qCRenderPov::EndFrame()
 {
     if (!m_pDefaultMaterial)
         m_pDefaultMaterial = GetDefaultDrawMaterial();
+    if (m_pParticleBatches)
+        m_pParticleBatches->EmptyAll();
     for (qI3dObject* object : m_vpSeen)
         object->Render(*this);
+    if (m_pParticleBatches)
+    {
+        m_pParticleBatches->ReleaseEmpty();
+        m_pParticleBatches->DrawAll(&DrawSharedParticleTank, this);
+    }
     const u32 threshold = GetInstancingThreshold();
     for (const qSRenderInstanceBatch* batch : m_vpUsedBatches)
     {
@@ -177,5 +210,12 @@ void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMateria
     }
     static_assert(sizeof(qCBox3) == 6 * sizeof(f32), "a world box is read as six floats");
     draw.m_pBox = record.m_pWorldBox ? &record.m_pWorldBox->m_v3Min.m_fX : nullptr;
+    if (record.m_pParticleTank)
+    {
+        draw.m_pParticleTank = record.m_pParticleTank;
+        draw.m_iOrientType = record.m_iOrientType;
+        draw.m_bUnlit = record.m_bSelfIllumination;
+        draw.m_bWantsShadows = record.m_bFlagB;
+    }
     DrawPrimitive(draw);
 }

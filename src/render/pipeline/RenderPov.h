@@ -15,6 +15,7 @@
 class qCGraphic3dObject;
 class qCMaterial;
 class qCMaterialRenderPass;
+class qCParticleBatchMap;
 class qIPartitioningAgent;
 class qCMatrix4;
 class qCRenderPass;
@@ -86,6 +87,9 @@ public:
     const std::vector<qSRenderInstanceBatch*>& GetUsedBatches() const { return m_vpUsedBatches; }
     u32 GetFreeBatchCount() const { return u32(m_vpFreeBatches.size()); }
     void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override;
+    // Emptied before the objects seen are collected; afterwards its empty entries go and each
+    // other shared tank becomes one draw.
+    qCParticleBatchMap* GetParticleBatches() override;
 
     // Offers draw to every enabled all-draw pass, then to the pass its material selects: the first
     // enabled entry of the material's pass table for this point of view's family names a pass id,
@@ -130,6 +134,7 @@ private:
     std::vector<std::unique_ptr<qSRenderInstanceBatch>> m_vBatches; // every batch made
     std::vector<qSRenderInstanceBatch*> m_vpUsedBatches;
     std::vector<qSRenderInstanceBatch*> m_vpFreeBatches;
+    std::unique_ptr<qCParticleBatchMap> m_pParticleBatches;
 };
 
 // Culls partition 1 of every point of view it holds; one item per point of view.

@@ -52,7 +52,7 @@ protected:
     {
         return m_pInvalidMaterial && variant == reinterpret_cast<const qCShaderVariant*>(&m_aVariants[0]);
     }
-    void DrawRecord(const qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
+    void DrawRecord(qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
 };
 
 struct SPlacedDraw
@@ -98,9 +98,10 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     qSRenderViewData view;
     view.m_uVariantFlags = 0x5;
     qSRenderDraw draw;
+    // Only whether the draw names a tank counts: no tank is made.
     int particles = 0;
     qCMatrix4 bones[1];
-    draw.m_pParticleSet = &particles;
+    draw.m_pParticleTank = reinterpret_cast<qCParticleTank*>(&particles);
     draw.m_pBindPose = bones;
     draw.m_uInstanceCount = 3;
     const u64 key = BuildShaderVariantKey(draw, view, 0, switches);

@@ -1,0 +1,59 @@
+// The particle kind of visual effect: a composite effect's entry that holds a whole particle
+// effect description and plays it through the visual-effect operations.
+#pragma once
+
+#include "effects/framework/VisualEffect.h"
+#include "effects/particles/ParticleEffect.h"
+
+class qCVisualEffectParticleSetting : public qIVisualEffectSetting
+{
+    Q_META_CLASS(qCVisualEffectParticleSetting, 0x081D3F06u)
+
+public:
+    // The name, then the embedded effect description.
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    // The first emitter's shape box at transform; an empty box without emitters.
+    void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
+
+    qC3dParticleEffectSetting m_oEffectSetting;
+
+    static void _RegisterMembers(qIMetaClass* meta);
+};
+
+class qCVisualEffectParticle : public qIVisualEffect
+{
+    Q_META_CLASS(qCVisualEffectParticle, 0x081D3F7Bu)
+
+public:
+    qCVisualEffectParticle() = default;
+    qCVisualEffectParticle(const qCVisualEffectParticle&) = delete;
+
+    void Attach(qI3dGraphNode* node) override { m_oEffect.Attach(node); }
+    void Detach() override { m_oEffect.Detach(); }
+    // Emission on (when off), then a start: a new burst, the update step joined.
+    void Start(const qSTime& time) override;
+    // Pausing stops emission, keeping the particles, and freezes them; resuming restores the
+    // emission of before the pause.
+    void SetPaused(bool paused) override;
+    void Stop(bool immediate) override { m_oEffect.Stop(immediate); }
+    void SetScene(qIGameScene* scene) override { m_oEffect.m_pUser = scene; }
+    void SetTransform(const qCMatrix4& transform) override { m_oEffect.m_mTransform = transform; }
+    // This effect, then the particle effect's runtimes.
+    bool Traverse(qIRsRuntimeTraverser& traverser) override;
+    // Until the last particle died after a stop.
+    bool IsAlive() const override { return m_oEffect.IsRegistered(); }
+
+    qC3dParticleEffect& GetEffect() { return m_oEffect; }
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+protected:
+    void _ApplySettings(qIRsSettings* settings) override;
+    void _ReleaseSettings() override { m_oEffect.SetSettings(nullptr); }
+
+private:
+    qC3dParticleEffect m_oEffect;
+    bool m_bEmittingBeforePause = false;
+};

@@ -1,0 +1,201 @@
+#include "effects/particles/VisualEffectParticle.h"
+#include "effects/scheduled/VFxSettingsGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "partitioning/NullPartitioner.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace
+{
+qSTime At(f32 dt)
+{
+    qSTime t;
+    t.m_fElapsed = dt;
+    return t;
+}
+
+// A particle visual effect with one emitter (a burst of 5, 10 a second, 1 s of life) on a node.
+struct CVfxFixture
+{
+    CVfxFixture()
+    {
+        EnsureMetaStarted();
+        m_oGraph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+        m_oGraph.GetRoot().AddChild(&m_oNode);
+        auto* emitter = static_cast<qC3dParticleEmitterSettings*>(
+            qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance());
+        emitter->m_uEmissionBurst = 5;
+        emitter->m_fEmissionRate = 10.0f;
+        emitter->m_v2LifeTime = qCVec2(1.0f, 1.0f);
+        m_oSettings.m_oEffectSetting.m_oEmitters.AddSettings(emitter);
+        m_oEffect.SetSettings(&m_oSettings);
+        m_oEffect.Attach(&m_oNode);
+    }
+    ~CVfxFixture()
+    {
+        m_oEffect.Detach();
+        m_oEffect.SetSettings(nullptr);
+        m_oNode.RemoveFromParent();
+    }
+    u32 Count() { return m_oEffect.GetEffect().GetTank().GetCount(); }
+    void Step(f32 dt) { m_oEffect.GetEffect()._UpdateStep(At(dt)); }
+
+    qCSceneGraph m_oGraph;
+    qCBasic3dGraphNode m_oNode;
+    qCVisualEffectParticleSetting m_oSettings;
+    qCVisualEffectParticle m_oEffect;
+};
+} // namespace
+
+TEST(VisualEffectParticle, PlaysPausesAndStopsItsParticleEffect)
+{
+    CVfxFixture f;
+    EXPECT_EQ(f.m_oSettings.GetRuntimeMetaClass(), qCVisualEffectParticle::GetStaticMetaClass());
+    EXPECT_FALSE(f.m_oEffect.IsAlive());
+    f.m_oEffect.Start(At(0.0f));
+    EXPECT_TRUE(f.m_oEffect.GetEffect().IsEmitting());
+    EXPECT_TRUE(f.m_oEffect.IsAlive());
+    EXPECT_EQ(f.Count(), 5u);
+    // Playing an emitting effect again only starts it again: a new burst.
+    f.m_oEffect.Start(At(0.0f));
+    EXPECT_EQ(f.Count(), 10u);
+
+    // Paused: no emission, no ageing; resumed: emission as before.
+    f.m_oEffect.SetPaused(true);
+    EXPECT_FALSE(f.m_oEffect.GetEffect().IsEmitting());
+    f.Step(2.0f);
+    EXPECT_EQ(f.Count(), 10u);
+    f.m_oEffect.SetPaused(false);
+    EXPECT_TRUE(f.m_oEffect.GetEffect().IsEmitting());
+
+    // A stop that lets the particles live on: alive until the last one died.
+    f.m_oEffect.Stop(false);
+    EXPECT_TRUE(f.m_oEffect.IsAlive());
+    for (u32 i = 0; i < 30 && f.m_oEffect.IsAlive(); ++i)
+        f.Step(0.1f);
+    EXPECT_FALSE(f.m_oEffect.IsAlive());
+    EXPECT_EQ(f.Count(), 0u);
+}
+
+TEST(VisualEffectParticleSetting, StoresItsNameAndEffect)
+{
+    EnsureMetaStarted();
+    qCVisualEffectParticleSetting s;
+    s.m_sName = "Fountain"_qs;
+    s.m_oEffectSetting.m_uRandomSeed = 114;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeObject(s, nullptr));
+    qCVisualEffectParticleSetting back;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeObject(back, nullptr));
+    EXPECT_EQ(loader.GetPosition(), records.size());
+    EXPECT_TRUE(back.m_sName == qCTString<qChar>("Fountain"));
+    EXPECT_EQ(back.m_oEffectSetting.m_uRandomSeed, 114u);
+}
+
+namespace ParticleSeeds
+{
+// Settings live in memory-manager blocks, as their groups free them.
+template <class T>
+T* Make()
+{
+    return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
+}
+
+// A VFX settings object playing a particle fountain (a general point emitter, the four older
+// emitters, one billboard renderer), and an instance of it.
+void AddSeedObjects(qCGameLevel& level)
+{
+    auto* settingsGo = new qCVFxSettingsGo;
+    settingsGo->SetName("Settings"_qs);
+    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+    auto* particles = Make<qCVisualEffectParticleSetting>();
+    particles->m_sName = "VFX Fountain"_qs;
+    qC3dParticleEffectSetting& effect = particles->m_oEffectSetting;
+    effect.m_bPreWarm = true;
+    effect.m_uRandomSeed = 7;
+    effect.m_eSimulationSpace = ParticleSpace_World;
+    auto* emitter = Make<qC3dParticleEmitterSettings>();
+    emitter->m_uEmissionBurst = 20;
+    emitter->m_fEmissionRate = 60.0f;
+    effect.m_oEmitters.AddSettings(emitter);
+    auto* point = Make<qC3dParticleEmitterPointSettings>();
+    point->m_fRandomRadius = 0.5f;
+    point->m_bInterpolateBetweenFrames = true;
+    effect.m_oEmitters.AddSettings(point);
+    auto* sphere = Make<qC3dParticleEmitterSphereSettings>();
+    sphere->m_v3Speed = qCVec3(2.0f, 0.0f, 1.0f);
+    effect.m_oEmitters.AddSettings(sphere);
+    effect.m_oEmitters.AddSettings(Make<qC3dParticleEmitterBoxSettings>());
+    auto* cylinder = Make<qC3dParticleEmitterCylinderSettings>();
+    cylinder->m_bCorrolarPosition = true;
+    effect.m_oEmitters.AddSettings(cylinder);
+    auto* billboard = Make<qI3dBillboardParticleRendererSettings>();
+    billboard->m_bMaxDistanceEnabled = true;
+    billboard->m_fMaxDistance = 40.0f;
+    billboard->m_eOrientType = qSParticleOrientType::UpFaceCamera;
+    effect.m_oRenderers.AddSettings(billboard);
+    settings.m_oSetting.AddSettings(particles);
+    auto* control = new qCVfxControlCineBloc;
+    control->m_sVfxName = "VFX Fountain"_qs;
+    settings.m_oCine.AddBloc(control);
+    level.AddGameObject(settingsGo);
+    auto* instance = new qCVFxGo;
+    instance->SetName("Instance"_qs);
+    instance->m_pSettings.SetPath("level:Settings"_qs);
+    instance->m_bPlayOnStart = true;
+    level.AddGameObject(instance);
+}
+
+// Writes the level text and binary seeds of every stored version of the particle effect settings,
+// the renderer settings and the older point and sphere emitters (the box and the cylinder have one)
+// (Q_SEED_DIR: the fuzz corpus folder), each read back.
+TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const std::pair<const qIMetaClass*, const char*> classes[] = {
+        {qC3dParticleEffectSetting::GetStaticMetaClass(), "ParticleEffectSetting"},
+        {qI3dParticleRendererSetting::GetStaticMetaClass(), "ParticleRendererSetting"},
+        {qI3dBillboardParticleRendererSettings::GetStaticMetaClass(), "BillboardRendererSettings"},
+        {qC3dParticleEmitterPointSettings::GetStaticMetaClass(), "PointEmitterSettings"},
+        {qC3dParticleEmitterSphereSettings::GetStaticMetaClass(), "SphereEmitterSettings"},
+    };
+    for (const auto& [cmeta, label] : classes)
+    {
+        auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(cmeta));
+        const qSClassVersion current = meta->GetVersion();
+        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
+        {
+            qCGameLevel level;
+            AddSeedObjects(level);
+            const std::string name = std::string("Scene_Particles_") + label + "_1_" + std::to_string(minor);
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            meta->SetVersion(current.m_u16Major, minor);
+            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
+            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
+            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+            EXPECT_TRUE(written) << name;
+            qCGameLevel fromText, fromBinary;
+            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
+            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
+        }
+    }
+}
+} // namespace ParticleSeeds

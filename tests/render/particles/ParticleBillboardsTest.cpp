@@ -1,0 +1,205 @@
+#include "kernel/system/LogTestSupport.h"
+#include "maths/Matrix.h"
+#include "render/GpuObject.h"
+#include "render/particles/ParticleTank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class CBuffer : public qIParticleTankApiBuffer
+{
+public:
+    void ReleaseApiObject() override {}
+    void Upload() override {}
+};
+
+// A camera at eye looking down -z: rows right x, up y, depth z, then the position.
+qCMatrix4 CameraAt(const qCVec3& eye)
+{
+    qCMatrix4 camera;
+    camera.SetTranslation(eye);
+    return camera;
+}
+
+qSParticle& Add(qCParticleTank& tank, const qCVec3& position, f32 halfX = 1.0f, f32 halfY = 1.0f)
+{
+    const i32 i = tank.AllocateAt(position, 1.0f);
+    EXPECT_GE(i, 0);
+    qSParticle& p = tank.m_vParticles[u32(i)];
+    p.m_afHalfSize[0] = halfX;
+    p.m_afHalfSize[1] = halfY;
+    p.m_fSubImage = FLT_MAX;
+    return p;
+}
+
+void ExpectVec(const qCVec3& v, f32 x, f32 y, f32 z)
+{
+    EXPECT_NEAR(v.m_fX, x, 1e-5f);
+    EXPECT_NEAR(v.m_fY, y, 1e-5f);
+    EXPECT_NEAR(v.m_fZ, z, 1e-5f);
+}
+
+constexpr u32 kNoGrid[2] = {1, 1};
+} // namespace
+
+TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
+{
+    qCParticleTank tank;
+    Add(tank, qCVec3(0, 0, 0), 1.0f, 2.0f).m_fRandom = 0.25f;
+    Add(tank, qCVec3(0, 0, -5));
+    Add(tank, qCVec3(0, 0, 5));
+    tank.m_vParticles[1].m_afColor[1] = 0.5f;
+    CBuffer buffer;
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    ASSERT_EQ(buffer.m_vVertices.GetCount(), 12u);
+    ASSERT_EQ(buffer.m_vIndices.GetCount(), 18u);
+    // z -5 first, then 0, then 5.
+    EXPECT_EQ(buffer.m_vVertices[0].m_vPosition.m_fZ, -5.0f);
+    EXPECT_EQ(buffer.m_vVertices[0].m_vColor.m_fY, 0.5f);
+    EXPECT_EQ(buffer.m_vVertices[8].m_vPosition.m_fZ, 5.0f);
+    // The middle quad: corners +X+Y, -X+Y, -X-Y, +X-Y of half sizes 1 and 2.
+    const qSParticleVertex* quad = &buffer.m_vVertices[4];
+    const f32 corners[4][4] = {{1, 2, 1, 0}, {-1, 2, 0, 0}, {-1, -2, 0, 1}, {1, -2, 1, 1}};
+    for (u32 c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE(c);
+        ExpectVec(quad[c].m_vPosition, corners[c][0], corners[c][1], 0);
+        EXPECT_EQ(quad[c].m_vTexCoord.m_fX, corners[c][2]);
+        EXPECT_EQ(quad[c].m_vTexCoord.m_fY, corners[c][3]);
+        ExpectVec(quad[c].m_vNormal, 0, 0, 1);
+        ExpectVec(quad[c].m_vTangent, 1, 0, 0);
+        ExpectVec(quad[c].m_vBinormal, 0, 1, 0);
+        EXPECT_EQ(quad[c].m_vTexCoord2.m_fX, 0.25f);
+        EXPECT_EQ(quad[c].m_vColor.m_fW, 1.0f);
+    }
+    const u32 expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    for (u32 i = 0; i < 12; ++i)
+        EXPECT_EQ(buffer.m_vIndices[i], expected[i]) << i;
+    ExpectVec(tank.m_v3LastDepthAxis, 0, 0, 1);
+    ExpectVec(tank.m_v3LastUpAxis, 0, 1, 0);
+
+    // A dead particle still counted leaves a quad collapsed at the origin, not an older corner.
+    tank.m_vParticles[1].m_fLife = 0.0f;
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    ExpectVec(buffer.m_vVertices[8].m_vPosition, 0, 0, 0);
+    EXPECT_EQ(buffer.m_vVertices[8].m_vColor.m_fX, 1.0f);
+
+    // Four indices a quad when asked; storage follows the count down.
+    buffer.m_uIndicesPerQuad = 4;
+    tank.Remove(2);
+    tank.Remove(1);
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, kNoGrid);
+    EXPECT_EQ(buffer.m_vVertices.GetCapacity(), 4u);
+    ASSERT_EQ(buffer.m_vIndices.GetCount(), 4u);
+    EXPECT_EQ(buffer.m_vIndices[3], 3u);
+}
+
+TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
+{
+    struct SCase
+    {
+        i32 m_iOrient;
+        qCVec3 m_v3Eye;
+        f32 m_afX[3], m_afY[3], m_afN[3];
+    };
+    // Particle at the origin, at = x, up = y.
+    const SCase cases[] = {
+        {0, qCVec3(0, 0, 10), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {1, qCVec3(0, 0, 10), {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        // The camera on the particle: +z stands for the way to the camera.
+        {1, qCVec3(0, 0, 0), {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        {2, qCVec3(0, 0, 10), {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {3, qCVec3(0, 0, 10), {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {4, qCVec3(0, 0, 10), {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {9, qCVec3(0, 0, 10), {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_iOrient);
+        qCParticleTank tank;
+        qSParticle& p = Add(tank, qCVec3(0, 0, 0));
+        p.m_v3At = qCVec3(1, 0, 0);
+        p.m_v3Up = qCVec3(0, 1, 0);
+        CBuffer buffer;
+        buffer.BuildBillboards(tank, CameraAt(c.m_v3Eye), nullptr, c.m_iOrient, kNoGrid);
+        const qSParticleVertex& v = buffer.m_vVertices[0];
+        ExpectVec(v.m_vTangent, c.m_afX[0], c.m_afX[1], c.m_afX[2]);
+        ExpectVec(v.m_vPosition, c.m_afX[0] + c.m_afY[0], c.m_afX[1] + c.m_afY[1], c.m_afX[2] + c.m_afY[2]);
+        ExpectVec(v.m_vNormal, c.m_afN[0], c.m_afN[1], c.m_afN[2]);
+    }
+}
+
+TEST(ParticleBillboards, SizeFactorPivotRotationOffsetsAndSubImages)
+{
+    qCParticleTank tank;
+    qSParticle& p = Add(tank, qCVec3(0, 0, 0), 1.0f, 1.0f);
+    p.m_afFrameFactor[0] = 2.0f;
+    p.m_afPivot[0] = 0.5f;
+    p.m_fRotation = 1.5707964f;
+    p.m_fSubImage = 5.0f;
+    tank.m_afViewOffset[0] = 1.0f;
+    tank.m_afViewOffset[1] = 2.0f;
+    tank.m_afViewOffset[2] = 3.0f;
+    CBuffer buffer;
+    const u32 grid[2] = {4, 2};
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, grid);
+    // X = (2,0,0), Y = (0,1,0); the pivot moves the centre by 2 X 0.5 = X, the offsets by (1, 2)
+    // on screen and 3 towards the camera; a quarter turn gives X' = -Y, Y' = X.
+    const qSParticleVertex* quad = buffer.m_vVertices.GetData();
+    ExpectVec(quad[0].m_vTangent, 0, -1, 0);
+    ExpectVec(quad[0].m_vPosition, 3 + 2, 2 - 1, 3);
+    ExpectVec(quad[2].m_vPosition, 3 - 2, 2 + 1, 3);
+    // Cell 5 of a 4 x 2 grid: column 1, row 1.
+    const f32 uvs[4][2] = {{0.5f, 0.5f}, {0.25f, 0.5f}, {0.25f, 1.0f}, {0.5f, 1.0f}};
+    for (u32 c = 0; c < 4; ++c)
+    {
+        EXPECT_FLOAT_EQ(quad[c].m_vTexCoord.m_fX, uvs[c][0]) << c;
+        EXPECT_FLOAT_EQ(quad[c].m_vTexCoord.m_fY, uvs[c][1]) << c;
+    }
+
+    // A grid of 0 columns and rows counts as 1 x 1; the UV offset is added first.
+    p.m_fSubImage = 2.0f;
+    p.m_afUvOffset[1] = 0.5f;
+    const u32 empty[2] = {0, 0};
+    buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, empty);
+    EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fX, 1.0f);
+    EXPECT_FLOAT_EQ(quad[0].m_vTexCoord.m_fY, 2.5f);
+}
+
+TEST(ParticleBillboards, TheCameraIsTakenIntoTheParticlesSpace)
+{
+    // Particles at local x -2 and 3 under a node at x 10; the camera stands at the node.
+    qCParticleTank tank;
+    Add(tank, qCVec3(-2, 0, 0));
+    Add(tank, qCVec3(3, 0, 0));
+    const qCMatrix4 camera = CameraAt(qCVec3(10, 0, 0));
+    qCMatrix4 placed;
+    placed.SetTranslation(qCVec3(10, 0, 0));
+    const auto firstX = [&](const qCMatrix4* world) {
+        CBuffer buffer;
+        buffer.BuildBillboards(tank, camera, world, 0, kNoGrid);
+        return buffer.m_vVertices[1].m_vPosition.m_fX + 1.0f;
+    };
+    // Local space: x 3 is farther from the camera; without the node, x -2 is.
+    EXPECT_EQ(firstX(&placed), 3.0f);
+    EXPECT_EQ(firstX(nullptr), -2.0f);
+    EXPECT_EQ(firstX(&qCMatrix4::Identity), -2.0f);
+    // A flattened axis row draws unplaced, silently.
+    qCMatrix4 flat = placed;
+    flat.SetRow(1, qCVec3(0, 0, 0));
+    CLogCapture quiet;
+    EXPECT_EQ(firstX(&flat), -2.0f);
+    EXPECT_FALSE(quiet.Contains({"cannot be inverted"}));
+    // Rows that are not flat but cannot be inverted: unplaced too, reported once.
+    qCMatrix4 singular = placed;
+    singular.SetRow(1, qCVec3(1, 0, 0));
+    CLogCapture log;
+    EXPECT_EQ(firstX(&singular), -2.0f);
+    EXPECT_TRUE(log.Contains({"Particle billboards", "cannot be inverted"}));
+    log.Clear();
+    EXPECT_EQ(firstX(&singular), -2.0f);
+    EXPECT_TRUE(log.Lines().empty());
+}
