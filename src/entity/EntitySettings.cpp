@@ -116,8 +116,9 @@ bool qCEntitySettings::Serialize(qISerializer& s)
     const u32 version = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && !s.IsReleasing())
         _DeleteOwned();
-    if (!SerializeVector(s, m_vpModels) || !SerializeVector(s, m_vpCpnts))
-        return false;
+    // What a cut list read is owned all the same: it goes through the checks below.
+    const bool read = SerializeVector(s, m_vpModels) && SerializeVector(s, m_vpCpnts);
+    bool taken = true;
     if (!saving)
     {
         // A file may hold null entries, or name one object twice: neither is kept (the settings
@@ -142,12 +143,16 @@ bool qCEntitySettings::Serialize(qISerializer& s)
             cpnt->m_pReadBy = this;
             ++i;
         }
+        taken = TakeOwnedReferences(s, m_vpModels, "entity settings' models");
+        taken = TakeOwnedReferences(s, m_vpCpnts, "entity settings' components") && taken;
         for (qCEntitySettingsGoPtr* model : m_vpModels)
             model->SetRelayTarget(GetRelayTarget());
         for (qIEntityCpntSettings* cpnt : m_vpCpnts)
             cpnt->SetRelayGo(m_pOwner);
         _SortCpnts();
     }
+    if (!read || !taken)
+        return false;
     if ((saving || version >= 1) && !s.SerializeBool(m_bFlag, ""))
         return false;
     if ((saving || version >= 2) && !SerializeRequiredFlags(s, m_oRequiredFlags))

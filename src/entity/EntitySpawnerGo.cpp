@@ -189,11 +189,12 @@ bool qCEntitySpawnerGo::Serialize(qISerializer& s)
         return false;
     if (!saving && !s.IsReleasing())
         _DeleteOverrides();
-    if (!SerializeVector(s, m_vpOverrides))
-        return false;
+    const bool read = SerializeVector(s, m_vpOverrides);
     if (!saving)
         while (m_vpOverrides.Remove(nullptr))
             ;
+    if (!TakeOwnedReferences(s, m_vpOverrides, "an entity spawner's overrides") || !read)
+        return false;
     if (!SerializeGameCallSignal(s, m_oDespawnRequestSignal))
         return false;
     if ((saving || version >= 1) &&

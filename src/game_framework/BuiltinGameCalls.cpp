@@ -176,7 +176,8 @@ bool qCRandomGameCall::Serialize(qISerializer& s)
         for (qCRandomGameCallEntry* entry : m_vpEntries)
             entry->SetOwnerCall(this);
     }
-    return ok;
+    const bool taken = TakeOwnedReferences(s, m_vpEntries, "a random game call's entries");
+    return ok && taken;
 }
 
 f32 qCRandomGameCall::GetTotalWeight() const

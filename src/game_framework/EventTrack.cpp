@@ -65,7 +65,9 @@ bool qCEventTrack::Serialize(qISerializer& s)
     // A releasing walk only hands back the keys the loader made: nothing is deleted.
     if (!s.IsSaving() && !s.IsReleasing())
         ClearKeys();
-    return SerializeVector(s, m_vpKeys);
+    const bool read = SerializeVector(s, m_vpKeys);
+    const bool taken = TakeOwnedReferences(s, m_vpKeys, "an event track's keys");
+    return read && taken;
 }
 
 void qCEventTrack::AddKey(qIEventTrackKey* key)

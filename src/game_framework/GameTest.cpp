@@ -125,7 +125,8 @@ bool qCCombinerGameTest::Serialize(qISerializer& s)
         for (qIGameTest* test : m_vpTests)
             test->SetProbe(GetProbe());
     }
-    return ok && s.SerializeBool(m_bAnd, nullptr);
+    const bool taken = TakeOwnedReferences(s, m_vpTests, "a game test's tests");
+    return ok && taken && s.SerializeBool(m_bAnd, nullptr);
 }
 
 void qCCombinerGameTest::GetClassLabel(qCTString<qChar>& out) const

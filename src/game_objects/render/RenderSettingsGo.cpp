@@ -99,7 +99,8 @@ bool qCRenderSettingsGo::Serialize(qISerializer& s)
                 m_vpSettings[kept++] = m_vpSettings[i];
         m_vpSettings.Resize(kept);
     }
-    if (!listed)
+    const bool taken = TakeOwnedReferences(s, m_vpSettings, "a render settings object's settings");
+    if (!listed || !taken)
         return false;
     if ((newer || version.m_uMinor >= 2) && !s.SerializeObject(m_oProfileSelector, "m_oProfileSelector"))
         return false;

@@ -6,6 +6,7 @@
 #include "effects/framework/VisualEffectCameraShake.h"
 #include "effects/framework/VisualEffectSound.h"
 
+#include "game_framework/EventTrack.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
@@ -282,42 +283,63 @@ TEST_F(VFxGoTest, OlderLayoutsRead)
 TEST(VfxLoadOwnership, AnObjectTwoHoldersOwnIsRefusedToTheSecond)
 {
     EnsureMetaStarted();
-    struct SCase
+    // The other holder, made around the shared object: a timeline and its bloc, a track and its key.
+    struct SHolder
     {
-        bool m_bSubLevelFirst; // a level owned by the root owns the bloc and is read before the timeline
-        const char* m_pRefused;
+        qISerializable* (*m_pMake)(qISerializable*& shared);
+        const char* m_pList;
+        const char* m_pClass;
     };
-    for (const SCase c : {SCase{false, "a level's owned objects: object "}, SCase{true, "a cinematic's blocs: object "}})
-    {
-        qCGameLevel level;
-        auto* bloc = new qCVfxEventCineBloc;
-        auto* timeline = new qCScheduledVfxSettings;
-        timeline->m_oCine.AddBloc(bloc);
-        qCGameLevel* sub = c.m_bSubLevelFirst ? new qCGameLevel : nullptr;
-        if (sub)
+    const SHolder holders[] = {
+        {[](qISerializable*& shared) -> qISerializable* {
+             auto* bloc = new qCVfxEventCineBloc;
+             auto* timeline = new qCScheduledVfxSettings;
+             timeline->m_oCine.AddBloc(bloc);
+             shared = bloc;
+             return timeline;
+         },
+         "a cinematic's blocs: object ", "(class qCVfxEventCineBloc)"},
+        {[](qISerializable*& shared) -> qISerializable* {
+             auto* key = new qCEventTrackKeyString;
+             auto* track = new qCEventTrack;
+             track->m_vpKeys.Append(key);
+             shared = key;
+             return track;
+         },
+         "an event track's keys: object ", "(class qCEventTrackKeyString)"},
+    };
+    for (const SHolder& holder : holders)
+        for (const bool subLevelFirst : {false, true}) // a level owned by the root, read before the holder, owns it
         {
-            sub->AddOwnedObject(bloc);
-            level.AddOwnedObject(sub);
+            qCGameLevel level;
+            qISerializable* shared = nullptr;
+            qISerializable* other = holder.m_pMake(shared);
+            qCGameLevel* sub = subLevelFirst ? new qCGameLevel : nullptr;
+            if (sub)
+            {
+                sub->AddOwnedObject(shared);
+                level.AddOwnedObject(sub);
+            }
+            else
+                level.AddOwnedObject(shared);
+            level.AddOwnedObject(other);
+            const std::string text = SaveAsText(level);
+            const std::string binary = SaveAsBinary(level);
+            (sub ? *sub : level).RemoveOwnedObject(shared);
+            ASSERT_FALSE(text.empty());
+            ASSERT_FALSE(binary.empty());
+            for (const bool asText : {true, false})
+            {
+                CLogCapture log;
+                qCGameLevel back;
+                EXPECT_FALSE(asText ? LoadFromText(back, text) : LoadFromBinary(back, binary)) << text;
+                EXPECT_TRUE(log.Contains({subLevelFirst ? holder.m_pList : "a level's owned objects: object ",
+                                          holder.m_pClass,
+                                          "is owned by another object of the file already; the second owner is refused"},
+                                         qSLogLevel::Error))
+                    << log.Text();
+            }
         }
-        else
-            level.AddOwnedObject(bloc);
-        level.AddOwnedObject(timeline);
-        const std::string text = SaveAsText(level);
-        const std::string binary = SaveAsBinary(level);
-        (sub ? *sub : level).RemoveOwnedObject(bloc);
-        ASSERT_FALSE(text.empty());
-        ASSERT_FALSE(binary.empty());
-        for (const bool asText : {true, false})
-        {
-            CLogCapture log;
-            qCGameLevel back;
-            EXPECT_FALSE(asText ? LoadFromText(back, text) : LoadFromBinary(back, binary)) << text;
-            EXPECT_TRUE(log.Contains({c.m_pRefused, "(class qCVfxEventCineBloc) is owned by another object of the "
-                                                    "file already; the second owner is refused"},
-                                     qSLogLevel::Error))
-                << log.Text();
-        }
-    }
 }
 } // namespace
 
