@@ -18,7 +18,7 @@
 
 namespace
 {
-qSTime At(f32 dt)
+qSTime ElapsedTime(f32 dt)
 {
     qSTime t;
     t.m_fElapsed = dt;
@@ -49,7 +49,7 @@ struct CVfxFixture
         m_oNode.RemoveFromParent();
     }
     u32 Count() { return m_oEffect.GetEffect().GetTank().GetCount(); }
-    void Step(f32 dt) { m_oEffect.GetEffect()._UpdateStep(At(dt)); }
+    void Step(f32 dt) { m_oEffect.GetEffect()._UpdateStep(ElapsedTime(dt)); }
 
     qCSceneGraph m_oGraph;
     qCBasic3dGraphNode m_oNode;
@@ -63,12 +63,12 @@ TEST(VisualEffectParticle, PlaysPausesAndStopsItsParticleEffect)
     CVfxFixture f;
     EXPECT_EQ(f.m_oSettings.GetRuntimeMetaClass(), qCVisualEffectParticle::GetStaticMetaClass());
     EXPECT_FALSE(f.m_oEffect.IsAlive());
-    f.m_oEffect.Start(At(0.0f));
+    f.m_oEffect.Start(ElapsedTime(0.0f));
     EXPECT_TRUE(f.m_oEffect.GetEffect().IsEmitting());
     EXPECT_TRUE(f.m_oEffect.IsAlive());
     EXPECT_EQ(f.Count(), 5u);
     // Playing an emitting effect again only starts it again: a new burst.
-    f.m_oEffect.Start(At(0.0f));
+    f.m_oEffect.Start(ElapsedTime(0.0f));
     EXPECT_EQ(f.Count(), 10u);
 
     // Paused: no emission, no ageing; resumed: emission as before.
