@@ -3,7 +3,8 @@
 // Run on an X display (xvfb-run) with LP_NUM_THREADS=2 on Mesa's llvmpipe; each run also reports
 // its layers' GPU times (counter "<layer> ms"). The game's frame should stay within 1.3 times the
 // default one. The game's frame also runs with the "Render" settings' SSAO ratio at one half (the
-// default pipeline draws no ambient occlusion without settings, the game's always does).
+// default pipeline draws no ambient occlusion without settings, the game's always does). The CPU
+// column is the whole process's, the rasteriser's threads included.
 #include "FrameRigBenchSupport.h"
 #include "game/core/TkRenderPipeline.h"
 #include "render/RenderSettings.h"
@@ -71,17 +72,17 @@ void BM_GameFrame(benchmark::State& state)
 {
     Frame<qCTkRenderPipeline>(state);
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_GameFrameHalfSsao(benchmark::State& state)
 {
     Frame<qCTkRenderPipeline, 50>(state);
 }
-BENCHMARK(BM_GameFrameHalfSsao)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GameFrameHalfSsao)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DefaultDeferredFrame(benchmark::State& state)
 {
     Frame<qCDefaultDeferredPBRRenderPipeline>(state);
 }
-BENCHMARK(BM_DefaultDeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DefaultDeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 } // namespace

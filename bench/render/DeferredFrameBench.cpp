@@ -1,7 +1,9 @@
 // One frame of the lit sample level at 320 x 180 through the engine's default deferred pipeline,
 // against the same meshes and lights drawn by a minimal forward renderer written here (one pass,
 // one shader summing the lights). Run on an X display (xvfb-run) with LP_NUM_THREADS=2 on Mesa's
-// llvmpipe; the deferred run also reports each layer's GPU time (counter "<layer> ms").
+// llvmpipe; the deferred run also reports each layer's GPU time (counter "<layer> ms"). The CPU
+// column is the whole process's, the rasteriser's threads included: on a loaded machine it moves
+// less than the wall time.
 #include "FrameRigBenchSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Geometry.h"
@@ -228,7 +230,7 @@ void BM_DeferredFrame(benchmark::State& state)
     for (const auto& [name, ms] : rig->GetLayerMs())
         state.counters[name + " ms"] = ms;
 }
-BENCHMARK(BM_DeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_MinimalForwardFrame(benchmark::State& state)
 {
@@ -242,5 +244,5 @@ void BM_MinimalForwardFrame(benchmark::State& state)
     for (auto _ : state)
         rig->ForwardFrame();
 }
-BENCHMARK(BM_MinimalForwardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MinimalForwardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 } // namespace

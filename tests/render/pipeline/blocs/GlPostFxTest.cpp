@@ -285,8 +285,16 @@ TEST_F(GlPostFxTest, SsaoDarkensTheCornerWhereTheCubeMeetsTheGround)
     qCSsaoRenderBlocSettings settings;
     ssao.ApplySettings(&settings);
     ssao.UpdateView(m_oCamera);
+    // Stale black in the occlusion target: the open sky must still come out white (open).
+    m_pModule->SetRenderTarget(ssao.m_pAoLayer->m_oTarget.Get());
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
+    m_pModule->SetRenderTarget(nullptr);
     Run({ssao.m_pAoLayer, ssao.GetOutputLayer()});
     const qSGlTestImage on = Read(*ssao.GetOutputLayer());
+    const qCUInt2 sky = Project(qCVec3(0.0f, 5.0f, -10.0f));
+    const qSGlTestImage raw = Read(*ssao.m_pAoLayer);
+    EXPECT_GT(Darkest(raw, sky.m_uX, sky.m_uY), 0.99f) << SaveGlTestImage(raw);
+    EXPECT_GT(Darkest(on, sky.m_uX, sky.m_uY), 0.99f) << SaveGlTestImage(on);
     // Just in front of the cube's foot, and open ground to its side.
     const qCUInt2 corner = Project(qCVec3(0.0f, 0.0f, 0.55f));
     const qCUInt2 open = Project(qCVec3(-3.0f, 0.0f, 2.0f));
