@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-Q_META_CLASS_REGISTER(qCTrailGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qITrailGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTrailGraphic3dObject, qITrailGraphic3dObject, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTrailParticleGraphic3dObject, qCTrailGraphic3dObject, MetaClassOption_NoCopy, nullptr)
 
 namespace

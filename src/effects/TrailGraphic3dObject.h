@@ -40,15 +40,23 @@ struct qSIsRelocatable<qSTrail> : std::true_type
 {
 };
 
-class qCTrailGraphic3dObject : public qI3dObject
+// Every trail object: drawn by its trail renderers from the trails' points.
+class qITrailGraphic3dObject : public qI3dObject
+{
+    Q_META_CLASS(qITrailGraphic3dObject, 0x04E65D04)
+
+public:
+    qITrailGraphic3dObject() = default;
+
+    void Render(qIRenderCollector&) override {}
+};
+
+class qCTrailGraphic3dObject : public qITrailGraphic3dObject
 {
     Q_META_CLASS(qCTrailGraphic3dObject, 0x12C3)
 
 public:
     qCTrailGraphic3dObject() = default;
-
-    // Drawn by the trail renderer from the points.
-    void Render(qIRenderCollector&) override {}
 
     // One frame of dt = time's elapsed: ages, moves and expires points, then sets the local box.
     void UpdateNodeCallback(const qSTime& time);

@@ -4,6 +4,8 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
+#include <cstring>
+
 Q_META_CLASS_REGISTER(qIRsRuntime, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIRsSettings, qISerializable, MetaClassOption_Abstract, nullptr)
 
@@ -68,4 +70,11 @@ bool qCTypeRuntimeFilter::Visit(qIRsRuntime* runtime)
         return false;
     }
     return true;
+}
+
+void DescribeRsClass(qIMetaClass* meta, const char* label, u16 major, u16 minor)
+{
+    if (label)
+        meta->SetLabel(qCTStringRef<qChar>::Literal(label, u32(std::strlen(label))));
+    static_cast<qCMetaClass*>(meta)->SetVersion(major, minor);
 }

@@ -71,3 +71,24 @@ qIRsRuntime* CreateRsRuntime(const qIMetaClass* meta);
 // Runs the virtual destructor without freeing, then returns the block to the memory manager.
 void DisposeRsObject(qIRsRuntime* runtime);
 void DisposeRsObject(qIRsSettings* settings);
+
+// Declares a runtime class R and the settings class S that makes it, for element classes that have
+// only their identity so far.
+#define Q_RS_CLASS_PAIR(S, SBase, settingsId, R, RBase, runtimeId)                                                 \
+    class R : public RBase                                                                                       \
+    {                                                                                                            \
+        Q_META_CLASS(R, runtimeId)                                                                               \
+    };                                                                                                           \
+    class S : public SBase                                                                                       \
+    {                                                                                                            \
+        Q_META_CLASS(S, settingsId)                                                                              \
+                                                                                                                 \
+    public:                                                                                                      \
+        qIMetaClass* GetRuntimeMetaClass() const override { return R::GetStaticMetaClass(); }                   \
+    };
+
+// Sets an element class's display name (none when null) and class version: the whole
+// member-registration of classes that have no reflected members yet.
+void DescribeRsClass(qIMetaClass* meta, const char* label, u16 major, u16 minor);
+#define Q_RS_CLASS_FILL(Fill, label, major, minor)                                                                 \
+    void Fill(qIMetaClass* meta) { DescribeRsClass(meta, label, major, minor); }
