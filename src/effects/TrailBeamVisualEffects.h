@@ -1,5 +1,5 @@
-// The trail, beam and particle kinds of visual effect: their reflected identities. Settings store
-// only the entry's name so far; what the kinds play comes with the trail, beam and particle effects.
+// The trail and beam kinds of visual effect: their reflected identities. Settings store only the
+// entry's name so far; what the kinds play comes with the trail and beam effects.
 #pragma once
 
 #include "effects/framework/VisualEffect.h"
@@ -12,11 +12,6 @@ class qCVisualEffectTrail : public qIVisualEffect
 class qCVisualEffectBeam : public qIVisualEffect
 {
     Q_META_CLASS(qCVisualEffectBeam, 0x124634FAu)
-};
-
-class qCVisualEffectParticle : public qIVisualEffect
-{
-    Q_META_CLASS(qCVisualEffectParticle, 0x081D3F7Bu)
 };
 
 // A settings class that draws nothing of its own and makes runtimes of class R.
@@ -37,9 +32,4 @@ class qCVisualEffectTrailSetting : public qCTDrawlessVisualEffectSetting<qCVisua
 class qCVisualEffectBeamSetting : public qCTDrawlessVisualEffectSetting<qCVisualEffectBeam>
 {
     Q_META_CLASS(qCVisualEffectBeamSetting, 0x1246353Cu)
-};
-
-class qCVisualEffectParticleSetting : public qCTDrawlessVisualEffectSetting<qCVisualEffectParticle>
-{
-    Q_META_CLASS(qCVisualEffectParticleSetting, 0x081D3F06u)
 };

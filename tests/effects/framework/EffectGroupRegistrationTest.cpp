@@ -2,6 +2,7 @@
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEffect.h"
 #include "effects/framework/VisualEffect.h"
+#include "effects/particles/VisualEffectParticle.h"
 #include "effects/trails/RopeTrail3dObject.h"
 #include "effects/trails/TrailEffect.h"
 #include "effects/trails/TrailElements.h"
