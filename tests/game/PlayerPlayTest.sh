@@ -80,9 +80,11 @@ start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"
-# A second of W walks 2.5 m at most, short of the mark; short taps then walk the player on to it:
-# it stands there, a tap on at most, whatever the load, in reach of the target and the prop.
-step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
+# Two seconds of game time of W walk the player 5 m on along the walkway, past the 3 m mark, to where
+# D and the tools reach the target and the prop, whatever the load: held by the clock or until a
+# line is seen, the walk would be shorter or longer the slower the machine's frames.
+hold_key_game w 2
+step_key_until w 0 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
 jumps=$(grep -c "Sample player: jump state entered" "$out")
 hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
 for _ in $(seq 1 100); do
