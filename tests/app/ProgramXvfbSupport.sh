@@ -83,10 +83,12 @@ hold_key_for() {
 # a tenth or two more at most, in holds let go by xdotool (hold_key_for): each as long as the game
 # time still to run, which the clock never outruns, until less than a step and a half is left. The
 # game time a hold ran is read from the marks, a step late at most: a loaded machine's frames come
-# slower than the clock, and its game walks as far as an idle one's.
+# slower than the clock, and its game walks as far as an idle one's. Fails after forty holds.
 hold_key_game() {
-    local left=$2 before
+    local left=$2 before holds=0
     while awk -v l="$left" -v step="$time_mark_step" 'BEGIN { exit !(l >= 1.5 * step) }'; do
+        holds=$((holds + 1))
+        [ "$holds" -le 40 ] || fail "the game ran no $2 s of game time in forty holds of $1"
         before=$(game_time)
         hold_key_for "$1" "$left"
         left=$(awk -v l="$left" -v a="$before" -v b="$(game_time)" 'BEGIN { printf "%.3f", l - (b - a) }')
@@ -109,13 +111,13 @@ frame_began_since() {
 
 # step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
 # seconds of the clock (hold_key_for: a game never runs further than the clock, a frame more at
-# most; none for 0), then taps it until the check passes, each hold followed by settle seconds of game time for
-# the game to react and log. A tap lasts a tenth of a second, or as long as the game took to run a
-# tenth of a second during the last settle (a frame on a machine that runs fewer than ten a
-# second): a frame reads the key once in it and moves the game on a tenth of a second, or two. The
-# game stops where the check first passed, a tap on at most, at any load: a hold let go once a check
-# passed runs on for as long as the check lags behind the game. At most sixty taps; returns the
-# check's result.
+# most; none for 0), then taps it until the check passes, each hold followed by settle seconds of
+# game time for the game to react and log. A tap lasts a tenth of a second, or as long as the game
+# took to run a tenth of a second during the last settle (a frame on a machine that runs fewer than
+# ten a second): a frame reads the key once in it and moves the game on a tenth of a second, or
+# two. The game stops where the check first passed, a tap on at most, at any load: a hold let go
+# once a check passed runs on for as long as the check lags behind the game. At most sixty taps;
+# returns the check's result.
 step_key_until() {
     local key=$1 first=$2 settle=$3 tap before
     shift 3
