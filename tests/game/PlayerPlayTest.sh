@@ -95,10 +95,11 @@ wait_for "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-# Held for a third of a second of the clock (hold_key_for): held longer (a loaded machine's
-# check lags behind its game), it walks the player off the walkway's edge 1.2 m aside. A body not
-# yet facing the target gets up to three short taps more, until the spray hits.
-hold_key_for d 0.3
+# Held for a third of a second of game time (hold_key_game): held longer (a loaded machine's check
+# lags behind its game), it walks the player off the walkway's edge 1.2 m aside; held by the clock,
+# a loaded machine walks it less, and the body stands elsewhere before the target in picture 2. A
+# body not yet facing the target gets up to three short taps more, until the spray hits.
+hold_key_game d 0.3
 for tap in 0 1 2 3; do
     [ "$tap" -gt 0 ] && hold_key_for d 0.1
     wait_game_time 0.5
