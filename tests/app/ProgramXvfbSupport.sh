@@ -70,22 +70,33 @@ key_up_seen() {
 }
 
 # hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
-# that many seconds of the clock, and on until a frame began meanwhile (frame_began_since): a hold
-# that must stay short (a step aside) is not lengthened by each check's lag behind a loaded
-# machine's game, game time never runs faster than the clock, and a frame sees the key however
-# slow the frames come. Fails when the program ends first or no frame came in two minutes.
+# that many seconds of the clock, let go by xdotool itself: a hold that must stay short (a step
+# aside, a tap) is lengthened neither by each check's lag behind a loaded machine's game nor by
+# the start of another process, and game time never runs faster than the clock. A hold may fall
+# between two frames' reads of the keys on a machine that runs fewer frames a second than the
+# hold is long: its caller checks what the game did and holds again (step_key_until).
 hold_key_for() {
-    local window mark sleeper
+    local window
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
-    xdotool keydown "$1"
-    sleep "$2" &
-    sleeper=$!
-    mark=$(game_time)
-    wait "$sleeper"
-    frame_began_since "$mark" 120 || { xdotool keyup "$1"; fail "no frame saw $1 held (the program ended or ran no frame in two minutes)"; }
-    xdotool keyup "$1"
+    xdotool keydown "$1" sleep "$2" keyup "$1"
+}
+
+# hold_key_game <xdotool key name> <seconds>: holds the key down for that many seconds of game time,
+# a tenth or two more at most, in holds let go by xdotool (hold_key_for): each as long as the game
+# time still to run, which the clock never outruns, until less than a step and a half is left. The
+# game time a hold ran is read from the marks, a step late at most: a loaded machine's frames come
+# slower than the clock, and its game walks as far as an idle one's. Fails after forty holds.
+hold_key_game() {
+    local left=$2 before holds=0
+    while awk -v l="$left" -v step="$time_mark_step" 'BEGIN { exit !(l >= 1.5 * step) }'; do
+        holds=$((holds + 1))
+        [ "$holds" -le 40 ] || fail "the game ran no $2 s of game time in forty holds of $1"
+        before=$(game_time)
+        hold_key_for "$1" "$left"
+        left=$(awk -v l="$left" -v a="$before" -v b="$(game_time)" 'BEGIN { printf "%.3f", l - (b - a) }')
+    done
 }
 
 # frame_began_since <time> <seconds>: true once a frame began after the last time mark was <time>,
@@ -104,20 +115,26 @@ frame_began_since() {
 
 # step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
 # seconds of the clock (hold_key_for: a game never runs further than the clock, a frame more at
-# most), then taps it (a tenth of a second, or until a frame saw it) until the check passes, each
-# hold followed by settle seconds of game time for the game to react and log. The game stops where
-# the check first passed, at most a tap on, at any load: a hold let go once a check passed runs on
-# for as long as the check lags behind the game. At most sixty taps; returns the check's result.
+# most; none for 0), then taps it until the check passes, each hold followed by settle seconds of
+# game time for the game to react and log. A tap lasts a tenth of a second, or as long as the game
+# took to run a tenth of a second during the last settle (a frame on a machine that runs fewer than
+# ten a second): a frame reads the key once in it and moves the game on a tenth of a second, or
+# two. The game stops where the check first passed, a tap on at most, at any load: a hold let go
+# once a check passed runs on for as long as the check lags behind the game. At most sixty taps;
+# returns the check's result.
 step_key_until() {
-    local key=$1 first=$2 settle=$3
+    local key=$1 first=$2 settle=$3 tap before
     shift 3
-    hold_key_for "$key" "$first"
-    wait_game_time "$settle"
+    [ "$first" = 0 ] || hold_key_for "$key" "$first"
     for _ in $(seq 1 60); do
-        "$@" && return 0
-        hold_key_for "$key" 0.1
+        before=$(date +%s.%N)
         wait_game_time "$settle"
+        "$@" && return 0
+        tap=$(awk -v a="$before" -v b="$(date +%s.%N)" -v g="$settle" -v step="$time_mark_step" \
+            'BEGIN { t = step * (b - a) / (g + step); if (t < step) t = step; if (t > 1) t = 1; printf "%.3f", t }')
+        hold_key_for "$key" "$tap"
     done
+    wait_game_time "$settle"
     "$@"
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The player's third-person camera in the program, on a 356 x 200 virtual X screen with private user
-# folders: W held walks the sample player onto the walkway, where the sample camera takes over, and
+# folders: W walks the sample player onto the walkway, where the sample camera takes over, and
 # Space while it walks makes it jump; the log shows "Sample player: walked 3 m", "... jump state
 # entered", "... landed" and "Sample camera: following the player at D m" (D within the camera's
 # distance range, 2.4 to 8 m) in that order. PrintScreen pictures at the start and after the walk
@@ -54,25 +54,20 @@ wait_for "camera: blend ended on SampleCameraB"
 wait_game_time 1
 shoot 1
 window=$(xdotool search --class LumethWndClass | head -1)
-# W stays down from the walk's start until the jump is logged: the camera logs that it follows
-# once the player has stood still for a second of game time, which a gap between the walk and the
-# jump would give a loaded machine (the checks lag behind its game). Space goes down once the
-# player is 3 m on, W still held: the camera is still catching up, and comes to rest after the
-# landing. The walk runs on past the mark while the check lags, far from the walkway's end.
+# W walks the player to the 3 m mark by a second's hold and short taps (step_key_until): held until
+# the mark is seen, the walk runs on for as long as the check lags behind a loaded machine's game,
+# out of the course lamp's light. Then one xdotool run walks on and jumps, Space going down while W
+# is still held: the camera is still catching up, and comes to rest after the landing. The camera
+# logs that it follows once the player has stood still for a second of game time; the taps' pauses
+# are a few tenths.
 jumps=$(grep -c "Sample player: jump state entered" "$out")
-xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
-xdotool keydown w
-for _ in $(seq 1 600); do
-    logged 1 "Sample player: walked 3 m" && break
-    sleep 0.1
-done
-logged 1 "Sample player: walked 3 m" || { xdotool keyup w; fail "the player did not walk 3 m in a minute of W (kept: ${shots[*]})"; }
-xdotool keydown space
+step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m (kept: ${shots[*]})"
+# The window has the focus since the taps.
+xdotool keydown w sleep 0.2 keydown space sleep 0.3 keyup space keyup w
 for _ in $(seq 1 600); do
     logged $((jumps + 1)) "Sample player: jump state entered" && break
     sleep 0.1
 done
-xdotool keyup space keyup w
 logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
 wait_for "Sample camera: following the player at"
 for _ in $(seq 1 100); do

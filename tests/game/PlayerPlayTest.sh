@@ -80,9 +80,11 @@ start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"
-# A second of W walks 2.5 m at most, short of the mark; short taps then walk the player on to it:
-# it stands there, a tap on at most, whatever the load, in reach of the target and the prop.
-step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
+# Two seconds of game time of W walk the player 5 m on along the walkway, past the 3 m mark, to where
+# D and the tools reach the target and the prop, whatever the load: held by the clock or until a
+# line is seen, the walk would be shorter or longer the slower the machine's frames.
+hold_key_game w 2
+step_key_until w 0 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
 jumps=$(grep -c "Sample player: jump state entered" "$out")
 hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
 for _ in $(seq 1 100); do
@@ -93,10 +95,11 @@ wait_for "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-# Held for a third of a second of the clock (hold_key_for): held longer (a loaded machine's
-# check lags behind its game), it walks the player off the walkway's edge 1.2 m aside. A body not
-# yet facing the target gets up to three short taps more, until the spray hits.
-hold_key_for d 0.3
+# Held for a third of a second of game time (hold_key_game): held longer (a loaded machine's check
+# lags behind its game), it walks the player off the walkway's edge 1.2 m aside; held by the clock,
+# a loaded machine walks it less, and the body stands elsewhere before the target in picture 2. A
+# body not yet facing the target gets up to three short taps more, until the spray hits.
+hold_key_game d 0.3
 for tap in 0 1 2 3; do
     [ "$tap" -gt 0 ] && hold_key_for d 0.1
     wait_game_time 0.5
