@@ -630,8 +630,11 @@ void qCTkGameScene::SetGlobalValue(i32 id, const qCEntityValueUnion& value)
 void qCTkGameScene::StartGame()
 {
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
-    m_oHud.Init(GetGame(), this);
-    m_oHud.SetVisible(true);
+    m_oHud.Start(GetGame(), this);
+    // Under the game's state machine the play state shows the HUD; until the main menu that pushes
+    // it comes, and in a scene without the state machine, it shows at once.
+    const bool playRoad = qCTkRootGs::GetInstance() && FindMetaClassByName("qCTkMainMenuGs", false);
+    m_oHud.SetVisible(!playRoad, true);
     qCGameScene::StartGame();
     // The player's keys and vibration settings; a missing profile keeps the defaults.
     if (const qIGame* game = GetGame(); game && m_pSavesContext)
@@ -656,8 +659,7 @@ void qCTkGameScene::StopGame()
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = kNoLevel;
     qCGameScene::StopGame();
-    if (m_oHud.IsInitialised())
-        m_oHud.Uninit();
+    m_oHud.Stop();
 }
 
 void qCTkGameScene::Update(const qSTime& time)

@@ -1,54 +1,105 @@
-// The least form of the game's HUD: the game scene initialises it with the game and itself when
-// play starts and uninitialises it when play stops; while it lacks its UI it shows nothing and
-// every display request is dropped. The HUD's windows come with the game's menus.
+// The game's head-up display, one per game scene: the scene starts it when its game starts (the
+// HUD's screen "InGame\HUD.level.ot" is loaded under the UI desktop's "Hud" layer and its elements
+// found by name), updates it once a frame after its own update while the screen is loaded, and
+// stops it when the game stops. It shows and hides its frames, publishes "Is Hud Visible", shares
+// its black screen (the scene's screen fade) between users, pins windows to world positions,
+// shows the life hearts and lends its text modifiers to its labels. Every operation tolerates a
+// screen that did not load and elements that are missing. The requests of level events that have
+// no display yet (tutorials, game over) are kept for whoever asks.
 #pragma once
 
 #include "game/hud/TkScreenFade.h"
+#include "game/hud/TkTextModifiers.h"
 #include "kernel/system/Log.h"
+#include "maths/Vector.h"
+#include "ui/game_states/WindowDesc.h"
 
 #include <map>
 #include <string>
 
 class qIGame;
 class qCGameScene;
+class qCTkHudSettingsGo;
+class qCUILabel;
+class qCUIPicture;
+class qCUIWindow;
 
 class qCTkHud
 {
 public:
-    void Init(qIGame* game, qCGameScene* scene)
-    {
-        m_pGame = game;
-        m_pScene = scene;
-        m_bInitialised = true;
-    }
-    void Uninit()
-    {
-        m_pGame = nullptr;
-        m_pScene = nullptr;
-        m_bInitialised = false;
-    }
-    bool IsInitialised() const { return m_bInitialised; }
-    // Without its UI loaded nothing can be shown.
-    bool IsUiLoaded() const { return false; }
-    void SetVisible(bool visible) { m_bVisible = visible; }
+    static constexpr const char* kScreenLevel = "Ui\\InGame\\HUD.level.ot";
+    static constexpr u32 kHudLayerId = 0x137A982Du;
+    static constexpr u32 kIsHudVisibleValue = 0x1508E9C4u;
+
+    qCTkHud() = default;
+    // The screen holder owns windows: a HUD is never copied.
+    qCTkHud(const qCTkHud&) = delete;
+    qCTkHud& operator=(const qCTkHud&) = delete;
+    virtual ~qCTkHud() = default;
+
+    // Loads the screen and prepares the features; a screen that does not load leaves the HUD
+    // started but unloaded. The HUD starts hidden.
+    void Start(qIGame* game, qCGameScene* scene);
+    // Unloads the screen (when loaded) and forgets the game and scene.
+    void Stop();
+    void Reset();
+    // The features' timers, in their order; dt in seconds of the game's frame time.
+    void Update(f32 dt);
+
+    // Shows or hides the frames and the full-screen layer, publishing "Is Hud Visible"; a change is
+    // logged.
+    void SetVisible(bool visible, bool immediate = false);
     bool IsVisible() const { return m_bVisible; }
-    void Update(float elapsed) { m_oScreenFade.Update(elapsed); }
-    // The scene's screen fade (doors and teleports hide behind it).
+    void ShowHudFrames(bool visible, bool immediate);
+    // Shows or hides window only when its visible flag differs.
+    static void ShowIfChanged(qCUIWindow* window, bool visible, bool immediate);
+
+    // The black screen shared by counting (the scene's screen fade); a hide with a hold time keeps
+    // it at least that long.
+    void ShowBlackScreen(bool show, f32 fadeTime, f32 holdTime);
+    // Black at once for one frame, then fading back over 0.5 s.
+    void FlashBlackScreen();
+
+    // Centres window on worldPos (raised by heightOffset) as the game camera projects it; outside
+    // area the window is moved onto the area's edge towards the area's centre when clampToArea is
+    // set, and turned to point that way when rotateTowards is set. True when inside.
+    bool PlaceOnScreen(qCUIWindow* window, qCUIWindow* area, qCVec3& worldPos, f32 heightOffset, bool clampToArea,
+                       bool rotateTowards);
+    // The clamping and rotation of PlaceOnScreen for a point (x, y) relative to an area of size
+    // (w, h): true when strictly inside; point and rotation are changed as asked.
+    static bool ClampToArea(f32& x, f32& y, f32 w, f32 h, bool clamp, bool rotate, f32& rotation);
+
+    // Life in points of two per heart; hearts are rebuilt when their number changes.
+    void SetLife(u32 life, u32 maxLife);
+    u32 GetHeartCount() const { return m_uHeartCount; }
+    u32 GetShownLife() const { return m_uShownLife; }
+
+    // The level's HUD settings object registers itself while it is in the scene; null otherwise.
+    void SetSettings(qCTkHudSettingsGo* settings);
+    qCTkHudSettingsGo* GetSettings() const { return m_pSettings; }
+
+    bool IsInitialised() const { return m_bStarted; }
+    // The screen is loaded.
+    bool IsUiLoaded() const { return m_oWindowDesc.IsLoaded(); }
+    bool HasRootState() const { return m_bHasRootState; }
+    // A window of the screen by name (direct children first, then depth-first); null when the
+    // screen is not loaded or has none.
+    qCUIWindow* FindWindow(const char* name) const;
+    qCTkTextDrawRectModifier& GetTextModifier() { return m_oTextModifier; }
+    qCTkTextPostDrawer& GetTextPostDrawer() { return m_oTextPostDrawer; }
+
+    // The scene's screen fade, the black screen's counter.
     qCTkScreenFade& GetScreenFade() { return m_oScreenFade; }
 
-    // The display requests of level events. Without the HUD's UI nothing shows; the last request
-    // of each kind is kept for whoever asks.
+    // The display requests of level events that have no display yet; the last request of each
+    // kind is kept for whoever asks.
     void ShowTutorial(int tutorial) { m_iTutorial = tutorial; }
     void ShowGameOver() { m_bGameOverShown = true; }
     void HideGameOver() { m_bGameOverShown = false; }
     void ResetGameOverAnimation() {}
-    // To black (true) or back from black over seconds.
-    void FadeBlack(bool toBlack, float seconds)
-    {
-        m_bBlack = toBlack;
-        m_fFadeSeconds = seconds;
-    }
-    // The jump-chain counter, shown as "x<count>"; while the HUD has no UI the changes are logged.
+    // To black (true) or back from black over seconds, through the black screen.
+    void FadeBlack(bool toBlack, float seconds);
+    // The jump-chain counter, shown as "x<count>"; changes are logged.
     void ShowJumpChain(int count)
     {
         m_iJumpChain = count;
@@ -60,16 +111,10 @@ public:
             qLogInfo("HUD: jump chain hidden");
         m_iJumpChain = -1;
     }
-    // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style. Until the
-    // windows exist the last text and style of each are kept and a change is logged.
-    void SetWindowText(const char* window, const char* text, bool fullStyle)
-    {
-        SWindow& shown = m_mWindows[window ? window : ""];
-        if (shown.m_bSet && shown.m_sText == text && shown.m_bFull == fullStyle)
-            return;
-        shown = {text ? text : "", fullStyle, true};
-        qLogInfo("HUD: %s shows \"%s\"%s", window ? window : "", shown.m_sText.c_str(), fullStyle ? " (full)" : "");
-    }
+    // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style: the label
+    // of that name shows the text when the screen has it; the last text and style of each are
+    // kept and a change is logged.
+    void SetWindowText(const char* window, const char* text, bool fullStyle);
     // The window's last text ("" when never set) and style.
     const char* GetWindowText(const char* window) const
     {
@@ -89,21 +134,80 @@ public:
     float GetFadeSeconds() const { return m_fFadeSeconds; }
 
 private:
+    // The screen's windows the HUD itself drives, found at Start.
+    enum EWindow : u32
+    {
+        W_DebugToHide,
+        W_HudRoot,
+        W_FullScreen,
+        W_Top,
+        W_Bottom,
+        W_Left,
+        W_Right,
+        W_BlackScreen,
+        W_PlayerFrame,
+        W_LifeFrame,
+        W_CollectibleFrame,
+        W_SoftCurrencyFrame,
+        W_HardCurrencyFrame,
+        W_QuestToggleInput,
+        W_QuestMetaFrame,
+        W_ObjectifFrame,
+        W_TutorialFrame,
+        W_TutorialP2Frame,
+        W_Tiklinizer2PFrame,
+        W_Xone2PJoin,
+        W_P2IndicatorFrame,
+        W_DisplayControl,
+        W_PcMousePicture,
+        W_Count
+    };
     struct SWindow
     {
         std::string m_sText;
         bool m_bFull = false;
         bool m_bSet = false;
     };
+
+    void FindElements(qCUIWindow* root);
+    void InstallTextModifiers();
+    void RefreshTextColours();
+    void PublishVisible(bool visible);
+    void BuildHearts(u32 count);
+    void UpdateLife(f32 dt);
+    void ShowLife(u32 life);
+    void SetHeartPoints(qCUIWindow* heart, u32 points);
+
+    qC2dWindowDescHolder m_oWindowDesc;
+    i32 m_iParentX = 0;
+    i32 m_iParentY = 0;
+    i32 m_iParentWidth = 0;
+    i32 m_iParentHeight = 0;
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
-    bool m_bInitialised = false;
+    qCTkHudSettingsGo* m_pSettings = nullptr;
+    qCUIWindow* m_apWindows[W_Count] = {};
+    qC2dElementDesc* m_pLifeTemplate = nullptr;
+    bool m_bStarted = false;
     bool m_bVisible = false;
+    bool m_bHasRootState = false;
+    // Life.
+    bool m_bHeartsBuilt = false;
+    bool m_bLifeStarted = false;
+    u32 m_uHeartCount = 0;
+    u32 m_uTargetLife = 0;
+    u32 m_uShownLife = 0;
+    f32 m_fDisplayedLife = 0.0f;
+    f32 m_fLifeTimer = 0.0f;
+    // The black screen's flash.
+    bool m_bFlash = false;
     int m_iTutorial = -1;
     int m_iJumpChain = -1;
     bool m_bGameOverShown = false;
     bool m_bBlack = false;
     float m_fFadeSeconds = 0.0f;
     qCTkScreenFade m_oScreenFade;
+    qCTkTextDrawRectModifier m_oTextModifier;
+    qCTkTextPostDrawer m_oTextPostDrawer;
     std::map<std::string, SWindow> m_mWindows;
 };
