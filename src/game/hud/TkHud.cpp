@@ -126,6 +126,10 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
         parent = desktop->GetMainWindow();
     if (!m_oWindowDesc.Load(scene, qCTString<>(kScreenLevel), parent, rect))
         return;
+    // Laid out again whenever the desktop takes a new size.
+    m_pDesktop = desktop;
+    desktop->m_vDesktopResizeListeners.ConnectMember<&qCTkHud::OnDesktopResize>(this);
+    desktop->m_vGoingListeners.ConnectMember<&qCTkHud::OnDesktopGoing>(this);
     FindElements(m_oWindowDesc.GetWindow());
     if (qC2dElementDesc* root = m_oWindowDesc.GetRootElement())
         if (qC2dElementDesc* hudRoot = qC2dWindowDescGo::FindDescendantOf(*root, qCTString<>("HUD_ROOT")))
@@ -148,13 +152,53 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
         ShowAtOnce(m_apWindows[W_PlayerFrame], true);
     m_oScreenFade.SetWindow(m_apWindows[W_BlackScreen]);
     ShowAtOnce(m_apWindows[W_BlackScreen], false);
-    // Start hidden; the flag is set first so that the change is published.
-    m_bVisible = true;
-    SetVisible(false, true);
+    // Start hidden, silently.
+    m_bVisible = false;
+    PublishVisible(false);
+    ShowHudFrames(false, true);
+    ShowIfChanged(m_apWindows[W_FullScreen], false, true);
+}
+
+void qCTkHud::OnDesktopGoing(qCGameUiDesktop*)
+{
+    m_pDesktop = nullptr;
+}
+
+void qCTkHud::Disconnect()
+{
+    if (!m_pDesktop)
+        return;
+    m_pDesktop->m_vDesktopResizeListeners.Remove(
+        qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkHud::OnDesktopResize>(this));
+    m_pDesktop->m_vGoingListeners.Remove(qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkHud::OnDesktopGoing>(this));
+    m_pDesktop = nullptr;
+}
+
+void qCTkHud::OnDesktopResize(qCGameUiDesktop* desktop)
+{
+    qC2dElementDesc* root = m_oWindowDesc.GetRootElement();
+    if (!root || !desktop)
+        return;
+    const qSUIRect rect = desktop->GetMainRect();
+    m_iParentX = rect.m_iX;
+    m_iParentY = rect.m_iY;
+    m_iParentWidth = rect.m_iWidth;
+    m_iParentHeight = rect.m_iHeight;
+    // The descriptions hold no windows between layouts (hearts are built from one of them).
+    root->BindWindows(m_oWindowDesc.GetWindow());
+    root->UpdateLayout(rect);
+    root->ForgetWindows();
+    // The hearts are the HUD's own: built again in the new size.
+    if (m_bHeartsBuilt)
+    {
+        BuildHearts(m_uHeartCount);
+        ShowLife(m_uShownLife);
+    }
 }
 
 void qCTkHud::Stop()
 {
+    Disconnect();
     if (IsUiLoaded())
     {
         m_oScreenFade.SetWindow(nullptr);

@@ -19,6 +19,7 @@
 
 class qIGame;
 class qCGameScene;
+class qCGameUiDesktop;
 class qCTkHudSettingsGo;
 class qCUILabel;
 class qCUIPicture;
@@ -35,7 +36,7 @@ public:
     // The screen holder owns windows: a HUD is never copied.
     qCTkHud(const qCTkHud&) = delete;
     qCTkHud& operator=(const qCTkHud&) = delete;
-    virtual ~qCTkHud() = default;
+    virtual ~qCTkHud() { Disconnect(); }
 
     // Loads the screen and prepares the features; a screen that does not load leaves the HUD
     // started but unloaded. The HUD starts hidden.
@@ -170,6 +171,9 @@ private:
     };
 
     void FindElements(qCUIWindow* root);
+    void OnDesktopResize(qCGameUiDesktop* desktop);
+    void OnDesktopGoing(qCGameUiDesktop* desktop);
+    void Disconnect();
     void InstallTextModifiers();
     void RefreshTextColours();
     void PublishVisible(bool visible);
@@ -186,6 +190,7 @@ private:
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     qCTkHudSettingsGo* m_pSettings = nullptr;
+    qCGameUiDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_apWindows[W_Count] = {};
     qC2dElementDesc* m_pLifeTemplate = nullptr;
     bool m_bStarted = false;

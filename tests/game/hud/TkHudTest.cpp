@@ -1,0 +1,126 @@
+// The HUD without its screen and with the scene that owns it: visibility and its published value,
+// the start and stop road, the life display's rise and fall, and the clamping and turning of a
+// window pinned to a point outside its area.
+#include "game/hud/TkHud.h"
+
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class TkHudSceneTest : public TkRootStateFixture
+{
+protected:
+    qCGlobalEntityValue* HudValue()
+    {
+        qCGlobalEntityValueSceneContext* values = Scene().GetGlobalValueSceneContext();
+        return values ? values->FindValue(i32(qCTkHud::kIsHudVisibleValue)) : nullptr;
+    }
+};
+
+void CountCall(u32* count, const qCEntityValueUnionArg&)
+{
+    ++*count;
+}
+} // namespace
+
+TEST_F(TkHudSceneTest, StartedWithoutTheMenusTheHudShowsAndPublishesOnlyChanges)
+{
+    Push();
+    qCTkHud& hud = Scene().GetHud();
+    ASSERT_TRUE(hud.IsInitialised());
+    // No UI desktop here: nothing is loaded, and every operation copes.
+    EXPECT_FALSE(hud.IsUiLoaded());
+    EXPECT_EQ(hud.FindWindow("TOP"), nullptr);
+    EXPECT_TRUE(hud.IsVisible());
+    qCGlobalEntityValue* value = HudValue();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->m_oValue.GetBool());
+    u32 calls = 0;
+    value->m_vListeners.Append(qCEntityValueListener::FromFunction<&CountCall>(&calls));
+    CLogCapture log;
+    hud.SetVisible(false, true);
+    hud.SetVisible(false, false);
+    EXPECT_EQ(calls, 1u);
+    EXPECT_FALSE(value->m_oValue.GetBool());
+    EXPECT_TRUE(log.Contains("HUD hidden"));
+    hud.SetVisible(true, false);
+    EXPECT_EQ(calls, 2u);
+    value->m_vListeners.Clear();
+    // Stopping twice is harmless, and a new start works again.
+    hud.Stop();
+    hud.Stop();
+    EXPECT_FALSE(hud.IsInitialised());
+    hud.Start(Scene().GetGame(), &Scene());
+    EXPECT_TRUE(hud.IsInitialised());
+    EXPECT_FALSE(hud.IsUiLoaded());
+}
+
+TEST_F(TkHudSceneTest, LifeRisesAboutAPointAFrameAndFallsAtOnce)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.SetLife(5, 6);
+    EXPECT_EQ(hud.GetHeartCount(), 3u);
+    u32 frames = 0;
+    while (hud.GetShownLife() < 5 && frames < 20)
+    {
+        hud.Update(0.02f);
+        ++frames;
+        EXPECT_LE(hud.GetShownLife(), frames * 2) << frames;
+    }
+    EXPECT_EQ(hud.GetShownLife(), 5u);
+    EXPECT_GE(frames, 3u);
+    hud.SetLife(1, 6);
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetShownLife(), 1u);
+    // While hidden the display waits.
+    hud.SetVisible(false, true);
+    hud.SetLife(4, 8);
+    EXPECT_EQ(hud.GetHeartCount(), 4u);
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetShownLife(), 1u);
+    hud.Stop();
+}
+
+TEST(TkHud, APointOutsideTheAreaIsClampedOntoItsEdgeAndPointedAt)
+{
+    constexpr f32 kPi = 3.141592f;
+    struct SCase
+    {
+        f32 m_fX, m_fY;
+        bool m_bInside;
+        f32 m_fClampedX, m_fClampedY;
+        f32 m_fRotation;
+    } cases[] = {
+        // Area 200 x 100, centre (100, 50).
+        {150.0f, 50.0f, true, 150.0f, 50.0f, kPi / 2.0f - kPi},
+        {400.0f, 50.0f, false, 200.0f, 50.0f, kPi / 2.0f - kPi},
+        {100.0f, 300.0f, false, 100.0f, 100.0f, std::acos(-1.0f) - kPi},
+        // Up and to the left: the top edge comes first on the line from the centre.
+        {0.0f, -50.0f, false, 50.0f, 0.0f, -kPi / 4.0f - kPi},
+        {-100.0f, 50.0f, false, 0.0f, 50.0f, -kPi / 2.0f - kPi},
+        // On the edge is not inside.
+        {0.0f, 50.0f, false, 0.0f, 50.0f, -kPi / 2.0f - kPi},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_fX) + "," + std::to_string(c.m_fY));
+        f32 x = c.m_fX, y = c.m_fY, rotation = 7.0f;
+        EXPECT_EQ(qCTkHud::ClampToArea(x, y, 200.0f, 100.0f, true, true, rotation), c.m_bInside);
+        EXPECT_NEAR(x, c.m_fClampedX, 1e-3f);
+        EXPECT_NEAR(y, c.m_fClampedY, 1e-3f);
+        EXPECT_NEAR(rotation, c.m_fRotation, 1e-4f);
+        // Without clamping the point stays and nothing turns without rotation.
+        f32 x2 = c.m_fX, y2 = c.m_fY, unturned = 7.0f;
+        EXPECT_EQ(qCTkHud::ClampToArea(x2, y2, 200.0f, 100.0f, false, false, unturned), c.m_bInside);
+        EXPECT_EQ(x2, c.m_fX);
+        EXPECT_EQ(unturned, 7.0f);
+    }
+}
