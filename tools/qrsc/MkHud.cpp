@@ -96,9 +96,14 @@ void AddFullScreen(qC2dElementDesc& hudRoot)
 {
     qC2dElementDesc* full = Add(hudRoot, "FULL_SCREEN", 0.5f, 0.5f, 1.0f, 1.0f);
     AddPicture(*full, "BLACK_SCREEN", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_Black.png");
-    AddLabel(*full, "CHAPTER_TITLE", 0.5f, 0.3f, 0.6f, 0.08f, "");
-    AddLabel(*full, "LEVEL_TITLE", 0.5f, 0.38f, 0.6f, 0.06f, "");
+    // The titles and the banner wait hidden until the HUD shows them.
+    qC2dElementDesc* zone = Add(*full, "ZONE_FRAME", 0.5f, 0.35f, 0.6f, 0.2f);
+    zone->m_bVisible = false;
+    const char* titles[3] = {"CHAPTER_TITLE", "LEVEL_TITLE", "VILLAGE_TITLE"};
+    for (u32 i = 0; i < 3; ++i)
+        AddLabel(*zone, titles[i], 0.5f, i == 1 ? 0.7f : 0.3f, 1.0f, 0.4f, "")->m_bVisible = false;
     qC2dElementDesc* notification = Add(*full, "NOTIFICATION_FRAME", 0.5f, 0.15f, 0.4f, 0.08f);
+    notification->m_bVisible = false;
     AddLabel(*notification, "NOTIFICATION_TEXT", 0.55f, 0.5f, 0.8f, 1.0f, "");
     Add<qC2dPictureDesc>(*notification, "NOTIFICATION_ICON", 0.08f, 0.5f, 0.0f, 0.9f);
     Add(*full, "QUEST_HINT_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);

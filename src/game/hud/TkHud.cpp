@@ -57,6 +57,13 @@ const SElement kElements[] = {
     {"P2_INDICATOR_FRAME", 2, KindAny},
     {"DISPLAY_CONTROL", 1, KindInput},
     {"PC_MOUSE_PICTURE", 1, KindPicture},
+    {"ZONE_FRAME", 2, KindAny},
+    {"CHAPTER_TITLE", 2, KindLabel},
+    {"LEVEL_TITLE", 2, KindLabel},
+    {"VILLAGE_TITLE", 2, KindLabel},
+    {"NOTIFICATION_FRAME", 2, KindAny},
+    {"NOTIFICATION_TEXT", 27, KindLabel},
+    {"NOTIFICATION_ICON", 27, KindPicture},
 };
 
 // The labels that draw input icons and colour codes, each below its frame.
@@ -126,6 +133,7 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
         parent = desktop->GetMainWindow();
     if (!m_oWindowDesc.Load(scene, qCTString<>(kScreenLevel), parent, rect))
         return;
+    scene->GetMasterLevelChangedListeners().ConnectMember<&qCTkHud::OnLevelChanged>(this);
     // Laid out again whenever the desktop takes a new size.
     m_pDesktop = desktop;
     desktop->m_vDesktopResizeListeners.ConnectMember<&qCTkHud::OnDesktopResize>(this);
@@ -201,6 +209,8 @@ void qCTkHud::Stop()
     Disconnect();
     if (IsUiLoaded())
     {
+        if (m_pScene)
+            m_pScene->GetMasterLevelChangedListeners().RemoveMember<&qCTkHud::OnLevelChanged>(this);
         m_oScreenFade.SetWindow(nullptr);
         m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
         m_oWindowDesc.Unload();
@@ -225,6 +235,8 @@ void qCTkHud::Reset()
     m_fDisplayedLife = 0.0f;
     m_fLifeTimer = 0.0f;
     m_oScreenFade.Reset();
+    m_vNotifications.clear();
+    m_fNotificationTime = 0.0f;
 }
 
 void qCTkHud::FindElements(qCUIWindow* root)
@@ -312,7 +324,11 @@ void qCTkHud::Update(f32 dt)
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
     if (m_bVisible && !(m_pScene && m_pScene->IsPaused()))
+    {
         UpdateLife(dt);
+        UpdateNotification(dt);
+        UpdateTitles(dt);
+    }
     m_oScreenFade.Update(dt);
 }
 

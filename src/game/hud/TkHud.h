@@ -12,15 +12,18 @@
 #include "game/hud/TkTextModifiers.h"
 #include "kernel/system/Log.h"
 #include "maths/Vector.h"
+#include "render/Texture.h"
 #include "ui/game_states/WindowDesc.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 class qIGame;
 class qCGameScene;
 class qCGameUiDesktop;
 class qCTkHudSettingsGo;
+class qCTkNotificationItemDesc;
 class qCUILabel;
 class qCUIPicture;
 class qCUIWindow;
@@ -74,6 +77,28 @@ public:
     void SetLife(u32 life, u32 maxLife);
     u32 GetHeartCount() const { return m_uHeartCount; }
     u32 GetShownLife() const { return m_uShownLife; }
+
+    // Queues the item's text (its fallback text without a sentence index) and picture unless it
+    // is disabled; the banner shows one at a time for the settings' notification time.
+    void QueueNotification(const qCTkNotificationItemDesc& item);
+    // The item of that index in the settings' group of the same name; nothing without settings or
+    // out of range.
+    void PostCollectibleNotification(u32 type) { PostNotification(SettingsGroup::Collectible, type); }
+    void PostCleanAllNotification() { PostNotification(SettingsGroup::CleanAll, 0); }
+    void PostCounterNotification(u32 kind) { PostNotification(SettingsGroup::Counter, kind); }
+    void PostLevelCleanNotification(u32 level) { PostNotification(SettingsGroup::LevelClean, level); }
+    void PostUpgradeNotification(u32 index) { PostNotification(SettingsGroup::Upgrade, index); }
+    u32 GetQueuedNotificationCount() const { return u32(m_vNotifications.size()); }
+    f32 GetNotificationTime() const { return m_fNotificationTime; }
+
+    // The chapter and level titles (the village's alone for level 1); nothing for a level without
+    // a chapter. A level change while they show starts them over.
+    void ShowLevelTitle(u32 level);
+    bool IsChapterTitlePending() const { return m_bChapterTitlePending; }
+    bool IsLevelTitlePending() const { return m_bLevelTitlePending; }
+    bool IsVillageTitle() const { return m_bVillageTitle; }
+    f32 GetChapterTitleTime() const { return m_fChapterTitleTime; }
+    f32 GetLevelTitleTime() const { return m_fLevelTitleTime; }
 
     // The level's HUD settings object registers itself while it is in the scene; null otherwise.
     void SetSettings(qCTkHudSettingsGo* settings);
@@ -161,7 +186,27 @@ private:
         W_P2IndicatorFrame,
         W_DisplayControl,
         W_PcMousePicture,
+        W_ZoneFrame,
+        W_ChapterTitle,
+        W_LevelTitle,
+        W_VillageTitle,
+        W_NotificationFrame,
+        W_NotificationText,
+        W_NotificationIcon,
         W_Count
+    };
+    enum class SettingsGroup : u32
+    {
+        Collectible,
+        CleanAll,
+        Counter,
+        LevelClean,
+        Upgrade
+    };
+    struct SNotification
+    {
+        qCTString<> m_sText;
+        qCTexturePtr m_pPicture;
     };
     struct SWindow
     {
@@ -181,6 +226,10 @@ private:
     void UpdateLife(f32 dt);
     void ShowLife(u32 life);
     void SetHeartPoints(qCUIWindow* heart, u32 points);
+    void PostNotification(SettingsGroup group, u32 index);
+    void UpdateNotification(f32 dt);
+    void OnLevelChanged(const qSResourcePath* path);
+    void UpdateTitles(f32 dt);
 
     qC2dWindowDescHolder m_oWindowDesc;
     i32 m_iParentX = 0;
@@ -204,8 +253,16 @@ private:
     u32 m_uShownLife = 0;
     f32 m_fDisplayedLife = 0.0f;
     f32 m_fLifeTimer = 0.0f;
-    // The black screen's flash.
-    bool m_bFlash = false;
+    // Notifications, first in first out.
+    std::vector<SNotification> m_vNotifications;
+    f32 m_fNotificationTime = 0.0f;
+    // Titles.
+    bool m_bChapterTitlePending = false;
+    bool m_bLevelTitlePending = false;
+    bool m_bVillageTitle = false;
+    f32 m_fChapterTitleTime = 0.0f;
+    f32 m_fLevelTitleTime = 0.0f;
+    u32 m_uTitleLevel = 22;
     int m_iTutorial = -1;
     int m_iJumpChain = -1;
     bool m_bGameOverShown = false;

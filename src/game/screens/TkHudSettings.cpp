@@ -1,5 +1,6 @@
 #include "game/screens/TkHudSettings.h"
 
+#include "game/core/TkGameCalls.h"
 #include "game/core/TkGameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
@@ -251,6 +252,28 @@ bool qCTkUpgradeItemDesc::Serialize(qISerializer& s)
            s.SerializeUInt(m_uUpgradeValueF, nullptr);
 }
 
+// ------------------------------------------------------------------------------ notification call
+
+bool qCTkNotificationGameCall::Serialize(qISerializer& s)
+{
+    return qIGameCall::Serialize(s) && s.SerializeObject(m_oItem, nullptr);
+}
+
+void qCTkNotificationGameCall::Call()
+{
+    if (qCTkGameScene* scene = GetTkGameCallScene(*this, "qCTkNotificationGameCall"))
+        scene->GetHud().QueueNotification(m_oItem);
+}
+
+namespace
+{
+void FillNotificationCall(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins Notification Game Call"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkNotificationGameCall, qIGameCall, MetaClassOption_None, &FillNotificationCall)
 Q_META_CLASS_REGISTER(qCTkNotificationItemDesc, qISerializable, MetaClassOption_None, &FillNotificationItem)
 Q_META_CLASS_REGISTER(qCTkHudSettingsGo, qIImmaterialGo, MetaClassOption_None, &FillHudSettings)
 Q_META_CLASS_REGISTER(qCTkHudSettingsDesc, qISerializable, MetaClassOption_Abstract, &FillOldHudSettings)

@@ -1,9 +1,11 @@
 // The HUD's tunable values and the item descriptions of its family: a notification item (text,
 // fallback text, picture, disabled flag), the HUD settings object a level carries (durations,
 // colours, notification arrays, icons; it registers with its scene's HUD while in a scene), the
-// old embedded HUD settings record and one upgrade's description (the root settings hold 19).
+// old embedded HUD settings record, one upgrade's description (the root settings hold 19) and the
+// game call that queues a notification on the scene's HUD.
 #pragma once
 
+#include "game_framework/GameCall.h"
 #include "game_objects/GameObject.h"
 #include "kernel/color/Color.h"
 #include "meta/Serializable.h"
@@ -162,4 +164,20 @@ public:
     bool m_bUpgradeFlagB = false;
     bool m_bUpgradeFlagC = false;
     u32 m_uUpgradeValueF = 0;
+};
+
+// Queues its notification on the scene's HUD when called; the item's text and picture are held
+// while the call is in a scene.
+class qCTkNotificationGameCall : public qIGameCall
+{
+    Q_META_CLASS(qCTkNotificationGameCall, 0x1515D098u)
+
+public:
+    // The call's own part, then the item.
+    bool Serialize(qISerializer& s) override;
+    void Call() override;
+    void OnEnterScene() override { m_oItem.LoadResources(); }
+    void OnExitScene() override { m_oItem.UnloadResources(); }
+
+    qCTkNotificationItemDesc m_oItem;
 };

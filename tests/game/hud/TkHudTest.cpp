@@ -1,11 +1,15 @@
 // The HUD without its screen and with the scene that owns it: visibility and its published value,
 // the start and stop road, the life display's rise and fall, and the clamping and turning of a
-// window pinned to a point outside its area.
+// window pinned to a point outside its area; notifications one at a time and the level titles by
+// chapter.
 #include "game/hud/TkHud.h"
 
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/screens/TkHudSettings.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +127,86 @@ TEST(TkHud, APointOutsideTheAreaIsClampedOntoItsEdgeAndPointedAt)
         EXPECT_EQ(x2, c.m_fX);
         EXPECT_EQ(unturned, 7.0f);
     }
+}
+
+TEST(TkHud, NotificationsShowOneAtATimeForTheSettingsTime)
+{
+    EnsureMetaStarted();
+    qCTkHudSettingsGo settings;
+    settings.m_fHudDurationH = 0.1f;
+    settings.m_aUpgradeNotifications[18].m_sText = "Health 3"_qs;
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    // Without settings the groups give nothing.
+    hud.PostUpgradeNotification(18);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 0u);
+    hud.SetSettings(&settings);
+    qCTkNotificationItemDesc first, disabled;
+    first.m_sText = "First"_qs;
+    disabled.m_sText = "Never"_qs;
+    disabled.m_bDisabled = true;
+    hud.QueueNotification(first);
+    hud.QueueNotification(disabled);
+    hud.PostUpgradeNotification(18);
+    hud.PostLevelCleanNotification(15);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 2u);
+    CLogCapture log;
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 1u);
+    EXPECT_NEAR(hud.GetNotificationTime(), 0.08f, 1e-6f);
+    EXPECT_TRUE(log.Contains("HUD: notification \"First\""));
+    EXPECT_FALSE(log.Contains("Health 3"));
+    for (u32 i = 0; i < 4; ++i)
+        hud.Update(0.02f);
+    EXPECT_FALSE(log.Contains("Health 3"));
+    hud.Update(0.02f);
+    hud.Update(0.02f);
+    EXPECT_TRUE(log.Contains("HUD: notification \"Health 3\""));
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 0u);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
+TEST(TkHud, LevelTitlesByChapter)
+{
+    struct SCase
+    {
+        u32 m_uLevel;
+        bool m_bShown, m_bVillage;
+    } cases[] = {{1, true, true}, {4, true, false}, {0, true, false}, {15, false, false}, {22, false, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_uLevel);
+        qCTkHud hud;
+        hud.Start(nullptr, nullptr);
+        hud.SetVisible(true, true);
+        hud.ShowLevelTitle(c.m_uLevel);
+        EXPECT_EQ(hud.IsChapterTitlePending(), c.m_bShown);
+        EXPECT_EQ(hud.IsLevelTitlePending(), c.m_bShown && !c.m_bVillage);
+        EXPECT_EQ(hud.IsVillageTitle(), c.m_bVillage);
+        hud.Update(0.5f);
+        // Shown for their times (3 s each without settings); the level title's counts from the
+        // frame it shows.
+        EXPECT_FALSE(hud.IsChapterTitlePending());
+        EXPECT_FALSE(hud.IsLevelTitlePending());
+        EXPECT_EQ(hud.GetChapterTitleTime(), c.m_bShown ? 3.0f : 0.0f);
+        EXPECT_EQ(hud.GetLevelTitleTime(), c.m_bShown && !c.m_bVillage ? 2.5f : 0.0f);
+        hud.Update(0.5f);
+        EXPECT_EQ(hud.GetChapterTitleTime(), c.m_bShown ? 2.5f : 0.0f);
+        hud.Stop();
+    }
+}
+
+TEST(TkHud, TheNotificationCallKeepsItsItem)
+{
+    EnsureMetaStarted();
+    qCTkNotificationGameCall call;
+    call.m_oItem.m_sText = "Found"_qs;
+    call.m_oItem.m_bDisabled = true;
+    qCTkNotificationGameCall read;
+    ASSERT_TRUE(LoadFromText(read, SaveAsText(call)));
+    EXPECT_EQ(read.m_oItem.m_sText, "Found"_qs);
+    EXPECT_TRUE(read.m_oItem.m_bDisabled);
+    EXPECT_EQ(qCTkNotificationGameCall::GetStaticMetaClass()->GetLabel(), "Tiklins Notification Game Call"_qs);
 }
