@@ -175,7 +175,15 @@ bool WriteHud(const std::filesystem::path& root)
     AddSides(*hudRoot);
     Add(*hudRoot, "DIALOGUES_ROOT", 0.5f, 0.8f, 0.8f, 0.3f);
     AddTemplates(*hudRoot);
-    Add(*hudRoot, "DEATH_SCREEN_FRAME", 0.5f, 0.5f, 1.0f, 1.0f)->m_bVisible = false;
+    // The death frame over a black backdrop, and the iris (hidden until a death).
+    qC2dElementDesc* death = Add(*hudRoot, "DEATH_SCREEN_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    death->m_bVisible = false;
+    AddPicture(*death, "DEATH_BACKDROP", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_Black.png");
+    AddLabel(*death, "LABEL_GAME_OVER", 0.5f, 0.4f, 0.8f, 0.1f, "Game over");
+    AddLabel(*death, "LABEL", 0.5f, 0.6f, 0.8f, 0.08f, "Respawn");
+    Add<qC2dPictureDesc>(*death, "DEATH_PICTURE", 0.5f, 0.25f, 0.0f, 0.15f);
+    Add(*hudRoot, "GAME_OVER_CIRCLE", 0.5f, 0.5f, 0.0f, 1.0f)->m_bVisible = false;
+    Add(*hudRoot, "GAME_OVER_MORVASK", 0.5f, 0.5f, 0.0f, 0.5f)->m_bVisible = false;
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "InGame\\HUD.level.ot", level, "HUD", "Hud", "Ui", "mkhud");
 }

@@ -673,6 +673,9 @@ void qCTkGameScene::Update(const qSTime& time)
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
     if (m_oHud.IsInitialised())
         m_oHud.Update(dt);
+    // While the death timer runs, the HUD closes its iris and then waits for the respawn.
+    if (m_fRespawnCountdown > -1.0f && m_oHud.IsUiLoaded() && m_pPlayer)
+        m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
     m_oLoadingScreen.Update(dt);
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
@@ -1073,6 +1076,7 @@ void qCTkGameScene::Respawn()
     m_bKeepRespawnPoint = true;
     m_bPlayerCaught = false;
     m_fRespawnCountdown = -1.0f;
+    m_oHud.DeathScreenUpdate(0.0f, false, false);
     TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);

@@ -64,6 +64,10 @@ const SElement kElements[] = {
     {"NOTIFICATION_FRAME", 2, KindAny},
     {"NOTIFICATION_TEXT", 27, KindLabel},
     {"NOTIFICATION_ICON", 27, KindPicture},
+    {"DEATH_SCREEN_FRAME", 1, KindAny},
+    {"GAME_OVER_CIRCLE", 1, KindAny},
+    {"GAME_OVER_MORVASK", 1, KindAny},
+    {"LABEL", 30, KindLabel},
 };
 
 // The labels that draw input icons and colour codes, each below its frame.
@@ -158,6 +162,11 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
             ShowAtOnce(m_apWindows[frame], true);
     if (m_apWindows[W_PlayerFrame] && !m_apWindows[W_PlayerFrame]->IsVisible())
         ShowAtOnce(m_apWindows[W_PlayerFrame], true);
+    if (const qCUIWindow* iris = m_apWindows[W_GameOverCircle])
+    {
+        m_iIrisWidth = iris->m_iWidth;
+        m_iIrisHeight = iris->m_iHeight;
+    }
     m_oScreenFade.SetWindow(m_apWindows[W_BlackScreen]);
     ShowAtOnce(m_apWindows[W_BlackScreen], false);
     // Start hidden, silently.
@@ -165,6 +174,7 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     PublishVisible(false);
     ShowHudFrames(false, true);
     ShowIfChanged(m_apWindows[W_FullScreen], false, true);
+    DeathScreenUpdate(0.0f, false, false);
 }
 
 void qCTkHud::OnDesktopGoing(qCGameUiDesktop*)
@@ -237,6 +247,8 @@ void qCTkHud::Reset()
     m_oScreenFade.Reset();
     m_vNotifications.clear();
     m_fNotificationTime = 0.0f;
+    m_bDeathFrameShown = false;
+    ResetDeathScreen();
 }
 
 void qCTkHud::FindElements(qCUIWindow* root)

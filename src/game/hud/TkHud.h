@@ -100,6 +100,21 @@ public:
     f32 GetChapterTitleTime() const { return m_fChapterTitleTime; }
     f32 GetLevelTitleTime() const { return m_fLevelTitleTime; }
 
+    // The death screen, called by the scene every frame while its death timer runs (and with
+    // (0, false, false) on respawn): an iris closes on the player, then the death frame waits for
+    // the respawn action (at once in a dead zone).
+    void DeathScreenUpdate(f32 deathTime, bool active, bool deadZone);
+    void ShowDeathScreen(bool show);
+    void ResetDeathScreen();
+    // Respawns the player through the scene.
+    void RespawnPlayer();
+    bool IsDeathFrameShown() const { return m_bDeathFrameShown; }
+    f32 GetIrisEndScale() const { return m_fIrisEndScale; }
+    // The iris's final scale for the camera's distance to the player (1.08 near, 1.04 from 14 m),
+    // and its scale at a death time from its start time down to 0.
+    static f32 IrisEndScale(f32 cameraDistance);
+    static f32 IrisScale(f32 deathTime, f32 startTime, f32 endScale);
+
     // The level's HUD settings object registers itself while it is in the scene; null otherwise.
     void SetSettings(qCTkHudSettingsGo* settings);
     qCTkHudSettingsGo* GetSettings() const { return m_pSettings; }
@@ -193,6 +208,10 @@ private:
         W_NotificationFrame,
         W_NotificationText,
         W_NotificationIcon,
+        W_DeathScreenFrame,
+        W_GameOverCircle,
+        W_GameOverMorvask,
+        W_DeathLabel,
         W_Count
     };
     enum class SettingsGroup : u32
@@ -230,6 +249,9 @@ private:
     void UpdateNotification(f32 dt);
     void OnLevelChanged(const qSResourcePath* path);
     void UpdateTitles(f32 dt);
+    void HideDeathScreen();
+    void ShowDeathFrame();
+    bool RespawnOnAction();
 
     qC2dWindowDescHolder m_oWindowDesc;
     i32 m_iParentX = 0;
@@ -263,6 +285,14 @@ private:
     f32 m_fChapterTitleTime = 0.0f;
     f32 m_fLevelTitleTime = 0.0f;
     u32 m_uTitleLevel = 22;
+    // Death screen.
+    bool m_bDeathTextsReady = false;
+    bool m_bDeathFrameShown = false;
+    bool m_bIrisStart = true;
+    f32 m_fIrisEndScale = 1.08f;
+    f32 m_fIrisStartTime = 0.0f;
+    i32 m_iIrisWidth = 2700;
+    i32 m_iIrisHeight = 2700;
     int m_iTutorial = -1;
     int m_iJumpChain = -1;
     bool m_bGameOverShown = false;

@@ -210,3 +210,40 @@ TEST(TkHud, TheNotificationCallKeepsItsItem)
     EXPECT_TRUE(read.m_oItem.m_bDisabled);
     EXPECT_EQ(qCTkNotificationGameCall::GetStaticMetaClass()->GetLabel(), "Tiklins Notification Game Call"_qs);
 }
+
+TEST(TkHud, TheIrisClosesFromTwiceItsSizeToItsEndScale)
+{
+    struct SCase
+    {
+        f32 m_fDistance, m_fEnd;
+    } ends[] = {{1.0f, 1.08f}, {0.0f, 1.08f}, {7.5f, 1.06f}, {14.0f, 1.04f}, {40.0f, 1.04f}};
+    for (const SCase& c : ends)
+        EXPECT_NEAR(qCTkHud::IrisEndScale(c.m_fDistance), c.m_fEnd, 1e-6f) << c.m_fDistance;
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(5.0f, 5.0f, 1.08f), 2.0f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(2.5f, 5.0f, 1.08f), 1.54f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(-0.2f, 5.0f, 1.08f), 1.08f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(3.0f, 0.0f, 1.04f), 1.04f);
+}
+
+TEST(TkHud, ADeathShowsTheFrameAtOnceInADeadZoneOrWithoutAPlayerOnScreen)
+{
+    struct SCase
+    {
+        f32 m_fTime;
+        bool m_bActive, m_bDeadZone, m_bShown;
+    } cases[] = {{4.0f, true, true, true}, {4.0f, true, false, true}, {-0.3f, true, false, true},
+                 {4.0f, false, true, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_fTime) + (c.m_bDeadZone ? " dead zone" : ""));
+        qCTkHud hud;
+        hud.Start(nullptr, nullptr);
+        hud.DeathScreenUpdate(c.m_fTime, c.m_bActive, c.m_bDeadZone);
+        EXPECT_EQ(hud.IsDeathFrameShown(), c.m_bShown);
+        // The respawn hides it and starts the next death afresh.
+        hud.DeathScreenUpdate(0.0f, false, false);
+        EXPECT_FALSE(hud.IsDeathFrameShown());
+        EXPECT_FLOAT_EQ(hud.GetIrisEndScale(), 1.08f);
+        hud.Stop();
+    }
+}
