@@ -68,6 +68,17 @@ const SElement kElements[] = {
     {"GAME_OVER_CIRCLE", 1, KindAny},
     {"GAME_OVER_MORVASK", 1, KindAny},
     {"LABEL", 30, KindLabel},
+    {"QUEST_META_TITLE", 14, KindLabel},
+    {"QUEST_META_DESCRIPTION", 14, KindLabel},
+    {"QUEST_META_TITLE_BG", 14, KindPicture},
+    {"QUEST_META_DESCRIPTION_BG", 14, KindPicture},
+    {"QUEST_META_CHECK_BOX_VALIDATE", 14, KindAny},
+    {"QUEST_META_INDICATOR", 14, KindAny},
+    {"OBJECTIVE_DESCRIPTION", 15, KindLabel},
+    {"OBJECTIVE_DESCRIPTION_BG", 15, KindPicture},
+    {"OBJECTIVE_CHECK_BOX_VALIDATE", 15, KindAny},
+    {"OBJECTIVE_INDICATOR", 15, KindAny},
+    {"COUNTER", 6, KindLabel},
 };
 
 // The labels that draw input icons and colour codes, each below its frame.
@@ -148,6 +159,11 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
             m_pLifeTemplate = qC2dWindowDescGo::FindDescendantOf(*hudRoot, qCTString<>("LIFE_TEMPLATE"));
     if (m_apWindows[W_DebugToHide])
         m_apWindows[W_DebugToHide]->Show(false);
+    // The panel's look, restored after a completed message.
+    if (const auto* bg = static_cast<const qCUIPicture*>(m_apWindows[W_ObjectiveDescriptionBg]))
+        m_cObjectiveBgColour = bg->m_cColor;
+    if (const auto* bg = static_cast<const qCUIPicture*>(m_apWindows[W_QuestMetaTitleBg]))
+        m_cQuestTitleBgColour = bg->m_cColor;
     ShowAtOnce(m_apWindows[W_QuestToggleInput], false);
     for (EWindow hidden : {W_QuestMetaFrame, W_ObjectifFrame, W_TutorialFrame, W_TutorialP2Frame, W_HardCurrencyFrame,
                            W_SoftCurrencyFrame, W_Tiklinizer2PFrame, W_Xone2PJoin, W_P2IndicatorFrame})
@@ -249,6 +265,9 @@ void qCTkHud::Reset()
     m_fNotificationTime = 0.0f;
     m_bDeathFrameShown = false;
     ResetDeathScreen();
+    m_oCurrentMessage = STkHudMessage();
+    m_vMessageQueue.clear();
+    m_fMessageTime = m_fMessageHideDelay = m_fPanelLinger = m_fRecallTime = m_fIndicatorDelay = 0.0f;
 }
 
 void qCTkHud::FindElements(qCUIWindow* root)
@@ -338,6 +357,7 @@ void qCTkHud::Update(f32 dt)
     if (m_bVisible && !(m_pScene && m_pScene->IsPaused()))
     {
         UpdateLife(dt);
+        UpdateQuestPanel(dt);
         UpdateNotification(dt);
         UpdateTitles(dt);
     }

@@ -28,6 +28,22 @@ class qCUILabel;
 class qCUIPicture;
 class qCUIWindow;
 
+// One quest panel message: a quest's title and description, or an objective's texts and counts.
+struct STkHudMessage
+{
+    bool m_bValid = false;
+    bool m_bQuest = false;
+    qCTString<> m_sQuestTitle;
+    qCTString<> m_sQuestDescription;
+    qCTString<> m_sObjectiveName;
+    qCTString<> m_sObjectiveDescription;
+    u32 m_uCount = 0;
+    u32 m_uTarget = 0;
+    // Replaces the message on show without waiting for its display time.
+    bool m_bUrgent = false;
+    bool m_bCompleted = false;
+};
+
 class qCTkHud
 {
 public:
@@ -99,6 +115,21 @@ public:
     bool IsVillageTitle() const { return m_bVillageTitle; }
     f32 GetChapterTitleTime() const { return m_fChapterTitleTime; }
     f32 GetLevelTitleTime() const { return m_fLevelTitleTime; }
+
+    // The quest panel: messages wait in order and show one after the other; the quest events of
+    // the quest scene context queue them.
+    void QueueMessage(const STkHudMessage& message);
+    void ShowQuestMessage();
+    void ShowObjectiveMessage();
+    // Shows the current message again ("Hud Quest Toggle", menus closing).
+    void RecallQuestPanel();
+    // A suspended panel hands its message back to the front of the queue and hides.
+    void SuspendQuestPanel(bool suspend);
+    bool IsQuestPanelVisible() const;
+    const STkHudMessage& GetCurrentMessage() const { return m_oCurrentMessage; }
+    u32 GetQueuedMessageCount() const { return u32(m_vMessageQueue.size()); }
+    f32 GetMessageTime() const { return m_fMessageTime; }
+    f32 GetRecallTime() const { return m_fRecallTime; }
 
     // The death screen, called by the scene every frame while its death timer runs (and with
     // (0, false, false) on respawn): an iris closes on the player, then the death frame waits for
@@ -212,6 +243,17 @@ private:
         W_GameOverCircle,
         W_GameOverMorvask,
         W_DeathLabel,
+        W_QuestMetaTitle,
+        W_QuestMetaDescription,
+        W_QuestMetaTitleBg,
+        W_QuestMetaDescriptionBg,
+        W_QuestMetaCheckBox,
+        W_QuestMetaIndicator,
+        W_ObjectiveDescription,
+        W_ObjectiveDescriptionBg,
+        W_ObjectiveCheckBox,
+        W_ObjectiveIndicator,
+        W_QuestCounter,
         W_Count
     };
     enum class SettingsGroup : u32
@@ -249,6 +291,12 @@ private:
     void UpdateNotification(f32 dt);
     void OnLevelChanged(const qSResourcePath* path);
     void UpdateTitles(f32 dt);
+    void FillQuestPanel();
+    void SetMessageTimes();
+    void ResetPanelLook();
+    void HideQuestFrames();
+    bool IsQuestToggleTriggered() const;
+    void UpdateQuestPanel(f32 dt);
     void HideDeathScreen();
     void ShowDeathFrame();
     bool RespawnOnAction();
@@ -285,6 +333,17 @@ private:
     f32 m_fChapterTitleTime = 0.0f;
     f32 m_fLevelTitleTime = 0.0f;
     u32 m_uTitleLevel = 22;
+    // Quest panel.
+    STkHudMessage m_oCurrentMessage;
+    std::vector<STkHudMessage> m_vMessageQueue;
+    f32 m_fMessageTime = 0.0f;
+    f32 m_fMessageHideDelay = 0.0f;
+    f32 m_fPanelLinger = 0.0f;
+    f32 m_fRecallTime = 0.0f;
+    f32 m_fIndicatorDelay = 0.0f;
+    bool m_bPanelSuspended = false;
+    qCColor m_cObjectiveBgColour;
+    qCColor m_cQuestTitleBgColour;
     // Death screen.
     bool m_bDeathTextsReady = false;
     bool m_bDeathFrameShown = false;

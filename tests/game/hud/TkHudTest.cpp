@@ -247,3 +247,86 @@ TEST(TkHud, ADeathShowsTheFrameAtOnceInADeadZoneOrWithoutAPlayerOnScreen)
         hud.Stop();
     }
 }
+
+namespace
+{
+STkHudMessage Quest(const char* title, bool completed = false)
+{
+    STkHudMessage m;
+    m.m_bValid = m.m_bQuest = true;
+    m.m_sQuestTitle = qCTString<>(title);
+    m.m_bCompleted = completed;
+    return m;
+}
+
+STkHudMessage Objective(const char* text, u32 count, u32 target, bool urgent, bool completed = false)
+{
+    STkHudMessage m;
+    m.m_bValid = true;
+    m.m_sObjectiveDescription = qCTString<>(text);
+    m.m_uCount = count;
+    m.m_uTarget = target;
+    m.m_bUrgent = urgent;
+    m.m_bCompleted = completed;
+    return m;
+}
+} // namespace
+
+TEST(TkHud, QuestMessagesShowInTurnAndUrgentOnesAtOnce)
+{
+    EnsureMetaStarted();
+    qCTkHudSettingsGo settings;
+    settings.m_fNewQuestShowDuration = 1.0f;
+    settings.m_fHudDurationA = 2.0f;
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.SetSettings(&settings);
+    hud.QueueMessage(Quest("First"));
+    hud.QueueMessage(Quest("Second"));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "First"_qs);
+    EXPECT_EQ(hud.GetMessageTime(), 1.0f);
+    // The second waits for the first's display time.
+    for (u32 i = 0; i < 9; ++i)
+        hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "First"_qs);
+    hud.Update(0.1f);
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "Second"_qs);
+    // An urgent objective takes the panel at once, as does a completed one queued behind.
+    hud.QueueMessage(Objective("Three of five", 3, 5, true));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sObjectiveDescription, "Three of five"_qs);
+    EXPECT_EQ(hud.GetMessageTime(), 2.0f);
+    hud.QueueMessage(Objective("Done", 5, 5, false, true));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sObjectiveDescription, "Done"_qs);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
+TEST(TkHud, ASuspendedPanelGivesItsMessageBackAndRecallNeedsOne)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.RecallQuestPanel();
+    EXPECT_EQ(hud.GetRecallTime(), 0.0f);
+    hud.QueueMessage(Quest("Kept"));
+    hud.Update(0.1f);
+    ASSERT_TRUE(hud.GetCurrentMessage().m_bValid);
+    hud.SuspendQuestPanel(true);
+    EXPECT_FALSE(hud.GetCurrentMessage().m_bValid);
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 1u);
+    hud.Update(0.1f);
+    EXPECT_FALSE(hud.GetCurrentMessage().m_bValid);
+    hud.SuspendQuestPanel(false);
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "Kept"_qs);
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 0u);
+    // While the message still shows, a recall keeps the recall time as it is.
+    hud.RecallQuestPanel();
+    EXPECT_EQ(hud.GetRecallTime(), 0.0f);
+    hud.Stop();
+}
