@@ -191,6 +191,7 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     ShowHudFrames(false, true);
     ShowIfChanged(m_apWindows[W_FullScreen], false, true);
     DeathScreenUpdate(0.0f, false, false);
+    ResetCutsceneFrames();
 }
 
 void qCTkHud::OnDesktopGoing(qCGameUiDesktop*)
@@ -340,6 +341,18 @@ void qCTkHud::ShowHudFrames(bool visible, bool immediate)
     for (EWindow frame : {W_Top, W_Left, W_Bottom, W_Right})
         if (m_apWindows[frame])
             m_apWindows[frame]->Show(visible, immediate);
+}
+
+void qCTkHud::ShowFaded(qCUIWindow* window, bool visible)
+{
+    if (window)
+        window->Show(visible);
+}
+
+void qCTkHud::WriteText(qCUIWindow* window, const qCTString<>& text)
+{
+    if (window)
+        window->SetText(text);
 }
 
 void qCTkHud::ShowIfChanged(qCUIWindow* window, bool visible, bool immediate)

@@ -131,6 +131,27 @@ public:
     f32 GetMessageTime() const { return m_fMessageTime; }
     f32 GetRecallTime() const { return m_fRecallTime; }
 
+    // Cutscene and dialogue lines, by their identifier (the speaker's key is its sixth "_" field)
+    // and their sentence: kinds 1 and 4 monologue (1 with its name panel), 2 talkie-walkie.
+    void ShowDialogueLine(const qCTString<>& identifier, const qCTString<>& sentence, i32 kind);
+    void ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>& sentence);
+    void ShowGrimoireLine(const qCTString<>& sentence);
+    void HideDialogueFrames();
+    void HideDialogueKinds(i32 kind);
+    // Also suspends or resumes the quest panel.
+    void ShowCutsceneFrame(bool visible);
+    void SetSkipProgress(f32 value);
+    void ShowSkipGauge(bool visible);
+    void ShowSkipFrame(bool visible);
+    void ResetCutsceneFrames();
+    // target takes the picture "TIKLIN_ICON_<key>" of iconFrame ("GEN" for every key starting so),
+    // else "TIKLIN_ICON_UNKNOWN"'s.
+    void SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUIWindow* iconFrame);
+    static qCTString<> SpeakerKeyOf(const qCTString<>& identifier);
+    // A radio line: "_TW" at its end or "TW_" at its start, not spoken by the player.
+    bool IsRadioLine(const qCTString<>& identifier) const;
+    const qCTString<>& GetLastSpeaker() const { return m_sLastSpeaker; }
+
     // The death screen, called by the scene every frame while its death timer runs (and with
     // (0, false, false) on respawn): an iris closes on the player, then the death frame waits for
     // the respawn action (at once in a dead zone).
@@ -291,6 +312,12 @@ private:
     void UpdateNotification(f32 dt);
     void OnLevelChanged(const qSResourcePath* path);
     void UpdateTitles(f32 dt);
+    // Show or hide with the window's fade, and write a text; nothing for a missing window.
+    static void ShowFaded(qCUIWindow* window, bool visible);
+    static void WriteText(qCUIWindow* window, const qCTString<>& text);
+    bool IsPlayerKey(const qCTString<>& key) const;
+    // name below the screen's window parent (the screen's root for none); null while unloaded.
+    qCUIWindow* FindIn(const char* parent, const char* name) const;
     void FillQuestPanel();
     void SetMessageTimes();
     void ResetPanelLook();
@@ -344,6 +371,7 @@ private:
     bool m_bPanelSuspended = false;
     qCColor m_cObjectiveBgColour;
     qCColor m_cQuestTitleBgColour;
+    qCTString<> m_sLastSpeaker;
     // Death screen.
     bool m_bDeathTextsReady = false;
     bool m_bDeathFrameShown = false;

@@ -26,17 +26,7 @@ bool IsHidden(const qCUIWindow* window)
     return !window || !window->IsVisible();
 }
 
-void SetText(qCUIWindow* window, const qCTString<>& text)
-{
-    if (window)
-        window->SetText(text);
-}
 
-void Show(qCUIWindow* window, bool visible)
-{
-    if (window)
-        window->Show(visible);
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------ notifications
@@ -75,8 +65,8 @@ void qCTkHud::UpdateNotification(f32 dt)
     {
         const SNotification shown = m_vNotifications.front();
         m_vNotifications.erase(m_vNotifications.begin());
-        Show(frame, true);
-        SetText(m_apWindows[W_NotificationText], shown.m_sText);
+        ShowFaded(frame, true);
+        WriteText(m_apWindows[W_NotificationText], shown.m_sText);
         if (auto* icon = static_cast<qCUIPicture*>(m_apWindows[W_NotificationIcon]))
             icon->SetTexture(shown.m_pPicture);
         m_fNotificationTime = m_pSettings ? m_pSettings->m_fHudDurationH : kDefaultNotificationTime;
@@ -116,13 +106,13 @@ void qCTkHud::ShowLevelTitle(u32 level)
     m_bVillageTitle = level == 1;
     m_bLevelTitlePending = !m_bVillageTitle;
     if (m_bVillageTitle)
-        SetText(m_apWindows[W_VillageTitle], levelName);
+        WriteText(m_apWindows[W_VillageTitle], levelName);
     else
     {
-        SetText(m_apWindows[W_ChapterTitle], game ? game->GetNameText(chapter) : s_sNone);
-        SetText(m_apWindows[W_LevelTitle], levelName);
+        WriteText(m_apWindows[W_ChapterTitle], game ? game->GetNameText(chapter) : s_sNone);
+        WriteText(m_apWindows[W_LevelTitle], levelName);
     }
-    Show(zone, true);
+    ShowFaded(zone, true);
     m_uTitleLevel = level;
     qLogInfo("HUD: titles of level %u", level);
 }
@@ -135,20 +125,20 @@ void qCTkHud::UpdateTitles(f32 dt)
     {
         m_fChapterTitleTime = std::max(0.0f, m_fChapterTitleTime - dt);
         if (m_fChapterTitleTime == 0.0f)
-            Show(first, false);
+            ShowFaded(first, false);
     }
     if (!IsAnimating(m_apWindows[W_ZoneFrame]))
     {
         if (m_bChapterTitlePending && IsHidden(first))
         {
             m_bChapterTitlePending = false;
-            Show(first, true);
+            ShowFaded(first, true);
             m_fChapterTitleTime = m_pSettings ? m_pSettings->m_fHudDurationE : kDefaultTitleTime;
         }
         if (m_bLevelTitlePending && IsHidden(levelTitle))
         {
             m_bLevelTitlePending = false;
-            Show(levelTitle, true);
+            ShowFaded(levelTitle, true);
             m_fLevelTitleTime = m_pSettings ? m_pSettings->m_fHudDurationF : kDefaultTitleTime;
         }
     }
@@ -156,7 +146,7 @@ void qCTkHud::UpdateTitles(f32 dt)
     {
         m_fLevelTitleTime = std::max(0.0f, m_fLevelTitleTime - dt);
         if (m_fLevelTitleTime == 0.0f)
-            Show(levelTitle, false);
+            ShowFaded(levelTitle, false);
     }
     if (m_fChapterTitleTime <= 0.0f && m_fLevelTitleTime <= 0.0f && !m_bChapterTitlePending &&
         !m_bLevelTitlePending && !IsAnimating(first) && !IsAnimating(levelTitle))

@@ -330,3 +330,26 @@ TEST(TkHud, ASuspendedPanelGivesItsMessageBackAndRecallNeedsOne)
     EXPECT_EQ(hud.GetRecallTime(), 0.0f);
     hud.Stop();
 }
+
+TEST(TkHud, SpeakersAndRadioLinesFromTheLineIdentifier)
+{
+    struct SCase
+    {
+        const char* m_pId;
+        const char* m_pSpeaker;
+        bool m_bRadio;
+    } cases[] = {{"CS_01_02_A_B_SPC_03", "SPC", false}, {"TW_01_02_A_B_GEN4_03", "GEN4", true},
+                 {"CS_01_02_A_B_NIBL_TW", "NIBL", true}, {"CS_01_02", "", false}, {"A_B_C_D_E_", "", false}};
+    qCTkHud hud;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pId);
+        EXPECT_EQ(qCTkHud::SpeakerKeyOf(qCTString<>(c.m_pId)), qCTString<>(c.m_pSpeaker));
+        EXPECT_EQ(hud.IsRadioLine(qCTString<>(c.m_pId)), c.m_bRadio);
+    }
+    // Without a screen the lines change no window but the last speaker is still followed.
+    hud.ShowSubtitleLine(qCTString<>("CS_01_02_A_B_SPC_03"), qCTString<>("Hello"));
+    EXPECT_EQ(hud.GetLastSpeaker(), "SPC"_qs);
+    hud.HideDialogueFrames();
+    EXPECT_EQ(hud.GetLastSpeaker(), ""_qs);
+}
