@@ -79,6 +79,8 @@ const SElement kElements[] = {
     {"OBJECTIVE_CHECK_BOX_VALIDATE", 15, KindAny},
     {"OBJECTIVE_INDICATOR", 15, KindAny},
     {"COUNTER", 6, KindLabel},
+    {"SOFT_CURRENCY_LABEL", 11, KindLabel},
+    {"HARD_CURRENCY_LABEL", 12, KindLabel},
 };
 
 // The labels that draw input icons and colour codes, each below its frame.
@@ -268,6 +270,9 @@ void qCTkHud::Reset()
     ResetDeathScreen();
     m_oCurrentMessage = STkHudMessage();
     m_vMessageQueue.clear();
+    m_fAmmoShowTimer = m_fAmmoOpacity = m_fAmmoChangeTimer = m_fAmmoChangeOpacity = 0.0f;
+    m_bAmmoAutoHide = true;
+    m_uHardCurrency = m_uHardCurrencyMax = 0;
     m_fMessageTime = m_fMessageHideDelay = m_fPanelLinger = m_fRecallTime = m_fIndicatorDelay = 0.0f;
 }
 
@@ -369,11 +374,14 @@ void qCTkHud::Update(f32 dt)
         dt = 0.0f;
     if (m_bVisible && !(m_pScene && m_pScene->IsPaused()))
     {
+        UpdateCurrencies(dt);
         UpdateLife(dt);
         UpdateQuestPanel(dt);
         UpdateNotification(dt);
         UpdateTitles(dt);
+        UpdatePerfectJump(dt);
     }
+    UpdateAmmoOpacity(dt);
     m_oScreenFade.Update(dt);
 }
 

@@ -192,18 +192,46 @@ public:
     void ResetGameOverAnimation() {}
     // To black (true) or back from black over seconds, through the black screen.
     void FadeBlack(bool toBlack, float seconds);
-    // The jump-chain counter, shown as "x<count>"; changes are logged.
+    // The jump-chain (perfect-jump) counter, shown as "x<count>"; changes are logged.
     void ShowJumpChain(int count)
     {
         m_iJumpChain = count;
         qLogInfo("HUD: jump chain x%d", count);
+        ShowPerfectJump(count);
     }
     void HideJumpChain()
     {
         if (m_iJumpChain >= 0)
             qLogInfo("HUD: jump chain hidden");
         m_iJumpChain = -1;
+        HidePerfectJump();
     }
+    // The perfect-jump counter for the settings' time.
+    void ShowPerfectJump(i32 combo);
+    void HidePerfectJump();
+    f32 GetPerfectJumpTime() const { return m_fPerfectJumpTimer; }
+
+    // The spray tank's gauges: the ammunition and reload fill, and the two opacities the tank
+    // component reads (0.8 while shown, fading after the show time; nothing without the spray).
+    void SetAmmo(f32 capacity, f32 amount);
+    void SetReload(f32 duration, f32 remaining);
+    void RestartAmmoShowTimer();
+    void SetAmmoAlwaysShown(bool always);
+    f32 GetAmmoOpacity() const { return m_fAmmoOpacity; }
+    f32 GetAmmoChangeOpacity() const { return m_fAmmoChangeOpacity; }
+    f32 GetAmmoRatio() const { return m_fAmmoRatio; }
+    // The currency counters, shown for the collectible time with their animations.
+    void SetSoftCurrency(u32 amount);
+    void SetSoftCurrencyMax(u32 max);
+    void SetHardCurrency(u32 amount);
+    // The current level's hard-currency maximum and picture; nothing without a level.
+    void RefreshHardCurrencyForLevel();
+    u32 GetHardCurrencyMax() const { return m_uHardCurrencyMax; }
+    f32 GetHardCurrencyTime() const { return m_fHardCurrencyTimer; }
+    // The arena's frame and counters.
+    void ShowArenaFrame(bool visible);
+    void SetWaveNumber(i32 wave);
+    void SetEnemyCount(i32 remaining, i32 total);
     // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style: the label
     // of that name shows the text when the screen has it; the last text and style of each are
     // kept and a change is logged.
@@ -275,6 +303,8 @@ private:
         W_ObjectiveCheckBox,
         W_ObjectiveIndicator,
         W_QuestCounter,
+        W_SoftCurrencyLabel,
+        W_HardCurrencyLabel,
         W_Count
     };
     enum class SettingsGroup : u32
@@ -318,6 +348,9 @@ private:
     bool IsPlayerKey(const qCTString<>& key) const;
     // name below the screen's window parent (the screen's root for none); null while unloaded.
     qCUIWindow* FindIn(const char* parent, const char* name) const;
+    void UpdateAmmoOpacity(f32 dt);
+    void UpdateCurrencies(f32 dt);
+    void UpdatePerfectJump(f32 dt);
     void FillQuestPanel();
     void SetMessageTimes();
     void ResetPanelLook();
@@ -360,6 +393,21 @@ private:
     f32 m_fChapterTitleTime = 0.0f;
     f32 m_fLevelTitleTime = 0.0f;
     u32 m_uTitleLevel = 22;
+    // Gauges and counters.
+    f32 m_fAmmoShowTimer = 0.0f;
+    f32 m_fAmmoOpacity = 0.0f;
+    bool m_bAmmoAutoHide = true;
+    f32 m_fAmmoChangeTimer = 0.0f;
+    f32 m_fAmmoChangeOpacity = 0.0f;
+    f32 m_fAmmoRatio = 1.0f;
+    f32 m_fSoftCurrencyTimer = 0.0f;
+    f32 m_fSoftCurrencyAnimDelay = 0.0f;
+    f32 m_fHardCurrencyTimer = 0.0f;
+    f32 m_fHardCurrencyAnimDelay = 0.0f;
+    u32 m_uHardCurrency = 0;
+    u32 m_uHardCurrencyMax = 0;
+    qCTString<> m_sHardCurrencyNextAnim;
+    f32 m_fPerfectJumpTimer = 0.0f;
     // Quest panel.
     STkHudMessage m_oCurrentMessage;
     std::vector<STkHudMessage> m_vMessageQueue;

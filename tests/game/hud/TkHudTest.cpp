@@ -6,6 +6,8 @@
 
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkEnums.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -352,4 +354,45 @@ TEST(TkHud, SpeakersAndRadioLinesFromTheLineIdentifier)
     EXPECT_EQ(hud.GetLastSpeaker(), "SPC"_qs);
     hud.HideDialogueFrames();
     EXPECT_EQ(hud.GetLastSpeaker(), ""_qs);
+}
+
+TEST_F(TkHudSceneTest, TheTankOpacitiesFollowTheSprayAndTheShowTimes)
+{
+    Push();
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    hud.SetAmmo(10.0f, 5.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 0.5f);
+    hud.Update(0.1f);
+    // Without the spray ability nothing shows.
+    EXPECT_EQ(hud.GetAmmoChangeOpacity(), 0.0f);
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    progression->AcquireAbility(qSTkAbilities::Spray, true);
+    hud.RestartAmmoShowTimer();
+    hud.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoOpacity(), 0.8f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoChangeOpacity(), 0.8f);
+    // After the 3 s show time the opacity fades by the frame time.
+    for (u32 i = 0; i < 31; ++i)
+        hud.Update(0.1f);
+    hud.Update(0.1f);
+    EXPECT_LT(hud.GetAmmoOpacity(), 0.8f);
+    hud.SetAmmoAlwaysShown(true);
+    hud.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoOpacity(), 0.8f);
+    // A finished reload fills the tank; a capacity of 0 reads as empty.
+    hud.SetReload(2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 1.0f);
+    hud.SetAmmo(0.0f, 3.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 0.0f);
+    // The hard currency without a current level keeps its maximum.
+    hud.RefreshHardCurrencyForLevel();
+    EXPECT_EQ(hud.GetHardCurrencyMax(), 0u);
+    hud.SetHardCurrency(2);
+    EXPECT_FLOAT_EQ(hud.GetHardCurrencyTime(), 3.0f);
+    hud.ShowJumpChain(3);
+    EXPECT_FLOAT_EQ(hud.GetPerfectJumpTime(), 3.0f);
+    hud.HideJumpChain();
+    EXPECT_EQ(hud.GetPerfectJumpTime(), 0.0f);
 }
