@@ -4,7 +4,7 @@
 // navigable and game button descriptions, the game button style, the element animation object, then
 // the linear and circular gauge, input display and navigable listener descriptions, then a
 // window-description object whose screen the option rows bind (toggle, ratio, key binding) and one
-// whose screen the system message binds); the rest is an object text file or the object binary form
+// whose screen the system message binds, then the VFX window description); the rest is an object text file or the object binary form
 // of any stored minor version. What loads saves in both formats and reads back the same, and a
 // description never lists itself or a child twice; the bound screens are built, driven and
 // unloaded.
@@ -23,6 +23,7 @@
 #include "ui/elements/ScrollDesc.h"
 #include "ui/KeyBinder.h"
 #include "ui/entity_ui/Gauge.h"
+#include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/EngagementGs.h"
 #include "ui/game_states/ModalMessageGs.h"
 #include "ui/game_states/OptionElements.h"
@@ -38,7 +39,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 24;
+constexpr u8 kKinds = 25;
 constexpr u8 kOptionRowsKind = 22;
 constexpr u8 kMessageKind = 23;
 
@@ -90,6 +91,8 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUIGameInputDisplayDesc>();
     case 21:
         return std::make_unique<qCUINavigableListenerDesc>();
+    case 24:
+        return std::make_unique<qCUIVfxWindowDesc>();
     default:
         return std::make_unique<qC2dWindowDescGo>();
     }

@@ -26,9 +26,15 @@ void FillBasicFloatRampCineBloc(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Basic Float ramp"_qs);
 }
+
+void FillCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qICineBloc::kVersionMinor);
+    meta->SetLabel("Cinematic bloc"_qs);
+}
 } // namespace
 
-Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, &FillCineBloc)
 Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, &FillDurationCineBloc)
 Q_META_CLASS_REGISTER(qIFloatRampCineBloc, qIDurationCineBloc, MetaClassOption_Abstract, &FillFloatRampCineBloc)
 Q_META_CLASS_REGISTER(qCBasicFloatRampCineBloc, qIFloatRampCineBloc, MetaClassOption_None, &FillBasicFloatRampCineBloc)
@@ -41,6 +47,21 @@ void SetCinematicSceneGetter(qFnCinematicScene getter)
 qIGameScene* qICineBloc::GetScene() const
 {
     return gpSceneGetter ? gpSceneGetter(m_pCinematic) : nullptr;
+}
+
+bool qICineBloc::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!s.SerializeFloat(m_fStartTime, ""))
+        return false;
+    if ((saving || minor >= 1) && !s.SerializeBool(m_bEnabled, ""))
+        return false;
+    if (!saving && (minor == 2 || minor == 3) && !s.IsCooked() && !s.SerializeString(m_sBlocName, ""))
+        return false;
+    if ((saving || minor >= 4) && !s.SerializeString(m_sBlocName, ""))
+        return false;
+    return !(saving || minor >= 3) || s.SerializeUInt(m_uRowKey, "");
 }
 
 bool qIDurationCineBloc::Serialize(qISerializer& s)

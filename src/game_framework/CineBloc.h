@@ -18,7 +18,12 @@ class qICineBloc : public qISerializable
     Q_META_CLASS(qICineBloc, 0x01391CFCu)
 
 public:
+    static constexpr u16 kVersionMinor = 4;
+
     virtual qICineBloc* Clone() const = 0;
+    // The start time, the enabled flag, the name and the row key; older data lack the later ones
+    // (and cooked data of minors 2 and 3 the name).
+    bool Serialize(qISerializer& s) override;
     // The bloc's span begins and ends; the playing flag follows.
     virtual void OnStart() { m_bPlaying = true; }
     virtual void OnStop() { m_bPlaying = false; }
@@ -53,6 +58,10 @@ public:
     f32 m_fStartTime = 0.0f; // where the span begins on the timeline
     // Owners look some blocs up by it ("MOVE_ANIM").
     qCTString<qChar> m_sBlocName;
+    // A disabled bloc is never started, updated or stopped by playback.
+    bool m_bEnabled = true;
+    // Orders blocs of one timeline before their start times (the track they are edited on).
+    u32 m_uRowKey = 0;
 };
 
 using qFnCinematicScene = qIGameScene* (*)(const qCCinematic* cinematic);

@@ -115,7 +115,7 @@ void qCCinematicPlayer::RunSkip()
     qCTVector<SEvent> events;
     for (qICineBloc* bloc : m_pCinematic->m_vpBlocs)
     {
-        if (!bloc)
+        if (!bloc || !bloc->m_bEnabled)
             continue;
         const f32 start = bloc->m_fStartTime;
         const f32 end = start + bloc->GetSpan();
@@ -205,7 +205,7 @@ void qCCinematicPlayer::Update(f32 dt)
         for (u32 i = 0; i < m_pCinematic->m_vpBlocs.GetCount(); ++i)
         {
             qICineBloc* bloc = m_pCinematic->m_vpBlocs[i];
-            if (!bloc)
+            if (!bloc || !bloc->m_bEnabled)
                 continue;
             const f32 start = bloc->m_fStartTime;
             const f32 end = start + bloc->GetSpan();
@@ -269,10 +269,12 @@ bool qCCinematic::Serialize(qISerializer& s)
     // Data may list one bloc twice: owned once, it is kept once (read or not, the list is freed).
     if (!saving && !s.IsReleasing() && RemoveRepeatedPointers(m_vpBlocs) != 0)
         qLogWarn("Cinematic: a bloc listed more than once in the data is kept once");
+    // A bloc another object of the file owns (a level's owned objects) stays with that owner.
+    const bool taken = TakeOwnedReferences(s, m_vpBlocs, "a cinematic's blocs");
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
             bloc->SetCinematic(this);
-    if (!read)
+    if (!read || !taken)
         return false;
     if ((saving || minor >= 1) && !s.SerializeFloat(m_fDuration, ""))
         return false;

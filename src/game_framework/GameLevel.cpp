@@ -86,9 +86,11 @@ bool qCGameLevel::Serialize(qISerializer& s)
             return false;
         if (!saving && !releasing && m_pGoGraph)
         {
-            if (m_pGoGraph->_GetHolder())
-            {
+            const bool held = m_pGoGraph->_GetHolder() != nullptr;
+            if (held)
                 s.ReportError("a level's game-object graph is held by a graph already");
+            if (held || !s._TakeOwnership(m_pGoGraph, "a level's game-object graph"))
+            {
                 s._ReleaseReference(m_pGoGraph);
                 m_pGoGraph = nullptr;
                 return false;
@@ -124,10 +126,12 @@ bool qCGameLevel::AdoptGameObjects(qISerializer& s)
     {
         qCGameObject* object = m_vpGameObjects[i];
         qIGameSceneObject* sceneObject = SceneObjectOf(object);
-        if (sceneObject && sceneObject->GetLevel())
-        {
+        const bool inLevel = sceneObject && sceneObject->GetLevel();
+        if (inLevel)
             s.ReportError("a level lists the game object '%s' twice, or one another level holds",
                           sceneObject->GetName().CStr());
+        if (inLevel || !s._TakeOwnership(AsSerializableGo(object), "a level's game objects"))
+        {
             s._ReleaseReference(AsSerializableGo(object));
             m_vpGameObjects.RemoveAt(i);
             adopted = false;
@@ -153,8 +157,9 @@ bool qCGameLevel::AdoptOwnedObjects(qISerializer& s)
         for (u32 j = 0; !held && object && j < m_vpGameObjects.GetCount(); ++j)
             held = AsSerializableGo(m_vpGameObjects[j]) == object;
         if (held)
-        {
             s.ReportError("a level's owned objects list an object that is held already");
+        if (held || !s._TakeOwnership(object, "a level's owned objects"))
+        {
             s._ReleaseReference(object);
             m_vpOwnedObjects.RemoveAt(i);
             adopted = false;

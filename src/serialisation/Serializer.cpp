@@ -295,6 +295,55 @@ void qISerializer::_ResetTableClaims()
 {
     m_vClaims.Clear();
     m_uClaimHolder = kRootHolder;
+    m_vTableByAddress.Clear();
+    m_vTaken.Clear();
+}
+
+bool qISerializer::_TakeOwnership(qISerializable* object, const char* what)
+{
+    if (!object || IsSaving() || IsReleasing())
+        return true;
+    const qIMetaClass* meta = object->GetMetaClass();
+    const char* className = meta ? meta->GetName().CStr() : "?";
+    if (!what)
+        what = "a holder";
+    if (object == m_pRoot)
+    {
+        ReportError("%s: the root object (class %s) is its reader's; it cannot be owned within the file", what,
+                    className);
+        return false;
+    }
+    {
+        // The table is complete before any body is read: its addresses are sorted once per load.
+        const u32 count = m_vObjects.GetCount();
+        if (m_vTaken.GetCount() != count)
+        {
+            m_vTableByAddress.Clear();
+            m_vTableByAddress.Reserve(count);
+            for (u32 i = 0; i < count; ++i)
+                if (m_vObjects[i])
+                    m_vTableByAddress.Append({m_vObjects[i], i});
+            std::sort(m_vTableByAddress.begin(), m_vTableByAddress.end(),
+                      [](const STableSlot& a, const STableSlot& b) { return a.m_pObject < b.m_pObject; });
+            m_vTaken.Clear();
+            m_vTaken.Resize(count);
+        }
+        const STableSlot* slot = std::lower_bound(
+            m_vTableByAddress.begin(), m_vTableByAddress.end(), object,
+            [](const STableSlot& a, const qISerializable* key) { return a.m_pObject < key; });
+        if (slot == m_vTableByAddress.end() || slot->m_pObject != object || m_vObjects[slot->m_uIndex] != object)
+            return true;
+        const u32 index = slot->m_uIndex;
+        if (!m_vTaken[index])
+        {
+            m_vTaken[index] = 1;
+            return true;
+        }
+        ReportError("%s: object %u of the object table (class %s) is owned by another object of the file "
+                    "already; the second owner is refused",
+                    what, index, className);
+        return false;
+    }
 }
 
 void qISerializer::_ClaimTableObject(u32 index)

@@ -6,8 +6,8 @@
 #include "game_framework/Network.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
-#include "meta/MetaRegistry.h"
-#include "ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntNavigableZoneUi.h"
 
 namespace
 {
@@ -18,13 +18,6 @@ void FillControllerSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntNetworkSessionUiControllerSettings::kVersionMajor,
                           qCEntityCpntNetworkSessionUiControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Game UI"));
-}
-
-// The game UI and navigable zone UI components belong to classes this build may not hold yet:
-// found by name, and a picker of a missing class picks nothing.
-const qIMetaClass* FindCpntClass(const char* name)
-{
-    return FindMetaClassByName(name, false);
 }
 
 using qFnButtonHandler = void (qCEntityCpntNetworkSessionUiController::*)(qCUIGameButton*);
@@ -65,6 +58,8 @@ void qCEntityCpntNetworkSessionUiControllerSettings::SetUpPickers()
 {
     m_oGameUiPicker.m_pOwner = m_oNavigableZoneUiPicker.m_pOwner = this;
     m_oGameUiPicker.m_bAcceptAny = m_oNavigableZoneUiPicker.m_bAcceptAny = true;
+    m_oGameUiPicker.m_pRequiredClass = qCEntityCpntGameUi::s_pMetaClass;
+    m_oNavigableZoneUiPicker.m_pRequiredClass = qCEntityCpntNavigableZoneUi::s_pMetaClass;
     for (qCEntityCpntPicker& picker : m_aoButtonPickers)
     {
         picker.m_pOwner = this;
@@ -115,13 +110,11 @@ void qCEntityCpntNetworkSessionUiController::ResolveLinks()
     const auto* settings = static_cast<const qCEntityCpntNetworkSessionUiControllerSettings*>(m_pSettings);
     if (!settings)
         return;
-    const auto pick = [&](const qCEntityCpntPicker& picker, const qIMetaClass* cpntClass) {
-        return cpntClass ? picker.PickOfType(m_pEntity, cpntClass) : nullptr;
-    };
-    m_pGameUi = pick(settings->m_oGameUiPicker, FindCpntClass("qCEntityCpntGameUi"));
-    m_pNavigableZoneUi = pick(settings->m_oNavigableZoneUiPicker, FindCpntClass("qCEntityCpntNavigableZoneUi"));
+    m_pGameUi = settings->m_oGameUiPicker.PickOfType(m_pEntity, qCEntityCpntGameUi::s_pMetaClass);
+    m_pNavigableZoneUi =
+        settings->m_oNavigableZoneUiPicker.PickOfType(m_pEntity, qCEntityCpntNavigableZoneUi::s_pMetaClass);
     for (u32 i = 0; i < NetworkSessionButton_Count; ++i)
-        m_apButtons[i] = pick(settings->m_aoButtonPickers[i], qCEntityCpntButtonUi::s_pMetaClass);
+        m_apButtons[i] = settings->m_aoButtonPickers[i].PickOfType(m_pEntity, qCEntityCpntButtonUi::s_pMetaClass);
 }
 
 void qCEntityCpntNetworkSessionUiController::UnresolveLinks()

@@ -53,6 +53,8 @@ public:
     void UnbindPersistentData() override;
 
     qIEntityCpnt* GetButton(u32 index) const { return index < NetworkSessionButton_Count ? m_apButtons[index] : nullptr; }
+    qIEntityCpnt* GetGameUi() const { return m_pGameUi; }
+    qIEntityCpnt* GetNavigableZoneUi() const { return m_pNavigableZoneUi; }
 
     // The handlers: act only for a button in the Active state and a scene with a session.
     void OnCreate(qCUIGameButton* button);

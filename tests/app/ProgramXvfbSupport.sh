@@ -38,9 +38,10 @@ start_program() {
 pointer_at="20 20"
 
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
-# key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
-# The input step reads the key's level once a frame: held until the program has reacted, the key
-# is seen however long a frame takes (a cold shader cache, a loaded machine).
+# key down until the check succeeds (at most a minute), then lets it go and waits for a frame to
+# see it up (key_up_seen); returns the check's result. The input step reads the key's level once a
+# frame: held until the program has reacted, the key is seen however long a frame takes (a cold
+# shader cache, a loaded machine).
 hold_key_until() {
     local key=$1 window start=$SECONDS
     shift
@@ -52,28 +53,68 @@ hold_key_until() {
         sleep 0.1
     done
     xdotool keyup "$key"
+    key_up_seen
     "$@"
 }
 
+# key_up_seen: waits until a frame began after the last key went up (frame_began_since), so that a
+# press of the same key next is a fresh one: the key's level is read once a frame, and an up and a
+# down between two reads are never seen. Returns at once when the program has ended, and after ten
+# seconds of the clock when the game's time stands.
+key_up_seen() {
+    frame_began_since "$(game_time)" 10 || true
+}
+
 # hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
-# that many seconds of the clock, let go by xdotool itself: a hold that must stay short (a step
-# aside) is not lengthened by each check's lag behind a loaded machine's game, and game time never
-# runs faster than the clock. A hold no frame saw (the game ran less than a tenth of a second
-# meanwhile) is made again, up to three times; fails when none was seen.
+# that many seconds of the clock, and on until a frame began meanwhile (frame_began_since): a hold
+# that must stay short (a step aside) is not lengthened by each check's lag behind a loaded
+# machine's game, game time never runs faster than the clock, and a frame sees the key however
+# slow the frames come. Fails when the program ends first or no frame came in two minutes.
 hold_key_for() {
-    local window before attempt
+    local window mark sleeper
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
-    for attempt in 1 2 3; do
-        before=$(game_time)
-        xdotool keydown "$1" sleep "$2" keyup "$1"
-        # The frame that was running when the key went up logs its mark a moment later.
-        wait_game_time 0
-        awk -v a="$before" -v b="$(game_time)" -v step="$time_mark_step" 'BEGIN { exit !(b - a >= 0.1 + step) }' &&
-            return 0
+    xdotool keydown "$1"
+    sleep "$2" &
+    sleeper=$!
+    mark=$(game_time)
+    wait "$sleeper"
+    frame_began_since "$mark" 120 || { xdotool keyup "$1"; fail "no frame saw $1 held (the program ended or ran no frame in two minutes)"; }
+    xdotool keyup "$1"
+}
+
+# frame_began_since <time> <seconds>: true once a frame began after the last time mark was <time>,
+# polling for at most that many seconds of the clock: two marks on, as a frame advances the game a
+# tenth of a second at most, the frame that was running then has ended. Read the mark after the key
+# event that a frame must see. False when the program ended or the time ran out.
+frame_began_since() {
+    local target start=$SECONDS
+    target=$(awk -v t="$1" -v step="$time_mark_step" 'BEGIN { print t + 2 * step }')
+    until game_time_reached "$target"; do
+        kill -0 "$pid" 2> /dev/null || return 1
+        [ $((SECONDS - start)) -lt "$2" ] || return 1
+        sleep 0.02
     done
-    fail "the game ran no frame while $1 was held, three times"
+}
+
+# step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
+# seconds of the clock (hold_key_for: a game never runs further than the clock, a frame more at
+# most), then taps it (a tenth of a second, or until a frame saw it) until the check passes, each
+# hold followed by settle seconds of game time for the game to react and log. The game stops where
+# the check first passed, at most a tap on, at any load: a hold let go once a check passed runs on
+# for as long as the check lags behind the game. At most sixty taps; returns the check's result.
+step_key_until() {
+    local key=$1 first=$2 settle=$3
+    shift 3
+    hold_key_for "$key" "$first"
+    wait_game_time "$settle"
+    for _ in $(seq 1 60); do
+        "$@" && return 0
+        hold_key_for "$key" 0.1
+        wait_game_time "$settle"
+    done
+    "$@"
 }
 
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.

@@ -6,8 +6,11 @@
 # (sounded while the program is still busy starting) the recording holds at least three bursts of
 # the tone, each about a second long, their starts about six seconds apart (4 to 10 s: a loaded
 # machine drops parts of a burst or slows the game's time), and nothing else.
+# Then the picture half: the program again, the game advancing 0.05 s a frame, takes pictures in
+# pairs 0.1 s of game time apart. While the timeline shakes the camera (2 to 4 s, fading out to 5,
+# and again from 8 s) the view moves in at least one pair; between shakes it stays in every pair.
 #
-#   VfxRunTest.sh <program> <tone_bursts_check>
+#   VfxRunTest.sh <program> <tone_bursts_check> <view_shift_check>
 set -u
 
 if [ -z "${Q_VFX_RUN_DISPLAY:-}" ]; then
@@ -21,6 +24,7 @@ fi
 
 program=$1
 check=$2
+shift_check=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -29,8 +33,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Vfx.level.ot"
 wait_for "Game: player 1 on the keyboard"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Vfx.level.ot" "$out" || fail "the sample level was not loaded"
-# Four loops and a part of a fifth.
-sleep 26
+# Four loops and a part of a fifth, in game time: a loaded machine's game runs slower than the clock.
+wait_game_time 26
 stop_program_keep_output() {
     kill -TERM "$pid"
     wait "$pid" || fail "the program did not end cleanly after SIGTERM"
@@ -41,3 +45,26 @@ stop_program_keep_output
 "$check" "$recording" 440 3 0.5 2 4 10 || fail "the recording does not hold the tone once every loop"
 remove_logged_pictures
 rm -f "$out"
+
+# The pictures: pairs in the shakes (1-2, 3-4, 9-10) and between them (5-6, 7-8). The rectangle
+# leaves out the frame-rate and version texts at the right.
+export SDL_AUDIODRIVER=dummy
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Vfx.level.ot" $(timed_picture_switches 2.5,2.6,3.8,3.9,5.5,5.6,7,7.1,8.5,8.6)
+pictures=()
+for n in $(seq 1 10); do
+    take_timed_shot "$n"
+    pictures+=("$shot")
+done
+view="0,0.1,0.7,0.9"
+moved=""
+for pair in "0 1" "2 3" "8 9"; do
+    set -- $pair
+    "$shift_check" "${pictures[$1]}" "${pictures[$2]}" 356 200 "$view" moves && moved=1
+done
+[ -n "$moved" ] || fail "the view moved in no pair of pictures during the camera shakes (kept: ${pictures[*]})"
+for pair in "4 5" "6 7"; do
+    set -- $pair
+    "$shift_check" "${pictures[$1]}" "${pictures[$2]}" 356 200 "$view" stays ||
+        fail "the view moved between the shakes (kept: ${pictures[*]})"
+done
+stop_program

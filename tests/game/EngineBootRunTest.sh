@@ -22,13 +22,10 @@ cd "$2" || { echo "FAIL: no engine-menus sample folder $2"; exit 1; }
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-# press <key> <count> <pattern>: holds the key until the log holds count lines matching pattern, then
-# leaves the input step a few frames to see the key up before the next press.
+# press <key> <count> <pattern>: holds the key until the log holds count lines matching pattern; the
+# input step sees it up before the next press (hold_key_until).
 press() {
     hold_key_until "$1" logged "$2" "$3"
-    local rc=$?
-    sleep 0.4
-    return $rc
 }
 
 start_program "$program"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The bumper pad in the program, on a 356 x 200 virtual X screen with private user folders: held
-# W and D walk the sample player diagonally from its start onto the pad in the ground's corner,
+# The bumper pad in the program, on a 356 x 200 virtual X screen with private user folders: W and
+# D walk the sample player diagonally from its start onto the pad in the ground's corner,
 # which throws it up in the spin bump ("Sample player: spin bump state entered"); it falls
 # ("... fall state entered") back onto the pad, which throws it again: a second spin bump after
 # the fall, the lines in that order.
@@ -27,7 +27,10 @@ wait_for "Sample player: landed"
 # The second sample camera looks at the player from +x once its blend has ended: W walks -x and D
 # walks -z, towards the pad.
 wait_for "camera: blend ended on SampleCameraB"
-hold_key_until w+d logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
+# Walked onto the pad by a short hold and taps: a walk held until the check saw the bump would
+# still be held when the bump's rise ends, for as long as the check lags behind a loaded machine's
+# game, and steer the fall off the pad.
+step_key_until w+d 0.6 0.2 logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
 bumped=$(line_of "Sample player: spin bump state entered")
 # A minute, as wait_for allows: a loaded machine runs few frames a second.
 for _ in $(seq 1 600); do

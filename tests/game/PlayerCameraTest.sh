@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player's third-person camera in the program, on a 356 x 200 virtual X screen with private user
-# folders: W held for two seconds walks the sample player onto the walkway, where the sample camera
-# takes over, and Space makes it jump; the log shows "Sample player: walked 3 m", "... jump state
+# folders: W held walks the sample player onto the walkway, where the sample camera takes over, and
+# Space while it walks makes it jump; the log shows "Sample player: walked 3 m", "... jump state
 # entered", "... landed" and "Sample camera: following the player at D m" (D within the camera's
 # distance range, 2.4 to 8 m) in that order. PrintScreen pictures at the start and after the walk
 # both show the body's flat violet in their centre third while the background there changed (the
@@ -46,13 +46,6 @@ compare() {
         fail "$3 (kept: ${shots[*]})"
 }
 
-# walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
-# loaded machine's game runs slower than the clock, and a wait on game time would add each check's
-# lag behind the game to the walk.
-walked_on() {
-    [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
-}
-
 start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
@@ -61,17 +54,26 @@ wait_for "camera: blend ended on SampleCameraB"
 wait_game_time 1
 shoot 1
 window=$(xdotool search --class LumethWndClass | head -1)
-walk_start=$SECONDS
-hold_key_until w walked_on || fail "the player did not walk 3 m in two seconds of W and more (kept: ${shots[*]})" &
-walker=$!
-# Space while W is still held: the camera is still catching up, and comes to rest after the landing.
+# W stays down from the walk's start until the jump is logged: the camera logs that it follows
+# once the player has stood still for a second of game time, which a gap between the walk and the
+# jump would give a loaded machine (the checks lag behind its game). Space goes down once the
+# player is 3 m on, W still held: the camera is still catching up, and comes to rest after the
+# landing. The walk runs on past the mark while the check lags, far from the walkway's end.
+jumps=$(grep -c "Sample player: jump state entered" "$out")
+xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+xdotool keydown w
 for _ in $(seq 1 600); do
-    walked_on && break
+    logged 1 "Sample player: walked 3 m" && break
     sleep 0.1
 done
-jumps=$(grep -c "Sample player: jump state entered" "$out")
-hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
-wait "$walker" || exit 1
+logged 1 "Sample player: walked 3 m" || { xdotool keyup w; fail "the player did not walk 3 m in a minute of W (kept: ${shots[*]})"; }
+xdotool keydown space
+for _ in $(seq 1 600); do
+    logged $((jumps + 1)) "Sample player: jump state entered" && break
+    sleep 0.1
+done
+xdotool keyup space keyup w
+logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
 wait_for "Sample camera: following the player at"
 for _ in $(seq 1 100); do
     [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state entered" last)" ] && break

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player's door and the arena camera in the program, on a 356 x 200 virtual X screen with
-# private user folders: W turns the sample player towards the door beside it ("Sample player: the
-# door is in front"), E uses it: "Sample player: door used, teleported" and the player's position
-# at the far door; held W then walks it on into the arena ("Sample camera: arena camera active").
+# private user folders: the sample player starts beside a door, in front of it ("Sample player: the
+# door is in front"), and E uses it: "Sample player: door used, teleported" and the player's position
+# at the far door; W then walks it on into the arena ("Sample camera: arena camera active").
 # A picture before the door shows the body's violet taller than wide (seen from the side or from
 # behind); one in the arena shows it in the centre third, seen from above (its box no longer
 # taller than wide). The pictures are kept on failure.
@@ -51,14 +51,17 @@ wait_game_time 2
 shoot 1 "$body"
 tall=$(echo "$box" | awk '{ print ($4 - $2 > $3 - $1) ? 1 : 0 }')
 [ "$tall" = 1 ] || fail "before the door the body's box $box is not taller than wide (kept: ${shots[*]})"
-hold_key_until w logged 1 "Sample player: the door is in front" || fail "the door never came in front (kept: ${shots[*]})"
+# The player starts in the door's reach, the door within its facing's half circle: the door is in
+# front with no key. A step of W first would only move the player, by more the slower a loaded
+# machine's frames (a tap lasts until a frame saw it), off the door's reach or side.
+wait_for "Sample player: the door is in front"
 wait_game_time 0.5
 hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door (kept: ${shots[*]})"
 wait_for "Player: through the door to (30.00, 0.00, 0.00)"
 wait_for "Game: screen fade hidden"
 # Out of the door at its exit, then on along -x under the arena camera.
 wait_game_time 1
-hold_key_until w logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
+step_key_until w 0.1 0.3 logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
 wait_game_time 2
 # Seen from above, the idle sway (skinned on the GPU) tilts the capsule by a pixel or two along its
 # swing, and the arena camera's speed-limited spring may still be closing in on a slow machine: up

@@ -52,13 +52,6 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
-# loaded machine's game runs slower than the clock, and a wait on game time would add each check's
-# lag behind the game to the walk.
-walked_on() {
-    [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
-}
-
 # First, with no key held: the program takes its own pictures of the standing body in fixed game
 # steps, half a second of game time apart once the sample cameras rest; two of them in a row must
 # differ in at least 5 % of the body's screen box (a pixel wider each way) while the floor in front
@@ -87,8 +80,9 @@ start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"
-walk_start=$SECONDS
-hold_key_until w walked_on || fail "the player did not walk 3 m in two seconds of W and more"
+# A second of W walks 2.5 m at most, short of the mark; short taps then walk the player on to it:
+# it stands there, a tap on at most, whatever the load, in reach of the target and the prop.
+step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
 jumps=$(grep -c "Sample player: jump state entered" "$out")
 hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
 for _ in $(seq 1 100); do
@@ -99,7 +93,7 @@ wait_for "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-# Held for a third of a second of the clock, let go by xdotool: held longer (a loaded machine's
+# Held for a third of a second of the clock (hold_key_for): held longer (a loaded machine's
 # check lags behind its game), it walks the player off the walkway's edge 1.2 m aside. A body not
 # yet facing the target gets up to three short taps more, until the spray hits.
 hold_key_for d 0.3

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The player character in the program, on a 356 x 200 virtual X screen with private user folders:
-# the sample player stands ("Sample player: landed"); held W walks it away from the camera until
+# the sample player stands ("Sample player: landed"); W walks it away from the camera until
 # "Sample player: walked 1 m"; held Space makes it jump ("... jump state entered", "... jump
 # state left"), falls ("... fall state entered") and lands again, the lines in that order; held
 # Ctrl then sprints ("... sprint state entered"). PrintScreen pictures before and after
@@ -43,7 +43,9 @@ wait_for "camera: blend ended on SampleCameraB"
 wait_game_time 1
 shoot 1
 before=$centre
-hold_key_until w logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
+# A fifth of a second of W (and a frame more at most) walks less than a metre, then taps to the
+# mark: the player stops there at any load, not as far on as a check of the log lags behind the game.
+step_key_until w 0.2 0.2 logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
 wait_game_time 1
 shoot 2
 after=$centre

@@ -1,5 +1,7 @@
 #include "game_framework/Cinematic.h"
 
+#include "app/SettingsTestSupport.h"
+#include "game_framework/StickTimeBloc.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,5 +189,68 @@ TEST_F(CinematicPlayerTest, RestoringAStateStopsFirstAndLeavesThePausedFlag)
     EXPECT_TRUE(player.m_bIsLooping);
     EXPECT_FALSE(player.m_bIsStuck);
     EXPECT_EQ(player.m_fCurTime, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// The bloc part as each stored version holds it: the start time always, the enabled flag from
+// 1.1, the name in 1.2 and 1.3 unless the data are cooked and from 1.4 always, the row key from
+// 1.3. What a version lacks keeps its default.
+TEST(CineBlocTest, TheBlocPartReadsEveryStoredVersion)
+{
+    EnsureMetaStarted();
+    qCStickTimeBloc bloc;
+    bloc.m_fStartTime = 1.5f;
+    bloc.m_bEnabled = false;
+    bloc.m_sBlocName = "end"_qs;
+    bloc.m_uRowKey = 7;
+    const std::string saved = SaveToText(bloc);
+    const std::string body = "f|=1.5\nb|=0\ns|=end\nu|=7\n";
+    ASSERT_NE(saved.find(body), std::string::npos) << saved;
+    ASSERT_NE(saved.find("qICineBloc[20520188](1.4)"), std::string::npos) << saved;
+    struct SCase
+    {
+        const char* m_pVersion;
+        const char* m_pBody;
+        bool m_bCooked;
+        bool m_bEnabled;
+        const char* m_pName;
+        u32 m_uRowKey;
+    };
+    for (const SCase& c : {SCase{"(1.0)", "f|=1.5\n", false, true, "", 0},
+                           SCase{"(1.1)", "f|=1.5\nb|=0\n", false, false, "", 0},
+                           SCase{"(1.2)", "f|=1.5\nb|=0\ns|=end\n", false, false, "end", 0},
+                           SCase{"(1.2)", "f|=1.5\nb|=0\n", true, false, "", 0},
+                           SCase{"(1.3)", "f|=1.5\nb|=0\ns|=end\nu|=7\n", false, false, "end", 7},
+                           SCase{"(1.3)", "f|=1.5\nb|=0\nu|=7\n", true, false, "", 7},
+                           SCase{"(1.4)", "f|=1.5\nb|=0\ns|=end\nu|=7\n", true, false, "end", 7}})
+    {
+        std::string text = saved;
+        ASSERT_TRUE(ReplaceOnce(text, "qICineBloc[20520188](1.4)", std::string("qICineBloc[20520188]") + c.m_pVersion));
+        ASSERT_TRUE(ReplaceOnce(text, body, c.m_pBody));
+        if (c.m_bCooked)
+        {
+            ASSERT_TRUE(ReplaceOnce(text, "//FLAGS=0\n", "//FLAGS=1\n//FLAG:Cooked=1\n")) << text;
+        }
+        qCStickTimeBloc back;
+        ASSERT_TRUE(LoadFromText(text, back)) << text;
+        EXPECT_EQ(back.m_fStartTime, 1.5f) << text;
+        EXPECT_EQ(back.m_bEnabled, c.m_bEnabled) << text;
+        EXPECT_STREQ(back.m_sBlocName.CStr(), c.m_pName) << text;
+        EXPECT_EQ(back.m_uRowKey, c.m_uRowKey) << text;
+    }
+}
+
+TEST_F(CinematicPlayerTest, ADisabledBlocIsNeitherPlayedNorSkipped)
+{
+    m_oCinematic.m_vpBlocs[1]->m_bEnabled = false;
+    qCCinematicPlayer& player = m_oPlayer();
+    player.Play(false, 1.2f, true);
+    player.Advance(0.5f);
+    EXPECT_EQ(Take(), "") << "B's span holds the time";
+    player.SkipTo(3.0f);
+    player.Update(0.0f);
+    EXPECT_EQ(Take(), "C+ C=0.5 ");
 }
 } // namespace

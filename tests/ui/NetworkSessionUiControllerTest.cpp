@@ -8,7 +8,9 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
-#include "ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntNavigableZoneUi.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +79,20 @@ protected:
         m_pEntity = std::make_unique<qCEntity>(&m_oScene);
         m_pEntity->Build(m_vpSettings);
         m_pEntity->EnterScene();
-        m_pCpnt = static_cast<qCEntityCpntNetworkSessionUiController*>(m_pEntity->GetCpnts()[3]);
+        m_pCpnt = static_cast<qCEntityCpntNetworkSessionUiController*>(
+            m_pEntity->FindCpnt(qCEntityCpntNetworkSessionUiController::GetStaticMetaClass()));
     }
     // Presses button i (its state Active while it fires unless told otherwise).
     void Press(u32 i, u32 state = qCUIGameButton::State_Active)
     {
         auto* button = static_cast<qCEntityCpntButtonUi*>(m_pEntity->GetCpnts()[i]);
-        button->GetButton().SetState(state);
-        button->NotifyActivated();
+        m_oButton.SetState(state);
+        button->OnButtonActivated({&m_oButton, true});
     }
 
     qIGameScene m_oScene;
+    // The game button the pressed component reports.
+    qCUIGameButton m_oButton;
     qCEntityCpntButtonUiSettings m_aoButtons[3];
     qCEntityCpntNetworkSessionUiControllerSettings m_oController;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
@@ -193,4 +198,19 @@ TEST_F(SessionControllerTest, SettingsStoreButtonPickersFromMinorOneAndAcceptFor
         ASSERT_TRUE(LoadFromText(renamed, upgraded)) << renamed;
         EXPECT_EQ(upgraded.m_aoButtonPickers[1].m_oMainId.GetId(), m_aoButtons[1].m_oName.GetId());
     }
+}
+
+// Unnamed, the game UI and navigable zone pickers take the entity's first component of their class.
+TEST_F(SessionControllerTest, TheGameUiAndZonePickersTakeTheFirstOfTheirClass)
+{
+    qCEntityCpntGameUiSettings gameUi;
+    qCEntityCpntNavigableZoneUiSettings zone;
+    m_vpSettings.Append(&zone);
+    m_vpSettings.Append(&gameUi);
+    Build();
+    EXPECT_EQ(m_pCpnt->GetGameUi(), m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+    EXPECT_EQ(m_pCpnt->GetNavigableZoneUi(), m_pEntity->FindCpnt(qCEntityCpntNavigableZoneUi::GetStaticMetaClass()));
+    EXPECT_NE(m_pCpnt->GetGameUi(), nullptr);
+    EXPECT_NE(m_pCpnt->GetNavigableZoneUi(), nullptr);
+    m_pEntity.reset();
 }

@@ -31,6 +31,11 @@
 // A thirteenth, "Game\Sample_Vfx.level.ot", plays a looping composite effect: a tone and a camera
 // shake (MkVfxLevel.cpp). The shake moves the whole view, which other samples' pictures must not
 // see: the level is not linked from the root; the program loads it with -withlevel=.
+// A fourteenth, "Game\Sample_Audio.level.ot", plays sounds, music and events from objects, calls,
+// an entity and an effect (MkAudioLevel.cpp). Its looping tone would sound in every other sample's
+// recording: it is not linked from the root either.
+// A fifteenth, "Game\Sample_EntityUi.level.ot", shows an entity's screen: a label and a gauge that
+// G raises (MkEntityUiLevel.cpp); loaded with -withlevel= as well.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -107,6 +112,8 @@ void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
+void AddAudioSampleObjects(qCGameLevel& level);
+void AddEntityUiSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -136,6 +143,8 @@ constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
+constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
+constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -707,6 +716,9 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
                     }) &&
-                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); });
+                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
+                    WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&
+                    WriteSample(folder, kEntityUi, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // links, a label, a picture, an animated picture, linear and circular gauges, a scroll panel and bar,
 // a nine-slice frame, the validate key's input display, a check box, a slider and a multiple choice.
 #include "SampleRoot.h"
+#include "SampleUiDesc.h"
 
 #include "game_framework/GameLevel.h"
 #include "platform/PngImage.h"
@@ -107,17 +108,6 @@ bool WriteTextures(const std::filesystem::path& ui)
 qCResourceRef UiRef(const char* file)
 {
     return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
-}
-
-template <class T>
-T* Place(T* desc, const char* name, f32 x, f32 y, f32 w, f32 h)
-{
-    desc->m_sName = qCTString<>(name);
-    desc->m_fPositionX = x;
-    desc->m_fPositionY = y;
-    desc->m_fSizeX = w;
-    desc->m_fSizeY = h;
-    return desc;
 }
 
 qC2dButtonDesc* TextButton(const char* name, const char* text, f32 x, f32 y, f32 w, f32 h)

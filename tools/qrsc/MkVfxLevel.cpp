@@ -43,9 +43,10 @@ void AddVfxSampleObjects(qCGameLevel& level)
 
     auto* shake = new qCVisualEffectCameraShakeSetting;
     shake->m_sName = "VFX Camera Shake"_qs;
-    // A pitch wobble: the horizon moves up and down.
-    shake->m_oNoise.m_v3RotAmplitude = qCVec3(0.08f, 0.0f, 0.0f);
-    shake->m_oNoise.m_v3RotFrequency = qCVec3(6.0f, 0.0f, 0.0f);
+    // A wobble about the world's X axis and a sway about the vertical one: whichever way a level
+    // camera looks, its view moves across by a few degrees.
+    shake->m_oNoise.m_v3RotAmplitude = qCVec3(0.08f, 0.1f, 0.0f);
+    shake->m_oNoise.m_v3RotFrequency = qCVec3(6.0f, 8.0f, 0.0f);
     shake->m_oNoise.m_v3PosAmplitude = qCVec3(0.0f, 0.15f, 0.0f);
     shake->m_oNoise.m_v3PosFrequency = qCVec3(0.0f, 5.0f, 0.0f);
     settings.m_oSetting.AddSettings(shake);

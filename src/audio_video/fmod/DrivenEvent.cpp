@@ -6,6 +6,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 
 namespace
 {
@@ -148,7 +149,11 @@ bool qCFModDataDrivenEvent::Serialize(qISerializer& s)
 u32 StoredMinorVersion(qISerializer& s, u32 typeId, u32 current)
 {
     if (s.IsSaving() || s.IsReleasing())
-        return current;
+    {
+        // The registered version: a class given an older one writes that version's layout.
+        const qIMetaClass* meta = FindMetaClassById(typeId, false);
+        return meta ? meta->GetClassVersion().m_u16Minor : current;
+    }
     const qSClassInfo version = s.GetClassVersion(typeId);
     return version.m_uMajor == 1 ? version.m_uMinor : current;
 }

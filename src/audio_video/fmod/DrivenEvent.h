@@ -117,7 +117,8 @@ private:
     float m_afRange[2] = {0.0f, 0.0f};
 };
 
-// The minor version of a stored layout: the file's when it records major 1, else current.
+// The minor version of a stored layout: when reading, the file's when it records major 1, else
+// current; when writing, the registered class's.
 u32 StoredMinorVersion(qISerializer& s, u32 typeId, u32 current);
 
 // Queries on one parameter of an event; false or 0 for an event or name it does not know.

@@ -132,6 +132,7 @@ void qCBasicFModEventGo::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaMethod<C>(meta, 0x113FB954u, "Sc_SetParamSpecial1"_qs, &C::Sc_SetParamSpecial1);
     Q_META_ATTRIBUTE(meta, C, m_bPlayOnStart, 0x2267u);
     Q_META_ATTRIBUTE(meta, C, m_bSaveWhetherPlaying, 0x08D98D43u);
+    Q_META_ATTRIBUTE(meta, C, m_oEvent, 0x2265u);
 }
 
 bool qCBasicFModEventGo::Serialize(qISerializer& s)
@@ -233,6 +234,7 @@ void qCFModEventGoCpt::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("FMod event component"_qs);
+    Q_META_ATTRIBUTE(meta, qCFModEventGoCpt, m_oEvent, 0x0722C2A3u);
     Q_META_ATTRIBUTE(meta, qCFModEventGoCpt, m_bPlayOnStart, 0x0722C384u);
 }
 
@@ -283,6 +285,7 @@ void qCSampleFModCodeDrivenEventGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Sample FMod code driven event"_qs);
+    Q_META_ATTRIBUTE(meta, qCSampleFModCodeDrivenEventGo, m_oEvent, 0x2266u);
     SetClassCategory(meta, GetAudioCategory());
 }
 

@@ -1,8 +1,9 @@
-// The audio-event kind of visual effect, as far as the effect framework needs it: its two classes
-// are known by name and id, the entry names its runtime class, and the runtime ends every walk and
-// is never alive. Playing the event belongs to the audio events' own code.
+// The audio-event kind of visual effect: the entry holds a data-driven event (loaded as long as
+// the entry lives) and a follow flag; its runtime starts one instance at the node it is attached
+// to when played, follows the node when asked, and stops the instance when stopped or detached.
 #pragma once
 
+#include "audio_video/fmod/DrivenEvent.h"
 #include "effects/framework/VisualEffect.h"
 
 class qCFModEventVisualEffectSetting : public qIVisualEffectSetting
@@ -10,13 +11,23 @@ class qCFModEventVisualEffectSetting : public qIVisualEffectSetting
     Q_META_CLASS(qCFModEventVisualEffectSetting, 0x0D1AC5E4u)
 
 public:
-    qCFModEventVisualEffectSetting() { m_sName = "FModEvent"_qs; }
+    static constexpr u16 kVersionMinor = 1;
 
+    qCFModEventVisualEffectSetting();
+    ~qCFModEventVisualEffectSetting() override;
+
+    // The entry, the event (a loaded event is read again and loaded), then (1.1) the follow flag.
+    bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
-    void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
+    // The event's distance spheres at the transform's place.
+    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) override;
+    // The transform, and a box of half size the event's maximum distance round its centre.
+    void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
 
     static void _RegisterMembers(qIMetaClass* meta);
+
+    qCFModDataDrivenEvent m_oEvent;
+    bool m_bUpdate3d = false;
 };
 
 class qCFModEventVisualEffect : public qIVisualEffect
@@ -24,12 +35,30 @@ class qCFModEventVisualEffect : public qIVisualEffect
     Q_META_CLASS(qCFModEventVisualEffect, 0x0D1AC5E3u)
 
 public:
+    qCFModEventVisualEffect() = default;
+    qCFModEventVisualEffect(const qCFModEventVisualEffect&) = delete;
+    qCFModEventVisualEffect& operator=(const qCFModEventVisualEffect&) = delete;
+
     void Attach(qI3dGraphNode* node) override { m_pNode = node; }
-    void Detach() override { m_pNode = nullptr; }
+    // The instance stops at once and is released.
+    void Detach() override;
+    // One instance at the node (a second replaces the first); the follow flag is taken now.
+    void Start(const qSTime& time) override;
+    void Stop(bool immediate) override;
+    // The held 3D instance's distance spheres.
+    void DebugDraw(qCImRenderer& renderer, u32 options) override;
+    // Follows the node when the flag taken at the start says so.
+    void SetTransform(const qCMatrix4& transform) override;
     bool Traverse(qIRsRuntimeTraverser&) override { return false; }
+
+    const qCFModEventXdInstance& GetInstance() const { return m_oInstance; }
 
     static void _RegisterMembers(qIMetaClass* meta);
 
 private:
+    qCVec3 NodePosition() const;
+
     qI3dGraphNode* m_pNode = nullptr;
+    qCFModEventXdInstance m_oInstance;
+    bool m_bUpdate3d = false;
 };

@@ -98,7 +98,8 @@ bool qIRsSettingsGroup::Serialize(qISerializer& s)
     // Data may list one entry twice: owned once, it is kept once (read or not, the group frees it).
     if (loading && RemoveRepeatedPointers(m_vpSettings) != 0)
         qLogWarn("%s: an entry listed more than once in the data is kept once", GetMetaClass()->GetName().CStr());
-    return read;
+    const bool taken = !loading || TakeOwnedReferences(s, m_vpSettings, "a settings group's entries");
+    return read && taken;
 }
 
 void qIRsSettingsGroup::AddSettings(qIRsSettings* settings)

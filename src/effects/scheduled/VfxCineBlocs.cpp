@@ -62,10 +62,25 @@ bool qCVfxControlCineBloc::Serialize(qISerializer& s)
     return s.SerializeBool(m_bStoredFlag, "");
 }
 
+namespace
+{
+constinit bool gFlaggedBlocsSkipped = false;
+} // namespace
+
+void qCVfxControlCineBloc::SetFlaggedBlocsSkipped(bool skipped)
+{
+    gFlaggedBlocsSkipped = skipped;
+}
+
+bool qCVfxControlCineBloc::AreFlaggedBlocsSkipped()
+{
+    return gFlaggedBlocsSkipped;
+}
+
 void qCVfxControlCineBloc::OnStart()
 {
     m_bPlaying = true;
-    if (!m_pEffect)
+    if (!m_pEffect || (m_bStoredFlag && gFlaggedBlocsSkipped))
         return;
     qSTime time;
     if (const auto* scene = dynamic_cast<const qCGameScene*>(GetScene()))
@@ -76,7 +91,7 @@ void qCVfxControlCineBloc::OnStart()
 void qCVfxControlCineBloc::OnStop()
 {
     m_bPlaying = false;
-    if (m_pEffect)
+    if (m_pEffect && !(m_bStoredFlag && gFlaggedBlocsSkipped))
         m_pEffect->Stop(false);
 }
 

@@ -44,10 +44,15 @@ public:
     bool Serialize(qISerializer& s) override;
     // The VFX name.
     void GetClassLabel(qCTString<qChar>& out) const override { out = m_sVfxName; }
-    // Starts the bound effect at the scene's time.
+    // Starts the bound effect at the scene's time; a flagged bloc does not while flagged blocs
+    // are skipped.
     void OnStart() override;
-    // Lets the bound effect end by itself.
+    // Lets the bound effect end by itself (the same exception).
     void OnStop() override;
+    // The process-wide switch under which blocs with the stored flag set leave their effect
+    // alone; off at start-up.
+    static void SetFlaggedBlocsSkipped(bool skipped);
+    static bool AreFlaggedBlocsSkipped();
     // A warning attached to object when the VFX name is empty.
     void Check(qCCheckReport& report, const qIBase* object) const;
 

@@ -134,10 +134,10 @@ void qCEntityCpntAttackPosComputer::_Compute()
         attack = qCVec3(target.m_fX - dx * k, target.m_fY, target.m_fZ - dz * k);
     }
     bool reachable = true;
-    if (m_oPathRequest.GetStatus() != qCDetourRequest::Status_Unbound && m_pPathfindingProfile)
+    if (m_oPathRequest.GetStatus() != qSDetourRequestStatus::NotAvailable && m_pPathfindingProfile)
     {
-        const u32 status = m_oPathRequest.FindPath(position, target, m_pPathfindingProfile->GetQueryProfile());
-        reachable = status == qCDetourRequest::Status_Complete || status == qCDetourRequest::Status_CompleteElsewhere;
+        const u32 status = m_oPathRequest.ComputePath(position, target, m_pPathfindingProfile->GetQueryProfile(), false);
+        reachable = status == qSDetourRequestStatus::PathFound || status == qSDetourRequestStatus::PathFoundNearEndNode;
     }
     PublishEntityValue(m_vAttackPositionListeners, qCEntityValueUnionArg(attack));
     PublishEntityValue(m_vInRangeListeners, qCEntityValueUnionArg(inRange));
@@ -154,7 +154,7 @@ void qCEntityCpntAttackPosComputer::OnActivate()
 {
     if (m_pPathfindingProfile)
     {
-        if (qINavigationWorld* world = m_pPathfindingProfile->GetNavigationWorld())
+        if (qIDetourRequestMesh* world = m_pPathfindingProfile->GetNavigationWorld())
             _OnNavigationChanged(world);
         m_pPathfindingProfile->m_vNavigationChangedListeners.Append(
             qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntAttackPosComputer::_OnNavigationChanged>(
@@ -176,7 +176,7 @@ void qCEntityCpntAttackPosComputer::OnDeactivate()
     m_oPathRequest.Detach();
 }
 
-void qCEntityCpntAttackPosComputer::_OnNavigationChanged(qINavigationWorld* world)
+void qCEntityCpntAttackPosComputer::_OnNavigationChanged(qIDetourRequestMesh* world)
 {
     m_oPathRequest.Detach();
     if (!world)

@@ -62,7 +62,7 @@ public:
     // Computes and publishes the attack position, in range and reachable.
     void _Compute();
     // The profile's navigation-change listener.
-    void _OnNavigationChanged(qINavigationWorld* world);
+    void _OnNavigationChanged(qIDetourRequestMesh* world);
 
     const qCDetourRequest& GetPathRequest() const { return m_oPathRequest; }
 

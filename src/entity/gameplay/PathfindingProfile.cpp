@@ -34,7 +34,7 @@ const qIMetaClass* qCEntityCpntPathfindingProfileSettings::GetCpntMetaClass() co
     return qCEntityCpntPathfindingProfile::s_pMetaClass;
 }
 
-void qCEntityCpntPathfindingProfile::SetNavigationWorld(qINavigationWorld* world)
+void qCEntityCpntPathfindingProfile::SetNavigationWorld(qIDetourRequestMesh* world)
 {
     if (world == m_pNavigationWorld)
         return;
@@ -45,9 +45,9 @@ void qCEntityCpntPathfindingProfile::SetNavigationWorld(qINavigationWorld* world
         NavigationChanged::Call(listener, world);
 }
 
-const qSNavQueryProfile& qCEntityCpntPathfindingProfile::GetQueryProfile() const
+const qCDetourRequestProfile& qCEntityCpntPathfindingProfile::GetQueryProfile() const
 {
-    static const qSNavQueryProfile kDefault;
+    static const qCDetourRequestProfile kDefault;
     const auto* settings = static_cast<const qCEntityCpntPathfindingProfileSettings*>(m_pSettings);
     return settings ? settings->m_oQueryProfile : kDefault;
 }

@@ -20,7 +20,7 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
 
-    qSNavQueryProfile m_oQueryProfile;
+    qCDetourRequestProfile m_oQueryProfile;
 };
 
 class qCEntityCpntPathfindingProfile : public qIEntityCpnt
@@ -28,19 +28,19 @@ class qCEntityCpntPathfindingProfile : public qIEntityCpnt
     Q_META_CLASS(qCEntityCpntPathfindingProfile, 0x10171CE0u)
 
 public:
-    using NavigationChanged = qCTDelegate<void(qINavigationWorld*)>;
+    using NavigationChanged = qCTDelegate<void(qIDetourRequestMesh*)>;
 
     qCEntityCpntPathfindingProfile() = default;
     // The copy stands on no world and tells nobody.
     qCEntityCpntPathfindingProfile(const qCEntityCpntPathfindingProfile& other) : qIEntityCpnt(other) {}
 
     // Stores the world and, when it changed, tells the listeners (in order).
-    void SetNavigationWorld(qINavigationWorld* world);
-    qINavigationWorld* GetNavigationWorld() const { return m_pNavigationWorld; }
-    const qSNavQueryProfile& GetQueryProfile() const;
+    void SetNavigationWorld(qIDetourRequestMesh* world);
+    qIDetourRequestMesh* GetNavigationWorld() const { return m_pNavigationWorld; }
+    const qCDetourRequestProfile& GetQueryProfile() const;
 
     qCTVector<qSDelegate> m_vNavigationChangedListeners;
 
 private:
-    qINavigationWorld* m_pNavigationWorld = nullptr;
+    qIDetourRequestMesh* m_pNavigationWorld = nullptr;
 };

@@ -353,14 +353,14 @@ qCVec3 qCEntityCpntSpreadPos::ProjectOnNavigation(const qCVec3& position)
 {
     if (!m_pPathfinding || !IsPathRequestRegistered() || !m_pEntity)
         return position;
-    const u32 status = m_oPathRequest.FindPath(m_pEntity->GetPosition(), position, m_pPathfinding->GetQueryProfile());
-    const bool found = status == qCDetourRequest::Status_Complete || status == qCDetourRequest::Status_CompleteElsewhere ||
-                       status == qCDetourRequest::Status_Partial;
+    const u32 status =
+        m_oPathRequest.ComputePath(m_pEntity->GetPosition(), position, m_pPathfinding->GetQueryProfile(), false);
+    const bool found = status == qSDetourRequestStatus::PathFound || status == qSDetourRequestStatus::PathFoundNearEndNode ||
+                       status == qSDetourRequestStatus::PathFoundCantReach;
     if (!found)
         return m_pEntity->GetPosition();
     // A search that found a path but wrote no point leaves the position where it was.
-    const qCTVector<qCVec3>& points = m_oPathRequest.GetPoints();
-    return points.IsEmpty() ? position : points[points.GetCount() - 1];
+    return m_oPathRequest.GetPointCount() == 0 ? position : m_oPathRequest.GetLastPoint();
 }
 
 void qCEntityCpntSpreadPos::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
@@ -372,13 +372,13 @@ void qCEntityCpntSpreadPos::DebugDraw(qCImRenderer* renderer, const qSEntityDebu
     const qSImDrawParams& draw = qSImDrawParams::GetDefault();
     if ((own || qIDebugDrawFlags::IsOn(kPathFindersFlagId)) && IsPathRequestRegistered())
     {
-        const qCTVector<qCVec3>& points = m_oPathRequest.GetPoints();
-        if (points.GetCount() >= 2)
-            renderer->DrawLineStrip(qSImPointView{points.GetCount(), points.GetData()}, draw);
+        const u32 count = m_oPathRequest.GetPointCount();
+        if (count >= 2)
+            renderer->DrawLineStrip(qSImPointView{count, m_oPathRequest.GetPoints()}, draw);
         // In detail: each corner of the path.
         if (qIDebugDrawFlags::IsOn(kPathFindingEnvironmentFlagId))
-            for (const qCVec3& point : points)
-                renderer->DrawSphereCircles(point, 0.1f, draw);
+            for (u32 i = 0; i < count; ++i)
+                renderer->DrawSphereCircles(m_oPathRequest.GetPoint(i), 0.1f, draw);
     }
     if (!own)
         return;

@@ -110,7 +110,7 @@ public:
     bool IsEmitting() const { return m_bInStep; }
     i32 GetEmittedCount() const { return m_iEmitted; }
     const qCDetourRequest& GetPathRequest() const { return m_oPathRequest; }
-    bool IsPathRequestRegistered() const { return m_oPathRequest.GetWorld() != nullptr; }
+    bool IsPathRequestRegistered() const { return m_oPathRequest.GetNavMesh() != nullptr; }
 
     using EmissionStep = qCTGameAtomArrayScheduleStep<qCEntityCpntSpreadPos, &qCEntityCpntSpreadPos::_UpdateSpreadPosActivation,
                                                       kEmissionPriority, 0x121BDCF9u>;

@@ -112,7 +112,7 @@ bool qCTkRootSettingsGo::Serialize(qISerializer& s)
 void qCTkRootSettingsGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
-    m_oCredits.AcquireResources();
+    m_oCredits.LoadResources();
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
         level.AcquireResources();
     if (qCTkGameScene* scene = GameSceneOf(*this))
@@ -127,14 +127,13 @@ void qCTkRootSettingsGo::OnEnterScene()
 void qCTkRootSettingsGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
-    m_oCredits.OnSceneChanged();
 }
 
 void qCTkRootSettingsGo::OnExitScene()
 {
     if (qCTkGameScene* scene = GameSceneOf(*this); scene && scene->GetRootSettings() == this)
         scene->SetRootSettings(nullptr);
-    m_oCredits.ReleaseResources();
+    m_oCredits.UnloadResources();
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
         level.ReleaseResources();
     for (qCLocalSentence& line : m_aShopLines)

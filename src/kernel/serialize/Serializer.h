@@ -231,6 +231,13 @@ public:
     // A reference read and not kept (refused, or read only to be dropped): the last one handed out
     // to object by the current holder is no longer held.
     void _ReleaseReference(qISerializable* object);
+    // Loaders: a holder that destroys what it holds takes object, just read as a reference, as its
+    // own. An object of the load has one owner, whatever class holds it: a second taking is
+    // refused, and so is taking the root (its caller's). A refusal is reported with the object's
+    // class and what, the holder's list or member ("a cinematic's blocs"); the caller then drops
+    // the reference (_ReleaseReference), so that nothing the load made is destroyed twice. Objects
+    // the load did not make, and every taking by savers and releasing walks, are accepted.
+    bool _TakeOwnership(qISerializable* object, const char* what);
     // At the end of a load, successful or not: destroys the table objects the root does not reach
     // along held references, after taking back the references they hold to objects of the load,
     // and empties the table. The objects the root reaches are left to the graph.
@@ -262,6 +269,14 @@ protected:
     qCTVector<qISerializable*> m_vObjects;
     // Every reference handed out during a load, by holder.
     qCTVector<qSSerializerClaim> m_vClaims;
+    // _TakeOwnership's record: the table objects by address, and which of them an owner took.
+    struct STableSlot
+    {
+        const qISerializable* m_pObject;
+        u32 m_uIndex;
+    };
+    qCTVector<STableSlot> m_vTableByAddress;
+    qCTVector<u8> m_vTaken;
     u32 m_uClaimHolder = kRootHolder;
     qISerializable* m_pRoot = nullptr;
     qCTVector<qISerializable*> m_vPostLoad;
@@ -471,6 +486,29 @@ bool SerializeVector(qISerializer& s, qCTVector<T*>& vector)
     return SerializeVectorWith(s, vector, [](qISerializer& ser, T*& element, const char* label) {
         return SerializeTypedReference(ser, element, label);
     });
+}
+
+// Loaders, for a holder that destroys the elements of vector, just read: each is taken
+// (qISerializer::_TakeOwnership, what naming the list); a refused one leaves the list and its
+// reference is handed back. False when one was refused.
+template <class T>
+    requires(std::is_base_of_v<qISerializable, T>)
+bool TakeOwnedReferences(qISerializer& s, qCTVector<T*>& vector, const char* what)
+{
+    bool taken = true;
+    for (u32 i = 0; i < vector.GetCount();)
+    {
+        qISerializable* object = vector[i];
+        if (s._TakeOwnership(object, what))
+        {
+            ++i;
+            continue;
+        }
+        s._ReleaseReference(object);
+        vector.RemoveAt(i);
+        taken = false;
+    }
+    return taken;
 }
 
 class qCUniqueId;

@@ -3,9 +3,14 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/DetourTileCheck.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -159,4 +164,93 @@ u32 qCDetourMeshTile::GetPolyCount() const
         return 0;
     const dtMeshTile* tile = m_pOwner->m_pDetourMesh->getTileByRef(m_uTileRef);
     return tile && tile->header ? u32(tile->header->polyCount) : 0u;
+}
+
+qCBox3 qCDetourMeshTile::ComputeTileBox(const qCDetourNavMeshConfig& config) const
+{
+    return ComputeDetourTileBox(config, m_iTileX, m_iTileZ);
+}
+
+qCColor qCDetourMeshTile::GetStateColour(const qCDetourNavMeshByTiles& mesh) const
+{
+    const bool current = m_iBuildGeneration == mesh.m_iBuildGeneration;
+    if (m_bAddedToDetour && m_bBuilt && current)
+        return qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    if (!mesh.IsInsideGrid(m_iTileX, m_iTileZ))
+        return qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    if (m_bBuiltEmpty)
+        return qCColor(0.0f, 1.0f, 1.0f, 1.0f);
+    if (m_bBuilt)
+        return current ? qCColor(1.0f, 0.6f, 0.0f, 1.0f) : qCColor(1.0f, 1.0f, 0.0f, 1.0f);
+    return qCColor(1.0f, 0.0f, 1.0f, 1.0f);
+}
+
+void qCDetourMeshTile::DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshByTiles& mesh) const
+{
+    if (!mesh.m_bGridReady || !mesh.m_bDrawTiles)
+        return;
+    const qCBox3 box = ComputeTileBox(mesh.m_oConfig);
+    renderer.DrawBox(box, qCMatrix4(), qSImDrawParams(GetStateColour(mesh)));
+    if (m_pOwner)
+    {
+        qCTString<qChar> label;
+        FormatText(label, "{0} ; {1}", m_iTileX, m_iTileZ);
+        qCVec3 centre = (box.m_v3Min + box.m_v3Max) * 0.5f;
+        centre[1] += (box.m_v3Max[1] - box.m_v3Min[1]) * 0.5f;
+        renderer.DrawText3d(label, centre, 1.0f, qSImDrawParams());
+    }
+    if (m_uHighlightedPoly != 0)
+        mesh.DrawPoly(renderer, qSImDrawParams(m_oHighlightColor), m_uHighlightedPoly, false);
+}
+
+void qCDetourMeshTile::UpdateDebugMesh(const dtNavMesh& detour)
+{
+    if (!m_bDebugMeshDirty)
+        return;
+    m_bDebugMeshDirty = false;
+    m_oDebugMesh.m_vVertices.Clear();
+    m_oDebugMesh.m_vTriangles.Clear();
+    if (const dtMeshTile* tile = m_uTileRef ? detour.getTileByRef(m_uTileRef) : nullptr)
+        AppendDetourDetailTriangles(*tile, m_oDebugMesh, false);
+}
+
+void AppendDetourDetailTriangles(const dtMeshTile& tile, qSTriangleMesh& out, bool coloured)
+{
+    if (!tile.header)
+        return;
+    for (i32 i = 0; i < tile.header->polyCount; ++i)
+    {
+        const dtPoly& poly = tile.polys[i];
+        if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION || i >= tile.header->detailMeshCount)
+            continue;
+        const dtPolyDetail& detail = tile.detailMeshes[i];
+        for (u32 t = 0; t < detail.triCount; ++t)
+        {
+            const u8* tri = &tile.detailTris[(detail.triBase + t) * 4];
+            const f32 light = 0.02f * f32(t % 5);
+            const qCColor colour(std::min(light, 1.0f), std::min(light, 1.0f), std::min(0.5f + light, 1.0f), 1.0f);
+            const u32 base = out.GetNbVertices();
+            for (u32 k = 0; k < 3; ++k)
+            {
+                // Detail triangles index the polygon's own vertices first, then its detail vertices.
+                const float* v = tri[k] < poly.vertCount ? &tile.verts[poly.verts[tri[k]] * 3]
+                                                         : &tile.detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
+                qSVertex vertex;
+                vertex.m_v3Position = qCVec3(v[0], v[1], v[2]);
+                if (coloured)
+                    vertex.m_cColor = colour;
+                out.m_vVertices.Append(vertex);
+            }
+            out.m_vTriangles.Append(qSTriangle{{base, base + 1, base + 2}});
+        }
+    }
+}
+
+void BuildDetourPolyDebugMesh(const dtNavMesh& detour, qSTriangleMesh& out)
+{
+    out.m_vVertices.Clear();
+    out.m_vTriangles.Clear();
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)
+            AppendDetourDetailTriangles(*tile, out, true);
 }

@@ -7,9 +7,14 @@
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
 #include "meta/Serializable.h"
+#include "partitioning/TriangleMesh.h"
 #include "platform/Types.h"
 
+class dtNavMesh;
+struct dtMeshTile;
 class qCDetourNavMeshByTiles;
+class qCDetourNavMeshConfig;
+class qCImRenderer;
 
 class qCDetourMeshTile : public qISerializable
 {
@@ -52,6 +57,23 @@ public:
     // saved back unchanged) and reported once, naming the tile.
     bool AddToNavMesh(qCDetourNavMeshByTiles& mesh);
     u32 GetPolyCount() const;
+    void GetCoordinates(i32& x, i32& z) const
+    {
+        x = m_iTileX;
+        z = m_iTileZ;
+    }
+    qCBox3 ComputeTileBox(const qCDetourNavMeshConfig& config) const;
+
+    // The colour of the tile's box: green when added and built in the mesh's current generation,
+    // red outside the grid, cyan built empty, orange built in the current generation, yellow
+    // built in an older one, magenta otherwise.
+    qCColor GetStateColour(const qCDetourNavMeshByTiles& mesh) const;
+    // With the mesh's grid ready and its tiles shown: the box in the state colour, its grid
+    // coordinates "x ; z" at its centre, and the highlighted polygon.
+    void DebugDraw(qCImRenderer& renderer, const qCDetourNavMeshByTiles& mesh) const;
+    // When dirty: every detail triangle of every ground polygon of the tile, positions only.
+    void UpdateDebugMesh(const dtNavMesh& detour);
+    const qSTriangleMesh& GetDebugMesh() const { return m_oDebugMesh; }
 
     u32 m_uTileRef = 0;
     bool m_bInDetourMirror = false;
@@ -74,5 +96,12 @@ public:
 
 private:
     qCTVector<u8> m_vData;
+    qSTriangleMesh m_oDebugMesh;
     bool m_bRefusalReported = false;
 };
+
+// Every detail triangle of every ground polygon of the Detour tile, appended to out; coloured, in
+// dark blue (0, 0, 0.5) lightened by 0.02 for each triangle before it in its polygon, modulo 5.
+void AppendDetourDetailTriangles(const dtMeshTile& tile, qSTriangleMesh& out, bool coloured);
+// The polygon debug mesh of a whole Detour mesh: every tile's coloured detail triangles.
+void BuildDetourPolyDebugMesh(const dtNavMesh& detour, qSTriangleMesh& out);

@@ -2,7 +2,9 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourTileCheck.h"
 
 namespace
@@ -107,4 +109,18 @@ bool qCDetourNavMesh::Serialize(qISerializer& s)
         m_bVoxelDebugMeshDirty = true;
     }
     return true;
+}
+
+void qCDetourNavMesh::DebugDraw(qCImRenderer& renderer)
+{
+    if (m_bPolyDebugMeshDirty)
+    {
+        m_bPolyDebugMeshDirty = false;
+        BuildDetourPolyDebugMesh(*m_pMesh, m_oPolyDebugMesh);
+    }
+    if (m_oPolyDebugMesh.GetNbTriangles() == 0)
+        return;
+    qSImDrawParams params;
+    params.m_uWire = 0;
+    renderer.DrawTriangleMesh(m_oPolyDebugMesh, params);
 }

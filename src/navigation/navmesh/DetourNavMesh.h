@@ -6,11 +6,14 @@
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
 #include "meta/Serializable.h"
+#include "partitioning/TriangleMesh.h"
 #include "platform/Types.h"
 
 #include <DetourNavMesh.h>
 
 #include <memory>
+
+class qCImRenderer;
 
 class qCDetourNavMesh : public qISerializable
 {
@@ -36,6 +39,10 @@ public:
     // How many slots the Detour mesh holds.
     u32 GetTilesInMesh() const { return m_uTilesInMesh; }
 
+    // The polygon debug mesh again when dirty, drawn with the immediate renderer's default material.
+    void DebugDraw(qCImRenderer& renderer);
+    const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
+
     qCBox3 m_oSourceBounds;
     bool m_bPolyDebugMeshDirty = true;
     bool m_bVoxelDebugMeshDirty = true;
@@ -51,5 +58,6 @@ private:
     // The Detour mesh goes before the bytes it refers to.
     qCTVector<qCTVector<u8>*> m_vSlots; // owned
     std::unique_ptr<dtNavMesh> m_pMesh;
+    qSTriangleMesh m_oPolyDebugMesh;
     u32 m_uTilesInMesh = 0;
 };

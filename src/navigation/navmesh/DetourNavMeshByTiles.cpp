@@ -2,6 +2,7 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "kernel/system/Log.h"
 #include "navigation/navmesh/DetourDebugDraw.h"
@@ -61,6 +62,7 @@ qCDetourNavMeshByTiles::qCDetourNavMeshByTiles() = default;
 
 qCDetourNavMeshByTiles::~qCDetourNavMeshByTiles()
 {
+    DetachRequests();
     while (qCDetourOffMeshLink* link = m_lOffMeshLinks.GetFirst())
     {
         if (link == m_lOffMeshLinks.GetEnd())
@@ -255,6 +257,22 @@ bool qCDetourNavMeshByTiles::InitGrid()
     return created;
 }
 
+void qCDetourNavMeshByTiles::InitNavMesh(const qCVec3& position)
+{
+    m_bActive = m_bActiveAtStart;
+    // Tiles still in the Detour mesh would be left pointing into a freed one: it stays.
+    if (m_iMaxTiles > 0 && m_iTilesInDetourCount == 0)
+    {
+        const bool dirty = m_bDebugMeshDirty;
+        CreateDetourMesh();
+        m_bDebugMeshDirty = dirty;
+    }
+    for (qCDetourOffMeshLink* link : m_lOffMeshLinks)
+        link->m_pOwner = this;
+    m_v3Position = position;
+    ResizeGrid(u32(m_iTilesX * m_iTilesZ));
+}
+
 void qCDetourNavMeshByTiles::ResizeGrid(u32 count)
 {
     qCTVector<qCDetourMeshTile*> registered;
@@ -393,6 +411,69 @@ bool qCDetourNavMeshByTiles::FindNearestPoly(const qCVec3& centre, const qCVec3&
     return true;
 }
 
+bool qCDetourNavMeshByTiles::ProjectPoint(const qCVec3& point, qCVec3& closest) const
+{
+    u32 ref = 0;
+    qCVec3 nearest;
+    if (!FindNearestPoly(point, qCVec3(1.0f, 1.0f, 1.0f), ref, nearest))
+        return false;
+    closest = point;
+    dtNavMeshQuery query;
+    if (ref == 0 || !dtStatusSucceed(query.init(m_pDetourMesh, 2)))
+        return true;
+    const float p[3] = {point[0], point[1], point[2]};
+    float c[3] = {p[0], p[1], p[2]};
+    if (dtStatusSucceed(query.closestPointOnPoly(ref, p, c, nullptr)))
+        closest = qCVec3(c[0], c[1], c[2]);
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::GetAreaAt(const qCVec3& point, const qCVec3& halfExtents, u8& area) const
+{
+    u32 ref = 0;
+    qCVec3 nearest;
+    return FindNearestPoly(point, halfExtents, ref, nearest) && GetPolyArea(ref, area);
+}
+
+bool qCDetourNavMeshByTiles::GetTileAndPoly(u32 ref, const dtMeshTile*& tile, const dtPoly*& poly) const
+{
+    return ref != 0 && m_pDetourMesh && dtStatusSucceed(m_pDetourMesh->getTileAndPolyByRef(ref, &tile, &poly));
+}
+
+void qCDetourNavMeshByTiles::DecodePolyRef(u32 ref, u32& salt, u32& tile, u32& poly) const
+{
+    salt = tile = poly = 0;
+    if (m_pDetourMesh)
+    {
+        unsigned int s = 0, t = 0, p = 0;
+        m_pDetourMesh->decodePolyId(ref, s, t, p);
+        salt = s;
+        tile = t;
+        poly = p;
+    }
+}
+
+void qCDetourNavMeshByTiles::GetTileBoxNear(const qCVec3& point, qCBox3& out) const
+{
+    if (m_vTileGrid.IsEmpty() || !m_pDetourMesh)
+        return;
+    const dtNavMeshParams& p = *m_pDetourMesh->getParams();
+    const f32 fx = std::floor((point[0] - p.orig[0]) / p.tileWidth), fz = std::floor((point[2] - p.orig[2]) / p.tileHeight);
+    // Far points have no neighbours in the grid; the range test keeps the casts defined.
+    if (!(fx >= -1.0f && fx <= f32(m_iTilesX)) || !(fz >= -1.0f && fz <= f32(m_iTilesZ)))
+        return;
+    const i32 cx = i32(fx), cz = i32(fz);
+    for (i32 x = cx - 1; x <= cx + 1; ++x)
+        for (i32 z = cz - 1; z <= cz + 1; ++z)
+        {
+            if (x < 0 || z < 0 || x >= m_iTilesX || z >= m_iTilesZ)
+                continue;
+            const i64 index = GetTileIndex(x, z);
+            if (index < i64(m_vTileGrid.GetCount()) && m_vTileGrid[u32(index)])
+                out = m_vTileGrid[u32(index)]->m_oTileBox;
+        }
+}
+
 bool qCDetourNavMeshByTiles::GetPolyArea(u32 ref, u8& area) const
 {
     return ref != 0 && m_pDetourMesh && dtStatusSucceed(m_pDetourMesh->getPolyArea(ref, &area));
@@ -411,6 +492,134 @@ void qCDetourNavMeshByTiles::ApplyMarkToPolys(const u32* refs, u32 count, u8 val
         m_pDetourMesh->setPolyArea(refs[i], next);
         m_pDetourMesh->setPolyFlags(refs[i], next);
     }
+    for (qCDetourRequest* request : m_vpRequests)
+        request->SetNavMeshChanged();
+}
+
+void qCDetourNavMeshByTiles::DetachRequests()
+{
+    // Detaching takes the request out of the list.
+    while (!m_vpRequests.IsEmpty())
+    {
+        qCDetourRequest* request = m_vpRequests[0];
+        request->Detach();
+        if (!m_vpRequests.IsEmpty() && m_vpRequests[0] == request)
+            m_vpRequests.RemoveAt(0);
+    }
+}
+
+// The request's own records mirror the library's.
+static_assert(DT_MAX_AREAS == qSDetourQueryFilter::kMaxAreas);
+static_assert(DT_SUCCESS == qIDetourRequestMesh::kStatusSuccess && DT_INVALID_PARAM == qIDetourRequestMesh::kStatusInvalidParam &&
+              DT_BUFFER_TOO_SMALL == qIDetourRequestMesh::kStatusBufferTooSmall &&
+              DT_PARTIAL_RESULT == qIDetourRequestMesh::kStatusPartialResult);
+static_assert((DT_STRAIGHTPATH_AREA_CROSSINGS | DT_STRAIGHTPATH_ALL_CROSSINGS) == qIDetourRequestMesh::kStraightPathOptions);
+static_assert(DT_STRAIGHTPATH_OFFMESH_CONNECTION == qCDetourRequest::kOffMeshConnectionPoint);
+
+namespace
+{
+dtQueryFilter ToDetourFilter(const qSDetourQueryFilter& in)
+{
+    dtQueryFilter out;
+    for (i32 i = 0; i < qSDetourQueryFilter::kMaxAreas; ++i)
+        out.setAreaCost(i, in.m_areaCost[i]);
+    out.setIncludeFlags(in.m_includeFlags);
+    out.setExcludeFlags(in.m_excludeFlags);
+    return out;
+}
+} // namespace
+
+u32 qCDetourNavMeshByTiles::QueryNearestPoly(const qCVec3& centre, const qCVec3& halfExtents,
+                                              const qSDetourQueryFilter& filter, u32& ref)
+{
+    ref = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const dtQueryFilter detour = ToDetourFilter(filter);
+    const float c[3] = {centre[0], centre[1], centre[2]}, h[3] = {halfExtents[0], halfExtents[1], halfExtents[2]};
+    dtPolyRef found = 0;
+    const dtStatus status = m_oQuery.findNearestPoly(c, h, &detour, &found, nullptr);
+    ref = found;
+    return status;
+}
+
+u32 qCDetourNavMeshByTiles::QueryPath(u32 startRef, u32 endRef, const qCVec3& start, const qCVec3& end,
+                                       const qSDetourQueryFilter& filter, u32* path, i32& count, i32 maxPath)
+{
+    count = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const dtQueryFilter detour = ToDetourFilter(filter);
+    const float s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
+    return m_oQuery.findPath(startRef, endRef, s, e, &detour, path, &count, maxPath);
+}
+
+u32 qCDetourNavMeshByTiles::QueryStraightPath(const qCVec3& start, const qCVec3& end, const u32* path, i32 pathCount,
+                                               f32* points, u8* flags, i32& count, i32 maxPoints, i32 options)
+{
+    count = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const float s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
+    return m_oQuery.findStraightPath(s, e, path, pathCount, points, flags, nullptr, &count, maxPoints, options);
+}
+
+void qCDetourNavMeshByTiles::DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref,
+                                      bool withBounds) const
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (!GetTileAndPoly(ref, tile, poly) || poly->vertCount == 0)
+        return;
+    const qCVec3 lift(0.0f, 2.0f * m_fDebugLift, 0.0f);
+    qCVec3 outline[DT_VERTS_PER_POLYGON];
+    qCBox3 bounds = qCBox3::Empty;
+    for (u32 i = 0; i < poly->vertCount; ++i)
+    {
+        const float* v = &tile->verts[poly->verts[i] * 3];
+        outline[i] = qCVec3(v[0], v[1], v[2]) + lift;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            bounds.m_v3Min[k] = std::fmin(bounds.m_v3Min[k], outline[i][k]);
+            bounds.m_v3Max[k] = std::fmax(bounds.m_v3Max[k], outline[i][k]);
+        }
+    }
+    renderer.DrawPolyline(qSImPointView{poly->vertCount, outline}, true, params);
+    // Each vertex's box as Detour quantises its bounding-volume tree: down to even, up to odd
+    // steps of 1 / cell size from the tile's minimum.
+    // With them, the box around them all; else around the vertices.
+    bool boxed = false;
+    const f32 q = tile->header->bvQuantFactor;
+    if (q > 0.0f)
+        for (u32 i = 0; i < poly->vertCount; ++i)
+        {
+            const float* v = &tile->verts[poly->verts[i] * 3];
+            qCBox3 box;
+            bool drawable = true;
+            for (u32 k = 0; k < 3 && drawable; ++k)
+            {
+                const f32 local = (v[k] - tile->header->bmin[k]) * q;
+                // A stored quantisation far off the cell size gives steps no integer holds.
+                drawable = std::fabs(local) < 1e9f;
+                if (!drawable)
+                    break;
+                box.m_v3Min[k] = f32(i64(std::floor(local)) & ~i64(1)) / q + tile->header->bmin[k];
+                box.m_v3Max[k] = f32(i64(std::ceil(local)) | i64(1)) / q + tile->header->bmin[k];
+            }
+            if (!drawable)
+                continue;
+            renderer.DrawBox(box, params.m_m4Transform, params);
+            if (!boxed)
+                bounds = box;
+            boxed = true;
+            for (u32 k = 0; k < 3; ++k)
+            {
+                bounds.m_v3Min[k] = std::fmin(bounds.m_v3Min[k], box.m_v3Min[k]);
+                bounds.m_v3Max[k] = std::fmax(bounds.m_v3Max[k], box.m_v3Max[k]);
+            }
+        }
+    if (withBounds)
+        renderer.DrawBox(bounds, params.m_m4Transform, qSImDrawParams(params, qCColor(1.0f, 1.0f, 0.0f, 1.0f)));
 }
 
 void qCDetourNavMeshByTiles::BuildAllTiles()
@@ -477,11 +686,18 @@ i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& til
     return added;
 }
 
-void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer) const
+void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer)
 {
     if (!m_pDetourMesh)
         return;
     const dtNavMesh& detour = *m_pDetourMesh;
+    if (m_bDebugMeshDirty)
+    {
+        m_bDebugMeshDirty = false;
+        BuildDetourPolyDebugMesh(detour, m_oPolyDebugMesh);
+    }
+    if (m_oPolyDebugMesh.GetNbTriangles() == 0)
+        return;
     u32 polys = 0;
     for (i32 i = 0; i < detour.getMaxTiles(); ++i)
         if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)

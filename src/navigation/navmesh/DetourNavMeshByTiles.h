@@ -3,11 +3,13 @@
 // Detour mesh refers to their data while they are added and never frees it.
 #pragma once
 
+#include "game_framework/navigation/DetourRequest.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
+#include "partitioning/TriangleMesh.h"
 #include "navigation/navmesh/DetourNavMeshConfig.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
 #include "platform/Types.h"
@@ -19,7 +21,7 @@ class qCDetourMeshTile;
 class qIDetourMeshTileTriangleBuilder;
 class qCImRenderer;
 
-class qCDetourNavMeshByTiles : public qISerializable
+class qCDetourNavMeshByTiles : public qISerializable, public qIDetourRequestMesh
 {
     Q_META_CLASS(qCDetourNavMeshByTiles, 0x0DBC43C5u)
 
@@ -30,6 +32,7 @@ public:
     qCDetourNavMeshByTiles();
     qCDetourNavMeshByTiles(const qCDetourNavMeshByTiles&) = delete;
     qCDetourNavMeshByTiles& operator=(const qCDetourNavMeshByTiles&) = delete;
+    // Attached requests are detached first.
     ~qCDetourNavMeshByTiles() override;
 
     // Every older minor back to 0 reads, dropping what the current form no longer holds.
@@ -54,6 +57,9 @@ public:
     bool CreateDetourMesh();
     // Nothing (false) while tiles are in the Detour mesh: they would refer to the old one.
     bool InitGrid();
+    // On entering the scene: active as at start, the Detour mesh anew when the grid has tiles and
+    // none is in the current one, the links owned by this mesh, the position, the grid slots.
+    void InitNavMesh(const qCVec3& position);
     // Grid slots anew: registered tiles go back to their slot when it is still inside the grid.
     void ResizeGrid(u32 count);
     bool IsInsideGrid(i32 x, i32 z) const;
@@ -80,16 +86,45 @@ public:
     // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
     i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
 
-    // The Detour mesh's polygons through the library's drawing, raised by the debug lift, then each
-    // off-mesh connection as a line; nothing without polygons.
-    void DebugDraw(qCImRenderer& renderer) const;
+    // The polygon debug mesh again when dirty; with triangles in it, the Detour mesh's polygons
+    // through the library's drawing, raised by the debug lift, then each off-mesh connection as a
+    // line.
+    void DebugDraw(qCImRenderer& renderer);
+    const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
+    // The closest point on the nearest polygon within (1, 1, 1); the point itself when no polygon
+    // lies there. False only when the search fails.
+    bool ProjectPoint(const qCVec3& point, qCVec3& closest) const override;
+    // The area of the nearest polygon within the box; false without one.
+    bool GetAreaAt(const qCVec3& point, const qCVec3& halfExtents, u8& area) const;
     bool GetPolyArea(u32 ref, u8& area) const;
+    bool GetTileAndPoly(u32 ref, const dtMeshTile*& tile, const dtPoly*& poly) const;
+    // The salt, tile and polygon indices of a reference (all 0 without a Detour mesh).
+    void DecodePolyRef(u32 ref, u32& salt, u32& tile, u32& poly) const;
+    // The box of the last registered tile among the 3 x 3 around the point's (x outer, z inner);
+    // out is left alone when there is none.
+    void GetTileBoxNear(const qCVec3& point, qCBox3& out) const;
     // New area = (value AND mask) OR (area AND NOT mask), as both area and flags of each polygon
     // Detour resolves; the others are skipped.
     void ApplyMarkToPolys(const u32* refs, u32 count, u8 value, u8 mask);
+
+    // The requests attached to this mesh, as Detour's queries on the mesh's query object.
+    void AddRequest(qCDetourRequest& request) override { m_vpRequests.Append(&request); }
+    void RemoveRequest(qCDetourRequest& request) override { m_vpRequests.Remove(&request); }
+    const qCTVector<qCDetourRequest*>& GetRequests() const { return m_vpRequests; }
+    // Each request in turn, first to last: out of the list, no points, not available.
+    void DetachRequests();
+    u32 QueryNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, const qSDetourQueryFilter& filter,
+                         u32& ref) override;
+    u32 QueryPath(u32 startRef, u32 endRef, const qCVec3& start, const qCVec3& end, const qSDetourQueryFilter& filter,
+                  u32* path, i32& count, i32 maxPath) override;
+    u32 QueryStraightPath(const qCVec3& start, const qCVec3& end, const u32* path, i32 pathCount, f32* points,
+                          u8* flags, i32& count, i32 maxPoints, i32 options) override;
+    // The polygon's outline raised by twice the debug lift and each vertex's box as Detour's
+    // bounding-volume tree quantises it; with bounds, the box round those in yellow.
+    void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const override;
 
     dtNavMesh* m_pDetourMesh = nullptr;
     dtNavMeshQuery m_oQuery;
@@ -129,6 +164,8 @@ public:
 
 private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
+    qCTVector<qCDetourRequest*> m_vpRequests; // not owned
+    qSTriangleMesh m_oPolyDebugMesh;
 
     void PlaceConfigurationOnBounds();
 

@@ -403,6 +403,46 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
     return result;
 }
 
+void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuildParams& params)
+{
+    for (const qCDetourOffMeshLink* link : mesh.GetOffMeshLinks())
+    {
+        const i32 n = params.m_iConnectionCount;
+        if (n >= qSDetourTileBuildParams::kMaxConnections)
+            break;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            params.m_afConnectionVerts[n * 6 + i32(k)] = link->m_v3Start[k];
+            params.m_afConnectionVerts[n * 6 + 3 + i32(k)] = link->m_v3End[k];
+        }
+        params.m_afConnectionRadius[n] = link->GetEffectiveRadius();
+        params.m_au8ConnectionDir[n] = link->m_bBidirectional ? 1 : 0;
+        params.m_au8ConnectionArea[n] = link->GetEffectiveFlags();
+        params.m_au16ConnectionFlags[n] = link->GetEffectiveFlags();
+        params.m_auConnectionUserId[n] = link->m_uId;
+        params.m_iConnectionCount = n + 1;
+    }
+}
+
+void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput& input)
+{
+    const qCDetourNavMeshConfig& config = mesh.m_oConfig;
+    tile.m_oTileBox = ComputeDetourTileBox(config, tile.m_iTileX, tile.m_iTileZ);
+    qSDetourTileBuildRequest request;
+    request.m_pNavMesh = &mesh;
+    request.m_pTile = &tile;
+    request.m_oMeshVolume = config.Ui_GetBounding();
+    request.m_oTileBox = tile.m_oTileBox;
+    qIDetourMeshTileTriangleBuilder* builder = mesh.m_pTriangleBuilder;
+    (builder ? *builder : qCNullDetourMeshTileTriangleBuilder::GetShared()).BuildTriangles(request, input);
+    if (tile.m_bCheckerTest && tile.m_uCheckerFlagBit < 8)
+    {
+        const u8 m = u8(1u << tile.m_uCheckerFlagBit);
+        const f32 square = f32(tile.m_uCheckerSquareSize);
+        input.AddCheckerMarks(tile.m_oTileBox, square, square, 0, m, m, m);
+    }
+}
+
 void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput* input)
 {
     if (!mesh.m_bGridReady || tile.m_bBuilt)
@@ -414,19 +454,7 @@ void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTil
     if (!input)
     {
         input = &local;
-        qSDetourTileBuildRequest request;
-        request.m_pNavMesh = &mesh;
-        request.m_pTile = &tile;
-        request.m_oMeshVolume = config.Ui_GetBounding();
-        request.m_oTileBox = tile.m_oTileBox;
-        qIDetourMeshTileTriangleBuilder* builder = mesh.m_pTriangleBuilder;
-        (builder ? *builder : qCNullDetourMeshTileTriangleBuilder::GetShared()).BuildTriangles(request, local);
-        if (tile.m_bCheckerTest && tile.m_uCheckerFlagBit < 8)
-        {
-            const u8 m = u8(1u << tile.m_uCheckerFlagBit);
-            const f32 square = f32(tile.m_uCheckerSquareSize);
-            input->AddCheckerMarks(tile.m_oTileBox, square, square, 0, m, m, m);
-        }
+        GatherDetourTileInput(tile, mesh, local);
     }
     tile.m_bInsideGrid = !(i64(r.tileSize) * tile.m_iTileX > r.width || i64(r.tileSize) * tile.m_iTileZ > r.height ||
                            tile.m_iTileX < 0 || tile.m_iTileZ < 0);
@@ -439,23 +467,7 @@ void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTil
             params.m_iTileZ = tile.m_iTileZ;
             params.m_pTileMin = &tile.m_oTileBox.m_v3Min;
             params.m_pTileMax = &tile.m_oTileBox.m_v3Max;
-            for (const qCDetourOffMeshLink* link : mesh.GetOffMeshLinks())
-            {
-                const i32 n = params.m_iConnectionCount;
-                if (n >= qSDetourTileBuildParams::kMaxConnections)
-                    break;
-                for (u32 k = 0; k < 3; ++k)
-                {
-                    params.m_afConnectionVerts[n * 6 + i32(k)] = link->m_v3Start[k];
-                    params.m_afConnectionVerts[n * 6 + 3 + i32(k)] = link->m_v3End[k];
-                }
-                params.m_afConnectionRadius[n] = link->GetEffectiveRadius();
-                params.m_au8ConnectionDir[n] = link->m_bBidirectional ? 1 : 0;
-                params.m_au8ConnectionArea[n] = link->GetEffectiveFlags();
-                params.m_au16ConnectionFlags[n] = link->GetEffectiveFlags();
-                params.m_auConnectionUserId[n] = link->m_uId;
-                params.m_iConnectionCount = n + 1;
-            }
+            FillDetourConnections(mesh, params);
             const qSDetourTileBuildResult result = BuildTileData(config, params, *input);
             tile.SetData(result.m_pData, result.m_iDataSize);
             dtFree(result.m_pData);

@@ -115,6 +115,12 @@ qCBox3 ComputeDetourTileBox(const qCDetourNavMeshConfig& config, i32 x, i32 z);
 qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const qSDetourTileBuildParams& params,
                                       const qCDetourTileBuildInput& input);
 
+// The mesh's off-mesh links, in list order, as the connections of a tile build (at most 256).
+void FillDetourConnections(const qCDetourNavMeshByTiles& mesh, qSDetourTileBuildParams& params);
+// Sets the tile's box and fills the input through the mesh's triangle builder (the shared null
+// builder when it has none), with the tile's checker marks. Main thread.
+void GatherDetourTileInput(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput& input);
+
 // Builds a tile of the mesh on the calling thread: nothing unless the grid is ready and the tile
 // unbuilt; a tile outside the grid stays unbuilt, one without sources is marked built-empty.
 // Without an input the mesh's triangle builder fills one (the shared null builder when it has

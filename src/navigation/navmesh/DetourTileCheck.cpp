@@ -25,6 +25,21 @@ bool Finite(const float* values, i64 count)
     return true;
 }
 
+// Detour squares coordinate differences: beyond this its distances overflow and its closest-point
+// searches find no edge (and read through a null pointer). No level comes near it.
+constexpr float kMaxCoordinate = 1e9f;
+
+// The least width and depth of a tile's bounds (a centimetre).
+constexpr float kMinTileExtent = 0.01f;
+
+bool InRange(const float* values, i64 count)
+{
+    for (i64 i = 0; i < count; ++i)
+        if (!(std::fabs(values[i]) <= kMaxCoordinate))
+            return false;
+    return true;
+}
+
 // The sections of the data, as Detour lays them out after the header.
 struct SLayout
 {
@@ -81,10 +96,22 @@ const char* CheckPolys(const u8* data, const dtMeshHeader& h, const SLayout& l)
         const dtPolyDetail& d = details[i];
         if (i64(d.vertBase) + d.vertCount > h.detailVertCount || i64(d.triBase) + d.triCount > h.detailTriCount)
             return "a detail mesh is out of range";
+        // Detour's closest point on a polygon takes its detail triangles' edges: none is a fault.
+        if (d.triCount == 0)
+            return "a polygon's detail mesh has no triangle";
+        // The closest point off a polygon comes from its detail triangles' boundary edges.
+        constexpr u8 kAnyBoundaryEdge = DT_DETAIL_EDGE_BOUNDARY | (DT_DETAIL_EDGE_BOUNDARY << 2) | (DT_DETAIL_EDGE_BOUNDARY << 4);
+        bool boundary = false;
         for (u32 t = 0; t < d.triCount; ++t)
+        {
+            const u8* tri = tris + (i64(d.triBase) + t) * 4;
             for (u32 k = 0; k < 3; ++k)
-                if (tris[(i64(d.triBase) + t) * 4 + k] >= p.vertCount + d.vertCount)
+                if (tri[k] >= p.vertCount + d.vertCount)
                     return "a detail triangle vertex is out of range";
+            boundary = boundary || (tri[3] & kAnyBoundaryEdge) != 0;
+        }
+        if (!boundary)
+            return "a polygon's detail mesh has no boundary edge";
     }
     return nullptr;
 }
@@ -102,6 +129,8 @@ const char* CheckTreeAndLinks(const u8* data, const dtMeshHeader& h, const SLayo
             return "an off-mesh connection names the wrong polygon";
         if (!Finite(cons[i].pos, 6) || !std::isfinite(cons[i].rad))
             return "an off-mesh connection has a non-finite value";
+        if (!InRange(cons[i].pos, 6) || !InRange(&cons[i].rad, 1))
+            return "a tile coordinate is out of range";
     }
     return nullptr;
 }
@@ -131,6 +160,11 @@ const char* CheckDetourTileData(const u8* data, i32 size, i32 maxPolys)
         !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
         h.bvQuantFactor < 0.0f)
         return "the tile header has a non-finite value";
+    // A mesh of this one tile takes its cell sizes from these bounds: a flat tile makes every
+    // query walk an enormous grid of empty cells.
+    if (!(h.bmax[0] - h.bmin[0] >= kMinTileExtent) || !(h.bmax[2] - h.bmin[2] >= kMinTileExtent) ||
+        !(h.bmax[1] >= h.bmin[1]))
+        return "the tile's bounds are flat or inverted";
     const SLayout l = Lay(h);
     if (l.end > size)
         return "the tile data is shorter than its header says";
@@ -140,6 +174,9 @@ const char* CheckDetourTileData(const u8* data, i32 size, i32 maxPolys)
     if (!Finite(At<float>(data, l.verts), i64(h.vertCount) * 3) ||
         !Finite(At<float>(data, l.detailVerts), i64(h.detailVertCount) * 3))
         return "a tile vertex is not finite";
+    if (!InRange(h.bmin, 3) || !InRange(h.bmax, 3) || !InRange(At<float>(data, l.verts), i64(h.vertCount) * 3) ||
+        !InRange(At<float>(data, l.detailVerts), i64(h.detailVertCount) * 3))
+        return "a tile coordinate is out of range";
     if (const char* error = CheckPolys(data, h, l))
         return error;
     return CheckTreeAndLinks(data, h, l);

@@ -210,6 +210,17 @@ void qCRenderPipeline::AddDeferredCall(DeferredCall fn, void* argument)
         m_vDeferredCalls.Append(SDeferredCall{fn, argument});
 }
 
+bool qCRenderPipeline::RemoveDeferredCall(DeferredCall fn, void* argument)
+{
+    for (u32 i = 0; i < m_vDeferredCalls.GetCount(); ++i)
+        if (m_vDeferredCalls[i].m_pfnCall == fn && m_vDeferredCalls[i].m_pArgument == argument)
+        {
+            m_vDeferredCalls.RemoveAt(i);
+            return true;
+        }
+    return false;
+}
+
 qCShaderParamSetEx* qCRenderPipeline::GetCurrentParamSet()
 {
     return qIRenderModule::GetCurrentParamSet();

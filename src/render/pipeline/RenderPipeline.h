@@ -178,6 +178,8 @@ public:
     // fn(argument) runs once at the start of the next execution.
     using DeferredCall = void (*)(void* argument);
     void AddDeferredCall(DeferredCall fn, void* argument);
+    // Takes the first pending call of that function and argument out; false when none is pending.
+    bool RemoveDeferredCall(DeferredCall fn, void* argument);
     u32 GetDeferredCallCount() const { return m_vDeferredCalls.GetCount(); }
 
     // SetupCamera, Prepare, OnPrepared, Execute; outTexture then holds the output texture (one

@@ -94,10 +94,13 @@ void qCEntityCpntGameUiSettings::LoadResources(qCEntitySettings* owner)
     qIEntityCpntSettings::LoadResources(owner);
     m_oLocator.AcquireValueResources();
     m_oMirror.AcquireValueResources();
+    // The inline screen's textures and fonts: a UI level loads its own.
+    m_oRootDesc.LoadResources();
 }
 
 void qCEntityCpntGameUiSettings::UnloadResources()
 {
+    m_oRootDesc.UnloadResources();
     m_oMirror.ReleaseValueResources();
     m_oLocator.ReleaseValueResources();
     qIEntityCpntSettings::UnloadResources();

@@ -324,6 +324,7 @@ public:
     f32 GetOpacity() const { return m_fOpacity; }
     // The time over which Show fades when not immediate, in seconds.
     void SetFadeTime(f32 seconds) { m_fFadeTime = seconds; }
+    f32 GetFadeTime() const { return m_fFadeTime; }
     void SetUserValue(const u64& value) { m_uUserValue = value; }
     const u64& GetUserValue() const { return m_uUserValue; }
 

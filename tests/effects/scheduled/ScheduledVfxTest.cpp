@@ -337,6 +337,34 @@ TEST_F(ScheduledVfxTest, TheStepRunsTheTimelineAndTheEndIsToldOnce)
     }
 }
 
+// The stored flag matters only under the process-wide switch, which is off at start-up: then a
+// flagged bloc neither starts nor stops its effect.
+TEST_F(ScheduledVfxTest, FlaggedControlBlocsLeaveTheirEffectAloneWhileTheSwitchIsOn)
+{
+    EXPECT_FALSE(qCVfxControlCineBloc::AreFlaggedBlocsSkipped());
+    struct SCase
+    {
+        bool m_bFlag;
+        bool m_bSwitch;
+        u32 m_uCalls; // starts, and as many stops
+    };
+    for (const SCase& c : {SCase{false, false, 1}, SCase{true, false, 1}, SCase{false, true, 1}, SCase{true, true, 0}})
+    {
+        CRuntimeA runtime;
+        qCVfxControlCineBloc bloc;
+        bloc.m_bStoredFlag = c.m_bFlag;
+        bloc.SetEffect(&runtime);
+        qCVfxControlCineBloc::SetFlaggedBlocsSkipped(c.m_bSwitch);
+        bloc.OnStart();
+        EXPECT_TRUE(bloc.IsPlaying());
+        bloc.OnStop();
+        qCVfxControlCineBloc::SetFlaggedBlocsSkipped(false);
+        EXPECT_FALSE(bloc.IsPlaying());
+        EXPECT_EQ(runtime.m_uStarts, c.m_uCalls) << c.m_bFlag << c.m_bSwitch;
+        EXPECT_EQ(runtime.m_vStops.size(), c.m_uCalls) << c.m_bFlag << c.m_bSwitch;
+    }
+}
+
 TEST_F(ScheduledVfxTest, StopOfAnIdleEffectCallsNoListenerAndPausingHoldsTheTime)
 {
     qCSceneGraph graph;
@@ -668,6 +696,8 @@ TEST_F(ScheduledVfxTest, DurationBlocsStoreTheirDurationUnderTheirReflectedBase)
     }
     ExpectRegisteredClass(qCVfxControlCineBloc::GetStaticMetaClass(), {"qCVfxControlCineBloc", 127740852u,
                                                                         "qIDurationCineBloc", {1, 1}, "VFX Schedule"});
+    ExpectRegisteredClass(qICineBloc::GetStaticMetaClass(),
+                          {"qICineBloc", 0x01391CFCu, "qISerializable", {1, 4}, "Cinematic bloc"});
     ExpectRegisteredClass(qCStickTimeBloc::GetStaticMetaClass(),
                           {"qCStickTimeBloc", 0x013920E3u, "qICineBloc", {1, 1}, "Stick time bloc"});
 

@@ -14,6 +14,7 @@
 #include "game_framework/LevelManager.h"
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
@@ -271,6 +272,51 @@ TEST_F(VFxGoTest, OlderLayoutsRead)
         ASSERT_TRUE(LoadFromText(back, older)) << older;
         EXPECT_EQ(back.m_bPlayOnStart, c.m_bPlay) << c.m_pVersion;
         EXPECT_STREQ(back.m_pSettings.GetPath().CStr(), "level:Fx");
+    }
+}
+
+// A loaded object has one owner, whichever holds it first: a level whose owned objects name a
+// timeline bloc (a fuzzed level did), or a timeline naming a bloc an earlier-read level owns. The
+// second claim fails the read with a report naming the stream, the list and the class, and
+// everything the read made is destroyed once.
+TEST(VfxLoadOwnership, AnObjectTwoHoldersOwnIsRefusedToTheSecond)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        bool m_bSubLevelFirst; // a level owned by the root owns the bloc and is read before the timeline
+        const char* m_pRefused;
+    };
+    for (const SCase c : {SCase{false, "a level's owned objects: object "}, SCase{true, "a cinematic's blocs: object "}})
+    {
+        qCGameLevel level;
+        auto* bloc = new qCVfxEventCineBloc;
+        auto* timeline = new qCScheduledVfxSettings;
+        timeline->m_oCine.AddBloc(bloc);
+        qCGameLevel* sub = c.m_bSubLevelFirst ? new qCGameLevel : nullptr;
+        if (sub)
+        {
+            sub->AddOwnedObject(bloc);
+            level.AddOwnedObject(sub);
+        }
+        else
+            level.AddOwnedObject(bloc);
+        level.AddOwnedObject(timeline);
+        const std::string text = SaveAsText(level);
+        const std::string binary = SaveAsBinary(level);
+        (sub ? *sub : level).RemoveOwnedObject(bloc);
+        ASSERT_FALSE(text.empty());
+        ASSERT_FALSE(binary.empty());
+        for (const bool asText : {true, false})
+        {
+            CLogCapture log;
+            qCGameLevel back;
+            EXPECT_FALSE(asText ? LoadFromText(back, text) : LoadFromBinary(back, binary)) << text;
+            EXPECT_TRUE(log.Contains({c.m_pRefused, "(class qCVfxEventCineBloc) is owned by another object of the "
+                                                    "file already; the second owner is refused"},
+                                     qSLogLevel::Error))
+                << log.Text();
+        }
     }
 }
 } // namespace

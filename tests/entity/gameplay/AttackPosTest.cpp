@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/gameplay/AttackPos.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "game_framework/navigation/DetourRequestTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@
 
 namespace
 {
-// Answers every search with the scripted status and counts the searches.
-class CScriptedNavWorld : public qINavigationWorld
-{
-public:
-    u32 SearchPath(qCDetourRequest&, const qCVec3&, const qCVec3& to, const qSNavQueryProfile&) override
-    {
-        m_vGoals.push_back(to);
-        return m_uStatus;
-    }
-    u32 m_uStatus = qCDetourRequest::Status_Complete;
-    std::vector<qCVec3> m_vGoals;
-};
-
 struct CAttackValues
 {
     void OnPosition(const qCEntityValueUnionArg& value) { m_vPositions.push_back(value.GetValue().GetVec3()); }
@@ -130,30 +118,30 @@ TEST_F(AttackPosTest, ReachableFollowsThePathSearchOfTheNavigationWorld)
 {
     struct Case
     {
-        u32 status;
+        qSDetourRequestStatus::EType status;
         bool reachable;
     };
     const Case cases[] = {
-        {qCDetourRequest::Status_NoPath, false},
-        {qCDetourRequest::Status_Complete, true},
-        {qCDetourRequest::Status_CompleteElsewhere, true},
-        {qCDetourRequest::Status_Partial, false},
+        {qSDetourRequestStatus::PathNotFound, false},
+        {qSDetourRequestStatus::PathFound, true},
+        {qSDetourRequestStatus::PathFoundNearEndNode, true},
+        {qSDetourRequestStatus::PathFoundCantReach, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.status);
-        CScriptedNavWorld world;
-        world.m_uStatus = c.status;
+        CScriptedRequestMesh world;
+        world.m_eOutcome = c.status;
         qCEntityCpntAttackPosComputer* computer = Make(qCVec3(), true);
         Profile()->SetNavigationWorld(&world);
         computer->Activate();
         ASSERT_FALSE(m_oValues.m_vbReachable.empty());
         EXPECT_EQ(m_oValues.m_vbReachable.back(), c.reachable);
         // The search goes to the target, not to the attack position.
-        EXPECT_EQ(world.m_vGoals.back(), qCVec3(10.0f, 3.0f, 0.0f));
+        EXPECT_EQ(world.m_vLookups.back(), qCVec3(10.0f, 3.0f, 0.0f));
         EXPECT_EQ(world.GetRequests().GetCount(), 1u);
         computer->Deactivate();
-        EXPECT_EQ(computer->GetPathRequest().GetStatus(), u32(qCDetourRequest::Status_Unbound));
+        EXPECT_EQ(computer->GetPathRequest().GetStatus(), qSDetourRequestStatus::NotAvailable);
         EXPECT_TRUE(world.GetRequests().IsEmpty());
         m_pEntity.reset();
     }
@@ -161,8 +149,8 @@ TEST_F(AttackPosTest, ReachableFollowsThePathSearchOfTheNavigationWorld)
 
 TEST_F(AttackPosTest, NavigationChangesLinkAndUnlinkTheRequest)
 {
-    CScriptedNavWorld world;
-    world.m_uStatus = qCDetourRequest::Status_NoPath;
+    CScriptedRequestMesh world;
+    world.m_eOutcome = qSDetourRequestStatus::PathNotFound;
     qCEntityCpntAttackPosComputer* computer = Make(qCVec3(), true);
     computer->Activate();
     EXPECT_TRUE(m_oValues.m_vbReachable.back()) << "no world yet";
@@ -173,15 +161,15 @@ TEST_F(AttackPosTest, NavigationChangesLinkAndUnlinkTheRequest)
     // Lost: unlinked, nothing published until the next step, which finds it reachable again.
     Profile()->SetNavigationWorld(nullptr);
     EXPECT_EQ(m_oValues.m_vbReachable.size(), 2u);
-    EXPECT_EQ(computer->GetPathRequest().GetStatus(), u32(qCDetourRequest::Status_Unbound));
+    EXPECT_EQ(computer->GetPathRequest().GetStatus(), qSDetourRequestStatus::NotAvailable);
     Step();
     EXPECT_TRUE(m_oValues.m_vbReachable.back());
     // Deactivated, it hears no change; activated again, it links to the profile's world.
     computer->Deactivate();
     Profile()->SetNavigationWorld(&world);
-    EXPECT_EQ(computer->GetPathRequest().GetStatus(), u32(qCDetourRequest::Status_Unbound));
+    EXPECT_EQ(computer->GetPathRequest().GetStatus(), qSDetourRequestStatus::NotAvailable);
     computer->Activate();
-    EXPECT_EQ(computer->GetPathRequest().GetWorld(), &world);
+    EXPECT_EQ(computer->GetPathRequest().GetNavMesh(), &world);
     computer->Deactivate();
 }
 

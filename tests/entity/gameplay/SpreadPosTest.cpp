@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "entity/gameplay/SpreadPos.h"
+#include "game_framework/navigation/DetourRequestTestSupport.h"
 #include "game_objects/DebugDrawTestSupport.h"
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -34,22 +35,6 @@ void ExpectNear(const qCVec3& actual, const qCVec3& expected)
     EXPECT_NEAR(actual.m_fY, expected.m_fY, 1e-5f);
     EXPECT_NEAR(actual.m_fZ, expected.m_fZ, 1e-5f);
 }
-
-// Paths end half way to the goal, or there is none.
-class CHalfWayNavWorld : public qINavigationWorld
-{
-public:
-    u32 SearchPath(qCDetourRequest& request, const qCVec3& from, const qCVec3& to, const qSNavQueryProfile&) override
-    {
-        if (m_uStatus != qCDetourRequest::Status_NoPath)
-        {
-            request.EditPoints().Append(from);
-            request.EditPoints().Append((from + to) * 0.5f);
-        }
-        return m_uStatus;
-    }
-    u32 m_uStatus = qCDetourRequest::Status_Complete;
-};
 
 // Counts what the spread component's debug drawing asks for.
 class CSpreadShapes : public qCImRenderer
@@ -250,22 +235,23 @@ TEST_F(SpreadPosTest, PositionsFollowTheNavigationWorld)
 {
     SetCount(2);
     m_oSpread.m_eShape = qSEntityCpntSpreadShape::LineAt;
-    CHalfWayNavWorld world;
+    CScriptedRequestMesh world;
     struct Case
     {
-        u32 status;
+        qSDetourRequestStatus::EType status;
         f32 secondZ;
     };
-    const Case cases[] = {{qCDetourRequest::Status_Complete, 1.0f},
-                          {qCDetourRequest::Status_CompleteElsewhere, 1.0f},
-                          {qCDetourRequest::Status_Partial, 1.0f},
-                          {qCDetourRequest::Status_NoPath, 0.0f}};
+    // Paths that end at the goal, half way to it, or none at all.
+    const Case cases[] = {{qSDetourRequestStatus::PathFound, 2.0f},
+                          {qSDetourRequestStatus::PathFoundNearEndNode, 1.0f},
+                          {qSDetourRequestStatus::PathFoundCantReach, 1.0f},
+                          {qSDetourRequestStatus::PathNotFound, 0.0f}};
     Make(true);
     Profile()->SetNavigationWorld(&world);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.status);
-        world.m_uStatus = c.status;
+        world.m_eOutcome = c.status;
         m_oRecorder = CPlacementRecorder();
         Spread()->Activate();
         Spread()->Deactivate();
@@ -300,7 +286,7 @@ TEST_F(SpreadPosTest, DebugDrawShowsThePathFramesAndShape)
     SetCount(2);
     m_oSpread.m_eShape = qSEntityCpntSpreadShape::CircleUp;
     m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(1.0f);
-    CHalfWayNavWorld world;
+    CScriptedRequestMesh world;
     Make(true);
     Profile()->SetNavigationWorld(&world);
     Spread()->Activate();

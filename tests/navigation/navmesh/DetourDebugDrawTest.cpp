@@ -20,9 +20,9 @@ public:
         m_fLastY = a[1];
         m_oLastColour = params.m_oColor;
     }
-    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams&) override
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override
     {
-        m_vEvents.push_back("tris " + std::to_string(mesh.GetNbTriangles()));
+        m_vEvents.push_back((params.m_uWire ? "wire " : "tris ") + std::to_string(mesh.GetNbTriangles()));
     }
     std::vector<std::string> m_vEvents;
     f32 m_fLastY = 0.0f;
@@ -71,6 +71,7 @@ TEST(DetourDebugDraw, PolygonColoursComeFromTheFlags)
 
 #include "NavTestTiles.h"
 #include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourNavMesh.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 
 namespace DetourDebugDrawTest
@@ -113,6 +114,31 @@ TEST(DetourDebugDraw, TiledMeshDrawsItsPolygonsInTheirFlagColour)
         if (c.m_fB > 0.9f && c.m_fR < 0.1f && c.m_fG < 0.1f)
             ++blue;
     EXPECT_GE(blue, 6u);
+    // The polygon debug mesh: each quad's two detail triangles in dark blue, the second lighter.
+    const qSTriangleMesh& debug = mesh.GetPolyDebugMesh();
+    ASSERT_EQ(debug.GetNbTriangles(), 4u);
+    EXPECT_EQ(debug.m_vVertices[0].m_cColor, qCColor(0.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(debug.m_vVertices[3].m_cColor, qCColor(0.02f, 0.02f, 0.52f, 1.0f));
     tile.RemoveFromNavMesh(mesh);
+    CColourRecorder emptied;
+    mesh.DebugDraw(emptied);
+    EXPECT_EQ(emptied.m_uTriangles, 0u) << "rebuilt once the tile left";
+}
+
+TEST(DetourDebugDraw, SingleMeshDrawsItsPolygonDebugMesh)
+{
+    qCDetourNavMesh single;
+    CColourRecorder none;
+    single.DebugDraw(none);
+    EXPECT_EQ(none.m_uTriangles, 0u);
+    const std::vector<unsigned char> data = MakeStripTile();
+    ASSERT_EQ(single.AddSlot(data.data(), i32(data.size())), nullptr);
+    single.m_bPolyDebugMeshDirty = true;
+    CColourRecorder recorder;
+    single.DebugDraw(recorder);
+    EXPECT_EQ(recorder.m_uTriangles, 4u);
+    EXPECT_FALSE(single.m_bPolyDebugMeshDirty);
+    ASSERT_FALSE(recorder.m_vColours.empty());
+    EXPECT_EQ(recorder.m_vColours[0], qCColor(0.0f, 0.0f, 0.5f, 1.0f));
 }
 } // namespace DetourDebugDrawTest

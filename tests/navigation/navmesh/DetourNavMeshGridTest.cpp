@@ -1,5 +1,8 @@
 #include "navigation/navmesh/DetourMeshTile.h"
+
+#include "maths/ImRenderer.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourTileBuild.h"
 
 #include "NavTestTiles.h"
 
@@ -7,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace DetourNavMeshGridTest
 {
@@ -140,5 +145,206 @@ TEST(DetourNavMeshGrid, DamagedTileDataStaysOutAndIsKept)
     EXPECT_EQ(tile.GetDataSize(), i32(bytes.size()));
     EXPECT_EQ(g.mesh.m_iTilesInDetourCount, 0);
     EXPECT_TRUE(g.tiles[0].AddToNavMesh(g.mesh));
+}
+TEST(DetourNavMeshGrid, PointQueriesAnswerFromTheAddedTiles)
+{
+    SGrid g;
+    qCDetourNavMeshByTiles& mesh = g.mesh;
+    for (qCDetourMeshTile& tile : g.tiles)
+    {
+        ASSERT_TRUE(tile.AddToNavMesh(mesh));
+        tile.m_oTileBox = ComputeDetourTileBox(mesh.m_oConfig, tile.m_iTileX, tile.m_iTileZ);
+    }
+    qCVec3 closest;
+    ASSERT_TRUE(mesh.ProjectPoint(qCVec3(2.5f, 0.7f, 2.25f), closest));
+    EXPECT_NEAR(closest[0], 2.5f, 1e-5f);
+    EXPECT_NEAR(closest[1], 0.0f, 1e-2f);
+    EXPECT_NEAR(closest[2], 2.25f, 1e-5f);
+    ASSERT_TRUE(mesh.ProjectPoint(qCVec3(9.0f, 0.0f, 9.0f), closest)) << "nothing there is no failure";
+    EXPECT_EQ(closest, qCVec3(9.0f, 0.0f, 9.0f));
+
+    u8 area = 0;
+    EXPECT_TRUE(mesh.GetAreaAt(qCVec3(0.5f, 0.0f, 0.5f), qCVec3(0.5f, 1.0f, 0.5f), area));
+    EXPECT_EQ(area, 1);
+    EXPECT_FALSE(mesh.GetAreaAt(qCVec3(9.0f, 0.0f, 9.0f), qCVec3(0.5f, 1.0f, 0.5f), area));
+
+    // Each reference decodes to the Detour tile and polygon it names.
+    for (const qCDetourMeshTile& tile : g.tiles)
+        for (u32 i = 0; i < tile.GetPolyCount(); ++i)
+        {
+            const u32 base = mesh.m_pDetourMesh->getPolyRefBase(mesh.m_pDetourMesh->getTileByRef(tile.m_uTileRef));
+            u32 salt = 0, tileIndex = 0, poly = 0;
+            mesh.DecodePolyRef(base | i, salt, tileIndex, poly);
+            EXPECT_EQ(poly, i);
+            EXPECT_EQ(mesh.m_pDetourMesh->encodePolyId(salt, tileIndex, poly), base | i);
+            const dtMeshTile* found = nullptr;
+            const dtPoly* polygon = nullptr;
+            ASSERT_TRUE(mesh.GetTileAndPoly(base | i, found, polygon));
+            EXPECT_EQ(found, mesh.m_pDetourMesh->getTileByRef(tile.m_uTileRef));
+        }
+
+    // x outer, z inner: of the four tiles round (0, 0) the last found is (1, 1).
+    qCBox3 box;
+    mesh.GetTileBoxNear(qCVec3(0.5f, 0.0f, 0.5f), box);
+    EXPECT_EQ(box.m_v3Min, g.tiles[3].m_oTileBox.m_v3Min);
+    mesh.GetTileBoxNear(qCVec3(3.5f, 0.0f, 0.5f), box);
+    EXPECT_EQ(box.m_v3Min, g.tiles[3].m_oTileBox.m_v3Min);
+    const qCBox3 kept(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
+    box = kept;
+    mesh.GetTileBoxNear(qCVec3(40.0f, 0.0f, 40.0f), box);
+    EXPECT_EQ(box.m_v3Min, kept.m_v3Min);
+}
+
+TEST(DetourNavMeshGrid, EnteringTheSceneGivesTheLinksTheirMeshAndKeepsAddedTiles)
+{
+    SGrid g;
+    qCDetourNavMeshByTiles& mesh = g.mesh;
+    qCDetourOffMeshLink link;
+    ASSERT_TRUE(mesh.AddOffMeshLink(link));
+    mesh.m_bActiveAtStart = true;
+    mesh.m_bActive = false;
+    mesh.InitNavMesh(qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(mesh.m_bActive);
+    EXPECT_EQ(link.GetOwner(), &mesh);
+    EXPECT_EQ(mesh.m_vTileGrid.GetCount(), 4u);
+    EXPECT_EQ(mesh.m_vTileGrid[3], &g.tiles[3]) << "registered tiles keep their slots";
+
+    ASSERT_TRUE(g.tiles[0].AddToNavMesh(mesh));
+    const dtNavMesh* detour = mesh.m_pDetourMesh;
+    mesh.InitNavMesh(qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mesh.m_pDetourMesh, detour) << "an added tile keeps the Detour mesh it is in";
+    u32 ref = 0;
+    qCVec3 nearest;
+    EXPECT_TRUE(mesh.FindNearestPoly(qCVec3(0.5f, 0.0f, 0.5f), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest) && ref != 0);
+}
+// Records the tile drawing's boxes and labels.
+class CTileShapes : public qCImRenderer
+{
+public:
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vColours.push_back(params.m_oColor);
+        m_oLastBox = box;
+    }
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32, const qSImDrawParams&) override
+    {
+        m_vLabels.push_back(text.CStr());
+        m_v3LastLabel = position;
+    }
+    std::vector<qCColor> m_vColours;
+    std::vector<std::string> m_vLabels;
+    qCBox3 m_oLastBox;
+    qCVec3 m_v3LastLabel;
+};
+
+TEST(DetourNavMeshGrid, TilesDrawTheirBoxInTheirStateColour)
+{
+    SGrid g;
+    qCDetourNavMeshByTiles& mesh = g.mesh;
+    qCDetourMeshTile& tile = g.tiles[3];
+    ASSERT_TRUE(tile.AddToNavMesh(mesh));
+    CTileShapes shapes;
+    tile.DebugDraw(shapes, mesh);
+    ASSERT_EQ(shapes.m_vColours.size(), 1u);
+    EXPECT_EQ(shapes.m_vColours[0], qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(shapes.m_oLastBox.m_v3Min, qCVec3(2.0f, -1.0f, 2.0f));
+    EXPECT_EQ(shapes.m_vLabels, std::vector<std::string>{"1 ; 1"});
+    EXPECT_EQ(shapes.m_v3LastLabel, qCVec3(3.0f, 1.0f, 3.0f)) << "the box centre raised by half its height";
+
+    // The Detour tile's detail triangles, positions only: two quads, four triangles.
+    tile.UpdateDebugMesh(*mesh.m_pDetourMesh);
+    EXPECT_EQ(tile.GetDebugMesh().GetNbTriangles(), 4u);
+    EXPECT_FALSE(tile.m_bDebugMeshDirty);
+
+    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f), cyan(0.0f, 1.0f, 1.0f, 1.0f),
+        orange(1.0f, 0.6f, 0.0f, 1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f), magenta(1.0f, 0.0f, 1.0f, 1.0f);
+    struct Case
+    {
+        const char* what;
+        i32 x;
+        bool built, added, empty;
+        i32 generation;
+        qCColor colour;
+    };
+    const Case cases[] = {
+        {"added in this generation", 0, true, true, false, 0, green},
+        {"outside the grid", 5, true, false, false, 0, red},
+        {"built empty", 0, false, false, true, 0, cyan},
+        {"built, not added", 0, true, false, false, 0, orange},
+        {"built in an older generation", 0, true, true, false, -1, yellow},
+        {"unbuilt", 0, false, false, false, 0, magenta},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qCDetourMeshTile t;
+        t.SetCoordinates(c.x, 0);
+        t.m_bBuilt = c.built;
+        t.m_bAddedToDetour = c.added;
+        t.m_bBuiltEmpty = c.empty;
+        t.m_iBuildGeneration = mesh.m_iBuildGeneration + c.generation;
+        EXPECT_EQ(t.GetStateColour(mesh), c.colour);
+    }
+
+    // Every tile removed, none rebuilt: an unbuilt tile, drawn without its owner's label when it
+    // has none.
+    mesh.RemoveAllTiles();
+    EXPECT_EQ(tile.GetStateColour(mesh), magenta);
+    qCDetourMeshTile stray;
+    CTileShapes none;
+    stray.DebugDraw(none, mesh);
+    EXPECT_TRUE(none.m_vLabels.empty());
+    mesh.m_bDrawTiles = false;
+    tile.DebugDraw(none, mesh);
+    EXPECT_EQ(none.m_vColours.size(), 1u) << "tiles hidden";
+}
+// Records a polygon's drawing.
+class CPolyShapes : public qCImRenderer
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams&) override
+    {
+        m_vOutline.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        m_bClosed = closed;
+    }
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vColours.push_back(params.m_oColor);
+    }
+    std::vector<qCVec3> m_vOutline;
+    bool m_bClosed = false;
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<qCColor> m_vColours;
+};
+
+TEST(DetourNavMeshGrid, APolygonDrawsItsOutlineAndQuantisedVertexBoxes)
+{
+    SGrid g;
+    ASSERT_TRUE(g.tiles[1].AddToNavMesh(g.mesh));
+    u32 ref = 0;
+    qCVec3 nearest;
+    ASSERT_TRUE(g.mesh.FindNearestPoly(qCVec3(2.5f, 0.0f, 0.5f), qCVec3(0.2f, 1.0f, 0.2f), ref, nearest));
+    ASSERT_NE(ref, 0u);
+    CPolyShapes shapes;
+    g.mesh.DrawPoly(shapes, qSImDrawParams(), ref, true);
+    ASSERT_EQ(shapes.m_vOutline.size(), 4u);
+    EXPECT_TRUE(shapes.m_bClosed);
+    for (const qCVec3& p : shapes.m_vOutline)
+        EXPECT_FLOAT_EQ(p[1], 0.2f) << "raised by twice the debug lift";
+    // Cells of 1 m from the tile's minimum (2, 0, 0): a vertex at x = 3 is one step in, and
+    // its box runs from the even step below (2) to the odd step above (3).
+    ASSERT_EQ(shapes.m_vBoxes.size(), 5u);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Min[0], 2.0f);
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Max[0], 3.0f);
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Max[1], 1.0f);
+    }
+    EXPECT_EQ(shapes.m_vColours[4], qCColor(1.0f, 1.0f, 0.0f, 1.0f)) << "the box round them";
+    EXPECT_FLOAT_EQ(shapes.m_vBoxes[4].m_v3Max[2], 1.0f);
+    CPolyShapes none;
+    g.mesh.DrawPoly(none, qSImDrawParams(), 0, true);
+    EXPECT_TRUE(none.m_vOutline.empty() && none.m_vBoxes.empty());
 }
 } // namespace DetourNavMeshGridTest

@@ -28,11 +28,18 @@ struct STile
     dtPoly* Polys() { return reinterpret_cast<dtPoly*>(Verts() + Align4(12 * Header()->vertCount)); }
     unsigned char* Links() { return reinterpret_cast<unsigned char*>(Polys()) + Align4(sizeof(dtPoly) * Header()->polyCount); }
     dtPolyDetail* Details() { return reinterpret_cast<dtPolyDetail*>(Links() + Align4(sizeof(dtLink) * Header()->maxLinkCount)); }
-    dtBVNode* Nodes()
+    unsigned char* Tris()
     {
         unsigned char* detailVerts = reinterpret_cast<unsigned char*>(Details()) + Align4(sizeof(dtPolyDetail) * Header()->detailMeshCount);
-        unsigned char* tris = detailVerts + Align4(12 * Header()->detailVertCount);
-        return reinterpret_cast<dtBVNode*>(tris + Align4(4 * Header()->detailTriCount));
+        return detailVerts + Align4(12 * Header()->detailVertCount);
+    }
+    dtBVNode* Nodes() { return reinterpret_cast<dtBVNode*>(Tris() + Align4(4 * Header()->detailTriCount)); }
+    // No edge of the polygon's detail triangles lies on its boundary.
+    void ClearDetailEdgeFlags(int poly)
+    {
+        const dtPolyDetail& d = Details()[poly];
+        for (unsigned t = 0; t < d.triCount; ++t)
+            Tris()[(d.triBase + t) * 4 + 3] = 0;
     }
 };
 
@@ -80,12 +87,17 @@ TEST(DetourTileCheck, DamagedTilesAreRefused)
         {"huge count", "count", [](STile& t) { t.Header()->maxLinkCount = 1 << 28; }},
         {"off-mesh base past the polygons", "disagree", [](STile& t) { t.Header()->offMeshBase = 3; }},
         {"non-finite bounds", "header has a non-finite", [nan](STile& t) { t.Header()->bmax[1] = nan; }},
+        {"flat bounds", "flat or inverted", [](STile& t) { t.Header()->bmax[2] = t.Header()->bmin[2] + 1e-8f; }},
+        {"inverted bounds", "flat or inverted", [](STile& t) { t.Header()->bmax[1] = t.Header()->bmin[1] - 1.0f; }},
         {"non-finite vertex", "vertex is not finite", [nan](STile& t) { std::memcpy(t.Verts() + 4, &nan, 4); }},
+        {"far vertex", "coordinate is out of range", [](STile& t) { const float far = 5e19f; std::memcpy(t.Verts(), &far, 4); }},
         {"vertex index", "vertex index", [](STile& t) { t.Polys()[1].verts[2] = 6; }},
         {"vertex count", "vertex count", [](STile& t) { t.Polys()[0].vertCount = 7; }},
         {"neighbour index", "neighbour", [](STile& t) { t.Polys()[0].neis[0] = 3; }},
         {"polygon type", "type", [](STile& t) { t.Polys()[1].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
         {"detail triangles", "detail", [](STile& t) { t.Details()[1].triBase = 1000; }},
+        {"detail mesh without triangles", "no triangle", [](STile& t) { t.Details()[0].triCount = 0; }},
+        {"detail mesh without boundary", "no boundary edge", [](STile& t) { t.ClearDetailEdgeFlags(1); }},
         {"tree leaf", "bounding-volume", [](STile& t) { t.Nodes()[0].i >= 0 ? t.Nodes()[0].i = 2 : t.Nodes()[1].i = 2; }},
         {"tree escape", "bounding-volume", [](STile& t) { t.Nodes()[0].i = std::numeric_limits<int>::min(); }},
     };

@@ -423,6 +423,23 @@ TEST_F(RenderPipelineFrameTest, DeferredCallsRunOnceAtTheNextExecution)
     EXPECT_EQ(m_oPipeline.GetDeferredCallCount(), 0u);
 }
 
+// A pending call is taken out by its function and argument, the first match only; one that ran
+// is gone already.
+TEST_F(RenderPipelineFrameTest, PendingDeferredCallsAreRemovedByFunctionAndArgument)
+{
+    std::vector<std::string> events;
+    const qCRenderPipeline::DeferredCall push = [](void* e) { static_cast<std::vector<std::string>*>(e)->push_back("a"); };
+    const qCRenderPipeline::DeferredCall other = [](void* e) { static_cast<std::vector<std::string>*>(e)->push_back("b"); };
+    m_oPipeline.AddDeferredCall(push, &events);
+    m_oPipeline.AddDeferredCall(other, &events);
+    m_oPipeline.AddDeferredCall(push, &events);
+    EXPECT_FALSE(m_oPipeline.RemoveDeferredCall(push, &m_vEvents));
+    EXPECT_TRUE(m_oPipeline.RemoveDeferredCall(push, &events));
+    m_oPipeline.Execute();
+    EXPECT_EQ(events, (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(m_oPipeline.RemoveDeferredCall(other, &events));
+}
+
 // The preview lights the scene for its one frame: a harvester of the pipeline sees one omni and
 // one ambient light, which are gone from the graph afterwards.
 TEST_F(RenderPipelineFrameTest, PreviewAddsItsLightsForOneFrame)

@@ -64,6 +64,16 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         {"qCEntityCpntScrollPanelUi", 312365796u, "", 0},
         {"qCEntityCpntPictureUiSettings", 266925649u, "Picture Ui", 4},
         {"qCEntityCpntPictureUi", 266925652u, "", 0},
+        {"qCEntityCpntRenderUiToTextureSettings", 340187546u, "Render Ui To Texture", 4},
+        {"qCEntityCpntRenderUiToTexture", 340187547u, "", 0},
+        {"qCEntityCpntButtonUiSettings", 299497933u, "Button Ui", 4},
+        {"qCEntityCpntButtonUi", 299497934u, "", 0},
+        {"qCEntityCpntNavigableZoneUiSettings", 309887363u, "NavigableZone Ui", 5},
+        {"qCEntityCpntNavigableZoneUi", 309887369u, "", 0},
+        {"qCEntityCpntNavigableListenerUiSettings", 311178986u, "NavigableListener Ui", 0},
+        {"qCEntityCpntNavigableListenerUi", 311178976u, "", 0},
+        {"qCEntityCpntInputUiSettings", 308744803u, "Input Ui", 0},
+        {"qCEntityCpntInputUi", 308744805u, "", 0},
     };
     for (const Row& row : rows)
     {
@@ -114,6 +124,19 @@ TEST(EntityGameUiSettings, CurrentDataReadsBackAndVersionZeroKeepsTheDefaults)
     EXPECT_EQ(zero.m_fScreenOffsetX, 0.0f);
     EXPECT_EQ(zero.m_iLayerId, -1);
     EXPECT_FALSE(zero.m_oMirror.m_oDefault.GetBool());
+}
+
+// The inline screen's descriptions load their resources with the settings, and let them go again.
+TEST(EntityGameUiSettings, TheInlineScreenLoadsAndUnloadsWithTheSettings)
+{
+    EnsureMetaStarted();
+    qCEntityCpntGameUiSettings settings;
+    qC2dElementDesc* child = settings.m_oRootDesc.AddNewChild(qC2dElementDesc::GetStaticMetaClass());
+    settings.LoadResources(nullptr);
+    EXPECT_TRUE(settings.m_oRootDesc.AreResourcesLoaded());
+    EXPECT_TRUE(child->AreResourcesLoaded());
+    settings.UnloadResources();
+    EXPECT_FALSE(child->AreResourcesLoaded());
 }
 
 TEST(EntityGameUiSettings, TheOldNodeLocatorOfVersionsOneToFourBecomesTheLocator)

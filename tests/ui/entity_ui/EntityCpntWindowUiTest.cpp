@@ -1,4 +1,8 @@
+#include "ui/entity_ui/EntityCpntButtonUi.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntInputUi.h"
+#include "ui/entity_ui/EntityCpntNavigableListenerUi.h"
+#include "ui/entity_ui/EntityCpntNavigableZoneUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
 #include "ui/entity_ui/EntityCpntPictureUi.h"
@@ -6,8 +10,11 @@
 #include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
+#include "entity/EntityCpntCounter.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 
@@ -503,4 +510,396 @@ TEST_F(EntityWindowUiTest, PictureTakesTheColourAndOldDataReads)
     EXPECT_EQ(read.m_sWindowName, name);
     EXPECT_TRUE(read.m_bUseColor);
     EXPECT_TRUE(read.m_bUseTexture) << "before 1.4 the texture is always used";
+}
+
+namespace
+{
+// A screen with two game buttons; the button component drives the first it finds (or the named
+// one), with a counter component picked for each of the six slots.
+class EntityButtonUiTest : public EntityWindowUiTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityWindowUiTest::SetUp();
+        for (const char* name : {"Play", "Quit"})
+            m_oGameUi.m_oRootDesc.AddNewChild(qCUIGameButtonDesc::GetStaticMetaClass())->m_sName = qCTString<>(name);
+        const char* names[qCEntityCpntButtonUiSettings::Cpnt_Count] = {"OnActivated", "OnHovered", "OnPressed",
+                                                                       "OnActive",    "OnEnabled", "OnDisabled"};
+        qCEntityCpntPicker* pickers[] = {&m_oButton.m_oActivatedCpnt, &m_oButton.m_oHoveredCpnt, &m_oButton.m_oPressedCpnt,
+                                         &m_oButton.m_oActiveCpnt,    &m_oButton.m_oEnabledCpnt, &m_oButton.m_oDisabledCpnt};
+        for (u32 i = 0; i < qCEntityCpntButtonUiSettings::Cpnt_Count; ++i)
+        {
+            m_aoCalls[i].m_oName.SetNameString(qCTString<qChar>(names[i]));
+            pickers[i]->m_oMainId = m_aoCalls[i].m_oName;
+        }
+    }
+    qCEntityCpntButtonUi* BuildButton()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oButton);
+        for (qCEntityCpntCounterSettings& call : m_aoCalls)
+            settings.Append(&call);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        auto* cpnt = static_cast<qCEntityCpntButtonUi*>(m_pEntity->FindCpnt(qCEntityCpntButtonUi::GetStaticMetaClass()));
+        for (u32 id : {qCEntityCpntButtonUi::kHoveredValueId, qCEntityCpntButtonUi::kPressedValueId,
+                       qCEntityCpntButtonUi::kActiveValueId, qCEntityCpntButtonUi::kEnabledValueId,
+                       qCEntityCpntButtonUi::kDisabledValueId})
+            cpnt->GetValueListeners(id)->Append(qCEntityValueListener::FromMember<&EntityButtonUiTest::OnValue>(this));
+        return cpnt;
+    }
+    void OnValue(const qCEntityValueUnionArg& value) { m_sValues += value.GetBool() ? '1' : '0'; }
+    // Which of the six picked components are active, as 0/1 in slot order.
+    std::string ActiveCpnts(const qCEntityCpntButtonUi& cpnt) const
+    {
+        std::string out;
+        for (u32 i = 0; i < qCEntityCpntButtonUiSettings::Cpnt_Count; ++i)
+            out += cpnt.GetPickedCpnt(i) && cpnt.GetPickedCpnt(i)->IsActive() ? '1' : '0';
+        return out;
+    }
+
+    qCEntityCpntButtonUiSettings m_oButton;
+    qCEntityCpntCounterSettings m_aoCalls[qCEntityCpntButtonUiSettings::Cpnt_Count];
+    std::string m_sValues;
+};
+} // namespace
+
+// Activation publishes the state at once: five values in table order (hovered, pressed, active,
+// enabled, disabled) and the matching components; each state change sends all five again.
+TEST_F(EntityButtonUiTest, TheButtonsStateGoesOutAsValuesAndComponentActivations)
+{
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    ASSERT_NE(cpnt->GetButton(), nullptr);
+    EXPECT_EQ(cpnt->GetButton()->GetName(), qCTString<>("Play")) << "unnamed: the first game button";
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    EXPECT_EQ(m_sValues, "00010");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000010");
+
+    struct SCase
+    {
+        i32 state;
+        const char* values;
+        const char* cpnts;
+    };
+    const SCase cases[] = {
+        {qSUIGameButtonState::Hovered, "10010", "010010"},
+        {qSUIGameButtonState::Pressed, "01010", "001010"},
+        {qSUIGameButtonState::Active, "00110", "000110"},
+        {qSUIGameButtonState::Standard, "00010", "000010"},
+    };
+    struct SCount
+    {
+        u32 m_uChanges = 0;
+        void On(qCUIGameButton*) { ++m_uChanges; }
+    } count;
+    cpnt->m_oStateChangedSignal.ConnectMember<&SCount::On>(&count);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_sValues.clear();
+        cpnt->GetButton()->ApplyState(c.state, true);
+        EXPECT_EQ(m_sValues, c.values);
+        EXPECT_EQ(ActiveCpnts(*cpnt), c.cpnts);
+    }
+    EXPECT_EQ(count.m_uChanges, 4u);
+
+    // Inactive, the button's changes go nowhere; the components keep what they last received.
+    cpnt->Deactivate();
+    m_sValues.clear();
+    cpnt->GetButton()->ApplyState(qSUIGameButtonState::Hovered, true);
+    EXPECT_EQ(m_sValues, "");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000010");
+}
+
+// An Enabled value of false disables the button at activation, which publishes Disabled; the title
+// and its colour come from their values only when overridden.
+TEST_F(EntityButtonUiTest, EnabledTitleAndColourValues)
+{
+    m_oButton.m_sWindowName = qCTString<>("Quit");
+    m_oButton.m_oEnabled.m_oDefault.SetBool(false);
+    m_oButton.m_bOverrideTitle = true;
+    m_oButton.m_oTitle.m_oDefault.SetString("Leave"_qs);
+    m_oButton.m_oTitleColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    ASSERT_NE(cpnt->GetButton(), nullptr);
+    EXPECT_EQ(cpnt->GetButton()->GetName(), qCTString<>("Quit"));
+    const qCColor before = cpnt->GetButton()->m_cTextColor;
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    EXPECT_TRUE(cpnt->GetButton()->IsDisabled());
+    EXPECT_EQ(m_sValues.substr(m_sValues.size() - 5), "00001");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000001");
+    EXPECT_EQ(Text(cpnt->GetButton()), "Leave");
+    EXPECT_EQ(cpnt->GetButton()->m_cTextColor.m_fG, before.m_fG) << "the colour is not overridden";
+}
+
+// Each activation of the button fires the signal, then asks the Activated component to activate.
+TEST_F(EntityButtonUiTest, ActivationFiresTheSignalThenActivatesItsComponent)
+{
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    std::vector<qCUIGameButton*> told;
+    struct SLog
+    {
+        std::vector<qCUIGameButton*>* m_pTold;
+        void On(qCUIGameButton* button) { m_pTold->push_back(button); }
+    } log{&told};
+    cpnt->m_oActivatedSignal.ConnectMember<&SLog::On>(&log);
+    cpnt->GetButton()->m_dActivated.Invoke({cpnt->GetButton(), true});
+    EXPECT_EQ(told, std::vector<qCUIGameButton*>{cpnt->GetButton()});
+    EXPECT_TRUE(cpnt->GetPickedCpnt(qCEntityCpntButtonUiSettings::Cpnt_Activated)->IsActive());
+    cpnt->Deactivate();
+    cpnt->GetButton()->m_dActivated.Invoke({cpnt->GetButton(), true});
+    EXPECT_EQ(told.size(), 1u) << "inactive: no listener on the button";
+}
+
+TEST(EntityButtonUiSettings, EachPickerFromItsVersion)
+{
+    EnsureMetaStarted();
+    qCEntityCpntButtonUiSettings written;
+    written.m_bOverrideTitle = true;
+    const char* names[6] = {"A", "H", "P", "Ac", "E", "D"};
+    for (u32 i = 0; i < 6; ++i)
+        const_cast<qCEntityCpntPicker&>(written.GetCpntPicker(i)).m_oMainId.SetNameString(qCTString<qChar>(names[i]));
+    written.m_oEnabled.m_oDefault.SetBool(false);
+    struct SCase
+    {
+        u16 minor;
+        const char* named; // which of the six pickers came back named
+        bool enabled;
+    };
+    const SCase cases[] = {{0, "100000", true}, {1, "111010", true}, {2, "111110", true}, {3, "111111", true}, {4, "111111", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.minor);
+        // The stored layout of that version: what a writer of then put down.
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntButtonUiSettings::s_pMetaClass->GetTypeId()] = {1, c.minor};
+        qCEntityCpntButtonUiSettings read;
+        loader.SerializeRoot(&read, "Root");
+        EXPECT_TRUE(read.m_bOverrideTitle);
+        std::string named;
+        for (u32 i = 0; i < 6; ++i)
+            named += read.GetCpntPicker(i).m_oMainId.GetId() != 0 ? '1' : '0';
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(read.m_oEnabled.m_oDefault.GetBool(), c.enabled);
+    }
+}
+
+namespace
+{
+// A zone holding "Top" over "Bottom" (linked both ways); zone and listener components with counter
+// components as their targets. Values are logged as 0/1 per list, in the order they come.
+class EntityNavigationUiTest : public EntityWindowUiTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityWindowUiTest::SetUp();
+        qC2dElementDesc* zone = m_oGameUi.m_oRootDesc.AddNewChild(qCUINavigableZoneDesc::GetStaticMetaClass());
+        zone->m_sName = qCTString<>("Zone");
+        const char* names[2] = {"Top", "Bottom"};
+        for (u32 i = 0; i < 2; ++i)
+        {
+            auto* navigable = static_cast<qCUINavigableDesc*>(zone->AddNewChild(qCUINavigableDesc::GetStaticMetaClass()));
+            navigable->m_sName = qCTString<>(names[i]);
+            navigable->m_asLinkNames[i == 0 ? qCUINavigable::Down : qCUINavigable::Up] = qCTString<>(names[1 - i]);
+        }
+        m_oZone.m_sWindowName = qCTString<>("Zone");
+        m_oZone.m_oFocusChangedCpnt.m_oMainId.SetNameString("OnFocusChange"_qs);
+        m_oListener.m_sWindowName = qCTString<>("Bottom");
+        m_oListener.m_oFocusCpnt.m_oMainId.SetNameString("OnFocus"_qs);
+        m_oListener.m_oEnabledCpnt.m_oMainId.SetNameString("OnEnabled"_qs);
+        m_oListener.m_oValidateCpnt.m_oMainId.SetNameString("OnValidate"_qs);
+        const char* targets[4] = {"OnFocusChange", "OnFocus", "OnEnabled", "OnValidate"};
+        for (u32 i = 0; i < 4; ++i)
+            m_aoTargets[i].m_oName.SetNameString(qCTString<qChar>(targets[i]));
+    }
+    void BuildNavigation()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oZone);
+        settings.Append(&m_oListener);
+        for (qCEntityCpntCounterSettings& target : m_aoTargets)
+            settings.Append(&target);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        m_pZoneCpnt = static_cast<qCEntityCpntNavigableZoneUi*>(m_pEntity->FindCpnt(qCEntityCpntNavigableZoneUi::GetStaticMetaClass()));
+        m_pListenerCpnt =
+            static_cast<qCEntityCpntNavigableListenerUi*>(m_pEntity->FindCpnt(qCEntityCpntNavigableListenerUi::GetStaticMetaClass()));
+        using L = qCEntityValueListener;
+        for (u32 id = qCEntityCpntNavigableZoneUi::kCanMoveUpValueId; id <= qCEntityCpntNavigableZoneUi::kCanMoveRightValueId; ++id)
+            m_pZoneCpnt->GetValueListeners(id)->Append(L::FromMember<&EntityNavigationUiTest::OnMove>(this));
+        m_pListenerCpnt->GetValueListeners(qCEntityCpntNavigableListenerUi::kFocusedValueId)
+            ->Append(L::FromMember<&EntityNavigationUiTest::OnFocused>(this));
+        m_pListenerCpnt->GetValueListeners(qCEntityCpntNavigableListenerUi::kDisabledValueId)
+            ->Append(L::FromMember<&EntityNavigationUiTest::OnDisabled>(this));
+        m_pEntity->EnterScene();
+    }
+    // The screen shown and both components active: their windows show, so the navigables can
+    // take the focus.
+    void ActivateAll()
+    {
+        m_pGameUiCpnt->Activate();
+        m_pZoneCpnt->Activate();
+        m_pListenerCpnt->Activate();
+    }
+    bool TargetActive(u32 i) const
+    {
+        const qIEntityCpnt* cpnt = m_pEntity->FindCpnt(qCEntityCpntCounter::GetStaticMetaClass());
+        for (qIEntityCpnt* c : m_pEntity->GetCpnts())
+            if (c->GetSettings() == &m_aoTargets[i])
+                cpnt = c;
+        return cpnt->IsActive();
+    }
+    qCUINavigable* Navigable(const char* name) const
+    {
+        return m_pGameUiCpnt->GetRootWindow()->FindDescendantOf<qCUINavigable>(qCTString<>(name));
+    }
+    void OnMove(const qCEntityValueUnionArg& v) { m_sMoves += v.GetBool() ? '1' : '0'; }
+    void OnFocused(const qCEntityValueUnionArg& v) { m_sFocused += v.GetBool() ? '1' : '0'; }
+    void OnDisabled(const qCEntityValueUnionArg& v) { m_sDisabled += v.GetBool() ? '1' : '0'; }
+
+    qCEntityCpntNavigableZoneUiSettings m_oZone;
+    qCEntityCpntNavigableListenerUiSettings m_oListener;
+    qCEntityCpntCounterSettings m_aoTargets[4];
+    qCEntityCpntNavigableZoneUi* m_pZoneCpnt = nullptr;
+    qCEntityCpntNavigableListenerUi* m_pListenerCpnt = nullptr;
+    std::string m_sMoves, m_sFocused, m_sDisabled;
+};
+} // namespace
+
+// The zone's four directions go out at binding and at every focus change; each change also
+// activates the picked component and calls the signal with the new focus.
+TEST_F(EntityNavigationUiTest, TheZonePublishesItsMovesAtBindingAndOnEveryFocusChange)
+{
+    BuildNavigation();
+    ASSERT_NE(m_pZoneCpnt->GetZone(), nullptr);
+    EXPECT_EQ(m_sMoves, "0000") << "no focus yet";
+    ActivateAll();
+    m_sMoves.clear();
+    std::vector<qCUINavigable*> told;
+    struct SLog
+    {
+        std::vector<qCUINavigable*>* m_pTold;
+        void On(qCUINavigable* n) { m_pTold->push_back(n); }
+    } log{&told};
+    m_pZoneCpnt->m_oFocusChangedSignal.ConnectMember<&SLog::On>(&log);
+    m_pZoneCpnt->ResetNavigation(true, nullptr);
+    EXPECT_EQ(m_sMoves, "0100") << "on Top: down only";
+    EXPECT_TRUE(m_pZoneCpnt->GetZone()->m_bClickToFocus);
+    EXPECT_TRUE(TargetActive(0));
+    m_sMoves.clear();
+    m_pZoneCpnt->GetZone()->MoveDown();
+    EXPECT_EQ(m_sMoves, "1000");
+    EXPECT_EQ(told, (std::vector<qCUINavigable*>{Navigable("Top"), Navigable("Bottom")}));
+}
+
+// A false enabling value disables the zone at activation: the next focus change publishes no moves.
+TEST_F(EntityNavigationUiTest, AFalseEnablingValueDisablesTheZone)
+{
+    m_oZone.m_oZoneEnabled.m_oDefault.SetBool(false);
+    BuildNavigation();
+    ActivateAll();
+    EXPECT_FALSE(m_pZoneCpnt->GetZone()->IsEnabled());
+    m_sMoves.clear();
+    m_pZoneCpnt->GetZone()->SetFocus(Navigable("Bottom"), true);
+    EXPECT_EQ(m_sMoves, "0000");
+}
+
+// The listener under "Bottom": focus, enabling and validation of that navigable become values and
+// activation requests; activation pushes the current focus and enabled state.
+TEST_F(EntityNavigationUiTest, TheListenerFollowsItsNavigable)
+{
+    BuildNavigation();
+    qCUINavigable* bottom = Navigable("Bottom");
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, bottom);
+    ActivateAll();
+    EXPECT_EQ(m_sFocused, "0") << "activation pushes the focus";
+    EXPECT_EQ(m_sDisabled, "0") << "and the enabled state";
+    m_sFocused.clear();
+    m_sDisabled.clear();
+    m_pZoneCpnt->ResetNavigation(false, bottom);
+    EXPECT_EQ(m_sFocused, "1");
+    EXPECT_TRUE(TargetActive(1));
+    m_pZoneCpnt->GetZone()->MoveUp();
+    EXPECT_EQ(m_sFocused, "10");
+    EXPECT_FALSE(TargetActive(1));
+
+    bottom->SetEnabled(false);
+    EXPECT_EQ(m_sDisabled, "1");
+    bottom->SetEnabled(true);
+    EXPECT_EQ(m_sDisabled, "10");
+    EXPECT_TRUE(TargetActive(2));
+
+    bottom->Validate();
+    EXPECT_TRUE(TargetActive(3));
+
+
+    // Leaving the scene detaches it.
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, nullptr);
+}
+
+TEST(EntityNavigationUiSettings, ZoneEnablingFromVersionFiveListenerPickersAlways)
+{
+    EnsureMetaStarted();
+    qCEntityCpntNavigableZoneUiSettings zone;
+    zone.m_oZoneEnabled.m_oDefault.SetBool(false);
+    zone.m_oFocusChangedCpnt.m_oMainId.SetNameString("F"_qs);
+    for (const u16 minor : {u16(4), u16(5)})
+    {
+        SCOPED_TRACE(minor);
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&zone, "Root"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntNavigableZoneUiSettings::s_pMetaClass->GetTypeId()] = {1, minor};
+        qCEntityCpntNavigableZoneUiSettings read;
+        loader.SerializeRoot(&read, "Root");
+        EXPECT_EQ(read.m_oFocusChangedCpnt.m_oMainId.GetId(), zone.m_oFocusChangedCpnt.m_oMainId.GetId());
+        EXPECT_EQ(read.m_oZoneEnabled.m_oDefault.GetBool(), minor < 5);
+    }
+    qCEntityCpntNavigableListenerUiSettings listener;
+    listener.m_oValidateCpnt.m_oMainId.SetNameString("V"_qs);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&listener, "Root"));
+    CRecordingLoader loader(records);
+    qCEntityCpntNavigableListenerUiSettings read;
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_oValidateCpnt.m_oMainId.GetId(), listener.m_oValidateCpnt.m_oMainId.GetId());
+}
+
+// The action name goes to the first input display on activation; each new value replaces it.
+TEST_F(EntityWindowUiTest, InputNamesTheDisplaysAction)
+{
+    m_oGameUi.m_oRootDesc.AddNewChild(qCUIGameInputDisplayDesc::GetStaticMetaClass())->m_sName = qCTString<>("Prompt");
+    qCEntityCpntInputUiSettings input;
+    input.m_oActionName.m_oDefault.SetString("UI_Validate"_qs);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&input);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntInputUi*>(m_pEntity->FindCpnt(qCEntityCpntInputUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt->GetInputDisplay(), nullptr);
+    EXPECT_TRUE(cpnt->GetInputDisplay()->m_sActionName.IsEmpty()) << "inactive: nothing yet";
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Validate"));
+    cpnt->SetActionName(qCEntityValueUnion(qCTStringRef<qChar>("UI_Back"_qs)));
+    EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Back"));
 }

@@ -1,6 +1,7 @@
 #include "ui/localisation/InputDisplay.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_framework/InputKeys.h"
 #include "game_objects/GameInputAtlas.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/ResourceDatabase.h"

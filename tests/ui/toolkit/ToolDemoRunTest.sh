@@ -69,10 +69,12 @@ xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $((
     fail "the window takes no focus"
 # The button takes the focus once the pointer moved over it: the program reads the pointer.
 wait_logged "Tool sample: button 1 has the focus" 60 || fail "the pointer over the first button did not focus it"
-# Buttons are read once a frame: held for seconds, released, and the click comes with the release.
+# Buttons are read once a frame: held for a second of game time (frames of a loaded machine see it
+# down, however slow), released, and the click comes with the release. The pointer rests half a
+# second of game time before each press, over what it presses.
 hold_press() {
     xdotool mousedown 1
-    sleep 3
+    wait_game_time 1
     xdotool mouseup 1
 }
 hold_press
@@ -84,13 +86,13 @@ check_box=$(rect "check box")
 check_label=$(rect "check label")
 [ -n "$check_box" ] && [ -n "$check_label" ] || fail "the check box's rectangles were not logged"
 IFS=, read -r cx cy cw ch <<< "$check_box"
-xdotool mousemove --window "$window" $((cx + cw / 2)) $((cy + ch / 2)) && sleep 1
+xdotool mousemove --window "$window" $((cx + cw / 2)) $((cy + ch / 2)) && wait_game_time 0.5
 hold_press
 wait_logged "Tool sample: check box checked" 30 || fail "the press on the check box did not tick it"
 
 # The wheel over the second pane scrolls its rows forward.
 IFS=, read -r qx qy qw qh <<< "$pane2"
-xdotool mousemove --window "$window" $((qx + qw / 2)) $((qy + qh / 2)) && sleep 1
+xdotool mousemove --window "$window" $((qx + qw / 2)) $((qy + qh / 2)) && wait_game_time 0.5
 for _ in 1 2 3; do
     xdotool click 5
     sleep 0.5
@@ -123,12 +125,12 @@ fi
 IFS=, read -r ax ay aw ah <<< "$pane1"
 bar_x=$((ax + aw + 2))
 bar_y=$((ay + ah / 2))
-xdotool mousemove --window "$window" "$bar_x" "$bar_y" && sleep 1
+xdotool mousemove --window "$window" "$bar_x" "$bar_y" && wait_game_time 0.5
 for width in 0 "$aw"; do
     xdotool click --repeat 2 --delay 80 1
     wait_logged "Tool sample: pane 1 width $width\$" 30 || fail "a double click on the splitter's bar did not make the first pane $width wide"
     # The pane folded away moves the bar to the splitter's left edge.
-    [ "$width" = 0 ] && xdotool mousemove --window "$window" $((ax + 2)) "$bar_y" && sleep 1
+    [ "$width" = 0 ] && xdotool mousemove --window "$window" $((ax + 2)) "$bar_y" && wait_game_time 0.5
 done
 
 rc=0

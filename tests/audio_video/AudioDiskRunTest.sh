@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The audio sample in the program, headless, with private user folders and SDL's disk audio driver,
+# the audio sample level loaded beside the root's (-withlevel=; the default set leaves it out). Its
+# event object loops the 330 Hz tone 5 m to the listener's left from the game's start: in the
+# recording the tone is at least 6 dB louder in the left channel than in the right. The spatialised
+# event reaches the receiver 1 m away, which logs, and not the one 10 m away.
+#
+#   AudioDiskRunTest.sh <program> <channel_balance_check>
+set -u
+
+program=$1
+check=$2
+. "$(dirname "$0")/../app/PrivateUserFolders.sh"
+out=$q_user_root/program.log
+recording=$q_user_root/audio.pcm
+heard="Sample audio: SampleBellReceiver heard the bell"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output"
+    cat "$out"
+    exit 1
+}
+
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
+    "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" > "$out" 2>&1 &
+pid=$!
+start=$SECONDS
+while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$heard" "$out"; do
+    sleep 0.2
+done
+# A few seconds more of the loop after the start-up, whose busy frames the device may fill with silence.
+sleep 4
+kill -INT "$pid" 2>/dev/null
+stopped=$SECONDS
+while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid"
+    fail "the program was still running a minute after SIGINT"
+fi
+wait "$pid" || fail "the program did not end cleanly after SIGINT"
+grep -q "root level set: .*Levels\\\\Game\\\\Sample_Audio.level.ot" "$out" || fail "the sample level was not loaded"
+grep -qF "$heard" "$out" || fail "the receiver in range did not hear the spatialised event"
+grep -qF "SampleFarReceiver heard" "$out" && fail "the receiver out of range heard the spatialised event"
+grep -q "ERROR" "$out" && fail "errors were logged"
+[ -s "$recording" ] || fail "nothing was recorded"
+# From 2 s of recording on: the start-up's first frames are left out.
+"$check" "$recording" 330 2 6 || fail "the looping tone is not louder on the left"
+echo "PASS"

@@ -1,0 +1,102 @@
+// The audio-event effect: one instance at its node per play (a second replaces the first), moved
+// with the node only when the flag taken at that play says so, stopped with or without fade-out,
+// cut at once by a detach; the entry's bounds are its event's maximum distance.
+#include "effects/framework/FModEventVisualEffect.h"
+
+#include "audio_video/fmod/EventBankTestSupport.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "maths/OBox.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace FModEventVisualEffectTest
+{
+class FModEventEffectFixture : public EventBankFixture
+{
+protected:
+    void SetUp() override
+    {
+        EventBankFixture::SetUp();
+        m_oSettings.m_oEvent.Unload();
+        Use(m_oSettings.m_oEvent);
+        m_oEffect.SetSettings(&m_oSettings);
+        MoveNode(1.0f);
+        m_oEffect.Attach(&m_oNode);
+    }
+    void TearDown() override
+    {
+        m_oEffect.Detach();
+        m_oSettings.m_oEvent.Unload();
+        EventBankFixture::TearDown();
+    }
+    void MoveNode(f32 x)
+    {
+        m_oNode.SetPosition(qCVec3(x, 0, 0));
+        m_oNode.UpdateTransformNow();
+    }
+    f32 HeardAt() const
+    {
+        qCVec3 position, velocity;
+        GetInstanceAttributes(m_oEffect.GetInstance().GetInstance(), position, velocity);
+        return position.GetX();
+    }
+
+    qCBasic3dGraphNode m_oNode;
+    qCFModEventVisualEffectSetting m_oSettings;
+    qCFModEventVisualEffect m_oEffect;
+};
+
+TEST_F(FModEventEffectFixture, FollowsTheNodeOnlyWhenThePlayTookTheFlag)
+{
+    m_oEffect.Start(qSTime{});
+    ASSERT_TRUE(m_oEffect.GetInstance().HasInstance());
+    EXPECT_FALSE(m_oEffect.GetInstance().m_bIs2d);
+    EXPECT_EQ(HeardAt(), 1.0f);
+    MoveNode(2.0f);
+    m_oSettings.m_bUpdate3d = true; // not before the next play
+    m_oEffect.SetTransform(qCMatrix4::Identity);
+    EXPECT_EQ(HeardAt(), 1.0f);
+
+    const qStudio::EventInstanceHandle first = m_oEffect.GetInstance().GetInstance();
+    m_oEffect.Start(qSTime{});
+    EXPECT_NE(m_oEffect.GetInstance().GetInstance(), first);
+    EXPECT_FALSE(IsInstancePlaying(first));
+    MoveNode(3.0f);
+    m_oEffect.SetTransform(qCMatrix4::Identity);
+    EXPECT_EQ(HeardAt(), 3.0f);
+
+    // A fade-out keeps the instance until it ends; a detach cuts it.
+    m_oEffect.Stop(false);
+    EXPECT_TRUE(m_oEffect.GetInstance().HasInstance());
+    m_oEffect.Detach();
+    EXPECT_FALSE(m_oEffect.GetInstance().HasInstance());
+}
+
+TEST_F(FModEventEffectFixture, BoundsTakeTheMaximumDistanceAndTheStoredFlagComesWithItsVersion)
+{
+    qCOBox3 box;
+    qCMatrix4 at = qCMatrix4::Identity;
+    at.SetTranslation(qCVec3(5, 0, 0));
+    m_oSettings.m_oEvent.SetDistanceOverride(true, 1.0f, 12.0f);
+    m_oSettings.ComputeBounds(at, box);
+    EXPECT_EQ(box.m_m4Transform.GetTranslation().GetX(), 5.0f);
+    EXPECT_EQ(box.m_b3Box.m_v3Max.GetX() - box.m_b3Box.m_v3Min.GetX(), 24.0f);
+
+    qCFModEventVisualEffectSetting source;
+    source.m_bUpdate3d = true;
+    const std::string text = SaveAsText(source);
+    qCFModEventVisualEffectSetting read;
+    ASSERT_TRUE(LoadFromText(read, text)) << text;
+    EXPECT_TRUE(read.m_bUpdate3d);
+    EXPECT_TRUE(read.m_oEvent.IsLoaded());
+    const std::string current = "qCFModEventVisualEffectSetting[219858404](1.1)";
+    ASSERT_NE(text.find(current), std::string::npos) << text;
+    std::string old = text;
+    old.replace(old.find(current), current.size(), "qCFModEventVisualEffectSetting[219858404](1.0)");
+    old.erase(old.find("b|m_bUpdate3d=1\n"), 16);
+    qCFModEventVisualEffectSetting older;
+    ASSERT_TRUE(LoadFromText(older, old)) << old;
+    EXPECT_FALSE(older.m_bUpdate3d);
+}
+} // namespace FModEventVisualEffectTest

@@ -1,0 +1,117 @@
+// The entity-UI sample level's objects ("Game\Sample_EntityUi.level.ot", written by qrsc mklevels):
+// an entity whose game UI component puts a small screen in the "GameUi" layer, kept over a point
+// above the entity: a label showing a counter's filling ratio in percent, a linear gauge filled by
+// the same ratio, and a game button. The counter starts at 1 of 4; each fresh press of G, seen by the
+// level's input tester, posts "COUNTER_INC" to the entity, which raises the ratio by a quarter. A
+// button UI component drives the screen's game button; a render-to-texture component stays idle.
+#include "SampleEntities.h"
+#include "SampleUiDesc.h"
+
+#include "entity/EntityCategories.h"
+#include "entity/EntityCpntCounter.h"
+#include "entity/EntityEventCall.h"
+#include "game_framework/GameTest.h"
+#include "game_framework/InputKeys.h"
+#include "game_objects/Timer.h"
+#include "ui/elements/GameButtonDesc.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntGaugeUi.h"
+#include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
+#include "ui/entity_ui/Gauge.h"
+
+void AddEntityUiSampleObjects(qCGameLevel& level);
+
+namespace
+{
+// Where the entity stands, and the point its screen is kept over.
+const qCVec3 kEntityPlace(0.0f, 0.0f, 0.0f);
+const qCVec3 kScreenPoint(0.0f, 4.0f, 0.0f);
+constexpr u32 kGameUiLayer = 0x14D1AF4Du;
+constexpr const char* kCounterName = "Raise";
+constexpr const char* kPressMessage = "Sample entity UI: G pressed";
+
+qCTextureRef UiTexture(const char* name)
+{
+    qCTextureRef ref;
+    ref.Set(qCTStringRef<>("Ui"), qCTStringRef<>(name));
+    return ref;
+}
+
+void BuildScreen(qC2dElementDesc& root)
+{
+    // A quarter of the main rectangle's width, an eighth of its height.
+    Place(&root, "EntityScreen", 0.5f, 0.5f, 0.25f, 0.125f);
+    auto* label = Place(new qC2dLabelDesc(), "Value", 0.5f, 0.2f, 1.0f, 0.4f);
+    label->m_sText = qCTString<>("--");
+    label->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("SystemFont.fnt"));
+    label->m_oStyle.m_fRelativeHeight = 0.05f;
+    label->m_oStyle.m_cColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    root.AddChild(label);
+    auto* gauge = Place(new qCUIGaugeDesc(), "Gauge", 0.5f, 0.6f, 1.0f, 0.3f);
+    gauge->m_aoTextures[qCUIGauge::Back] = UiTexture("SampleIcon.png");
+    gauge->m_aoTextures[qCUIGauge::Primary] = UiTexture("SampleIcon.png");
+    gauge->m_acColors[qCUIGauge::Back] = {0.1f, 0.1f, 0.4f, 1.0f};
+    gauge->m_acColors[qCUIGauge::Primary] = {0.0f, 1.0f, 0.0f, 1.0f};
+    root.AddChild(gauge);
+    auto* button = Place(new qCUIGameButtonDesc(), "Button", 0.5f, 0.9f, 0.3f, 0.2f);
+    button->m_sRawText = qCTString<>("Raise");
+    root.AddChild(button);
+}
+} // namespace
+
+void AddEntityUiSampleObjects(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleUiEntity", kEntityPlace);
+    auto* counter = AddCpnt<qCEntityCpntCounterSettings>(entity, kCounterName, true);
+    counter->m_oStartValue.m_oDefault.SetInt(1);
+    counter->m_oMaximum.m_oDefault.SetInt(4);
+
+    auto* gameUi = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Screen", true);
+    gameUi->m_iLayerId = i32(kGameUiLayer);
+    gameUi->m_bFollowLocator = true;
+    gameUi->m_oLocator.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+    gameUi->m_oLocator.m_oPositionValue.m_oDefault.SetVec3(kScreenPoint);
+    BuildScreen(gameUi->m_oRootDesc);
+
+    auto* label = AddCpnt<qCEntityCpntLabelUiSettings>(entity, "ValueLabel", true);
+    label->m_sWindowName = qCTString<>("Value");
+    label->SetValueType(qSLabelValueType::Float);
+    label->m_oFloat.SetSource(qCTStringRef<qChar>(kCounterName), i32(qCEntityCpntCounter::kRatioValueId));
+    label->m_eFloatDisplay = qSFloatDisplay::Percent;
+
+    auto* gauge = AddCpnt<qCEntityCpntGaugeUiSettings>(entity, "ValueGauge", true);
+    gauge->m_sWindowName = qCTString<>("Gauge");
+    gauge->m_oValue.SetSource(qCTStringRef<qChar>(kCounterName), i32(qCEntityCpntCounter::kRatioValueId));
+
+    // The screen's game button publishes its state; a small off-screen texture stays idle.
+    auto* button = AddCpnt<qCEntityCpntButtonUiSettings>(entity, "RaiseButton", true);
+    button->m_sWindowName = qCTString<>("Button");
+    auto* texture = AddCpnt<qCEntityCpntRenderUiToTextureSettings>(entity, "Snapshot", false);
+    texture->m_uWidth = 64;
+    texture->m_uHeight = 64;
+
+    // Every frame the input tester looks at G; a fresh press raises the counter and is logged.
+    auto* timer = new qCTimerGo();
+    timer->SetName("SampleUiInputTimer"_qs);
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = 0.001f;
+    timer->m_uLoopsCount = 1000000000u;
+    level.AddGameObject(timer);
+    auto* onG = new qCConditionalGameCall();
+    auto* tester = new qCInputTesterGameTest();
+    tester->m_uKey = qSInputKeyCode::A + ('G' - 'A');
+    tester->m_uMode = qCInputTesterGameTest::Mode_JustStroke;
+    onG->m_oProbe.SetTest(tester);
+    auto* raise = new qCEntitySpawnerEventCall();
+    raise->m_pSpawner.SetPath("level:SampleUiEntity"_qs);
+    raise->m_sEventName = "COUNTER_INC"_qs;
+    onG->m_oSignalSuccess.AddCall(raise, true);
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(kPressMessage);
+    log->m_eLevel = qSLogLevel::Info;
+    onG->m_oSignalSuccess.AddCall(log, true);
+    timer->m_oOneLoopEndSignal.AddCall(onG, true);
+}
