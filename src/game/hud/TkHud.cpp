@@ -5,6 +5,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/screens/TkHudSettings.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
@@ -83,6 +84,16 @@ const SElement kElements[] = {
     {"HARD_CURRENCY_LABEL", 12, KindLabel},
 };
 
+// The menus' feedback windows, by number.
+const char* const kEffectWindows[qCTkHud::kUiEffectCount] = {
+    "BUTTON_CLICKED",         "BUTTON_SELECTED",    "BUTTON_UNVALID",       "FX_BUY_SHOP_ITEM",
+    "FX_CANNOT_BUY",          "VFX_CHALLENGE_SUCCESS", "FX_VOLUME_SOUND",   "FX_GAME_MENU",
+    "FX_QUEST_VALIDATE",      "FX_SECONDARY_QUEST_UNLOCK", "FX_SHOP_OPEN",  "MUSIC_VOLUME_SOUND",
+    "VOICE_VOLUME_SOUND",     "OPTION_TOGGLE_PRESS", "OPTION_LIST_CHANGED", "OPTION_RATIO_CHANGED",
+    "OPTION_KEYBINDING_CHANGED", "TUTO_SHOW",       "BUTTON_BACK",          "BUTTON_CHOICE",
+    "ALERT",                  "POPUP",              "CANT_CLICK",           "DIFFICULTY",
+    "CATEG"};
+
 // The labels that draw input icons and colour codes, each below its frame.
 const std::pair<const char*, const char*> kModifiedLabels[] = {
     {"QUEST_META_FRAME", "QUEST_META_DESCRIPTION"},
@@ -155,6 +166,9 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     m_pDesktop = desktop;
     desktop->m_vDesktopResizeListeners.ConnectMember<&qCTkHud::OnDesktopResize>(this);
     desktop->m_vGoingListeners.ConnectMember<&qCTkHud::OnDesktopGoing>(this);
+    for (u32 i = 0; i < kUiEffectCount; ++i)
+        m_apEffects[i] = static_cast<qCUIVfxWindow*>(m_oWindowDesc.GetWindow()->FindDescendantOfKind(
+            qCTString<>(kEffectWindows[i]), qCUIVfxWindow::GetStaticMetaClass()));
     FindElements(m_oWindowDesc.GetWindow());
     if (qC2dElementDesc* root = m_oWindowDesc.GetRootElement())
         if (qC2dElementDesc* hudRoot = qC2dWindowDescGo::FindDescendantOf(*root, qCTString<>("HUD_ROOT")))
@@ -244,6 +258,8 @@ void qCTkHud::Stop()
         m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
         m_oWindowDesc.Unload();
         for (qCUIWindow*& window : m_apWindows)
+            window = nullptr;
+        for (qCUIVfxWindow*& window : m_apEffects)
             window = nullptr;
         m_pLifeTemplate = nullptr;
         RefreshTextColours();
@@ -346,6 +362,32 @@ void qCTkHud::ShowHudFrames(bool visible, bool immediate)
     for (EWindow frame : {W_Top, W_Left, W_Bottom, W_Right})
         if (m_apWindows[frame])
             m_apWindows[frame]->Show(visible, immediate);
+}
+
+void qCTkHud::PlayUiEffectWindow(qCUIVfxWindow* window, bool restart)
+{
+    if (!window)
+        return;
+    if (restart)
+        window->StopVfx();
+    window->Show(true, true);
+    window->PlayVfx();
+}
+
+void qCTkHud::StopUiEffectWindow(qCUIVfxWindow* window)
+{
+    if (!window)
+        return;
+    window->StopVfx();
+    window->Show(false, true);
+    if (window->HasFocus())
+        window->KillFocus();
+}
+
+void qCTkHud::PlayUiEffect(u32 index)
+{
+    if (IsUiLoaded())
+        RestartUiEffectWindow(GetUiEffectWindow(index));
 }
 
 void qCTkHud::ShowFaded(qCUIWindow* window, bool visible)

@@ -26,6 +26,7 @@ class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
 class qCUILabel;
 class qCUIPicture;
+class qCUIVfxWindow;
 class qCUIWindow;
 
 // One quest panel message: a quest's title and description, or an objective's texts and counts.
@@ -166,6 +167,18 @@ public:
     // and its scale at a death time from its start time down to 0.
     static f32 IrisEndScale(f32 cameraDistance);
     static f32 IrisScale(f32 deathTime, f32 startTime, f32 endScale);
+
+    // The menus' feedback windows ("BUTTON_CLICKED"...), by their number; null while the screen is
+    // not loaded or has no such window.
+    static constexpr u32 kUiEffectCount = 25;
+    qCUIVfxWindow* GetUiEffectWindow(u32 index) const { return index < kUiEffectCount ? m_apEffects[index] : nullptr; }
+    // Stops the effect first when restarting, shows the window at once and plays it.
+    static void PlayUiEffectWindow(qCUIVfxWindow* window, bool restart);
+    static void RestartUiEffectWindow(qCUIVfxWindow* window) { PlayUiEffectWindow(window, true); }
+    // Stops the effect and hides the window at once, dropping the focus it held.
+    static void StopUiEffectWindow(qCUIVfxWindow* window);
+    // Restarts effect window number index while the screen is loaded.
+    void PlayUiEffect(u32 index);
 
     // The level's HUD settings object registers itself while it is in the scene; null otherwise.
     void SetSettings(qCTkHudSettingsGo* settings);
@@ -371,6 +384,7 @@ private:
     qCTkHudSettingsGo* m_pSettings = nullptr;
     qCGameUiDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_apWindows[W_Count] = {};
+    qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};
     qC2dElementDesc* m_pLifeTemplate = nullptr;
     bool m_bStarted = false;
     bool m_bVisible = false;

@@ -396,3 +396,17 @@ TEST_F(TkHudSceneTest, TheTankOpacitiesFollowTheSprayAndTheShowTimes)
     hud.HideJumpChain();
     EXPECT_EQ(hud.GetPerfectJumpTime(), 0.0f);
 }
+
+TEST(TkHud, UiEffectsWithoutAScreenDoNothing)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    for (u32 i = 0; i <= qCTkHud::kUiEffectCount; ++i)
+    {
+        EXPECT_EQ(hud.GetUiEffectWindow(i), nullptr) << i;
+        hud.PlayUiEffect(i);
+    }
+    qCTkHud::PlayUiEffectWindow(nullptr, true);
+    qCTkHud::StopUiEffectWindow(nullptr);
+    hud.Stop();
+}
