@@ -2,10 +2,14 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/Entity.h"
+#include "entity/EntitySettings.h"
+#include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "game_objects/GameObject.h"
 #include "meta/MetaClass.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -104,6 +108,44 @@ void qCEntityCpntGameUiSettings::UnloadResources()
     m_oMirror.ReleaseValueResources();
     m_oLocator.ReleaseValueResources();
     qIEntityCpntSettings::UnloadResources();
+}
+
+qCTString<qChar> GetEntityUiCpntLabel(const qIEntityCpntSettings& settings, qCEntitySettings* owner)
+{
+    qCTString<qChar> label;
+    if (const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr)
+        go->GetDebugName(label);
+    label.Append("\\"_qs);
+    if (!settings.m_sDescription.IsEmpty())
+    {
+        label.Append(settings.m_sDescription);
+        label.Append("\\"_qs);
+    }
+    label.Append(settings.GetName().GetNameString());
+    return label;
+}
+
+void qCEntityCpntGameUiSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::Check(pass, report, owner);
+    if (pass != 0)
+        return;
+    qCTString<> error;
+    qCTString<qChar> message;
+    if (!m_oUiLevel.CheckFileExists(error))
+    {
+        FormatText(message, "{} : {}", GetEntityUiCpntLabel(*this, owner), qCTString<qChar>(error.CStr()));
+        report.AddWarning(message, this);
+    }
+    // Only a running game has a desktop to look the layer up in.
+    const qCGameUiDesktop* desktop = qCGameUiDesktop::GetCurrent();
+    if (!desktop)
+        return;
+    for (const qCGameUiDesktop::SLayerName& layer : desktop->GetLayerNames())
+        if (layer.m_uId == u32(m_iLayerId))
+            return;
+    FormatText(message, "{} : Cannot find a GameUi Layer with id {}", GetEntityUiCpntLabel(*this, owner), m_iLayerId);
+    report.AddWarning(message, this);
 }
 
 // ---------------------------------------------------------------------------------------------

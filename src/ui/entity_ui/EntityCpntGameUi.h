@@ -12,7 +12,12 @@
 #include "ui/elements/ElementDesc.h"
 #include "ui/game_states/WindowDesc.h"
 
+class qCCheckReport;
 class qCUIWindow;
+
+// How the checks of the entity UI settings name a component: the path of the entity settings'
+// object, a backslash, the description and another backslash when there is one, the name.
+qCTString<qChar> GetEntityUiCpntLabel(const qIEntityCpntSettings& settings, qCEntitySettings* owner);
 
 class qCEntityCpntGameUiSettings : public qIEntityCpntSettings
 {
@@ -31,6 +36,8 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // A missing UI level file, and a layer id the game UI desktop does not have, are warnings.
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     i32 GetOrderPriority() const override { return kSortPriority; }
 
     qCResourceRef m_oUiLevel;

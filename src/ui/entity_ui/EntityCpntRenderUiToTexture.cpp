@@ -1,4 +1,5 @@
 #include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
@@ -95,19 +96,8 @@ void qCEntityCpntRenderUiToTextureSettings::Check(u32 pass, qCCheckReport& repor
     qCTString<> error;
     if (pass != 0 || m_oUiLevel.CheckFileExists(error))
         return;
-    // The component's label: the entity's path, the description when there is one, the name.
-    qCTString<qChar> label;
-    if (const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr)
-        go->GetDebugName(label);
-    label.Append("\\"_qs);
-    if (!m_sDescription.IsEmpty())
-    {
-        label.Append(m_sDescription);
-        label.Append("\\"_qs);
-    }
-    label.Append(m_oName.GetNameString());
     qCTString<qChar> message;
-    FormatText(message, "{} : {}", label, qCTString<qChar>(error.CStr()));
+    FormatText(message, "{} : {}", GetEntityUiCpntLabel(*this, owner), qCTString<qChar>(error.CStr()));
     report.AddWarning(message, this);
 }
 

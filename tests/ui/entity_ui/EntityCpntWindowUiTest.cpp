@@ -10,6 +10,7 @@
 #include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
+#include "game_framework/CheckReport.h"
 #include "entity/EntityCpntCounter.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "ui/elements/GameButtonDesc.h"
@@ -902,4 +903,19 @@ TEST_F(EntityWindowUiTest, InputNamesTheDisplaysAction)
     EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Validate"));
     cpnt->SetActionName(qCEntityValueUnion(qCTStringRef<qChar>("UI_Back"_qs)));
     EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Back"));
+}
+
+// A layer id the desktop lacks is a warning naming the component and the id; its own layer is not.
+TEST_F(EntityWindowUiTest, TheCheckNamesAMissingLayer)
+{
+    m_oGameUi.m_oName.SetNameString("Screen"_qs);
+    qCCheckReport report;
+    m_oGameUi.Check(0, report, nullptr);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
+    m_oGameUi.m_iLayerId = 7;
+    m_oGameUi.Check(1, report, nullptr);
+    EXPECT_EQ(report.GetEntryCount(), 0u) << "pass 0 only";
+    m_oGameUi.Check(0, report, nullptr);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_EQ(report.GetEntry(0)->m_sMessage, "\\Screen : Cannot find a GameUi Layer with id 7"_qs);
 }
