@@ -631,10 +631,10 @@ void qCTkGameScene::StartGame()
 {
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
     m_oHud.Start(GetGame(), this);
-    // Under the game's state machine the play state shows the HUD; until the main menu that pushes
-    // it comes, and in a scene without the state machine, it shows at once.
-    const bool playRoad = qCTkRootGs::GetInstance() && FindMetaClassByName("qCTkMainMenuGs", false);
-    m_oHud.SetVisible(!playRoad, true);
+    // Behind the game's front door the play state shows the HUD; a scene without it (no state
+    // machine, or the root level loaded at once) shows it at once.
+    const qCTkRootGs* root = qCTkRootGs::GetInstance();
+    m_oHud.SetVisible(!(root && root->IsFrontDoor()), true);
     qCGameScene::StartGame();
     // The player's keys and vibration settings; a missing profile keeps the defaults.
     if (const qIGame* game = GetGame(); game && m_pSavesContext)

@@ -1,5 +1,6 @@
 #include "game/menus/TkPlayGs.h"
 
+#include "game/TkRootGs.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
@@ -55,6 +56,10 @@ qCTkPlayGs::~qCTkPlayGs()
 void qCTkPlayGs::Enter(const qSTime& time)
 {
     qCGamePlayGs::Enter(time);
+    // A state made by name (the main menu's rows) plays in the root state's scene.
+    if (!m_pScene)
+        if (qCTkRootGs* root = qCTkRootGs::GetInstance())
+            m_pScene = &root->GetScene();
     if (!m_pScene)
     {
         qLogError("qCTkPlayGs: no game scene to play in");
