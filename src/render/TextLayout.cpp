@@ -113,6 +113,7 @@ u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text
             WriteQuad(quad, *glyph, penX, state.m_fPenY, size, style.m_cColor);
             state.m_uQuadCount = count;
             const f32 width = quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX;
+            state.m_fAdvance = glyph->m_fXAdvance;
             if (filter)
                 filter->AdjustQuad(state, quad);
             penX += size * glyph->m_fXAdvance + (quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX - width);

@@ -32,6 +32,8 @@ struct qSTextLayoutState
     f32 m_fSize = 1.0f;
     // xadvance of the last placed glyph.
     f32 m_fLastAdvance = 0.0f;
+    // xadvance of the glyph whose quad the filter is adjusting.
+    f32 m_fAdvance = 0.0f;
     u32 m_uChar = 0;
     u32 m_uQuadCount = 0;
     u32 m_uLineFeeds = 0;

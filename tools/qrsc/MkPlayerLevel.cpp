@@ -1,7 +1,8 @@
 // The player sample level's objects ("Game\Sample_Player.level.ot", written by qrsc mklevels,
 // linked from the root level): the game's root settings ("Tk Root Settings") whose play level
 // record 0 names this level's stream, the in-game settings naming the entity settings of the
-// first playable character ("Tk Player Settings"), and the game pipeline's look:
+// first playable character ("Tk Player Settings"), the HUD's settings ("Tk Hud Settings"), and the
+// game pipeline's look:
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
 // - a LOD manager measuring from a still object with one category "SampleProps" of three levels
@@ -40,6 +41,7 @@
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
+#include "game/screens/TkHudSettings.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
@@ -247,6 +249,14 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     inGame->SetName("Tk InGame Settings"_qs);
     inGame->GetCharacterPointers()[0]->SetPath("Tk Player Settings"_qs);
     level.AddGameObject(inGame);
+
+    // The HUD's settings: the first colour code gold, the second red, notifications on.
+    auto* hud = new qCTkHudSettingsGo();
+    hud->SetName("Tk Hud Settings"_qs);
+    hud->m_aHudColors[0] = hud->m_cHudColorA;
+    hud->m_aHudColors[1] = hud->m_cHudColorB;
+    hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
+    level.AddGameObject(hud);
 
     AddLook(level);
     AddLodProp(level, "SampleLodPropA", qCVec3(-40.0f, 0.5f, 0.0f));

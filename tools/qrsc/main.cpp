@@ -12,6 +12,7 @@
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
 //     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
 //     qrsc mkfont <root>           writes the system font and its page into "Ui" (MkFont.cpp)
+//     qrsc mkhud <root>            writes the HUD screens and pictures into "Ui\InGame" (MkHud.cpp)
 //     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
 //                                  (MkTextures.cpp)
 //     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
@@ -56,6 +57,7 @@ int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
 int MakeNavigationSample(int argc, char** argv);
 int MakeUiElements(int argc, char** argv);
+int MakeHudScreens(const char* root);
 int MakeEngineMenusSample(int argc, char** argv);
 int MakeMenus(int argc, char** argv);
 int MakeLangFamily(int argc, char** argv);
@@ -77,7 +79,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -299,6 +301,8 @@ int main(int argc, char** argv)
         return MakeNavigationSample(argc, argv);
     if (std::strcmp(argv[1], "mkuielements") == 0)
         return MakeUiElements(argc, argv);
+    if (std::strcmp(argv[1], "mkhud") == 0)
+        return MakeHudScreens(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkenginemenus") == 0)
         return MakeEngineMenusSample(argc, argv);
     if (std::strcmp(argv[1], "mkmenus") == 0)

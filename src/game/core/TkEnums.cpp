@@ -90,6 +90,8 @@ const char* const kInteractionLabels[] = {"Player Interaction",
                                           "P2 Shock Wave",
                                           "Projectile Prevention"};
 const char* const kMethodLabels[] = {"Simple", "Collider"};
+const char* const kQuestHintLabels[] = {"Location", "Expulse", "Heal", "Vudu", "Enemy", "Collectible"};
+const char* const kNotificationLabels[] = {"All Level Full Heal"};
 const char* const kAchievementLabels[] = {
     "ACH_FINISH_EASY",     "ACH_FINISH_NORMAL",    "ACH_FINISH_HARD",      "ACH_TIKLINIZER",
     "ACH_FINISH_CHAPTER_1", "ACH_FINISH_CHAPTER_2", "ACH_FINISH_CHAPTER_3", "ACH_FINISH_CHAPTER_4",
@@ -122,9 +124,13 @@ const qSTkEnumDesc kInteraction = Desc("qETkInteractionType", "Interaction Type"
 const qSTkEnumDesc kMethod =
     Desc("qSTkEntityCpntInteractionMethod", "Interaction Method", 0x137ACA41u, kMethodLabels);
 
-const qSTkEnumDesc* const kAllDescs[] = {&kAttacker, &kCostumes, &kPause,     &kDistricts, &kSpray,
-                                         &kObjects,  &kUpgrades, &kAbilities, &kCategories, &kChapters,
-                                         &kLevels,   &kCutscenes, &kCharacters, &kInteraction, &kMethod};
+const qSTkEnumDesc kQuestHints = Desc("qSTkQuestHintType", "Quest hints type", 0x152DD30Cu, kQuestHintLabels);
+const qSTkEnumDesc kNotifications = Desc("qSTkNotifications", "Notifications", 0x14D15E18u, kNotificationLabels);
+
+const qSTkEnumDesc* const kAllDescs[] = {&kAttacker,  &kCostumes,   &kPause,        &kDistricts, &kSpray,
+                                         &kObjects,   &kUpgrades,   &kAbilities,    &kCategories, &kChapters,
+                                         &kLevels,    &kCutscenes,  &kCharacters,   &kInteraction, &kMethod,
+                                         &kQuestHints, &kNotifications};
 
 // Every value gets the same name "i"; editors show the label.
 void Fill(qIMetaClass* meta, const qSTkEnumDesc& desc)
@@ -190,6 +196,18 @@ Q_TK_ENUM_DEFINE(qSTkCutsceneType, kCutscenes)
 Q_TK_ENUM_DEFINE(qSTkCharacterType, kCharacters)
 Q_TK_ENUM_DEFINE(qETkInteractionType, kInteraction)
 Q_TK_ENUM_DEFINE(qSTkEntityCpntInteractionMethod, kMethod)
+Q_TK_ENUM_DEFINE(qSTkQuestHintType, kQuestHints)
+Q_TK_ENUM_DEFINE(qSTkNotifications, kNotifications)
+
+bool SerializeQuestHintType(qISerializer& s, u32& value)
+{
+    return SerializeBoundedWord(s, value, qSTkQuestHintType::Count - 1, true, "the quest-hint type");
+}
+
+bool SerializeNotificationKind(qISerializer& s, u32& value)
+{
+    return SerializeBoundedWord(s, value, qSTkNotifications::Count - 1, true, "the notification kind");
+}
 
 const char* qSTkAchievement::GetLabel(u32 value)
 {

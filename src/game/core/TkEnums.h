@@ -52,6 +52,9 @@ Q_TK_ENUM(qSTkCharacterType, 0x138E497Cu, FirstPlayable = 0, FirstNonPlayable = 
 // Interaction types and methods of the interactors and interactibles.
 Q_TK_ENUM(qETkInteractionType, 0x137ACA19u, PlayerInteraction, Collectible, P2Collectible = 23, Count = 26)
 Q_TK_ENUM(qSTkEntityCpntInteractionMethod, 0x137ACA40u, Simple, Collider, Count)
+// The kind of a quest hint (the quest-hint component's settings) and of a HUD notification.
+Q_TK_ENUM(qSTkQuestHintType, 0x152DD30Bu, Location, Expulse, Heal, Vudu, Enemy, Collectible, Count)
+Q_TK_ENUM(qSTkNotifications, 0x14D15E17u, AllLevelFullHeal, Count)
 
 // One achievement's row: its key, the number pair {1, n}, its identifier (value + 1) as a number
 // and as decimal text, how it progresses and its target.
@@ -91,6 +94,13 @@ bool SerializeTkEnum(qISerializer& s, u32& value, const char* className, const c
 {
     return SerializeTkEnum(s, value, Holder::Count, className, member);
 }
+
+// Both as an unlabelled i32; reading accepts only the enumeration's values and leaves the member
+// unchanged otherwise.
+bool SerializeQuestHintType(qISerializer& s, u32& value);
+bool SerializeNotificationKind(qISerializer& s, u32& value);
+inline const char* GetQuestHintTypeLabel(u32 index) { return qSTkQuestHintType::GetLabel(index); }
+inline const char* GetNotificationLabel(u32 index) { return qSTkNotifications::GetLabel(index); }
 
 // Label tables without a reflected enumeration, and the conversion tables.
 struct qSTkEnumTables

@@ -630,8 +630,11 @@ void qCTkGameScene::SetGlobalValue(i32 id, const qCEntityValueUnion& value)
 void qCTkGameScene::StartGame()
 {
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
-    m_oHud.Init(GetGame(), this);
-    m_oHud.SetVisible(true);
+    m_oHud.Start(GetGame(), this);
+    // Behind the game's front door the play state shows the HUD; a scene without it (no state
+    // machine, or the root level loaded at once) shows it at once.
+    const qCTkRootGs* root = qCTkRootGs::GetInstance();
+    m_oHud.SetVisible(!(root && root->IsFrontDoor()), true);
     qCGameScene::StartGame();
     // The player's keys and vibration settings; a missing profile keeps the defaults.
     if (const qIGame* game = GetGame(); game && m_pSavesContext)
@@ -656,8 +659,7 @@ void qCTkGameScene::StopGame()
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = kNoLevel;
     qCGameScene::StopGame();
-    if (m_oHud.IsInitialised())
-        m_oHud.Uninit();
+    m_oHud.Stop();
 }
 
 void qCTkGameScene::Update(const qSTime& time)
@@ -671,6 +673,9 @@ void qCTkGameScene::Update(const qSTime& time)
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
     if (m_oHud.IsInitialised())
         m_oHud.Update(dt);
+    // While the death timer runs, the HUD closes its iris and then waits for the respawn.
+    if (m_fRespawnCountdown > -1.0f && m_oHud.IsUiLoaded() && m_pPlayer)
+        m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
     m_oLoadingScreen.Update(dt);
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
@@ -1071,6 +1076,7 @@ void qCTkGameScene::Respawn()
     m_bKeepRespawnPoint = true;
     m_bPlayerCaught = false;
     m_fRespawnCountdown = -1.0f;
+    m_oHud.DeathScreenUpdate(0.0f, false, false);
     TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);

@@ -8,6 +8,7 @@
 
 #include "app/PerformanceProfileValue.h"
 #include "game/menus/TkItemDescs.h"
+#include "game/screens/TkHudSettings.h"
 #include "game_objects/GameObject.h"
 #include "resources/LocalSentence.h"
 #include "resources/ResourceRef.h"

@@ -1,6 +1,7 @@
 #include "game/hud/TkScreenFade.h"
 
 #include "kernel/system/Log.h"
+#include "ui/toolkit/UIWindow.h"
 
 #include <cmath>
 
@@ -17,9 +18,35 @@ void qCTkScreenFade::Show(f32 fadeTime)
 {
     m_fFadeTime = FadeSeconds(fadeTime);
     ++m_iCount;
+    ShowWindow();
+}
+
+void qCTkScreenFade::Flash()
+{
+    m_bFlash = true;
+    m_fFadeTime = 0.0f;
+    ++m_iCount;
+    ShowWindow();
+}
+
+void qCTkScreenFade::Reset()
+{
+    m_iCount = 0;
+    m_fHold = 0.0f;
+    m_bFlash = false;
+    m_bShown = false;
+}
+
+void qCTkScreenFade::ShowWindow()
+{
     if (!m_bShown)
         qLogInfo("Game: screen fade shown over %.2f s", double(m_fFadeTime));
     m_bShown = true;
+    if (m_pWindow)
+    {
+        m_pWindow->SetFadeTime(m_fFadeTime);
+        m_pWindow->Show(true, m_fFadeTime <= 0.0f);
+    }
 }
 
 void qCTkScreenFade::Hide(f32 fadeTime, f32 hold)
@@ -39,6 +66,15 @@ void qCTkScreenFade::Hide(f32 fadeTime, f32 hold)
 
 void qCTkScreenFade::Update(f32 elapsed)
 {
+    if (m_bFlash)
+    {
+        m_bFlash = false;
+        m_fFadeTime = 0.5f;
+        if (m_iCount > 0)
+            --m_iCount;
+        if (m_iCount == 0 && m_fHold <= 0.0f)
+            HideWindow();
+    }
     if (m_fHold <= 0.0f)
         return;
     m_fHold -= std::isfinite(elapsed) && elapsed > 0.0f ? elapsed : 0.0f;
@@ -54,4 +90,9 @@ void qCTkScreenFade::HideWindow()
     if (m_bShown)
         qLogInfo("Game: screen fade hidden over %.2f s", double(m_fFadeTime));
     m_bShown = false;
+    if (m_pWindow)
+    {
+        m_pWindow->SetFadeTime(m_fFadeTime);
+        m_pWindow->Show(false, m_fFadeTime <= 0.0f);
+    }
 }

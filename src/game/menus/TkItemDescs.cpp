@@ -58,6 +58,4 @@ bool qCTkLoadingLevelItemDesc::Serialize(qISerializer& s)
 
 Q_META_CLASS_REGISTER(qCTkLevelSettingsItemDesc, qISerializable, MetaClassOption_None, &FillLevelSettingsItem)
 Q_META_CLASS_REGISTER(qCTkLoadingLevelItemDesc, qISerializable, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkUpgradeItemDesc, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCTkSkinItemDesc, qISerializable, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkHudSettingsDesc, qISerializable, MetaClassOption_None, nullptr)

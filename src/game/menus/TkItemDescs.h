@@ -1,7 +1,7 @@
 // The item descriptions the root settings object holds for the menus, the HUD and the loading
 // screen: level settings items (names, level stream, pictures, maxima, preloads), loading-level
-// items (pictures by level), and the least forms of the upgrade and skin descriptions and the old
-// HUD settings record, which store nothing until the menus that fill them come.
+// items (pictures by level), and the least form of the skin description, which stores nothing until
+// the menu that fills it comes.
 #pragma once
 
 #include "game_objects/GameObject.h"
@@ -62,26 +62,10 @@ public:
     qCResourceRef m_sLevelPath;
 };
 
-// Least forms: nothing stored yet.
-class qCTkUpgradeItemDesc : public qISerializable
-{
-    Q_META_CLASS(qCTkUpgradeItemDesc, 0x7F140010u)
-
-public:
-    bool Serialize(qISerializer&) override { return true; }
-};
-
+// Least form: nothing stored yet.
 class qCTkSkinItemDesc : public qISerializable
 {
     Q_META_CLASS(qCTkSkinItemDesc, 0x1600E76Eu)
-
-public:
-    bool Serialize(qISerializer&) override { return true; }
-};
-
-class qCTkHudSettingsDesc : public qISerializable
-{
-    Q_META_CLASS(qCTkHudSettingsDesc, 0x7F140011u)
 
 public:
     bool Serialize(qISerializer&) override { return true; }

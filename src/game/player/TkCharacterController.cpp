@@ -1094,6 +1094,8 @@ void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint
     // Two hit points per heart.
     m_iHudHearts = static_cast<i32>(hitPoints->GetMaxHitPoints()) >> 1;
     m_iHudLife = static_cast<i32>(hitPoints->GetHitPoints());
+    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+        scene->GetHud().SetLife(u32(m_iHudLife > 0 ? m_iHudLife : 0), u32(m_iHudHearts) * 2);
 }
 
 void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhancedState* oldState,

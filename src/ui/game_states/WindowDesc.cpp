@@ -209,6 +209,11 @@ qC2dElementDesc* qC2dWindowDescGo::FindDescendant(const qCTString<>& name) const
     return FindIn(m_oRootElement, name);
 }
 
+qC2dElementDesc* qC2dWindowDescGo::FindDescendantOf(const qC2dElementDesc& root, const qCTString<>& name)
+{
+    return FindIn(root, name);
+}
+
 void qC2dWindowDescGo::Sc_ShowElement(const qCTString<>& name)
 {
     if (qC2dElementDesc* desc = FindDescendant(name); desc && desc->GetWindow())

@@ -72,6 +72,8 @@ public:
     qCUIWindow* CreateWindowsUnder(qCUIWindow* parent);
     // Direct children first, then each child's subtree in turn; never the root itself.
     qC2dElementDesc* FindDescendant(const qCTString<>& name) const;
+    // The same search below any description.
+    static qC2dElementDesc* FindDescendantOf(const qC2dElementDesc& root, const qCTString<>& name);
     qCUIWindow* GetWindow() const { return m_oRootElement.GetWindow(); }
 
     bool m_bAutoBuild = false;

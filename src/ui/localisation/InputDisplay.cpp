@@ -36,8 +36,18 @@ void qCUIGameInputDisplay::SetTextColor(const qCColor& colour)
 
 void qCUIGameInputDisplay::DrawContent(qCUiDrawer& drawer)
 {
+    if (m_sActionName.IsEmpty())
+        return;
+    const qCVec2 topLeft(f32(drawer.m_oOrigin.m_iX), f32(drawer.m_oOrigin.m_iY));
+    const qCVec2 bottomRight(topLeft.m_fX + f32(m_iWidth), topLeft.m_fY + f32(m_iHeight));
+    DrawAction(drawer, topLeft, bottomRight, qCTStringRef<qChar>(m_sActionName));
+}
+
+void qCUIGameInputDisplay::DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
+                                      const qCTStringRef<qChar>& action) const
+{
     const qCGameInputAtlasManager* manager = qCGameInputAtlasManager::GetInstance();
-    if (m_sActionName.IsEmpty() || !manager)
+    if (action.IsEmpty() || !manager)
         return;
     qSInputDisplayStyle style;
     style.m_bForceKeyboard = m_bKeyboardGlyphs;
@@ -49,9 +59,7 @@ void qCUIGameInputDisplay::DrawContent(qCUiDrawer& drawer)
     style.m_eHorizontalAlign = m_uHorizontalAlign;
     style.m_eVerticalAlign = m_uVerticalAlign;
     style.m_pFont = GetFontSettings().Get();
-    const qCVec2 topLeft(f32(drawer.m_oOrigin.m_iX), f32(drawer.m_oOrigin.m_iY));
-    const qCVec2 bottomRight(topLeft.m_fX + f32(m_iWidth), topLeft.m_fY + f32(m_iHeight));
-    manager->DrawInputDisplay(drawer, topLeft, bottomRight, qCTStringRef<qChar>(m_sActionName), GetGlobalAlpha(), style);
+    manager->DrawInputDisplay(drawer, topLeft, bottomRight, action, GetGlobalAlpha(), style);
 }
 
 // -------------------------------------------------------------------------------- description

@@ -6,6 +6,8 @@
 #include "kernel/color/Color.h"
 #include "ui/elements/ElementDesc.h"
 
+class qC2dDrawer;
+
 class qCUIGameInputDisplay : public qCUIWindow
 {
     Q_META_CLASS(qCUIGameInputDisplay, 246714180u)
@@ -15,6 +17,10 @@ public:
     void SetTextColor(const qCColor& colour) override;
     // The action's prompt over the window; nothing without an action or an entry for it.
     void DrawContent(qCUiDrawer& drawer) override;
+    // The named action's prompt in this display's style over the rectangle from topLeft to
+    // bottomRight (text icons draw other actions through one display).
+    void DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
+                    const qCTStringRef<qChar>& action) const;
 
     qCTString<> m_sActionName;
     i32 m_iPlayerIndex = -1;

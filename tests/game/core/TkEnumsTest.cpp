@@ -24,7 +24,7 @@ TEST_F(TkEnumsTest, EveryEnumerationIsReflectedWithItsLabelsAndItemIds)
 {
     u32 count = 0;
     const qSTkEnumDesc* const* descs = GetTkEnumDescs(count);
-    ASSERT_EQ(count, 15u);
+    ASSERT_EQ(count, 17u);
     for (u32 d = 0; d < count; ++d)
     {
         const qSTkEnumDesc& desc = *descs[d];
@@ -84,6 +84,33 @@ TEST_F(TkEnumsTest, ReadingAcceptsOnlyValuesInRange)
     u32 member = 7;
     EXPECT_FALSE(SerializeTkEnum<qSTkLevel>(empty, member, "qCTkTest", "m_eLevel"));
     EXPECT_EQ(member, 7u);
+}
+
+TEST_F(TkEnumsTest, QuestHintAndNotificationKindsReadOnlyTheirValues)
+{
+    struct SCase
+    {
+        bool m_bQuestHint;
+        i32 m_iStored;
+        bool m_bAccepted;
+    };
+    const SCase cases[] = {{true, 5, true}, {true, 6, false}, {true, -1, false}, {false, 0, true}, {false, 1, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_iStored);
+        CValueTape tape;
+        i32 stored = c.m_iStored;
+        ASSERT_TRUE(tape.SerializeInt(stored, nullptr));
+        tape.Rewind();
+        CLogCapture log;
+        u32 member = 0;
+        const bool read = c.m_bQuestHint ? SerializeQuestHintType(tape, member) : SerializeNotificationKind(tape, member);
+        EXPECT_EQ(read, c.m_bAccepted);
+        EXPECT_EQ(member, c.m_bAccepted ? u32(c.m_iStored) : 0u);
+    }
+    EXPECT_STREQ(GetQuestHintTypeLabel(3), "Vudu");
+    EXPECT_STREQ(GetNotificationLabel(0), "All Level Full Heal");
+    EXPECT_EQ(qSTkQuestHintType::GetDesc().m_uFirstItemId, 0x152DD30Cu);
 }
 
 TEST_F(TkEnumsTest, KeysAndConversionTables)

@@ -30,3 +30,20 @@ TEST(TkScreenFade, ShowsHoldTheWindowUntilTheLastHideAndItsHold)
     EXPECT_TRUE(fade.IsShown());
     EXPECT_EQ(fade.GetFadeTime(), 0.0f);
 }
+
+TEST(TkScreenFade, AFlashIsBlackForOneUpdateThenFadesBack)
+{
+    qCTkScreenFade fade;
+    fade.Flash();
+    EXPECT_TRUE(fade.IsShown());
+    EXPECT_EQ(fade.GetFadeTime(), 0.0f);
+    fade.Update(0.02f);
+    EXPECT_FALSE(fade.IsShown());
+    EXPECT_FLOAT_EQ(fade.GetFadeTime(), 0.5f);
+    // A flash over a held screen leaves it held.
+    fade.Show(0.2f);
+    fade.Flash();
+    fade.Update(0.02f);
+    EXPECT_TRUE(fade.IsShown());
+    EXPECT_EQ(fade.GetCount(), 1);
+}

@@ -441,7 +441,7 @@ TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
     const char* window = qCTkEntityCpntVacuum::kCounterLabelName;
     ASSERT_TRUE(vac->AddToInventory(item(*a)));
     EXPECT_STREQ(scene.GetHud().GetWindowText(window), ""); // before play starts there is no HUD
-    scene.GetHud().Init(nullptr, &scene);
+    scene.GetHud().Start(nullptr, &scene);
     CLogCapture log;
     ASSERT_TRUE(vac->AddToInventory(item(*b)));
     EXPECT_STREQ(scene.GetHud().GetWindowText(window), "2");
@@ -451,7 +451,7 @@ TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
     EXPECT_FALSE(scene.GetHud().IsWindowFull(window));
     EXPECT_TRUE(log.Contains("HUD: VACUUM_COUNTER shows \"2\" (full)"));
     vac->ReleaseAll();
-    scene.GetHud().Uninit();
+    scene.GetHud().Stop();
     a.reset();
     b.reset();
     player.reset();

@@ -1,0 +1,164 @@
+#include "game/menus/TkPlayGs.h"
+
+#include "game/TkRootGs.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/LevelManager.h"
+#include "input/InputModule.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
+#include <cstring>
+
+qCTkPlayGs* qCTkPlayGs::s_pInstance = nullptr;
+
+namespace
+{
+qCResourceRef InGameSettingsPath()
+{
+    return qCResourceRef(qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
+                         qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel));
+}
+
+// The input context's "Navigate Start" action; null without one.
+void FillPlay(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins play"_qs);
+}
+
+qCInputKeyAction* StartAction(const qCTkGameScene& scene)
+{
+    const qCTkInputSceneContext* input = scene.GetInputSceneContext();
+    if (!input)
+        return nullptr;
+    for (u32 i = 0; i < input->GetActionCount(); ++i)
+        if (std::strcmp(qCTkInputSceneContext::GetActionName(i), "Navigate Start") == 0)
+            return input->GetAction(i);
+    return nullptr;
+}
+} // namespace
+
+qCTkPlayGs::qCTkPlayGs()
+{
+    m_eCursorMode = CursorHide;
+    s_pInstance = this;
+}
+
+qCTkPlayGs::~qCTkPlayGs()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void qCTkPlayGs::Enter(const qSTime& time)
+{
+    qCGamePlayGs::Enter(time);
+    // A state made by name (the main menu's rows) plays in the root state's scene.
+    if (!m_pScene)
+        if (qCTkRootGs* root = qCTkRootGs::GetInstance())
+            m_pScene = &root->GetScene();
+    if (!m_pScene)
+    {
+        qLogError("qCTkPlayGs: no game scene to play in");
+        return;
+    }
+    // The in-game settings level, when the data has one.
+    const qCResourceRef settings = InGameSettingsPath();
+    if (settings.FileExists())
+        m_bInGameSettingsLoaded = m_pScene->GetLevelManager().LoadLevel(settings, nullptr, true);
+    else
+        qLogInfo("qCTkPlayGs: no %s\\%s in the data: played without it", kInGameSettingsArchive, kInGameSettingsLevel);
+    if (m_bLoadFromSave)
+    {
+        // Continuing: the level the scene last played, its difficulty kept.
+        m_uChosenLevel = m_pScene->HasCurrentLevel() ? m_pScene->GetCurrentLevel() : m_pScene->GetPreviousLevel();
+        if (m_uChosenLevel >= 15)
+            m_uChosenLevel = 0;
+        qLogInfo("qCTkPlayGs: continuing at level %u, difficulty %u", m_uChosenLevel, m_pScene->GetDifficulty());
+    }
+    else
+    {
+        m_pScene->SelectSaveSlot(kNewGameSlot);
+        m_pScene->SetDifficulty(kNewGameDifficulty);
+        m_uChosenLevel = 0;
+        qLogInfo("qCTkPlayGs: a new game in save slot %u at difficulty %u, from level %u", kNewGameSlot + 1,
+                 kNewGameDifficulty, m_uChosenLevel);
+    }
+    m_pScene->RequestLevel(m_uChosenLevel);
+    m_pScene->GetHud().SetVisible(true, false);
+}
+
+void qCTkPlayGs::Leave(const qSTime& time)
+{
+    CaptureMouse(false);
+    if (m_pScene)
+    {
+        m_pScene->GetHud().SetVisible(false, false);
+        m_pScene->StopGame();
+        if (m_bInGameSettingsLoaded)
+            m_pScene->GetLevelManager().UnloadLevel(InGameSettingsPath());
+        m_bInGameSettingsLoaded = false;
+        // The menu's background plays on the scene's game.
+        m_pScene->StartGame();
+    }
+    qCGamePlayGs::Leave(time);
+}
+
+void qCTkPlayGs::OnUncovered(const qSTime&)
+{
+    m_eCursorMode = CursorHide;
+}
+
+void qCTkPlayGs::Activate(const qSTime& time)
+{
+    qCGamePlayGs::Activate(time);
+    CaptureMouse(true);
+}
+
+void qCTkPlayGs::Deactivate(const qSTime& time)
+{
+    qCGamePlayGs::Deactivate(time);
+    CaptureMouse(false);
+}
+
+void qCTkPlayGs::CaptureMouse(bool capture)
+{
+    if (capture == m_bMouseCaptured)
+        return;
+    m_bMouseCaptured = capture;
+    if (qCInputModule* input = qCInputModule::GetInstance())
+        input->SetCursorLock(capture);
+}
+
+void qCTkPlayGs::PostUpdate(const qSTime& time)
+{
+    qCGamePlayGs::PostUpdate(time);
+    if (!m_pScene || !IsActive() || !m_pScene->IsStarted())
+        return;
+    // The press is used up even when no pause opens, so that it never reaches the game.
+    qCInputKeyAction* start = StartAction(*m_pScene);
+    if (start && start->IsJustStroke() && !start->IsConsumed() && !start->IsDisabledByCategory())
+    {
+        start->ConsumeKeys();
+        const qIMetaClass* pause = FindMetaClassByName("qCTkGamePauseGs", false);
+        if (!pause && !m_bPauseMissingLogged)
+        {
+            m_bPauseMissingLogged = true;
+            qLogInfo("qCTkPlayGs: the pause menu is not built yet");
+        }
+    }
+    if (m_bPlayer2Request)
+    {
+        m_fPlayer2Delay -= time.m_fElapsed;
+        if (m_fPlayer2Delay <= 0.0f)
+        {
+            m_fPlayer2Delay = 0.0f;
+            m_bPlayer2Request = false;
+        }
+    }
+}
+
+Q_META_CLASS_REGISTER(qCTkPlayGs, qCGamePlayGs, MetaClassOption_NoCopy, &FillPlay)

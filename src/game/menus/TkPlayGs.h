@@ -1,0 +1,60 @@
+// The state that runs while the player plays: the main menu pushes it bound to the game scene for a
+// new game or to continue. Entering it loads the in-game settings level when the data has one,
+// starts the chosen level and shows the HUD; while it is the active state the start action opens
+// the pause menu (once that menu exists) and the mouse is captured; leaving it hides the HUD,
+// unloads the game levels and starts the scene's game again for the menu background. One at a time:
+// the latest constructed is the published instance.
+#pragma once
+
+#include "game_framework/GameState.h"
+#include "resources/ResourceRef.h"
+#include "ui/game_states/MainMenuGs.h"
+
+class qCTkGameScene;
+class qCLevelRecord;
+
+class qCTkPlayGs : public qCGamePlayGs
+{
+    Q_META_CLASS(qCTkPlayGs, 0x127847C8u)
+
+public:
+    static constexpr const char* kInGameSettingsArchive = "Levels";
+    static constexpr const char* kInGameSettingsLevel = "Game\\InGame_Settings.level.ot";
+    // Until the save menu chooses them, a new game plays in the first slot at this difficulty.
+    static constexpr u32 kNewGameSlot = 0;
+    static constexpr u32 kNewGameDifficulty = 1;
+
+    qCTkPlayGs();
+    ~qCTkPlayGs() override;
+
+    // Set by the creator before the state is pushed.
+    void SetScene(qCTkGameScene* scene) { m_pScene = scene; }
+    void SetLoadFromSave(bool fromSave) { m_bLoadFromSave = fromSave; }
+    qCTkGameScene* GetScene() const { return m_pScene; }
+
+    void Enter(const qSTime& time) override;
+    void Leave(const qSTime& time) override;
+    void OnUncovered(const qSTime& time) override;
+    void Activate(const qSTime& time) override;
+    void Deactivate(const qSTime& time) override;
+    void PostUpdate(const qSTime& time) override;
+
+    // The level Enter chose (22 until then).
+    u32 GetChosenLevel() const { return m_uChosenLevel; }
+    bool IsMouseCaptured() const { return m_bMouseCaptured; }
+    static qCTkPlayGs* GetInstance() { return s_pInstance; }
+
+private:
+    void CaptureMouse(bool capture);
+
+    qCTkGameScene* m_pScene = nullptr;
+    bool m_bLoadFromSave = false;
+    u32 m_uChosenLevel = 22;
+    bool m_bInGameSettingsLoaded = false;
+    bool m_bMouseCaptured = false;
+    bool m_bPauseMissingLogged = false;
+    // A second player's menu request: nothing sets it yet.
+    bool m_bPlayer2Request = false;
+    f32 m_fPlayer2Delay = 0.0f;
+    static qCTkPlayGs* s_pInstance;
+};

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# From the program's normal start through the front door into play, on a 356 x 200 virtual X screen
+# with private user folders: a key at the engagement, Return on New game; the log shows the play
+# state pushed, the sample player's level requested as the first play level and the HUD shown; a
+# PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
+# part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
+# kept on failure.
+#
+#   MenuToPlayTest.sh <program> <colour_check>
+set -u
+
+if [ -z "${Q_MENU_PLAY_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_MENU_PLAY_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+colour_check=$2
+width=356
+height=200
+heart="230,30,50"
+floor="240,240,240"
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+shots=()
+start_switches=""
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on New game did not push the play state"
+wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
+wait_for "HUD shown"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+wait_game_time 1
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(logged_pictures | sed -n 1p)
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+shots+=("$shot")
+box=$("$colour_check" "$shot" "$heart" 30 20 box) || fail "no heart in the picture (kept: $shot)"
+echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 < w / 3 && $7 < h / 3) }' ||
+    fail "the heart's pixels ($box) reach beyond the top-left sixth (kept: $shot)"
+ground=$("$colour_check" "$shot" "$floor" 30 200 box) || fail "no lit floor in the picture (kept: $shot)"
+echo "$ground" | awk -v h="$height" '{ exit !($7 > h * 2 / 3) }' ||
+    fail "the floor ($ground) does not reach the lower part of the picture (kept: $shot)"
+hold_key_until w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m with W held"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
+stop_program
+rm -f "$shot"
+echo "passed"

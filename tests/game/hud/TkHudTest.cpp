@@ -1,0 +1,412 @@
+// The HUD without its screen and with the scene that owns it: visibility and its published value,
+// the start and stop road, the life display's rise and fall, and the clamping and turning of a
+// window pinned to a point outside its area; notifications one at a time and the level titles by
+// chapter.
+#include "game/hud/TkHud.h"
+
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkEnums.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/screens/TkHudSettings.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class TkHudSceneTest : public TkRootStateFixture
+{
+protected:
+    qCGlobalEntityValue* HudValue()
+    {
+        qCGlobalEntityValueSceneContext* values = Scene().GetGlobalValueSceneContext();
+        return values ? values->FindValue(i32(qCTkHud::kIsHudVisibleValue)) : nullptr;
+    }
+};
+
+void CountCall(u32* count, const qCEntityValueUnionArg&)
+{
+    ++*count;
+}
+} // namespace
+
+TEST_F(TkHudSceneTest, StartedWithoutTheMenusTheHudShowsAndPublishesOnlyChanges)
+{
+    Push();
+    qCTkHud& hud = Scene().GetHud();
+    ASSERT_TRUE(hud.IsInitialised());
+    // No UI desktop here: nothing is loaded, and every operation copes.
+    EXPECT_FALSE(hud.IsUiLoaded());
+    EXPECT_EQ(hud.FindWindow("TOP"), nullptr);
+    EXPECT_TRUE(hud.IsVisible());
+    qCGlobalEntityValue* value = HudValue();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->m_oValue.GetBool());
+    u32 calls = 0;
+    value->m_vListeners.Append(qCEntityValueListener::FromFunction<&CountCall>(&calls));
+    CLogCapture log;
+    hud.SetVisible(false, true);
+    hud.SetVisible(false, false);
+    EXPECT_EQ(calls, 1u);
+    EXPECT_FALSE(value->m_oValue.GetBool());
+    EXPECT_TRUE(log.Contains("HUD hidden"));
+    hud.SetVisible(true, false);
+    EXPECT_EQ(calls, 2u);
+    value->m_vListeners.Clear();
+    // Stopping twice is harmless, and a new start works again.
+    hud.Stop();
+    hud.Stop();
+    EXPECT_FALSE(hud.IsInitialised());
+    hud.Start(Scene().GetGame(), &Scene());
+    EXPECT_TRUE(hud.IsInitialised());
+    EXPECT_FALSE(hud.IsUiLoaded());
+}
+
+TEST_F(TkHudSceneTest, LifeRisesAboutAPointAFrameAndFallsAtOnce)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.SetLife(5, 6);
+    EXPECT_EQ(hud.GetHeartCount(), 3u);
+    u32 frames = 0;
+    while (hud.GetShownLife() < 5 && frames < 20)
+    {
+        hud.Update(0.02f);
+        ++frames;
+        EXPECT_LE(hud.GetShownLife(), frames * 2) << frames;
+    }
+    EXPECT_EQ(hud.GetShownLife(), 5u);
+    EXPECT_GE(frames, 3u);
+    hud.SetLife(1, 6);
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetShownLife(), 1u);
+    // While hidden the display waits.
+    hud.SetVisible(false, true);
+    hud.SetLife(4, 8);
+    EXPECT_EQ(hud.GetHeartCount(), 4u);
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetShownLife(), 1u);
+    hud.Stop();
+}
+
+TEST(TkHud, APointOutsideTheAreaIsClampedOntoItsEdgeAndPointedAt)
+{
+    constexpr f32 kPi = 3.141592f;
+    struct SCase
+    {
+        f32 m_fX, m_fY;
+        bool m_bInside;
+        f32 m_fClampedX, m_fClampedY;
+        f32 m_fRotation;
+    } cases[] = {
+        // Area 200 x 100, centre (100, 50).
+        {150.0f, 50.0f, true, 150.0f, 50.0f, kPi / 2.0f - kPi},
+        {400.0f, 50.0f, false, 200.0f, 50.0f, kPi / 2.0f - kPi},
+        {100.0f, 300.0f, false, 100.0f, 100.0f, std::acos(-1.0f) - kPi},
+        // Up and to the left: the top edge comes first on the line from the centre.
+        {0.0f, -50.0f, false, 50.0f, 0.0f, -kPi / 4.0f - kPi},
+        {-100.0f, 50.0f, false, 0.0f, 50.0f, -kPi / 2.0f - kPi},
+        // On the edge is not inside.
+        {0.0f, 50.0f, false, 0.0f, 50.0f, -kPi / 2.0f - kPi},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_fX) + "," + std::to_string(c.m_fY));
+        f32 x = c.m_fX, y = c.m_fY, rotation = 7.0f;
+        EXPECT_EQ(qCTkHud::ClampToArea(x, y, 200.0f, 100.0f, true, true, rotation), c.m_bInside);
+        EXPECT_NEAR(x, c.m_fClampedX, 1e-3f);
+        EXPECT_NEAR(y, c.m_fClampedY, 1e-3f);
+        EXPECT_NEAR(rotation, c.m_fRotation, 1e-4f);
+        // Without clamping the point stays and nothing turns without rotation.
+        f32 x2 = c.m_fX, y2 = c.m_fY, unturned = 7.0f;
+        EXPECT_EQ(qCTkHud::ClampToArea(x2, y2, 200.0f, 100.0f, false, false, unturned), c.m_bInside);
+        EXPECT_EQ(x2, c.m_fX);
+        EXPECT_EQ(unturned, 7.0f);
+    }
+}
+
+TEST(TkHud, NotificationsShowOneAtATimeForTheSettingsTime)
+{
+    EnsureMetaStarted();
+    qCTkHudSettingsGo settings;
+    settings.m_fHudDurationH = 0.1f;
+    settings.m_aUpgradeNotifications[18].m_sText = "Health 3"_qs;
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    // Without settings the groups give nothing.
+    hud.PostUpgradeNotification(18);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 0u);
+    hud.SetSettings(&settings);
+    qCTkNotificationItemDesc first, disabled;
+    first.m_sText = "First"_qs;
+    disabled.m_sText = "Never"_qs;
+    disabled.m_bDisabled = true;
+    hud.QueueNotification(first);
+    hud.QueueNotification(disabled);
+    hud.PostUpgradeNotification(18);
+    hud.PostLevelCleanNotification(15);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 2u);
+    CLogCapture log;
+    hud.Update(0.02f);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 1u);
+    EXPECT_NEAR(hud.GetNotificationTime(), 0.08f, 1e-6f);
+    EXPECT_TRUE(log.Contains("HUD: notification \"First\""));
+    EXPECT_FALSE(log.Contains("Health 3"));
+    for (u32 i = 0; i < 4; ++i)
+        hud.Update(0.02f);
+    EXPECT_FALSE(log.Contains("Health 3"));
+    hud.Update(0.02f);
+    hud.Update(0.02f);
+    EXPECT_TRUE(log.Contains("HUD: notification \"Health 3\""));
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), 0u);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
+TEST(TkHud, LevelTitlesByChapter)
+{
+    struct SCase
+    {
+        u32 m_uLevel;
+        bool m_bShown, m_bVillage;
+    } cases[] = {{1, true, true}, {4, true, false}, {0, true, false}, {15, false, false}, {22, false, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_uLevel);
+        qCTkHud hud;
+        hud.Start(nullptr, nullptr);
+        hud.SetVisible(true, true);
+        hud.ShowLevelTitle(c.m_uLevel);
+        EXPECT_EQ(hud.IsChapterTitlePending(), c.m_bShown);
+        EXPECT_EQ(hud.IsLevelTitlePending(), c.m_bShown && !c.m_bVillage);
+        EXPECT_EQ(hud.IsVillageTitle(), c.m_bVillage);
+        hud.Update(0.5f);
+        // Shown for their times (3 s each without settings); the level title's counts from the
+        // frame it shows.
+        EXPECT_FALSE(hud.IsChapterTitlePending());
+        EXPECT_FALSE(hud.IsLevelTitlePending());
+        EXPECT_EQ(hud.GetChapterTitleTime(), c.m_bShown ? 3.0f : 0.0f);
+        EXPECT_EQ(hud.GetLevelTitleTime(), c.m_bShown && !c.m_bVillage ? 2.5f : 0.0f);
+        hud.Update(0.5f);
+        EXPECT_EQ(hud.GetChapterTitleTime(), c.m_bShown ? 2.5f : 0.0f);
+        hud.Stop();
+    }
+}
+
+TEST(TkHud, TheNotificationCallKeepsItsItem)
+{
+    EnsureMetaStarted();
+    qCTkNotificationGameCall call;
+    call.m_oItem.m_sText = "Found"_qs;
+    call.m_oItem.m_bDisabled = true;
+    qCTkNotificationGameCall read;
+    ASSERT_TRUE(LoadFromText(read, SaveAsText(call)));
+    EXPECT_EQ(read.m_oItem.m_sText, "Found"_qs);
+    EXPECT_TRUE(read.m_oItem.m_bDisabled);
+    EXPECT_EQ(qCTkNotificationGameCall::GetStaticMetaClass()->GetLabel(), "Tiklins Notification Game Call"_qs);
+}
+
+TEST(TkHud, TheIrisClosesFromTwiceItsSizeToItsEndScale)
+{
+    struct SCase
+    {
+        f32 m_fDistance, m_fEnd;
+    } ends[] = {{1.0f, 1.08f}, {0.0f, 1.08f}, {7.5f, 1.06f}, {14.0f, 1.04f}, {40.0f, 1.04f}};
+    for (const SCase& c : ends)
+        EXPECT_NEAR(qCTkHud::IrisEndScale(c.m_fDistance), c.m_fEnd, 1e-6f) << c.m_fDistance;
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(5.0f, 5.0f, 1.08f), 2.0f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(2.5f, 5.0f, 1.08f), 1.54f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(-0.2f, 5.0f, 1.08f), 1.08f);
+    EXPECT_FLOAT_EQ(qCTkHud::IrisScale(3.0f, 0.0f, 1.04f), 1.04f);
+}
+
+TEST(TkHud, ADeathShowsTheFrameAtOnceInADeadZoneOrWithoutAPlayerOnScreen)
+{
+    struct SCase
+    {
+        f32 m_fTime;
+        bool m_bActive, m_bDeadZone, m_bShown;
+    } cases[] = {{4.0f, true, true, true}, {4.0f, true, false, true}, {-0.3f, true, false, true},
+                 {4.0f, false, true, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_fTime) + (c.m_bDeadZone ? " dead zone" : ""));
+        qCTkHud hud;
+        hud.Start(nullptr, nullptr);
+        hud.DeathScreenUpdate(c.m_fTime, c.m_bActive, c.m_bDeadZone);
+        EXPECT_EQ(hud.IsDeathFrameShown(), c.m_bShown);
+        // The respawn hides it and starts the next death afresh.
+        hud.DeathScreenUpdate(0.0f, false, false);
+        EXPECT_FALSE(hud.IsDeathFrameShown());
+        EXPECT_FLOAT_EQ(hud.GetIrisEndScale(), 1.08f);
+        hud.Stop();
+    }
+}
+
+namespace
+{
+STkHudMessage Quest(const char* title, bool completed = false)
+{
+    STkHudMessage m;
+    m.m_bValid = m.m_bQuest = true;
+    m.m_sQuestTitle = qCTString<>(title);
+    m.m_bCompleted = completed;
+    return m;
+}
+
+STkHudMessage Objective(const char* text, u32 count, u32 target, bool urgent, bool completed = false)
+{
+    STkHudMessage m;
+    m.m_bValid = true;
+    m.m_sObjectiveDescription = qCTString<>(text);
+    m.m_uCount = count;
+    m.m_uTarget = target;
+    m.m_bUrgent = urgent;
+    m.m_bCompleted = completed;
+    return m;
+}
+} // namespace
+
+TEST(TkHud, QuestMessagesShowInTurnAndUrgentOnesAtOnce)
+{
+    EnsureMetaStarted();
+    qCTkHudSettingsGo settings;
+    settings.m_fNewQuestShowDuration = 1.0f;
+    settings.m_fHudDurationA = 2.0f;
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.SetSettings(&settings);
+    hud.QueueMessage(Quest("First"));
+    hud.QueueMessage(Quest("Second"));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "First"_qs);
+    EXPECT_EQ(hud.GetMessageTime(), 1.0f);
+    // The second waits for the first's display time.
+    for (u32 i = 0; i < 9; ++i)
+        hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "First"_qs);
+    hud.Update(0.1f);
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "Second"_qs);
+    // An urgent objective takes the panel at once, as does a completed one queued behind.
+    hud.QueueMessage(Objective("Three of five", 3, 5, true));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sObjectiveDescription, "Three of five"_qs);
+    EXPECT_EQ(hud.GetMessageTime(), 2.0f);
+    hud.QueueMessage(Objective("Done", 5, 5, false, true));
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sObjectiveDescription, "Done"_qs);
+    hud.SetSettings(nullptr);
+    hud.Stop();
+}
+
+TEST(TkHud, ASuspendedPanelGivesItsMessageBackAndRecallNeedsOne)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    hud.SetVisible(true, true);
+    hud.RecallQuestPanel();
+    EXPECT_EQ(hud.GetRecallTime(), 0.0f);
+    hud.QueueMessage(Quest("Kept"));
+    hud.Update(0.1f);
+    ASSERT_TRUE(hud.GetCurrentMessage().m_bValid);
+    hud.SuspendQuestPanel(true);
+    EXPECT_FALSE(hud.GetCurrentMessage().m_bValid);
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 1u);
+    hud.Update(0.1f);
+    EXPECT_FALSE(hud.GetCurrentMessage().m_bValid);
+    hud.SuspendQuestPanel(false);
+    hud.Update(0.1f);
+    EXPECT_EQ(hud.GetCurrentMessage().m_sQuestTitle, "Kept"_qs);
+    EXPECT_EQ(hud.GetQueuedMessageCount(), 0u);
+    // While the message still shows, a recall keeps the recall time as it is.
+    hud.RecallQuestPanel();
+    EXPECT_EQ(hud.GetRecallTime(), 0.0f);
+    hud.Stop();
+}
+
+TEST(TkHud, SpeakersAndRadioLinesFromTheLineIdentifier)
+{
+    struct SCase
+    {
+        const char* m_pId;
+        const char* m_pSpeaker;
+        bool m_bRadio;
+    } cases[] = {{"CS_01_02_A_B_SPC_03", "SPC", false}, {"TW_01_02_A_B_GEN4_03", "GEN4", true},
+                 {"CS_01_02_A_B_NIBL_TW", "NIBL", true}, {"CS_01_02", "", false}, {"A_B_C_D_E_", "", false}};
+    qCTkHud hud;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pId);
+        EXPECT_EQ(qCTkHud::SpeakerKeyOf(qCTString<>(c.m_pId)), qCTString<>(c.m_pSpeaker));
+        EXPECT_EQ(hud.IsRadioLine(qCTString<>(c.m_pId)), c.m_bRadio);
+    }
+    // Without a screen the lines change no window but the last speaker is still followed.
+    hud.ShowSubtitleLine(qCTString<>("CS_01_02_A_B_SPC_03"), qCTString<>("Hello"));
+    EXPECT_EQ(hud.GetLastSpeaker(), "SPC"_qs);
+    hud.HideDialogueFrames();
+    EXPECT_EQ(hud.GetLastSpeaker(), ""_qs);
+}
+
+TEST_F(TkHudSceneTest, TheTankOpacitiesFollowTheSprayAndTheShowTimes)
+{
+    Push();
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    hud.SetAmmo(10.0f, 5.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 0.5f);
+    hud.Update(0.1f);
+    // Without the spray ability nothing shows.
+    EXPECT_EQ(hud.GetAmmoChangeOpacity(), 0.0f);
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    ASSERT_NE(progression, nullptr);
+    progression->AcquireAbility(qSTkAbilities::Spray, true);
+    hud.RestartAmmoShowTimer();
+    hud.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoOpacity(), 0.8f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoChangeOpacity(), 0.8f);
+    // After the 3 s show time the opacity fades by the frame time.
+    for (u32 i = 0; i < 31; ++i)
+        hud.Update(0.1f);
+    hud.Update(0.1f);
+    EXPECT_LT(hud.GetAmmoOpacity(), 0.8f);
+    hud.SetAmmoAlwaysShown(true);
+    hud.Update(0.1f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoOpacity(), 0.8f);
+    // A finished reload fills the tank; a capacity of 0 reads as empty.
+    hud.SetReload(2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 1.0f);
+    hud.SetAmmo(0.0f, 3.0f);
+    EXPECT_FLOAT_EQ(hud.GetAmmoRatio(), 0.0f);
+    // The hard currency without a current level keeps its maximum.
+    hud.RefreshHardCurrencyForLevel();
+    EXPECT_EQ(hud.GetHardCurrencyMax(), 0u);
+    hud.SetHardCurrency(2);
+    EXPECT_FLOAT_EQ(hud.GetHardCurrencyTime(), 3.0f);
+    hud.ShowJumpChain(3);
+    EXPECT_FLOAT_EQ(hud.GetPerfectJumpTime(), 3.0f);
+    hud.HideJumpChain();
+    EXPECT_EQ(hud.GetPerfectJumpTime(), 0.0f);
+}
+
+TEST(TkHud, UiEffectsWithoutAScreenDoNothing)
+{
+    qCTkHud hud;
+    hud.Start(nullptr, nullptr);
+    for (u32 i = 0; i <= qCTkHud::kUiEffectCount; ++i)
+    {
+        EXPECT_EQ(hud.GetUiEffectWindow(i), nullptr) << i;
+        hud.PlayUiEffect(i);
+    }
+    qCTkHud::PlayUiEffectWindow(nullptr, true);
+    qCTkHud::StopUiEffectWindow(nullptr);
+    hud.Stop();
+}

@@ -1,0 +1,224 @@
+// qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
+// (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
+// heart template of three point pictures, the collectible, quest, tutorial and notification frames,
+// the vacuum counter and the templates of input icons) and "InGame\HudMessageBoxUiDesc.level.ot",
+// with their pictures (a full, half and empty heart and a black square) written through the
+// engine's PNG writer.
+#include "SampleRoot.h"
+
+#include "game_framework/GameLevel.h"
+#include "platform/PngImage.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/game_states/WindowDesc.h"
+#include "ui/localisation/InputDisplay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+int MakeHudScreens(const char* root);
+
+namespace
+{
+// The heart's red; the HUD's program test looks for it in the picture's top-left area.
+constexpr u8 kHeart[3] = {230, 30, 50};
+constexpr u8 kEmpty[3] = {60, 30, 35};
+
+bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
+{
+    std::vector<u8> png;
+    if (!EncodePngRgba8(rgba.data(), width, height, png))
+        return false;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
+}
+
+// A 16 x 16 picture: columns below fullColumns in the heart's red, the rest in the empty colour.
+bool WriteHeart(const std::filesystem::path& file, u32 fullColumns)
+{
+    std::vector<u8> rgba(16 * 16 * 4);
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            const u8* c = x < fullColumns ? kHeart : kEmpty;
+            u8* p = &rgba[(y * 16 + x) * 4];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return WritePng(file, rgba, 16, 16);
+}
+
+bool WriteBlack(const std::filesystem::path& file)
+{
+    std::vector<u8> rgba(4 * 4 * 4, 0);
+    for (u32 i = 0; i < 16; ++i)
+        rgba[i * 4 + 3] = 255;
+    return WritePng(file, rgba, 4, 4);
+}
+
+qCResourceRef UiRef(const char* file)
+{
+    return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
+}
+
+template <class T = qC2dElementDesc>
+T* Add(qC2dElementDesc& parent, const char* name, f32 x, f32 y, f32 w, f32 h)
+{
+    auto* desc = new T();
+    desc->m_sName = qCTString<>(name);
+    desc->m_fPositionX = x;
+    desc->m_fPositionY = y;
+    desc->m_fSizeX = w;
+    desc->m_fSizeY = h;
+    parent.AddChild(desc);
+    return desc;
+}
+
+qC2dLabelDesc* AddLabel(qC2dElementDesc& parent, const char* name, f32 x, f32 y, f32 w, f32 h, const char* text)
+{
+    auto* label = Add<qC2dLabelDesc>(parent, name, x, y, w, h);
+    label->m_sText = qCTString<>(text);
+    label->m_oStyle.m_oFont = UiRef("SystemFont.fnt");
+    label->m_oStyle.m_fRelativeHeight = 0.035f;
+    return label;
+}
+
+qC2dPictureDesc* AddPicture(qC2dElementDesc& parent, const char* name, f32 x, f32 y, f32 w, f32 h, const char* file)
+{
+    auto* picture = Add<qC2dPictureDesc>(parent, name, x, y, w, h);
+    picture->m_oTexture = UiRef(file);
+    return picture;
+}
+
+void AddFullScreen(qC2dElementDesc& hudRoot)
+{
+    qC2dElementDesc* full = Add(hudRoot, "FULL_SCREEN", 0.5f, 0.5f, 1.0f, 1.0f);
+    AddPicture(*full, "BLACK_SCREEN", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_Black.png");
+    // The titles and the banner wait hidden until the HUD shows them.
+    qC2dElementDesc* zone = Add(*full, "ZONE_FRAME", 0.5f, 0.35f, 0.6f, 0.2f);
+    zone->m_bVisible = false;
+    const char* titles[3] = {"CHAPTER_TITLE", "LEVEL_TITLE", "VILLAGE_TITLE"};
+    for (u32 i = 0; i < 3; ++i)
+        AddLabel(*zone, titles[i], 0.5f, i == 1 ? 0.7f : 0.3f, 1.0f, 0.4f, "")->m_bVisible = false;
+    qC2dElementDesc* notification = Add(*full, "NOTIFICATION_FRAME", 0.5f, 0.15f, 0.4f, 0.08f);
+    notification->m_bVisible = false;
+    AddLabel(*notification, "NOTIFICATION_TEXT", 0.55f, 0.5f, 0.8f, 1.0f, "");
+    Add<qC2dPictureDesc>(*notification, "NOTIFICATION_ICON", 0.08f, 0.5f, 0.0f, 0.9f);
+    Add(*full, "QUEST_HINT_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    Add(*full, "P2_INDICATOR_FRAME", 0.5f, 0.5f, 0.05f, 0.05f);
+}
+
+void AddTop(qC2dElementDesc& hudRoot)
+{
+    qC2dElementDesc* top = Add(hudRoot, "TOP", 0.5f, 0.1f, 1.0f, 0.2f);
+    Add(*top, "PLAYER_FRAME", 0.05f, 0.5f, 0.0f, 0.6f);
+    // The hearts stand in the top-left corner, from left to right.
+    Add(*top, "LIFE_FRAME", 0.2f, 0.45f, 0.3f, 0.5f);
+    qC2dElementDesc* collectibles = Add(*top, "COLLECTIBLE_FRAME", 0.85f, 0.45f, 0.25f, 0.5f);
+    qC2dElementDesc* soft = Add(*collectibles, "SOFT_CURRENCY_FRAME", 0.5f, 0.3f, 1.0f, 0.5f);
+    AddLabel(*soft, "SOFT_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
+    qC2dElementDesc* hard = Add(*collectibles, "HARD_CURRENCY_FRAME", 0.5f, 0.8f, 1.0f, 0.5f);
+    AddLabel(*hard, "HARD_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
+}
+
+void AddSides(qC2dElementDesc& hudRoot)
+{
+    qC2dElementDesc* bottom = Add(hudRoot, "BOTTOM", 0.5f, 0.9f, 1.0f, 0.2f);
+    AddLabel(*bottom, "VACUUM_COUNTER", 0.9f, 0.5f, 0.15f, 0.4f, "");
+    Add(*bottom, "2P_TIKLINIZER_FRAME", 0.1f, 0.5f, 0.1f, 0.5f);
+    Add(*bottom, "XONE_2P_JOIN", 0.5f, 0.5f, 0.2f, 0.5f);
+    Add(hudRoot, "LEFT", 0.05f, 0.5f, 0.1f, 0.6f);
+    qC2dElementDesc* right = Add(hudRoot, "RIGHT", 0.85f, 0.5f, 0.3f, 0.6f);
+    qC2dElementDesc* quest = Add(*right, "QUEST_FRAME", 0.5f, 0.3f, 1.0f, 0.5f);
+    qC2dElementDesc* meta = Add(*quest, "QUEST_META_FRAME", 0.5f, 0.3f, 1.0f, 0.5f);
+    AddLabel(*meta, "QUEST_META_TITLE", 0.5f, 0.25f, 1.0f, 0.4f, "");
+    AddLabel(*meta, "QUEST_META_DESCRIPTION", 0.5f, 0.75f, 1.0f, 0.4f, "");
+    qC2dElementDesc* objective = Add(*quest, "OBJECTIF_FRAME", 0.5f, 0.8f, 1.0f, 0.4f);
+    AddLabel(*objective, "OBJECTIVE_DESCRIPTION", 0.5f, 0.5f, 1.0f, 0.8f, "");
+    qC2dElementDesc* tutorial = Add(*right, "TUTORIAL_FRAME", 0.5f, 0.75f, 1.0f, 0.3f);
+    AddLabel(*tutorial, "TUTO_TEXTS", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    qC2dElementDesc* tutorial2 = Add(*right, "TUTORIAL_P2_FRAME", 0.5f, 0.95f, 1.0f, 0.1f);
+    AddLabel(*tutorial2, "TUTO_TEXTS", 0.5f, 0.5f, 1.0f, 1.0f, "");
+}
+
+void AddTemplates(qC2dElementDesc& hudRoot)
+{
+    qC2dElementDesc* templates = Add(hudRoot, "TEMPLATE_DATA", 0.5f, 0.5f, 0.1f, 0.1f);
+    templates->m_bVisible = false;
+    auto* display = Add<qCUIGameInputDisplayDesc>(*templates, "DISPLAY_CONTROL", 0.5f, 0.5f, 0.0f, 1.0f);
+    (void)display;
+    AddPicture(*templates, "PC_MOUSE_PICTURE", 0.5f, 0.5f, 0.0f, 1.0f, "SampleIcon.png");
+    // One heart: a square in the life frame's height with its separator and its three pictures.
+    qC2dElementDesc* heart = Add(hudRoot, "LIFE_TEMPLATE", 0.05f, 0.5f, 0.0f, 0.8f);
+    heart->m_bVisible = false;
+    Add(*heart, "LIFE_SEPARATOR", 1.1f, 0.5f, 0.0f, 0.2f);
+    const char* files[3] = {"InGame\\Hud_Heart_Empty.png", "InGame\\Hud_Heart_Half.png", "InGame\\Hud_Heart_Full.png"};
+    const char* names[3] = {"0_LIFE", "1_LIFE", "2_LIFE"};
+    for (u32 i = 0; i < 3; ++i)
+        AddPicture(*heart, names[i], 0.5f, 0.5f, 1.0f, 1.0f, files[i]);
+}
+
+bool WriteHud(const std::filesystem::path& root)
+{
+    qCGameLevel level;
+    auto* screen = new qC2dWindowDescGo();
+    screen->SetName("HUD"_qs);
+    screen->m_fShowHideTime = 0.25f;
+    qC2dElementDesc& desc = screen->m_oRootElement;
+    desc.m_sName = qCTString<>("HUD");
+    AddLabel(desc, "DEBUG_TO_HIDE", 0.5f, 0.02f, 0.5f, 0.03f, "HUD");
+    qC2dElementDesc* hudRoot = Add(desc, "HUD_ROOT", 0.5f, 0.5f, 1.0f, 1.0f);
+    AddFullScreen(*hudRoot);
+    AddTop(*hudRoot);
+    AddSides(*hudRoot);
+    Add(*hudRoot, "DIALOGUES_ROOT", 0.5f, 0.8f, 0.8f, 0.3f);
+    AddTemplates(*hudRoot);
+    // The death frame over a black backdrop, and the iris (hidden until a death).
+    qC2dElementDesc* death = Add(*hudRoot, "DEATH_SCREEN_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    death->m_bVisible = false;
+    AddPicture(*death, "DEATH_BACKDROP", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_Black.png");
+    AddLabel(*death, "LABEL_GAME_OVER", 0.5f, 0.4f, 0.8f, 0.1f, "Game over");
+    AddLabel(*death, "LABEL", 0.5f, 0.6f, 0.8f, 0.08f, "Respawn");
+    Add<qC2dPictureDesc>(*death, "DEATH_PICTURE", 0.5f, 0.25f, 0.0f, 0.15f);
+    Add(*hudRoot, "GAME_OVER_CIRCLE", 0.5f, 0.5f, 0.0f, 1.0f)->m_bVisible = false;
+    Add(*hudRoot, "GAME_OVER_MORVASK", 0.5f, 0.5f, 0.0f, 0.5f)->m_bVisible = false;
+    level.AddGameObject(screen);
+    return WriteSampleRootLevel(root, "Ui", "InGame\\HUD.level.ot", level, "HUD", "Hud", "Ui", "mkhud");
+}
+
+bool WriteMessageBox(const std::filesystem::path& root)
+{
+    qCGameLevel level;
+    auto* screen = new qC2dWindowDescGo();
+    screen->SetName("HudMessageBox"_qs);
+    screen->m_fShowHideTime = 0.0f;
+    screen->m_oRootElement.m_sName = qCTString<>("HudMessageBox");
+    qC2dElementDesc* frame = Add(screen->m_oRootElement, "MESSAGE_FRAME", 0.5f, 0.1f, 0.6f, 0.08f);
+    AddLabel(*frame, "MESSAGE_TEXT", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    level.AddGameObject(screen);
+    return WriteSampleRootLevel(root, "Ui", "InGame\\HudMessageBoxUiDesc.level.ot", level, "HUD message box",
+                                "HudMessageBox", "Ui", "mkhud");
+}
+} // namespace
+
+int MakeHudScreens(const char* root)
+{
+    if (!root || root[0] == '-')
+    {
+        std::fprintf(stderr, "usage: qrsc mkhud <root>\n");
+        return 2;
+    }
+    StartSampleMeta();
+    const std::filesystem::path base(root);
+    const std::filesystem::path ui = base / "Ui" / "InGame";
+    const bool pictures = WriteHeart(ui / "Hud_Heart_Full.png", 16) && WriteHeart(ui / "Hud_Heart_Half.png", 8) &&
+                          WriteHeart(ui / "Hud_Heart_Empty.png", 0) && WriteBlack(ui / "Hud_Black.png");
+    if (!pictures)
+    {
+        std::fprintf(stderr, "qrsc mkhud: the HUD's pictures under %s cannot be written\n", ui.c_str());
+        return 1;
+    }
+    return WriteHud(base) && WriteMessageBox(base) ? 0 : 1;
+}
