@@ -145,11 +145,17 @@ TEST(OlderParticleEmitterSettings, StoredFormsAtEveryVersion)
             EXPECT_TRUE(p->m_bInterpolateBetweenFrames);
         }
         if (auto* c = dynamic_cast<qC3dParticleEmitterCylinderSettings*>(back))
+        {
             EXPECT_TRUE(c->m_fHeight == 3.0f && c->m_bCorrolarPosition);
+        }
         if (auto* b = dynamic_cast<qC3dParticleEmitterBoxSettings*>(back))
+        {
             EXPECT_EQ(b->m_oExtent.m_v3Max, qCVec3(2, 2, 2));
+        }
         if (auto* s = dynamic_cast<qC3dParticleEmitterSphereSettings*>(back))
+        {
             EXPECT_FALSE(s->m_bOnSurface);
+        }
         DisposeRsObject(back);
     }
 
