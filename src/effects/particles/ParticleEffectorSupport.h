@@ -1,0 +1,76 @@
+// Conventions shared by the particle effector kinds: age over life, the new-particle test, how
+// positions and directions enter the simulation space, unit vectors with a fallback, and curves
+// read from older float-ramp data.
+#pragma once
+
+#include "kernel/text/String.h"
+#include "maths/ControlPoint.h"
+#include "maths/Matrix.h"
+#include "render/particles/ParticleTank.h"
+
+#include <cmath>
+
+class qIMetaClass;
+class qISerializer;
+
+
+// 0 at birth, 1 at death; the total life is floored at 1e-7 so it never divides by zero.
+inline f32 ParticleAgeRatio(const qSParticle& p)
+{
+    const f32 total = p.m_fTotalLife > 1e-7f ? p.m_fTotalLife : 1e-7f;
+    const f32 t = 1.0f - p.m_fLife / total;
+    return t <= 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+// True during the step in which the particle was emitted: the tank ages it only after the effectors.
+inline bool IsNewParticle(const qSParticle& p)
+{
+    return p.m_fLife == p.m_fTotalLife;
+}
+
+// Rows r0..r2 and translation r3, row-vector convention.
+inline qCVec3 CarryPoint(const qCMatrix4& m, const qCVec3& p)
+{
+    return m.GetRow(0) * p.m_fX + m.GetRow(1) * p.m_fY + m.GetRow(2) * p.m_fZ + m.GetRow(3);
+}
+
+// Not renormalised: the direction keeps the matrix's scale.
+inline qCVec3 CarryDirection(const qCMatrix4& m, const qCVec3& d)
+{
+    return m.GetRow(0) * d.m_fX + m.GetRow(1) * d.m_fY + m.GetRow(2) * d.m_fZ;
+}
+
+// The length of the simulation matrix's third row.
+inline f32 EffectScale(const qCMatrix4& m)
+{
+    return m.GetRow(2).GetNorm();
+}
+
+// v divided by its length, or the fallback when v is (nearly) zero.
+inline qCVec3 UnitOr(const qCVec3& v, const qCVec3& fallback)
+{
+    const f32 squared = v.Dot(v);
+    return squared > 3e-6f ? v * (1.0f / std::sqrt(squared)) : fallback;
+}
+
+inline f32 CurveAt(const qCControlPointCurve& curve, f32 t)
+{
+    return curve.GetPointAt(t).m_fY;
+}
+
+// The records Update visits: the first GetCount of the tank.
+inline qSParticle* FirstParticle(qCParticleTank& tank)
+{
+    return tank.m_vParticles.GetCount() ? &tank.m_vParticles[0] : nullptr;
+}
+inline u32 ParticleCount(const qCParticleTank& tank)
+{
+    return tank.GetCount() < tank.m_vParticles.GetCount() ? tank.GetCount() : tank.m_vParticles.GetCount();
+}
+
+// The display text and class version of a settings class's meta class.
+void DescribeEffectorClass(qIMetaClass* meta, const qCTStringRef<qChar>& label, u16 major, u16 minor);
+// A curve over life: the curve's own form, or, when oldRamp, a float ramp converted to points.
+bool SerializeLifeCurve(qISerializer& s, qCControlPointCurve& curve, bool oldRamp);
+// The class's minor version in the data being read (the current one when writing).
+u32 EffectorMinor(qISerializer& s, u32 typeId, u32 currentMinor);
