@@ -3,6 +3,7 @@
 // version.
 #include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/ParticleEffectorSupport.h"
+#include "effects/particles/ParticleEffectorTestSupport.h"
 
 #include "app/Scheduler.h"
 #include "maths/Noise.h"
@@ -14,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 
 namespace ParticleEffectorForcesTest
 {
+using namespace ParticleEffectorTestSupport;
+
 TEST(ParticleEffectorConventions, AgeRatioNewParticlesSpaceAndFallback)
 {
     struct Age
@@ -54,99 +55,6 @@ TEST(ParticleEffectorConventions, AgeRatioNewParticlesSpaceAndFallback)
     EXPECT_EQ(UnitOr(qCVec3(1e-3f, 1e-3f, 0), fallback), fallback); // squared 2e-6, below 3e-6
     EXPECT_EQ(UnitOr(qCVec3(2e-3f, 0, 0), fallback), qCVec3(1, 0, 0));
     EXPECT_EQ(UnitOr(qCVec3(0, 0, 0), fallback), fallback);
-}
-
-// Objects made by a meta class go back to it.
-struct CMetaDelete
-{
-    template <class T>
-    void operator()(T* object) const
-    {
-        object->GetMetaClass()->DeleteInstance(object);
-    }
-};
-template <class T>
-using TMade = std::unique_ptr<T, CMetaDelete>;
-
-// One step of one effector over a small tank.
-struct CStep
-{
-    const char* name;
-    std::function<qI3dParticleEffectorSetting*()> settings;
-    qCMatrix4 simulation;
-    f32 dt;
-    u32 seed;                           // 0: the runtime keeps the shared state
-    std::vector<qSParticle> particles;  // before
-    std::vector<qSParticle> expected;   // after
-    u32 endSeed;                        // 0: not checked
-};
-
-qSParticle At(qCVec3 position, qCVec3 velocity = qCVec3(0, 0, 0), f32 life = 1.0f, f32 total = 1.0f)
-{
-    qSParticle p;
-    p.m_v3Position = position;
-    p.m_v3Velocity = velocity;
-    p.m_fLife = life;
-    p.m_fTotalLife = total;
-    return p;
-}
-
-qSParticle Spun(qSParticle p, f32 angularSpeed)
-{
-    p.m_fAngularSpeed = angularSpeed;
-    return p;
-}
-
-template <class S>
-std::function<qI3dParticleEffectorSetting*()> Make(std::function<void(S&)> edit)
-{
-    return [edit] {
-        auto* s = new S;
-        edit(*s);
-        return s;
-    };
-}
-
-void RunStep(const CStep& c, qCParticleTank& tank, const qCMatrix4& transform = qCMatrix4())
-{
-    std::unique_ptr<qI3dParticleEffectorSetting> settings(c.settings());
-    TMade<qI3dParticleEffector> made(
-        static_cast<qI3dParticleEffector*>(settings->GetRuntimeMetaClass()->CreateInstance()));
-    qI3dParticleEffector* runtime = made.get();
-    runtime->SetSettings(settings.get());
-    u32 state = c.seed;
-    if (c.seed)
-        runtime->m_pRandomState = &state;
-    for (const qSParticle& p : c.particles)
-        tank.m_vParticles[tank.Allocate()] = p;
-    qSParticleUpdateContext context;
-    context.m_pTank = &tank;
-    context.m_mSimulation = c.simulation;
-    context.m_mTransform = transform;
-    qSTime time;
-    time.m_fElapsed = c.dt;
-    time.m_fTotal = 3.0f;
-    runtime->Update(context, time);
-    runtime->SetSettings(nullptr);
-    if (c.endSeed)
-    {
-        EXPECT_EQ(state, c.endSeed) << c.name;
-    }
-}
-
-void ExpectParticles(const CStep& c, const qCParticleTank& tank)
-{
-    for (size_t i = 0; i < c.expected.size(); ++i)
-    {
-        const qSParticle& got = tank.m_vParticles[u32(i)];
-        const qSParticle& want = c.expected[i];
-        for (u32 k = 0; k < 3; ++k)
-        {
-            EXPECT_NEAR((&got.m_v3Position.m_fX)[k], (&want.m_v3Position.m_fX)[k], 1e-5f) << c.name << " p" << i;
-            EXPECT_NEAR((&got.m_v3Velocity.m_fX)[k], (&want.m_v3Velocity.m_fX)[k], 1e-5f) << c.name << " v" << i;
-        }
-        EXPECT_NEAR(got.m_fAngularSpeed, want.m_fAngularSpeed, 1e-5f) << c.name;
-    }
 }
 
 u32 After(u32 seed, u32 draws)
@@ -236,7 +144,9 @@ TEST(ParticleEffectorForces, OneSeededStepOfEachKindMatchesHandComputedValues)
     CStep target{"point: target position", Make<GP>([](GP& s) { s.m_bUseTargetPosition = true; }), turned, 1.0f, 0,
                  {At(o)}, {At(o, {0, 1, 0})}, 0};
     qCParticleTank tank;
-    RunStep(target, tank, qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 1), qCVec3(0, 10, 0)));
+    CStepContext moved;
+    moved.m_mTransform = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 1), qCVec3(0, 10, 0));
+    RunStep(target, tank, moved);
     ExpectParticles(target, tank);
 }
 
