@@ -213,9 +213,7 @@ void qC3dParticleEffectorColorRampOld::Update(const qSParticleUpdateContext& con
     qSParticle* p = FirstParticle(*context.m_pTank);
     for (u32 i = 0, n = ParticleCount(*context.m_pTank); i < n; ++i)
     {
-        f32 x = p[i].m_fLife * m_fLifeRate;
-        x = x <= 0.0f ? 0.0f : (x < 1.0f ? x : 1.0f);
-        const qCColor c = m_pColorRamp->Evaluate(1.0f - x);
+        const qCColor c = m_pColorRamp->Evaluate(1.0f - LegacyLifeLeft(p[i], m_fLifeRate));
         p[i].m_afColor[0] = c.m_fR;
         p[i].m_afColor[1] = c.m_fG;
         p[i].m_afColor[2] = c.m_fB;

@@ -53,6 +53,13 @@ inline qCVec3 UnitOr(const qCVec3& v, const qCVec3& fallback)
     return squared > 3e-6f ? v * (1.0f / std::sqrt(squared)) : fallback;
 }
 
+// The life left times rate in [0, 1]: where the legacy runtimes read their ramp (at 1 minus it).
+inline f32 LegacyLifeLeft(const qSParticle& p, f32 rate)
+{
+    const f32 x = p.m_fLife * rate;
+    return x <= 0.0f ? 0.0f : (x < 1.0f ? x : 1.0f);
+}
+
 inline f32 CurveAt(const qCControlPointCurve& curve, f32 t)
 {
     return curve.GetPointAt(t).m_fY;

@@ -122,6 +122,13 @@ inline void ExpectParticles(const CStep& c, const qCParticleTank& tank)
         EXPECT_NEAR(got.m_fAngularSpeed, want.m_fAngularSpeed, 1e-5f) << c.name;
         for (u32 k = 0; k < 4; ++k)
             EXPECT_NEAR(got.m_afColor[k], want.m_afColor[k], 1e-5f) << c.name << " colour" << i;
+        for (u32 k = 0; k < 2; ++k)
+        {
+            EXPECT_NEAR(got.m_afHalfSize[k], want.m_afHalfSize[k], 1e-5f) << c.name << " half size" << i;
+            EXPECT_NEAR(got.m_afFrameFactor[k], want.m_afFrameFactor[k], 1e-5f) << c.name << " factor" << i;
+            EXPECT_NEAR(got.m_afUvOffset[k], want.m_afUvOffset[k], 1e-5f) << c.name << " uv" << i;
+        }
+        EXPECT_NEAR(got.m_fSubImage, want.m_fSubImage, 1e-4f) << c.name << " sub-image" << i;
     }
 }
 
