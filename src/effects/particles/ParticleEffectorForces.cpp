@@ -23,10 +23,6 @@ Q_PARTICLE_EFFECTOR_REGISTER(qC3dParticleEffectorNoise)
 
 namespace
 {
-qCVec3 ForceCentre(const qSParticleUpdateContext& context, bool useTarget, const qCVec3& position)
-{
-    return useTarget ? context.m_mTransform.GetTranslation() : CarryPoint(context.m_mSimulation, position);
-}
 
 const qCVec3 kForceFallback(0.0f, 0.0f, 1.0f);
 } // namespace
@@ -90,7 +86,7 @@ void qC3dParticleEffectorGravityPoint::Update(const qSParticleUpdateContext& con
     const auto* settings = static_cast<const qC3dParticleEffectorGravityPointSettings*>(m_pSettings);
     if (!settings || !context.m_pTank)
         return;
-    const qCVec3 centre = ForceCentre(context, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
+    const qCVec3 centre = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
     const f32 k = settings->m_fForceFactor * EffectScale(context.m_mSimulation) * time.m_fElapsed;
     qSParticle* p = FirstParticle(*context.m_pTank);
     for (u32 i = 0, n = ParticleCount(*context.m_pTank); i < n; ++i)
@@ -135,7 +131,7 @@ void qC3dParticleEffectorGravityAxis::Update(const qSParticleUpdateContext& cont
     const auto* settings = static_cast<const qC3dParticleEffectorGravityAxisSettings*>(m_pSettings);
     if (!settings || !context.m_pTank)
         return;
-    const qCVec3 origin = ForceCentre(context, settings->m_bUseTargetPosition, settings->m_v3AxisPosition);
+    const qCVec3 origin = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3AxisPosition);
     const qCVec3 axis = CarryDirection(context.m_mSimulation, settings->m_v3Axis);
     const f32 k = settings->m_fForceFactor * EffectScale(context.m_mSimulation) * time.m_fElapsed;
     qSParticle* p = FirstParticle(*context.m_pTank);

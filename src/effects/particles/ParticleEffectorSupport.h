@@ -40,6 +40,14 @@ inline qCVec3 CarryDirection(const qCMatrix4& m, const qCVec3& d)
     return m.GetRow(0) * d.m_fX + m.GetRow(1) * d.m_fY + m.GetRow(2) * d.m_fZ;
 }
 
+// The target position (the effect transform's translation) or a position of the effect carried
+// through the simulation matrix.
+inline qCVec3 TargetOrPoint(const qCMatrix4& simulation, const qCMatrix4& transform, bool useTarget,
+                            const qCVec3& position)
+{
+    return useTarget ? transform.GetTranslation() : CarryPoint(simulation, position);
+}
+
 // The length of the simulation matrix's third row.
 inline f32 EffectScale(const qCMatrix4& m)
 {
@@ -58,6 +66,16 @@ inline f32 LegacyLifeLeft(const qSParticle& p, f32 rate)
 {
     const f32 x = p.m_fLife * rate;
     return x <= 0.0f ? 0.0f : (x < 1.0f ? x : 1.0f);
+}
+
+// The rotated X (0), Y (1) or Z (2) axis of a unit quaternion.
+inline qCVec3 QuaternionAxis(f32 x, f32 y, f32 z, f32 w, u32 axis)
+{
+    if (axis == 0)
+        return qCVec3(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w));
+    if (axis == 1)
+        return qCVec3(2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w));
+    return qCVec3(2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y));
 }
 
 inline f32 CurveAt(const qCControlPointCurve& curve, f32 t)

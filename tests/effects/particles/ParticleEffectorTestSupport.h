@@ -71,6 +71,7 @@ struct CStepContext
 {
     qCMatrix4 m_mTransform;
     qCColor m_oParentColor{1.0f, 1.0f, 1.0f, 1.0f};
+    qCVec3 m_v3ParentVelocity{0.0f, 0.0f, 0.0f};
     bool m_bInit = false;
 };
 
@@ -96,6 +97,7 @@ inline void RunStep(const CStep& c, qCParticleTank& tank, const CStepContext& ex
     context.m_mSimulation = c.simulation;
     context.m_mTransform = extra.m_mTransform;
     context.m_oParentColor = extra.m_oParentColor;
+    context.m_v3ParentVelocity = extra.m_v3ParentVelocity;
     qSTime time;
     time.m_fElapsed = c.dt;
     time.m_fTotal = 3.0f;
@@ -120,6 +122,7 @@ inline void ExpectParticles(const CStep& c, const qCParticleTank& tank)
             EXPECT_NEAR((&got.m_v3Velocity.m_fX)[k], (&want.m_v3Velocity.m_fX)[k], 1e-5f) << c.name << " v" << i;
         }
         EXPECT_NEAR(got.m_fAngularSpeed, want.m_fAngularSpeed, 1e-5f) << c.name;
+        EXPECT_NEAR(got.m_fLife, want.m_fLife, 1e-6f) << c.name << " life" << i;
         for (u32 k = 0; k < 4; ++k)
             EXPECT_NEAR(got.m_afColor[k], want.m_afColor[k], 1e-5f) << c.name << " colour" << i;
         for (u32 k = 0; k < 2; ++k)
