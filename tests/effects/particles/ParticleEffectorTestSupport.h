@@ -120,9 +120,12 @@ inline void ExpectParticles(const CStep& c, const qCParticleTank& tank)
         {
             EXPECT_NEAR((&got.m_v3Position.m_fX)[k], (&want.m_v3Position.m_fX)[k], 1e-5f) << c.name << " p" << i;
             EXPECT_NEAR((&got.m_v3Velocity.m_fX)[k], (&want.m_v3Velocity.m_fX)[k], 1e-5f) << c.name << " v" << i;
+            EXPECT_NEAR((&got.m_v3At.m_fX)[k], (&want.m_v3At.m_fX)[k], 1e-5f) << c.name << " first axis" << i;
+            EXPECT_NEAR((&got.m_v3Up.m_fX)[k], (&want.m_v3Up.m_fX)[k], 1e-5f) << c.name << " second axis" << i;
         }
         EXPECT_NEAR(got.m_fAngularSpeed, want.m_fAngularSpeed, 1e-5f) << c.name;
         EXPECT_NEAR(got.m_fLife, want.m_fLife, 1e-6f) << c.name << " life" << i;
+        EXPECT_NEAR(got.m_fRotation, want.m_fRotation, 1e-5f) << c.name << " rotation" << i;
         for (u32 k = 0; k < 4; ++k)
             EXPECT_NEAR(got.m_afColor[k], want.m_afColor[k], 1e-5f) << c.name << " colour" << i;
         for (u32 k = 0; k < 2; ++k)
