@@ -162,7 +162,8 @@ void qC3dParticleEffectorAlphaRamp::Update(const qSParticleUpdateContext& contex
         if (dim && p[i].m_uId % period < settings->m_uRandomCount)
         {
             const f32 r = p[i].m_fRandom;
-            g = r <= settings->m_fRandomMin ? settings->m_fRandomMin : (r > settings->m_fRandomMax ? settings->m_fRandomMax : r);
+            const f32 lo = settings->m_fRandomMin, hi = settings->m_fRandomMax;
+            g = r <= lo ? lo : (r > hi ? hi : r);
         }
         p[i].m_afColor[3] = g * CurveAt(settings->m_oAlphaOverTime, ParticleAgeRatio(p[i]));
     }

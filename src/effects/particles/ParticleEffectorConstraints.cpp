@@ -40,7 +40,7 @@ void qC3dParticleEffectorForcePosition::Update(const qSParticleUpdateContext& co
     const auto* settings = static_cast<const qC3dParticleEffectorForcePositionSettings*>(m_pSettings);
     if (!settings || !context.m_pTank)
         return;
-    const qCVec3 c = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
+    const qCVec3 c = TargetOrPoint(context, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
     qSParticle* p = FirstParticle(*context.m_pTank);
     for (u32 i = 0, n = ParticleCount(*context.m_pTank); i < n; ++i)
     {
@@ -77,7 +77,7 @@ void qC3dParticleEffectorCollisionPlane::Update(const qSParticleUpdateContext& c
     if (!settings || !context.m_pTank)
         return;
     const qCQuaternion& q = settings->m_qOrientation;
-    const qCVec3 c = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3Position);
+    const qCVec3 c = TargetOrPoint(context, settings->m_bUseTargetPosition, settings->m_v3Position);
     const qCVec3 normal = CarryDirection(context.m_mSimulation, QuaternionAxis(q.m_fX, q.m_fY, q.m_fZ, q.m_fW, 2));
     const f32 d = c.Dot(normal);
     qSParticle* p = FirstParticle(*context.m_pTank);

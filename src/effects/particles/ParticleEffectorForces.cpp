@@ -86,7 +86,7 @@ void qC3dParticleEffectorGravityPoint::Update(const qSParticleUpdateContext& con
     const auto* settings = static_cast<const qC3dParticleEffectorGravityPointSettings*>(m_pSettings);
     if (!settings || !context.m_pTank)
         return;
-    const qCVec3 centre = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
+    const qCVec3 centre = TargetOrPoint(context, settings->m_bUseTargetPosition, settings->m_v3PointPosition);
     const f32 k = settings->m_fForceFactor * EffectScale(context.m_mSimulation) * time.m_fElapsed;
     qSParticle* p = FirstParticle(*context.m_pTank);
     for (u32 i = 0, n = ParticleCount(*context.m_pTank); i < n; ++i)
@@ -131,7 +131,7 @@ void qC3dParticleEffectorGravityAxis::Update(const qSParticleUpdateContext& cont
     const auto* settings = static_cast<const qC3dParticleEffectorGravityAxisSettings*>(m_pSettings);
     if (!settings || !context.m_pTank)
         return;
-    const qCVec3 origin = TargetOrPoint(context.m_mSimulation, context.m_mTransform, settings->m_bUseTargetPosition, settings->m_v3AxisPosition);
+    const qCVec3 origin = TargetOrPoint(context, settings->m_bUseTargetPosition, settings->m_v3AxisPosition);
     const qCVec3 axis = CarryDirection(context.m_mSimulation, settings->m_v3Axis);
     const f32 k = settings->m_fForceFactor * EffectScale(context.m_mSimulation) * time.m_fElapsed;
     qSParticle* p = FirstParticle(*context.m_pTank);

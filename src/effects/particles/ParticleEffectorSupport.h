@@ -3,6 +3,7 @@
 // read from older float-ramp data.
 #pragma once
 
+#include "effects/ParticleEffector.h"
 #include "kernel/text/String.h"
 #include "maths/ControlPoint.h"
 #include "maths/Matrix.h"
@@ -42,10 +43,9 @@ inline qCVec3 CarryDirection(const qCMatrix4& m, const qCVec3& d)
 
 // The target position (the effect transform's translation) or a position of the effect carried
 // through the simulation matrix.
-inline qCVec3 TargetOrPoint(const qCMatrix4& simulation, const qCMatrix4& transform, bool useTarget,
-                            const qCVec3& position)
+inline qCVec3 TargetOrPoint(const qSParticleUpdateContext& context, bool useTarget, const qCVec3& position)
 {
-    return useTarget ? transform.GetTranslation() : CarryPoint(simulation, position);
+    return useTarget ? context.m_mTransform.GetTranslation() : CarryPoint(context.m_mSimulation, position);
 }
 
 // The length of the simulation matrix's third row.
