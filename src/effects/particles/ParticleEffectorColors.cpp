@@ -54,6 +54,13 @@ void qC3dParticleEffectorColorConstant::InitParticle(qSParticle& particle)
     SetParticleColor(particle, m_oColor);
 }
 
+bool qC3dParticleEffectorConstantColorTraverser::Visit(qIRsRuntime* runtime)
+{
+    if (runtime && runtime->GetTypeId() == qC3dParticleEffectorColorConstant::kTypeId)
+        static_cast<qC3dParticleEffectorColorConstant*>(runtime)->m_oColor = m_oColor;
+    return true;
+}
+
 // --- "Color ramp" -----------------------------------------------------------------------------
 
 qC3dParticleEffectorColorRampSettings::qC3dParticleEffectorColorRampSettings()

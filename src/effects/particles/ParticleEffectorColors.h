@@ -37,6 +37,17 @@ public:
     qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// Sets the cached colour of every "Color constant" runtime it visits (until its settings are
+// applied again); other runtimes are left alone and the traversal always goes on.
+class qC3dParticleEffectorConstantColorTraverser : public qIRsRuntimeTraverser
+{
+public:
+    explicit qC3dParticleEffectorConstantColorTraverser(const qCColor& color) : m_oColor(color) {}
+    bool Visit(qIRsRuntime* runtime) override;
+
+    qCColor m_oColor;
+};
+
 class qC3dParticleEffectorColorRampSettings : public qI3dParticleEffectorSetting
 {
     Q_META_CLASS(qC3dParticleEffectorColorRampSettings, 0x04BF3B3Du)

@@ -289,6 +289,29 @@ TEST(ParticleEffectorColors, ClassesAreRegisteredWithTheirTextsVersionsAndRuntim
     colorSettings.m_bActive = true;
     color.SetSettings(&colorSettings); // the same pointer copies nothing
     EXPECT_FALSE(color.m_bEnabled);
+
+    // A copy made by the meta class keeps the settings, the random state and the cached colour.
+    u32 seed = 5;
+    color.SetRandomState(&seed);
+    color.m_oColor = qCColor(0.1f, 0.2f, 0.3f, 0.4f);
+    const qIMetaClass* meta = qC3dParticleEffectorColorConstant::GetStaticMetaClass();
+    alignas(qC3dParticleEffectorColorConstant) unsigned char storage[sizeof(qC3dParticleEffectorColorConstant)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &color));
+    auto* copy = reinterpret_cast<qC3dParticleEffectorColorConstant*>(storage);
+    EXPECT_EQ(copy->GetSettings(), &colorSettings);
+    EXPECT_EQ(copy->m_pRandomState, &seed);
+    EXPECT_EQ(copy->m_oColor.m_fB, 0.3f);
+    copy->~qC3dParticleEffectorColorConstant();
+    color.SetRandomState(nullptr);
+    EXPECT_EQ(color.m_pRandomState, &GetSharedEffectorRandomState());
+
+    // The traverser reaches only colour-constant runtimes and never stops a traversal.
+    qC3dParticleEffectorAlphaConstant alpha;
+    qC3dParticleEffectorConstantColorTraverser paint(qCColor(0, 0, 1, 1));
+    EXPECT_TRUE(paint.Visit(&color));
+    EXPECT_TRUE(paint.Visit(&alpha));
+    EXPECT_EQ(color.m_oColor.m_fB, 1.0f);
+    EXPECT_EQ(color.m_oColor.m_fR, 0.0f);
     color.SetSettings(nullptr);
 }
 } // namespace ParticleEffectorColorsTest
