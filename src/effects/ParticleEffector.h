@@ -57,6 +57,8 @@ public:
     virtual void InitParticle(qSParticle&) {}
     virtual void Update(const qSParticleUpdateContext& context, const qSTime& time) = 0;
     virtual void Reset(bool) {}
+    // Null selects the shared effector random state.
+    void SetRandomState(u32* state) { m_pRandomState = state ? state : &GetSharedEffectorRandomState(); }
 
     bool m_bEnabled = true;
     u32* m_pRandomState = &GetSharedEffectorRandomState();

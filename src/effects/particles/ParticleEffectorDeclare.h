@@ -1,0 +1,21 @@
+// Declaration and registration shorthands for effector kinds whose runtime only adds Update.
+#pragma once
+
+#include "effects/ParticleEffector.h"
+
+#define Q_PARTICLE_EFFECTOR_RUNTIME(Class, TypeId)                                                 \
+    class Class : public qI3dParticleEffector                                                      \
+    {                                                                                              \
+        Q_META_CLASS(Class, TypeId)                                                                \
+                                                                                                   \
+    public:                                                                                        \
+        void Update(const qSParticleUpdateContext& context, const qSTime& time) override;          \
+    };
+
+// In a source file that includes meta/MetaClass.h: both meta classes of Name and NameSettings,
+// and the settings' GetRuntimeMetaClass.
+#define Q_PARTICLE_EFFECTOR_REGISTER(Name)                                                         \
+    Q_META_CLASS_REGISTER(Name##Settings, qI3dParticleEffectorSetting, MetaClassOption_None,        \
+                          &Name##Settings::_RegisterMembers)                                       \
+    Q_META_CLASS_REGISTER(Name, qI3dParticleEffector, MetaClassOption_None, nullptr)                \
+    qIMetaClass* Name##Settings::GetRuntimeMetaClass() const { return Name::GetStaticMetaClass(); }

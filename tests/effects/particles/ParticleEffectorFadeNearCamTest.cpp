@@ -1,0 +1,86 @@
+// Fading near the camera: inside, between and beyond the two distances, the degenerate intervals,
+// and nothing without a scene camera.
+#include "effects/particles/ParticleEffectorFadeNearCam.h"
+#include "effects/particles/ParticleEffectorTestSupport.h"
+
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ParticleEffectorFadeNearCamTest
+{
+using namespace ParticleEffectorTestSupport;
+
+bool EyeAtOrigin(const qSParticleUpdateContext&, qCVec3& eye)
+{
+    eye = qCVec3(0, 0, 0);
+    return true;
+}
+
+TEST(ParticleEffectorFadeNearCam, AlphaByDistanceToTheEye)
+{
+    EnsureMetaStarted();
+    struct Case
+    {
+        f32 inner, outer, distance, alpha;
+    };
+    // Alpha starts at 0.8 for every particle.
+    for (const Case& c : {Case{1, 3, 0.5f, 0}, Case{1, 3, 1, 0}, Case{1, 3, 2, 0.4f}, Case{1, 3, 2.5f, 0.6f},
+                          Case{1, 3, 3, 0.8f}, Case{1, 3, 10, 0.8f}, Case{3, 1, 2.9f, 0}, Case{3, 1, 3, 0.8f},
+                          Case{2, 2, 1.9f, 0}, Case{2, 2, 2, 0.8f}})
+    {
+        qCParticleTank tank;
+        qSParticle& p = tank.m_vParticles[tank.Allocate()];
+        p.m_v3Position = qCVec3(0, 0, c.distance) + qCVec3(4, 5, 6);
+        p.m_afColor[3] = 0.8f;
+        qC3dParticleEffectorFadeNearCam::Fade(tank, qCVec3(4, 5, 6), c.inner, c.outer);
+        EXPECT_NEAR(p.m_afColor[3], c.alpha, 1e-6f) << c.inner << ".." << c.outer << " at " << c.distance;
+    }
+
+    // Through Update: nothing without a source, the settings' interval with one.
+    qC3dParticleEffectorFadeNearCamSettings settings;
+    EXPECT_EQ(settings.m_oFadeInterval.m_fMin, 1.0f);
+    EXPECT_EQ(settings.m_oFadeInterval.m_fMax, 3.0f);
+    qC3dParticleEffectorFadeNearCam fade;
+    fade.SetSettings(&settings);
+    qCParticleTank tank;
+    qSParticle& p = tank.m_vParticles[tank.Allocate()];
+    p.m_v3Position = qCVec3(2, 0, 0);
+    qSParticleUpdateContext context;
+    context.m_pTank = &tank;
+    qSTime time;
+    const auto previous = qC3dParticleEffectorFadeNearCam::GetEyeSource();
+    qC3dParticleEffectorFadeNearCam::SetEyeSource(nullptr);
+    fade.Update(context, time);
+    EXPECT_EQ(p.m_afColor[3], 1.0f);
+    qC3dParticleEffectorFadeNearCam::SetEyeSource(&EyeAtOrigin);
+    fade.Update(context, time);
+    EXPECT_NEAR(p.m_afColor[3], 0.5f, 1e-6f);
+    qC3dParticleEffectorFadeNearCam::SetEyeSource(previous);
+    fade.SetSettings(nullptr);
+}
+
+TEST(ParticleEffectorFadeNearCam, StoredFormAndRegistration)
+{
+    EnsureMetaStarted();
+    qC3dParticleEffectorFadeNearCamSettings settings;
+    settings.m_oFadeInterval.Set(0.5f, 4.0f);
+    settings.m_bActive = false;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeObject(settings, nullptr));
+    qC3dParticleEffectorFadeNearCamSettings back;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeObject(back, nullptr));
+    EXPECT_FALSE(back.m_bActive);
+    EXPECT_EQ(back.m_oFadeInterval.m_fMax, 4.0f);
+
+    qIMetaClass* meta = FindMetaClassById(0x0C16074Du);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_STREQ(meta->GetLabel().CStr(), "Fade Near Cam");
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 0u);
+    EXPECT_EQ(back.GetRuntimeMetaClass()->GetTypeId(), 0x0C16074Cu);
+}
+} // namespace ParticleEffectorFadeNearCamTest
