@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "effects/particles/ParticleEffectorSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/BuiltinReflection.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
