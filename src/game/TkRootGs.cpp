@@ -4,7 +4,18 @@
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkUiResources.h"
+#include "audio_video/VideoGs.h"
+#include "game_framework/InputKeys.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/game_states/ModalMessageGs.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UIWindow.h"
 #include "app/CommandLine.h"
+#include "app/Engine.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"
@@ -20,11 +31,54 @@
 
 #include <cstring>
 
+namespace
+{
+
+const char* const kFrontPhaseNames[] = {"splash videos", "boot loading", "engagement asked again", "engagement allowed",
+                                        "engaged", "data loading screen", "player data", "main menu"};
+} // namespace
+
 qCTkRootGs::qCTkRootGs()
+    : m_aMessageKeys{{qSInputKeyCode::Return, 0}, {qSInputKeyCode::Escape, 0}, {qSInputKeyCode::Up, 0},
+                     {qSInputKeyCode::Down, 0},   {qSInputKeyCode::Left, 0},   {qSInputKeyCode::Right, 0}}
 {
     s_pInstance = this;
     m_oScene.SetSceneName("Tk Root Settings"_qs);
     m_oScene.CreateContexts();
+    static const char* const names[] = {"Navigate Validate", "Navigate Cancel", "Navigate Up",
+                                        "Navigate Down",     "Navigate Left",   "Navigate Right"};
+    for (u32 i = 0; i < std::size(names); ++i)
+    {
+        m_aMessageKeys[i].SetName(names[i]);
+        m_aMessageKeys[i].SetPriority(qTkUiResources::kMenuKeyPriority);
+        m_aMessageKeys[i].SetExclusive(true);
+    }
+    m_oBootLoading.m_pName = "boot";
+    m_oDataLoading.m_pName = "data";
+    for (u32 i = 0; i < qTkUiResources::kSplashCount; ++i)
+    {
+        const qSTkSplashVideo& splash = qTkUiResources::GetSplashVideo(i);
+        auto* video = new qCVideoGs(splash.m_oVideo, splash.m_oMusic);
+        video->m_rMaterial = qTkUiResources::GetVideoMaterial();
+        video->m_fMinimumTime = kSplashMinimumTime;
+        video->m_uConversionMode = 1;
+        GetIntroQueue().Append(video);
+    }
+}
+
+qCUIWindow* qCTkRootGs::FindLayer(u32 id)
+{
+    if (qCGameUiDesktop* desktop = FindGameUiDesktop())
+        return desktop->GetLayer(id);
+    return GetRootWindow();
+}
+
+qSUIRect qCTkRootGs::GetLayerRect()
+{
+    if (qCGameUiDesktop* desktop = FindGameUiDesktop())
+        return desktop->GetMainRect();
+    qCUIWindow* root = GetRootWindow();
+    return root ? root->GetRect() : qSUIRect();
 }
 
 qCTkRootGs::~qCTkRootGs()
@@ -89,43 +143,264 @@ void qCTkRootGs::UnloadLevels()
     levels.UnloadAll();
 }
 
-void qCTkRootGs::Enter(const qSTime& time)
+bool qCTkRootGs::PushSampleScreen()
 {
-    qIGameState::Enter(time);
-    m_uFrames = 0;
-    m_bStartLevelRequested = false;
-    m_oTimedScreenshots.ReadSwitch(qSApplicationArgs::GetInstance());
-    m_oLoggedTimes.ReadSwitch(qSApplicationArgs::GetInstance());
-    m_oScene.SetGame(GetGame());
-    m_oScene.InstallScenePartitions();
-    m_oScene.TimedStartGame();
-    m_pRootLevel = RequestRootLevel();
-    // Until the menus come, a root level marked as the UI sample's shows its test screen.
-    if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
+    const auto* record = static_cast<qCLevelRecord*>(m_pRootLevel);
+    if (!record)
+        return false;
+    // A root level marked as the UI sample's shows its test screen.
+    if (record->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
         PushChild(new qCTkTestScreenGs());
-    else if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiElementsSampleGo::kTypeId))
+    else if (record->m_oLevel.FindGoOfClass(qCUiElementsSampleGo::kTypeId))
         PushChild(new qCTkElementsScreenGs());
     // The engine-menus sample's mark: the engine's start-up road and menus run above the root.
-    else if (m_pRootLevel &&
-             static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCEngineMenusSampleGo::kTypeId))
+    else if (record->m_oLevel.FindGoOfClass(qCEngineMenusSampleGo::kTypeId))
     {
         auto* menus = new qCTkEngineMenusRootGs();
         menus->SetScene(&m_oScene);
         PushChild(menus);
     }
+    else
+        return false;
+    m_bSampleScreen = true;
+    return true;
 }
 
-void qCTkRootGs::OnUncovering(const qSTime&)
+void qCTkRootGs::Enter(const qSTime& time)
 {
-    // The engine menus' root closing (its main menu quit) ends the game.
-    if (GetChild() && GetChild()->GetMetaClass() == qCTkEngineMenusRootGs::GetStaticMetaClass())
-        MarkClosing();
+    const qSApplicationArgs* args = qSApplicationArgs::GetInstance();
+    // The program's own start (an engine with its main window) goes through the front door; a root
+    // made without one (tools, tests) loads the root level at once, as "-skipmenus" does.
+    const bool program = qIEngine::HasInstance() && qIEngine::GetInstance()->GetMainWindow();
+    m_bFrontDoor = (program || s_bFrontDoorWithoutWindow) && !FindArgumentValue(args, "-skipmenus") &&
+                   !FindArgumentValue(args, "-withlevel=");
+    m_uFrames = 0;
+    m_bStartLevelRequested = false;
+    m_bSampleScreen = false;
+    m_oTimedScreenshots.ReadSwitch(args);
+    m_oLoggedTimes.ReadSwitch(args);
+    m_oScene.SetGame(GetGame());
+    m_oScene.InstallScenePartitions();
+    if (!m_bFrontDoor)
+    {
+        qIGameState::Enter(time);
+        m_oScene.TimedStartGame();
+        m_pRootLevel = RequestRootLevel();
+        PushSampleScreen();
+        return;
+    }
+    qCGameStateStack::SetLogChanges(true);
+    qCConsolesRootGs::Enter(time);
+    qTkUiResources::ReportMissing();
+    SetUpFrontDoor();
+    m_oScene.TimedStartGame();
+    m_iFrontPhase = Front_Splashes;
+    qLogInfo("Root: the front door opens (splash videos, boot loading, engagement, player data, main menu)");
+    StartIntros();
+}
+
+void qCTkRootGs::SetUpFrontDoor()
+{
+    qCUIWindow* menu = FindLayer(qTkUiResources::kMenuLayer);
+    const qSUIRect rect = GetLayerRect();
+    SetEngagementDesc(qSEngagementDesc(&m_oScene, menu, qTkUiResources::GetEngagementLevel(), rect));
+    SetEngagementModalDesc(
+        qSEngagementDesc(&m_oScene, FindLayer(qTkUiResources::kWarnMessageLayer), qTkUiResources::GetEngagementModalLevel(), rect));
+
+    m_oBootLoading.m_dLoad = qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&qCTkRootGs::OnBootShown>(this);
+    m_oBootLoading.m_dFinished = qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&qCTkRootGs::OnBootFinished>(this);
+    m_oBootLoading.Setup(&m_oScene, GetRootWindow());
+    m_oBootLoading.m_bShowProgress = true;
+    m_oBootLoading.m_fGaugeSpan = kBootGaugeSpan;
+    m_oDataLoading.m_dLoad = qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&qCTkRootGs::OnDataShown>(this);
+    m_oDataLoading.Setup(&m_oScene, GetRootWindow());
+    m_oDataLoading.m_bShowProgress = true;
+    m_oDataLoading.m_fGaugeSpan = kDataGaugeSpan;
+
+    qCModalSystemMessageGs::SetWindowDesc(&m_oScene, qTkUiResources::GetSystemMessageLevel(),
+                                          FindLayer(qTkUiResources::kWarnMessageLayer), rect,
+                                          qCTDelegate<void(u32)>::FromMember<&qCTkRootGs::OnMessagePause>(this));
+    qCModalSystemMessageGs::SetKeys(&m_aMessageKeys[0], &m_aMessageKeys[1]);
+    qCModalSystemMessageGs::SetNavigationKeys(&m_aMessageKeys[2], &m_aMessageKeys[3], &m_aMessageKeys[5],
+                                              &m_aMessageKeys[4]);
+}
+
+void qCTkRootGs::OnMessagePause(u32 open)
+{
+    // The messages' keys take their keys only while one is open: play keeps them otherwise.
+    m_iOpenMessages += open ? 1 : -1;
+    for (qCInputKeyAction& key : m_aMessageKeys)
+        if (m_iOpenMessages > 0 && !key.IsRegistered())
+            key.Register();
+        else if (m_iOpenMessages <= 0 && key.IsRegistered())
+            key.Unregister();
+    if (m_iOpenMessages < 0)
+        m_iOpenMessages = 0;
+    // Menus that pause the game themselves keep it as it is.
+    if (GetStack() && (GetStack()->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) || !m_pRootLevel))
+        return;
+    m_oScene.SetPaused(open != 0);
+}
+
+void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)
+{
+    m_pRootLevel = RequestRootLevel();
+    qTkMenuMusic::RestartMainMenuMusic(&m_oScene);
+    qTkMenuMusic::SetMusicSequence(&m_oScene, 0.0f);
+}
+
+void qCTkRootGs::OnBootFinished(const qSLoadingScreenArgs&)
+{
+    m_iFrontPhase = Front_EngagementAllowed;
+    qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+    // A sample's root level shows its own screens instead of the game's menus.
+    if (PushSampleScreen())
+        return;
+    SetReadyForEngagement();
+}
+
+void qCTkRootGs::OnWaitForEngagement(bool fromBoot)
+{
+    if (!fromBoot)
+        m_iFrontPhase = Front_EngagementAgain;
+}
+
+void qCTkRootGs::OnEngaged(const qSTime&)
+{
+    m_iFrontPhase = Front_Engaged;
+    qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+    m_oDataLoading.Show(0.0f, true);
+}
+
+void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
+{
+    m_iFrontPhase = Front_DataLoad;
+    // Slot saves are not written yet: every start is a new progression.
+    qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext();
+    qLogInfo("Root: player data: no save yet in %s, a new progression", GetSavesManager().GetFolder().CStr());
+    if (saves)
+        saves->SetLoaded(true);
+    m_iFrontPhase = Front_MainMenu;
+    qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+    // Without its description the indicator stays off.
+    if (!m_oNowSavingHolder.IsLoaded() &&
+        m_oNowSavingHolder.Load(&m_oScene, qTkUiResources::GetNowSavingLevel(), FindLayer(qTkUiResources::kNowSavingLayer),
+                                GetLayerRect()))
+    {
+        qCUIWindow* window = m_oNowSavingHolder.GetWindow();
+        window->Show(false, true);
+        m_oNowSaving.Bind(window, window->FindDescendantOf<qCUILabel>("SAVE_ICON_LABEL"_qs));
+    }
+    if (!GetChild() && !GetPendingChild())
+        PushChild(new qCTkMainMenuGs());
+    m_oDataLoading.Stop();
+}
+
+qCModalSystemMessageGs* qCTkRootGs::NewMessage() const
+{
+    return new qCTkModalSystemMessageGs();
+}
+
+void qCTkRootGs::ShowPadDisconnected(const qSPadStatusInfo& info)
+{
+    // An OK-only message: it shows no back prompt.
+    qCConsolesRootGs::ShowPadDisconnected(info);
+    qTkMenus::PlayUiEffect(19);
+    qLogInfo("Root: the master bus pauses while the pad message is open");
+    m_bPausedByPadMessage = true;
+}
+
+void qCTkRootGs::OnPadMessageClosed()
+{
+    qCConsolesRootGs::OnPadMessageClosed();
+    qLogInfo("Root: the master bus resumes");
+    m_bPausedByPadMessage = false;
+}
+
+void qCTkRootGs::OnCovered(const qSTime&)
+{
+    if (GetChild() && GetChild()->GetMetaClass()->GetTypeId() == qCEngagementGs::kTypeId)
+        m_bEngagementLogoPending = true;
+}
+
+void qCTkRootGs::ShowEngagementLogo()
+{
+    if (!m_bEngagementLogoPending)
+        return;
+    qCEngagementGs* engagement = GetEngagementState();
+    if (!engagement || !engagement->GetWindow())
+    {
+        m_bEngagementLogoPending = engagement != nullptr;
+        return;
+    }
+    qCTkGame::ShowLocalisedVariant(engagement->GetWindow(), "LOGO"_qs);
+    m_bEngagementLogoPending = false;
+}
+
+void qCTkRootGs::OnUncovering(const qSTime& time)
+{
+    if (!m_bFrontDoor || m_bSampleScreen)
+    {
+        // The engine menus' root closing (its main menu quit) ends the game.
+        if (GetChild() && GetChild()->GetMetaClass() == qCTkEngineMenusRootGs::GetStaticMetaClass())
+            MarkClosing();
+        return;
+    }
+    // After start-up the base closes the root when the state on it leaves (not when a second
+    // engagement request closed it).
+    const bool menuLeaving = GetChild() && GetChild()->GetMetaClass() == qCTkMainMenuGs::GetStaticMetaClass();
+    qCConsolesRootGs::OnUncovering(time);
+    if (menuLeaving && IsClosing())
+        qLogInfo("Root: the main menu closed; the game ends");
+}
+
+void qCTkRootGs::Update(const qSTime& time)
+{
+    if (m_bFrontDoor)
+        qCConsolesRootGs::Update(time);
+}
+
+void qCTkRootGs::FrontPhaseStep(const qSTime& time)
+{
+    const f32 dt = time.m_fElapsed;
+    switch (m_iFrontPhase)
+    {
+    case Front_Splashes:
+        if (GetPhase() == Phase_WaitReadyForEngage)
+        {
+            m_iFrontPhase = Front_BootLoading;
+            qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+            m_oBootLoading.Show(0.5f, false);
+        }
+        break;
+    case Front_BootLoading:
+        m_oBootLoading.Update(dt);
+        break;
+    case Front_EngagementAgain:
+        m_iFrontPhase = Front_EngagementAllowed;
+        SetReadyForEngagement();
+        break;
+    case Front_Engaged:
+        m_iFrontPhase = Front_DataLoading;
+        break;
+    case Front_DataLoading:
+    case Front_DataLoad:
+        m_oDataLoading.Update(dt);
+        break;
+    default:
+        break;
+    }
 }
 
 void qCTkRootGs::Leave(const qSTime& time)
 {
     qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
     m_pRootLevel = nullptr;
+    m_oBootLoading.Unload();
+    m_oDataLoading.Unload();
+    m_oNowSaving.Bind(nullptr, nullptr);
+    if (m_oNowSavingHolder.IsLoaded())
+        m_oNowSavingHolder.Unload();
     m_oDebugView.Detach();
     m_oScenePass.Detach();
     if (qCRenderPipeline* pipeline = MainPipeline(); pipeline && pipeline == m_pScenePipeline)
@@ -136,13 +411,30 @@ void qCTkRootGs::Leave(const qSTime& time)
     m_pScenePipeline = nullptr;
     m_oScene.TimedStopGame();
     UnloadLevels();
-    qIGameState::Leave(time);
+    if (!m_bFrontDoor)
+    {
+        qIGameState::Leave(time);
+        return;
+    }
+    for (qCInputKeyAction& key : m_aMessageKeys)
+        if (key.IsRegistered())
+            key.Unregister();
+    qCModalSystemMessageGs::GetSettings() = qSModalMessageSettings();
+    qCConsolesRootGs::Leave(time);
+    qCGameStateStack::SetLogChanges(false);
 }
 
 void qCTkRootGs::PostUpdate(const qSTime& time)
 {
-    qIGameState::PostUpdate(time);
-    GetSavesManager().Update(time);
+    if (m_bFrontDoor)
+    {
+        qCConsolesRootGs::PostUpdate(time);
+        ShowEngagementLogo();
+        FrontPhaseStep(time);
+        m_oNowSaving.Update(time.m_fElapsed);
+    }
+    else
+        GetSavesManager().Update(time);
     ++m_uFrames;
     // The render module comes with the first window: the debug view joins it once it is there.
     if (!m_oDebugView.IsAttached())
@@ -176,9 +468,9 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
         m_oTimedScreenshots.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
         // After the frame's own lines: a test waiting for the time has them all.
         m_oLoggedTimes.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
-        // Until the menus and the play state come, the root asks for the first play level once the
-        // root settings have entered the scene.
-        if (!m_bStartLevelRequested && m_oScene.GetRootSettings())
+        // Off the front door the root asks for the first play level once the root settings have
+        // entered the scene.
+        if (!m_bFrontDoor && !m_bStartLevelRequested && m_oScene.GetRootSettings())
         {
             m_bStartLevelRequested = true;
             m_oScene.RequestLevel(0);
@@ -186,4 +478,4 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     }
 }
 
-Q_META_CLASS_REGISTER(qCTkRootGs, qIGameState, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkRootGs, qCConsolesRootGs, MetaClassOption_NoCopy, nullptr)

@@ -19,11 +19,15 @@ command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"
 time_mark_step=0.1
 time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_step" 600)"
 
+# The root level loads at once, without the game's front door (splash videos, engagement, main
+# menu), unless a test that walks the front door clears this.
+start_switches="-skipmenus"
+
 # start_program <program> [argument...]: starts it, marking game times, and waits (at most a
 # minute) for its main window.
 start_program() {
     out=$(mktemp)
-    "$@" "$time_mark_switch" > "$out" 2>&1 &
+    "$@" $start_switches "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break

@@ -91,7 +91,7 @@ run() {
     # program still loading, before it handles the signal (a background job starts with SIGINT
     # ignored), which then runs on forever.
     : > "$out"
-    env "$@" "$program" -cmdline -logtimeat="$seconds" > "$out" 2>&1 &
+    env "$@" "$program" -cmdline -skipmenus -logtimeat="$seconds" > "$out" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ]; do
         missing=0

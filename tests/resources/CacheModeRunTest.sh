@@ -45,7 +45,7 @@ mkdir -p "$work/home" "$work/config" "$work/share" "$work/runtime"
 chmod 700 "$work/runtime"
 cd "$work" || fail "no work folder"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime" \
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" -cmdline -usecache -logtimeat=9 > "$out" 2>&1 &
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" -cmdline -skipmenus -usecache -logtimeat=9 > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
 while kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt 150 ]; do

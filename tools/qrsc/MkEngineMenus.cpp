@@ -6,6 +6,7 @@
 // screen with its rows' zone and the option row every row kind loads. Texts come from
 // "Texts\EngineMenus~GAM.csv" (mklang), the splash picture is the data root's "Ui\Splash.png".
 #include "SampleRoot.h"
+#include "SampleUi.h"
 
 #include "game_framework/GameLevel.h"
 #include "samples/EngineMenusSampleGo.h"
@@ -31,33 +32,17 @@ const qCColor kButtonColour = {0.8f, 0.5f, 0.15f, 1.0f};
 template <class T = qC2dElementDesc>
 T* Element(const char* name, f32 x, f32 y, f32 w, f32 h)
 {
-    auto* desc = new T();
-    desc->m_sName = qCTString<>(name);
-    desc->m_fPositionX = x;
-    desc->m_fPositionY = y;
-    desc->m_fPivotX = desc->m_fPivotY = 0.0f;
-    desc->m_fSizeX = w;
-    desc->m_fSizeY = h;
-    return desc;
+    return SampleElement<T>(name, x, y, w, h);
 }
 
 qC2dPictureDesc* Panel(const char* name, f32 x, f32 y, f32 w, f32 h, const qCColor& colour)
 {
-    auto* panel = Element<qC2dPictureDesc>(name, x, y, w, h);
-    panel->m_oTexture = qCResourceRef("Ui"_qs, "Panel.png"_qs);
-    panel->m_cColor = colour;
-    return panel;
+    return SamplePanel(name, x, y, w, h, colour);
 }
 
-// A label with a sentence of the menus' texts (or a fixed text when id is null).
 qC2dLabelDesc* Label(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.06f)
 {
-    auto* label = Element<qC2dLabelDesc>(name, x, y, w, h);
-    if (id)
-        label->m_oSentence.Set(qCTStringRef<>(Sample::kTextArchive), qCTStringRef<>(Sample::kTextFile),
-                               qCTStringRef<>(id));
-    label->m_oStyle.m_fRelativeHeight = height;
-    return label;
+    return SampleLabel(name, Sample::kTextArchive, Sample::kTextFile, id, x, y, w, h, height);
 }
 
 // A navigable frame holding a coloured panel, a game button listening to it and its label.

@@ -57,6 +57,7 @@ int MakeUiSample(int argc, char** argv);
 int MakeNavigationSample(int argc, char** argv);
 int MakeUiElements(int argc, char** argv);
 int MakeEngineMenusSample(int argc, char** argv);
+int MakeMenus(int argc, char** argv);
 int MakeLangFamily(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
@@ -76,7 +77,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -300,6 +301,8 @@ int main(int argc, char** argv)
         return MakeUiElements(argc, argv);
     if (std::strcmp(argv[1], "mkenginemenus") == 0)
         return MakeEngineMenusSample(argc, argv);
+    if (std::strcmp(argv[1], "mkmenus") == 0)
+        return MakeMenus(argc, argv);
     if (std::strcmp(argv[1], "mklang") == 0)
         return MakeLangFamily(argc, argv);
     if (std::strcmp(argv[1], "mkaudio") == 0)

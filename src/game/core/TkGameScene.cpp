@@ -574,9 +574,9 @@ bool qCTkGameScene::UnmakeEntityRender()
 bool qCTkGameScene::MakeLoadingScreen()
 {
     m_oLoadingScreen.Setup(qCTStringRef<qChar>(kLevelLoadingScreen),
-                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingTakeOver>(this),
-                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingHandOver>(this),
-                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingDone>(this));
+                           qCTkSceneLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingTakeOver>(this),
+                           qCTkSceneLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingHandOver>(this),
+                           qCTkSceneLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingDone>(this));
     return true;
 }
 

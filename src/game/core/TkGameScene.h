@@ -7,7 +7,7 @@
 #pragma once
 
 #include "game/hud/TkHud.h"
-#include "game/screens/TkLoadingScreen.h"
+#include "game/screens/TkSceneLoadingScreen.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
 #include "game_framework/Statistics.h"
@@ -126,7 +126,7 @@ public:
     qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
-    qCTkLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
+    qCTkSceneLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
 
     // The player's character controller registers as it activates and leaves as it deactivates.
     // Registering takes its entity's place as the respawn point (unless a respawn keeps the old
@@ -400,7 +400,7 @@ private:
     qCTkHud m_oHud;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
     qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
-    qCTkLoadingScreen m_oLoadingScreen;
+    qCTkSceneLoadingScreen m_oLoadingScreen;
 
     qCTkRootSettingsGo* m_pRootSettings = nullptr;
     qCTkInGameSettingsGo* m_pInGameSettings = nullptr;

@@ -11,6 +11,7 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkAggro.h"
+#include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"

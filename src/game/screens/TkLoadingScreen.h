@@ -1,57 +1,136 @@
-// The least form of the game's loading screen: set up with its description and the three
-// callbacks of its display, shown from the start. With no picture to fade, every update while it
-// is shown takes the pending level request over (the first callback) and hands it on (the second);
-// the third is kept. The loading screen's windows come with the game's screens.
+// The game's loading screen: a described window ("Menus\LoadingScreen.level.ot") shown over the
+// UI while a blocking load runs. Its owners (the root state's boot and data screens, the main
+// menu) show it, update it each frame, and are called back when it is fully shown (to start the
+// load) and when it has finished. While a load blocks the main loop the engine calls its render
+// hook at most every 50 ms: the six-frame icon animates, the gauge follows the load progress and
+// the sound system keeps running. Showing it starts the loading music; finishing stops it.
 #pragma once
 
-#include "kernel/containers/Delegate.h"
-#include "kernel/text/String.h"
+#include "app/Engine.h"
+#include "ui/game_states/LoadingScreen.h"
 
-class qCTkLoadingScreen
+class qCTkGameScene;
+class qCTkRootSettingsGo;
+class qCUIGauge;
+class qCUILabel;
+class qCUIPicture;
+class qCGameScene;
+
+class qCTkLoadingScreen : public qCGameLoadingScreen
 {
 public:
-    using Callback = qCTDelegate<void()>;
+    static constexpr u32 kIconFrameCount = 6;
+    static constexpr f32 kIconStepTime = 0.2f;
+    static constexpr f32 kIconPauseTime = 0.5f;
+    // Levels 0 to 14 have their own loading picture and zone name.
+    static constexpr u32 kPlayLevelCount = 15;
 
-    void Setup(const qCTStringRef<qChar>& description, const Callback& takeOver, const Callback& handOver,
-               const Callback& done)
-    {
-        m_sDescription.Assign(description);
-        m_oTakeOver = takeOver;
-        m_oHandOver = handOver;
-        m_oDone = done;
-        m_bSetUp = true;
-        m_bShown = true;
-    }
-    void Uninit()
-    {
-        m_oTakeOver = m_oHandOver = m_oDone = Callback();
-        m_bSetUp = false;
-        m_bShown = false;
-    }
-    bool IsSetUp() const { return m_bSetUp; }
-    bool IsShown() const { return m_bShown; }
-    const qCTString<qChar>& GetDescription() const { return m_sDescription; }
-    void StartFadeIn(float seconds)
-    {
-        (void)seconds;
-        m_bShown = true;
-    }
-    void ShowAtOnce() { m_bShown = true; }
-    void Finish() { m_bShown = false; }
-    void Update(float elapsed)
-    {
-        (void)elapsed;
-        if (!m_bShown)
-            return;
-        m_oTakeOver();
-        m_oHandOver();
-    }
+    using PreLoadCallback = qCTDelegate<void(f32)>;
+
+    qCTkLoadingScreen();
+    qCTkLoadingScreen(const qCTkLoadingScreen&) = default;
+    qCTkLoadingScreen& operator=(const qCTkLoadingScreen&) = default;
+    ~qCTkLoadingScreen() override;
+
+    // Loads the description under parent against the game UI desktop's rect (the parent's without
+    // one), hidden, and finds its elements. The scene is the one the description loads into and
+    // whose root settings give the level picture.
+    void Setup(qCTkGameScene* scene, qCUIWindow* parent, const qSResourcePath& description);
+    // The same with "Menus\LoadingScreen.level.ot".
+    void Setup(qCTkGameScene* scene, qCUIWindow* parent);
+    // Fades in over fadeIn seconds (at once for 0 or while s_bShowLoadingAtOnce is set) and arms
+    // the load, which starts fadeIn + 0.1 s later; manual: the owner stops the screen itself.
+    void Show(f32 fadeIn, bool manualFinish);
+    // True from the frame on which the load has started.
+    bool Update(const f32& dt);
+    void Stop() override { Finish(); }
+    // The render hook during a blocking load.
+    void RenderLoadingFrame(const qIEngine::qSLoadingProgressDraw& frame);
+    // The hook's icon and gauge step over dt seconds at the engine's load progress.
+    void StepIndicators(f32 dt, f32 progress);
+    // The gauge, its bar and the icon's frames (Setup finds them in the description).
+    void BindIndicators(qCUIGauge* gauge, qCUIWindow* progressBar, qCUIWindow* const frames[kIconFrameCount]);
+    void Finish();
+    void Unload();
+    // After a finish with m_bFadeOutAfterFinish: fades the window out over one second of frames.
+    void UpdateFadeOut(f32 dt);
+
+    static void SetShowLoadingAtOnce(bool atOnce) { s_bShowLoadingAtOnce = atOnce; }
+    static bool IsShowLoadingAtOnce() { return s_bShowLoadingAtOnce; }
+
+    bool IsActive() const { return m_bActive; }
+    bool IsFinished() const { return m_bFinished; }
+    bool IsLoadStarted() const { return m_bLoadStarted; }
+    bool IsHookRegistered() const { return m_bHookRegistered; }
+    f32 GetStartDelay() const { return m_fStartDelay; }
+    u32 GetHookCalls() const { return m_uHookCalls; }
+    u32 GetShownIconFrame() const { return m_uShownIconFrame; }
+    f32 GetIconStepTimer() const { return m_fIconStepTimer; }
+    f32 GetIconPauseTimer() const { return m_fIconPauseTimer; }
+    qCUIGauge* GetGauge() const { return m_pGauge; }
+    qCUIWindow* GetProgressBar() const { return m_pProgressBar; }
+    qCUIWindow* GetIconFrame(u32 i) const { return i < kIconFrameCount ? m_apIconFrames[i] : nullptr; }
+    qCUILabel* GetLevelName() const { return m_pLevelName; }
+    const qCTkRootSettingsGo* GetRootSettings() const { return m_pRootSettings; }
+
+    PreLoadCallback m_oPreLoadCallback;
+    f32 m_fGaugeSpan = 0.0f;
+    bool m_bHold = false;
+    bool m_bAutoFinish = true;
+    bool m_bPreLoadStep = false;
+    bool m_bShowProgress = false;
+    bool m_bFadeOutAfterFinish = false;
+    bool m_bUseSavedLevel = false;
+    bool m_bUseSettingsLevel = false;
+    // The level the saved game continues on; none until the saves say.
+    u32 m_uSavedLevel = 22;
+    // The game's own label for its log lines ("boot", "data"…).
+    const char* m_pName = "loading screen";
 
 private:
-    qCTString<qChar> m_sDescription;
-    Callback m_oTakeOver;
-    Callback m_oHandOver;
-    Callback m_oDone;
-    bool m_bSetUp = false;
-    bool m_bShown = false;
+    static void Hook(void* self, const qIEngine::qSLoadingProgressDraw& frame);
+    void RemoveHook();
+    void TimedFinish();
+    void ShowLevel();
+
+    qCTkGameScene* m_pScene = nullptr;
+    qCUIPicture* m_pBackground = nullptr;
+    qCUIWindow* m_pLoadingIcon = nullptr;
+    qCUIWindow* m_apIconFrames[kIconFrameCount] = {};
+    qCUILabel* m_pLevelName = nullptr;
+    qCUIWindow* m_pLevelNameBg = nullptr;
+    i32 m_iIconFrame = 0;
+    u32 m_uShownIconFrame = 0;
+    f32 m_fIconStepTimer = 0.0f;
+    f32 m_fIconPauseTimer = 0.0f;
+    f32 m_fProgressBase = 0.0f;
+    f32 m_fLastProgress = 0.0f;
+    qCUIWindow* m_pProgressBar = nullptr;
+    qCUIGauge* m_pGauge = nullptr;
+    bool m_bFinished = false;
+    bool m_bLoadStarted = false;
+    bool m_bFadeOutHold = false;
+    bool m_bManualFinish = false;
+    bool m_bActive = false;
+    bool m_bHookRegistered = false;
+    // Set by Finish: the fade-out after it is pending.
+    bool m_bSkipNextRender = false;
+    f32 m_fShownTime = 0.0f;
+    f32 m_fStartDelay = 0.0f;
+    // Hook calls since Show (reported at Finish).
+    u32 m_uHookCalls = 0;
+    const qCTkRootSettingsGo* m_pRootSettings = nullptr;
+    static inline bool s_bShowLoadingAtOnce = false;
 };
+
+// The menus' music: sound objects of the root state's scene by name. Each change is logged; a
+// missing object changes nothing else.
+namespace qTkMenuMusic
+{
+void StartLoadingMusic(qCGameScene* scene);
+void StopLoadingMusic(qCGameScene* scene);
+// "music_sequence" on "MAINMENU": 0 while the root level loads, 1 in the main menu.
+void SetMusicSequence(qCGameScene* scene, f32 value);
+void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);
+void RestartMainMenuMusic(qCGameScene* scene);
+} // namespace qTkMenuMusic

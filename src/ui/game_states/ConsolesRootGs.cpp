@@ -52,6 +52,11 @@ void qCConsolesRootGs::DetectPads()
     qCInputPadManager::Get().DetectPads(false);
 }
 
+qCModalSystemMessageGs* qCConsolesRootGs::NewMessage() const
+{
+    return new qCModalSystemMessageGs();
+}
+
 void qCConsolesRootGs::UpdateSaves(const qSTime& time)
 {
     GetSavesManager().Update(time);
@@ -201,7 +206,7 @@ void qCConsolesRootGs::PushEngagementModal(const qSTime&)
 qCModalSystemMessageGs* qCConsolesRootGs::OpenMessage(const qCTString<>& title, const qCTString<>& message,
                                                       const qCTDelegate<void(qCModalSystemMessageGs*, bool)>& closed)
 {
-    auto* state = new qCModalSystemMessageGs();
+    qCModalSystemMessageGs* state = NewMessage();
     state->SetTexts(title, message, qCModalSystemMessageGs::Kind_OkOnly);
     state->m_dResult = closed;
     return state;

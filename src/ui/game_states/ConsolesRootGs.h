@@ -103,6 +103,8 @@ protected:
     virtual void DetectPads();
     // The saves manager's per-frame update; a root that updates it elsewhere leaves this empty.
     virtual void UpdateSaves(const qSTime& time);
+    // The message state the pad and profile messages use; the game's own class where it has one.
+    virtual qCModalSystemMessageGs* NewMessage() const;
 
 private:
     qCEngagementGs* CreateEngagement(const qSEngagementDesc& desc) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TkPlayerTestSupport.h"
+#include "entity/EntityCpntEnhancedState.h"
 
 #include "game/player/TkCharacterPhysic.h"
 #include "physics/BulletWorld.h"

@@ -1,4 +1,5 @@
 #include "app/SettingsTestSupport.h"
+#include "entity/Entity.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/GpnQueries.h"

@@ -2,6 +2,7 @@
 // from the layouts that store it and keeps its default in older ones (retired fields read and
 // dropped); the four in level files of both formats at every layout, and the level loaders' fuzz
 // seeds of them.
+#include "TkLevelReadBack.h"
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"

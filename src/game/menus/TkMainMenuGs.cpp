@@ -1,0 +1,325 @@
+#include "game/menus/TkMainMenuGs.h"
+
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkUiResources.h"
+#include "game/screens/TkLoadingScreen.h"
+#include "game_framework/InputKeys.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "ui/LocalText.h"
+#include "ui/toolkit/UILabel.h"
+
+Q_META_CLASS_REGISTER(qCTkMainMenuGs, qCGameMainMenuGs, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+
+// Above, main and below variants by row; null where a row has none.
+const char* const kRowNames[3][qCTkMainMenuGs::RowCount] = {
+    {"MAIN_BT_CONTINUE_TOP", "MAIN_BT_NEW_TOP", "MAIN_BT_LOAD_TOP", "MAIN_BT_SETTINGS_TOP", "MAIN_BT_CREDIT_TOP",
+     nullptr, nullptr},
+    {"MAIN_BT_CONTINUE", "MAIN_BT_NEW", "MAIN_BT_LOAD", "MAIN_BT_SETTINGS", "MAIN_BT_CREDIT", "MAIN_BT_QUIT",
+     "MAIN_BT_CHEAT_SELECT_SAVE"},
+    {nullptr, "MAIN_BT_NEW_DOWN", "MAIN_BT_LOAD_DOWN", "MAIN_BT_SETTINGS_DOWN", "MAIN_BT_CREDIT_DOWN",
+     "MAIN_BT_QUIT_DOWN", nullptr},
+};
+enum : u32
+{
+    Above = 0,
+    Main = 1,
+    Below = 2
+};
+
+const qCColor kEnabledColour = {1.0f, 1.0f, 1.0f, 1.0f};
+const qCColor kDisabledColour = {0.5f, 0.5f, 0.5f, 1.0f};
+const qCColor kDebugSelectedColour = {0.46f, 0.26f, 0.16f, 1.0f};
+
+void ShowNow(qCUIWindow* window, bool visible)
+{
+    if (window)
+        window->Show(visible, true);
+}
+
+// A sentence of the menus' texts in the current language; the id itself when missing.
+qCTString<> MenuText(const char* id)
+{
+    qCLocalTextRef text{qCTStringRef<>(qTkUiResources::kTextArchive), qCTStringRef<>(qTkUiResources::kTextFile)};
+    text.Resolve();
+    const qCLocalText* table = text.Get();
+    const i32 index = table ? table->FindSentence(qCTStringRef<>(id)) : -1;
+    return index >= 0 ? table->GetSentence(u32(index)) : qCTString<>(id);
+}
+} // namespace
+
+qCTkMainMenuGs::qCTkMainMenuGs()
+    : m_oUp(this, "Navigate Up", qSInputKeyCode::Up, 0), m_oDown(this, "Navigate Down", qSInputKeyCode::Down, 0),
+      m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0)
+{
+    m_oLevel = qTkUiResources::GetMainMenuLevel();
+    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
+    {
+        action->SetPriority(qTkUiResources::kMenuKeyPriority);
+        action->SetExclusive(true);
+    }
+}
+
+qCTkMainMenuGs::~qCTkMainMenuGs() = default;
+
+const char* qCTkMainMenuGs::GetRowName(u32 row)
+{
+    return row < RowCount ? kRowNames[Main][row] : "";
+}
+
+bool qCTkMainMenuGs::IsRowAvailable(u32 row) const
+{
+    if (row == Row_Continue)
+        return m_bCurrentSave;
+    if (row == Row_CheatSelectSave)
+        return m_bCheat;
+    return row < RowCount;
+}
+
+u32 qCTkMainMenuGs::GetNextRow(u32 row, bool down) const
+{
+    if (down)
+    {
+        for (u32 next = row + 1; next < RowCount; ++next)
+            if (IsRowAvailable(next))
+                return next;
+        // The wrap from the end of the list.
+        for (u32 next = 0; next < RowCount; ++next)
+            if (IsRowAvailable(next))
+                return next;
+        return row;
+    }
+    for (u32 next = row; next-- > 0;)
+        if (IsRowAvailable(next))
+            return next;
+    return row;
+}
+
+void qCTkMainMenuGs::Enter(const qSTime& time)
+{
+    qCTkRootGs* root = qCTkRootGs::GetInstance();
+    m_pTkScene = root ? &root->GetScene() : nullptr;
+    m_pScene = m_pTkScene;
+    m_pParent = qCTkRootGs::FindLayer(qTkUiResources::kMenuLayer);
+    qCGameMainMenuGs::Enter(time);
+    qCUIWindow* window = m_oHolder.GetWindow();
+    if (!window)
+        qLogError("%s\\%s: the main menu has no screen; its rows still answer the keys",
+                  m_oLevel.GetFolder().CStr(), m_oLevel.GetName().CStr());
+    if (m_pTkScene)
+    {
+        qCLevelRecord* record = nullptr;
+        m_bBackgroundLoaded =
+            m_pTkScene->GetLevelManager().LoadLevel(qTkUiResources::GetMainMenuBackgroundLevel(), &record, true);
+        if (!m_bBackgroundLoaded)
+            qLogError("%s\\%s: the main menu has no background level",
+                      qTkUiResources::GetMainMenuBackgroundLevel().GetFolder().CStr(),
+                      qTkUiResources::GetMainMenuBackgroundLevel().GetName().CStr());
+    }
+    if (window)
+    {
+        ShowNow(qTkMenus::FindNamed(window, "BACKGROUND_PICTURE"), false);
+        qCTkGame::ShowLocalisedVariant(window, "LOGO"_qs);
+        BindRows(window);
+        ShowNow(m_pCreditsBackground, false);
+        if (auto* version = window->FindDescendantOf<qCUILabel>(m_sVersionLabelName))
+            version->Show(m_bCheat, true);
+        m_oPrompts.Init(window);
+        m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
+    }
+    Refresh(true);
+    qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
+    qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
+}
+
+void qCTkMainMenuGs::BindRows(qCUIWindow* window)
+{
+    for (u32 variant = 0; variant < 3; ++variant)
+        for (u32 row = 0; row < RowCount; ++row)
+        {
+            const char* name = kRowNames[variant][row];
+            m_apRows[variant][row] = name ? window->FindDescendant(qCTString<>(name)) : nullptr;
+            m_apButtons[variant][row] =
+                m_apRows[variant][row] ? m_apRows[variant][row]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+            if (m_apButtons[variant][row])
+                m_apButtons[variant][row]->m_dActivated.ConnectMember<&qCTkMainMenuGs::OnButtonActivated>(this);
+        }
+    m_pMenuZone = qTkMenus::FindNamed(window, "MENU");
+    m_pCreditsBackground = qTkMenus::FindNamed(window, "BACKGROUND_CREDITS");
+    // The debug row only in cheat mode.
+    ShowNow(m_apRows[Main][Row_CheatSelectSave], m_bCheat);
+    if (qCUIGameButton* debug = m_apButtons[Main][Row_CheatSelectSave])
+        m_bCheat ? debug->Enable() : debug->Disable();
+}
+
+void qCTkMainMenuGs::Refresh(bool defaultSelection)
+{
+    const auto colour = [](qCUIWindow* element, qCUIGameButton* button, bool enabled) {
+        if (!element)
+            return;
+        if (auto* label = element->FindDescendantOf<qCUILabel>("LABEL"_qs))
+            label->SetTextColor(enabled ? kEnabledColour : kDisabledColour);
+        if (button)
+            enabled ? button->Enable() : button->Disable();
+    };
+    colour(m_apRows[Above][Row_Continue], m_apButtons[Above][Row_Continue], m_bCurrentSave);
+    colour(m_apRows[Above][Row_Load], m_apButtons[Above][Row_Load], m_bAnySave);
+    colour(m_apRows[Below][Row_Load], m_apButtons[Below][Row_Load], m_bAnySave);
+    Select(defaultSelection ? (m_bCurrentSave ? Row_Continue : Row_NewGame) : m_uSelected);
+}
+
+void qCTkMainMenuGs::Select(u32 row)
+{
+    if (row >= RowCount)
+        row = Row_NewGame;
+    m_uSelected = row;
+    for (u32 r = 0; r < RowCount; ++r)
+    {
+        // Rows before the selection show their above variant, rows after it their below one.
+        const bool before = r < row, after = r > row;
+        ShowNow(m_apRows[Above][r], before && r != Row_Continue ? true : (before && m_bCurrentSave));
+        ShowNow(m_apRows[Main][r], r == row && (r != Row_CheatSelectSave || m_bCheat));
+        ShowNow(m_apRows[Below][r], after || (r == Row_Quit && row == Row_CheatSelectSave));
+        if (r == Row_CheatSelectSave && m_bCheat)
+            ShowNow(m_apRows[Main][r], true);
+    }
+    if (qCUIWindow* debug = m_apRows[Main][Row_CheatSelectSave])
+    {
+        if (m_bCheat)
+            ShowNow(qTkMenus::FindNamed(debug, "SELECTED"), row == Row_CheatSelectSave);
+        if (auto* label = debug->FindDescendantOf<qCUILabel>("LABEL"_qs))
+            label->SetTextColor(row == Row_CheatSelectSave ? kDebugSelectedColour : kEnabledColour);
+    }
+    if (qCUIWindow* selected = m_apRows[Main][row])
+        selected->PlayAnimByName("Bouncy"_qs, false);
+    qLogInfo("Main menu: row %s selected", GetRowName(row));
+}
+
+void qCTkMainMenuGs::Update(const qSTime&)
+{
+    if (!IsActive() || GetPendingChild() || IsClosing())
+        return;
+    const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsJustStroke()); };
+    if (take(m_oDown))
+    {
+        qTkMenus::PlayUiEffect(0);
+        Select(GetNextRow(m_uSelected, true));
+    }
+    if (take(m_oUp))
+    {
+        qTkMenus::PlayUiEffect(0);
+        Select(GetNextRow(m_uSelected, false));
+    }
+    if (take(m_oValidate))
+        Activate(m_uSelected);
+}
+
+void qCTkMainMenuGs::OnButtonActivated(const qCUIGameButton::SEvent&)
+{
+    Activate(m_uSelected);
+}
+
+void qCTkMainMenuGs::Activate(u32 row)
+{
+    if (!IsActive() || GetPendingChild() || IsClosing() || !IsRowAvailable(row))
+        return;
+    // A greyed row refuses.
+    if (row == Row_Load && !m_bAnySave)
+    {
+        qTkMenus::PlayUiEffect(21);
+        qLogInfo("Main menu: row %s is disabled", GetRowName(row));
+        return;
+    }
+    qTkMenus::PlayUiEffect(1);
+    qLogInfo("Main menu: row %s validated", GetRowName(row));
+    switch (row)
+    {
+    case Row_Quit:
+    {
+        auto* message = new qCTkModalSystemMessageGs();
+        auto* tkGame = dynamic_cast<qCTkGame*>(GetGame());
+        const qCTString<> title = tkGame && !tkGame->GetUiText(4).IsEmpty() ? tkGame->GetUiText(4) : MenuText("PopUp_Quit");
+        const qCTString<> text =
+            tkGame && !tkGame->GetUiText(5).IsEmpty() ? tkGame->GetUiText(5) : MenuText("PopUp_QuitDesc");
+        message->SetTexts(title, text, qCModalSystemMessageGs::Kind_Navigable);
+        message->m_bMainBackground = true;
+        message->m_dResult =
+            qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkMainMenuGs::OnQuitAnswer>(this);
+        m_bQuitAsked = true;
+        PushChild(message);
+        break;
+    }
+    case Row_NewGame:
+        if (const qIMetaClass* play = FindMetaClassByName("qCTkPlayGs", false))
+            if (auto* state = static_cast<qIGameState*>(play->CreateInstance()))
+            {
+                SetPendingChild(state);
+                break;
+            }
+        qLogInfo("Main menu: play is not built yet");
+        break;
+    default:
+        qLogInfo("Main menu: %s is not built yet", GetRowName(row));
+        break;
+    }
+}
+
+void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
+{
+    m_bQuitAsked = false;
+    if (!yes)
+        return;
+    qLogInfo("Main menu: quit confirmed");
+    if (GetChild())
+        GetChild()->Close();
+    MarkClosing();
+}
+
+void qCTkMainMenuGs::OnCovered(const qSTime&)
+{
+    // The states above (play) have the menu's keys meanwhile.
+    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
+        if (action->IsRegistered())
+            action->Unregister();
+    if (qCUIWindow* window = m_oHolder.GetWindow(); window && !m_bQuitAsked)
+        window->Show(false, false);
+}
+
+void qCTkMainMenuGs::OnUncovered(const qSTime&)
+{
+    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
+        if (!action->IsRegistered())
+            action->Register();
+    if (qCUIWindow* window = m_oHolder.GetWindow())
+    {
+        window->Show(true, false);
+        qCTkGame::ShowLocalisedVariant(window, "LOGO"_qs);
+    }
+    Refresh(false);
+}
+
+void qCTkMainMenuGs::Leave(const qSTime& time)
+{
+    for (u32 variant = 0; variant < 3; ++variant)
+        for (u32 row = 0; row < RowCount; ++row)
+            if (qCUIGameButton* button = m_apButtons[variant][row])
+                button->m_dActivated.RemoveMember<&qCTkMainMenuGs::OnButtonActivated>(this);
+    m_oPrompts.Disconnect();
+    if (m_bBackgroundLoaded && m_pTkScene)
+        m_pTkScene->GetLevelManager().UnloadLevel(qTkUiResources::GetMainMenuBackgroundLevel());
+    m_bBackgroundLoaded = false;
+    for (auto& variant : m_apRows)
+        for (qCUIWindow*& element : variant)
+            element = nullptr;
+    for (auto& variant : m_apButtons)
+        for (qCUIGameButton*& button : variant)
+            button = nullptr;
+    qCGameMainMenuGs::Leave(time);
+}

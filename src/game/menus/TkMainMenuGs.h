@@ -1,0 +1,82 @@
+// The game's title menu, pushed by the root once the player's data is loaded and kept directly
+// above it: seven rows (Continue, New game, Load, Settings, Credits, Quit and, in cheat mode, a
+// debug save selection), each shown as its row above, main or below variant around the selected
+// row. Up and Down move the selection (Continue is skipped without a current save, and the list
+// wraps to New game); Return runs the row. Quit asks for confirmation; a yes closes the menu and
+// the root with it, which ends the game.
+#pragma once
+
+#include "game/menus/TkMenuSupport.h"
+#include "game_framework/InputKeyAction.h"
+#include "ui/game_states/MainMenuGs.h"
+
+class qCModalSystemMessageGs;
+class qCTkGameScene;
+class qCUINavigable;
+class qCUINavigableZone;
+class qCUIPicture;
+
+class qCTkMainMenuGs : public qCGameMainMenuGs
+{
+    Q_META_CLASS(qCTkMainMenuGs, 0x13D41E26u)
+
+public:
+    enum ERow : u32
+    {
+        Row_Continue = 0,
+        Row_NewGame = 1,
+        Row_Load = 2,
+        Row_Settings = 3,
+        Row_Credits = 4,
+        Row_Quit = 5,
+        Row_CheatSelectSave = 6,
+        RowCount = 7,
+    };
+
+    qCTkMainMenuGs();
+    ~qCTkMainMenuGs() override;
+
+    void Enter(const qSTime& time) override;
+    void Leave(const qSTime& time) override;
+    void Update(const qSTime& time) override;
+    void OnCovered(const qSTime& time) override;
+    void OnUncovered(const qSTime& time) override;
+
+    // The row's main element name ("MAIN_BT_NEW"…).
+    static const char* GetRowName(u32 row);
+    // Whether the row takes the selection: Continue needs a current save, the debug row cheat mode.
+    bool IsRowAvailable(u32 row) const;
+    // The next row down (or up) that takes the selection; down from the last wraps to the first
+    // available, up from the first stays.
+    u32 GetNextRow(u32 row, bool down) const;
+    void Select(u32 row);
+    // Runs the row's action when the menu is ready.
+    void Activate(u32 row);
+    u32 GetSelectedRow() const { return m_uSelected; }
+    qCUIWindow* GetRowElement(u32 variant, u32 row) const { return variant < 3 && row < RowCount ? m_apRows[variant][row] : nullptr; }
+
+    bool m_bCurrentSave = false;
+    bool m_bAnySave = false;
+    bool m_bCheat = false;
+
+private:
+    void BindRows(qCUIWindow* window);
+    void Refresh(bool defaultSelection);
+    void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
+    void ActivateSelected() { Activate(m_uSelected); }
+    void OnButtonActivated(const qCUIGameButton::SEvent& event);
+
+    qCTkGameScene* m_pTkScene = nullptr;
+    qCUIWindow* m_pMenuZone = nullptr;
+    // Above, main and below variants of each row, and their buttons.
+    qCUIWindow* m_apRows[3][RowCount] = {};
+    qCUIGameButton* m_apButtons[3][RowCount] = {};
+    qCUIWindow* m_pCreditsBackground = nullptr;
+    qSTkBackSelectPrompts m_oPrompts;
+    u32 m_uSelected = Row_NewGame;
+    bool m_bBackgroundLoaded = false;
+    bool m_bQuitAsked = false;
+    qCGameStateInputKeyAction m_oUp;
+    qCGameStateInputKeyAction m_oDown;
+    qCGameStateInputKeyAction m_oValidate;
+};

@@ -1,0 +1,268 @@
+#include "game/menus/TkMenuSupport.h"
+
+#include "game/core/TkGame.h"
+#include "kernel/system/Log.h"
+#include "ui/toolkit/UILabel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+void qSTkBackSelectPrompts::Init(qCUIWindow* root)
+{
+    Disconnect();
+    *this = qSTkBackSelectPrompts();
+    if (!root)
+        return;
+    m_pBack = qTkMenus::FindNamed(root, "BACK_INPUT");
+    m_pSelect = qTkMenus::FindNamed(root, "SELECT_INPUT");
+    const auto find = [](qCUIWindow* prompt, qCUIWindow*& input, qCUIGameButton*& button, qCUILabel*& label) {
+        if (!prompt)
+            return;
+        input = prompt->FindDescendant("INPUT"_qs);
+        button = prompt->FindDescendantOf<qCUIGameButton>("BUTTON"_qs);
+        label = prompt->FindDescendantOf<qCUILabel>("LABEL"_qs);
+    };
+    find(m_pBack, m_pBackInput, m_pBackButton, m_pBackLabel);
+    find(m_pSelect, m_pSelectInput, m_pSelectButton, m_pSelectLabel);
+}
+
+void qSTkBackSelectPrompts::ConnectSelect(const Validate& validate)
+{
+    if (!m_pSelect || !m_pSelectButton)
+        return;
+    Disconnect();
+    m_oOwner = validate;
+    m_pSelectButton->m_dActivated.ConnectMember<&qSTkBackSelectPrompts::OnSelect>(this);
+    m_bConnected = true;
+}
+
+void qSTkBackSelectPrompts::Disconnect()
+{
+    if (m_bConnected && m_pSelectButton)
+        m_pSelectButton->m_dActivated.RemoveMember<&qSTkBackSelectPrompts::OnSelect>(this);
+    m_bConnected = false;
+}
+
+void qSTkBackSelectPrompts::OnSelect(const qCUIGameButton::SEvent&)
+{
+    m_oOwner();
+}
+
+namespace qTkMenus
+{
+void PlayUiEffect(u32 effect)
+{
+    qLogInfo("UI effect %u", effect);
+}
+
+qCUIWindow* FindNamed(const qCUIWindow* window, const char* name)
+{
+    if (!window)
+        return nullptr;
+    const qCTString<> wanted(name);
+    if (qCUIWindow* child = window->FindChild(wanted))
+        return child;
+    return window->FindDescendant(wanted);
+}
+
+i32 GetCharacterTextIndex(const char* key)
+{
+    static const struct
+    {
+        const char* m_pKey;
+        i32 m_iText;
+    } characters[] = {{"SPC", 20},   {"SIMR", 21}, {"TIKLET", 22}, {"BRWN", 23}, {"DOZL", 24}, {"FIXL", 25},
+                      {"NIBL", 26},  {"ELTIK", 27}, {"WILD", 28},  {"TIL", 29},  {"JST", 30},  {"RHYM", 31},
+                      {"SLK", 32},   {"BET", 33},  {"GEN", 34},    {"MRV", 35},  {"SCR", 36}};
+    if (!key)
+        return -1;
+    for (const auto& character : characters)
+        if (std::strcmp(character.m_pKey, key) == 0)
+            return character.m_iText;
+    return -1;
+}
+
+qCTString<> GetCharacterDisplayName(const char* key, qCTkGame& game)
+{
+    const i32 index = GetCharacterTextIndex(key);
+    return index < 0 ? qCTString<>() : game.GetNameText(u32(index));
+}
+
+qCTString<> GetChapterName(qCTkGame& game, u32 chapter)
+{
+    return chapter < 5 ? game.GetNameText(chapter) : qCTString<>();
+}
+
+qCTString<> GetZoneName(qCTkGame& game, u32 zone)
+{
+    return zone < 15 ? game.GetNameText(zone + 5) : qCTString<>();
+}
+
+void SplitTimeHMSC(f32 x, u32& hours, u32& minutes, u32& seconds, u32& hundredths)
+{
+    u32 totalMinutes = 0;
+    SplitTimeMSC(x, totalMinutes, seconds, hundredths);
+    hours = totalMinutes / 60;
+    minutes = totalMinutes % 60;
+}
+
+void SplitTimeMSC(f32 x, u32& minutes, u32& seconds, u32& hundredths)
+{
+    if (!(x > 0.0f))
+    {
+        minutes = seconds = hundredths = 0;
+        return;
+    }
+    const f64 whole = std::floor(f64(x));
+    const u64 total = u64(whole);
+    minutes = u32(total / 60);
+    seconds = u32(total % 60);
+    // The fraction's first two digits, rounded down.
+    hundredths = u32(std::floor((f64(x) - whole) * 100.0));
+    if (hundredths > 99)
+        hundredths = 99;
+}
+
+void SplitTimeMS(f32 x, u32& minutes, u32& seconds, i32 rounding)
+{
+    if (!(x > 0.0f))
+    {
+        minutes = seconds = 0;
+        return;
+    }
+    const f64 value = f64(x);
+    f64 whole = std::floor(value);
+    const f64 fraction = value - whole;
+    if (rounding == 1)
+        whole += fraction > 0.5 ? 1.0 : 0.0;
+    else if (rounding != 0)
+        whole = std::ceil(value);
+    const u64 total = u64(whole);
+    minutes = u32(total / 60);
+    seconds = u32(total % 60);
+}
+
+qCTString<> FormatTimeHMSC(f32 x)
+{
+    u32 h, m, s, c;
+    SplitTimeHMSC(x, h, m, s, c);
+    char text[48];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u:%02u", h, m, s, c);
+    return qCTString<>(text);
+}
+
+qCTString<> FormatTimeMSC(f32 x)
+{
+    u32 m, s, c;
+    SplitTimeMSC(x, m, s, c);
+    char text[40];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u", m, s, c);
+    return qCTString<>(text);
+}
+
+qCTString<> FormatTimeMS(f32 x, i32 rounding)
+{
+    u32 m, s;
+    SplitTimeMS(x, m, s, rounding);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02u:%02u", m, s);
+    return qCTString<>(text);
+}
+
+qCTString<> FormatGroupedNumber(u32 value)
+{
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof(digits), "%u", value);
+    char text[24];
+    int out = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0 && (count - i) % 3 == 0)
+            text[out++] = ' ';
+        text[out++] = digits[i];
+    }
+    text[out] = '\0';
+    return qCTString<>(text);
+}
+
+bool HasOnePlaceholder(const qCTString<>& text)
+{
+    const char* first = std::strstr(text.CStr(), "{}");
+    return first && !std::strstr(first + 2, "{}");
+}
+
+qCTString<> FormatMissingUiResource(const char* element, const char* level)
+{
+    qCTString<> text("Ui resource '"_qs);
+    text.Append(qCTString<>(element));
+    text.Append("' is missing in level '"_qs);
+    text.Append(qCTString<>(level));
+    text.Append("'."_qs);
+    return text;
+}
+
+const char* GetUiAnimationKindName(u32 index)
+{
+    static const char* const names[] = {"Bouncy", "ScaleUp", "Selected", "NoMoreSelected"};
+    return index < std::size(names) ? names[index] : "";
+}
+
+bool IntersectLines2d(const f32 a[2], const f32 b[2], const f32 c[2], const f32 d[2], f32 out[2])
+{
+    const f32 r0 = b[0] - a[0], r1 = b[1] - a[1];
+    const f32 s0 = d[0] - c[0], s1 = d[1] - c[1];
+    const f32 det = r0 * s1 - r1 * s0;
+    if (det == 0.0f)
+    {
+        out[0] = out[1] = std::numeric_limits<f32>::quiet_NaN();
+        return false;
+    }
+    const f32 t = ((c[0] - a[0]) * s1 - (c[1] - a[1]) * s0) / det;
+    out[0] = a[0] + t * r0;
+    out[1] = a[1] + t * r1;
+    return true;
+}
+
+void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize)
+{
+    if (!window)
+        return;
+    i32 count = 0, total = 0;
+    for (qCUIWindow* child = window->GetFirstChild(); child; child = child->GetNext())
+        if (child->IsVisible())
+        {
+            ++count;
+            total += child->m_iHeight;
+        }
+    if (total < 1)
+        return;
+    const i32 height = window->m_iHeight;
+    i32 gap = spacing;
+    i32 y = 0;
+    if (spacing < 0)
+    {
+        gap = (height - total) / (count + 1);
+        gap = gap > 0 ? gap : 0;
+        y = gap;
+    }
+    else if (resize)
+    {
+        const i32 wanted = total + spacing * (count - 1);
+        if (wanted != height)
+            window->SetSize(window->m_iWidth, wanted);
+    }
+    else
+    {
+        y = (height - spacing * (count - 1) - total) / 2;
+        y = y > 0 ? y : 0;
+    }
+    for (qCUIWindow* child = window->GetFirstChild(); child; child = child->GetNext())
+        if (child->IsVisible())
+        {
+            child->SetPosition(child->m_iX, y);
+            y += gap + child->m_iHeight;
+        }
+}
+} // namespace qTkMenus

@@ -1,0 +1,78 @@
+// What the game's menus share: the back and select prompts of their screens, the menus' UI
+// feedback, and the formatting and layout functions of the menus and the HUD.
+#pragma once
+
+#include "kernel/text/String.h"
+#include "ui/elements/GameButton.h"
+
+class qCTkGame;
+class qCUIGameButton;
+class qCUILabel;
+class qCUINavigable;
+class qCUIWindow;
+
+// The two prompts at the bottom of a menu screen: "BACK_INPUT" and "SELECT_INPUT", each with its
+// "INPUT" display, "BUTTON" and "LABEL". A click on the select button validates the owner's item.
+struct qSTkBackSelectPrompts
+{
+    using Validate = qCTDelegate<void()>;
+
+    ~qSTkBackSelectPrompts() { Disconnect(); }
+
+    void Init(qCUIWindow* root);
+    // A click on the select button runs validate (the menu's current item); nothing without it.
+    void ConnectSelect(const Validate& validate);
+    void Disconnect();
+
+    qCUIWindow* m_pBack = nullptr;
+    qCUIWindow* m_pSelect = nullptr;
+    qCUIWindow* m_pBackInput = nullptr;
+    qCUIWindow* m_pSelectInput = nullptr;
+    qCUIGameButton* m_pBackButton = nullptr;
+    qCUIGameButton* m_pSelectButton = nullptr;
+    qCUILabel* m_pBackLabel = nullptr;
+    qCUILabel* m_pSelectLabel = nullptr;
+    Validate m_oOwner;
+
+private:
+    void OnSelect(const qCUIGameButton::SEvent&);
+    bool m_bConnected = false;
+};
+
+namespace qTkMenus
+{
+// The menus' sound and visual feedback by number (0 focus moved, 1 confirm, 7 cancel, 18 button
+// focused, 20 message shown…), logged until the game's effects come.
+void PlayUiEffect(u32 effect);
+// A direct child of that name first, then a depth-first search of each child in turn.
+qCUIWindow* FindNamed(const qCUIWindow* window, const char* name);
+
+// The name-text index of a character key ("SPC" 20 … "GEN" 34, "MRV" 35, "SCR" 36); -1 for any
+// other key.
+i32 GetCharacterTextIndex(const char* key);
+// The localised name of that character; empty for an unknown key.
+qCTString<> GetCharacterDisplayName(const char* key, qCTkGame& game);
+// Chapters 0 to 4 ("Name_Chapter1"…), zones 0 to 14 ("Name_Zone1.1"…).
+qCTString<> GetChapterName(qCTkGame& game, u32 chapter);
+qCTString<> GetZoneName(qCTkGame& game, u32 zone);
+
+// "%02u:%02u:%02u:%02u" hours, minutes, seconds, hundredths; negative times are all zeros.
+void SplitTimeHMSC(f32 x, u32& hours, u32& minutes, u32& seconds, u32& hundredths);
+void SplitTimeMSC(f32 x, u32& minutes, u32& seconds, u32& hundredths);
+// Rounding 0 down, 1 to the nearest second (an exact half down), anything else up.
+void SplitTimeMS(f32 x, u32& minutes, u32& seconds, i32 rounding);
+qCTString<> FormatTimeHMSC(f32 x);
+qCTString<> FormatTimeMSC(f32 x);
+qCTString<> FormatTimeMS(f32 x, i32 rounding);
+// Digits in groups of three from the right, one space between groups.
+qCTString<> FormatGroupedNumber(u32 value);
+bool HasOnePlaceholder(const qCTString<>& text);
+qCTString<> FormatMissingUiResource(const char* element, const char* level);
+// "Bouncy", "ScaleUp", "Selected", "NoMoreSelected"; empty past them.
+const char* GetUiAnimationKindName(u32 index);
+// The intersection of line ab with line cd; false (out NaN) for parallel lines.
+bool IntersectLines2d(const f32 a[2], const f32 b[2], const f32 c[2], const f32 d[2], f32 out[2]);
+// Arranges the visible children top to bottom: spacing < 0 spreads them evenly, else spacing
+// apart, the window resized to them when resize is set, else centred.
+void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize);
+} // namespace qTkMenus

@@ -1,0 +1,58 @@
+#include "game/menus/TkNowSaving.h"
+
+#include "ui/toolkit/UILabel.h"
+
+void qCTkNowSaving::Bind(qCUIWindow* window, qCUILabel* label)
+{
+    m_pWindow = window;
+    m_pLabel = label;
+}
+
+void qCTkNowSaving::Show()
+{
+    m_fRemaining = kDisplayTime;
+    m_fDotsTimer = 0.0f;
+    m_iDots = 0;
+    m_bHidePending = false;
+    m_bShown = true;
+    if (m_pWindow)
+        m_pWindow->Show(true, false);
+}
+
+void qCTkNowSaving::RequestHide()
+{
+    m_bHidePending = true;
+    if (m_bShown && m_fRemaining <= 0.0f)
+        Hide();
+}
+
+void qCTkNowSaving::Hide()
+{
+    m_bHidePending = false;
+    m_bShown = false;
+    if (m_pWindow)
+        m_pWindow->Show(false, false);
+}
+
+void qCTkNowSaving::Update(f32 dt)
+{
+    if (m_fRemaining <= 0.0f)
+        return;
+    m_fRemaining = m_fRemaining > dt ? m_fRemaining - dt : 0.0f;
+    if (m_fRemaining == 0.0f && m_bHidePending)
+    {
+        Hide();
+        return;
+    }
+    if (m_fDotsTimer < 0.0f)
+        return;
+    m_fDotsTimer = m_fDotsTimer > dt ? m_fDotsTimer - dt : 0.0f;
+    if (m_fDotsTimer == 0.0f && m_pLabel)
+    {
+        static const char* const dots[] = {".", "..", "..."};
+        m_pLabel->Show(true, true);
+        m_pLabel->SetText(qCTString<>(dots[m_iDots]));
+        m_iDots = m_iDots == 2 ? 0 : m_iDots + 1;
+        m_fDotsTimer = kDotsStep;
+    }
+}

@@ -1,0 +1,35 @@
+// The now-saving indicator's countdown: shown for three seconds while a save runs, its label
+// cycling ".", "..", "..." every 0.2 s; a hide request takes effect only once the time has run out.
+#pragma once
+
+#include "platform/Types.h"
+
+class qCUILabel;
+class qCUIWindow;
+
+class qCTkNowSaving
+{
+public:
+    static constexpr f32 kDisplayTime = 3.0f;
+    static constexpr f32 kDotsStep = 0.2f;
+
+    // The indicator's window and its "SAVE_ICON_LABEL" (either may be null).
+    void Bind(qCUIWindow* window, qCUILabel* label);
+    void Show();
+    void RequestHide();
+    void Update(f32 dt);
+
+    bool IsShown() const { return m_bShown; }
+    f32 GetRemaining() const { return m_fRemaining; }
+
+private:
+    void Hide();
+
+    qCUIWindow* m_pWindow = nullptr;
+    qCUILabel* m_pLabel = nullptr;
+    f32 m_fRemaining = 0.0f;
+    f32 m_fDotsTimer = 0.0f;
+    i32 m_iDots = 0;
+    bool m_bHidePending = false;
+    bool m_bShown = false;
+};

@@ -1,0 +1,40 @@
+// The resources the game's screens name once for the whole program: the splash videos with their
+// sound tracks and material, and the menus' UI description levels. Videos and sound tracks are
+// plain paths until the video classes come.
+#pragma once
+
+#include "resources/ResourceRef.h"
+
+struct qSTkSplashVideo
+{
+    qSResourcePath m_oVideo;
+    qSResourcePath m_oMusic;
+};
+
+namespace qTkUiResources
+{
+// The game's UI layers by id.
+inline constexpr u32 kMenuLayer = 0x137A982Eu;
+inline constexpr u32 kWarnMessageLayer = 0x137A9830u;
+inline constexpr u32 kNowSavingLayer = 0x137A9831u;
+// The menus' keys come before the game's own actions on the same keys.
+inline constexpr u32 kMenuKeyPriority = 1000;
+inline constexpr u32 kSplashCount = 4;
+// In the order they play.
+const qSTkSplashVideo& GetSplashVideo(u32 index);
+const qSResourcePath& GetVideoMaterial();
+const qSResourcePath& GetSystemMessageLevel();
+const qSResourcePath& GetMainMenuLevel();
+const qSResourcePath& GetMainMenuBackgroundLevel();
+const qSResourcePath& GetEngagementLevel();
+const qSResourcePath& GetEngagementModalLevel();
+const qSResourcePath& GetNowSavingLevel();
+const qSResourcePath& GetLoadingScreenLevel();
+// Every resource the game's screens name, typed and plain, in one list.
+const qSResourcePath* GetAll(u32& count);
+// Lists once, at Warning, those whose file is missing; the count of missing ones.
+u32 ReportMissing();
+// The menus' sentences ("Texts\Menus.csv").
+inline constexpr const char* kTextArchive = "Texts";
+inline constexpr const char* kTextFile = "Menus.csv";
+} // namespace qTkUiResources

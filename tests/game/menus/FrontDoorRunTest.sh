@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The game's front door in the program, from its normal start on a 320 x 180 virtual X screen: the
+# log shows the four splash videos in order, the boot loading screen, the engagement screen and
+# then the main menu; a key passes the engagement, Down twice moves the selection from New game to
+# Load, then to Settings, and PrintScreen pictures show the selected marker's colour beside one row
+# only, a row lower once Down has selected Credits. Down to Quit, Return, Left to the yes button and Return end the program with
+# exit code 0. The PNG is kept on failure.
+#
+#   FrontDoorRunTest.sh <program> <body_colour_check>
+set -u
+
+if [ -z "${Q_FRONT_DOOR_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_FRONT_DOOR_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+check=$2
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+# The main menu's selected marker (tools/qrsc/MkMenus.cpp).
+marker_colour="0,204,255"
+
+start_switches=""
+start_program "$program"
+wait_for "Root: front door at engagement allowed"
+wait_for "Game state pushed: qCEngagementGs"
+
+order=""
+for video in Farrowgate Halvard Lumeth Aubrel; do
+    order="$order $(line_of "Video: Videos.$video.ogv shown")"
+done
+read -r farrowgate halvard lumeth aubrel <<< "$order"
+[ -n "${aubrel:-}" ] && [ "$farrowgate" -lt "$halvard" ] && [ "$halvard" -lt "$lumeth" ] && [ "$lumeth" -lt "$aubrel" ] ||
+    fail "the splash videos did not play in the order Farrowgate, Halvard, Lumeth, Aubrel"
+boot=$(line_of "Loading screen (boot): load starts")
+engagement=$(line_of "Game state pushed: qCEngagementGs")
+[ -n "$boot" ] && [ "$aubrel" -lt "$boot" ] && [ "$boot" -lt "$engagement" ] ||
+    fail "the boot loading screen did not run between the last video and the engagement"
+grep -q 'Music: "MAINMENU" music_sequence = 0' "$out" || fail "music_sequence was not set to 0 for the boot load"
+
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+data=$(line_of "Loading screen (data): load starts")
+menu=$(line_of "Game state pushed: qCTkMainMenuGs")
+[ -n "$data" ] && [ -n "$menu" ] && [ "$engagement" -lt "$data" ] && [ "$data" -lt "$menu" ] ||
+    fail "the data loading screen did not run between the engagement and the main menu"
+grep -q "Root: player data: no save yet" "$out" || fail "the player's data were not loaded"
+grep -q 'Music: "MAINMENU" music_sequence = 1' "$out" || fail "music_sequence was not set to 1 in the main menu"
+grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not selected without a save"
+
+selected() { grep -q "Main menu: row $1 selected" "$out"; }
+# down_to <row>: holds Down until the row is selected, then lets a frame see the key up, so that
+# the next press is a new one however long a frame takes.
+down_to() {
+    hold_key_until Down selected "$1" || return 1
+    wait_game_time 0
+}
+down_to MAIN_BT_LOAD || fail "Down did not select the Load row"
+down_to MAIN_BT_SETTINGS || fail "a second Down did not select the Settings row"
+load=$(line_of "row MAIN_BT_LOAD selected")
+settings=$(line_of "row MAIN_BT_SETTINGS selected")
+[ "$load" -lt "$settings" ] || fail "Load was not selected before Settings"
+
+# marker_box <n>: the n-th screenshot's marker rows "top bottom"; fails when the marker is missing or
+# taller than one row (a tenth of the picture).
+marker_box() {
+    local shot result top bottom height
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(logged_pictures | sed -n "${1}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    height=$(sed -n 's/.*Screenshot: .*\.png ([0-9]*x\([0-9]*\)).*/\1/p' "$out" | sed -n "${1}p")
+    result=$("$check" "$shot" "$marker_colour" 12 4 box) || fail "the selected marker is not in picture $1 (kept: ${shots[*]})"
+    read -r _ _ _ _ top _ bottom <<< "$result"
+    [ $((bottom - top)) -le $((height / 10)) ] || fail "the marker in picture $1 spans more than one row (kept: ${shots[*]})"
+    echo "$top $bottom"
+}
+shots=()
+read -r top1 bottom1 <<< "$(marker_box 1)"
+down_to MAIN_BT_CREDIT || fail "Down did not select the Credits row"
+read -r top2 bottom2 <<< "$(marker_box 2)"
+# The marker went down with the selection, by about one row.
+step=$((top2 - top1))
+[ "$step" -ge 8 ] && [ "$step" -le 40 ] && [ $((bottom2 - bottom1)) -eq "$step" ] ||
+    fail "the marker did not move one row down with the selection ($top1-$bottom1, then $top2-$bottom2; kept: ${shots[*]})"
+down_to MAIN_BT_QUIT || fail "Down did not select the Quit row"
+hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
+wait_game_time 0
+# The message takes keys once it has faded in; then Left moves from No to Yes.
+wait_game_time 1
+hold_key_for Left 0.3
+hold_key_until Return grep -q "Main menu: quit confirmed" "$out" || fail "Return on Yes did not confirm the quit"
+rc=0
+for _ in $(seq 1 300); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2> /dev/null && fail "the program did not end after the quit"
+wait "$pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "the program ended with exit code $rc after the quit"
+grep -q "Root: the main menu closed; the game ends" "$out" || fail "the root did not close with the main menu"
+echo "passed: front door to the main menu and out ($(grep -c 'Main menu: row' "$out") row selections)"
+rm -f "$out" "${shots[@]}"

@@ -1,0 +1,106 @@
+// The root's front door without resources or a window: the splash videos in order, the boot load,
+// the engagement, the player's data and the title menu; a second engagement request goes back to
+// the engagement without the videos or the boot load; the title menu closing ends the game.
+#include "game/TkRootGs.h"
+
+#include "game/core/TkGame.h"
+#include "game/menus/TkMainMenuGs.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/game_states/EngagementGs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class TkFrontDoorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        qCTkRootGs::SetFrontDoorWithoutWindow(true);
+    }
+    void TearDown() override
+    {
+        m_oGame.PopAllStates(m_oTime);
+        qCTkRootGs::SetFrontDoorWithoutWindow(false);
+    }
+    const qIMetaClass* Top() const
+    {
+        const qIGameState* top = m_oGame.GetStateStack().GetTop();
+        return top ? top->GetMetaClass() : nullptr;
+    }
+    // Frames of a quarter second until the top state is of that class; false after 200.
+    bool RunUntilTop(const qIMetaClass* meta)
+    {
+        for (int frame = 0; frame < 200 && Top() != meta; ++frame)
+        {
+            m_oTime.Advance(0.25f);
+            m_oGame.Update(m_oTime);
+        }
+        return Top() == meta;
+    }
+    int Lines(const std::string& part) const
+    {
+        int count = 0;
+        for (const auto& line : m_oLog.Lines())
+            count += line.m_sText.find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    size_t FirstLine(const std::string& part) const
+    {
+        for (size_t i = 0; i < m_oLog.Lines().size(); ++i)
+            if (m_oLog.Lines()[i].m_sText.find(part) != std::string::npos)
+                return i;
+        return std::string::npos;
+    }
+
+    CLogCapture m_oLog;
+    qCTkGame m_oGame;
+    qSTime m_oTime{0.25f, 0.0f};
+};
+} // namespace
+
+TEST_F(TkFrontDoorTest, TheRootWalksToTheTitleMenuAndEndsWithIt)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    ASSERT_TRUE(root->IsFrontDoor());
+    ASSERT_TRUE(RunUntilTop(qCEngagementGs::GetStaticMetaClass()));
+    const size_t videos[] = {FirstLine("Videos\\Farrowgate.ogv shown"), FirstLine("Videos\\Halvard.ogv shown"),
+                             FirstLine("Videos\\Lumeth.ogv shown"), FirstLine("Videos\\Aubrel.ogv shown")};
+    EXPECT_LT(videos[0], videos[1]);
+    EXPECT_LT(videos[1], videos[2]);
+    EXPECT_LT(videos[2], videos[3]);
+    EXPECT_LT(videos[3], FirstLine("Loading screen (boot): load starts"));
+    EXPECT_LT(FirstLine("music_sequence = 0"), FirstLine("Game state pushed: qCEngagementGs"));
+
+    root->GetEngagementState()->Engage();
+    ASSERT_TRUE(RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass()));
+    EXPECT_EQ(root->GetFrontPhase(), qCTkRootGs::Front_MainMenu);
+    EXPECT_LT(FirstLine("Loading screen (data): load starts"), FirstLine("Game state pushed: qCTkMainMenuGs"));
+    EXPECT_EQ(Lines("no save yet"), 1);
+    EXPECT_GT(FirstLine("music_sequence = 1"), FirstLine("Game state pushed: qCTkMainMenuGs"));
+    EXPECT_EQ(Lines("Main menu: row MAIN_BT_NEW selected"), 1);
+
+    // A second engagement request: back to the engagement, the videos and the boot load not again.
+    root->ReturnToEngagement();
+    ASSERT_TRUE(RunUntilTop(qCEngagementGs::GetStaticMetaClass()));
+    EXPECT_FALSE(root->IsClosing());
+    root->GetEngagementState()->Engage();
+    ASSERT_TRUE(RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass()));
+    EXPECT_EQ(Lines(".ogv shown"), 4);
+    EXPECT_EQ(Lines("Loading screen (boot): load starts"), 1);
+    EXPECT_EQ(Lines("Loading screen (data): load starts"), 2);
+
+    // The title menu closing ends the game.
+    m_oGame.GetStateStack().GetTop()->Close();
+    bool running = true;
+    for (int frame = 0; frame < 10 && running; ++frame)
+        running = m_oGame.Update(m_oTime);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(Lines("the main menu closed; the game ends"), 1);
+}

@@ -1,0 +1,116 @@
+// The level settings and loading-level items through the object binary format: an item stored at
+// class version 1.0 keeps the defaults of everything added later, and the loading-level item keeps
+// its references' stored order. A disabled case writes the level fuzz corpora's seeds.
+#include "game/menus/TkItemDescs.h"
+
+#include "game/core/TkRootSettingsGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+TEST(TkItemDescs, AnItemOfVersionOneZeroKeepsTheLaterMembersDefaults)
+{
+    EnsureMetaStarted();
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkLevelSettingsItemDesc::GetStaticMetaClass()));
+    qCTkLevelSettingsItemDesc item;
+    item.m_rPicture.Set("Ui"_qs, "Travel.png"_qs);
+    item.m_PictureLoading.Set("Ui"_qs, "Loading.png"_qs);
+    item.m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+    item.m_iCurrencyMax = 4;
+    item.m_iHealthUpgradeMax = 2;
+    item.m_bCanBeLoaded = true;
+    item.m_vLevelToPreload.Append(qCResourceRef("Levels"_qs, "Game\\Game_Sub.level.ot"_qs));
+    const struct
+    {
+        u16 m_uMinor;
+        bool m_bLevel;
+        bool m_bLoadingPicture;
+        u32 m_uPreloads;
+    } cases[] = {{0, false, false, 0}, {3, true, false, 0}, {6, true, true, 0}, {8, true, true, 1}};
+    for (const auto& c : cases)
+    {
+        meta->SetVersion(1, c.m_uMinor);
+        qCTVector<u8> bytes;
+        const bool saved = SaveObjectToBinaryBuffer(&item, bytes);
+        meta->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor, qCTkLevelSettingsItemDesc::kVersionMinor);
+        ASSERT_TRUE(saved);
+        qCTkLevelSettingsItemDesc read;
+        ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, bytes)) << c.m_uMinor;
+        EXPECT_EQ(read.m_rPicture, item.m_rPicture);
+        EXPECT_EQ(read.m_oLevelRef.IsEmpty(), !c.m_bLevel) << c.m_uMinor;
+        EXPECT_EQ(read.m_PictureLoading.IsEmpty(), !c.m_bLoadingPicture) << c.m_uMinor;
+        EXPECT_EQ(read.m_bCanBeLoaded, c.m_uMinor >= 5);
+        EXPECT_EQ(read.m_iCurrencyMax, c.m_uMinor >= 2 ? 4 : 0);
+        EXPECT_EQ(read.m_iHealthUpgradeMax, c.m_uMinor >= 4 ? 2 : 0);
+        EXPECT_EQ(read.m_vLevelToPreload.GetCount(), c.m_uPreloads);
+    }
+}
+
+TEST(TkItemDescs, ALoadingLevelItemRoundTripsItsThreeReferences)
+{
+    EnsureMetaStarted();
+    qCTkLoadingLevelItemDesc item;
+    item.m_rLoadingPic.Set("Ui"_qs, "Loading.png"_qs);
+    item.m_rInGamePic.Set("Ui"_qs, "InGame.png"_qs);
+    item.m_sLevelPath.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&item, bytes));
+    qCTkLoadingLevelItemDesc read;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, bytes));
+    EXPECT_EQ(read.m_rLoadingPic, item.m_rLoadingPic);
+    EXPECT_EQ(read.m_sLevelPath, item.m_sLevelPath);
+    EXPECT_EQ(read.m_rInGamePic, item.m_rInGamePic);
+    // The stored order is loading picture, level path, in-game picture: the level's path lies
+    // between the two picture names.
+    const std::string text(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetCount());
+    const size_t loading = text.find("Loading.png"), level = text.find("Sample_Player"), inGame = text.find("InGame.png");
+    ASSERT_NE(level, std::string::npos);
+    EXPECT_LT(loading, level);
+    EXPECT_LT(level, inGame);
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary
+// level per minor of the level settings item, held by a root settings object with a loading-level
+// item.
+TEST(TkItemDescs, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkLevelSettingsItemDesc::GetStaticMetaClass()));
+    for (u16 minor = 0; minor <= qCTkLevelSettingsItemDesc::kVersionMinor; ++minor)
+    {
+        qCGameLevel level;
+        auto* root = new qCTkRootSettingsGo();
+        root->SetName("Tk Root Settings"_qs);
+        qCTkLevelSettingsItemDesc& item = root->GetLevel(0);
+        item.m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+        item.m_PictureLoading.Set("Ui"_qs, "Splash.png"_qs);
+        item.m_iCurrencyMax = 3;
+        item.m_bCanBeLoaded = true;
+        item.m_vLevelToPreload.Append(qCResourceRef("Levels"_qs, "Game\\Game_Sub.level.ot"_qs));
+        qCTkLoadingLevelItemDesc loading;
+        loading.m_sLevelPath.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+        loading.m_rLoadingPic.Set("Ui"_qs, "Splash.png"_qs);
+        root->m_vLoadingLevels.Append(loading);
+        level.AddGameObject(root);
+        const std::string base = std::string(dir) + "/Tk_LevelItems_1_" + std::to_string(minor);
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        meta->SetVersion(1, minor);
+        const bool ok = WriteLevelTextFile(&level, (base + ".level.ot").c_str(), false, &identifier, &links) &&
+                        WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links);
+        meta->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor, qCTkLevelSettingsItemDesc::kVersionMinor);
+        ASSERT_TRUE(ok) << minor;
+    }
+}

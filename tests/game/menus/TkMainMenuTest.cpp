@@ -1,0 +1,66 @@
+// The title menu's rows without a screen: which rows take the selection, the moves with their wrap,
+// and the row names the log reports.
+#include "game/menus/TkMainMenuGs.h"
+
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The rows met going down (or up) from row, n moves.
+std::vector<u32> Walk(const qCTkMainMenuGs& menu, u32 row, bool down, int moves)
+{
+    std::vector<u32> rows;
+    for (int i = 0; i < moves; ++i)
+        rows.push_back(row = menu.GetNextRow(row, down));
+    return rows;
+}
+} // namespace
+
+TEST(TkMainMenu, RowsWrapToTheFirstAvailableAndSkipWhatIsMissing)
+{
+    EnsureMetaStarted();
+    using M = qCTkMainMenuGs;
+    qCTkMainMenuGs menu;
+    const struct
+    {
+        bool m_bSave;
+        bool m_bCheat;
+        std::vector<u32> m_vDown;
+    } cases[] = {
+        {false, false, {M::Row_Load, M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_NewGame}},
+        {false, true, {M::Row_Load, M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_CheatSelectSave, M::Row_NewGame}},
+        {true, false, {M::Row_Load, M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_Continue, M::Row_NewGame}},
+    };
+    for (const auto& c : cases)
+    {
+        menu.m_bCurrentSave = c.m_bSave;
+        menu.m_bCheat = c.m_bCheat;
+        EXPECT_EQ(Walk(menu, M::Row_NewGame, true, int(c.m_vDown.size())), c.m_vDown) << c.m_bSave << c.m_bCheat;
+        EXPECT_EQ(menu.IsRowAvailable(M::Row_Continue), c.m_bSave);
+        EXPECT_EQ(menu.IsRowAvailable(M::Row_CheatSelectSave), c.m_bCheat);
+    }
+    // Up stops at the first available row.
+    menu.m_bCurrentSave = false;
+    EXPECT_EQ(Walk(menu, M::Row_Load, false, 2), (std::vector<u32>{M::Row_NewGame, M::Row_NewGame}));
+    menu.m_bCurrentSave = true;
+    EXPECT_EQ(Walk(menu, M::Row_Load, false, 2), (std::vector<u32>{M::Row_NewGame, M::Row_Continue}));
+    EXPECT_STREQ(qCTkMainMenuGs::GetRowName(M::Row_Load), "MAIN_BT_LOAD");
+    EXPECT_STREQ(qCTkMainMenuGs::GetRowName(M::Row_CheatSelectSave), "MAIN_BT_CHEAT_SELECT_SAVE");
+    EXPECT_STREQ(qCTkMainMenuGs::GetRowName(M::RowCount), "");
+}
+
+TEST(TkMainMenu, SelectionWithoutAScreenStillMoves)
+{
+    EnsureMetaStarted();
+    qCTkMainMenuGs menu;
+    menu.Select(qCTkMainMenuGs::Row_Quit);
+    EXPECT_EQ(menu.GetSelectedRow(), u32(qCTkMainMenuGs::Row_Quit));
+    menu.Select(99);
+    EXPECT_EQ(menu.GetSelectedRow(), u32(qCTkMainMenuGs::Row_NewGame));
+    EXPECT_EQ(menu.GetRowElement(1, qCTkMainMenuGs::Row_NewGame), nullptr);
+}

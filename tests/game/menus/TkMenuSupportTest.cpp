@@ -1,0 +1,178 @@
+// The menus' shared functions: time and number formats, placeholders, the missing-resource text,
+// line intersections, the vertical stacking of visible children and the back and select prompts.
+#include "game/menus/TkMenuSupport.h"
+
+#include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UILabel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+std::string S(const qCTString<>& text)
+{
+    return text.CStr();
+}
+} // namespace
+
+TEST(TkMenuSupport, TimesFormatAsTheirFieldsWithNegativesAsZeros)
+{
+    EXPECT_EQ(S(qTkMenus::FormatTimeHMSC(3725.5f)), "01:02:05:50");
+    EXPECT_EQ(S(qTkMenus::FormatTimeMSC(3725.5f)), "62:05:50");
+    EXPECT_EQ(S(qTkMenus::FormatTimeHMSC(-3.0f)), "00:00:00:00");
+    EXPECT_EQ(S(qTkMenus::FormatTimeMSC(-0.5f)), "00:00:00");
+    // Hundredths are the fraction's first two digits, rounded down.
+    EXPECT_EQ(S(qTkMenus::FormatTimeMSC(1.999f)), "00:01:99");
+    const struct
+    {
+        f32 m_fTime;
+        i32 m_iRounding;
+        const char* m_pText;
+    } cases[] = {{59.5f, 0, "00:59"}, {59.5f, 1, "00:59"}, {59.75f, 1, "01:00"},
+                 {59.25f, 2, "01:00"}, {60.0f, 2, "01:00"}, {-1.0f, 2, "00:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(S(qTkMenus::FormatTimeMS(c.m_fTime, c.m_iRounding)), c.m_pText) << c.m_fTime << " " << c.m_iRounding;
+}
+
+TEST(TkMenuSupport, NumbersGroupByThreesAndPlaceholdersCount)
+{
+    const struct
+    {
+        u32 m_uValue;
+        const char* m_pText;
+    } numbers[] = {{0, "0"}, {999, "999"}, {1000, "1 000"}, {1050, "1 050"}, {1234567, "1 234 567"},
+                   {4294967295u, "4 294 967 295"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(S(qTkMenus::FormatGroupedNumber(n.m_uValue)), n.m_pText);
+    EXPECT_TRUE(qTkMenus::HasOnePlaceholder("Level {} done"_qs));
+    EXPECT_FALSE(qTkMenus::HasOnePlaceholder("{} of {}"_qs));
+    EXPECT_FALSE(qTkMenus::HasOnePlaceholder(qCTString<>()));
+    EXPECT_EQ(S(qTkMenus::FormatMissingUiResource("GAUGE", "Menus\\LoadingScreen.level.ot")),
+              "Ui resource 'GAUGE' is missing in level 'Menus\\LoadingScreen.level.ot'.");
+    EXPECT_STREQ(qTkMenus::GetUiAnimationKindName(0), "Bouncy");
+    EXPECT_STREQ(qTkMenus::GetUiAnimationKindName(3), "NoMoreSelected");
+    EXPECT_STREQ(qTkMenus::GetUiAnimationKindName(4), "");
+}
+
+TEST(TkMenuSupport, CharacterKeysNameTheirTexts)
+{
+    const struct
+    {
+        const char* m_pKey;
+        i32 m_iText;
+    } cases[] = {{"SPC", 20}, {"TIKLET", 22}, {"WILD", 28}, {"TIL", 29}, {"BET", 33}, {"GEN", 34},
+                 {"MRV", 35}, {"SCR", 36},    {"SP", -1},   {"SPCX", -1}, {"spc", -1}, {"", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qTkMenus::GetCharacterTextIndex(c.m_pKey), c.m_iText) << c.m_pKey;
+    EXPECT_EQ(qTkMenus::GetCharacterTextIndex(nullptr), -1);
+}
+
+TEST(TkMenuSupport, LinesIntersectUnlessParallel)
+{
+    const f32 a[2] = {0, 0}, b[2] = {2, 2}, c[2] = {0, 2}, d[2] = {2, 0};
+    f32 out[2];
+    ASSERT_TRUE(qTkMenus::IntersectLines2d(a, b, c, d, out));
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 1.0f);
+    const f32 e[2] = {0, 1}, f[2] = {2, 3};
+    EXPECT_FALSE(qTkMenus::IntersectLines2d(a, b, e, f, out));
+    EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[1]));
+}
+
+class TkMenuWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_oParent.SetSize(100, 100);
+    }
+    qCUIWindow* Child(const char* name, i32 height, bool visible = true)
+    {
+        auto* child = new qCUIWindow();
+        child->SetName(qCTString<>(name));
+        child->SetSize(50, height);
+        child->SetPosition(0, 77);
+        m_oParent.AddChild(child);
+        child->Show(visible, true);
+        return child;
+    }
+    qCUIWindow m_oParent;
+};
+
+TEST_F(TkMenuWindowsTest, VisibleChildrenStackBySpacingMode)
+{
+    qCUIWindow* a = Child("A", 20);
+    qCUIWindow* hidden = Child("Hidden", 30, false);
+    qCUIWindow* b = Child("B", 10);
+    // Spread: (100 - 30) / 3 = 23 between and around them.
+    qTkMenus::StackVisibleChildren(&m_oParent, -1, false);
+    EXPECT_EQ(a->GetRect().m_iY, 23);
+    EXPECT_EQ(b->GetRect().m_iY, 66);
+    EXPECT_EQ(hidden->GetRect().m_iY, 77);
+    // Centred with a spacing of 4: (100 - 4 - 30) / 2 = 33.
+    qTkMenus::StackVisibleChildren(&m_oParent, 4, false);
+    EXPECT_EQ(a->GetRect().m_iY, 33);
+    EXPECT_EQ(b->GetRect().m_iY, 57);
+    // Resized to them.
+    qTkMenus::StackVisibleChildren(&m_oParent, 4, true);
+    EXPECT_EQ(m_oParent.GetRect().m_iHeight, 34);
+    EXPECT_EQ(a->GetRect().m_iY, 0);
+    EXPECT_EQ(b->GetRect().m_iY, 24);
+}
+
+TEST_F(TkMenuWindowsTest, NoVisibleHeightChangesNothing)
+{
+    qCUIWindow* flat = Child("Flat", 0);
+    Child("Hidden", 30, false);
+    qTkMenus::StackVisibleChildren(&m_oParent, 2, true);
+    EXPECT_EQ(m_oParent.GetRect().m_iHeight, 100);
+    EXPECT_EQ(flat->GetRect().m_iY, 77);
+}
+
+TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
+{
+    qCUIWindow* back = Child("BACK_INPUT", 10);
+    auto* button = new qCUIGameButton();
+    button->SetName("BUTTON"_qs);
+    back->AddChild(button);
+    auto* label = new qCUILabel();
+    label->SetName("LABEL"_qs);
+    back->AddChild(label);
+
+    qSTkBackSelectPrompts prompts;
+    prompts.Init(&m_oParent);
+    EXPECT_EQ(prompts.m_pBack, back);
+    EXPECT_EQ(prompts.m_pBackButton, button);
+    EXPECT_EQ(prompts.m_pBackLabel, label);
+    EXPECT_EQ(prompts.m_pSelect, nullptr);
+    EXPECT_EQ(prompts.m_pSelectButton, nullptr);
+    // Without a select prompt nothing is connected.
+    struct Counter
+    {
+        void Hit() { ++m_iHits; }
+        int m_iHits = 0;
+    } counter;
+    prompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
+
+    // Nested below another window, the select prompt is still found; its click validates once.
+    qCUIWindow* bar = Child("Bar", 10);
+    auto* select = new qCUIWindow();
+    select->SetName("SELECT_INPUT"_qs);
+    bar->AddChild(select);
+    auto* selectButton = new qCUIGameButton();
+    selectButton->SetName("BUTTON"_qs);
+    select->AddChild(selectButton);
+    prompts.Init(&m_oParent);
+    ASSERT_EQ(prompts.m_pSelectButton, selectButton);
+    prompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&Counter::Hit>(&counter));
+    selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
+    EXPECT_EQ(counter.m_iHits, 1);
+    prompts.Disconnect();
+    selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
+    EXPECT_EQ(counter.m_iHits, 1);
+}

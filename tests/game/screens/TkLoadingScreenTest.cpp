@@ -1,0 +1,136 @@
+// The game's loading screen without its description: when the load starts after Show, timed and
+// manual finishes with their callbacks, the gauge over restarts of the engine's progress, and the
+// loading icon's cycle.
+#include "game/screens/TkLoadingScreen.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "platform/Clock.h"
+#include "ui/entity_ui/Gauge.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Calls
+{
+    void Load(const qSLoadingScreenArgs&) { ++m_iLoads; }
+    void Finished(const qSLoadingScreenArgs&) { ++m_iFinishes; }
+    int m_iLoads = 0;
+    int m_iFinishes = 0;
+};
+
+class TkLoadingScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_oScreen.m_dLoad = qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&Calls::Load>(&m_oCalls);
+        m_oScreen.m_dFinished = qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&Calls::Finished>(&m_oCalls);
+    }
+    CLogCapture m_oLog;
+    Calls m_oCalls;
+    qCTkLoadingScreen m_oScreen;
+};
+} // namespace
+
+TEST_F(TkLoadingScreenTest, TimedScreenLoadsAfterItsFadeAndStaysHalfASecondMore)
+{
+    m_oScreen.Show(0.5f, false);
+    EXPECT_FLOAT_EQ(m_oScreen.GetStartDelay(), 0.6f);
+    // 0.25 + 0.25 + 0.125 = 0.625 s: the load starts on the third update, not before.
+    EXPECT_FALSE(m_oScreen.Update(0.25f));
+    EXPECT_FALSE(m_oScreen.Update(0.25f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 0);
+    const u64 before = GetMonotonicMicroseconds();
+    EXPECT_TRUE(m_oScreen.Update(0.125f));
+    EXPECT_GE(GetMonotonicMicroseconds() - before, 490000u);
+    EXPECT_EQ(m_oCalls.m_iLoads, 1);
+    EXPECT_EQ(m_oCalls.m_iFinishes, 1);
+    EXPECT_TRUE(m_oScreen.IsFinished());
+    EXPECT_FALSE(m_oScreen.IsActive());
+    EXPECT_FALSE(m_oScreen.Update(0.25f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 1);
+}
+
+TEST_F(TkLoadingScreenTest, ManualScreenWaitsForItsOwnerAndHoldDelaysTheLoad)
+{
+    m_oScreen.m_bHold = true;
+    m_oScreen.Show(0.0f, true);
+    EXPECT_FALSE(m_oScreen.Update(1.0f));
+    m_oScreen.m_bHold = false;
+    EXPECT_TRUE(m_oScreen.Update(0.0625f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 1);
+    EXPECT_TRUE(m_oScreen.Update(0.0625f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 1);
+    EXPECT_EQ(m_oCalls.m_iFinishes, 0);
+    m_oScreen.Stop();
+    EXPECT_EQ(m_oCalls.m_iFinishes, 1);
+    // A second Show arms it again.
+    m_oScreen.Show(0.0f, true);
+    EXPECT_FALSE(m_oScreen.IsFinished());
+    EXPECT_TRUE(m_oScreen.Update(0.125f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 2);
+}
+
+TEST_F(TkLoadingScreenTest, GaugeFollowsProgressOverRestartsAndFillsAtFinish)
+{
+    qCUIGauge gauge;
+    qCUIWindow bar;
+    m_oScreen.BindIndicators(&gauge, &bar, nullptr);
+    m_oScreen.m_bShowProgress = true;
+    m_oScreen.Show(0.0f, true);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.0f);
+    // No span: the gauge stays empty.
+    m_oScreen.StepIndicators(0.05f, 300.0f);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.0f);
+    m_oScreen.m_fGaugeSpan = 100.0f;
+    m_oScreen.StepIndicators(0.05f, 30.0f);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.3f);
+    // The engine's counter restarts: what it counted stays.
+    m_oScreen.StepIndicators(0.05f, 10.0f);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.4f);
+    m_oScreen.StepIndicators(0.05f, 500.0f);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 1.0f);
+    m_oScreen.Finish();
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 1.0f);
+    // A new Show empties it and starts counting afresh.
+    m_oScreen.Show(0.0f, true);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.0f);
+    m_oScreen.StepIndicators(0.05f, 20.0f);
+    EXPECT_FLOAT_EQ(gauge.m_fPrimaryFill, 0.2f);
+}
+
+TEST_F(TkLoadingScreenTest, IconCyclesItsSixFramesThenPausesOnTheFirst)
+{
+    qCUIWindow frames[qCTkLoadingScreen::kIconFrameCount];
+    qCUIWindow* pointers[qCTkLoadingScreen::kIconFrameCount];
+    for (u32 i = 0; i < qCTkLoadingScreen::kIconFrameCount; ++i)
+    {
+        frames[i].Show(false, true);
+        pointers[i] = &frames[i];
+    }
+    m_oScreen.BindIndicators(nullptr, nullptr, pointers);
+    // Each frame: the step that shows it, then 0.25 s that runs its 0.2 s out.
+    for (u32 frame = 1; frame < qCTkLoadingScreen::kIconFrameCount; ++frame)
+    {
+        m_oScreen.StepIndicators(0.25f, 0.0f);
+        EXPECT_EQ(m_oScreen.GetShownIconFrame(), frame);
+        EXPECT_TRUE(frames[frame].IsVisible());
+        EXPECT_FALSE(frames[frame - 1].IsVisible());
+        m_oScreen.StepIndicators(0.25f, 0.0f);
+    }
+    // After the sixth the first comes back and stays 0.5 + 0.2 s.
+    m_oScreen.StepIndicators(0.25f, 0.0f);
+    EXPECT_EQ(m_oScreen.GetShownIconFrame(), 0u);
+    EXPECT_TRUE(frames[0].IsVisible());
+    EXPECT_FLOAT_EQ(m_oScreen.GetIconPauseTimer(), 0.5f);
+    for (int step = 0; step < 3; ++step)
+    {
+        m_oScreen.StepIndicators(0.25f, 0.0f);
+        EXPECT_EQ(m_oScreen.GetShownIconFrame(), 0u) << step;
+    }
+    m_oScreen.StepIndicators(0.25f, 0.0f);
+    EXPECT_EQ(m_oScreen.GetShownIconFrame(), 1u);
+}

@@ -1,0 +1,40 @@
+// Shared by the resource tool's UI screen writers: elements placed in fractions of their parent,
+// coloured panels, labels reading a sentence of a text file, and navigable button frames.
+#pragma once
+
+#include "ui/elements/GameButtonDesc.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/Navigation.h"
+#include "ui/elements/PictureDesc.h"
+
+template <class T = qC2dElementDesc>
+T* SampleElement(const char* name, f32 x, f32 y, f32 w, f32 h)
+{
+    auto* desc = new T();
+    desc->m_sName = qCTString<>(name);
+    desc->m_fPositionX = x;
+    desc->m_fPositionY = y;
+    desc->m_fPivotX = desc->m_fPivotY = 0.0f;
+    desc->m_fSizeX = w;
+    desc->m_fSizeY = h;
+    return desc;
+}
+
+inline qC2dPictureDesc* SamplePanel(const char* name, f32 x, f32 y, f32 w, f32 h, const qCColor& colour)
+{
+    auto* panel = SampleElement<qC2dPictureDesc>(name, x, y, w, h);
+    panel->m_oTexture = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    panel->m_cColor = colour;
+    return panel;
+}
+
+// A label with a sentence of the text file (or no text when id is null).
+inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const char* file, const char* id, f32 x, f32 y,
+                                  f32 w, f32 h, f32 height = 0.06f)
+{
+    auto* label = SampleElement<qC2dLabelDesc>(name, x, y, w, h);
+    if (id)
+        label->m_oSentence.Set(qCTStringRef<>(archive), qCTStringRef<>(file), qCTStringRef<>(id));
+    label->m_oStyle.m_fRelativeHeight = height;
+    return label;
+}
