@@ -1,7 +1,8 @@
 // The video state: the picture's place for each fit mode, a missing video ending the state at
 // once, and the sample video shown letterboxed over the black background, skipped only after its
-// first update, and ending by itself.
+// first update, and ending by itself; the video test object's window, looping and teardown.
 #include "ui/video/VideoGs.h"
+#include "ui/video/VideoTestGo.h"
 
 #include "audio_video/video/TheoraVideoDecoder.h"
 #include "kernel/files/File.h"
@@ -109,4 +110,38 @@ TEST_F(VideoGsTest, TheSampleShowsLetterboxedSkipsAfterItsFirstUpdateAndEnds)
     Frame();
     RecordPlatformScancode(kScanEscape, false);
     EXPECT_NE(stack.GetTop(), skipped);
+}
+
+TEST_F(VideoGsTest, TheTestObjectShowsItsVideoZoomedAndLoops)
+{
+    qCVideoTestGo missing;
+    missing.m_rrVideo = qCTResourceRef<qCVideo>("Levels"_qs, "absent.ogv"_qs);
+    missing.OnGameStart();
+    EXPECT_EQ(missing.GetWindow(), nullptr);
+    missing.OnGameStop();
+
+    qCVideoTestGo go;
+    EXPECT_TRUE(go.HasGameUpdate());
+    EXPECT_EQ(go.m_rrVideo.GetFolder(), "samples"_qs);
+    go.m_rrVideo = qCTResourceRef<qCVideo>("Levels"_qs, "small.ogv"_qs);
+    go.m_fZoom = 2.0f;
+    go.m_i2Pos = qCInt2(30, 40);
+    go.OnGameStart();
+    ASSERT_NE(go.GetWindow(), nullptr);
+    EXPECT_EQ(go.GetWindow()->GetRect(), (qSUIRect{30, 40, 320, 180}));
+    EXPECT_FLOAT_EQ(go.GetWindow()->m_aUV[0][1], 2.0f / 96.0f);
+    // Three seconds of a 2 s video: it restarted and plays on.
+    qSTime step;
+    for (int i = 0; i < 60; ++i)
+    {
+        step.Advance(0.05f);
+        go.GameUpdate(step);
+    }
+    ASSERT_NE(go.GetVideo(), nullptr);
+    EXPECT_NE(go.GetVideo()->GetDecoder(), nullptr);
+    EXPECT_FALSE(go.GetVideo()->m_bFinished);
+    EXPECT_LT(go.GetVideo()->GetTime(), 1.5f);
+    go.OnGameStop();
+    EXPECT_EQ(go.GetWindow(), nullptr);
+    EXPECT_EQ(go.GetVideo(), nullptr);
 }
