@@ -36,6 +36,8 @@
 // recording: it is not linked from the root either.
 // A fifteenth, "Game\Sample_EntityUi.level.ot", shows an entity's screen: a label and a gauge that
 // G raises (MkEntityUiLevel.cpp); loaded with -withlevel= as well.
+// A sixteenth, "Game\Sample_Video.level.ot", plays the sample video in a window (MkVideoLevel.cpp);
+// loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -114,6 +116,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
+void AddVideoSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -145,6 +148,7 @@ constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
+constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -719,6 +723,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
                     WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&
                     WriteSample(folder, kEntityUi, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
+                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); });
     return ok ? 0 : 1;
 }
