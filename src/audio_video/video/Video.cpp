@@ -2,6 +2,7 @@
 
 #include "kernel/containers/Vector.h"
 #include "kernel/files/File.h"
+#include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
@@ -265,6 +266,13 @@ void qCVideo::Update(qCTexture& texture, float dt)
         m_pDecoder->CloseStream();
         if (m_pDecoder->OpenStream(m_sPath, audio, m_uConversionMode))
             m_pDecoder->StartPlaying(0.0f);
+        else
+        {
+            // The file went away or changed: the video ends instead of retrying every frame.
+            qLogError("%s: the video cannot be restarted", m_sPath.CStr());
+            DeleteDecoder();
+            m_bFinished = true;
+        }
     }
     texture.Unlock();
 }

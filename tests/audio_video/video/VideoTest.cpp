@@ -174,6 +174,15 @@ TEST_F(VideoFixture, UpdatesLoopAtTheEndOfFileOrStopOnceFinished)
     EXPECT_EQ(video.GetTime(), 0.0f);
     EXPECT_FALSE(video.m_bFinished);
 
+    // A restart that cannot open ends the video rather than retrying each frame.
+    qSScriptedDecoder::s_dResults = {qIVideoDecoder::Result_EndOfFile};
+    qSScriptedDecoder::s_bFailOpen = true;
+    video.Update(*texture, 0.1f);
+    EXPECT_EQ(video.GetDecoder(), nullptr);
+    EXPECT_TRUE(video.m_bFinished);
+    qSScriptedDecoder::s_bFailOpen = false;
+    ASSERT_TRUE(video.Open(0.0f));
+
     // Without the loop, "finished" ends the updates.
     video.m_bLoop = false;
     qSScriptedDecoder::s_dResults = {qIVideoDecoder::Result_Finished, qIVideoDecoder::Result_NewFrame};
