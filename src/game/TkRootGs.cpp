@@ -8,7 +8,7 @@
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkUiResources.h"
-#include "audio_video/VideoGs.h"
+#include "ui/video/VideoGs.h"
 #include "game_framework/InputKeys.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/game_states/ModalMessageGs.h"

@@ -39,6 +39,8 @@
 // A sixteenth, "Game\Sample_Particles.level.ot", plays a magenta particle fountain beside the lit
 // prop (MkParticlesLevel.cpp); it would show in other samples' pictures, so it is loaded with
 // -withlevel= too.
+// A seventeenth, "Game\Sample_Video.level.ot", plays the sample video in a window (MkVideoLevel.cpp);
+// loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -118,6 +120,7 @@ void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
+void AddVideoSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -150,6 +153,7 @@ constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
+constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -726,6 +730,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kEntityUi, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
                     WriteSample(folder, kParticles, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); }) &&
+                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
 //     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //     qrsc mkaudio <root>          writes the sample sounds and bank set (MkAudio.cpp)
+//     qrsc mkvideo <root>          writes the sample video samples\videos\small.ogv (MkVideo.cpp)
 //     qrsc audio <bankset> <event> [-loc=XX]
 //                                  plays an event through the audio module (PlayAudio.cpp)
 //     qrsc sound <archive\file> [pitch] [fade-in]
@@ -60,6 +61,7 @@ int MakeUiElements(int argc, char** argv);
 int MakeHudScreens(const char* root);
 int MakeEngineMenusSample(int argc, char** argv);
 int MakeMenus(int argc, char** argv);
+int MakeSampleVideo(const char* root);
 int MakeLangFamily(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
@@ -79,7 +81,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -311,6 +313,8 @@ int main(int argc, char** argv)
         return MakeLangFamily(argc, argv);
     if (std::strcmp(argv[1], "mkaudio") == 0)
         return argc > 2 ? MakeSampleAudio(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "mkvideo") == 0)
+        return argc > 2 ? MakeSampleVideo(argv[2]) : Usage();
     if (std::strcmp(argv[1], "audio") == 0)
         return argc > 3 ? PlayAudioEvent(argc, argv) : Usage();
     if (std::strcmp(argv[1], "sound") == 0)
