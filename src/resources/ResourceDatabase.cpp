@@ -652,6 +652,13 @@ const qCTString<>& GetResourceRoot()
     return GetResourceRootPath();
 }
 
+bool IsOtherProductLineRoot(const qCTString<>& root)
+{
+    const qCTStringRef<> text(root);
+    return !text.Find(qCTStringRef<>("Vantor3Resources")).IsEmpty() ||
+           !text.Find(qCTStringRef<>("Vantor1Resources")).IsEmpty();
+}
+
 const qCTString<>& GetCommonRoot()
 {
     return gCommonRoot;

@@ -174,6 +174,9 @@ const qCTString<>& GetResourceRoot();
 // The folder "CommonResources" beside the resource root.
 const qCTString<>& GetCommonRoot();
 bool HasResourceRoot();
+// Whether the root holds the other product line's root folder name ("Vantor1Resources" or
+// "Vantor3Resources"): a few older stored forms of its data differ.
+bool IsOtherProductLineRoot(const qCTString<>& root);
 
 // The text after the first "-ord=", computed once per process; else the application's default
 // root folder name ("" without a resource application).

@@ -4,6 +4,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "resources/ResourceDatabase.h"
 
 #include <algorithm>
 
@@ -66,9 +67,10 @@ bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
         }
         m_eSimulationSpace = u32(space);
     }
-    // Minor-6 files hold the flag only for two former resource roots; files of this project never
-    // come from them, so a minor-6 file keeps the default.
-    if (minor > 6 && !s.SerializeBool(m_bBatchable, nullptr))
+    // Minor-6 files hold the flag only under the other product line's resource roots; elsewhere a
+    // minor-6 file keeps the default.
+    if ((minor > 6 || (minor == 6 && IsOtherProductLineRoot(GetResourceRoot()))) &&
+        !s.SerializeBool(m_bBatchable, nullptr))
         return false;
     if (minor == 7)
     {
@@ -107,6 +109,31 @@ qC3dParticleEffect::~qC3dParticleEffect()
     m_oRendererPool.Clear();
     m_oEffectorPool.Clear();
     m_oEmitterPool.Clear();
+}
+
+void qC3dParticleEffectSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const
+{
+    for (u32 i = 0; i < m_oEmitters.GetCount(); ++i)
+        if (const auto* emitter = static_cast<const qI3dParticleEmitterSetting*>(m_oEmitters.GetSettings(i)))
+            emitter->DebugDraw(m, renderer, view);
+    for (u32 i = 0; i < m_oRenderers.GetCount(); ++i)
+        if (const auto* particleRenderer = static_cast<const qI3dParticleRendererSetting*>(m_oRenderers.GetSettings(i)))
+            particleRenderer->DebugDraw(m, renderer, view);
+}
+
+void qC3dParticleEffect::DebugDraw(qCImRenderer& renderer, u32 view)
+{
+    const qI3dGraphNode* parent = m_oHolder.GetNode();
+    if (!parent)
+        return;
+    qCMatrix4 simulation;
+    GetSimulationMatrix(simulation);
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+        if (qI3dParticleEmitter* emitter = m_oEmitterPool.Get(i); emitter->m_bEnabled)
+            emitter->DebugDraw(renderer, view, parent, simulation);
+    for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
+        if (qI3dParticleRenderer* particleRenderer = m_oRendererPool.Get(i); particleRenderer->m_bEnabled)
+            particleRenderer->DebugDraw(renderer, view, parent);
 }
 
 void qC3dParticleEffect::GetSimulationMatrix(qCMatrix4& out) const

@@ -9,6 +9,7 @@
 #include "effects/particles/ParticleEmitter.h"
 #include "effects/particles/ParticleRenderer.h"
 
+class qCImRenderer;
 class qI3dGraphNode;
 class qCSceneGraph;
 
@@ -51,6 +52,8 @@ public:
     qIMetaClass* GetRuntimeMetaClass() const override;
     // The emitters' largest size, passed through every effector and renderer.
     f32 GetMaxParticleSize() const;
+    // The editor's drawing of every emitter's and renderer's settings at transform m.
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const;
 
     qCParticleEmittersSettings m_oEmitters;
     qCParticleModifiersSettings m_oEffectors;
@@ -95,6 +98,10 @@ public:
 
     // The step entry: emission when emitting, then simulation (a zero time while paused).
     void _UpdateStep(const qSTime& t);
+
+    // Nothing until the holder hangs in the scene graph; then every enabled emitter (with the
+    // holder's parent node and the simulation matrix) and every enabled renderer.
+    void DebugDraw(qCImRenderer& renderer, u32 view);
 
     bool IsPaused() const { return m_bPaused; }
     void SetPaused(bool paused) { m_bPaused = paused; }

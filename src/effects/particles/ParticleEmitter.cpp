@@ -3,6 +3,10 @@
 #include "app/EngineSettings.h"
 #include "effects/PartHolder3dObject.h"
 #include "effects/framework/VisualEffect.h"
+#include "maths/Cone.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -168,9 +172,11 @@ qI3dParticleEmitterSetting::qI3dParticleEmitterSetting()
 
 bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
 {
+    // Writing follows the layout of the version the meta class carries (older corpora are written
+    // that way); fields of older layouts are written from the present members.
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
-    const auto from = [&](u32 n) { return saving || minor >= n; };
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
+    const auto from = [&](u32 n) { return minor >= n; };
     if (!s.SerializeFloat(m_fEmissionRate, nullptr) || !s.SerializeBool(m_bCountsForPreWarm, nullptr))
         return false;
     if (from(1) && !s.SerializeUInt(m_uEmissionBurst, nullptr))
@@ -178,10 +184,14 @@ bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
     if (from(2) && !m_v2LifeTime.Serialize(s))
         return false;
     f32 dropped[3] = {};
-    if (!saving && minor == 3 && !SerializeFloats(s, dropped, 3))
+    if (minor == 3 && !SerializeFloats(s, dropped, 3))
         return false;
-    f32 old[3] = {0.0f, 0.0f, 0.0f}; // F1 to F3 of the oldest spin data
-    if (!saving && minor >= 5 && minor <= 7 && !SerializeFloats(s, old, 3))
+    // F1 to F3 of the oldest spin data: rotation range, mean and half spread of the angular speed.
+    f32 old[3] = {m_oRotation.m_fSingleMax, 0.5f * (m_v2AngularSpeed.m_fX + m_v2AngularSpeed.m_fY),
+                  0.5f * (m_v2AngularSpeed.m_fY - m_v2AngularSpeed.m_fX)};
+    if (!saving)
+        old[0] = old[1] = old[2] = 0.0f;
+    if (minor >= 5 && minor <= 7 && !SerializeFloats(s, old, 3))
         return false;
     if (from(6))
     {
@@ -195,14 +205,17 @@ bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
         if (!s.SerializeFloat(m_fEmissionDuration, nullptr) || !s.SerializeBool(m_bContinuousEmission, nullptr))
             return false;
     }
-    else
+    else if (!saving)
         m_bContinuousEmission = false;
-    if (!saving && minor >= 8 && minor <= 10)
+    if (minor >= 8 && minor <= 10)
     {
-        f32 colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const qCColor& c = m_oColor.m_oInterval.m_cMin;
+        f32 colour[4] = {c.m_fR, c.m_fG, c.m_fB, c.m_fA};
+        if (!saving)
+            colour[0] = colour[1] = colour[2] = colour[3] = 1.0f;
         if (!SerializeFloats(s, colour, 4))
             return false;
-        if (minor == 10)
+        if (!saving && minor == 10)
             m_oColor.m_oInterval.m_cMin = m_oColor.m_oInterval.m_cMax =
                 qCColor(colour[0], colour[1], colour[2], colour[3]);
     }
@@ -215,11 +228,14 @@ bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
     }
     else if (minor >= 9)
     {
-        f32 range[2] = {};
+        f32 range[2] = {m_oRotation.m_fSingleMin, m_oRotation.m_fSingleMax};
         if (!SerializeFloats(s, range, 2))
             return false;
-        m_oRotation.m_fSingleMin = m_oRotation.m_oInterval.m_v3Min.m_fX = range[0];
-        m_oRotation.m_fSingleMax = m_oRotation.m_oInterval.m_v3Max.m_fX = range[1];
+        if (!saving)
+        {
+            m_oRotation.m_fSingleMin = m_oRotation.m_oInterval.m_v3Min.m_fX = range[0];
+            m_oRotation.m_fSingleMax = m_oRotation.m_oInterval.m_v3Max.m_fX = range[1];
+        }
     }
     if (from(12))
     {
@@ -228,11 +244,16 @@ bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
     }
     else if (minor == 11)
     {
-        f32 colours[8] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        const qCColor& lo = m_oColor.m_oInterval.m_cMin;
+        const qCColor& hi = m_oColor.m_oInterval.m_cMax;
+        f32 colours[8] = {lo.m_fR, lo.m_fG, lo.m_fB, lo.m_fA, hi.m_fR, hi.m_fG, hi.m_fB, hi.m_fA};
         if (!SerializeFloats(s, colours, 8))
             return false;
-        m_oColor.m_oInterval.m_cMin = qCColor(colours[0], colours[1], colours[2], colours[3]);
-        m_oColor.m_oInterval.m_cMax = qCColor(colours[4], colours[5], colours[6], colours[7]);
+        if (!saving)
+        {
+            m_oColor.m_oInterval.m_cMin = qCColor(colours[0], colours[1], colours[2], colours[3]);
+            m_oColor.m_oInterval.m_cMax = qCColor(colours[4], colours[5], colours[6], colours[7]);
+        }
     }
     if (from(14) && !s.SerializeBool(m_bInfiniteLifeTime, nullptr))
         return false;
@@ -282,7 +303,7 @@ bool qC3dParticleEmitterSettings::Serialize(qISerializer& s)
         !m_v3LocalOffset.Serialize(s) || !s.SerializeBool(m_bInterpolateBetweenFrames, nullptr) ||
         !s.SerializeFloat(m_fRadius, nullptr) || !s.SerializeBool(m_bOnSurface, nullptr))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
     if (minor >= 1)
         return s.SerializeFloat(m_qOrientation.m_fX, nullptr) && s.SerializeFloat(m_qOrientation.m_fY, nullptr) &&
                s.SerializeFloat(m_qOrientation.m_fZ, nullptr) && s.SerializeFloat(m_qOrientation.m_fW, nullptr);
@@ -320,7 +341,130 @@ void qC3dParticleEmitterSettings::GetBounds(const qCMatrix4& m, qCMatrix4& outMa
     outBox.SetCenterHalfSize(qCVec3(0.0f, 0.0f, 0.0f), half);
 }
 
+// ---- editor drawing ---------------------------------------------------------------------------
+
+namespace
+{
+// The emitter icon, drawn as a white marker: the editor's icon pictures are not part of the data.
+void DrawEmitterIcon(qCImRenderer& renderer, const qCVec3& at)
+{
+    renderer.DrawMarker(at, 0.1f, qSImDrawParams(qSImDrawParams::GetDefault(), qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
+qSImDrawParams ParamsAt(const qCMatrix4& m)
+{
+    qSImDrawParams params(qSImDrawParams::GetDefault());
+    params.m_m4Transform = m;
+    return params;
+}
+
+// An arrow of length 1 from `from` along Mrot(the normalised speed mean), when the mean is not zero.
+void DrawSpeedArrow(qCImRenderer& renderer, const qCMatrix4& m, const qCVec3& from, const qCVec3& mean)
+{
+    const f32 lengthSq = mean.Dot(mean);
+    if (lengthSq <= 3e-6f)
+        return;
+    const qCVec3 direction = m.TransformDirection(mean * (1.0f / std::sqrt(lengthSq)));
+    renderer.DrawArrow(from, from + direction, 0.3f, qSImDrawParams::GetDefault());
+}
+
+// Old sphere and cylinder: drawn at the transform's translation.
+void DrawOlderShape(const qC3dParticleEmitterSettings& shape, const qCMatrix4& m, qCImRenderer& renderer)
+{
+    const qCVec3 t = m.GetTranslation();
+    DrawEmitterIcon(renderer, t);
+    if (shape.m_fRadius <= 0.0f)
+        return;
+    if (shape.m_eShapeType == EmitterShape_Sphere)
+        renderer.DrawSphere(qSImSphere(t, shape.m_fRadius, shape.m_fRadius * shape.m_fRadius),
+                            qSImDrawParams::GetDefault());
+    else
+        renderer.DrawCylinder(qSImCylinder(qCVec3(0.0f, 0.0f, 0.0f), shape.m_fRadius, shape.m_fHeight * 0.5f,
+                                           -shape.m_fHeight * 0.5f, false, 16, 4),
+                              ParamsAt(m));
+}
+} // namespace
+
+void qC3dParticleEmitterSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32) const
+{
+    const qCVec3 origin(0.0f, 0.0f, 0.0f);
+    switch (m_eShapeType)
+    {
+    case EmitterShape_Point:
+    {
+        const qCVec3 at = m.TransformPoint(m_v3LocalOffset);
+        DrawEmitterIcon(renderer, at);
+        if (m_fRandomRadius > 0.0f)
+            renderer.DrawSphere(qSImSphere(at, m_fRandomRadius, m_fRandomRadius * m_fRandomRadius),
+                                qSImDrawParams::GetDefault());
+        DrawSpeedArrow(renderer, m, at, m_v3SpeedMean);
+        return;
+    }
+    case EmitterShape_Box:
+    {
+        const qCVec3 centre = m.TransformPoint(m_oBox.GetCenter());
+        DrawEmitterIcon(renderer, centre);
+        renderer.DrawBox(m_oBox, m, qSImDrawParams::GetDefault());
+        DrawSpeedArrow(renderer, m, centre, m_v3SpeedMean);
+        return;
+    }
+    case EmitterShape_Cone:
+    {
+        if (m_fHeight <= 0.0f || m_fConeAngle <= 0.0f)
+            return;
+        DrawEmitterIcon(renderer, m.GetTranslation());
+        const qCVec3 apex = m.TransformPoint(m_v3LocalOffset);
+        qCVec3 axis = m.TransformDirection(m_qOrientation.Rotate(qCVec3(0.0f, 0.0f, 1.0f)));
+        const f32 lengthSq = axis.Dot(axis);
+        if (lengthSq > 0.0f)
+            axis = axis * (1.0f / std::sqrt(lengthSq));
+        const f32 halfAngle = m_fConeAngle * 0.5f * 0.017453292f;
+        if (m_fRadius != 0.0f)
+            renderer.DrawTruncatedCone(qCTruncatedCone(apex, axis, m_fRadius, m_fHeight, halfAngle),
+                                       qSImDrawParams::GetDefault());
+        else
+            renderer.DrawCone(qCCone(apex, axis, m_fHeight, halfAngle), qSImDrawParams::GetDefault(), true);
+        return;
+    }
+    case EmitterShape_Cylinder:
+    {
+        const qCVec3 at = m.TransformPoint(m_v3LocalOffset);
+        DrawEmitterIcon(renderer, at);
+        if (m_fRadius <= 0.0f || m_fHeight <= 0.0f)
+            return;
+        qCMatrix4 placed = m;
+        placed.SetTranslation(at);
+        renderer.DrawCylinder(qSImCylinder(origin, m_fRadius, m_fHeight * 0.5f, -m_fHeight * 0.5f, false, 16, 4),
+                              ParamsAt(placed));
+        return;
+    }
+    case EmitterShape_Hemisphere:
+        DrawEmitterIcon(renderer, m.GetTranslation());
+        if (m_fRadius > 0.0f)
+            renderer.DrawHemisphere(origin, m_fRadius, ParamsAt(m));
+        return;
+    case EmitterShape_Sphere:
+        DrawEmitterIcon(renderer, m.GetTranslation());
+        if (m_fRadius > 0.0f)
+            renderer.DrawSphere(qSImSphere(origin, m_fRadius, m_fRadius * m_fRadius), ParamsAt(m));
+        return;
+    default:
+        return;
+    }
+}
+
 // ---- runtime ----------------------------------------------------------------------------------
+
+void qI3dParticleEmitter::DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent,
+                                    const qCMatrix4& simulation)
+{
+    const qI3dParticleEmitterSetting* settings = GetEmitterSettings();
+    if (!settings || !parent)
+        return;
+    qCMatrix4 m;
+    m.SetProduct(parent->GetWorldMatrix(), simulation);
+    settings->DebugDraw(m, renderer, view);
+}
 
 void qI3dParticleEmitter::Append(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,
                                  qCTVector<u32>& newIndices)
@@ -615,6 +759,16 @@ Q_META_CLASS_REGISTER(qC3dParticleEmitterPoint, qI3dParticleEmitter, MetaClassOp
 Q_META_CLASS_REGISTER(qC3dParticleEmitterSphere, qI3dParticleEmitter, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qC3dParticleEmitterBox, qI3dParticleEmitter, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qC3dParticleEmitterCylinder, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+
+void qIOlderParticleEmitterSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const
+{
+    qC3dParticleEmitterSettings& shape = ShapeScratch();
+    DescribeShape(shape);
+    if (shape.m_eShapeType == EmitterShape_Sphere || shape.m_eShapeType == EmitterShape_Cylinder)
+        DrawOlderShape(shape, m, renderer);
+    else
+        shape.DebugDraw(m, renderer, view);
+}
 
 void qIOlderParticleEmitterSetting::GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const
 {

@@ -14,7 +14,9 @@
 
 #include <cfloat>
 
+class qCImRenderer;
 class qCPartHolder3dObject;
+class qI3dGraphNode;
 struct qSParticle;
 
 struct qSParticleEmitContext
@@ -49,6 +51,8 @@ public:
     virtual f32 GetMaxParticleSize() const;
     // The emission shape's local box (around the origin) for the transform m.
     virtual void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const;
+    // The editor's drawing of the emission shape at transform m; nothing here.
+    virtual void DebugDraw(const qCMatrix4&, qCImRenderer&, u32 /*view*/) const {}
 
     qCVec2 m_v2LifeTime{1.0f, 1.0f};
     bool m_bInfiniteLifeTime = false;
@@ -77,6 +81,8 @@ public:
     virtual void Reset(bool) {}
     virtual bool IsAvailable() const { return true; }
     virtual void GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const = 0;
+    // Draws the settings' shape at the parent node's world matrix times the simulation matrix.
+    virtual void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent, const qCMatrix4& simulation);
 
     // The rate emission of one frame.
     void Emit(const qSParticleEmitContext& context, qCTVector<u32>& newIndices);
@@ -127,6 +133,7 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const override;
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const override;
 
     u32 m_eShapeType = EmitterShape_Point;
     qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};
@@ -176,6 +183,8 @@ public:
     virtual void DescribeShape(qC3dParticleEmitterSettings& out) const = 0;
     // The box of the described shape.
     void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const override;
+    // As the general emitter of the same shape, but for the old sphere and cylinder.
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const override;
 };
 
 class qC3dParticleEmitterPointSettings : public qIOlderParticleEmitterSetting

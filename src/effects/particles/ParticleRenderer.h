@@ -7,7 +7,9 @@
 #include "effects/ParticleOrientType.h"
 #include "render/Material.h"
 
+class qCImRenderer;
 class qCPartHolder3dObject;
+class qI3dGraphNode;
 class qIRenderCollector;
 
 // Whether small clouds merge into shared tanks, and the count from which a cloud draws alone.
@@ -26,6 +28,8 @@ public:
     bool Serialize(qISerializer& s) override;
     // The largest particle size as this renderer draws it (unchanged here).
     virtual f32 AdjustMaxParticleSize(f32 size) const { return size; }
+    // The editor's drawing at a transform; no renderer kind draws anything of its settings.
+    virtual void DebugDraw(const qCMatrix4&, qCImRenderer&, u32 /*view*/) const {}
 
     bool IsActive() const { return m_bActive; }
     void UiSetActive(bool active) { m_bActive = active; }
@@ -51,6 +55,8 @@ public:
     virtual bool Collect(qIRenderCollector&, qCPartHolder3dObject&) { return false; }
     // Whether the renderer draws the particles themselves (lights and child effects do not).
     virtual bool DrawsParticles() const { return true; }
+    // The editor's drawing under the node the effect hangs from; nothing for billboards.
+    virtual void DebugDraw(qCImRenderer&, u32 /*view*/, const qI3dGraphNode* /*parent*/) {}
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
 

@@ -13,7 +13,10 @@ public:
     // The name, then the embedded effect description.
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) override
+    {
+        m_oEffectSetting.DebugDraw(transform, renderer, options);
+    }
     // The first emitter's shape box at transform; an empty box without emitters.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
 
@@ -38,6 +41,7 @@ public:
     // emission of before the pause.
     void SetPaused(bool paused) override;
     void Stop(bool immediate) override { m_oEffect.Stop(immediate); }
+    void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
     void SetScene(qIGameScene* scene) override { m_oEffect.m_pUser = scene; }
     void SetTransform(const qCMatrix4& transform) override { m_oEffect.m_mTransform = transform; }
     // This effect, then the particle effect's runtimes.

@@ -19,11 +19,6 @@ void FillInputDisplayDesc(qIMetaClass* meta)
     metaClass->SetLabel("InputDisplay"_qs);
     metaClass->SetVersion(qCUIGameInputDisplayDesc::kVersionMajor, qCUIGameInputDisplayDesc::kVersionMinor);
 }
-
-bool Contains(const qCTString<>& text, const char* part)
-{
-    return !qCTStringRef<>(text).Find(qCTStringRef<>(part)).IsEmpty();
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------- window
@@ -66,7 +61,7 @@ void qCUIGameInputDisplay::DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft,
 
 bool qCUIGameInputDisplayDesc::IsPlayerIndexForm(const qCTString<>& resourceRoot)
 {
-    return Contains(resourceRoot, "Vantor3Resources") || Contains(resourceRoot, "Vantor1Resources");
+    return IsOtherProductLineRoot(resourceRoot);
 }
 
 void qCUIGameInputDisplayDesc::SetKeyboardGlyphs(bool on)

@@ -3,6 +3,7 @@
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,7 @@ TEST(ParticleEffectSetting, StoredOptionsByVersion)
         bool ok;
         u32 space;
         bool batchable;
+        const char* root = ""; // the resource root while reading
     };
     const auto b = [](bool v) { return MakeRecordU('B', v); };
     const auto i = [](i64 v) { CRecord r; r.m_cKind = 'I'; r.m_iValue = v; return r; };
@@ -194,6 +196,9 @@ TEST(ParticleEffectSetting, StoredOptionsByVersion)
         {4, {b(false), MakeRecordU('U', 0), b(false)}, true, ParticleSpace_World, true},
         {5, {b(false), MakeRecordU('U', 0), i(2)}, false, ParticleSpace_Local, true},
         {6, {b(false), MakeRecordU('U', 0), i(0)}, true, ParticleSpace_World, true},
+        {6, {b(false), MakeRecordU('U', 0), i(0)}, true, ParticleSpace_World, true, "/data/OtherResources/"},
+        {6, {b(false), MakeRecordU('U', 0), i(0), b(false)}, true, ParticleSpace_World, false, "/data/Vantor3Resources/"},
+        {6, {b(false), MakeRecordU('U', 0), i(1), b(false)}, true, ParticleSpace_Local, false, "D:\\Vantor1Resources\\"},
         {8, {b(false), MakeRecordU('U', 0), i(1), b(false)}, true, ParticleSpace_Local, false},
     };
     for (const Case& c : cases)
@@ -205,7 +210,10 @@ TEST(ParticleEffectSetting, StoredOptionsByVersion)
         CRecordingLoader loader(file);
         loader.m_FileVersions[qC3dParticleEffectSetting::GetStaticMetaClass()->GetTypeId()] = qSClassInfo{1, c.minor};
         CLogCapture log;
+        const qCTString<> root = GetResourceRoot();
+        SetResourceRoots(qCTStringRef<>(c.root));
         EXPECT_EQ(loader.SerializeRoot(&read, "Settings"), c.ok);
+        SetResourceRoots(root);
         if (!c.ok)
         {
             EXPECT_TRUE(log.Contains({"simulation space 2"}));

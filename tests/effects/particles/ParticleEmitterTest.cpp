@@ -266,6 +266,69 @@ TEST(ParticleEmitterSettings, StoredFormRoundTripsRefusesBadShapesAndUpgradesOld
     EXPECT_EQ(only.m_oRotation.m_oInterval.m_v3Max.m_fX, 0.5f);
 }
 
+// Written at each older version the meta class carries, the settings read back with what that
+// layout keeps, every record consumed; the rest keeps its defaults.
+TEST(ParticleEmitterSettings, EachOlderVersionIsWrittenInItsOwnLayout)
+{
+    EnsureMetaStarted();
+    qC3dParticleEmitterSettings s;
+    s.m_fEmissionRate = 60.0f;
+    s.m_uEmissionBurst = 20;
+    s.m_v2LifeTime = qCVec2(1.5f, 2.0f);
+    s.m_uEmissionBurstBias = 7;
+    s.m_bContinuousEmission = true;
+    s.m_oColor.m_oInterval.m_cMin = s.m_oColor.m_oInterval.m_cMax = qCColor(1, 0, 1, 1);
+    s.m_v2Size = qCVec2(0.5f, 1.0f);
+    s.m_v2AngularSpeed = qCVec2(-1.0f, 1.0f);
+    s.m_oRotation.m_fSingleMin = s.m_oRotation.m_oInterval.m_v3Min.m_fX = -0.25f;
+    s.m_oRotation.m_fSingleMax = s.m_oRotation.m_oInterval.m_v3Max.m_fX = 0.25f;
+    s.m_bInfiniteLifeTime = !qC3dParticleEmitterSettings().m_bInfiniteLifeTime;
+    s.m_qOrientation = qCQuaternion(0, 0.6f, 0, 0.8f);
+    const qC3dParticleEmitterSettings fresh;
+    auto* base = static_cast<qCMetaClass*>(qI3dParticleEmitterSetting::GetStaticMetaClass());
+    auto* general = static_cast<qCMetaClass*>(qC3dParticleEmitterSettings::GetStaticMetaClass());
+    const qSClassVersion baseNow = base->GetVersion(), generalNow = general->GetVersion();
+    for (u16 minor = 0; minor <= baseNow.m_u16Minor; ++minor)
+    {
+        SCOPED_TRACE(minor);
+        const u16 generalMinor = minor % 2;
+        CRecords records;
+        base->SetVersion(1, minor);
+        general->SetVersion(1, generalMinor);
+        CRecordingSaver saver(records);
+        const bool saved = saver.SerializeObject(s, nullptr);
+        base->SetVersion(baseNow.m_u16Major, baseNow.m_u16Minor);
+        general->SetVersion(generalNow.m_u16Major, generalNow.m_u16Minor);
+        ASSERT_TRUE(saved);
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[base->GetTypeId()] = qSClassInfo{1, minor};
+        loader.m_FileVersions[general->GetTypeId()] = qSClassInfo{1, generalMinor};
+        qC3dParticleEmitterSettings back;
+        ASSERT_TRUE(loader.SerializeObject(back, nullptr));
+        EXPECT_EQ(loader.GetPosition(), records.size());
+        const auto keeps = [&](u32 from) -> const qC3dParticleEmitterSettings& { return minor >= from ? s : fresh; };
+        EXPECT_EQ(back.m_fEmissionRate, 60.0f);
+        EXPECT_EQ(back.m_uEmissionBurst, keeps(1).m_uEmissionBurst);
+        EXPECT_EQ(back.m_v2LifeTime, keeps(2).m_v2LifeTime);
+        EXPECT_EQ(back.m_uEmissionBurstBias, keeps(6).m_uEmissionBurstBias);
+        EXPECT_EQ(back.m_bContinuousEmission, minor >= 7);
+        // 1.8 and 1.9 store a colour and drop it.
+        const bool colour = minor >= 10;
+        EXPECT_TRUE(back.m_oColor.m_oInterval.m_cMin == (colour ? s : fresh).m_oColor.m_oInterval.m_cMin);
+        EXPECT_TRUE(back.m_oColor.m_oInterval.m_cMax == (colour ? s : fresh).m_oColor.m_oInterval.m_cMax);
+        EXPECT_EQ(back.m_v2Size, keeps(8).m_v2Size);
+        // Spin and rotation: the three old floats from 1.5 to 1.7, fields of their own from 1.8
+        // (the rotation from 1.9).
+        const bool spin = minor >= 5;
+        EXPECT_EQ(back.m_v2AngularSpeed, spin ? s.m_v2AngularSpeed : qCVec2(0.0f, 0.0f));
+        const f32 turn = minor >= 9 || (minor >= 5 && minor <= 7) ? 0.25f : minor == 8 ? fresh.m_oRotation.m_fSingleMax : 0.0f;
+        EXPECT_EQ(back.m_oRotation.m_fSingleMax, turn);
+        EXPECT_EQ(back.m_oRotation.m_fSingleMin, minor == 8 ? fresh.m_oRotation.m_fSingleMin : -turn);
+        EXPECT_EQ(back.m_bInfiniteLifeTime, keeps(14).m_bInfiniteLifeTime);
+        EXPECT_EQ(back.m_qOrientation.m_fW, generalMinor >= 1 ? 0.8f : fresh.m_qOrientation.m_fW);
+    }
+}
+
 TEST(ParticleEmitter, RoundShapesPlaceAndLaunchTheirParticles)
 {
     struct Case

@@ -1,4 +1,5 @@
 #include "effects/particles/VisualEffectParticle.h"
+#include "effects/particles/BasicParticleHolderGo.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -157,11 +158,21 @@ void AddSeedObjects(qCGameLevel& level)
     instance->m_pSettings.SetPath("level:Settings"_qs);
     instance->m_bPlayOnStart = true;
     level.AddGameObject(instance);
+    // A particle holder whose tank keeps three particles in the file.
+    auto* holder = new qCBasicParticleHolderGo;
+    holder->m_oHolder.AddParticle(qCVec3(0.0f, 1.0f, 0.0f), 0.25f);
+    holder->m_oHolder.AddParticle(qCVec3(0.5f, 2.0f, 0.0f), 0.25f);
+    holder->m_oHolder.AddParticle(qCVec3(-0.5f, 3.0f, 1.0f), 0.5f);
+    holder->m_oHolder.SetParticleMargin(0.5f);
+    holder->m_oNode.SetPosition(qCVec3(2.0f, 0.0f, -3.0f));
+    level.AddGameObject(holder);
 }
 
 // Writes the level text and binary seeds of every stored version of the particle effect settings,
-// the renderer settings and the older point and sphere emitters (the box and the cylinder have one)
-// (Q_SEED_DIR: the fuzz corpus folder), each read back.
+// the renderer settings, the emitter settings (base and general) and the older point and sphere
+// emitters (the box and the cylinder have one) (Q_SEED_DIR: the fuzz corpus folder), each read
+// back. Every seed holds a particle holder with its tank, whose two versions share one layout and
+// whose version the file does not carry.
 TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -173,6 +184,8 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
         {qI3dBillboardParticleRendererSettings::GetStaticMetaClass(), "BillboardRendererSettings"},
         {qC3dParticleEmitterPointSettings::GetStaticMetaClass(), "PointEmitterSettings"},
         {qC3dParticleEmitterSphereSettings::GetStaticMetaClass(), "SphereEmitterSettings"},
+        {qI3dParticleEmitterSetting::GetStaticMetaClass(), "ParticleEmitterSetting"},
+        {qC3dParticleEmitterSettings::GetStaticMetaClass(), "GeneralEmitterSettings"},
     };
     for (const auto& [cmeta, label] : classes)
     {
