@@ -373,7 +373,10 @@ i64 qIEngine::GetFramePeriod() const
         target = frame.m_uFpsIfNoFocus;
     else if (m_bSimulateLowFps)
         target = m_uLowFps;
-    return target ? 1000000 / i64(target) : 0;
+    const i64 period = target ? 1000000 / i64(target) : 0;
+    // A fixed step is never taken sooner than the clock allows: the game then never runs ahead of
+    // the clock, and a key held for some time of the clock is held for as much game time or less.
+    return period > m_iFixedFrameTime ? period : m_iFixedFrameTime;
 }
 
 bool qIEngine::UpdateAndRender(const qSTime& time)

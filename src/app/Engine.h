@@ -266,7 +266,8 @@ public:
     f32 GetFps() const { return m_fFps; }
     i64 GetTotalMicroseconds() const { return m_iTotalTime; }
     // A step above 0 makes every frame advance the time by exactly that many microseconds (the
-    // "-fixedframetime=" switch); 0 follows the clock.
+    // "-fixedframetime=" switch), and a frame starts a step after the last one at the soonest;
+    // 0 follows the clock.
     void SetFixedFrameTime(i64 microseconds) { m_iFixedFrameTime = microseconds > 0 ? microseconds : 0; }
     i64 GetFixedFrameTime() const { return m_iFixedFrameTime; }
     // The next frame's windows are not rendered.

@@ -90,6 +90,7 @@ void qCEntityCpntCollisionVolumeDetector::OnActivate()
 {
     if (!IsPhaseRegistered(EntityPhase_Step))
         RegisterStepUpdate(kStepPriority);
+    m_bTouching = false;
     if (!m_pVolume)
         Deactivate();
 }
@@ -116,8 +117,10 @@ void qCEntityCpntCollisionVolumeDetector::StepUpdate(const qSTime&)
         return;
     m_pVolume->GatherContacts();
     const qCTVector<qSGhostContact>& contacts = m_pVolume->GetContacts();
-    if (m_pTarget)
-        qIEntityCpnt::SetActivated(this, m_pTarget, !contacts.IsEmpty());
+    const bool touching = !contacts.IsEmpty();
+    if (m_pTarget && touching != m_bTouching)
+        qIEntityCpnt::SetActivated(this, m_pTarget, touching);
+    m_bTouching = touching;
     if (m_vListeners.empty() || contacts.IsEmpty())
         return;
     // Grouped by touching object, in order of first appearance.

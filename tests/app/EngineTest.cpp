@@ -234,6 +234,28 @@ TEST_F(EngineFrameTest, AFixedFrameTimeAdvancesEveryFrameByItsStepWhateverTheClo
     EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.016f);
 }
 
+TEST_F(EngineFrameTest, AFixedFrameTimePacesFramesSoTheGameNeverRunsAheadOfTheClock)
+{
+    m_Engine.m_pFocusTest = &HasFocus;
+    m_Engine.SetFixedFrameTime(50000);
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 50000);
+    FrameAfter(50000);
+    qSTestClock::s_vSleeps.clear();
+    const i64 clockBefore = qSTestClock::s_iNow;
+    const i64 gameBefore = m_Engine.GetTotalMicroseconds();
+    for (int frame = 0; frame < 4; ++frame)
+        FrameAfter(10000); // a fast machine: 10 ms of work a frame
+    EXPECT_EQ(qSTestClock::s_vSleeps, (std::vector<u32>(4, 39)));
+    EXPECT_EQ(m_Engine.GetTotalMicroseconds() - gameBefore, 200000);
+    EXPECT_GE(qSTestClock::s_iNow - clockBefore, 4 * 49000) << "the game ran ahead of the clock";
+    // A longer pacing (slow mode) wins over the step.
+    m_Engine.m_bSimulateLowFps = true;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 125000);
+    m_Engine.SetFixedFrameTime(0);
+    m_Engine.m_bSimulateLowFps = false;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 0);
+}
+
 TEST_F(EngineFrameTest, TheFramePulsesTheSelectionAndHighlightColours)
 {
     ResetPulsedColors(); // earlier frames moved the phase

@@ -263,12 +263,19 @@ shoot_lit_frame() {
     return 1
 }
 
+# fixed_steps: the switch that makes every frame advance the game by a twentieth of a second, a frame
+# starting no sooner than that after the last: the character, the cameras and a fall take the same
+# steps at any load, the game never runs ahead of the clock (a key held for a time of the clock is
+# held for as much game time or less: hold_key_game), and at twenty frames a second a key held for
+# a tenth of a second is read in two frames, one or three at most. For start_program, unquoted.
+fixed_steps="-fixedframetime=0.05"
+
 # timed_picture_switches <seconds,...>: the switches that make the program take its own pictures at
 # those game times, the game advancing by a fixed step a frame: the pictures are the same at any
 # frame rate and under any load, where the screenshot key's come whenever the machine gets to it.
 # For start_program, unquoted (the words hold no blanks).
 timed_picture_switches() {
-    echo "-fixedframetime=0.05 -screenshotat=$1"
+    echo "$fixed_steps -screenshotat=$1"
 }
 
 # take_timed_shot <n>: waits (at most two minutes: a loaded machine runs few frames a second) for

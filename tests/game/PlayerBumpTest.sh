@@ -21,7 +21,9 @@ program=$1
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-start_program "$program"
+# In fixed steps (fixed_steps): the walk, the rise and the fall take the same path at any load.
+# shellcheck disable=SC2086
+start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 # The second sample camera looks at the player from +x once its blend has ended: W walks -x and D

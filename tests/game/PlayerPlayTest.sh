@@ -76,7 +76,9 @@ done
 stop_program
 shots=()
 
-start_program "$program"
+# In fixed steps (fixed_steps): the walk, the jump and the camera take the same path at any load.
+# shellcheck disable=SC2086
+start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"

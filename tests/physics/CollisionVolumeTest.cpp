@@ -359,6 +359,64 @@ TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
     EXPECT_EQ(heard.sizes.size(), 1u);
 }
 
+// Two detectors share the target "Solid": one over a volume on the floor, one over a volume 3 m up
+// that touches nothing. The target stays on every step, whichever detector steps last: each
+// switches it only when its own volume starts or stops touching.
+TEST_F(CollisionVolumeTest, DetectorsSharingATargetLeaveItOnWhileOneTouches)
+{
+    for (const bool touchingFirst : {true, false})
+    {
+        qCEntityCpntCollisionVolumeSettings low, high, solid;
+        for (qCEntityCpntCollisionVolumeSettings* v : {&low, &high})
+        {
+            v->m_oFilter = m_oSettings.m_oFilter;
+            v->m_oShape = m_oSettings.m_oShape;
+            v->m_oRadius.m_oDefault.SetFloat(0.5f);
+            v->m_bDetection = true;
+        }
+        low.m_oName.SetNameString("Low"_qs);
+        high.m_oName.SetNameString("High"_qs);
+        high.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(3.0f);
+        solid.m_oName.SetNameString("Solid"_qs);
+        solid.m_oFilter = qCPhysicFilter(-1, u64(1) << 20, 0); // its mask meets nothing
+        qCEntityCpntCollisionVolumeDetectorSettings onLow, onHigh;
+        onLow.m_oCollisionVolume.m_oMainId.SetNameString("Low"_qs);
+        onHigh.m_oCollisionVolume.m_oMainId.SetNameString("High"_qs);
+        for (qCEntityCpntCollisionVolumeDetectorSettings* d : {&onLow, &onHigh})
+        {
+            d->m_oTarget.m_oMainId.SetNameString("Solid"_qs);
+            d->m_bInitiallyActive = true;
+        }
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        qCTVector<qIEntityCpntSettings*> settings;
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&low, &high, &solid})
+            settings.Append(s);
+        settings.Append(touchingFirst ? &onLow : &onHigh);
+        settings.Append(touchingFirst ? &onHigh : &onLow);
+        m_pEntity->Build(settings);
+        m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+        m_pEntity->EnterScene();
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&low, &high, &onLow, &onHigh})
+            if (qIEntityCpnt* c = m_pEntity->FindCpntBySettings(s); !c->IsActive())
+                c->Activate();
+        qIEntityCpnt* target = m_pEntity->FindCpntBySettings(&solid);
+        for (int step = 0; step < 3; ++step)
+        {
+            Refresh();
+            m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+            m_oHost.Flush();
+            EXPECT_TRUE(target->IsActive()) << "step " << step << (touchingFirst ? ", touching detector first" : "");
+        }
+        m_pEntity->SetPosition({0, 10, 0}, "");
+        Refresh();
+        m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+        m_oHost.Flush();
+        EXPECT_FALSE(target->IsActive()) << "neither volume touches";
+        m_pEntity.reset();
+    }
+}
+
 TEST_F(CollisionVolumeTest, ADetectorWithoutVolumeSwitchesItselfOff)
 {
     qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
