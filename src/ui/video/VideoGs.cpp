@@ -3,6 +3,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
+#include "resources/ResourceDatabase.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 
@@ -90,7 +91,10 @@ void qCVideoGs::Enter(const qSTime& time)
     qLogInfo("Video: %s\\%s shown", m_rVideo.GetFolder().CStr(), m_rVideo.GetName().CStr());
     if (!m_rVideo.IsEmpty())
     {
-        GetVideoLibrary().GetResource(m_rVideo, nullptr, m_pVideo);
+        // A splash video the data lacks is expected (the sample roots hold none): asked for, the
+        // library would log an error and hand out its placeholder.
+        if (FindEntryForReference(m_rVideo.GetFolder(), m_rVideo.GetName()))
+            GetVideoLibrary().GetResource(m_rVideo, nullptr, m_pVideo);
         if (!m_pVideo || m_pVideo->m_sPath.IsEmpty())
         {
             qLogWarn("%s\\%s: the video is not found", m_rVideo.GetFolder().CStr(), m_rVideo.GetName().CStr());
