@@ -15,32 +15,27 @@ bars="199,69,39 40,175,39 41,35,199 199,205,40"
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
-start_program "$program" "-withlevel=Levels\\Game\\Sample_Video.level.ot"
+# Pictures at fixed game times, inside the video's first loop (2 s): the same frames on any machine.
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Video.level.ot" $(timed_picture_switches 0.5,1)
 wait_for "Video test: .*small.ogv shown"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Video.level.ot" "$out" || fail "the sample level was not loaded"
-wait_game_time 0.3
 
-# shot <n>: the n-th screenshot; sets picture to its file.
-shot() {
-    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-    picture=$(logged_pictures | sed -n "${1}p")
-    [ -f "$picture" ] || fail "the logged screenshot $picture is missing"
-}
-
-# counts: the matching pixel count of each bar in the picture.
+# counts <n>: the pixels of each bar colour in the n-th timed picture, into the variable counted.
 counts() {
     local bar line
+    take_timed_shot "$1"
+    [ -n "$shot" ] || fail "no picture $1 was taken"
+    counted=""
     for bar in $bars; do
-        line=$("$check" "$picture" "$bar" 24 8000) || fail "no bar of colour $bar in $picture"
-        echo -n "${line%% *} "
+        line=$("$check" "$shot" "$bar" 24 8000) || fail "no bar of colour $bar in $shot"
+        counted+="${line%% *} "
     done
 }
 
-shot 1
-before=$(counts)
-wait_game_time 0.5
-shot 2
-after=$(counts)
+counts 1
+before=$counted
+counts 2
+after=$counted
 echo "bar pixels: before $before, after $after"
 read -r -a b <<< "$before"
 read -r -a a <<< "$after"
