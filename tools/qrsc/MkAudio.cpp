@@ -41,6 +41,7 @@ const char* const kBankSet = "[BANKSET]\r\nLOCSYMBOL=_EN_\r\nB=Master.bank\r\nB=
 
 const char* const kMaster = "[Bank]\r\n"
                             "[bus:/Music_Master]\r\n"
+                            "[bus:/SFX]\r\n"
                             "[bus:/Voices]\r\n"
                             "[vca:/Music]\r\n"
                             "[vca:/Sounds]\r\n"
@@ -51,7 +52,7 @@ const char* const kMaster = "[Bank]\r\n"
                             "[event:/Sample/Tone440]\r\nId={6a1c0001-0000-4000-8000-000000000002}\r\nMode=2D\r\n"
                             "Clip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
                             "[event:/Sample/Loop3d]\r\nId={6a1c0001-0000-4000-8000-000000000003}\r\nMode=3D\r\n"
-                            "MinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
+                            "Bus=bus:/SFX\r\nMinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
                             "[event:/Music/Main]\r\nId={6a1c0001-0000-4000-8000-000000000004}\r\nMode=2D\r\n"
                             "Bus=bus:/Music_Master\r\nFadeOut=1\r\nParameters=music_sequence\r\n"
                             "Clip0=Loop330.ogg,1,0.5,1\r\n";
