@@ -1,10 +1,11 @@
 // Writes the level text and binary seeds of every stored version of the audio classes: placed
 // events and sounds, the calls, a receiver, the entity event component and, in an effect's
-// timeline, the event blocs and the event entry, a category and a mix (Q_SEED_DIR: the fuzz corpus
-// folder).
+// timeline, the event blocs and the event entry, a category, a mix and a groups preload object
+// (Q_SEED_DIR: the fuzz corpus folder).
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
 #include "audio_video/entity/EntityCpntFModGlobalParam.h"
+#include "audio_video/fmod/EventGroups.h"
 #include "audio_video/fmod/FModCineBlocs.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModGameCalls.h"
@@ -119,6 +120,14 @@ void AddSeedObjects(qCGameLevel& level)
         mix->AppendSetup(setup);
     }
     level.AddGameObject(mix);
+
+    auto* preload = new qCFModEventGroupsPreloadGo;
+    preload->SetName("Preload"_qs);
+    preload->m_bLoadOnStart = true;
+    preload->m_oGroups.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    preload->m_oGroups.AddGroup("Music"_qs);
+    preload->m_oGroups.AddGroup(""_qs);
+    level.AddGameObject(preload);
 }
 
 TEST(AudioSeeds, DISABLED_WriteFuzzSeeds)

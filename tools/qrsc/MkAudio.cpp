@@ -1,5 +1,6 @@
 // qrsc mkaudio <root>: the sample sounds (Ogg Vorbis tones made here with libvorbisenc) and the
-// sample bank set with its banks, in the own bank format of the audio layer. Files are written only
+// sample bank set with its banks, in the own bank format of the audio layer, and the root's
+// qCookingPlatforms.ini naming where the cooker takes the banks from. Files are written only
 // when their bytes change; the encoder's stream serial is fixed, so the output is the same each run.
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
@@ -113,5 +114,9 @@ int MakeSampleAudio(const char* root)
         if (!WriteIfChanged(path, text.m_pText, u32(std::strlen(text.m_pText))))
             return 1;
     }
-    return 0;
+    // The bank-set cooker takes the sample's banks from beside their set on every platform.
+    const char* const platforms = "[Default]\r\nFModBanksDir=.\r\n";
+    qCTString<qChar> ini = base;
+    ini.Append("qCookingPlatforms.ini");
+    return WriteIfChanged(ini, platforms, u32(std::strlen(platforms))) ? 0 : 1;
 }
