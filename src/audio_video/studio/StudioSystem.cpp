@@ -513,6 +513,15 @@ Result StudioSystem::BusGetPaused(BusHandle handle, bool* paused)
     return Result::Ok;
 }
 
+Result StudioSystem::BusGetMute(BusHandle handle, bool* mute)
+{
+    std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);
+    if (!bus || !mute)
+        return bus ? Result::ErrInvalidParam : Result::ErrInvalidHandle;
+    *mute = (*bus)->m_bMute;
+    return Result::Ok;
+}
+
 Result StudioSystem::BusSetMute(BusHandle handle, bool mute)
 {
     std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);

@@ -134,6 +134,41 @@ TEST_F(MixFixture, TheHighestPriorityWinsAndTheBusRampsAtTheCategorysSpeeds)
     m_oScene.StartGame();
 }
 
+// Only the flagged members reach the bus: mute and pause alone here, the volume kept.
+TEST_F(MixFixture, ABusTakesOnlyTheFlaggedMembersOfASetup)
+{
+    Start();
+    qStudio::StudioSystem* studio = m_oModule.GetStudioSystem();
+    const qStudio::BusHandle bus = m_pCategory->m_oCategory.GetBus();
+    studio->BusSetVolume(bus, 0.7f);
+    qCFModEventCategorySetup setup;
+    setup.m_bApplyVolume = false;
+    setup.m_fVolume = 0.1f;
+    setup.m_bApplyMute = true;
+    setup.m_bApplyPause = true;
+    setup.m_bApplyPitch = true;
+    setup.m_fPitch = 2.0f;
+    m_pCategory->m_oCategory.Apply(setup);
+    bool mute = false, paused = false;
+    float volume = 0.0f;
+    studio->BusGetMute(bus, &mute);
+    studio->BusGetPaused(bus, &paused);
+    studio->BusGetVolume(bus, &volume);
+    EXPECT_TRUE(mute);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(volume, 0.7f);
+    setup.m_bMute = false;
+    setup.m_bApplyPause = false;
+    setup.m_bApplyVolume = true;
+    m_pCategory->m_oCategory.Apply(setup);
+    studio->BusGetMute(bus, &mute);
+    studio->BusGetPaused(bus, &paused);
+    studio->BusGetVolume(bus, &volume);
+    EXPECT_FALSE(mute);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(volume, 0.1f);
+}
+
 TEST_F(MixFixture, ASetupWhoseCategoryIsMissingIsSkippedAndTheCategoryLeavingUnappliesItsMixes)
 {
     qCFModEventMixGo* mix = AddMix("Lost", 3, 0.5f);
