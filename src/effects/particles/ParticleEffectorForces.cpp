@@ -8,6 +8,7 @@
 #include "maths/Ramp.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 #include "meta/maths/MathsReflection.h"
 #include "meta/Units.h"
 
@@ -38,13 +39,25 @@ void DescribeEffectorClass(qIMetaClass* meta, const qCTStringRef<qChar>& label, 
 
 u32 EffectorMinor(qISerializer& s, u32 typeId, u32 currentMinor)
 {
-    return s.IsSaving() ? currentMinor : s.GetClassVersion(typeId).m_uMinor;
+    if (!s.IsSaving())
+        return s.GetClassVersion(typeId).m_uMinor;
+    // The meta class's version is the one the file's class table names: write that layout.
+    const qIMetaClass* meta = FindMetaClassById(typeId, false);
+    return meta ? meta->GetClassVersion().m_u16Minor : currentMinor;
 }
 
 bool SerializeLifeCurve(qISerializer& s, qCControlPointCurve& curve, bool oldRamp)
 {
-    if (!oldRamp || s.IsSaving())
+    if (!oldRamp)
         return curve.Serialize(s);
+    if (s.IsSaving())
+    {
+        // An older layout (the fuzz seeds): the curve's points as the ramp's keys.
+        qCFloatRamp ramp;
+        for (u32 i = 0; i < curve.GetPointCount(); ++i)
+            ramp.SetKey(curve.GetControlPoint(i).m_v2Position.m_fX, curve.GetControlPoint(i).m_v2Position.m_fY);
+        return ramp.Serialize(s);
+    }
     qCFloatRamp ramp;
     if (!ramp.Serialize(s))
         return false;
@@ -159,17 +172,17 @@ void qC3dParticleEffectorForceFieldSettings::_RegisterMembers(qIMetaClass* meta)
 
 bool qC3dParticleEffectorForceFieldSettings::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s) || !m_v3ForceDir.Serialize(s))
         return false;
-    if (!saving && minor == 0)
+    // Older layouts are written too (the fuzz seeds), their dropped fields empty.
+    if (minor == 0)
     {
         qCFloatRamp dropped;
         if (!dropped.Serialize(s))
             return false;
     }
-    if (!saving && minor == 1)
+    if (minor == 1)
     {
         bool dropped = false;
         if (!s.SerializeBool(dropped, nullptr))
@@ -283,20 +296,24 @@ bool qC3dParticleEffectorDampingSettings::Serialize(qISerializer& s)
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s))
         return false;
-    const bool single = !saving && minor <= 1;
+    // Before 1.2 the damping was one level, written as the curve's start.
+    const bool single = minor <= 1;
     if (single)
     {
-        f32 d = 0.0f;
+        f32 d = saving ? CurveAt(m_oForceOverTime, 0.0f) : 0.0f;
         if (!s.SerializeFloat(d, nullptr))
             return false;
-        qCFloatRamp level;
-        level.SetKey(0.0f, d);
-        level.SetKey(1.0f, d);
-        m_oForceOverTime.SetFromFloatRamp(level);
-        m_oForceOverTime.SetRange(qCVec2(0.0f, 1.0f));
+        if (!saving)
+        {
+            qCFloatRamp level;
+            level.SetKey(0.0f, d);
+            level.SetKey(1.0f, d);
+            m_oForceOverTime.SetFromFloatRamp(level);
+            m_oForceOverTime.SetRange(qCVec2(0.0f, 1.0f));
+        }
     }
-    if ((saving || minor >= 1) && (!s.SerializeBool(m_bApplyX, nullptr) || !s.SerializeBool(m_bApplyY, nullptr) ||
-                                   !s.SerializeBool(m_bApplyZ, nullptr)))
+    if (minor >= 1 && (!s.SerializeBool(m_bApplyX, nullptr) || !s.SerializeBool(m_bApplyY, nullptr) ||
+                       !s.SerializeBool(m_bApplyZ, nullptr)))
         return false;
     if (single)
         return true;
