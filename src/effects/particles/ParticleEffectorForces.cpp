@@ -3,9 +3,11 @@
 #include "app/Scheduler.h"
 #include "effects/particles/ParticleEffectorSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Noise.h"
 #include "maths/Random.h"
 #include "maths/Ramp.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
@@ -109,6 +111,18 @@ void qC3dParticleEffectorGravityPoint::Update(const qSParticleUpdateContext& con
     }
 }
 
+void qC3dParticleEffectorGravityPoint::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                 const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorGravityPointSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    const qCVec3 at = EditorDrawMatrix(parent, simulation).TransformPoint(settings->m_v3PointPosition);
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    renderer.DrawSphere(qSImSphere(at, 0.1f, 0.01f), params);
+}
+
 // --- "Gravity axis" ---------------------------------------------------------------------------
 
 qC3dParticleEffectorGravityAxisSettings::qC3dParticleEffectorGravityAxisSettings()
@@ -155,6 +169,17 @@ void qC3dParticleEffectorGravityAxis::Update(const qSParticleUpdateContext& cont
         const qCVec3 u = UnitOr(r, kForceFallback);
         p[i].m_v3Velocity -= u * (CurveAt(settings->m_oForceOverTime, ParticleAgeRatio(p[i])) * k);
     }
+}
+
+void qC3dParticleEffectorGravityAxis::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorGravityAxisSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    const qCMatrix4 w = EditorDrawMatrix(parent, simulation);
+    const qCVec3 from = w.TransformPoint(settings->m_v3AxisPosition);
+    renderer.DrawArrow(from, from + w.TransformDirection(settings->m_v3Axis), 0.3f, qSImDrawParams::GetDefault());
 }
 
 // --- "Force field" ----------------------------------------------------------------------------
