@@ -14,8 +14,6 @@ Q_META_CLASS_REGISTER(qI3dTrailEmitterSetting, qIRsSettings, MetaClassOption_Abs
 Q_META_CLASS_REGISTER(qI3dTrailEmitter, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dTrailEffectorSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dTrailEffector, qIRsRuntime, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qI3dTrailRendererSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qI3dTrailRenderer, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCTrailEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
 Q_META_CLASS_REGISTER(qCTrailModifiersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEffectorsGroupClass)
 Q_META_CLASS_REGISTER(qCTrailRenderersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillRenderersGroupClass)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effects/framework/RsSettingsGroup.h"
+#include "effects/trails/TrailRenderers.h"
 
 class qI3dTrailEmitterSetting : public qIRsSettings
 {
@@ -23,16 +24,6 @@ class qI3dTrailEffectorSetting : public qIRsSettings
 class qI3dTrailEffector : public qIRsRuntime
 {
     Q_META_CLASS(qI3dTrailEffector, 0x114F6920u)
-};
-
-class qI3dTrailRendererSetting : public qIRsSettings
-{
-    Q_META_CLASS(qI3dTrailRendererSetting, 0x13A8E5E1u)
-};
-
-class qI3dTrailRenderer : public qIRsRuntime
-{
-    Q_META_CLASS(qI3dTrailRenderer, 0x13A8E5E3u)
 };
 
 class qCTrailEmittersSettings : public qCTRsSettingsGroup<qI3dTrailEmitterSetting>
