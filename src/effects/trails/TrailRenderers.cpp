@@ -182,7 +182,8 @@ void qI3dTrailRenderer::_AppendTrailStrip(const qCTrailTank::_qCTrail& trail, co
         const qSTrailPoint& q = points[dead - 1];
         const qSTrailPoint& r = points[dead];
         const f32 gap = q.m_fLife - r.m_fLife;
-        const f32 t = std::fabs(gap) > 1e-7f ? q.m_fLife / gap : 0.0f;
+        // Where the life crosses zero; kept on the segment when both points are dead already.
+        const f32 t = std::clamp(std::fabs(gap) > 1e-7f ? q.m_fLife / gap : 0.0f, 0.0f, 1.0f);
         qSTrailPoint crossing = q;
         qCVec3::Lerp(crossing.m_v3Position, q.m_v3Position, r.m_v3Position, t);
         qCVec3::Lerp(crossing.m_v3Direction, q.m_v3Direction, r.m_v3Direction, t);
