@@ -4,8 +4,6 @@
 
 namespace
 {
-Q_RS_CLASS_FILL(FillStick, "Stick emitter", 1, 2)
-Q_RS_CLASS_FILL(FillPoint, "Point emitter", 1, 2)
 Q_RS_CLASS_FILL(FillGravityPoint, "Gravity point", 1, 0)
 Q_RS_CLASS_FILL(FillGravityAxis, "Gravity axis", 1, 0)
 Q_RS_CLASS_FILL(FillRandomForce, "Random force", 1, 0)
@@ -32,11 +30,8 @@ void FillSplineDraw(qIMetaClass* meta)
 #define Q_TRAIL_ELEMENT(S, SBase, R, RBase, fill)                                                                  \
     Q_META_CLASS_REGISTER(R, RBase, MetaClassOption_None, nullptr)                                                 \
     Q_META_CLASS_REGISTER(S, SBase, MetaClassOption_NoCopy, fill)
-#define Q_TRAIL_EMITTER(S, R, fill) Q_TRAIL_ELEMENT(S, qI3dTrailEmitterSetting, R, qI3dTrailEmitter, fill)
 #define Q_TRAIL_EFFECTOR(S, R, fill) Q_TRAIL_ELEMENT(S, qI3dTrailEffectorSetting, R, qI3dTrailEffector, fill)
 
-Q_TRAIL_EMITTER(qC3dTrailEmitterStickSettings, qC3dTrailEmitterStick, &FillStick)
-Q_TRAIL_EMITTER(qC3dTrailEmitterPointSettings, qC3dTrailEmitterPoint, &FillPoint)
 Q_TRAIL_EFFECTOR(qC3dTrailEffectorGravityPointSettings, qC3dTrailEffectorGravityPoint, &FillGravityPoint)
 Q_TRAIL_EFFECTOR(qC3dTrailEffectorGravityAxisSettings, qC3dTrailEffectorGravityAxis, &FillGravityAxis)
 Q_TRAIL_EFFECTOR(qC3dTrailEffectorRandomForceSettings, qC3dTrailEffectorRandomForce, &FillRandomForce)

@@ -1,14 +1,8 @@
-// The trail emitters and trail effectors with their settings classes: their reflected identities.
-// Settings are what effect files store; emitters feed a trail's head, effectors shape its points.
-// Their behaviour and members come with the trail effects.
+// The trail effectors with their settings classes: their reflected identities. Settings are what
+// effect files store; effectors shape the points of every trail.
 #pragma once
 
 #include "effects/trails/TrailSettingsGroups.h"
-
-Q_RS_CLASS_PAIR(qC3dTrailEmitterStickSettings, qI3dTrailEmitterSetting, 0x114F6933u,
-                qC3dTrailEmitterStick, qI3dTrailEmitter, 0x114F6928u)
-Q_RS_CLASS_PAIR(qC3dTrailEmitterPointSettings, qI3dTrailEmitterSetting, 0x116356A3u,
-                qC3dTrailEmitterPoint, qI3dTrailEmitter, 0x1163569Cu)
 
 Q_RS_CLASS_PAIR(qC3dTrailEffectorGravityPointSettings, qI3dTrailEffectorSetting, 0x114F68B7u,
                 qC3dTrailEffectorGravityPoint, qI3dTrailEffector, 0x114F68AFu)

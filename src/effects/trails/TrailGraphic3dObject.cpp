@@ -9,9 +9,9 @@ Q_META_CLASS_REGISTER(qCTrailParticleGraphic3dObject, qCTrailGraphic3dObject, Me
 
 namespace
 {
-using TrailStep = qCTArrayScheduleStep<qCTrailGraphic3dObject, &qCTrailGraphic3dObject::UpdateNodeCallback>;
+using TrailGraphicStep = qCTArrayScheduleStep<qCTrailGraphic3dObject, &qCTrailGraphic3dObject::UpdateNodeCallback>;
 
-constexpr f32 kUnset = 3.4028235e38f;
+constexpr f32 kUnsetPosition = 3.4028235e38f;
 } // namespace
 
 // ---- trail objects ------------------------------------------------------------------------------
@@ -84,8 +84,8 @@ void qCTrailGraphic3dObject::UpdateNodeCallback(const qSTime& time)
 
 void qCTrailGraphic3dObject::_qCEmitPoint::SetStartIfUnset(const qCVec3& p)
 {
-    if (m_v3PreviousPosition.m_fX == kUnset && m_v3PreviousPosition.m_fY == kUnset &&
-        m_v3PreviousPosition.m_fZ == kUnset)
+    if (m_v3PreviousPosition.m_fX == kUnsetPosition && m_v3PreviousPosition.m_fY == kUnsetPosition &&
+        m_v3PreviousPosition.m_fZ == kUnsetPosition)
         m_v3PreviousPosition = p;
 }
 
@@ -174,7 +174,7 @@ void qCTrailParticleGraphic3dObject::OnEnterSceneGraph(qCSceneGraph* graph)
     qCTrailGraphic3dObject::OnEnterSceneGraph(graph);
     if (!m_pStepGraph)
     {
-        graph->GetLocalSteps().AddToArrayStep<TrailStep>(this, GetUpdateStepKey());
+        graph->GetLocalSteps().AddToArrayStep<TrailGraphicStep>(this, GetUpdateStepKey());
         m_pStepGraph = graph;
     }
 }

@@ -25,17 +25,17 @@ Q_RS_CLASS_FILL(FillSimple, "Simple renderer", 1, 0)
 Q_RS_CLASS_FILL(FillSmooth, "Smooth renderer", 1, 0)
 Q_RS_CLASS_FILL(FillCasteljau, "Casteljau renderer", 1, 0)
 
-f32 Lerp(f32 a, f32 b, f32 t)
+f32 TrailLerp(f32 a, f32 b, f32 t)
 {
     return a * (1.0f - t) + b * t;
 }
 
-qCColor Lerp(const qCColor& a, const qCColor& b, f32 t)
+qCColor TrailLerp(const qCColor& a, const qCColor& b, f32 t)
 {
-    return {Lerp(a.m_fR, b.m_fR, t), Lerp(a.m_fG, b.m_fG, t), Lerp(a.m_fB, b.m_fB, t), Lerp(a.m_fA, b.m_fA, t)};
+    return {TrailLerp(a.m_fR, b.m_fR, t), TrailLerp(a.m_fG, b.m_fG, t), TrailLerp(a.m_fB, b.m_fB, t), TrailLerp(a.m_fA, b.m_fA, t)};
 }
 
-void SetPair(qSVertex* pair, const qCVec3& left, const qCVec3& right, f32 u, f32 v, const qCColor& color)
+void SetTrailPair(qSVertex* pair, const qCVec3& left, const qCVec3& right, f32 u, f32 v, const qCColor& color)
 {
     pair[0].m_v3Position = left;
     pair[1].m_v3Position = right;
@@ -45,7 +45,7 @@ void SetPair(qSVertex* pair, const qCVec3& left, const qCVec3& right, f32 u, f32
     pair[1].m_cColor = color;
 }
 
-void EmptyMesh(qSTriangleMesh& mesh)
+void EmptyTrailMesh(qSTriangleMesh& mesh)
 {
     mesh.m_vTriangles.Clear();
     mesh.m_vVertices.Clear();
@@ -53,7 +53,7 @@ void EmptyMesh(qSTriangleMesh& mesh)
 }
 
 // A direction towards `to`, or zero when the two are (nearly) the same point.
-qCVec3 DirectionTo(const qCVec3& from, const qCVec3& to)
+qCVec3 TrailDirectionTo(const qCVec3& from, const qCVec3& to)
 {
     qCVec3 d = to - from;
     if (d.GetSquaredNorm() < 1e-7f)
@@ -187,12 +187,12 @@ void qI3dTrailRenderer::_AppendTrailStrip(const qCTrailTank::_qCTrail& trail, co
         qSTrailPoint crossing = q;
         qCVec3::Lerp(crossing.m_v3Position, q.m_v3Position, r.m_v3Position, t);
         qCVec3::Lerp(crossing.m_v3Direction, q.m_v3Direction, r.m_v3Direction, t);
-        crossing.m_fSize = Lerp(q.m_fSize, r.m_fSize, t);
-        const f32 u = q.m_v2UvOffset.m_fX + (trail.m_bUvByDistance ? Lerp(q.m_fDistanceU, r.m_fDistanceU, t) : 0.0f);
+        crossing.m_fSize = TrailLerp(q.m_fSize, r.m_fSize, t);
+        const f32 u = q.m_v2UvOffset.m_fX + (trail.m_bUvByDistance ? TrailLerp(q.m_fDistanceU, r.m_fDistanceU, t) : 0.0f);
         const qCVec3 half = SideVector(crossing) * (0.5f * crossing.m_fSize);
         qCColor color = q.m_oColor;
         color.m_fA = q.m_oColor.m_fA * q.m_fAlphaFactor * trail.m_fAlpha;
-        SetPair(pair, crossing.m_v3Position + half, crossing.m_v3Position - half, u, q.m_v2UvOffset.m_fY, color);
+        SetTrailPair(pair, crossing.m_v3Position + half, crossing.m_v3Position - half, u, q.m_v2UvOffset.m_fY, color);
         pair += 2;
         first = dead;
     }
@@ -203,7 +203,7 @@ void qI3dTrailRenderer::_AppendTrailStrip(const qCTrailTank::_qCTrail& trail, co
         const qCVec3 half = SideVector(p) * (0.5f * p.m_fSize);
         qCColor color = p.m_oColor;
         color.m_fA = p.m_oColor.m_fA * p.m_fAlphaFactor * trail.m_fAlpha;
-        SetPair(pair, p.m_v3Position + half, p.m_v3Position - half, u, p.m_v2UvOffset.m_fY, color);
+        SetTrailPair(pair, p.m_v3Position + half, p.m_v3Position - half, u, p.m_v2UvOffset.m_fY, color);
     }
 }
 
@@ -268,7 +268,7 @@ void qC3dSimpleTrailRenderer::Update(const qSTrailUpdateContext& context, f32)
 
 void qC3dSimpleTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTank& tank)
 {
-    EmptyMesh(mesh);
+    EmptyTrailMesh(mesh);
     const auto* s = static_cast<const qI3dTrailRendererSetting*>(GetSettings());
     const bool doubleSided = s ? s->m_bDoubleSided : true;
     for (const qCTrailTank::_qCTrail* trail : tank.m_vpTrails)
@@ -287,8 +287,8 @@ void qC3dSmoothTrailRenderer::_UpdateSegment(const qSTrailPoint* previous, const
     const qCVec3& b = p1.m_v3Position;
     const f32 length = (b - a).GetNorm();
     const qCVec3 delta = (b - a) * h;
-    const qCVec3 c1 = previous ? a + DirectionTo(previous->m_v3Position, b) * (h * length) : a + delta;
-    const qCVec3 c2 = next ? b + DirectionTo(next->m_v3Position, a) * (h * length) : b - delta;
+    const qCVec3 c1 = previous ? a + TrailDirectionTo(previous->m_v3Position, b) * (h * length) : a + delta;
+    const qCVec3 c2 = next ? b + TrailDirectionTo(next->m_v3Position, a) * (h * length) : b - delta;
     if (!spline.HasControlPoints())
         spline.ResetControlPoints();
     if (!(spline.m_v3Origin == qCVec3(0.0f, 0.0f, 0.0f)))
@@ -336,7 +336,7 @@ void qC3dSmoothTrailRenderer::Update(const qSTrailUpdateContext& context, f32 dt
 
 void qC3dSmoothTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTank& tank)
 {
-    EmptyMesh(mesh);
+    EmptyTrailMesh(mesh);
     const auto* s = static_cast<const qI3dTrailRendererSetting*>(GetSettings());
     const bool doubleSided = s ? s->m_bDoubleSided : true;
     qCTVector<qSTrailPoint> resampled;
@@ -364,14 +364,14 @@ void qC3dSmoothTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTank& 
                 qSTrailPoint* p = resampled.AppendDefault();
                 p->m_v3Position = spline.m_v3Origin + spline.m_v3Samples[k];
                 p->m_v3Direction = spline.m_v3SampleDirections[k];
-                p->m_fSize = Lerp(a.m_fSize, b.m_fSize, g);
-                p->m_oColor = Lerp(a.m_oColor, b.m_oColor, g);
-                p->m_fLife = Lerp(a.m_fLife, b.m_fLife, g);
-                p->m_fDistanceU = Lerp(a.m_fDistanceU, b.m_fDistanceU, g);
-                p->m_v2UvOffset = qCVec2(Lerp(a.m_v2UvOffset.m_fX, b.m_v2UvOffset.m_fX, g),
-                                         Lerp(a.m_v2UvOffset.m_fY, b.m_v2UvOffset.m_fY, g));
+                p->m_fSize = TrailLerp(a.m_fSize, b.m_fSize, g);
+                p->m_oColor = TrailLerp(a.m_oColor, b.m_oColor, g);
+                p->m_fLife = TrailLerp(a.m_fLife, b.m_fLife, g);
+                p->m_fDistanceU = TrailLerp(a.m_fDistanceU, b.m_fDistanceU, g);
+                p->m_v2UvOffset = qCVec2(TrailLerp(a.m_v2UvOffset.m_fX, b.m_v2UvOffset.m_fX, g),
+                                         TrailLerp(a.m_v2UvOffset.m_fY, b.m_v2UvOffset.m_fY, g));
                 qCVec3::Lerp(p->m_v3Velocity, a.m_v3Velocity, b.m_v3Velocity, g);
-                p->m_fAlphaFactor = Lerp(a.m_fAlphaFactor, b.m_fAlphaFactor, g);
+                p->m_fAlphaFactor = TrailLerp(a.m_fAlphaFactor, b.m_fAlphaFactor, g);
             }
         }
         if (resampled.IsEmpty())
@@ -385,7 +385,7 @@ void qC3dSmoothTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTank& 
 
 void qC3dCasteljauTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTank& tank)
 {
-    EmptyMesh(mesh);
+    EmptyTrailMesh(mesh);
     const auto* s = static_cast<const qC3dCasteljauTrailRendererSetting*>(GetSettings());
     const bool doubleSided = s ? s->m_bDoubleSided : true;
     const u32 subdivisions = s ? s->m_uSubdivisions : 5;
@@ -432,17 +432,17 @@ void qC3dCasteljauTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTan
             const f32 f = x - f32(a);
             const qSTrailPoint& A = points[a];
             const qSTrailPoint& B = points[std::min(a + 1, n - 1)];
-            f32 u = Lerp(A.m_v2UvOffset.m_fX, B.m_v2UvOffset.m_fX, f);
+            f32 u = TrailLerp(A.m_v2UvOffset.m_fX, B.m_v2UvOffset.m_fX, f);
             if (trail->m_bUvByDistance)
-                u += Lerp(A.m_fDistanceU, B.m_fDistanceU, f);
+                u += TrailLerp(A.m_fDistanceU, B.m_fDistanceU, f);
             else if (a > 0)
-                u += Lerp(A.m_fLife * inverseLifetime, B.m_fLife * inverseLifetime, f);
+                u += TrailLerp(A.m_fLife * inverseLifetime, B.m_fLife * inverseLifetime, f);
             else
                 u += f * B.m_fLife * inverseLifetime;
-            const f32 v = Lerp(A.m_v2UvOffset.m_fY, B.m_v2UvOffset.m_fY, f);
-            qCColor color = Lerp(A.m_oColor, B.m_oColor, f);
-            color.m_fA = color.m_fA * Lerp(A.m_fAlphaFactor, B.m_fAlphaFactor, f) * trail->m_fAlpha;
-            SetPair(pair, evaluate(left, t), evaluate(right, t), u, v, color);
+            const f32 v = TrailLerp(A.m_v2UvOffset.m_fY, B.m_v2UvOffset.m_fY, f);
+            qCColor color = TrailLerp(A.m_oColor, B.m_oColor, f);
+            color.m_fA = color.m_fA * TrailLerp(A.m_fAlphaFactor, B.m_fAlphaFactor, f) * trail->m_fAlpha;
+            SetTrailPair(pair, evaluate(left, t), evaluate(right, t), u, v, color);
         }
     }
 }

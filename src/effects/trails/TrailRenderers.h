@@ -6,6 +6,7 @@
 #pragma once
 
 #include "effects/trails/TrailTank.h"
+#include "effects/trails/TrailUpdateContext.h"
 #include "effects/framework/RsRuntime.h"
 #include "render/Material.h"
 #include "render/MeshBuffer.h"
@@ -13,17 +14,7 @@
 class qIGameScene;
 class qIRenderCollector;
 class qITrailGraphic3dObject;
-class qCTrailGraphic3dObject;
 struct qSTriangleMesh;
-
-// Built on the stack by the trail effect for each start and each frame.
-struct qSTrailUpdateContext
-{
-    qIGameScene* m_pScene = nullptr;
-    qCTrailGraphic3dObject* m_pGraphic = nullptr;
-    // Emitter space to simulation space.
-    const qCMatrix4* m_pSimulationMatrix = nullptr;
-};
 
 class qI3dTrailRendererSetting : public qIRsSettings
 {

@@ -17,7 +17,7 @@ void FillTrailTank(qIMetaClass* meta)
 }
 
 // Position, direction, colour and life: all a stored point keeps.
-bool SerializePoint(qISerializer& s, qSTrailPoint& point, const char*)
+bool SerializeTrailPoint(qISerializer& s, qSTrailPoint& point, const char*)
 {
     f32* words[] = {&point.m_v3Position.m_fX,  &point.m_v3Position.m_fY,  &point.m_v3Position.m_fZ,
                     &point.m_v3Direction.m_fX, &point.m_v3Direction.m_fY, &point.m_v3Direction.m_fZ,
@@ -29,7 +29,7 @@ bool SerializePoint(qISerializer& s, qSTrailPoint& point, const char*)
     return true;
 }
 
-qIRenderModule* FindRenderModule()
+qIRenderModule* FindTrailRenderModule()
 {
     return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
 }
@@ -137,27 +137,27 @@ bool qCTrailTank::Serialize(qISerializer& s)
         // hold ends the read at its first missing trail rather than in a huge allocation.
         for (u32 i = 0; i < count; ++i)
         {
-            if (!SerializeVectorWith(s, AddTrail()->m_oPoints, SerializePoint))
+            if (!SerializeVectorWith(s, AddTrail()->m_oPoints, SerializeTrailPoint))
                 return false;
         }
         ++m_uRevision;
         return true;
     }
     for (_qCTrail* trail : m_vpTrails)
-        if (!SerializeVectorWith(s, trail->m_oPoints, SerializePoint))
+        if (!SerializeVectorWith(s, trail->m_oPoints, SerializeTrailPoint))
             return false;
     return true;
 }
 
 bool qCTrailTank::CreateApiObject()
 {
-    qIRenderModule* module = FindRenderModule();
+    qIRenderModule* module = FindTrailRenderModule();
     return !module || module->CreateTrailTankGpuObject(*this);
 }
 
 bool qCTrailTank::ReleaseApiObject()
 {
-    qIRenderModule* module = FindRenderModule();
+    qIRenderModule* module = FindTrailRenderModule();
     return !module || module->DestroyTrailTankGpuObject(*this);
 }
 

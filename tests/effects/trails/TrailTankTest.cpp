@@ -11,7 +11,7 @@ namespace
 {
 using Trail = qCTrailTank::_qCTrail;
 
-qSTime Step(f32 dt)
+qSTime TankFrame(f32 dt)
 {
     qSTime time;
     time.Advance(dt);
@@ -72,7 +72,7 @@ TEST(TrailEmitPoint, ReleasedTrailsFadeOutAndAreReusedOnceEmpty)
     MoveHead(*head, 0.05f);
     first->m_bUvByDistance = true;
     first->m_fAlpha = 0.25f;
-    object.UpdateNodeCallback(Step(0.5f));
+    object.UpdateNodeCallback(TankFrame(0.5f));
     EXPECT_EQ(first->m_fAge, 0.5f);
 
     // Releasing feeds the head once more (here it slides), ages the trail backwards and frees the head.
@@ -92,7 +92,7 @@ TEST(TrailEmitPoint, ReleasedTrailsFadeOutAndAreReusedOnceEmpty)
     object.ReleaseEmitPoint(other);
 
     // Its last two points die together: it empties instead of keeping one point.
-    object.UpdateNodeCallback(Step(1.0f));
+    object.UpdateNodeCallback(TankFrame(1.0f));
     EXPECT_TRUE(first->m_oPoints.IsEmpty());
     EXPECT_TRUE(first->m_oSplines.IsEmpty());
     EXPECT_EQ(first->m_fAge, -2.0f);
@@ -122,7 +122,7 @@ TEST(TrailTank, EmptyTrailsKeepAnInvertedBoxAndLeaveTheObjectEmpty)
 {
     qCTrailGraphic3dObject object;
     Trail* trail = object.m_oTank.AddTrail();
-    object.UpdateNodeCallback(Step(0.1f));
+    object.UpdateNodeCallback(TankFrame(0.1f));
     EXPECT_EQ(trail->m_oBounds.m_v3Min, qCVec3(FLT_MAX, FLT_MAX, FLT_MAX));
     EXPECT_EQ(trail->m_oBounds.m_v3Max, qCVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
     EXPECT_TRUE(object.IsLocalBoxEmpty());
