@@ -2,6 +2,7 @@
 
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 

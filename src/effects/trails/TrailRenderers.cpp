@@ -17,8 +17,10 @@
 
 namespace
 {
-// The vertex content the back end uploads for trail and beam strips.
-constexpr u32 kStripChannels = 45;
+// The vertex content uploaded for strips: positions, normals, texture coordinates, triangles and
+// the colours, which carry every point's colour and alpha.
+constexpr u32 kStripChannels = MeshChannel_Position | MeshChannel_Color | MeshChannel_Normal | MeshChannel_TexCoord |
+                               MeshChannel_Triangles;
 constexpr u64 kMaxStripSamples = 65536;
 
 Q_RS_CLASS_FILL(FillSimple, "Simple renderer", 1, 0)
@@ -132,10 +134,16 @@ qIMetaClass* qC3dCasteljauTrailRendererSetting::GetRuntimeMetaClass() const
 
 // ---- base renderer ------------------------------------------------------------------------------
 
-qI3dTrailRenderer::qI3dTrailRenderer()
+qI3dTrailRenderer::qI3dTrailRenderer() = default;
+
+qCMeshBuffer* qI3dTrailRenderer::_GetMeshBuffer()
 {
-    const u32 flags = 5; // GPU object at once, CPU data kept
-    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pMeshBuffer);
+    if (!m_pMeshBuffer)
+    {
+        const u32 flags = 5; // GPU object at once, CPU data kept
+        GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pMeshBuffer);
+    }
+    return m_pMeshBuffer.Get();
 }
 
 void qI3dTrailRenderer::_ApplySettings(qIRsSettings* settings)
@@ -210,7 +218,7 @@ void qI3dTrailRenderer::_AppendTrailStrip(const qCTrailTank::_qCTrail& trail, co
 void qI3dTrailRenderer::_Render(qIRenderCollector& collector, qITrailGraphic3dObject& object, qCMaterial& material)
 {
     qI3dGraphNode* node = object.GetNode();
-    if (!node || !m_pMeshBuffer)
+    if (!node || !_GetMeshBuffer())
         return;
     qSRenderDrawRecord record;
     record.m_pRenderData = m_pMeshBuffer.Get();

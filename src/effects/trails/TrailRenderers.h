@@ -94,6 +94,8 @@ public:
     // normalise(axis x direction), or the side reference when they are (nearly) parallel.
     qCVec3 SideVector(const qSTrailPoint& point) const;
 
+    // Made on the first draw: renderers that never draw (the editor's, the tests') take no
+    // buffer from the library.
     qCMeshBufferPtr m_pMeshBuffer;
     qCVec3 m_v3Axis{0.0f, 1.0f, 0.0f};
     qCVec3 m_v3SideReference{1.0f, 0.0f, 0.0f};
@@ -104,6 +106,7 @@ protected:
     void _ApplySettings(qIRsSettings* settings) override;
     // Rebuilds the mesh buffer while there are trails (once more to empty it), then one draw.
     void _Render(qIRenderCollector& collector, qITrailGraphic3dObject& object, qCMaterial& material);
+    qCMeshBuffer* _GetMeshBuffer();
 };
 
 class qC3dSimpleTrailRenderer : public qI3dTrailRenderer

@@ -2,7 +2,7 @@
 // trail-effect step; emitters feed, end and begin trails by speed; a gentle stop lets points live
 // out their life and then stops the effect; seeds; settings and emitter data of every version.
 #include "effects/trails/TrailEffect.h"
-#include "effects/trails/TrailElements.h"
+#include "effects/trails/TrailAppearanceEffectors.h"
 
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
