@@ -2,7 +2,7 @@
 // and their simulation come with the trail effects.
 #pragma once
 
-#include "effects/TrailGraphic3dObject.h"
+#include "effects/trails/TrailGraphic3dObject.h"
 
 class qCRopeTrail3dObject : public qITrailGraphic3dObject
 {
