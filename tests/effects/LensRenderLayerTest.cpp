@@ -135,6 +135,8 @@ protected:
         m_pShader.Release();
         m_pTexture.Release();
         m_oModule.ReleaseDefaultResources();
+        // The batches' mesh buffers hold GPU objects of this module: gone with it.
+        GetMeshBufferLibrary().DeleteUnusedResources();
         GetTextureLibrary().DeleteUnusedResources();
         m_oModule.SetReleaseLimit(~0ull);
         m_oModule.ReleaseGpuObjects();

@@ -51,6 +51,11 @@ private:
 class qCLensFlareSettingsGroup : public qCTRsSettingsGroup<qILensFlareRsSettings>
 {
 };
+template <>
+struct qSTMetaTypeOf<qCLensFlareSettingsGroup, void>
+{
+    static qIMetaType* Get() { return qSTMetaTypeOf<qIRsSettingsGroup>::Get(); }
+};
 
 class qCLensFlareRuntimePool : public qCTRsRuntimePool<qIRsRuntime>
 {

@@ -14,9 +14,11 @@ Q_META_CLASS_REGISTER(qCLensFlareSpawner, qCPosRotGo, MetaClassOption_NoCopy, &q
 
 void qCLensFlareSettingsGo::_RegisterMembers(qIMetaClass* meta)
 {
+    using C = qCLensFlareSettingsGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Lens flare settings"_qs);
     SetClassCategory(meta, GetRenderCategory());
+    RegisterMetaAttribute<C, &C::m_oSettingsGroup>(meta, 0x000D6004u, "m_oSettingsGroup"_qs, "Settings"_qs);
 }
 
 bool qCLensFlareSettingsGo::Serialize(qISerializer& s)
