@@ -1,6 +1,6 @@
 // Lens flares: halo size and placement, advanced ghosts along the line through the screen centre,
-// resources following the settings, the pool's layer links and occlusion fading, and the helper
-// that finds the main view's layers for placed flares and spawners.
+// resources following the settings, the pool's layer links and occlusion fading, the helper that
+// finds the main view's layers for placed flares and spawners, and the entries' older stored forms.
 #include "effects/GoCptLensFlare.h"
 #include "effects/lens_flares/AdvancedLensFlare.h"
 #include "effects/lens_flares/HaloLensFlare.h"
@@ -8,6 +8,8 @@
 #include "effects/lens_flares/LensFlareRuntimeHelper.h"
 
 #include "app/EngineSettings.h"
+#include "maths/Ramp.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
@@ -408,3 +410,181 @@ TEST_F(LensFlareHelperTest, AnOwnedFlareWithoutALayerSaysSoInEveryPass)
     EXPECT_EQ(QuadsInLens(), 0u);
 }
 } // namespace
+
+// ---- stored forms: the fields older versions wrote, read by the current classes
+
+namespace
+{
+qCFloatRamp FlatRamp(f32 value)
+{
+    qCFloatRamp ramp;
+    ramp.SetKey(0.0f, value);
+    ramp.SetKey(1.0f, value);
+    return ramp;
+}
+
+// A halo written as minor 1 wrote it: curves as float ramps, no texture clamp.
+class COldHalo : public qCHaloLensFlareSettings
+{
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        qCFloatRamp intensity = FlatRamp(0.5f), angle = FlatRamp(0.25f);
+        f32 size = 2.0f, r = 1.0f, g = 0.0f, b = 0.0f, a = 1.0f, aspect = 3.0f, x = 0.0f, y = 1.0f, z = 0.0f,
+            rotation = 0.5f;
+        qCResourceRef material, texture("Textures"_qs, "Flares\\ring.tga"_qs);
+        return s.SerializeFloat(size, "") && material.Serialize(s) && texture.Serialize(s) && s.SerializeFloat(r, "") &&
+               s.SerializeFloat(g, "") && s.SerializeFloat(b, "") && s.SerializeFloat(a, "") &&
+               s.SerializeFloat(aspect, "") && s.SerializeFloat(x, "") && s.SerializeFloat(y, "") &&
+               s.SerializeFloat(z, "") && s.SerializeFloat(rotation, "") && intensity.Serialize(s) &&
+               angle.Serialize(s);
+    }
+};
+
+// An advanced block of stream version 1: width and height in place of half height and ratio.
+class COldGhost : public qISerializable
+{
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        u32 version = 1;
+        qCFloatRamp emission = FlatRamp(1.0f), incidence = FlatRamp(1.0f);
+        f32 emissionMax = 1.0f, incidenceMax = 2.0f, r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f, w = 0.3f, h = 0.2f,
+            rotation = 0.0f, dispersal = -0.5f;
+        qCResourceRef material, texture;
+        return s.SerializeUInt(version, "") && material.Serialize(s) && texture.Serialize(s) &&
+               s.SerializeFloat(emissionMax, "") && emission.Serialize(s) && s.SerializeFloat(incidenceMax, "") &&
+               incidence.Serialize(s) && s.SerializeFloat(r, "") && s.SerializeFloat(g, "") &&
+               s.SerializeFloat(b, "") && s.SerializeFloat(a, "") && s.SerializeFloat(w, "") &&
+               s.SerializeFloat(h, "") && s.SerializeFloat(rotation, "") && s.SerializeFloat(dispersal, "");
+    }
+};
+
+// Serialises only the block, as the settings do.
+class CGhostRoot : public qISerializable
+{
+public:
+    bool Serialize(qISerializer& s) override { return m_oParam.Serialize(s); }
+    qCAdvancedLensRenderQuadParam m_oParam;
+};
+} // namespace
+
+TEST(LensFlareStreams, AHaloOfMinorOneReadsItsRampsAndKeepsTheDefaultClamp)
+{
+    EnsureMetaStarted();
+    COldHalo old;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&old, "Root"));
+    qCHaloLensFlareSettings read;
+    read.m_v2TextureClamp = qCVec2(0.5f, 0.5f);
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCHaloLensFlareSettings::kTypeId] = {1, 1};
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_fSize, 2.0f);
+    EXPECT_EQ(read.GetAspectRatio(), 3.0f);
+    EXPECT_EQ(read.GetWorldOffset(), qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(read.GetRotation(), 0.5f);
+    EXPECT_EQ(read.m_v2TextureClamp, qCVec2(0.5f, 0.5f)) << "minor 1 stores no clamp";
+    EXPECT_NEAR(read.ComputeRadius(1.0f, 1.0f), 2.0f * 0.5f * 0.25f, 1e-5f);
+    qCTString<qChar> label;
+    read.GetClassLabel(label);
+    EXPECT_EQ(label, "ring.tga"_qs);
+
+    // Written now and read back: curves and clamp as they are.
+    read.m_v2TextureClamp = qCVec2(0.5f, 0.25f);
+    CRecords current;
+    CRecordingSaver again(current);
+    ASSERT_TRUE(again.SerializeRoot(&read, "Root"));
+    qCHaloLensFlareSettings back;
+    CRecordingLoader reader(current);
+    ASSERT_TRUE(reader.SerializeRoot(&back, "Root"));
+    EXPECT_EQ(back.m_v2TextureClamp, qCVec2(0.5f, 0.25f));
+    EXPECT_NEAR(back.ComputeRadius(1.0f, 1.0f), 0.25f, 1e-5f);
+    // A stream cut short fails.
+    current.resize(current.size() - 3);
+    qCHaloLensFlareSettings cut;
+    CRecordingLoader cutReader(current);
+    EXPECT_FALSE(cutReader.SerializeRoot(&cut, "Root"));
+}
+
+TEST(LensFlareStreams, AnAdvancedBlockOfVersionOneStoresWidthAndHeight)
+{
+    EnsureMetaStarted();
+    COldGhost old;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&old, "Root"));
+    CGhostRoot read;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_FLOAT_EQ(read.m_oParam.m_fScreenHalfHeight, 0.2f);
+    EXPECT_FLOAT_EQ(read.m_oParam.m_fWidthHeightRatio, 1.5f);
+    EXPECT_EQ(read.m_oParam.m_fEmissionAngleMax, 1.0f);
+    EXPECT_EQ(read.m_oParam.m_fIncidenceAngleMax, 2.0f);
+    EXPECT_EQ(read.m_oParam.m_fDispersal, -0.5f);
+    EXPECT_EQ(read.m_oParam.m_v2TextureClamp, qCVec2(1.0f, 1.0f));
+
+    // The current stream round-trips every field.
+    read.m_oParam.m_v2TextureClamp = qCVec2(0.5f, 0.75f);
+    read.m_oParam.m_fRotationOffset = 0.25f;
+    CRecords current;
+    CRecordingSaver again(current);
+    ASSERT_TRUE(again.SerializeRoot(&read, "Root"));
+    CGhostRoot back;
+    CRecordingLoader reader(current);
+    ASSERT_TRUE(reader.SerializeRoot(&back, "Root"));
+    EXPECT_EQ(back.m_oParam.m_v2TextureClamp, qCVec2(0.5f, 0.75f));
+    EXPECT_EQ(back.m_oParam.m_fRotationOffset, 0.25f);
+    EXPECT_FLOAT_EQ(back.m_oParam.m_fWidthHeightRatio, 1.5f);
+}
+
+namespace
+{
+// A runtime component written as an older minor wrote it.
+class COldFlareRuntime : public qCGoCptLensFlareRuntime
+{
+public:
+    explicit COldFlareRuntime(u32 minor) : m_uMinor(minor) {}
+    bool Serialize(qISerializer& s) override
+    {
+        bool stored = false, legacy = true, occlusion = false;
+        f32 radius = 0.5f;
+        return qCGoComponent::Serialize(s) && m_oSettings.Serialize(s) &&
+               (m_uMinor < 1 || s.SerializeBool(stored, "")) &&
+               (m_uMinor < 2 || m_uMinor > 4 || s.SerializeBool(legacy, "")) &&
+               (m_uMinor < 3 || s.SerializeBool(occlusion, "")) && (m_uMinor < 4 || s.SerializeFloat(radius, ""));
+    }
+    u32 m_uMinor;
+};
+} // namespace
+
+TEST(LensFlareStreams, RuntimeComponentsOfEveryMinorReadTheirSwitches)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        u32 m_uMinor;
+        bool m_bOcclusion;
+        f32 m_fRadius;
+    };
+    // 1.0 and 1.1 keep the defaults; 1.2 to 1.4 carry a dropped bool before the switch.
+    for (const SCase& c : {SCase{0, true, 0.1f}, SCase{1, true, 0.1f}, SCase{2, true, 0.1f}, SCase{3, false, 0.1f},
+                           SCase{4, false, 0.5f}, SCase{5, false, 0.5f}})
+    {
+        SCOPED_TRACE(c.m_uMinor);
+        COldFlareRuntime old(c.m_uMinor);
+        old.m_oSettings.SetPath("level:flares"_qs);
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&old, "Root"));
+        qCGoCptLensFlareRuntime read;
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCGoCptLensFlareRuntime::kTypeId] = {1, u16(c.m_uMinor)};
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_oSettings.GetPath(), "level:flares"_qs);
+        EXPECT_EQ(read.m_bStoredFlag, c.m_uMinor < 1);
+        EXPECT_EQ(read.GetHelper().GetOcclusionQuery(), c.m_bOcclusion);
+        EXPECT_EQ(read.GetQueryRadius(), c.m_fRadius);
+    }
+}
