@@ -6,6 +6,7 @@
 #include "render/pipeline/RenderPipeline.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -63,6 +64,17 @@ qCLightLensFlareGo::~qCLightLensFlareGo()
     // Destroyed in play: the shared layer must not outlive the last flare because of it.
     _LeavePlay();
     RemoveComponent(&m_oFlare);
+}
+
+bool qCLightLensFlareGo::Serialize(qISerializer& s)
+{
+    return qCGameObject::Serialize(s) && m_oLight.Serialize(s) && s.SerializeObject(m_oFlare, "m_oFlare");
+}
+
+void qCLightLensFlareGo::OnSceneChanged()
+{
+    qCGameObject::OnSceneChanged();
+    m_oLight._Reresolve();
 }
 
 void qCLightLensFlareGo::OnEnterScene()

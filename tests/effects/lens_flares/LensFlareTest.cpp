@@ -2,6 +2,7 @@
 // resources following the settings, the pool's layer links and occlusion fading, the helper that
 // finds the main view's layers for placed flares and spawners, and the entries' older stored forms.
 #include "effects/GoCptLensFlare.h"
+#include "effects/LightLensFlareGo.h"
 #include "effects/lens_flares/AdvancedLensFlare.h"
 #include "effects/lens_flares/HaloLensFlare.h"
 #include "effects/lens_flares/LensFlareGameObjects.h"
@@ -11,7 +12,11 @@
 #include "maths/Ramp.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
@@ -21,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numbers>
+#include <string>
 
 namespace
 {
@@ -586,5 +593,51 @@ TEST(LensFlareStreams, RuntimeComponentsOfEveryMinorReadTheirSwitches)
         EXPECT_EQ(read.m_bStoredFlag, c.m_uMinor < 1);
         EXPECT_EQ(read.GetHelper().GetOcclusionQuery(), c.m_bOcclusion);
         EXPECT_EQ(read.GetQueryRadius(), c.m_fRadius);
+    }
+}
+
+// Writes the level-corpus seeds: a settings object with a halo and a ghost, a spawner naming it
+// and a light lens flare owning a halo, in text and binary form (Q_SEED_DIR=fuzz/corpus).
+TEST(LensFlareStreams, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    auto* settings = new qCLensFlareSettingsGo;
+    settings->SetName("Flares"_qs);
+    auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+    halo->m_oTexture.Set("samples"_qs, "Textures\\flare.tga"_qs);
+    settings->m_oSettingsGroup.AddSettings(halo);
+    auto* ghost = MakeFlareEntry<qCAdvancedLensFlareSettings>();
+    ghost->m_oParam.m_fDispersal = -0.5f;
+    settings->m_oSettingsGroup.AddSettings(ghost);
+    level.AddGameObject(settings);
+    auto* spawner = new qCLensFlareSpawner;
+    spawner->SetName("Spawner"_qs);
+    spawner->GetFlare().m_oSettings.SetPath("level:Flares"_qs);
+    level.AddGameObject(spawner);
+    auto* light = new qCLightLensFlareGo;
+    light->SetName("LightFlare"_qs);
+    light->GetLight().SetPath("level:Lamp"_qs);
+    light->GetFlare().GetSettings().AddSettings(MakeFlareEntry<qCHaloLensFlareSettings>());
+    level.AddGameObject(light);
+    const std::string name = "Effects_LensFlares_current";
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    EXPECT_TRUE(WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false, &identifier,
+                                   &links));
+    EXPECT_TRUE(WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(), false,
+                                     &identifier, &links));
+    for (const std::string folder : {"/LevelTextFuzz/", "/LevelBinaryFuzz/"})
+    {
+        qCGameLevel read;
+        const std::string path = std::string(dir) + folder + name;
+        ASSERT_TRUE(folder == "/LevelTextFuzz/" ? ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr)
+                                                : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
+            << path;
+        const auto* back = dynamic_cast<const qCLensFlareSettingsGo*>(read.FindGo("Flares"_qs));
+        ASSERT_NE(back, nullptr) << path;
+        EXPECT_EQ(back->m_oSettingsGroup.GetCount(), 2u) << path;
     }
 }
