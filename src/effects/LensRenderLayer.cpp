@@ -262,15 +262,19 @@ bool qCLensRenderLayer::IsOccluded(const qCVec3& point, const qCCamera& camera, 
 void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
 {
     qIRenderModule* module = qIRenderModule::GetInstance();
+    if (m_lBatches.IsEmpty() || !module)
+        return;
+    const qCUInt2 size = view.m_pTarget ? qCUInt2(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight) : qCUInt2(0, 0);
+    // The layer's own target when it has one, else the frame's, at the frame's size.
+    module->BeginViewTargetPass(*this, view);
     // Flares belong to perspective views only.
-    if (!module || !m_pCamera || m_pCamera->m_bOrthographic || !view.m_pTarget)
-        return;
-    const qCUInt2 size(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight);
-    if (size.m_uX == 0 || size.m_uY == 0)
-        return;
-    qCMatrix4 viewProj;
-    m_pCamera->GetViewProjMatrix(size, viewProj);
-    DrawBatches(*module, viewProj, f32(size.m_uX) / f32(size.m_uY));
+    if (m_pCamera && !m_pCamera->m_bOrthographic && size.m_uX > 0 && size.m_uY > 0)
+    {
+        qCMatrix4 viewProj;
+        m_pCamera->GetViewProjMatrix(size, viewProj);
+        DrawBatches(*module, viewProj, f32(size.m_uX) / f32(size.m_uY));
+    }
+    module->EndTargetPass(*this, view);
 }
 
 void qCLensRenderLayer::DrawBatches(qIRenderModule& module, const qCMatrix4& viewProj, f32 aspectRatio)

@@ -107,7 +107,8 @@ public:
     // point's clip w. Not hidden without a readable depth image.
     static bool IsOccluded(const qCVec3& point, const qCCamera& camera, const qCRenderTargetPtr& depthTarget);
 
-    // Draws every batch from the camera (nothing without one).
+    // With batches: begins the pass, draws every batch from a perspective camera (nothing without
+    // one), ends the pass. Without batches nothing is begun.
     void Render(qCRenderPipeline& pipeline, qCRenderView& view) override;
     // Every batch, with the given figures.
     void DrawBatches(qIRenderModule& module, const qCMatrix4& viewProj, f32 aspectRatio);
