@@ -641,3 +641,38 @@ TEST(LensFlareStreams, DISABLED_WriteFuzzSeeds)
         EXPECT_EQ(back->m_oSettingsGroup.GetCount(), 2u) << path;
     }
 }
+
+TEST_F(LensFlareHelperTest, LightFlaresShareALayerTheyAddToTheMainView)
+{
+    // Without an installed lens pipeline the light flares use the main view's.
+    ASSERT_EQ(GetMainLensLayerPipeline(), nullptr);
+    const u32 layersBefore = m_oPipeline.GetLayers().GetCount();
+    auto* first = new qCLightLensFlareGo;
+    auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+    halo->m_oMaterial.GetPointer() = m_pMaterial;
+    first->GetFlare().GetSettings().AddSettings(halo);
+    auto* second = new qCLightLensFlareGo;
+    m_pLevel->m_oLevel.AddGameObject(first);
+    m_pLevel->m_oLevel.AddGameObject(second);
+    ASSERT_EQ(m_oPipeline.GetLayers().GetCount(), layersBefore + 1);
+    qCLensRenderLayer* shared = first->GetFlare().GetRuntimeHolder().GetLayer();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, m_pLens);
+    EXPECT_EQ(second->GetFlare().GetRuntimeHolder().GetLayer(), shared);
+    ASSERT_EQ(shared->GetBatches().GetCount(), 1u);
+    EXPECT_FALSE(shared->GetBatches().GetFirst()->m_oBatch.m_bOcclusion);
+
+    // Without a light the flare sits at the origin at full intensity.
+    qSLensFlareSource source;
+    first->GetFlare().GetSource(source);
+    EXPECT_EQ(source.m_v3Position, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(source.m_fIntensity, 1.0f);
+
+    m_pLevel->m_oLevel.RemoveGameObject(first);
+    EXPECT_EQ(m_oPipeline.GetLayers().GetCount(), layersBefore + 1) << "the other flare still draws";
+    EXPECT_TRUE(shared->GetBatches().IsEmpty());
+    m_pLevel->m_oLevel.RemoveGameObject(second);
+    EXPECT_EQ(m_oPipeline.GetLayers().GetCount(), layersBefore);
+    delete first;
+    delete second;
+}
