@@ -384,6 +384,8 @@ void qCTkSettingsMenuGs::BuildControls()
                        reinterpret_cast<i32*>(&m_pProfile->m_auKeys[rows[i].m_uAction]),
                        qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
             row->m_bAcceptPad = false;
+            // The game's capture also leaves the right mouse button (the vacuum's default) alone.
+            row->m_vExcludedKeys.Append(qSInputKeyCode::MouseRight);
             row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnKeyBound>(this);
             list.m_vRows.Append(row);
         }

@@ -183,6 +183,8 @@ TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
     ASSERT_NE(fly, nullptr);
     ASSERT_NE(sprint, nullptr);
     EXPECT_FALSE(fly->m_bAcceptPad);
+    EXPECT_FALSE(fly->IsKeyAllowed(qSInputKeyCode::MouseRight));
+    EXPECT_TRUE(fly->IsKeyAllowed(qSInputKeyCode::MouseLeft));
     CLogCapture log;
     const u32 j = qSInputKeyCode::A + 9;
     fly->OnKeyChosen(j);
