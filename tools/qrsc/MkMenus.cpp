@@ -15,6 +15,7 @@
 
 int MakeMenus(int argc, char** argv);
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
+bool WriteCreditsScreens(const std::filesystem::path& root);
 
 namespace
 {
@@ -201,7 +202,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
-                   WriteSettingsMenuScreens(root) &&
+                   WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
                ? 0

@@ -1,4 +1,4 @@
-// The settings screen of mkmenus: "Menus\OptionMenuUiDesc.level.ot" (the page title, three tabs
+// The settings and credits screens of mkmenus. Settings: "Menus\OptionMenuUiDesc.level.ot" (the page title, three tabs
 // with their selected marker, the restart title, four row frames each with its "NAVIGATION_FRAME",
 // the controls frames with the pad pictures, the back and select prompts) and the row descriptions
 // the screen creates its rows from: the string row (title, arrows, value), the gauge row and the
@@ -15,6 +15,7 @@
 #include <functional>
 
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
+bool WriteCreditsScreens(const std::filesystem::path& root);
 // mkmenus' screen writer.
 bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const char* key,
                      const std::function<void(qC2dElementDesc&)>& fill);
@@ -95,7 +96,38 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
     if (key)
         r.AddChild(Text("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
 }
+// The credits: the background, "FADE" holding the moving column (its "LINE_FRAME" takes the
+// lines) and the back button; a line: its "LABEL" a tenth of the screen high.
+void FillCredits(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
+    qC2dElementDesc* fade = SampleElement("FADE", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* moving = SampleElement("MOVING_FRAME", 0.1f, 0.9f, 0.8f, 0.1f);
+    moving->AddChild(SampleElement("LINE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
+    fade->AddChild(moving);
+    r.AddChild(fade);
+    r.AddChild(SampleElement<qCUIGameButtonDesc>("BACK_BUTTON", 0.85f, 0.9f, 0.12f, 0.08f));
+}
+
+void FillCreditsLine(qC2dElementDesc& r, f32 height)
+{
+    r.m_fSizeY = 0.1f;
+    r.m_fPivotX = r.m_fPivotY = 0.0f;
+    r.m_fPositionX = r.m_fPositionY = 0.0f;
+    r.AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, height));
+}
 } // namespace
+
+bool WriteCreditsScreens(const std::filesystem::path& root)
+{
+    return WriteMenuScreen(root, "Menus\\CreditsUiDesc.level.ot", "Menus_Credits", &FillCredits) &&
+           WriteMenuScreen(root, "Menus\\CreditsBigTitleUiDesc.level.ot", "Menus_CreditsBigTitle",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.08f); }) &&
+           WriteMenuScreen(root, "Menus\\CreditsTitleUiDesc.level.ot", "Menus_CreditsTitle",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.06f); }) &&
+           WriteMenuScreen(root, "Menus\\CreditsNameUiDesc.level.ot", "Menus_CreditsName",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.045f); });
+}
 
 bool WriteSettingsMenuScreens(const std::filesystem::path& root)
 {

@@ -2,6 +2,7 @@
 
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
+#include "game/menus/TkGameCreditsGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkSettingsMenuGs.h"
 #include "game/menus/TkUiResources.h"
@@ -266,6 +267,13 @@ void qCTkMainMenuGs::Activate(u32 row)
             }
         qLogInfo("Main menu: play is not built yet");
         break;
+    case Row_Credits:
+    {
+        auto* credits = new qCTkGameCreditsGs();
+        credits->SetupFromMenu(m_pTkScene);
+        SetPendingChild(credits);
+        break;
+    }
     case Row_Settings:
     {
         auto* settings = new qCTkSettingsMenuGs();

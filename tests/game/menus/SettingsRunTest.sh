@@ -5,7 +5,8 @@
 # before; on the controls page the jump-and-fly row captures J; back writes the profile and, the
 # language changed, shows the restart notice, which Return closes. In a new game J enters the jump
 # state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
-# error is logged. The pictures are kept on failure.
+# error is logged. The credits scroll by and close between the settings and play. The pictures are
+# kept on failure.
 #
 #   SettingsRunTest.sh <program>
 set -u
@@ -71,6 +72,12 @@ press Escape "Settings menu: restart notice"
 wait_for "Settings: profile written to "
 wait_game_time 1
 press Return "Settings menu: closed"
+# The credits scroll by and give the title menu back.
+press Down "Main menu: row MAIN_BT_CREDIT selected"
+press Return "Credits: shown, 4 lines"
+wait_for "Credits: closed, the title menu's music starts again"
+hold_key_until Up logged 2 "Main menu: row MAIN_BT_SETTINGS selected" || fail "Up did not select Settings again"
+wait_game_time 0
 hold_key_until Up logged 2 "Main menu: row MAIN_BT_LOAD selected" || fail "Up did not select Load again"
 wait_game_time 0
 hold_key_until Up logged 2 "Main menu: row MAIN_BT_NEW selected" || fail "Up did not select New game again"
