@@ -40,6 +40,14 @@ bool MakeFolderOf(const qCTStringRef<>& path)
     return folder.IsEmpty() || FolderExists(qCFilePath(folder)) || CreateFolder(qCFilePath(folder), true);
 }
 
+// Cooked files stay inside the root's "_Cooking" folder whatever a bank line climbs.
+bool IsInsideCooking(const qCTString<>& path)
+{
+    const qCTString<> cooking(GetResourceRoot() + "_Cooking\\"_qs);
+    return path.GetLength() > cooking.GetLength() &&
+           EqualsIgnoringCase(qCTStringRef<>(path.GetData(), cooking.GetLength()), cooking);
+}
+
 enum class ELine
 {
     Skip,
@@ -288,7 +296,7 @@ bool qCFModEventCooker::IsBankSetUpToDate(const qCTStringRef<>& source, const qC
     if (!IsFileUpToDate(source, cooked, referenceTime))
         return false;
     return ForEachBank(source, cooked, platform, [&](const qCTString<>& bank, const qCTString<>& cookedBank) {
-        return IsFileUpToDate(bank, cookedBank, referenceTime);
+        return IsInsideCooking(cookedBank) && IsFileUpToDate(bank, cookedBank, referenceTime);
     });
 }
 
@@ -300,6 +308,12 @@ bool qCFModEventCooker::CookBankSet(const qCTStringRef<>& source, const qCTStrin
     if (!IsFileUpToDate(source, cooked, referenceTime) && (!MakeFolderOf(cooked) || !CopyFileForCook(source, cooked)))
         return false;
     return ForEachBank(source, cooked, platform, [&](const qCTString<>& bank, const qCTString<>& cookedBank) {
+        if (!IsInsideCooking(cookedBank))
+        {
+            qLogError("Cook: the bank %s of %s would leave the _Cooking folder", cookedBank.CStr(),
+                      qCTString<>(source).CStr());
+            return false;
+        }
         if (!IsRegularFile(qCFilePath(bank)))
         {
             qLogError("Cook: the bank %s of %s is missing", bank.CStr(), qCTString<>(source).CStr());

@@ -135,8 +135,8 @@ public:
     // reference time; false for a set without "[BANKSET]" or with a line of another kind.
     static bool IsBankSetUpToDate(const qCTStringRef<>& source, const qCTStringRef<>& cooked,
                                   const qCTStringRef<>& platform, i64 referenceTime);
-    // Copies what is missing or older; false at the first missing source, failed copy or line of
-    // another kind.
+    // Copies what is missing or older; false at the first missing source, failed copy, line of
+    // another kind or cooked bank that would leave the root's "_Cooking" folder.
     static bool CookBankSet(const qCTStringRef<>& source, const qCTStringRef<>& cooked, const qCTStringRef<>& platform,
                             i64 referenceTime);
     // The source exists, and cooked exists no older than it and than the reference time.

@@ -21,6 +21,7 @@ class qCFModEventCategorySetup
     Q_META_CLASS(qCFModEventCategorySetup, 0x22F7u)
 
 public:
+    virtual ~qCFModEventCategorySetup() = default;
     // A u32 (0, ignored on reading), the seven flags in order, the pitch and the volume.
     bool Serialize(qISerializer& s);
     // Clamped to [0, 1].

@@ -70,6 +70,12 @@ TEST_F(EventBankFixture, TheParameterListIsTheEventsReflectedCollection)
     qCVariant value;
     ASSERT_TRUE(member->GetValue(&event, value));
     EXPECT_EQ(access->GetCount(value), 3u); // rpm, speed, wind: the bank's
+
+    // Lists compare by their stored names and values, not by their bytes.
+    qCTVector<qCFModDataDrivenEventParameter> copy = event.m_vParameters;
+    EXPECT_TRUE(type->Equals(&copy, &event.m_vParameters));
+    copy[1].m_fValue = 5.0f;
+    EXPECT_FALSE(type->Equals(&copy, &event.m_vParameters));
 }
 
 TEST_F(EventBankFixture, CodeBindingsNeedTheInstanceAndTakeTheParameterRange)

@@ -170,14 +170,17 @@ TEST_F(BankCookFixture, TheCookCopiesWhatIsMissingOrOldAndTheSameRulesTellItUpTo
     ASSERT_TRUE(qCFModEventCooker::CookBankSet(set, cooked, "PC"_qs, now));
     EXPECT_TRUE(qCFModEventCooker::IsBankSetUpToDate(set, cooked, "PC"_qs, now));
 
-    // A line of another kind: never up to date and no cook; a missing bank fails the cook.
+    // A line of another kind: never up to date and no cook; a missing bank fails the cook, and so
+    // does one whose cooked copy would land outside _Cooking (here on its own source).
+    Make("Master.bank", "outside");
     struct SCase
     {
         const char* m_pSet;
         const char* m_pWhy;
     };
     for (const SCase c : {SCase{"[BANKSET]\r\nX=1\r\n", "another kind of line"}, SCase{"B=Master.bank\r\n", "no header"},
-                          SCase{"[BANKSET]\r\nB=Gone.bank\r\n", "a missing bank"}})
+                          SCase{"[BANKSET]\r\nB=Gone.bank\r\n", "a missing bank"},
+                          SCase{"[BANKSET]\r\nB=..\\..\\Master.bank\r\n", "a bank leaving the cooked tree"}})
     {
         SCOPED_TRACE(c.m_pWhy);
         const qCTString<> bad = Path(Make("Audio/Bad.bankset", c.m_pSet));
@@ -185,6 +188,7 @@ TEST_F(BankCookFixture, TheCookCopiesWhatIsMissingOrOldAndTheSameRulesTellItUpTo
         EXPECT_FALSE(qCFModEventCooker::CookBankSet(bad, badCooked, "PC"_qs, 0));
         EXPECT_FALSE(qCFModEventCooker::IsBankSetUpToDate(bad, badCooked, "PC"_qs, 0));
     }
+    EXPECT_EQ(Read("Master.bank"), "outside");
     EXPECT_FALSE(qCFModEventCooker::CookBankSet(Path(EnginePath(m_sFolder + "/Audio/None.bankset")), cooked, "PC"_qs, 0));
 }
 } // namespace EventGroupsTest
