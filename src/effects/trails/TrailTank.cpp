@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "render/RenderModule.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ qIRenderModule* FindTrailRenderModule()
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTrailTank, qIResource, MetaClassOption_NoCopy, &FillTrailTank)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCTrailTank>)
 
 qCTLibrary<qCTrailTank>& GetTrailTankLibrary()
 {
