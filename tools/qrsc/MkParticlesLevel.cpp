@@ -2,7 +2,7 @@
 // mklevels): a VFX settings object whose one-minute timeline plays a particle fountain from its
 // start (a point-shaped emitter: a burst of 20, then 60 a second, each living 1.5 s and rising at
 // 3 m/s, magenta, drawn as billboards with the default particle material and followed by trails
-// half a second long), and a VFX instance
+// half a second long, as wide as two billboards), and a VFX instance
 // that plays it from the game's start, in front of the lit prop, in the first sample camera's view.
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/VFxSettingsGo.h"
@@ -52,10 +52,12 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     auto* billboard = NewSettings<qI3dBillboardParticleRendererSettings>();
     billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
     effect.m_oRenderers.AddSettings(billboard);
-    // Each particle leaves a trail: a point every 0.1 m, each living half a second.
+    // Each particle leaves a trail: a point every 0.1 m, each living half a second, four times the
+    // particle's half size wide (thinner ribbons lose the soft round's alpha at this distance).
     auto* trails = NewSettings<qC3dTrailParticleRendererSettings>();
     trails->m_fSegmentLengthMax = 0.1f;
     trails->m_fPersistence = 0.5f;
+    trails->m_fSizeFactor = 4.0f;
     trails->m_oTrailSettings.m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
     effect.m_oRenderers.AddSettings(trails);
     settings.m_oSetting.AddSettings(particles);
