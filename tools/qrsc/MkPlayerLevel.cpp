@@ -42,6 +42,7 @@
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
 #include "game/screens/TkHudSettings.h"
+#include "game/screens/TkTutorialController.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
@@ -294,6 +295,10 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     AddPlayerDoorObjects(level);
     AddShownParts(level);
     AddLantern(level);
+    // A tutorial text for the first player's HUD frame while the level runs.
+    auto* tutorial = AddCpnt<qCTkEntityCpntTutorialControllerSettings>(
+        AddEntity(level, "SampleTutorial", qCVec3(0.0f, 0.0f, 0.0f)), "Tutorial", true);
+    tutorial->m_lsTutorialText.Set("Texts"_qs, "Menus.csv"_qs, "TUTO_Walk"_qs);
 }
 
 bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);

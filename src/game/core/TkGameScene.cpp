@@ -628,8 +628,24 @@ void qCTkGameScene::SetGlobalValue(i32 id, const qCEntityValueUnion& value)
         m_pGlobalValues->SetValue(id, value);
 }
 
+qSTkTutorialRecord* qCTkGameScene::FindOrAddTutorialRecord(u32 hash, const qCTString<>& key)
+{
+    for (const auto& record : m_vTutorialRecords)
+        if (record->m_uHash == hash)
+            return record.get();
+    m_vTutorialRecords.push_back(std::make_unique<qSTkTutorialRecord>(qSTkTutorialRecord{hash, key, false}));
+    return m_vTutorialRecords.back().get();
+}
+
+void qCTkGameScene::ClearTutorialsSeen()
+{
+    for (const auto& record : m_vTutorialRecords)
+        record->m_bSeen = false;
+}
+
 void qCTkGameScene::StartGame()
 {
+    ClearTutorialsSeen();
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
     m_oHud.Start(GetGame(), this);
     // Behind the game's front door the play state shows the HUD; a scene without it (no state
@@ -653,6 +669,7 @@ void qCTkGameScene::StartGame()
 
 void qCTkGameScene::StopGame()
 {
+    ClearTutorialsSeen();
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(true));
     if (m_pInputContext)
         m_pInputContext->StopInputs();

@@ -16,6 +16,7 @@
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ class qCTkRootSettingsGo;
 class qCTkSavesSceneContext;
 class qCTkWorldStateSceneContext;
 class qCWeatherSceneContext;
+
+// A tutorial the scene remembers as seen, by its key; kept for the scene's life (the controllers
+// hold it), its flag cleared when the game starts or stops.
+struct qSTkTutorialRecord
+{
+    u32 m_uHash = 0;
+    qCTString<> m_sKey;
+    bool m_bSeen = false;
+};
 
 class qCTkGameScene : public qCGameScene
 {
@@ -126,6 +136,10 @@ public:
     qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
+    // The record of that key, made (not seen) when missing.
+    qSTkTutorialRecord* FindOrAddTutorialRecord(u32 hash, const qCTString<>& key);
+    u32 GetTutorialRecordCount() const { return u32(m_vTutorialRecords.size()); }
+    void ClearTutorialsSeen();
     qCTkSceneLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
 
     // The player's character controller registers as it activates and leaves as it deactivates.
@@ -398,6 +412,7 @@ private:
     qCTkDialogSceneContext* m_pDialogContext = nullptr;
     qIGameSceneContext* m_pEntityRenderContext = nullptr;
     qCTkHud m_oHud;
+    std::vector<std::unique_ptr<qSTkTutorialRecord>> m_vTutorialRecords;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
     qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
     qCTkSceneLoadingScreen m_oLoadingScreen;

@@ -419,6 +419,7 @@ void qCTkHud::Update(f32 dt)
         UpdateCurrencies(dt);
         UpdateLife(dt);
         UpdateQuestPanel(dt);
+        UpdateTutorials();
         UpdateNotification(dt);
         UpdateTitles(dt);
         UpdatePerfectJump(dt);

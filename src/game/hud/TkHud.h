@@ -22,6 +22,7 @@
 class qIGame;
 class qCGameScene;
 class qCGameUiDesktop;
+class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
 class qCUILabel;
@@ -131,6 +132,24 @@ public:
     u32 GetQueuedMessageCount() const { return u32(m_vMessageQueue.size()); }
     f32 GetMessageTime() const { return m_fMessageTime; }
     f32 GetRecallTime() const { return m_fRecallTime; }
+
+    // The two players' tutorial frames: the active controller of each slot shows its text, the
+    // others wait in order behind it. Slot 0 shows once the quest panel is idle; slot 1 as soon as
+    // its frame has settled.
+    struct STutorialSlot
+    {
+        qCTkEntityCpntTutorialController* m_pCurrent = nullptr;
+        std::vector<qCTkEntityCpntTutorialController*> m_vWaiting;
+        bool m_bShowPending = false;
+        qCTString<> m_sText;
+    };
+    static constexpr u32 kTutorialSlotCount = 2;
+    void AddTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
+    void RemoveTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
+    void SetTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
+    void SetTutorialText(u32 slot, const qCTString<>& text);
+    void SetTutorialPending(u32 slot, bool pending);
+    const STutorialSlot& GetTutorialSlot(u32 slot) const { return m_aTutorialSlots[slot ? 1 : 0]; }
 
     // Cutscene and dialogue lines, by their identifier (the speaker's key is its sixth "_" field)
     // and their sentence: kinds 1 and 4 monologue (1 with its name panel), 2 talkie-walkie.
@@ -349,6 +368,7 @@ private:
     void PublishVisible(bool visible);
     void BuildHearts(u32 count);
     void UpdateLife(f32 dt);
+    void UpdateTutorials();
     void ShowLife(u32 life);
     void SetHeartPoints(qCUIWindow* heart, u32 points);
     void PostNotification(SettingsGroup group, u32 index);
@@ -422,6 +442,7 @@ private:
     u32 m_uHardCurrencyMax = 0;
     qCTString<> m_sHardCurrencyNextAnim;
     f32 m_fPerfectJumpTimer = 0.0f;
+    STutorialSlot m_aTutorialSlots[kTutorialSlotCount];
     // Quest panel.
     STkHudMessage m_oCurrentMessage;
     std::vector<STkHudMessage> m_vMessageQueue;

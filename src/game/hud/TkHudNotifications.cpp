@@ -1,11 +1,12 @@
-// TkHud.h: the notification banner (one queued item at a time) and the chapter, level and
-// village titles shown when a level starts.
+// TkHud.h: the notification banner (one queued item at a time), the chapter, level and village
+// titles shown when a level starts, and the two players' tutorial frames.
 #include "game/hud/TkHud.h"
 
 #include "game/core/TkEnums.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/screens/TkHudSettings.h"
+#include "game/screens/TkTutorialController.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <algorithm>
@@ -151,4 +152,93 @@ void qCTkHud::UpdateTitles(f32 dt)
     if (m_fChapterTitleTime <= 0.0f && m_fLevelTitleTime <= 0.0f && !m_bChapterTitlePending &&
         !m_bLevelTitlePending && !IsAnimating(first) && !IsAnimating(levelTitle))
         ShowIfChanged(m_apWindows[W_ZoneFrame], false, false);
+}
+
+// ------------------------------------------------------------------------------------ tutorials
+
+void qCTkHud::AddTutorial(u32 slot, qCTkEntityCpntTutorialController* controller)
+{
+    if (slot >= kTutorialSlotCount || !controller)
+        return;
+    STutorialSlot& s = m_aTutorialSlots[slot];
+    s.m_vWaiting.push_back(controller);
+    if (!s.m_pCurrent)
+        SetTutorial(slot, controller);
+}
+
+void qCTkHud::RemoveTutorial(u32 slot, qCTkEntityCpntTutorialController* controller)
+{
+    if (slot >= kTutorialSlotCount)
+        return;
+    STutorialSlot& s = m_aTutorialSlots[slot];
+    const auto found = std::find(s.m_vWaiting.begin(), s.m_vWaiting.end(), controller);
+    if (found != s.m_vWaiting.end())
+        s.m_vWaiting.erase(found);
+    if (s.m_pCurrent != controller)
+        return;
+    SetTutorial(slot, s.m_vWaiting.empty() ? nullptr : s.m_vWaiting.front());
+}
+
+void qCTkHud::SetTutorial(u32 slot, qCTkEntityCpntTutorialController* controller)
+{
+    if (slot >= kTutorialSlotCount)
+        return;
+    STutorialSlot& s = m_aTutorialSlots[slot];
+    s.m_pCurrent = controller;
+    if (!controller && slot == 0)
+        if (qCUIWindow* frame = FindWindow("TUTORIAL_FRAME"))
+            frame->Show(false);
+    if (qCUIWindow* frame = FindWindow("TUTORIAL_P2_FRAME"))
+        frame->Show(false);
+    s.m_bShowPending = controller != nullptr;
+    if (controller)
+        s.m_sText = controller->GetTutorialText();
+}
+
+void qCTkHud::SetTutorialText(u32 slot, const qCTString<>& text)
+{
+    if (slot < kTutorialSlotCount)
+        m_aTutorialSlots[slot].m_sText = text;
+}
+
+void qCTkHud::SetTutorialPending(u32 slot, bool pending)
+{
+    if (slot >= kTutorialSlotCount)
+        return;
+    if (slot == 0 && !pending)
+        if (qCUIWindow* frame = FindWindow("TUTORIAL_FRAME"))
+            frame->Show(false);
+    if (qCUIWindow* frame = FindWindow("TUTORIAL_P2_FRAME"))
+        frame->Show(false);
+    m_aTutorialSlots[slot].m_bShowPending = pending;
+}
+
+void qCTkHud::UpdateTutorials()
+{
+    qCUIWindow* first = FindWindow("TUTORIAL_FRAME");
+    STutorialSlot& p1 = m_aTutorialSlots[0];
+    if (first)
+        if (auto* text = first->FindDescendantOf<qCUILabel>("TUTO_TEXTS"_qs))
+            text->SetText(p1.m_sText);
+    // The first player's frame waits for an idle quest panel.
+    if (p1.m_bShowPending && m_vMessageQueue.empty() && m_fMessageTime == 0.0f)
+    {
+        if (first)
+            first->Show(true);
+        p1.m_bShowPending = false;
+        qLogInfo("HUD: tutorial shown: %s", p1.m_sText.CStr());
+    }
+    STutorialSlot& p2 = m_aTutorialSlots[1];
+    qCUIWindow* second = FindWindow("TUTORIAL_P2_FRAME");
+    if (p2.m_bShowPending && IsHidden(second) && !IsAnimating(second))
+    {
+        if (second)
+        {
+            if (auto* text = second->FindDescendantOf<qCUILabel>("TUTO_TEXTS"_qs))
+                text->SetText(p2.m_sText);
+            second->Show(true);
+        }
+        p2.m_bShowPending = false;
+        qLogInfo("HUD: second player's tutorial shown: %s", p2.m_sText.CStr());
+    }
 }

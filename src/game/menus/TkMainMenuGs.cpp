@@ -1,7 +1,9 @@
 #include "game/menus/TkMainMenuGs.h"
 
+#include "app/Engine.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
+#include "game/menus/TkCheatSaveSelectMenuGs.h"
 #include "game/menus/TkGameCreditsGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkSettingsMenuGs.h"
@@ -108,6 +110,9 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
 {
     qCTkRootGs* root = qCTkRootGs::GetInstance();
     m_pTkScene = root ? &root->GetScene() : nullptr;
+    // The developer rows follow the engine's cheat flag.
+    if (const qIEngine* engine = qIEngine::GetInstance(); engine && engine->GetInternalSettings().m_bCheatsAllowed)
+        m_bCheat = true;
     m_pScene = m_pTkScene;
     m_pParent = qCTkRootGs::FindLayer(qTkUiResources::kMenuLayer);
     qCGameMainMenuGs::Enter(time);
@@ -266,6 +271,9 @@ void qCTkMainMenuGs::Activate(u32 row)
                 break;
             }
         qLogInfo("Main menu: play is not built yet");
+        break;
+    case Row_CheatSelectSave:
+        PushChild(new qCTkCheat_SaveSelectMenuGs());
         break;
     case Row_Credits:
     {

@@ -140,6 +140,7 @@ public:
     qCUIWindow* GetRootWindow() const { return m_oHolder.GetWindow(); }
     qCUIWindow* GetDefaultParent() const { return m_pDefaultParent; }
     bool IsFollowing() const { return m_bRegistered; }
+    const qCEntity3dLocator& GetLocator() const { return m_oLocator; }
 
 private:
     void OnParentResized(const qSUIResizeEvent&) { Relayout(); }

@@ -6,7 +6,7 @@
 # language changed, shows the restart notice, which Return closes. In a new game J enters the jump
 # state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
-# kept on failure.
+# kept on failure. In play the sample's tutorial text shows in the HUD.
 #
 #   SettingsRunTest.sh <program>
 set -u
@@ -76,13 +76,13 @@ press Return "Settings menu: closed"
 press Down "Main menu: row MAIN_BT_CREDIT selected"
 press Return "Credits: shown, 4 lines"
 wait_for "Credits: closed, the title menu's music starts again"
-hold_key_until Up logged 2 "Main menu: row MAIN_BT_SETTINGS selected" || fail "Up did not select Settings again"
-wait_game_time 0
-hold_key_until Up logged 2 "Main menu: row MAIN_BT_LOAD selected" || fail "Up did not select Load again"
-wait_game_time 0
-hold_key_until Up logged 2 "Main menu: row MAIN_BT_NEW selected" || fail "Up did not select New game again"
-wait_game_time 0
+# Taps, each checked, up to New game: a tap lost to the window's focus is tapped again.
+step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_SETTINGS selected" || fail "Up did not select Settings again"
+step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_LOAD selected" || fail "Up did not select Load again"
+step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_NEW selected" || fail "Up did not select New game again"
 to_play
+# The sample level's tutorial controller shows its text in the first player's frame.
+wait_for "HUD: tutorial shown: Walk with W A S D"
 hold_key_until j logged 1 "Sample player: jump state entered" || fail "J did not jump after the rebinding"
 wait_for "Sample player: jump state left"
 wait_game_time 1

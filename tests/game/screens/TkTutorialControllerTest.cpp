@@ -1,0 +1,77 @@
+// Tutorials: the HUD's slots queue their controllers (the first shown, the others waiting, a
+// removal showing the next), the scene's seen records (one per key, cleared when the game starts
+// or stops), and the settings' stored versions (1.0 without the slot, a slot past 1 refused).
+#include "game/screens/TkTutorialController.h"
+
+#include "app/SettingsTestSupport.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/hud/TkHud.h"
+#include "kernel/system/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(TkTutorials, HudSlotsShowTheFirstAndQueueTheOthers)
+{
+    EnsureMetaStarted();
+    qCTkHud hud;
+    qCTkEntityCpntTutorialController first, second, other;
+    hud.AddTutorial(0, &first);
+    hud.AddTutorial(0, &second);
+    hud.AddTutorial(1, &other);
+    EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, &first);
+    EXPECT_EQ(hud.GetTutorialSlot(0).m_vWaiting.size(), 2u);
+    EXPECT_TRUE(hud.GetTutorialSlot(0).m_bShowPending);
+    EXPECT_EQ(hud.GetTutorialSlot(1).m_pCurrent, &other);
+    hud.RemoveTutorial(0, &first);
+    EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, &second);
+    hud.RemoveTutorial(0, &first);
+    EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, &second) << "a second removal changes nothing";
+    hud.RemoveTutorial(0, &second);
+    EXPECT_EQ(hud.GetTutorialSlot(0).m_pCurrent, nullptr);
+    EXPECT_FALSE(hud.GetTutorialSlot(0).m_bShowPending);
+    EXPECT_EQ(hud.GetTutorialSlot(1).m_pCurrent, &other) << "the other player's slot stays";
+    hud.AddTutorial(2, &first);
+    EXPECT_EQ(hud.GetTutorialSlot(1).m_vWaiting.size(), 1u) << "no third slot";
+    hud.RemoveTutorial(1, &other);
+}
+
+TEST_F(TkRootStateFixture, TutorialRecordsAreSharedByKeyAndForgottenWhenTheGameStops)
+{
+    Push();
+    qCTkGameScene& scene = Scene();
+    qSTkTutorialRecord* a = scene.FindOrAddTutorialRecord(7, "Go\\Tuto"_qs);
+    EXPECT_EQ(scene.FindOrAddTutorialRecord(7, "Go\\Tuto"_qs), a);
+    EXPECT_NE(scene.FindOrAddTutorialRecord(8, "Go\\Other"_qs), a);
+    a->m_bSeen = true;
+    scene.StopGame();
+    EXPECT_FALSE(a->m_bSeen);
+    EXPECT_EQ(scene.GetTutorialRecordCount(), 2u) << "the controllers keep their records";
+    scene.StartGame();
+}
+
+TEST(TkTutorials, SettingsOfEachVersionReadBack)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntTutorialControllerSettings written;
+    written.m_lsTutorialText.Set("Texts"_qs, "Menus.csv"_qs, "MAIN_Title"_qs);
+    written.m_uTutorialSlot = 1;
+    std::string text = SaveToText(written);
+    qCTkEntityCpntTutorialControllerSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_uTutorialSlot, 1u);
+    EXPECT_TRUE(read.m_lsTutorialText == written.m_lsTutorialText);
+
+    std::string old = text;
+    ASSERT_TRUE(SetRecordedVersion(old, "qCTkEntityCpntTutorialControllerSettings", "1.0")) << old;
+    qCTkEntityCpntTutorialControllerSettings older;
+    older.m_uTutorialSlot = 0;
+    ASSERT_TRUE(LoadFromText(old, older)) << old;
+    EXPECT_EQ(older.m_uTutorialSlot, 0u) << "1.0 stores no slot";
+
+    written.m_uTutorialSlot = 2;
+    text = SaveToText(written);
+    qCTkEntityCpntTutorialControllerSettings refused;
+    CLogCapture log;
+    EXPECT_FALSE(LoadFromText(text, refused));
+    EXPECT_EQ(refused.m_uTutorialSlot, 0u);
+}
