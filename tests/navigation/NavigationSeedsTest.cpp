@@ -76,24 +76,14 @@ TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
     EnsureMetaStarted();
     const char* dir = std::getenv("Q_SEED_DIR");
     ASSERT_NE(dir, nullptr);
-    const struct
-    {
-        const qIMetaClass* m_pMeta;
-        const char* m_pName;
-    } classes[] = {
-        {qCBasicDetourNavMeshByTilesGo::GetStaticMetaClass(), "NavMeshByTilesGo"},
-        {qCBasicDetourMeshTileGo::GetStaticMetaClass(), "MeshTileGo"},
-        {qCEntityCpntPathfindingProfileSettings::GetStaticMetaClass(), "PathfindingProfile"},
-        {qCEntityCpntGoToSteeringSettings::GetStaticMetaClass(), "GoToSteering"},
-        {qCEntityCpntCharacterLocomotionSettings::GetStaticMetaClass(), "CharacterLocomotion"},
-    };
-    for (const auto& c : classes)
-        for (u16 minor = 0; minor <= c.m_pMeta->GetClassVersion().m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
-            AddSeedObjects(level);
-            WriteLevelSeeds(dir, std::string("Navigation_") + c.m_pName + "_1_" + std::to_string(minor), level,
-                            c.m_pMeta, minor);
-        }
+    WriteEveryMinorSeeds(dir, "Navigation",
+                         {
+                             {qCBasicDetourNavMeshByTilesGo::GetStaticMetaClass(), "NavMeshByTilesGo"},
+                             {qCBasicDetourMeshTileGo::GetStaticMetaClass(), "MeshTileGo"},
+                             {qCEntityCpntPathfindingProfileSettings::GetStaticMetaClass(), "PathfindingProfile"},
+                             {qCEntityCpntGoToSteeringSettings::GetStaticMetaClass(), "GoToSteering"},
+                             {qCEntityCpntCharacterLocomotionSettings::GetStaticMetaClass(), "CharacterLocomotion"},
+                         },
+                         &AddSeedObjects);
 }
 } // namespace NavigationSeeds
