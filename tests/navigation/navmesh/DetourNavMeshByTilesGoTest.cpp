@@ -237,8 +237,11 @@ TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)
     twin->m_oTile = m_apTiles[0]->m_oTile;
     twin->m_oMeshGo.SetPath("scene:Cave"_qs);
     m_oTileLevel.AddGameObject(twin);
+    CLogCapture log;
     AddMeshLevel();
     AddTileLevel();
+    EXPECT_TRUE(log.Contains("Detour tile 'Twin': cell (0, 0) of mesh object 'Cave' is taken", qSLogLevel::Warn))
+        << log.Text();
     EXPECT_EQ(Mesh().m_iTilesInDetourCount, 4);
     EXPECT_TRUE(m_apTiles[0]->m_oTile.m_bAddedToDetour);
     EXPECT_FALSE(twin->m_oTile.m_bAddedToDetour);
