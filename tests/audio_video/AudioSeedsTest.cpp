@@ -135,26 +135,16 @@ TEST(AudioSeeds, DISABLED_WriteFuzzSeeds)
     EnsureMetaStarted();
     const char* dir = std::getenv("Q_SEED_DIR");
     ASSERT_NE(dir, nullptr);
-    const struct
-    {
-        const qIMetaClass* m_pMeta;
-        const char* m_pName;
-    } classes[] = {
-        {qCFModDataDrivenEvent::GetStaticMetaClass(), "DataDrivenEvent"},
-        {qCBasicFModEventGo::GetStaticMetaClass(), "BasicFModEventGo"},
-        {qCFModEventCall::GetStaticMetaClass(), "FModEventCall"},
-        {qCEntityCpntFModEventSettings::GetStaticMetaClass(), "EntityCpntFModEvent"},
-        {qCPlayFModEventCineBloc::GetStaticMetaClass(), "PlayFModEventCineBloc"},
-        {qCFModEventVisualEffectSetting::GetStaticMetaClass(), "FModEventVisualEffect"},
-        {qCFModEventCategoryGo::GetStaticMetaClass(), "FModEventCategoryGo"},
-    };
-    for (const auto& c : classes)
-        for (u16 minor = 0; minor <= c.m_pMeta->GetClassVersion().m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
-            AddSeedObjects(level);
-            WriteLevelSeeds(dir, std::string("Audio_") + c.m_pName + "_1_" + std::to_string(minor), level, c.m_pMeta,
-                            minor);
-        }
+    WriteEveryMinorSeeds(dir, "Audio",
+                         {
+                             {qCFModDataDrivenEvent::GetStaticMetaClass(), "DataDrivenEvent"},
+                             {qCBasicFModEventGo::GetStaticMetaClass(), "BasicFModEventGo"},
+                             {qCFModEventCall::GetStaticMetaClass(), "FModEventCall"},
+                             {qCEntityCpntFModEventSettings::GetStaticMetaClass(), "EntityCpntFModEvent"},
+                             {qCPlayFModEventCineBloc::GetStaticMetaClass(), "PlayFModEventCineBloc"},
+                             {qCFModEventVisualEffectSetting::GetStaticMetaClass(), "FModEventVisualEffect"},
+                             {qCFModEventCategoryGo::GetStaticMetaClass(), "FModEventCategoryGo"},
+                         },
+                         &AddSeedObjects);
 }
 } // namespace AudioSeeds

@@ -2,6 +2,7 @@
 
 #include "LevelTestSupport.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/navigation/GameDetourFlagsTestSupport.h"
 #include "app/Application.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/ExecutablePath.h"
@@ -453,6 +454,7 @@ TEST_F(LevelManagerTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTex
 
 TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
 {
+    const CGameDetourFlagsForm gameForm;
     // data/TiklinsResources of the source tree, cooked by the build, from build/<preset>/tests/.
     qCTString<> root;
     AppendExecutableFolder(root);
@@ -478,8 +480,9 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
                        "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_EntityAnim.level.ot:0/0/1+ "
                        "Game\\Sample_EntityLogic.level.ot:0/0/1+ Game\\Sample_EntityPhysics.level.ot:0/0/1+ "
                        "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
-                       "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Physics.level.ot:0/0/1+ "
-                       "Game\\Sample_Player.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=14");
+                       "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Navigation.level.ot:0/0/1+ "
+                       "Game\\Sample_Physics.level.ot:0/0/1+ Game\\Sample_Player.level.ot:0/0/1+ "
+                       "Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=15");
     EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 inline void WriteLevelSeeds(const char* dir, const std::string& name, qCGameLevel& level, const qIMetaClass* meta,
@@ -35,4 +36,26 @@ inline void WriteLevelSeeds(const char* dir, const std::string& name, qCGameLeve
                                                 : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
             << path;
     }
+}
+
+// One class of a seed set: its meta class and the name its seeds carry.
+struct SLevelSeedClass
+{
+    const qIMetaClass* m_pMeta;
+    const char* m_pName;
+};
+
+// For each class and each of its stored minors: a level filled by add, written as the seeds
+// "<prefix>_<name>_1_<minor>".
+template <class TAdd>
+void WriteEveryMinorSeeds(const char* dir, const char* prefix, std::initializer_list<SLevelSeedClass> classes, TAdd&& add)
+{
+    for (const SLevelSeedClass& c : classes)
+        for (u16 minor = 0; minor <= c.m_pMeta->GetClassVersion().m_u16Minor; ++minor)
+        {
+            qCGameLevel level;
+            add(level);
+            WriteLevelSeeds(dir, std::string(prefix) + "_" + c.m_pName + "_1_" + std::to_string(minor), level, c.m_pMeta,
+                            minor);
+        }
 }

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_framework/SavesManager.h"
+#include "game_framework/navigation/GameDetourFlagsTestSupport.h"
 #include "game_objects/MultiState.h"
 #include "game_objects/StateStore.h"
 #include "kernel/files/IniFile.h"
@@ -84,6 +85,8 @@ protected:
         return m_oSave;
     }
 
+    // The sample levels are in the game's form.
+    CGameDetourFlagsForm m_oDetourFlagsForm;
     std::unique_ptr<qCGameScene> m_pScene;
     qCTestLampGo* m_pLamp = nullptr;
     qCMultiStateStoreGo* m_pBridge = nullptr;

@@ -41,6 +41,8 @@
 // -withlevel= too.
 // A seventeenth, "Game\Sample_Video.level.ot", plays the sample video in a window (MkVideoLevel.cpp);
 // loaded with -withlevel= too.
+// An eighteenth, "Game\Sample_Navigation.level.ot", walks an entity round a wall on a tiled
+// navigation mesh (MkNavigationLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -121,6 +123,8 @@ void AddAudioSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
+void AddNavigationSampleObjects(qCGameLevel& level);
+bool NavigationSampleBuilt();
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -154,6 +158,7 @@ constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
 constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
+constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -698,6 +703,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -731,6 +737,9 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
                     WriteSample(folder, kParticles, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); }) &&
-                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); });
+                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); }) &&
+                    WriteSample(folder, kNavigation, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddNavigationSampleObjects(level); }) &&
+                    NavigationSampleBuilt();
     return ok ? 0 : 1;
 }

@@ -39,6 +39,8 @@
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
 #include "app/ApplicationSettings.h"
+#include "game/core/TkStartHooks.h"
+#include "game_framework/navigation/DetourFlags.h"
 #include "kernel/files/IniFile.h"
 #include "meta/MetaRegistry.h"
 #include "resources/BuildInformation.h"
@@ -260,6 +262,9 @@ int main(int argc, char** argv)
     if (!application)
         return 1;
     application->GetArgs().Set(u32(argc), argv);
+    // The game's navigation flag sets carry its extra word: the levels qrsc writes and cooks are
+    // the game's, read with the game's hook.
+    qCDetourFlagsMgr::GetInstance().SetSerializeHook(&qSTkStartHooks::SerializeDetourFlagsExtra);
     SetUpResourceRoots(GetResourceRootName());
     if (std::strcmp(argv[1], "roots") == 0)
     {

@@ -61,15 +61,28 @@ bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
     if (!qCGameObject::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    if (!saving)
+    bool ok = true;
+    if (saving)
+    {
+        qCDetourNavMeshByTiles* mesh = m_pMesh;
+        ok = SerializeTypedReference(s, mesh, nullptr);
+    }
+    else if (s.IsReleasing())
+    {
+        // The load takes back what it made, the mesh it gave this object included.
+        if (m_bMeshFromLoad)
+            m_pMesh = new qCDetourNavMeshByTiles();
+        m_bMeshFromLoad = false;
+        qCDetourNavMeshByTiles* none = nullptr;
+        ok = SerializeTypedReference(s, none, nullptr);
+    }
+    else
     {
         delete m_pMesh;
         m_pMesh = nullptr;
-    }
-    qCDetourNavMeshByTiles* read = saving ? m_pMesh : nullptr;
-    bool ok = SerializeTypedReference(s, read, nullptr);
-    if (!saving && !s.IsReleasing())
-    {
+        m_bMeshFromLoad = false;
+        qCDetourNavMeshByTiles* read = nullptr;
+        ok = SerializeTypedReference(s, read, nullptr);
         if (ok && !read)
         {
             s.ReportError("Detour nav mesh '%s': no mesh stored", GetName().CStr());
@@ -83,9 +96,8 @@ bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
         }
         // Never without a mesh: every operation reads it.
         m_pMesh = ok ? read : new qCDetourNavMeshByTiles();
+        m_bMeshFromLoad = ok;
     }
-    else if (!saving)
-        m_pMesh = new qCDetourNavMeshByTiles();
     return ok && s.SerializeFloat(m_v3Origin.m_fX, nullptr) && s.SerializeFloat(m_v3Origin.m_fY, nullptr) &&
            s.SerializeFloat(m_v3Origin.m_fZ, nullptr);
 }
@@ -197,7 +209,10 @@ void qCBasicDetourMeshTileGo::OnEnterScene()
         return;
     qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
     m_oTile.m_pOwner = &mesh;
-    mesh.RegisterTile(m_oTile);
+    // The first tile to claim a cell keeps it; this one stays out of the grid.
+    if (!mesh.RegisterTile(m_oTile))
+        qLogWarn("Detour tile '%s': cell (%d, %d) of mesh object '%s' is %s", GetName().CStr(), m_oTile.m_iTileX,
+                 m_oTile.m_iTileZ, meshGo->GetName().CStr(), m_oTile.m_bInsideGrid ? "taken" : "outside its grid");
     m_pRegisteredMesh = &mesh;
 }
 

@@ -65,6 +65,8 @@ public:
 
 private:
     qCDetourNavMeshByTiles* m_pMesh;
+    // Made by a load whose object table may still take it back while the load fails.
+    bool m_bMeshFromLoad = false;
 };
 
 class qCBasicDetourMeshTileGo : public qCPosRotGo

@@ -18,6 +18,7 @@
 #include "navigation/navmesh/NavFloorTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/DebugDrawFlags.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,8 +237,11 @@ TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)
     twin->m_oTile = m_apTiles[0]->m_oTile;
     twin->m_oMeshGo.SetPath("scene:Cave"_qs);
     m_oTileLevel.AddGameObject(twin);
+    CLogCapture log;
     AddMeshLevel();
     AddTileLevel();
+    EXPECT_TRUE(log.Contains("Detour tile 'Twin': cell (0, 0) of mesh object 'Cave' is taken", qSLogLevel::Warn))
+        << log.Text();
     EXPECT_EQ(Mesh().m_iTilesInDetourCount, 4);
     EXPECT_TRUE(m_apTiles[0]->m_oTile.m_bAddedToDetour);
     EXPECT_FALSE(twin->m_oTile.m_bAddedToDetour);
@@ -311,5 +315,45 @@ TEST_F(DetourByTilesGo, TheSavedStateKeepsTheMeshInactive)
     m_pMeshGo->LoadState(&state);
     EXPECT_FALSE(Mesh().m_bActive);
     EXPECT_EQ(m_pContext->m_oWorld.FindActiveNavMesh(qCVec3(4.0f, 0.0f, 4.0f), qCVec3(1.0f, 1.0f, 1.0f)), nullptr);
+}
+} // namespace DetourNavMeshByTilesGoTest
+
+namespace DetourNavMeshByTilesGoTest
+{
+TEST_F(DetourByTilesGo, BothObjectsRoundTripWithTheirMeshAndTile)
+{
+    m_pMeshGo->m_v3Origin = qCVec3(1.0f, 2.0f, 3.0f);
+    qCBasicDetourNavMeshByTilesGo meshRead;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(*m_pMeshGo), meshRead));
+    EXPECT_EQ(meshRead.m_v3Origin, qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(meshRead.GetMesh().m_iTilesX, 2);
+    qCBasicDetourMeshTileGo tileRead;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(*m_apTiles[3]), tileRead));
+    EXPECT_EQ(tileRead.m_oTile.GetDataSize(), m_apTiles[3]->m_oTile.GetDataSize());
+    EXPECT_EQ(tileRead.m_oTile.m_iTileX, 1);
+    EXPECT_TRUE(tileRead.m_oMeshGo.GetPath() == m_apTiles[3]->m_oMeshGo.GetPath());
+}
+} // namespace DetourNavMeshByTilesGoTest
+
+namespace DetourNavMeshByTilesGoTest
+{
+TEST_F(DetourByTilesGo, ALevelCutShortAfterTheMeshObjectFreesItsMeshOnce)
+{
+    qCGameLevel level;
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName("Cut"_qs);
+    level.AddGameObject(meshGo);
+    auto* tile = new qCBasicDetourMeshTileGo();
+    tile->m_oTile = m_apTiles[0]->m_oTile;
+    level.AddGameObject(tile);
+    const std::vector<u8> bytes = SaveBinaryBytes(level);
+    // Cut inside what follows the mesh object: the load fails after the mesh object took its
+    // mesh, and takes back everything it made.
+    CLogCapture log;
+    for (size_t keep = bytes.size() / 2; keep < bytes.size(); keep += bytes.size() / 20)
+    {
+        qCGameLevel read;
+        EXPECT_FALSE(LoadBinaryBytes(std::vector<u8>(bytes.begin(), bytes.begin() + keep), read)) << keep;
+    }
 }
 } // namespace DetourNavMeshByTilesGoTest

@@ -1,0 +1,77 @@
+// The navigation sample level in the game's scene: its tiles join the scene's Detour world, and its
+// walker goes round the wall's end to the point behind it, where it logs its arrival once.
+#include "game/core/TkGameSceneTestSupport.h"
+
+#include "entity/Entity.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/navigation/GameDetourFlagsTestSupport.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
+#include "kernel/system/LogTestSupport.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourSceneContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace TkSampleNavigationTest
+{
+class TkSampleNavigation : public TkRootStateFixture
+{
+};
+
+TEST_F(TkSampleNavigation, TheWalkerGoesRoundTheWallsEndAndArrives)
+{
+    const CGameDetourFlagsForm gameForm;
+    // data/ of the source tree, from build/<preset>/tests/.
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Navigation.level.ot"_qs);
+    NormalisePath(path, false);
+    const std::string file = ToPosixPath(path);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+    auto* mesh = level.FindGo<qCBasicDetourNavMeshByTilesGo>("SampleNavMesh"_qs);
+    auto* walker = level.FindGo<qCEntitySpawnerGo>("SampleWalker"_qs);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(walker, nullptr);
+
+    CLogCapture log;
+    Scene().AddLevel(&level, true);
+    EXPECT_EQ(mesh->GetMesh().m_iTilesInDetourCount, 4) << log.Text();
+    Scene().StartGame();
+    // The level's corner: the walker starts 4 in from it, the wall stands at 7.5 to 8.5 up to 12.
+    const qCVec3 corner = mesh->GetMesh().m_oLocalBounds.m_v3Min + qCVec3(0.0f, 2.0f, 0.0f);
+    qSTime time;
+    f32 farthest = -1e9f;
+    const std::string arrived = "Sample navigation: the walker went round the wall and arrived";
+    for (int frame = 0; frame < 400 && !log.Contains(arrived); ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+        if (const qCEntity* entity = walker->GetEntity())
+        {
+            const qCVec3 at = entity->GetPosition() - corner;
+            farthest = std::fmax(farthest, at[2]);
+            if (at[2] < 11.5f)
+            {
+                EXPECT_TRUE(at[0] < 7.5f || at[0] > 8.5f) << "through the wall at " << at[0] << ", " << at[2];
+            }
+        }
+    }
+    ASSERT_NE(walker->GetEntity(), nullptr);
+    EXPECT_TRUE(log.Contains(arrived)) << log.Text();
+    EXPECT_GT(farthest, 12.0f) << "past the wall's end";
+    const qCVec3 end = walker->GetEntity()->GetPosition() - corner;
+    EXPECT_NEAR(end[0], 12.0f, 0.3f);
+    EXPECT_NEAR(end[2], 4.0f, 0.3f);
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
+}
+} // namespace TkSampleNavigationTest

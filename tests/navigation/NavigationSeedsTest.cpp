@@ -1,0 +1,89 @@
+// Writes the level text and binary seeds of every stored version of the navigation classes that
+// levels hold: the tiled-mesh object with a built tile object, and a walker entity with its
+// pathfinding profile, go-to steering and character locomotion (Q_SEED_DIR: the fuzz corpus folder).
+#include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/PathfindingProfile.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelSeedTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/movement/GoToSteering.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/NavFloorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace NavigationSeeds
+{
+void AddSeedObjects(qCGameLevel& level)
+{
+    CNavFloorBuilder floor;
+    floor.m_bWall = true;
+    qCDetourNavMeshByTiles built;
+    built.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 8.0f, 4.0f, 8.0f);
+    built.m_oConfig.SetProbeCellWidth(0.5f);
+    built.m_oConfig.m_oRecast.tileSize = 16;
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = &floor;
+    ASSERT_TRUE(built.InitGrid());
+    qCDetourMeshTile tile;
+    built.AttachTile(tile);
+    built.BuildAllTiles();
+    tile.RemoveFromNavMesh(built);
+    built.UnregisterTileFromGrid(tile);
+
+    auto* mesh = new qCBasicDetourNavMeshByTilesGo();
+    mesh->SetName("Mesh"_qs);
+    mesh->GetMesh().m_oLocalBounds = built.m_oLocalBounds;
+    mesh->GetMesh().m_oConfig = built.m_oConfig;
+    mesh->GetMesh().InitGrid();
+    level.AddGameObject(mesh);
+    auto* tileGo = new qCBasicDetourMeshTileGo();
+    tileGo->SetName("Tile"_qs);
+    tileGo->m_oTile = tile;
+    tileGo->m_oMeshGo.SetPath("level:Mesh"_qs);
+    level.AddGameObject(tileGo);
+    // A tile naming no mesh object.
+    auto* stray = new qCBasicDetourMeshTileGo();
+    stray->SetName("Stray"_qs);
+    stray->m_oMeshGo.SetPath("level:Nowhere"_qs);
+    level.AddGameObject(stray);
+
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName("Walker"_qs);
+    auto* profile = new qCEntityCpntPathfindingProfileSettings();
+    profile->m_oName.SetNameString("Profile"_qs);
+    profile->m_oExcludeFlags = qCDetourFlagSet{0x04};
+    spawner->GetSettings().AddCpntSettings(profile);
+    auto* goTo = new qCEntityCpntGoToSteeringSettings();
+    goTo->m_oName.SetNameString("GoTo"_qs);
+    goTo->m_oProfilePicker.m_oMainId.SetNameString("Profile"_qs);
+    goTo->m_fSlowingDistance = 1.0f;
+    spawner->GetSettings().AddCpntSettings(goTo);
+    auto* walk = new qCEntityCpntCharacterLocomotionSettings();
+    walk->m_oName.SetNameString("Walk"_qs);
+    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+    spawner->GetSettings().AddCpntSettings(walk);
+    level.AddGameObject(spawner);
+}
+
+TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteEveryMinorSeeds(dir, "Navigation",
+                         {
+                             {qCBasicDetourNavMeshByTilesGo::GetStaticMetaClass(), "NavMeshByTilesGo"},
+                             {qCBasicDetourMeshTileGo::GetStaticMetaClass(), "MeshTileGo"},
+                             {qCEntityCpntPathfindingProfileSettings::GetStaticMetaClass(), "PathfindingProfile"},
+                             {qCEntityCpntGoToSteeringSettings::GetStaticMetaClass(), "GoToSteering"},
+                             {qCEntityCpntCharacterLocomotionSettings::GetStaticMetaClass(), "CharacterLocomotion"},
+                         },
+                         &AddSeedObjects);
+}
+} // namespace NavigationSeeds

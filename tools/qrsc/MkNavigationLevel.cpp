@@ -1,0 +1,126 @@
+// The navigation sample level's objects ("Game\Sample_Navigation.level.ot", written by qrsc
+// mklevels): a tiled navigation mesh object over a 16 m floor with a wall across its middle, its
+// four tile objects holding the data the engine's tile build made from that floor and wall, and a
+// walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
+// locomotion) whose arrival logs one line.
+#include "entity/gameplay/PathfindingProfile.h"
+#include "game_framework/GameLevel.h"
+#include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/movement/GoToSteering.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+#include "partitioning/TriangleMesh.h"
+#include "SampleEntities.h"
+
+#include <cstdio>
+
+void AddNavigationSampleObjects(qCGameLevel& level);
+bool NavigationSampleBuilt();
+
+namespace
+{
+bool g_bBuilt = false;
+
+// Away from the other samples: the walker draws nothing, the mesh only with its debug flag.
+const qCVec3 kCorner(-120.0f, 0.0f, -60.0f);
+const qCVec3 kFloorMin(-1.0f, -0.5f, -1.0f), kFloorMax(17.0f, 0.0f, 17.0f);
+const qCVec3 kWallMin(7.5f, 0.0f, 0.0f), kWallMax(8.5f, 3.0f, 12.0f);
+
+class CFloorAndWall : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        Add(input, kFloorMin, kFloorMax);
+        Add(input, kWallMin, kWallMax);
+    }
+
+private:
+    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
+    {
+        auto* mesh = new qSTriangleMesh();
+        mesh->SetBox(kCorner + min, kCorner + max);
+        input.AddMesh(mesh, 0x3F);
+    }
+};
+
+void Configure(qCDetourNavMeshByTiles& mesh)
+{
+    mesh.m_oLocalBounds = qCBox3(kCorner + qCVec3(0.0f, -2.0f, 0.0f), kCorner + qCVec3(16.0f, 4.0f, 16.0f));
+    mesh.m_oConfig.SetProbeCellWidth(0.25f);
+    mesh.m_oConfig.SetWalkableRadius(0.5f);
+    mesh.m_oConfig.m_oRecast.tileSize = 32;
+}
+} // namespace
+
+bool NavigationSampleBuilt()
+{
+    return g_bBuilt;
+}
+
+void AddNavigationSampleObjects(qCGameLevel& level)
+{
+    g_bBuilt = false;
+    // The tiles are built here, through the engine's own tile build, and stored built.
+    CFloorAndWall triangles;
+    qCDetourNavMeshByTiles built;
+    Configure(built);
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = &triangles;
+    qCDetourMeshTile tiles[4];
+    if (!built.InitGrid())
+    {
+        std::fprintf(stderr, "qrsc mklevels: the navigation sample's grid could not be laid out\n");
+        return;
+    }
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        built.AttachTile(tiles[i]);
+    }
+    built.BuildAllTiles();
+    if (built.m_iTilesInDetourCount != 4)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the navigation sample's tiles did not build\n");
+        return;
+    }
+
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName("SampleNavMesh"_qs);
+    qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
+    Configure(mesh);
+    mesh.InitGrid();
+    level.AddGameObject(meshGo);
+    for (i32 i = 0; i < 4; ++i)
+    {
+        auto* tile = new qCBasicDetourMeshTileGo();
+        tile->SetName(qCTString<qChar>::FromFormat("SampleNavTile%d", i));
+        tiles[i].RemoveFromNavMesh(built);
+        tile->m_oTile = tiles[i];
+        tile->m_oMeshGo.SetPath("level:SampleNavMesh"_qs);
+        level.AddGameObject(tile);
+    }
+    for (qCDetourMeshTile& tile : tiles)
+        built.UnregisterTileFromGrid(tile);
+
+    qCEntitySettings& walker = AddEntity(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f));
+    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
+    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
+    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
+    Pick(goTo->m_oProfilePicker, "Profile");
+    goTo->m_oTarget.m_oDefault.SetVec3(kCorner + qCVec3(12.0f, 0.0f, 4.0f));
+    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    goTo->m_bDeactivateOnArrival = true;
+    // Leaving on arrival starts the log.
+    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
+    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
+    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+    walk->m_fStaticToMoveSteering = 0.1f;
+    AddLogCpnt(walker, "Arrived", "Sample navigation: the walker went round the wall and arrived");
+    g_bBuilt = true;
+}
