@@ -724,26 +724,28 @@ u32 qCRenderPov::DrawPrimitive(const qSRenderDraw& draw)
     for (qCRenderPass* pass : m_vpAllDrawPasses)
         if (pass && pass->m_bEnabled && pass->AddDraw(draw, 0))
             ++taken;
-    if (!draw.m_pMaterial)
-        return taken;
+    if (qCMaterialRenderPass* pass = draw.m_pMaterial ? draw.m_pMaterial->FindRenderPass(*this) : nullptr)
+        if (pass->AddDraw(draw, 0))
+            ++taken;
+    return taken;
+}
+
+qCMaterialRenderPass* qCMaterial::FindRenderPass(const qCRenderPov& pov) const
+{
     const qSMaterialPass* entry = nullptr;
-    for (const qSMaterialPass& candidate : draw.m_pMaterial->m_vPasses)
-        if (candidate.m_bEnabled && u32(candidate.m_iPassId) == m_uPassFamilyId)
+    for (const qSMaterialPass& candidate : m_vPasses)
+        if (candidate.m_bEnabled && u32(candidate.m_iPassId) == pov.m_uPassFamilyId)
         {
             entry = &candidate;
             break;
         }
     if (!entry)
-        return taken;
-    for (qCMaterialRenderPass* pass : m_vpPasses)
+        return nullptr;
+    for (qCMaterialRenderPass* pass : pov.m_vpPasses)
         // A pass without a description matches no material.
         if (pass && pass->m_pPassDesc && pass->m_pPassDesc->m_uPassId == u32(entry->m_iValue))
-        {
-            if (pass->AddDraw(draw, 0))
-                ++taken;
-            break;
-        }
-    return taken;
+            return pass;
+    return nullptr;
 }
 
 u32 qCRenderPov::CollectGraphicObject(const qCGraphic3dObject& object, const qCMatrix4& world, const f32* worldBox,
