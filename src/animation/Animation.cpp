@@ -10,6 +10,7 @@
 #include "resources/ResourceDatabase.h"
 #include "render/Skeleton.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -250,8 +251,9 @@ bool qCAnimationTrack::SerializeQuantized(qISerializer& s)
 
 bool qCAnimationTrack::Sample(f32 t, qSBoneTransform& out, bool loop) const
 {
-    const u32 n = m_vKeys.GetCount();
-    if (n == 0 || m_vTimes.GetCount() != n)
+    // Keys and times of unequal counts: the keys that have a time.
+    const u32 n = std::min(m_vKeys.GetCount(), m_vTimes.GetCount());
+    if (n == 0)
         return false;
     const f32 last = m_vTimes[n - 1];
     if (n == 1 || !(t > m_vTimes[0]) || last == 0.0f)
@@ -276,17 +278,7 @@ bool qCAnimationTrack::Sample(f32 t, qSBoneTransform& out, bool loop) const
     }
     if (t < last)
     {
-        u32 low = 0;
-        u32 high = n - 1;
-        while (high - low >= 2)
-        {
-            const u32 middle = (low + high) / 2;
-            if (m_vTimes[middle] > t)
-                high = middle;
-            else
-                low = middle;
-        }
-        const u32 i = m_vTimes[high] > t ? low : high;
+        const u32 i = FindKeySegment(t);
         if (i + 1 >= n)
         {
             out = m_vKeys[n - 1];
@@ -301,6 +293,29 @@ bool qCAnimationTrack::Sample(f32 t, qSBoneTransform& out, bool loop) const
     }
     out = m_vKeys[n - 1];
     return true;
+}
+
+u32 qCAnimationTrack::FindKeySegment(f32 t) const
+{
+    const u32 n = std::min(m_vKeys.GetCount(), m_vTimes.GetCount());
+    if (n == 0)
+        return 0;
+    u32 high = n - 1;
+    u32 middle = 0;
+    if (high >= 2)
+        for (u32 low = 0;;)
+        {
+            middle = (low + high) / 2;
+            if (t < m_vTimes[middle])
+            {
+                high = middle;
+                middle = low;
+            }
+            if (high - middle < 2)
+                break;
+            low = middle;
+        }
+    return m_vTimes[high] <= t ? high : middle;
 }
 
 void qCAnimationTrack::AddKey(f32 time, const qSBoneTransform& key)

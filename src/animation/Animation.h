@@ -30,9 +30,15 @@ public:
     // of another size than 16 bytes per key; the track is then left empty.
     bool Serialize(qISerializer& s) override;
 
-    // False without keys (out untouched).
+    // False without keys (out untouched). Keys and times of unequal counts sample the keys that
+    // have a time.
     bool Sample(f32 time, qSBoneTransform& out, bool loop) const;
     f32 GetLastKeyTime() const { return m_vTimes.IsEmpty() ? 0.0f : m_vTimes[m_vTimes.GetCount() - 1]; }
+    // The last key time; 0 without keys.
+    f32 GetDuration() const { return GetLastKeyTime(); }
+    // The i with time i <= t < time i + 1 for a time inside the track (binary search); the last key
+    // for a time at or after it.
+    u32 FindKeySegment(f32 t) const;
     u32 GetKeyCount() const { return m_vKeys.GetCount(); }
     void AddKey(f32 time, const qSBoneTransform& key);
     void SetName(const qCTStringRef<>& name);

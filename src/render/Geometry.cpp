@@ -302,3 +302,11 @@ void qCGeometry::Reset()
     m_iHasApiObject = 0;
     m_bMissing = false;
 }
+
+const qCLocator* qCGeometry::FindNamedTransform(const qCTStringRef<>& name) const
+{
+    for (const qCLocator& locator : m_vLocators)
+        if (locator.m_sName.GetLength() == name.GetLength() && locator.m_sName.EndsWithNoCase(name))
+            return &locator;
+    return nullptr;
+}

@@ -86,6 +86,8 @@ public:
     qCSkeletonPtr m_pSkeleton;
     qCTVector<qCMeshPtr> m_vMeshes;
     qCTVector<qCLocator> m_vLocators;
+    // The first locator (named transform) called name, letter case ignored; null when none is.
+    const qCLocator* FindNamedTransform(const qCTStringRef<>& name) const;
 
 private:
     void ClearContent();

@@ -45,6 +45,9 @@ enum : u32
 inline constexpr u32 kMaterialLoadFlags = 0x5;
 
 // One render pass of the pipeline that the material takes part in.
+class qCMaterialRenderPass;
+class qCRenderPov;
+
 struct qSMaterialPass
 {
     bool m_bEnabled = false;
@@ -148,6 +151,9 @@ public:
     // Pixels with alpha <= 0.5 are discarded in the normal passes.
     bool m_bBinaryDiscard = false;
     qCTVector<qSMaterialPass> m_vPasses;
+    // The pass of pov that draws this material: the first enabled entry naming pov's family gives
+    // the pass id; null when no entry or no pass of pov matches (defined with the passes).
+    qCMaterialRenderPass* FindRenderPass(const qCRenderPov& pov) const;
     // Read from files of minor 10 to 21; never written.
     qCTString<> m_sLegacyName;
     qCTResourcePtr<qCMaterial> m_pBinaryShadowMaterial;

@@ -1,4 +1,5 @@
 #include "render/Texture.h"
+#include "maths/Scalar.h"
 
 #include "kernel/color/Color.h"
 #include "kernel/memory/MemoryManager.h"
@@ -444,7 +445,7 @@ void qCTexture::SetPixelData(u8* data, u64 size)
     m_uPixelSize = size;
 }
 
-u8* qCTexture::RgbaPixelsForEdit(const char* operation)
+u8* qCTexture::RgbaPixelsForEdit(const char* operation, u64 alignment)
 {
     if (!HasSize())
     {
@@ -452,7 +453,7 @@ u8* qCTexture::RgbaPixelsForEdit(const char* operation)
         return nullptr;
     }
     const u64 bytes = u64(m_uWidth) * m_uHeight * 4;
-    u8* pixels = GetPixelsForWrite(bytes, 4);
+    u8* pixels = GetPixelsForWrite(bytes, alignment < 4 ? 4 : alignment);
     if (m_uPixelSize < bytes)
     {
         qLogError("Texture %s: %s needs %" PRIu64 " bytes of RGBA pixels, the texture holds %" PRIu64, NameOf(*this),
@@ -472,6 +473,75 @@ void qCTexture::Fill(const qCColor& colour)
     const u64 count = u64(m_uWidth) * m_uHeight;
     for (u64 i = 0; i < count; ++i)
         std::memcpy(pixels + i * 4, rgba, 4);
+}
+
+u8* qCTexture::LockPixels(u64 alignment)
+{
+    return RgbaPixelsForEdit("LockPixels", alignment);
+}
+
+void qCTexture::FillColor(const qCColor& colour)
+{
+    u8* pixels = RgbaPixelsForEdit("FillColor");
+    if (!pixels)
+        return;
+    const u8 rgb[3] = {u8(TruncToI32(colour.m_fR * 255.0f)), u8(TruncToI32(colour.m_fG * 255.0f)),
+                       u8(TruncToI32(colour.m_fB * 255.0f))};
+    const u64 count = u64(m_uWidth) * m_uHeight;
+    for (u64 i = 0; i < count; ++i)
+        std::memcpy(pixels + i * 4, rgb, 3);
+}
+
+void qCTexture::ConvertToGrey()
+{
+    u8* pixels = RgbaPixelsForEdit("ConvertToGrey");
+    if (!pixels)
+        return;
+    const u64 count = u64(m_uWidth) * m_uHeight;
+    for (u64 i = 0; i < count; ++i)
+    {
+        u8* p = pixels + i * 4;
+        const u8 grey = u8((54u * p[0] + 183u * p[1] + 18u * p[2]) / 255u);
+        p[0] = p[1] = p[2] = grey;
+    }
+}
+
+bool qCTexture::CopyPixelsTo(qCTexture& destination) const
+{
+    const u64 bytes = HasSize() ? u64(m_uWidth) * m_uHeight * 4 : 0;
+    if (!m_pPixels || bytes == 0 || m_uPixelSize < bytes)
+    {
+        qLogError("Texture %s: CopyPixelsTo from a texture without its pixels", NameOf(*this));
+        return false;
+    }
+    if (&destination == this)
+        return true;
+    destination.Lock();
+    u8* target = destination.RgbaPixelsForEdit("CopyPixelsTo");
+    if (target && destination.m_uWidth == m_uWidth && destination.m_uHeight == m_uHeight)
+        std::memcpy(target, m_pPixels, bytes);
+    else if (target)
+    {
+        qCImage source, resampled;
+        ::SetSize(source, m_uWidth, m_uHeight);
+        std::memcpy(source.GetPixels(), m_pPixels, bytes);
+        ::SetSize(resampled, destination.m_uWidth, destination.m_uHeight);
+        ResampleBilinear(source, resampled);
+        std::memcpy(target, resampled.GetPixels(), u64(destination.m_uWidth) * destination.m_uHeight * 4);
+    }
+    destination.Unlock();
+    return target != nullptr;
+}
+
+bool CreateTextureOfSize(qCTResourcePtr<qCTexture>& out, const qCUInt2& size, u32 flags)
+{
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, out);
+    if (!out)
+        return false;
+    out->Lock();
+    out->SetSize(size);
+    out->Unlock();
+    return true;
 }
 
 bool qCTexture::ReadBackFromRenderTarget()

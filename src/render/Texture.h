@@ -165,6 +165,18 @@ public:
     void SetPixelData(u8* data, u64 size);
     // Every pixel = colour as RGBA8, channels truncated.
     void Fill(const qCColor& colour);
+    // The width x height RGBA8 pixels, made when missing (aligned to at least 4); dirty bit 2.
+    // Null (logged) without a size. Callers write them inside an edit of the texture.
+    u8* LockPixels(u64 alignment);
+    // Red, green and blue of every pixel = the low 8 bits of the channel x 255, truncated; alpha
+    // stays. Inside an edit, as LockPixels.
+    void FillColor(const qCColor& colour);
+    // Red, green and blue of every pixel = (54 red + 183 green + 18 blue) / 255, truncated; alpha
+    // stays. Inside an edit, as LockPixels.
+    void ConvertToGrey();
+    // The pixels into destination within one edit of it: copied at the same size, else resampled
+    // to its size. False (logged, destination untouched) when this texture holds no pixels.
+    bool CopyPixelsTo(qCTexture& destination) const;
     // RGBA8 rows of the source at column at.x, row at.y, clipped to both images.
     void CopyFrom(const u8* srcPixels, const qCUInt2& srcSize, const qCUInt2& at);
     void CopyFrom(const qCTexture& src, const qCUInt2& at);
@@ -227,7 +239,7 @@ private:
     void FreePixels();
     // The level-0 buffer of width x height RGBA8 pixels, allocated when absent; null (logged)
     // when the texture has no size or holds a smaller buffer.
-    u8* RgbaPixelsForEdit(const char* operation);
+    u8* RgbaPixelsForEdit(const char* operation, u64 alignment = 4);
     bool SerializePixels(qISerializer& s);
     bool CheckLoaded(qISerializer& s) const;
 };
@@ -236,6 +248,9 @@ using qCTextureRef = qCTResourceRef<qCTexture>;
 using qCTexturePtr = qCTResourcePtr<qCTexture>;
 
 qCTLibrary<qCTexture>& GetTextureLibrary();
+// A new unnamed texture of the dynamic path with flags, given size within one edit; false when the
+// library gives none.
+bool CreateTextureOfSize(qCTResourcePtr<qCTexture>& out, const qCUInt2& size, u32 flags);
 
 // The shared 16x16 RGBA8 checker of a role (0..7), built once.
 const u8* GetTexturePlaceholderImage(u32 role);

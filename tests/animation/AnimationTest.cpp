@@ -236,3 +236,33 @@ TEST_F(AnimationTest, TracksAreFoundByFullOrShortNameAndAppended)
     a.GetInfo(info);
     EXPECT_STREQ(info.CStr(), "1Tr x 2s");
 }
+
+// The key segment of a time by binary search, the duration, looping by whole periods, and a track
+// whose times outnumber its keys (or the reverse) sampling the keys that have a time.
+TEST_F(AnimationTest, KeySegmentsDurationAndUnevenCounts)
+{
+    qCAnimationTrack track;
+    for (u32 i = 0; i < 6; ++i)
+        track.AddKey(f32(i), At(10.0f * f32(i)));
+    const struct
+    {
+        f32 m_fTime;
+        u32 m_uSegment;
+    } segments[] = {{0.0f, 0}, {0.5f, 0}, {1.0f, 1}, {2.99f, 2}, {3.0f, 3}, {4.5f, 4}, {5.0f, 5}, {9.0f, 5}};
+    for (const auto& c : segments)
+        EXPECT_EQ(track.FindKeySegment(c.m_fTime), c.m_uSegment) << "t " << c.m_fTime;
+    EXPECT_EQ(track.GetDuration(), 5.0f);
+    EXPECT_EQ(qCAnimationTrack().GetDuration(), 0.0f);
+    EXPECT_EQ(qCAnimationTrack().FindKeySegment(1.0f), 0u);
+
+    const qCAnimationTrack three = ThreeKeys();
+    EXPECT_NEAR(SampledX(three, 5.0f, true), 10.0f, 1e-4f) << "5 s of a 2 s loop samples 1 s";
+    EXPECT_NEAR(SampledX(three, 1.5f, false), 15.0f, 1e-4f);
+
+    qCAnimationTrack moreTimes = ThreeKeys();
+    moreTimes.m_vTimes.Append(3.0f);
+    EXPECT_NEAR(SampledX(moreTimes, 2.5f, false), 20.0f, 1e-4f) << "the fourth time has no key";
+    qCAnimationTrack moreKeys = ThreeKeys();
+    *moreKeys.m_vKeys.AppendDefault() = At(99.0f);
+    EXPECT_NEAR(SampledX(moreKeys, 2.5f, false), 20.0f, 1e-4f) << "the fourth key has no time";
+}

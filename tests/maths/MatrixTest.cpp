@@ -1,6 +1,7 @@
 #include "maths/Matrix.h"
 
 #include "kernel/text/String.h"
+#include "maths/BoneTransform.h"
 #include "kernel/containers/Vector.h"
 #include "maths/MatrixText.h"
 #include "maths/Quaternion.h"
@@ -711,4 +712,35 @@ TEST(MatrixTest, TextForms)
     w.Clear();
     qCQuaternion().ToText(w);
     EXPECT_EQ(std::u16string(w.CStr(), w.GetLength()), u"[0|-0|0]");
+}
+
+// A bone transform taken apart from a matrix: the fourth row, the row lengths, and the rotation of
+// the normalised rows, or none when a row is (nearly) zero.
+TEST(BoneTransformTest, SetFromMatrixSplitsRowsIntoRotationScaleAndPosition)
+{
+    const struct
+    {
+        qCVec3 m_aRows[3];
+        qCVec3 m_vScale;
+    } cases[] = {
+        {{{2, 0, 0}, {0, 3, 0}, {0, 0, 4}}, {2, 3, 4}},
+        {{{0, 0, 0}, {0, 3, 0}, {0, 0, 4}}, {0, 3, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        const qCMatrix4 m(c.m_aRows[0], c.m_aRows[1], c.m_aRows[2], qCVec3(1, 2, 3));
+        qSBoneTransform t;
+        t.m_qRotation = qCQuaternion(0.5f, 0.5f, 0.5f, 0.5f);
+        t.SetFromMatrix(m);
+        EXPECT_EQ(t.m_v3Translation, qCVec3(1, 2, 3));
+        EXPECT_EQ(t.m_v3Scale, c.m_vScale);
+        EXPECT_EQ(t.m_qRotation, qCQuaternion(0, 0, 0, 1));
+    }
+    // A quarter turn about z survives the scale.
+    const qCMatrix4 turned(qCVec3(0, 2, 0), qCVec3(-2, 0, 0), qCVec3(0, 0, 2), qCVec3(0, 0, 0));
+    qSBoneTransform t;
+    t.SetFromMatrix(turned);
+    EXPECT_NEAR(std::fabs(t.m_qRotation.m_fZ), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(t.m_qRotation.m_fW), std::sqrt(0.5f), 1e-5f);
+    EXPECT_EQ(t.m_v3Scale, qCVec3(2, 2, 2));
 }

@@ -1,6 +1,7 @@
 // qgeom samples <root>: writes the sample geometries into the root's "Meshes" archive as cooked
 // geometry files, drawn with the sample materials of the "Materials" archive (written by the
-// resource tool): "Cube.ogeo" (lit), "Plane.ogeo" (unlit) and "Capsule.ogeo" (transparent).
+// resource tool): "Cube.ogeo" (lit), "Plane.ogeo" (unlit), "Capsule.ogeo" (transparent) and "Sphere.ogeo"
+// (transparent, forward-lit).
 // Every mesh carries a second texture-coordinate layer "uv1" and the tangent frame. The "Collision"
 // archive gets "SampleRamp.ocol": a 30-degree ramp coming down to +x onto a flat box, and
 // "SampleRagdoll.ocol": one box per bone of the sample skeleton, named after the bone.
@@ -122,6 +123,23 @@ void BuildCapsule(qSTriangleMesh& mesh)
     }
 }
 
+// A sphere of radius 0.5 round the origin, its normals pointing out.
+void BuildSphere(qSTriangleMesh& mesh)
+{
+    const qCColor white(1, 1, 1, 1);
+    mesh.AddTransformedSphere(qCMatrix4(), 0.5f, 32, 16, white);
+    for (qSVertex& v : mesh.m_vVertices)
+    {
+        const qCVec3& p = v.m_v3Position;
+        qCVec3 n = p;
+        if (!n.Normalize())
+            n = qCVec3(0, 1.0f, 0);
+        v.m_v3Normal = n;
+        v.m_v2TexCoord = qCVec2(std::atan2(p.m_fX, p.m_fZ) / (2 * kPi) + 0.5f, p.m_fY + 0.5f);
+        v.m_cColor = white;
+    }
+}
+
 struct SSample
 {
     const char* m_pFile;
@@ -134,6 +152,7 @@ const SSample kSamples[] = {
     {"Cube.ogeo", "Cube", "Lit.mat.ot", &BuildCube},
     {"Plane.ogeo", "Plane", "Unlit.mat.ot", &BuildPlane},
     {"Capsule.ogeo", "Capsule", "Transparent.mat.ot", &BuildCapsule},
+    {"Sphere.ogeo", "Sphere", "TransparentLit.mat.ot", &BuildSphere},
 };
 
 bool WriteSample(const SSample& sample, const qCTString<>& folder)

@@ -43,6 +43,8 @@
 // loaded with -withlevel= too.
 // An eighteenth, "Game\Sample_Navigation.level.ot", walks an entity round a wall on a tiled
 // navigation mesh (MkNavigationLevel.cpp).
+// A nineteenth, "Game\Sample_ForwardLights.level.ot", lights a blended sphere with forward lights
+// (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -125,6 +127,7 @@ void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
+void AddForwardLightsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -159,6 +162,7 @@ constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
 constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
+constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -740,6 +744,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); }) &&
                     WriteSample(folder, kNavigation, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddNavigationSampleObjects(level); }) &&
-                    NavigationSampleBuilt();
+                    NavigationSampleBuilt() &&
+                    WriteSample(folder, kForwardLights, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); });
     return ok ? 0 : 1;
 }

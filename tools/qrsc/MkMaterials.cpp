@@ -1,7 +1,7 @@
 // qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
 // "Lit.mat.ot" (textured, one directional light), "Transparent.mat.ot" (blended, half
-// transparent, both faces) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
+// transparent, both faces), "TransparentLit.mat.ot" (white, blended, forward-lit) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
 // "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
 // (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
@@ -10,6 +10,8 @@
 // mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
 #include "render/Material.h"
+#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "render/pipeline/RenderPipeline.h"
 #include "resources/ResourceDatabase.h"
 #include "serialisation/SerializableText.h"
 
@@ -34,12 +36,18 @@ struct qSSampleMaterial
     bool m_bWireframe = false;
     // A flat colour of its own (rgb), or none.
     const f32* m_pColour = nullptr;
+    // The texture's archive, "Textures" when none is named.
+    const char* m_pTextureArchive = nullptr;
+    // Drawn by the main family's forward transparent pass, with the forward lights.
+    bool m_bForwardTransparent = false;
 };
 
 constexpr qSSampleMaterial kSamples[] = {
     {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
+    // White, blended and lit by the forward lights that reach it.
+    {"TransparentLit.mat.ot", "u_Lit", "Panel.png", 0.8f, MaterialTransparency_Blend, 2, false, nullptr, "Ui", true},
 };
 
 // The render module's heat accumulator and the heat map's display: shader only.
@@ -76,8 +84,9 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
     {
         qCTexturePtr texture;
         const u32 flags = 0;
-        GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, qCTStringRef<>(sample.m_pTexture)), &flags,
-                                        texture);
+        const char* archive = sample.m_pTextureArchive ? sample.m_pTextureArchive : "Textures";
+        GetTextureLibrary().GetResource(qCResourceRef(qCTStringRef<>(archive), qCTStringRef<>(sample.m_pTexture)),
+                                        &flags, texture);
         material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
         material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
     }
@@ -86,6 +95,13 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
     else if (sample.m_pColour)
         material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))
             ->SetValue(qCVec4(sample.m_pColour[0], sample.m_pColour[1], sample.m_pColour[2], sample.m_fAlpha));
+    if (sample.m_bForwardTransparent)
+    {
+        qSMaterialPass* pass = material->m_vPasses.AppendDefault();
+        pass->m_bEnabled = true;
+        pass->m_iPassId = i32(kRenderPassFamilyMain);
+        pass->m_iValue = i32(qCDefaultDeferredPBRRenderPipeline::kPassForwardTransparent);
+    }
     material->m_bWireframe = sample.m_bWireframe;
     material->m_eTransparency = sample.m_eTransparency;
     material->m_eCullMode = sample.m_eCullMode;

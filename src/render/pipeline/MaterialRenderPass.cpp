@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount)
 {
@@ -435,7 +436,43 @@ f32 DistanceSquared(const qSRenderDraw& draw, const qCVec3& eye)
     return dx * dx + dy * dy + dz * dz;
 }
 
+template <class TChar>
+void AppendDrawDescription(const qSRenderDraw& draw, qCTString<TChar>& out)
+{
+    const char* kind = draw.m_pParticleTank ? "Part" : draw.m_pBindPose ? "AnimMesh" : "Mesh";
+    std::string text = std::string("[") + kind + "|Mat:";
+    if (!draw.m_pMaterial)
+        text += "NULL";
+    else
+    {
+        const qCTString<> name = draw.m_pMaterial->Ui_GetName();
+        text.append(name.CStr(), name.GetLength());
+    }
+    text += "]";
+    for (char c : text)
+        out.AppendChar(TChar(static_cast<unsigned char>(c)));
+}
 } // namespace
+
+bool qSRenderDraw::IsNearer(const qSRenderDraw& a, const qSRenderDraw& b, const qCVec3& point)
+{
+    return DistanceSquared(a, point) < DistanceSquared(b, point);
+}
+
+bool qSRenderDraw::IsFarther(const qSRenderDraw& a, const qSRenderDraw& b, const qCVec3& point)
+{
+    return DistanceSquared(a, point) > DistanceSquared(b, point);
+}
+
+void qSRenderDraw::AppendDescription(qCTString<qChar>& out) const
+{
+    AppendDrawDescription(*this, out);
+}
+
+void qSRenderDraw::AppendDescription(qCTString<qCharW>& out) const
+{
+    AppendDrawDescription(*this, out);
+}
 
 void qCMaterialRenderPass::SortBuckets()
 {
@@ -456,8 +493,8 @@ void qCMaterialRenderPass::SortBucket(SBucket& bucket, const qCVec3& eye, bool n
     if (bucket.m_uCount < 2)
         return;
     auto before = [&](const SDrawNode* x, const SDrawNode* c) {
-        const f32 dx = DistanceSquared(x->m_oDraw, eye), dc = DistanceSquared(c->m_oDraw, eye);
-        return nearestFirst ? dx < dc : dx > dc;
+        return nearestFirst ? qSRenderDraw::IsNearer(x->m_oDraw, c->m_oDraw, eye)
+                            : qSRenderDraw::IsFarther(x->m_oDraw, c->m_oDraw, eye);
     };
     qCTVector<SDrawNode*> sorted;
     sorted.Reserve(bucket.m_uCount);
@@ -499,6 +536,7 @@ void qCMaterialRenderPass::Render()
             continue;
         m_pDrawVariant = bucket->m_pVariant;
         m_pLastMaterial = nullptr;
+        m_pKeptOverride = nullptr;
         for (SDrawNode* node = bucket->m_pFirst; node; node = node->m_pNext)
             DrawRecord(node->m_oDraw);
         if (module && m_pLastMaterial)
@@ -535,7 +573,13 @@ void qCMaterialRenderPass::DrawRecord(qSRenderDraw& draw)
         if (qCShaderParamSetEx* pipelineParams = qIRenderModule::GetCurrentParamSet())
             pipelineParams->ApplyTo(*m_pDrawVariant);
         m_pLastMaterial = draw.m_pMaterial;
+        m_pKeptOverride = nullptr;
     }
+    // The previous draw's parameters stay bound with the material: bound again, it is itself.
+    if (m_pKeptOverride && !m_pKeptOverride->IsEmpty())
+        module->BindMaterial(*draw.m_pMaterial, context);
+    if (m_bKeepDrawParameters)
+        m_pKeptOverride = draw.m_pOverride;
     const qCMatrix4 base = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
     // Instances are drawn one after the other, each placed by its own matrix.
     const u32 instances = draw.m_uInstanceCount && draw.m_pInstanceMatrices ? draw.m_uInstanceCount : 1u;
@@ -547,11 +591,6 @@ void qCMaterialRenderPass::DrawRecord(qSRenderDraw& draw)
         DrawRecordAt(*module, draw, world);
     }
 }
-
-namespace
-{
-constexpr u32 kMaxDrawBones = 64;
-} // namespace
 
 u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max)
 {
@@ -574,9 +613,14 @@ u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max)
     return count;
 }
 
+void qSBonePalette::Fill(const qSRenderDraw& draw)
+{
+    m_uCount = BuildDrawBoneMatrices(draw, m_amMatrices, kMaxMatrices);
+}
+
 struct qCMaterialRenderPass::SDrawParams
 {
-    qCMatrix4 m_amBones[kMaxDrawBones];
+    qSBonePalette m_oBones;
 };
 
 qCMaterialRenderPass::qCMaterialRenderPass()
@@ -600,8 +644,9 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDr
     qSDrawItem item;
     item.m_pMaterial = draw.m_pMaterial;
     item.m_pOverride = draw.m_pOverride;
-    item.m_uBoneCount = BuildDrawBoneMatrices(draw, params.m_amBones, kMaxDrawBones);
-    item.m_pBoneMatrices = item.m_uBoneCount ? params.m_amBones : nullptr;
+    params.m_oBones.Fill(draw);
+    item.m_uBoneCount = params.m_oBones.GetCount();
+    item.m_pBoneMatrices = item.m_uBoneCount ? params.m_oBones.m_amMatrices : nullptr;
     if (draw.m_pMeshBuffer)
     {
         item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);
@@ -679,26 +724,28 @@ u32 qCRenderPov::DrawPrimitive(const qSRenderDraw& draw)
     for (qCRenderPass* pass : m_vpAllDrawPasses)
         if (pass && pass->m_bEnabled && pass->AddDraw(draw, 0))
             ++taken;
-    if (!draw.m_pMaterial)
-        return taken;
+    if (qCMaterialRenderPass* pass = draw.m_pMaterial ? draw.m_pMaterial->FindRenderPass(*this) : nullptr)
+        if (pass->AddDraw(draw, 0))
+            ++taken;
+    return taken;
+}
+
+qCMaterialRenderPass* qCMaterial::FindRenderPass(const qCRenderPov& pov) const
+{
     const qSMaterialPass* entry = nullptr;
-    for (const qSMaterialPass& candidate : draw.m_pMaterial->m_vPasses)
-        if (candidate.m_bEnabled && u32(candidate.m_iPassId) == m_uPassFamilyId)
+    for (const qSMaterialPass& candidate : m_vPasses)
+        if (candidate.m_bEnabled && u32(candidate.m_iPassId) == pov.m_uPassFamilyId)
         {
             entry = &candidate;
             break;
         }
     if (!entry)
-        return taken;
-    for (qCMaterialRenderPass* pass : m_vpPasses)
+        return nullptr;
+    for (qCMaterialRenderPass* pass : pov.m_vpPasses)
         // A pass without a description matches no material.
         if (pass && pass->m_pPassDesc && pass->m_pPassDesc->m_uPassId == u32(entry->m_iValue))
-        {
-            if (pass->AddDraw(draw, 0))
-                ++taken;
-            break;
-        }
-    return taken;
+            return pass;
+    return nullptr;
 }
 
 u32 qCRenderPov::CollectGraphicObject(const qCGraphic3dObject& object, const qCMatrix4& world, const f32* worldBox,

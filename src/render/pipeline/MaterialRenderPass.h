@@ -7,6 +7,7 @@
 
 #include "kernel/containers/Vector.h"
 #include "kernel/memory/Pool.h"
+#include "kernel/text/String.h"
 #include "platform/Types.h"
 #include "render/RenderCommand.h"
 #include "render/pipeline/layers/RenderPass.h"
@@ -61,6 +62,27 @@ struct qSRenderDraw
     // Low 29 bits: 0-4 lights, 6 unlit, 7 forced; bit 29 receives shadows; bit 30 a light with a
     // positive weight; bit 31 a spot or directional light.
     u32 m_uLightMode = 0;
+
+    // Strictly nearer to (farther from) point than b, by the squared distance of the box centres;
+    // a draw without a box is at distance 0.
+    static bool IsNearer(const qSRenderDraw& a, const qSRenderDraw& b, const qCVec3& point);
+    static bool IsFarther(const qSRenderDraw& a, const qSRenderDraw& b, const qCVec3& point);
+    // Appends "[kind|Mat:name]": kind "Part" (a particle draw), "AnimMesh" (skinned) or "Mesh";
+    // the material's resource name, or "NULL" without a material.
+    void AppendDescription(qCTString<qChar>& out) const;
+    void AppendDescription(qCTString<qCharW>& out) const;
+};
+
+// The skinning matrices of one draw: at most 64.
+struct qSBonePalette
+{
+    static constexpr u32 kMaxMatrices = 64;
+    // The draw's bone matrices (BuildDrawBoneMatrices); the count they fill.
+    void Fill(const qSRenderDraw& draw);
+    u32 GetCount() const { return m_uCount; }
+
+    qCMatrix4 m_amMatrices[kMaxMatrices];
+    u32 m_uCount = 0;
 };
 
 enum : u32
@@ -155,6 +177,9 @@ public:
 
     // 0 none; 1 nearest first then farthest first; 2 farthest first.
     i32 m_eSortMode = 0;
+    // Each draw's override is remembered for the next: a remembered override with parameters has
+    // the next draw bind its material again, so that its own values come back.
+    bool m_bKeepDrawParameters = false;
     // Bound: draws are filed into the command's buckets instead of the pass's own (not owned).
     qCMaterialRenderPassCommand* m_pCommand = nullptr;
 
@@ -203,6 +228,7 @@ private:
     // While Render draws a bucket.
     qCShaderVariant* m_pDrawVariant = nullptr;
     qCMaterial* m_pLastMaterial = nullptr;
+    const qCMaterialOverride* m_pKeptOverride = nullptr;
     // The per-draw parameter sets, made on the first draw.
     std::unique_ptr<SDrawParams> m_pDrawParams;
     // The pass's own pool of draw nodes. Filing is one culling task at a time, so it takes no lock.

@@ -17,11 +17,6 @@ bool IsAnimated(const qCGraphic3dObject& object)
             return true;
     return false;
 }
-
-bool SameNoCase(const qCTStringRef<>& a, const qCTStringRef<>& b)
-{
-    return a.GetLength() == b.GetLength() && a.EndsWithNoCase(b);
-}
 } // namespace
 
 bool qS3dObjectAttachPoint::Init(const qCGraphic3dObject& object, const qCTStringRef<>& name)
@@ -29,12 +24,7 @@ bool qS3dObjectAttachPoint::Init(const qCGraphic3dObject& object, const qCTStrin
     Reset(object.GetNode());
     const qCGeometry* geometry = object.GetGeometry().Get();
     if (geometry)
-        for (const qCLocator& locator : geometry->m_vLocators)
-            if (SameNoCase(locator.m_sName, name))
-            {
-                m_pDummy = &locator;
-                break;
-            }
+        m_pDummy = geometry->FindNamedTransform(name);
     if (IsAnimated(object))
     {
         m_pAnimObject = &object;

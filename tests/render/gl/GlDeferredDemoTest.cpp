@@ -29,9 +29,9 @@
 
 namespace
 {
-constexpr u32 kDeferredWidth = 320;
-constexpr u32 kDeferredHeight = 180;
-constexpr u32 kDeferredOpaquePass = 265454300u;
+constexpr u32 kDemoDeferredWidth = 320;
+constexpr u32 kDemoDeferredHeight = 180;
+constexpr u32 kDemoDeferredOpaquePass = 265454300u;
 
 // Culls the scene from the camera it is set up with.
 class CDeferredTestPipeline : public qCRenderPipeline
@@ -43,7 +43,7 @@ public:
             return;
         qCMatrix4 view, viewProjection;
         camera->GetViewMatrix(view);
-        camera->GetViewProjMatrix(qCUInt2(kDeferredWidth, kDeferredHeight), viewProjection);
+        camera->GetViewProjMatrix(qCUInt2(kDemoDeferredWidth, kDemoDeferredHeight), viewProjection);
         qSFrustumPlaneList frustum;
         ExtractFrustumPlanes(frustum.m_av4Storage, viewProjection);
         m_oCuller.Prepare(view, frustum, camera->m_v3Eye, camera->m_fNear, camera->m_fFar, false);
@@ -118,8 +118,8 @@ protected:
     qCRenderTargetPtr MakeTarget(u32 colours, u32 colourFormat, bool depth)
     {
         qCRenderTargetPtr target = CreateDynamicRenderTarget();
-        target->m_uWidth = kDeferredWidth;
-        target->m_uHeight = kDeferredHeight;
+        target->m_uWidth = kDemoDeferredWidth;
+        target->m_uHeight = kDemoDeferredHeight;
         for (u32 i = 0; i < colours; ++i)
             target->CreateColorTexture(colourFormat, i);
         if (depth)
@@ -132,14 +132,14 @@ protected:
     f32 Brightness(qCRenderTarget& target, const qCVec3& world)
     {
         qCMatrix4 viewProjection;
-        m_oCamera.GetViewProjMatrix(qCUInt2(kDeferredWidth, kDeferredHeight), viewProjection);
+        m_oCamera.GetViewProjMatrix(qCUInt2(kDemoDeferredWidth, kDemoDeferredHeight), viewProjection);
         const f32* m = viewProjection.GetData();
         f32 clip[4];
         for (u32 j = 0; j < 4; ++j)
             clip[j] = world.m_fX * m[j] + world.m_fY * m[4 + j] + world.m_fZ * m[8 + j] + m[12 + j];
-        const i32 x = i32((clip[0] / clip[3] + 1.0f) * 0.5f * f32(kDeferredWidth));
-        const i32 y = i32((clip[1] / clip[3] + 1.0f) * 0.5f * f32(kDeferredHeight));
-        EXPECT_TRUE(x >= 2 && y >= 2 && x < i32(kDeferredWidth) - 2 && y < i32(kDeferredHeight) - 2);
+        const i32 x = i32((clip[0] / clip[3] + 1.0f) * 0.5f * f32(kDemoDeferredWidth));
+        const i32 y = i32((clip[1] / clip[3] + 1.0f) * 0.5f * f32(kDemoDeferredHeight));
+        EXPECT_TRUE(x >= 2 && y >= 2 && x < i32(kDemoDeferredWidth) - 2 && y < i32(kDemoDeferredHeight) - 2);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.m_uFramebufferId);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         f32 rgba[5 * 5 * 4] = {};
@@ -175,11 +175,11 @@ TEST_F(GlDeferredDemo, SpotLightLightsAndShadowsTheCube)
 
     m_pModule->CreateDefaultResources();
     m_oView.Init(CreateDynamicRenderTarget());
-    m_oView.m_pTarget->m_uWidth = kDeferredWidth;
-    m_oView.m_pTarget->m_uHeight = kDeferredHeight;
+    m_oView.m_pTarget->m_uWidth = kDemoDeferredWidth;
+    m_oView.m_pTarget->m_uHeight = kDemoDeferredHeight;
     m_pPipeline = std::make_unique<CDeferredTestPipeline>();
     qSRenderPassFamily* main = m_pPipeline->AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
-    const qSRenderPassDesc* opaque = main->AddPass(kDeferredOpaquePass, "PBR Opaque"_qs, 0);
+    const qSRenderPassDesc* opaque = main->AddPass(kDemoDeferredOpaquePass, "PBR Opaque"_qs, 0);
     m_pPipeline->AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)
         ->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
 

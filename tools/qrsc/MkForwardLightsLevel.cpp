@@ -1,0 +1,41 @@
+// The forward-light sample level's objects ("Game\Sample_ForwardLights.level.ot", written by qrsc
+// mklevels): a white, blended sphere ("Meshes\Sphere.ogeo", forward-lit) in front of the first
+// sample camera, between a red light on its left and a green one on its right as that camera sees
+// them, and a blue light above it whose range ends short of it. Game-object lights are drawn
+// deferred only, so the three are entity lights, whose render path includes forward lighting;
+// the sphere is an entity's graphic object too. The lit sample's lantern, the nearest other
+// forward light, does not reach the sphere.
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "entity/graphics/EntityCpntLight.h"
+#include "game_framework/GameLevel.h"
+#include "SampleEntities.h"
+
+void AddForwardLightsSampleObjects(qCGameLevel& level);
+
+namespace
+{
+// Between the first sample camera (0, 3, -8) and the spot it looks at.
+const qCVec3 kSpherePlace(0.0f, 1.5f, -4.8f);
+
+void AddLamp(qCGameLevel& level, const char* name, const qCVec3& at, f32 range, const qCColor& colour)
+{
+    qCEntitySettings& entity = AddEntity(level, name, at);
+    auto* light = AddCpnt<qCEntityCpntOmniLightSettings>(entity, "Lamp", true);
+    light->m_oRange.m_oDefault.SetFloat(range);
+    light->m_oColor.m_oDefault.SetColor(colour);
+}
+} // namespace
+
+void AddForwardLightsSampleObjects(qCGameLevel& level)
+{
+    qCEntitySettings& sphere = AddEntity(level, "SampleForwardSphere", kSpherePlace);
+    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(sphere, "Body", true);
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "Sphere.ogeo"_qs);
+    body->m_oProfile.SetAll(entry);
+    // The camera looks along +z with +x on its left.
+    AddLamp(level, "SampleForwardRed", kSpherePlace + qCVec3(1.5f, 0.0f, 0.0f), 2.5f, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    AddLamp(level, "SampleForwardGreen", kSpherePlace + qCVec3(-1.5f, 0.0f, 0.0f), 2.5f, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    // Its range ends 0.5 above the sphere's top (and box).
+    AddLamp(level, "SampleForwardBlue", kSpherePlace + qCVec3(0.0f, 2.5f, 0.0f), 1.5f, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
+}
