@@ -124,8 +124,9 @@ void qCLensFlareRuntimePool::_OnRuntimeRemoved(qIRsRuntime* runtime)
     qILensFlareRsRuntime* flare = AsLensFlare(runtime);
     if (!flare)
         return;
-    if (m_pLayer)
-        m_pLayer->RemoveQuad(*flare);
+    // Through the quad's own layer: a layer that went first has already let its quads go.
+    if (qCLensRenderLayer* layer = flare->GetLayer())
+        layer->RemoveQuad(*flare);
     flare->m_pPool = nullptr;
 }
 
@@ -141,10 +142,10 @@ void qCLensFlareRuntimePool::AttachToLayer(qCLensRenderLayer* layer, bool depthC
 
 void qCLensFlareRuntimePool::DetachFromLayer()
 {
-    if (m_pLayer)
-        for (u32 i = 0; i < GetCount(); ++i)
-            if (qILensFlareRsRuntime* flare = AsLensFlare(GetRuntime(i)))
-                m_pLayer->RemoveQuad(*flare);
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (qILensFlareRsRuntime* flare = AsLensFlare(GetRuntime(i)))
+            if (qCLensRenderLayer* layer = flare->GetLayer())
+                layer->RemoveQuad(*flare);
     m_pLayer = nullptr;
 }
 

@@ -676,3 +676,20 @@ TEST_F(LensFlareHelperTest, LightFlaresShareALayerTheyAddToTheMainView)
     delete first;
     delete second;
 }
+
+TEST_F(LensFlareTest, APoolOutlivingItsLayerDetachesCleanly)
+{
+    auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+    halo->m_oMaterial.GetPointer() = m_pMaterial;
+    m_oGroup.AddSettings(halo);
+    m_oGroup.SyncRuntimePool(m_oPool);
+    {
+        qCLensRenderLayer layer;
+        m_oPool.AttachToLayer(&layer, false);
+        EXPECT_EQ(dynamic_cast<qILensFlareRsRuntime*>(m_oPool.GetRuntime(0))->GetLayer(), &layer);
+    }
+    // The layer let its quads go when it died; detaching touches it no more.
+    m_oPool.DetachFromLayer();
+    EXPECT_FALSE(m_oPool.IsAttached());
+    m_oPool.Clear();
+}
