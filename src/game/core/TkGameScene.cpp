@@ -688,7 +688,8 @@ void qCTkGameScene::Update(const qSTime& time)
     }
     RebuildFrustum();
     PushWindToPipeline();
-    if (m_pPlayTime)
+    // The play time stops with the scene while the pause is open.
+    if (m_pPlayTime && !IsPaused())
         *m_pPlayTime += dt;
     if (m_bSaveRequested)
         PerformPendingSave();
@@ -737,6 +738,7 @@ void qCTkGameScene::RequestLevel(u32 level)
     }
     m_oRequestedLevel = record.m_oLevelRef;
     m_bLevelNamesEmpty = false;
+    m_bPauseAllowed = false;
     if (!m_oLoadingScreen.IsShown())
         m_oLoadingScreen.StartFadeIn(0.5f);
     m_bVillainLevelUndetected = level == 12;
@@ -782,6 +784,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
         RequestSave(SaveMaxLevelVisited);
     }
     m_bLevelsLoading = false;
+    m_bPauseAllowed = true;
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();

@@ -174,6 +174,10 @@ public:
     // Ignored without a root state on the stack, without root settings, for a level past 21 and
     // for a record with no stream.
     void RequestLevel(u32 level);
+    // Cleared while a level change runs, set again when the level set is applied; the pause opens
+    // only while it is set.
+    bool IsPauseAllowed() const { return m_bPauseAllowed; }
+    void SetPauseAllowed(bool allowed) { m_bPauseAllowed = allowed; }
     void SetDifficulty(u32 difficulty);
     u32 GetDifficulty() const { return m_uDifficulty; }
     u32 GetLowestDifficulty() const { return m_uLowestDifficulty; }
@@ -417,6 +421,7 @@ private:
     bool m_bVillainLevelUndetected = false;
     bool m_bFirstStart = true;
     bool m_bSaveRequested = false;
+    bool m_bPauseAllowed = true;
     bool m_bSaveFailed = false;
     bool m_bApplyingSaveData = false;
     f32 m_fCheckpointCooldown = 0.0f;

@@ -4,6 +4,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/pause/TkGamePauseGs.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/LevelManager.h"
 #include "input/InputModule.h"
@@ -143,11 +144,16 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
     if (start && start->IsJustStroke() && !start->IsConsumed() && !start->IsDisabledByCategory())
     {
         start->ConsumeKeys();
-        const qIMetaClass* pause = FindMetaClassByName("qCTkGamePauseGs", false);
-        if (!pause && !m_bPauseMissingLogged)
+        if (m_pScene->IsPauseAllowed())
         {
-            m_bPauseMissingLogged = true;
-            qLogInfo("qCTkPlayGs: the pause menu is not built yet");
+            auto* pause = new qCTkGamePauseGs();
+            pause->SetScene(m_pScene);
+            PushChild(pause);
+        }
+        else if (!m_bPauseRefusedLogged)
+        {
+            m_bPauseRefusedLogged = true;
+            qLogInfo("qCTkPlayGs: the level does not allow pausing");
         }
     }
     if (m_bPlayer2Request)
