@@ -1,6 +1,8 @@
-// The pause screen of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout (four
-// category tabs, each selected and unselected, their backgrounds, the pause page's buttons and
-// information panels), its cinematic layout and its bottom bar with the back and select prompts.
+// The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
+// (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
+// and information panels), its cinematic layout and its bottom bar with the back and select
+// prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
+// "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
 #include "SampleUi.h"
 
 #include "ui/entity_ui/Gauge.h"
@@ -57,6 +59,15 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f));
     return prompt;
+}
+
+// The back and select prompts along the bottom.
+qC2dElementDesc* BottomBar()
+{
+    qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.9f, 0.5f, 0.08f);
+    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.1f));
+    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.55f));
+    return bottom;
 }
 
 void FillPausePage(qC2dElementDesc& page)
@@ -156,14 +167,90 @@ void FillGamePause(qC2dElementDesc& r)
     qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
     cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));
     r.AddChild(cinematic);
-    qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.9f, 0.5f, 0.08f);
-    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.1f));
-    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.55f));
-    r.AddChild(bottom);
+    r.AddChild(BottomBar());
+}
+void FillSaveMenu(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(Text("TITLE", "SAVE_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
+    auto* frame = SampleElement<qCUINavigableZoneDesc>("SAVE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        auto* slot = SampleElement<qCUINavigableDesc>(("SAVE_" + std::to_string(i) + "_FRAME").c_str(), 0.02f + 0.33f * f32(i),
+                                                      0.0f, 0.3f, 1.0f);
+        slot->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        slot->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
+        pictureFrame->AddChild(SamplePanel("PICTURE_SAVE", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+        pictureFrame->AddChild(SamplePanel("PICTURE_BG_UNSELECT", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        filled->AddChild(pictureFrame);
+        for (const char* name : {"TITLE_FRAME", "LOCATION", "COMPLETION"})
+        {
+            const f32 y = std::string(name) == "TITLE_FRAME" ? 0.38f : std::string(name) == "LOCATION" ? 0.5f : 0.62f;
+            qC2dElementDesc* part = SampleElement(name, 0.05f, y, 0.9f, 0.1f);
+            part->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+            filled->AddChild(part);
+        }
+        filled->AddChild(Text("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f));
+        filled->AddChild(Text("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f));
+        slot->AddChild(filled);
+        qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        qC2dElementDesc* emptyTitle = SampleElement("TITLE_FRAME", 0.05f, 0.38f, 0.9f, 0.1f);
+        emptyTitle->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        empty->AddChild(emptyTitle);
+        qC2dElementDesc* toMove = SampleElement("TO_MOVE", 0.05f, 0.55f, 0.9f, 0.1f);
+        toMove->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        empty->AddChild(toMove);
+        slot->AddChild(empty);
+        frame->AddChild(slot);
+    }
+    centre->AddChild(frame);
+    r.AddChild(centre);
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.45f, 1.0f, 0.1f);
+    for (const char* side : {"LEFT", "RIGHT"})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.96f, 0.0f, 0.04f, 1.0f);
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    r.AddChild(arrows);
+    r.AddChild(BottomBar());
+}
+
+void FillDifficultySelect(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(Text("TITLE", "DIFFICULTY_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    auto* zone = SampleElement<qCUINavigableZoneDesc>("DIFFICULTIES_FRAME", 0.25f, 0.2f, 0.5f, 0.6f);
+    static const char* const kTitles[] = {"Difficulty_Title1", "Difficulty_Title2", "Difficulty_Title3"};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        auto* entry = SampleElement<qCUINavigableDesc>(("DIFFICULTY_" + std::to_string(i) + "_FRAME").c_str(), 0.0f,
+                                                       0.33f * f32(i), 1.0f, 0.3f);
+        entry->AddChild(SamplePanel("BG_DESC", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        entry->AddChild(SamplePanel("BG_SELECTED", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
+        entry->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        entry->AddChild(Text("TITLE", kTitles[i], 0.05f, 0.1f, 0.9f, 0.8f));
+        zone->AddChild(entry);
+    }
+    r.AddChild(zone);
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.2f, 0.45f, 0.6f, 0.1f);
+    for (const char* side : {"LEFT", "RIGHT"})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.93f, 0.0f, 0.07f, 1.0f);
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    r.AddChild(arrows);
+    r.AddChild(BottomBar());
 }
 } // namespace
 
 bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen write)
 {
-    return write(root, "Menus\\GamePause.level.ot", "Menus_GamePause", &FillGamePause);
+    return write(root, "Menus\\GamePause.level.ot", "Menus_GamePause", &FillGamePause) &&
+           write(root, "Menus\\SaveMenu.level.ot", "Menus_SaveMenu", &FillSaveMenu) &&
+           write(root, "Menus\\DifficultySelectMenu.level.ot", "Menus_DifficultySelect", &FillDifficultySelect);
 }

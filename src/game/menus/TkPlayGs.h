@@ -20,7 +20,7 @@ class qCTkPlayGs : public qCGamePlayGs
 public:
     static constexpr const char* kInGameSettingsArchive = "Levels";
     static constexpr const char* kInGameSettingsLevel = "Game\\InGame_Settings.level.ot";
-    // Until the save menu chooses them, a new game plays in the first slot at this difficulty.
+    // A play state made without the save menu plays a new game in the first slot at this difficulty.
     static constexpr u32 kNewGameSlot = 0;
     static constexpr u32 kNewGameDifficulty = 1;
 

@@ -5,6 +5,7 @@
 // its listeners, since input follows them.
 #pragma once
 
+#include "game_framework/SavesSceneContext.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
@@ -12,6 +13,7 @@
 #include "platform/Types.h"
 
 class qCTkCutsceneSceneContext;
+class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 
 class qCTkQuestSceneContext : public qIGameSceneContext
@@ -273,30 +275,61 @@ private:
     bool m_abReached[kCount] = {};
 };
 
-// The saves context owns the settings profile the game loaded; slot saves are not made yet.
-class qCTkSavesSceneContext : public qIGameSceneContext
+// The saves context owns the settings profile the game loaded and the three save slots, each a
+// qCTkPlayerSaveData in "GameSave_1" to "GameSave_3", read and written through the saves manager.
+// A slot that fails to read shows empty (reported naming its file) and is written again only
+// after the player confirmed the overwrite.
+class qCTkSavesSceneContext : public qCSavesSceneContext
 {
+    Q_META_CLASS(qCTkSavesSceneContext, 0x7A3C5E22u)
+
 public:
     static constexpr u32 kSlotCount = 3;
 
     qCTkSavesSceneContext();
     ~qCTkSavesSceneContext() override;
 
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+    const qIMetaClass* GetSlotClass() const override;
+    u32 GetSlotCount() const override { return kSlotCount; }
+    qCTString<qChar> GetSlotFileName(u32 slot) const override;
+
     void SetLoaded(bool loaded) { m_bLoaded = loaded; }
     bool IsLoaded() const { return m_bLoaded; }
     void SetCurrentSlot(u32 slot) { m_uCurrentSlot = slot < kSlotCount ? slot : 0; }
     u32 GetCurrentSlot() const { return m_uCurrentSlot; }
-    void Reload() {}
-    // No save data exist yet: nothing is written and false reports it.
+    // Queues a read of every slot.
+    void Reload();
+    // Whether the reads of every slot have come back (whatever their result).
+    bool AreSlotsRead() const { return m_uSlotsRead == (1u << kSlotCount) - 1; }
+    // A slot read back with data; false before its read came back and after a failed read.
+    bool IsSlotUsed(u32 slot) const { return slot < kSlotCount && m_abUsed[slot]; }
+    // A slot whose file is there but could not be read.
+    bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
+    // The slot's save data; null out of range.
+    qCTkPlayerSaveData* GetSaveData(u32 slot) const;
+    // Writes the slot (the current one for -1) from its save data. Refused (false, logged) for a
+    // slot that failed to read and has not been confirmed for overwriting since.
     bool Save(u32 mode, bool notify, i32 slot);
+    // The player chose to overwrite the slot: its next save may replace the unreadable file.
+    void ConfirmOverwrite(u32 slot)
+    {
+        if (slot < kSlotCount)
+            m_abUnreadable[slot] = false;
+    }
     u32 GetSaveCount() const { return m_uSaveCalls; }
     qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
     qCTkAchievementProgression& GetAchievementProgression() { return m_oAchievements; }
 
 private:
+    void OnRequestFinished(qSSaveRequest* request);
+
     qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
-    u32 m_uCurrentSlot = 0;
     u32 m_uSaveCalls = 0;
+    u32 m_uSlotsRead = 0;
+    bool m_abUsed[kSlotCount] = {};
+    bool m_abUnreadable[kSlotCount] = {};
     bool m_bLoaded = false;
 };

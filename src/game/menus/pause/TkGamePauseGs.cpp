@@ -18,15 +18,9 @@ Q_META_CLASS_REGISTER(qCTkGamePauseGs, qCTkStateMenu, MetaClassOption_NoCopy, nu
 
 namespace
 {
-constexpr u32 kActionInteract = 6;
-constexpr u32 kActionCategRight = 26;
-constexpr u32 kActionCategLeft = 27;
-constexpr u32 kActionCancel = 29;
-constexpr u32 kActionStart = 31;
 const char* const kSelectedTabs[] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON", "CATEG_3_BUTTON"};
 const char* const kUnselectedTabs[] = {"CATEG_0_UNSELECT", "CATEG_1_UNSELECT", "CATEG_2_UNSELECT", "CATEG_3_UNSELECT"};
 const char* const kBackgrounds[] = {"CATEG_0_BG", "CATEG_1_BG", "CATEG_2_BG", "CATEG_3_BG"};
-
 
 bool JustPressed(const qCInputKeyAction* action)
 {
@@ -83,22 +77,22 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
 
     m_pClassic = qTkMenus::FindNamed(root, "MENU_CLASSIC");
     m_pCinematic = qTkMenus::FindNamed(root, "MENU_CINEMATIC");
-    m_pNavigationZone = qTkPauseUi::FindOf<qCUINavigableZone>(root, "TOP_NAVIGATION_FRAME");
-    m_pUnselectedFrame = qTkPauseUi::FindOf<qCUIWindow>(m_pNavigationZone, "CATEGORIES_FRAME_UNSELECT");
-    m_pTabsFrame = qTkPauseUi::FindOf<qCUIWindow>(m_pNavigationZone, "CATEGORIES_FRAME");
-    qCUIWindow* backgrounds = qTkPauseUi::FindOf<qCUIWindow>(m_pNavigationZone, "BACKGROUNDS");
+    m_pNavigationZone = qTkMenuUi::FindOf<qCUINavigableZone>(root, "TOP_NAVIGATION_FRAME");
+    m_pUnselectedFrame = qTkMenuUi::FindOf<qCUIWindow>(m_pNavigationZone, "CATEGORIES_FRAME_UNSELECT");
+    m_pTabsFrame = qTkMenuUi::FindOf<qCUIWindow>(m_pNavigationZone, "CATEGORIES_FRAME");
+    qCUIWindow* backgrounds = qTkMenuUi::FindOf<qCUIWindow>(m_pNavigationZone, "BACKGROUNDS");
     for (u32 i = 0; i < qSTkGamePauseSubMenus::Count; ++i)
     {
-        m_apSelectedTabs[i] = qTkPauseUi::FindOf<qCUINavigable>(m_pTabsFrame, kSelectedTabs[i]);
-        m_apUnselectedTabs[i] = qTkPauseUi::FindOf<qCUINavigable>(m_pUnselectedFrame, kUnselectedTabs[i]);
-        m_apBackgrounds[i] = qTkPauseUi::FindOf<qCUIPicture>(backgrounds, kBackgrounds[i]);
+        m_apSelectedTabs[i] = qTkMenuUi::FindOf<qCUINavigable>(m_pTabsFrame, kSelectedTabs[i]);
+        m_apUnselectedTabs[i] = qTkMenuUi::FindOf<qCUINavigable>(m_pUnselectedFrame, kUnselectedTabs[i]);
+        m_apBackgrounds[i] = qTkMenuUi::FindOf<qCUIPicture>(backgrounds, kBackgrounds[i]);
     }
 
     qCUIWindow* bottom = qTkMenus::FindNamed(root, "BOTTOM_FRAME");
-    m_pBackButton = qTkPauseUi::FindOf<qCUIGameButton>(qTkMenus::FindNamed(bottom, "BACK_INPUT"), "BUTTON");
+    m_pBackButton = qTkMenuUi::FindOf<qCUIGameButton>(qTkMenus::FindNamed(bottom, "BACK_INPUT"), "BUTTON");
     if (m_pBackButton)
         m_pBackButton->m_dActivated.ConnectMember<&qCTkGamePauseGs::OnBackPressed>(this);
-    m_pSelectButton = qTkPauseUi::FindOf<qCUIGameButton>(qTkMenus::FindNamed(bottom, "SELECT_INPUT"), "BUTTON");
+    m_pSelectButton = qTkMenuUi::FindOf<qCUIGameButton>(qTkMenus::FindNamed(bottom, "SELECT_INPUT"), "BUTTON");
     if (m_pSelectButton)
         m_pSelectButton->m_dActivated.ConnectMember<&qCTkGamePauseGs::OnSelectPressed>(this);
     ShowSelectHint(false);
@@ -111,10 +105,10 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
         if (page)
             page->Bind(this, m_pScene);
 
-    qTkPauseUi::Show(m_bCinematic ? m_pCinematic : m_pClassic, true, false);
-    qTkPauseUi::Show(m_bCinematic ? m_pClassic : m_pCinematic, false, true);
+    qTkMenuUi::Show(m_bCinematic ? m_pCinematic : m_pClassic, true, false);
+    qTkMenuUi::Show(m_bCinematic ? m_pClassic : m_pCinematic, false, true);
     if (m_bShowMainBackground)
-        qTkPauseUi::Show(qTkMenus::FindNamed(root, "MAIN_BG"), true, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(root, "MAIN_BG"), true, true);
 
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
@@ -140,8 +134,8 @@ void qCTkGamePauseGs::WireTabs()
     {
         for (u32 kind = 0; kind < 2; ++kind)
         {
-            qCUINavigable* tab = qTkPauseUi::FindOf<qCUINavigable>(m_pNavigationZone, kind == 0 ? kSelectedTabs[i] : kUnselectedTabs[i]);
-            qCUIGameButton* button = qTkPauseUi::FindOf<qCUIGameButton>(tab, "BUTTON");
+            qCUINavigable* tab = qTkMenuUi::FindOf<qCUINavigable>(m_pNavigationZone, kind == 0 ? kSelectedTabs[i] : kUnselectedTabs[i]);
+            qCUIGameButton* button = qTkMenuUi::FindOf<qCUIGameButton>(tab, "BUTTON");
             if (tab)
                 tab->SetEnabled(true);
             if (button)
@@ -169,16 +163,16 @@ void qCTkGamePauseGs::DrawTab(u32 index, bool selected)
 {
     if (index >= qSTkGamePauseSubMenus::Count)
         return;
-    qTkPauseUi::Show(m_apSelectedTabs[index], selected, true);
-    qTkPauseUi::Show(m_apUnselectedTabs[index], !selected, true);
+    qTkMenuUi::Show(m_apSelectedTabs[index], selected, true);
+    qTkMenuUi::Show(m_apUnselectedTabs[index], !selected, true);
     for (u32 i = 0; i < qSTkGamePauseSubMenus::Count; ++i)
-        qTkPauseUi::Show(m_apBackgrounds[i], i == index, true);
+        qTkMenuUi::Show(m_apBackgrounds[i], i == index, true);
 }
 
 void qCTkGamePauseGs::ShowSelectHint(bool fade)
 {
     qCUIWindow* select = qTkMenus::FindNamed(qTkMenus::FindNamed(m_oHolder.GetWindow(), "BOTTOM_FRAME"), "SELECT_INPUT");
-    qTkPauseUi::Show(select, m_uCurrentIndex <= 1, !fade && m_uCurrentIndex > 1);
+    qTkMenuUi::Show(select, m_uCurrentIndex <= 1, !fade && m_uCurrentIndex > 1);
 }
 
 void qCTkGamePauseGs::OnTabPressed(const qCUIGameButton::SEvent& event)
@@ -253,8 +247,8 @@ void qCTkGamePauseGs::Update(const qSTime& time)
     if (!m_bCinematic)
     {
         // The category keys move to the next tab on their side and press it.
-        qCInputKeyAction* left = qTkPauseUi::Action(m_pScene, kActionCategLeft);
-        qCInputKeyAction* right = qTkPauseUi::Action(m_pScene, kActionCategRight);
+        qCInputKeyAction* left = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCategLeft);
+        qCInputKeyAction* right = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCategRight);
         if (JustPressed(left))
         {
             left->ConsumeKeys();
@@ -268,14 +262,14 @@ void qCTkGamePauseGs::Update(const qSTime& time)
                 TabPressed(m_uCurrentIndex + 1, m_apSelectedTabs[m_uCurrentIndex + 1]);
         }
     }
-    qCInputKeyAction* start = qTkPauseUi::Action(m_pScene, kActionStart);
-    qCInputKeyAction* cancel = qTkPauseUi::Action(m_pScene, kActionCancel);
+    qCInputKeyAction* start = qTkMenuUi::Action(m_pScene, qTkMenuUi::kStart);
+    qCInputKeyAction* cancel = qTkMenuUi::Action(m_pScene, qTkMenuUi::kCancel);
     qCInputKeyAction* pressed = JustPressed(start) ? start : JustPressed(cancel) ? cancel : nullptr;
     if (pressed)
     {
         // The same press must not reach the play state's interaction either.
         pressed->ConsumeKeys();
-        if (qCInputKeyAction* interact = qTkPauseUi::Action(m_pScene, kActionInteract))
+        if (qCInputKeyAction* interact = qTkMenuUi::Action(m_pScene, qTkMenuUi::kInteract))
             interact->ConsumeKeys();
         if (qIGameState* above = GetChild())
             above->Close();

@@ -25,9 +25,6 @@ Q_META_CLASS_REGISTER(qCTkPauseMenu, qITkGamePauseMenu, MetaClassOption_None, nu
 
 namespace
 {
-constexpr u32 kActionUp = 22;
-constexpr u32 kActionDown = 23;
-constexpr u32 kActionValidate = 28;
 const char* const kButtonNames[] = {"BT_RESUME", "BT_CHANGE_TIKLIN", "BT_SKINS", "BT_2P",
                                     "BT_DIFFICULTY", "BT_DIFFICULTY_BIS", "BT_SETTINGS", "BT_QUIT"};
 // The states the sub-menu buttons open, by class name (null: none).
@@ -44,23 +41,7 @@ const qCColor kDisabledColour = {0.5f, 0.5f, 0.5f, 1.0f};
 const u8 kChapterOfLevel[22] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5};
 
 
-bool Take(qCInputKeyAction* action)
-{
-    return action && action->ConsumeKeys(action->IsJustStroke() && !action->IsConsumed());
-}
 } // namespace
-
-void qTkPauseUi::Show(qCUIWindow* window, bool visible, bool atOnce)
-{
-    if (window)
-        window->Show(visible, atOnce);
-}
-
-qCInputKeyAction* qTkPauseUi::Action(const qCTkGameScene* scene, u32 index)
-{
-    const qCTkInputSceneContext* input = scene ? scene->GetInputSceneContext() : nullptr;
-    return input && index < input->GetActionCount() ? input->GetAction(index) : nullptr;
-}
 
 qCTkPauseMenu::~qCTkPauseMenu()
 {
@@ -90,13 +71,13 @@ void qCTkPauseMenu::Open(const qSTime&)
     m_fResumeTimer = m_fHintsTimer = 0.0f;
     qCUIWindow* root = m_pOwner ? m_pOwner->GetRootWindow() : nullptr;
     m_pPage = qTkMenus::FindNamed(root, "SUBMENU_PAUSE");
-    m_pButtonZone = qTkPauseUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_BUTTONS");
-    m_pInfoZone = qTkPauseUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_QUEST");
+    m_pButtonZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_BUTTONS");
+    m_pInfoZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_QUEST");
     for (const char* name : {"NAV_ZONE_SUB_LAYOUT_RESUME", "NAV_ZONE_SUB_LAYOUT_OPTIONS", "NAV_ZONE_SUB_LAYOUT_QUIT"})
-        qTkPauseUi::Show(qTkMenus::FindNamed(m_pButtonZone, name), true, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pButtonZone, name), true, true);
     m_pQuestPanel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_QUEST");
     for (const char* name : {"SUB_LAYOUT_COLLECTION", "SUB_LAYOUT_FOREST_CARE"})
-        qTkPauseUi::Show(qTkMenus::FindNamed(m_pInfoZone, name), true, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, name), true, true);
     const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
     for (u32 button = 0; button < ButtonCount; ++button)
     {
@@ -112,7 +93,7 @@ void qCTkPauseMenu::Open(const qSTime&)
     {
         if (m_pButtonZone && !m_pButtonZone->GetNavigables().IsEmpty())
             m_pButtonZone->FocusFirst(resume);
-        qTkPauseUi::Show(qTkMenus::FindNamed(resume, "BG"), true, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(resume, "BG"), true, true);
         m_pFocused = resume;
         if (m_pOwner)
             m_pOwner->SetSelectTarget(m_apButtons[Button_Resume]);
@@ -120,14 +101,14 @@ void qCTkPauseMenu::Open(const qSTime&)
     if (qCUIWindow* player2 = m_apContainers[Button_Player2])
     {
         const bool joined = input && input->IsPlayer2Joined();
-        qTkPauseUi::Show(qTkMenus::FindNamed(player2, "LABEL_QUIT"), joined, true);
-        qTkPauseUi::Show(qTkMenus::FindNamed(player2, "LABEL_JOIN"), !joined, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_QUIT"), joined, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_JOIN"), !joined, true);
     }
     // No quest runs yet: the empty quest layout.
     for (const char* name : {"QUEST_TITLE", "QUEST", "QUEST_DESC"})
-        if (auto* label = qTkPauseUi::FindOf<qCUILabel>(m_pInfoZone, name))
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
             label->SetText(qCTString<>());
-    qTkPauseUi::Show(m_pQuestPanel, false, true);
+    qTkMenuUi::Show(m_pQuestPanel, false, true);
     FillForestCare();
     FillChapter();
     if (m_pButtonZone)
@@ -144,12 +125,11 @@ void qCTkPauseMenu::FillForestCare()
     const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCorruptionBatchMax : 0;
     // Cleansed batches are not counted yet: a level without any to cleanse reads full.
     const f32 ratio = maximum <= 0 ? 1.0f : 0.0f;
-    if (auto* label = qTkPauseUi::FindOf<qCUILabel>(panel, "LABEL"))
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"))
     {
-        auto* game = m_pOwner ? dynamic_cast<qCTkGame*>(m_pOwner->GetGame()) : nullptr;
-        const qCTString<> format = game ? game->GetUiText(99) : qCTString<>();
+        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
         qCTString<> text;
-        FormatText(text, format.IsEmpty() ? "{}" : format.CStr(), i32(std::floor(ratio * 100.0f)));
+        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
         label->SetText(text);
     }
 }
@@ -162,22 +142,22 @@ void qCTkPauseMenu::FillChapter()
     for (u32 i = 0; i < 5; ++i)
     {
         const std::string name = "ICON_" + std::to_string(i);
-        qTkPauseUi::Show(qTkMenus::FindNamed(panel, name.c_str()), i == chapter, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(panel, name.c_str()), i == chapter, true);
     }
     const qCTkRootSettingsGo* root = m_pScene ? m_pScene->GetRootSettings() : nullptr;
     const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCurrencyMax : 0;
-    if (auto* label = qTkPauseUi::FindOf<qCUILabel>(qTkMenus::FindNamed(panel, "HARD_CURRENCY"), "LABEL"))
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(panel, "HARD_CURRENCY"), "LABEL"))
         label->SetText(qCTString<>(("0/" + std::to_string(maximum)).c_str()));
 }
 
 void qCTkPauseMenu::Wire(u32 button, bool enabled)
 {
-    qCUINavigable* container = qTkPauseUi::FindOf<qCUINavigable>(m_pButtonZone, kButtonNames[button]);
+    qCUINavigable* container = qTkMenuUi::FindOf<qCUINavigable>(m_pButtonZone, kButtonNames[button]);
     m_apContainers[button] = container;
-    m_apButtons[button] = qTkPauseUi::FindOf<qCUIGameButton>(container, "BUTTON");
+    m_apButtons[button] = qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON");
     if (!container)
         return;
-    if (auto* label = qTkPauseUi::FindOf<qCUILabel>(container, "LABEL"))
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(container, "LABEL"))
         label->SetTextColor(enabled ? kEnabledColour : kDisabledColour);
     container->SetEnabled(enabled);
     container->Show(enabled, !enabled);
@@ -224,12 +204,12 @@ void qCTkPauseMenu::Close(const qSTime&)
 
 void qCTkPauseMenu::Show(bool immediate)
 {
-    qTkPauseUi::Show(m_pPage, true, immediate);
+    qTkMenuUi::Show(m_pPage, true, immediate);
 }
 
 void qCTkPauseMenu::Hide(bool immediate)
 {
-    qTkPauseUi::Show(m_pPage, false, immediate);
+    qTkMenuUi::Show(m_pPage, false, immediate);
 }
 
 void qCTkPauseMenu::OnPressed(const qCUIGameButton::SEvent& event)
@@ -252,8 +232,8 @@ void qCTkPauseMenu::Focus(qCUINavigable* container)
     if (!container)
         return;
     if (m_pFocused && m_pFocused != container)
-        qTkPauseUi::Show(qTkMenus::FindNamed(m_pFocused, "BG"), false, false);
-    qTkPauseUi::Show(qTkMenus::FindNamed(container, "BG"), true, false);
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pFocused, "BG"), false, false);
+    qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), true, false);
     container->PlayAnimByName("Bouncy"_qs, false);
     m_pFocused = container;
     for (u32 b = 0; b < ButtonCount; ++b)
@@ -261,7 +241,7 @@ void qCTkPauseMenu::Focus(qCUINavigable* container)
             qLogInfo("Pause: %s focused", kButtonNames[b]);
     qTkMenus::PlayUiEffect(0);
     if (m_pOwner)
-        m_pOwner->SetSelectTarget(qTkPauseUi::FindOf<qCUIGameButton>(container, "BUTTON"));
+        m_pOwner->SetSelectTarget(qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON"));
 }
 
 void qCTkPauseMenu::Press(u32 button)
@@ -290,11 +270,9 @@ void qCTkPauseMenu::Press(u32 button)
     case Button_Quit:
     {
         auto* message = new qCTkModalSystemMessageGs();
-        auto* game = dynamic_cast<qCTkGame*>(m_pOwner->GetGame());
-        const qCTString<> title = game ? game->GetUiText(6) : qCTString<>("PopUp_QuitMenu");
-        const qCTString<> text = game ? game->GetUiText(7) : qCTString<>("PopUp_QuitMenuDesc");
-        message->SetTexts(title.IsEmpty() ? qCTString<>("PopUp_QuitMenu") : title,
-                          text.IsEmpty() ? qCTString<>("PopUp_QuitMenuDesc") : text, qCModalSystemMessageGs::Kind_Navigable);
+        message->SetTexts(qTkMenuUi::UiText(m_pOwner->GetGame(), 6, "PopUp_QuitMenu"),
+                          qTkMenuUi::UiText(m_pOwner->GetGame(), 7, "PopUp_QuitMenuDesc"),
+                          qCModalSystemMessageGs::Kind_Navigable);
         message->m_bMainBackground = false;
         message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkPauseMenu::OnQuitAnswer>(this);
         m_pOwner->PushChild(message);
@@ -355,13 +333,13 @@ void qCTkPauseMenu::Update(const qSTime& time)
     }
     else if (m_pButtonZone)
     {
-        if (Take(qTkPauseUi::Action(m_pScene, kActionUp)))
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kUp)))
             m_pButtonZone->MoveUp();
-        if (Take(qTkPauseUi::Action(m_pScene, kActionDown)))
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kDown)))
             m_pButtonZone->MoveDown();
         if (m_pButtonZone->GetFocus() && m_pButtonZone->GetFocus() != m_pFocused)
             Focus(m_pButtonZone->GetFocus());
-        if (Take(qTkPauseUi::Action(m_pScene, kActionValidate)))
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate)))
             if (m_pFocused)
             {
                 qTkMenus::PlayUiEffect(0);

@@ -4,9 +4,9 @@
 // their buttons.
 #pragma once
 
+#include "game/menus/TkMenuElements.h"
 #include "meta/Serializable.h"
 #include "ui/elements/GameButton.h"
-#include "ui/toolkit/UIWindow.h"
 
 class qCModalSystemMessageGs;
 class qCTkGamePauseGs;
@@ -14,22 +14,6 @@ class qCTkGameScene;
 class qCUINavigable;
 class qCUINavigableZone;
 struct qSTime;
-
-class qCInputKeyAction;
-
-// What the pause state and its pages share: elements found by name and kind, shown or hidden when
-// found, and the input context's key actions by index.
-namespace qTkPauseUi
-{
-template <class T>
-T* FindOf(const qCUIWindow* parent, const char* name)
-{
-    return parent ? parent->FindDescendantOf<T>(qCTString<>(name)) : nullptr;
-}
-void Show(qCUIWindow* window, bool visible, bool atOnce);
-// Null without an input context or past its actions.
-qCInputKeyAction* Action(const qCTkGameScene* scene, u32 index);
-} // namespace qTkPauseUi
 
 class qITkGamePauseMenu : public qIBase
 {
