@@ -1,15 +1,15 @@
 #include "game/menus/pause/TkPauseMenu.h"
 
-#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkDifficultySelectMenuGs.h"
+#include "game/menus/TkItemDescs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game_framework/InputKeyAction.h"
-#include "game/menus/TkItemDescs.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
@@ -18,6 +18,7 @@
 #include "ui/toolkit/UILabel.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 Q_META_CLASS_REGISTER(qITkGamePauseMenu, qCNullClass, MetaClassOption_Abstract, nullptr)
@@ -287,8 +288,19 @@ void qCTkPauseMenu::Press(u32 button)
 
 void qCTkPauseMenu::PushSubMenu(const char* className)
 {
-    const qIMetaClass* meta = FindMetaClassByName(className, false);
-    auto* state = meta ? static_cast<qIGameState*>(meta->CreateInstance()) : nullptr;
+    qIGameState* state = nullptr;
+    if (std::strcmp(className, "qCTkDifficultySelectMenuGs") == 0)
+    {
+        // The running game's difficulty is preselected and marked.
+        auto* difficulty = new qCTkDifficultySelectMenuGs();
+        difficulty->SetScene(m_pScene);
+        difficulty->m_bNewGame = false;
+        difficulty->m_bDelayedClose = true;
+        difficulty->m_bShowMainBackground = true;
+        state = difficulty;
+    }
+    else if (const qIMetaClass* meta = FindMetaClassByName(className, false))
+        state = static_cast<qIGameState*>(meta->CreateInstance());
     if (!state)
     {
         qLogInfo("Pause: %s is not built yet", className);
