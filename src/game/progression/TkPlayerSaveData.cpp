@@ -165,6 +165,12 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         m_ePlayerCharacter = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
         m_fCompletion = progression->GetCompletion();
         m_fProgressValue = *progression->GetPlayTimeCounter();
+        for (u32 l = 0; l < kPlayableLevels; ++l)
+            m_auLevelHealed[l] = progression->GetCleansedBatches(l);
+        for (u32 d = 0; d < 4; ++d)
+            m_auDistrictHealed[d] = progression->GetCleansedBatches(kPlayableLevels + d);
+        for (u32 c = 0; c < 5; ++c)
+            m_auCounters[c] = progression->GetChallengeCounter(c);
         const i32 highest = progression->GetHighestLevelVisited();
         m_eMaxTravelLevel = highest > 0 && u32(highest) < qSTkLevel::Count ? u32(highest) : 0;
     }
@@ -191,6 +197,12 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
         progression->SetTiklinizerLost(m_bTiklinizerLost);
         progression->SetCurrentCharacter(m_ePlayerCharacter);
         *progression->GetPlayTimeCounter() = m_fProgressValue;
+        for (u32 l = 0; l < kPlayableLevels; ++l)
+            progression->SetCleansedBatches(l, m_auLevelHealed[l]);
+        for (u32 d = 0; d < 4; ++d)
+            progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
+        for (u32 c = 0; c < 5; ++c)
+            progression->SetChallengeCounter(c, m_auCounters[c]);
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
             progression->SetHighestLevelVisited(i32(m_eMaxTravelLevel));
         progression->PublishValues();

@@ -196,6 +196,31 @@ public:
     // The player's global values (maxima by acquired upgrades, Ferrin, colour, character, the
     // all-upgrades flags), declared on first use; maxima are 0 without root settings.
     void PublishValues();
+    // Forest care: cleansed batches of levels 0 to 14, then of districts 0 to 3 (a level index 15
+    // to 18 reads the district counts). A batch that completes its level asks for a save ("Level
+    // Fully Healed") and refreshes the completion.
+    static constexpr u32 kCareLevels = 15;
+    void AddCleansedBatch(u32 level);
+    // The current level's, when it is a playable one.
+    void AddCleansedBatchHere();
+    u32 GetCleansedBatches(u32 index) const { return index < kCareLevels + kDistrictCount ? m_auCleansed[index] : 0; }
+    void SetCleansedBatches(u32 index, u32 count)
+    {
+        if (index < kCareLevels + kDistrictCount)
+            m_auCleansed[index] = count;
+    }
+    // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
+    // there are no root settings).
+    f32 GetLevelForestCare(u32 level) const;
+    // Challenge counters 0 to 4, never below 0; with every one at 10 or more, achievement 25.
+    static constexpr u32 kChallengeCount = 5;
+    void AddToChallengeCounter(u32 counter, i32 delta);
+    u32 GetChallengeCounter(u32 counter) const { return counter < kChallengeCount ? m_auChallenge[counter] : 0; }
+    void SetChallengeCounter(u32 counter, u32 value)
+    {
+        if (counter < kChallengeCount)
+            m_auChallenge[counter] = value;
+    }
     // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
     u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
     void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
@@ -230,6 +255,8 @@ private:
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};
+    u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
+    u32 m_auChallenge[kChallengeCount] = {};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
 };

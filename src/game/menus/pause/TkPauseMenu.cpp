@@ -9,6 +9,7 @@
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -122,10 +123,11 @@ void qCTkPauseMenu::FillForestCare()
 {
     qCUIWindow* panel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_FOREST_CARE");
     const u32 level = m_pScene ? m_pScene->GetCurrentLevel() : 22;
-    const qCTkRootSettingsGo* root = m_pScene ? m_pScene->GetRootSettings() : nullptr;
-    const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCorruptionBatchMax : 0;
-    // Cleansed batches are not counted yet: a level without any to cleanse reads full.
-    const f32 ratio = maximum <= 0 ? 1.0f : 0.0f;
+    const qCTkProgressionSceneContext* progression = m_pScene ? m_pScene->GetProgressionSceneContext() : nullptr;
+    // Outside the playable levels there is nothing to care for: full.
+    const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
+                          ? progression->GetLevelForestCare(level)
+                          : 1.0f;
     if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"))
     {
         const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
