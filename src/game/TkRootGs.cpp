@@ -275,11 +275,20 @@ void qCTkRootGs::OnEngaged(const qSTime&)
 void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
 {
     m_iFrontPhase = Front_DataLoad;
-    // Slot saves are not written yet: every start is a new progression.
     qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext();
-    qLogInfo("Root: player data: no save yet in %s, a new progression", GetSavesManager().GetFolder().CStr());
+    u32 used = 0;
     if (saves)
+    {
+        saves->Reload();
+        for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
+            used += saves->IsSlotUsed(slot) ? 1 : 0;
         saves->SetLoaded(true);
+    }
+    if (used == 0)
+        qLogInfo("Root: player data: no save yet in %s, a new progression", GetSavesManager().GetFolder().CStr());
+    else
+        qLogInfo("Root: player data: %u of %u save slots in use in %s", used, qCTkSavesSceneContext::kSlotCount,
+                 GetSavesManager().GetFolder().CStr());
     m_iFrontPhase = Front_MainMenu;
     qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
     // Without its description the indicator stays off.

@@ -312,3 +312,22 @@ pictures_until_moved() {
         [ -n "$passed" ] && break
     done
 }
+
+# new_game_in_slot_1 <down presses>: from the main menu with New game selected, Return opens the
+# save slots, Return on slot 1 asks to confirm, Left and Return answer yes, then Down that many
+# times and Return choose the difficulty; returns once the play state is pushed.
+new_game_in_slot_1() {
+    local i
+    hold_key_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
+    hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 1 did not ask for confirmation"
+    # The message takes keys once it has faded in; then Left moves from No to Yes.
+    wait_game_time 1
+    hold_key_for Left 0.3
+    hold_key_until Return grep -q "Difficulty select: opened" "$out" || fail "yes did not open the difficulty select"
+    for i in $(seq 1 "$1"); do
+        wait_game_time 0
+        hold_key_until Down logged "$i" 'Difficulty select: ".*" selected' || fail "Down did not move the difficulty"
+    done
+    hold_key_until Return grep -q 'Difficulty select: ".*" chosen' "$out" || fail "Return did not choose the difficulty"
+    wait_for "Game state pushed: qCTkPlayGs"
+}

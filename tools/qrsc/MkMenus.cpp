@@ -2,7 +2,7 @@
 // loading screen (background, six-frame icon, progress gauge, zone name, auto-save text), the
 // engagement screen, the now-saving indicator, the main menu with its seven rows (each an above, main and below variant; the
 // main one holds the "BUTTON", the "LABEL" and the "SELECTED" marker), its background level, and
-// the system message with its OK and cancel buttons and its prompts. Texts are "Texts\Menus.csv".
+// the system message with its OK and cancel buttons and its prompts, and the pause screen. Texts are "Texts\Menus.csv".
 #include "SampleRoot.h"
 #include "SampleUi.h"
 
@@ -16,6 +16,9 @@
 int MakeMenus(int argc, char** argv);
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
 bool WriteCreditsScreens(const std::filesystem::path& root);
+bool WritePauseScreens(const std::filesystem::path& root,
+                       bool (*write)(const std::filesystem::path&, const char*, const char*,
+                                     const std::function<void(qC2dElementDesc&)>&));
 
 namespace
 {
@@ -203,6 +206,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) &&
+                   WritePauseScreens(root, &WriteScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
                ? 0

@@ -15,10 +15,13 @@
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
+#include "entity/EntityCpntNamedEventSender.h"
+#include "entity/EntityEventTarget.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/SimpleMove.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/EntitySettings.h"
+#include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
@@ -309,7 +312,8 @@ void AddPlayer(qCGameLevel& level)
 } // namespace
 
 // A walkway on from the ground's -x edge, 10 m long, where the sample camera takes over, and a
-// slab across it 3 m from the start that logs once the capsule's edge is there.
+// slab across it 3 m from the start that logs once the capsule's edge is there and makes the
+// walkway's checkpoint, at the slab, current.
 void AddWalkway(qCGameLevel& level)
 {
     qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
@@ -324,6 +328,13 @@ void AddWalkway(qCGameLevel& level)
     auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(walkway, "Detect", true);
     Pick(detector->m_oCollisionVolume, "Mark");
     Pick(detector->m_oTarget, "Walked");
+    // The walkway's checkpoint, at the mark: it becomes current as the player walks through.
+    auto* checkpoint = AddCpnt<qCEntityCpntCheckpointSettings>(walkway, "Checkpoint", true);
+    Offset(checkpoint->m_oLocator, -3.3f, 0.0f, 0.0f);
+    auto* sender = AddCpnt<qCEntityCpntNamedEventSenderSettings>(walkway, "ActivateCheckpoint", false);
+    sender->m_sEventName = qCTString<qChar>(qCCheckpointSceneContext::kActivateEvent);
+    sender->AddTarget(new qCEntityEventTargetEntitySettings());
+    Pick(call->m_aoLinkedCpnts[0], "ActivateCheckpoint");
 }
 
 void AddPlayerCharacterObjects(qCGameLevel& level)

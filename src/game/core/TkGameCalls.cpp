@@ -2,6 +2,8 @@
 
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
@@ -382,14 +384,16 @@ bool qCTkOpenPauseMenuGameCall::Serialize(qISerializer& s)
 void qCTkOpenPauseMenuGameCall::Call()
 {
     qCTkGameScene* scene = GetTkGameCallScene(*this, "qCTkOpenPauseMenuGameCall");
-    if (!scene || scene->IsLevelRequestPending())
+    if (!scene || scene->IsLevelRequestPending() || !scene->IsPauseAllowed())
         return;
-    // The play state and its pause state come with the game's menus; until they are registered
-    // there is no play state to open the menu over.
-    const qIMetaClass* playState = FindMetaClassByName("qCTkPlayGs", false);
+    // Over the play state only, and never over a menu or a pause already open.
     qIGame* game = GetArgs()->m_pGame;
-    const qIGameState* state = playState ? game->GetStateStack().FindStateOfKind(playState) : nullptr;
-    if (!state || state->IsClosing())
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (!play || play->IsClosing() || play->GetChild() || play->GetPendingChild())
         return;
-    qLogWarn("qCTkOpenPauseMenuGameCall: the pause state is not available yet");
+    auto* pause = new qCTkGamePauseGs();
+    pause->SetScene(scene);
+    pause->SetPauseMenuToOpen(m_ePauseMenuToOpen);
+    pause->m_bShowMainBackground = true;
+    play->PushChild(pause);
 }

@@ -210,7 +210,8 @@ class qCTkOpenPauseMenuGameCall : public qIGameCall
 
 public:
     bool Serialize(qISerializer& s) override;
-    // Nothing while a level request is pending, or without an open play state on the game's stack.
+    // Opens the pause on the chosen page over the play state; nothing while a level request is
+    // pending, while the level forbids pausing, or while a state already covers the play state.
     void Call() override;
 
     qSTkGamePauseSubMenus::EType m_ePauseMenuToOpen = qSTkGamePauseSubMenus::EType(0);

@@ -17,6 +17,8 @@
 #include "entity/Entity.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
+#include "game/player/TkSceneSlots.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/Game.h"
@@ -536,7 +538,6 @@ bool qCTkGameScene::MakeSaves()
     MakeContext(m_pSavesContext);
     m_pSavesContext->SetLoaded(true);
     m_pSavesContext->SetCurrentSlot(0);
-    m_pSavesContext->Reload();
     if (m_pInputContext)
         m_pInputContext->SetSettingsProfile(&m_pSavesContext->GetSettingsProfile());
     return true;
@@ -706,8 +707,10 @@ void qCTkGameScene::Update(const qSTime& time)
     }
     RebuildFrustum();
     PushWindToPipeline();
-    if (m_pPlayTime)
+    // The play time stops with the scene while the pause is open.
+    if (m_pPlayTime && !IsPaused())
         *m_pPlayTime += dt;
+    UpdateRestore(dt);
     if (m_bSaveRequested)
         PerformPendingSave();
 }
@@ -755,6 +758,7 @@ void qCTkGameScene::RequestLevel(u32 level)
     }
     m_oRequestedLevel = record.m_oLevelRef;
     m_bLevelNamesEmpty = false;
+    m_bPauseAllowed = false;
     if (!m_oLoadingScreen.IsShown())
         m_oLoadingScreen.StartFadeIn(0.5f);
     m_bVillainLevelUndetected = level == 12;
@@ -800,6 +804,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
         RequestSave(SaveMaxLevelVisited);
     }
     m_bLevelsLoading = false;
+    m_bPauseAllowed = true;
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();
@@ -828,17 +833,107 @@ void qCTkGameScene::RequestSave(u32 reason)
     std::snprintf(line, sizeof(line), "%s\t| Save Requested - REASON : %s", std::to_string(m_vSaveLog.size()).c_str(),
                   qSTkEnumTables::GetSaveReasonName(reason));
     m_vSaveLog.emplace_back(line);
+    qLogInfo("Game: save requested, reason \"%s\"", qSTkEnumTables::GetSaveReasonName(reason));
     m_bSaveRequested = true;
 }
 
 void qCTkGameScene::PerformPendingSave()
 {
-    if (!m_bLevelsLoading && !m_bApplyingSaveData)
+    // A continued game is saved only once its slot's record is back in the scene.
+    if (!m_bLevelsLoading && !m_bApplyingSaveData && !m_bRestorePending)
     {
-        // The slot is saved from the play state only; the game has none yet.
         m_bSaveRequested = false;
+        // Only a game played in a chosen slot is saved.
+        qCTkPlayerSaveData* data =
+            m_bSlotSelected && m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
+        if (data)
+        {
+            if (m_pProgressionContext)
+                m_pProgressionContext->UpdateCompletion();
+            data->m_oPlayerProgression.Gather(*this);
+            if (m_pSavesContext->Save(0, true, -1))
+                qLogInfo("Game: slot %u saved at level %u, checkpoint '%s'", m_pSavesContext->GetCurrentSlot() + 1,
+                         data->m_oPlayerProgression.m_eCurrentLevel, data->m_oPlayerProgression.m_sCheckpointName.CStr());
+        }
     }
     m_fCheckpointCooldown = kCheckpointCooldown;
+}
+
+void qCTkGameScene::ResetCurrentSlot()
+{
+    if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
+        data->Reset();
+    m_bRestorePending = false;
+}
+
+u32 qCTkGameScene::ContinueFromSlot()
+{
+    const qCTkPlayerSaveData* data =
+        m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
+    if (!data)
+        return 0;
+    const qCTkPlayerProgressionData& record = data->m_oPlayerProgression;
+    SetDifficulty(record.m_eDifficulty);
+    m_bRestorePending = true;
+    m_fRestoreWait = 0.0f;
+    return record.m_eCurrentLevel < kFirstCutsceneLevel ? record.m_eCurrentLevel : 0;
+}
+
+void qCTkGameScene::UpdateRestore(f32 dt)
+{
+    if (!m_bRestorePending || m_bLevelsLoading || IsLevelRequestPending())
+        return;
+    const qCTkPlayerSaveData* data =
+        m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
+    if (!data)
+    {
+        m_bRestorePending = false;
+        return;
+    }
+    const qCTkPlayerProgressionData& record = data->m_oPlayerProgression;
+    // The level's checkpoints and the player come with the level's start: wait a little for them.
+    m_fRestoreWait += dt;
+    qCEntityCpntCheckpoint* checkpoint = nullptr;
+    if (m_pCheckpointSceneContext && !record.m_sCheckpointName.IsEmpty())
+        for (qCEntityCpntCheckpoint* listed : m_pCheckpointSceneContext->GetCheckpoints())
+        {
+            qCTString<qChar> name;
+            listed->GetName(name);
+            if (std::strcmp(name.CStr(), record.m_sCheckpointName.CStr()) == 0)
+            {
+                checkpoint = listed;
+                break;
+            }
+        }
+    // The player's controller takes its scene slot as it activates.
+    qCTkEntityCpntCharacterController* player = m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
+    qCEntity* playerEntity = player ? player->GetEntity() : nullptr;
+    const bool timedOut = m_fRestoreWait > kRestoreWait;
+    if (!timedOut && (!playerEntity || (!record.m_sCheckpointName.IsEmpty() && !checkpoint)))
+        return;
+    m_bRestorePending = false;
+    m_bApplyingSaveData = true;
+    record.Apply(*this);
+    if (checkpoint && playerEntity)
+    {
+        m_pCheckpointSceneContext->SetCurrentCheckpoint(checkpoint);
+        m_pCheckpointSceneContext->TeleportToCurrentCheckpoint(playerEntity);
+        // The checkpoint's frame is the respawn point the change of checkpoint kept.
+        const qCVec3 at = playerEntity->GetPosition();
+        qLogInfo("Game: slot %u continued at checkpoint '%s' (%.2f, %.2f, %.2f), player at (%.2f, %.2f, %.2f)",
+                 m_pSavesContext->GetCurrentSlot() + 1, record.m_sCheckpointName.CStr(), f64(m_v3RespawnPosition.GetX()),
+                 f64(m_v3RespawnPosition.GetY()), f64(m_v3RespawnPosition.GetZ()), f64(at.GetX()), f64(at.GetY()),
+                 f64(at.GetZ()));
+    }
+    else if (!record.m_sCheckpointName.IsEmpty())
+    {
+        qLogWarn("Game: slot %u's checkpoint '%s' is not in level %u%s: the level's start is kept",
+                 m_pSavesContext->GetCurrentSlot() + 1, record.m_sCheckpointName.CStr(), m_uCurrentLevel,
+                 checkpoint ? " with a player" : "");
+    }
+    else
+        qLogInfo("Game: slot %u continued at the level's start", m_pSavesContext->GetCurrentSlot() + 1);
+    m_bApplyingSaveData = false;
 }
 
 void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
@@ -869,7 +964,7 @@ void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
     }
     m_v3RespawnPosition = m_v3RespawnPositionCopy = position;
     m_qRespawnRotation = m_qRespawnRotationCopy = rotation;
-    if (m_fCheckpointCooldown <= 0.0f)
+    if (m_fCheckpointCooldown <= 0.0f && !m_bApplyingSaveData)
         RequestSave(SaveCheckpoint);
 }
 
@@ -1107,7 +1202,7 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
     if (!m_pSavesContext)
         return;
     m_pSavesContext->SetCurrentSlot(slot);
-    m_pSavesContext->Reload();
+    m_bSlotSelected = true;
     qCTkAchievementProgression& achievements = m_pSavesContext->GetAchievementProgression();
     achievements.m_uSlot = m_pSavesContext->GetCurrentSlot();
     achievements.m_bToBeSaved = true;

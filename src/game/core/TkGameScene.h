@@ -68,6 +68,8 @@ public:
     static constexpr u32 kBuildStepCount = 28;
     static constexpr u32 kIndexedFlagCount = 15;
     static constexpr f32 kCheckpointCooldown = 20.0f;
+    // How long a continued game waits for its level's checkpoint and player before giving up.
+    static constexpr f32 kRestoreWait = 5.0f;
     enum ESaveReason : u32
     {
         SaveLevelChanging,
@@ -188,9 +190,15 @@ public:
     // Ignored without a root state on the stack, without root settings, for a level past 21 and
     // for a record with no stream.
     void RequestLevel(u32 level);
+    // Cleared while a level change runs, set again when the level set is applied; the pause opens
+    // only while it is set.
+    bool IsPauseAllowed() const { return m_bPauseAllowed; }
+    void SetPauseAllowed(bool allowed) { m_bPauseAllowed = allowed; }
     void SetDifficulty(u32 difficulty);
     u32 GetDifficulty() const { return m_uDifficulty; }
     u32 GetLowestDifficulty() const { return m_uLowestDifficulty; }
+    // A saved game's lowest difficulty, never above the current one.
+    void SetLowestDifficulty(u32 difficulty) { m_uLowestDifficulty = std::min(difficulty, m_uDifficulty); }
 
     // The save runs at the end of the next update when no level is loading.
     void RequestSave(u32 reason);
@@ -211,9 +219,17 @@ public:
     // cleared.
     void Respawn();
 
-    // The saves context's slot becomes current and is reloaded; the achievement progression takes
-    // the slot and is marked to be saved.
+    // The saves context's slot becomes current and the slot's saves follow the game from then on;
+    // the achievement progression takes the slot and is marked to be saved.
     void SelectSaveSlot(u32 slot);
+    bool IsSaveSlotSelected() const { return m_bSlotSelected; }
+    // A new game in the current slot: its save data start afresh.
+    void ResetCurrentSlot();
+    // Continuing the current slot's game: its difficulty now, its progression once the level is
+    // applied and the player placed at its checkpoint once both are there. The level to play; 0
+    // without save data.
+    u32 ContinueFromSlot();
+    bool IsRestorePending() const { return m_bRestorePending; }
     void ResetSaveSlots();
     // A save file read directly: false (with a message naming the file) when it cannot be read or
     // when there is no save data to load it into.
@@ -432,6 +448,11 @@ private:
     bool m_bVillainLevelUndetected = false;
     bool m_bFirstStart = true;
     bool m_bSaveRequested = false;
+    bool m_bPauseAllowed = true;
+    bool m_bSlotSelected = false;
+    bool m_bRestorePending = false;
+    f32 m_fRestoreWait = 0.0f;
+    void UpdateRestore(f32 dt);
     bool m_bSaveFailed = false;
     bool m_bApplyingSaveData = false;
     f32 m_fCheckpointCooldown = 0.0f;

@@ -7,7 +7,10 @@
 #include "game/menus/TkGameCreditsGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkSettingsMenuGs.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkSaveMenuGs.h"
 #include "game/menus/TkUiResources.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/LevelManager.h"
@@ -141,6 +144,10 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
         m_oPrompts.Init(window);
         m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
     }
+    // Load offers the used slots; Continue waits for the profile's last slot.
+    if (const qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
+        for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
+            m_bAnySave = m_bAnySave || saves->IsSlotUsed(slot);
     Refresh(true);
     qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
     qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
@@ -264,14 +271,21 @@ void qCTkMainMenuGs::Activate(u32 row)
         break;
     }
     case Row_NewGame:
-        if (const qIMetaClass* play = FindMetaClassByName("qCTkPlayGs", false))
-            if (auto* state = static_cast<qIGameState*>(play->CreateInstance()))
-            {
-                SetPendingChild(state);
-                break;
-            }
-        qLogInfo("Main menu: play is not built yet");
+    case Row_Load:
+    {
+        auto* saves = new qCTkSaveMenuGs();
+        saves->SetScene(m_pTkScene);
+        saves->SetNewGame(row == Row_NewGame);
+        saves->m_bNotifyOnConfirm = false;
+        saves->m_bShowMainBackground = true;
+        saves->SetCloseCallback(
+            [](void* context, bool chosen) { static_cast<qCTkMainMenuGs*>(context)->OnSlotChosen(chosen); }, this);
+        m_bNewGameAsked = row == Row_NewGame;
+        SetPendingChild(saves);
+        if (m_bNewGameAsked)
+            qTkMenuMusic::SetMusicSequence(m_pTkScene, 2.0f);
         break;
+    }
     case Row_CheatSelectSave:
         PushChild(new qCTkCheat_SaveSelectMenuGs());
         break;
@@ -294,6 +308,23 @@ void qCTkMainMenuGs::Activate(u32 row)
         qLogInfo("Main menu: %s is not built yet", GetRowName(row));
         break;
     }
+}
+
+void qCTkMainMenuGs::OnSlotChosen(bool chosen)
+{
+    if (!chosen)
+    {
+        if (m_bNewGameAsked)
+        {
+            qTkMenuMusic::RestartMainMenuMusic(m_pTkScene);
+            qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
+        }
+        return;
+    }
+    auto* play = new qCTkPlayGs();
+    play->SetScene(m_pTkScene);
+    play->SetLoadFromSave(!m_bNewGameAsked);
+    SetPendingChild(play);
 }
 
 void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)

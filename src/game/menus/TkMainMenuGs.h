@@ -1,7 +1,7 @@
 // The game's title menu, pushed by the root once the player's data is loaded and kept directly
 // above it: seven rows (Continue, New game, Load, Settings, Credits, Quit and, in cheat mode, a
 // debug save selection), each shown as its row above, main or below variant around the selected
-// row. Up and Down move the selection (Continue is skipped without a current save, and the list
+// row; New game and Load open the save slots. Up and Down move the selection (Continue is skipped without a current save, and the list
 // wraps to New game); Return runs the row. Quit asks for confirmation; a yes closes the menu and
 // the root with it, which ends the game.
 #pragma once
@@ -63,6 +63,8 @@ private:
     void BindRows(qCUIWindow* window);
     void Refresh(bool defaultSelection);
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
+    // The save menu's answer: play the chosen slot.
+    void OnSlotChosen(bool chosen);
     void ActivateSelected() { Activate(m_uSelected); }
     void OnButtonActivated(const qCUIGameButton::SEvent& event);
 
@@ -76,6 +78,7 @@ private:
     u32 m_uSelected = Row_NewGame;
     bool m_bBackgroundLoaded = false;
     bool m_bQuitAsked = false;
+    bool m_bNewGameAsked = false;
     qCGameStateInputKeyAction m_oUp;
     qCGameStateInputKeyAction m_oDown;
     qCGameStateInputKeyAction m_oValidate;

@@ -4,6 +4,8 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/pause/TkGamePauseGs.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/LevelManager.h"
 #include "input/InputModule.h"
@@ -71,7 +73,16 @@ void qCTkPlayGs::Enter(const qSTime& time)
         m_bInGameSettingsLoaded = m_pScene->GetLevelManager().LoadLevel(settings, nullptr, true);
     else
         qLogInfo("qCTkPlayGs: no %s\\%s in the data: played without it", kInGameSettingsArchive, kInGameSettingsLevel);
-    if (m_bLoadFromSave)
+    const qCTkSavesSceneContext* saves = m_pScene->GetSavesSceneContext();
+    const u32 slot = saves ? saves->GetCurrentSlot() : kNewGameSlot;
+    if (m_bLoadFromSave && saves && saves->IsSlotUsed(slot))
+    {
+        // The slot's game: its level and difficulty, its checkpoint once the level is there.
+        m_uChosenLevel = m_pScene->ContinueFromSlot();
+        qLogInfo("qCTkPlayGs: continuing save slot %u at level %u, difficulty %u", slot + 1, m_uChosenLevel,
+                 m_pScene->GetDifficulty());
+    }
+    else if (m_bLoadFromSave)
     {
         // Continuing: the level the scene last played, its difficulty kept.
         m_uChosenLevel = m_pScene->HasCurrentLevel() ? m_pScene->GetCurrentLevel() : m_pScene->GetPreviousLevel();
@@ -81,11 +92,16 @@ void qCTkPlayGs::Enter(const qSTime& time)
     }
     else
     {
-        m_pScene->SelectSaveSlot(kNewGameSlot);
-        m_pScene->SetDifficulty(kNewGameDifficulty);
+        // The save menu chose the slot and the difficulty; without it, the first slot at normal.
+        if (!m_pScene->IsSaveSlotSelected())
+        {
+            m_pScene->SelectSaveSlot(kNewGameSlot);
+            m_pScene->SetDifficulty(kNewGameDifficulty);
+        }
+        m_pScene->ResetCurrentSlot();
         m_uChosenLevel = 0;
-        qLogInfo("qCTkPlayGs: a new game in save slot %u at difficulty %u, from level %u", kNewGameSlot + 1,
-                 kNewGameDifficulty, m_uChosenLevel);
+        qLogInfo("qCTkPlayGs: a new game in save slot %u at difficulty %u, from level %u",
+                 (saves ? saves->GetCurrentSlot() : kNewGameSlot) + 1, m_pScene->GetDifficulty(), m_uChosenLevel);
     }
     m_pScene->RequestLevel(m_uChosenLevel);
     m_pScene->GetHud().SetVisible(true, false);
@@ -143,11 +159,16 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
     if (start && start->IsJustStroke() && !start->IsConsumed() && !start->IsDisabledByCategory())
     {
         start->ConsumeKeys();
-        const qIMetaClass* pause = FindMetaClassByName("qCTkGamePauseGs", false);
-        if (!pause && !m_bPauseMissingLogged)
+        if (m_pScene->IsPauseAllowed())
         {
-            m_bPauseMissingLogged = true;
-            qLogInfo("qCTkPlayGs: the pause menu is not built yet");
+            auto* pause = new qCTkGamePauseGs();
+            pause->SetScene(m_pScene);
+            PushChild(pause);
+        }
+        else if (!m_bPauseRefusedLogged)
+        {
+            m_bPauseRefusedLogged = true;
+            qLogInfo("qCTkPlayGs: the level does not allow pausing");
         }
     }
     if (m_bPlayer2Request)

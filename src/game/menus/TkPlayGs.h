@@ -1,7 +1,7 @@
 // The state that runs while the player plays: the main menu pushes it bound to the game scene for a
 // new game or to continue. Entering it loads the in-game settings level when the data has one,
 // starts the chosen level and shows the HUD; while it is the active state the start action opens
-// the pause menu (once that menu exists) and the mouse is captured; leaving it hides the HUD,
+// the pause menu (when the level allows it) and the mouse is captured; leaving it hides the HUD,
 // unloads the game levels and starts the scene's game again for the menu background. One at a time:
 // the latest constructed is the published instance.
 #pragma once
@@ -20,7 +20,7 @@ class qCTkPlayGs : public qCGamePlayGs
 public:
     static constexpr const char* kInGameSettingsArchive = "Levels";
     static constexpr const char* kInGameSettingsLevel = "Game\\InGame_Settings.level.ot";
-    // Until the save menu chooses them, a new game plays in the first slot at this difficulty.
+    // A play state made without the save menu plays a new game in the first slot at this difficulty.
     static constexpr u32 kNewGameSlot = 0;
     static constexpr u32 kNewGameDifficulty = 1;
 
@@ -52,7 +52,7 @@ private:
     u32 m_uChosenLevel = 22;
     bool m_bInGameSettingsLoaded = false;
     bool m_bMouseCaptured = false;
-    bool m_bPauseMissingLogged = false;
+    bool m_bPauseRefusedLogged = false;
     // A second player's menu request: nothing sets it yet.
     bool m_bPlayer2Request = false;
     f32 m_fPlayer2Delay = 0.0f;

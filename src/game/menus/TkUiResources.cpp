@@ -37,6 +37,9 @@ Q_TK_UI_PATH(GetEngagementLevel, "Ui", "Menus\\EngagementUiDesc.level.ot")
 Q_TK_UI_PATH(GetEngagementModalLevel, "Ui", "Menus\\EngagementModalUiDesc.level.ot")
 Q_TK_UI_PATH(GetNowSavingLevel, "Ui", "Menus\\NowSavingUiDesc.level.ot")
 Q_TK_UI_PATH(GetLoadingScreenLevel, "Ui", "Menus\\LoadingScreen.level.ot")
+Q_TK_UI_PATH(GetGamePauseLevel, "Ui", "Menus\\GamePause.level.ot")
+Q_TK_UI_PATH(GetSaveMenuLevel, "Ui", "Menus\\SaveMenu.level.ot")
+Q_TK_UI_PATH(GetDifficultySelectLevel, "Ui", "Menus\\DifficultySelectMenu.level.ot")
 #undef Q_TK_UI_PATH
 
 const qSResourcePath* GetAll(u32& count)

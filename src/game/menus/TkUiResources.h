@@ -30,6 +30,9 @@ const qSResourcePath& GetEngagementLevel();
 const qSResourcePath& GetEngagementModalLevel();
 const qSResourcePath& GetNowSavingLevel();
 const qSResourcePath& GetLoadingScreenLevel();
+const qSResourcePath& GetGamePauseLevel();
+const qSResourcePath& GetSaveMenuLevel();
+const qSResourcePath& GetDifficultySelectLevel();
 // Every resource the game's screens name, typed and plain, in one list.
 const qSResourcePath* GetAll(u32& count);
 // Lists once, at Warning, those whose file is missing; the count of missing ones.

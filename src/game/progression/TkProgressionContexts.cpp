@@ -1,9 +1,11 @@
 #include "game/progression/TkProgressionContexts.h"
 
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
 #include "meta/MetaRegistry.h"
 
 const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
@@ -82,14 +84,106 @@ void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
         qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetPath(false).CStr());
 }
 
+const qIMetaClass* qCTkSavesSceneContext::GetSlotClass() const
+{
+    return qCTkPlayerSaveData::GetStaticMetaClass();
+}
+
+qCTString<qChar> qCTkSavesSceneContext::GetSlotFileName(u32 slot) const
+{
+    qCTString<qChar> name;
+    FormatText(name, "GameSave_{}", slot + 1);
+    return name;
+}
+
+void qCTkSavesSceneContext::Attach(qIGameScene* scene)
+{
+    qCSavesSceneContext::Attach(scene);
+    // A slot's image holds its progression record as an embedded object.
+    for (u32 slot = 0; slot < kSlotCount; ++slot)
+        if (qSSaveBuffer* buffer = GetSlotBuffer(slot))
+            buffer->m_vAllowedClasses.Append(qCTkPlayerProgressionData::GetStaticMetaClass());
+    m_oOnRequestFinished.ConnectMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
+}
+
+void qCTkSavesSceneContext::Detach(qIGameScene* scene)
+{
+    m_oOnRequestFinished.RemoveMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
+    qCSavesSceneContext::Detach(scene);
+}
+
+qCTkPlayerSaveData* qCTkSavesSceneContext::GetSaveData(u32 slot) const
+{
+    return static_cast<qCTkPlayerSaveData*>(GetSlot(slot));
+}
+
+void qCTkSavesSceneContext::Reload()
+{
+    m_uSlotsRead = 0;
+    for (u32 slot = 0; slot < kSlotCount; ++slot)
+        m_abUsed[slot] = false;
+    RequestLoadAllSlots();
+    // A manager that works at once has answered each read already: take the next at once too.
+    while (GetQueuedCount() > 0 && !GetCurrentRequest())
+        ProcessRequests();
+}
+
+void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
+{
+    if (!request || request->m_eTarget != SaveTarget_Slot || request->m_iSlot < 0 || u32(request->m_iSlot) >= kSlotCount)
+        return;
+    const u32 slot = u32(request->m_iSlot);
+    const qSSaveBuffer* buffer = GetSlotBuffer(slot);
+    const qCTString<qChar> path = buffer ? buffer->GetPath(false) : qCTString<qChar>();
+    switch (request->m_eOperation)
+    {
+    case SaveOperation_Load:
+        m_uSlotsRead |= 1u << slot;
+        m_abUsed[slot] = request->m_bSuccess;
+        if (request->m_bSuccess)
+            qLogInfo("Saves: slot %u read from %s", slot + 1, path.CStr());
+        else if (request->m_eResult != SaveResult_FileMissing)
+        {
+            // Kept as it is until the player chooses to overwrite it.
+            m_abUnreadable[slot] = true;
+            if (qCTkPlayerSaveData* data = GetSaveData(slot))
+                data->Reset();
+            qLogWarn("Saves: slot %u (%s) could not be read (result %d): shown empty, kept until overwritten", slot + 1,
+                     path.CStr(), request->m_eResult);
+        }
+        break;
+    case SaveOperation_Save:
+        if (request->m_bSuccess)
+        {
+            m_abUsed[slot] = true;
+            qLogInfo("Saves: slot %u written to %s", slot + 1, path.CStr());
+        }
+        else
+            qLogError("Saves: slot %u could not be written to %s (result %d)", slot + 1, path.CStr(), request->m_eResult);
+        break;
+    default:
+        break;
+    }
+}
+
 bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
 {
-    (void)mode, (void)notify, (void)slot;
+    (void)mode, (void)notify;
     ++m_uSaveCalls;
-    return false;
+    const u32 target = slot < 0 ? m_uCurrentSlot : u32(slot);
+    if (target >= kSlotCount || !GetSaveData(target))
+        return false;
+    if (m_abUnreadable[target])
+    {
+        qLogWarn("Saves: slot %u is not written: its file could not be read and no overwrite was confirmed", target + 1);
+        return false;
+    }
+    RequestSaveSlot(i32(target));
+    return true;
 }
 
 Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkSavesSceneContext, qCSavesSceneContext, MetaClassOption_NoCopy, nullptr)
 
 void qCTkWorldStateSceneContext::SetPlayerDead(bool dead)
 {

@@ -5,6 +5,7 @@
 // its listeners, since input follows them.
 #pragma once
 
+#include "game_framework/SavesSceneContext.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
@@ -12,6 +13,7 @@
 #include "platform/Types.h"
 
 class qCTkCutsceneSceneContext;
+class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 struct qSSaveBuffer;
 
@@ -195,6 +197,31 @@ public:
     // The player's global values (maxima by acquired upgrades, Ferrin, colour, character, the
     // all-upgrades flags), declared on first use; maxima are 0 without root settings.
     void PublishValues();
+    // Forest care: cleansed batches of levels 0 to 14, then of districts 0 to 3 (a level index 15
+    // to 18 reads the district counts). A batch that completes its level asks for a save ("Level
+    // Fully Healed") and refreshes the completion.
+    static constexpr u32 kCareLevels = 15;
+    void AddCleansedBatch(u32 level);
+    // The current level's, when it is a playable one.
+    void AddCleansedBatchHere();
+    u32 GetCleansedBatches(u32 index) const { return index < kCareLevels + kDistrictCount ? m_auCleansed[index] : 0; }
+    void SetCleansedBatches(u32 index, u32 count)
+    {
+        if (index < kCareLevels + kDistrictCount)
+            m_auCleansed[index] = count;
+    }
+    // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
+    // there are no root settings).
+    f32 GetLevelForestCare(u32 level) const;
+    // Challenge counters 0 to 4, never below 0; with every one at 10 or more, achievement 25.
+    static constexpr u32 kChallengeCount = 5;
+    void AddToChallengeCounter(u32 counter, i32 delta);
+    u32 GetChallengeCounter(u32 counter) const { return counter < kChallengeCount ? m_auChallenge[counter] : 0; }
+    void SetChallengeCounter(u32 counter, u32 value)
+    {
+        if (counter < kChallengeCount)
+            m_auChallenge[counter] = value;
+    }
     // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
     u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
     void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
@@ -229,6 +256,8 @@ private:
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};
+    u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
+    u32 m_auChallenge[kChallengeCount] = {};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
 };
@@ -274,22 +303,49 @@ private:
     bool m_abReached[kCount] = {};
 };
 
-// The saves context owns the settings profile the game loaded; slot saves are not made yet.
-class qCTkSavesSceneContext : public qIGameSceneContext
+// The saves context owns the settings profile the game loaded and the three save slots, each a
+// qCTkPlayerSaveData in "GameSave_1" to "GameSave_3", read and written through the saves manager.
+// A slot that fails to read shows empty (reported naming its file) and is written again only
+// after the player confirmed the overwrite.
+class qCTkSavesSceneContext : public qCSavesSceneContext
 {
+    Q_META_CLASS(qCTkSavesSceneContext, 0x7A3C5E22u)
+
 public:
     static constexpr u32 kSlotCount = 3;
 
     qCTkSavesSceneContext();
     ~qCTkSavesSceneContext() override;
 
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+    const qIMetaClass* GetSlotClass() const override;
+    u32 GetSlotCount() const override { return kSlotCount; }
+    qCTString<qChar> GetSlotFileName(u32 slot) const override;
+
     void SetLoaded(bool loaded) { m_bLoaded = loaded; }
     bool IsLoaded() const { return m_bLoaded; }
     void SetCurrentSlot(u32 slot) { m_uCurrentSlot = slot < kSlotCount ? slot : 0; }
     u32 GetCurrentSlot() const { return m_uCurrentSlot; }
-    void Reload() {}
-    // No save data exist yet: nothing is written and false reports it.
+    // Queues a read of every slot.
+    void Reload();
+    // Whether the reads of every slot have come back (whatever their result).
+    bool AreSlotsRead() const { return m_uSlotsRead == (1u << kSlotCount) - 1; }
+    // A slot read back with data; false before its read came back and after a failed read.
+    bool IsSlotUsed(u32 slot) const { return slot < kSlotCount && m_abUsed[slot]; }
+    // A slot whose file is there but could not be read.
+    bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
+    // The slot's save data; null out of range.
+    qCTkPlayerSaveData* GetSaveData(u32 slot) const;
+    // Writes the slot (the current one for -1) from its save data. Refused (false, logged) for a
+    // slot that failed to read and has not been confirmed for overwriting since.
     bool Save(u32 mode, bool notify, i32 slot);
+    // The player chose to overwrite the slot: its next save may replace the unreadable file.
+    void ConfirmOverwrite(u32 slot)
+    {
+        if (slot < kSlotCount)
+            m_abUnreadable[slot] = false;
+    }
     u32 GetSaveCount() const { return m_uSaveCalls; }
     qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
     // Queues the profile's save to "Settings.ob" in the saves folder (durable write, backup copy);
@@ -300,12 +356,15 @@ public:
 
 private:
     void OnSettingsSaved(bool ok);
+    void OnRequestFinished(qSSaveRequest* request);
 
     qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
     qSSaveBuffer* m_pSettingsBuffer = nullptr;
     u32 m_uSettingsSaves = 0;
-    u32 m_uCurrentSlot = 0;
     u32 m_uSaveCalls = 0;
+    u32 m_uSlotsRead = 0;
+    bool m_abUsed[kSlotCount] = {};
+    bool m_abUnreadable[kSlotCount] = {};
     bool m_bLoaded = false;
 };

@@ -6,6 +6,7 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "kernel/system/Log.h"
 
 #include <string>
 
@@ -171,4 +172,46 @@ void qCTkProgressionSceneContext::UpdateCompletion()
     m_fCompletion = f32(districts) * 0.25f * root->m_fCompletionWeightDistricts;
     if (m_fCompletion >= 1.0f)
         scene->UnlockAchievement(18);
+}
+
+f32 qCTkProgressionSceneContext::GetLevelForestCare(u32 level) const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    const i32 maximum = root && level < qCTkRootSettingsGo::kLevelCount ? root->GetLevel(level).m_iCorruptionBatchMax : 0;
+    return maximum <= 0 ? 1.0f : f32(GetCleansedBatches(level)) / f32(maximum);
+}
+
+void qCTkProgressionSceneContext::AddCleansedBatch(u32 level)
+{
+    if (level >= kCareLevels)
+        return;
+    ++m_auCleansed[level];
+    if (GetLevelForestCare(level) < 1.0f)
+        return;
+    qLogInfo("Progression: level %u's forest is cared for", level);
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->RequestSave(qCTkGameScene::SaveLevelHealed);
+    UpdateCompletion();
+}
+
+void qCTkProgressionSceneContext::AddCleansedBatchHere()
+{
+    if (const qCTkGameScene* scene = TkScene(*this); scene && scene->GetCurrentLevel() < kCareLevels)
+        AddCleansedBatch(scene->GetCurrentLevel());
+}
+
+void qCTkProgressionSceneContext::AddToChallengeCounter(u32 counter, i32 delta)
+{
+    if (counter >= kChallengeCount)
+        return;
+    const i64 value = i64(m_auChallenge[counter]) + delta;
+    m_auChallenge[counter] = value < 0 ? 0u : u32(value);
+    if (delta <= 0)
+        return;
+    for (u32 c : m_auChallenge)
+        if (c < 10)
+            return;
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->UnlockAchievement(25);
 }

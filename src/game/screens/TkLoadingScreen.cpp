@@ -402,4 +402,13 @@ void RestartMainMenuMusic(qCGameScene* scene)
     }
     qLogInfo("Music: sound object \"MAINMENU\" started%s", menu ? "" : " (not in the scene)");
 }
+
+void StartPauseMusic(qCGameScene* scene)
+{
+    qCBasicFModEventGo* pause = FindSound(scene, "PAUSE");
+    if (pause)
+        pause->Play();
+    qLogInfo("Music: sound object \"PAUSE\" started%s", pause ? "" : " (not in the scene)");
+    SetMainMenuMusicParameter(scene, "pause_menu", 0.0f);
+}
 } // namespace qTkMenuMusic

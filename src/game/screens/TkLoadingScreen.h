@@ -133,4 +133,6 @@ void StopLoadingMusic(qCGameScene* scene);
 void SetMusicSequence(qCGameScene* scene, f32 value);
 void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);
 void RestartMainMenuMusic(qCGameScene* scene);
+// "PAUSE" starts and the menu music's "pause_menu" goes to 0.
+void StartPauseMusic(qCGameScene* scene);
 } // namespace qTkMenuMusic

@@ -6,6 +6,8 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -270,4 +272,31 @@ TEST_F(TkGameCallsTest, ThePauseMenuCallNeedsAPlayState)
     Run(new qCTkOpenPauseMenuGameCall());
     EXPECT_FALSE(log.Contains("qCTkOpenPauseMenuGameCall")) << "no play state: nothing, quietly";
     EXPECT_EQ(m_oGame.GetStateStack().GetCount(), 1u) << "nothing pushed";
+}
+
+TEST_F(TkGameCallsTest, ThePauseMenuCallOpensItsPageOverThePlayStateOnly)
+{
+    Push();
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    const auto pauses = [&] {
+        return m_oGame.GetStateStack().FindStateOfKind(qCTkGamePauseGs::GetStaticMetaClass());
+    };
+    auto* call = new qCTkOpenPauseMenuGameCall();
+    call->m_ePauseMenuToOpen = qSTkGamePauseSubMenus::MenuFastTravel;
+    Scene().SetPauseAllowed(false);
+    Run(call);
+    EXPECT_EQ(pauses(), nullptr) << "the level forbids pausing";
+    Scene().SetPauseAllowed(true);
+    Run(call);
+    auto* pause = static_cast<qCTkGamePauseGs*>(pauses());
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(play->GetChild(), pause);
+    EXPECT_EQ(pause->GetCurrentIndex(), 1u);
+    EXPECT_TRUE(Scene().IsPaused());
+    // A second call while the pause covers the play state does nothing.
+    const u32 count = m_oGame.GetStateStack().GetCount();
+    Run(call);
+    EXPECT_EQ(m_oGame.GetStateStack().GetCount(), count);
 }

@@ -139,3 +139,45 @@ TEST(TkProgressionAbilities, UsableWhenAcquiredEnabledAndUnlocked)
     EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Fly));
 }
 } // namespace
+
+TEST_F(TkProgressionValuesTest, ForestCareCountsBatchesAndChallengeCountersStayAtOrAboveZero)
+{
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_iCorruptionBatchMax = 4;
+    Scene().SetRootSettings(&settings);
+    const struct
+    {
+        u32 m_uLevel;
+        u32 m_uBatches;
+        f32 m_fRatio;
+        bool m_bSave;
+    } cases[] = {
+        {3, 1, 0.25f, false},
+        {3, 3, 1.0f, true},
+        // A level with no batch to cleanse is cared for at the first one.
+        {5, 1, 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        Scene().PerformPendingSave();
+        for (u32 i = 0; i < c.m_uBatches; ++i)
+            Progression().AddCleansedBatch(c.m_uLevel);
+        EXPECT_FLOAT_EQ(Progression().GetLevelForestCare(c.m_uLevel), c.m_fRatio) << c.m_uLevel;
+        EXPECT_EQ(Scene().IsSaveRequested(), c.m_bSave) << c.m_uLevel;
+    }
+    EXPECT_EQ(Progression().GetCleansedBatches(3), 4u);
+    // Past the playable levels nothing is counted; 15 to 18 read the districts.
+    Progression().AddCleansedBatch(15);
+    EXPECT_EQ(Progression().GetCleansedBatches(15), 0u);
+    Scene().SetRootSettings(nullptr);
+
+    Progression().AddToChallengeCounter(1, 3);
+    Progression().AddToChallengeCounter(1, -5);
+    EXPECT_EQ(Progression().GetChallengeCounter(1), 0u);
+    for (u32 c = 0; c < qCTkProgressionSceneContext::kChallengeCount; ++c)
+        Progression().SetChallengeCounter(c, 10);
+    Progression().AddToChallengeCounter(0, -1);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(25)) << "a negative step checks nothing";
+    Progression().AddToChallengeCounter(0, 1);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(25));
+}

@@ -1,0 +1,102 @@
+// The save slots: the main menu opens it for a new game (the slot the game will be stored in,
+// confirmed through a message, then the difficulty) or to load (a used slot continues its game).
+// Each slot shows its game's summary: number, place, difficulty, completion and play time, or an
+// empty frame. A slot whose file could not be read shows empty and is only written again once
+// the player confirmed the overwrite.
+#pragma once
+
+#include "game/menus/TkMenuSupport.h"
+#include "game/menus/TkStateMenu.h"
+#include "ui/elements/GameButton.h"
+
+class qCModalSystemMessageGs;
+class qCTkGameScene;
+class qCTkPlayerProgressionData;
+class qCUILabel;
+class qCUINavigable;
+class qCUINavigableZone;
+
+class qCTkSaveMenuGs : public qCTkStateMenu
+{
+    Q_META_CLASS(qCTkSaveMenuGs, 0x13FAC1DCu)
+
+public:
+    static constexpr u32 kViewCount = 3;
+    static constexpr f32 kLeaveDelay = 0.4f;
+    static constexpr f32 kBackDelay = 0.2f;
+
+    struct SSlotView
+    {
+        qCUIWindow* m_pFrame = nullptr;
+        qCUIWindow* m_pFilled = nullptr;
+        qCUIWindow* m_pEmpty = nullptr;
+        qCUILabel* m_pTitle = nullptr;
+        qCUILabel* m_pLocation = nullptr;
+        qCUILabel* m_pTime = nullptr;
+        qCUILabel* m_pDifficulty = nullptr;
+        qCUILabel* m_pCompletion = nullptr;
+        qCUILabel* m_pEmptyTitle = nullptr;
+        qCUIGameButton* m_pButton = nullptr;
+        u32 m_uSlot = 0;
+        bool m_bEmpty = true;
+    };
+    // A slot's summary texts.
+    struct SSummary
+    {
+        qCTString<> m_sTitle;
+        qCTString<> m_sLocation;
+        qCTString<> m_sDifficulty;
+        qCTString<> m_sCompletion;
+        qCTString<> m_sTime;
+    };
+
+    qCTkSaveMenuGs();
+    ~qCTkSaveMenuGs() override;
+
+    void Enter(const qSTime& time) override;
+    void Leave(const qSTime& time) override;
+    void OnUncovered(const qSTime& time) override;
+    void Update(const qSTime& time) override;
+
+    // "{} %" of floor(completion x 100); "<h> <hours unit> <m> <minutes unit>" of the truncated
+    // seconds; the difficulty's title, empty outside 0 to 2.
+    static SSummary Summarise(const qCTkPlayerProgressionData& record, u32 slot, const qCTkGameScene* scene);
+
+    void SetNewGame(bool newGame) { m_bNewGame = newGame; }
+    bool IsNewGame() const { return m_bNewGame; }
+    void SetScene(qCTkGameScene* scene) { m_pScene = scene; }
+    u32 GetSelectedSlot() const { return m_uSelectedSlot; }
+    const SSlotView& GetView(u32 view) const { return m_aViews[view < kViewCount ? view : 0]; }
+
+    void Select(u32 view);
+    void Next();
+    void Previous();
+    // The selected slot: a new game asks for confirmation, a load continues a used slot.
+    void Validate();
+    void Back();
+    // The difficulty select's answer.
+    void OnDifficultyChosen(bool chosen);
+    void RefreshSummaries();
+
+private:
+    void OnSlotActive(const qCUIGameButton::SEvent& event);
+    void OnSlotHovered(const qCUIGameButton::SEvent& event);
+    void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
+    void OnConfirmAnswer(qCModalSystemMessageGs*, bool yes);
+    void Disconnect();
+    void StartLeave(bool cancelled);
+
+    qCTkGameScene* m_pScene = nullptr;
+    qSTkBackSelectPrompts m_oPrompts;
+    qCUINavigableZone* m_pZone = nullptr;
+    qCUIWindow* m_pSaveFrame = nullptr;
+    SSlotView m_aViews[kViewCount];
+    u32 m_uSelectedView = 0;
+    u32 m_uSelectedSlot = 0;
+    bool m_bNewGame = false;
+    bool m_bLeaving = false;
+    f32 m_fLeaveDelay = 0.0f;
+    bool m_bCancelled = false;
+    bool m_bBackDisabled = false;
+    f32 m_fBackDelay = 0.0f;
+};

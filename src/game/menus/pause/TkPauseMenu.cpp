@@ -1,0 +1,378 @@
+#include "game/menus/pause/TkPauseMenu.h"
+
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkDifficultySelectMenuGs.h"
+#include "game/menus/TkItemDescs.h"
+#include "game/menus/TkMenuSupport.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/InputKeyAction.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "ui/elements/Navigation.h"
+#include "ui/toolkit/UILabel.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+Q_META_CLASS_REGISTER(qITkGamePauseMenu, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCTkPauseMenu, qITkGamePauseMenu, MetaClassOption_None, nullptr)
+
+namespace
+{
+const char* const kButtonNames[] = {"BT_RESUME", "BT_CHANGE_TIKLIN", "BT_SKINS", "BT_2P",
+                                    "BT_DIFFICULTY", "BT_DIFFICULTY_BIS", "BT_SETTINGS", "BT_QUIT"};
+// The states the sub-menu buttons open, by class name (null: none).
+const char* const kSubMenus[] = {nullptr,
+                                 "qCTkCharacterSelectMenuGs",
+                                 "qCTkSelectSkinMenuGs",
+                                 nullptr,
+                                 nullptr,
+                                 "qCTkDifficultySelectMenuGs",
+                                 "qCTkSettingsMenuGs",
+                                 nullptr};
+const qCColor kEnabledColour = {0.46f, 0.26f, 0.16f, 1.0f};
+const qCColor kDisabledColour = {0.5f, 0.5f, 0.5f, 1.0f};
+const u8 kChapterOfLevel[22] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5};
+
+
+} // namespace
+
+qCTkPauseMenu::~qCTkPauseMenu()
+{
+    Disconnect();
+}
+
+const char* qCTkPauseMenu::GetButtonName(u32 button)
+{
+    return button < ButtonCount ? kButtonNames[button] : "";
+}
+
+u32 qCTkPauseMenu::GetChapterOfLevel(u32 level)
+{
+    return level < 22 ? kChapterOfLevel[level] : 5;
+}
+
+bool qCTkPauseMenu::MayAct() const
+{
+    return m_pOwner && m_pOwner->MayAct() && m_pOwner->GetCurrentIndex() == qSTkGamePauseSubMenus::MenuPause;
+}
+
+void qCTkPauseMenu::Open(const qSTime&)
+{
+    Disconnect();
+    m_pFocused = nullptr;
+    m_bResumePending = m_bHintsPending = false;
+    m_fResumeTimer = m_fHintsTimer = 0.0f;
+    qCUIWindow* root = m_pOwner ? m_pOwner->GetRootWindow() : nullptr;
+    m_pPage = qTkMenus::FindNamed(root, "SUBMENU_PAUSE");
+    m_pButtonZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_BUTTONS");
+    m_pInfoZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_QUEST");
+    for (const char* name : {"NAV_ZONE_SUB_LAYOUT_RESUME", "NAV_ZONE_SUB_LAYOUT_OPTIONS", "NAV_ZONE_SUB_LAYOUT_QUIT"})
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pButtonZone, name), true, true);
+    m_pQuestPanel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_QUEST");
+    for (const char* name : {"SUB_LAYOUT_COLLECTION", "SUB_LAYOUT_FOREST_CARE"})
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, name), true, true);
+    const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
+    for (u32 button = 0; button < ButtonCount; ++button)
+    {
+        bool enabled = button != Button_Difficulty;
+        // A sub-menu that is not built yet stays greyed.
+        if (kSubMenus[button] && !FindMetaClassByName(kSubMenus[button], false))
+            enabled = false;
+        if (button == Button_Player2 && !input)
+            enabled = false;
+        Wire(button, enabled);
+    }
+    if (qCUINavigable* resume = m_apContainers[Button_Resume])
+    {
+        if (m_pButtonZone && !m_pButtonZone->GetNavigables().IsEmpty())
+            m_pButtonZone->FocusFirst(resume);
+        qTkMenuUi::Show(qTkMenus::FindNamed(resume, "BG"), true, true);
+        m_pFocused = resume;
+        if (m_pOwner)
+            m_pOwner->SetSelectTarget(m_apButtons[Button_Resume]);
+    }
+    if (qCUIWindow* player2 = m_apContainers[Button_Player2])
+    {
+        const bool joined = input && input->IsPlayer2Joined();
+        qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_QUIT"), joined, true);
+        qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_JOIN"), !joined, true);
+    }
+    // No quest runs yet: the empty quest layout.
+    for (const char* name : {"QUEST_TITLE", "QUEST", "QUEST_DESC"})
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
+            label->SetText(qCTString<>());
+    qTkMenuUi::Show(m_pQuestPanel, false, true);
+    FillForestCare();
+    FillChapter();
+    if (m_pButtonZone)
+        m_pButtonZone->BuildColumn();
+    Hide(true);
+    Show(false);
+}
+
+void qCTkPauseMenu::FillForestCare()
+{
+    qCUIWindow* panel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_FOREST_CARE");
+    const u32 level = m_pScene ? m_pScene->GetCurrentLevel() : 22;
+    const qCTkProgressionSceneContext* progression = m_pScene ? m_pScene->GetProgressionSceneContext() : nullptr;
+    // Outside the playable levels there is nothing to care for: full.
+    const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
+                          ? progression->GetLevelForestCare(level)
+                          : 1.0f;
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"))
+    {
+        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
+        qCTString<> text;
+        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
+        label->SetText(text);
+    }
+}
+
+void qCTkPauseMenu::FillChapter()
+{
+    qCUIWindow* panel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_CHAPTER");
+    const u32 level = m_pScene ? m_pScene->GetCurrentLevel() : 22;
+    const u32 chapter = GetChapterOfLevel(level);
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const std::string name = "ICON_" + std::to_string(i);
+        qTkMenuUi::Show(qTkMenus::FindNamed(panel, name.c_str()), i == chapter, true);
+    }
+    const qCTkRootSettingsGo* root = m_pScene ? m_pScene->GetRootSettings() : nullptr;
+    const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCurrencyMax : 0;
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(panel, "HARD_CURRENCY"), "LABEL"))
+        label->SetText(qCTString<>(("0/" + std::to_string(maximum)).c_str()));
+}
+
+void qCTkPauseMenu::Wire(u32 button, bool enabled)
+{
+    qCUINavigable* container = qTkMenuUi::FindOf<qCUINavigable>(m_pButtonZone, kButtonNames[button]);
+    m_apContainers[button] = container;
+    m_apButtons[button] = qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON");
+    if (!container)
+        return;
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(container, "LABEL"))
+        label->SetTextColor(enabled ? kEnabledColour : kDisabledColour);
+    container->SetEnabled(enabled);
+    container->Show(enabled, !enabled);
+    if (qCUIGameButton* b = m_apButtons[button])
+    {
+        if (!enabled)
+        {
+            b->Disable();
+            m_apButtons[button] = nullptr;
+            return;
+        }
+        b->Enable();
+        b->SetUserValue(button);
+        b->m_dActivated.ConnectMember<&qCTkPauseMenu::OnPressed>(this);
+        b->m_dHovered.ConnectMember<&qCTkPauseMenu::OnHovered>(this);
+    }
+}
+
+void qCTkPauseMenu::Disconnect()
+{
+    for (qCUIGameButton*& b : m_apButtons)
+    {
+        if (b)
+        {
+            b->m_dActivated.RemoveMember<&qCTkPauseMenu::OnPressed>(this);
+            b->m_dHovered.RemoveMember<&qCTkPauseMenu::OnHovered>(this);
+        }
+        b = nullptr;
+    }
+    for (qCUINavigable*& c : m_apContainers)
+        c = nullptr;
+}
+
+void qCTkPauseMenu::Close(const qSTime&)
+{
+    if (m_pScene)
+        m_pScene->GetHud().RecallQuestPanel();
+    Disconnect();
+    m_pPage = nullptr;
+    m_pButtonZone = m_pInfoZone = nullptr;
+    m_pQuestPanel = nullptr;
+    m_pFocused = nullptr;
+}
+
+void qCTkPauseMenu::Show(bool immediate)
+{
+    qTkMenuUi::Show(m_pPage, true, immediate);
+}
+
+void qCTkPauseMenu::Hide(bool immediate)
+{
+    qTkMenuUi::Show(m_pPage, false, immediate);
+}
+
+void qCTkPauseMenu::OnPressed(const qCUIGameButton::SEvent& event)
+{
+    if (event.m_pButton)
+        Press(u32(event.m_pButton->GetUserValue()));
+}
+
+void qCTkPauseMenu::OnHovered(const qCUIGameButton::SEvent& event)
+{
+    if (!MayAct() || !event.m_pButton)
+        return;
+    const u32 button = u32(event.m_pButton->GetUserValue());
+    if (button < ButtonCount)
+        Focus(m_apContainers[button]);
+}
+
+void qCTkPauseMenu::Focus(qCUINavigable* container)
+{
+    if (!container)
+        return;
+    if (m_pFocused && m_pFocused != container)
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pFocused, "BG"), false, false);
+    qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), true, false);
+    container->PlayAnimByName("Bouncy"_qs, false);
+    m_pFocused = container;
+    for (u32 b = 0; b < ButtonCount; ++b)
+        if (m_apContainers[b] == container)
+            qLogInfo("Pause: %s focused", kButtonNames[b]);
+    qTkMenus::PlayUiEffect(0);
+    if (m_pOwner)
+        m_pOwner->SetSelectTarget(qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON"));
+}
+
+void qCTkPauseMenu::Press(u32 button)
+{
+    if (!MayAct() || button >= ButtonCount || !m_apButtons[button])
+        return;
+    qLogInfo("Pause: %s pressed", kButtonNames[button]);
+    switch (button)
+    {
+    case Button_Resume:
+        Hide(false);
+        m_bResumePending = true;
+        m_fResumeTimer = kResumeTime;
+        break;
+    case Button_Player2:
+        if (qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr)
+        {
+            // The pad request state is not built yet: the join and leave go straight to the input.
+            if (input->IsPlayer2Joined())
+                input->Player2Quit();
+            else
+                input->Player2Join();
+            m_pOwner->RequestClose();
+        }
+        break;
+    case Button_Quit:
+    {
+        auto* message = new qCTkModalSystemMessageGs();
+        message->SetTexts(qTkMenuUi::UiText(m_pOwner->GetGame(), 6, "PopUp_QuitMenu"),
+                          qTkMenuUi::UiText(m_pOwner->GetGame(), 7, "PopUp_QuitMenuDesc"),
+                          qCModalSystemMessageGs::Kind_Navigable);
+        message->m_bMainBackground = false;
+        message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkPauseMenu::OnQuitAnswer>(this);
+        m_pOwner->PushChild(message);
+        break;
+    }
+    default:
+        if (kSubMenus[button])
+            PushSubMenu(kSubMenus[button]);
+        break;
+    }
+}
+
+void qCTkPauseMenu::PushSubMenu(const char* className)
+{
+    qIGameState* state = nullptr;
+    if (std::strcmp(className, "qCTkDifficultySelectMenuGs") == 0)
+    {
+        // The running game's difficulty is preselected and marked.
+        auto* difficulty = new qCTkDifficultySelectMenuGs();
+        difficulty->SetScene(m_pScene);
+        difficulty->m_bNewGame = false;
+        difficulty->m_bDelayedClose = true;
+        difficulty->m_bShowMainBackground = true;
+        state = difficulty;
+    }
+    else if (const qIMetaClass* meta = FindMetaClassByName(className, false))
+        state = static_cast<qIGameState*>(meta->CreateInstance());
+    if (!state)
+    {
+        qLogInfo("Pause: %s is not built yet", className);
+        return;
+    }
+    m_pOwner->PushChild(state);
+    m_bHintsPending = true;
+    m_fHintsTimer = kHintsTime;
+    if (qCUIGameButton* back = m_pOwner->GetBackButton())
+        back->Disable();
+    if (qCUIGameButton* select = m_pOwner->GetSelectButton())
+        select->Disable();
+}
+
+void qCTkPauseMenu::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
+{
+    if (!yes || !m_pOwner)
+        return;
+    qLogInfo("Pause: quit to the main menu confirmed");
+    // The play state below closes, and the pause and everything above it with it.
+    for (qIGameState* state = m_pOwner->GetParent(); state; state = state->GetParent())
+        if (state->GetMetaClass()->IsKindOf(qCTkPlayGs::GetStaticMetaClass()))
+        {
+            state->Close();
+            return;
+        }
+    m_pOwner->RequestClose();
+}
+
+void qCTkPauseMenu::Update(const qSTime& time)
+{
+    if (!MayAct())
+        return;
+    if (m_bResumePending)
+    {
+        m_fResumeTimer = std::max(0.0f, m_fResumeTimer - time.m_fElapsed);
+        if (m_fResumeTimer == 0.0f)
+        {
+            m_bResumePending = false;
+            m_pOwner->RequestClose();
+        }
+    }
+    else if (m_pButtonZone)
+    {
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kUp)))
+            m_pButtonZone->MoveUp();
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kDown)))
+            m_pButtonZone->MoveDown();
+        if (m_pButtonZone->GetFocus() && m_pButtonZone->GetFocus() != m_pFocused)
+            Focus(m_pButtonZone->GetFocus());
+        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate)))
+            if (m_pFocused)
+            {
+                qTkMenus::PlayUiEffect(0);
+                for (u32 b = 0; b < ButtonCount; ++b)
+                    if (m_apContainers[b] == m_pFocused)
+                        Press(b);
+            }
+    }
+    if (m_bHintsPending)
+    {
+        if (m_fHintsTimer == 0.0f)
+        {
+            if (qCUIGameButton* back = m_pOwner->GetBackButton())
+                back->Enable();
+            if (qCUIGameButton* select = m_pOwner->GetSelectButton())
+                select->Enable();
+            m_bHintsPending = false;
+        }
+        else
+            m_fHintsTimer = std::max(0.0f, m_fHintsTimer - time.m_fElapsed);
+    }
+}

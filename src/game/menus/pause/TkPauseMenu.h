@@ -1,0 +1,111 @@
+// The pages of the pause state and its first page, the pause page: resume, character change,
+// skins, second player, difficulty, settings and quit to the main menu. A page owns no window: it
+// finds its elements in the pause state's window each time the pause opens and wires delegates on
+// their buttons.
+#pragma once
+
+#include "game/menus/TkMenuElements.h"
+#include "meta/Serializable.h"
+#include "ui/elements/GameButton.h"
+
+class qCModalSystemMessageGs;
+class qCTkGamePauseGs;
+class qCTkGameScene;
+class qCUINavigable;
+class qCUINavigableZone;
+struct qSTime;
+
+class qITkGamePauseMenu : public qIBase
+{
+    Q_META_CLASS(qITkGamePauseMenu, 0x140FB383u)
+
+public:
+    qITkGamePauseMenu() = default;
+    qITkGamePauseMenu(const qITkGamePauseMenu&) = default;
+    qITkGamePauseMenu& operator=(const qITkGamePauseMenu&) = default;
+
+    virtual void Open(const qSTime& time) = 0;
+    virtual void Close(const qSTime& time) = 0;
+    virtual void Update(const qSTime& time) = 0;
+    virtual void Show(bool /*immediate*/) {}
+    virtual void Hide(bool /*immediate*/) {}
+
+    void Bind(qCTkGamePauseGs* owner, qCTkGameScene* scene)
+    {
+        m_pOwner = owner;
+        m_pScene = scene;
+    }
+    qCTkGamePauseGs* GetOwner() const { return m_pOwner; }
+
+protected:
+    qCTkGamePauseGs* m_pOwner = nullptr;
+    qCTkGameScene* m_pScene = nullptr;
+};
+
+class qCTkPauseMenu : public qITkGamePauseMenu
+{
+    Q_META_CLASS(qCTkPauseMenu, 0x140FC44Fu)
+
+public:
+    static constexpr f32 kResumeTime = 0.4f;
+    static constexpr f32 kHintsTime = 0.2f;
+    enum EButton : u32
+    {
+        Button_Resume,
+        Button_ChangeCharacter,
+        Button_Skins,
+        Button_Player2,
+        Button_Difficulty,
+        Button_DifficultyBis,
+        Button_Settings,
+        Button_Quit,
+        ButtonCount,
+    };
+
+    qCTkPauseMenu() = default;
+    qCTkPauseMenu(const qCTkPauseMenu&) = default;
+    qCTkPauseMenu& operator=(const qCTkPauseMenu&) = default;
+    ~qCTkPauseMenu() override;
+
+    void Open(const qSTime& time) override;
+    void Close(const qSTime& time) override;
+    void Update(const qSTime& time) override;
+    void Show(bool immediate) override;
+    void Hide(bool immediate) override;
+
+    // "BT_RESUME"…"BT_QUIT"; "" out of range.
+    static const char* GetButtonName(u32 button);
+    // The chapter of a level index (0 to 4, 5 outside the chapters and for no level).
+    static u32 GetChapterOfLevel(u32 level);
+
+    // The button's action, as its press runs it (guarded like a press).
+    void Press(u32 button);
+    qCUINavigable* GetFocusedContainer() const { return m_pFocused; }
+    qCUIGameButton* GetButton(u32 button) const { return button < ButtonCount ? m_apButtons[button] : nullptr; }
+    bool IsResumePending() const { return m_bResumePending; }
+    bool AreHintsDisabled() const { return m_bHintsPending; }
+
+private:
+    bool MayAct() const;
+    void Wire(u32 button, bool enabled);
+    void Focus(qCUINavigable* container);
+    void OnPressed(const qCUIGameButton::SEvent& event);
+    void OnHovered(const qCUIGameButton::SEvent& event);
+    void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
+    void PushSubMenu(const char* className);
+    void Disconnect();
+    void FillForestCare();
+    void FillChapter();
+
+    qCUINavigable* m_pFocused = nullptr;
+    qCUIWindow* m_pPage = nullptr;
+    qCUINavigableZone* m_pButtonZone = nullptr;
+    qCUINavigableZone* m_pInfoZone = nullptr;
+    qCUIWindow* m_pQuestPanel = nullptr;
+    qCUINavigable* m_apContainers[ButtonCount] = {};
+    qCUIGameButton* m_apButtons[ButtonCount] = {};
+    bool m_bResumePending = false;
+    f32 m_fResumeTimer = 0.0f;
+    bool m_bHintsPending = false;
+    f32 m_fHintsTimer = 0.0f;
+};

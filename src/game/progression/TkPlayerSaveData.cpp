@@ -1,0 +1,222 @@
+#include "game/progression/TkPlayerSaveData.h"
+
+#include "game/core/TkEnums.h"
+#include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "entity/gameplay/Checkpoint.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* kClass = "qCTkPlayerProgressionData";
+
+void FillProgression(qIMetaClass* meta)
+{
+    auto* cls = static_cast<qCMetaClass*>(meta);
+    cls->SetLabel("Main Progression"_qs);
+    cls->SetVersion(qCTkPlayerProgressionData::kVersionMajor, qCTkPlayerProgressionData::kVersionMinor);
+}
+
+void FillSaveData(qIMetaClass* meta)
+{
+    auto* cls = static_cast<qCMetaClass*>(meta);
+    cls->SetLabel("V3 Game Save"_qs);
+    cls->SetVersion(1, 0);
+}
+
+template <class T, u32 N>
+void Fill(T (&values)[N], T value)
+{
+    std::fill(values, values + N, value);
+}
+
+// The count of a vector of collected-item records: no record is kept yet, so a stored one fails
+// the read rather than being lost.
+bool EmptyObjectVector(qISerializer& s, const char* member)
+{
+    u32 count = 0;
+    if (!s.SerializeUInt(count, s.IsSaving() ? "Vector.Length" : ""))
+        return false;
+    if (count != 0)
+    {
+        qLogError("%s: the member %s holds %u collected items, which this version cannot read", kClass, member, count);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkPlayerProgressionData, qISerializable, MetaClassOption_None, &FillProgression)
+Q_META_CLASS_REGISTER(qCTkPlayerSaveData, qISerializable, MetaClassOption_NoCopy, &FillSaveData)
+
+void qCTkPlayerProgressionData::Reset()
+{
+    m_eCurrentLevel = 0;
+    m_eDifficulty = m_eLowestDifficulty = 2;
+    m_sCheckpointName.Clear();
+    Fill(m_abSceneFlags, false);
+    m_uMoney = 0;
+    Fill(m_auHardCurrencySpent, 0u);
+    Fill(m_abAbilities, false);
+    Fill(m_abUpgrades, false);
+    Fill(m_abUpgradesAvailable, false);
+    Fill(m_abUpgradesOffered, false);
+    Fill(m_abDistrictsHealed, false);
+    m_uSprayColor = 0;
+    Fill(m_abDistrictsUnlocked, false);
+    Fill(m_abPnjUnlocked, false);
+    m_eMaxTravelLevel = 0;
+    Fill(m_abMiscFlags, false);
+    Fill(m_auLevelHealed, 0u);
+    Fill(m_auDistrictHealed, 0u);
+    Fill(m_auCounters, 0u);
+    Fill(m_abSleepersWoken, false);
+    m_bTiklinizerLost = m_bFastTravelAllowed = m_bFirstFerrinEncountered = false;
+    m_eCharacterType = 1;
+    m_bStoryFlagA = m_bStoryFlagB = false;
+    m_fCompletion = m_fProgressValue = 0.0f;
+    m_ePlayerCharacter = 0;
+    Fill(m_auMiscCounters, 0u);
+    m_uMaxObjective = 0;
+}
+
+bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
+{
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!s.IsSaving() && minor <= 3)
+    {
+        qLogError("%s: version 1.%u is too old to be read", kClass, minor);
+        return false;
+    }
+    const auto level = [&](u32& value, const char* member) {
+        return SerializeTkEnum(s, value, qSTkLevel::Count, kClass, member);
+    };
+    const auto below = [&](u32& value, u32 count, const char* member) {
+        return SerializeTkEnum(s, value, count, kClass, member);
+    };
+    bool ok = level(m_eCurrentLevel, "m_eCurrentLevel") && s.SerializeString(m_sCheckpointName, "") &&
+              (minor < 2 || SerializeArray(s, m_abSceneFlags));
+    if (ok && !s.IsSaving() && minor == 4)
+    {
+        bool retired[22] = {};
+        ok = SerializeArray(s, retired);
+    }
+    if (ok && minor >= 3)
+    {
+        ok = s.SerializeUInt(m_uMoney, "");
+        for (u32 k = 0; ok && k < 5; ++k)
+            ok = EmptyObjectVector(s, "m_avHardCurrency") && s.SerializeUInt(m_auHardCurrencySpent[k], "");
+        ok = ok && EmptyObjectVector(s, "m_vHealthUpgrades") && EmptyObjectVector(s, "m_vTankUpgrades");
+    }
+    ok = ok && (minor < 5 || level(m_eMaxTravelLevel, "m_eMaxTravelLevel"));
+    ok = ok && (minor < 6 || (SerializeArray(s, m_abAbilities) && SerializeArray(s, m_abUpgrades) &&
+                              SerializeArray(s, m_abUpgradesAvailable) && SerializeArray(s, m_abDistrictsUnlocked)));
+    ok = ok && (minor < 7 || (below(m_eDifficulty, 3, "m_eDifficulty") &&
+                              below(m_eLowestDifficulty, 3, "m_eLowestDifficulty")));
+    ok = ok && (minor < 8 || SerializeArray(s, m_abPnjUnlocked));
+    ok = ok && (minor < 9 || SerializeArray(s, m_auLevelHealed));
+    ok = ok && (minor < 10 || SerializeArray(s, m_auDistrictHealed));
+    ok = ok && (minor < 11 || SerializeArray(s, m_abSleepersWoken));
+    ok = ok && (minor < 12 || SerializeArray(s, m_auCounters));
+    ok = ok && (minor < 13 || s.SerializeFloat(m_fCompletion, ""));
+    ok = ok && (minor < 14 || (SerializeArray(s, m_abUpgradesOffered) && SerializeArray(s, m_abDistrictsHealed) &&
+                               below(m_uSprayColor, 5, "m_uSprayColor") && SerializeArray(s, m_abMiscFlags) &&
+                               s.SerializeBool(m_bTiklinizerLost, "") && s.SerializeBool(m_bFastTravelAllowed, "") &&
+                               s.SerializeBool(m_bFirstFerrinEncountered, "") &&
+                               below(m_eCharacterType, qSTkCharacterType::Count, "m_eCharacterType") &&
+                               s.SerializeBool(m_bStoryFlagA, "")));
+    ok = ok && (minor < 15 || (s.SerializeBool(m_bStoryFlagB, "") &&
+                               below(m_ePlayerCharacter, qSTkCharacterType::Count, "m_ePlayerCharacter")));
+    ok = ok && (minor < 16 || s.SerializeFloat(m_fProgressValue, ""));
+    ok = ok && (minor < 17 || SerializeArray(s, m_auMiscCounters));
+    ok = ok && (minor < 18 || s.SerializeUInt(m_uMaxObjective, ""));
+    if (ok && !s.IsSaving())
+        m_eLowestDifficulty = std::min(m_eLowestDifficulty, m_eDifficulty);
+    return ok;
+}
+
+void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
+{
+    const u32 level = scene.HasCurrentLevel() ? scene.GetCurrentLevel() : scene.GetPreviousLevel();
+    m_eCurrentLevel = level < qSTkLevel::Count ? level : 0;
+    m_eDifficulty = std::min(scene.GetDifficulty(), 2u);
+    m_eLowestDifficulty = std::min(scene.GetLowestDifficulty(), m_eDifficulty);
+    m_sCheckpointName.Clear();
+    if (const qCCheckpointSceneContext* checkpoints = scene.GetCheckpointSceneContext())
+        if (checkpoints->GetCurrentCheckpoint())
+            checkpoints->GetCurrentCheckpointName(m_sCheckpointName);
+    if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
+    {
+        for (u32 a = 0; a < 5; ++a)
+            m_abAbilities[a] = progression->IsAbilityAcquired(a);
+        for (u32 u = 0; u < 19; ++u)
+        {
+            m_abUpgrades[u] = progression->IsUpgradeAcquired(u);
+            m_abUpgradesAvailable[u] = progression->IsUpgradeAvailable(u);
+        }
+        for (u32 d = 0; d < 4; ++d)
+            m_abDistrictsUnlocked[d] = progression->IsVillageDistrictUnlocked(d);
+        m_bFirstFerrinEncountered = progression->IsFirstFerrinEncountered();
+        m_bTiklinizerLost = progression->IsTiklinizerLost();
+        m_ePlayerCharacter = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
+        m_fCompletion = progression->GetCompletion();
+        m_fProgressValue = *progression->GetPlayTimeCounter();
+        for (u32 l = 0; l < kPlayableLevels; ++l)
+            m_auLevelHealed[l] = progression->GetCleansedBatches(l);
+        for (u32 d = 0; d < 4; ++d)
+            m_auDistrictHealed[d] = progression->GetCleansedBatches(kPlayableLevels + d);
+        for (u32 c = 0; c < 5; ++c)
+            m_auCounters[c] = progression->GetChallengeCounter(c);
+        const i32 highest = progression->GetHighestLevelVisited();
+        m_eMaxTravelLevel = highest > 0 && u32(highest) < qSTkLevel::Count ? u32(highest) : 0;
+    }
+}
+
+void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
+{
+    scene.SetLowestDifficulty(m_eLowestDifficulty);
+    if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
+    {
+        for (u32 a = 0; a < 5; ++a)
+            progression->AcquireAbility(a, m_abAbilities[a]);
+        for (u32 u = 0; u < 19; ++u)
+        {
+            if (m_abUpgradesAvailable[u])
+                progression->MakeUpgradeAvailable(u);
+            progression->SetUpgrade(u, m_abUpgrades[u]);
+        }
+        for (u32 d = 0; d < 4; ++d)
+            if (m_abDistrictsUnlocked[d])
+                progression->UnlockVillageDistrict(d);
+        if (m_bFirstFerrinEncountered)
+            progression->SetFirstFerrinEncountered();
+        progression->SetTiklinizerLost(m_bTiklinizerLost);
+        progression->SetCurrentCharacter(m_ePlayerCharacter);
+        *progression->GetPlayTimeCounter() = m_fProgressValue;
+        for (u32 l = 0; l < kPlayableLevels; ++l)
+            progression->SetCleansedBatches(l, m_auLevelHealed[l]);
+        for (u32 d = 0; d < 4; ++d)
+            progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
+        for (u32 c = 0; c < 5; ++c)
+            progression->SetChallengeCounter(c, m_auCounters[c]);
+        if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
+            progression->SetHighestLevelVisited(i32(m_eMaxTravelLevel));
+        progression->PublishValues();
+    }
+}
+
+bool qCTkPlayerSaveData::Serialize(qISerializer& s)
+{
+    return s.SerializeObject(m_oPlayerProgression, "m_oPlayerProgression") &&
+           s.SerializeObject(m_oSceneSaveData, "m_oSceneSaveData");
+}
+
+void qCTkPlayerSaveData::Reset()
+{
+    m_oPlayerProgression.Reset();
+    m_oSceneSaveData.Clear();
+}

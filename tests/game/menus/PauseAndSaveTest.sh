@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# From the program's normal start into play and the pause, on a 356 x 200 virtual X screen with
+# private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the
+# save slots, the confirmation, the difficulty select); in play Escape pauses the game
+# on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
+# a PrintScreen picture shows the pause page's panel colour over most of the picture; Down to the
+# quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
+# from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
+# "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
+# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. No
+# error is logged. The picture is kept on failure.
+#
+#   PauseAndSaveTest.sh <program> <colour_check>
+set -u
+
+if [ -z "${Q_PAUSE_SAVE_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PAUSE_SAVE_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+colour_check=$2
+width=356
+height=200
+panel="140,51,153"
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+# press_until <xdotool key name> <check command...>: short presses of the key, a second apart,
+# until the check succeeds (twenty at most): while the pause stands the scene's clock, so no time
+# mark tells when a frame has seen a key.
+press_until() {
+    local key=$1
+    shift
+    for _ in $(seq 1 20); do
+        hold_key_for "$key" 0.3
+        for _ in $(seq 1 10); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
+    "$@"
+}
+
+shots=()
+start_switches=""
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+new_game_in_slot_1 1
+wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 2, from level 0"
+wait_for "HUD shown"
+wait_for "Sample player: landed"
+# The level's start saved the game: for 20 s of game time a checkpoint asks for no save.
+wait_for "Game: slot 1 saved at level 0"
+wait_game_time 20
+hold_key_until w logged 1 "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'" ||
+    fail "walking through the walkway's checkpoint saved no game"
+grep -q 'Game: save requested, reason "Checkpoint"' "$out" || fail "no save with the reason Checkpoint was asked for"
+wait_for "Saves: slot 1 written to"
+[ -f "$XDG_DATA_HOME/Tiklins/GameSave_1.ob" ] || fail "slot 1's file is not in $XDG_DATA_HOME/Tiklins"
+wait_game_time 1
+
+press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the pause"
+wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
+paused_at=$(sed -n 's/.*qCTkGamePauseGs: the game is paused on .* at scene time \([0-9.]*\) s.*/\1/p' "$out" | tail -1)
+sleep 1.5
+press_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(logged_pictures | sed -n 1p)
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+shots+=("$shot")
+box=$("$colour_check" "$shot" "$panel" 30 2000 box) || fail "no pause page in the picture (kept: $shot)"
+echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 - $4 > w / 2 && $7 - $5 > h / 2) }' ||
+    fail "the pause page's panel ($box) covers less than half the picture each way (kept: $shot)"
+
+focused() { grep -q "Pause: $1 focused" "$out"; }
+press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
+press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
+# The message takes keys once it has faded in; then Left moves from No to Yes.
+sleep 1.5
+hold_key_for Left 0.3
+sleep 0.5
+press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
+wait_for "Game state popped: qCTkPlayGs"
+went_on=$(sed -n 's/.*qCTkGamePauseGs: the game goes on from scene time \([0-9.]*\) s.*/\1/p' "$out" | tail -1)
+[ -n "$paused_at" ] && [ "$paused_at" = "$went_on" ] ||
+    fail "the scene's clock moved during the pause (paused at ${paused_at:-?} s, went on at ${went_on:-?} s)"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
+stop_program
+rm -f "$shot" "$out"
+
+# The second run: Load shows slot 1's summary and continues its game at its checkpoint.
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+grep -q "Root: player data: 1 of 3 save slots in use" "$out" || fail "the second run did not find slot 1"
+hold_key_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
+wait_game_time 0
+hold_key_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
+summary=$(grep "Save menu: slot 1: " "$out" | tail -1)
+echo "$summary" | grep -q "Game 1, .*, Hard, 0 %, 0 h [0-9]* min" || fail "slot 1's summary is not Hard with its play time ($summary)"
+played=$(echo "$summary" | sed -n 's/.*(\([0-9.]*\) s played).*/\1/p')
+awk -v p="${played:-0}" 'BEGIN { exit !(p > 0) }' || fail "slot 1 shows no play time ($summary)"
+grep -q "Save menu: slot 2: empty" "$out" || fail "slot 2 is not shown empty"
+hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on slot 1 did not continue its game"
+wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
+wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
+line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)
+echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2/' | tr -d ',' |
+    awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
+    fail "the player is not within 0.5 m of the checkpoint ($line)"
+grep -q "ERROR" "$out" && fail "errors were logged in the second run"
+stop_program
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 continued ($played s played)"

@@ -1,0 +1,65 @@
+// The difficulty select without a screen: a new game preselects the normal difficulty, the pause
+// page the one in force; choosing sets the scene's difficulty at once and closes with a positive
+// result, one second later with the delayed close, and nothing can be chosen meanwhile.
+#include "game/menus/TkDifficultySelectMenuGs.h"
+
+#include "game/core/TkGameSceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct CResult
+{
+    bool m_bHeard = false;
+    bool m_bValue = false;
+    static void Store(void* context, bool value)
+    {
+        auto* self = static_cast<CResult*>(context);
+        self->m_bHeard = true;
+        self->m_bValue = value;
+    }
+};
+} // namespace
+
+TEST_F(TkRootStateFixture, DifficultyChoiceSetsTheSceneAndClosesAfterTheDelay)
+{
+    Push();
+    const struct
+    {
+        bool m_bNewGame;
+        bool m_bDelayed;
+        u32 m_uInForce;
+        u32 m_uPreselected;
+    } cases[] = {{true, true, 0, 1}, {false, true, 2, 2}, {false, false, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Scene().SetDifficulty(c.m_uInForce);
+        auto* menu = new qCTkDifficultySelectMenuGs();
+        menu->SetScene(&Scene());
+        menu->m_bNewGame = c.m_bNewGame;
+        menu->m_bDelayedClose = c.m_bDelayed;
+        CResult result;
+        menu->SetCloseCallback(&CResult::Store, &result);
+        m_pRoot->PushChild(menu);
+        EXPECT_EQ(menu->GetSelectedIndex(), c.m_uPreselected) << c.m_bNewGame;
+        menu->Choose(1);
+        EXPECT_EQ(Scene().GetDifficulty(), 1u);
+        if (c.m_bDelayed)
+        {
+            menu->Choose(2);
+            EXPECT_EQ(Scene().GetDifficulty(), 1u) << "no second choice during the delay";
+            // One second of 0.02 s frames: still open after 49, closed by the 50th.
+            for (int i = 0; i < 49; ++i)
+                m_oGame.GetStateStack().Update(m_oTime);
+            EXPECT_FALSE(result.m_bHeard);
+            for (int i = 0; i < 2; ++i)
+                m_oGame.GetStateStack().Update(m_oTime);
+        }
+        else
+            m_oGame.GetStateStack().Update(m_oTime);
+        EXPECT_TRUE(result.m_bHeard);
+        EXPECT_TRUE(result.m_bValue);
+        EXPECT_EQ(m_pRoot->GetChild(), nullptr);
+    }
+}

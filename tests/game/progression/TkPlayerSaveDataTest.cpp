@@ -1,0 +1,204 @@
+// Save slots: the progression record's stored form (its range checks and the lowest difficulty),
+// the three slot files through the saves manager, a slot whose file cannot be read (kept until
+// the overwrite is confirmed), and the save menu's summaries.
+#include "game/progression/TkPlayerSaveData.h"
+
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/menus/TkSaveMenuGs.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/SavesTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+// The record written as a save image and read back into out.
+bool RoundTrip(qCTkPlayerSaveData& in, qCTkPlayerSaveData& out)
+{
+    qCMemoryBinaryStream stream;
+    if (!WriteSaveImage(&in, stream))
+        return false;
+    qCTVector<const qIMetaClass*> allowed;
+    allowed.Append(qCTkPlayerProgressionData::GetStaticMetaClass());
+    return LoadSaveImageSafely(&out, stream.m_Buffer.GetData(), stream.GetSize(), &allowed, nullptr, nullptr,
+                               "test save") == SaveResult_Ok;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class TkSlotsTest : public SavesFolderFixture
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        SavesFolderFixture::SetUp();
+        m_pRoot = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+        ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(m_pRoot));
+        m_oGame.PushState(m_oTime, m_pRoot);
+        m_pSaves = m_pRoot->GetScene().GetSavesSceneContext();
+        ASSERT_NE(m_pSaves, nullptr);
+    }
+    void TearDown() override
+    {
+        m_oGame.PopAllStates(m_oTime);
+        SavesFolderFixture::TearDown();
+    }
+
+    qCTkGame m_oGame;
+    qSTime m_oTime{0.02f, 1.0f};
+    qCTkRootGs* m_pRoot = nullptr;
+    qCTkSavesSceneContext* m_pSaves = nullptr;
+};
+} // namespace
+
+TEST(TkPlayerSaveData, TheRecordKeepsItsFieldsAndRefusesValuesOutOfRange)
+{
+    EnsureMetaStarted();
+    qCTkPlayerSaveData in;
+    qCTkPlayerProgressionData& r = in.m_oPlayerProgression;
+    EXPECT_EQ(r.m_eDifficulty, 2u);
+    EXPECT_EQ(r.m_eCharacterType, 1u);
+    r.m_eCurrentLevel = 14;
+    r.m_sCheckpointName = "SamplePlayerWalkway"_qs;
+    r.m_eDifficulty = 0;
+    r.m_eLowestDifficulty = 2;
+    r.m_abUpgrades[18] = true;
+    r.m_auLevelHealed[14] = 7;
+    r.m_fCompletion = 0.5f;
+    r.m_fProgressValue = 3725.9f;
+    r.m_uMaxObjective = 12;
+    qCTkPlayerSaveData out;
+    ASSERT_TRUE(RoundTrip(in, out));
+    const qCTkPlayerProgressionData& b = out.m_oPlayerProgression;
+    EXPECT_EQ(b.m_eCurrentLevel, 14u);
+    EXPECT_STREQ(b.m_sCheckpointName.CStr(), "SamplePlayerWalkway");
+    EXPECT_EQ(b.m_eDifficulty, 0u);
+    EXPECT_EQ(b.m_eLowestDifficulty, 0u) << "never above the difficulty";
+    EXPECT_TRUE(b.m_abUpgrades[18]);
+    EXPECT_EQ(b.m_auLevelHealed[14], 7u);
+    EXPECT_EQ(b.m_fProgressValue, 3725.9f);
+    EXPECT_EQ(b.m_uMaxObjective, 12u);
+
+    const struct
+    {
+        u32 qCTkPlayerProgressionData::*m_pField;
+        u32 m_uValue;
+        const char* m_pMember;
+    } bad[] = {
+        {&qCTkPlayerProgressionData::m_eCurrentLevel, 22, "m_eCurrentLevel"},
+        {&qCTkPlayerProgressionData::m_eDifficulty, 3, "m_eDifficulty"},
+        {&qCTkPlayerProgressionData::m_uSprayColor, 5, "m_uSprayColor"},
+        {&qCTkPlayerProgressionData::m_eCharacterType, 20, "m_eCharacterType"},
+    };
+    for (const auto& c : bad)
+    {
+        qCTkPlayerSaveData wrong;
+        wrong.m_oPlayerProgression.*c.m_pField = c.m_uValue;
+        qCTkPlayerSaveData back;
+        CLogCapture log;
+        EXPECT_FALSE(RoundTrip(wrong, back)) << c.m_pMember;
+        EXPECT_TRUE(log.Contains(c.m_pMember)) << c.m_pMember;
+    }
+}
+
+TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
+{
+    EXPECT_STREQ(m_pSaves->GetSlotFileName(0).CStr(), "GameSave_1");
+    EXPECT_STREQ(m_pSaves->GetSlotFileName(2).CStr(), "GameSave_3");
+    m_pSaves->Reload();
+    EXPECT_TRUE(m_pSaves->AreSlotsRead());
+    for (u32 slot = 0; slot < 3; ++slot)
+        EXPECT_FALSE(m_pSaves->IsSlotUsed(slot));
+
+    m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_eCurrentLevel = 5;
+    m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName = "Gate"_qs;
+    CLogCapture log;
+    ASSERT_TRUE(m_pSaves->Save(0, true, 2));
+    while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+        m_pSaves->ProcessRequests();
+    EXPECT_TRUE(std::filesystem::exists(File("GameSave_3.ob")));
+    EXPECT_TRUE(log.Contains("Saves: slot 3 written to"));
+
+    m_pSaves->GetSaveData(2)->Reset();
+    m_pSaves->Reload();
+    EXPECT_TRUE(m_pSaves->IsSlotUsed(2));
+    EXPECT_FALSE(m_pSaves->IsSlotUsed(0));
+    EXPECT_EQ(m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_eCurrentLevel, 5u);
+    EXPECT_STREQ(m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName.CStr(), "Gate");
+}
+
+TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)
+{
+    {
+        std::ofstream broken(File("GameSave_1.ob"), std::ios::binary);
+        broken << "not a save";
+    }
+    const std::string before = Contents(File("GameSave_1.ob"));
+    CLogCapture log;
+    m_pSaves->Reload();
+    EXPECT_FALSE(m_pSaves->IsSlotUsed(0));
+    EXPECT_TRUE(m_pSaves->IsSlotUnreadable(0));
+    EXPECT_TRUE(log.Contains("Saves: slot 1 (")) << "names the file";
+    EXPECT_TRUE(log.Contains("GameSave_1.ob) could not be read"));
+
+    EXPECT_FALSE(m_pSaves->Save(0, true, 0));
+    EXPECT_TRUE(log.Contains("no overwrite was confirmed"));
+    EXPECT_EQ(Contents(File("GameSave_1.ob")), before);
+
+    m_pSaves->ConfirmOverwrite(0);
+    ASSERT_TRUE(m_pSaves->Save(0, true, 0));
+    while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+        m_pSaves->ProcessRequests();
+    EXPECT_NE(Contents(File("GameSave_1.ob")), before);
+    m_pSaves->Reload();
+    EXPECT_TRUE(m_pSaves->IsSlotUsed(0));
+}
+
+TEST(TkSaveMenu, SummariesShowTimeCompletionAndDifficulty)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        f32 m_fSeconds;
+        f32 m_fCompletion;
+        u32 m_uDifficulty;
+        const char* m_pHours;
+        const char* m_pMinutes;
+        const char* m_pCompletion;
+        bool m_bDifficulty;
+    } cases[] = {
+        {3725.9f, 0.999f, 0, "1", "2", "99 %", true},
+        {59.9f, 1.0f, 2, "0", "0", "100 %", true},
+        {0.0f, 0.0f, 3, "0", "0", "0 %", false},
+    };
+    for (const auto& c : cases)
+    {
+        qCTkPlayerProgressionData record;
+        record.m_fProgressValue = c.m_fSeconds;
+        record.m_fCompletion = c.m_fCompletion;
+        record.m_eDifficulty = c.m_uDifficulty;
+        const qCTkSaveMenuGs::SSummary s = qCTkSaveMenuGs::Summarise(record, 1, nullptr);
+        const std::string time(s.m_sTime.CStr());
+        // "<hours> <unit> <minutes> <unit>"
+        EXPECT_EQ(time.substr(0, time.find(' ')), c.m_pHours) << time;
+        const size_t second = time.find(' ', time.find(' ') + 1) + 1;
+        EXPECT_EQ(time.substr(second, time.find(' ', second) - second), c.m_pMinutes) << time;
+        EXPECT_STREQ(s.m_sCompletion.CStr(), c.m_pCompletion);
+        EXPECT_EQ(!s.m_sDifficulty.IsEmpty(), c.m_bDifficulty) << c.m_uDifficulty;
+    }
+}

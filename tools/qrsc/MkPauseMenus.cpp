@@ -1,0 +1,256 @@
+// The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
+// (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
+// and information panels), its cinematic layout and its bottom bar with the back and select
+// prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
+// "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
+#include "SampleUi.h"
+
+#include "ui/entity_ui/Gauge.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using qFnWriteMenuScreen = bool (*)(const std::filesystem::path&, const char*, const char*,
+                                    const std::function<void(qC2dElementDesc&)>&);
+bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen write);
+
+namespace
+{
+constexpr const char* kTexts = "Texts";
+constexpr const char* kTextFile = "Menus.csv";
+const qCColor kShade = {0.0f, 0.0f, 0.0f, 0.5f};
+// The pause page's panel (tests look for it): 140, 51, 153.
+const qCColor kPauseColour = {0.55f, 0.2f, 0.6f, 1.0f};
+const qCColor kTabColour = {0.8f, 0.5f, 0.15f, 1.0f};
+const qCColor kTabOffColour = {0.35f, 0.25f, 0.2f, 1.0f};
+const qCColor kButtonColour = {0.3f, 0.15f, 0.35f, 1.0f};
+const qCColor kFocusColour = {0.9f, 0.8f, 0.3f, 1.0f};
+const qCColor kGaugeColour = {0.2f, 0.8f, 0.3f, 1.0f};
+
+qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
+{
+    return SampleLabel(name, kTexts, kTextFile, id, x, y, w, h, height);
+}
+
+qCUINavigableDesc* Tab(const char* name, const char* id, f32 x, const qCColor& colour)
+{
+    auto* tab = SampleElement<qCUINavigableDesc>(name, x, 0.0f, 0.24f, 1.0f);
+    tab->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, colour));
+    tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    tab->AddChild(Text("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f));
+    return tab;
+}
+
+qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
+{
+    auto* button = SampleElement<qCUINavigableDesc>(name, 0.0f, 0.02f + 0.12f * f32(row), 1.0f, 0.1f);
+    button->AddChild(SamplePanel("BG", 0.0f, 0.0f, 0.04f, 1.0f, kFocusColour));
+    button->AddChild(SamplePanel("Back", 0.05f, 0.0f, 0.95f, 1.0f, kButtonColour));
+    button->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.05f, 0.0f, 0.95f, 1.0f));
+    button->AddChild(Text("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f));
+    return button;
+}
+
+qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
+{
+    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.2f, 1.0f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f));
+    return prompt;
+}
+
+// The back and select prompts along the bottom.
+qC2dElementDesc* BottomBar()
+{
+    qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.9f, 0.5f, 0.08f);
+    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.1f));
+    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.55f));
+    return bottom;
+}
+
+void FillPausePage(qC2dElementDesc& page)
+{
+    page.AddChild(SamplePanel("PANEL", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    auto* buttons = SampleElement<qCUINavigableZoneDesc>("MENU_BUTTONS", 0.05f, 0.05f, 0.4f, 0.9f);
+    static const char* const kButtons[][2] = {
+        {"BT_RESUME", "PAUSE_Resume"},        {"BT_CHANGE_TIKLIN", "PAUSE_ChangeTiklin"},
+        {"BT_SKINS", "PAUSE_Skins"},          {"BT_2P", nullptr},
+        {"BT_DIFFICULTY", "PAUSE_Difficulty"}, {"BT_DIFFICULTY_BIS", "PAUSE_Difficulty"},
+        {"BT_SETTINGS", "PAUSE_Settings"},    {"BT_QUIT", "PAUSE_Quit"},
+    };
+    u32 row = 0;
+    for (const auto& b : kButtons)
+    {
+        qCUINavigableDesc* button = Button(b[0], b[1], row);
+        // The difficulty rows share a place: one of them is always hidden.
+        if (std::string(b[0]) != "BT_DIFFICULTY")
+            ++row;
+        if (!b[1])
+        {
+            button->AddChild(Text("LABEL_JOIN", "PAUSE_Join", 0.1f, 0.1f, 0.85f, 0.8f));
+            button->AddChild(Text("LABEL_QUIT", "PAUSE_Leave", 0.1f, 0.1f, 0.85f, 0.8f));
+        }
+        buttons->AddChild(button);
+    }
+    for (const char* name : {"NAV_ZONE_SUB_LAYOUT_RESUME", "NAV_ZONE_SUB_LAYOUT_OPTIONS", "NAV_ZONE_SUB_LAYOUT_QUIT"})
+        buttons->AddChild(SampleElement(name, 0.0f, 0.0f, 0.0f, 0.0f));
+    page.AddChild(buttons);
+
+    auto* info = SampleElement<qCUINavigableZoneDesc>("MENU_QUEST", 0.5f, 0.05f, 0.45f, 0.9f);
+    qC2dElementDesc* quest = SampleElement("SUB_LAYOUT_QUEST", 0.0f, 0.0f, 1.0f, 0.3f);
+    for (const char* name : {"BG", "BG_WRONG"})
+        quest->AddChild(SamplePanel(name, 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+    quest->AddChild(Text("QUEST_TITLE", nullptr, 0.05f, 0.05f, 0.9f, 0.25f));
+    quest->AddChild(Text("QUEST", nullptr, 0.05f, 0.35f, 0.9f, 0.25f));
+    quest->AddChild(Text("QUEST_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f));
+    quest->AddChild(Text("QUEST_WRONG_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f));
+    info->AddChild(quest);
+    qC2dElementDesc* collection = SampleElement("SUB_LAYOUT_COLLECTION", 0.0f, 0.32f, 1.0f, 0.2f);
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const std::string name = "HARD_CURRENCY_" + std::to_string(i);
+        qC2dElementDesc* currency = SampleElement(name.c_str(), 0.17f * f32(i), 0.0f, 0.15f, 1.0f);
+        currency->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
+        currency->AddChild(Text("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f));
+        collection->AddChild(currency);
+    }
+    qC2dElementDesc* soft = SampleElement("SOFT_CURRENCY", 0.85f, 0.0f, 0.15f, 1.0f);
+    soft->AddChild(Text("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f));
+    collection->AddChild(soft);
+    info->AddChild(collection);
+    qC2dElementDesc* care = SampleElement("SUB_LAYOUT_FOREST_CARE", 0.0f, 0.54f, 1.0f, 0.2f);
+    care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
+    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
+    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+    care->AddChild(gauge);
+    care->AddChild(SamplePanel("FX", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
+    info->AddChild(care);
+    qC2dElementDesc* chapter = SampleElement("SUB_LAYOUT_CHAPTER", 0.0f, 0.76f, 1.0f, 0.22f);
+    chapter->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 0.6f, 0.5f));
+    for (u32 i = 0; i < 5; ++i)
+        chapter->AddChild(SamplePanel(("ICON_" + std::to_string(i)).c_str(), 0.62f + 0.07f * f32(i), 0.0f, 0.06f, 0.5f,
+                                      kFocusColour));
+    qC2dElementDesc* hard = SampleElement("HARD_CURRENCY", 0.0f, 0.55f, 0.5f, 0.45f);
+    hard->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+    chapter->AddChild(hard);
+    info->AddChild(chapter);
+    page.AddChild(info);
+}
+
+void FillGamePause(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    qC2dElementDesc* classic = SampleElement("MENU_CLASSIC", 0.0f, 0.0f, 1.0f, 1.0f);
+    auto* navigation = SampleElement<qCUINavigableZoneDesc>("TOP_NAVIGATION_FRAME", 0.05f, 0.03f, 0.9f, 0.1f);
+    qC2dElementDesc* backgrounds = SampleElement("BACKGROUNDS", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* selected = SampleElement("CATEGORIES_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* unselected = SampleElement("CATEGORIES_FRAME_UNSELECT", 0.0f, 0.0f, 1.0f, 1.0f);
+    static const char* const kTabTexts[] = {"PAUSE_TabPause", "PAUSE_TabMap", "PAUSE_TabCollection", "PAUSE_TabVillage"};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const std::string index = std::to_string(i);
+        const f32 x = 0.25f * f32(i);
+        backgrounds->AddChild(SamplePanel(("CATEG_" + index + "_BG").c_str(), x, 0.9f, 0.24f, 0.1f, kFocusColour));
+        selected->AddChild(Tab(("CATEG_" + index + "_BUTTON").c_str(), kTabTexts[i], x, kTabColour));
+        unselected->AddChild(Tab(("CATEG_" + index + "_UNSELECT").c_str(), kTabTexts[i], x, kTabOffColour));
+    }
+    navigation->AddChild(backgrounds);
+    navigation->AddChild(selected);
+    navigation->AddChild(unselected);
+    classic->AddChild(navigation);
+    qC2dElementDesc* page = SampleElement("SUBMENU_PAUSE", 0.05f, 0.15f, 0.9f, 0.72f);
+    FillPausePage(*page);
+    classic->AddChild(page);
+    r.AddChild(classic);
+    qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
+    cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));
+    r.AddChild(cinematic);
+    r.AddChild(BottomBar());
+}
+void FillSaveMenu(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(Text("TITLE", "SAVE_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
+    auto* frame = SampleElement<qCUINavigableZoneDesc>("SAVE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        auto* slot = SampleElement<qCUINavigableDesc>(("SAVE_" + std::to_string(i) + "_FRAME").c_str(), 0.02f + 0.33f * f32(i),
+                                                      0.0f, 0.3f, 1.0f);
+        slot->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        slot->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
+        pictureFrame->AddChild(SamplePanel("PICTURE_SAVE", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+        pictureFrame->AddChild(SamplePanel("PICTURE_BG_UNSELECT", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        filled->AddChild(pictureFrame);
+        for (const char* name : {"TITLE_FRAME", "LOCATION", "COMPLETION"})
+        {
+            const f32 y = std::string(name) == "TITLE_FRAME" ? 0.38f : std::string(name) == "LOCATION" ? 0.5f : 0.62f;
+            qC2dElementDesc* part = SampleElement(name, 0.05f, y, 0.9f, 0.1f);
+            part->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+            filled->AddChild(part);
+        }
+        filled->AddChild(Text("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f));
+        filled->AddChild(Text("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f));
+        slot->AddChild(filled);
+        qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        qC2dElementDesc* emptyTitle = SampleElement("TITLE_FRAME", 0.05f, 0.38f, 0.9f, 0.1f);
+        emptyTitle->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        empty->AddChild(emptyTitle);
+        qC2dElementDesc* toMove = SampleElement("TO_MOVE", 0.05f, 0.55f, 0.9f, 0.1f);
+        toMove->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        empty->AddChild(toMove);
+        slot->AddChild(empty);
+        frame->AddChild(slot);
+    }
+    centre->AddChild(frame);
+    r.AddChild(centre);
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.45f, 1.0f, 0.1f);
+    for (const char* side : {"LEFT", "RIGHT"})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.96f, 0.0f, 0.04f, 1.0f);
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    r.AddChild(arrows);
+    r.AddChild(BottomBar());
+}
+
+void FillDifficultySelect(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(Text("TITLE", "DIFFICULTY_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    auto* zone = SampleElement<qCUINavigableZoneDesc>("DIFFICULTIES_FRAME", 0.25f, 0.2f, 0.5f, 0.6f);
+    static const char* const kTitles[] = {"Difficulty_Title1", "Difficulty_Title2", "Difficulty_Title3"};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        auto* entry = SampleElement<qCUINavigableDesc>(("DIFFICULTY_" + std::to_string(i) + "_FRAME").c_str(), 0.0f,
+                                                       0.33f * f32(i), 1.0f, 0.3f);
+        entry->AddChild(SamplePanel("BG_DESC", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        entry->AddChild(SamplePanel("BG_SELECTED", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
+        entry->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        entry->AddChild(Text("TITLE", kTitles[i], 0.05f, 0.1f, 0.9f, 0.8f));
+        zone->AddChild(entry);
+    }
+    r.AddChild(zone);
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.2f, 0.45f, 0.6f, 0.1f);
+    for (const char* side : {"LEFT", "RIGHT"})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.93f, 0.0f, 0.07f, 1.0f);
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    r.AddChild(arrows);
+    r.AddChild(BottomBar());
+}
+} // namespace
+
+bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen write)
+{
+    return write(root, "Menus\\GamePause.level.ot", "Menus_GamePause", &FillGamePause) &&
+           write(root, "Menus\\SaveMenu.level.ot", "Menus_SaveMenu", &FillSaveMenu) &&
+           write(root, "Menus\\DifficultySelectMenu.level.ot", "Menus_DifficultySelect", &FillDifficultySelect);
+}
