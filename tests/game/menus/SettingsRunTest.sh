@@ -35,9 +35,10 @@ picture() {
     hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
     logged_pictures | sed -n "${1}p"
 }
-# to_play: from the engagement screen into play on the sample level.
+# to_play: from New game on the title menu into play on the sample level, in slot 1 at the
+# preselected difficulty.
 to_play() {
-    press Return "Game state pushed: qCTkPlayGs"
+    new_game_in_slot_1 0
     wait_for "Sample player: landed"
     wait_game_time 1
 }
