@@ -30,6 +30,16 @@ press() {
     hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
     wait_game_time 0
 }
+# row_is <row>: the title menu's last selected row is that one.
+row_is() {
+    grep "Main menu: row .* selected" "$out" | tail -1 | grep -q -- "row $1 selected"
+}
+# select_row <key> <row>: taps the key until the title menu's selected row is that one. A held key
+# repeats in the menu, and a loaded machine's tap may last long enough to move two rows: the row
+# reached is what counts, not how many moves were logged.
+select_row() {
+    step_key_until "$1" 0 0.3 row_is "$2" || fail "$1 did not select $2"
+}
 # picture <n>: the n-th PrintScreen picture's path.
 picture() {
     hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
@@ -47,8 +57,7 @@ start_switches=""
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
-press Down "Main menu: row MAIN_BT_LOAD selected"
-press Down "Main menu: row MAIN_BT_SETTINGS selected"
+select_row Down MAIN_BT_SETTINGS
 press Return "Settings menu: opened (title menu), rows 11, 13, 10 and 8"
 wait_game_time 0.5
 english=$(picture 1)
@@ -74,13 +83,10 @@ wait_for "Settings: profile written to "
 wait_game_time 1
 press Return "Settings menu: closed"
 # The credits scroll by and give the title menu back.
-press Down "Main menu: row MAIN_BT_CREDIT selected"
+select_row Down MAIN_BT_CREDIT
 press Return "Credits: shown, 4 lines"
 wait_for "Credits: closed, the title menu's music starts again"
-# Taps, each checked, up to New game: a tap lost to the window's focus is tapped again.
-step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_SETTINGS selected" || fail "Up did not select Settings again"
-step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_LOAD selected" || fail "Up did not select Load again"
-step_key_until Up 0 0.3 logged 2 "Main menu: row MAIN_BT_NEW selected" || fail "Up did not select New game again"
+select_row Up MAIN_BT_NEW
 to_play
 # The sample level's tutorial controller shows its text in the first player's frame.
 wait_for "HUD: tutorial shown: Walk with W A S D"
