@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                  profile.m_fMouseSensitivity <= 1.0f);
     Q_FUZZ_CHECK(std::isfinite(profile.m_fVibrationStrength) && profile.m_fVibrationStrength >= 0.0f &&
                  profile.m_fVibrationStrength <= 1.0f);
+    for (f32 unit : {profile.m_fMusicVolume, profile.m_fVoiceVolume, profile.m_fSfxVolume, profile.m_fAudioLevel,
+                     profile.m_fGamma})
+        Q_FUZZ_CHECK(std::isfinite(unit) && unit >= 0.0f && unit <= 1.0f);
+    Q_FUZZ_CHECK(profile.m_uVoiceLanguage < qCTkSettingsProfile::kLanguageCount);
+    Q_FUZZ_CHECK(profile.m_iGraphicQuality >= 0 && profile.m_iGraphicQuality < 13 && profile.m_iAudioDriver >= -1);
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
         Q_FUZZ_CHECK(profile.m_auKeys[i] <= qSInputKeyCode::NoKey && profile.m_auSecondaryKeys[i] <= qSInputKeyCode::NoKey);
     qCTVector<u8> written;
@@ -32,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCTkSettingsProfile again;
     Q_FUZZ_CHECK(LoadObjectFromBinaryBuffer(&again, written));
     Q_FUZZ_CHECK(again.m_uTextLanguage == profile.m_uTextLanguage && again.m_bInvertY == profile.m_bInvertY &&
+                 again.m_sDisplayName == profile.m_sDisplayName && again.m_iAudioDriver == profile.m_iAudioDriver &&
                  std::memcmp(again.m_auKeys, profile.m_auKeys, sizeof(profile.m_auKeys)) == 0);
     return 0;
 }

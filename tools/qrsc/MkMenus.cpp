@@ -14,6 +14,8 @@
 #include <functional>
 
 int MakeMenus(int argc, char** argv);
+bool WriteSettingsMenuScreens(const std::filesystem::path& root);
+bool WriteCreditsScreens(const std::filesystem::path& root);
 
 namespace
 {
@@ -179,6 +181,12 @@ void FillSystemMessage(qC2dElementDesc& r)
 }
 } // namespace
 
+bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const char* key,
+                     const std::function<void(qC2dElementDesc&)>& fill)
+{
+    return WriteScreen(root, file, key, fill);
+}
+
 int MakeMenus(int argc, char** argv)
 {
     if (argc < 3 || argv[2][0] == '-')
@@ -194,6 +202,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
+                   WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
                ? 0

@@ -243,6 +243,16 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     qCTkLevelSettingsItemDesc& first = root->GetLevel(0);
     first.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
     first.m_bCanBeLoaded = true;
+    // The credits: a big title, a title and two names from the menus' texts.
+    static const char* const kCredits[][2] = {
+        {"BigTitle", "MAIN_Title"}, {"Title", "CREDITS_Team"}, {"Name", "CREDITS_Name1"}, {"Name", "CREDITS_Name2"}};
+    for (const auto& line : kCredits)
+    {
+        auto* credit = new qCGameCreditsLine();
+        credit->m_sKind = qCTString<>(line[0]);
+        credit->m_oText.Set("Texts"_qs, "Menus.csv"_qs, qCTStringRef<>(line[1]));
+        root->m_oCredits.m_vpLines.Append(credit);
+    }
     level.AddGameObject(root);
 
     auto* inGame = new qCTkInGameSettingsGo();

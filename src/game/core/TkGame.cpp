@@ -468,6 +468,7 @@ void qCTkGame::ReadRenderSettings()
     if (language == qCTkSettingsProfile::kNoLanguage)
         language = ResolveSlotLanguage("GAM"_qs);
     SetSlotLanguage("GAM"_qs, language);
+    qLogInfo("Game: the \"GAM\" slot in %s from the settings profile", qCTString<>(GetLanguageCode(language)).CStr());
     profile.Apply(*this);
 }
 

@@ -113,8 +113,10 @@ public:
     static const char* GetMovementActionName(u32 index) { return qSTkInputActions::GetMovementName(index); }
     static u32 GetMovementPadButton(u32 index) { return qSTkInputActions::GetMovementPadButton(index); }
 
+    // The pad request of a second player: the join waits for a second pad, the quit ends it.
     void Player2Join();
     void Player2Quit();
+    u32 GetOpenPadCount() const { return m_pPads ? m_pPads->GetOpenCount() : 0; }
     bool IsPlayer2Joined() const { return m_bPlayer2Joined; }
     void RefreshGameplayInputs();
     void DisableAllInputsExceptCamera(bool on);

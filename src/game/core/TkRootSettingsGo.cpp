@@ -114,7 +114,9 @@ void qCTkRootSettingsGo::OnEnterScene()
     qIImmaterialGo::OnEnterScene();
     m_oCredits.LoadResources();
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
-        level.AcquireResources();
+        level.LoadResources();
+    for (qCTkUpgradeItemDesc& upgrade : m_aUpgrades)
+        upgrade.LoadResources();
     if (qCTkGameScene* scene = GameSceneOf(*this))
         scene->SetRootSettings(this);
     for (qCLocalSentence& line : m_aShopLines)
@@ -135,7 +137,9 @@ void qCTkRootSettingsGo::OnExitScene()
         scene->SetRootSettings(nullptr);
     m_oCredits.UnloadResources();
     for (qCTkLevelSettingsItemDesc& level : m_aLevels)
-        level.ReleaseResources();
+        level.UnloadResources();
+    for (qCTkUpgradeItemDesc& upgrade : m_aUpgrades)
+        upgrade.UnloadResources();
     for (qCLocalSentence& line : m_aShopLines)
         line.ReleaseResource();
     for (qCLocalSentence& text : m_aTexts)

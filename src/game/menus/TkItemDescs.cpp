@@ -1,7 +1,14 @@
 #include "game/menus/TkItemDescs.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "resources/Library.h"
 #include "meta/MetaClass.h"
+
+void LoadPicture(const qCResourceRef& ref, qCTexturePtr& slot)
+{
+    if (!ref.IsEmpty() && !slot)
+        GetTextureLibrary().GetResource(ref, nullptr, slot);
+}
 
 namespace
 {
@@ -39,16 +46,26 @@ bool qCTkLevelSettingsItemDesc::Serialize(qISerializer& s)
     return true;
 }
 
-void qCTkLevelSettingsItemDesc::AcquireResources()
+void qCTkLevelSettingsItemDesc::LoadResources()
 {
+    m_oLevelSpawner.Get(GoPtrReason_Other);
     m_lsLevelName.AcquireResource();
+    LoadPicture(m_rPicture, m_pPicture);
+    LoadPicture(m_PictureLoading, m_pPictureLoading);
+    LoadPicture(m_PictureMenus, m_pPictureMenus);
     m_lsZoneName.AcquireResource();
+    LoadPicture(m_rHardCurrencyPicture, m_pHardCurrencyPicture);
 }
 
-void qCTkLevelSettingsItemDesc::ReleaseResources()
+void qCTkLevelSettingsItemDesc::UnloadResources()
 {
+    m_oLevelSpawner.Unresolve();
     m_lsLevelName.ReleaseResource();
+    m_pPicture.Release();
+    m_pPictureLoading.Release();
+    m_pPictureMenus.Release();
     m_lsZoneName.ReleaseResource();
+    m_pHardCurrencyPicture.Release();
 }
 
 bool qCTkLoadingLevelItemDesc::Serialize(qISerializer& s)

@@ -8,8 +8,12 @@
 #include "kernel/containers/Vector.h"
 #include "meta/GoPtr.h"
 #include "meta/Serializable.h"
+#include "render/Texture.h"
 #include "resources/LocalSentence.h"
 #include "resources/ResourceRef.h"
+
+// The texture of ref into an empty slot (nothing for an empty reference).
+void LoadPicture(const qCResourceRef& ref, qCTexturePtr& slot);
 
 class qCTkLevelSettingsItemDesc : public qISerializable
 {
@@ -30,8 +34,11 @@ public:
     bool Serialize(qISerializer& s) override;
     // No label: the string is left unchanged.
     void GetClassLabel(qCTString<qChar>& out) const override { (void)out; }
-    void AcquireResources();
-    void ReleaseResources();
+    // While the root settings are in the scene: the spawner pointer resolved, the level name, the
+    // fast-travel, loading and menu pictures, the zone name, then the currency picture; an empty
+    // reference leaves its slot empty. Unloading goes the same order and empties every slot.
+    void LoadResources();
+    void UnloadResources();
 
     qCTGoPtr<qCGameObject> m_oLevelSpawner;
     qCLocalSentence m_lsLevelName;
@@ -47,6 +54,11 @@ public:
     i32 m_iCorruptionBatchMax = 0;
     bool m_bCanBeLoaded = false;
     qCTVector<qCResourceRef> m_vLevelToPreload;
+    // The loaded pictures of the four references above, in their order.
+    qCTexturePtr m_pPicture;
+    qCTexturePtr m_pPictureLoading;
+    qCTexturePtr m_pPictureMenus;
+    qCTexturePtr m_pHardCurrencyPicture;
 };
 
 class qCTkLoadingLevelItemDesc : public qISerializable

@@ -2,7 +2,9 @@
 
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
+#include "game/menus/TkGameCreditsGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkSettingsMenuGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/InputKeys.h"
@@ -265,6 +267,21 @@ void qCTkMainMenuGs::Activate(u32 row)
             }
         qLogInfo("Main menu: play is not built yet");
         break;
+    case Row_Credits:
+    {
+        auto* credits = new qCTkGameCreditsGs();
+        credits->SetupFromMenu(m_pTkScene);
+        SetPendingChild(credits);
+        break;
+    }
+    case Row_Settings:
+    {
+        auto* settings = new qCTkSettingsMenuGs();
+        settings->SetScene(m_pTkScene);
+        settings->m_bFullOptions = true;
+        SetPendingChild(settings);
+        break;
+    }
     default:
         qLogInfo("Main menu: %s is not built yet", GetRowName(row));
         break;

@@ -2,6 +2,8 @@
 
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "game_framework/SavesManager.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
 
 const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
@@ -43,7 +45,41 @@ qCTkSavesSceneContext::qCTkSavesSceneContext() : m_pProfile(new qCTkSettingsProf
 
 qCTkSavesSceneContext::~qCTkSavesSceneContext()
 {
+    if (m_pSettingsBuffer)
+    {
+        // A save not collected yet still lists the buffer.
+        if (!GetSavesManager().IsIdle())
+            GetSavesManager().EndWrite();
+        delete m_pSettingsBuffer;
+    }
     delete m_pProfile;
+}
+
+bool qCTkSavesSceneContext::SaveSettingsProfile()
+{
+    qISavesManager& saves = GetSavesManager();
+    if (!m_pSettingsBuffer)
+    {
+        m_pSettingsBuffer = new qSSaveBuffer();
+        m_pSettingsBuffer->m_oOnSaved.ConnectMember<&qCTkSavesSceneContext::OnSettingsSaved>(this);
+    }
+    if (!saves.IsIdle())
+    {
+        qLogWarn("Settings: the saves manager is busy; the profile is not written");
+        return false;
+    }
+    m_pSettingsBuffer->Setup(m_pProfile, "Settings"_qs);
+    ++m_uSettingsSaves;
+    saves.SaveItem(m_pSettingsBuffer, 0.0f);
+    return saves.GetWriteState() != SaveState_Failed;
+}
+
+void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
+{
+    if (ok)
+        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetPath(false).CStr());
+    else
+        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetPath(false).CStr());
 }
 
 bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)

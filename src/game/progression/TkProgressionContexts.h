@@ -13,6 +13,7 @@
 
 class qCTkCutsceneSceneContext;
 class qCTkSettingsProfile;
+struct qSSaveBuffer;
 
 class qCTkQuestSceneContext : public qIGameSceneContext
 {
@@ -291,11 +292,19 @@ public:
     bool Save(u32 mode, bool notify, i32 slot);
     u32 GetSaveCount() const { return m_uSaveCalls; }
     qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
+    // Queues the profile's save to "Settings.ob" in the saves folder (durable write, backup copy);
+    // false when the saves manager refused it at once.
+    bool SaveSettingsProfile();
+    u32 GetSettingsSaveCount() const { return m_uSettingsSaves; }
     qCTkAchievementProgression& GetAchievementProgression() { return m_oAchievements; }
 
 private:
+    void OnSettingsSaved(bool ok);
+
     qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
+    qSSaveBuffer* m_pSettingsBuffer = nullptr;
+    u32 m_uSettingsSaves = 0;
     u32 m_uCurrentSlot = 0;
     u32 m_uSaveCalls = 0;
     bool m_bLoaded = false;

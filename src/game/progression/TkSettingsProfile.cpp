@@ -1,10 +1,13 @@
 #include "game/progression/TkSettingsProfile.h"
 
+#include "app/PerformanceProfile.h"
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/files/File.h"
 #include "kernel/serialize/Serializer.h"
-#include "serialisation/ObjectBinary.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -12,9 +15,22 @@
 
 namespace
 {
+// The thirteen performance profiles (the first four are offered to the player).
+constexpr u32 kProfileCount = 13;
+
 bool Unit(f32 value)
 {
     return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
+}
+
+bool Language(u32 value)
+{
+    return value < qCTkSettingsProfile::kLanguageCount;
+}
+
+bool Any(bool)
+{
+    return true;
 }
 
 // Reads into a temporary and takes it only when accepted.
@@ -27,6 +43,8 @@ bool Member(qISerializer& s, T& member, Accept accept)
         ok = s.SerializeBool(value, nullptr);
     else if constexpr (std::is_same_v<T, f32>)
         ok = s.SerializeFloat(value, nullptr);
+    else if constexpr (std::is_same_v<T, i32>)
+        ok = s.SerializeInt(value, nullptr);
     else
         ok = s.SerializeUInt(value, nullptr);
     if (!ok || (!s.IsSaving() && !accept(value)))
@@ -35,46 +53,226 @@ bool Member(qISerializer& s, T& member, Accept accept)
     return true;
 }
 
-bool Any(bool)
+// A table of 49 keys as a fixed array, taken only when every stored key is a key code.
+bool Keys(qISerializer& s, u32 (&keys)[qSTkInputActions::kCount])
 {
+    u32 read[qSTkInputActions::kCount];
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        read[i] = keys[i];
+    if (!SerializeArray(s, read))
+        return false;
+    if (s.IsSaving())
+        return true;
+    for (u32 key : read)
+        if (key > qSInputKeyCode::NoKey)
+            return false;
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        keys[i] = read[i];
     return true;
 }
 
 void FillSettingsProfile(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkSettingsProfile::kVersionMajor, qCTkSettingsProfile::kVersionMinor);
+    auto* m = static_cast<qCMetaClass*>(meta);
+    m->SetVersion(qCTkSettingsProfile::kVersionMajor, qCTkSettingsProfile::kVersionMinor);
+    m->SetLabel("Tiklins Settings Profile"_qs);
 }
 } // namespace
 
 qCTkSettingsProfile::qCTkSettingsProfile()
 {
-    ResetKeys();
+    SetDefaults();
 }
 
-void qCTkSettingsProfile::ResetKeys()
+// A copy takes the values, not the listeners: those watch the original.
+qCTkSettingsProfile::qCTkSettingsProfile(const qCTkSettingsProfile& other) : qISerializable(other)
 {
+    CopyValues(other);
+}
+
+qCTkSettingsProfile& qCTkSettingsProfile::operator=(const qCTkSettingsProfile& other)
+{
+    if (this != &other)
+        CopyValues(other);
+    return *this;
+}
+
+void qCTkSettingsProfile::CopyValues(const qCTkSettingsProfile& o)
+{
+    m_uTextLanguage = o.m_uTextLanguage;
+    m_uVoiceLanguage = o.m_uVoiceLanguage;
+    m_bQuestHints = o.m_bQuestHints;
+    m_fVibrationStrength = o.m_fVibrationStrength;
+    m_bAutoAim = o.m_bAutoAim;
+    m_fMouseSensitivity = o.m_fMouseSensitivity;
+    m_bInvertX = o.m_bInvertX;
+    m_bInvertY = o.m_bInvertY;
+    m_bAutoAlignHorizontal = o.m_bAutoAlignHorizontal;
+    m_bAutoAlignVertical = o.m_bAutoAlignVertical;
+    m_bAutoLock = o.m_bAutoLock;
+    m_bDepthOfField = o.m_bDepthOfField;
+    m_fAudioLevel = o.m_fAudioLevel;
+    m_fMusicVolume = o.m_fMusicVolume;
+    m_fVoiceVolume = o.m_fVoiceVolume;
+    m_fSfxVolume = o.m_fSfxVolume;
+    m_bAudioSwitch = o.m_bAudioSwitch;
+    m_sDisplayName = o.m_sDisplayName;
+    m_aiResolution[0] = o.m_aiResolution[0];
+    m_aiResolution[1] = o.m_aiResolution[1];
+    m_iGraphicQuality = o.m_iGraphicQuality;
+    m_fGamma = o.m_fGamma;
+    m_bWindowed = o.m_bWindowed;
+    m_bVSync = o.m_bVSync;
+    m_bBloom = o.m_bBloom;
+    m_bSsao = o.m_bSsao;
+    m_bIndirectLighting = o.m_bIndirectLighting;
+    m_iAudioDriver = o.m_iAudioDriver;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+    {
+        m_auKeys[i] = o.m_auKeys[i];
+        m_auSecondaryKeys[i] = o.m_auSecondaryKeys[i];
+    }
+    m_bVibration = o.m_bVibration;
+}
+
+void qCTkSettingsProfile::SetDefaults()
+{
+    ResetAudio();
+    m_uTextLanguage = kNoLanguage;
+    m_uVoiceLanguage = kNoLanguage;
+    ResetAllBindings();
+    ResetDisplay();
+    ResetGameplay();
+}
+
+void qCTkSettingsProfile::ResetGameplay()
+{
+    m_bQuestHints = true;
+    m_fVibrationStrength = 1.0f;
+    m_bAutoAim = true;
+    m_fMouseSensitivity = 0.5f;
+    m_bInvertX = false;
+    m_bInvertY = false;
+    m_bAutoAlignHorizontal = true;
+    m_bAutoAlignVertical = true;
+    m_bAutoLock = true;
+}
+
+void qCTkSettingsProfile::ResetAudio()
+{
+    m_fAudioLevel = 0.8f;
+    m_fMusicVolume = 0.8f;
+    m_fVoiceVolume = 1.0f;
+    m_fSfxVolume = 1.0f;
+    m_bAudioSwitch = true;
+    m_iAudioDriver = -1;
+}
+
+void qCTkSettingsProfile::ResetDisplay()
+{
+    m_bWindowed = false;
+    m_sDisplayName.Clear();
+    m_aiResolution[0] = m_aiResolution[1] = 0;
+    m_bVSync = m_bBloom = m_bSsao = m_bIndirectLighting = true;
+    m_iGraphicQuality = i32(kDefaultGraphicQuality);
+    m_fGamma = 0.5f;
+    m_bDepthOfField = true;
+}
+
+void qCTkSettingsProfile::ResetBindings(u32 first, u32 last)
+{
+    for (u32 i = first; i <= last && i < qSTkInputActions::kCount; ++i)
     {
         m_auKeys[i] = qSTkInputActions::GetDefaultKey(i);
         m_auSecondaryKeys[i] = qSTkInputActions::GetDefaultSecondaryKey(i);
     }
 }
 
+void qCTkSettingsProfile::ResetPlayer1Keys()
+{
+    ResetBindings(0, 11);
+    NotifyBindings(kAllActions);
+}
+
+void qCTkSettingsProfile::ResetPlayer2Keys()
+{
+    // Action 12 (the join) is shared and stays.
+    ResetBindings(13, 21);
+    NotifyBindings(kAllActions);
+}
+
+void qCTkSettingsProfile::ResetAllBindings()
+{
+    ResetPlayer1Keys();
+    ResetPlayer2Keys();
+    ResetBindings(0, qSTkInputActions::kCount - 1);
+    m_bVibration = true;
+    NotifyBindings(kAllActions);
+}
+
+void qCTkSettingsProfile::SetPrimaryBinding(u32 action, u32 key)
+{
+    if (action >= qSTkInputActions::kCount || key > qSInputKeyCode::NoKey)
+        return;
+    m_auKeys[action] = key;
+    NotifyBindings(action);
+}
+
+void qCTkSettingsProfile::SetSecondaryBinding(u32 action, u32 key)
+{
+    if (action >= qSTkInputActions::kCount || key > qSInputKeyCode::NoKey)
+        return;
+    m_auSecondaryKeys[action] = key;
+    NotifyBindings(action);
+}
+
 bool qCTkSettingsProfile::Serialize(qISerializer& s)
 {
-    auto language = [](u32 v) { return v < kLanguageCount; };
-    auto key = [](u32 v) { return v <= qSInputKeyCode::NoKey; };
-    if (!Member(s, m_uTextLanguage, language) || !Member(s, m_bSubtitles, Any) || !Member(s, m_bAutoAim, Any) ||
-        !Member(s, m_fMouseSensitivity, Unit) || !Member(s, m_bInvertX, Any) || !Member(s, m_bInvertY, Any) ||
-        !Member(s, m_bAutoAlignHorizontal, Any) || !Member(s, m_bAutoAlignVertical, Any) ||
-        !Member(s, m_bAutoLock, Any) || !Member(s, m_bVibration, Any) || !Member(s, m_fVibrationStrength, Unit))
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    auto resolution = [](i32 v) { return v >= 0 && v <= 65535; };
+    auto quality = [](i32 v) { return v >= 0 && v < i32(kProfileCount); };
+    auto driver = [](i32 v) { return v >= -1; };
+    if (!Member(s, m_bWindowed, Any) || !s.SerializeString(m_sDisplayName, nullptr) ||
+        !Member(s, m_aiResolution[0], resolution) || !Member(s, m_aiResolution[1], resolution) ||
+        !Member(s, m_bVSync, Any) || !Member(s, m_iGraphicQuality, quality) || !Member(s, m_fAudioLevel, Unit) ||
+        !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
+        !Member(s, m_bAudioSwitch, Any))
         return false;
-    for (u32& k : m_auKeys)
-        if (!Member(s, k, key))
+    if (minor >= 1 && !Keys(s, m_auKeys))
+        return false;
+    if (minor >= 2 && !Member(s, m_bVibration, Any))
+        return false;
+    if (minor >= 3 && !Member(s, m_fGamma, Unit))
+        return false;
+    if (minor >= 4 && (!Member(s, m_bBloom, Any) || !Member(s, m_bSsao, Any) || !Member(s, m_bIndirectLighting, Any) ||
+                       !Member(s, m_bDepthOfField, Any)))
+        return false;
+    if (minor >= 5 && !Member(s, m_uTextLanguage, Language))
+        return false;
+    if (minor >= 6 && !Member(s, m_iAudioDriver, driver))
+        return false;
+    if (minor >= 7)
+    {
+        // A retired string: written empty, read and dropped.
+        qCTString<> retired;
+        if (!s.SerializeString(retired, nullptr))
             return false;
-    for (u32& k : m_auSecondaryKeys)
-        if (!Member(s, k, key))
-            return false;
+    }
+    if (minor >= 8 && !Member(s, m_uVoiceLanguage, Language))
+        return false;
+    if (minor >= 9 &&
+        (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Unit) || !Member(s, m_bAutoAim, Any) ||
+         !Member(s, m_fMouseSensitivity, Unit) || !Member(s, m_bInvertX, Any) || !Member(s, m_bInvertY, Any) ||
+         !Member(s, m_bAutoAlignHorizontal, Any) || !Member(s, m_bAutoAlignVertical, Any) ||
+         !Member(s, m_bAutoLock, Any)))
+        return false;
+    if (minor >= 10 && !Keys(s, m_auSecondaryKeys))
+        return false;
+    u32 bindingCount = qSTkInputActions::kCount;
+    if (minor >= 11 && !s.SerializeUInt(bindingCount, nullptr))
+        return false;
+    if (!s.IsSaving() && (minor <= 10 || bindingCount != qSTkInputActions::kCount))
+        ResetAllBindings();
     return true;
 }
 
@@ -88,29 +286,27 @@ qCTString<qChar> qCTkSettingsProfile::GetFilePath(const char* gameName)
 
 bool qCTkSettingsProfile::LoadFromFile(const qCTStringRef<qChar>& path)
 {
-    qCTVector<u8> bytes;
-    if (!FileExists(path) || !ReadBinaryFile(path, bytes) || bytes.IsEmpty())
-        return false;
-    qCTkSettingsProfile loaded;
-    if (!LoadObjectFromBinaryBuffer(&loaded, bytes))
-        return false;
-    m_uTextLanguage = loaded.m_uTextLanguage;
-    m_bSubtitles = loaded.m_bSubtitles;
-    m_bAutoAim = loaded.m_bAutoAim;
-    m_fMouseSensitivity = loaded.m_fMouseSensitivity;
-    m_bInvertX = loaded.m_bInvertX;
-    m_bInvertY = loaded.m_bInvertY;
-    m_bAutoAlignHorizontal = loaded.m_bAutoAlignHorizontal;
-    m_bAutoAlignVertical = loaded.m_bAutoAlignVertical;
-    m_bAutoLock = loaded.m_bAutoLock;
-    m_bVibration = loaded.m_bVibration;
-    m_fVibrationStrength = loaded.m_fVibrationStrength;
-    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+    qCTString<qChar> backup(path);
+    if (backup.EndsWith(".ob"_qs))
+        backup.TruncateBy(3);
+    backup.Append(".BACKUP.ob"_qs);
+    for (const qCTString<qChar>& file : {qCTString<qChar>(path), backup})
     {
-        m_auKeys[i] = loaded.m_auKeys[i];
-        m_auSecondaryKeys[i] = loaded.m_auSecondaryKeys[i];
+        qCTVector<u8> bytes;
+        if (!FileExists(file))
+            continue;
+        qCTkSettingsProfile loaded;
+        if (ReadBinaryFile(file, bytes) && !bytes.IsEmpty() &&
+            LoadSaveImageSafely(&loaded, bytes.GetData(), bytes.GetCount(), nullptr, nullptr, nullptr, file.CStr()) ==
+                SaveResult_Ok)
+        {
+            CopyValues(loaded);
+            NotifyBindings(kAllActions);
+            return true;
+        }
+        qLogWarn("%s: the settings profile cannot be read; the defaults stay", file.CStr());
     }
-    return true;
+    return false;
 }
 
 void qCTkSettingsProfile::Apply(qCTkGame& game) const
@@ -122,6 +318,40 @@ void qCTkSettingsProfile::Apply(qCTkGame& game) const
     game.m_bAutoAlignHorizontal = m_bAutoAlignHorizontal;
     game.m_bAutoAlignVertical = m_bAutoAlignVertical;
     game.m_bAutoLock = m_bAutoLock;
+}
+
+void qCTkSettingsProfile::ApplyTextLanguage() const
+{
+    const u32 language = m_uTextLanguage == kNoLanguage ? ResolveSlotLanguage("GAM"_qs) : m_uTextLanguage;
+    if (SetSlotLanguage("GAM"_qs, language))
+        qLogInfo("Settings: the \"GAM\" slot switched to %s", qCTString<>(GetLanguageCode(language)).CStr());
+}
+
+void qCTkSettingsProfile::ApplyVolumes() const
+{
+    qCFModModule* audio = qCFModModule::GetInstance();
+    if (!audio || !audio->HasStudio())
+        return;
+    audio->SetVcaVolume("vca:/SFX"_qs, m_fSfxVolume);
+    audio->SetVcaVolume("vca:/MUSIQUE"_qs, m_fMusicVolume);
+    audio->SetVcaVolume("vca:/VOIX"_qs, m_fVoiceVolume);
+}
+
+void qCTkSettingsProfile::ApplyAudioDriver() const
+{
+    qCFModModule* audio = qCFModModule::GetInstance();
+    if (!audio)
+        return;
+    const u32 count = audio->GetDriverCount();
+    const i32 index = m_iAudioDriver < 0 ? 0 : m_iAudioDriver;
+    if (count > 0 && u32(index) < count)
+        audio->SetDriver(index);
+}
+
+void qCTkSettingsProfile::ApplyDisplay() const
+{
+    if (m_iGraphicQuality >= 0 && u32(m_iGraphicQuality) < kProfileCount)
+        SetPerformanceProfile(u32(m_iGraphicQuality));
 }
 
 Q_META_CLASS_REGISTER(qCTkSettingsProfile, qISerializable, MetaClassOption_None, &FillSettingsProfile)

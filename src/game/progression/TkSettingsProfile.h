@@ -1,11 +1,14 @@
-// The player's settings profile, read at start-up from the player's data folder ("Tiklins\Settings.ob"):
-// the text language, the subtitle switch that follows it, the camera and aiming options the game
-// object takes over, the vibration switch and strength, and the keyboard key and secondary key of
-// each of the 49 input actions. This is the least form the game core needs until the menus that
-// edit it come; bad values in a file are refused member by member, never taken over.
+// The player's settings profile, kept in the player's data folder as "Tiklins\Settings.ob" (a save
+// image written through the saves manager, with its backup copy): the two languages, the gameplay
+// and camera options, vibration, the audio volumes and output driver, the display and render
+// switches, and the keyboard key and secondary key of each of the 49 input actions. The settings
+// menu edits the members in place and calls the apply operations; bad values in a file are refused
+// member by member, never taken over.
 #pragma once
 
 #include "game/core/TkInputActions.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/text/String.h"
 #include "meta/Serializable.h"
 
 class qCTkGame;
@@ -16,31 +19,67 @@ class qCTkSettingsProfile : public qISerializable
 
 public:
     static constexpr u16 kVersionMajor = 1;
-    static constexpr u16 kVersionMinor = 0;
+    static constexpr u16 kVersionMinor = 11;
     static constexpr u32 kNoLanguage = 33;
     static constexpr u32 kLanguageCount = 34;
+    static constexpr u32 kAllActions = qSTkInputActions::kCount;
+    static constexpr u32 kDefaultGraphicQuality = 2;
+    // Called with an action index, or kAllActions for every action.
+    using BindingListeners = qCDelegateList<void(u32)>;
 
-    // The defaults, keys from the action table.
+    // The defaults (SetDefaults).
     qCTkSettingsProfile();
+    qCTkSettingsProfile(const qCTkSettingsProfile& other);
+    qCTkSettingsProfile& operator=(const qCTkSettingsProfile& other);
 
-    // Every key back to the action table's default and secondary key.
-    void ResetKeys();
-    // Language, subtitles, the seven options, vibration switch and strength, then the 49 keys and
-    // the 49 secondary keys. Reading stops at the first member that fails or is out of range
-    // (language above 33, a strength or sensitivity outside [0, 1] or not a number, a key code
-    // above 263); that member and those after it keep their values.
+    // Audio defaults, both languages automatic, every binding, display defaults, gameplay defaults.
+    void SetDefaults();
+    // Quest hints, vibration strength, auto aim, sensitivity, the inversions, auto aligns, auto lock.
+    void ResetGameplay();
+    // The unseen audio level 0.8, music 0.8, voice 1.0, SFX 1.0, the unseen switch, driver -1.
+    void ResetAudio();
+    // Windowed off, default screen and resolution, the four render switches on, quality 2, gamma
+    // 0.5, depth of field on.
+    void ResetDisplay();
+    // Both binding pages, then every action of both tables, vibration on; listeners hear 49.
+    void ResetAllBindings();
+    // Actions 0 to 11 (player 1) / 13 to 21 (player 2) of both tables; listeners hear 49.
+    void ResetPlayer1Keys();
+    void ResetPlayer2Keys();
+    void ResetKeys() { ResetAllBindings(); }
+    void SetPrimaryBinding(u32 action, u32 key);
+    void SetSecondaryBinding(u32 action, u32 key);
+    void NotifyBindings(u32 action) { m_vListeners.Invoke(action); }
+
+    // Reading stops at the first member that fails or is out of range (a language above 33, a
+    // unit value outside [0, 1] or not a number, a key code above 263, a quality above 12); that
+    // member and those after it keep their values. Members a file's minor version lacks keep
+    // theirs; an older file (or a binding count other than 49) resets every binding.
     bool Serialize(qISerializer& s) override;
     // The profile's file: the player's data folder, the game's folder, "Settings.ob".
     static qCTString<qChar> GetFilePath(const char* gameName);
-    // Reads the file into a fresh profile and takes it over only when it loads whole; a missing
-    // or broken file leaves this profile as it was (false).
+    // Reads the file (its backup copy when the file is refused) into a fresh profile and takes it
+    // over only when it loads whole; a missing or broken file leaves this profile as it was (false;
+    // a broken one with a warning naming it).
     bool LoadFromFile(const qCTStringRef<qChar>& path);
     // Copies auto-aim, mouse sensitivity, invert X, invert Y, auto-align horizontal, auto-align
     // vertical and auto-lock, in that order, into the game.
     void Apply(qCTkGame& game) const;
+    void ApplyGameOptions(qCTkGame& game) const { Apply(game); }
+    // The text language into the game's "GAM" slot (33: the slot's default language).
+    void ApplyTextLanguage() const;
+    // The VCAs "vca:/SFX", "vca:/MUSIQUE" and "vca:/VOIX" of the audio module when it runs.
+    void ApplyVolumes() const;
+    // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.
+    void ApplyAudioDriver() const;
+    // The graphic quality as the performance profile.
+    void ApplyDisplay() const;
 
+    BindingListeners m_vListeners;
     u32 m_uTextLanguage = kNoLanguage;
-    bool m_bSubtitles = true;
+    u32 m_uVoiceLanguage = kNoLanguage;
+    bool m_bQuestHints = true;
+    f32 m_fVibrationStrength = 1.0f;
     bool m_bAutoAim = true;
     f32 m_fMouseSensitivity = 0.5f;
     bool m_bInvertX = false;
@@ -48,8 +87,28 @@ public:
     bool m_bAutoAlignHorizontal = true;
     bool m_bAutoAlignVertical = true;
     bool m_bAutoLock = true;
-    bool m_bVibration = true;
-    f32 m_fVibrationStrength = 1.0f;
+    bool m_bDepthOfField = true;
+    f32 m_fAudioLevel = 0.8f;
+    f32 m_fMusicVolume = 0.8f;
+    f32 m_fVoiceVolume = 1.0f;
+    f32 m_fSfxVolume = 1.0f;
+    bool m_bAudioSwitch = true;
+    qCTString<> m_sDisplayName;
+    // Width then height (0, 0: the monitor's current mode); signed for the resolution row.
+    i32 m_aiResolution[2] = {0, 0};
+    i32 m_iGraphicQuality = i32(kDefaultGraphicQuality);
+    f32 m_fGamma = 0.5f;
+    bool m_bWindowed = false;
+    bool m_bVSync = true;
+    bool m_bBloom = true;
+    bool m_bSsao = true;
+    bool m_bIndirectLighting = true;
+    i32 m_iAudioDriver = -1;
     u32 m_auKeys[qSTkInputActions::kCount];
     u32 m_auSecondaryKeys[qSTkInputActions::kCount];
+    bool m_bVibration = true;
+
+private:
+    void CopyValues(const qCTkSettingsProfile& other);
+    void ResetBindings(u32 first, u32 last);
 };

@@ -115,6 +115,24 @@ void qCTkNotificationItemDesc::UnloadResources()
     m_pPicture.Release();
 }
 
+void qCTkUpgradeItemDesc::LoadResources()
+{
+    m_lsUpgradeTextA.AcquireResource();
+    m_lsUpgradeTextB.AcquireResource();
+    m_lsUpgradeTextC.AcquireResource();
+    ResolvePicture(m_rUpgradePictureA, m_pUpgradePictureA);
+    ResolvePicture(m_rUpgradePictureB, m_pUpgradePictureB);
+}
+
+void qCTkUpgradeItemDesc::UnloadResources()
+{
+    m_lsUpgradeTextA.ReleaseResource();
+    m_lsUpgradeTextB.ReleaseResource();
+    m_lsUpgradeTextC.ReleaseResource();
+    m_pUpgradePictureA.Release();
+    m_pUpgradePictureB.Release();
+}
+
 // ------------------------------------------------------------------------------------ HUD settings
 
 qCTkHudSettingsGo::~qCTkHudSettingsGo()

@@ -149,6 +149,10 @@ public:
 
     // Three sentences, two pictures, values A-C, flags A-B, values D-E, flag C, value F.
     bool Serialize(qISerializer& s) override;
+    // The three sentences, then the acquired and the not-acquired pictures; unloading the same
+    // order, every slot emptied.
+    void LoadResources();
+    void UnloadResources();
 
     qCLocalSentence m_lsUpgradeTextA;
     qCLocalSentence m_lsUpgradeTextB;
@@ -164,6 +168,8 @@ public:
     bool m_bUpgradeFlagB = false;
     bool m_bUpgradeFlagC = false;
     u32 m_uUpgradeValueF = 0;
+    qCTexturePtr m_pUpgradePictureA;
+    qCTexturePtr m_pUpgradePictureB;
 };
 
 // Queues its notification on the scene's HUD when called; the item's text and picture are held

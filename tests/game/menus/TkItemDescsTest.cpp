@@ -4,6 +4,8 @@
 #include "game/menus/TkItemDescs.h"
 
 #include "game/core/TkRootSettingsGo.h"
+#include "game/screens/TkHudSettings.h"
+#include "resources/Library.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -112,5 +114,41 @@ TEST(TkItemDescs, DISABLED_WriteFuzzSeeds)
                         WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links);
         meta->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor, qCTkLevelSettingsItemDesc::kVersionMinor);
         ASSERT_TRUE(ok) << minor;
+    }
+}
+
+// Loading and unloading the items' pictures: an empty reference keeps its slot empty, a second
+// load and unload leave every slot empty and every texture's reference count as it was.
+TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
+{
+    EnsureMetaStarted();
+    qCTkLevelSettingsItemDesc level;
+    level.m_rPicture.Set("UiTest"_qs, "ItemTravel.png"_qs);
+    level.m_PictureLoading.Set("UiTest"_qs, "ItemLoading.png"_qs);
+    level.m_rHardCurrencyPicture.Set("UiTest"_qs, "ItemCurrency.png"_qs);
+    qCTkUpgradeItemDesc upgrade;
+    upgrade.m_rUpgradePictureA.Set("UiTest"_qs, "ItemTravel.png"_qs);
+    qCTexturePtr travel;
+    GetTextureLibrary().GetResource(level.m_rPicture, nullptr, travel);
+    ASSERT_TRUE(travel);
+    const i32 before = travel->GetReferenceCount();
+    i32 loaded = -1;
+    for (int round = 0; round < 2; ++round)
+    {
+        level.LoadResources();
+        upgrade.LoadResources();
+        EXPECT_TRUE(level.m_pPicture && level.m_pPictureLoading && level.m_pHardCurrencyPicture) << round;
+        EXPECT_FALSE(level.m_pPictureMenus) << "an empty reference loads nothing";
+        EXPECT_TRUE(upgrade.m_pUpgradePictureA);
+        EXPECT_FALSE(upgrade.m_pUpgradePictureB);
+        EXPECT_GT(travel->GetReferenceCount(), before) << round;
+        if (round == 0)
+            loaded = travel->GetReferenceCount();
+        EXPECT_EQ(travel->GetReferenceCount(), loaded) << "the same holds at each load";
+        level.UnloadResources();
+        upgrade.UnloadResources();
+        EXPECT_FALSE(level.m_pPicture || level.m_pPictureLoading || level.m_pPictureMenus || level.m_pHardCurrencyPicture);
+        EXPECT_FALSE(upgrade.m_pUpgradePictureA);
+        EXPECT_EQ(travel->GetReferenceCount(), before) << round;
     }
 }

@@ -1,0 +1,83 @@
+#include "game/menus/TkGameCreditsGs.h"
+
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkUiResources.h"
+#include "game_framework/InputKeys.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "ui/GameCredits.h"
+#include "ui/toolkit/UIWindow.h"
+
+Q_META_CLASS_REGISTER(qCTkGameCreditsGs, qCGameCreditsGs, MetaClassOption_NoCopy, nullptr)
+
+qCTkGameCreditsGs::qCTkGameCreditsGs()
+    : m_oFast(this, "Navigate Down", qSInputKeyCode::Down, 0), m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0),
+      m_oSlow(this, "Navigate Up", qSInputKeyCode::Up, 0)
+{
+    m_eCursorMode = CursorHide;
+    for (qCGameStateInputKeyAction* action : {&m_oFast, &m_oCancel, &m_oSlow})
+    {
+        action->SetPriority(qTkUiResources::kMenuKeyPriority);
+        action->SetExclusive(true);
+    }
+}
+
+void qCTkGameCreditsGs::SetupFromMenu(qCTkGameScene* scene)
+{
+    const qCTkRootSettingsGo* settings = scene ? scene->GetRootSettings() : nullptr;
+    Setup(scene ? scene->GetGame() : nullptr, scene, settings ? &settings->m_oCredits : nullptr);
+    SetWindowDesc(qTkUiResources::kMenuLayer);
+    SetUiLevel(qSResourcePath("Ui"_qs, "Menus\\CreditsUiDesc.level.ot"_qs));
+    AddLineTemplate(qSGameCreditsLineType::BigTitle, qSResourcePath("Ui"_qs, "Menus\\CreditsBigTitleUiDesc.level.ot"_qs));
+    AddLineTemplate(qSGameCreditsLineType::Title, qSResourcePath("Ui"_qs, "Menus\\CreditsTitleUiDesc.level.ot"_qs));
+    AddLineTemplate(qSGameCreditsLineType::Name, qSResourcePath("Ui"_qs, "Menus\\CreditsNameUiDesc.level.ot"_qs));
+    SetKeyActions(&m_oCancel, &m_oFast, &m_oSlow);
+    m_bFadeOut = true;
+    m_bMusicRestart = true;
+}
+
+void qCTkGameCreditsGs::Enter(const qSTime& time)
+{
+    qCGameCreditsGs::Enter(time);
+    qCUIWindow* window = GetWindow();
+    m_pFade = window ? window->FindDescendant("FADE"_qs) : nullptr;
+    if (qCUIWindow* background = window ? window->FindDescendant("BACKGROUND"_qs) : nullptr)
+        background->Show(m_bBackground, false);
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, false);
+    qLogInfo("Credits: shown, %u lines", GetLineWindowCount());
+}
+
+void qCTkGameCreditsGs::Exit(u32 phase, const qSTime& time)
+{
+    if (phase == Phase_Enter)
+    {
+        if (!m_bFadeOut)
+        {
+            MarkClosing();
+            return;
+        }
+        if (m_pFade)
+            m_pFade->Show(false, false);
+        m_fClosingTimer = m_pFade ? m_pFade->GetFadeTime() : 0.0f;
+        return;
+    }
+    if (phase != Phase_Update || !m_bFadeOut)
+        return;
+    m_fClosingTimer -= time.m_fElapsed;
+    if (m_fClosingTimer <= 0.0f)
+        MarkClosing();
+}
+
+void qCTkGameCreditsGs::Leave(const qSTime& time)
+{
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
+    m_pFade = nullptr;
+    qCGameCreditsGs::Leave(time);
+    if (m_bMusicRestart)
+        qLogInfo("Credits: closed, the title menu's music starts again");
+    else
+        qLogInfo("Credits: closed");
+}

@@ -1,0 +1,39 @@
+// The game's credits: the engine's scrolling credits with the game's additions: the "FADE" element
+// faded out before the state closes, the optional "BACKGROUND", the players' gameplay actions
+// blocked while the credits run, and the title menu's music started again when they end. The
+// title menu opens them (Open) with the root settings' credits list.
+#pragma once
+
+#include "game_framework/InputKeyAction.h"
+#include "ui/game_states/GameCreditsGs.h"
+
+class qCTkGameScene;
+
+class qCTkGameCreditsGs : public qCGameCreditsGs
+{
+    Q_META_CLASS(qCTkGameCreditsGs, 0x1425E248u)
+
+public:
+    qCTkGameCreditsGs();
+
+    // The title menu's set-up: the scene's root settings' credits, the "Menu" layer with
+    // "Menus\CreditsUiDesc.level.ot", the three line styles, the keys (Down faster, Up slower,
+    // Escape back), the fade-out and the music restart.
+    void SetupFromMenu(qCTkGameScene* scene);
+
+    void Enter(const qSTime& time) override;
+    void Leave(const qSTime& time) override;
+    void Exit(u32 phase, const qSTime& time) override;
+
+    bool m_bFadeOut = false;
+    bool m_bBackground = true;
+    bool m_bMusicRestart = false;
+    qCUIWindow* GetFade() const { return m_pFade; }
+
+private:
+    qCUIWindow* m_pFade = nullptr;
+    f32 m_fClosingTimer = 0.0f;
+    qCGameStateInputKeyAction m_oFast;
+    qCGameStateInputKeyAction m_oCancel;
+    qCGameStateInputKeyAction m_oSlow;
+};

@@ -1,0 +1,816 @@
+#include "game/menus/TkSettingsMenuGs.h"
+
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkUiResources.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/InputKeys.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Language.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "ui/KeyBinder.h"
+#include "ui/LocalText.h"
+#include "ui/elements/Navigation.h"
+#include "ui/game_states/OptionElements.h"
+#include "ui/toolkit/UILabel.h"
+
+#include <iterator>
+
+Q_META_CLASS_REGISTER(qCTkSettingsMenuGs, qCGameOptionsMenuGs, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+// The screen's description and the three row descriptions, in the "Ui" archive.
+constexpr const char* kScreenLevel = "Menus\\OptionMenuUiDesc.level.ot";
+constexpr const char* kStringRowLevel = "Menus\\OptionMenuStringElementUiDesc.level.ot";
+constexpr const char* kGaugeRowLevel = "Menus\\OptionMenuGaugeElementUiDesc.level.ot";
+constexpr const char* kKeyRowLevel = "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot";
+
+qSResourcePath SettingsLevel(const char* name)
+{
+    return qSResourcePath("Ui"_qs, qCTStringRef<>(name));
+}
+
+// Text languages offered, then the voice languages.
+const u32 kTextLanguages[] = {1, 27, 0, 28, 2, 3};
+const u32 kVoiceLanguages[] = {1, 0, 2, 3, 10};
+const char* const kQualityNames[] = {"PC_Low", "PC_Medium", "PC_High", "PC_VeryHigh"};
+
+// The rebindable actions of each player with their label's UI text key.
+struct SKeyRow
+{
+    u32 m_uAction;
+    u32 m_uLabel;
+    const char* m_pLabel;
+};
+const SKeyRow kPlayer1Keys[] = {{1, 142, "Input_Fly"},       {2, 143, "Input_Sprint"},     {3, 144, "Input_Spray"},
+                                {4, 145, "Input_Shoot"},     {5, 146, "Input_Vacuum"},     {6, 147, "Input_Interact"},
+                                {7, 148, "Input_SplashJump"}, {9, 149, "Input_Straff"},    {10, 150, "Input_Walk"},
+                                {11, 151, "Input_HUD"}};
+const SKeyRow kPlayer2Keys[] = {{14, 152, "Input_Spray"},    {15, 153, "Input_Anchor"},   {16, 154, "Input_Hover"},
+                                {17, 155, "Input_ShockWave"}, {18, 156, "Input_Emoticon"}, {19, 157, "Input_Emoticon"},
+                                {20, 158, "Input_Emoticon"}, {21, 159, "Input_Emoticon"}};
+// The fly row's key also drives the jump, which the page does not list: both start on the same
+// key, and a rebound fly key that left Space jumping would leave the player with two jump keys.
+constexpr u32 kFlyAction = 1;
+// The keys of the category and reset actions.
+constexpr u32 kDelete = 68;
+constexpr u32 kPageUp = 69;
+constexpr u32 kPageDown = 70;
+constexpr u32 kJumpAction = 0;
+
+void ShowAtOnce(qCUIWindow* window, bool visible)
+{
+    if (window)
+        window->Show(visible, true);
+}
+
+bool TakeKey(qCInputKeyAction& action)
+{
+    return action.ConsumeKeys(action.IsJustStroke());
+}
+
+qCTString<> SettingsSentence(const char* id)
+{
+    qCLocalTextRef text{qCTStringRef<>(qTkUiResources::kTextArchive), qCTStringRef<>(qTkUiResources::kTextFile)};
+    text.Resolve();
+    const qCLocalText* table = text.Get();
+    const i32 index = table ? table->FindSentence(qCTStringRef<>(id)) : -1;
+    return index >= 0 ? table->GetSentence(u32(index)) : qCTString<>();
+}
+
+qCUINavigable* RowNavigable(const qCOptionsMenuElementGameUi* row)
+{
+    return row && row->m_pMainButton ? row->m_pMainButton->m_pNavigable : nullptr;
+}
+
+qCUIWindow* RowBackground(const qCOptionsMenuElementGameUi* row)
+{
+    qCUIWindow* window = row ? row->GetWindow() : nullptr;
+    return window ? window->FindDescendant("BACKGROUND"_qs) : nullptr;
+}
+} // namespace
+
+bool qCTkSettingsMenuGs::SRestartValues::operator==(const SRestartValues& o) const
+{
+    return m_uTextLanguage == o.m_uTextLanguage && m_bWindowed == o.m_bWindowed &&
+           m_sDisplayName == o.m_sDisplayName && m_aiResolution[0] == o.m_aiResolution[0] &&
+           m_aiResolution[1] == o.m_aiResolution[1] && m_iGraphicQuality == o.m_iGraphicQuality;
+}
+
+qCTkSettingsMenuGs::qCTkSettingsMenuGs()
+    : m_oUp(this, "Navigate Up", qSInputKeyCode::Up, 0), m_oDown(this, "Navigate Down", qSInputKeyCode::Down, 0),
+      m_oLeft(this, "Navigate Left", qSInputKeyCode::Left, 0), m_oRight(this, "Navigate Right", qSInputKeyCode::Right, 0),
+      m_oCategRight(this, "Navigate Categ Right", kPageDown, 0), m_oCategLeft(this, "Navigate Categ Left", kPageUp, 0),
+      m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0),
+      m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0),
+      m_oReset(this, "Option Reset", kDelete, 0)
+{
+    m_eCursorMode = CursorShow;
+    for (qCGameStateInputKeyAction* action :
+         {&m_oUp, &m_oDown, &m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
+    {
+        action->SetPriority(qTkUiResources::kMenuKeyPriority);
+        action->SetExclusive(true);
+    }
+}
+
+qCTkSettingsMenuGs::~qCTkSettingsMenuGs() = default;
+
+qCTkSettingsMenuGs::SRestartValues qCTkSettingsMenuGs::ReadRestartValues(const qCTkSettingsProfile& p)
+{
+    SRestartValues v;
+    v.m_uTextLanguage = p.m_uTextLanguage;
+    v.m_bWindowed = p.m_bWindowed;
+    v.m_sDisplayName = p.m_sDisplayName;
+    v.m_aiResolution[0] = p.m_aiResolution[0];
+    v.m_aiResolution[1] = p.m_aiResolution[1];
+    v.m_iGraphicQuality = p.m_iGraphicQuality;
+    return v;
+}
+
+bool qCTkSettingsMenuGs::NeedsRestart() const
+{
+    return m_pProfile && !(ReadRestartValues(*m_pProfile) == m_oSnapshot);
+}
+
+qCTString<> qCTkSettingsMenuGs::GetLabel(u32 key, const char* name, bool starred) const
+{
+    qCTString<> text;
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        text = game->GetUiText(key);
+    if (text.IsEmpty())
+        text = SettingsSentence(name);
+    if (text.IsEmpty())
+        text = qCTString<>(name);
+    if (starred)
+        text.AppendChar('*');
+    return text;
+}
+
+void qCTkSettingsMenuGs::Enter(const qSTime& time)
+{
+    qCGameOptionsMenuGs::Enter(time);
+    SetKeyActions(&m_oLeft, &m_oRight);
+    if (!m_pTkScene)
+        if (qCTkRootGs* root = qCTkRootGs::GetInstance())
+            m_pTkScene = &root->GetScene();
+    qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr;
+    if (!saves)
+    {
+        qLogError("Settings menu: no game scene with a settings profile; the menu closes");
+        MarkClosing();
+        return;
+    }
+    m_pProfile = &saves->GetSettingsProfile();
+    m_sYes = GetLabel(2, "Name_Yes");
+    m_sNo = GetLabel(0, "Name_No");
+    if (qCTkInputSceneContext* input = m_pTkScene->GetInputSceneContext())
+        input->GetRebindListeners().ConnectMember<&qCTkSettingsMenuGs::OnDevicesChanged>(this);
+    qCUIWindow* layer = qCTkRootGs::FindLayer(qTkUiResources::kMenuLayer);
+    if (!m_oHolder.Load(m_pTkScene, SettingsLevel(kScreenLevel), layer, qCTkRootGs::GetLayerRect()))
+        qLogError("%s\\%s: the settings screen does not load; its rows edit the profile through the keys only",
+                  SettingsLevel(kScreenLevel).GetFolder().CStr(), SettingsLevel(kScreenLevel).GetName().CStr());
+    qCUIWindow* window = m_oHolder.GetWindow();
+    if (window)
+    {
+        m_pNeedReboot = window->FindDescendant("NEED_REBOOT_TITLE"_qs);
+        m_pControlsOther = window->FindDescendant("CONTROLS_OTHER_FRAME"_qs);
+        m_apPlayerOther[0] = window->FindDescendant("PLAYER_1_OTHER_CONTROLS"_qs);
+        m_apPlayerOther[1] = window->FindDescendant("PLAYER_2_OTHER_CONTROLS"_qs);
+        m_apPadPicture[0] = m_apPlayerOther[0] ? m_apPlayerOther[0]->FindDescendant("XONE_CONTROLLER"_qs) : nullptr;
+        m_apPadPicture[1] = m_apPlayerOther[1] ? m_apPlayerOther[1]->FindDescendant("P2_XONE_CONTROLLER"_qs) : nullptr;
+        m_pPageTitle = window->FindDescendantOf<qCUILabel>("PAGE_TITLE"_qs);
+        static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
+        static const char* const kTabs[kPageCount] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON"};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            SList& list = m_aLists[i];
+            list.m_pFrame = window->FindDescendant(qCTString<>(kFrames[i]));
+            list.m_pZone = list.m_pFrame ? list.m_pFrame->FindDescendantOf<qCUINavigableZone>("NAVIGATION_FRAME"_qs) : nullptr;
+            if (list.m_pZone)
+                list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
+            if (i < kPageCount)
+                m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
+        }
+    }
+    m_abStarred[0] = m_abStarred[2] = false;
+    BuildPages();
+    m_oSnapshot = ReadRestartValues(*m_pProfile);
+    m_uShownLanguage = m_pProfile->m_uTextLanguage;
+    m_uPage = 0;
+    ShowPages();
+    UpdateDevices();
+    m_fNow = time.m_fTotal;
+    m_fLeftHoldStart = m_fRightHoldStart = m_fNow;
+    qLogInfo("Settings menu: opened (%s), rows %u, %u, %u and %u", m_bInGame ? "in game" : "title menu",
+             m_aLists[0].m_vRows.GetCount(), m_aLists[1].m_vRows.GetCount(), m_aLists[2].m_vRows.GetCount(),
+             m_aLists[3].m_vRows.GetCount());
+}
+
+void qCTkSettingsMenuGs::BuildPages()
+{
+    m_uBuilding = 0;
+    BuildPage0();
+    m_uBuilding = kControlsPage;
+    BuildControls();
+    m_uBuilding = 1;
+    BuildPage1();
+    m_uBuilding = kPageCount;
+}
+
+void qCTkSettingsMenuGs::AddRow(SList& list, qCOptionsMenuElementGameUi* row, u32 effect)
+{
+    switch (effect)
+    {
+    case kStringEffect: row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnEffect3>(this); break;
+    case kToggleEffect: row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnEffect4>(this); break;
+    case kGaugeEffect: row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnEffect5>(this); break;
+    default: break;
+    }
+    list.m_vRows.Append(row);
+}
+
+void qCTkSettingsMenuGs::BuildPage0()
+{
+    SList& list = m_aLists[0];
+    qCTkSettingsProfile& p = *m_pProfile;
+    qCUIWindow* zone = list.m_pZone;
+    const qSUIRect rect = zone ? qSUIRect{0, 0, zone->m_iWidth, zone->m_iHeight} : qSUIRect();
+    qCLocalTextRef names{qCTStringRef<>(qTkUiResources::kTextArchive), qCTStringRef<>(qTkUiResources::kTextFile)};
+    names.Resolve();
+    const qCTString<> defaultText = GetLabel(59, "Option_Default");
+    if (m_bFullOptions)
+    {
+        qCTVector<u32> ids;
+        for (u32 id : kTextLanguages)
+            ids.Append(id);
+        auto* text = CreateLanguageElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        text->Setup(GetLabel(28, "Option_Language", true), 0, &p.m_uTextLanguage, names.GetPointer(), defaultText, &ids);
+        AddRow(list, text, kStringEffect);
+        text->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnTextLanguage>(this);
+        m_abStarred[0] = true;
+        ids.Clear();
+        for (u32 id : kVoiceLanguages)
+            ids.Append(id);
+        auto* voice = CreateLanguageElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        voice->Setup(GetLabel(29, "Option_VoiceLanguage"), 0, &p.m_uVoiceLanguage, names.GetPointer(), defaultText, &ids);
+        AddRow(list, voice, kStringEffect);
+        voice->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnVoiceLanguage>(this);
+    }
+    auto gauge = [&](u32 key, const char* name, f32* value, f32 min) {
+        auto* row = CreateRatioElement(m_pTkScene, SettingsLevel(kGaugeRowLevel), zone, rect);
+        row->Setup(GetLabel(key, name), value, min, 1.0f, 0.01f);
+        AddRow(list, row, kGaugeEffect);
+    };
+    auto toggle = [&](u32 key, const char* name, bool* value) {
+        auto* row = CreateToggleElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        row->Setup(GetLabel(key, name), value, m_sYes, m_sNo);
+        AddRow(list, row, kStringEffect);
+    };
+    gauge(30, "OptionText_Vibration", &p.m_fVibrationStrength, 0.0f);
+    toggle(31, "Option_AutoAim", &p.m_bAutoAim);
+    toggle(32, "Option_QuestHint", &p.m_bQuestHints);
+    gauge(33, "Option_MouseSensitivity", &p.m_fMouseSensitivity, 0.01f);
+    toggle(34, "Option_InverseRotateX", &p.m_bInvertX);
+    toggle(35, "Option_InverseRotateY", &p.m_bInvertY);
+    toggle(36, "Option_AutoAlignHorizontal", &p.m_bAutoAlignHorizontal);
+    toggle(37, "Option_AutoAlignVertical", &p.m_bAutoAlignVertical);
+    // Without the lock ability the lock assistance is the player's choice.
+    toggle(38, "Option_AutoLock", &p.m_bAutoLock);
+    FinishList(list);
+}
+
+void qCTkSettingsMenuGs::BuildPage1()
+{
+    SList& list = m_aLists[1];
+    qCTkSettingsProfile& p = *m_pProfile;
+    qCUIWindow* zone = list.m_pZone;
+    const qSUIRect rect = zone ? qSUIRect{0, 0, zone->m_iWidth, zone->m_iHeight} : qSUIRect();
+    const qCTString<> defaultText = GetLabel(59, "Option_Default");
+    auto gauge = [&](u32 key, const char* name, f32* value, bool volume) {
+        auto* row = CreateRatioElement(m_pTkScene, SettingsLevel(kGaugeRowLevel), zone, rect);
+        row->Setup(GetLabel(key, name), value, 0.0f, 1.0f, 0.01f);
+        if (volume)
+        {
+            row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnVolume>(this);
+            AddRow(list, row, 0);
+        }
+        else
+            AddRow(list, row, kGaugeEffect);
+    };
+    auto toggle = [&](u32 key, const char* name, bool* value, bool starred) {
+        auto* row = CreateToggleElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        row->Setup(GetLabel(key, name, starred), value, m_sYes, m_sNo);
+        AddRow(list, row, kStringEffect);
+    };
+    gauge(39, "Option_SFX", &p.m_fSfxVolume, true);
+    gauge(40, "Option_Music", &p.m_fMusicVolume, true);
+    gauge(41, "Option_Voice", &p.m_fVoiceVolume, true);
+    {
+        // The default driver, then the platform's; the choice is the driver index plus one.
+        qCTVector<qCTString<>> drivers;
+        drivers.Append(defaultText);
+        m_iAudioChoice = p.m_iAudioDriver < 0 ? 0 : p.m_iAudioDriver + 1;
+        auto* row = CreateMultiChoiceElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        row->Setup(GetLabel(42, "Option_AudioOutput"), &m_iAudioChoice, drivers.GetData(), drivers.GetCount());
+        if (m_iAudioChoice >= i32(drivers.GetCount()))
+            m_iAudioChoice = 0;
+        row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnAudioDriver>(this);
+        AddRow(list, row, kStringEffect);
+        m_pAudioRow = row;
+    }
+    gauge(43, "OptionText_Gamma", &p.m_fGamma, false);
+    if (m_bFullOptions)
+    {
+        m_abStarred[1] = true;
+        toggle(44, "Option_Windowed", &p.m_bWindowed, true);
+        auto* screen = CreateDisplayScreenElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        screen->Setup(GetLabel(45, "Option_DisplayScreen", true), &p.m_sDisplayName, defaultText);
+        AddRow(list, screen, 0);
+        m_pScreenRow = screen;
+        auto* resolution = CreateDisplayResolutionElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        resolution->Setup(GetLabel(46, "Option_Resolution", true), p.m_aiResolution, screen, defaultText);
+        AddRow(list, resolution, kStringEffect);
+        m_pResolutionRow = resolution;
+        m_vQualityTexts.Clear();
+        for (const char* name : kQualityNames)
+        {
+            qCTString<> text;
+            if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+                text = game->GetCommonTextByKey(qCTStringRef<>(name));
+            m_vQualityTexts.Append(text.IsEmpty() ? qCTString<>(name) : text);
+        }
+        SelectQualityEntry();
+        m_pQualityRow = CreateMultiChoiceElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
+        m_pQualityRow->Setup(GetLabel(53, "Option_GraphicQuality", true), &p.m_iGraphicQuality, m_vQualityTexts.GetData(),
+                             m_vQualityTexts.GetCount());
+        AddRow(list, m_pQualityRow, kStringEffect);
+    }
+    toggle(47, "Option_Bloom", &p.m_bBloom, false);
+    toggle(48, "Option_SSAO", &p.m_bSsao, false);
+    toggle(52, "Option_DOF", &p.m_bDepthOfField, false);
+    toggle(54, "Option_VSync", &p.m_bVSync, false);
+    FinishList(list);
+}
+
+void qCTkSettingsMenuGs::SelectQualityEntry()
+{
+    // A quality none of the four entries offers (a console profile) becomes the first entry.
+    if (m_pProfile->m_iGraphicQuality < 0 || m_pProfile->m_iGraphicQuality >= i32(std::size(kQualityNames)))
+        m_pProfile->m_iGraphicQuality = 0;
+}
+
+void qCTkSettingsMenuGs::BuildControls()
+{
+    const char* prompt = "Press any key";
+    for (u32 player = 0; player < 2; ++player)
+    {
+        SList& list = m_aLists[player ? 3 : 2];
+        qCUIWindow* zone = list.m_pZone;
+        const qSUIRect rect = zone ? qSUIRect{0, 0, zone->m_iWidth, zone->m_iHeight} : qSUIRect();
+        const SKeyRow* rows = player ? kPlayer2Keys : kPlayer1Keys;
+        const u32 count = player ? u32(std::size(kPlayer2Keys)) : u32(std::size(kPlayer1Keys));
+        for (u32 i = 0; i < count; ++i)
+        {
+            auto* row = CreateKeyBindingElement(m_pTkScene, SettingsLevel(kKeyRowLevel), zone, rect);
+            // The profile's keys are codes well below 2^31: the row edits them as signed values.
+            row->Setup(GetLabel(rows[i].m_uLabel, rows[i].m_pLabel),
+                       reinterpret_cast<i32*>(&m_pProfile->m_auKeys[rows[i].m_uAction]),
+                       qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
+            row->m_bAcceptPad = false;
+            // The game's capture also leaves the right mouse button (the vacuum's default) alone.
+            row->m_vExcludedKeys.Append(qSInputKeyCode::MouseRight);
+            row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnKeyBound>(this);
+            list.m_vRows.Append(row);
+        }
+        FinishList(list);
+    }
+}
+
+void qCTkSettingsMenuGs::FinishList(SList& list)
+{
+    if (!list.m_pZone || list.m_vRows.IsEmpty())
+        return;
+    list.m_pZone->BuildColumn();
+    for (u32 i = 0; i < list.m_vRows.GetCount(); ++i)
+        ShowAtOnce(RowBackground(list.m_vRows[i]), false);
+    for (u32 i = 0; i < list.m_vRows.GetCount(); ++i)
+        if (qCUINavigable* navigable = RowNavigable(list.m_vRows[i]); navigable && navigable->IsEffectivelyEnabled())
+        {
+            list.m_pZone->FocusFirst(navigable);
+            list.m_iFocused = i32(i);
+            ShowAtOnce(RowBackground(list.m_vRows[i]), true);
+            break;
+        }
+}
+
+void qCTkSettingsMenuGs::OnRowFocused(qCUINavigable* navigable)
+{
+    SList* list = nullptr;
+    for (SList& l : m_aLists)
+        if (l.m_pZone && l.m_pZone->Contains(navigable))
+            list = &l;
+    if (!list)
+        return;
+    for (u32 i = 0; i < list->m_vRows.GetCount(); ++i)
+    {
+        if (RowNavigable(list->m_vRows[i]) != navigable)
+            continue;
+        if (list->m_iFocused >= 0 && u32(list->m_iFocused) < list->m_vRows.GetCount())
+            ShowAtOnce(RowBackground(list->m_vRows[u32(list->m_iFocused)]), false);
+        list->m_iFocused = i32(i);
+        ShowAtOnce(RowBackground(list->m_vRows[i]), true);
+        if (m_uBuilding == kPageCount)
+        {
+            qTkMenus::PlayUiEffect(0);
+            qLogInfo("Settings menu: page %u row %u focused", m_uPage, i);
+        }
+        return;
+    }
+}
+
+qCTkSettingsMenuGs::SList& qCTkSettingsMenuGs::GetShownList()
+{
+    if (m_uPage == kControlsPage && m_bPlayer2View)
+        return m_aLists[3];
+    return m_aLists[m_uPage < kPageCount ? m_uPage : 0];
+}
+
+void qCTkSettingsMenuGs::ShowPages()
+{
+    for (u32 i = 0; i < 4; ++i)
+    {
+        bool shown = i == m_uPage;
+        if (m_uPage == kControlsPage && (i == 2 || i == 3))
+            shown = (i == 3) == m_bPlayer2View;
+        ShowAtOnce(m_aLists[i].m_pFrame, shown);
+    }
+    for (u32 i = 0; i < kPageCount; ++i)
+        if (m_apTabs[i])
+            if (qCUIWindow* selected = m_apTabs[i]->FindDescendant("SELECTED"_qs))
+                ShowAtOnce(selected, i == m_uPage);
+    ShowAtOnce(m_pControlsOther, m_uPage == kControlsPage);
+    ShowAtOnce(m_apPlayerOther[0], m_uPage == kControlsPage && !m_bPlayer2View);
+    ShowAtOnce(m_apPlayerOther[1], m_uPage == kControlsPage && m_bPlayer2View);
+    ShowAtOnce(m_pNeedReboot, PageHasRestartOptions(m_uPage));
+    if (m_pPageTitle)
+    {
+        static const char* const kTitles[kPageCount] = {"OPTIONS_Game", "OPTIONS_Display", "OPTIONS_Controls"};
+        const qCTString<> title = SettingsSentence(kTitles[m_uPage]);
+        m_pPageTitle->SetText(title.IsEmpty() ? qCTString<>(kTitles[m_uPage]) : title);
+    }
+}
+
+void qCTkSettingsMenuGs::SelectPage(u32 page)
+{
+    if (page >= kPageCount)
+        return;
+    if (page != m_uPage)
+    {
+        m_uPage = page;
+        qTkMenus::PlayUiEffect(23);
+        qLogInfo("Settings menu: page %u", page);
+    }
+    ShowPages();
+}
+
+void qCTkSettingsMenuGs::SwitchPlayer()
+{
+    m_bPlayer2View = !m_bPlayer2View;
+    ShowPages();
+    qLogInfo("Settings menu: controls of player %u", m_bPlayer2View ? 2u : 1u);
+}
+
+void qCTkSettingsMenuGs::UpdateDevices()
+{
+    // A player on a pad sees the pad's layout instead of the key list; player 2 without a device
+    // shows the pad picture.
+    qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr;
+    const i32 p1 = input ? input->GetPlayerDevice(false) : qCTkInputSceneContext::DeviceKeyboard;
+    const i32 p2 = input ? input->GetPlayerDevice(true) : qCTkInputSceneContext::DeviceNone;
+    m_abOnKeyboard[0] = !(p1 >= 0 && p1 <= 3 && input && input->GetPadForDevice(p1) >= 0);
+    m_abOnKeyboard[1] = p2 == qCTkInputSceneContext::DeviceKeyboard;
+    for (u32 player = 0; player < 2; ++player)
+    {
+        SList& list = m_aLists[player ? 3 : 2];
+        ShowAtOnce(list.m_pZone, m_abOnKeyboard[player]);
+        ShowAtOnce(m_apPadPicture[player], !m_abOnKeyboard[player]);
+    }
+}
+
+bool qCTkSettingsMenuGs::IsPadPictureShown() const
+{
+    return m_uPage == kControlsPage && !m_abOnKeyboard[m_bPlayer2View ? 1 : 0];
+}
+
+void qCTkSettingsMenuGs::ActivateFocusedRow()
+{
+    if (IsPadPictureShown())
+        return;
+    SList& list = GetShownList();
+    if (list.m_iFocused < 0 || u32(list.m_iFocused) >= list.m_vRows.GetCount())
+        return;
+    qCOptionsMenuElementGameUi* row = list.m_vRows[u32(list.m_iFocused)];
+    if (auto* key = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(row))
+    {
+        if (!GetPendingChild())
+            key->StartBinding();
+        return;
+    }
+    if (qCUINavigable* navigable = RowNavigable(row))
+        navigable->Validate();
+}
+
+void qCTkSettingsMenuGs::Back()
+{
+    m_bClosingRequested = true;
+    if (qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
+        saves->SaveSettingsProfile();
+    qTkMenus::PlayUiEffect(2);
+    qLogInfo("Settings menu: back, the profile's save queued");
+}
+
+void qCTkSettingsMenuGs::AskReset()
+{
+    if (IsPadPictureShown() || GetChild() || GetPendingChild())
+        return;
+    auto* message = new qCTkModalSystemMessageGs();
+    message->SetTexts(GetLabel(60, "OptionText_Reset"), GetLabel(11, "PopUp_ConfirmationDesc"),
+                      qCModalSystemMessageGs::Kind_Navigable);
+    message->m_bMainBackground = false;
+    message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkSettingsMenuGs::OnResetAnswer>(this);
+    PushChild(message);
+}
+
+void qCTkSettingsMenuGs::OnResetAnswer(qCModalSystemMessageGs*, bool yes)
+{
+    if (yes)
+        ResetCurrentPage();
+}
+
+void qCTkSettingsMenuGs::ResetCurrentPage()
+{
+    if (!m_pProfile || IsPadPictureShown())
+        return;
+    qCTkSettingsProfile& p = *m_pProfile;
+    switch (m_uPage)
+    {
+    case 0:
+        p.ResetGameplay();
+        p.m_uTextLanguage = qCTkSettingsProfile::kNoLanguage;
+        if (m_bFullOptions)
+        {
+            p.m_uVoiceLanguage = qCTkSettingsProfile::kNoLanguage;
+            m_bVoiceLanguageChanged = true;
+        }
+        break;
+    case 1:
+        p.ResetAudio();
+        p.ResetDisplay();
+        p.ApplyVolumes();
+        p.ApplyAudioDriver();
+        m_iAudioChoice = 0;
+        SelectQualityEntry();
+        if (auto* screen = dynamic_cast<qCOptionsMenuDisplayScreenElementGameUi*>(m_pScreenRow))
+            screen->SelectFromValue(p.m_sDisplayName);
+        if (auto* resolution = dynamic_cast<qCOptionsMenuDisplayResolutionElementGameUi*>(m_pResolutionRow))
+            resolution->SelectFromValue(p.m_aiResolution[0], p.m_aiResolution[1]);
+        break;
+    default:
+        if (m_bPlayer2View)
+            p.ResetPlayer2Keys();
+        else
+            p.ResetPlayer1Keys();
+        ApplyBindings();
+        break;
+    }
+    // The language rows keep their own index: they take the value again through Setup.
+    for (SList& list : m_aLists)
+        for (qCOptionsMenuElementGameUi* row : list.m_vRows)
+            if (auto* language = dynamic_cast<qCOptionsMenuLanguageElementGameUi*>(row))
+            {
+                language->m_iIndex = i32(language->m_uCount);
+                for (u32 i = 0; language->m_pValue && i < language->m_uCount; ++i)
+                    if (language->m_vIds[i] == *language->m_pValue)
+                        language->m_iIndex = i32(i);
+            }
+    RefreshAllElements();
+    qTkMenus::PlayUiEffect(1);
+    qLogInfo("Settings menu: page %u reset", m_uPage);
+}
+
+void qCTkSettingsMenuGs::ApplyBindings()
+{
+    if (qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr)
+        input->Rebind();
+    UpdateDevices();
+}
+
+void qCTkSettingsMenuGs::OnTextLanguage(qCOptionsMenuElementGameUi*)
+{
+    if (m_uBuilding != kPageCount || !m_pProfile)
+        return;
+    // The row reports every refresh: only a new value is news.
+    const u32 language = m_pProfile->m_uTextLanguage;
+    if (language == m_uShownLanguage)
+        return;
+    m_uShownLanguage = language;
+    qLogInfo("Settings menu: text language of the \"GAM\" slot: %s, taken at the next start",
+             language == qCTkSettingsProfile::kNoLanguage ? "default" : qCTString<>(GetLanguageCode(language)).CStr());
+}
+
+void qCTkSettingsMenuGs::OnVoiceLanguage(qCOptionsMenuElementGameUi*)
+{
+    if (m_uBuilding == kPageCount)
+        m_bVoiceLanguageChanged = true;
+}
+
+void qCTkSettingsMenuGs::OnVolume(qCOptionsMenuElementGameUi* row)
+{
+    if (!m_pProfile)
+        return;
+    m_pProfile->ApplyVolumes();
+    const SList& list = m_aLists[1];
+    for (u32 i = 0; i < 3 && i < list.m_vRows.GetCount(); ++i)
+        if (list.m_vRows[i] == row)
+            qTkMenus::PlayUiEffect(i == 0 ? 10u : i == 1 ? 12u : 13u);
+}
+
+void qCTkSettingsMenuGs::OnAudioDriver(qCOptionsMenuElementGameUi*)
+{
+    if (!m_pProfile)
+        return;
+    m_pProfile->m_iAudioDriver = m_iAudioChoice - 1;
+    m_pProfile->ApplyAudioDriver();
+}
+
+void qCTkSettingsMenuGs::OnKeyBound(qCOptionsMenuElementGameUi* row)
+{
+    auto* key = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(row);
+    if (!key || !key->m_pValue || !m_pProfile)
+        return;
+    const u32 code = u32(*key->m_pValue);
+    u32 action = qSTkInputActions::kCount;
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        if (&m_pProfile->m_auKeys[i] == reinterpret_cast<u32*>(key->m_pValue))
+            action = i;
+    if (action == kFlyAction)
+        m_pProfile->m_auKeys[kJumpAction] = code;
+    m_pProfile->NotifyBindings(action);
+    qTkMenus::PlayUiEffect(kKeyEffect);
+    ApplyBindings();
+    qLogInfo("Settings menu: %s bound to %s%s", qCTkInputSceneContext::GetActionName(action),
+             qSInputKeyCode::GetDisplayName(code), action == kFlyAction ? " (Player Jump follows)" : "");
+}
+
+void qCTkSettingsMenuGs::OnDevicesChanged(bool)
+{
+    UpdateDevices();
+}
+
+void qCTkSettingsMenuGs::OnRestartAnswer(qCModalSystemMessageGs*, bool)
+{
+    MarkClosing();
+}
+
+void qCTkSettingsMenuGs::UpdateHeldValues(f32 now, bool left, bool right)
+{
+    bool leftActive = false, rightActive = false;
+    for (qCOptionsMenuElementGameUi* element : GetElements())
+    {
+        auto* gauge = dynamic_cast<qCOptionsMenuRatioElementGameUi*>(element);
+        qCUINavigable* navigable = RowNavigable(element);
+        if (!gauge || !gauge->m_pValue || !navigable || !navigable->m_pZone || !navigable->m_pZone->IsFocused(navigable) ||
+            !navigable->IsSelectable())
+            continue;
+        for (u32 side = 0; side < 2; ++side)
+        {
+            if (!(side ? right : left))
+                continue;
+            (side ? rightActive : leftActive) = true;
+            const f32 held = now - (side ? m_fRightHoldStart : m_fLeftHoldStart);
+            const u32 increments = held >= 1.5f ? 3 : held >= 0.5f ? 1 : 0;
+            const f32 step = 0.01f * f32(increments);
+            if (increments == 0)
+                continue;
+            f32& value = *gauge->m_pValue;
+            // No increment that would pass the gauge's end.
+            if (side ? value > 1.0f - step : value < step + 0.01f)
+                continue;
+            for (u32 i = 0; i < increments; ++i)
+                gauge->SetValue(qCOptionsMenuRatioElementGameUi::Snap(value + (side ? 0.01f : -0.01f), 0.01f));
+        }
+    }
+    if (!leftActive)
+        m_fLeftHoldStart = now;
+    if (!rightActive)
+        m_fRightHoldStart = now;
+}
+
+void qCTkSettingsMenuGs::Update(const qSTime& time)
+{
+    m_fNow = time.m_fTotal;
+    const bool gate = IsActive() && !GetPendingChild();
+    if (gate && !IsClosing())
+        UpdateHeldValues(m_fNow, m_oLeft.IsPressed(), m_oRight.IsPressed());
+    qCGameOptionsMenuGs::Update(time);
+    if (!gate || IsClosing() || !m_pProfile)
+        return;
+    if (m_bClosingRequested)
+    {
+        if (NeedsRestart() && !m_bRestartShown)
+        {
+            m_bRestartShown = true;
+            auto* notice = new qCTkModalSystemMessageGs();
+            notice->SetTexts(GetLabel(18, "OptionText_RestartRequired"), GetLabel(19, "OptionText_RestartRequiredDesc"),
+                             qCModalSystemMessageGs::Kind_OkOnly);
+            notice->m_bMainBackground = m_bInGame;
+            notice->m_dResult =
+                qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkSettingsMenuGs::OnRestartAnswer>(this);
+            qLogInfo("Settings menu: restart notice");
+            PushChild(notice);
+            return;
+        }
+        MarkClosing();
+        return;
+    }
+    if (TakeKey(m_oCategRight))
+        SelectPage((m_uPage + 1) % kPageCount);
+    if (TakeKey(m_oCategLeft))
+        SelectPage((m_uPage + kPageCount - 1) % kPageCount);
+    SList& list = GetShownList();
+    if (list.m_pZone)
+    {
+        if (list.m_pZone->CanMoveUp() && TakeKey(m_oUp))
+            list.m_pZone->MoveUp();
+        if (list.m_pZone->CanMoveDown() && TakeKey(m_oDown))
+            list.m_pZone->MoveDown();
+    }
+    if (TakeKey(m_oValidate))
+        ActivateFocusedRow();
+    if (m_uPage == kControlsPage && ((m_bPlayer2View && TakeKey(m_oLeft)) || (!m_bPlayer2View && TakeKey(m_oRight))))
+        SwitchPlayer();
+    if (TakeKey(m_oCancel))
+        Back();
+    else if (TakeKey(m_oReset))
+        AskReset();
+}
+
+void qCTkSettingsMenuGs::RegisterKeys(bool on)
+{
+    for (qCGameStateInputKeyAction* action :
+         {&m_oUp, &m_oDown, &m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
+    {
+        if (on && !action->IsRegistered())
+            action->Register();
+        else if (!on && action->IsRegistered())
+            action->Unregister();
+    }
+}
+
+void qCTkSettingsMenuGs::OnCovered(const qSTime&)
+{
+    // The key capture and the messages above read the same keys.
+    RegisterKeys(false);
+}
+
+void qCTkSettingsMenuGs::OnUncovered(const qSTime&)
+{
+    RegisterKeys(true);
+}
+
+void qCTkSettingsMenuGs::Leave(const qSTime& time)
+{
+    for (SList& list : m_aLists)
+    {
+        if (list.m_pZone)
+            list.m_pZone->m_dFocusChanged.RemoveMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
+        list = SList();
+    }
+    qCGameOptionsMenuGs::Leave(time);
+    m_pAudioRow = m_pScreenRow = m_pResolutionRow = nullptr;
+    m_pQualityRow = nullptr;
+    if (m_pProfile)
+    {
+        if (m_bVoiceLanguageChanged)
+            qLogInfo("Settings menu: voice language changed");
+        if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+            m_pProfile->ApplyGameOptions(*game);
+    }
+    m_oHolder.Unload();
+    m_pNeedReboot = m_pControlsOther = nullptr;
+    m_pPageTitle = nullptr;
+    m_apPlayerOther[0] = m_apPlayerOther[1] = m_apPadPicture[0] = m_apPadPicture[1] = nullptr;
+    for (qCUIWindow*& tab : m_apTabs)
+        tab = nullptr;
+    if (qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr)
+        input->GetRebindListeners().RemoveMember<&qCTkSettingsMenuGs::OnDevicesChanged>(this);
+    m_pProfile = nullptr;
+    qLogInfo("Settings menu: closed");
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The settings screen in the program, from its normal start on a 320 x 180 virtual X screen with
+# private user folders: Settings from the title menu; Left on the text-language row logs the "GAM"
+# slot's language FR for the next start (six Lefts from the default entry), and a PrintScreen picture then differs from the one taken
+# before; on the controls page the jump-and-fly row captures J; back writes the profile and, the
+# language changed, shows the restart notice, which Return closes. In a new game J enters the jump
+# state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
+# error is logged. The credits scroll by and close between the settings and play. The pictures are
+# kept on failure.
+#
+#   SettingsRunTest.sh <program>
+set -u
+
+if [ -z "${Q_SETTINGS_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_SETTINGS_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+jumps() { grep -c "Sample player: jump state entered" "$out"; }
+# press <key> <line>: holds the key until the line is logged, then lets a frame see it up.
+press() {
+    hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
+    wait_game_time 0
+}
+# picture <n>: the n-th PrintScreen picture's path.
+picture() {
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    logged_pictures | sed -n "${1}p"
+}
+# to_play: from the engagement screen into play on the sample level.
+to_play() {
+    press Return "Game state pushed: qCTkPlayGs"
+    wait_for "Sample player: landed"
+    wait_game_time 1
+}
+
+start_switches=""
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+press space "Main menu: shown"
+press Down "Main menu: row MAIN_BT_LOAD selected"
+press Down "Main menu: row MAIN_BT_SETTINGS selected"
+press Return "Settings menu: opened (title menu), rows 11, 13, 10 and 8"
+wait_game_time 0.5
+english=$(picture 1)
+# The row's list ends with the default entry, where a fresh profile starts: Left walks it back
+# through Spanish, German, English (US), English and French (Canada) to French.
+language='Settings menu: text language of the "GAM" slot'
+for n in 1 2 3 4 5 6; do
+    hold_key_until Left logged "$n" "$language" || fail "Left did not move the language row"
+    wait_game_time 0
+done
+grep "$language" "$out" | tail -1 | grep -q ": FR, taken at the next start" || fail "six Lefts did not reach FR"
+wait_game_time 0.5
+french=$(picture 2)
+[ -f "$english" ] && [ -f "$french" ] || fail "the logged pictures are missing"
+cmp -s "$english" "$french" && fail "the picture did not change with the language row (kept: $english $french)"
+press Next "Settings menu: page 1"
+press Next "Settings menu: page 2"
+press Return "Game state pushed: qCGameOptionsInputKeyBinderGs"
+wait_game_time 0.3
+press j "Settings menu: Player Fly bound to J (Player Jump follows)"
+press Escape "Settings menu: restart notice"
+wait_for "Settings: profile written to "
+wait_game_time 1
+press Return "Settings menu: closed"
+# The credits scroll by and give the title menu back.
+press Down "Main menu: row MAIN_BT_CREDIT selected"
+press Return "Credits: shown, 4 lines"
+wait_for "Credits: closed, the title menu's music starts again"
+hold_key_until Up logged 2 "Main menu: row MAIN_BT_SETTINGS selected" || fail "Up did not select Settings again"
+wait_game_time 0
+hold_key_until Up logged 2 "Main menu: row MAIN_BT_LOAD selected" || fail "Up did not select Load again"
+wait_game_time 0
+hold_key_until Up logged 2 "Main menu: row MAIN_BT_NEW selected" || fail "Up did not select New game again"
+wait_game_time 0
+to_play
+hold_key_until j logged 1 "Sample player: jump state entered" || fail "J did not jump after the rebinding"
+wait_for "Sample player: jump state left"
+wait_game_time 1
+before=$(jumps)
+hold_key_for space 0.5
+wait_game_time 1
+[ "$(jumps)" -eq "$before" ] || fail "Space still jumps after the rebinding"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: $english $french)"
+stop_program
+
+# The second run reads the written profile.
+start_program "$program"
+wait_for 'Game: the "GAM" slot in FR from the settings profile'
+wait_for "Game state pushed: qCEngagementGs"
+press space "Main menu: shown"
+to_play
+hold_key_until j logged 1 "Sample player: jump state entered" || fail "J does not jump in the second run"
+grep -q "ERROR" "$out" && fail "errors were logged in the second run"
+stop_program
+echo "passed: language and jump key changed in the settings, kept by the next start"

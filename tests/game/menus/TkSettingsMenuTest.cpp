@@ -1,0 +1,199 @@
+// The settings screen above the root state, without its description: the rows each opener gets,
+// leaving with and without a restart-relevant change (the profile's save queued once, the notice
+// shown once), the page resets, and a rebound fly key that the jump follows.
+#include "game/menus/TkSettingsMenuGs.h"
+
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/SavesManager.h"
+#include "kernel/files/File.h"
+#include "kernel/system/LogTestSupport.h"
+#include "ui/KeyBinder.h"
+#include "ui/game_states/OptionElements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// The saves root of the tests: the profile is read from and written there, never in the user's
+// own folder.
+qCTString<qChar> g_sSavesRoot;
+
+class TkSettingsMenuTest : public TkRootStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qsettings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_sFolder = pattern;
+        g_sSavesRoot = FromPosixPath((m_sFolder + "/").c_str());
+        m_pOldRoot = SetSavesRootProvider([] { return g_sSavesRoot; });
+        InstallPcSavesPlatform();
+        GetSavesManager().Init("Tiklins"_qs, ""_qs);
+        TkRootStateFixture::SetUp();
+        // The root's game start reads the profile: the tests change it afterwards.
+        Push();
+    }
+    void TearDown() override
+    {
+        TkRootStateFixture::TearDown();
+        SetSavesRootProvider(m_pOldRoot);
+        std::error_code ec;
+        std::filesystem::remove_all(m_sFolder, ec);
+    }
+    qCTkSettingsMenuGs* Open(bool fullOptions)
+    {
+        auto* menu = new qCTkSettingsMenuGs();
+        menu->SetScene(&Scene());
+        menu->m_bFullOptions = fullOptions;
+        menu->m_bInGame = !fullOptions;
+        m_pRoot->PushChild(menu);
+        return menu;
+    }
+    qCTkSettingsProfile& Profile() { return Scene().GetSavesSceneContext()->GetSettingsProfile(); }
+    bool IsOpen(const qCTkSettingsMenuGs* menu)
+    {
+        return m_oGame.GetStateStack().FindStateOfKind(qCTkSettingsMenuGs::GetStaticMetaClass()) == menu;
+    }
+    void Frame() { m_oGame.GetStateStack().Update(m_oTime); }
+
+    std::string m_sFolder;
+    qFnSavesRootProvider m_pOldRoot = nullptr;
+};
+} // namespace
+
+TEST_F(TkSettingsMenuTest, TheOpenerDecidesTheRowsAndTheRestartMarks)
+{
+    const struct
+    {
+        bool m_bFull;
+        u32 m_auRows[4];
+    } cases[] = {{true, {11, 13, 10, 8}}, {false, {9, 9, 10, 8}}};
+    for (const auto& c : cases)
+    {
+        CLogCapture log;
+        qCTkSettingsMenuGs* menu = Open(c.m_bFull);
+        for (u32 list = 0; list < 4; ++list)
+            EXPECT_EQ(menu->GetList(list).m_vRows.GetCount(), c.m_auRows[list]) << c.m_bFull << " list " << list;
+        EXPECT_EQ(menu->PageHasRestartOptions(0), c.m_bFull);
+        EXPECT_EQ(menu->PageHasRestartOptions(1), c.m_bFull);
+        EXPECT_FALSE(menu->PageHasRestartOptions(2));
+        // The first row of page 0: the text language with its restart mark, else the vibration.
+        const qCOptionsMenuElementGameUi* first = menu->GetList(0).m_vRows[0];
+        EXPECT_EQ(dynamic_cast<const qCOptionsMenuLanguageElementGameUi*>(first) != nullptr, c.m_bFull);
+        menu->Close();
+        Frame();
+        EXPECT_TRUE(log.Contains("Settings menu: closed"));
+    }
+    EXPECT_STREQ(Open(true)->GetLabel(28, "Option_Language", true).CStr(), "Option_Language*")
+        << "no text resource: the key's name, marked";
+}
+
+TEST_F(TkSettingsMenuTest, LeavingSavesOnceAndAsksForARestartOnlyWhenNeeded)
+{
+    // The music volume alone: no notice, the state closes on the next frame.
+    qCTkSettingsMenuGs* menu = Open(true);
+    Profile().m_fMusicVolume = 0.3f;
+    menu->Back();
+    Frame();
+    EXPECT_FALSE(IsOpen(menu));
+    EXPECT_EQ(Scene().GetSavesSceneContext()->GetSettingsSaveCount(), 1u);
+
+    // A language changed and changed back: no notice either.
+    menu = Open(true);
+    auto* language = dynamic_cast<qCOptionsMenuLanguageElementGameUi*>(menu->GetList(0).m_vRows[0]);
+    ASSERT_NE(language, nullptr);
+    language->SelectPrevious();
+    EXPECT_TRUE(menu->NeedsRestart());
+    language->SelectNext();
+    EXPECT_FALSE(menu->NeedsRestart());
+    menu->Back();
+    Frame();
+    EXPECT_FALSE(IsOpen(menu));
+
+    // The graphic quality: the notice, once; its answer (after its fade) closes the settings.
+    menu = Open(true);
+    Profile().m_iGraphicQuality = 0;
+    menu->Back();
+    Frame();
+    ASSERT_TRUE(IsOpen(menu));
+    auto* notice = dynamic_cast<qCTkModalSystemMessageGs*>(m_oGame.GetStateStack().GetTop());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->m_uKind, u32(qCModalSystemMessageGs::Kind_OkOnly));
+    notice->Confirm();
+    for (int frame = 0; frame < 100 && IsOpen(menu); ++frame)
+        Frame();
+    EXPECT_FALSE(IsOpen(menu));
+    EXPECT_EQ(Scene().GetSavesSceneContext()->GetSettingsSaveCount(), 3u);
+}
+
+TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
+{
+    // From the pause page: page 0 resets the text language but not the voice language.
+    qCTkSettingsProfile& p = Profile();
+    p.m_uTextLanguage = 1;
+    p.m_uVoiceLanguage = 2;
+    qCTkSettingsMenuGs* menu = Open(false);
+    p.m_bInvertY = true;
+    p.m_fMouseSensitivity = 0.9f;
+    menu->ResetCurrentPage();
+    EXPECT_EQ(p.m_uTextLanguage, 33u);
+    EXPECT_EQ(p.m_uVoiceLanguage, 2u);
+    EXPECT_FALSE(p.m_bInvertY);
+    EXPECT_FLOAT_EQ(p.m_fMouseSensitivity, 0.5f);
+    EXPECT_TRUE(menu->NeedsRestart()) << "the text language moved back to the default";
+
+    // Page 1 resets the display values its rows do not show from the pause page.
+    p.m_bWindowed = true;
+    p.m_iGraphicQuality = 7;
+    p.m_fSfxVolume = 0.2f;
+    menu->SelectPage(1);
+    menu->ResetCurrentPage();
+    EXPECT_FALSE(p.m_bWindowed);
+    EXPECT_EQ(p.m_iGraphicQuality, 2);
+    EXPECT_FLOAT_EQ(p.m_fSfxVolume, 1.0f);
+
+    // The controls page resets the keys of the player in view only.
+    p.m_auKeys[2] = p.m_auKeys[16] = qSInputKeyCode::A;
+    menu->SelectPage(2);
+    menu->SwitchPlayer();
+    ASSERT_TRUE(menu->IsPlayer2View());
+    // Player 2 has no device: the pad picture is shown and the reset does nothing.
+    menu->ResetCurrentPage();
+    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+    menu->SwitchPlayer();
+    menu->ResetCurrentPage();
+    EXPECT_EQ(p.m_auKeys[2], u32(qSInputKeyCode::Ctrl));
+    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+}
+
+TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
+{
+    qCTkSettingsMenuGs* menu = Open(true);
+    const auto& rows = menu->GetList(2).m_vRows;
+    auto* fly = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(rows[0]);
+    auto* sprint = dynamic_cast<qCOptionsMenuKeyBindingElementGameUi*>(rows[1]);
+    ASSERT_NE(fly, nullptr);
+    ASSERT_NE(sprint, nullptr);
+    EXPECT_FALSE(fly->m_bAcceptPad);
+    EXPECT_FALSE(fly->IsKeyAllowed(qSInputKeyCode::MouseRight));
+    EXPECT_TRUE(fly->IsKeyAllowed(qSInputKeyCode::MouseLeft));
+    CLogCapture log;
+    const u32 j = qSInputKeyCode::A + 9;
+    fly->OnKeyChosen(j);
+    EXPECT_EQ(Profile().m_auKeys[1], j);
+    EXPECT_EQ(Profile().m_auKeys[0], j);
+    EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J (Player Jump follows)"));
+    // Another row moves its own action only; several actions may share a key.
+    sprint->OnKeyChosen(j);
+    EXPECT_EQ(Profile().m_auKeys[2], j);
+    EXPECT_EQ(Profile().m_auKeys[0], j);
+    EXPECT_EQ(Profile().m_auKeys[3], u32(qSInputKeyCode::MouseLeft));
+}

@@ -1,0 +1,148 @@
+// The settings profile: its defaults and group resets, the player key pages, and the profile saved
+// through the saves manager (with its backup copy) and read back, a broken file falling back to the
+// backup and then to the defaults with a warning naming the file.
+#include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+
+#include "game_framework/SavesTestSupport.h"
+#include "kernel/files/File.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+void Scramble(qCTkSettingsProfile& p)
+{
+    p.m_uTextLanguage = 1;
+    p.m_uVoiceLanguage = 2;
+    p.m_bQuestHints = p.m_bAutoAim = p.m_bAutoLock = p.m_bAutoAlignHorizontal = false;
+    p.m_fVibrationStrength = 0.25f;
+    p.m_fMouseSensitivity = 0.75f;
+    p.m_bInvertX = p.m_bInvertY = true;
+    p.m_fMusicVolume = p.m_fSfxVolume = p.m_fVoiceVolume = p.m_fAudioLevel = 0.1f;
+    p.m_bAudioSwitch = false;
+    p.m_iAudioDriver = 3;
+    p.m_bWindowed = true;
+    p.m_sDisplayName = "Screen 2";
+    p.m_aiResolution[0] = 1280;
+    p.m_aiResolution[1] = 720;
+    p.m_bVSync = p.m_bBloom = p.m_bSsao = p.m_bIndirectLighting = p.m_bDepthOfField = false;
+    p.m_iGraphicQuality = 3;
+    p.m_fGamma = 0.9f;
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        p.m_auKeys[i] = p.m_auSecondaryKeys[i] = qSInputKeyCode::A + 9;
+    p.m_bVibration = false;
+}
+
+class TkSettingsProfileTest : public SavesFolderFixture
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    qCTString<qChar> Path() const
+    {
+        qCTString<qChar> path = GetSavesManager().GetFolder();
+        path.Append("Settings.ob"_qs);
+        return path;
+    }
+};
+} // namespace
+
+TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
+{
+    qCTkSettingsProfile defaults;
+    EXPECT_EQ(defaults.m_uTextLanguage, 33u);
+    EXPECT_EQ(defaults.m_iGraphicQuality, 2);
+    EXPECT_FLOAT_EQ(defaults.m_fMusicVolume, 0.8f);
+    EXPECT_FLOAT_EQ(defaults.m_fGamma, 0.5f);
+    EXPECT_EQ(defaults.m_iAudioDriver, -1);
+    EXPECT_EQ(defaults.m_auKeys[1], u32(qSInputKeyCode::Space));
+    EXPECT_EQ(defaults.m_auKeys[15], u32(qSInputKeyCode::A + 19));
+    EXPECT_EQ(defaults.m_auSecondaryKeys[15], u32(qSInputKeyCode::Ctrl));
+
+    qCTkSettingsProfile p;
+    Scramble(p);
+    p.ResetGameplay();
+    EXPECT_TRUE(p.m_bQuestHints && p.m_bAutoAim && p.m_bAutoLock && !p.m_bInvertX);
+    EXPECT_FLOAT_EQ(p.m_fMouseSensitivity, 0.5f);
+    EXPECT_FLOAT_EQ(p.m_fMusicVolume, 0.1f) << "the audio group stays";
+    p.ResetAudio();
+    EXPECT_FLOAT_EQ(p.m_fMusicVolume, 0.8f);
+    EXPECT_FLOAT_EQ(p.m_fAudioLevel, 0.8f);
+    EXPECT_EQ(p.m_iAudioDriver, -1);
+    EXPECT_TRUE(p.m_bWindowed) << "the display group stays";
+    p.ResetDisplay();
+    EXPECT_FALSE(p.m_bWindowed);
+    EXPECT_TRUE(p.m_sDisplayName.IsEmpty());
+    EXPECT_EQ(p.m_aiResolution[0], 0);
+    EXPECT_TRUE(p.m_bVSync && p.m_bBloom && p.m_bSsao && p.m_bIndirectLighting && p.m_bDepthOfField);
+    EXPECT_EQ(p.m_iGraphicQuality, 2);
+    EXPECT_EQ(p.m_uTextLanguage, 1u) << "languages are not part of a group";
+
+    // The key pages: player 2's leaves the shared join key and player 1's keys.
+    std::vector<u32> heard;
+    struct SListener
+    {
+        std::vector<u32>* m_pHeard;
+        void On(u32 action) { m_pHeard->push_back(action); }
+    } listener{&heard};
+    p.m_vListeners.ConnectMember<&SListener::On>(&listener);
+    p.ResetPlayer2Keys();
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+    {
+        const bool reset = i >= 13 && i <= 21;
+        EXPECT_EQ(p.m_auKeys[i], reset ? defaults.m_auKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
+        EXPECT_EQ(p.m_auSecondaryKeys[i], reset ? defaults.m_auSecondaryKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
+    }
+    p.ResetPlayer1Keys();
+    EXPECT_EQ(p.m_auKeys[0], defaults.m_auKeys[0]);
+    EXPECT_EQ(p.m_auKeys[11], defaults.m_auKeys[11]);
+    EXPECT_EQ(p.m_auKeys[12], u32(qSInputKeyCode::A + 9));
+    p.SetPrimaryBinding(3, qSInputKeyCode::A);
+    p.SetPrimaryBinding(3, qSInputKeyCode::Count);
+    EXPECT_EQ(p.m_auKeys[3], u32(qSInputKeyCode::A)) << "a code past the table is refused";
+    EXPECT_EQ(heard, (std::vector<u32>{49, 49, 3}));
+    p.m_vListeners.RemoveMember<&SListener::On>(&listener);
+}
+
+TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
+{
+    qCTkSavesSceneContext saves;
+    Scramble(saves.GetSettingsProfile());
+    CLogCapture log;
+    ASSERT_TRUE(saves.SaveSettingsProfile());
+    GetSavesManager().Update({0.02f, 1.0f});
+    EXPECT_TRUE(log.Contains("Settings: profile written to "));
+    ASSERT_TRUE(std::filesystem::exists(File("Settings.ob")));
+    ASSERT_TRUE(std::filesystem::exists(File("Settings.BACKUP.ob")));
+    EXPECT_EQ(saves.GetSettingsSaveCount(), 1u);
+
+    qCTkSettingsProfile read;
+    ASSERT_TRUE(read.LoadFromFile(Path()));
+    EXPECT_EQ(read.m_uVoiceLanguage, 2u);
+    EXPECT_STREQ(read.m_sDisplayName.CStr(), "Screen 2");
+    EXPECT_EQ(read.m_aiResolution[1], 720);
+    EXPECT_EQ(read.m_iAudioDriver, 3);
+    EXPECT_EQ(read.m_iGraphicQuality, 3);
+    EXPECT_FLOAT_EQ(read.m_fGamma, 0.9f);
+    EXPECT_FALSE(read.m_bIndirectLighting);
+    EXPECT_EQ(read.m_auSecondaryKeys[48], u32(qSInputKeyCode::A + 9));
+    EXPECT_FALSE(read.m_bVibration);
+
+    // A broken file: the backup copy; both broken: the defaults stay, each file named.
+    { std::ofstream(File("Settings.ob"), std::ios::binary) << "broken"; }
+    qCTkSettingsProfile fromBackup;
+    EXPECT_TRUE(fromBackup.LoadFromFile(Path()));
+    EXPECT_EQ(fromBackup.m_iGraphicQuality, 3);
+    { std::ofstream(File("Settings.BACKUP.ob"), std::ios::binary) << "broken too"; }
+    qCTkSettingsProfile none;
+    EXPECT_FALSE(none.LoadFromFile(Path()));
+    EXPECT_EQ(none.m_iGraphicQuality, 2);
+    EXPECT_TRUE(log.Contains("Settings.ob: the settings profile cannot be read; the defaults stay"));
+    EXPECT_TRUE(log.Contains("Settings.BACKUP.ob: the settings profile cannot be read; the defaults stay"));
+}

@@ -1,0 +1,143 @@
+// The settings and credits screens of mkmenus. Settings: "Menus\OptionMenuUiDesc.level.ot" (the page title, three tabs
+// with their selected marker, the restart title, four row frames each with its "NAVIGATION_FRAME",
+// the controls frames with the pad pictures, the back and select prompts) and the row descriptions
+// the screen creates its rows from: the string row (title, arrows, value), the gauge row and the
+// key-binding row (title, prompt, "INPUT_DISPLAY"), each with its focused "BACKGROUND".
+#include "SampleRoot.h"
+#include "SampleUi.h"
+
+#include "ui/elements/GameButtonDesc.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/Navigation.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/game_states/WindowDesc.h"
+
+#include <functional>
+
+bool WriteSettingsMenuScreens(const std::filesystem::path& root);
+bool WriteCreditsScreens(const std::filesystem::path& root);
+// mkmenus' screen writer.
+bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const char* key,
+                     const std::function<void(qC2dElementDesc&)>& fill);
+
+namespace
+{
+const qCColor kBack = {0.06f, 0.12f, 0.1f, 1.0f};
+const qCColor kTab = {0.2f, 0.35f, 0.3f, 1.0f};
+const qCColor kRow = {0.14f, 0.22f, 0.2f, 1.0f};
+// The focused row's and the selected tab's colour (tests look for it): 255, 204, 0.
+const qCColor kFocused = {1.0f, 0.8f, 0.0f, 1.0f};
+const qCColor kPad = {0.4f, 0.4f, 0.45f, 1.0f};
+// Fourteen rows fill a page frame.
+constexpr f32 kRowHeight = 1.0f / 14.0f;
+
+qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
+{
+    return SampleLabel(name, "Texts", "Menus.csv", id, x, y, w, h, height);
+}
+
+void FillScreen(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("BLACK", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kBack));
+    r.AddChild(Text("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));
+    static const char* const kTabs[3] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON"};
+    static const char* const kTabTexts[3] = {"OPTIONS_Game", "OPTIONS_Display", "OPTIONS_Controls"};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        auto* tab = SampleElement<qCUINavigableDesc>(kTabs[i], 0.5f + 0.16f * f32(i), 0.01f, 0.15f, 0.09f);
+        tab->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kTab));
+        tab->AddChild(SamplePanel("SELECTED", 0.0f, 0.85f, 1.0f, 0.15f, kFocused));
+        tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        tab->AddChild(Text("LABEL", kTabTexts[i], 0.05f, 0.05f, 0.9f, 0.75f, 0.04f));
+        r.AddChild(tab);
+    }
+    static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
+    for (const char* name : kFrames)
+    {
+        qC2dElementDesc* frame = SampleElement(name, 0.03f, 0.12f, 0.94f, 0.76f);
+        frame->AddChild(SampleElement<qCUINavigableZoneDesc>("NAVIGATION_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
+        r.AddChild(frame);
+    }
+    qC2dElementDesc* controls = SampleElement("CONTROLS_OTHER_FRAME", 0.03f, 0.12f, 0.94f, 0.76f);
+    qC2dElementDesc* p1 = SampleElement("PLAYER_1_OTHER_CONTROLS", 0.0f, 0.0f, 1.0f, 1.0f);
+    p1->AddChild(SamplePanel("XONE_CONTROLLER", 0.3f, 0.2f, 0.4f, 0.6f, kPad));
+    qC2dElementDesc* p2 = SampleElement("PLAYER_2_OTHER_CONTROLS", 0.0f, 0.0f, 1.0f, 1.0f);
+    p2->AddChild(SamplePanel("P2_XONE_CONTROLLER", 0.3f, 0.2f, 0.4f, 0.6f, kPad));
+    controls->AddChild(p1);
+    controls->AddChild(p2);
+    r.AddChild(controls);
+    r.AddChild(Text("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.5f, 0.08f, 0.045f));
+}
+
+// A row: its focused background, the main button in a navigable, the title and, as asked, the
+// arrows with the value between them or the key's display.
+void FillRow(qC2dElementDesc& r, bool arrows, bool key)
+{
+    r.m_fSizeY = kRowHeight;
+    r.m_fPivotX = r.m_fPivotY = 0.0f;
+    r.m_fPositionX = r.m_fPositionY = 0.0f;
+    auto* main = SampleElement<qCUINavigableDesc>("MAIN", 0.0f, 0.05f, 1.0f, 0.9f);
+    main->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kRow));
+    main->AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 0.02f, 1.0f, kFocused));
+    main->AddChild(SampleElement<qCUIGameButtonDesc>("MAIN_BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    r.AddChild(main);
+    r.AddChild(Text("TITLE_LABEL", nullptr, 0.04f, 0.05f, 0.5f, 0.9f, 0.045f));
+    if (arrows)
+    {
+        auto* left = SampleElement<qCUIGameButtonDesc>("LEFT_BUTTON", 0.56f, 0.1f, 0.04f, 0.8f);
+        left->m_sRawText = "<";
+        r.AddChild(left);
+        auto* right = SampleElement<qCUIGameButtonDesc>("RIGHT_BUTTON", 0.93f, 0.1f, 0.04f, 0.8f);
+        right->m_sRawText = ">";
+        r.AddChild(right);
+    }
+    r.AddChild(Text("VALUE_LABEL", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
+    if (key)
+        r.AddChild(Text("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
+}
+// The credits: the background, "FADE" holding the moving column (its "LINE_FRAME" takes the
+// lines) and the back button; a line: its "LABEL" a tenth of the screen high.
+void FillCredits(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
+    qC2dElementDesc* fade = SampleElement("FADE", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* moving = SampleElement("MOVING_FRAME", 0.1f, 0.9f, 0.8f, 0.1f);
+    moving->AddChild(SampleElement("LINE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
+    fade->AddChild(moving);
+    r.AddChild(fade);
+    r.AddChild(SampleElement<qCUIGameButtonDesc>("BACK_BUTTON", 0.85f, 0.9f, 0.12f, 0.08f));
+}
+
+void FillCreditsLine(qC2dElementDesc& r, f32 height)
+{
+    r.m_fSizeY = 0.1f;
+    r.m_fPivotX = r.m_fPivotY = 0.0f;
+    r.m_fPositionX = r.m_fPositionY = 0.0f;
+    r.AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, height));
+}
+} // namespace
+
+bool WriteCreditsScreens(const std::filesystem::path& root)
+{
+    return WriteMenuScreen(root, "Menus\\CreditsUiDesc.level.ot", "Menus_Credits", &FillCredits) &&
+           WriteMenuScreen(root, "Menus\\CreditsBigTitleUiDesc.level.ot", "Menus_CreditsBigTitle",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.08f); }) &&
+           WriteMenuScreen(root, "Menus\\CreditsTitleUiDesc.level.ot", "Menus_CreditsTitle",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.06f); }) &&
+           WriteMenuScreen(root, "Menus\\CreditsNameUiDesc.level.ot", "Menus_CreditsName",
+                           [](qC2dElementDesc& r) { FillCreditsLine(r, 0.045f); });
+}
+
+bool WriteSettingsMenuScreens(const std::filesystem::path& root)
+{
+    return WriteMenuScreen(root, "Menus\\OptionMenuUiDesc.level.ot", "Menus_Options", &FillScreen) &&
+           WriteMenuScreen(root, "Menus\\OptionMenuStringElementUiDesc.level.ot", "Menus_OptionString",
+                 [](qC2dElementDesc& r) { FillRow(r, true, false); }) &&
+           WriteMenuScreen(root, "Menus\\OptionMenuGaugeElementUiDesc.level.ot", "Menus_OptionGauge",
+                 [](qC2dElementDesc& r) { FillRow(r, true, false); }) &&
+           WriteMenuScreen(root, "Menus\\OptionMenuToggleElementUiDesc.level.ot", "Menus_OptionToggle",
+                 [](qC2dElementDesc& r) { FillRow(r, true, false); }) &&
+           WriteMenuScreen(root, "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot", "Menus_OptionKey",
+                 [](qC2dElementDesc& r) { FillRow(r, false, true); });
+}
