@@ -1,6 +1,6 @@
 // The game's tile triangle builder: what a navigation tile of the game scene is built from. It
-// gathers the scene's area marks that overlap the tile, then the solid and hole collision of the
-// scene's objects through the engine's default gathering.
+// gathers the scene's area marks that overlap the tile, then the static collision of the scene's
+// physics world in the path-finding layers (8 walkable, 9 hole, 10 left out).
 #pragma once
 
 #include "navigation/navmesh/DetourTileBuild.h"
