@@ -4,7 +4,7 @@
 // 1.5 s and rising at 3 m/s, 1.2 m/s sideways, magenta, drawn as billboards with the default
 // particle material; gravity pulls them back down in an arc, a colour ramp turns them from magenta
 // to yellow, a size ramp shrinks them, and a stop plane 0.2 m above the ground holds them there;
-// trails half a second long, as wide as two billboards, follow them), and a VFX instance that plays
+// trails half a second long, half a billboard wide, follow them), and a VFX instance that plays
 // it from the game's start, in front of the lit prop, in the first sample camera's view.
 #include "effects/particles/ParticleEffectorColors.h"
 #include "effects/particles/ParticleEffectorConstraints.h"
@@ -102,12 +102,11 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     auto* billboard = NewSettings<qI3dBillboardParticleRendererSettings>();
     billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
     effect.m_oRenderers.AddSettings(billboard);
-    // Each particle leaves a trail: a point every 0.1 m, each living half a second, four times the
-    // particle's half size wide (thinner ribbons lose the soft round's alpha at this distance).
+    // Each particle leaves a trail: a point every 0.1 m, each living half a second, as wide as the
+    // particle's half size.
     auto* trails = NewSettings<qC3dTrailParticleRendererSettings>();
     trails->m_fSegmentLengthMax = 0.1f;
     trails->m_fPersistence = 0.5f;
-    trails->m_fSizeFactor = 4.0f;
     trails->m_oTrailSettings.m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
     effect.m_oRenderers.AddSettings(trails);
     settings.m_oSetting.AddSettings(particles);

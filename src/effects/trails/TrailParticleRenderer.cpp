@@ -2,6 +2,8 @@
 
 #include "effects/PartHolder3dObject.h"
 #include "effects/framework/VisualEffect.h"
+#include "effects/trails/TrailUpdateContext.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -123,7 +125,7 @@ void qC3dTrailParticleRenderer::_Detach()
     _TakeOffNode();
 }
 
-void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, const qSTime&)
+void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, const qSTime& time)
 {
     const auto* s = static_cast<const qC3dTrailParticleRendererSettings*>(GetSettings());
     qCParticleTank* tank = context.m_pTank;
@@ -185,6 +187,16 @@ void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, c
                 entry = next;
             }
         }
+    }
+    // The strip renderer faces the camera from here: without it, its axis stays the default up
+    // and rising trails turn their edge to the camera.
+    if (m_oTrailRenderers.GetCount())
+    {
+        qSTrailUpdateContext trailContext;
+        trailContext.m_pScene = context.m_pScene;
+        trailContext.m_pGraphic = &m_oGraphic;
+        trailContext.m_pSimulationMatrix = &context.m_mSimulation;
+        m_oTrailRenderers.Get(0)->Update(trailContext, time.m_fElapsed);
     }
     qI3dGraphNode* node = context.m_pHolder ? context.m_pHolder->GetNode() : nullptr;
     if (node != m_oGraphic.GetNode())

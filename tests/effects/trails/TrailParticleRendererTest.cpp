@@ -3,9 +3,12 @@
 // object kept on the effect's node and aged by its scene graph's step; stored versions.
 #include "effects/trails/TrailParticleRenderer.h"
 
+#include "cameras/CameraSceneContext.h"
 #include "effects/PartHolder3dObject.h"
+#include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
+#include "render/Camera.h"
 #include "render/RenderTestSupport.h"
 #include "render/particles/ParticleTank.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -116,6 +119,30 @@ TEST(TrailParticleRenderer, EveryLiveParticleFeedsItsOwnTrail)
     trails.Update();
     EXPECT_EQ(trails.m_oRenderer.m_oGraphic.m_oTank.m_vpTrails.GetCount(), 2u);
     EXPECT_EQ(trails.m_oRenderer.m_oEmitPoints.GetCount(), 1u);
+}
+
+// The strip renderer faces the scene's output camera: a particle rising aslant in front of a
+// camera on +Z gets its width across its move in the picture's plane, not along the view line.
+TEST(TrailParticleRenderer, StripsFaceTheSceneCamera)
+{
+    CParticleTrails trails;
+    qCGameScene scene;
+    auto* cameras = scene.CreateContext<qCCameraSceneContext>();
+    qCCamera camera;
+    camera.SetEye(qCVec3(0, 0, 5));
+    camera.SetTarget(qCVec3(0, 0, 0));
+    cameras->SetOutputCamera(&camera);
+    trails.m_oContext.m_pScene = &scene;
+    trails.Add(0.0f);
+    trails.Update();
+    trails.At(0).m_v3Position = qCVec3(1, 2, 0);
+    trails.Update();
+    const qI3dTrailRenderer& renderer = *trails.m_oRenderer.m_oTrailRenderers.Get(0);
+    const qCVec3 side = renderer.SideVector(trails.Head(trails.At(0).m_uId)->m_oPoint);
+    EXPECT_NEAR(side.m_fZ, 0.0f, 1e-5f);
+    EXPECT_NEAR(side.m_fX + 2.0f * side.m_fY, 0.0f, 1e-5f);
+    EXPECT_NEAR(side.GetNorm(), 1.0f, 1e-5f);
+    cameras->SetOutputCamera(nullptr);
 }
 
 TEST(TrailParticleRenderer, ResetWithClearReleasesEveryTrailAndDisablingDropsThem)
