@@ -3,6 +3,7 @@
 #include "audio_video/fmod/DrivenEvent.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -62,6 +63,28 @@ void qCBasicSoundGo::OnGameStart()
         Sc_PlayLoop();
     else
         Sc_Play();
+}
+
+void qCBasicSoundGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPlainTransformGo::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    if (!params.m_bHideIcons)
+        renderer->DrawClassIcon(GetMetaClass(), m_v3Position, 0.0f, 0, false);
+    if ((params.m_abRequests[0] || params.m_abRequests[1]) && !m_oSound.m_oSound.Is2d())
+    {
+        qSImDrawParams draw;
+        draw.m_oColor = params.GetColor();
+        for (const float radius : {m_oSound.m_oSound.m_fMinDistance, m_oSound.m_oSound.m_fMaxDistance})
+        {
+            qSImSphere sphere;
+            sphere.m_v3Centre = m_v3Position;
+            sphere.m_fRadius = radius;
+            sphere.m_fRadiusSq = radius * radius;
+            renderer->DrawSphere(sphere, draw);
+        }
+    }
 }
 
 void qCBasicSoundGo::OnGameStop()

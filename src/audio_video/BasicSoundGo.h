@@ -43,6 +43,9 @@ public:
     bool Serialize(qISerializer& s) override;
     void OnGameStart() override;
     void OnGameStop() override;
+    // The class icon at the position unless the view hides icons; the distance spheres of a 3D
+    // sound when selected or hovered.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     static void _RegisterMembers(qIMetaClass* meta);
 
     // Each play first stops the previous one; the position is taken once.

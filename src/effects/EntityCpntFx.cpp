@@ -58,6 +58,10 @@ void FillFxSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntFxSettings::kVersionMajor, qCEntityCpntFxSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryGraphic());
 }
+void FillFxComponent(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCEntityCpntFx::kVersionMajor, qCEntityCpntFx::kVersionMinor);
+}
 
 // Position, rotation (normalised axes) and scale (the former axis lengths) of m.
 void Split(const qCMatrix4& m, qCVec3& position, qCQuaternion& rotation, qCVec3& scale)
@@ -74,7 +78,7 @@ Q_META_ENUM_REGISTER(qSFxOrientationOverride::EType, &FillOrientationOverride)
 Q_META_ENUM_REGISTER(qSFxPositionOverride::EType, &FillPositionOverride)
 Q_META_CLASS_REGISTER(qCEntityCpntFxSetup, qISerializable, MetaClassOption_NoCopy, &FillFxSetup)
 Q_META_CLASS_REGISTER(qCEntityCpntFxSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillFxSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntFx, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntFx, qIEntityCpnt, MetaClassOption_NoCopy, &FillFxComponent)
 
 // ---------------------------------------------------------------------------------------------
 // Setups and settings
@@ -288,6 +292,7 @@ void qCEntityCpntFxSetupRt::Start()
     qCScheduledVfxParam param(position, rotation, scale);
     param.m_mTransform = second;
     param.m_pUser = m_pCpnt;
+    param.m_pVisitor = m_pCpnt ? m_pCpnt->m_pVisitor : nullptr;
     param.m_iLoopMode = qCScheduledVfx::Loop_FromSettings;
     qCScheduledVfx* effect = settings->Spawn(param);
     if (!effect)

@@ -142,9 +142,11 @@ private:
 
 class qCEntityCpntFx : public qIEntityCpnt
 {
-    Q_META_CLASS(qCEntityCpntFx, 0x0CCCFC8Fu)
+    Q_META_CLASS(qCEntityCpntFx, 0x0CCCFE12u)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
     static constexpr i32 kLastUpdatePriority = 90;
 
     qCEntityCpntFx() = default;
@@ -160,6 +162,8 @@ public:
 
     const qCEntityCpntFxSettings* GetFxSettings() const;
     const std::vector<qCEntityCpntFxSetupRt*>& GetRuntimes() const { return m_vRuntimes; }
+    // Given to every effect the component spawns, as the visitor of its runtimes (not owned).
+    qIRsRuntimeTraverser* m_pVisitor = nullptr;
     // After a teleport: the effects end (those with an "end" bloc are told) and start again.
     void _OnRepositioned();
     static void _Repositioned(qCEntityCpntFx* cpnt, qCEntity*) { cpnt->_OnRepositioned(); }

@@ -1,9 +1,8 @@
-// The lens-flare component: draws a flare at whatever its source callback reports (position,
-// facing and a light value). Its runtime holder keeps the lens render layer the runtimes draw in.
+// The lens-flare component that owns its flare description: an embedded settings group and a
+// plain runtime pool drawn into the lens layer its owner hands it. It never fades by occlusion.
 #pragma once
 
-#include "effects/LightLensFlare.h"
-#include "effects/framework/VisualEffect.h"
+#include "effects/lens_flares/LensFlare.h"
 #include "game_objects/GoComponent.h"
 
 // The component's runtimes and the layer they are in.
@@ -11,24 +10,24 @@ class qCLensFlareRuntimeHolder
 {
 public:
     // A different layer, while active: the runtimes leave the old one and, for a real layer, the
-    // pool is rebuilt from the settings before they join it. The layer is kept in any case.
+    // pool is synchronised with the settings before they join it. The layer is kept in any case.
     void SetLayer(qCLensRenderLayer* layer);
     // The runtimes leave the current layer (when active) and the holder keeps none.
-    void ReleaseLayer();
+    void ReleaseLayer() { SetLayer(nullptr); }
+    // With a layer: active and detached attaches, inactive and attached detaches.
+    void Refresh();
 
     qCLensRenderLayer* GetLayer() const { return m_pLayer; }
     bool IsActive() const { return m_bActive; }
     void SetActive(bool active) { m_bActive = active; }
 
-    qCVisualEffectRtPool m_oPool;
-    qCVisualEffectSettings m_oSettings;
-    // Times the runtimes joined or left a layer.
-    u32 m_uJoins = 0;
-    u32 m_uLeaves = 0;
+    qCLensFlareRuntimePool m_oPool;
+    qCLensFlareSettingsGroup m_oSettings;
+    bool m_bDepthCheck = false;
 
 private:
     qCLensRenderLayer* m_pLayer = nullptr; // not owned
-    bool m_bActive = false;
+    bool m_bActive = true;
 };
 
 class qCGoCptLensFlare : public qCGoComponent
@@ -42,7 +41,24 @@ public:
     // Fills the record for the flare; user is the value given with the callback.
     using SourceCallback = void (*)(void* user, qSLensFlareSource& out);
 
-    qCGoCptLensFlare() = default;
+    qCGoCptLensFlare();
+    qCGoCptLensFlare(const qCGoCptLensFlare&) = delete;
+    qCGoCptLensFlare& operator=(const qCGoCptLensFlare&) = delete;
+    // Deactivated (detached) first.
+    ~qCGoCptLensFlare() override;
+
+    // The component part, the settings group (1.1; the pool follows it), the second flag (1.2),
+    // the depth check (1.3) and the query size (1.4).
+    bool Serialize(qISerializer& s) override;
+    void OnEnterScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    // Without a layer: "No lens flare layer assigned", in every pass.
+    void Check(u32 pass, qCCheckReport& report) override;
+
+    // Active and detached with a layer: attached; inactive: detached.
+    void Deactivate();
+    bool IsActive() const { return m_oHolder.IsActive(); }
 
     void SetSourceCallback(SourceCallback callback, void* user)
     {
@@ -57,10 +73,16 @@ public:
     }
 
     qCLensFlareRuntimeHolder& GetRuntimeHolder() { return m_oHolder; }
+    qCLensFlareSettingsGroup& GetSettings() { return m_oHolder.m_oSettings; }
 
     static void _RegisterMembers(qIMetaClass* meta);
 
+    bool m_bSecondFlag = true;
+    f32 m_fQuerySize = 0.1f;
+
 private:
+    static void PoolSource(void* object, qSLensFlareSource& source, const qCMatrix4&, const qCCamera&);
+
     SourceCallback m_pfnSource = nullptr;
     void* m_pSourceUser = nullptr;
     qCLensFlareRuntimeHolder m_oHolder;

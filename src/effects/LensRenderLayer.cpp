@@ -31,6 +31,28 @@ qILensRenderQuad::~qILensRenderQuad()
         m_pLayer->RemoveQuad(*this);
 }
 
+void qILensRenderQuad::SetResources(qCMaterial* material, qCTexture* texture)
+{
+    m_pMaterial = material;
+    m_pTexture = texture;
+    if (m_pLayer)
+        m_pLayer->MoveQuad(*this);
+}
+
+void qILensRenderQuad::SetMaterial(qCMaterial* material)
+{
+    m_pMaterial = material;
+    if (m_pLayer)
+        m_pLayer->MoveQuad(*this);
+}
+
+void qILensRenderQuad::SetTexture(qCTexture* texture)
+{
+    m_pTexture = texture;
+    if (m_pLayer)
+        m_pLayer->MoveQuad(*this);
+}
+
 void qILensRenderQuad::FillMesh(qSTriangleMesh&, const qCMatrix4&, qCCamera*, f32, const qCRenderTargetPtr&, bool) {}
 
 u64 qSLensQuadBatch::GetVariantKey()
@@ -214,18 +236,45 @@ void qCLensRenderLayer::FreeBatch(qSLensQuadBatchNode* node)
         ::operator delete(node);
 }
 
+bool qCLensRenderLayer::IsOccluded(const qCVec3& point, const qCCamera& camera, const qCRenderTargetPtr& depthTarget)
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    qCRenderTarget* target = depthTarget.Get();
+    if (!module || !target || target->m_uWidth == 0 || target->m_uHeight == 0)
+        return false;
+    qCMatrix4 viewProj;
+    camera.GetViewProjMatrix(qCUInt2(target->m_uWidth, target->m_uHeight), viewProj);
+    const auto& a = viewProj.m_af;
+    const f32 x = point.m_fX * a[0][0] + point.m_fY * a[1][0] + point.m_fZ * a[2][0] + a[3][0];
+    const f32 y = point.m_fX * a[0][1] + point.m_fY * a[1][1] + point.m_fZ * a[2][1] + a[3][1];
+    const f32 w = point.m_fX * a[0][3] + point.m_fY * a[1][3] + point.m_fZ * a[2][3] + a[3][3];
+    if (!(w > 0.0f))
+        return false;
+    const f32 px = ((x / w) * 0.5f + 0.5f) * f32(target->m_uWidth);
+    const f32 py = ((y / w) * 0.5f + 0.5f) * f32(target->m_uHeight);
+    // Off the image (or not a number): nothing there to hide it.
+    if (!(px >= 0.0f && py >= 0.0f && px < f32(target->m_uWidth) && py < f32(target->m_uHeight)))
+        return false;
+    const f32 depth = module->ReadLinearDepthAt(target, qCUInt2(u32(px), u32(py)), camera.m_fNear, camera.m_fFar);
+    return !(depth > w);
+}
+
 void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
 {
     qIRenderModule* module = qIRenderModule::GetInstance();
+    if (m_lBatches.IsEmpty() || !module)
+        return;
+    const qCUInt2 size = view.m_pTarget ? qCUInt2(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight) : qCUInt2(0, 0);
+    // The layer's own target when it has one, else the frame's, at the frame's size.
+    module->BeginViewTargetPass(*this, view);
     // Flares belong to perspective views only.
-    if (!module || !m_pCamera || m_pCamera->m_bOrthographic || !view.m_pTarget)
-        return;
-    const qCUInt2 size(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight);
-    if (size.m_uX == 0 || size.m_uY == 0)
-        return;
-    qCMatrix4 viewProj;
-    m_pCamera->GetViewProjMatrix(size, viewProj);
-    DrawBatches(*module, viewProj, f32(size.m_uX) / f32(size.m_uY));
+    if (m_pCamera && !m_pCamera->m_bOrthographic && size.m_uX > 0 && size.m_uY > 0)
+    {
+        qCMatrix4 viewProj;
+        m_pCamera->GetViewProjMatrix(size, viewProj);
+        DrawBatches(*module, viewProj, f32(size.m_uX) / f32(size.m_uY));
+    }
+    module->EndTargetPass(*this, view);
 }
 
 void qCLensRenderLayer::DrawBatches(qIRenderModule& module, const qCMatrix4& viewProj, f32 aspectRatio)

@@ -36,6 +36,11 @@ public:
     qCLensRenderLayer* GetLayer() const { return m_pLayer; }
     qSLensQuadBatch* GetBatch() const { return m_pBatch; }
 
+    // New references (old ones released); a quad in a layer moves to the batch of its new key.
+    void SetResources(qCMaterial* material, qCTexture* texture);
+    void SetMaterial(qCMaterial* material);
+    void SetTexture(qCTexture* texture);
+
     qCMaterialPtr m_pMaterial;
     qCTexturePtr m_pTexture;
 
@@ -98,7 +103,12 @@ public:
     // Unlinks quad; its batch is freed when it became empty. A quad of another layer is left alone.
     void RemoveQuad(qILensRenderQuad& quad);
 
-    // Draws every batch from the camera (nothing without one).
+    // Whether the depth image hides point: its linear depth at the point's pixel is not beyond the
+    // point's clip w. Not hidden without a readable depth image.
+    static bool IsOccluded(const qCVec3& point, const qCCamera& camera, const qCRenderTargetPtr& depthTarget);
+
+    // With batches: begins the pass, draws every batch from a perspective camera (nothing without
+    // one), ends the pass. Without batches nothing is begun.
     void Render(qCRenderPipeline& pipeline, qCRenderView& view) override;
     // Every batch, with the given figures.
     void DrawBatches(qIRenderModule& module, const qCMatrix4& viewProj, f32 aspectRatio);

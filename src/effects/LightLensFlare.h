@@ -1,6 +1,5 @@
 // What light lens flares share: one lens render layer in the main pipeline while at least one
-// flare is in a scene (made at the first entry, taken out at the last exit), and the source
-// record each flare reads from its light.
+// flare is in a scene (made at the first entry, taken out at the last exit).
 #pragma once
 
 #include "maths/Quaternion.h"
@@ -30,15 +29,6 @@ qCLensRenderLayer* GetSharedLensLayer();
 void SetMainLensLayerPipeline(qILensLayerPipeline* pipeline);
 qILensLayerPipeline* GetMainLensLayerPipeline();
 i32 GetLensFlaresInScene();
-
-// The seven words a flare reads from its light.
-struct qSLensFlareSource
-{
-    qCVec3 m_v3Position;
-    qCVec3 m_v3Facing;
-    u32 m_uLightValue = 0;
-};
-static_assert(sizeof(qSLensFlareSource) == 28);
 
 // The +Z axis turned by rotation.
 qCVec3 GetLensFlareFacing(const qCQuaternion& rotation);

@@ -1,6 +1,12 @@
 #include "effects/LightLensFlareGo.h"
 
+#include "effects/LensRenderLayer.h"
+#include "game_framework/Game.h"
+#include "game_framework/GameScene.h"
+#include "render/pipeline/RenderPipeline.h"
+
 #include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -9,7 +15,7 @@ Q_META_CLASS_REGISTER(qCLightLensFlareGo, qIImmaterialGo, MetaClassOption_NoCopy
 
 namespace
 {
-// Stands in while no renderer installed the main pipeline: flares are counted, no layer is made.
+// Stands in while there is no main pipeline: flares are counted, no layer is made.
 class qCNoLensLayerPipeline : public qILensLayerPipeline
 {
 public:
@@ -17,11 +23,26 @@ public:
     void RemoveLensLayer(qCLensRenderLayer*) override {}
 };
 
-qILensLayerPipeline& MainPipeline()
+// The installed pipeline, else the main view's drawing for camera.
+template <class F>
+void WithMainPipeline(qCCamera* camera, F&& use)
 {
-    static qCNoLensLayerPipeline sNone;
-    qILensLayerPipeline* pipeline = GetMainLensLayerPipeline();
-    return pipeline ? *pipeline : sNone;
+    if (qILensLayerPipeline* installed = GetMainLensLayerPipeline())
+        return use(*installed);
+    if (qCRenderPipeline* pipeline = GetMainViewPipeline())
+    {
+        qCPipelineLensLayers layers(*pipeline, camera);
+        return use(layers);
+    }
+    qCNoLensLayerPipeline none;
+    use(none);
+}
+
+qCCamera* GameCamera(const qCGameObject& object)
+{
+    qCGameScene* scene = object.GetScene();
+    qIGame* game = scene ? scene->GetGame() : nullptr;
+    return game ? &game->GetGameCamera() : nullptr;
 }
 } // namespace
 
@@ -45,6 +66,17 @@ qCLightLensFlareGo::~qCLightLensFlareGo()
     RemoveComponent(&m_oFlare);
 }
 
+bool qCLightLensFlareGo::Serialize(qISerializer& s)
+{
+    return qCGameObject::Serialize(s) && m_oLight.Serialize(s) && s.SerializeObject(m_oFlare, "m_oFlare");
+}
+
+void qCLightLensFlareGo::OnSceneChanged()
+{
+    qCGameObject::OnSceneChanged();
+    m_oLight._Reresolve();
+}
+
 void qCLightLensFlareGo::OnEnterScene()
 {
     qCGameObject::OnEnterScene();
@@ -54,7 +86,8 @@ void qCLightLensFlareGo::OnEnterScene()
     if (!m_bCounted)
     {
         m_bCounted = true;
-        m_oFlare.GetRuntimeHolder().SetLayer(EnterLensFlareScene(MainPipeline()));
+        WithMainPipeline(GameCamera(*this), [this](qILensLayerPipeline& pipeline)
+                         { m_oFlare.GetRuntimeHolder().SetLayer(EnterLensFlareScene(pipeline)); });
     }
 }
 
@@ -64,7 +97,7 @@ void qCLightLensFlareGo::_LeavePlay()
     if (m_bCounted)
     {
         m_bCounted = false;
-        ExitLensFlareScene(MainPipeline());
+        WithMainPipeline(nullptr, [](qILensLayerPipeline& pipeline) { ExitLensFlareScene(pipeline); });
     }
 }
 
@@ -82,6 +115,6 @@ void qCLightLensFlareGo::FillSource(void* user, qSLensFlareSource& out)
     if (!light)
         return;
     out.m_v3Position = light->GetWorldPosition();
-    out.m_v3Facing = GetLensFlareFacing(light->GetWorldRotation());
-    out.m_uLightValue = light->GetLightRecord().m_uValue;
+    out.m_v3Direction = GetLensFlareFacing(light->GetWorldRotation());
+    out.m_fIntensity = light->GetDiffuseIntensity();
 }

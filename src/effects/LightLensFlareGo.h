@@ -21,9 +21,12 @@ public:
     qCLightLensFlareGo& operator=(const qCLightLensFlareGo&) = delete;
     ~qCLightLensFlareGo() override;
 
+    // The game-object part, the light pointer, then the flare component as an embedded object.
+    bool Serialize(qISerializer& s) override;
     // Resolves the light, then takes the shared layer (made by the main pipeline for the first
     // flare in play) for the flare's runtimes.
     void OnEnterScene() override;
+    void OnSceneChanged() override;
     // Gives the layer back (removed from the pipeline after the last flare) and drops the light.
     void OnExitScene() override;
 

@@ -1,6 +1,7 @@
 #include "effects/ParticleEffector.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -45,4 +46,11 @@ void qI3dParticleEffector::_ReleaseSettings()
 void qI3dParticleEffector::OnSettingsSet()
 {
     m_bEnabled = m_pSettings->m_bActive;
+}
+
+qCMatrix4 EditorDrawMatrix(const qI3dGraphNode* parent, const qCMatrix4& simulation)
+{
+    qCMatrix4 m;
+    m.SetProduct(parent->GetWorldMatrix(), simulation);
+    return m;
 }

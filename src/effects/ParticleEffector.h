@@ -7,7 +7,9 @@
 #include "maths/Matrix.h"
 
 class qCGameScene;
+class qCImRenderer;
 class qCPartHolder3dObject;
+class qI3dGraphNode;
 class qCParticleTank;
 class qIMetaClass;
 struct qSParticle;
@@ -26,6 +28,10 @@ struct qSParticleUpdateContext
     qCVec3 m_v3ParentVelocity{0.0f, 0.0f, 0.0f};
 };
 
+// Where emitters and effectors draw in the editor: the parent node's world matrix times the
+// effect's simulation matrix.
+qCMatrix4 EditorDrawMatrix(const qI3dGraphNode* parent, const qCMatrix4& simulation);
+
 // The shared effector random state of unseeded effects.
 u32& GetSharedEffectorRandomState();
 
@@ -38,6 +44,8 @@ public:
     bool Serialize(qISerializer& s) override;
     // The largest particle size once this effector changed it (unchanged here).
     virtual f32 AdjustMaxParticleSize(f32 size) const { return size; }
+    // The editor's drawing of the settings at transform m; nothing in any kind.
+    virtual void DebugDraw(const qCMatrix4&, qCImRenderer&, u32 /*view*/) const {}
 
     bool GetActive() const { return m_bActive; }
     void UiSetActive(bool active) { m_bActive = active; }
@@ -57,6 +65,9 @@ public:
     virtual void InitParticle(qSParticle&) {}
     virtual void Update(const qSParticleUpdateContext& context, const qSTime& time) = 0;
     virtual void Reset(bool) {}
+    // The editor's drawing, in the world matrix of the parent node times the simulation matrix;
+    // nothing here.
+    virtual void DebugDraw(qCImRenderer&, u32 /*view*/, const qI3dGraphNode* /*parent*/, const qCMatrix4& /*simulation*/) {}
     // Null selects the shared effector random state.
     void SetRandomState(u32* state) { m_pRandomState = state ? state : &GetSharedEffectorRandomState(); }
 

@@ -34,11 +34,12 @@ void qC3dParticleEffectorPhysicCollisionSettings::_RegisterMembers(qIMetaClass* 
 
 bool qC3dParticleEffectorPhysicCollisionSettings::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Saving writes the layout of the meta class's version (older ones for the fuzz seeds).
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qI3dParticleEffectorSetting::Serialize(s) || !s.SerializeFloat(m_fBounceRatio, nullptr))
         return false;
-    if ((saving || minor != 0) &&
+    if (minor != 0 &&
         (!s.SerializeFloat(m_fBounceDampingRatio, nullptr) || !s.SerializeFloat(m_fRayCastRadius, nullptr)))
         return false;
     return m_oColliderFilter.Serialize(s);

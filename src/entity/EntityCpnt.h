@@ -21,6 +21,8 @@ struct qSEntityDebugDrawParams
 {
     // The view's two requests to draw the component whatever the debug-draw flags say.
     bool m_abViewFlags[2] = {false, false};
+    // The view shows no editor icons.
+    bool m_bHideIcons = false;
 
     bool IsRequested() const { return m_abViewFlags[0] || m_abViewFlags[1]; }
 };

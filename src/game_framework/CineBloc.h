@@ -9,8 +9,10 @@
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
+class qCCheckReport;
 class qCCinematic;
 class qCGameNamedEvent;
+class qIBase;
 class qIGameScene;
 
 class qICineBloc : public qISerializable
@@ -43,6 +45,11 @@ public:
     // The cinematic's activation and deactivation.
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
+    // The data check of the object holding the bloc's timeline; warnings name object.
+    virtual void Check(u32 pass, qCCheckReport& report, const qIBase* object)
+    {
+        (void)pass, (void)report, (void)object;
+    }
 
     qCCinematic* GetCinematic() const { return m_pCinematic; }
     void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }

@@ -120,11 +120,8 @@ qCBaseLightGo::qCBaseLightGo(qCGoCptLightBase* component)
     : m_oLensFlarePositionPtr(this, 1), m_oControllerPtr(this, 1), m_pComponent(component)
 {
     AddComponent(&m_oLensFlare, "Lens flare"_qs);
-    if (m_oLensFlare.IsEnabled() != IsActive())
-    {
-        m_oLensFlare.SetEnabled(IsActive());
-        m_oLensFlare.Refresh();
-    }
+    if (m_oLensFlare.IsShown() != IsActive())
+        m_oLensFlare.SetShown(IsActive());
     m_oLensFlare.SetSource(&qCBaseLightGo::FillLensFlareSource, this, this);
 }
 
@@ -159,11 +156,8 @@ void qCBaseLightGo::ApplyOwnVisibility()
     const bool visible = IsActive() && m_bCameraEnabled;
     if (m_pComponent)
         m_pComponent->ApplyVisibility(visible);
-    if (visible != m_oLensFlare.IsEnabled())
-    {
-        m_oLensFlare.SetEnabled(visible);
-        m_oLensFlare.Refresh();
-    }
+    if (visible != m_oLensFlare.IsShown())
+        m_oLensFlare.SetShown(visible);
 }
 
 void qCBaseLightGo::SetActive(bool active)
@@ -224,14 +218,19 @@ qCVec3 qCBaseLightGo::GetLensFlarePosition() const
     return position + m_v3LensFlareRuntimeOffset;
 }
 
-void qCBaseLightGo::FillLensFlareSource(void* user, qSLensFlareLightSource& out)
+f32 qCBaseLightGo::GetDiffuseIntensity() const
+{
+    return m_pComponent ? m_pComponent->m_fDiffuseIntensity : 0.0f;
+}
+
+void qCBaseLightGo::FillLensFlareSource(void* user, qSLensFlareSource& out)
 {
     const auto* self = static_cast<const qCBaseLightGo*>(user);
     out.m_v3Position = self->GetLensFlarePosition();
     const qCQuaternion q = self->GetWorldRotation();
     out.m_v3Direction = qCVec3(2.0f * (q.m_fX * q.m_fZ + q.m_fY * q.m_fW), 2.0f * (q.m_fY * q.m_fZ - q.m_fX * q.m_fW),
                                1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
-    const f32 diffuse = self->m_pComponent ? self->m_pComponent->m_fDiffuseIntensity : 0.0f;
+    const f32 diffuse = self->GetDiffuseIntensity();
     // NaN falls to 0 like any value below the range.
     out.m_fIntensity = diffuse >= 0.0f ? std::min(diffuse, 1.0f) : 0.0f;
 }

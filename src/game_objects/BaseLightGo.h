@@ -96,7 +96,9 @@ public:
     // Where the lens flare shows: the fixed place, or the source object's (this light's) world
     // position with the turned offset, plus the runtime offset.
     qCVec3 GetLensFlarePosition() const;
-    static void FillLensFlareSource(void* user, qSLensFlareLightSource& out);
+    static void FillLensFlareSource(void* user, qSLensFlareSource& out);
+    // The light component's diffuse intensity; 0 without a component.
+    f32 GetDiffuseIntensity() const;
 
     bool Sc_IsLightVisible() const { return IsActive(); }
     void Sc_SetLightVisible(bool visible) { SetActive(visible); }

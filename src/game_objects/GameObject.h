@@ -28,6 +28,8 @@ struct qSGoDebugDrawParams
     // The draw request: the first two ask for volumes whatever the flags say, the third for
     // colours that show the object's state.
     bool m_abRequests[3] = {false, false, false};
+    // The view shows no editor icons.
+    bool m_bHideIcons = false;
 
     // The colour (0xAARRGGBB) as the immediate renderer takes it.
     qCColor GetColor() const;

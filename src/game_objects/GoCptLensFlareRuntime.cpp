@@ -12,15 +12,69 @@ void FillLensFlareRuntime(qIMetaClass* meta)
                                                  qCGoCptLensFlareRuntime::kVersionMinor);
     meta->SetLabel("Lens flare runtime"_qs);
 }
+
+// Keeps the switches when no effects are there to draw.
+class qCStoredLensFlareHelper : public qILensFlareRuntimeHelper
+{
+public:
+    void SetSource(void*, SourceFunction) override {}
+    void Update() override {}
+    void SetShown(bool shown) override { m_bShown = shown; }
+    bool IsShown() const override { return m_bShown; }
+    void SetSettingsObject(qCGameObject*) override {}
+    void SetOcclusionQuery(bool on) override { m_bOcclusion = on; }
+    bool GetOcclusionQuery() const override { return m_bOcclusion; }
+    void SetQueryRadius(f32 radius) override { m_fRadius = radius; }
+    f32 GetQueryRadius() const override { return m_fRadius; }
+    bool IsActive() const override { return false; }
+    bool IsAttached() const override { return false; }
+    void ReleaseQueries() override {}
+    void Reset() override {}
+
+private:
+    bool m_bShown = true;
+    bool m_bOcclusion = true;
+    f32 m_fRadius = 0.1f;
+};
+
+qLensFlareRuntimeHelperFactory gpfnHelperFactory = nullptr;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCGoCptLensFlareRuntime, qCGoComponent, MetaClassOption_NoCopy, &FillLensFlareRuntime)
 
+void SetLensFlareRuntimeHelperFactory(qLensFlareRuntimeHelperFactory factory)
+{
+    gpfnHelperFactory = factory;
+}
+
+qCGoCptLensFlareRuntime::qCGoCptLensFlareRuntime() : m_oSettings(this, 1)
+{
+    qILensFlareRuntimeHelper* helper = gpfnHelperFactory ? gpfnHelperFactory() : nullptr;
+    m_pHelper.reset(helper ? helper : new qCStoredLensFlareHelper);
+    m_pHelper->SetSource(this, &qCGoCptLensFlareRuntime::HelperSource);
+}
+
+qCGoCptLensFlareRuntime::~qCGoCptLensFlareRuntime()
+{
+    m_oSettings.Unresolve();
+    m_pHelper->Reset();
+}
+
+void qCGoCptLensFlareRuntime::HelperSource(void* object, qSLensFlareSource& source, const qCMatrix4&, const qCCamera&)
+{
+    static_cast<const qCGoCptLensFlareRuntime*>(object)->GetSource(source);
+}
+
 bool qCGoCptLensFlareRuntime::Serialize(qISerializer& s)
 {
+    const bool saving = s.IsSaving();
+    if (saving)
+    {
+        m_bOcclusionQuery = m_pHelper->GetOcclusionQuery();
+        m_fQueryRadius = m_pHelper->GetQueryRadius();
+    }
     if (!qCGoComponent::Serialize(s) || !m_oSettings.Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
     const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if ((saving || v >= 1) && !s.SerializeBool(m_bStoredFlag, "m_bStoredFlag"))
         return false;
@@ -34,19 +88,38 @@ bool qCGoCptLensFlareRuntime::Serialize(qISerializer& s)
         return false;
     if ((saving || v >= 4) && !s.SerializeFloat(m_fQueryRadius, "m_fQueryRadius"))
         return false;
+    if (!saving)
+    {
+        m_pHelper->SetOcclusionQuery(m_bOcclusionQuery);
+        if (m_fQueryRadius != m_pHelper->GetQueryRadius())
+            m_pHelper->SetQueryRadius(m_fQueryRadius);
+    }
     return true;
+}
+
+void qCGoCptLensFlareRuntime::OnEnterScene()
+{
+    qCGoComponent::OnEnterScene();
+    m_pHelper->Update();
 }
 
 void qCGoCptLensFlareRuntime::OnSceneChanged()
 {
-    m_oSettings.Get(GoPtrReason_Other);
+    if (qCGameObject* settings = m_oSettings.Get(GoPtrReason_Other))
+        m_pHelper->SetSettingsObject(settings);
 }
 
 void qCGoCptLensFlareRuntime::OnExitScene()
 {
-    m_bRunning = false;
-    m_oSettings.Unresolve();
     qCGoComponent::OnExitScene();
+    m_pHelper->Reset();
+    m_oSettings.Unresolve();
+}
+
+void qCGoCptLensFlareRuntime::OnGameStop()
+{
+    m_pHelper->ReleaseQueries();
+    qCGoComponent::OnGameStop();
 }
 
 void qCGoCptLensFlareRuntime::Check(u32 pass, qCCheckReport& report)
@@ -55,7 +128,7 @@ void qCGoCptLensFlareRuntime::Check(u32 pass, qCCheckReport& report)
     CheckGoPtrNoSceneContext(report, pass, "", m_oSettings, this);
 }
 
-bool qCGoCptLensFlareRuntime::GetSource(qSLensFlareLightSource& out) const
+bool qCGoCptLensFlareRuntime::GetSource(qSLensFlareSource& out) const
 {
     if (!m_pfnSource)
         return false;

@@ -1,17 +1,62 @@
-// The lens flare of a light object: shows a flare at the source its owner reports while its owner
-// has it enabled. The flare description comes from a settings object found by name; drawing it is
-// the effects' business, so here the component only keeps whether its flare runs.
+// The lens flare of a placed object (a light, a spawner): shows a flare at the source its owner
+// reports while it is shown. Its description comes from a lens-flare settings object found by
+// name, so that many flares share one. Drawing belongs to the effects: they install the runtime
+// helper that files the flare's quads in the shared lens layer and fades them by occlusion.
 #pragma once
 
 #include "game_objects/GoComponent.h"
 #include "maths/Vector.h"
 
-struct qSLensFlareLightSource
+#include <memory>
+
+class qCCamera;
+class qCMatrix4;
+
+// Where a flare is, which way it faces and how strong it is (0 = invisible).
+struct qSLensFlareSource
 {
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
-    f32 m_fIntensity = 0.0f;
+    f32 m_fIntensity = 1.0f;
 };
+
+// One placed flare's runtimes, layer and occlusion record; main thread only.
+class qILensFlareRuntimeHelper
+{
+public:
+    using SourceFunction = void (*)(void* object, qSLensFlareSource& source, const qCMatrix4& viewProj,
+                                    const qCCamera& camera);
+
+    virtual ~qILensFlareRuntimeHelper() = default;
+
+    // The source asked at every emission; unbound, the source keeps its initial values.
+    virtual void SetSource(void* object, SourceFunction function) = 0;
+    // Attaches when shown with a settings group, detaches otherwise.
+    virtual void Update() = 0;
+    // Store a changed value, then Update.
+    virtual void SetShown(bool shown) = 0;
+    virtual bool IsShown() const = 0;
+    // The settings group of a lens-flare settings object (none for null or another class); a
+    // changed group is stored, then Update.
+    virtual void SetSettingsObject(qCGameObject* object) = 0;
+    virtual void SetOcclusionQuery(bool on) = 0;
+    virtual bool GetOcclusionQuery() const = 0;
+    virtual void SetQueryRadius(f32 radius) = 0;
+    virtual f32 GetQueryRadius() const = 0;
+    // Shown with a settings group.
+    virtual bool IsActive() const = 0;
+    // The quads are filed in a layer.
+    virtual bool IsAttached() const = 0;
+    virtual void ReleaseQueries() = 0;
+    // Leaving the scene: source unbound when the helper bound it, detached, queries released,
+    // runtimes destroyed.
+    virtual void Reset() = 0;
+};
+
+// Installed by the effects before any flare is built; without one a flare keeps its switches and
+// draws nothing.
+using qLensFlareRuntimeHelperFactory = qILensFlareRuntimeHelper* (*)();
+void SetLensFlareRuntimeHelperFactory(qLensFlareRuntimeHelperFactory factory);
 
 class qCGoCptLensFlareRuntime : public qCGoComponent
 {
@@ -21,15 +66,23 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 5;
 
-    using SourceCallback = void (*)(void* user, qSLensFlareLightSource& out);
+    using SourceCallback = void (*)(void* user, qSLensFlareSource& out);
 
-    qCGoCptLensFlareRuntime() : m_oSettings(this, 1) {}
+    qCGoCptLensFlareRuntime();
+    qCGoCptLensFlareRuntime(const qCGoCptLensFlareRuntime&) = delete;
+    qCGoCptLensFlareRuntime& operator=(const qCGoCptLensFlareRuntime&) = delete;
+    ~qCGoCptLensFlareRuntime() override;
 
     // The settings pointer, the stored flag (1.1), a dropped bool (1.2 to 1.4), the occlusion
-    // switch (1.3) and the query radius (1.4).
+    // switch (1.3) and the query radius (1.4); read values go to the helper.
     bool Serialize(qISerializer& s) override;
+    // In the scene, then the helper's Update.
+    void OnEnterScene() override;
+    // A settings object that resolves supplies its group.
     void OnSceneChanged() override;
+    // The helper is reset and the settings object let go.
     void OnExitScene() override;
+    void OnGameStop() override;
     void Check(u32 pass, qCCheckReport& report) override;
 
     void SetSource(SourceCallback callback, void* user, qCGameObject* sourceObject)
@@ -39,14 +92,13 @@ public:
         m_pSourceObject = sourceObject;
     }
     // The source as its callback reports it; false without one.
-    bool GetSource(qSLensFlareLightSource& out) const;
+    bool GetSource(qSLensFlareSource& out) const;
     qCGameObject* GetSourceObject() const { return m_pSourceObject; }
 
-    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
-    bool IsEnabled() const { return m_bEnabled; }
-    // The flare runs while both a source and the enabled flag are there.
-    void Refresh() { m_bRunning = m_bEnabled && m_pfnSource; }
-    bool IsRunning() const { return m_bRunning; }
+    void SetShown(bool shown) { m_pHelper->SetShown(shown); }
+    bool IsShown() const { return m_pHelper->IsShown(); }
+    f32 GetQueryRadius() const { return m_pHelper->GetQueryRadius(); }
+    qILensFlareRuntimeHelper& GetHelper() { return *m_pHelper; }
 
     bool m_bStoredFlag = true;
     bool m_bOcclusionQuery = true;
@@ -54,9 +106,11 @@ public:
     qCTGoPtr<qCGameObject> m_oSettings;
 
 private:
+    static void HelperSource(void* object, qSLensFlareSource& source, const qCMatrix4& viewProj,
+                             const qCCamera& camera);
+
+    std::unique_ptr<qILensFlareRuntimeHelper> m_pHelper;
     SourceCallback m_pfnSource = nullptr;
     void* m_pSourceUser = nullptr;
     qCGameObject* m_pSourceObject = nullptr;
-    bool m_bEnabled = false;
-    bool m_bRunning = false;
 };

@@ -14,6 +14,7 @@
 #include "maths/Vector.h"
 
 class qCFont;
+class qIMetaClass;
 class qIImTextureHolder;
 class qCMaterial;
 class qCMeshBuffer;
@@ -181,6 +182,12 @@ public:
     }
     // A mesh buffer drawn with the parameters' material (or the wireframe material) under their transform.
     virtual void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams&) {}
+    // An editor icon picture (a resource path) at a world position.
+    virtual void DrawIcon(const qCTStringRef<qChar>& /*path*/, const qCVec3& /*position*/, const qSImDrawParams&) {}
+    // The editor icon of a class (its own, else its nearest base's) at a world position, in a
+    // variant: 0 the picture, 1 grey, 2 black and 3 red silhouettes; the value and the flag are
+    // not read.
+    virtual void DrawClassIcon(const qIMetaClass* /*meta*/, const qCVec3& /*position*/, f32, i32 /*variant*/, bool) {}
     // Loads the texture of a resource path ahead of its first draw; draws nothing.
     virtual void PreloadTexture(const qCTString<>& /*path*/) {}
     // Has a particle object make its texture of a kind ahead of its first draw; the value is not

@@ -3,7 +3,8 @@
 # the audio sample level loaded beside the root's (-withlevel=; the default set leaves it out). Its
 # event object loops the 330 Hz tone 5 m to the listener's left from the game's start: in the
 # recording the tone is at least 6 dB louder in the left channel than in the right. The spatialised
-# event reaches the receiver 1 m away, which logs, and not the one 10 m away.
+# event reaches the receiver 1 m away, which logs, and not the one 10 m away. At 3 s a mix halves the
+# tone's bus: its level at the end lies 6 dB (+/- 1) below that at the start.
 #
 #   AudioDiskRunTest.sh <program> <channel_balance_check>
 set -u
@@ -14,6 +15,7 @@ check=$2
 out=$q_user_root/program.log
 recording=$q_user_root/audio.pcm
 heard="Sample audio: SampleBellReceiver heard the bell"
+mixed="Sample audio: the mix halves the effects bus"
 
 fail() {
     echo "FAIL: $*"
@@ -26,11 +28,11 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
     "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
-while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$heard" "$out"; do
+while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$mixed" "$out"; do
     sleep 0.2
 done
-# A few seconds more of the loop after the start-up, whose busy frames the device may fill with silence.
-sleep 4
+# A few seconds more of the halved loop: the bus ramps down in half a second.
+sleep 3
 kill -INT "$pid" 2>/dev/null
 stopped=$SECONDS
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do
@@ -44,9 +46,10 @@ fi
 wait "$pid" || fail "the program did not end cleanly after SIGINT"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Audio.level.ot" "$out" || fail "the sample level was not loaded"
 grep -qF "$heard" "$out" || fail "the receiver in range did not hear the spatialised event"
+grep -qF "$mixed" "$out" || fail "the mix was not applied"
 grep -qF "SampleFarReceiver heard" "$out" && fail "the receiver out of range heard the spatialised event"
 grep -q "ERROR" "$out" && fail "errors were logged"
 [ -s "$recording" ] || fail "nothing was recorded"
 # From 2 s of recording on: the start-up's first frames are left out.
-"$check" "$recording" 330 2 6 || fail "the looping tone is not louder on the left"
+"$check" "$recording" 330 2 6 6 || fail "the looping tone is not louder on the left, or the mix did not halve it"
 echo "PASS"

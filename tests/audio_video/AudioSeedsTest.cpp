@@ -1,12 +1,15 @@
 // Writes the level text and binary seeds of every stored version of the audio classes: placed
 // events and sounds, the calls, a receiver, the entity event component and, in an effect's
-// timeline, the event blocs and the event entry (Q_SEED_DIR: the fuzz corpus folder).
+// timeline, the event blocs and the event entry, a category, a mix and a groups preload object
+// (Q_SEED_DIR: the fuzz corpus folder).
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
 #include "audio_video/entity/EntityCpntFModGlobalParam.h"
+#include "audio_video/fmod/EventGroups.h"
 #include "audio_video/fmod/FModCineBlocs.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModGameCalls.h"
+#include "audio_video/fmod/Mix.h"
 #include "effects/framework/FModEventVisualEffect.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "entity/EntitySpawnerGo.h"
@@ -99,6 +102,32 @@ void AddSeedObjects(qCGameLevel& level)
     stopBloc->m_bForceStop = true;
     settings.m_oCine.AddBloc(stopBloc);
     level.AddGameObject(settingsGo);
+
+    auto* category = new qCFModEventCategoryGo;
+    category->SetName("Category"_qs);
+    category->m_oCategory.m_sName = "bus:/SFX"_qs;
+    category->m_fStartVolume = 0.5f;
+    level.AddGameObject(category);
+    auto* mix = new qCFModEventMixGo;
+    mix->SetName("Mix"_qs);
+    mix->m_uPriority = 3;
+    for (bool pause : {false, true})
+    {
+        auto* setup = new qCFModEventMixSetup;
+        setup->m_pCategory.SetPath("level:Category"_qs);
+        setup->m_oSetup.m_bPause = pause;
+        setup->m_oSetup.SetVolume(0.5f);
+        mix->AppendSetup(setup);
+    }
+    level.AddGameObject(mix);
+
+    auto* preload = new qCFModEventGroupsPreloadGo;
+    preload->SetName("Preload"_qs);
+    preload->m_bLoadOnStart = true;
+    preload->m_oGroups.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    preload->m_oGroups.AddGroup("Music"_qs);
+    preload->m_oGroups.AddGroup(""_qs);
+    level.AddGameObject(preload);
 }
 
 TEST(AudioSeeds, DISABLED_WriteFuzzSeeds)
@@ -117,6 +146,7 @@ TEST(AudioSeeds, DISABLED_WriteFuzzSeeds)
         {qCEntityCpntFModEventSettings::GetStaticMetaClass(), "EntityCpntFModEvent"},
         {qCPlayFModEventCineBloc::GetStaticMetaClass(), "PlayFModEventCineBloc"},
         {qCFModEventVisualEffectSetting::GetStaticMetaClass(), "FModEventVisualEffect"},
+        {qCFModEventCategoryGo::GetStaticMetaClass(), "FModEventCategoryGo"},
     };
     for (const auto& c : classes)
         for (u16 minor = 0; minor <= c.m_pMeta->GetClassVersion().m_u16Minor; ++minor)

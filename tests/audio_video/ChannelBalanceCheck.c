@@ -2,23 +2,38 @@
  * stereo, 48 kHz): a Goertzel filter at the tone's frequency over each 50 ms window from a start
  * time on, summed over the windows where the tone is present in either channel.
  *
- *     channel_balance_check <recording.pcm> <frequency> <from seconds> <min left over right dB>
+ *     channel_balance_check <recording.pcm> <frequency> <from seconds> <min left over right dB> [<step dB>]
  *
  * Prints both levels and their difference; exit code 0 when the tone was heard in at least twenty
  * windows and the left channel is louder than the right by at least the given decibels, 1 (the
- * reason on stderr) otherwise. */
+ * reason on stderr) otherwise. With a step, the left level of the last twenty windows where the
+ * tone sounds must also lie that many decibels (+/- 1) below that of the first twenty (medians:
+ * windows the device filled with silence or cut at a loop's seam do not count). */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+static int Compare(const void* a, const void* b)
+{
+    const double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+/* The median of count values (sorted in place). */
+static double Median(double* values, long count)
+{
+    qsort(values, (size_t)count, sizeof(double), Compare);
+    return values[count / 2];
+}
 
 #define RATE 48000
 #define WINDOW (RATE / 20)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
     {
-        fprintf(stderr, "usage: channel_balance_check <recording.pcm> <frequency> <from seconds> <min dB>\n");
+        fprintf(stderr, "usage: channel_balance_check <recording.pcm> <frequency> <from seconds> <min dB> [<step dB>]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -32,7 +47,8 @@ int main(int argc, char** argv)
     const double wanted = atof(argv[4]);
     const double coefficient = 2.0 * cos(2.0 * M_PI * frequency / RATE);
     double s1[2] = {0.0, 0.0}, s2[2] = {0.0, 0.0}, total[2] = {0.0, 0.0};
-    long frames = 0, heard = 0;
+    long frames = 0, heard = 0, capacity = 0;
+    double* left = NULL;
     int filled = 0;
     float frame[2];
     while (fread(frame, sizeof(float), 2, file) == 2)
@@ -58,7 +74,18 @@ int main(int argc, char** argv)
         const double floor = 1e-6 * (WINDOW / 2.0) * (WINDOW / 2.0) / 4.0;
         if (power[0] < floor && power[1] < floor)
             continue;
-        ++heard;
+        if (heard == capacity)
+        {
+            capacity = capacity ? capacity * 2 : 256;
+            double* grown = realloc(left, (size_t)capacity * sizeof(double));
+            if (!grown)
+            {
+                fprintf(stderr, "channel_balance_check: out of memory\n");
+                return 1;
+            }
+            left = grown;
+        }
+        left[heard++] = power[0];
         total[0] += power[0];
         total[1] += power[1];
     }
@@ -76,5 +103,24 @@ int main(int argc, char** argv)
         fprintf(stderr, "channel_balance_check: left over right is %.1f dB, less than %.1f dB\n", difference, wanted);
         return 1;
     }
+    if (argc == 6)
+    {
+        const double step = atof(argv[5]);
+        if (heard < 40)
+        {
+            fprintf(stderr, "channel_balance_check: %ld windows are too few to compare a first and a last twenty\n", heard);
+            return 1;
+        }
+        const double before = Median(left, 20);
+        const double after = Median(left + heard - 20, 20);
+        const double fall = 10.0 * log10((before + 1e-30) / (after + 1e-30));
+        printf("left level falls by %.1f dB from the first twenty windows to the last twenty\n", fall);
+        if (fabs(fall - step) > 1.0)
+        {
+            fprintf(stderr, "channel_balance_check: the left level falls by %.1f dB, not %.1f +/- 1 dB\n", fall, step);
+            return 1;
+        }
+    }
+    free(left);
     return 0;
 }

@@ -3,7 +3,7 @@
 // their segments' or tank's box.
 #include "effects/Beam.h"
 #include "effects/PartHolder3dObject.h"
-#include "effects/TrailGraphic3dObject.h"
+#include "effects/trails/TrailGraphic3dObject.h"
 
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
@@ -19,15 +19,15 @@ qSTrailPoint Point(f32 x, f32 life, f32 width = 0.0f, qCVec3 velocity = qCVec3(0
     point.m_v3Position = qCVec3(x, 0.0f, 0.0f);
     point.m_v3Velocity = velocity;
     point.m_fLife = life;
-    point.m_fWidth = width;
+    point.m_fSize = width;
     return point;
 }
 
-qSTrail& AddTrail(qCTrailGraphic3dObject& object, std::initializer_list<qSTrailPoint> points)
+qCTrailTank::_qCTrail& AddTrail(qITrailGraphic3dObject& object, std::initializer_list<qSTrailPoint> points)
 {
-    qSTrail* trail = object.m_vTrails.AppendDefault();
+    qCTrailTank::_qCTrail* trail = object.m_oTank.AddTrail();
     for (const qSTrailPoint& point : points)
-        trail->m_vPoints.Append(point);
+        trail->m_oPoints.Append(point);
     return *trail;
 }
 
@@ -42,40 +42,40 @@ TEST(TrailObject, ExpiredPointsLeaveFromTheOldestEnd)
 {
     qCTrailGraphic3dObject object;
     // Oldest first: the two oldest expire together and only the oldest goes.
-    qSTrail& three = AddTrail(object, {Point(0, 0.5f), Point(1, 0.5f), Point(2, 3.0f)});
+    qCTrailTank::_qCTrail& three = AddTrail(object, {Point(0, 0.5f), Point(1, 0.5f), Point(2, 3.0f)});
     // Two expired points left alone: the trail empties.
-    qSTrail& two = AddTrail(object, {Point(5, 0.5f), Point(6, 0.2f)});
+    qCTrailTank::_qCTrail& two = AddTrail(object, {Point(5, 0.5f), Point(6, 0.2f)});
     three.m_fAge = -1.0f;
     object.UpdateNodeCallback(Step(1.0f));
-    ASSERT_EQ(three.m_vPoints.GetCount(), 2u);
-    EXPECT_EQ(three.m_vPoints[0].m_v3Position.m_fX, 1.0f);
-    EXPECT_EQ(three.m_vPoints[0].m_fFrameMarker, 1.0f);
-    EXPECT_TRUE(two.m_vPoints.IsEmpty());
-    EXPECT_EQ(two.m_vPoints.GetCapacity(), 0u);
+    ASSERT_EQ(three.m_oPoints.GetCount(), 2u);
+    EXPECT_EQ(three.m_oPoints[0].m_v3Position.m_fX, 1.0f);
+    EXPECT_EQ(three.m_oPoints[0].m_fAlphaFactor, 1.0f);
+    EXPECT_TRUE(two.m_oPoints.IsEmpty());
+    EXPECT_EQ(two.m_oPoints.GetCapacity(), 0u);
     EXPECT_EQ(three.m_fAge, -2.0f);
     EXPECT_EQ(two.m_fAge, 1.0f);
     EXPECT_FALSE(object.IsLocalBoxEmpty());
 
     // The last two expire: no trail has points and the box is cleared.
     object.UpdateNodeCallback(Step(5.0f));
-    EXPECT_TRUE(three.m_vPoints.IsEmpty());
+    EXPECT_TRUE(three.m_oPoints.IsEmpty());
     EXPECT_TRUE(object.IsLocalBoxEmpty());
 }
 
 TEST(TrailObject, PointsMoveUnderDragAndTheBoxTakesHalfTheWidestPoint)
 {
     qCTrailGraphic3dObject object;
-    qSTrail& trail = AddTrail(object, {Point(0, 9.0f, 2.0f, qCVec3(0, 10, 0)), Point(4, 9.0f, 1.0f)});
-    trail.m_fDrag = 0.5f;
-    qSTrail& frozen = AddTrail(object, {Point(-10, 0.0f, 0.0f, qCVec3(0, 10, 0)), Point(-9, 0.0f)});
+    qCTrailTank::_qCTrail& trail = AddTrail(object, {Point(0, 9.0f, 2.0f, qCVec3(0, 10, 0)), Point(4, 9.0f, 1.0f)});
+    trail.m_fDamping = 0.5f;
+    qCTrailTank::_qCTrail& frozen = AddTrail(object, {Point(-10, 0.0f, 0.0f, qCVec3(0, 10, 0)), Point(-9, 0.0f)});
     frozen.m_bFrozen = true;
     object.UpdateNodeCallback(Step(1.0f));
     // Velocity 10 x (1 - 0.5) moves the first point by 5.
-    EXPECT_EQ(trail.m_vPoints[0].m_v3Position, qCVec3(0, 5, 0));
-    EXPECT_EQ(trail.m_vPoints[0].m_fLife, 8.0f);
+    EXPECT_EQ(trail.m_oPoints[0].m_v3Position, qCVec3(0, 5, 0));
+    EXPECT_EQ(trail.m_oPoints[0].m_fLife, 8.0f);
     // A frozen trail keeps its points where they are, and its box counts.
-    EXPECT_EQ(frozen.m_vPoints.GetCount(), 2u);
-    EXPECT_EQ(frozen.m_vPoints[0].m_v3Position, qCVec3(-10, 0, 0));
+    EXPECT_EQ(frozen.m_oPoints.GetCount(), 2u);
+    EXPECT_EQ(frozen.m_oPoints[0].m_v3Position, qCVec3(-10, 0, 0));
     EXPECT_EQ(object.GetLocalBox().m_v3Min, qCVec3(-10, -1, -1));
     EXPECT_EQ(object.GetLocalBox().m_v3Max, qCVec3(5, 6, 1));
 }
@@ -92,7 +92,7 @@ TEST(TrailObject, ParticleTrailsRunInTheirGraphsLocalSteps)
     graph.GetRoot().AddChild(node);
     EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 1u);
     graph.Execute(Step(1.0f));
-    EXPECT_TRUE(object->m_vTrails[0].m_vPoints.IsEmpty());
+    EXPECT_TRUE(object->m_oTank.m_vpTrails[0]->m_oPoints.IsEmpty());
 
     node->RemoveFromParent();
     EXPECT_EQ(graph.GetLocalSteps().GetStepCount(), 0u);

@@ -332,3 +332,26 @@ TEST(EntityFxOlderSetups, DISABLED_WriteFuzzSeeds)
     }
 }
 } // namespace EntityFxTest
+
+TEST(EntityFxClasses, IdentitiesLabelsAndVersions)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        const qIMetaClass* m_pMeta;
+        u32 m_uTypeId;
+        const char* m_pLabel;
+        u16 m_uMajor, m_uMinor;
+    };
+    for (const SCase& c : {SCase{qCEntityCpntFx::GetStaticMetaClass(), 0x0CCCFE12u, "", 1, 1},
+                           SCase{qCEntityCpntFxSettings::GetStaticMetaClass(), 0x0CCCFC8Eu, "Fx", 1, 3},
+                           SCase{qCEntityCpntFxSetup::GetStaticMetaClass(), 0x0CCCFC8Cu, "Fx Type", 1, 6}})
+    {
+        ASSERT_NE(c.m_pMeta, nullptr);
+        SCOPED_TRACE(c.m_pMeta->GetName().CStr());
+        EXPECT_EQ(c.m_pMeta->GetTypeId(), c.m_uTypeId);
+        EXPECT_STREQ(c.m_pMeta->GetLabel().CStr(), c.m_pLabel);
+        EXPECT_EQ(c.m_pMeta->GetClassVersion().m_u16Major, c.m_uMajor);
+        EXPECT_EQ(c.m_pMeta->GetClassVersion().m_u16Minor, c.m_uMinor);
+    }
+}

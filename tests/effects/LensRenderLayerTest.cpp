@@ -69,6 +69,8 @@ public:
         m_vDrawnTriangles.push_back(item.m_pMeshBuffer ? item.m_pMeshBuffer->GetTriangleCount() : 0);
     }
     void ResetRasterState() override { m_vCalls.push_back("ResetRaster"); }
+    void BeginViewTargetPass(qIRenderLayer&, qCRenderView&) override { m_vCalls.push_back("Begin"); }
+    void EndTargetPass(qIRenderLayer&, qCRenderView&) override { m_vCalls.push_back("End"); }
 
     std::vector<std::string> DrawCalls() const
     {
@@ -135,6 +137,8 @@ protected:
         m_pShader.Release();
         m_pTexture.Release();
         m_oModule.ReleaseDefaultResources();
+        // The batches' mesh buffers hold GPU objects of this module: gone with it.
+        GetMeshBufferLibrary().DeleteUnusedResources();
         GetTextureLibrary().DeleteUnusedResources();
         m_oModule.SetReleaseLimit(~0ull);
         m_oModule.ReleaseGpuObjects();
@@ -393,8 +397,15 @@ TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
 
     camera.m_bOrthographic = true;
     m_oModule.m_vDrawnTriangles.clear();
+    m_oModule.m_vCalls.clear();
     layer->Render(pipeline, view);
     EXPECT_TRUE(m_oModule.m_vDrawnTriangles.empty());
+    // Nothing drawn, but the pass is still begun and ended while there are batches.
+    EXPECT_EQ(m_oModule.DrawCalls(), (std::vector<std::string>{"Begin", "End"}));
+    layer->RemoveQuad(quad);
+    m_oModule.m_vCalls.clear();
+    layer->Render(pipeline, view);
+    EXPECT_TRUE(m_oModule.DrawCalls().empty());
     view.Release();
 
     ExitLensFlareScene(lensLayers);

@@ -108,10 +108,9 @@ TEST_F(LightLensFlareGo, SourceComesFromTheLightFoundOnEntry)
     auto* light = new CTestLight;
     light->SetName("lamp"_qs);
     light->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
-    light->GetLightRecord().m_uValue = 0xA5A5F00Du;
     m_pLevel->m_oLevel.AddGameObject(light);
 
-    const qSLensFlareSource untouched{qCVec3(7.0f, 7.0f, 7.0f), qCVec3(8.0f, 8.0f, 8.0f), 9u};
+    const qSLensFlareSource untouched{qCVec3(7.0f, 7.0f, 7.0f), qCVec3(8.0f, 8.0f, 8.0f), 9.0f};
     struct SCase
     {
         const char* m_pPath;
@@ -128,16 +127,17 @@ TEST_F(LightLensFlareGo, SourceComesFromTheLightFoundOnEntry)
             EXPECT_EQ(source.m_v3Position.m_fX, 1.0f);
             EXPECT_EQ(source.m_v3Position.m_fZ, 3.0f);
             // The identity rotation faces +z.
-            EXPECT_EQ(source.m_v3Facing.m_fX, 0.0f);
-            EXPECT_EQ(source.m_v3Facing.m_fY, 0.0f);
-            EXPECT_EQ(source.m_v3Facing.m_fZ, 1.0f);
-            EXPECT_EQ(source.m_uLightValue, 0xA5A5F00Du);
+            EXPECT_EQ(source.m_v3Direction.m_fX, 0.0f);
+            EXPECT_EQ(source.m_v3Direction.m_fY, 0.0f);
+            EXPECT_EQ(source.m_v3Direction.m_fZ, 1.0f);
+            // A light without a light component has no intensity.
+            EXPECT_EQ(source.m_fIntensity, 0.0f);
         }
         else
         {
             EXPECT_EQ(source.m_v3Position.m_fX, 7.0f);
-            EXPECT_EQ(source.m_v3Facing.m_fZ, 8.0f);
-            EXPECT_EQ(source.m_uLightValue, 9u);
+            EXPECT_EQ(source.m_v3Direction.m_fZ, 8.0f);
+            EXPECT_EQ(source.m_fIntensity, 9.0f);
         }
         // Out of play the light is dropped: the record stays as given.
         m_pLevel->m_oLevel.RemoveGameObject(flare);
@@ -145,7 +145,7 @@ TEST_F(LightLensFlareGo, SourceComesFromTheLightFoundOnEntry)
         EXPECT_FALSE(flare->GetLight().IsActive());
         source = untouched;
         flare->GetFlare().GetSource(source);
-        EXPECT_EQ(source.m_uLightValue, 9u);
+        EXPECT_EQ(source.m_fIntensity, 9.0f);
         delete flare;
     }
 }
@@ -159,9 +159,9 @@ TEST_F(LightLensFlareGo, APathToAnObjectThatIsNoLightGivesNoSource)
     qCLightLensFlareGo* flare = Flare("scene:other");
     EXPECT_TRUE(log.Contains({"scene:other", "not a light"}, qSLogLevel::Warn));
     qSLensFlareSource source;
-    source.m_uLightValue = 9u;
+    source.m_fIntensity = 9.0f;
     flare->GetFlare().GetSource(source);
-    EXPECT_EQ(source.m_uLightValue, 9u);
+    EXPECT_EQ(source.m_fIntensity, 9.0f);
     Drop(flare);
     Drop(other);
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The particle sample in the program, on a 320 x 180 virtual X screen with private user folders,
 # the particle sample level loaded beside the root's (-withlevel=; the default set leaves it out):
-# its fountain plays from the game's start and rises from its holder on the ground, in front of the
-# first sample camera, which holds the view until its switch at 1 s. The program takes its own
-# pictures at 0.5 s and 1 s of game time, the game advancing in fixed steps (the same pictures at
-# any frame rate): both show magenta billboards, none below the holder's place in the picture, and
-# the second more of them, reaching higher (the fountain has not yet lost a particle). The PNGs are
-# kept on failure.
+# its fountain plays from the game's start from an emitter 1 m above its holder on the ground, in
+# front of the first sample camera, which holds the view until its switch at 1 s. The program takes
+# its own pictures at 0.5 s and 1 s of game time, the game advancing in fixed steps (the same
+# pictures at any frame rate). Both show the fountain and its magenta newest particles above the
+# holder, the yellow top of the arc apart in hue from the magenta at the emitter; the second more
+# of it, fallen below the emitter's height but not below the stop plane 0.2 m above the ground.
+# The PNGs are kept on failure.
 #
-#   ParticlesRunTest.sh <program> <body_colour_check>
+#   ParticlesRunTest.sh <program> <fountain_hue_check>
 set -u
 
 if [ -z "${Q_PARTICLES_RUN_DISPLAY:-}" ]; then
@@ -21,31 +22,71 @@ if [ -z "${Q_PARTICLES_RUN_DISPLAY:-}" ]; then
 fi
 
 program=$1
-check=$2
-# Magenta, the billboards' opaque cores (the player sample's violet body shows with green in it).
-magenta="255,0,255"
-tolerance=40
-# The holder stands at row 78 of the 320 x 180 picture; a billboard reaches 4 rows below its
-# centre: every magenta pixel lies above row 84.
-holder_row=84
+hue_check=$2
+# Places in the 320 x 180 picture: the emitter's pixel, the rows of the stop plane and of the
+# ground at the holder (the floor hides what lies lower), and the part of the picture the fountain
+# may take (the player sample's violet body, the lit prop and the labels above lie outside it).
+emitter_col=160
+emitter_row=80
+plane_row=90
+ground_row=92
+area=(140 60 180 120)
+# A billboard of the newest particles reaches 4 rows round its centre; one held by the stop plane
+# may have passed it by a step (3 rows) and reaches 2 rows round its centre.
+reach=4
+held_reach=5
+# Fountain pixels: hues from magenta (-60) through red to yellow (60), soft edges blended with the
+# background counted while they keep 30 % saturation and 70 % brightness; magenta and yellow are
+# the ramp's two ends.
+fountain=(-60 60 30 70)
+magenta=(-60 -30 30 70)
+yellow=(30 60 30 70)
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# pixels <hues...> <left top right bottom>: the hue check's "count left top right bottom hue" of
+# the current shot, or "0".
+pixels() {
+    "$hue_check" "$shot" "$@" || true
+}
 
 # shellcheck disable=SC2046
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Particles.level.ot" $(timed_picture_switches 0.5,1)
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_Particles.level.ot"
 grep -q "main window open (320x180)" "$out" || fail "the main window is not 320 x 180"
 counts=()
-tops=()
 for n in 1 2; do
     take_timed_shot "$n"
-    result=$("$check" "$shot" "$magenta" "$tolerance" 20 box) || fail "picture $n shows no fountain ($result; kept: $shot)"
-    echo "picture $n: $result (magenta pixels, centre, box)"
-    read -r count _ _ _ top _ bottom <<< "$result"
-    [ "$bottom" -lt "$holder_row" ] || fail "picture $n has magenta below the holder ($result; kept: $shot)"
+    all=$(pixels "${fountain[@]}" "${area[@]}")
+    newest=$(pixels "${magenta[@]}" "${area[@]}")
+    echo "picture $n: fountain $all, magenta $newest (count left top right bottom hue)"
+    read -r count left top right bottom _ <<< "$all"
+    [ "$count" -ge 20 ] || fail "picture $n shows no fountain ($all; kept: $shot)"
+    read -r magenta_count _ _ _ magenta_bottom _ <<< "$newest"
+    [ "$magenta_count" -ge 5 ] || fail "picture $n shows no magenta particles ($newest; kept: $shot)"
+    [ "$magenta_bottom" -lt "$ground_row" ] || fail "picture $n has magenta below the holder ($newest; kept: $shot)"
+    # The top rows of the arc against the emitter's surroundings.
+    top_rows=$(pixels "${fountain[@]}" "$left" "$top" "$right" $((top + 2)))
+    at_emitter=$(pixels "${fountain[@]}" $((emitter_col - 3)) $((emitter_row - 3)) $((emitter_col + 3)) $((emitter_row + 3)))
+    echo "picture $n: top rows $top_rows, at the emitter $at_emitter"
+    top_hue=$(echo "$top_rows" | cut -d' ' -f6)
+    emitter_hue=$(echo "$at_emitter" | cut -d' ' -f6)
+    [ -n "$top_hue" ] && [ -n "$emitter_hue" ] && awk -v a="$top_hue" -v b="$emitter_hue" 'BEGIN { exit !(a - b >= 30) }' ||
+        fail "picture $n: the top rows' hue ($top_rows) is not yellower than the emitter's ($at_emitter; kept: $shot)"
     counts+=("$count")
-    tops+=("$top")
+    if [ "$n" = 2 ]; then
+        fallen=$(pixels "${yellow[@]}" "${area[0]}" $((emitter_row + reach)) "${area[2]}" "${area[3]}")
+        echo "picture 2: yellow below the emitter $fallen"
+        [ "$(echo "$fallen" | cut -d' ' -f1)" -ge 3 ] ||
+            fail "picture 2 shows no particle below the emitter's height ($fallen; kept: $shot)"
+        [ "$bottom" -le $((plane_row + held_reach)) ] || fail "picture 2 has particles below the stop plane ($all; kept: $shot)"
+        # The plane holds what reaches it: held particles pile up just above the ground (53 pixels;
+        # some 33 pass through those rows on their way through the floor without it).
+        held=$(pixels "${yellow[@]}" "${area[0]}" $((plane_row - 3)) "${area[2]}" "${area[3]}")
+        echo "picture 2: yellow at the stop plane $held"
+        [ "$(echo "$held" | cut -d' ' -f1)" -ge 43 ] || fail "picture 2: too few particles held at the stop plane ($held; kept: $shot)"
+    fi
 done
-[ "${counts[1]}" -gt "${counts[0]}" ] && [ "${tops[1]}" -lt "${tops[0]}" ] ||
-    fail "the fountain did not grow: ${counts[*]} magenta pixels, tops at ${tops[*]} (kept: $(logged_pictures | tr '\n' ' '))"
+[ "${counts[1]}" -gt "${counts[0]}" ] ||
+    fail "the fountain did not grow: ${counts[*]} pixels (kept: $(logged_pictures | tr '\n' ' '))"
 stop_program

@@ -6,7 +6,8 @@
  *
  * Exit code 0 when at least the least count of pixels match, 1 otherwise, 2 on bad arguments or
  * an unreadable file. */
-#include <png.h>
+#include "PictureReadTestSupport.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,21 +22,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: body_colour_check <file.png> <r,g,b> <tolerance> <least count> [box]\n");
         return 2;
     }
-    png_image image = {0};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, argv[1]))
-    {
-        fprintf(stderr, "%s: %s\n", argv[1], image.message);
+    png_image image;
+    png_bytep pixels = ReadPictureRgba(argv[1], &image);
+    if (!pixels)
         return 2;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    png_bytep pixels = malloc(PNG_IMAGE_SIZE(image));
-    if (!pixels || !png_image_finish_read(&image, NULL, pixels, 0, NULL))
-    {
-        fprintf(stderr, "%s: %s\n", argv[1], image.message);
-        free(pixels);
-        return 2;
-    }
     long count = 0;
     double sx = 0.0, sy = 0.0;
     unsigned left = image.width, top = image.height, right = 0, bottom = 0;

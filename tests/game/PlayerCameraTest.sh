@@ -46,7 +46,9 @@ compare() {
         fail "$3 (kept: ${shots[*]})"
 }
 
-start_program "$program"
+# In fixed steps (fixed_steps): the walk, the jump and the camera take the same path at any load.
+# shellcheck disable=SC2086
+start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 # Until the player walks, the camera sample's second camera frames it from +x.

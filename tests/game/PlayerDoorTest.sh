@@ -44,7 +44,9 @@ shoot() {
     box=$(echo "$result" | cut -d' ' -f4-7)
 }
 
-start_program "$program"
+# In fixed steps (fixed_steps): the walk and the arena camera take the same path at any load.
+# shellcheck disable=SC2086
+start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_game_time 2

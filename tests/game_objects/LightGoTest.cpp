@@ -375,11 +375,11 @@ TEST_F(LightObjects, VisibilityFollowsActiveAndCamera)
     EXPECT_EQ(component.GetLight()->GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
     EXPECT_TRUE(component.IsLightEnabled());
-    EXPECT_TRUE(omni->GetLensFlare().IsEnabled());
+    EXPECT_TRUE(omni->GetLensFlare().IsShown());
 
     omni->SetCameraEnabled(false);
     EXPECT_FALSE(component.IsLightEnabled());
-    EXPECT_FALSE(omni->GetLensFlare().IsEnabled());
+    EXPECT_FALSE(omni->GetLensFlare().IsShown());
     omni->SetCameraEnabled(true);
     EXPECT_TRUE(component.IsLightEnabled());
 
@@ -425,7 +425,7 @@ TEST_F(LightObjects, LensFlareSource)
     marker->SetPosition(qCVec3(0.0f, 10.0f, 0.0f));
     spot->SetPosition(qCVec3(5.0f, 0.0f, 0.0f));
     spot->m_v3LensFlareOffset = qCVec3(1.0f, 0.0f, 0.0f);
-    qSLensFlareLightSource source;
+    qSLensFlareSource source;
     ASSERT_TRUE(spot->GetLensFlare().GetSource(source));
     EXPECT_EQ(source.m_v3Position, qCVec3(5.0f, 0.0f, 0.0f)); // offset ignored without its flag
     EXPECT_EQ(source.m_v3Direction, qCVec3(0.0f, 0.0f, 1.0f));

@@ -2,8 +2,12 @@
 // (the game streams of the levels, the textures' images) into <root>/_Cooking/, skipping copies
 // that are up to date; --list also copies every other file of the archives there and writes
 // <root>/UsedRscList.ot, so that the root runs in cache mode from _Cooking alone.
+// qrsc cookbanks <root> [platform]: cooks every ".bankset" of the root (outside _Cooking) to the
+// same place below <root>/_Cooking/ with every bank it lists, the banks taken from the platform's
+// "FModBanksDir" of the root's qCookingPlatforms.ini; sets up to date are left alone.
 // qrsc dump [archive\file...]: loads the files as text streams and prints the library dump.
 #include "app/Application.h"
+#include "audio_video/fmod/EventGroups.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "meta/MetaRegistry.h"
@@ -89,6 +93,49 @@ int RunCook(int argc, char** argv)
                 report.m_uUpToDate, report.m_uFailed);
     StopResources();
     return ok ? 0 : 1;
+}
+
+int RunCookBanks(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: qrsc cookbanks <root> [platform]\n");
+        return 2;
+    }
+    char* absolute = ::realpath(argv[2], nullptr);
+    if (!absolute)
+    {
+        std::fprintf(stderr, "qrsc cookbanks: the root %s does not exist\n", argv[2]);
+        return 1;
+    }
+    const qCTString<> root = FromPosixPath((std::string(absolute) + "/").c_str());
+    std::free(absolute);
+    SetResourceRoots(root);
+    const qCTString<> platform(argc > 3 ? qCTStringRef<>(argv[3]) : qCTStringRef<>(GetCookingPlatform()));
+    qCFileList sets;
+    ListFolderRecursive(qCFilePath(root), sets, qCFilePath("*.bankset"_qs), true);
+    u32 cooked = 0, upToDate = 0, failed = 0;
+    const qCTString<> cookingFolder = root + "_Cooking\\"_qs;
+    for (const qSFileListEntry& entry : sets)
+    {
+        const qCTString<>& set = entry.m_Path;
+        if (set.GetLength() >= cookingFolder.GetLength() &&
+            EqualsIgnoringCase(qCTStringRef<>(set.GetData(), cookingFolder.GetLength()), cookingFolder))
+            continue;
+        const qCTString<> output =
+            cookingFolder + qCTStringRef<>(set.GetData() + root.GetLength(), set.GetLength() - root.GetLength());
+        if (qCFModEventCooker::IsBankSetUpToDate(set, output, platform, 0))
+            ++upToDate;
+        else if (qCFModEventCooker::CookBankSet(set, output, platform, 0))
+            ++cooked;
+        else
+        {
+            std::fprintf(stderr, "qrsc cookbanks: %s could not be cooked\n", set.CStr());
+            ++failed;
+        }
+    }
+    std::printf("bank sets cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", cooked, upToDate, failed);
+    return failed == 0 ? 0 : 1;
 }
 
 int RunDump(int argc, char** argv)

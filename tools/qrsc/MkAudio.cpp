@@ -1,5 +1,6 @@
 // qrsc mkaudio <root>: the sample sounds (Ogg Vorbis tones made here with libvorbisenc) and the
-// sample bank set with its banks, in the own bank format of the audio layer. Files are written only
+// sample bank set with its banks, in the own bank format of the audio layer, and the root's
+// qCookingPlatforms.ini naming where the cooker takes the banks from. Files are written only
 // when their bytes change; the encoder's stream serial is fixed, so the output is the same each run.
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
@@ -41,6 +42,7 @@ const char* const kBankSet = "[BANKSET]\r\nLOCSYMBOL=_EN_\r\nB=Master.bank\r\nB=
 
 const char* const kMaster = "[Bank]\r\n"
                             "[bus:/Music_Master]\r\n"
+                            "[bus:/SFX]\r\n"
                             "[bus:/Voices]\r\n"
                             "[vca:/Music]\r\n"
                             "[vca:/Sounds]\r\n"
@@ -51,7 +53,7 @@ const char* const kMaster = "[Bank]\r\n"
                             "[event:/Sample/Tone440]\r\nId={6a1c0001-0000-4000-8000-000000000002}\r\nMode=2D\r\n"
                             "Clip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
                             "[event:/Sample/Loop3d]\r\nId={6a1c0001-0000-4000-8000-000000000003}\r\nMode=3D\r\n"
-                            "MinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
+                            "Bus=bus:/SFX\r\nMinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
                             "[event:/Music/Main]\r\nId={6a1c0001-0000-4000-8000-000000000004}\r\nMode=2D\r\n"
                             "Bus=bus:/Music_Master\r\nFadeOut=1\r\nParameters=music_sequence\r\n"
                             "Clip0=Loop330.ogg,1,0.5,1\r\n";
@@ -112,5 +114,9 @@ int MakeSampleAudio(const char* root)
         if (!WriteIfChanged(path, text.m_pText, u32(std::strlen(text.m_pText))))
             return 1;
     }
-    return 0;
+    // The bank-set cooker takes the sample's banks from beside their set on every platform.
+    const char* const platforms = "[Default]\r\nFModBanksDir=.\r\n";
+    qCTString<qChar> ini = base;
+    ini.Append("qCookingPlatforms.ini");
+    return WriteIfChanged(ini, platforms, u32(std::strlen(platforms))) ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 // too), an entity whose event component clicks once and whose global parameter component keeps
 // "music_sequence" at 1, and a VFX instance whose entry plays the click at the game's start while
 // its timeline's play bloc starts the 440 Hz tone, which its stop bloc cuts half a second later.
+// A category stands for each bus of the bank set; a mix, applied by a timer at 3 s, halves the
+// effects bus (bus:/SFX), where the looping tone plays.
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
@@ -14,9 +16,11 @@
 #include "audio_video/fmod/FModCineBlocs.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModGameCalls.h"
+#include "audio_video/fmod/Mix.h"
 #include "effects/framework/FModEventVisualEffect.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
 #include "SampleEntities.h"
 
@@ -110,6 +114,27 @@ void AddAudioSampleObjects(qCGameLevel& level)
     auto* global = AddCpnt<qCEntityCpntFModGlobalParamSettings>(entity, "MusicSequence", true);
     global->m_sName = "music_sequence"_qs;
     global->m_oValue.m_oDefault.SetFloat(1.0f);
+
+    for (const char* bus : {"SFX", "Music_Master", "Voices"})
+    {
+        auto* category = new qCFModEventCategoryGo;
+        category->SetName(qCTString<qChar>("SampleCategory") + qCTStringRef<qChar>(bus));
+        category->m_oCategory.m_sName = qCTString<qChar>("bus:/") + qCTStringRef<qChar>(bus);
+        level.AddGameObject(category);
+    }
+    auto* mix = new qCFModEventMixGo;
+    mix->SetName("SampleAudioMix"_qs);
+    auto* halve = new qCFModEventMixSetup;
+    halve->m_pCategory.SetPath("level:SampleCategorySFX"_qs);
+    halve->m_oSetup.SetVolume(0.5f);
+    mix->AppendSetup(halve);
+    level.AddGameObject(mix);
+    auto* apply = new qCGoDelegateCall();
+    apply->m_oDelegate.m_uMethodId = 0x7800257u; // Sc_Apply
+    apply->m_oDelegate.m_pTarget.SetPath("SampleAudioMix"_qs);
+    qCTimerGo* mixTimer = AddTimer(level, "SampleAudioMixTimer", 3.0f);
+    mixTimer->GetAllLoopsEndSignal().AddCall(apply, true);
+    mixTimer->GetAllLoopsEndSignal().AddCall(LogCall("Sample audio: the mix halves the effects bus"), true);
 
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleAudioVfxSettings"_qs);

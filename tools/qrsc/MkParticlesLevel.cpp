@@ -1,10 +1,18 @@
 // The particle sample level's objects ("Game\Sample_Particles.level.ot", written by qrsc
 // mklevels): a VFX settings object whose one-minute timeline plays a particle fountain from its
-// start (a point-shaped emitter: a burst of 20, then 60 a second, each living 1.5 s and rising at
-// 3 m/s, magenta, drawn as billboards with the default particle material), and a VFX instance
-// that plays it from the game's start, in front of the lit prop, in the first sample camera's view.
+// start (a point-shaped emitter 1 m above the ground: a burst of 20, then 60 a second, each living
+// 1.5 s and rising at 3 m/s, 1.2 m/s sideways, magenta, drawn as billboards with the default
+// particle material; gravity pulls them back down in an arc, a colour ramp turns them from magenta
+// to yellow, a size ramp shrinks them, and a stop plane 0.2 m above the ground holds them there;
+// trails half a second long, as wide as two billboards, follow them), and a VFX instance that plays
+// it from the game's start, in front of the lit prop, in the first sample camera's view.
+#include "effects/particles/ParticleEffectorColors.h"
+#include "effects/particles/ParticleEffectorConstraints.h"
+#include "effects/particles/ParticleEffectorForces.h"
+#include "effects/particles/ParticleEffectorSizes.h"
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/VFxSettingsGo.h"
+#include "effects/trails/TrailParticleRenderer.h"
 #include "game_framework/GameLevel.h"
 
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -14,10 +22,52 @@ namespace
 const qCVec3 kFountainPlace(0.0f, 0.0f, 2.5f);
 constexpr f32 kTimeline = 60.0f;
 
+// The emitter's height above the holder on the ground, and the stop plane's.
+constexpr f32 kEmitterHeight = 1.0f;
+constexpr f32 kStopPlaneHeight = 0.2f;
+
 template <class T>
 T* NewSettings()
 {
     return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
+}
+
+// Gravity, then the colour and size ramps, then the stop plane: listed after the pull, it takes
+// the speed of a particle that reached it for good.
+void AddFountainEffectors(qC3dParticleEffectSetting& effect)
+{
+    auto* gravity = NewSettings<qC3dParticleEffectorForceFieldSettings>();
+    gravity->UiSetForceDir(qCVec3(0.0f, -9.81f, 0.0f));
+    effect.m_oEffectors.AddSettings(gravity);
+
+    // Magenta for the first 5 % of the life, yellow from 15 % on: the newest particles at the
+    // emitter are magenta, the top of the arc and what falls from it yellow.
+    auto* colour = NewSettings<qC3dParticleEffectorColorRampSettings>();
+    const qCColor magenta(1.0f, 0.0f, 1.0f, 1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    colour->m_oColorOverTime.Clear();
+    colour->m_oColorOverTime.SetRange(0.0f, 1.0f);
+    colour->m_oColorOverTime.SetKey(0.0f, magenta);
+    colour->m_oColorOverTime.SetKey(0.05f, magenta);
+    colour->m_oColorOverTime.SetKey(0.15f, yellow);
+    colour->m_oColorOverTime.SetKey(1.0f, yellow);
+    colour->m_oColorOverTime._SelectEvaluator();
+    effect.m_oEffectors.AddSettings(colour);
+
+    // Full size at birth, 60 % by a fifth of the life, 40 % at its end.
+    auto* size = NewSettings<qC3dParticleEffectorSizeRampSettings>();
+    qCControlPointCurve& curve = size->m_oSizeOverTime;
+    curve.SetPointPosition(curve.GetPointCount() - 1, qCVec2(1.0f, 0.4f));
+    qCControlPoint shrunk(qCVec2(0.2f, 0.6f));
+    shrunk.m_eType = qSControlPointControl::Linear;
+    curve.InsertPoint(1, shrunk);
+    curve.RebuildSamples();
+    effect.m_oEffectors.AddSettings(size);
+
+    // The plane's normal is its Z axis: a quarter turn about X points it up.
+    auto* plane = NewSettings<qC3dParticleEffectorCollisionPlaneSettings>();
+    plane->m_v3Position = qCVec3(0.0f, kStopPlaneHeight, 0.0f);
+    plane->m_qOrientation = qCQuaternion(-0.70710678f, 0.0f, 0.0f, 0.70710678f);
+    effect.m_oEffectors.AddSettings(plane);
 }
 } // namespace
 
@@ -40,16 +90,26 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     emitter->m_uEmissionBurstBias = 0;
     emitter->m_fEmissionRate = 60.0f;
     emitter->m_v2LifeTime = qCVec2(1.5f, 1.5f);
-    emitter->m_v3SpeedMean = qCVec3(0.0f, 3.0f, 0.0f);
+    emitter->m_v3SpeedMean = qCVec3(1.2f, 3.0f, 0.0f);
     emitter->m_v3SpeedBias = qCVec3(0.3f, 0.0f, 0.3f);
     emitter->m_v2Size = qCVec2(0.6f, 0.6f);
+    emitter->m_v3LocalOffset = qCVec3(0.0f, kEmitterHeight, 0.0f);
     emitter->m_oColor = qCColorValueCompute::MakeWhite();
     emitter->m_oColor.m_oInterval.m_cMin = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
     emitter->m_oColor.m_oInterval.m_cMax = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
     effect.m_oEmitters.AddSettings(emitter);
+    AddFountainEffectors(effect);
     auto* billboard = NewSettings<qI3dBillboardParticleRendererSettings>();
     billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
     effect.m_oRenderers.AddSettings(billboard);
+    // Each particle leaves a trail: a point every 0.1 m, each living half a second, four times the
+    // particle's half size wide (thinner ribbons lose the soft round's alpha at this distance).
+    auto* trails = NewSettings<qC3dTrailParticleRendererSettings>();
+    trails->m_fSegmentLengthMax = 0.1f;
+    trails->m_fPersistence = 0.5f;
+    trails->m_fSizeFactor = 4.0f;
+    trails->m_oTrailSettings.m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
+    effect.m_oRenderers.AddSettings(trails);
     settings.m_oSetting.AddSettings(particles);
 
     auto* bloc = new qCVfxControlCineBloc;

@@ -26,6 +26,8 @@
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
+//     qrsc cookbanks <root> [platform]
+//                                  cooks the root's bank sets and their banks (Cook.cpp)
 //     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //     qrsc mkaudio <root>          writes the sample sounds and bank set (MkAudio.cpp)
 //     qrsc mkvideo <root>          writes the sample video samples\videos\small.ogv (MkVideo.cpp)
@@ -53,6 +55,7 @@
 
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
+int RunCookBanks(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
 int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
@@ -81,7 +84,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -293,6 +296,8 @@ int main(int argc, char** argv)
         return argc > 2 ? MakeSampleData(argv[2]) : Usage();
     if (std::strcmp(argv[1], "cook") == 0)
         return RunCook(argc, argv);
+    if (std::strcmp(argv[1], "cookbanks") == 0)
+        return RunCookBanks(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0)
         return RunDump(argc, argv);
     if (std::strcmp(argv[1], "mktoolsample") == 0)

@@ -274,11 +274,12 @@ void qCEntityCpntFModEvent::DebugDraw(qCImRenderer* renderer, const qSEntityDebu
     if (!renderer || !settings ||
         !((IsActive() && qIDebugDrawFlags::IsOn(kDebugDrawFlagId)) || settings->m_bDebugDraw || requested))
         return;
-    if (!requested)
-        return;
     qCVec3 position;
     m_oLocator.ComputePosition(position);
-    settings->m_oEvent.DebugDrawDistances(position, *renderer, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
+    if (!params || !params->m_bHideIcons)
+        settings->m_oEvent.DrawIcon(position, *renderer, nullptr);
+    if (requested)
+        settings->m_oEvent.DebugDrawDistances(position, *renderer, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
 }
 
 void qCEntityCpntFModEvent::Play()

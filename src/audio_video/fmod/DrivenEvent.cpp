@@ -3,6 +3,7 @@
 #include "audio_video/audio/AudioModule.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
@@ -35,6 +36,7 @@ bool ReadLegacyTriple(qISerializer& s, float& first, float& second, bool& flag)
 Q_META_CLASS_REGISTER(qCFModDataDrivenEventParameter, qCNullClass, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFModDataDrivenEvent, qCFModEvent, MetaClassOption_NoCopy, &qCFModDataDrivenEvent::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCFModCodeDrivenEvent, qCFModEvent, MetaClassOption_NoCopy, &FillCodeDrivenEvent)
+Q_META_COLLECTION_INSTANCE(qCFModDataDrivenEventParameter)
 Q_META_CLASS_REGISTER(qCFModCodeDrivenEventParameter, qCNullClass, MetaClassOption_None,
                       &qCFModCodeDrivenEventParameter::_RegisterMembers)
 
@@ -44,6 +46,7 @@ void qCFModDataDrivenEvent::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("FMod data driven event"_qs);
     if (auto* volume = Q_META_ATTRIBUTE(meta, qCFModDataDrivenEvent, m_fVolume, 0x229C0001u))
         volume->AddConstraint(new qCTClampMetaConstraint<f32>(0.0f, 1.0f));
+    Q_META_ATTRIBUTE(meta, qCFModDataDrivenEvent, m_vParameters, 0x229C0002u);
 }
 
 void qCFModCodeDrivenEventParameter::_RegisterMembers(qIMetaClass* meta)

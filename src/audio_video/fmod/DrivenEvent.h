@@ -24,6 +24,11 @@ public:
         return *this;
     }
     virtual ~qCFModDataDrivenEventParameter() = default;
+    // What is stored: the name and the value.
+    bool operator==(const qCFModDataDrivenEventParameter& other) const
+    {
+        return m_sName == other.m_sName && m_fValue == other.m_fValue;
+    }
 
     qStudio::EventDescriptionHandle m_hDescription;
     qCTString<qChar> m_sLookupName;

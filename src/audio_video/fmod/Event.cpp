@@ -332,6 +332,19 @@ void qCFModEvent::DebugDrawDistances(const qCVec3& position, qCImRenderer& rende
     }
 }
 
+void qCFModEvent::DrawIcon(const qCVec3& position, qCImRenderer& renderer, const qIMetaClass* iconClass)
+{
+    const qSImDrawParams params;
+    if (m_hDescription.IsNull())
+        renderer.DrawIcon("Editor\\Icon\\icon_fmod_error_32.png"_qs, position, params);
+    else if (!Is3d())
+        renderer.DrawIcon("Editor\\Icon\\icon_fmod_2d_32.png"_qs, position, params);
+    else if (iconClass)
+        renderer.DrawClassIcon(iconClass, position, 0.0f, 0, false);
+    else
+        renderer.DrawIcon("Editor\\Icon\\icon_fmod_32.png"_qs, position, params);
+}
+
 bool qCFModEvent::Serialize(qISerializer& s)
 {
     u32 version = kFormatVersion;

@@ -76,6 +76,9 @@ public:
     bool IsResolvable();
     // The minimum and maximum distance spheres of a 3D event at position.
     void DebugDrawDistances(const qCVec3& position, qCImRenderer& renderer, const qCColor& colour);
+    // The editor icon at position: the error icon without description, the 2D icon for a 2D
+    // event, else the icon of iconClass (the plain event icon when null).
+    void DrawIcon(const qCVec3& position, qCImRenderer& renderer, const qIMetaClass* iconClass);
 
     qCFModEventProject* GetProject() const { return m_rProject.Get(); }
     qStudio::StudioSystem* GetStudio() const;

@@ -27,7 +27,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // One line: up to 1023 characters (the rest is the next line), ending at its first CR or LF.
-bool ReadLine(FILE* file, std::string& out)
+} // namespace
+
+bool qCFModEventProject::ReadLine(FILE* file, std::string& out)
 {
     char buffer[1024];
     if (!std::fgets(buffer, sizeof(buffer), file))
@@ -35,7 +37,6 @@ bool ReadLine(FILE* file, std::string& out)
     out.assign(buffer, std::strcspn(buffer, "\r\n"));
     return true;
 }
-} // namespace
 
 Q_META_CLASS_REGISTER(qCFModEventProject, qIResource, MetaClassOption_NoCopy, &FillEventProject)
 

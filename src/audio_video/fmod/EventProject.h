@@ -10,6 +10,7 @@
 #include "kernel/text/String.h"
 #include "resources/Library.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     // The path of a "B=" value: beside the bank set, backslashes only, dot segments resolved,
     // "[LOC]" replaced by code.
     static std::string ResolveBankPath(const std::string& bankSetPath, const std::string& value, const std::string& code);
+    // One line of a bank set: at most 1023 characters, cut at its carriage return or line feed.
+    static bool ReadLine(FILE* file, std::string& out);
 
     // Fire-and-forget instances: owned by the set, returned to it when they are released (on
     // stop, failed start or unload).

@@ -1,5 +1,7 @@
 #include "audio_video/fmod/FModCineBlocs.h"
 
+#include "audio_video/fmod/FModGameCalls.h"
+
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObject.h"
@@ -175,6 +177,11 @@ void qCPlayFModEventCineBloc::OnStop()
         m_o2dInstance.Stop(false);
     }
     m_bPlaying = false;
+}
+
+void qCPlayFModEventCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    CheckFModEventReference(pass, report, m_oEvent, object);
 }
 
 void qCPlayFModEventCineBloc::StopInstances(bool force)

@@ -39,6 +39,8 @@ public:
     void OnStart() override;
     void OnUpdate(f32 time) override;
     void OnStop() override;
+    // A warning naming object when the event does not resolve.
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
     // The object's world position, else the cinematic's context position.
     qCVec3 GetPlayPosition();

@@ -6,6 +6,7 @@
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -178,6 +179,17 @@ void qCBasicFModEventGo::OnGameStart()
         Play();
 }
 
+void qCBasicFModEventGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPosRotGo::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    if (!params.m_bHideIcons)
+        m_oEvent.DrawIcon(m_v3CurrentPos, *renderer, GetMetaClass());
+    if (params.m_abRequests[0] || params.m_abRequests[1])
+        m_oEvent.DebugDrawDistances(m_v3CurrentPos, *renderer, params.GetColor());
+}
+
 void qCBasicFModEventGo::OnGameStop()
 {
     Stop(true);
@@ -323,6 +335,17 @@ void qCSampleFModCodeDrivenEventGo::OnGameStop()
     if (m_oInstance.HasInstance())
         m_oInstance.Stop(true);
     qCPosRotGo::OnGameStop();
+}
+
+void qCSampleFModCodeDrivenEventGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPosRotGo::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    if (!params.m_bHideIcons)
+        renderer->DrawClassIcon(GetMetaClass(), GetWorldPosition(), 0.0f, 0, false);
+    if (params.m_abRequests[0] || params.m_abRequests[1])
+        m_oEvent.DebugDrawDistances(GetWorldPosition(), *renderer, params.GetColor());
 }
 
 void qCSampleFModCodeDrivenEventGo::GameUpdate(const qSTime& time)

@@ -62,6 +62,8 @@ public:
     void Check(u32 pass, qCCheckReport& report) override;
     void OnGameStart() override;
     void OnGameStop() override;
+    // The event's icon at the current position; when selected or hovered, a 3D event's distances.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     qIMetaClass* GetSaveStateClass() const override;
     // Playing means at least one instance is owned.
     void SaveState(qIGoState* state) override;
@@ -155,6 +157,8 @@ public:
     void GameUpdate(const qSTime& time) override;
     // As GameUpdate with the scene time t.
     void DriveParameter(float t);
+    // The class icon at the position; when selected or hovered, the event's distances.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

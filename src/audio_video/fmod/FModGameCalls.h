@@ -4,6 +4,7 @@
 #include "audio_video/fmod/DrivenEvent.h"
 #include "audio_video/fmod/ReverbPreset.h"
 #include "game_framework/GameCall.h"
+#include "game_objects/GameObject.h"
 #include "kernel/containers/NodeList.h"
 
 class qCCheckReport;

@@ -82,6 +82,8 @@ void qCFModModule::Init()
         if (qStudio::StudioSystem::Create(0x20110, studio) == Result::Ok)
         {
             studio->GetCoreSystem()->SetOutput(m_eOutputType);
+            if (m_pOutputObject)
+                studio->GetCoreSystem()->SetOutputObject(std::move(m_pOutputObject));
             if (CheckResult(studio->Initialize(1024)))
             {
                 m_pStudio = std::move(studio);
@@ -93,6 +95,8 @@ void qCFModModule::Init()
     {
         m_pOwnCore = std::make_unique<qStudio::System>();
         m_pOwnCore->SetOutput(m_eOutputType);
+        if (m_pOutputObject)
+            m_pOwnCore->SetOutputObject(std::move(m_pOutputObject));
         m_pCore = m_pOwnCore.get();
     }
 

@@ -90,6 +90,9 @@ public:
     void EnableStudio() { m_bUseStudio = true; }
     // Where the layer sends its frames; the device unless set before Init (tests render offline).
     void SetOutputType(qStudio::OutputType type) { m_eOutputType = type; }
+    // An output of the caller's taken by the next Init instead of the type's (a recorder, a device
+    // list of its own).
+    void SetOutputObject(std::unique_ptr<qStudio::Output> output) { m_pOutputObject = std::move(output); }
 
     qStudio::BusHandle FindBus(const qCTStringRef<qChar>& path);
     qStudio::BusHandle GetMasterBus();
@@ -156,6 +159,7 @@ private:
     bool StartSample(qSSoundInstance& instance, bool is3d);
     qSFModMusicData* GetMusicData(qCMusic& music, bool create);
 
+    std::unique_ptr<qStudio::Output> m_pOutputObject;
     qStudio::System* m_pCore = nullptr;
     std::unique_ptr<qStudio::System> m_pOwnCore;
     qStudio::SoundGroupHandle m_hSampleGroup;

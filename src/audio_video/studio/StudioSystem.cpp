@@ -495,6 +495,33 @@ Result StudioSystem::BusSetPaused(BusHandle handle, bool paused)
     return Result::Ok;
 }
 
+Result StudioSystem::BusGetVolume(BusHandle handle, float* volume)
+{
+    std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);
+    if (!bus || !volume)
+        return bus ? Result::ErrInvalidParam : Result::ErrInvalidHandle;
+    *volume = (*bus)->m_fVolume;
+    return Result::Ok;
+}
+
+Result StudioSystem::BusGetPaused(BusHandle handle, bool* paused)
+{
+    std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);
+    if (!bus || !paused)
+        return bus ? Result::ErrInvalidParam : Result::ErrInvalidHandle;
+    *paused = (*bus)->m_bPaused;
+    return Result::Ok;
+}
+
+Result StudioSystem::BusGetMute(BusHandle handle, bool* mute)
+{
+    std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);
+    if (!bus || !mute)
+        return bus ? Result::ErrInvalidParam : Result::ErrInvalidHandle;
+    *mute = (*bus)->m_bMute;
+    return Result::Ok;
+}
+
 Result StudioSystem::BusSetMute(BusHandle handle, bool mute)
 {
     std::shared_ptr<Bus>* bus = m_oBuses.Get(handle);

@@ -63,6 +63,9 @@ public:
     Result BusSetVolume(BusHandle bus, float volume);
     Result BusSetPaused(BusHandle bus, bool paused);
     Result BusSetMute(BusHandle bus, bool mute);
+    Result BusGetVolume(BusHandle bus, float* volume);
+    Result BusGetPaused(BusHandle bus, bool* paused);
+    Result BusGetMute(BusHandle bus, bool* mute);
     Result BusStopAllEvents(BusHandle bus, StopMode mode);
     Result VcaSetVolume(VcaHandle vca, float volume);
     Result VcaGetVolume(VcaHandle vca, float* volume);

@@ -1,5 +1,6 @@
 #include "effects/framework/FModEventVisualEffect.h"
 
+#include "audio_video/fmod/FModGameCalls.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
@@ -73,6 +74,11 @@ void qCFModEventVisualEffectSetting::ComputeBounds(const qCMatrix4& transform, q
     out.m_m4Transform = transform;
     const f32 r = const_cast<qCFModDataDrivenEvent&>(m_oEvent).GetMaxDistance();
     out.m_b3Box.SetHalfSizeKeepCentre(qCVec3(r, r, r));
+}
+
+void qCFModEventVisualEffectSetting::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    CheckFModEventReference(pass, report, m_oEvent, object);
 }
 
 qCVec3 qCFModEventVisualEffect::NodePosition() const

@@ -23,6 +23,8 @@ public:
     void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) override;
     // The transform, and a box of half size the event's maximum distance round its centre.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
+    // A warning naming object when the event does not resolve.
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

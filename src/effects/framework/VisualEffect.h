@@ -6,6 +6,7 @@
 #include "effects/framework/RsSettingsGroup.h"
 #include "kernel/text/String.h"
 
+class qCCheckReport;
 class qCImRenderer;
 class qCMatrix4;
 class qCOBox3;
@@ -56,6 +57,11 @@ public:
     virtual void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) = 0;
     // A box holding what the settings would draw at transform.
     virtual void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const = 0;
+    // The data check of the object holding the entry; warnings name object.
+    virtual void Check(u32 pass, qCCheckReport& report, const qIBase* object)
+    {
+        (void)pass, (void)report, (void)object;
+    }
 
     qCTString<qChar> m_sName;
 

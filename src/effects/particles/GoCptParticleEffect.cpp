@@ -68,6 +68,7 @@ void qCGoCptParticleEffect::OnEnterScene()
     m_pEffect->SetSettings(&m_oParticleSetting);
     SyncPools();
     m_pEffect->m_pUser = scene;
+    m_pEffect->m_pScene = scene;
 }
 
 void qCGoCptParticleEffect::OnExitScene()

@@ -113,6 +113,9 @@ qC3dParticleEffect::~qC3dParticleEffect()
 
 void qC3dParticleEffectSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const
 {
+    for (u32 i = 0; i < m_oEffectors.GetCount(); ++i)
+        if (const auto* effector = static_cast<const qI3dParticleEffectorSetting*>(m_oEffectors.GetSettings(i)))
+            effector->DebugDraw(m, renderer, view);
     for (u32 i = 0; i < m_oEmitters.GetCount(); ++i)
         if (const auto* emitter = static_cast<const qI3dParticleEmitterSetting*>(m_oEmitters.GetSettings(i)))
             emitter->DebugDraw(m, renderer, view);
@@ -131,6 +134,9 @@ void qC3dParticleEffect::DebugDraw(qCImRenderer& renderer, u32 view)
     for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
         if (qI3dParticleEmitter* emitter = m_oEmitterPool.Get(i); emitter->m_bEnabled)
             emitter->DebugDraw(renderer, view, parent, simulation);
+    for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
+        if (qI3dParticleEffector* effector = m_oEffectorPool.Get(i); effector->m_bEnabled)
+            effector->DebugDraw(renderer, view, parent, simulation);
     for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
         if (qI3dParticleRenderer* particleRenderer = m_oRendererPool.Get(i); particleRenderer->m_bEnabled)
             particleRenderer->DebugDraw(renderer, view, parent);
@@ -208,6 +214,7 @@ void qC3dParticleEffect::_Simulate(const qSTime& time)
         tank.m_vParticles[i].m_afFrameFactor[0] = tank.m_vParticles[i].m_afFrameFactor[1] = 1.0f;
     qSParticleUpdateContext context;
     context.m_pUser = m_pUser;
+    context.m_pScene = m_pScene;
     context.m_pTank = &tank;
     context.m_pHolder = &m_oHolder;
     GetSimulationMatrix(context.m_mSimulation);

@@ -9,6 +9,7 @@
 #include "effects/particles/ParticleEmitter.h"
 #include "effects/particles/ParticleRenderer.h"
 
+class qCGameScene;
 class qCImRenderer;
 class qI3dGraphNode;
 class qCSceneGraph;
@@ -115,6 +116,7 @@ public:
     qCParticleTank& GetTank() { return *m_oHolder.GetTank(); }
 
     void* m_pUser = nullptr;
+    qCGameScene* m_pScene = nullptr; // the scene effectors read (weather, physics, camera)
     qI3dGraphNode* m_pNode = nullptr;
     qCMatrix4 m_mTransform;
     qCColor m_oParentColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,12 +1,17 @@
 #include "effects/particles/ParticleEffectorFadeNearCam.h"
 
 #include "app/Scheduler.h"
+#include "cameras/CameraSceneContext.h"
+#include "effects/PartHolder3dObject.h"
 #include "effects/particles/ParticleEffectorSupport.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
+#include "render/Camera.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <cmath>
 
@@ -16,7 +21,23 @@ Q_META_CLASS_REGISTER(qC3dParticleEffectorFadeNearCam, qI3dParticleEffector, Met
 
 namespace
 {
-qC3dParticleEffectorFadeNearCam::EyeSource s_pfnEyeSource = nullptr;
+// The eye of the camera the scene's camera context writes each frame; particles simulated in
+// their holder's frame (the identity simulation matrix) see it in that frame.
+bool SceneCameraEye(const qSParticleUpdateContext& context, qCVec3& eye)
+{
+    qCCameraSceneContext* cameras = context.m_pScene ? context.m_pScene->GetCameraContext() : nullptr;
+    if (!cameras)
+        return false;
+    qCMatrix4 camera;
+    cameras->GetOutputCamera().GetWorldMatrix(camera);
+    eye = camera.GetTranslation();
+    const qI3dGraphNode* node = context.m_pHolder ? context.m_pHolder->GetNode() : nullptr;
+    if (node && context.m_mSimulation == qCMatrix4::Identity)
+        eye = node->GetWorldMatrix().WorldToLocalScaled(eye);
+    return true;
+}
+
+qC3dParticleEffectorFadeNearCam::EyeSource s_pfnEyeSource = &SceneCameraEye;
 } // namespace
 
 void qC3dParticleEffectorFadeNearCamSettings::_RegisterMembers(qIMetaClass* meta)

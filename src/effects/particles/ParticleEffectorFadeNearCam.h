@@ -28,13 +28,13 @@ public:
     // Reports the eye of the context's scene camera in the particles' space; false without one.
     using EyeSource = bool (*)(const qSParticleUpdateContext& context, qCVec3& eye);
 
-    // Nothing without a scene camera.
+    // Nothing without a scene camera (by default the eye of the scene's camera context).
     void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
 
     // Scales the alpha of the tank's live particles by their distance to eye.
     static void Fade(qCParticleTank& tank, const qCVec3& eye, f32 inner, f32 outer);
 
-    // The layer that owns the scene cameras installs its source here (none: no fading).
+    // Another source of the eye (tests); none: no fading.
     static void SetEyeSource(EyeSource source);
     static EyeSource GetEyeSource();
 };

@@ -3,11 +3,14 @@
 #include "app/Scheduler.h"
 #include "effects/particles/ParticleEffectorSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Noise.h"
 #include "maths/Random.h"
 #include "maths/Ramp.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 #include "meta/maths/MathsReflection.h"
 #include "meta/Units.h"
 
@@ -38,13 +41,25 @@ void DescribeEffectorClass(qIMetaClass* meta, const qCTStringRef<qChar>& label, 
 
 u32 EffectorMinor(qISerializer& s, u32 typeId, u32 currentMinor)
 {
-    return s.IsSaving() ? currentMinor : s.GetClassVersion(typeId).m_uMinor;
+    if (!s.IsSaving())
+        return s.GetClassVersion(typeId).m_uMinor;
+    // The meta class's version is the one the file's class table names: write that layout.
+    const qIMetaClass* meta = FindMetaClassById(typeId, false);
+    return meta ? meta->GetClassVersion().m_u16Minor : currentMinor;
 }
 
 bool SerializeLifeCurve(qISerializer& s, qCControlPointCurve& curve, bool oldRamp)
 {
-    if (!oldRamp || s.IsSaving())
+    if (!oldRamp)
         return curve.Serialize(s);
+    if (s.IsSaving())
+    {
+        // An older layout (the fuzz seeds): the curve's points as the ramp's keys.
+        qCFloatRamp ramp;
+        for (u32 i = 0; i < curve.GetPointCount(); ++i)
+            ramp.SetKey(curve.GetControlPoint(i).m_v2Position.m_fX, curve.GetControlPoint(i).m_v2Position.m_fY);
+        return ramp.Serialize(s);
+    }
     qCFloatRamp ramp;
     if (!ramp.Serialize(s))
         return false;
@@ -96,6 +111,18 @@ void qC3dParticleEffectorGravityPoint::Update(const qSParticleUpdateContext& con
     }
 }
 
+void qC3dParticleEffectorGravityPoint::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                 const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorGravityPointSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    const qCVec3 at = EditorDrawMatrix(parent, simulation).TransformPoint(settings->m_v3PointPosition);
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    renderer.DrawSphere(qSImSphere(at, 0.1f, 0.01f), params);
+}
+
 // --- "Gravity axis" ---------------------------------------------------------------------------
 
 qC3dParticleEffectorGravityAxisSettings::qC3dParticleEffectorGravityAxisSettings()
@@ -144,6 +171,17 @@ void qC3dParticleEffectorGravityAxis::Update(const qSParticleUpdateContext& cont
     }
 }
 
+void qC3dParticleEffectorGravityAxis::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* parent,
+                                                const qCMatrix4& simulation)
+{
+    const auto* settings = static_cast<const qC3dParticleEffectorGravityAxisSettings*>(m_pSettings);
+    if (!settings || !parent)
+        return;
+    const qCMatrix4 w = EditorDrawMatrix(parent, simulation);
+    const qCVec3 from = w.TransformPoint(settings->m_v3AxisPosition);
+    renderer.DrawArrow(from, from + w.TransformDirection(settings->m_v3Axis), 0.3f, qSImDrawParams::GetDefault());
+}
+
 // --- "Force field" ----------------------------------------------------------------------------
 
 void qC3dParticleEffectorForceFieldSettings::_RegisterMembers(qIMetaClass* meta)
@@ -159,17 +197,17 @@ void qC3dParticleEffectorForceFieldSettings::_RegisterMembers(qIMetaClass* meta)
 
 bool qC3dParticleEffectorForceFieldSettings::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s) || !m_v3ForceDir.Serialize(s))
         return false;
-    if (!saving && minor == 0)
+    // Older layouts are written too (the fuzz seeds), their dropped fields empty.
+    if (minor == 0)
     {
         qCFloatRamp dropped;
         if (!dropped.Serialize(s))
             return false;
     }
-    if (!saving && minor == 1)
+    if (minor == 1)
     {
         bool dropped = false;
         if (!s.SerializeBool(dropped, nullptr))
@@ -283,20 +321,24 @@ bool qC3dParticleEffectorDampingSettings::Serialize(qISerializer& s)
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s))
         return false;
-    const bool single = !saving && minor <= 1;
+    // Before 1.2 the damping was one level, written as the curve's start.
+    const bool single = minor <= 1;
     if (single)
     {
-        f32 d = 0.0f;
+        f32 d = saving ? CurveAt(m_oForceOverTime, 0.0f) : 0.0f;
         if (!s.SerializeFloat(d, nullptr))
             return false;
-        qCFloatRamp level;
-        level.SetKey(0.0f, d);
-        level.SetKey(1.0f, d);
-        m_oForceOverTime.SetFromFloatRamp(level);
-        m_oForceOverTime.SetRange(qCVec2(0.0f, 1.0f));
+        if (!saving)
+        {
+            qCFloatRamp level;
+            level.SetKey(0.0f, d);
+            level.SetKey(1.0f, d);
+            m_oForceOverTime.SetFromFloatRamp(level);
+            m_oForceOverTime.SetRange(qCVec2(0.0f, 1.0f));
+        }
     }
-    if ((saving || minor >= 1) && (!s.SerializeBool(m_bApplyX, nullptr) || !s.SerializeBool(m_bApplyY, nullptr) ||
-                                   !s.SerializeBool(m_bApplyZ, nullptr)))
+    if (minor >= 1 && (!s.SerializeBool(m_bApplyX, nullptr) || !s.SerializeBool(m_bApplyY, nullptr) ||
+                       !s.SerializeBool(m_bApplyZ, nullptr)))
         return false;
     if (single)
         return true;

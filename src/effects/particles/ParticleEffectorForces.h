@@ -24,7 +24,15 @@ public:
     qCVec3 m_v3PointPosition{0.0f, 0.0f, 0.0f};
     qCControlPointCurve m_oForceOverTime;
 };
-Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorGravityPoint, 0x06ED082Eu)
+// Draws a white sphere of radius 0.1 at the point.
+class qC3dParticleEffectorGravityPoint : public qI3dParticleEffector
+{
+    Q_META_CLASS(qC3dParticleEffectorGravityPoint, 0x06ED082Eu)
+
+public:
+    void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
+    void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent, const qCMatrix4& simulation) override;
+};
 
 class qC3dParticleEffectorGravityAxisSettings : public qI3dParticleEffectorSetting
 {
@@ -44,7 +52,15 @@ public:
     qCVec3 m_v3AxisPosition{0.0f, 0.0f, 0.0f};
     qCControlPointCurve m_oForceOverTime;
 };
-Q_PARTICLE_EFFECTOR_RUNTIME(qC3dParticleEffectorGravityAxis, 0x10A720C7u)
+// Draws the axis as an arrow from its position.
+class qC3dParticleEffectorGravityAxis : public qI3dParticleEffector
+{
+    Q_META_CLASS(qC3dParticleEffectorGravityAxis, 0x10A720C7u)
+
+public:
+    void Update(const qSParticleUpdateContext& context, const qSTime& time) override;
+    void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent, const qCMatrix4& simulation) override;
+};
 
 class qC3dParticleEffectorForceFieldSettings : public qI3dParticleEffectorSetting
 {

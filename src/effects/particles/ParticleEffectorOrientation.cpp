@@ -117,12 +117,12 @@ void qC3dParticleEffectorForceOrientSettings::_RegisterMembers(qIMetaClass* meta
 
 bool qC3dParticleEffectorForceOrientSettings::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s) || !SerializeFloat4(s, &m_qOrientation.m_fX))
         return false;
+    // 1.1's dropped flag, written false in that layout (the fuzz seeds).
     bool dropped = false;
-    if (!saving && minor == 1 && !s.SerializeBool(dropped, nullptr))
+    if (minor == 1 && !s.SerializeBool(dropped, nullptr))
         return false;
     return minor < 3 || s.SerializeBool(m_bOnStartOnly, nullptr);
 }

@@ -193,24 +193,31 @@ bool qC3dParticleEffectorSubImageIndexSettings::Serialize(qISerializer& s)
     const u32 minor = EffectorMinor(s, kTypeId, kVersionMinor);
     if (!qI3dParticleEffectorSetting::Serialize(s) || !SerializeLifeCurve(s, m_oIndexOverTime, minor <= 2))
         return false;
+    // Older layouts are written too (the fuzz seeds), their dropped fields as zeros.
     u32 droppedA = 0, droppedB = 0;
-    if (!saving && (minor == 2 || minor == 3) && !SerializeUInt2(s, droppedA, droppedB))
+    if ((minor == 2 || minor == 3) && !SerializeUInt2(s, droppedA, droppedB))
         return false;
-    if (!saving && minor == 0)
+    if (minor == 0)
         return true;
     f32 dropped = 0.0f;
     if (!s.SerializeFloat(dropped, nullptr) || !SerializeUInt2(s, m_uStartFirst, m_uStartLast))
         return false;
-    if (!saving && minor >= 1 && minor <= 3)
+    if (minor >= 1 && minor <= 3)
     {
-        bool fix = false;
+        bool fix = saving && m_eMode == qSEffectorSubImageIndexMode::Fix;
         if (!s.SerializeBool(fix, nullptr))
             return false;
-        if (fix)
+        if (fix && !saving)
             m_eMode = qSEffectorSubImageIndexMode::Fix;
     }
     if (minor >= 4 && (!s.SerializeUInt(m_eMode, nullptr) || !SerializeUInt2(s, m_uLoopFirst, m_uLoopLast)))
         return false;
+    if (m_eMode >= qSEffectorSubImageIndexMode::Count)
+    {
+        s.ReportError("qC3dParticleEffectorSubImageIndexSettings: mode %u is not one of 0 to 2", m_eMode);
+        m_eMode = qSEffectorSubImageIndexMode::Anim;
+        return false;
+    }
     return minor < 5 || s.SerializeFloat(m_fFramesPerSecond, nullptr);
 }
 

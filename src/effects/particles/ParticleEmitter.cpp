@@ -461,9 +461,7 @@ void qI3dParticleEmitter::DebugDraw(qCImRenderer& renderer, u32 view, const qI3d
     const qI3dParticleEmitterSetting* settings = GetEmitterSettings();
     if (!settings || !parent)
         return;
-    qCMatrix4 m;
-    m.SetProduct(parent->GetWorldMatrix(), simulation);
-    settings->DebugDraw(m, renderer, view);
+    settings->DebugDraw(EditorDrawMatrix(parent, simulation), renderer, view);
 }
 
 void qI3dParticleEmitter::Append(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,

@@ -65,6 +65,7 @@ public:
     void _ApplySettings(qIRsSettings* settings) override;
 
     f32 m_fMaxDistance = 3.4028235e38f;
+    bool m_bShown = true;
     bool m_bEnabled = true;
     // Set by the effect before each update: the renderer may merge into the view's shared tanks.
     bool m_bBatchable = true;

@@ -1,5 +1,6 @@
 #include "effects/particles/VisualEffectParticle.h"
 
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
@@ -47,6 +48,12 @@ void qCVisualEffectParticleSetting::ComputeBounds(const qCMatrix4& transform, qC
 void qCVisualEffectParticle::_ApplySettings(qIRsSettings* settings)
 {
     m_oEffect.SetSettings(&static_cast<qCVisualEffectParticleSetting*>(settings)->m_oEffectSetting);
+}
+
+void qCVisualEffectParticle::SetScene(qIGameScene* scene)
+{
+    m_oEffect.m_pUser = scene;
+    m_oEffect.m_pScene = static_cast<qCGameScene*>(scene);
 }
 
 void qCVisualEffectParticle::Start(const qSTime& time)

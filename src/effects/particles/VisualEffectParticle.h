@@ -42,7 +42,8 @@ public:
     void SetPaused(bool paused) override;
     void Stop(bool immediate) override { m_oEffect.Stop(immediate); }
     void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
-    void SetScene(qIGameScene* scene) override { m_oEffect.m_pUser = scene; }
+    // The scene goes to the effectors' update context too.
+    void SetScene(qIGameScene* scene) override;
     void SetTransform(const qCMatrix4& transform) override { m_oEffect.m_mTransform = transform; }
     // This effect, then the particle effect's runtimes.
     bool Traverse(qIRsRuntimeTraverser& traverser) override;

@@ -134,6 +134,12 @@ void qCScheduledVfxSettings::InitDefault()
 
 void qCScheduledVfxSettings::Check(u32 pass, qCCheckReport& report, const qIBase* object) const
 {
+    for (qICineBloc* bloc : m_oCine.m_vpBlocs)
+        if (bloc)
+            bloc->Check(pass, report, object);
+    for (u32 i = 0; i < m_oSetting.GetCount(); ++i)
+        if (auto* entry = static_cast<qIVisualEffectSetting*>(m_oSetting.GetSettings(i)))
+            entry->Check(pass, report, object);
     if (pass != 0)
         return;
     for (const qICineBloc* bloc : m_oCine.m_vpBlocs)

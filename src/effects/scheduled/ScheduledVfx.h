@@ -49,7 +49,8 @@ public:
     void ApplyTo(qCScheduledVfx& effect, i32 loopMode) const;
     // A working example: a 1 s timeline whose one control bloc drives "Particle1".
     void InitDefault();
-    // Pass 0: the timeline's control blocs, then a warning for each name missing from the entries.
+    // Every bloc's and entry's own check; then, in pass 0, the timeline's control blocs and a
+    // warning for each name missing from the entries.
     void Check(u32 pass, qCCheckReport& report, const qIBase* object) const;
     // The index of the first entry of exactly that name; -1 for none or an empty name.
     i32 FindEntry(const qCTStringRef<qChar>& name) const;

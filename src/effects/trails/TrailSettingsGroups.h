@@ -1,39 +1,10 @@
-// The element interfaces of trail effects and the three settings groups a trail effect holds, in
-// the order emitters, effectors, renderers: their reflected identities. Their behaviour comes with
-// the trail effects.
+// The three settings groups a trail effect holds, in the order emitters, effectors, renderers.
 #pragma once
 
 #include "effects/framework/RsSettingsGroup.h"
-
-class qI3dTrailEmitterSetting : public qIRsSettings
-{
-    Q_META_CLASS(qI3dTrailEmitterSetting, 0x114F6947u)
-};
-
-class qI3dTrailEmitter : public qIRsRuntime
-{
-    Q_META_CLASS(qI3dTrailEmitter, 0x114F694Cu)
-};
-
-class qI3dTrailEffectorSetting : public qIRsSettings
-{
-    Q_META_CLASS(qI3dTrailEffectorSetting, 0x114F691Bu)
-};
-
-class qI3dTrailEffector : public qIRsRuntime
-{
-    Q_META_CLASS(qI3dTrailEffector, 0x114F6920u)
-};
-
-class qI3dTrailRendererSetting : public qIRsSettings
-{
-    Q_META_CLASS(qI3dTrailRendererSetting, 0x13A8E5E1u)
-};
-
-class qI3dTrailRenderer : public qIRsRuntime
-{
-    Q_META_CLASS(qI3dTrailRenderer, 0x13A8E5E3u)
-};
+#include "effects/trails/TrailEffectors.h"
+#include "effects/trails/TrailEmitters.h"
+#include "effects/trails/TrailRenderers.h"
 
 class qCTrailEmittersSettings : public qCTRsSettingsGroup<qI3dTrailEmitterSetting>
 {

@@ -23,6 +23,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/navigation/Gpn.h"
+#include "navigation/navmesh/DetourSceneContext.h"
 #include "game_framework/physics/PhysicModule.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/InputKeyAction.h"
@@ -293,13 +294,13 @@ bool qCTkGameScene::UnmakeOcclusion()
 
 bool qCTkGameScene::MakeTileBuilder()
 {
-    m_oTileBuilder.SetOwner(this);
+    m_oTileBuilder.m_pScene = this;
     return true;
 }
 
 bool qCTkGameScene::UnmakeTileBuilder()
 {
-    m_oTileBuilder.SetOwner(nullptr);
+    m_oTileBuilder.m_pScene = nullptr;
     return true;
 }
 

@@ -6,12 +6,12 @@
 // game's global entity values and answers the named level events of level data. Main thread only.
 #pragma once
 
+#include "game/core/TkDetourMeshTileTriangleBuilder.h"
 #include "game/hud/TkHud.h"
 #include "game/screens/TkSceneLoadingScreen.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
 #include "game_framework/Statistics.h"
-#include "game_framework/navigation/DetourSceneContext.h"
 #include "maths/Quaternion.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
@@ -394,7 +394,7 @@ private:
     qCTkInteractionSceneContext* m_pInteractionContext = nullptr;
     qCWeatherSceneContext* m_pWeatherContext = nullptr;
     qCOcclusionSceneContext* m_pOcclusionContext = nullptr;
-    qIDetourMeshTileTriangleBuilder m_oTileBuilder;
+    qCTkDetourMeshTileTriangleBuilder m_oTileBuilder;
     qCDetourSceneContext* m_pDetourContext = nullptr;
     qCEntitySceneContext* m_pEntitySceneContext = nullptr;
     qCTkAggroSceneContext* m_pAggroContext = nullptr;

@@ -8,6 +8,7 @@
 #include "navigation/navmesh/DetourDebugDraw.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourTileBuild.h"
+#include "navigation/navmesh/DetourWorld.h"
 
 #include <DetourDebugDraw.h>
 
@@ -63,6 +64,9 @@ qCDetourNavMeshByTiles::qCDetourNavMeshByTiles() = default;
 
 qCDetourNavMeshByTiles::~qCDetourNavMeshByTiles()
 {
+    // A mesh its owner did not take out of its world leaves it now: the world keeps no dangling entry.
+    if (m_pWorld)
+        m_pWorld->RemoveNavMesh(*this);
     DetachRequests();
     while (qCDetourOffMeshLink* link = m_lOffMeshLinks.GetFirst())
     {
@@ -283,11 +287,34 @@ void qCDetourNavMeshByTiles::ResizeGrid(u32 count)
     m_vTileGrid.Clear();
     for (u32 i = 0; i < count; ++i)
         m_vTileGrid.Append(nullptr);
+    // Through the world: it finishes a running rebuild and takes the tiles out of its queue.
+    for (qCDetourMeshTile* tile : registered)
+        if (m_pWorld)
+            m_pWorld->UnregisterTile(*tile);
     for (qCDetourMeshTile* tile : registered)
     {
         tile->m_pOwner = this;
         RegisterTile(*tile);
     }
+}
+
+void qCDetourNavMeshByTiles::SetWorld(qCDetourWorld* world)
+{
+    m_pWorld = world;
+    if (world && !m_pTriangleBuilder && world->GetOwnTileTriangleBuilder())
+    {
+        m_pTriangleBuilder = world->GetOwnTileTriangleBuilder();
+        m_bBuilderFromWorld = true;
+    }
+}
+
+void qCDetourNavMeshByTiles::DetachFromWorld()
+{
+    DetachRequests();
+    if (m_bBuilderFromWorld)
+        m_pTriangleBuilder = nullptr;
+    m_bBuilderFromWorld = false;
+    m_pWorld = nullptr;
 }
 
 bool qCDetourNavMeshByTiles::IsInsideGrid(i32 x, i32 z) const

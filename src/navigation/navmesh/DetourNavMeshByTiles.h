@@ -18,6 +18,7 @@
 #include <DetourNavMeshQuery.h>
 
 class qCDetourMeshTile;
+class qCDetourWorld;
 class qIDetourMeshTileTriangleBuilder;
 class qCImRenderer;
 
@@ -64,6 +65,11 @@ public:
     void ResizeGrid(u32 count);
     bool IsInsideGrid(i32 x, i32 z) const;
     i32 GetTileIndex(i32 x, i32 z) const { return x + z * m_iTilesX; }
+    // The world this mesh is in; a mesh without a tile triangle builder of its own builds through
+    // the world's. Detaching first detaches every request.
+    void SetWorld(qCDetourWorld* world);
+    void DetachFromWorld();
+    qCDetourWorld* GetWorld() const { return m_pWorld; }
     // Puts the tile in its slot when that is inside the grid and free.
     bool RegisterTile(qCDetourMeshTile& tile);
     bool AttachTile(qCDetourMeshTile& tile);
@@ -163,6 +169,8 @@ public:
     qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
 
 private:
+    qCDetourWorld* m_pWorld = nullptr;
+    bool m_bBuilderFromWorld = false;
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
     qSTriangleMesh m_oPolyDebugMesh;

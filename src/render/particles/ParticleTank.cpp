@@ -339,17 +339,19 @@ bool qCParticleTank::Serialize(qISerializer& s)
     m_vParticles.Clear();
     m_uCount = 0;
     m_oBox = qCBox3::Empty;
-    // A stored maximum above the count sizes the slots to it; the slots past the count are free.
-    m_vParticles.Resize(std::max(count, m_uMaxParticles));
-    for (u32 i = count; i < m_vParticles.GetCount(); ++i)
-        m_vParticles[i].m_fLife = -1.0f;
+    // The slots hold the records read, no more: the stored maximum is kept, but a few bytes of
+    // file must not reserve megabytes. Allocate grows the slots on demand, and a count larger than
+    // the file's records grows only as far as they go.
+    m_vParticles.Reserve(std::min<u32>(count, kReadReserve));
     for (u32 i = 0; i < count; ++i)
     {
-        if (!SerializeParticle(s, m_vParticles[i]))
+        qSParticle particle;
+        if (!SerializeParticle(s, particle))
         {
             RecomputeBox();
             return false;
         }
+        m_vParticles.Append(particle);
         m_uCount = i + 1;
     }
     RecomputeBox();

@@ -26,7 +26,7 @@ struct qSParticle
     f32 m_afFrameFactor[2] = {1.0f, 1.0f}; // per-step size factors, back to 1 before each step
     f32 m_afPivot[2] = {0.0f, 0.0f};
     f32 m_afUvOffset[2] = {0.0f, 0.0f};
-    f32 m_fLife = 0.0f; // remaining seconds; above 0 live, 0 dead, -1 a free slot after loading
+    f32 m_fLife = 0.0f; // remaining seconds; above 0 live, else dead
     f32 m_fTotalLife = FLT_MAX;
     bool m_bInfiniteLife = false;
     u8 m_auPad[3] = {};
@@ -56,6 +56,8 @@ public:
     // A particle dies in the step in which its remaining life would fall below this.
     static constexpr f32 kDeathMargin = 0.0001f;
     static constexpr u32 kMaxId = 100000000;
+    // Slots reserved up front when reading; more grow as records arrive.
+    static constexpr u32 kReadReserve = 4096;
 
     enum qERefreshMode : i32
     {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount)
@@ -127,23 +128,39 @@ bool SphereTouchesBox(const qCVec3& centre, f32 radius, const f32* box)
     return distance <= radius * radius;
 }
 
+// The sphere through a spot light's apex and the rim of its end disc (for a half angle up to a
+// quarter turn): radius k = L (1 - tan a tan(pi/2 - 2a)) centred k along the light's direction.
+bool SpotReaches(const qSForwardLightData& light, const f32* box)
+{
+    const f32 angle = light.m_fHalfAngle;
+    const f32 k = light.m_fMaxDistance * (1.0f - std::tan(angle) * std::tan(1.5707964f - 2.0f * angle));
+    const f32 c[3] = {light.m_vPosition.m_fX + k * light.m_vDirection.m_fX,
+                      light.m_vPosition.m_fY + k * light.m_vDirection.m_fY,
+                      light.m_vPosition.m_fZ + k * light.m_vDirection.m_fZ};
+    f32 distance = 0.0f;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const f32 nearest = std::min(std::max(c[i], box[i]), box[i + 3]);
+        const f32 d = nearest - c[i];
+        if (std::fabs(d) > k)
+            return false;
+        distance += d * d;
+    }
+    return distance <= k * k;
+}
+
 bool LightReaches(u32 pool, const qSForwardLightData& light, const f32* box)
 {
+    if (!box)
+        return true;
     switch (pool)
     {
     case qSForwardLightPools::Pool_Omni:
-        return !box || SphereTouchesBox(light.m_vPosition, light.m_fMaxDistance, box);
+        return SphereTouchesBox(light.m_vPosition, light.m_fMaxDistance, box);
     case qSForwardLightPools::Pool_Spot:
-    {
-        if (!box)
-            return true;
-        const f32 cosine = std::cos(light.m_fHalfAngle);
-        const f32 radius = cosine > 1e-4f ? light.m_fMaxDistance / (2.0f * cosine * cosine) : light.m_fMaxDistance;
-        const qCVec3 centre = light.m_vPosition + light.m_vDirection * radius;
-        return SphereTouchesBox(centre, radius, box);
-    }
+        return SpotReaches(light, box);
     case qSForwardLightPools::Pool_Directional:
-        return !light.m_bBoxed || !box || BoxesOverlap(light.m_afBox, box);
+        return !light.m_bBoxed || BoxesOverlap(light.m_afBox, box);
     default:
         return true;
     }
@@ -151,56 +168,90 @@ bool LightReaches(u32 pool, const qSForwardLightData& light, const f32* box)
 
 // Light n's kind (3 bits) and positive-weight bit.
 constexpr u32 kLightKeyBits[4] = {24, 28, 32, 36};
+constexpr u32 kLightCountBit = 21;
 } // namespace
 
-void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& pools, f32 materialLightFactor,
-                      const qSMaterialPassSwitches& switches)
+void qSLightAssignment::Init(u64* key, bool receivesShadows, const void* litObject,
+                             const qSMaterialPassSwitches& switches)
 {
-    const u32 shadowBit = draw.m_uLightMode & DrawLightMode_Shadows;
-    draw.m_uLightMode = shadowBit;
-    for (const qSForwardLightData*& light : draw.m_apLights)
-        light = nullptr;
+    m_pKey = key;
+    m_pLitObject = litObject;
+    for (const qSForwardLightData*& slot : m_apSlots)
+        slot = nullptr;
+    m_uState = receivesShadows ? u32(DrawLightMode_Shadows) : 0u;
+    SetKeyBits(*m_pKey, 4, 3, switches.m_uShaderQuality & 7u);
+}
+
+void qSLightAssignment::SetDisabled()
+{
+    m_uState = (m_uState & DrawLightMode_Shadows) | 7u;
+    SetKeyBits(*m_pKey, kLightCountBit, 3, 7);
+}
+
+void qSLightAssignment::SetUnlit()
+{
+    m_uState = (m_uState & DrawLightMode_Shadows) | 6u;
+    SetKeyBits(*m_pKey, kLightCountBit, 3, 6);
+}
+
+bool qSLightAssignment::AddLight(const qSForwardLightData& record, f32 specularScale,
+                                 const qSMaterialPassSwitches& switches)
+{
+    const u32 n = GetCount();
+    if (n >= 4)
+        return !switches.m_bStopAtLightLimit;
+    m_apSlots[n] = &record;
+    if ((m_uState & DrawLightMode_Shadows) && switches.m_bShadows)
+        SetKeyBits(*m_pKey, n, 1, record.m_bHasShadow ? 1 : 0);
+    SetKeyBits(*m_pKey, kLightKeyBits[n], 3, record.m_uKindCode & 7u);
+    SetKeyBits(*m_pKey, kLightKeyBits[n] + 3, 1, specularScale > 0.0f ? 1 : 0);
+    if (specularScale > 0.0f)
+        m_uState |= DrawLightMode_Weighted;
+    m_uState = (m_uState & ~u32(DrawLightMode_CountMask)) | (n + 1);
+    return true;
+}
+
+void qSLightAssignment::Assign(const qSForwardLightPools& pools, f32 specularMultiplier, const f32* box,
+                               const qSMaterialPassSwitches& switches)
+{
     if (switches.m_bForceLightMode)
-    {
-        draw.m_uLightMode |= 7;
-        SetKeyBits(key, 21, 3, 7);
-        return;
-    }
+        return SetDisabled();
     if (pools.GetTotalCount() == 0 && (pools.m_uRejected & 0x7FFFFFFFu) == 0)
-    {
-        draw.m_uLightMode |= 6;
-        SetKeyBits(key, 21, 3, 6);
-        return;
-    }
-    u32 count = 0;
+        return SetUnlit();
+    m_uState &= DrawLightMode_Shadows;
     for (u32 pool = 0; pool < 4; ++pool)
         for (u32 i = 0; i < pools.m_auCounts[pool]; ++i)
         {
             const qSForwardLightData& light = pools.m_aaLights[pool][i];
-            if (!LightReaches(pool, light, draw.m_pBox))
+            if (!LightReaches(pool, light, box))
                 continue;
-            if (count == 4)
+            if (!AddLight(light, specularMultiplier * light.m_afFactors[1], switches))
             {
-                if (!switches.m_bStopAtLightLimit)
-                    continue;
-                draw.m_uLightMode |= 4;
-                SetKeyBits(key, 21, 3, 5);
+                SetKeyBits(*m_pKey, kLightCountBit, 3, 5);
                 return;
             }
-            const f32 weight = materialLightFactor * light.m_afFactors[1];
-            draw.m_apLights[count] = &light;
-            SetKeyBits(key, kLightKeyBits[count], 3, light.m_uKindCode & 7u);
-            SetKeyBits(key, kLightKeyBits[count] + 3, 1, weight > 0.0f ? 1 : 0);
-            if (shadowBit && switches.m_bShadows && light.m_bHasShadow)
-                SetKeyBits(key, count, 1, 1);
-            if (weight > 0.0f)
-                draw.m_uLightMode |= DrawLightMode_Weighted;
             if (pool == qSForwardLightPools::Pool_Spot || pool == qSForwardLightPools::Pool_Directional)
-                draw.m_uLightMode |= DrawLightMode_Directed;
-            ++count;
+                m_uState |= DrawLightMode_Directed;
         }
-    draw.m_uLightMode |= count;
-    SetKeyBits(key, 21, 3, count);
+    SetKeyBits(*m_pKey, kLightCountBit, 3, m_uState & 7u);
+}
+
+i32 qSLightAssignment::Compare(const qSLightAssignment& a, const qSLightAssignment& b)
+{
+    if (a.m_uState != b.m_uState)
+        return i32(a.m_uState - b.m_uState);
+    return std::memcmp(a.m_apSlots, b.m_apSlots, sizeof(a.m_apSlots));
+}
+
+void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& pools, f32 materialLightFactor,
+                      const qSMaterialPassSwitches& switches)
+{
+    qSLightAssignment lights;
+    lights.Init(&key, (draw.m_uLightMode & DrawLightMode_Shadows) != 0, &draw, switches);
+    lights.Assign(pools, materialLightFactor, draw.m_pBox, switches);
+    for (u32 i = 0; i < 4; ++i)
+        draw.m_apLights[i] = lights.m_apSlots[i];
+    draw.m_uLightMode = lights.m_uState;
 }
 
 u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,

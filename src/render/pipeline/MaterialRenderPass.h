@@ -71,6 +71,37 @@ enum : u32
     DrawLightMode_Directed = 1u << 31,
 };
 
+// The lights of one draw: up to four records of a frame's pools and the state word (as a draw's
+// light mode word), written into the draw's shader variant key as they are taken.
+struct qSLightAssignment
+{
+    // Stores key and object, clears the slots; the state keeps only receivesShadows (bit 29). The
+    // key's shadow quality field (bits 4 to 6) takes the switches' quality.
+    void Init(u64* key, bool receivesShadows, const void* litObject, const qSMaterialPassSwitches& switches);
+    // Lighting switched off: count part 7, light count field 7.
+    void SetDisabled();
+    // Nothing lights the draw: count part 6, light count field 6.
+    void SetUnlit();
+    // Takes record into the next slot with its kind, its shadow and its specular bit (s > 0). With
+    // four slots taken: false when the switches stop at the limit, else true (the light is left
+    // out); nothing is stored either way.
+    bool AddLight(const qSForwardLightData& record, f32 specularScale, const qSMaterialPassSwitches& switches);
+    // The lights of pools that reach box (min x, y, z, max x, y, z; null reaches every light), omni
+    // first, then spot, directional and ambient; the specular scale of each is specularMultiplier
+    // times the record's specular intensity. A light past the limit that stops the selection
+    // leaves light count 5.
+    void Assign(const qSForwardLightPools& pools, f32 specularMultiplier, const f32* box,
+                const qSMaterialPassSwitches& switches);
+    u32 GetCount() const { return m_uState & 0x1FFFFFFFu; }
+    // The difference of the state words, else a byte-wise comparison of the four slot pointers.
+    static i32 Compare(const qSLightAssignment& a, const qSLightAssignment& b);
+
+    u64* m_pKey = nullptr;
+    const void* m_pLitObject = nullptr;
+    const qSForwardLightData* m_apSlots[4] = {};
+    u32 m_uState = 0;
+};
+
 // Picks up to four lights of pools for draw and writes the light part of key (light mode in bits
 // 21 to 23, kinds and weight bits of the selected lights) and draw's light mode word.
 void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& pools, f32 materialLightFactor,

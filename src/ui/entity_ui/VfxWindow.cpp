@@ -178,11 +178,17 @@ void qCUIVfxWindowDesc::UnloadResources()
     qC2dElementDesc::UnloadResources();
 }
 
-qCUIWindow* qCUIVfxWindowDesc::CreateWindow(qCUIWindow* parent)
+qCUIVfxWindow* qCUIVfxWindowDesc::_CreateBareWindow(qCUIWindow* parent)
 {
     auto* window = new qCUIVfxWindow();
     if (parent)
         parent->AddChild(window);
+    return window;
+}
+
+qCUIWindow* qCUIVfxWindowDesc::CreateWindow(qCUIWindow* parent)
+{
+    qCUIVfxWindow* window = _CreateBareWindow(parent);
     if (qCVFxSettingsGo* go = dynamic_cast<qCVFxSettingsGo*>(m_oVfxSettingsGo.Get(2)))
     {
         window->m_oVfx.SetScene(go, go->GetScene());

@@ -91,6 +91,8 @@ public:
     void UnloadResources() override;
     // A VFX window bound to the settings object's scene, stopped.
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
+    // A VFX window added to parent (when given), nothing resolved.
+    qCUIVfxWindow* _CreateBareWindow(qCUIWindow* parent);
     // The pointer's look-ups go to the description's owner.
     qIGoPtrOwner* GetRelayTarget() const override { return GetGoPtrOwner(); }
 

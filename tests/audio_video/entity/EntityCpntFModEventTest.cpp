@@ -24,7 +24,12 @@ class CSphereCounter : public qCImRenderer
 {
 public:
     void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { ++m_uCount; }
+    void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3&, const qSImDrawParams&) override
+    {
+        m_sIcons += std::string(path.GetData(), path.GetLength()) + " ";
+    }
     u32 m_uCount = 0;
+    std::string m_sIcons;
 };
 
 class EntityFModEventFixture : public EventBankFixture
@@ -142,6 +147,11 @@ TEST_F(EntityFModEventFixture, InstancesTakeThePickedVolumeAndFollowTheEntity)
     selected.m_abViewFlags[0] = true;
     cpnt.DebugDraw(&spheres, &selected);
     EXPECT_EQ(spheres.m_uCount, 2u);
+    EXPECT_EQ(spheres.m_sIcons, "Editor\\Icon\\icon_fmod_32.png ");
+    selected.m_bHideIcons = true;
+    cpnt.DebugDraw(&spheres, &selected);
+    EXPECT_EQ(spheres.m_uCount, 4u);
+    EXPECT_EQ(spheres.m_sIcons, "Editor\\Icon\\icon_fmod_32.png ");
 
     // Pausing the scene touches nothing without the pause flag.
     m_oScene.SetPaused(true);

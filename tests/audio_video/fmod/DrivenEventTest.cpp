@@ -6,6 +6,8 @@
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "audio_video/fmod/ReverbPreset.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/CollectionMetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,32 @@ TEST_F(EventBankFixture, LoadKeepsTheBankParametersAndInstancesGetValuesButNever
     copy.Load();
     EXPECT_EQ(copy.m_vParameters[0].m_hDescription, event.GetDescription());
     holder.Stop(true);
+}
+
+// The editor sees the list the load made, through the event's reflected member.
+TEST_F(EventBankFixture, TheParameterListIsTheEventsReflectedCollection)
+{
+    qCFModDataDrivenEvent event;
+    Add(event, "gone", 7.0f);
+    Use(event);
+    const auto* member = static_cast<const qIMetaField*>(
+        event.GetMetaClass()->FindMemberByName(EMetaMemberList::Attributes, "m_vParameters"_qs, false));
+    ASSERT_NE(member, nullptr);
+    qIMetaType* type = member->GetValueType();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type, qCTVectorMetaClass<qCTVector<qCFModDataDrivenEventParameter>>::s_pMetaClass);
+    qICollectionAccess* access = FindAccess<qICollectionAccess>(type, type->GetDefaultAspect());
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->GetItemType(), qCFModDataDrivenEventParameter::GetStaticMetaClass());
+    qCVariant value;
+    ASSERT_TRUE(member->GetValue(&event, value));
+    EXPECT_EQ(access->GetCount(value), 3u); // rpm, speed, wind: the bank's
+
+    // Lists compare by their stored names and values, not by their bytes.
+    qCTVector<qCFModDataDrivenEventParameter> copy = event.m_vParameters;
+    EXPECT_TRUE(type->Equals(&copy, &event.m_vParameters));
+    copy[1].m_fValue = 5.0f;
+    EXPECT_FALSE(type->Equals(&copy, &event.m_vParameters));
 }
 
 TEST_F(EventBankFixture, CodeBindingsNeedTheInstanceAndTakeTheParameterRange)

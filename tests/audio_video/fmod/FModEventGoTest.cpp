@@ -3,9 +3,11 @@
 // flags come with their versions, and the sample object drives its first parameter.
 #include "audio_video/fmod/FModEventGo.h"
 
+#include "audio_video/BasicSoundGo.h"
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,69 @@ TEST_F(FModEventGoFixture, TheObjectOwnsItsInstancesFollowsItsWorldPositionAndKe
     playing->Play();
     delete playing;
     Run(5);
+}
+
+// What the editor draws: the icon the event's kind picks (unless the view hides icons), and the
+// distance spheres of a 3D event or sound only when the object is selected or hovered.
+class CIconRecorder : public qCImRenderer
+{
+public:
+    void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3&, const qSImDrawParams&) override
+    {
+        m_sDrawn += std::string(path.GetData(), path.GetLength()) + " ";
+    }
+    void DrawClassIcon(const qIMetaClass* meta, const qCVec3&, f32, i32 variant, bool) override
+    {
+        m_sDrawn += std::string("class:") + meta->GetName().CStr() + ":" + std::to_string(variant) + " ";
+    }
+    void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { m_sDrawn += "sphere "; }
+    std::string m_sDrawn;
+};
+
+TEST_F(FModEventGoFixture, EditorDrawingShowsTheEventsIconAndItsDistancesWhenSelected)
+{
+    const std::string path = Make("Audio/Bank/Flat.bankset", "[BANKSET]\nB=Flat.bank\n");
+    Make("Audio/Bank/Flat.bank", "[Bank]\n[event:/Sample/Flat]\nId={00000000-0000-0000-0000-0000000000EA}\nMode=2D\n"
+                                 "Clip0=tone.wav,1,1,1\n");
+    qCFModEventProject flat;
+    ASSERT_TRUE(flat.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    qCBasicFModEventGo none, spatial, plain;
+    Use(spatial.m_oEvent);
+    plain.m_oEvent.SetResolvedProject(&flat);
+    plain.m_oEvent.SetEventByPath("Sample/Flat"_qs);
+    plain.m_oEvent.Load();
+    qCBasicSoundGo sound, flatSound;
+    flatSound.m_oSound.m_oSound.m_b2d = true;
+    qCSampleFModCodeDrivenEventGo sample;
+    struct SCase
+    {
+        qCGameObject* m_pGo;
+        bool m_bSelected, m_bHideIcons;
+        const char* m_sDrawn;
+    };
+    const SCase cases[] = {
+        {&none, true, false, "Editor\\Icon\\icon_fmod_error_32.png "},
+        {&spatial, false, false, "class:qCBasicFModEventGo:0 "},
+        {&spatial, true, false, "class:qCBasicFModEventGo:0 sphere sphere "},
+        {&spatial, true, true, "sphere sphere "},
+        {&plain, true, false, "Editor\\Icon\\icon_fmod_2d_32.png "},
+        {&sound, false, false, "class:qCBasicSoundGo:0 "},
+        {&sound, true, true, "sphere sphere "},
+        {&flatSound, true, false, "class:qCBasicSoundGo:0 "},
+        {&sample, false, false, "class:qCSampleFModCodeDrivenEventGo:0 "},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_sDrawn);
+        qSGoDebugDrawParams params;
+        params.m_abRequests[1] = c.m_bSelected;
+        params.m_bHideIcons = c.m_bHideIcons;
+        CIconRecorder recorder;
+        c.m_pGo->DebugDraw(&recorder, params);
+        EXPECT_EQ(recorder.m_sDrawn, c.m_sDrawn);
+    }
+    plain.m_oEvent.Unload();
+    flat.Unload();
 }
 
 TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)

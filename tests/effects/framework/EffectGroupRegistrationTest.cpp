@@ -5,7 +5,7 @@
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/trails/RopeTrail3dObject.h"
 #include "effects/trails/TrailEffect.h"
-#include "effects/trails/TrailElements.h"
+#include "effects/trails/TrailAppearanceEffectors.h"
 #include "effects/trails/TrailSettingsGroups.h"
 
 #include "meta/MetaTestSupport.h"

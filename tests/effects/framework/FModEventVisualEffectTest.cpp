@@ -4,6 +4,9 @@
 #include "effects/framework/FModEventVisualEffect.h"
 
 #include "audio_video/fmod/EventBankTestSupport.h"
+#include "audio_video/fmod/FModCineBlocs.h"
+#include "effects/scheduled/ScheduledVfx.h"
+#include "game_framework/CheckReport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/OBox.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -98,5 +101,27 @@ TEST_F(FModEventEffectFixture, BoundsTakeTheMaximumDistanceAndTheStoredFlagComes
     qCFModEventVisualEffectSetting older;
     ASSERT_TRUE(LoadFromText(older, old)) << old;
     EXPECT_FALSE(older.m_bUpdate3d);
+}
+// The composite effect's check reaches its event entries and its timeline's play blocs: each
+// unresolved event warns once, naming the checked object; resolved ones and later passes are quiet.
+TEST_F(FModEventEffectFixture, TheEffectChecksItsEventEntriesAndPlayBlocs)
+{
+    qCScheduledVfxSettings settings;
+    auto* entry = new qCFModEventVisualEffectSetting;
+    entry->m_oEvent.m_rProject.Set("Audio"_qs, "Bank\\None.bankset"_qs);
+    settings.m_oSetting.AddSettings(entry);
+    settings.m_oSetting.AddSettingsCopy(m_oSettings); // resolves
+    auto* bloc = new qCPlayFModEventCineBloc;
+    bloc->m_oEvent.m_rProject.Set("Audio"_qs, "Bank\\Gone.bankset"_qs);
+    settings.m_oCine.AddBloc(bloc);
+    qCCheckReport report;
+    settings.Check(1, report, &settings);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
+    settings.Check(0, report, &settings);
+    ASSERT_EQ(report.GetEntryCount(), 2u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Error loading FMod project 'Audio\\Bank\\Gone.bankset'");
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "Error loading FMod project 'Audio\\Bank\\None.bankset'");
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ(report.GetEntry(i)->m_pSubject, &settings);
 }
 } // namespace FModEventVisualEffectTest

@@ -1,4 +1,6 @@
 #include "effects/particles/ParticleEffect.h"
+#include "effects/particles/ParticleEffectorConstraints.h"
+#include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/VisualEffectParticle.h"
 #include "maths/Cone.h"
 #include "maths/ImRenderer.h"
@@ -205,9 +207,12 @@ TEST(ParticleEmitterDebugDraw, EveryShapeDrawsItsIconOutlineAndArrow)
     }
 }
 
-// The effect draws its enabled emitters at the node's world matrix, in local and world space,
-// only while it hangs in the graph; the visual effect passes its drawing on.
-TEST(ParticleEffectDebugDraw, EnabledEmittersDrawUnderTheNodeWhileAttached)
+// The effect draws its enabled emitters, then its enabled effectors, at the node's world matrix, in
+// local and world space, only while it hangs in the graph; the visual effect passes its drawing
+// on. Of the effectors, the gravity point draws a sphere of 0.1 at its point (its target switch
+// not looked at), the gravity axis an arrow along its axis (head 0.3), the others nothing; the
+// settings of effectors draw nothing.
+TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAttached)
 {
     EnsureMetaStarted();
     qCSceneGraph graph;
@@ -222,8 +227,21 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersDrawUnderTheNodeWhileAttached)
     emitter->m_fRadius = 1.0f;
     settings.m_oEffectSetting.m_oEmitters.AddSettings(emitter);
     settings.m_oEffectSetting.m_oRenderers.AddSettings(Make<qI3dBillboardParticleRendererSettings>());
+    auto* point = Make<qC3dParticleEffectorGravityPointSettings>();
+    point->m_v3PointPosition = qCVec3(0.0f, 2.0f, 0.0f);
+    point->m_bUseTargetPosition = true;
+    auto* axis = Make<qC3dParticleEffectorGravityAxisSettings>();
+    axis->m_v3AxisPosition = qCVec3(1.0f, 0.0f, 0.0f);
+    axis->m_v3Axis = qCVec3(0.0f, 0.0f, 2.0f);
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(point);
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(Make<qC3dParticleEffectorCollisionPlaneSettings>());
+    settings.m_oEffectSetting.m_oEffectors.AddSettings(axis);
     const qCVec3 at(4.0f, 0.0f, 0.0f);
-    const std::vector<SDrawn> expected = {{"icon", at, 0.1f, {}}, {"sphere", at, 1.0f, {}}};
+    const std::vector<SDrawn> emitters = {{"icon", at, 0.1f, {}}, {"sphere", at, 1.0f, {}}};
+    const std::vector<SDrawn> effectors = {{"sphere", qCVec3(4.0f, 2.0f, 0.0f), 0.1f, {}},
+                                           {"arrow", qCVec3(5.0f, 0.0f, 0.0f), 0.3f, qCVec3(5.0f, 0.0f, 2.0f)}};
+    std::vector<SDrawn> expected = emitters;
+    expected.insert(expected.end(), effectors.begin(), effectors.end());
 
     for (u32 space : {u32(ParticleSpace_Local), u32(ParticleSpace_World)})
     {
@@ -241,6 +259,11 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersDrawUnderTheNodeWhileAttached)
         ExpectDrawn(attached.m_vDrawn, expected);
 
         effect.GetEffect().m_oEmitterPool.Get(0)->m_bEnabled = false;
+        CShapeRecorder withoutEmitter;
+        effect.DebugDraw(withoutEmitter, 0);
+        ExpectDrawn(withoutEmitter.m_vDrawn, effectors);
+        effect.GetEffect().m_oEffectorPool.Get(0)->m_bEnabled = false;
+        effect.GetEffect().m_oEffectorPool.Get(2)->m_bEnabled = false;
         CShapeRecorder disabled;
         effect.DebugDraw(disabled, 0);
         EXPECT_TRUE(disabled.m_vDrawn.empty());
@@ -248,9 +271,10 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersDrawUnderTheNodeWhileAttached)
         effect.SetSettings(nullptr);
     }
 
-    // The settings' own drawing at a transform.
+    // The settings' own drawing at a transform: the emitters alone.
     CShapeRecorder fromSettings;
     settings.DebugDraw(Translation(at), fromSettings, 0);
-    ExpectDrawn(fromSettings.m_vDrawn, expected);
+    ExpectDrawn(fromSettings.m_vDrawn, emitters);
     node.RemoveFromParent();
 }
+

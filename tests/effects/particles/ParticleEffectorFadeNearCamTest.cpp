@@ -3,6 +3,10 @@
 #include "effects/particles/ParticleEffectorFadeNearCam.h"
 #include "effects/particles/ParticleEffectorTestSupport.h"
 
+#include "cameras/CameraSceneContext.h"
+#include "game_framework/GameScene.h"
+#include "render/Camera.h"
+
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -59,6 +63,42 @@ TEST(ParticleEffectorFadeNearCam, AlphaByDistanceToTheEye)
     fade.Update(context, time);
     EXPECT_NEAR(p.m_afColor[3], 0.5f, 1e-6f);
     qC3dParticleEffectorFadeNearCam::SetEyeSource(previous);
+    fade.SetSettings(nullptr);
+}
+
+// The eye the effector uses by default: the camera the scene's camera context writes, in the
+// holder's frame; nothing without a scene or without a camera context.
+TEST(ParticleEffectorFadeNearCam, DefaultEyeIsTheSceneCamera)
+{
+    EnsureMetaStarted();
+    qC3dParticleEffectorFadeNearCamSettings settings;
+    qC3dParticleEffectorFadeNearCam fade;
+    fade.SetSettings(&settings);
+    const auto source = qC3dParticleEffectorFadeNearCam::GetEyeSource();
+    ASSERT_NE(source, nullptr);
+    qSParticleUpdateContext context;
+    qCVec3 eye;
+    EXPECT_FALSE(source(context, eye));
+    qCGameScene scene;
+    context.m_pScene = &scene;
+    EXPECT_FALSE(source(context, eye));
+    auto* cameras = scene.CreateContext<qCCameraSceneContext>();
+    ASSERT_EQ(scene.GetCameraContext(), cameras);
+    qCCamera camera;
+    camera.SetEye(qCVec3(0, 0, 5));
+    camera.SetTarget(qCVec3(0, 0, 0));
+    cameras->SetOutputCamera(&camera);
+    ASSERT_TRUE(source(context, eye));
+    EXPECT_NEAR(eye.m_fZ, 5.0f, 1e-5f);
+
+    // Through Update: a particle 2 m from the eye halfway between 1 and 3 m.
+    qCParticleTank tank;
+    qSParticle& p = tank.m_vParticles[tank.Allocate()];
+    p.m_v3Position = qCVec3(0, 0, 3);
+    context.m_pTank = &tank;
+    fade.Update(context, qSTime{});
+    EXPECT_NEAR(p.m_afColor[3], 0.5f, 1e-5f);
+    cameras->SetOutputCamera(nullptr);
     fade.SetSettings(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "effects/particles/ParticleEffectorSupport.h"
 #include "effects/particles/ParticleEffectorTestSupport.h"
 
+#include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "maths/Ramp.h"
 #include "meta/MetaRegistry.h"
@@ -304,6 +305,13 @@ TEST(ParticleEffectorSizes, StoredFormsRoundTripAndOlderVersionsReadWithDefaults
     EXPECT_EQ(s4.m_fFramesPerSecond, 30.0f);
     ASSERT_TRUE(ReadAt(Join({{B(true)}, Saved(linear), {F(0), U(3), U(6), U(2), U(4), U(7), F(-12)}}), 5, s5));
     EXPECT_EQ(s5.m_fFramesPerSecond, -12.0f);
+    {
+        // A mode past Loop is refused, naming the class.
+        qC3dParticleEffectorSubImageIndexSettings bad;
+        CLogCapture log;
+        EXPECT_FALSE(ReadAt(Join({{B(true)}, Saved(linear), {F(0), U(3), U(6), U(3), U(4), U(7), F(30)}}), 5, bad));
+        EXPECT_TRUE(log.Contains({"qC3dParticleEffectorSubImageIndexSettings", "mode 3"}));
+    }
 
     // Camera offset and size constant; truncated data fails.
     qC3dParticleEffectorCameraOffsetSettings camera;

@@ -5,7 +5,9 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "effects/ParticleEffector.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -116,8 +118,8 @@ T* Make()
 }
 
 // A VFX settings object playing a particle fountain (a general point emitter, the four older
-// emitters, one billboard renderer), and an instance of it.
-void AddSeedObjects(qCGameLevel& level)
+// emitters, one billboard renderer, the effector given), and an instance of it.
+void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
 {
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("Settings"_qs);
@@ -148,6 +150,8 @@ void AddSeedObjects(qCGameLevel& level)
     billboard->m_fMaxDistance = 40.0f;
     billboard->m_eOrientType = qSParticleOrientType::UpFaceCamera;
     effect.m_oRenderers.AddSettings(billboard);
+    if (effector)
+        effect.m_oEffectors.AddSettings(effector);
     settings.m_oSetting.AddSettings(particles);
     auto* control = new qCVfxControlCineBloc;
     control->m_sVfxName = "VFX Fountain"_qs;
@@ -196,6 +200,49 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
             qCGameLevel level;
             AddSeedObjects(level);
             const std::string name = std::string("Scene_Particles_") + label + "_1_" + std::to_string(minor);
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            meta->SetVersion(current.m_u16Major, minor);
+            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
+            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
+            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+            EXPECT_TRUE(written) << name;
+            qCGameLevel fromText, fromBinary;
+            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
+            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
+        }
+    }
+}
+
+// Writes the level text and binary seeds of every particle effector settings class at each of its
+// stored versions (Q_SEED_DIR: the fuzz corpus folder), its defaults in the fountain of the
+// particle seeds, each read back.
+TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCTVector<qIMetaClass*> classes;
+    CollectMetaClassesOfKind(qI3dParticleEffectorSetting::GetStaticMetaClass(), classes, false);
+    ASSERT_GE(classes.GetCount(), 30u);
+    for (qIMetaClass* cmeta : classes)
+    {
+        auto* meta = static_cast<qCMetaClass*>(cmeta);
+        const qSClassVersion current = meta->GetVersion();
+        std::string label = meta->GetName().CStr();
+        for (const char* prefix : {"qC3dParticleEffector", "qC3dParticle"})
+            if (label.rfind(prefix, 0) == 0)
+            {
+                label = label.substr(std::string(prefix).size());
+                break;
+            }
+        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
+        {
+            qCGameLevel level;
+            AddSeedObjects(level, static_cast<qIRsSettings*>(meta->CreateInstance()));
+            const std::string name = "Scene_Particles_Effector_" + label + "_1_" + std::to_string(minor);
             qCGameLevelIdentifier identifier;
             qCGameLevelLinks links;
             meta->SetVersion(current.m_u16Major, minor);

@@ -15,6 +15,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/navmesh/DetourSceneContext.h"
 #include "render/RenderModuleTestSupport.h"
 #include "world/WeatherSceneContext.h"
 
@@ -58,7 +59,7 @@ TEST_F(TkGameSceneTest, TheContextsAreBuiltInTheirOrderAndTornDownInReverse)
     EXPECT_NE(Scene().GetInteractionSceneContext(), nullptr);
     EXPECT_NE(Scene().GetSavesSceneContext(), nullptr);
     EXPECT_NE(Scene().GetDetourSceneContext(), nullptr);
-    EXPECT_EQ(Scene().GetDetourSceneContext()->GetTileTriangleBuilder()->GetOwner(), &Scene());
+    EXPECT_EQ(Scene().GetDetourSceneContext()->m_oWorld.GetTileTriangleBuilder().m_pScene, &Scene());
     EXPECT_TRUE(Scene().GetLoadingScreen().IsShown());
     // The scene's list holds the newest context first: dialog and entity render were the last.
     const qIGameSceneContext* first = *Scene().GetContexts().begin();

@@ -2,6 +2,7 @@
 
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/NavFloorTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,7 @@
 namespace RebuildTaskSetTest
 {
 // A 16 m floor over 2 x 2 tiles; with the wall on, a wall across its middle.
-class CFloor : public qIDetourMeshTileTriangleBuilder
-{
-public:
-    bool m_bWall = false;
-
-    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
-    {
-        Add(input, qCVec3(-1.0f, -0.5f, -1.0f), qCVec3(17.0f, 0.0f, 17.0f));
-        if (m_bWall)
-            Add(input, qCVec3(7.5f, 0.0f, 0.0f), qCVec3(8.5f, 3.0f, 12.0f));
-    }
-
-private:
-    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
-    {
-        auto* mesh = new qSTriangleMesh();
-        mesh->SetBox(min, max);
-        input.AddMesh(mesh, 0x3F);
-    }
-};
+using CFloor = CNavFloorBuilder;
 
 class RebuildTaskSet : public testing::Test
 {

@@ -184,15 +184,27 @@ TEST(ParticleTank, SavedHolesReloadDenseAndBadCountsAreRefused)
                         MakeRecordU('I', 0), MakeRecordU('I', 1), MakeRecordU('U', maximum),
                         MakeRecordU('U', count)};
     };
+    for (u64 maximum : {4ull, 1000000ull})
     {
-        // A stored maximum above the count sizes the slots to it, the extra ones free.
+        // A stored maximum is kept but reserves nothing: the slots grow as particles come.
         qCParticleTank loaded;
-        const CRecords file = header(4, 0);
+        const CRecords file = header(maximum, 0);
         CRecordingLoader l(file);
         ASSERT_TRUE(loaded.Serialize(l));
-        ASSERT_EQ(loaded.GetSlotCount(), 4u);
-        EXPECT_EQ(loaded.m_vParticles[3].m_fLife, -1.0f);
+        EXPECT_EQ(loaded.m_uMaxParticles, maximum);
+        EXPECT_EQ(loaded.GetSlotCount(), 0u);
+        EXPECT_EQ(loaded.m_vParticles.GetCapacity(), 0u);
         EXPECT_EQ(loaded.Allocate(), 0);
+        EXPECT_LE(loaded.m_vParticles.GetCapacity(), 8u);
+    }
+    {
+        // A count the file does not hold reserves a bounded number of slots, not the count's.
+        qCParticleTank loaded;
+        const CRecords file = header(0, 1000000);
+        CRecordingLoader l(file);
+        EXPECT_FALSE(loaded.Serialize(l));
+        EXPECT_EQ(loaded.GetCount(), 0u);
+        EXPECT_LE(loaded.m_vParticles.GetCapacity(), qCParticleTank::kReadReserve);
     }
     for (u64 count : {1000001ull, 0xFFFFFFFFull})
     {

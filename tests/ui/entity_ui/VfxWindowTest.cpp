@@ -123,4 +123,11 @@ TEST(VfxWindowDesc, LabelAndClasses)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(static_cast<qCUIVfxWindow*>(window)->m_pVfxSettings, nullptr);
     delete window;
+    // The bare window joins its parent and binds nothing.
+    qCUIWindow parent;
+    qCUIVfxWindow* bare = d._CreateBareWindow(&parent);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetParent(), &parent);
+    EXPECT_EQ(bare->m_pVfxSettings, nullptr);
+    bare->CloseAndDelete();
 }

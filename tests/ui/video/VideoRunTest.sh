@@ -4,7 +4,8 @@
 # colour bars (the decoder's fixed-point colours, within a tolerance). Its white square (32 x 32
 # pixels at the object's zoom) moves 60 pixels in half a second: between two screenshots the bars'
 # pixel counts change as the square covers other parts of them. (The scene behind has white of its
-# own: the square is followed through the bars.)
+# own: the square is followed through the bars.) A third picture, in the video's second loop, still
+# shows the four bars: the loop restarts in the window.
 #
 #   VideoRunTest.sh <program> <body_colour_check>
 set -u
@@ -15,8 +16,9 @@ bars="199,69,39 40,175,39 41,35,199 199,205,40"
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
-# Pictures at fixed game times, inside the video's first loop (2 s): the same frames on any machine.
-start_program "$program" "-withlevel=Levels\\Game\\Sample_Video.level.ot" $(timed_picture_switches 0.5,1)
+# Pictures at fixed game times, two inside the video's first loop (2 s), one in its second: the same
+# frames on any machine.
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Video.level.ot" $(timed_picture_switches 0.5,1,2.75)
 wait_for "Video test: .*small.ogv shown"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Video.level.ot" "$out" || fail "the sample level was not loaded"
 
@@ -45,6 +47,8 @@ for i in 0 1 2 3; do
     moved=$((moved + (d < 0 ? -d : d)))
 done
 [ "$moved" -ge 400 ] || fail "the square did not move over the bars ($before, then $after)"
+counts 3
+echo "bar pixels in the second loop: $counted"
 grep -q "ERROR" "$out" && fail "errors were logged"
 
 stop_program

@@ -89,10 +89,15 @@ void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& d
         out.m_fBoxSize = std::max(data.m_afDirectionalBox[0], data.m_afDirectionalBox[1]);
         out.m_fBoxNear = data.m_afDirectionalBox[2];
         out.m_fBoxDepth = data.m_bUseRangeAsFar ? data.m_fRange : data.m_afDirectionalBox[3];
-        if (const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light))
+        const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light);
+        if (directional && out.m_bBoxed)
         {
+            // The light-space box turned by the light's own rotation, placed at its world position.
+            qCMatrix4 placement;
+            placement.SetRotationFromQuaternion(directional->GetRotation());
+            placement.SetTranslation(out.m_vPosition);
             qCBox3 box;
-            directional->GetWorldBox(box);
+            box.SetTransformed(placement, directional->GetShadowBox());
             const f32 values[6] = {box.m_v3Min.m_fX, box.m_v3Min.m_fY, box.m_v3Min.m_fZ,
                                    box.m_v3Max.m_fX, box.m_v3Max.m_fY, box.m_v3Max.m_fZ};
             std::copy(values, values + 6, out.m_afBox);
@@ -105,27 +110,141 @@ void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& d
     }
 }
 
-bool qCLightHarvester::PassesCulling(const qC3dLightBase& light, const qSLightRenderData& data, i32 kind) const
+// Forward record store
+
+namespace
 {
-    if (!m_pCuller || kind == LightKind_Ambient)
-        return true;
-    const qCVec3 position = HarvestRow(data.m_mWorld, 3);
+qSForwardLightData* AddFilled(qSForwardLightPools& pools, u32 pool, const qC3dLightBase& light,
+                              const qSLightRenderData& data)
+{
+    qSForwardLightData* record = pools.Take(pool);
+    if (record)
+        FillForwardLightData(light, data, *record);
+    return record;
+}
+
+const qSForwardLightData* FindInPool(const qSForwardLightPools& pools, u32 pool, const void* light)
+{
+    for (u32 i = 0; i < pools.m_auCounts[pool]; ++i)
+        if (pools.m_aaLights[pool][i].m_pLightNode == light)
+            return &pools.m_aaLights[pool][i];
+    return nullptr;
+}
+} // namespace
+
+qSForwardLightData* qSForwardLightPools::AddOmni(const qC3dLightBase& light, const qSLightRenderData& data)
+{
+    return AddFilled(*this, Pool_Omni, light, data);
+}
+
+qSForwardLightData* qSForwardLightPools::AddSpot(const qC3dLightBase& light, const qSLightRenderData& data)
+{
+    return AddFilled(*this, Pool_Spot, light, data);
+}
+
+qSForwardLightData* qSForwardLightPools::AddDirectional(const qC3dLightBase& light, const qSLightRenderData& data)
+{
+    return AddFilled(*this, Pool_Directional, light, data);
+}
+
+qSForwardLightData* qSForwardLightPools::AddAmbient(const qC3dLightBase& light, const qSLightRenderData& data)
+{
+    return AddFilled(*this, Pool_Ambient, light, data);
+}
+
+qSForwardLightData* qSForwardLightPools::AddDirectionalCopy(const qSForwardLightData& record)
+{
+    qSForwardLightData* copy = Take(Pool_Directional);
+    if (copy)
+        *copy = record;
+    return copy;
+}
+
+const qSForwardLightData* qSForwardLightPools::FindSpot(const void* light) const
+{
+    return FindInPool(*this, Pool_Spot, light);
+}
+
+const qSForwardLightData* qSForwardLightPools::FindDirectional(const void* light) const
+{
+    return FindInPool(*this, Pool_Directional, light);
+}
+
+const qSForwardLightData* qSForwardLightPools::FindShadowedDirectional() const
+{
+    for (u32 i = 0; i < m_auCounts[Pool_Directional]; ++i)
+        if (m_aaLights[Pool_Directional][i].m_bHasShadow)
+            return &m_aaLights[Pool_Directional][i];
+    return nullptr;
+}
+
+void qSForwardLightPools::CopyFrom(const qSForwardLightPools& other)
+{
+    if (&other == this)
+        return;
+    for (u32 pool = 0; pool < 4; ++pool)
+    {
+        std::copy(other.m_aaLights[pool], other.m_aaLights[pool] + kPoolSize, m_aaLights[pool]);
+        m_auCounts[pool] = other.m_auCounts[pool];
+    }
+    m_uRejected = (m_uRejected & 0x80000000u) | (other.m_uRejected & 0x7FFFFFFFu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Culling tests and description sorts
+
+bool qCLightHarvester::IsOmniCulled(const qC3dOmniLight& light) const
+{
+    return m_pCuller && m_pCuller->IsSphereCulled(light.GetWorldPosition(), light.m_fDistMax);
+}
+
+bool qCLightHarvester::IsSpotCulled(const qC3dSpotLight& light) const
+{
+    return m_pCuller && m_pCuller->IsConeCulled(light.GetWorldPosition(),
+                                                HarvestNormalised(HarvestRow(light.GetWorldMatrix(), 2)),
+                                                light.m_fDistMax, light.m_fAngle);
+}
+
+bool qCLightHarvester::IsDirectionalShadowCulled(const qC3dDirectionalLight& light) const
+{
+    if (!m_pCuller || !light.m_bFlagG)
+        return false;
+    qCBox3 box;
+    light.GetWorldBox(box);
+    return m_pCuller->IsBoxCulled(box);
+}
+
+void qCLightHarvester::SortDescriptionsByOrder(qCTVector<qSHarvestedLight>& descriptions)
+{
+    std::sort(descriptions.begin(), descriptions.end(),
+              [](const qSHarvestedLight& a, const qSHarvestedLight& b) { return a.m_iDrawOrder < b.m_iDrawOrder; });
+}
+
+void qCLightHarvester::SortDescriptionsByIntensity(qCTVector<qSHarvestedLight>& descriptions)
+{
+    std::sort(descriptions.begin(), descriptions.end(), [](const qSHarvestedLight& a, const qSHarvestedLight& b) {
+        return a.m_oData.m_fDiffuseIntensity > b.m_oData.m_fDiffuseIntensity;
+    });
+}
+
+bool qCLightHarvester::PassesCulling(const qC3dLightBase& light, i32 kind) const
+{
     switch (kind)
     {
     case LightKind_Directional:
-    {
-        const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light);
-        if (!data.m_bFlagG || !directional)
-            return true;
-        qCBox3 box;
-        directional->GetWorldBox(box);
-        return !m_pCuller->IsBoxCulled(box);
-    }
+        if (const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light))
+            return !IsDirectionalShadowCulled(*directional);
+        return true;
     case LightKind_Spot:
-        return !m_pCuller->IsConeCulled(position, HarvestNormalised(HarvestRow(data.m_mWorld, 2)), data.m_fDistMax,
-                                        data.m_fSpotAngle);
+        if (const auto* spot = dynamic_cast<const qC3dSpotLight*>(&light))
+            return !IsSpotCulled(*spot);
+        return true;
+    case LightKind_Omni:
+        if (const auto* omni = dynamic_cast<const qC3dOmniLight*>(&light))
+            return !IsOmniCulled(*omni);
+        return true;
     default:
-        return !m_pCuller->IsSphereCulled(position, data.m_fDistMax);
+        return true;
     }
 }
 
@@ -149,7 +268,7 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
         record.m_oData = MakeDefaultLightRenderData();
         if (candidate)
             light.FillLightData(record.m_oData);
-        if (!candidate || !PassesCulling(light, record.m_oData, kind))
+        if (!candidate || !PassesCulling(light, kind))
         {
             if (forward)
                 m_oPools.m_uRejected = (m_oPools.m_uRejected & 0x80000000u) | ((m_oPools.m_uRejected + 1) & 0x7FFFFFFFu);
@@ -159,9 +278,8 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
         record.m_uMaterialIndex = record.m_oData.m_uMaterialIndex;
         record.m_iDrawOrder = record.m_oData.m_iDrawOrder;
         if (forward)
-            if (qSForwardLightData* data = m_oPools.Take(kPoolOfKind[kind]))
+            if (qSForwardLightData* data = AddFilled(m_oPools, kPoolOfKind[kind], light, record.m_oData))
             {
-                FillForwardLightData(light, record.m_oData, *data);
                 record.m_pForward = data;
                 if (light.m_bCastShadows)
                 {
@@ -199,8 +317,7 @@ void qCLightHarvester::Harvest()
                   scene.m_lSpotLights.IsEmpty() && scene.m_lOmniLights.IsEmpty();
     Gather(scene.m_lAmbientLights, LightKind_Ambient);
     Gather(scene.m_lDirectionalLights, LightKind_Directional);
-    std::sort(m_avLights[LightKind_Directional].begin(), m_avLights[LightKind_Directional].end(),
-              [](const qSHarvestedLight& a, const qSHarvestedLight& b) { return a.m_iDrawOrder < b.m_iDrawOrder; });
+    SortDescriptionsByOrder(m_avLights[LightKind_Directional]);
     Gather(scene.m_lSpotLights, LightKind_Spot);
     Gather(scene.m_lOmniLights, LightKind_Omni);
 }

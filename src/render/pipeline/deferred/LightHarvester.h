@@ -55,10 +55,20 @@ public:
     const qSScenePartitionSet* m_pSceneLights = nullptr;
     qCCamera* m_pReferenceCamera = nullptr;
 
+    // True when the culler rejects the light: the sphere of its world position and range; the cone
+    // of its world position, normalised world Z axis, range and half angle; the world shadow box
+    // of a directional light lit only in its extent (false for any other directional light).
+    bool IsOmniCulled(const qC3dOmniLight& light) const;
+    bool IsSpotCulled(const qC3dSpotLight& light) const;
+    bool IsDirectionalShadowCulled(const qC3dDirectionalLight& light) const;
+    // In place, not stable: ascending draw order; descending diffuse intensity.
+    static void SortDescriptionsByOrder(qCTVector<qSHarvestedLight>& descriptions);
+    static void SortDescriptionsByIntensity(qCTVector<qSHarvestedLight>& descriptions);
+
 private:
     template <class TLight>
     void Gather(const qCTNodeList<TLight, 0>& lights, i32 kind);
-    bool PassesCulling(const qC3dLightBase& light, const qSLightRenderData& data, i32 kind) const;
+    bool PassesCulling(const qC3dLightBase& light, i32 kind) const;
 
     qSForwardLightPools m_oPools;
     bool m_bNoLights = false;

@@ -57,7 +57,8 @@ qCQueryRenderLayer::~qCQueryRenderLayer()
     for (qSOcclusionQuery* query : m_vpQueries)
     {
         ReleaseQuerySlots(*query);
-        delete query;
+        if (query->m_bOwnedByLayer)
+            delete query;
     }
     m_vpQueries.Clear();
 }

@@ -28,6 +28,8 @@ struct qSOcclusionQuery
     // Not above 0: not measured.
     f32 m_fRadius = 0.0f;
     SSlot m_aSlots[2];
+    // A record embedded in its registrant is not the layer's to delete.
+    bool m_bOwnedByLayer = true;
 };
 
 class qCQueryRenderLayer : public qIRenderLayer
@@ -37,7 +39,8 @@ class qCQueryRenderLayer : public qIRenderLayer
 public:
     // Named "Query layer", not enabled; builds the unit sphere.
     qCQueryRenderLayer();
-    // Records still registered are released (their GPU queries too) and freed.
+    // Records still registered are released (their GPU queries too) and freed when the layer owns
+    // them.
     ~qCQueryRenderLayer() override;
 
     // The empty base operation: the layer reads no other layer.

@@ -51,6 +51,8 @@ enum : u32
 };
 
 struct qSShadowInfo;
+class qC3dLightBase;
+struct qSLightRenderData;
 
 // One forward-lit light of a frame, as the light selection and the shadow managers read it.
 struct qSForwardLightData
@@ -110,7 +112,24 @@ struct qSForwardLightPools
 
     // The next record of pool, null when it is full.
     qSForwardLightData* Take(u32 pool);
+    // The next record of the light's kind filled from light and its record data (defined with the
+    // harvester's fill); null when that kind already holds kPoolSize records.
+    qSForwardLightData* AddOmni(const qC3dLightBase& light, const qSLightRenderData& data);
+    qSForwardLightData* AddSpot(const qC3dLightBase& light, const qSLightRenderData& data);
+    qSForwardLightData* AddDirectional(const qC3dLightBase& light, const qSLightRenderData& data);
+    qSForwardLightData* AddAmbient(const qC3dLightBase& light, const qSLightRenderData& data);
+    // A field-for-field copy of record appended to the directional pool; null when it is full.
+    qSForwardLightData* AddDirectionalCopy(const qSForwardLightData& record);
+    // The first record of the pool filled from light, or null.
+    const qSForwardLightData* FindSpot(const void* light) const;
+    const qSForwardLightData* FindDirectional(const void* light) const;
+    // The first directional record whose shadow was prepared, or null.
+    const qSForwardLightData* FindShadowedDirectional() const;
     u32 GetTotalCount() const { return u32(m_auCounts[0]) + m_auCounts[1] + m_auCounts[2] + m_auCounts[3]; }
+    // Every record of the four pools (used or not), the counts and the rejected count; the
+    // copy bit of this set stays as it was.
+    void CopyFrom(const qSForwardLightPools& other);
+    // Counts and rejected count to 0; the records keep their contents.
     void Reset();
 
     qSForwardLightData m_aaLights[4][kPoolSize];

@@ -1,0 +1,215 @@
+#include "navigation/movement/GoToSteering.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCategories.h"
+#include "entity/gameplay/PathfindingProfile.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void FillGoToSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Move To Steering"_qs);
+    metaClass->SetVersion(qCEntityCpntGoToSteeringSettings::kVersionMajor,
+                          qCEntityCpntGoToSteeringSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Move"));
+}
+
+constexpr u32 kPathFindersFlagId = 0x10441E57u;
+constexpr u32 kEnvironmentFlagId = 0x015FA33Cu;
+
+using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntGoToSteeringSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillGoToSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntGoToSteering, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCEntityCpntGoToSteeringSettings::qCEntityCpntGoToSteeringSettings()
+{
+    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
+}
+
+bool qCEntityCpntGoToSteeringSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (!s.SerializeObject(m_oProfilePicker, "") || !s.SerializeObject(m_oSpeed, "") ||
+        !s.SerializeFloat(m_fSlowingDistance, "") || !s.SerializeObject(m_oTarget, "") ||
+        !s.SerializeFloat(m_fArrivalDistance, ""))
+        return false;
+    if (minor >= 1 && !s.SerializeBool(m_bDeactivateOnArrival, ""))
+        return false;
+    return minor < 2 || s.SerializeBool(m_bMoveWithoutPath, "");
+}
+
+const qIMetaClass* qCEntityCpntGoToSteeringSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntGoToSteering::s_pMetaClass;
+}
+
+qCEntityCpntGoToSteering::qCEntityCpntGoToSteering(const qCEntityCpntGoToSteering& other)
+    : qIEntityCpnt(other), m_oSpeedRt(other.m_oSpeedRt), m_oTargetRt(other.m_oTargetRt),
+      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_v3Steering(other.m_v3Steering)
+{
+}
+
+void qCEntityCpntGoToSteering::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCEntityCpntGoToSteeringSettings* settings = Settings();
+    if (!settings)
+        return;
+    m_pProfile = static_cast<qCEntityCpntPathfindingProfile*>(
+        settings->m_oProfilePicker.PickOfType(m_pEntity, qCEntityCpntPathfindingProfile::s_pMetaClass));
+    m_oSpeedRt.Bind(m_pEntity, settings->m_oSpeed);
+    m_oTargetRt.Bind(m_pEntity, settings->m_oTarget);
+}
+
+void qCEntityCpntGoToSteering::UnresolveLinks()
+{
+    m_pProfile = nullptr;
+    m_oSpeedRt.Unbind();
+    m_oTargetRt.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+qCEntityValueListeners* qCEntityCpntGoToSteering::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kSteeringValueId:
+        return &m_vpSteeringListeners;
+    case kArrivedValueId:
+        return &m_vpArrivedListeners;
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+void qCEntityCpntGoToSteering::OnActivate()
+{
+    if (m_pProfile)
+    {
+        if (qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld())
+            _OnProfileNavMeshChanged(mesh);
+        m_pProfile->m_vNavigationChangedListeners.Append(
+            MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
+    }
+    PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+    PublishEntityValue(m_vpArrivedListeners, qCEntityValueUnionArg(false));
+    if (!IsPhaseRegistered(EntityPhase_PreUpdate))
+        RegisterPreUpdate(kStepPriority);
+    if (!IsPhaseRegistered(EntityPhase_Step))
+        RegisterStepUpdate(kStepPriority);
+}
+
+void qCEntityCpntGoToSteering::OnDeactivate()
+{
+    if (IsPhaseRegistered(EntityPhase_Step))
+        UnregisterStepUpdate(kStepPriority);
+    if (IsPhaseRegistered(EntityPhase_PreUpdate))
+        UnregisterPreUpdate(kStepPriority);
+    if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
+        m_oRequest.Detach();
+    if (m_pProfile)
+        m_pProfile->m_vNavigationChangedListeners.Remove(
+            MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
+    PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+}
+
+void qCEntityCpntGoToSteering::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
+{
+    if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
+        m_oRequest.Detach();
+    if (mesh)
+        m_oRequest.Attach(mesh);
+}
+
+void qCEntityCpntGoToSteering::PreUpdate(const qSTime&)
+{
+    if (!m_pEntity || !m_pProfile)
+        return;
+    const qCVec3 start = m_pEntity->GetPosition();
+    const qCVec3 end = m_oTargetRt.GetValue().GetVec3();
+    if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
+    {
+        m_oRequest.ClearPath();
+        m_oRequest.ComputePath(start, end, m_pProfile->GetQueryProfile(), false);
+        return;
+    }
+    m_pProfile->FindNavMesh(m_pProfile->GetAgentRadius(), start, m_pProfile->GetQueryProfile().m_v3ExtendMaxStartPoint);
+}
+
+qCVec3 qCEntityCpntGoToSteering::ComputeDesiredVelocity(const qCVec3& pos, f32 speed, f32 slowingDistance) const
+{
+    const qCEntityCpntGoToSteeringSettings* settings = Settings();
+    const u32 points = m_oRequest.GetPointCount();
+    qCVec3 point;
+    if (points >= 1)
+        point = m_oRequest.GetPoint(1);
+    else if (!settings || settings->m_bMoveWithoutPath)
+        point = m_oTargetRt.GetValue().GetVec3();
+    else
+        return qCVec3(0.0f, 0.0f, 0.0f);
+    const qCVec3 d(point[0] - pos[0], 0.0f, point[2] - pos[2]);
+    const f32 d2 = d[0] * d[0] + d[2] * d[2];
+    const bool seek = (m_pProfile && points != 0 && points != 2) || slowingDistance <= 0.0f;
+    if (seek)
+        return d2 > 3e-6f ? d * (speed / std::sqrt(d2)) : qCVec3(0.0f, 0.0f, speed);
+    const f32 r = std::sqrt(d2);
+    const qCVec3 direction = d2 > 3e-6f ? d * (1.0f / r) : qCVec3(0.0f, 0.0f, 1.0f);
+    return direction * std::min(speed, r / slowingDistance * speed);
+}
+
+void qCEntityCpntGoToSteering::StepUpdate(const qSTime&)
+{
+    const qCEntityCpntGoToSteeringSettings* settings = Settings();
+    if (!m_pEntity || !settings)
+        return;
+    const qCVec3 pos = m_pEntity->GetPosition();
+    const f32 speed = m_oSpeedRt.GetFloat();
+    m_v3Steering = ComputeDesiredVelocity(pos, speed, settings->m_fSlowingDistance) - m_pEntity->GetVelocity();
+    if (speed >= 1e-7f)
+        m_v3Steering = m_v3Steering * (1.0f / speed);
+    PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(m_v3Steering));
+    const bool arrived = pos.IsNear(m_oTargetRt.GetValue().GetVec3(), settings->m_fArrivalDistance);
+    PublishEntityValue(m_vpArrivedListeners, qCEntityValueUnionArg(arrived));
+    if (arrived && settings->m_bDeactivateOnArrival)
+        Deactivate();
+}
+
+void qCEntityCpntGoToSteering::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCEntityCpntGoToSteeringSettings* settings = Settings();
+    if (!renderer || !m_pEntity || !settings)
+        return;
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    const bool finders = flags && flags->IsFlagActive(kPathFindersFlagId);
+    if ((finders || settings->m_bDebugDraw) && m_oRequest.GetPointCount() > 0)
+        m_oRequest.DebugDraw(*renderer, qSImDrawParams(), true, flags && flags->IsFlagActive(kEnvironmentFlagId),
+                             false);
+    if (!settings->m_bDebugDraw)
+        return;
+    const qCVec3 pos = m_pEntity->GetPosition();
+    qSImDrawParams params;
+    params.m_oColor = qCColor(0.5f, 0.0f, 0.0f, 1.0f);
+    renderer->DrawArrow(pos, pos + m_v3Steering, 0.3f, params);
+    const qCVec3 target = m_oTargetRt.GetValue().GetVec3();
+    const qCVec3 x(1.0f, 0.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
+    params.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    if (settings->m_fArrivalDistance > 0.0f)
+        renderer->DrawCircleAxes(target, settings->m_fArrivalDistance, x, z, params);
+    params.m_oColor = qCColor(0.0f, 0.5f, 0.0f, 1.0f);
+    if (settings->m_fSlowingDistance > 0.0f)
+        renderer->DrawCircleAxes(target, settings->m_fSlowingDistance, x, z, params);
+}

@@ -1,0 +1,87 @@
+// Go-to steering: publishes, every step, the steering vector that takes its entity softly to a
+// target and whether it arrived. With a named pathfinding profile the way goes along a path that
+// is computed anew every pre-update on the profile's mesh; without one, or while no path is known,
+// straight at the target (or nowhere, by a setting).
+#pragma once
+
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/EntityValue.h"
+#include "game_framework/navigation/DetourRequest.h"
+
+class qCEntityCpntPathfindingProfile;
+
+class qCEntityCpntGoToSteeringSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntGoToSteeringSettings, 0x10185282u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
+    qCEntityCpntGoToSteeringSettings();
+
+    // Profile picker, speed, slowing distance, target, arrival distance; the deactivate flag from
+    // minor 1, the move-without-path flag from minor 2.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 350; }
+
+    qCEntityCpntPicker m_oProfilePicker{this};
+    qCTEntityCpntValuePicker<f32> m_oSpeed{this, 5.0f};
+    // Below this distance to the steering point the wanted speed falls linearly; 0: no slowing.
+    f32 m_fSlowingDistance = 0.0f;
+    qCTEntityCpntValuePicker<qCVec3> m_oTarget{this, qCVec3(0.0f, 0.0f, 0.0f)};
+    f32 m_fArrivalDistance = 0.2f;
+    bool m_bDeactivateOnArrival = false;
+    bool m_bMoveWithoutPath = true;
+};
+
+class qCEntityCpntGoToSteering : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntGoToSteering, 0x10185285u)
+
+public:
+    static constexpr i32 kStepPriority = 1000;
+    static constexpr u32 kSteeringValueId = 0x10184F70u;
+    static constexpr u32 kArrivedValueId = 0x10184F71u;
+
+    qCEntityCpntGoToSteering() = default;
+    // The copy keeps its own request (in no mesh's list) and no listeners of the original.
+    qCEntityCpntGoToSteering(const qCEntityCpntGoToSteering& other);
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // The path from the entity to the target anew, or a mesh search while the request has none.
+    void PreUpdate(const qSTime& time) override;
+    // Steering relative to the speed, then whether the entity arrived.
+    void StepUpdate(const qSTime& time) override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // The velocity the entity should have at pos: toward the next path corner or the target.
+    qCVec3 ComputeDesiredVelocity(const qCVec3& pos, f32 speed, f32 slowingDistance) const;
+
+    const qCDetourRequest& GetRequest() const { return m_oRequest; }
+    const qCVec3& GetSteering() const { return m_v3Steering; }
+    qCEntityCpntPathfindingProfile* GetProfile() const { return m_pProfile; }
+
+    qCEntityCpntValuePickerRt m_oSpeedRt;
+    qCEntityCpntValuePickerRt m_oTargetRt;
+    qCEntityValueListeners m_vpSteeringListeners;
+    qCEntityValueListeners m_vpArrivedListeners;
+
+private:
+    const qCEntityCpntGoToSteeringSettings* Settings() const
+    {
+        return static_cast<const qCEntityCpntGoToSteeringSettings*>(m_pSettings);
+    }
+    void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh);
+
+    qCEntityCpntPathfindingProfile* m_pProfile = nullptr;
+    qCDetourRequest m_oRequest;
+    qCVec3 m_v3Steering{0.0f, 0.0f, 0.0f};
+};

@@ -1,0 +1,327 @@
+#include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+
+#include "game_framework/GameScene.h"
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "maths/OBox.h"
+#include "meta/GoPtrMetaClass.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourSceneContext.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+
+#include <DetourNavMesh.h>
+
+namespace
+{
+const qCMetaClassCategory& GetDetourCategory()
+{
+    static const qCMetaClassCategory s_Category("Detour"_qs, "Editor\\Icon\\icon_pathfind_mesh_64.png"_qs);
+    return s_Category;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCKbNavMeshGoState, qIGoState, MetaClassOption_None, &qCKbNavMeshGoState::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCBasicDetourNavMeshByTilesGo, qCGameObject, MetaClassOption_NoCopy,
+                      &qCBasicDetourNavMeshByTilesGo::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCBasicDetourMeshTileGo, qCPosRotGo, MetaClassOption_NoCopy,
+                      &qCBasicDetourMeshTileGo::_RegisterMembers)
+Q_META_GOPTR_INSTANCE(qCBasicDetourNavMeshByTilesGo)
+
+void qCKbNavMeshGoState::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("NavMesh Go state"_qs);
+    Q_META_ATTRIBUTE(meta, qCKbNavMeshGoState, m_bIsEnabled, 0x0BCA9981u);
+}
+
+// --- Mesh object -----------------------------------------------------------------------------------
+
+void qCBasicDetourNavMeshByTilesGo::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Detour nav mesh"_qs);
+    SetClassCategory(meta, GetDetourCategory());
+}
+
+qCBasicDetourNavMeshByTilesGo::qCBasicDetourNavMeshByTilesGo() : m_pMesh(new qCDetourNavMeshByTiles())
+{
+}
+
+qCBasicDetourNavMeshByTilesGo::~qCBasicDetourNavMeshByTilesGo()
+{
+    delete m_pMesh;
+}
+
+bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
+{
+    if (!qCGameObject::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    if (!saving)
+    {
+        delete m_pMesh;
+        m_pMesh = nullptr;
+    }
+    qCDetourNavMeshByTiles* read = saving ? m_pMesh : nullptr;
+    bool ok = SerializeTypedReference(s, read, nullptr);
+    if (!saving && !s.IsReleasing())
+    {
+        if (ok && !read)
+        {
+            s.ReportError("Detour nav mesh '%s': no mesh stored", GetName().CStr());
+            ok = false;
+        }
+        if (ok && !s._TakeOwnership(read, "a Detour nav mesh object's mesh"))
+        {
+            s._ReleaseReference(read);
+            read = nullptr;
+            ok = false;
+        }
+        // Never without a mesh: every operation reads it.
+        m_pMesh = ok ? read : new qCDetourNavMeshByTiles();
+    }
+    else if (!saving)
+        m_pMesh = new qCDetourNavMeshByTiles();
+    return ok && s.SerializeFloat(m_v3Origin.m_fX, nullptr) && s.SerializeFloat(m_v3Origin.m_fY, nullptr) &&
+           s.SerializeFloat(m_v3Origin.m_fZ, nullptr);
+}
+
+void qCBasicDetourNavMeshByTilesGo::OnEnterScene()
+{
+    qCGameObject::OnEnterScene();
+    qCDetourSceneContext* context = FindDetourSceneContext(GetScene());
+    if (!context)
+        return;
+    context->m_oWorld.AddNavMesh(*m_pMesh);
+    m_pMesh->InitNavMesh(m_v3Origin);
+}
+
+void qCBasicDetourNavMeshByTilesGo::OnExitScene()
+{
+    if (qCDetourWorld* world = m_pMesh->GetWorld())
+        world->RemoveNavMesh(*m_pMesh);
+    qCGameObject::OnExitScene();
+}
+
+void qCBasicDetourNavMeshByTilesGo::GetDebugBox(qCOBox3& out) const
+{
+    qCBox3 box = m_pMesh->m_oLocalBounds;
+    box.Translate(m_pMesh->m_v3Position);
+    out.m_b3Box = box;
+}
+
+void qCBasicDetourNavMeshByTilesGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    if (!flags || !flags->IsFlagActive(qCDetourSceneContext::kEnvironmentFlagId))
+        return;
+    qCGameObject::DebugDraw(renderer, params);
+    qCOBox3 box;
+    GetDebugBox(box);
+    const qCVec3 extent = box.m_b3Box.GetExtent();
+    if (renderer && extent[0] > 0.0f && extent[1] > 0.0f && extent[2] > 0.0f)
+        renderer->DrawBox(box.m_b3Box, qCMatrix4::Identity, qSImDrawParams());
+}
+
+qIMetaClass* qCBasicDetourNavMeshByTilesGo::GetSaveStateClass() const
+{
+    return qCKbNavMeshGoState::GetStaticMetaClass();
+}
+
+void qCBasicDetourNavMeshByTilesGo::SaveState(qIGoState* state)
+{
+    if (state)
+        static_cast<qCKbNavMeshGoState*>(state)->m_bIsEnabled = m_pMesh->m_bActive;
+}
+
+void qCBasicDetourNavMeshByTilesGo::LoadState(qIGoState* state)
+{
+    if (state)
+        m_pMesh->m_bActive = static_cast<qCKbNavMeshGoState*>(state)->m_bIsEnabled;
+}
+
+void qCBasicDetourNavMeshByTilesGo::ScaleBounds(const qCVec3& factors)
+{
+    const qCBox3& box = m_pMesh->m_oLocalBounds;
+    const qCVec3 size = box.m_v3Max - box.m_v3Min;
+    const qCVec3 grow(size[0] * (factors[0] - 1.0f) * 0.5f, size[1] * (factors[1] - 1.0f) * 0.5f,
+                      size[2] * (factors[2] - 1.0f) * 0.5f);
+    m_pMesh->SetLocalBounds(qCBox3(box.m_v3Min - grow, box.m_v3Max + grow));
+}
+
+// --- Tile object -----------------------------------------------------------------------------------
+
+void qCBasicDetourMeshTileGo::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Detour tile"_qs);
+    SetClassCategory(meta, GetDetourCategory());
+}
+
+qCBasicDetourMeshTileGo::qCBasicDetourMeshTileGo() : m_oMeshGo(this, 1)
+{
+}
+
+qCBasicDetourMeshTileGo::~qCBasicDetourMeshTileGo()
+{
+    if (m_pRegisteredMesh && m_oTile.m_pOwner == m_pRegisteredMesh)
+    {
+        m_oTile.RemoveFromNavMesh(*m_pRegisteredMesh);
+        if (qCDetourWorld* world = m_pRegisteredMesh->GetWorld())
+            world->UnregisterTile(m_oTile);
+        else
+            m_pRegisteredMesh->UnregisterTileFromGrid(m_oTile);
+    }
+}
+
+qCBasicDetourNavMeshByTilesGo* qCBasicDetourMeshTileGo::GetMeshGo() const
+{
+    return static_cast<qCBasicDetourNavMeshByTilesGo*>(m_oMeshGo.GetTarget());
+}
+
+bool qCBasicDetourMeshTileGo::Serialize(qISerializer& s)
+{
+    return qCPosRotGo::Serialize(s) && m_oMeshGo.Serialize(s) && s.SerializeObject(m_oTile, nullptr);
+}
+
+void qCBasicDetourMeshTileGo::OnEnterScene()
+{
+    qCPosRotGo::OnEnterScene();
+    m_bMissingReported = false;
+    auto* meshGo = static_cast<qCBasicDetourNavMeshByTilesGo*>(m_oMeshGo.Get(GoPtrReason_Other));
+    if (!meshGo)
+        return;
+    qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
+    m_oTile.m_pOwner = &mesh;
+    mesh.RegisterTile(m_oTile);
+    m_pRegisteredMesh = &mesh;
+}
+
+void qCBasicDetourMeshTileGo::OnSceneChanged()
+{
+    qCPosRotGo::OnSceneChanged();
+    if (GetMeshGo())
+    {
+        ReAdd();
+        return;
+    }
+    if (!m_oMeshGo.GetTargetName().IsEmpty() && !m_bMissingReported)
+    {
+        m_bMissingReported = true;
+        const qCTString<qChar> name(m_oMeshGo.GetTargetName());
+        qLogWarn("qCBasicDetourMeshTileGo::OnSceneChanged MESH Not found '%s' (tile object '%s')", name.CStr(),
+                    GetName().CStr());
+    }
+}
+
+void qCBasicDetourMeshTileGo::OnExitScene()
+{
+    qCPosRotGo::OnExitScene();
+    if (qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo())
+    {
+        qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
+        if (m_oTile.m_bAddedToDetour)
+            m_oTile.RemoveFromNavMesh(mesh);
+        if (qCDetourWorld* world = mesh.GetWorld())
+            world->UnregisterTile(m_oTile);
+        else
+        {
+            mesh.UnregisterTileFromGrid(m_oTile);
+            m_oTile.m_pOwner = nullptr;
+        }
+    }
+    m_pRegisteredMesh = nullptr;
+    m_oMeshGo.Unresolve();
+    ClearName();
+}
+
+void qCBasicDetourMeshTileGo::GetDebugBox(qCOBox3& out) const
+{
+    const qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    if (!meshGo)
+        return;
+    const qCDetourNavMeshConfig& config = meshGo->GetMesh().m_oConfig;
+    const qCBox3 bounds = config.Ui_GetBounding();
+    const f32 s = f32(config.m_oRecast.tileSize) * config.m_oRecast.cs;
+    const f32 x = f32(m_oTile.m_iTileX), z = f32(m_oTile.m_iTileZ);
+    out.m_b3Box = qCBox3(bounds.m_v3Min[0] + x * s, bounds.m_v3Min[1], bounds.m_v3Min[2] + z * s,
+                         bounds.m_v3Min[0] + (x + 1.0f) * s, bounds.m_v3Max[1], bounds.m_v3Min[2] + (z + 1.0f) * s);
+}
+
+void qCBasicDetourMeshTileGo::GetClassLabel(qCTString<qChar>& out) const
+{
+    const qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    if (!meshGo)
+        return;
+    out = qCTString<qChar>::FromFormat("%s Tile %d.%d  v%d", meshGo->GetName().CStr(), m_oTile.m_iTileX,
+                                       m_oTile.m_iTileZ, m_oTile.m_iBuildGeneration);
+}
+
+void qCBasicDetourMeshTileGo::GetMoveAxes(bool out[3]) const
+{
+    for (i32 i = 0; i < 3; ++i)
+        out[i] = !m_oTile.m_bBuilt;
+}
+
+void qCBasicDetourMeshTileGo::RemoveFromNavMesh()
+{
+    if (qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo())
+        m_oTile.RemoveFromNavMesh(meshGo->GetMesh());
+}
+
+void qCBasicDetourMeshTileGo::AddToNavMesh()
+{
+    if (qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo())
+        m_oTile.AddToNavMesh(meshGo->GetMesh());
+}
+
+void qCBasicDetourMeshTileGo::ReleaseData()
+{
+    if (qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo())
+        m_oTile.ReleaseData(meshGo->GetMesh());
+}
+
+void qCBasicDetourMeshTileGo::BuildTile()
+{
+    qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    if (!meshGo)
+    {
+        m_oTile.m_bBuilt = false;
+        return;
+    }
+    ::BuildTile(m_oTile, meshGo->GetMesh(), nullptr);
+}
+
+void qCBasicDetourMeshTileGo::ReAdd()
+{
+    qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    if (!meshGo || !m_oTile.m_bBuilt || m_oTile.m_bInDetourMirror)
+        return;
+    m_oTile.m_bAddedToDetour = false;
+    m_oTile.AddToNavMesh(meshGo->GetMesh());
+}
+
+void qCBasicDetourMeshTileGo::GetGridSize(i32& x, i32& z) const
+{
+    const qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    x = meshGo ? meshGo->GetMesh().m_iTilesX : 0;
+    z = meshGo ? meshGo->GetMesh().m_iTilesZ : 0;
+}
+
+bool qCBasicDetourMeshTileGo::HasTooManyPolys(i32& allowed, i32& count) const
+{
+    const qCBasicDetourNavMeshByTilesGo* meshGo = GetMeshGo();
+    allowed = meshGo ? meshGo->GetMesh().m_iMaxPolysPerTile : 0;
+    count = i32(m_oTile.GetPolyCount());
+    return meshGo && count > allowed;
+}
+
+qCDetourWorld* qCBasicDetourMeshTileGo::GetDetourWorld() const
+{
+    qCDetourSceneContext* context = FindDetourSceneContext(GetScene());
+    return context ? &context->m_oWorld : nullptr;
+}

@@ -1,0 +1,211 @@
+// Go-to steering: the path it keeps on the profile's mesh, the straight line without one, seek and
+// arrival speeds, the arrived value, deactivation on arrival, and a walker (profile, go-to
+// steering, locomotion) that goes round a wall to its target.
+#include "navigation/movement/GoToSteering.h"
+
+#include "entity/EntityLogicTestSupport.h"
+#include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourSceneContext.h"
+#include "navigation/navmesh/NavFloorTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace GoToSteeringTest
+{
+constexpr f32 kStep = 0.1f;
+const qCVec3 kBehindTheWall(12.0f, 0.0f, 4.0f);
+
+class GoToSteering : public EntityLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityLogicTest::SetUp();
+        m_pContext = m_oScene.CreateContext<qCDetourSceneContext>();
+        // The 16 m floor of 2 x 2 tiles with the wall across x = 8 up to z = 12, for radius 0.5.
+        m_oMesh.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
+        m_oMesh.m_oConfig.SetProbeCellWidth(0.25f);
+        m_oMesh.m_oConfig.SetWalkableRadius(0.5f);
+        m_oMesh.m_oConfig.m_oRecast.tileSize = 32;
+        m_oMesh.m_bBuildEnabled = true;
+        m_oMesh.m_bActive = true;
+        m_oBuilder.m_bWall = true;
+        m_oMesh.m_pTriangleBuilder = &m_oBuilder;
+        ASSERT_TRUE(m_oMesh.InitGrid());
+        for (i32 i = 0; i < 4; ++i)
+        {
+            m_aTiles[i].SetCoordinates(i % 2, i / 2);
+            m_oMesh.AttachTile(m_aTiles[i]);
+        }
+        m_oMesh.BuildAllTiles();
+        ASSERT_EQ(m_oMesh.m_iTilesInDetourCount, 4);
+
+        NameSettings(m_oProfile, "Profile");
+        NameSettings(m_oGoTo, "GoTo");
+        m_oGoTo.m_oTarget.m_oDefault.SetVec3(kBehindTheWall);
+        m_oGoTo.m_oSpeed.m_oDefault.SetFloat(2.0f);
+        NameSettings(m_oWalk, "Walk");
+        m_oWalk.m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+        m_oWalk.m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+        m_oWalk.m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
+        m_oWalk.m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+        m_oWalk.m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+        m_oWalk.m_fStaticToMoveSteering = 0.1f;
+    }
+    void TearDown() override
+    {
+        EntityLogicTest::TearDown();
+        if (m_oMesh.GetWorld())
+            m_pContext->m_oWorld.RemoveNavMesh(m_oMesh);
+    }
+    // An entity at the point with the go-to steering (and the profile, when named), active.
+    qCEntityCpntGoToSteering* Spawn(const qCVec3& at, bool withProfile, bool walking = false)
+    {
+        if (withProfile)
+        {
+            Add(m_oProfile);
+            PickCpnt(m_oGoTo.m_oProfilePicker, "Profile");
+        }
+        Add(m_oGoTo);
+        if (walking)
+            Add(m_oWalk);
+        Build(false);
+        // As a spawner makes it: its velocity phase follows its modifiers.
+        m_pEntity->OnCreated();
+        m_pEntity->SetPositionRaw(at, "");
+        m_pEntity->EnterScene();
+        Listen("GoTo", qCEntityCpntGoToSteering::kArrivedValueId, m_oArrived);
+        auto* goTo = Get<qCEntityCpntGoToSteering>("GoTo");
+        goTo->Activate();
+        if (walking)
+            Get<qIEntityCpnt>("Walk")->Activate();
+        return goTo;
+    }
+    void Frame()
+    {
+        m_oHost.RunPhase(EntityPhase_PreUpdate, kStep);
+        m_oHost.RunPhase(EntityPhase_Step, kStep);
+    }
+
+    qCDetourSceneContext* m_pContext = nullptr;
+    CNavFloorBuilder m_oBuilder;
+    qCDetourNavMeshByTiles m_oMesh;
+    qCDetourMeshTile m_aTiles[4];
+    qCEntityCpntPathfindingProfileSettings m_oProfile;
+    qCEntityCpntGoToSteeringSettings m_oGoTo;
+    qCEntityCpntCharacterLocomotionSettings m_oWalk;
+    CValueLog m_oArrived;
+};
+
+TEST_F(GoToSteering, FollowsAPathRoundTheWallRecomputedEveryPreUpdate)
+{
+    m_pContext->m_oWorld.AddNavMesh(m_oMesh);
+    qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(4.0f, 0.0f, 4.0f), true);
+    EXPECT_EQ(goTo->GetRequest().GetStatus(), qSDetourRequestStatus::Available) << "the profile's mesh at once";
+    EXPECT_EQ(m_oArrived.Joined(), "b:0");
+    Frame();
+    const qCDetourRequest& request = goTo->GetRequest();
+    ASSERT_EQ(request.GetStatus(), qSDetourRequestStatus::PathFound);
+    ASSERT_GE(request.GetPointCount(), 3u);
+    EXPECT_GT(request.GetPoint(1)[2], 11.9f) << "the next corner lies beyond the wall's end";
+    // Full speed at the corner: the steering (relative to the speed 2) points at it with length 1.
+    const qCVec3 s = goTo->GetSteering();
+    const qCVec3 toCorner = request.GetPoint(1) - qCVec3(4.0f, 0.0f, 4.0f);
+    EXPECT_NEAR(std::sqrt(s[0] * s[0] + s[2] * s[2]), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::atan2(s[0], s[2]), std::atan2(toCorner[0], toCorner[2]), 1e-4f);
+
+    // Moved past the wall's end: the path is made anew from there, a straight leg of two points.
+    m_pEntity->SetPositionRaw(qCVec3(9.0f, 0.0f, 14.0f), "");
+    Frame();
+    EXPECT_EQ(request.GetPointCount(), 2u);
+    EXPECT_EQ(request.GetFirstPoint(), qCVec3(9.0f, 0.0f, 14.0f));
+
+    // The mesh leaves the world: the request goes with it and the entity heads straight on.
+    m_pContext->m_oWorld.RemoveNavMesh(m_oMesh);
+    EXPECT_EQ(request.GetStatus(), qSDetourRequestStatus::NotAvailable);
+    Frame();
+    EXPECT_EQ(request.GetPointCount(), 0u);
+    const qCVec3 straight = goTo->GetSteering();
+    EXPECT_NEAR(std::atan2(straight[0], straight[2]), std::atan2(3.0f, -10.0f), 1e-4f);
+}
+
+TEST_F(GoToSteering, WithoutAProfileItSeeksOrSlowsOnTheStraightLine)
+{
+    qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(0.0f, 0.0f, 4.0f), false);
+    struct Case
+    {
+        const char* what;
+        qCVec3 at;
+        f32 slowing;
+        qCVec3 desired;
+    };
+    const Case cases[] = {
+        {"seek at full speed", {0.0f, 0.0f, 4.0f}, 0.0f, {2.0f, 0.0f, 0.0f}},
+        {"at the point in seek", kBehindTheWall, 0.0f, {0.0f, 0.0f, 2.0f}},
+        {"slowing inside the distance", {9.0f, 5.0f, 4.0f}, 6.0f, {1.0f, 0.0f, 0.0f}},
+        {"full speed outside it", {0.0f, 0.0f, 4.0f}, 6.0f, {2.0f, 0.0f, 0.0f}},
+        {"at the point when slowing", kBehindTheWall, 6.0f, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const qCVec3 v = goTo->ComputeDesiredVelocity(c.at, 2.0f, c.slowing);
+        for (u32 i = 0; i < 3; ++i)
+            EXPECT_NEAR(v[i], c.desired[i], 1e-5f);
+    }
+    m_oGoTo.m_bMoveWithoutPath = false;
+    EXPECT_EQ(goTo->ComputeDesiredVelocity(qCVec3(0.0f, 0.0f, 4.0f), 2.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(GoToSteering, ArrivalIsPublishedEveryStepAndMayDeactivate)
+{
+    m_oGoTo.m_bDeactivateOnArrival = true;
+    qCEntityCpntGoToSteering* goTo = Spawn(kBehindTheWall + qCVec3(0.1f, 0.1f, 0.1f), false);
+    Frame();
+    EXPECT_EQ(m_oArrived.Joined(), "b:0 b:1");
+    EXPECT_FALSE(goTo->IsActive());
+    goTo->Activate();
+    EXPECT_EQ(m_oArrived.Joined(), "b:0 b:1 b:0") << "reactivation publishes false first";
+}
+
+TEST_F(GoToSteering, AWalkerGoesRoundTheWallAndArrives)
+{
+    m_pContext->m_oWorld.AddNavMesh(m_oMesh);
+    Spawn(qCVec3(4.0f, 0.0f, 4.0f), true, true);
+    f32 farthest = 0.0f;
+    int frames = 0;
+    for (; frames < 400 && m_oArrived.m_vValues.back() != "b:1"; ++frames)
+    {
+        Frame();
+        const qCVec3& at = m_pEntity->GetPosition();
+        // On the wall's near side the walker stays clear of it.
+        if (at[2] < 11.5f)
+        {
+            EXPECT_TRUE(at[0] < 7.5f || at[0] > 8.5f) << at[0] << ", " << at[2];
+        }
+
+        farthest = std::fmax(farthest, at[2]);
+    }
+    EXPECT_EQ(m_oArrived.m_vValues.back(), "b:1") << "after " << frames << " frames";
+    EXPECT_GT(farthest, 12.0f) << "it passed the wall's end";
+}
+
+TEST_F(GoToSteering, StoredSettingsKeepTheirFlagsFromTheirMinor)
+{
+    m_oGoTo.m_fSlowingDistance = 3.0f;
+    m_oGoTo.m_bDeactivateOnArrival = true;
+    m_oGoTo.m_bMoveWithoutPath = false;
+    qCEntityCpntGoToSteeringSettings read;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(m_oGoTo), read));
+    EXPECT_FLOAT_EQ(read.m_fSlowingDistance, 3.0f);
+    EXPECT_TRUE(read.m_bDeactivateOnArrival);
+    EXPECT_FALSE(read.m_bMoveWithoutPath);
+    EXPECT_EQ(read.m_oTarget.m_oDefault.GetVec3(), kBehindTheWall);
+}
+} // namespace GoToSteeringTest
