@@ -29,7 +29,8 @@ bool qCTkEntityCpntTutorialControllerSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !m_lsTutorialText.Serialize(s))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written in the meta class's layout (older ones for seeds and tests), read in the stored one.
+    const u32 minor = s.IsSaving() ? GetMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor < 1)
         return true;
     u32 slot = m_uTutorialSlot;
