@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
 #include "game/core/TkGameScene.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_objects/GameObject.h"
 #include "kernel/hashing/HashId.h"
@@ -78,11 +79,7 @@ qCTString<> qCTkEntityCpntTutorialController::GetTutorialText() const
     const auto* settings = static_cast<const qCTkEntityCpntTutorialControllerSettings*>(m_pSettings);
     if (!settings)
         return qCTString<>();
-    const qCLocalSentence& text = settings->m_lsTutorialText;
-    if (!text.IsTextLoaded())
-        return qCTString<>("<local sentence text not loaded>");
-    const qCTString<>& sentence = text.GetText();
-    return sentence.IsEmpty() ? qCTString<>("<local sentence index invalid>") : sentence;
+    return ShownSentenceText(settings->m_lsTutorialText);
 }
 
 qCTString<> qCTkEntityCpntTutorialController::GetTutorialKey() const
