@@ -2,6 +2,7 @@
 
 #include "game/core/TkGame.h"
 #include "kernel/system/Log.h"
+#include "resources/LocalSentence.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <cmath>
@@ -266,3 +267,11 @@ void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize)
         }
 }
 } // namespace qTkMenus
+
+qCTString<> ShownSentenceText(const qCLocalSentence& sentence)
+{
+    if (!sentence.IsTextLoaded())
+        return qCTString<>("<local sentence text not loaded>");
+    const qCTString<>& text = sentence.GetText();
+    return text.IsEmpty() ? qCTString<>("<local sentence index invalid>") : text;
+}

@@ -5,6 +5,7 @@
 #include "kernel/text/String.h"
 #include "ui/elements/GameButton.h"
 
+class qCLocalSentence;
 class qCTkGame;
 class qCUIGameButton;
 class qCUILabel;
@@ -76,3 +77,7 @@ bool IntersectLines2d(const f32 a[2], const f32 b[2], const f32 c[2], const f32 
 // apart, the window resized to them when resize is set, else centred.
 void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize);
 } // namespace qTkMenus
+
+// A sentence's text as the menus and the HUD show it: placeholders for a missing text resource and
+// for an index the text does not hold.
+qCTString<> ShownSentenceText(const qCLocalSentence& sentence);

@@ -40,7 +40,8 @@ bool qCTkEntityCpntGameUiSettings::Serialize(qISerializer& s)
 {
     if (!qCEntityCpntGameUiSettings::Serialize(s))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written in the meta class's layout (older ones for seeds and tests), read in the stored one.
+    const u32 minor = s.IsSaving() ? GetMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && !s.SerializeBool(m_bHideOffScreen, nullptr))
         return false;
     if (minor >= 2 &&

@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
 #include "game/core/TkGameScene.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_objects/GameObject.h"
 #include "kernel/hashing/HashId.h"
@@ -29,7 +30,8 @@ bool qCTkEntityCpntTutorialControllerSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !m_lsTutorialText.Serialize(s))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written in the meta class's layout (older ones for seeds and tests), read in the stored one.
+    const u32 minor = s.IsSaving() ? GetMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor < 1)
         return true;
     u32 slot = m_uTutorialSlot;
@@ -77,11 +79,7 @@ qCTString<> qCTkEntityCpntTutorialController::GetTutorialText() const
     const auto* settings = static_cast<const qCTkEntityCpntTutorialControllerSettings*>(m_pSettings);
     if (!settings)
         return qCTString<>();
-    const qCLocalSentence& text = settings->m_lsTutorialText;
-    if (!text.IsTextLoaded())
-        return qCTString<>("<local sentence text not loaded>");
-    const qCTString<>& sentence = text.GetText();
-    return sentence.IsEmpty() ? qCTString<>("<local sentence index invalid>") : sentence;
+    return ShownSentenceText(settings->m_lsTutorialText);
 }
 
 qCTString<> qCTkEntityCpntTutorialController::GetTutorialKey() const

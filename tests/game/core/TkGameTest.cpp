@@ -9,6 +9,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "app/Engine.h"
+#include "game_framework/SavesTestSupport.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -46,6 +47,8 @@ class TkGameTest : public ::testing::Test
 {
 protected:
     void SetUp() override { EnsureMetaStarted(); }
+    // The game's start reads the settings profile from a private saves root.
+    ScopedSavesRoot m_oSavesRoot;
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "game/core/TkGame.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/game_states/EngagementGs.h"
@@ -59,6 +60,8 @@ protected:
     }
 
     CLogCapture m_oLog;
+    // The player's data and settings come from a private saves root.
+    ScopedSavesRoot m_oSavesRoot;
     qCTkGame m_oGame;
     qSTime m_oTime{0.25f, 0.0f};
 };

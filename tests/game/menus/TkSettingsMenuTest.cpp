@@ -15,38 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 namespace
 {
-// The saves root of the tests: the profile is read from and written there, never in the user's
-// own folder.
-qCTString<qChar> g_sSavesRoot;
-
 class TkSettingsMenuTest : public TkRootStateFixture
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qsettings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_sFolder = pattern;
-        g_sSavesRoot = FromPosixPath((m_sFolder + "/").c_str());
-        m_pOldRoot = SetSavesRootProvider([] { return g_sSavesRoot; });
-        InstallPcSavesPlatform();
-        GetSavesManager().Init("Tiklins"_qs, ""_qs);
         TkRootStateFixture::SetUp();
         // The root's game start reads the profile: the tests change it afterwards.
         Push();
-    }
-    void TearDown() override
-    {
-        TkRootStateFixture::TearDown();
-        SetSavesRootProvider(m_pOldRoot);
-        std::error_code ec;
-        std::filesystem::remove_all(m_sFolder, ec);
     }
     qCTkSettingsMenuGs* Open(bool fullOptions)
     {
@@ -63,9 +41,6 @@ protected:
         return m_oGame.GetStateStack().FindStateOfKind(qCTkSettingsMenuGs::GetStaticMetaClass()) == menu;
     }
     void Frame() { m_oGame.GetStateStack().Update(m_oTime); }
-
-    std::string m_sFolder;
-    qFnSavesRootProvider m_pOldRoot = nullptr;
 };
 } // namespace
 
