@@ -1,11 +1,15 @@
 // Bank sets with their banks and clips: any bytes, split at zero bytes into a bank set, two banks
 // ("Master.bank", "Voice_EN_.bank") and a clip ("clip.ogg") beside it. Reading never crashes;
-// a set that reads gives events that start, mix a few frames offline and stop.
+// a set that reads gives events that start, mix a few frames offline and stop. The cooker then
+// copies the set with its banks into the folder's "_Cooking" (the folder is the resource root): a
+// cook that succeeds leaves the set up to date.
 #include "FuzzSupport.h"
 
+#include "audio_video/fmod/EventGroups.h"
 #include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/files/File.h"
+#include "resources/ResourceDatabase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         project.Unload();
+    }
+    {
+        const qCTString<> root(GetResourceRoot());
+        SetResourceRoots(setFile.GetFolder());
+        const qCTString<> cooked = setFile.GetFolder() + "_Cooking\\Fuzz.bankset"_qs;
+        if (qCFModEventCooker::CookBankSet(setFile.GetPath(), cooked, "Linux"_qs, 0))
+            Q_FUZZ_CHECK(qCFModEventCooker::IsBankSetUpToDate(setFile.GetPath(), cooked, "Linux"_qs, 0));
+        SetResourceRoots(root);
     }
     for (const std::string& path : written)
         std::remove(path.c_str());

@@ -288,7 +288,10 @@ public:
     }
     void AppendTypeKey(qSMetaTypeKey& key) const override { _AppendTypeKey(key); }
 
-    static void _CreateMetaClass()
+    static void _CreateMetaClass() { _CreateMetaClassWith<&AttachCollectionAdapter<Access>>(); }
+    // The same with another fill callback (one that also sets the adapter's hooks).
+    template <void (*Fill)(qIMetaClass*)>
+    static void _CreateMetaClassWith()
     {
         qSMetaTypeKey key;
         _AppendTypeKey(key);
@@ -299,7 +302,7 @@ public:
                 s_pMetaClass = meta;
                 return meta;
             },
-            &AttachCollectionAdapter<Access>);
+            Fill);
     }
 
     void Finalize() override
@@ -395,6 +398,57 @@ struct qSTVectorItemHooks
     }
 };
 
+// Insert and remove hooks for a vector of owned E* whose owner must take part (to link the element
+// to itself or to others): the subject's parent holds the owner, of class Owner. Insert makes a new
+// E and hands it to Append; remove hands the index to Remove, which deletes the element. Both
+// refuse a subject whose value is not a vector of E* or whose parent holds no Owner, and remove an
+// index past the count.
+template <class Owner, class E, void (Owner::*Append)(E*), void (Owner::*Remove)(u32)>
+struct qSTOwnedVectorItemHooks
+{
+    static Owner* OwnerOf(const qCSubject& subject)
+    {
+        const auto* record = dynamic_cast<const qCRecSubject*>(&subject);
+        const qCRecSubject* parent = record ? record->GetParent() : nullptr;
+        const qIMetaType* type = parent ? parent->GetValueType() : nullptr;
+        if (!type || !IsMetaClassReady(Owner::s_pMetaClass) || !type->IsKindOf(Owner::s_pMetaClass))
+            return nullptr;
+        return static_cast<Owner*>(parent->GetValueObject());
+    }
+    static bool Insert(const qCSubject& subject)
+    {
+        Owner* owner = OwnerOf(subject);
+        if (!owner || !qSTVectorItemHooks<E*>::VectorOf(subject))
+            return false;
+        (owner->*Append)(new E);
+        return true;
+    }
+    static bool RemoveAt(const qCSubject& subject, u32 index)
+    {
+        Owner* owner = OwnerOf(subject);
+        const qCTVector<E*>* vector = qSTVectorItemHooks<E*>::VectorOf(subject);
+        if (!owner || !vector || index >= vector->GetCount())
+            return false;
+        (owner->*Remove)(index);
+        return true;
+    }
+    static void SetOn(qICollectionAccess* access)
+    {
+        if (!access)
+            return;
+        access->SetInsertHook(&Insert);
+        access->SetRemoveHook(&RemoveAt);
+    }
+};
+
+// Attaches the collection adapter of access A and sets Hooks on it.
+template <class A, class Hooks>
+void AttachCollectionAdapterWithHooks(qIMetaClass* meta)
+{
+    if (auto* adapter = AttachAdapter<qICollectionAccess, A>(dynamic_cast<qCMetaClass*>(meta)))
+        Hooks::SetOn(adapter->GetTypedAccess());
+}
+
 // The registration stubs of the buffer and the vector of E.
 template <class E>
 struct qSTMetaCollectionInstance
@@ -405,7 +459,22 @@ struct qSTMetaCollectionInstance
                                      &qCTVectorMetaClass<qCTVector<E>>::_CreateMetaClass};
 };
 
+// The same, the vector's adapter carrying the insert and remove hooks of Hooks.
+template <class Hooks, class E>
+struct qSTHookedMetaCollectionInstance
+{
+    using Vector = qCTVectorMetaClass<qCTVector<E>>;
+    qSMetaRegistrationStub m_oBuffer{qCTBufferMetaClass<qCTBuffer<E>>::s_pMetaClass,
+                                     &qCTBufferMetaClass<qCTBuffer<E>>::_CreateMetaClass};
+    qSMetaRegistrationStub m_oVector{
+        Vector::s_pMetaClass,
+        &Vector::template _CreateMetaClassWith<&AttachCollectionAdapterWithHooks<typename Vector::Access, Hooks>>};
+};
+
 // Registers the buffer and vector meta classes of one element type (in an instance list, at
 // namespace scope).
 #define Q_META_COLLECTION_INSTANCE(...)                                                                          \
     static const qSTMetaCollectionInstance<__VA_ARGS__> Q_META_CONCAT(s_CollectionInstance_, __COUNTER__);
+// The same with hooks (a qSTOwnedVectorItemHooks or any class with a static SetOn).
+#define Q_META_HOOKED_COLLECTION_INSTANCE(hooks, ...)                                                            \
+    static const qSTHookedMetaCollectionInstance<hooks, __VA_ARGS__> Q_META_CONCAT(s_CollectionInstance_, __COUNTER__);

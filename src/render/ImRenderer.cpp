@@ -2,10 +2,14 @@
 
 #include "maths/Cone.h"
 #include "maths/PlaneList.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaItem.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "render/TextLayout.h"
 #include "render/Texture.h"
+#include "resources/Resource.h"
+#include "resources/ResourceDatabase.h"
 
 #include <cmath>
 #include <cstring>
@@ -93,6 +97,8 @@ qIRenderImRenderer::~qIRenderImRenderer()
         delete batch;
     for (qSImBatch* batch : m_vpFrame)
         delete batch;
+    for (qSImIconPictures* icon : m_vpIcons)
+        delete icon;
 }
 
 qSImBatch* qIRenderImRenderer::GetBatch(const qSImDrawParams& params)
@@ -697,6 +703,89 @@ void qIRenderImRenderer::PreloadTexture(const qCTString<>& path)
     // The library keeps what it loaded; the reference itself goes at once.
     qCTexturePtr texture;
     GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
+}
+
+void MakeIconVariantPixels(const u8* rgba, u64 pixelCount, i32 variant, u8* out)
+{
+    for (u64 i = 0; i < pixelCount; ++i)
+    {
+        const u8* in = rgba + i * 4;
+        u8* to = out + i * 4;
+        u8 r = 255, g = 0, b = 0;
+        if (variant == 1)
+            r = g = b = u8((18u * in[0] + 61u * in[1] + 6u * in[2]) / 85u);
+        else if (variant == 2)
+            r = 0;
+        to[0] = r;
+        to[1] = g;
+        to[2] = b;
+        to[3] = in[3];
+    }
+}
+
+qSImIconPictures* qIRenderImRenderer::GetIconPictures(const qCTStringRef<qChar>& path)
+{
+    for (qSImIconPictures* icon : m_vpIcons)
+        if (EqualsIgnoringCase(qCTStringRef<>(icon->m_sPath), path))
+            return icon;
+    // Kept on the CPU: the silhouettes are made from the picture's pixels.
+    const u32 flags = u32(ResourceLoad_CreateApiObject) | u32(TextureLoad_KeepCpuData);
+    qCTexturePtr picture;
+    // A path that names nothing is remembered too: it is asked once.
+    GetTextureLibrary().GetResourceByPath(picture, path, &flags);
+    auto* icon = new qSImIconPictures;
+    icon->m_sPath.Assign(path);
+    icon->m_pPicture = picture;
+    m_vpIcons.Append(icon);
+    return icon;
+}
+
+qCTexture* qIRenderImRenderer::GetIconVariant(qSImIconPictures& icon, i32 variant)
+{
+    qCTexture* picture = icon.m_pPicture.Get();
+    if (variant == 0 || !picture)
+        return picture;
+    qCTexturePtr& made = icon.m_apVariants[variant == 1 ? 0 : (variant == 2 ? 1 : 2)];
+    if (made)
+        return made.Get();
+    const u64 pixels = u64(picture->GetPixelCount());
+    if (!picture->HasSize() || picture->m_eFormat != TextureFormat_RGBA8 || !picture->m_pPixels ||
+        picture->m_uPixelSize < pixels * 4u)
+        return nullptr;
+    qCTexturePtr texture = GetTextureLibrary().CreateDynamic();
+    if (!texture)
+        return nullptr;
+    texture->Lock();
+    texture->DisableMips();
+    texture->SetFormat(TextureFormat_RGBA8);
+    texture->SetSize(qCUInt2(picture->GetWidth(), picture->GetHeight()));
+    if (u8* out = texture->GetPixelsForWrite(pixels * 4u, 4))
+        MakeIconVariantPixels(picture->m_pPixels, pixels, variant, out);
+    texture->Unlock();
+    made = texture;
+    return made.Get();
+}
+
+void qIRenderImRenderer::DrawIcon(const qCTStringRef<qChar>& path, const qCVec3& position, const qSImDrawParams& params)
+{
+    if (qSImIconPictures* icon = GetIconPictures(path))
+        if (qCTexture* picture = icon->m_pPicture.Get())
+            DrawSprite(picture, position, 0.0f, params.m_oColor, false);
+}
+
+void qIRenderImRenderer::DrawClassIcon(const qIMetaClass* meta, const qCVec3& position, f32, i32 variant, bool)
+{
+    const auto* record = meta ? dynamic_cast<const qCIconMetaItemUserDataBase*>(meta->FindIconUserData()) : nullptr;
+    if (!record || record->GetIconPath().IsEmpty())
+        return;
+    qSImIconPictures* icon = GetIconPictures(record->GetIconPath());
+    if (!icon)
+        return;
+    qCTexture* picture = GetIconVariant(*icon, variant);
+    if (!picture)
+        picture = icon->m_pPicture.Get();
+    if (picture)
+        DrawSprite(picture, position, 0.0f, qCColor(1.0f, 1.0f, 1.0f, 1.0f), false);
 }
 
 void qIRenderImRenderer::PreloadObjectTexture(qIImTextureHolder* object, f32 /*unused*/, u32 kind)

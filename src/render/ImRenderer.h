@@ -46,6 +46,18 @@ extern u32 gImPrimitivesCulled;
 // Both back to 0: the engine's end-of-frame call while the render module runs.
 void ResetImPrimitiveCounters();
 
+// An editor icon picture and its silhouettes (grey, black, red), each made at its first request.
+struct qSImIconPictures
+{
+    qCTString<> m_sPath;
+    qCTexturePtr m_pPicture;
+    qCTexturePtr m_apVariants[3];
+};
+
+// The pixels of an icon variant from RGBA8 pixels, alpha kept: 1 grey ((18 r + 61 g + 6 b) / 85
+// in each channel), 2 black, any other value red.
+void MakeIconVariantPixels(const u8* rgba, u64 pixelCount, i32 variant, u8* out);
+
 class qIRenderImRenderer : public qCImRenderer
 {
 public:
@@ -91,6 +103,18 @@ public:
     void DrawText2d(const qCTString<>& text, const qCVec2& a, const qCVec2& b, u32 hAlign, u32 vAlign, f32 unused,
                     f32 size, bool justify, const qSImDrawParams& params) override;
     void PreloadTexture(const qCTString<>& path) override;
+    // The picture of the path as a sprite of the default screen size in the parameters' colour.
+    void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3& position, const qSImDrawParams& params) override;
+    // The class's icon (its own, else its nearest base's) as a white sprite: the picture (variant
+    // 0) or its silhouette; the plain picture while a silhouette cannot be made (no CPU pixels).
+    // Nothing for a class without icon.
+    void DrawClassIcon(const qIMetaClass* meta, const qCVec3& position, f32 unused, i32 variant, bool flag) override;
+    // The icon pictures of the path, loaded (their pixels kept) at the first request; without a
+    // picture for a path that names no resource.
+    qSImIconPictures* GetIconPictures(const qCTStringRef<qChar>& path);
+    // The variant's picture of the icon (variant 0 the picture, else made once); null when it
+    // cannot be made.
+    qCTexture* GetIconVariant(qSImIconPictures& icon, i32 variant);
     // The object's texture of that kind, let go at once (the object keeps what it made).
     void PreloadObjectTexture(qIImTextureHolder* object, f32 unused, u32 kind) override;
     // Without a graphics back end the batches are only emptied.
@@ -123,4 +147,5 @@ private:
     qCTVector<qSImBatch*> m_vpShared;
     qCTVector<qSImBatch*> m_vpFrame;
     qSTriangleMesh m_oTextMesh; // scratch of the text primitives
+    qCTVector<qSImIconPictures*> m_vpIcons;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -401,6 +402,65 @@ TEST(ImRendererBatches, PreloadedObjectTexturesAreTakenAndLetGo)
         EXPECT_EQ(texture.GetReferenceCount(), 0);
     EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
     EXPECT_TRUE(r.GetFrameBatches().IsEmpty());
+}
+
+// Icon silhouettes keep the picture's alpha: grey by the integer weights, black, and red for any
+// other variant; each is made once, and only from a picture whose pixels are on the CPU.
+TEST(ImRendererIcons, SilhouettesOfAnIconPicture)
+{
+    EnsureMetaStarted();
+    const u8 picture[8] = {255, 0, 0, 200, 10, 200, 30, 0};
+    struct SCase
+    {
+        i32 m_iVariant;
+        u8 m_auPixels[8];
+    };
+    const SCase cases[] = {
+        {1, {54, 54, 54, 200, 147, 147, 147, 0}},
+        {2, {0, 0, 0, 200, 0, 0, 0, 0}},
+        {3, {255, 0, 0, 200, 255, 0, 0, 0}},
+        {-4, {255, 0, 0, 200, 255, 0, 0, 0}},
+    };
+    for (const SCase& c : cases)
+    {
+        u8 out[8] = {};
+        MakeIconVariantPixels(picture, 2, c.m_iVariant, out);
+        EXPECT_EQ(std::vector<u8>(out, out + 8), std::vector<u8>(c.m_auPixels, c.m_auPixels + 8)) << c.m_iVariant;
+    }
+
+    qCTexture source;
+    source.SetFormat(TextureFormat_RGBA8);
+    source.SetSize(qCUInt2(2, 1));
+    std::memcpy(source.GetPixelsForWrite(8, 4), picture, 8);
+    qIRenderImRenderer r;
+    qSImIconPictures icon;
+    icon.m_pPicture = &source;
+    EXPECT_EQ(r.GetIconVariant(icon, 0), &source);
+    qCTexture* grey = r.GetIconVariant(icon, 1);
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(r.GetIconVariant(icon, 1), grey);
+    ASSERT_EQ(grey->GetWidth(), 2u);
+    EXPECT_EQ(grey->m_pPixels[4], 147);
+    EXPECT_EQ(grey->m_pPixels[3], 200);
+    qCTexture* red = r.GetIconVariant(icon, 9);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(r.GetIconVariant(icon, 3), red);
+
+    // No CPU pixels: no silhouette. A class without icon draws nothing.
+    qCTexture bare;
+    bare.SetFormat(TextureFormat_RGBA8);
+    bare.SetSize(qCUInt2(2, 1));
+    qSImIconPictures bareIcon;
+    bareIcon.m_pPicture = &bare;
+    EXPECT_EQ(r.GetIconVariant(bareIcon, 2), nullptr);
+    r.DrawClassIcon(nullptr, qCVec3(), 0.0f, 0, false);
+    r.DrawClassIcon(qCTexture::GetStaticMetaClass(), qCVec3(), 0.0f, 1, false);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+    EXPECT_TRUE(r.GetFrameBatches().IsEmpty());
+    icon.m_apVariants[0].Release();
+    icon.m_apVariants[2].Release();
+    icon.m_pPicture.Release();
+    bareIcon.m_pPicture.Release();
 }
 
 TEST(ImRendererBatches, SegmentCountsOfCirclesSpheresAndArcs)

@@ -38,7 +38,10 @@ Q_META_CLASS_REGISTER(qCFModEventCategory, qISerializable, MetaClassOption_NoCop
 Q_META_CLASS_REGISTER(qCFModEventMixSetup, qISerializable, MetaClassOption_NoCopy, &qCFModEventMixSetup::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCFModEventMixGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCFModEventMixGo::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCFModEventCategoryGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCFModEventCategoryGo::_RegisterMembers)
-Q_META_COLLECTION_INSTANCE(qCFModEventMixSetup*)
+// The editor's "Categories" list: the mix links what is added and unlinks what is removed.
+using MixSetupHooks = qSTOwnedVectorItemHooks<qCFModEventMixGo, qCFModEventMixSetup, &qCFModEventMixGo::AppendSetup,
+                                              &qCFModEventMixGo::RemoveSetup>;
+Q_META_HOOKED_COLLECTION_INSTANCE(MixSetupHooks, qCFModEventMixSetup*)
 
 // ---------------------------------------------------------------------------------------------
 // Setup

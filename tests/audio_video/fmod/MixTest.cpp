@@ -9,6 +9,9 @@
 #include "audio_video/studio/StudioSystem.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/CollectionAccess.h"
+#include "meta/MetaField.h"
+#include "meta/Subject.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,48 @@ TEST_F(MixFixture, ASetupWhoseCategoryIsMissingIsSkippedAndTheCategoryLeavingUna
     EXPECT_EQ(second->m_pAppliedTo, nullptr);
     EXPECT_FALSE(m_pCategory->m_oCategory.IsRegistered());
     m_pCategory->OnEnterScene();
+}
+
+// The editor's "Categories" list goes through the mix: an added setup points its look-ups at the
+// mix; a removed one leaves the category of the applied mix before it is deleted. Without the mix
+// as the list's parent nothing changes.
+TEST_F(MixFixture, EditingTheCategoriesListGoesThroughTheMix)
+{
+    qCFModEventMixGo* mix = AddMix("Edited", 3, 0.5f);
+    Start();
+    mix->Sc_Apply();
+    ASSERT_EQ(m_pCategory->GetAppliedSetupCount(), 1u);
+
+    const qIMetaClass* mixMeta = mix->GetMetaClass();
+    const auto* field = mixMeta->FindFieldById<qIMetaField>(0x7800256u, true);
+    ASSERT_NE(field, nullptr);
+    const qIMetaType* vectorMeta = field->GetValueType();
+    ASSERT_NE(vectorMeta, nullptr);
+    qICollectionAccess* access = FindAccess<qICollectionAccess>(vectorMeta, vectorMeta->GetDefaultAspect());
+    ASSERT_NE(access, nullptr);
+
+    qCVariant object;
+    object.Attach(mix, mixMeta, false);
+    qCRecSubject root(object, nullptr, 0, nullptr, qCRecSubject::kNoElement);
+    qCVariant setups;
+    setups.Attach(&mix->m_vpMixSetups, vectorMeta, false);
+    qCRecSubject list(setups, nullptr, 0, field, qCRecSubject::kNoElement);
+
+    // Not under the mix: refused.
+    EXPECT_FALSE(access->InsertItem(list));
+    EXPECT_FALSE(access->RemoveItem(list, 0));
+    EXPECT_EQ(mix->m_vpMixSetups.GetCount(), 1u);
+
+    root.AddChild(&list);
+    ASSERT_TRUE(access->InsertItem(list));
+    ASSERT_EQ(mix->m_vpMixSetups.GetCount(), 2u);
+    EXPECT_EQ(mix->m_vpMixSetups[1]->GetMix(), mix);
+    EXPECT_FALSE(access->RemoveItem(list, 2));
+    EXPECT_TRUE(access->RemoveItem(list, 0));
+    EXPECT_EQ(m_pCategory->GetAppliedSetupCount(), 0u);
+    ASSERT_EQ(mix->m_vpMixSetups.GetCount(), 1u);
+    EXPECT_EQ(mix->m_vpMixSetups[0]->GetMix(), mix);
+    list.Unlink();
 }
 
 TEST_F(EventBankFixture, BusNamesResolveByTheCategoryRulesAndAgainAfterABankSetLoads)
