@@ -63,3 +63,27 @@ void qCBeamGraphic3dObject::ResetSegmentBoxes()
     for (qSBeam& segment : m_vSegments)
         segment.m_oBox.Set(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 }
+
+u32 qCBeamGraphic3dObject::AddBeam()
+{
+    SetLocalBox(qCBox3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
+    if (m_vSegments.GetCapacity() == 0)
+        m_vSegments.Reserve(8);
+    m_vSegments.AppendDefault();
+    return m_vSegments.GetCount() - 1;
+}
+
+void qCBeamGraphic3dObject::ClearBeams()
+{
+    m_vSegments.Clear();
+    ClearLocalBox();
+}
+
+void qCBeamGraphic3dObject::BeginUpdate()
+{
+    for (qSBeam& beam : m_vSegments)
+    {
+        beam.m_v3StartOffset.Set(0.0f, 0.0f, 0.0f);
+        beam.m_v3EndOffset.Set(0.0f, 0.0f, 0.0f);
+    }
+}

@@ -3,20 +3,36 @@
 // the object's box.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
+#include "maths/Vector.h"
 
 struct qSBeamPoint
 {
     qCVec3 m_v3Position;
     // World units.
-    f32 m_fSize = 0.0f;
+    f32 m_fSize = 1.0f;
+    // Unit direction of the beam here.
+    qCVec3 m_v3Tangent{0.0f, 0.0f, 1.0f};
+    qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Added to the texture coordinates the renderers compute.
+    qCVec2 m_v2TextureOffset{0.0f, 0.0f};
+    // Length of the beam from its first point to this one.
+    f32 m_fDistance = 0.0f;
 };
 
 struct qSBeam
 {
     qCBox3 m_oBox;
     qCTVector<qSBeamPoint> m_vPoints;
+    // True: one texture repeat per texture length; false: stretched once over the beam.
+    bool m_bTextureLengthMode = false;
+    f32 m_fTextureLength = 1.0f;
+    // Extra handle displacements the effectors add each update, as fractions of the beam length
+    // in the start and end frames; the emitter applies them on its next update.
+    qCVec3 m_v3StartOffset{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3EndOffset{0.0f, 0.0f, 0.0f};
 };
 template <>
 struct qSIsRelocatable<qSBeam> : std::true_type
@@ -33,6 +49,20 @@ bool UpdateBeamObjectBounds(qSBeam* beams, u32 count, qCBox3& box);
 
 #include "render/scenegraph/3dObject.h"
 
+class qCMatrix4;
+class qIGameScene;
+class qCBeamGraphic3dObject;
+
+// What a beam effect hands its emitters, effectors and renderers for a start or an update.
+struct qSBeamUpdateContext
+{
+    qIGameScene* m_pScene = nullptr;
+    qCBeamGraphic3dObject* m_pGraphic = nullptr;
+    // A copy of the attach node's world transform, taken once per call.
+    const qCMatrix4* m_pStart = nullptr;
+    const qCMatrix4* m_pTarget = nullptr;
+};
+
 // The 3D object of a beam effect: its local box is the union of its segments' boxes.
 class qCBeamGraphic3dObject : public qI3dObject
 {
@@ -48,6 +78,16 @@ public:
     void UpdateBounds();
     // Every segment's box becomes the zero box.
     void ResetSegmentBoxes();
+
+    // Appends a default beam and returns its index (emitters hold beams by index: the list moves
+    // when it grows). The local box becomes the zero box until the next update.
+    u32 AddBeam();
+    // Frees every beam; the local box becomes empty.
+    void ClearBeams();
+    // Zeroes every beam's start and end offsets before the effectors add theirs.
+    void BeginUpdate();
+    // Recomputes the beams' boxes and the local box.
+    void EndUpdate() { UpdateBounds(); }
 
     qCTVector<qSBeam> m_vSegments;
 };

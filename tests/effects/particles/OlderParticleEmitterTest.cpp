@@ -38,7 +38,7 @@ struct CEmitted
 };
 
 template <class T>
-T* Make()
+T* MakeByMeta()
 {
     return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
 }
@@ -47,22 +47,22 @@ T* Make()
 TEST(OlderParticleEmitter, EachEmitsLikeTheGeneralEmitterOfItsShape)
 {
     EnsureMetaStarted();
-    auto* point = Make<qC3dParticleEmitterPointSettings>();
+    auto* point = MakeByMeta<qC3dParticleEmitterPointSettings>();
     point->m_fRandomRadius = 0.5f;
     point->m_v3LocalOffset = qCVec3(0, 1, 0);
     point->m_v3SpeedMean = qCVec3(0, 3, 0);
     point->m_v3SpeedBias = qCVec3(1, 0, 1);
-    auto* box = Make<qC3dParticleEmitterBoxSettings>();
+    auto* box = MakeByMeta<qC3dParticleEmitterBoxSettings>();
     box->m_v3SpeedMean = qCVec3(1, 2, 3);
     box->m_v3SpeedBias = qCVec3(0.5f, 0.5f, 0.5f);
-    auto* sphere = Make<qC3dParticleEmitterSphereSettings>();
+    auto* sphere = MakeByMeta<qC3dParticleEmitterSphereSettings>();
     sphere->m_fRadius = 2.0f;
     sphere->m_bOnSurface = false;
     sphere->m_v3Speed = qCVec3(3, 1, 0);
     for (qIOlderParticleEmitterSetting* older : std::initializer_list<qIOlderParticleEmitterSetting*>{point, box, sphere})
     {
         SCOPED_TRACE(older->GetMetaClass()->GetName().CStr());
-        auto* general = Make<qC3dParticleEmitterSettings>();
+        auto* general = MakeByMeta<qC3dParticleEmitterSettings>();
         older->DescribeShape(*general);
         CEmitted a(*older, 8), b(*general, 8);
         for (u32 i = 0; i < 8; ++i)
@@ -83,7 +83,7 @@ TEST(OlderParticleEmitter, CylinderSpeedTakesNoDrawsAndPointBurstsStartAtTheEmit
 {
     EnsureMetaStarted();
     // Speed (0, 0, 2) along the vertical axis: velocity y = 2 d.y = 2 p.y / height, in the volume.
-    auto* cylinder = Make<qC3dParticleEmitterCylinderSettings>();
+    auto* cylinder = MakeByMeta<qC3dParticleEmitterCylinderSettings>();
     cylinder->m_fRadius = 1.0f;
     cylinder->m_fHeight = 4.0f;
     cylinder->m_v3Speed = qCVec3(0, 0, 2);
@@ -100,7 +100,7 @@ TEST(OlderParticleEmitter, CylinderSpeedTakesNoDrawsAndPointBurstsStartAtTheEmit
     DisposeRsObject(cylinder);
 
     // With interpolation, burst particles take no offset from an older position.
-    auto* point = Make<qC3dParticleEmitterPointSettings>();
+    auto* point = MakeByMeta<qC3dParticleEmitterPointSettings>();
     point->m_bInterpolateBetweenFrames = true;
     point->m_uEmissionBurst = 3;
     {
