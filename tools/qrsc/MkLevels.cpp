@@ -41,6 +41,8 @@
 // -withlevel= too.
 // A seventeenth, "Game\Sample_Video.level.ot", plays the sample video in a window (MkVideoLevel.cpp);
 // loaded with -withlevel= too.
+// An eighteenth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
+// hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -121,6 +123,7 @@ void AddAudioSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
+void AddFlaresSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -154,6 +157,7 @@ constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
 constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
+constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -731,6 +735,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
                     WriteSample(folder, kParticles, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); }) &&
-                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); });
+                    WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); }) &&
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -85,6 +85,12 @@ void qILensFlareRsRuntime::_ApplySettings(qIRsSettings* settings)
         SetTexture(texture);
 }
 
+void qILensFlareRsRuntime::RefreshResources()
+{
+    if (qIRsSettings* settings = GetSettings())
+        _ApplySettings(settings);
+}
+
 qSLensFlareSource qILensFlareRsRuntime::ComputeSource(const qCMatrix4& viewProj, const qCCamera& camera) const
 {
     qSLensFlareSource source;

@@ -35,6 +35,8 @@ public:
     qILensFlareRsRuntime& operator=(const qILensFlareRsRuntime&) = delete;
 
     qCLensFlareRuntimePool* GetPool() const { return m_pPool; }
+    // The settings' loaded material and texture, when they differ from the quad's.
+    void RefreshResources() override;
 
 protected:
     // Takes the settings' loaded material and texture with one setter call (none when unchanged).

@@ -241,6 +241,33 @@ TEST_F(LensFlareTest, QuadsFollowTheSettingsResourcesInTheirLayer)
     EXPECT_TRUE(layer.GetBatches().IsEmpty());
 }
 
+// A reference that finishes loading after its quad joined the layer: the layer's refresh before
+// drawing files the quad under the loaded material and texture, keeping its flag.
+TEST_F(LensFlareTest, QuadsTakeResourcesThatLoadedAfterTheyJoined)
+{
+    qCLensRenderLayer layer;
+    auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+    m_oGroup.AddSettings(halo);
+    m_oGroup.SyncRuntimePool(m_oPool);
+    m_oPool.AttachToLayer(&layer, true);
+    auto* runtime = dynamic_cast<qILensFlareRsRuntime*>(m_oPool.GetRuntime(0));
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_NE(runtime->GetBatch(), nullptr);
+    EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), nullptr);
+
+    halo->m_oMaterial.GetPointer() = m_pMaterial;
+    layer.RefreshQuadResources();
+    EXPECT_EQ(runtime->m_pMaterial.Get(), m_pMaterial.Get());
+    EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), m_pMaterial.Get());
+    EXPECT_TRUE(runtime->GetBatch()->m_bOcclusion);
+    EXPECT_EQ(layer.GetBatches().GetCount(), 1u);
+    // Unchanged: nothing moves.
+    const qSLensQuadBatch* batch = runtime->GetBatch();
+    layer.RefreshQuadResources();
+    EXPECT_EQ(runtime->GetBatch(), batch);
+    m_oPool.Clear();
+}
+
 TEST_F(LensFlareTest, OcclusionResultsFadeTheSource)
 {
     qSLensFlareQuery query;
