@@ -18,6 +18,7 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -719,4 +720,66 @@ TEST_F(LensFlareTest, APoolOutlivingItsLayerDetachesCleanly)
     m_oPool.DetachFromLayer();
     EXPECT_FALSE(m_oPool.IsAttached());
     m_oPool.Clear();
+}
+
+namespace
+{
+// A spawner whose flare component is stored in the layout of an older minor.
+class COldLayoutSpawner : public qCLensFlareSpawner
+{
+public:
+    explicit COldLayoutSpawner(u32 minor) : m_oOld(minor) { m_oOld.m_oSettings.SetPath("level:Flares"_qs); }
+    bool Serialize(qISerializer& s) override { return qCPosRotGo::Serialize(s) && s.SerializeObject(m_oOld, "m_oFlare"); }
+    COldFlareRuntime m_oOld;
+};
+
+// Writes level to both corpora under name, with meta's class version set to minor meanwhile; both
+// read back.
+void WriteOldSeeds(qCGameLevel& level, const std::string& name, const qIMetaClass* of, u32 minor)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(of));
+    const qSClassVersion current = meta->GetVersion();
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    meta->SetVersion(current.m_u16Major, u16(minor));
+    const bool text =
+        WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false, &identifier, &links);
+    const bool binary = WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(), false,
+                                             &identifier, &links);
+    meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+    EXPECT_TRUE(text && binary) << name;
+    for (const std::string folder : {"/LevelTextFuzz/", "/LevelBinaryFuzz/"})
+    {
+        qCGameLevel read;
+        const std::string path = std::string(dir) + folder + name;
+        EXPECT_TRUE(folder == "/LevelTextFuzz/" ? ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr)
+                                                : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
+            << path;
+    }
+}
+} // namespace
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Effects_LensFlareRuntime_1_<minor> (a spawner whose flare component has the layout of
+// that minor) and Effects_LensFlareHalo_1_1 (a settings object with a halo of ramps, no clamp).
+TEST(LensFlareStreams, DISABLED_WriteOlderFuzzSeeds)
+{
+    EnsureMetaStarted();
+    for (u32 minor = 0; minor <= 5; ++minor)
+    {
+        qCGameLevel level;
+        auto* spawner = new COldLayoutSpawner(minor);
+        spawner->SetName("Spawner"_qs);
+        level.AddGameObject(spawner);
+        WriteOldSeeds(level, "Effects_LensFlareRuntime_1_" + std::to_string(minor),
+                      qCGoCptLensFlareRuntime::GetStaticMetaClass(), minor);
+    }
+    qCGameLevel level;
+    auto* settings = new qCLensFlareSettingsGo;
+    settings->SetName("Flares"_qs);
+    settings->m_oSettingsGroup.AddSettings(new COldHalo);
+    level.AddGameObject(settings);
+    WriteOldSeeds(level, "Effects_LensFlareHalo_1_1", qCHaloLensFlareSettings::GetStaticMetaClass(), 1);
 }
