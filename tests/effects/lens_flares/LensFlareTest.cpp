@@ -9,7 +9,9 @@
 #include "effects/lens_flares/LensFlareRuntimeHelper.h"
 
 #include "app/EngineSettings.h"
+#include "maths/ImRenderer.h"
 #include "maths/Ramp.h"
+#include "maths/ShapeRecords.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -782,4 +785,46 @@ TEST(LensFlareStreams, DISABLED_WriteOlderFuzzSeeds)
     settings->m_oSettingsGroup.AddSettings(new COldHalo);
     level.AddGameObject(settings);
     WriteOldSeeds(level, "Effects_LensFlareHalo_1_1", qCHaloLensFlareSettings::GetStaticMetaClass(), 1);
+}
+
+namespace
+{
+class CSpawnerDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vSpheres.push_back(sphere.m_fRadius); }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    void DrawSprite(qCTexture*, const qCVec3& position, f32, const qCColor& colour, bool) override
+    {
+        m_vSprites.push_back(position);
+        m_oSpriteColour = colour;
+    }
+    std::vector<f32> m_vSpheres;
+    u32 m_uLines = 0;
+    std::vector<qCVec3> m_vSprites;
+    qCColor m_oSpriteColour;
+};
+} // namespace
+
+// The query sphere, the facing line and the white icon at the spawner; nothing for the third request.
+TEST(LensFlareSpawnerDraw, SphereLineAndIconUnlessTheThirdRequest)
+{
+    EnsureMetaStarted();
+    qCLensFlareSpawner spawner;
+    spawner.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFF00FF00u;
+    CSpawnerDrawRecorder drawn;
+    spawner.DebugDraw(&drawn, params);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 1u);
+    EXPECT_EQ(drawn.m_vSpheres[0], spawner.GetFlare().GetQueryRadius());
+    EXPECT_EQ(drawn.m_uLines, 1u);
+    ASSERT_EQ(drawn.m_vSprites.size(), 1u);
+    EXPECT_EQ(drawn.m_vSprites[0], qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(drawn.m_oSpriteColour, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+
+    params.m_abRequests[2] = true;
+    CSpawnerDrawRecorder none;
+    spawner.DebugDraw(&none, params);
+    EXPECT_TRUE(none.m_vSpheres.empty() && none.m_vSprites.empty() && none.m_uLines == 0u);
 }
