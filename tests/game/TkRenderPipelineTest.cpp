@@ -216,6 +216,19 @@ TEST_F(TkRenderPipelineTest, QueryLayerAndLensOverlayJoinTheChain)
     EXPECT_LT(order("Lens render layer"), order("UI rendering"));
     EXPECT_EQ(lens->m_pDepthTarget.Get(), m_pPipeline->GetGeometryLayer()->m_oTarget.Get());
 
+    // Added before Setup: linked by it, listed once.
+    qCTkRenderPipeline early;
+    auto* overlay = new qCLensRenderLayer;
+    early.AddOverlayLayer(overlay);
+    early.Setup(&m_oView);
+    u32 listed = 0;
+    for (const qIRenderLayer* layer : early.GetLayers())
+        listed += layer == overlay ? 1u : 0u;
+    EXPECT_EQ(listed, 1u);
+    EXPECT_TRUE(early.GetUiLayer()->m_vpInputs.Contains(static_cast<qIRenderLayer*>(overlay)));
+    EXPECT_TRUE(early.RemoveOverlayLayer(overlay));
+    delete overlay;
+
     qIRenderLayer* const asLayer = lens;
     layers.RemoveLensLayer(lens);
     EXPECT_EQ(m_pPipeline->GetOverlayLayer(), nullptr);

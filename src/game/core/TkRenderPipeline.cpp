@@ -455,7 +455,8 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pQueryLayer->m_bEnabled = true;
     m_oGeometryTarget = m_pGeometryLayer->m_oTarget;
     m_oOverlayTarget = NewTargetOver(*view, ColorOf(m_pFinalLayer, 0), depth);
-    if (m_pOverlayLayer)
+    // An overlay added before Setup is in the list already; one kept through Clear comes back.
+    if (m_pOverlayLayer && !GetLayers().Contains(m_pOverlayLayer))
         AddLayer(m_pOverlayLayer);
 
     m_oPov.m_vpPasses.Clear();
