@@ -21,6 +21,8 @@
 #include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/Units.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -828,3 +830,56 @@ TEST(LensFlareSpawnerDraw, SphereLineAndIconUnlessTheThirdRequest)
     spawner.DebugDraw(&none, params);
     EXPECT_TRUE(none.m_vSpheres.empty() && none.m_vSprites.empty() && none.m_uLines == 0u);
 }
+
+namespace
+{
+TEST(LensFlareSettingsMembers, EditorsSeeUnitsAndWritesAreBounded)
+{
+    qCHaloLensFlareSettings halo;
+    qCAdvancedLensRenderQuadParam ghost;
+    const f32 pi = std::numbers::pi_v<f32>;
+    struct SCase
+    {
+        const qIMetaClass* m_pClass;
+        u32 m_uId;
+        void* m_pObject;
+        const qCUnit* m_pUnit;
+        f32* m_pValue; // null: a vector member, only its unit is checked
+        f32 m_fWritten;
+        f32 m_fStored;
+    };
+    const qIMetaClass* h = qCHaloLensFlareSettings::GetStaticMetaClass();
+    const qIMetaClass* a = qCAdvancedLensRenderQuadParam::GetStaticMetaClass();
+    const SCase cases[] = {
+        {h, 0x07E5EF2Bu, &halo, &qUnits::Meters, &halo.m_fSize, -2.0f, 0.0f},
+        {h, 0x07E5EF2Bu, &halo, &qUnits::Meters, &halo.m_fSize, 5.0f, 5.0f},
+        {h, 0x07E5EF2Cu, &halo, &qUnits::RatioUnit, &halo.m_fAspectRatio, -3.0f, -3.0f},
+        {h, 0x07E5EF2Fu, &halo, &qUnits::Radians, &halo.m_fRotation, 7.0f, 7.0f},
+        {h, 0x07E5EF2Eu, &halo, &qUnits::Meters, nullptr, 0.0f, 0.0f},
+        {h, 0x08E2B1EDu, &halo, &qUnits::RatioUnit, nullptr, 0.0f, 0.0f},
+        {a, 0x0E41D02Cu, &ghost, &qUnits::Radians, &ghost.m_fEmissionAngleMax, 0.0f, 0.01f},
+        {a, 0x0E41D02Cu, &ghost, &qUnits::Radians, &ghost.m_fEmissionAngleMax, 4.0f, pi},
+        {a, 0x0E41D02Eu, &ghost, &qUnits::Radians, &ghost.m_fIncidenceAngleMax, -1.0f, 0.01f},
+        {a, 0x0E41D02Eu, &ghost, &qUnits::Radians, &ghost.m_fIncidenceAngleMax, 1.0f, 1.0f},
+        {a, 0x0E41D02Au, &ghost, &qUnits::RatioUnit, &ghost.m_fScreenHalfHeight, 150.0f, 100.0f},
+        {a, 0x0E41D02Bu, &ghost, &qUnits::RatioUnit, &ghost.m_fWidthHeightRatio, -0.5f, 0.0f},
+        {a, 0x0E41D027u, &ghost, &qUnits::Radians, &ghost.m_fImageRotation, -9.0f, -9.0f},
+        {a, 0x0E41D028u, &ghost, &qUnits::Radians, &ghost.m_fRotationOffset, 9.0f, 9.0f},
+        {a, 0x0E41D029u, &ghost, &qUnits::RatioUnit, &ghost.m_fDispersal, -2.0f, -2.0f},
+        {a, 0x0E41D031u, &ghost, &qUnits::RatioUnit, nullptr, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.m_uId << " <- " << c.m_fWritten);
+        const auto* field = static_cast<const qCMetaClass*>(c.m_pClass)->FindFieldById<qIMetaField>(c.m_uId, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pUnit);
+        if (!c.m_pValue)
+            continue;
+        qCVariant given;
+        given.Assign(c.m_fWritten);
+        ASSERT_TRUE(field->SetValueConstrained(c.m_pObject, given));
+        EXPECT_FLOAT_EQ(*c.m_pValue, c.m_fStored);
+    }
+}
+} // namespace
