@@ -264,7 +264,11 @@ void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     qIRenderModule* module = qIRenderModule::GetInstance();
     if (m_lBatches.IsEmpty() || !module)
         return;
-    const qCUInt2 size = view.m_pTarget ? qCUInt2(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight) : qCUInt2(0, 0);
+    RefreshQuadResources();
+    // The picture drawn into: the layer's own target, else the frame's, else the window's viewport.
+    const qCRenderTarget* picture = m_oTarget ? m_oTarget.Get() : view.m_pTarget.Get();
+    const qCUInt2 size = picture ? qCUInt2(picture->m_uWidth, picture->m_uHeight)
+                                 : qCUInt2(view.m_oViewport.m_uWidth, view.m_oViewport.m_uHeight);
     // The layer's own target when it has one, else the frame's, at the frame's size.
     module->BeginViewTargetPass(*this, view);
     // Flares belong to perspective views only.
@@ -277,6 +281,17 @@ void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     module->EndTargetPass(*this, view);
 }
 
+void qCLensRenderLayer::RefreshQuadResources()
+{
+    // Collected first: a quad whose resources changed moves to another batch.
+    qCTVector<qILensRenderQuad*> quads;
+    for (qSLensQuadBatchNode* node : m_lBatches)
+        for (qILensRenderQuad* quad : node->m_oBatch.m_lQuads)
+            quads.Append(quad);
+    for (qILensRenderQuad* quad : quads)
+        quad->RefreshResources();
+}
+
 void qCLensRenderLayer::DrawBatches(qIRenderModule& module, const qCMatrix4& viewProj, f32 aspectRatio)
 {
     for (qSLensQuadBatchNode* node : m_lBatches)
@@ -287,12 +302,12 @@ qCLensRenderLayer* qCPipelineLensLayers::CreateLensLayer()
 {
     auto* layer = new qCLensRenderLayer;
     layer->m_pCamera = m_pCamera;
-    m_rPipeline.AddLayer(layer);
+    m_rPipeline.AddOverlayLayer(layer);
     return layer;
 }
 
 void qCPipelineLensLayers::RemoveLensLayer(qCLensRenderLayer* layer)
 {
-    if (m_rPipeline.RemoveLayer(layer))
+    if (m_rPipeline.RemoveOverlayLayer(layer))
         delete layer;
 }

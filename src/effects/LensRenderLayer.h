@@ -33,6 +33,10 @@ public:
     virtual void FillMesh(qSTriangleMesh& mesh, const qCMatrix4& viewProj, qCCamera* camera, f32 aspectRatio,
                           const qCRenderTargetPtr& depthTarget, bool occlusionFlag);
 
+    // Before each draw: a quad whose source of material or texture has changed since it joined
+    // (a reference that finished loading late) takes the new ones. Nothing in the base.
+    virtual void RefreshResources() {}
+
     qCLensRenderLayer* GetLayer() const { return m_pLayer; }
     qSLensQuadBatch* GetBatch() const { return m_pBatch; }
 
@@ -107,7 +111,9 @@ public:
     // point's clip w. Not hidden without a readable depth image.
     static bool IsOccluded(const qCVec3& point, const qCCamera& camera, const qCRenderTargetPtr& depthTarget);
 
-    // With batches: begins the pass, draws every batch from a perspective camera (nothing without
+    // Every registered quad's RefreshResources.
+    void RefreshQuadResources();
+    // With batches: refreshes the quads' resources, begins the pass, draws every batch from a perspective camera (nothing without
     // one), ends the pass. Without batches nothing is begun.
     void Render(qCRenderPipeline& pipeline, qCRenderView& view) override;
     // Every batch, with the given figures.

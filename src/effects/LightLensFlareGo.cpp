@@ -50,6 +50,8 @@ void qCLightLensFlareGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Light lens flare"_qs);
+    // Placed through the light it follows, never offered on its own.
+    meta->SetFlags(MetaClass_Hidden, true);
     SetClassCategory(meta, GetRenderCategory());
 }
 

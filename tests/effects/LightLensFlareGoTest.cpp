@@ -75,6 +75,7 @@ TEST_F(LightLensFlareGo, BuildsWithItsFlareComponent)
     const qIMetaClass* meta = qCLightLensFlareGo::GetStaticMetaClass();
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->GetTypeId(), 0x000D6001u);
+    EXPECT_TRUE(meta->HasFlags(MetaClass_Hidden));
 }
 
 TEST_F(LightLensFlareGo, SharesOneLayerWhileAnyFlareIsInPlay)

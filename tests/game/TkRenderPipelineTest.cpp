@@ -1,5 +1,6 @@
 // The game's render pipeline without a GPU: pass families, layer graph, per-view values (matrices,
 // fog range, far plane, LoD distances, wind), settings sections and their blending, light materials.
+#include "effects/LensRenderLayer.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkLightTypeMaterials.h"
 #include "game/core/TkLoDSettings.h"
@@ -16,6 +17,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/layers/QueryRenderLayer.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "serialisation/SerializableText.h"
 #include "world/WeatherSceneContext.h"
@@ -159,6 +161,79 @@ TEST_F(TkRenderPipelineTest, DeclaresTheGamesPassesAndBuildsItsLayers)
     EXPECT_NE(dynamic_cast<qCTkAmbLightTypeMaterial*>(
                   m_pPipeline->GetLightsLayer()->GetLightTypeMaterial(LightKind_Ambient)),
               nullptr);
+}
+
+// Lens flares: queries against the G-buffer's depth after everything drew; the flares' layer over
+// the final picture, under the UI, and out of the chain again when removed; kept through Clear.
+TEST_F(TkRenderPipelineTest, QueryLayerAndLensOverlayJoinTheChain)
+{
+    auto order = [this](const char* name) {
+        i32 i = 0;
+        for (const qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
+        {
+            if (layer->GetName() == qCTStringRef<>(name))
+                return i;
+            ++i;
+        }
+        return -1;
+    };
+    qCQueryRenderLayer* queries = m_pPipeline->GetQueryLayer();
+    ASSERT_NE(queries, nullptr);
+    EXPECT_TRUE(queries->m_bEnabled);
+    ASSERT_TRUE(queries->m_oTarget);
+    const qCRenderTarget* geometry = m_pPipeline->GetGeometryLayer()->m_oTarget.Get();
+    EXPECT_EQ(queries->m_oTarget->m_pDepthTexture.Get(), geometry->m_pDepthTexture.Get());
+    EXPECT_GT(order("Query layer"), order("UI rendering"));
+    EXPECT_LT(order("Query layer"), order("Copy PostFx"));
+    m_pPipeline->SetRenderCamera(&m_oCamera);
+    EXPECT_EQ(queries->m_pCamera, &m_oCamera);
+
+    qCPipelineLensLayers layers(*m_pPipeline, &m_oCamera);
+    qCLensRenderLayer* lens = layers.CreateLensLayer();
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(m_pPipeline->GetOverlayLayer(), lens);
+    EXPECT_EQ(lens->m_pCamera, &m_oCamera);
+    ASSERT_TRUE(lens->m_oTarget);
+    const qCTexturePtr finalColour = m_pPipeline->GetFinalCompositingLayer()->m_oTarget->m_aColorTextures[0];
+    EXPECT_EQ(lens->m_oTarget->m_aColorTextures[0].Get(), finalColour.Get());
+    EXPECT_EQ(lens->m_pDepthTarget.Get(), geometry);
+    EXPECT_LT(order("Final Compositing"), order("Lens render layer"));
+    EXPECT_LT(order("Lens render layer"), order("UI rendering"));
+
+    // A second overlay is only appended.
+    auto* second = new qCLensRenderLayer;
+    m_pPipeline->AddOverlayLayer(second);
+    EXPECT_EQ(m_pPipeline->GetOverlayLayer(), lens);
+    EXPECT_FALSE(second->m_oTarget);
+    EXPECT_TRUE(m_pPipeline->RemoveOverlayLayer(second));
+    delete second;
+
+    // Clear keeps the layer alive for its flares; the next Setup links it again.
+    m_pPipeline->Clear();
+    EXPECT_FALSE(lens->m_oTarget);
+    EXPECT_EQ(m_pPipeline->GetOverlayLayer(), lens);
+    m_pPipeline->Setup(&m_oView);
+    EXPECT_LT(order("Lens render layer"), order("UI rendering"));
+    EXPECT_EQ(lens->m_pDepthTarget.Get(), m_pPipeline->GetGeometryLayer()->m_oTarget.Get());
+
+    // Added before Setup: linked by it, listed once.
+    qCTkRenderPipeline early;
+    auto* overlay = new qCLensRenderLayer;
+    early.AddOverlayLayer(overlay);
+    early.Setup(&m_oView);
+    u32 listed = 0;
+    for (const qIRenderLayer* layer : early.GetLayers())
+        listed += layer == overlay ? 1u : 0u;
+    EXPECT_EQ(listed, 1u);
+    EXPECT_TRUE(early.GetUiLayer()->m_vpInputs.Contains(static_cast<qIRenderLayer*>(overlay)));
+    EXPECT_TRUE(early.RemoveOverlayLayer(overlay));
+    delete overlay;
+
+    qIRenderLayer* const asLayer = lens;
+    layers.RemoveLensLayer(lens);
+    EXPECT_EQ(m_pPipeline->GetOverlayLayer(), nullptr);
+    EXPECT_EQ(order("Lens render layer"), -1);
+    EXPECT_FALSE(m_pPipeline->GetUiLayer()->m_vpInputs.Contains(asLayer));
 }
 
 TEST_F(TkRenderPipelineTest, SettingsClassesAreAppendedInOrder)

@@ -64,7 +64,7 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     for (qCArchive* archive : database.m_lArchives)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Audio", "Collision", "Input", "Levels", "Materials",
+    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Audio", "Collision", "Editor", "Input", "Levels", "Materials",
                                                "Meshes", "PostFx", "ShaderBlocks", "ShaderNodes", "Sounds", "Texts",
                                                "Textures", "Ui", "samples", "shaders"}));
 

@@ -45,6 +45,8 @@
 // navigation mesh (MkNavigationLevel.cpp).
 // A nineteenth, "Game\Sample_ForwardLights.level.ot", lights a blended sphere with forward lights
 // (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
+// A twentieth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
+// hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -128,6 +130,7 @@ void AddVideoSampleObjects(qCGameLevel& level);
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
+void AddFlaresSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -163,6 +166,7 @@ constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"
 constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
+constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -746,6 +750,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddNavigationSampleObjects(level); }) &&
                     NavigationSampleBuilt() &&
                     WriteSample(folder, kForwardLights, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
     return ok ? 0 : 1;
 }

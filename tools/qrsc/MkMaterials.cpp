@@ -5,7 +5,8 @@
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
 // "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
 // (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
-// blended, both faces) and the game pipeline's final
+// blended, both faces), the lens flares' default material ("samples" archive, "Lens1.mat.ot": the
+// soft round as "u_texture", drawn without vertex transform) and the game pipeline's final
 // compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot"). Runs after mkshaders and
 // mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
@@ -40,6 +41,8 @@ struct qSSampleMaterial
     const char* m_pTextureArchive = nullptr;
     // Drawn by the main family's forward transparent pass, with the forward lights.
     bool m_bForwardTransparent = false;
+    // The parameter the texture binds to.
+    const char* m_pTextureParam = "u_diffuse";
 };
 
 constexpr qSSampleMaterial kSamples[] = {
@@ -68,6 +71,11 @@ constexpr qSSampleMaterial kWireframe{"default_wireframe.mat.ot", "u_EmissiveCol
 constexpr qSSampleMaterial kDefaultParticle{"default_particle.mat.ot", "u_DiffuseVxColor", "SoftRound.png", 1.0f,
                                             MaterialTransparency_Blend, 0};
 
+// What lens flares draw with unless their settings name another material: the flare texture under
+// the lens layer's "u_texture", tinted by each element's colour. The layer blends additively.
+constexpr qSSampleMaterial kLensFlare{"Lens1.mat.ot", "u_LensFlare", "SoftRound.png", 1.0f, MaterialTransparency_Blend, 0,
+                                      false, nullptr, nullptr, false, "u_texture"};
+
 // The player sample's body: one flat violet that no other sample shows, found in screenshots.
 constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
 constexpr qSSampleMaterial kPlayerBody{"SamplePlayerBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
@@ -87,7 +95,7 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
         const char* archive = sample.m_pTextureArchive ? sample.m_pTextureArchive : "Textures";
         GetTextureLibrary().GetResource(qCResourceRef(qCTStringRef<>(archive), qCTStringRef<>(sample.m_pTexture)),
                                         &flags, texture);
-        material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
+        material->m_oParams.AddTextureParam(qCHashId(qCTStringRef<>(sample.m_pTextureParam)))->SetValue(texture);
         material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
     }
     else if (sample.m_bWireframe)
@@ -176,7 +184,8 @@ int MakeSampleMaterials(const char* root)
         ok = false;
     }
     else
-        ok = WriteMaterial(kWireframe, samples) && WriteMaterial(kDefaultParticle, samples) && ok;
+        ok = WriteMaterial(kWireframe, samples) && WriteMaterial(kDefaultParticle, samples) &&
+             WriteMaterial(kLensFlare, folder + "samples/") && ok;
     const std::string vignette = folder + "PostFx/Vignette/";
     const qCTString<> vignettePath = FromPosixPath(vignette.c_str());
     if (!FolderExists(qCFilePath(vignettePath)) && !CreateFolderWithParents(qCFilePath(vignettePath), false))

@@ -2,7 +2,8 @@
 // "Textures" archive (a checker, an albedo, a normal map and the particles' soft round), the render pipeline's images into
 // its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
 // "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
-// picture "Ui\Splash.png", then cooks every PNG of the root
+// picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
+// then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
@@ -185,6 +186,21 @@ void MakeUiSkin(std::vector<u8>& rgba)
         }
 }
 
+// The lens-flare spawner's editor icon: a white dot in a white ring on clear.
+void MakeLensIcon(std::vector<u8>& rgba)
+{
+    constexpr u32 kIcon = 16;
+    for (u32 y = 0; y < kIcon; ++y)
+        for (u32 x = 0; x < kIcon; ++x)
+        {
+            const f32 dx = f32(x) + 0.5f - 8.0f, dy = f32(y) + 0.5f - 8.0f;
+            const f32 r = std::sqrt(dx * dx + dy * dy);
+            u8* p = &rgba[(y * kIcon + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (r <= 2.5f || (r >= 5.5f && r <= 7.0f)) ? 255 : 0;
+        }
+}
+
 struct SShaderImage
 {
     const char* m_pFile;
@@ -202,6 +218,10 @@ constexpr SShaderImage kUiImages[] = {
     {"UI.png", qUiSkin::kWidth, qUiSkin::kHeight, &MakeUiSkin},
     {"Panel.png", 8, 8, &MakeWhite},
     {"Splash.png", kSplashWidth, kSplashHeight, &MakeSplash},
+};
+
+constexpr SShaderImage kEditorIcons[] = {
+    {"icon-lens-instance.png", 16, 16, &MakeLensIcon},
 };
 
 struct SSampleTexture
@@ -311,9 +331,17 @@ int MakeSampleTextures(const char* root)
         ok = EncodePngRgba8(rgba.data(), kSide, kSide, png) && WriteIfChanged(textures + sample.m_pFile, png) && ok;
     }
 
-    const std::pair<std::string, std::span<const SShaderImage>> sized[] = {{folder + "@shaders/", kShaderImages},
-                                                                           {folder + "Ui/", kUiImages}};
+    const std::pair<std::string, std::span<const SShaderImage>> sized[] = {
+        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons}};
     for (const auto& [imageFolder, images] : sized)
+    {
+        const qCTString<> imagePath = FromPosixPath(imageFolder.c_str());
+        if (!FolderExists(qCFilePath(imagePath)) && !CreateFolderWithParents(qCFilePath(imagePath), false))
+        {
+            std::fprintf(stderr, "qrsc mktextures: %s cannot be made\n", imageFolder.c_str());
+            ok = false;
+            continue;
+        }
         for (const SShaderImage& image : images)
         {
             std::vector<u8> rgba(size_t(image.m_uWidth) * image.m_uHeight * 4);
@@ -322,6 +350,7 @@ int MakeSampleTextures(const char* root)
             ok = EncodePngRgba8(rgba.data(), image.m_uWidth, image.m_uHeight, png) &&
                  WriteIfChanged(imageFolder + image.m_pFile, png) && ok;
         }
+    }
 
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartToolResources();

@@ -3,7 +3,9 @@
 #include "effects/lens_flares/HaloLensFlare.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -30,21 +32,36 @@ void qCAdvancedLensRenderQuadParam::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qCAdvancedLensRenderQuadParam;
     meta->SetLabel("Advanced lens quad"_qs);
-    RegisterMetaAttribute<C, &C::m_fImageRotation>(meta, 0x0E41D027u, "m_fImageRotation"_qs, "Image rotation"_qs);
-    RegisterMetaAttribute<C, &C::m_fRotationOffset>(meta, 0x0E41D028u, "m_fRotationOffset"_qs, "Rotation offset"_qs);
-    RegisterMetaAttribute<C, &C::m_fDispersal>(meta, 0x0E41D029u, "m_fDispersal"_qs, "Dispersal"_qs);
-    RegisterMetaAttribute<C, &C::m_fScreenHalfHeight>(meta, 0x0E41D02Au, "m_fScreenHalfHeight"_qs, "Screen height"_qs);
-    RegisterMetaAttribute<C, &C::m_fWidthHeightRatio>(meta, 0x0E41D02Bu, "m_fWidthHeightRatio"_qs,
-                                                      "Width/height ratio"_qs);
-    RegisterMetaAttribute<C, &C::m_fEmissionAngleMax>(meta, 0x0E41D02Cu, "m_fEmissionAngleMax"_qs, "Emission max"_qs);
+    const f32 pi = std::numbers::pi_v<f32>;
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_fImageRotation>(meta, 0x0E41D027u, "m_fImageRotation"_qs, "Image rotation"_qs),
+        qUnits::Radians);
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_fRotationOffset>(meta, 0x0E41D028u, "m_fRotationOffset"_qs, "Rotation offset"_qs),
+        qUnits::Radians);
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_fDispersal>(meta, 0x0E41D029u, "m_fDispersal"_qs, "Dispersal"_qs),
+        qUnits::RatioUnit);
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fScreenHalfHeight>(meta, 0x0E41D02Au, "m_fScreenHalfHeight"_qs,
+                                                                            "Screen height"_qs),
+                           qUnits::RatioUnit, new qCTClampMetaConstraint<f32>(0.0f, 100.0f));
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fWidthHeightRatio>(meta, 0x0E41D02Bu, "m_fWidthHeightRatio"_qs,
+                                                                            "Width/height ratio"_qs),
+                           qUnits::RatioUnit, new qCTClampMetaConstraint<f32>(0.0f, 100.0f));
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fEmissionAngleMax>(meta, 0x0E41D02Cu, "m_fEmissionAngleMax"_qs,
+                                                                            "Emission max"_qs),
+                           qUnits::Radians, new qCTClampMetaConstraint<f32>(0.01f, pi));
     RegisterMetaAttribute<C, &C::m_oEmissionAngleIntensity>(meta, 0x0E41D02Du, "m_oEmissionAngleIntensity"_qs,
                                                             "Emission ramp"_qs);
-    RegisterMetaAttribute<C, &C::m_fIncidenceAngleMax>(meta, 0x0E41D02Eu, "m_fIncidenceAngleMax"_qs,
-                                                       "Incidence max"_qs);
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fIncidenceAngleMax>(meta, 0x0E41D02Eu, "m_fIncidenceAngleMax"_qs,
+                                                                             "Incidence max"_qs),
+                           qUnits::Radians, new qCTClampMetaConstraint<f32>(0.01f, pi));
     RegisterMetaAttribute<C, &C::m_oIncidenceAngleIntensity>(meta, 0x0E41D02Fu, "m_oIncidenceAngleIntensity"_qs,
                                                              "Incidence ramp"_qs);
     RegisterMetaAttribute<C, &C::m_cColor>(meta, 0x0E41D030u, "m_cColor"_qs, "Color"_qs);
-    RegisterMetaAttribute<C, &C::m_v2TextureClamp>(meta, 0x0E41D031u, "m_v2TextureClamp"_qs, "Texture clamp"_qs);
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_v2TextureClamp>(meta, 0x0E41D031u, "m_v2TextureClamp"_qs, "Texture clamp"_qs),
+        qUnits::RatioUnit);
 }
 
 bool qCAdvancedLensRenderQuadParam::Serialize(qISerializer& s)

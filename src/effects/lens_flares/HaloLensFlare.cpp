@@ -4,7 +4,9 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Ramp.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -66,14 +68,20 @@ void qCHaloLensFlareSettings::_RegisterMembers(qIMetaClass* meta)
     using C = qCHaloLensFlareSettings;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Halo lens flare"_qs);
-    RegisterMetaAttribute<C, &C::m_fSize>(meta, 0x07E5EF2Bu, "m_fSize"_qs);
-    RegisterMetaAttribute<C, &C::m_fAspectRatio>(meta, 0x07E5EF2Cu, "m_fAspectRatio"_qs, "Width/height ratio"_qs);
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fSize>(meta, 0x07E5EF2Bu, "m_fSize"_qs), qUnits::Meters,
+                           new qCTMinMetaConstraint<f32>(0.0f));
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_fAspectRatio>(meta, 0x07E5EF2Cu, "m_fAspectRatio"_qs, "Width/height ratio"_qs),
+        qUnits::RatioUnit);
     RegisterMetaAttribute<C, &C::m_oColor>(meta, 0x07E5EF2Du, "m_oColor"_qs);
-    RegisterMetaAttribute<C, &C::m_v3WorldOffset>(meta, 0x07E5EF2Eu, "m_v3WorldOffset"_qs);
-    RegisterMetaAttribute<C, &C::m_fRotation>(meta, 0x07E5EF2Fu, "m_fRotation"_qs);
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_v3WorldOffset>(meta, 0x07E5EF2Eu, "m_v3WorldOffset"_qs),
+                           qUnits::Meters);
+    DescribeLensFlareField(RegisterMetaAttribute<C, &C::m_fRotation>(meta, 0x07E5EF2Fu, "m_fRotation"_qs), qUnits::Radians);
     RegisterMetaAttribute<C, &C::m_oIntensityToRadius>(meta, 0x07E9A07Au, "m_oIntensityToRadius"_qs);
     RegisterMetaAttribute<C, &C::m_oAngleToRadius>(meta, 0x0BC285DDu, "m_oAngleToRadius"_qs);
-    RegisterMetaAttribute<C, &C::m_v2TextureClamp>(meta, 0x08E2B1EDu, "m_v2TextureClamp"_qs, "Texture clamp"_qs);
+    DescribeLensFlareField(
+        RegisterMetaAttribute<C, &C::m_v2TextureClamp>(meta, 0x08E2B1EDu, "m_v2TextureClamp"_qs, "Texture clamp"_qs),
+        qUnits::RatioUnit);
 }
 
 bool qCHaloLensFlareSettings::Serialize(qISerializer& s)

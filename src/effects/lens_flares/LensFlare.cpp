@@ -2,6 +2,8 @@
 
 #include "app/EngineSettings.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/MetaField.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
 #include "render/pipeline/RenderPipeline.h"
@@ -83,6 +85,12 @@ void qILensFlareRsRuntime::_ApplySettings(qIRsSettings* settings)
     }
     else if (texture != m_pTexture.Get())
         SetTexture(texture);
+}
+
+void qILensFlareRsRuntime::RefreshResources()
+{
+    if (qIRsSettings* settings = GetSettings())
+        _ApplySettings(settings);
 }
 
 qSLensFlareSource qILensFlareRsRuntime::ComputeSource(const qCMatrix4& viewProj, const qCCamera& camera) const
@@ -178,4 +186,15 @@ void qCLensFlareRuntimePool::ComputeSource(qSLensFlareSource& source, const qCMa
     if (module)
         qCQueryRenderLayer::ReadResult(*module, slot);
     source.m_fIntensity *= qCQueryRenderLayer::VisibilityFromRatio(slot.m_fRatio);
+}
+
+void DescribeLensFlareField(qIMetaField* field, const qCUnit& unit, qIMetaConstraint* constraint)
+{
+    if (!field)
+    {
+        delete constraint;
+        return;
+    }
+    field->SetUnit(unit);
+    field->AddConstraint(constraint);
 }

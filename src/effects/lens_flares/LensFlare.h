@@ -11,6 +11,9 @@
 #include "render/pipeline/layers/QueryRenderLayer.h"
 
 class qCLensFlareRuntimePool;
+class qCUnit;
+class qIMetaConstraint;
+class qIMetaField;
 
 // The occlusion record of one flare, registered with the pipeline's query layer.
 using qSLensFlareQuery = qSOcclusionQuery;
@@ -35,6 +38,8 @@ public:
     qILensFlareRsRuntime& operator=(const qILensFlareRsRuntime&) = delete;
 
     qCLensFlareRuntimePool* GetPool() const { return m_pPool; }
+    // The settings' loaded material and texture, when they differ from the quad's.
+    void RefreshResources() override;
 
 protected:
     // Takes the settings' loaded material and texture with one setter call (none when unchanged).
@@ -112,3 +117,6 @@ bool LensQuadTouchesClip(f32 x, f32 y, f32 halfWidth, f32 halfHeight);
 // around its centre; one colour for the four corners.
 void EmitLensQuad(qSTriangleMesh& mesh, f32 x, f32 y, f32 halfWidth, f32 halfHeight, f32 rotation,
                   const qCVec2& clamp, const qCVec4& colour);
+// How editors show and bound a flare setting: its unit (angle, ratio or length) and an optional
+// constraint the field then owns; a field that failed to register just frees the constraint.
+void DescribeLensFlareField(qIMetaField* field, const qCUnit& unit, qIMetaConstraint* constraint = nullptr);

@@ -39,6 +39,7 @@ qCLensFlareSpawner::qCLensFlareSpawner()
 {
     AddComponent(&m_oFlare, ""_qs);
     m_oFlare.SetSource(&qCLensFlareSpawner::FillSource, this, this);
+    m_oIcon.Set("Editor"_qs, "Icon\\icon-lens-instance.png"_qs);
 }
 
 qCLensFlareSpawner::~qCLensFlareSpawner()
@@ -68,6 +69,14 @@ void qCLensFlareSpawner::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPa
     const qSImSphere sphere(position, radius, radius * radius, 16, 8);
     renderer->DrawSphere(sphere, draw);
     renderer->DrawLine(position, position + GetLensFlareFacing(GetWorldRotation()) * radius, draw);
+    if (!m_bIconLoaded)
+    {
+        // Once: a missing icon is not looked for every frame.
+        m_bIconLoaded = true;
+        const u32 flags = 1;
+        m_oIcon.Resolve(&flags);
+    }
+    renderer->DrawSprite(m_oIcon.Get(), position, 0.0f, qCColor(1.0f, 1.0f, 1.0f, 1.0f), false);
 }
 
 void qCLensFlareSpawner::FillSource(void* user, qSLensFlareSource& out)

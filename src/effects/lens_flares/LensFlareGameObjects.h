@@ -6,6 +6,7 @@
 #include "effects/lens_flares/LensFlare.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
+#include "render/Texture.h"
 
 class qCLensFlareSettingsGo : public qIImmaterialGo
 {
@@ -44,8 +45,9 @@ public:
     bool Serialize(qISerializer& s) override;
     // Active shows the flare, inactive hides it.
     void SetActive(bool active) override;
-    // A sphere of the query radius and a line along the z axis, in the request's colour; nothing
-    // when the third request is set.
+    // A sphere of the query radius and a line along the z axis, in the request's colour, and the
+    // editor icon "Editor\Icon\icon-lens-instance.png" in white (loaded on the first draw);
+    // nothing when the third request is set.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void Sc_Show() { SetActive(true); }
@@ -60,4 +62,6 @@ public:
 
 private:
     qCGoCptLensFlareRuntime m_oFlare;
+    qCTextureRef m_oIcon;
+    bool m_bIconLoaded = false;
 };

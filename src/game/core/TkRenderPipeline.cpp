@@ -1,6 +1,7 @@
 #include "game/core/TkRenderPipeline.h"
 
 #include "app/PerformanceProfile.h"
+#include "effects/LensRenderLayer.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkLightTypeMaterials.h"
 #include "game/core/TkLoDSettings.h"
@@ -16,6 +17,7 @@
 #include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+#include "render/pipeline/layers/QueryRenderLayer.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "world/WeatherSceneContext.h"
@@ -62,12 +64,11 @@ const qSRenderPassDesc* FindPass(const qSRenderPassFamily* family, u32 id)
     return nullptr;
 }
 
-// A view layer that draws over another layer's colour with the G-buffer's depth, clearing nothing.
-void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
+// A target of the view's size over shared textures (either may be null).
+qCRenderTargetPtr NewTargetOver(const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
 {
-    layer.m_fSizeScale = 1.0f;
-    layer.m_oTarget = NewSizedTarget(view);
-    if (qCRenderTarget* target = layer.m_oTarget.Get())
+    qCRenderTargetPtr result = NewSizedTarget(view);
+    if (qCRenderTarget* target = result.Get())
     {
         // Its own frame buffer over the shared textures: without one the layer drew into the
         // window, which the final compositing then covered.
@@ -80,6 +81,14 @@ void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTextur
         if (target->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
             target->Restore();
     }
+    return result;
+}
+
+// A view layer that draws over another layer's colour with the G-buffer's depth, clearing nothing.
+void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
+{
+    layer.m_fSizeScale = 1.0f;
+    layer.m_oTarget = NewTargetOver(view, colour, depth);
     layer.m_bKeepDepth = true;
     layer.m_bKeepColor = true;
     layer.m_bForwardLighting = true;
@@ -166,6 +175,18 @@ void qCTkRenderPipeline::Clear()
     m_pGeometryLayer = m_pForwardLayer = m_pUiLayer = nullptr;
     m_pLightsLayer = nullptr;
     m_pCompositingLayer = m_pFinalLayer = m_pCopyLayer = nullptr;
+    m_pQueryLayer = nullptr;
+    if (m_pOverlayLayer)
+    {
+        RemoveLayer(m_pOverlayLayer);
+        m_pOverlayLayer->m_oTarget = qCRenderTargetPtr();
+        if (auto* dependant = dynamic_cast<qCDependantRenderLayer*>(m_pOverlayLayer))
+            dependant->m_vpInputs.Clear();
+        if (auto* lens = dynamic_cast<qCLensRenderLayer*>(m_pOverlayLayer))
+            lens->m_pDepthTarget = qCRenderTargetPtr();
+    }
+    m_oOverlayTarget = qCRenderTargetPtr();
+    m_oGeometryTarget = qCRenderTargetPtr();
     qCRenderPipeline::Clear();
 }
 
@@ -426,12 +447,67 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pCopyLayer->SetInputColorTexture(0, ColorOf(m_pFinalLayer, 0));
     m_pCopyLayer->m_bEnabled = true;
 
+    // Occlusion queries of the lens flares against the G-buffer's depth, after everything else
+    // has drawn; their results are read a frame later.
+    m_pQueryLayer = new qCQueryRenderLayer;
+    AddLayer(m_pQueryLayer);
+    m_pQueryLayer->m_oTarget = NewTargetOver(*view, qCTexturePtr(), depth);
+    m_pQueryLayer->m_bEnabled = true;
+    m_oGeometryTarget = m_pGeometryLayer->m_oTarget;
+    m_oOverlayTarget = NewTargetOver(*view, ColorOf(m_pFinalLayer, 0), depth);
+    // An overlay added before Setup is in the list already; one kept through Clear comes back.
+    if (m_pOverlayLayer && !GetLayers().Contains(m_pOverlayLayer))
+        AddLayer(m_pOverlayLayer);
+
     m_oPov.m_vpPasses.Clear();
     for (qCMaterialRenderPass* p : povPasses)
         if (p)
             m_oPov.m_vpPasses.Append(p);
+    LinkOverlayLayer();
     SortLayers();
     ApplySettingsStack();
+}
+
+void qCTkRenderPipeline::AddOverlayLayer(qIRenderLayer* layer)
+{
+    if (!layer)
+        return;
+    AddLayer(layer);
+    if (m_pOverlayLayer)
+        return;
+    m_pOverlayLayer = layer;
+    LinkOverlayLayer();
+    SortLayers();
+}
+
+bool qCTkRenderPipeline::RemoveOverlayLayer(qIRenderLayer* layer)
+{
+    if (!layer || layer != m_pOverlayLayer)
+        return RemoveLayer(layer);
+    if (m_pUiLayer)
+        m_pUiLayer->m_vpInputs.Remove(layer);
+    m_pOverlayLayer = nullptr;
+    // Taken out by Clear, it is still this pipeline's to give back.
+    RemoveLayer(layer);
+    SortLayers();
+    return true;
+}
+
+void qCTkRenderPipeline::LinkOverlayLayer()
+{
+    if (!m_pOverlayLayer || !m_pUiLayer || !m_pFinalLayer)
+        return;
+    m_pOverlayLayer->m_oTarget = m_oOverlayTarget;
+    if (auto* lens = dynamic_cast<qCLensRenderLayer*>(m_pOverlayLayer))
+        lens->m_pDepthTarget = m_oGeometryTarget;
+    if (auto* dependant = dynamic_cast<qCDependantRenderLayer*>(m_pOverlayLayer))
+    {
+        dependant->m_vpInputs.Clear();
+        dependant->m_vpInputs.Append(m_pFinalLayer);
+    }
+    // The UI reads it, so the overlay comes after the final compositing and under the UI.
+    if (!m_pUiLayer->m_vpInputs.Contains(m_pOverlayLayer))
+        m_pUiLayer->m_vpInputs.Append(m_pOverlayLayer);
 }
 
 void qCTkRenderPipeline::CreateGlobalParams()
@@ -701,6 +777,8 @@ bool qCTkRenderPipeline::CullView(qCCamera* camera)
 
 void qCTkRenderPipeline::SetRenderCamera(qCCamera* camera)
 {
+    if (m_pQueryLayer)
+        m_pQueryLayer->m_pCamera = camera;
     for (qCViewRenderLayer* layer : {m_pGeometryLayer, m_pForwardLayer, m_pUiLayer, m_oDistort.m_pDistortionLayer})
         if (layer)
             layer->SetCamera(camera);

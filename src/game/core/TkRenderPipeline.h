@@ -2,7 +2,9 @@
 // material passes, a four-target G-buffer, the game's light materials, SSAO, distortion, bloom
 // and depth of field, depth fog (global parameters, also fogging the forward layer and pulling the
 // far plane in when opaque), height fog in the compositing, wind and level-of-detail distances for
-// the materials, and an occlusion culler for the main point of view.
+// the materials, and an occlusion culler for the main point of view. Lens flares measure their
+// sources in its query layer against the G-buffer's depth and draw in a lens layer over the final
+// picture, under the UI.
 #pragma once
 
 #include "game/core/TkFogSettings.h"
@@ -18,6 +20,7 @@
 
 class qCDeferredPbrLightsRenderLayer;
 class qCOcclusionRenderCuller;
+class qCQueryRenderLayer;
 class qCViewRenderLayer;
 struct qSMaterialPass;
 struct qSWeatherWind;
@@ -77,6 +80,14 @@ public:
     // The occlusion culler prepared from a copy of camera whose far plane an opaque fog shortens.
     bool CullView(qCCamera* camera);
     bool PrepareView(qCCamera* camera);
+
+    // The overlay (the lens flares' layer) draws over the final picture before the UI; a lens
+    // layer reads the G-buffer's depth. One overlay is linked at a time: a second one is only
+    // appended.
+    void AddOverlayLayer(qIRenderLayer* layer) override;
+    bool RemoveOverlayLayer(qIRenderLayer* layer) override;
+    qIRenderLayer* GetOverlayLayer() const { return m_pOverlayLayer; }
+    qCQueryRenderLayer* GetQueryLayer() const { return m_pQueryLayer; }
 
     // The settings profile's switches: on enables a disabled bloc, off disables an enabled one.
     void SetDofEnabled(bool on) { SetBlocEnabled(m_oDof, m_bDofWanted, on); }
@@ -147,6 +158,8 @@ private:
     static void OnPerformanceProfileChanged(void* pipeline, u32 profile);
     void SetBlocEnabled(qIRenderPipelineBloc& bloc, bool& wanted, bool on);
     void ApplySettingsStack();
+    // The overlay's target, depth source, input and reader.
+    void LinkOverlayLayer();
     // The depth fog's start and end for a camera whose far plane is far.
     void GetFogRange(f32 far, f32& start, f32& end) const { m_oDepthFogSettings.GetRange(far, start, end); }
 
@@ -175,6 +188,12 @@ private:
     qCPostFxRenderLayer* m_pFinalLayer = nullptr;
     qCViewRenderLayer* m_pUiLayer = nullptr;
     qCPostFxRenderLayer* m_pCopyLayer = nullptr;
+    qCQueryRenderLayer* m_pQueryLayer = nullptr;
+    // Its adder's: kept out of Clear's deletions (its flares still point at it) and put back by the
+    // next Setup.
+    qIRenderLayer* m_pOverlayLayer = nullptr;
+    qCRenderTargetPtr m_oOverlayTarget;
+    qCRenderTargetPtr m_oGeometryTarget;
     qCCamera* m_pCullCamera = nullptr;
     const qSWeatherWind* m_pWind = nullptr;
     f32 m_fEffectiveFar = 0.0f;

@@ -118,6 +118,12 @@ public:
     qIRenderLayer* AddLayer(qIRenderLayer* layer);
     // Detaches layer and takes its first entry out of the list; the caller owns it again.
     bool RemoveLayer(qIRenderLayer* layer);
+    // A layer drawn over the view's finished picture (lens flares): appended here; a pipeline with
+    // a final compositing of its own links it into its chain. The caller keeps it and deletes it
+    // after RemoveOverlayLayer.
+    virtual void AddOverlayLayer(qIRenderLayer* layer) { AddLayer(layer); }
+    // Takes it out again; false when it is not one of the pipeline's.
+    virtual bool RemoveOverlayLayer(qIRenderLayer* layer) { return RemoveLayer(layer); }
     const qCTVector<qIRenderLayer*>& GetLayers() const { return m_vpLayers; }
     // The first layer of that name; null when none.
     qIRenderLayer* FindLayer(const qCTStringRef<>& name) const;

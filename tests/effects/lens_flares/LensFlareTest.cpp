@@ -9,7 +9,9 @@
 #include "effects/lens_flares/LensFlareRuntimeHelper.h"
 
 #include "app/EngineSettings.h"
+#include "maths/ImRenderer.h"
 #include "maths/Ramp.h"
+#include "maths/ShapeRecords.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
@@ -18,6 +20,9 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/Units.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -29,6 +34,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -239,6 +245,33 @@ TEST_F(LensFlareTest, QuadsFollowTheSettingsResourcesInTheirLayer)
     EXPECT_TRUE(runtime->GetBatch()->m_bOcclusion);
     m_oPool.Clear();
     EXPECT_TRUE(layer.GetBatches().IsEmpty());
+}
+
+// A reference that finishes loading after its quad joined the layer: the layer's refresh before
+// drawing files the quad under the loaded material and texture, keeping its flag.
+TEST_F(LensFlareTest, QuadsTakeResourcesThatLoadedAfterTheyJoined)
+{
+    qCLensRenderLayer layer;
+    auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
+    m_oGroup.AddSettings(halo);
+    m_oGroup.SyncRuntimePool(m_oPool);
+    m_oPool.AttachToLayer(&layer, true);
+    auto* runtime = dynamic_cast<qILensFlareRsRuntime*>(m_oPool.GetRuntime(0));
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_NE(runtime->GetBatch(), nullptr);
+    EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), nullptr);
+
+    halo->m_oMaterial.GetPointer() = m_pMaterial;
+    layer.RefreshQuadResources();
+    EXPECT_EQ(runtime->m_pMaterial.Get(), m_pMaterial.Get());
+    EXPECT_EQ(runtime->GetBatch()->m_pMaterial.Get(), m_pMaterial.Get());
+    EXPECT_TRUE(runtime->GetBatch()->m_bOcclusion);
+    EXPECT_EQ(layer.GetBatches().GetCount(), 1u);
+    // Unchanged: nothing moves.
+    const qSLensQuadBatch* batch = runtime->GetBatch();
+    layer.RefreshQuadResources();
+    EXPECT_EQ(runtime->GetBatch(), batch);
+    m_oPool.Clear();
 }
 
 TEST_F(LensFlareTest, OcclusionResultsFadeTheSource)
@@ -693,3 +726,160 @@ TEST_F(LensFlareTest, APoolOutlivingItsLayerDetachesCleanly)
     EXPECT_FALSE(m_oPool.IsAttached());
     m_oPool.Clear();
 }
+
+namespace
+{
+// A spawner whose flare component is stored in the layout of an older minor.
+class COldLayoutSpawner : public qCLensFlareSpawner
+{
+public:
+    explicit COldLayoutSpawner(u32 minor) : m_oOld(minor) { m_oOld.m_oSettings.SetPath("level:Flares"_qs); }
+    bool Serialize(qISerializer& s) override { return qCPosRotGo::Serialize(s) && s.SerializeObject(m_oOld, "m_oFlare"); }
+    COldFlareRuntime m_oOld;
+};
+
+// Writes level to both corpora under name, with meta's class version set to minor meanwhile; both
+// read back.
+void WriteOldSeeds(qCGameLevel& level, const std::string& name, const qIMetaClass* of, u32 minor)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(of));
+    const qSClassVersion current = meta->GetVersion();
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    meta->SetVersion(current.m_u16Major, u16(minor));
+    const bool text =
+        WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false, &identifier, &links);
+    const bool binary = WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(), false,
+                                             &identifier, &links);
+    meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+    EXPECT_TRUE(text && binary) << name;
+    for (const std::string folder : {"/LevelTextFuzz/", "/LevelBinaryFuzz/"})
+    {
+        qCGameLevel read;
+        const std::string path = std::string(dir) + folder + name;
+        EXPECT_TRUE(folder == "/LevelTextFuzz/" ? ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr)
+                                                : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
+            << path;
+    }
+}
+} // namespace
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Effects_LensFlareRuntime_1_<minor> (a spawner whose flare component has the layout of
+// that minor) and Effects_LensFlareHalo_1_1 (a settings object with a halo of ramps, no clamp).
+TEST(LensFlareStreams, DISABLED_WriteOlderFuzzSeeds)
+{
+    EnsureMetaStarted();
+    for (u32 minor = 0; minor <= 5; ++minor)
+    {
+        qCGameLevel level;
+        auto* spawner = new COldLayoutSpawner(minor);
+        spawner->SetName("Spawner"_qs);
+        level.AddGameObject(spawner);
+        WriteOldSeeds(level, "Effects_LensFlareRuntime_1_" + std::to_string(minor),
+                      qCGoCptLensFlareRuntime::GetStaticMetaClass(), minor);
+    }
+    qCGameLevel level;
+    auto* settings = new qCLensFlareSettingsGo;
+    settings->SetName("Flares"_qs);
+    settings->m_oSettingsGroup.AddSettings(new COldHalo);
+    level.AddGameObject(settings);
+    WriteOldSeeds(level, "Effects_LensFlareHalo_1_1", qCHaloLensFlareSettings::GetStaticMetaClass(), 1);
+}
+
+namespace
+{
+class CSpawnerDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override { m_vSpheres.push_back(sphere.m_fRadius); }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    void DrawSprite(qCTexture*, const qCVec3& position, f32, const qCColor& colour, bool) override
+    {
+        m_vSprites.push_back(position);
+        m_oSpriteColour = colour;
+    }
+    std::vector<f32> m_vSpheres;
+    u32 m_uLines = 0;
+    std::vector<qCVec3> m_vSprites;
+    qCColor m_oSpriteColour;
+};
+} // namespace
+
+// The query sphere, the facing line and the white icon at the spawner; nothing for the third request.
+TEST(LensFlareSpawnerDraw, SphereLineAndIconUnlessTheThirdRequest)
+{
+    EnsureMetaStarted();
+    qCLensFlareSpawner spawner;
+    spawner.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFF00FF00u;
+    CSpawnerDrawRecorder drawn;
+    spawner.DebugDraw(&drawn, params);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 1u);
+    EXPECT_EQ(drawn.m_vSpheres[0], spawner.GetFlare().GetQueryRadius());
+    EXPECT_EQ(drawn.m_uLines, 1u);
+    ASSERT_EQ(drawn.m_vSprites.size(), 1u);
+    EXPECT_EQ(drawn.m_vSprites[0], qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(drawn.m_oSpriteColour, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+
+    params.m_abRequests[2] = true;
+    CSpawnerDrawRecorder none;
+    spawner.DebugDraw(&none, params);
+    EXPECT_TRUE(none.m_vSpheres.empty() && none.m_vSprites.empty() && none.m_uLines == 0u);
+}
+
+namespace
+{
+TEST(LensFlareSettingsMembers, EditorsSeeUnitsAndWritesAreBounded)
+{
+    qCHaloLensFlareSettings halo;
+    qCAdvancedLensRenderQuadParam ghost;
+    const f32 pi = std::numbers::pi_v<f32>;
+    struct SCase
+    {
+        const qIMetaClass* m_pClass;
+        u32 m_uId;
+        void* m_pObject;
+        const qCUnit* m_pUnit;
+        f32* m_pValue; // null: a vector member, only its unit is checked
+        f32 m_fWritten;
+        f32 m_fStored;
+    };
+    const qIMetaClass* h = qCHaloLensFlareSettings::GetStaticMetaClass();
+    const qIMetaClass* a = qCAdvancedLensRenderQuadParam::GetStaticMetaClass();
+    const SCase cases[] = {
+        {h, 0x07E5EF2Bu, &halo, &qUnits::Meters, &halo.m_fSize, -2.0f, 0.0f},
+        {h, 0x07E5EF2Bu, &halo, &qUnits::Meters, &halo.m_fSize, 5.0f, 5.0f},
+        {h, 0x07E5EF2Cu, &halo, &qUnits::RatioUnit, &halo.m_fAspectRatio, -3.0f, -3.0f},
+        {h, 0x07E5EF2Fu, &halo, &qUnits::Radians, &halo.m_fRotation, 7.0f, 7.0f},
+        {h, 0x07E5EF2Eu, &halo, &qUnits::Meters, nullptr, 0.0f, 0.0f},
+        {h, 0x08E2B1EDu, &halo, &qUnits::RatioUnit, nullptr, 0.0f, 0.0f},
+        {a, 0x0E41D02Cu, &ghost, &qUnits::Radians, &ghost.m_fEmissionAngleMax, 0.0f, 0.01f},
+        {a, 0x0E41D02Cu, &ghost, &qUnits::Radians, &ghost.m_fEmissionAngleMax, 4.0f, pi},
+        {a, 0x0E41D02Eu, &ghost, &qUnits::Radians, &ghost.m_fIncidenceAngleMax, -1.0f, 0.01f},
+        {a, 0x0E41D02Eu, &ghost, &qUnits::Radians, &ghost.m_fIncidenceAngleMax, 1.0f, 1.0f},
+        {a, 0x0E41D02Au, &ghost, &qUnits::RatioUnit, &ghost.m_fScreenHalfHeight, 150.0f, 100.0f},
+        {a, 0x0E41D02Bu, &ghost, &qUnits::RatioUnit, &ghost.m_fWidthHeightRatio, -0.5f, 0.0f},
+        {a, 0x0E41D027u, &ghost, &qUnits::Radians, &ghost.m_fImageRotation, -9.0f, -9.0f},
+        {a, 0x0E41D028u, &ghost, &qUnits::Radians, &ghost.m_fRotationOffset, 9.0f, 9.0f},
+        {a, 0x0E41D029u, &ghost, &qUnits::RatioUnit, &ghost.m_fDispersal, -2.0f, -2.0f},
+        {a, 0x0E41D031u, &ghost, &qUnits::RatioUnit, nullptr, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.m_uId << " <- " << c.m_fWritten);
+        const auto* field = static_cast<const qCMetaClass*>(c.m_pClass)->FindFieldById<qIMetaField>(c.m_uId, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pUnit);
+        if (!c.m_pValue)
+            continue;
+        qCVariant given;
+        given.Assign(c.m_fWritten);
+        ASSERT_TRUE(field->SetValueConstrained(c.m_pObject, given));
+        EXPECT_FLOAT_EQ(*c.m_pValue, c.m_fStored);
+    }
+}
+} // namespace
