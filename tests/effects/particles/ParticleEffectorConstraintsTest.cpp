@@ -93,26 +93,6 @@ TEST(ParticleEffectorConstraints, OneStepOfEachKindMatchesHandComputedRecords)
     EXPECT_EQ(move.m_v3Origin, qCVec3(0, 10, 0));
 }
 
-template <class S>
-bool ReadAt(const CRecords& values, u32 minor, S& out)
-{
-    CRecords records = {MakeRecordU('O', S::kTypeId)};
-    records.insert(records.end(), values.begin(), values.end());
-    CRecordingLoader loader(records);
-    loader.m_FileVersions[S::kTypeId] = qSClassInfo{1, minor};
-    return loader.SerializeObject(out, nullptr) && loader.GetPosition() == records.size();
-}
-CRecord F(f32 v)
-{
-    CRecord r;
-    r.m_cKind = 'F';
-    r.m_fValue = v;
-    return r;
-}
-CRecord B(bool v)
-{
-    return MakeRecordU('B', v ? 1 : 0);
-}
 
 TEST(ParticleEffectorConstraints, StoredFormsRegistrationAndDefaults)
 {

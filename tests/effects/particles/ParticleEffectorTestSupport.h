@@ -5,6 +5,7 @@
 #include "effects/ParticleEffector.h"
 #include "meta/MetaClass.h"
 #include "render/particles/ParticleTank.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,28 @@ struct CStep
     std::vector<qSParticle> expected;   // after
     u32 endSeed;                        // 0: not checked
 };
+
+// Records of one settings class read at a given minor version: true when all were taken.
+template <class S>
+bool ReadAt(const CRecords& values, u32 minor, S& out)
+{
+    CRecords records = {MakeRecordU('O', S::kTypeId)};
+    records.insert(records.end(), values.begin(), values.end());
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[S::kTypeId] = qSClassInfo{1, minor};
+    return loader.SerializeObject(out, nullptr) && loader.GetPosition() == records.size();
+}
+inline CRecord F(f32 v)
+{
+    CRecord r;
+    r.m_cKind = 'F';
+    r.m_fValue = v;
+    return r;
+}
+inline CRecord B(bool v)
+{
+    return MakeRecordU('B', v ? 1 : 0);
+}
 
 inline qSParticle At(qCVec3 position, qCVec3 velocity = qCVec3(0, 0, 0), f32 life = 1.0f, f32 total = 1.0f)
 {
