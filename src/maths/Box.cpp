@@ -6,6 +6,10 @@
 #include "maths/Rect.h"
 #include "maths/VectorText.h"
 #include "kernel/serialize/Serializer.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 bool qCBox3::IntersectsSphere(const qCVec3& c, f32 r) const
 {
@@ -147,4 +151,45 @@ bool Serialize(qISerializer& s, qCBox3& box)
 void SetTransformed(qCBox3& out, const qCMatrix4& m, const qCVec3& min, const qCVec3& max)
 {
     out.SetTransformed(m, min, max);
+}
+
+namespace
+{
+// The entry and exit distances of one axis's slab, in order.
+void BoxRaySlab(f32 min, f32 max, f32 origin, f32 direction, f32& enter, f32& exit)
+{
+    const f32 inverse = direction == 0.0f ? std::copysign(std::numeric_limits<f32>::infinity(), direction)
+                                          : 1.0f / direction;
+    enter = (min - origin) * inverse;
+    exit = (max - origin) * inverse;
+    if (inverse < 0.0f)
+        std::swap(enter, exit);
+}
+} // namespace
+
+bool qCBox3::IntersectsRay(const qCVec3& origin, const qCVec3& direction, f32 tMin, f32 tMax) const
+{
+    f32 x0, x1, y0, y1, z0, z1;
+    BoxRaySlab(m_v3Min.m_fX, m_v3Max.m_fX, origin.m_fX, direction.m_fX, x0, x1);
+    BoxRaySlab(m_v3Min.m_fY, m_v3Max.m_fY, origin.m_fY, direction.m_fY, y0, y1);
+    if (x0 > y1 || y0 > x1)
+        return false;
+    f32 tNear = std::max(x0, y0), tFar = std::min(x1, y1);
+    BoxRaySlab(m_v3Min.m_fZ, m_v3Max.m_fZ, origin.m_fZ, direction.m_fZ, z0, z1);
+    if (tNear > z1 || z0 > tFar)
+        return false;
+    tNear = std::max(tNear, z0);
+    tFar = std::min(tFar, z1);
+    return tNear < tMax && tFar > tMin;
+}
+
+void qCBox3::SplitOctants(qCBox3 (&out)[8]) const
+{
+    const f32 side = (m_v3Max.m_fX - m_v3Min.m_fX) * 0.5f;
+    for (u32 i = 0; i < 8; ++i)
+    {
+        const f32 e = f32(i >> 2), k = f32((i >> 1) & 1), j = f32(i & 1);
+        out[i].m_v3Min = m_v3Min + qCVec3(e * side, k * side, j * side);
+        out[i].m_v3Max = m_v3Min + qCVec3((e + 1.0f) * side, (k + 1.0f) * side, (j + 1.0f) * side);
+    }
 }

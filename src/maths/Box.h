@@ -183,6 +183,12 @@ public:
     bool IsBelowPlane(const qCVec3& normal, f32 w) const;
     bool IsBelowTrianglePlane(const qCVec3& a, const qCVec3& b, const qCVec3& c) const;
     bool IntersectsSegment(const qCVec3& from, const qCVec3& to, f32* tEnter) const;
+    // The slab test: the ray's interval inside the box (tNear, tFar) meets (tMin, tMax), both ends
+    // strict; a zero direction component makes its axis's slab infinite.
+    bool IntersectsRay(const qCVec3& origin, const qCVec3& direction, f32 tMin, f32 tMax) const;
+    // The eight cells of a cubic octree cell, of side (max.x - min.x) / 2 on every axis: cell
+    // e x 4 + k x 2 + j starts at min + (e, k, j) x side.
+    void SplitOctants(qCBox3 (&out)[8]) const;
 
     // --- Clamping and corners ---------------------------------------------------------------------
 

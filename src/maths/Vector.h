@@ -285,6 +285,25 @@ public:
         m_fZ *= r;
         return l;
     }
+    // this = a x b normalised when its squared length exceeds 3e-6, else fallback.
+    qCVec3& SetCrossNormalized(const qCVec3& a, const qCVec3& b, const qCVec3& fallback)
+    {
+        const qCVec3 c = a.Cross(b);
+        const f32 s = c.GetSquaredNorm();
+        *this = s > kVec3NormalizeLimit ? c * (1.0f / std::sqrt(s)) : fallback;
+        return *this;
+    }
+    // this = v / |v| and true when |v|^2 exceeds 3e-6; else unchanged and false (v may be this).
+    bool SetNormalized(const qCVec3& v) { return SetScaledTo(*this, v, 1.0f); }
+    // Divides by the length and returns it; the caller guarantees a vector that is not zero.
+    f32 NormalizeUncheckedGetLength()
+    {
+        const f32 l = GetNorm();
+        *this = *this * (1.0f / l);
+        return l;
+    }
+    // Scaled to length when |v|^2 exceeds 3e-6 (true); else unchanged and false.
+    bool SetLength(f32 length) { return SetScaledTo(*this, *this, length); }
     // Here the threshold applies to the length, not to its square: out = this / length and the
     // length when it exceeds 3e-6, else out untouched and 0.
     f32 GetNormalized(qCVec3& out) const

@@ -1,6 +1,7 @@
 #include "maths/Arc.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
+#include "maths/ProjectedTriangle.h"
 #include "maths/Scalar.h"
 #include "maths/ShapeTests.h"
 #include "MathsTestSupport.h"
@@ -276,4 +277,109 @@ TEST(ShapeTests, BoundingSpheresOfAwkwardPoints)
     BoundingCircleXZ(far, 5, xz, &r);
     for (const qCVec3& p : far)
         EXPECT_LE(std::hypot(p.m_fX - xz[0], p.m_fZ - xz[1]), r * 1.0001f);
+}
+
+// Picking geometry: guarded vector operations, barycentric weights of a projected triangle, a
+// segment against a plane, the octant split, the ray against a box and a 2D array's element.
+TEST(PickingGeometryTest, GuardedNormalisationKeepsTinyVectors)
+{
+    qCVec3 v(0.0f, 0.0f, 0.0f);
+    v.SetCrossNormalized(qCVec3(1, 0, 0), qCVec3(2, 0, 0), qCVec3(0, 1, 0));
+    EXPECT_EQ(v, qCVec3(0, 1, 0)) << "parallel: the fallback";
+    v.SetCrossNormalized(qCVec3(2, 0, 0), qCVec3(0, 3, 0), qCVec3(0, 1, 0));
+    EXPECT_EQ(v, qCVec3(0, 0, 1));
+    // The longest vector along x whose squared length is not above the limit.
+    f32 edge = std::sqrt(3e-6f);
+    while (edge * edge > 3e-6f)
+        edge = std::nextafter(edge, 0.0f);
+    qCVec3 tiny(edge, 0.0f, 0.0f);
+    const qCVec3 kept = tiny;
+    EXPECT_FALSE(tiny.SetNormalized(tiny));
+    EXPECT_FALSE(tiny.SetLength(5.0f));
+    EXPECT_EQ(tiny, kept);
+    tiny.m_fX = std::nextafter(edge, 1.0f);
+    EXPECT_TRUE(tiny.SetLength(5.0f)) << "just above the limit";
+    qCVec3 w(3, 0, 4);
+    EXPECT_TRUE(w.SetNormalized(w));
+    EXPECT_NEAR(w.m_fZ, 0.8f, 1e-6f);
+    EXPECT_TRUE(w.SetLength(10.0f));
+    EXPECT_NEAR(w.m_fX, 6.0f, 1e-5f);
+    EXPECT_NEAR(w.NormalizeUncheckedGetLength(), 10.0f, 1e-5f);
+    EXPECT_NEAR(w.GetNorm(), 1.0f, 1e-6f);
+}
+
+TEST(PickingGeometryTest, ProjectedTriangleWeights)
+{
+    qSProjectedTriangle triangle;
+    // Dropping y: (z, x) pairs.
+    triangle.Set(qCVec3(0, 5, 0), qCVec3(0, 5, 2), qCVec3(4, 5, 0), 1);
+    EXPECT_EQ(triangle.m_afVertices[2], 2.0f);
+    EXPECT_EQ(triangle.m_afVertices[5], 4.0f);
+    const struct
+    {
+        qCVec2 m_vPoint;
+        f32 m_afWeights[3];
+    } cases[] = {{{0, 0}, {1, 0, 0}}, {{2, 0}, {0, 1, 0}}, {{0, 4}, {0, 0, 1}}, {{0.5f, 1}, {0.5f, 0.25f, 0.25f}}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(triangle.Barycentric(c.m_vPoint), c.m_afWeights[0], 1e-6f);
+        for (u32 i = 0; i < 3; ++i)
+            EXPECT_NEAR(triangle.m_afWeights[i], c.m_afWeights[i], 1e-6f) << c.m_vPoint.m_fX << " " << c.m_vPoint.m_fY;
+    }
+    triangle.Set(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCVec3(2, 2, 2), 0);
+    EXPECT_EQ(triangle.Barycentric(qCVec2(3, 3)), 1.0f) << "degenerate: vertex 0 alone, no infinities";
+}
+
+TEST(PickingGeometryTest, SegmentAgainstPlaneFromItsFrontOnly)
+{
+    qCVec3 hit(9, 9, 9);
+    const qCVec3 up(0, 1, 0);
+    auto query = [&](f32 fromY, f32 toY) {
+        qSPlaneSegmentQuery q;
+        q.m_v3Start = qCVec3(1, fromY, 0);
+        q.m_v3End = qCVec3(1, toY, 0);
+        q.m_v3Direction = q.m_v3End - q.m_v3Start;
+        q.m_pHit = &hit;
+        return IntersectSegmentPlane(up, 2.0f, q);
+    };
+    EXPECT_TRUE(query(4.0f, 0.0f));
+    EXPECT_NEAR(hit.m_fY, 2.0f, 1e-6f);
+    EXPECT_FALSE(query(0.0f, 4.0f)) << "from the back";
+    EXPECT_FALSE(query(4.0f, 2.0f + 1e-5f)) << "ends short of the plane's margin";
+    EXPECT_FALSE(query(4.0f, 3.0f)) << "does not cross";
+}
+
+TEST(PickingGeometryTest, OctantsAndRays)
+{
+    qCBox3 octants[8];
+    qCBox3(0, 0, 0, 2, 4, 6).SplitOctants(octants);
+    EXPECT_EQ(octants[0].m_v3Max, qCVec3(1, 1, 1)) << "the x extent on every axis";
+    EXPECT_EQ(octants[4].m_v3Min, qCVec3(1, 0, 0));
+    EXPECT_EQ(octants[2].m_v3Min, qCVec3(0, 1, 0));
+    EXPECT_EQ(octants[1].m_v3Min, qCVec3(0, 0, 1));
+    EXPECT_EQ(octants[7].m_v3Max, qCVec3(2, 2, 2));
+
+    const qCBox3 box(1, -1, -1, 3, 1, 1);
+    const struct
+    {
+        qCVec3 m_vOrigin, m_vDirection;
+        f32 m_fMin, m_fMax;
+        bool m_bHit;
+    } rays[] = {
+        {{0, 0, 0}, {1, 0, 0}, 0.0f, 10.0f, true},
+        {{0, 0, 0}, {1, 0, 0}, 0.0f, 1.0f, false},  // touches the box only at tMax
+        {{0, 0, 0}, {1, 0, 0}, 3.0f, 10.0f, false}, // leaves it exactly at tMin
+        {{0, 0, 0}, {-1, 0, 0}, 0.0f, 10.0f, false},
+        {{2, 5, 0}, {0, -1, 0}, 0.0f, 10.0f, true}, // zero x and z components
+        {{0, 5, 0}, {0, -1, 0}, 0.0f, 10.0f, false},
+        {{0, 3, 0}, {1, -1, 0}, 0.0f, 10.0f, true},
+    };
+    for (const auto& r : rays)
+        EXPECT_EQ(box.IntersectsRay(r.m_vOrigin, r.m_vDirection, r.m_fMin, r.m_fMax), r.m_bHit)
+            << r.m_vOrigin.m_fX << " " << r.m_vOrigin.m_fY << " dir " << r.m_vDirection.m_fX << " " << r.m_vDirection.m_fY;
+
+    u8 grid[4 * 3 * 2] = {};
+    const qSGrid2dView view{4, 2, grid};
+    EXPECT_EQ(view.GetElement(0, 0), grid);
+    EXPECT_EQ(view.GetElement(3, 2), grid + 3 * 2 + 2 * 4 * 2);
 }

@@ -504,3 +504,36 @@ Q_META_CLASS_REGISTER(qCUINavigableListener, qCUIWindow, MetaClassOption_NoCopy,
 Q_META_CLASS_REGISTER(qCUINavigableDesc, qC2dElementDesc, 0, &FillNavigableDesc)
 Q_META_CLASS_REGISTER(qCUINavigableZoneDesc, qC2dElementDesc, 0, &FillZoneDesc)
 Q_META_CLASS_REGISTER(qCUINavigableListenerDesc, qC2dElementDesc, 0, &FillListenerDesc)
+
+void LinkNavigableGrid(const qCTVector<qCUINavigableDesc*>& descriptions, u32 columns)
+{
+    for (qCUINavigableDesc* description : descriptions)
+        if (description)
+            for (qCTString<>& name : description->m_asLinkNames)
+                name = qCTString<>();
+    u32 column = 0;
+    bool belowFirstRow = false;
+    for (u32 j = 0; j < descriptions.GetCount(); ++j)
+    {
+        qCUINavigableDesc* description = descriptions[j];
+        qCUINavigableDesc* before = j > 0 ? descriptions[j - 1] : nullptr;
+        qCUINavigableDesc* above = belowFirstRow && j >= columns ? descriptions[j - columns] : nullptr;
+        if (description && before && column > 0)
+        {
+            description->m_asLinkNames[qCUINavigable::Left] = before->m_sName;
+            before->m_asLinkNames[qCUINavigable::Right] = description->m_sName;
+        }
+        if (description && above)
+        {
+            description->m_asLinkNames[qCUINavigable::Up] = above->m_sName;
+            above->m_asLinkNames[qCUINavigable::Down] = description->m_sName;
+        }
+        if (column + 1 == columns)
+        {
+            column = 0;
+            belowFirstRow = true;
+        }
+        else
+            ++column;
+    }
+}

@@ -195,6 +195,11 @@ public:
     qCTString<> m_asLinkNames[qCUINavigable::DirectionCount];
 };
 
+// Lays descriptions (in reading order) out as a grid of columns and replaces their link names:
+// each is linked with the one before it in its row and with the one above it in its column. A
+// column count of 0 never ends a row.
+void LinkNavigableGrid(const qCTVector<qCUINavigableDesc*>& descriptions, u32 columns);
+
 class qCUINavigableZoneDesc : public qC2dElementDesc
 {
     Q_META_CLASS(qCUINavigableZoneDesc, 0x0F519341u)

@@ -220,3 +220,39 @@ TEST_F(NavigationTest, DescriptionsRegisterWithTheNearestZoneAndLinkByName)
     EXPECT_EQ(copy->m_asLinkNames[qCUINavigable::Up], qCTString<>("Play"));
     qCUINavigableDesc::s_pMetaClass->DeleteInstance(copy);
 }
+
+// Link names laid out by a grid's column count: up, down, left, right of each description.
+TEST(NavigableGridTest, LinksFollowTheColumnCount)
+{
+    std::vector<qCUINavigableDesc> storage(6);
+    qCTVector<qCUINavigableDesc*> descriptions;
+    for (u32 i = 0; i < 6; ++i)
+    {
+        storage[i].m_sName = qCTString<>(std::string(1, char('a' + i)).c_str());
+        storage[i].m_asLinkNames[qCUINavigable::Up] = "stale"_qs;
+        *descriptions.AppendDefault() = &storage[i];
+    }
+    auto links = [&](u32 i) {
+        std::string out;
+        for (const qCTString<>& name : storage[i].m_asLinkNames)
+            out += (name.IsEmpty() ? std::string("-") : std::string(name.CStr())) + " ";
+        return out;
+    };
+    const struct
+    {
+        u32 m_uColumns;
+        std::vector<std::string> m_vLinks; // up down left right of each
+    } cases[] = {
+        {3, {"- d - b ", "- e a c ", "- f b - ", "a - - e ", "b - d f ", "c - e - "}},
+        {1, {"- b - - ", "a c - - ", "b d - - ", "c e - - ", "d f - - ", "e - - - "}},
+        {0, {"- - - b ", "- - a c ", "- - b d ", "- - c e ", "- - d f ", "- - e - "}},
+        {4, {"- e - b ", "- f a c ", "- - b d ", "- - c - ", "a - - f ", "b - e - "}},
+    };
+    for (const auto& c : cases)
+    {
+        LinkNavigableGrid(descriptions, c.m_uColumns);
+        for (u32 i = 0; i < 6; ++i)
+            EXPECT_EQ(links(i), c.m_vLinks[i]) << c.m_uColumns << " columns, description " << i;
+    }
+    LinkNavigableGrid(qCTVector<qCUINavigableDesc*>(), 3);
+}
