@@ -7,6 +7,7 @@
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "render/Skeleton.h"
 
 #include <vector>
 
@@ -195,11 +196,16 @@ i32 FindGoBoneOnGeometry(qCGameObject* target, const qCTStringRef<qChar>& boneNa
         auto* animated = geometry && geometry->IsSkinned()
                              ? dynamic_cast<qCAnimGraphic3dObject*>(geometry->GetGraphicObject())
                              : nullptr;
-        if (!animated)
+        if (!animated || !animated->HasSkeleton())
             continue;
-        const i32 bone = animated->FindPoseBone(boneName, skeleton);
+        // The skeleton names the bone; a pose that lacks it only makes the bone's lookups give
+        // nothing, so an attachment made before its pose is ready still follows it afterwards.
+        const i32 bone = animated->GetSkeleton()->FindBoneIndex(boneName);
         if (bone >= 0)
+        {
+            *skeleton = animated;
             return bone;
+        }
     }
     return -1;
 }

@@ -91,5 +91,5 @@ public:
 };
 
 // Bone records of game objects find their bone on the first geometry component of the target
-// whose animated skeleton has it, in the current pose.
+// whose animated skeleton has it (its current pose need not hold it).
 i32 FindGoBoneOnGeometry(qCGameObject* target, const qCTStringRef<qChar>& boneName, const qIGoBoneSource** skeleton);

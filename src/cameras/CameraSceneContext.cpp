@@ -280,17 +280,34 @@ void qCCameraSceneContext::_ClearCurrentCamera(const qSTime&)
     m_pRequestedCamera = nullptr;
 }
 
+namespace
+{
+// The larger of the angular and the positional share of the way still left from current to next,
+// measured against previous to next; each share is 1 when only the current gap is open, 0 when
+// neither is.
+f32 ShareLeft(const qCCamera& previous, const qCCamera& current, const qCCamera& next, const qCVec3& previousPoint,
+              const qCVec3& currentPoint, const qCVec3& nextPoint)
+{
+    const qCQuaternion qNext = LookRotation(next);
+    const f32 a1 = AngleTo(qNext, LookRotation(previous));
+    const f32 a2 = AngleTo(qNext, LookRotation(current));
+    const f32 angular = a1 > 0.0f ? std::clamp(a2 / a1, 0.0f, 1.0f) : (a2 > 0.0f ? 1.0f : 0.0f);
+    const f32 d1 = (previousPoint - nextPoint).GetSquaredNorm();
+    const f32 d2 = (currentPoint - nextPoint).GetSquaredNorm();
+    const f32 positional = d1 > 0.0f ? std::clamp(std::sqrt(d2 / d1), 0.0f, 1.0f) : (d2 > 0.0f ? 1.0f : 0.0f);
+    return std::max(angular, positional);
+}
+} // namespace
+
 f32 qCCameraSceneContext::ComputeInterruptedBlendTime(const qCCamera& old, const qCCamera& snapshot,
                                                       const qCCamera& next, f32 duration)
 {
-    const qCQuaternion qNew = LookRotation(next);
-    const f32 a1 = AngleTo(qNew, LookRotation(old));
-    const f32 a2 = AngleTo(qNew, LookRotation(snapshot));
-    const f32 angular = a1 > 0.0f ? std::clamp(a2 / a1, 0.0f, 1.0f) : (a2 > 0.0f ? 1.0f : 0.0f);
-    const f32 d1 = (old.m_v3Eye - next.m_v3Eye).GetSquaredNorm();
-    const f32 d2 = (snapshot.m_v3Eye - next.m_v3Eye).GetSquaredNorm();
-    const f32 positional = d1 > 0.0f ? std::clamp(std::sqrt(d2 / d1), 0.0f, 1.0f) : (d2 > 0.0f ? 1.0f : 0.0f);
-    return std::max(angular, positional) * duration;
+    return ShareLeft(old, snapshot, next, old.m_v3Eye, snapshot.m_v3Eye, next.m_v3Eye) * duration;
+}
+
+f32 GetCameraTransitionFraction(const qCCamera& previous, const qCCamera& current, const qCCamera& next, f32 scale)
+{
+    return ShareLeft(previous, current, next, previous.m_v3Target, current.m_v3Target, next.m_v3Target) * scale;
 }
 
 void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)

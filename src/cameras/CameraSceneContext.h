@@ -16,6 +16,11 @@
 class qCGameScene;
 class qCCameraSceneContext;
 
+// The share of scale a blend towards next keeps when it interrupts one from previous that has
+// reached current: the larger of the angular share and the share of the look-at points' distance
+// still left (the scene's own switches measure the eyes instead, ComputeInterruptedBlendTime).
+f32 GetCameraTransitionFraction(const qCCamera& previous, const qCCamera& current, const qCCamera& next, f32 scale);
+
 // Shows the context in the tool windows: the current camera and staging by name, read only.
 class qCCameraSceneContextDebugObject : public qISerializable
 {

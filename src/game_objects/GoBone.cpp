@@ -108,6 +108,27 @@ qCVec3 qCGoBoneFollow::GetBoneWorldPosition() const
     return m_pSkeleton->GetWorldMatrix().TransformPoint(m_pSkeleton->GetBonePoseMatrix(u32(m_iBoneIndex)).GetTranslation());
 }
 
+bool qCGoBoneFollow::GetAttachMatrix(qCMatrix4& out, const qCVec3& positionOffset,
+                                     const qCQuaternion& rotationOffset) const
+{
+    const qCGameObject* target = m_pTarget.GetTarget();
+    if (!BoneInPose() || !target)
+        return false;
+    qCMatrix4 offset;
+    offset.SetRotationFromQuaternion(rotationOffset);
+    offset.SetTranslation(positionOffset);
+    qCMatrix4 world;
+    world.SetRotationFromQuaternion(target->GetWorldRotation());
+    world.SetTranslation(target->GetWorldPosition());
+    out.SetProduct3(world, m_pSkeleton->GetBonePoseMatrix(u32(m_iBoneIndex)), offset);
+    return true;
+}
+
+bool qCGoBoneFollow::GetBoneMatrix(qCMatrix4& out) const
+{
+    return GetAttachMatrix(out, qCVec3::Zero, qCQuaternion());
+}
+
 // ---------------------------------------------------------------------------------------------
 // qCGoBoneAttach
 
@@ -212,18 +233,8 @@ qCVec3 qCGoBoneAttach::GetBonePoint(const qCVec3& offset) const
 
 qCMatrix4 qCGoBoneAttach::GetBoneTransform(const qCVec3& positionOffset, const qCQuaternion& rotationOffset) const
 {
-    const qCGameObject* target = m_pTarget.GetTarget();
-    if (!BoneInPose() || !target)
-        return qCMatrix4::Identity;
-    qCMatrix4 offset;
-    offset.SetRotationFromQuaternion(rotationOffset);
-    offset.SetTranslation(positionOffset);
-    qCMatrix4 world;
-    world.SetRotationFromQuaternion(target->GetWorldRotation());
-    world.SetTranslation(target->GetWorldPosition());
-    // The offset first, then the bone, then the target's world transform.
-    qCMatrix4 out;
-    out.SetProduct3(world, m_pSkeleton->GetBonePoseMatrix(u32(m_iBoneIndex)), offset);
+    qCMatrix4 out = qCMatrix4::Identity;
+    GetAttachMatrix(out, positionOffset, rotationOffset);
     return out;
 }
 

@@ -61,6 +61,12 @@ public:
     // The bone's position in its pose, in world space; the zero point when the bone is out of the
     // pose (or not found).
     qCVec3 GetBoneWorldPosition() const;
+    // out = offset x bone x target: the offset transform first, then the bone's pose matrix, then
+    // the target object's world rotation and position. Out of the pose (or without a target) out
+    // is left alone and false returned.
+    bool GetAttachMatrix(qCMatrix4& out, const qCVec3& positionOffset, const qCQuaternion& rotationOffset) const;
+    // As GetAttachMatrix without an offset.
+    bool GetBoneMatrix(qCMatrix4& out) const;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -32,7 +32,7 @@ bool qCArcMeshWithBorderSettings::Serialize(qISerializer& s)
 {
     return s.SerializeFloat(m_fArcWidth, nullptr) && s.SerializeFloat(m_fArcVLength, nullptr) &&
            s.SerializeFloat(m_fBorderWidth, nullptr) && s.SerializeFloat(m_fBorderULength, nullptr) &&
-           s.SerializeUInt(m_uCircleDivCount, nullptr) && SerializeFloat4(s, &m_Color.m_fR);
+           s.SerializeUInt(m_uCircleDivCount, nullptr) && ::Serialize(s, m_Color);
 }
 
 bool qCArcMeshWithBorderSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -58,8 +58,8 @@ void qCFlatCircleMeshSettings::_RegisterMembers(qIMetaClass* meta)
 bool qCFlatCircleMeshSettings::Serialize(qISerializer& s)
 {
     return s.SerializeFloat(m_fWidth, nullptr) && s.SerializeUInt(m_uCircleDivCount, nullptr) &&
-           s.SerializeUInt(m_uMatCycleCount, nullptr) && SerializeFloat4(s, &m_ColorInt.m_fR) &&
-           SerializeFloat4(s, &m_ColorExt.m_fR);
+           s.SerializeUInt(m_uMatCycleCount, nullptr) && ::Serialize(s, m_ColorInt) &&
+           ::Serialize(s, m_ColorExt);
 }
 
 void qCWidthColorMeshSettings::_RegisterMembers(qIMetaClass* meta)
@@ -72,5 +72,5 @@ void qCWidthColorMeshSettings::_RegisterMembers(qIMetaClass* meta)
 
 bool qCWidthColorMeshSettings::Serialize(qISerializer& s)
 {
-    return s.SerializeFloat(m_fWidth, nullptr) && SerializeFloat4(s, &m_Color.m_fR);
+    return s.SerializeFloat(m_fWidth, nullptr) && ::Serialize(s, m_Color);
 }

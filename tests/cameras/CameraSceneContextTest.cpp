@@ -292,6 +292,41 @@ TEST(InterruptedBlend, ShareLeftOfTheWay)
     EXPECT_NEAR(qCCameraSceneContext::ComputeInterruptedBlendTime(old, snapshot, next, 2.0f), 1.0f, 1e-3f);
 }
 
+TEST(CameraTransitionFraction, ShareOfTheTurnOrOfTheLookAtGapLeft)
+{
+    auto Camera = [](qCVec3 eye, qCVec3 target) {
+        qCCamera c;
+        c.m_v3Eye = eye;
+        c.m_v3Target = target;
+        return c;
+    };
+    const qCCamera alongZ = Camera(qCVec3(0, 0, 0), qCVec3(0, 0, 1));
+    const qCCamera alongX = Camera(qCVec3(0, 0, 0), qCVec3(1, 0, 0));
+    const qCCamera halfTurn = Camera(qCVec3(0, 0, 0), qCVec3(0.5f, 0, 0.5f)); // look-at half-way too
+    const qCCamera farLookAt = Camera(qCVec3(0, 0, 0), qCVec3(0, 0, 5));
+    const qCCamera midLookAt = Camera(qCVec3(0, 0, 0), qCVec3(0, 0, 3));
+    struct SCase
+    {
+        const char* m_pName;
+        qCCamera m_oPrevious, m_oCurrent, m_oNext;
+        f32 m_fExpected;
+    } cases[] = {
+        {"current is the previous, turned away", alongZ, alongZ, alongX, 2.0f},
+        {"current is the previous, look-at apart", alongZ, alongZ, farLookAt, 2.0f},
+        {"current is the next", alongZ, alongX, alongX, 0.0f},
+        {"three identical cameras", alongZ, alongZ, alongZ, 0.0f},
+        {"half-way through the turn", alongZ, halfTurn, alongX, 1.0f},
+        // Same eye and view: only the look-at points differ, sqrt(4 / 16) of the way is left.
+        {"half the look-at gap left", alongZ, midLookAt, farLookAt, 1.0f},
+        {"no previous gap, a current one", alongZ, alongX, alongZ, 2.0f},
+    };
+    for (const SCase& c : cases)
+        EXPECT_NEAR(GetCameraTransitionFraction(c.m_oPrevious, c.m_oCurrent, c.m_oNext, 2.0f), c.m_fExpected, 1e-3f)
+            << c.m_pName;
+    // The scene's own switches measure the eyes, which never moved here.
+    EXPECT_EQ(qCCameraSceneContext::ComputeInterruptedBlendTime(alongZ, midLookAt, farLookAt, 2.0f), 0.0f);
+}
+
 TEST(StagingBlend, EndsAndMidpoint)
 {
     qCCamera from, to;

@@ -270,6 +270,32 @@ TEST_F(TkRenderPipelineTest, PassResolverTakesTheSecondDottedPart)
     }
 }
 
+TEST_F(TkRenderPipelineTest, LoadedMaterialsWithoutAPassNameDrawInThePassOfTheirTransparencyMode)
+{
+    // Both resolvers run on a loaded material: the pass by mode, then by name (none here).
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    ASSERT_NE(module, nullptr);
+    struct SCase
+    {
+        u32 m_uMode;
+        u32 m_uPass;
+    };
+    for (const SCase& c : {SCase{MaterialTransparency_Opaque, 0x0FD282DCu}, SCase{MaterialTransparency_Binary, 0x140BEF6Eu},
+                           SCase{MaterialTransparency_Blend, 0x140BEF78u}, SCase{MaterialTransparency_Additive, 0x140BEF82u}})
+    {
+        qCMaterial material;
+        material.m_eTransparency = c.m_uMode;
+        module->NotifyMaterialLoaded(&material);
+        const qSMaterialPass* main = nullptr;
+        for (const qSMaterialPass& entry : material.m_vPasses)
+            if (u32(entry.m_iPassId) == 0x140CD514u)
+                main = &entry;
+        ASSERT_NE(main, nullptr) << c.m_uMode;
+        EXPECT_TRUE(main->m_bEnabled) << c.m_uMode;
+        EXPECT_EQ(u32(main->m_iValue), c.m_uPass) << c.m_uMode;
+    }
+}
+
 TEST_F(TkRenderPipelineTest, RelativeDepthFogSetsRangeAndShortensTheFarPlane)
 {
     qCTkDepthFogSettings fog;

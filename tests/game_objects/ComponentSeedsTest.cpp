@@ -8,6 +8,9 @@
 #include "game_objects/GoCptFollowPath.h"
 #include "game_objects/GoStateStaticMesh.h"
 #include "game_objects/LocalTransformGo.h"
+#include "game_framework/LevelSeedTestSupport.h"
+#include "kernel/serialize/Serializer.h"
+#include "render/MeshShapeSettings.h"
 
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
@@ -138,5 +141,72 @@ TEST_F(ComponentLevels, DISABLED_WriteFuzzSeeds)
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.GetData(), 1, bytes.GetCount(), f);
     std::fclose(f);
+}
+
+// A bone-attach object whose record is written in the layout of an older record version (1 or 2:
+// the legacy position-only flag, then the bone-space position, then from 2 its rotation).
+class COldBoneAttachGo : public qCBoneAttachGo
+{
+public:
+    explicit COldBoneAttachGo(u32 version) : m_uVersion(version) {}
+    bool Serialize(qISerializer& s) override
+    {
+        qCGoBoneAttach& r = m_oBoneAttach;
+        bool positionOnly = !r.m_bFollowRotation;
+        return qIImmaterialGo::Serialize(s) && s.SerializeUInt(m_uVersion, "Version") && r.m_pTarget.Serialize(s) &&
+               s.SerializeString(r.m_sBoneName, "m_sBoneName") && r.m_pAttached.Serialize(s) &&
+               s.SerializeBool(positionOnly, "m_bPositionOnly") && SerializeVec3Floats(s, r.m_v3BoneOffsetPosition) &&
+               (m_uVersion < 2 || SerializeQuaternionFloats(s, r.m_qBoneOffsetRotation)) &&
+               s.SerializeBool(m_bAttachedOnStart, "m_bAttachedOnStart") &&
+               s.SerializeBool(m_bSyncVisibility, "m_bSyncVisibility");
+    }
+    u32 m_uVersion;
+};
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Logic_BoneAttachRecord_<version> (a bone-attach object whose record has the layout
+// of version 1 or 2, read back with its offsets) and Render_MeshShapeSettings_1_0 (a level owning
+// the three mesh-shape settings records).
+TEST_F(ComponentLevels, DISABLED_WriteOlderRecordAndMeshSettingsFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (u32 version : {1u, 2u})
+    {
+        qCGameLevel level;
+        auto* attach = new COldBoneAttachGo(version);
+        attach->SetName("attach"_qs);
+        attach->m_oBoneAttach.m_pTarget.SetPath("level:hero"_qs);
+        attach->m_oBoneAttach.m_sBoneName = "hand"_qs;
+        attach->m_oBoneAttach.m_pAttached.SetPath("level:crate"_qs);
+        attach->m_oBoneAttach.m_bFollowRotation = false;
+        attach->m_oBoneAttach.m_v3BoneOffsetPosition = qCVec3(1.0f, 2.0f, 3.0f);
+        attach->m_oBoneAttach.m_qBoneOffsetRotation = qCQuaternion(0.0f, 0.0f, 0.70710677f, 0.70710677f);
+        level.AddGameObject(attach);
+        const std::string name = "Logic_BoneAttachRecord_" + std::to_string(version);
+        WriteLevelSeeds(dir, name, level, qCBoneAttachGo::GetStaticMetaClass(),
+                        qCBoneAttachGo::GetStaticMetaClass()->GetClassVersion().m_u16Minor);
+        qCGameLevel read;
+        ASSERT_TRUE(ReadLevelTextFile(&read, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), nullptr, nullptr));
+        const auto* back = dynamic_cast<const qCBoneAttachGo*>(read.FindGo("attach"_qs));
+        ASSERT_NE(back, nullptr) << name;
+        EXPECT_FALSE(back->m_oBoneAttach.m_bFollowRotation) << name;
+        EXPECT_EQ(back->m_oBoneAttach.m_v3BoneOffsetPosition, qCVec3(1.0f, 2.0f, 3.0f)) << name;
+        EXPECT_EQ(back->m_oBoneAttach.m_qBoneOffsetRotation.m_fW, version >= 2 ? 0.70710677f : 1.0f) << name;
+    }
+    qCGameLevel level;
+    auto* arc = new qCArcMeshWithBorderSettings;
+    arc->m_fArcVLength = 0.5f;
+    arc->m_uCircleDivCount = 12;
+    arc->m_Color = qCColor(1.0f, 0.5f, 0.25f, 1.0f);
+    level.AddOwnedObject(arc);
+    auto* circle = new qCFlatCircleMeshSettings;
+    circle->m_uMatCycleCount = 3;
+    circle->m_ColorExt = qCColor(0.0f, 0.0f, 1.0f, 0.5f);
+    level.AddOwnedObject(circle);
+    auto* strip = new qCWidthColorMeshSettings;
+    strip->m_fWidth = 0.25f;
+    level.AddOwnedObject(strip);
+    WriteLevelSeeds(dir, "Render_MeshShapeSettings_1_0", level, qCFlatCircleMeshSettings::GetStaticMetaClass(), 0);
 }
 } // namespace

@@ -619,3 +619,69 @@ TEST_F(TransformObjects, BoneAttachStreamsAndOlderVersionsLackSyncVisibility)
     EXPECT_STREQ(sync->GetSubGroup().CStr(), "Apply bone owner GO visibility to attached GO");
 }
 } // namespace
+
+TEST_F(TransformObjects, BoneLookupsApplyOffsetThenBoneThenTargetAndGiveNothingOutOfThePose)
+{
+    SetGoBoneFinder(&FindTestBone);
+    qCQuaternion boneTurn, heroTurn, offsetTurn;
+    boneTurn.SetFromAxisAngle(1.5707964f, qCVec3(1.0f, 0.0f, 0.0f));
+    heroTurn.SetFromAxisAngle(1.5707964f, qCVec3(0.0f, 0.0f, 1.0f));
+    offsetTurn.SetFromAxisAngle(1.5707964f, qCVec3(0.0f, 1.0f, 0.0f));
+    const qCVec3 bonePosition(0.0f, 1.0f, 0.0f), offsetPosition(0.0f, 0.0f, 2.0f), heroPosition(3.0f, 0.0f, 0.0f);
+    gSkeleton.m_mBone = qCMatrix4::Identity;
+    gSkeleton.m_mBone.SetRotationFromQuaternion(boneTurn);
+    gSkeleton.m_mBone.SetTranslation(bonePosition);
+    gSkeleton.m_mWorld = qCMatrix4::Identity;
+    gSkeleton.m_mWorld.SetTranslation(qCVec3(10.0f, 0.0f, 0.0f));
+    m_pHero->SetPosition(heroPosition);
+    m_pHero->SetRotation(heroTurn);
+
+    qCGoBoneFollow record;
+    record.m_pTarget.SetPath("level:hero"_qs);
+    record.m_pTarget.Reinit(m_pCrate);
+    record.Resolve();
+    EXPECT_FALSE(record.IsValid()) << "an empty bone name never resolves";
+    EXPECT_EQ(record.m_iBoneIndex, -1);
+    EXPECT_EQ(record.m_pSkeleton, nullptr);
+    record.m_sBoneName = "foot"_qs;
+    record.Resolve();
+    EXPECT_FALSE(record.IsValid()) << "no skeleton has the bone";
+    record.m_sBoneName = "hand"_qs;
+    record.Resolve();
+    ASSERT_TRUE(record.IsValid());
+
+    // Points: the node's world matrix over the bone's position, the point added unturned.
+    ExpectNear(record.GetBoneWorldPosition(), qCVec3(10.0f, 1.0f, 0.0f), "bone position");
+    qCGoBoneAttach attach;
+    attach.SetOwner(m_pCrate);
+    attach.m_pTarget.SetPath("level:hero"_qs);
+    attach.m_sBoneName = "hand"_qs;
+    attach.Resolve();
+    ExpectNear(attach.GetBonePoint(offsetPosition), qCVec3(10.0f, 1.0f, 2.0f), "bone point");
+
+    // Matrices: the offset first, then the bone, then the hero's world rotation and position.
+    const qCVec3 p(1.0f, 2.0f, 3.0f);
+    qCMatrix4 m;
+    ASSERT_TRUE(record.GetBoneMatrix(m));
+    ExpectNear(m.TransformPoint(p), heroTurn.Rotate(boneTurn.Rotate(p) + bonePosition) + heroPosition, "bone matrix");
+    ASSERT_TRUE(record.GetAttachMatrix(m, offsetPosition, offsetTurn));
+    ExpectNear(m.TransformPoint(p),
+               heroTurn.Rotate(boneTurn.Rotate(offsetTurn.Rotate(p) + offsetPosition) + bonePosition) + heroPosition,
+               "attach matrix");
+    ExpectNear(attach.GetBoneTransform(offsetPosition, offsetTurn).TransformPoint(p), m.TransformPoint(p),
+               "bone transform");
+
+    // A bone index at the pose's count: the points are zero, the matrices untouched.
+    record.m_iBoneIndex = 1;
+    attach.m_iBoneIndex = 1;
+    EXPECT_EQ(record.GetBoneWorldPosition(), qCVec3::Zero);
+    EXPECT_EQ(attach.GetBonePoint(offsetPosition), qCVec3::Zero);
+    qCMatrix4 kept = qCMatrix4::Identity;
+    kept.SetTranslation(qCVec3(7.0f, 7.0f, 7.0f));
+    m = kept;
+    EXPECT_FALSE(record.GetBoneMatrix(m));
+    EXPECT_FALSE(record.GetAttachMatrix(m, offsetPosition, offsetTurn));
+    EXPECT_EQ(m.GetTranslation(), kept.GetTranslation());
+    attach.Clear();
+    record.Stop();
+}

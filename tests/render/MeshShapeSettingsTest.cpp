@@ -33,6 +33,7 @@ void ExpectClass(const qIMetaClass* meta, u32 typeId, const char* label, const s
     SCOPED_TRACE(label);
     EXPECT_EQ(meta->GetTypeId(), typeId);
     EXPECT_EQ(std::string(meta->GetLabel().CStr()), label);
+    EXPECT_EQ(meta->GetVersion(), (qSClassVersion{1, 0}));
     const auto attributes = meta->GetAttributes();
     ASSERT_EQ(attributes.GetCount(), fields.size());
     for (u32 i = 0; i < attributes.GetCount(); ++i)

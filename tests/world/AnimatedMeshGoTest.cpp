@@ -190,6 +190,18 @@ TEST_F(AnimatedMeshGoTest, BoneFinderUsesTheFirstAnimatedGeometryHoldingTheBone)
     EXPECT_EQ(FindGoBoneOnGeometry(&go, "root"_qs, &source), -1);
     EXPECT_EQ(FindGoBoneOnGeometry(nullptr, "Root"_qs, &source), -1);
     EXPECT_EQ(source, nullptr);
+
+    // A pose that lacks the bone (an outside one, empty): the skeleton still names it, and the
+    // bone's lookups give the zero point until the pose holds it.
+    qSWorldPose empty;
+    go.GetAnimatedObject()->SetExternalWorldPose(&empty);
+    qCGoBoneFollow follow;
+    follow.m_sBoneName = "Root"_qs;
+    follow.m_iBoneIndex = FindGoBoneOnGeometry(&go, follow.m_sBoneName, &follow.m_pSkeleton);
+    EXPECT_EQ(follow.m_iBoneIndex, 0);
+    EXPECT_EQ(follow.m_pSkeleton, go.GetAnimatedObject());
+    EXPECT_EQ(follow.GetBoneWorldPosition(), qCVec3::Zero);
+    go.GetAnimatedObject()->SetExternalWorldPose(nullptr);
 }
 
 TEST_F(AnimatedMeshGoTest, DebugDrawTracesEveryBoneOnlyWhenTheObjectShowsDebug)

@@ -372,3 +372,40 @@ TEST_F(SceneGraph, MatrixNodesComposeTheirLocalMatrix)
     parent.RemoveChild(&node);
 }
 } // namespace
+
+namespace
+{
+// Counts how often its world matrix is computed.
+struct CCountingNode : CHeldNode
+{
+    u32 m_uComputed = 0;
+    void _ComputeWorldMatrix() override
+    {
+        ++m_uComputed;
+        CHeldNode::_ComputeWorldMatrix();
+    }
+};
+} // namespace
+
+TEST_F(SceneGraph, AListedCleanNodeIsNotRecomputedButItsDirtyChildAndAllBelowItAre)
+{
+    CCountingNode top, dirty, below, clean;
+    m_oGraph.GetRoot().AddChild(&top);
+    top.AddChild(&dirty);
+    dirty.AddChild(&below);
+    top.AddChild(&clean);
+    m_oGraph.Execute(qSTime());
+    for (CCountingNode* node : {&top, &dirty, &below, &clean})
+        node->m_uComputed = 0;
+
+    dirty.SetTranslation(qCVec3(0.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(top.IsListed());
+    ASSERT_FALSE(top.IsDirty());
+    m_oGraph.UpdateDirtyNodes();
+    EXPECT_EQ(top.m_uComputed, 0u);
+    EXPECT_EQ(dirty.m_uComputed, 1u);
+    EXPECT_EQ(below.m_uComputed, 1u) << "below an updated node";
+    EXPECT_EQ(clean.m_uComputed, 0u);
+    EXPECT_EQ(below.GetWorldMatrix().GetTranslation(), qCVec3(0.0f, 2.0f, 0.0f));
+    EXPECT_FALSE(top.IsListed());
+}
