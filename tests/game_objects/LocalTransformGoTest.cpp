@@ -637,8 +637,8 @@ TEST_F(TransformObjects, BoneLookupsApplyOffsetThenBoneThenTargetAndGiveNothingO
     m_pHero->SetRotation(heroTurn);
 
     qCGoBoneFollow record;
-    record.m_pTarget.SetPath("level:hero"_qs);
     record.m_pTarget.Reinit(m_pCrate);
+    record.m_pTarget.SetPath("level:hero"_qs);
     record.Resolve();
     EXPECT_FALSE(record.IsValid()) << "an empty bone name never resolves";
     EXPECT_EQ(record.m_iBoneIndex, -1);
