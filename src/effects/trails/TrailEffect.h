@@ -16,6 +16,12 @@ enum qS3dTrailEffectSimulationSpace : u32
 };
 
 class qC3dTrailEffect;
+class qCImRenderer;
+
+// The debug-draw option bit that draws whatever the "Fx" flag says.
+inline constexpr u32 kTrailDebugDrawForced = 2u;
+// Debug drawing of effects is on: forced by the options, or the "Fx" flag registered and on.
+bool TrailDebugDrawWanted(u32 options);
 
 class qC3dTrailEffectSetting : public qIRsSettings
 {
@@ -31,6 +37,8 @@ public:
     qIMetaClass* GetRuntimeMetaClass() const override;
     // The effect follows these settings, its pools synchronised (effectors, emitters, renderers).
     void ApplyTo(qC3dTrailEffect& effect);
+    // For the editor, when wanted: the effectors', then the emitters', then the renderers' entries.
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) const;
 
     qCTrailEmittersSettings m_oEmitters;
     qCTrailModifiersSettings m_oEffectors;
@@ -71,6 +79,9 @@ public:
     bool IsPlaying() const { return m_bRegistered; }
     bool IsPaused() const { return m_bPaused; }
     bool CanFinish() const;
+    // When wanted, and the trail object hangs under a node with valid bounds: every active
+    // emitter, effector and renderer, in that order, through the simulation matrix.
+    void DebugDraw(qCImRenderer& renderer, u32 options);
     // Effectors, then emitters; false at the first false.
     bool Traverse(qIRsRuntimeTraverser& traverser) const;
     qCTRsRuntimePool<qI3dTrailEmitter>& GetEmitterPool() { return m_oEmitterPool; }

@@ -1,7 +1,9 @@
 #include "effects/trails/TrailEmitters.h"
 
+#include "effects/ParticleEffector.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
@@ -284,4 +286,16 @@ void qC3dTrailEmitterStick::Update(const qSTrailUpdateContext& context, const qS
             inverseLength;
     }
     emit.AddPoint();
+}
+
+void qI3dTrailEmitterSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const
+{
+    if (m_bActive)
+        renderer.DrawMarker(m.TransformPoint(m_v3Offset), 0.2f, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
+void qI3dTrailEmitter::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4& m)
+{
+    if (const qI3dTrailEmitterSetting* s = GetEmitterSettings(); s && node)
+        s->DebugDraw(EditorDrawMatrix(node, m), renderer);
 }
