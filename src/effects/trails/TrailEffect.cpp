@@ -13,7 +13,15 @@ using TrailEffectStep = qCTArrayScheduleStep<qC3dTrailEffect, &qC3dTrailEffect::
 
 Q_RS_CLASS_FILL(FillTrailEffectSetting, "Trail setting", qC3dTrailEffectSetting::kVersionMajor,
                 qC3dTrailEffectSetting::kVersionMinor)
+
+void FillSimulationSpace(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{TrailSpace_World, "World", nullptr}, {TrailSpace_Local, "Local", nullptr}};
+    FillEnumMetaClass(meta, "qS3dTrailEffectSimulationSpace", "3d Trail Effect Simulation Space", kValues, 2);
+}
 } // namespace
+
+Q_META_ENUM_REGISTER(qS3dTrailEffectSimulationSpace, &FillSimulationSpace)
 
 Q_META_CLASS_REGISTER(qC3dTrailEffect, qIRsRuntime, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qC3dTrailEffectSetting, qIRsSettings, MetaClassOption_NoCopy, &FillTrailEffectSetting)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "effects/trails/TrailSettingsGroups.h"
+#include "meta/EnumMetaClass.h"
 
 // Where points live: "World" (the trail object under the scene graph's root, emitter positions
 // through the attach node's world matrix) or "Local" (under the attach node itself).
@@ -14,6 +15,7 @@ enum qS3dTrailEffectSimulationSpace : u32
     TrailSpace_World = 0,
     TrailSpace_Local = 1,
 };
+Q_META_ENUM(qS3dTrailEffectSimulationSpace, 0x114F6958u)
 
 class qC3dTrailEffect;
 class qCImRenderer;

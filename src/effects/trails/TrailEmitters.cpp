@@ -24,6 +24,12 @@ void FillEmitterSetting(qIMetaClass* meta)
 Q_RS_CLASS_FILL(FillStick, "Stick emitter", 1, 2)
 Q_RS_CLASS_FILL(FillPoint, "Point emitter", 1, 2)
 
+void FillUvMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{TrailUvMode_Fetch, "Fetch", nullptr}, {TrailUvMode_Repeat, "Repeat", nullptr}};
+    FillEnumMetaClass(meta, "qS3dTrailUvMode", "3d Trail UV mode", kValues, 2);
+}
+
 bool SkipStoredFloats(qISerializer& s, u32 count)
 {
     for (u32 i = 0; i < count; ++i)
@@ -71,6 +77,8 @@ void SetTrailDirectionBetween(qCVec3& direction, const qCVec3& from, const qCVec
     direction = d * (1.0f / std::sqrt(squared));
 }
 } // namespace
+
+Q_META_ENUM_REGISTER(qS3dTrailUvMode, &FillUvMode)
 
 Q_META_CLASS_REGISTER(qI3dTrailEmitterSetting, qIRsSettings, MetaClassOption_Abstract, &FillEmitterSetting)
 Q_META_CLASS_REGISTER(qI3dTrailEmitter, qIRsRuntime, MetaClassOption_Abstract, nullptr)

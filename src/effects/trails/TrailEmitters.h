@@ -6,6 +6,7 @@
 
 #include "effects/trails/TrailGraphic3dObject.h"
 #include "effects/trails/TrailUpdateContext.h"
+#include "meta/EnumMetaClass.h"
 
 class qCImRenderer;
 class qI3dGraphNode;
@@ -16,6 +17,7 @@ enum qS3dTrailUvMode : u32
     TrailUvMode_Fetch = 0,
     TrailUvMode_Repeat = 1,
 };
+Q_META_ENUM(qS3dTrailUvMode, 0x114F695Au)
 
 class qI3dTrailEmitterSetting : public qIRsSettings
 {

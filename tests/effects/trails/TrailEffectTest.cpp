@@ -405,3 +405,38 @@ TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted
         renderer.m_pMeshBuffer = nullptr;
     }
 }
+
+// The two trail enumerations, found by type id, their values named with the item ids of their
+// stored identity.
+TEST(TrailEffectSettings, EnumerationsAreReflected)
+{
+    EnsureMetaStarted();
+    struct SEnum
+    {
+        u32 m_uTypeId;
+        const char* m_pName;
+        const char* m_pLabel;
+        u32 m_uFirstItem;
+        std::vector<const char*> m_vValues;
+    };
+    const SEnum kEnums[] = {
+        {0x114F6958u, "qS3dTrailEffectSimulationSpace", "3d Trail Effect Simulation Space", 0x114F6959u, {"World", "Local"}},
+        {0x114F695Au, "qS3dTrailUvMode", "3d Trail UV mode", 0x114F695Bu, {"Fetch", "Repeat"}},
+    };
+    for (const SEnum& e : kEnums)
+    {
+        SCOPED_TRACE(e.m_pName);
+        const auto* meta = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassById(e.m_uTypeId, false));
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(Str(meta->GetName()), e.m_pName);
+        EXPECT_EQ(Str(meta->GetLabel()), e.m_pLabel);
+        ASSERT_EQ(meta->GetValueCount(), e.m_vValues.size());
+        for (u32 i = 0; i < meta->GetValueCount(); ++i)
+        {
+            EXPECT_EQ(meta->GetValueAt(i)->GetValue(), i);
+            EXPECT_EQ(meta->GetValueAt(i)->GetId(), e.m_uFirstItem + i);
+            EXPECT_EQ(Str(meta->GetValueAt(i)->GetName()), e.m_vValues[i]);
+        }
+    }
+    EXPECT_EQ(qSTMetaTypeOf<qS3dTrailUvMode>::Get(), FindMetaClassById(0x114F695Au, false));
+}
