@@ -1,4 +1,5 @@
 #include "effects/particles/VisualEffectParticle.h"
+#include "effects/trails/TrailParticleRenderer.h"
 #include "effects/particles/BasicParticleHolderGo.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
@@ -119,7 +120,7 @@ T* Make()
 
 // A VFX settings object playing a particle fountain (a general point emitter, the four older
 // emitters, one billboard renderer, the effector given), and an instance of it.
-void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
+void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr, qIRsSettings* renderer = nullptr)
 {
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("Settings"_qs);
@@ -152,6 +153,8 @@ void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
     effect.m_oRenderers.AddSettings(billboard);
     if (effector)
         effect.m_oEffectors.AddSettings(effector);
+    if (renderer)
+        effect.m_oRenderers.AddSettings(renderer);
     settings.m_oSetting.AddSettings(particles);
     auto* control = new qCVfxControlCineBloc;
     control->m_sVfxName = "VFX Fountain"_qs;
@@ -170,6 +173,25 @@ void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
     holder->m_oHolder.SetParticleMargin(0.5f);
     holder->m_oNode.SetPosition(qCVec3(2.0f, 0.0f, -3.0f));
     level.AddGameObject(holder);
+}
+
+// The level as text and binary seeds named name in the two level corpora of dir, written with
+// meta's class at the given minor version, each read back.
+void WriteLevelSeeds(const char* dir, const std::string& name, qCGameLevel& level, qCMetaClass& meta, u16 minor)
+{
+    const qSClassVersion current = meta.GetVersion();
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    meta.SetVersion(current.m_u16Major, minor);
+    const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
+    const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
+    const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                         WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+    meta.SetVersion(current.m_u16Major, current.m_u16Minor);
+    EXPECT_TRUE(written) << name;
+    qCGameLevel fromText, fromBinary;
+    EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
+    EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
 }
 
 // Writes the level text and binary seeds of every stored version of the particle effect settings,
@@ -200,18 +222,7 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
             qCGameLevel level;
             AddSeedObjects(level);
             const std::string name = std::string("Scene_Particles_") + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
+            WriteLevelSeeds(dir, name, level, *meta, minor);
         }
     }
 }
@@ -243,19 +254,30 @@ TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
             qCGameLevel level;
             AddSeedObjects(level, static_cast<qIRsSettings*>(meta->CreateInstance()));
             const std::string name = "Scene_Particles_Effector_" + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
+            WriteLevelSeeds(dir, name, level, *meta, minor);
         }
+    }
+}
+// Writes the level text and binary seeds of the particle trail renderer settings at each stored
+// version (Q_SEED_DIR), each read back. The simple trail renderer settings it embeds from 1.2 have
+// one version: the 1.2 seed holds it.
+TEST(ParticleSeeds, DISABLED_WriteTrailRendererFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(qC3dTrailParticleRendererSettings::GetStaticMetaClass());
+    for (u16 minor = 0; minor <= meta->GetVersion().m_u16Minor; ++minor)
+    {
+        auto* trails = Make<qC3dTrailParticleRendererSettings>();
+        trails->m_fSegmentLengthMax = 0.1f;
+        trails->m_fPersistence = 0.5f;
+        trails->m_fSizeFactor = 2.0f;
+        trails->m_oTrailSettings.m_bCameraFacing = false;
+        trails->m_oTrailSettings.m_v3Axis = qCVec3(0.0f, 0.0f, 1.0f);
+        qCGameLevel level;
+        AddSeedObjects(level, nullptr, trails);
+        WriteLevelSeeds(dir, "Scene_Particles_TrailParticleRenderer_1_" + std::to_string(minor), level, *meta, minor);
     }
 }
 } // namespace ParticleSeeds
