@@ -56,7 +56,7 @@ TEST_F(BeamEmitter, AStraightBeamIsSampledIntoSegmentsOfAtMostTheLimit)
     EXPECT_NEAR(beam.m_vPoints[n - 1].m_fDistance, 3.0f, 1e-4f);
     for (u32 i = 0; i < n; ++i)
     {
-        const qSBeamPoint& p = beam.m_vPoints[i];
+        const qCBeamPoint& p = beam.m_vPoints[i];
         EXPECT_NEAR(p.m_v3Position.m_fY, 0.0f, 1e-5f);
         EXPECT_NEAR(p.m_v3Tangent.m_fX, 1.0f, 1e-4f);
         EXPECT_EQ(p.m_fSize, 0.5f);
@@ -86,7 +86,7 @@ TEST_F(BeamEmitter, EdgeShapesSampleToTheirEndPoints)
     m_oSettings.m_fMaxSegmentLength = 1.0f;
     m_oSettings.m_v3StartTangent = qCVec3(0.5f, 0, 0.5f); // bowed sideways
     const qSBeam& above = Play(qCVec3(0, 0, 0), qCVec3(0, 4, 0)); // the up hint turns to X
-    for (const qSBeamPoint& p : above.m_vPoints)
+    for (const qCBeamPoint& p : above.m_vPoints)
         EXPECT_TRUE(std::isfinite(p.m_v3Position.m_fX) && std::isfinite(p.m_v3Tangent.m_fY));
     EXPECT_GT(above.m_vPoints.GetCount(), 4u);
 }

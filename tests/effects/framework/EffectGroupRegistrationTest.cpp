@@ -166,6 +166,10 @@ TEST(EffectGroupRegistration, IdentityOnlyClassesMatchTheirRows)
         Row<qCVisualEffectParticleSetting>("qIVisualEffectSetting", false, {1, 0}, "VFX Particle"),
         Row<qC3dBeamEffect>("qIRsRuntime", false),
         Row<qC3dBeamEffectSetting>("qIRsSettings", false, {1, 1}, "Beam setting"),
+        Row<qC3dBillboardBeamRenderer>("qI3dBeamRenderer", false),
+        Row<qC3dBillboardBeamRendererSetting>("qI3dBeamRendererSetting", false, {1, 0}, "Billboard"),
+        Row<qC3dMeshBeamRenderer>("qI3dBeamRenderer", false),
+        Row<qC3dMeshBeamRendererSetting>("qI3dBeamRendererSetting", false, {1, 1}, "Mesh"),
     };
     for (const SIdentityRow& row : rows)
     {
