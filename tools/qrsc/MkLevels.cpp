@@ -47,6 +47,8 @@
 // (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
 // A twentieth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
 // hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
+// A twenty-first, "Game\Sample_Beams.level.ot", draws a cyan beam down to the origin
+// (MkBeamsLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -131,6 +133,7 @@ void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
 void AddFlaresSampleObjects(qCGameLevel& level);
+void AddBeamsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -167,6 +170,7 @@ constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
+constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -751,6 +755,7 @@ int MakeSampleLevels(int argc, char** argv)
                     NavigationSampleBuilt() &&
                     WriteSample(folder, kForwardLights, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
-                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
+                    WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
+#include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "maths/VectorOps.h"
@@ -45,9 +46,11 @@ bool qC3dBeamEmitterSettings::Serialize(qISerializer& s)
         !m_v3EndTangent.Serialize(s) || !m_v3EndOffset.Serialize(s) ||
         !s.SerializeBool(m_bStartFollowsOrientation, nullptr) || !s.SerializeFloat(m_fMaxSegmentLength, nullptr))
         return false;
-    if (!s.IsSaving() && s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor < 1)
+    // A class given the older version writes the older layout too.
+    if (GetEffectClassMinor(s, GetStaticMetaClass()) < 1)
     {
-        m_bEndFollowsOrientation = false;
+        if (!s.IsSaving())
+            m_bEndFollowsOrientation = false;
         return true;
     }
     return s.SerializeBool(m_bEndFollowsOrientation, nullptr);

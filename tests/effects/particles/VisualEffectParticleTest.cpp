@@ -1,4 +1,5 @@
 #include "effects/particles/VisualEffectParticle.h"
+#include "effects/LevelSeedsTestSupport.h"
 #include "effects/particles/BasicParticleHolderGo.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
@@ -191,29 +192,9 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
         {qI3dParticleEmitterSetting::GetStaticMetaClass(), "ParticleEmitterSetting"},
         {qC3dParticleEmitterSettings::GetStaticMetaClass(), "GeneralEmitterSettings"},
     };
-    for (const auto& [cmeta, label] : classes)
-    {
-        auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(cmeta));
-        const qSClassVersion current = meta->GetVersion();
-        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
-            AddSeedObjects(level);
-            const std::string name = std::string("Scene_Particles_") + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
-        }
-    }
+    for (const auto& [meta, label] : classes)
+        WriteLevelSeedVersions(dir, meta, std::string("Scene_Particles_") + label,
+                               [](qCGameLevel& level) { AddSeedObjects(level); });
 }
 
 // Writes the level text and binary seeds of every particle effector settings class at each of its
@@ -229,8 +210,7 @@ TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
     ASSERT_GE(classes.GetCount(), 30u);
     for (qIMetaClass* cmeta : classes)
     {
-        auto* meta = static_cast<qCMetaClass*>(cmeta);
-        const qSClassVersion current = meta->GetVersion();
+        const qIMetaClass* meta = cmeta;
         std::string label = meta->GetName().CStr();
         for (const char* prefix : {"qC3dParticleEffector", "qC3dParticle"})
             if (label.rfind(prefix, 0) == 0)
@@ -238,24 +218,9 @@ TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
                 label = label.substr(std::string(prefix).size());
                 break;
             }
-        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
+        WriteLevelSeedVersions(dir, meta, "Scene_Particles_Effector_" + label, [meta](qCGameLevel& level) {
             AddSeedObjects(level, static_cast<qIRsSettings*>(meta->CreateInstance()));
-            const std::string name = "Scene_Particles_Effector_" + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
-        }
+        });
     }
 }
 } // namespace ParticleSeeds
