@@ -7,6 +7,7 @@
 #include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
+#include "effects/StoredVersionsTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/RenderCollector.h"
@@ -299,21 +300,12 @@ TEST(BeamEffectSetting, OlderFilesCarryThreeDroppedValues)
     EnsureMetaStarted();
     qC3dBeamEffectSetting written;
     written.m_uRandomSeed = 42;
-    const qIMetaClass* classes[] = {qC3dBeamEffectSetting::GetStaticMetaClass()};
     for (u32 minor : {0u, 1u})
     {
-        CRecords records;
-        {
-            CMetaOlderVersions older(classes, 1, minor);
-            CRecordingSaver saver(records);
-            ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
-        }
         for (u32 readAs : {0u, 1u})
         {
             qC3dBeamEffectSetting read;
-            CRecordingLoader loader(records);
-            loader.m_FileVersions[classes[0]->GetTypeId()] = qSClassInfo{1, readAs};
-            const bool ok = loader.SerializeRoot(&read, "Root");
+            const bool ok = ReadBackAtVersion(written, read, minor, readAs);
             // A 1.1 file read as 1.0 runs out of values.
             EXPECT_EQ(ok, readAs >= minor) << minor << " read as " << readAs;
             if (ok)

@@ -3,6 +3,7 @@
 #include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
+#include "effects/StoredVersionsTestSupport.h"
 #include "maths/Matrix.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -120,17 +121,8 @@ TEST(BeamEmitterSettings, OlderFilesLeaveTheEndFrameAlongTheBeam)
     written.m_fMaxSegmentLength = 2.5f;
     for (u32 minor : {0u, 1u})
     {
-        const qIMetaClass* classes[] = {qC3dBeamEmitterSettings::GetStaticMetaClass()};
-        CRecords records;
-        {
-            CMetaOlderVersions older(classes, 1, minor);
-            CRecordingSaver saver(records);
-            ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
-        }
         qC3dBeamEmitterSettings read;
-        CRecordingLoader loader(records);
-        loader.m_FileVersions[classes[0]->GetTypeId()] = qSClassInfo{1, minor};
-        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        ASSERT_TRUE(ReadBackAtVersion(written, read, minor, minor)) << minor;
         EXPECT_EQ(read.m_fMaxSegmentLength, 2.5f);
         EXPECT_EQ(read.m_bEndFollowsOrientation, minor == 1);
     }

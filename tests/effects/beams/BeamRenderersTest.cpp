@@ -3,6 +3,7 @@
 // older layout.
 #include "effects/beams/BeamRenderers.h"
 
+#include "effects/StoredVersionsTestSupport.h"
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/MetaRegistry.h"
@@ -182,19 +183,10 @@ TEST(MeshBeamRendererSetting, SideCountIsSignedInOlderFiles)
     qC3dMeshBeamRendererSetting written;
     written.m_bActive = false;
     written.m_uSideCount = 9;
-    const qIMetaClass* classes[] = {qC3dMeshBeamRendererSetting::GetStaticMetaClass()};
     for (u32 minor : {0u, 1u})
     {
-        CRecords records;
-        {
-            CMetaOlderVersions older(classes, 1, minor);
-            CRecordingSaver saver(records);
-            ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
-        }
         qC3dMeshBeamRendererSetting read;
-        CRecordingLoader loader(records);
-        loader.m_FileVersions[classes[0]->GetTypeId()] = qSClassInfo{1, minor};
-        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        ASSERT_TRUE(ReadBackAtVersion(written, read, minor, minor)) << minor;
         EXPECT_FALSE(read.m_bActive);
         EXPECT_EQ(read.m_uSideCount, 9u);
     }
