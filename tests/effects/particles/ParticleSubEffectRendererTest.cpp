@@ -1,16 +1,22 @@
 // The sub-effect particle renderer: a child effect per particle slot, placed at its particle and
 // given its colour, rebound by particle id when a slot is reused, stopped when its particle dies,
 // handed the settings again when they are applied again, released by a clearing reset; its
-// settings' stored versions.
+// settings' stored versions; the level seeds of the point-light and sub-effect settings.
 #include "effects/particles/ParticleSubEffectRenderer.h"
 
+#include "effects/LevelSeedsTestSupport.h"
 #include "effects/PartHolder3dObject.h"
 #include "effects/StoredVersionsTestSupport.h"
 #include "effects/particles/ParticleEmitter.h"
+#include "effects/particles/ParticleLightRenderer.h"
+#include "effects/particles/VisualEffectParticle.h"
+#include "effects/scheduled/VFxSettingsGo.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/particles/ParticleTank.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -131,4 +137,50 @@ TEST(ParticleSubEffectRendererSettings, StoredVersions)
         EXPECT_EQ(read.m_oSubEffect.m_uRandomSeed, 5u) << minor;
         EXPECT_EQ(read.m_bClearOnDeath, minor == 3) << minor;
     }
+}
+
+// Writes the level text and binary seeds of the point-light and sub-effect renderer settings at
+// each stored version (Q_SEED_DIR: the fuzz corpus folder): a VFX object whose particle entry
+// holds both, the sub-effect's child with an emitter of its own, each read back.
+TEST(ParticleRendererSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const auto fill = [](qCGameLevel& level) {
+        auto* settingsGo = new qCVFxSettingsGo;
+        settingsGo->SetName("Settings"_qs);
+        auto* particles = static_cast<qCVisualEffectParticleSetting*>(
+            qCVisualEffectParticleSetting::GetStaticMetaClass()->CreateInstance());
+        particles->m_sName = "VFX Sparks"_qs;
+        qC3dParticleEffectSetting& effect = particles->m_oEffectSetting;
+        effect.m_oEmitters.AddSettings(static_cast<qIRsSettings*>(
+            qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance()));
+        auto* lights = static_cast<qC3dLightParticleRendererSettings*>(
+            qC3dLightParticleRendererSettings::GetStaticMetaClass()->CreateInstance());
+        lights->m_iMaxLights = 4;
+        lights->m_fRadiusScale = 3.0f;
+        effect.m_oRenderers.AddSettings(lights);
+        auto* sub = static_cast<qC3dSubParticleRendererSettings*>(
+            qC3dSubParticleRendererSettings::GetStaticMetaClass()->CreateInstance());
+        sub->m_bClearOnDeath = true;
+        sub->m_oSubEffect.m_oEmitters.AddSettings(static_cast<qIRsSettings*>(
+            qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance()));
+        effect.m_oRenderers.AddSettings(sub);
+        qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+        settings.m_oSetting.AddSettings(particles);
+        auto* control = new qCVfxControlCineBloc;
+        control->m_sVfxName = "VFX Sparks"_qs;
+        settings.m_oCine.AddBloc(control);
+        level.AddGameObject(settingsGo);
+        auto* instance = new qCVFxGo;
+        instance->SetName("Instance"_qs);
+        instance->m_pSettings.SetPath("level:Settings"_qs);
+        instance->m_bPlayOnStart = true;
+        level.AddGameObject(instance);
+    };
+    WriteLevelSeedVersions(dir, qC3dLightParticleRendererSettings::GetStaticMetaClass(),
+                           "Scene_Particles_LightRenderer", fill);
+    WriteLevelSeedVersions(dir, qC3dSubParticleRendererSettings::GetStaticMetaClass(),
+                           "Scene_Particles_SubEffectRenderer", fill);
 }
