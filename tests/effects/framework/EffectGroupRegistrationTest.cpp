@@ -2,6 +2,7 @@
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEffect.h"
 #include "effects/particles/ParticleLightRenderer.h"
+#include "effects/particles/ParticleMeshRenderer.h"
 #include "effects/particles/ParticleSubEffectRenderer.h"
 #include "effects/framework/VisualEffect.h"
 #include "effects/particles/VisualEffectParticle.h"
@@ -176,6 +177,8 @@ TEST(EffectGroupRegistration, IdentityOnlyClassesMatchTheirRows)
         Row<qC3dLightParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 2}, "Point light"),
         Row<qC3dSubParticleRenderer>("qI3dParticleRenderer", false),
         Row<qC3dSubParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 3}, "Sub particle Fx"),
+        Row<qI3dMeshParticleRenderer>("qI3dParticleRenderer", false),
+        Row<qI3dMeshParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 7}, "Mesh spawner renderer"),
     };
     for (const SIdentityRow& row : rows)
     {

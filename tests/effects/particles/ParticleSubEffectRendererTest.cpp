@@ -1,7 +1,7 @@
 // The sub-effect particle renderer: a child effect per particle slot, placed at its particle and
 // given its colour, rebound by particle id when a slot is reused, stopped when its particle dies,
 // handed the settings again when they are applied again, released by a clearing reset; its
-// settings' stored versions; the level seeds of the point-light and sub-effect settings.
+// settings' stored versions; the level seeds of the point-light, sub-effect and mesh settings.
 #include "effects/particles/ParticleSubEffectRenderer.h"
 
 #include "effects/LevelSeedsTestSupport.h"
@@ -9,6 +9,7 @@
 #include "effects/StoredVersionsTestSupport.h"
 #include "effects/particles/ParticleEmitter.h"
 #include "effects/particles/ParticleLightRenderer.h"
+#include "effects/particles/ParticleMeshRenderer.h"
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "partitioning/NullPartitioner.h"
@@ -139,9 +140,9 @@ TEST(ParticleSubEffectRendererSettings, StoredVersions)
     }
 }
 
-// Writes the level text and binary seeds of the point-light and sub-effect renderer settings at
-// each stored version (Q_SEED_DIR: the fuzz corpus folder): a VFX object whose particle entry
-// holds both, the sub-effect's child with an emitter of its own, each read back.
+// Writes the level text and binary seeds of the point-light, sub-effect and mesh renderer settings
+// at each stored version (Q_SEED_DIR: the fuzz corpus folder): a VFX object whose particle entry
+// holds all three, the sub-effect's child with an emitter of its own, each read back.
 TEST(ParticleRendererSeeds, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -167,6 +168,13 @@ TEST(ParticleRendererSeeds, DISABLED_WriteFuzzSeeds)
         sub->m_oSubEffect.m_oEmitters.AddSettings(static_cast<qIRsSettings*>(
             qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance()));
         effect.m_oRenderers.AddSettings(sub);
+        auto* meshes = static_cast<qI3dMeshParticleRendererSettings*>(
+            qI3dMeshParticleRendererSettings::GetStaticMetaClass()->CreateInstance());
+        meshes->m_v3RotationAxis = qCVec3(0.0f, 1.0f, 0.0f);
+        meshes->m_v3Scale = qCVec3(1.0f, 2.0f, 1.0f);
+        meshes->m_oColorParam.SetNameString(qCTString<qChar>("u_tint"));
+        meshes->m_aiOverrideModes[1] = 1;
+        effect.m_oRenderers.AddSettings(meshes);
         qCScheduledVfxSettings& settings = settingsGo->GetSettings();
         settings.m_oSetting.AddSettings(particles);
         auto* control = new qCVfxControlCineBloc;
@@ -183,4 +191,6 @@ TEST(ParticleRendererSeeds, DISABLED_WriteFuzzSeeds)
                            "Scene_Particles_LightRenderer", fill);
     WriteLevelSeedVersions(dir, qC3dSubParticleRendererSettings::GetStaticMetaClass(),
                            "Scene_Particles_SubEffectRenderer", fill);
+    WriteLevelSeedVersions(dir, qI3dMeshParticleRendererSettings::GetStaticMetaClass(),
+                           "Scene_Particles_MeshRenderer", fill);
 }
