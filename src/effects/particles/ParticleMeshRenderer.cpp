@@ -1,12 +1,18 @@
 #include "effects/particles/ParticleMeshRenderer.h"
 
+#include "effects/PartHolder3dObject.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "render/Mesh.h"
+#include "render/MaterialOverride.h"
+#include "render/RenderCollector.h"
 #include "render/particles/ParticleTank.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -172,4 +178,53 @@ void qI3dMeshParticleRenderer::ComputeInstanceMatrix(const qSParticle& p, const 
     out.SetRow(0, out.GetRow(0) * (width * settings.m_v3Scale.m_fX));
     out.SetRow(1, out.GetRow(1) * (height * settings.m_v3Scale.m_fY));
     out.SetRow(2, out.GetRow(2) * (width * settings.m_v3Scale.m_fZ));
+}
+
+bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolder3dObject& holder)
+{
+    const auto* s = static_cast<const qI3dMeshParticleRendererSettings*>(GetSettings());
+    qCParticleTank* tank = holder.GetTank();
+    qI3dGraphNode* node = holder.GetNode();
+    const qCGeometry* geometry = m_pGeometry.Get();
+    const u32 n = tank ? std::min(tank->GetCount(), tank->GetSlotCount()) : 0u;
+    if (!s || n == 0 || !geometry || !node)
+        return false;
+    const u32 m = geometry->GetMeshCount();
+    m_vInstanceMatrices.Resize(n);
+    m_vInstanceColors.Resize(n);
+    m_vInstanceBoxes.Resize(n * m);
+    qCMaterial* overrideMaterial = s->m_oMaterial.Get();
+    bool queued = false;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const qSParticle& p = tank->m_vParticles[i];
+        m_vInstanceColors[i] = qCColor(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]);
+        qCMatrix4& matrix = m_vInstanceMatrices[i];
+        ComputeInstanceMatrix(p, node->GetWorldMatrix(), *s, matrix);
+        for (u32 j = 0; j < m; ++j)
+        {
+            const qCMesh* mesh = geometry->m_vMeshes[j].Get();
+            qCMeshBuffer* buffer = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+            qCBox3& box = m_vInstanceBoxes[i * m + j];
+            if (buffer)
+                box.SetTransformed(matrix, buffer->m_oBounds);
+            else
+                box = qCBox3::Empty;
+            qSRenderDrawRecord record;
+            record.m_pRenderData = buffer;
+            record.m_pMaterial = overrideMaterial ? overrideMaterial : (mesh ? mesh->m_pMaterial.Get() : nullptr);
+            if (!record.m_pMaterial)
+                continue;
+            record.m_pWorldMatrix = &matrix;
+            record.m_pWorldBox = &box;
+            record.m_fMaxDrawDistance = FLT_MAX;
+            const qSMaterialDrawFlags flags = GetMaterialDrawFlags(*record.m_pMaterial, node->GetFlags());
+            record.m_bSelfIllumination = flags.m_bA;
+            record.m_bFlagA = flags.m_bB;
+            record.m_bFlagB = flags.m_bC;
+            collector.Submit(record, record.m_bFlagB, nullptr);
+            queued = true;
+        }
+    }
+    return queued;
 }

@@ -51,6 +51,10 @@ class qI3dMeshParticleRenderer : public qI3dParticleRenderer
 public:
     // Takes the settings' geometry.
     void _ApplySettings(qIRsSettings* settings) override;
+    // One draw per particle and sub-mesh: the copy's matrix, the settings' material when resolved
+    // (else the sub-mesh's), the sub-mesh's box carried by the matrix. Nothing without particles
+    // or geometry; true when something was queued.
+    bool Collect(qIRenderCollector& collector, qCPartHolder3dObject& holder) override;
     // The copy of the mesh at p under the holder's node world: the particle's frame (Z its unit up
     // axis, X = unit at axis x Z, Y = Z x X) carried by the node, turned by the weighted rotation
     // when both are non-zero, its rows scaled by the drawn size times the settings' scale (the Z
@@ -59,4 +63,9 @@ public:
                                       const qI3dMeshParticleRendererSettings& settings, qCMatrix4& out);
 
     qCGeometryPtr m_pGeometry;
+    // Per particle (boxes per particle and sub-mesh), reused from frame to frame: the collector
+    // keeps pointers into them until the frame is drawn.
+    qCTVector<qCMatrix4> m_vInstanceMatrices;
+    qCTVector<qCColor> m_vInstanceColors;
+    qCTVector<qCBox3> m_vInstanceBoxes;
 };

@@ -1,15 +1,21 @@
 // The mesh particle renderer's settings and placement: stored forms of every version (what each
 // version carries, missing override modes at 2, the scale of older files), the former class name,
-// the extent it adds, when overrides are needed, and the copy's matrix at a particle.
+// the extent it adds, when overrides are needed, the copy's matrix at a particle, and the draws.
 #include "effects/particles/ParticleMeshRenderer.h"
 
+#include "effects/PartHolder3dObject.h"
 #include "effects/StoredVersionsTestSupport.h"
 #include "maths/Matrix.h"
+#include "partitioning/NullPartitioner.h"
+#include "render/Mesh.h"
+#include "render/RenderCollector.h"
 #include "render/particles/ParticleTank.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 TEST(ParticleMeshRendererSettings, StoredVersionsCarryTheirMembers)
 {
@@ -95,4 +101,64 @@ TEST(ParticleMeshRenderer, InstanceMatrixAtAParticle)
     EXPECT_NEAR(x.m_fX, 0.0f, 1e-6f);
     EXPECT_NEAR(x.m_fZ, -1.0f, 1e-6f);
     EXPECT_EQ(turned.GetRow(3), qCVec3(1, 5, 0));
+}
+
+namespace
+{
+class CMeshCollector : public qIRenderCollector
+{
+public:
+    qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
+    void Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
+    {
+        m_vRecords.push_back(record);
+    }
+    std::vector<qSRenderDrawRecord> m_vRecords;
+};
+} // namespace
+
+// One draw per particle and sub-mesh, at the copy's matrix, with the settings' material in place
+// of the sub-meshes' when it has one.
+TEST(ParticleMeshRenderer, DrawsACopyPerParticleAndSubMesh)
+{
+    EnsureMetaStarted();
+    qCSceneGraph graph;
+    graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    auto* node = new qCBasic3dGraphNode;
+    graph.GetRoot().AddChild(node);
+    qCPartHolder3dObject holder;
+    node->Attach3dObject(&holder);
+    for (f32 x : {0.0f, 4.0f})
+        holder.GetParticle(u32(holder.AddParticle(qCVec3(x, 0, 0), 0.5f)))->m_fLife = 1.0f;
+
+    qI3dMeshParticleRendererSettings settings;
+    qI3dMeshParticleRenderer renderer;
+    renderer.SetSettings(&settings);
+    CMeshCollector collector;
+    EXPECT_FALSE(renderer.Collect(collector, holder)); // no geometry
+
+    const u32 flags = 5;
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, renderer.m_pGeometry);
+    ASSERT_TRUE(renderer.m_pGeometry);
+    qCMaterialPtr own = CreateDynamicMaterial();
+    for (u32 j = 0; j < 2; ++j)
+    {
+        qCMeshPtr mesh = CreateDynamicMesh();
+        ASSERT_TRUE(mesh);
+        mesh->m_pMaterial = own;
+        renderer.m_pGeometry->m_vMeshes.Append(mesh);
+    }
+    ASSERT_TRUE(renderer.Collect(collector, holder));
+    ASSERT_EQ(collector.m_vRecords.size(), 4u);
+    EXPECT_EQ(collector.m_vRecords[0].m_pMaterial, own.Get());
+    EXPECT_EQ(collector.m_vRecords[2].m_pWorldMatrix, &renderer.m_vInstanceMatrices[1]);
+    EXPECT_EQ(renderer.m_vInstanceMatrices[1].GetRow(3), qCVec3(4, 0, 0));
+    EXPECT_EQ(collector.m_vRecords[3].m_pWorldBox, &renderer.m_vInstanceBoxes[3]);
+
+    settings.m_oMaterial.GetPointer() = CreateDynamicMaterial();
+    collector.m_vRecords.clear();
+    ASSERT_TRUE(renderer.Collect(collector, holder));
+    EXPECT_EQ(collector.m_vRecords[1].m_pMaterial, settings.m_oMaterial.Get());
+    node->Detach3dObject(&holder);
+    renderer.SetSettings(nullptr);
 }
