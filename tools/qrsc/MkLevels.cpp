@@ -49,6 +49,8 @@
 // hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
 // A twenty-first, "Game\Sample_Trails.level.ot", lets three magenta particles climb with their
 // trails (MkTrailsLevel.cpp); loaded with -withlevel= too.
+// A twenty-second, "Game\Sample_Beams.level.ot", draws a cyan beam down to the origin
+// (MkBeamsLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -134,6 +136,7 @@ bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
 void AddFlaresSampleObjects(qCGameLevel& level);
 void AddTrailsSampleObjects(qCGameLevel& level);
+void AddBeamsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -171,6 +174,7 @@ constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigati
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
+constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -756,6 +760,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kForwardLights, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
                     WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
-                    WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); });
+                    WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
+                    WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); });
     return ok ? 0 : 1;
 }
