@@ -11,8 +11,12 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 
 class qCDetourNavMeshByTiles;
+class qCMetaClassCategory;
 class qCDetourSceneContext;
 class qCDetourWorld;
+
+// The editor category of the navigation objects.
+const qCMetaClassCategory& GetDetourCategory();
 
 class qCKbNavMeshGoState : public qIGoState
 {

@@ -8,6 +8,7 @@
 #include "navigation/navmesh/DetourNavMesh.h"
 #include "navigation/navmesh/DetourNavMeshConfig.h"
 #include "navigation/navmesh/DetourWorld.h"
+#include "navigation/navmesh/NavFloorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,18 +49,6 @@ bool SetThroughReflection(qCDetourCrowdAgentSettings& settings, const char* labe
     return field->SetValueConstrained(&settings, v);
 }
 
-// A single 16 x 16 m floor mesh.
-void BuildFloor(qCDetourNavMesh& mesh)
-{
-    qCDetourNavMeshConfig config;
-    config.SetProbeCellWidth(0.25f);
-    config.Ui_SetBounding(qCBox3(-1.0f, -1.0f, -1.0f, 17.0f, 2.0f, 17.0f));
-    qSTriangleMesh floor;
-    floor.SetBox(qCVec3(0.0f, -0.5f, 0.0f), qCVec3(16.0f, 0.0f, 16.0f));
-    qCTVector<qSTriangleMesh*> meshes;
-    meshes.Append(&floor);
-    ASSERT_TRUE(mesh.Build(meshes, qCTVector<const qCMatrix4*>(), config.m_oRecast));
-}
 } // namespace
 
 TEST(DetourCrowdAgentSettings, DefaultsAreStoredAsSevenFloatsAndTwoBytes)
@@ -153,7 +142,7 @@ TEST(DetourCrowd, WalksAgentsOnTheCurrentMeshOnly)
     EXPECT_FALSE(world.HasCrowds());
 
     qCDetourNavMesh mesh;
-    BuildFloor(mesh);
+    ASSERT_TRUE(BuildSingleFloor(mesh, 16.0f));
     world.m_pCurrentNavMesh = &mesh;
     settings.SetRadius(0.5f);
     qCDetourCrowd* crowd = world.CreateCrowd(&settings);
