@@ -1,6 +1,7 @@
 // Writes the level text and binary seeds of every stored version of the navigation classes that
 // levels hold: the tiled-mesh object with a built tile object, and a walker entity with its
-// pathfinding profile, go-to steering and character locomotion (Q_SEED_DIR: the fuzz corpus folder).
+// pathfinding profile, go-to steering and character locomotion; single-mesh objects with their crowd
+// settings (Q_SEED_DIR: the fuzz corpus folder).
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
@@ -10,6 +11,7 @@
 #include "navigation/movement/GoToSteering.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourNavMeshGo.h"
 #include "navigation/navmesh/NavFloorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,5 +87,36 @@ TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
                              {qCEntityCpntCharacterLocomotionSettings::GetStaticMetaClass(), "CharacterLocomotion"},
                          },
                          &AddSeedObjects);
+}
+
+// A built single mesh with edited crowd settings, and a second one, empty, that would stay out.
+void AddSingleMeshSeedObjects(qCGameLevel& level)
+{
+    auto* mesh = new qCBasicDetourNavMeshGo();
+    mesh->SetName("Single"_qs);
+    ASSERT_TRUE(BuildSingleFloor(mesh->GetMesh(), 4.0f));
+    mesh->m_oAgentSettings.SetRadius(0.4f);
+    mesh->m_oAgentSettings.SetSpeedMax(2.5f);
+    mesh->m_oAgentSettings.m_oParams.updateFlags = 0x1F;
+    mesh->m_sGoSelect = "Floors"_qs;
+    mesh->m_bUseCollision = true;
+    mesh->m_oExtent.SetCylinder(3.0f, 1.0f);
+    level.AddGameObject(mesh);
+    auto* second = new qCBasicDetourNavMeshGo();
+    second->SetName("Second"_qs);
+    level.AddGameObject(second);
+}
+
+TEST(NavigationSeeds, DISABLED_WriteSingleMeshFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteEveryMinorSeeds(dir, "Navigation",
+                         {
+                             {qCBasicDetourNavMeshGo::GetStaticMetaClass(), "NavMeshGo"},
+                             {qCDetourCrowdAgentSettings::GetStaticMetaClass(), "CrowdAgentSettings"},
+                         },
+                         &AddSingleMeshSeedObjects);
 }
 } // namespace NavigationSeeds
