@@ -5,6 +5,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/los/LosFilters.h"
 
 namespace
 {
@@ -40,9 +41,15 @@ void qCEntityCpntGpnTraverserSettings::Clear()
     for (qIEntityGpnTraverserSettings* traverser : m_vpTraversers)
         delete traverser;
     m_vpTraversers.Clear();
-    for (qISerializable* filter : m_vpFilters)
+    for (qIEntityGpnFilterSettings* filter : m_vpFilters)
         delete filter;
     m_vpFilters.Clear();
+}
+
+void qCEntityCpntGpnTraverserSettings::AddFilter(qIEntityGpnFilterSettings* filter)
+{
+    if (filter)
+        m_vpFilters.Append(filter);
 }
 
 void qCEntityCpntGpnTraverserSettings::AddTraverser(qIEntityGpnTraverserSettings* traverser)
@@ -78,8 +85,21 @@ bool qCEntityCpntGpnTraverserSettings::Serialize(qISerializer& s)
             if (traverser)
                 traverser->SetOriginFromOldData(m_oCommon.m_oOldOriginNode, m_oCommon.m_oOldOriginPicker);
     if (minor <= 16)
+    {
+        // The former line-of-sight switch becomes a filter when it could ever be on.
+        const qCEntityCpntValuePicker& old = m_oCommon.m_oOldLineOfSight;
+        if (old.m_oDefault.GetBool() || old.m_iValueId != qCEntityCpntValuePicker::kNoValue)
+        {
+            auto* filter = new qCEntityGpnLosFilterSettings();
+            filter->m_oEnabled = old;
+            m_vpFilters.Append(filter);
+        }
         return true;
-    return SerializeVector(s, m_vpFilters);
+    }
+    return SerializeVectorWith(
+        s, m_vpFilters, [](qISerializer& io, qIEntityGpnFilterSettings*& filter, const char* label) {
+            return SerializeTypedReference(io, filter, label);
+        });
 }
 
 bool qCEntityCpntGpnTraverserSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -104,6 +124,12 @@ void qCEntityCpntGpnTraverserSettings::LoadResources(qCEntitySettings* owner)
             traverser->SetOwner(this);
             traverser->LoadResources();
         }
+    for (qIEntityGpnFilterSettings* filter : m_vpFilters)
+        if (filter)
+        {
+            filter->SetOwner(this);
+            filter->LoadResources();
+        }
 }
 
 void qCEntityCpntGpnTraverserSettings::UnloadResources()
@@ -112,6 +138,9 @@ void qCEntityCpntGpnTraverserSettings::UnloadResources()
     for (qIEntityGpnTraverserSettings* traverser : m_vpTraversers)
         if (traverser)
             traverser->UnloadResources();
+    for (qIEntityGpnFilterSettings* filter : m_vpFilters)
+        if (filter)
+            filter->UnloadResources();
     qIEntityCpntSettings::UnloadResources();
 }
 
@@ -131,6 +160,12 @@ void qCEntityCpntGpnTraverser::DeleteTraversers()
         delete traverser;
     }
     m_vpTraversers.Clear();
+    for (qIEntityGpnFilter* filter : m_vpFilters)
+    {
+        filter->Unbind();
+        delete filter;
+    }
+    m_vpFilters.Clear();
 }
 
 void qCEntityCpntGpnTraverser::ResolveLinks()
@@ -149,6 +184,9 @@ void qCEntityCpntGpnTraverser::ResolveLinks()
         *traverser->GetAcceptDelegate() = {this, &qCEntityCpntGpnTraverser::Accept};
         m_vpTraversers.Append(traverser);
     }
+    for (const qIEntityGpnFilterSettings* filterSettings : settings->m_vpFilters)
+        if (qIEntityGpnFilter* filter = filterSettings ? filterSettings->CreateFilter(m_pEntity) : nullptr)
+            m_vpFilters.Append(filter);
 }
 
 void qCEntityCpntGpnTraverser::UnresolveLinks()
@@ -175,6 +213,8 @@ void qCEntityCpntGpnTraverser::TraverseGpn(qCTVector<qCGpn*>& out)
     if (m_pOutput)
         return;
     m_pOutput = &out;
+    for (qIEntityGpnFilter* filter : m_vpFilters)
+        filter->Reset();
     for (u32 i = 0; i < m_vpTraversers.GetCount(); ++i)
     {
         m_iCurrent = i32(i);
@@ -200,6 +240,11 @@ bool qCEntityCpntGpnTraverser::AcceptGpn(const qCGpn* node)
         return false;
     if (m_pOutput && m_pOutput->Contains(const_cast<qCGpn*>(node)))
         return false;
+    if (!owner)
+        return true;
+    for (qIEntityGpnFilter* filter : m_vpFilters)
+        if (!filter->Accept(*owner))
+            return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/gameplay/GpnQueries.h"
+#include "navigation/gpn/EntityGpnFilters.h"
 #include "navigation/gpn/EntityGpnTraversers.h"
 
 class qCEntityCpntGpnTraverserSettings : public qIEntityCpntSettings
@@ -24,21 +25,22 @@ public:
     qCEntityCpntGpnTraverserSettings& operator=(const qCEntityCpntGpnTraverserSettings&) = delete;
     ~qCEntityCpntGpnTraverserSettings() override;
 
-    // Base, common settings, the queries (1.15: taking the common old origin), the filters (1.17).
-    // Older forms are refused with an error naming them.
+    // Base, common settings, the queries (1.15: taking the common old origin), the filters (1.17;
+    // before, a line-of-sight filter from the former switch). Older forms are refused with an error
+    // naming them.
     bool Serialize(qISerializer& s) override;
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
 
-    // Takes ownership.
+    // Take ownership.
     void AddTraverser(qIEntityGpnTraverserSettings* traverser);
+    void AddFilter(qIEntityGpnFilterSettings* filter);
 
     qCEntityGpnTraverserCommonSettings m_oCommon;
     qCTVector<qIEntityGpnTraverserSettings*> m_vpTraversers; // owned, in run order
-    // Filters (stored from 1.17) are read and kept as objects; none is applied yet.
-    qCTVector<qISerializable*> m_vpFilters; // owned
+    qCTVector<qIEntityGpnFilterSettings*> m_vpFilters; // owned; every one must accept a node
 
 private:
     void Clear();
@@ -60,7 +62,7 @@ public:
 
     // Every query in order, appending nodes not yet in out.
     void TraverseGpn(qCTVector<qCGpn*>& out) override;
-    // Own-entity rule and duplicates.
+    // Own-entity rule, duplicates, then every filter for nodes of entity components.
     virtual bool AcceptGpn(const qCGpn* node);
     bool IsFramedByLocator() const override { return false; }
     qCMatrix4 GetLocatorMatrix() const override;
@@ -80,6 +82,7 @@ private:
     void DeleteTraversers();
 
     qCTVector<qIEntityGpnTraverser*> m_vpTraversers; // owned
+    qCTVector<qIEntityGpnFilter*> m_vpFilters;       // owned
     qCTVector<qCGpn*>* m_pOutput = nullptr;
     i32 m_iCurrent = -1;
 };
