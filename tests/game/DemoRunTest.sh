@@ -70,6 +70,8 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
+    # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
+    "Sample combat: the watcher saw the hero leave the wall's shadow"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
 )

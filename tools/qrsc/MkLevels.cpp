@@ -47,6 +47,8 @@
 // (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
 // A twentieth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
 // hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
+// A twenty-first, "Game\Sample_Combat.level.ot", has a watcher see a hero stand-in leave a wall's
+// shadow (MkCombatLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -131,6 +133,7 @@ void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
 void AddFlaresSampleObjects(qCGameLevel& level);
+void AddCombatSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -167,6 +170,7 @@ constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
+constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -712,6 +716,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -751,6 +756,7 @@ int MakeSampleLevels(int argc, char** argv)
                     NavigationSampleBuilt() &&
                     WriteSample(folder, kForwardLights, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
-                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
+                    WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -183,9 +183,14 @@ void qCEntityCpntGpn::Init(qCEntity* entity)
     if (!entity)
         return;
     m_oGpn.SetPosition(entity->GetPosition());
+    JoinWorld();
+}
+
+void qCEntityCpntGpn::JoinWorld()
+{
     const qCEntityCpntGpnSettings* settings = GetGpnSettings();
-    const qCGpnSceneContext* context = FindGpnSceneContext(entity->GetScene());
-    if (settings && context)
+    const qCGpnSceneContext* context = m_pEntity ? FindGpnSceneContext(m_pEntity->GetScene()) : nullptr;
+    if (settings && context && !m_oGpn.GetPartitioning())
         m_oGpn.AddToWorld(context->GetPartitioning(settings->m_uGpnId));
 }
 
@@ -264,6 +269,8 @@ void qCEntityCpntGpn::PostUpdate(const qSTime&)
 
 void qCEntityCpntGpn::OnActivate()
 {
+    // A spawned entity may meet its scene only after its components were made.
+    JoinWorld();
     UpdateGpn();
     m_oGpn.InsertInWorld();
     if (m_pEntity && !m_bMoveListening)

@@ -125,6 +125,8 @@ protected:
     }
 
 private:
+    // Into the settings' world of the entity's scene, when not in one yet.
+    void JoinWorld();
     void RefreshFlags();
     void RefreshCustomFlags();
 

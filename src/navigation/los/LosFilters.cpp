@@ -67,7 +67,20 @@ void qCEntityGpnLosFilter::Bind(qCEntity* entity, const qIEntityGpnFilterSetting
     qIEntityGpnFilter::Bind(entity, settings);
     m_oLocator.Bind(entity, static_cast<const qCEntityGpnLosFilterSettings*>(settings)->m_oLocator);
     Detach();
-    if (qCLosSceneContext* context = entity ? FindLosSceneContext(entity->GetScene()) : nullptr)
+    Attach();
+}
+
+void qCEntityGpnLosFilter::Reset()
+{
+    // A spawned entity may meet its scene only after its components were linked.
+    Attach();
+}
+
+void qCEntityGpnLosFilter::Attach()
+{
+    if (m_oRay.m_pTraverser)
+        return;
+    if (qCLosSceneContext* context = m_pEntity ? FindLosSceneContext(m_pEntity->GetScene()) : nullptr)
     {
         m_oRay.m_pPartition = &context->GetPartitioning();
         m_oRay.m_pTraverser = m_oRay.m_pPartition->CreateTraverser();

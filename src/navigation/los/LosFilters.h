@@ -32,11 +32,13 @@ public:
     ~qCEntityGpnLosFilter() override;
     void Bind(qCEntity* entity, const qIEntityGpnFilterSettings* settings) override;
     void Unbind() override;
+    void Reset() override;
     // Accepted without a line-of-sight context; rejected when an outline crosses the ground
     // segment from the node to the viewing point.
     bool Accept(const qCEntityCpntGpn& gpn) override;
 
 private:
+    void Attach();
     void Detach();
 
     qCEntity3dLocator m_oLocator;

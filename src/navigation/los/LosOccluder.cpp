@@ -159,9 +159,16 @@ void qCEntityCpntLosOccluder::ReleaseAgent()
 void qCEntityCpntLosOccluder::Init(qCEntity* entity)
 {
     qIEntityCpnt::Init(entity);
-    m_pContext = entity ? FindLosSceneContext(entity->GetScene()) : nullptr;
     const qCEntityCpntLosOccluderSettings* settings = GetOccluderSettings();
     m_oOutline.m_pMesh = settings ? &settings->GetOutline() : nullptr;
+    JoinContext();
+}
+
+void qCEntityCpntLosOccluder::JoinContext()
+{
+    if (m_pContext || !m_pEntity)
+        return;
+    m_pContext = FindLosSceneContext(m_pEntity->GetScene());
     if (!m_pContext)
         return;
     m_oOutline.m_pAgent = m_pContext->GetPartitioning().CreateAgent();
@@ -212,6 +219,8 @@ void qCEntityCpntLosOccluder::Listen(bool on)
 
 void qCEntityCpntLosOccluder::OnActivate()
 {
+    // A spawned entity may meet its scene only after its components were made.
+    JoinContext();
     UpdateTransform();
     if (m_pContext && m_oOutline.m_pAgent && !m_bInserted)
     {

@@ -88,6 +88,8 @@ private:
         return static_cast<const qCEntityCpntLosOccluderSettings*>(m_pSettings);
     }
     void Listen(bool on);
+    // The agent in the scene's context, when not made yet.
+    void JoinContext();
     void ReleaseAgent();
 
     qCLosSceneContext* m_pContext = nullptr;
