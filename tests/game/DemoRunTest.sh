@@ -73,6 +73,8 @@ events=(
     # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
     # across it (about 9 s).
     "Sample navigation: the crowd walked its three walkers to their targets"
+    # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
+    "Sample combat: the watcher saw the hero leave the wall's shadow"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
 )

@@ -51,6 +51,8 @@
 // trails (MkTrailsLevel.cpp); loaded with -withlevel= too.
 // A twenty-second, "Game\Sample_Beams.level.ot", draws a cyan beam down to the origin
 // (MkBeamsLevel.cpp); loaded with -withlevel= too.
+// A twenty-third, "Game\Sample_Combat.level.ot", has a watcher see a hero stand-in leave a wall's
+// shadow (MkCombatLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -137,6 +139,7 @@ void AddForwardLightsSampleObjects(qCGameLevel& level);
 void AddFlaresSampleObjects(qCGameLevel& level);
 void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
+void AddCombatSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -175,6 +178,7 @@ constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "Fo
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
 constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
+constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -720,6 +724,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -762,5 +767,6 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
                     WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
                     WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); });
+                    WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); });
     return ok ? 0 : 1;
 }

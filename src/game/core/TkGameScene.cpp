@@ -24,6 +24,7 @@
 #include "game_framework/Game.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/OcclusionSceneContext.h"
+#include "entity/LosSceneContext.h"
 #include "game_framework/navigation/Gpn.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "game_framework/physics/PhysicModule.h"
@@ -239,11 +240,14 @@ bool qCTkGameScene::MakeGpn()
     MakeContext(m_pGpnContext);
     // The custom flag "Body" (0x13A7A5C6): "Hero", "Enemy", "Aspirable", "Targetable", "Sprintable".
     m_pGpnContext->AddBodyWorld();
+    // What blocks sight: occluders and the line-of-sight filters of point-network queries.
+    MakeContext(m_pLosContext);
     return true;
 }
 
 bool qCTkGameScene::UnmakeGpn()
 {
+    RemoveOwnContext(m_pLosContext);
     return RemoveOwnContext(m_pGpnContext);
 }
 

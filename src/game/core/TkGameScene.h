@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class qCLosSceneContext;
 class qCCameraSceneContext;
 class qCCheckpointSceneContext;
 class qCDetourSceneContext;
@@ -120,6 +121,7 @@ public:
 
     qCCameraSceneContext* GetCameraSceneContext() const { return m_pCameraContext; }
     qCGpnSceneContext* GetGpnSceneContext() const { return m_pGpnContext; }
+    qCLosSceneContext* GetLosSceneContext() const { return m_pLosContext; }
     qCTkInteractionSceneContext* GetInteractionSceneContext() const { return m_pInteractionContext; }
     qCWeatherSceneContext* GetWeatherSceneContext() const { return m_pWeatherContext; }
     qCDetourSceneContext* GetDetourSceneContext() const { return m_pDetourContext; }
@@ -406,6 +408,7 @@ private:
     std::vector<u32> m_vMadeSteps;
     qCCameraSceneContext* m_pCameraContext = nullptr;
     qCGpnSceneContext* m_pGpnContext = nullptr;
+    qCLosSceneContext* m_pLosContext = nullptr;
     qIGameSceneContext* m_pPhysicsContext = nullptr;
     qCTkInteractionSceneContext* m_pInteractionContext = nullptr;
     qCWeatherSceneContext* m_pWeatherContext = nullptr;
