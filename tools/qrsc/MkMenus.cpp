@@ -6,7 +6,9 @@
 #include "SampleRoot.h"
 #include "SampleUi.h"
 
+#include "audio_video/studio/StudioTypes.h"
 #include "game_framework/GameLevel.h"
+#include "ui/audio/AudioUiElements.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/WindowDesc.h"
 
@@ -14,6 +16,7 @@
 #include <functional>
 
 int MakeMenus(int argc, char** argv);
+const char* SampleClickEventId();
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
 bool WriteCreditsScreens(const std::filesystem::path& root);
 bool WritePauseScreens(const std::filesystem::path& root,
@@ -118,7 +121,13 @@ void AddRow(qCUINavigableZoneDesc& zone, u32 index, const char* above, const cha
     auto* selected = SampleElement<qCUINavigableDesc>(main, 0.0f, y, 1.0f, h);
     selected->AddChild(SamplePanel("SELECTED", 0.0f, 0.1f, 0.08f, 0.8f, kSelectedColour));
     selected->AddChild(SamplePanel("Back", 0.1f, 0.0f, 0.8f, 1.0f, kRowColour));
-    selected->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.1f, 0.0f, 0.8f, 1.0f));
+    auto* button = SampleElement<qCUIGameButtonDesc>("BUTTON", 0.1f, 0.0f, 0.8f, 1.0f);
+    // A validated row clicks: the bank set's 2D click event.
+    auto* click = new qCUIGameButtonFModEventAction();
+    click->m_oEvent.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    qStudio::ParseGuid(SampleClickEventId(), click->m_oEvent.m_oId);
+    button->m_oStyle.m_vActions.Append(click);
+    selected->AddChild(button);
     selected->AddChild(Text("LABEL", text, 0.15f, 0.1f, 0.7f, 0.8f));
     zone.AddChild(selected);
     if (below)

@@ -3,6 +3,7 @@
 #include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -38,10 +39,15 @@ void qCUIGameButtonFModEventAction::Execute(qCUIGameButton*)
         return;
     // The pool takes the instance back once the event reports it stopped.
     qCFModEvent2dInstance* holder = project->AllocPooled2dInstance();
-    if (m_oEvent.Prepare2d(*holder))
-        holder->Start();
-    else
+    if (!m_oEvent.Prepare2d(*holder))
+    {
         holder->Release();
+        return;
+    }
+    holder->Start();
+    qCTString<qChar> name;
+    m_oEvent.GetDisplayName(name);
+    qLogInfo("Button action: event %s started", name.CStr());
 }
 
 void qFModOptionsMenuAudioDriverElementGameUi::Setup(const qCTString<>& title, i32* value,
