@@ -14,6 +14,8 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkShopMenuGs.h"
 #include "entity/Entity.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
@@ -1028,9 +1030,7 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     }
     if (event == "OPEN_SHOP")
     {
-        // The shop menu comes with the menus: without its state class nothing opens.
-        if (IsStateOnStack("qCTkPlayGs") && FindMetaClassByName("qCTkShopMenuGs", false))
-            qLogInfo("Game: the shop menu is not built yet");
+        OpenShop();
         return;
     }
     if (starts("VILLAGE_CORRUPTION_"))
@@ -1419,6 +1419,19 @@ void qCTkGameScene::OnStatisticsDumpDone(bool ok)
         qLogWarn("Game: statistics dump %s failed", m_oStatDump.m_sName.CStr());
     m_oStatDump.m_oData.Clear();
     m_oStatDump.m_pObject = nullptr;
+}
+
+void qCTkGameScene::OpenShop()
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (!play || play->GetChild() || play->GetPendingChild())
+        return;
+    auto* shop = new qCTkShopMenuGs();
+    shop->SetScene(this);
+    shop->m_bShowMainBackground = true;
+    play->PushChild(shop);
+    qTkMenus::PlayUiEffect(14);
 }
 
 bool qCTkGameScene::IsStateOnStack(const char* className) const

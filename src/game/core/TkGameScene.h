@@ -211,6 +211,8 @@ public:
     void OnLevelEvent(const qCTStringRef<qChar>& name);
     // The "END_GAME" event: FinishGame while a play state is on the stack.
     void EndGame();
+    // The scene event "OPEN_SHOP": the shop above the play state, when that state has no child.
+    void OpenShop();
     // Completion, the achievements of the lowest difficulty used (hard 2, 1, 0; medium 1, 0; easy
     // 0), current level 1, no checkpoint, then the pending save at once.
     void FinishGame();

@@ -30,13 +30,38 @@ class qCTkCollectibleSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkCollectibleSceneContext, 0x7A3C5E10u)
 
 public:
+    // Hard-currency kinds: one per chapter (0 to 4).
+    static constexpr u32 kHardKinds = 5;
+    // What every amount reads under the developer override.
+    static constexpr u32 kOverrideAmount = 1000;
+
     void Refresh() {}
     // Raised when the player takes a collectible; the celebration state and the controller clear it.
     void SetTaken(bool taken) { m_bTaken = taken; }
     bool IsTaken() const { return m_bTaken; }
 
+    // Currencies (TkCollectibles.cpp). A hard-currency piece of chapter kind collected in level;
+    // a kind outside 0-4 is ignored.
+    void AddHardCurrencyPiece(u32 kind, u32 level);
+    void AddCurrency(u32 amount);
+    // Collected minus spent of that kind (0 for a kind outside 0-4).
+    u32 GetCollectibleCount(u32 kind) const;
+    u32 GetCurrency() const { return m_bDeveloperOverride ? kOverrideAmount : m_uCurrency; }
+    // Never below 0: a spend above what is held empties it. The HUD's soft-currency counter shows
+    // the new amount. Nothing changes under the developer override.
+    void SpendCurrency(u32 amount);
+    void SpendCollectibles(u32 kind, u32 amount);
+    u32 GetSpent(u32 kind) const { return kind < kHardKinds ? m_auSpent[kind] : 0; }
+    const qCTVector<u32>& GetPieceLevels(u32 kind) const { return m_avPieces[kind < kHardKinds ? kind : 0]; }
+    void SetDeveloperOverride(bool on) { m_bDeveloperOverride = on; }
+
 private:
     bool m_bTaken = false;
+    bool m_bDeveloperOverride = false;
+    u32 m_uCurrency = 0;
+    // Per kind, the level index of each piece collected, and the amount spent.
+    qCTVector<u32> m_avPieces[kHardKinds];
+    u32 m_auSpent[kHardKinds] = {};
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -187,6 +212,12 @@ public:
     }
     bool IsUpgradeAvailable(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAvailable[upgrade]; }
     bool IsUpgradeEnabled(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeEnabled[upgrade]; }
+    // The shop marks every upgrade seen when it closes.
+    void ClearNewUpgrades()
+    {
+        for (bool& unseen : m_abUpgradeEnabled)
+            unseen = false;
+    }
 
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
