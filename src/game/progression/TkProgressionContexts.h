@@ -180,6 +180,14 @@ public:
     }
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+    // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
+    static constexpr u32 kPlayableCount = 4;
+    void SetCostume(u32 character, i32 costume)
+    {
+        if (character < kPlayableCount)
+            m_aiCostumes[character] = costume;
+    }
+    i32 GetCostume(u32 character) const { return character < kPlayableCount ? m_aiCostumes[character] : 0; }
 
     // Stores the flag and publishes it; acquiring applies the upgrade's side effect (the next tier
     // made available and enabled, upgrade 9 gives Sprint), unlocks achievement 9; then the values
@@ -283,6 +291,7 @@ private:
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;
     u8 m_auColours[kCharacterCount] = {};
+    i32 m_aiCostumes[kPlayableCount] = {};
     f32 m_fCompletion = 0.0f;
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
