@@ -16,6 +16,7 @@
 #include "game/enemies/TkEnemyContexts.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkShopMenuGs.h"
+#include "game/menus/TkTutorialGs.h"
 #include "entity/Entity.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
@@ -993,7 +994,10 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         char* end = nullptr;
         const long tutorial = std::strtol(number.c_str(), &end, 10);
         if (!number.empty() && end && *end == '\0' && tutorial >= 0 && tutorial < 4)
+        {
             m_oHud.ShowTutorial(int(tutorial));
+            ShowTutorial(u32(tutorial));
+        }
         return;
     }
     if (starts("GAMEOVER_"))
@@ -1432,6 +1436,19 @@ void qCTkGameScene::OpenShop()
     shop->m_bShowMainBackground = true;
     play->PushChild(shop);
     qTkMenus::PlayUiEffect(14);
+}
+
+void qCTkGameScene::ShowTutorial(u32 index)
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (index >= 4 || m_abTutorialShown[index] || !play)
+        return;
+    auto* tutorial = new qCTkTutorialGs();
+    tutorial->m_bNotifyOnConfirm = true;
+    tutorial->m_bShowMainBackground = false;
+    play->PushChild(tutorial);
+    m_abTutorialShown[index] = true;
 }
 
 bool qCTkGameScene::IsStateOnStack(const char* className) const
