@@ -53,6 +53,8 @@
 // (MkBeamsLevel.cpp); loaded with -withlevel= too.
 // A twenty-third, "Game\Sample_Combat.level.ot", has a watcher see a hero stand-in leave a wall's
 // shadow (MkCombatLevel.cpp).
+// A twenty-fourth, "Game\Sample_Shop.level.ot", offers two upgrades and opens the shop
+// (MkShopLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -130,6 +132,7 @@ void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddShopSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -179,6 +182,7 @@ constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
 constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
+constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -766,7 +770,8 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
                     WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
                     WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
-                    WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); });
-                    WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); });
+                    WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
+                    WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
+                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); });
     return ok ? 0 : 1;
 }
