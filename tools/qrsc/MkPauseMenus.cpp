@@ -1,6 +1,6 @@
 // The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
-// and information panels), its cinematic layout and its bottom bar with the back and select
+// and information panels), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
 #include "SampleUi.h"
@@ -166,9 +166,32 @@ void FillGamePause(qC2dElementDesc& r)
     r.AddChild(classic);
     qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
     cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));
+    auto* cinematicButtons = SampleElement<qCUINavigableZoneDesc>("BUTTONS", 0.32f, 0.32f, 0.36f, 0.36f);
+    cinematicButtons->AddChild(Button("BT_RESUME", "PAUSE_Resume", 0));
+    cinematicButtons->AddChild(Button("BT_SKIP_CINEMATIC", "PAUSE_SkipCinematic", 1));
+    cinematicButtons->AddChild(Button("BT_QUIT", "PAUSE_Quit", 2));
+    cinematic->AddChild(cinematicButtons);
     r.AddChild(cinematic);
     r.AddChild(BottomBar());
 }
+// The list arrows: "LEFT" and "RIGHT" at the frame's ends, each an arrow over its shadow and a button.
+qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
+{
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", x, 0.45f, w, 0.1f);
+    for (const bool right : {false, true})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(right ? "RIGHT" : "LEFT", right ? 1.0f - sideWidth : 0.0f, 0.0f,
+                                                       sideWidth, 1.0f);
+        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f, 0.9f, 0.9f,
+                                    {0.0f, 0.0f, 0.0f, 0.6f}));
+        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
+                                    {1.0f, 1.0f, 1.0f, 1.0f}));
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    return arrows;
+}
+
 void FillSaveMenu(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
@@ -208,14 +231,7 @@ void FillSaveMenu(qC2dElementDesc& r)
     }
     centre->AddChild(frame);
     r.AddChild(centre);
-    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.45f, 1.0f, 0.1f);
-    for (const char* side : {"LEFT", "RIGHT"})
-    {
-        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.96f, 0.0f, 0.04f, 1.0f);
-        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        arrows->AddChild(arrow);
-    }
-    r.AddChild(arrows);
+    r.AddChild(ArrowFrame(0.0f, 1.0f, 0.04f));
     r.AddChild(BottomBar());
 }
 
@@ -236,14 +252,7 @@ void FillDifficultySelect(qC2dElementDesc& r)
         zone->AddChild(entry);
     }
     r.AddChild(zone);
-    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.2f, 0.45f, 0.6f, 0.1f);
-    for (const char* side : {"LEFT", "RIGHT"})
-    {
-        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.93f, 0.0f, 0.07f, 1.0f);
-        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        arrows->AddChild(arrow);
-    }
-    r.AddChild(arrows);
+    r.AddChild(ArrowFrame(0.2f, 0.6f, 0.07f));
     r.AddChild(BottomBar());
 }
 } // namespace

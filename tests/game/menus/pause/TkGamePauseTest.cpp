@@ -1,12 +1,14 @@
 // The pause above the play state, without a screen: the start action pauses the scene and blocks
 // the gameplay actions; start or cancel closes it in the same frame, the back button 0.4 s later;
 // leaving always unpauses, also when the play state below closes; a page past the last opens the
-// first one.
+// first one; during a cutscene the cinematic page resumes, skips or quits.
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
@@ -154,4 +156,63 @@ TEST(TkGamePause, APageOutOfRangeOpensTheFirstOne)
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(14), 4u);
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(15), 5u);
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(22), 5u);
+}
+
+TEST_F(TkPauseFixture, DuringACutsceneTheCinematicPageResumesSkipsOrQuits)
+{
+    using C = qCTkPauseMenuCinematique;
+    // The classic layout: its buttons do nothing.
+    Press(kStart);
+    ASSERT_NE(Pause(), nullptr);
+    EXPECT_FALSE(Pause()->IsCinematic());
+    Pause()->GetCinematicPage().Press(C::Button_Resume);
+    Walk();
+    ASSERT_NE(Pause(), nullptr);
+    Press(kStart);
+    Walk();
+    ASSERT_EQ(Pause(), nullptr);
+
+    Scene().GetWorldStateSceneContext()->AddToCounter(0, 1);
+    const qCTkCutsceneSceneContext* cutscenes = Scene().GetCutsceneSceneContext();
+    ASSERT_NE(cutscenes, nullptr);
+    const struct
+    {
+        u32 m_uButton;
+        u32 m_uSkips;
+    } closers[] = {{C::Button_Resume, 0}, {C::Button_Skip, 1}};
+    for (const auto& c : closers)
+    {
+        CLogCapture log;
+        Press(kStart);
+        ASSERT_NE(Pause(), nullptr);
+        EXPECT_TRUE(Pause()->IsCinematic());
+        EXPECT_TRUE(log.Contains("(cinematic layout)"));
+        Pause()->GetCinematicPage().Press(c.m_uButton);
+        Walk();
+        EXPECT_EQ(Pause(), nullptr) << C::GetButtonName(c.m_uButton) << ": closed at once";
+        EXPECT_EQ(cutscenes->GetSkipRequests(), c.m_uSkips);
+        EXPECT_FALSE(Scene().IsPaused());
+    }
+
+    // Quit asks; no keeps the pause, yes leaves the play state.
+    for (const bool yes : {false, true})
+    {
+        if (!Pause())
+            Press(kStart);
+        ASSERT_NE(Pause(), nullptr);
+        Pause()->GetCinematicPage().Press(C::Button_Quit);
+        auto* message = dynamic_cast<qCTkModalSystemMessageGs*>(Pause()->GetChild());
+        ASSERT_NE(message, nullptr) << yes;
+        yes ? message->Confirm() : message->Cancel();
+        // The message fades out before it leaves.
+        for (int i = 0; i < 100 && Pause() && Pause()->GetChild(); ++i)
+            Walk();
+        Walk();
+        EXPECT_EQ(Pause() == nullptr, yes);
+        EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) == nullptr, yes);
+    }
+    EXPECT_FALSE(Scene().IsPaused());
+    // The cutscene blocked the gameplay actions, which are shared by every test: they come back.
+    Scene().GetWorldStateSceneContext()->AddToCounter(0, -1);
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
 }
