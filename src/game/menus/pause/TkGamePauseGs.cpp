@@ -101,6 +101,7 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
         WireTabs();
 
     m_apPages[qSTkGamePauseSubMenus::MenuPause] = &m_oPausePage;
+    m_apPages[qSTkGamePauseSubMenus::MenuFastTravel] = &m_oMapPage;
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Bind(this, m_pScene);

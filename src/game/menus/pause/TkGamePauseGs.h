@@ -8,6 +8,7 @@
 
 #include "game/core/TkEnums.h"
 #include "game/menus/TkStateMenu.h"
+#include "game/menus/pause/TkMapMenu.h"
 #include "game/menus/pause/TkPauseMenu.h"
 #include "game/menus/pause/TkPauseMenuCinematique.h"
 #include "ui/elements/GameButton.h"
@@ -48,6 +49,7 @@ public:
     qITkGamePauseMenu* GetPage(u32 index) const { return index < qSTkGamePauseSubMenus::Count ? m_apPages[index] : nullptr; }
     qITkGamePauseMenu* GetCurrentPage() const { return m_pCurrentPage; }
     qCTkPauseMenu& GetPausePage() { return m_oPausePage; }
+    qCTkMapMenu& GetMapPage() { return m_oMapPage; }
     // Opened on every enter, shown and updated only in the cinematic layout.
     qCTkPauseMenuCinematique& GetCinematicPage() { return m_oCinematicPage; }
 
@@ -80,6 +82,7 @@ private:
 
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCTkPauseMenu m_oPausePage;
+    qCTkMapMenu m_oMapPage;
     qCTkPauseMenuCinematique m_oCinematicPage;
     qITkGamePauseMenu* m_apPages[qSTkGamePauseSubMenus::Count] = {};
     qITkGamePauseMenu* m_pCurrentPage = nullptr;

@@ -57,7 +57,7 @@ void qITkGamePauseMenu::MoveHighlight(qCUINavigable*& focused, qCUINavigable* co
     qTkMenus::PlayUiEffect(0);
 }
 
-bool qITkGamePauseMenu::NavigateColumn(qCUINavigableZone* zone) const
+bool qITkGamePauseMenu::NavigateZone(qCUINavigableZone* zone) const
 {
     if (!zone)
         return false;
@@ -65,6 +65,10 @@ bool qITkGamePauseMenu::NavigateColumn(qCUINavigableZone* zone) const
         zone->MoveUp();
     if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kDown)))
         zone->MoveDown();
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kLeft)))
+        zone->MoveLeft();
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kRight)))
+        zone->MoveRight();
     return qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate));
 }
 
@@ -347,7 +351,7 @@ void qCTkPauseMenu::Update(const qSTime& time)
     }
     else if (m_pButtonZone)
     {
-        const bool validated = NavigateColumn(m_pButtonZone);
+        const bool validated = NavigateZone(m_pButtonZone);
         if (m_pButtonZone->GetFocus() && m_pButtonZone->GetFocus() != m_pFocused)
             Focus(m_pButtonZone->GetFocus());
         if (validated)

@@ -68,8 +68,8 @@ protected:
     // The highlight ("BG") moves from the focused container to the new one, which bounces and
     // becomes the focused one; UI effect 0.
     static void MoveHighlight(qCUINavigable*& focused, qCUINavigable* container);
-    // The zone's focus follows Up and Down; true when "Navigate Validate" was pressed.
-    bool NavigateColumn(qCUINavigableZone* zone) const;
+    // The zone's focus follows the four directions; true when "Navigate Validate" was pressed.
+    bool NavigateZone(qCUINavigableZone* zone) const;
     // The quit question over the pause; a yes closes the play state below (and the pause with it).
     void AskQuit();
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);

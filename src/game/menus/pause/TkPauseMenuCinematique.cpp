@@ -122,7 +122,7 @@ void qCTkPauseMenuCinematique::Update(const qSTime&)
 {
     if (!MayAct() || !m_pZone)
         return;
-    const bool validated = NavigateColumn(m_pZone);
+    const bool validated = NavigateZone(m_pZone);
     if (m_pZone->GetFocus() && m_pZone->GetFocus() != m_pFocused)
         MoveHighlight(m_pFocused, m_pZone->GetFocus());
     if (validated && m_pFocused)
