@@ -21,6 +21,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
 #include "game/player/TkSceneSlots.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -1211,6 +1212,9 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
         return;
     m_pSavesContext->SetCurrentSlot(slot);
     m_bSlotSelected = true;
+    // The title menu's Continue plays it next time.
+    if (qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile())
+        profile->SetLastSlot(m_pSavesContext->GetCurrentSlot());
     qCTkAchievementProgression& achievements = m_pSavesContext->GetAchievementProgression();
     achievements.m_uSlot = m_pSavesContext->GetCurrentSlot();
     achievements.m_bToBeSaved = true;

@@ -144,13 +144,22 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
         m_oPrompts.Init(window);
         m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
     }
-    // Load offers the used slots; Continue waits for the profile's last slot.
-    if (const qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
-        for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
-            m_bAnySave = m_bAnySave || saves->IsSlotUsed(slot);
+    ReadSaves();
     Refresh(true);
     qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
     qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
+}
+
+void qCTkMainMenuGs::ReadSaves()
+{
+    // Load offers the used slots; Continue the current one (the profile's last slot).
+    const qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr;
+    if (!saves)
+        return;
+    m_bAnySave = false;
+    for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
+        m_bAnySave = m_bAnySave || saves->IsSlotUsed(slot);
+    m_bCurrentSave = saves->IsLoaded() && saves->AreSlotsRead() && saves->IsSlotUsed(saves->GetCurrentSlot());
 }
 
 void qCTkMainMenuGs::BindRows(qCUIWindow* window)
@@ -292,6 +301,13 @@ void qCTkMainMenuGs::Activate(u32 row)
             qTkMenuMusic::SetMusicSequence(m_pTkScene, 2.0f);
         break;
     }
+    case Row_Continue:
+        // The current slot's game goes on.
+        if (qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
+            m_pTkScene->SelectSaveSlot(saves->GetCurrentSlot());
+        m_bNewGameAsked = false;
+        OnSlotChosen(true);
+        break;
     case Row_CheatSelectSave:
         PushChild(new qCTkCheat_SaveSelectMenuGs());
         break;
@@ -364,6 +380,8 @@ void qCTkMainMenuGs::OnUncovered(const qSTime&)
         window->Show(true, false);
         qCTkGame::ShowLocalisedVariant(window, "LOGO"_qs);
     }
+    // A game played since may have filled a slot.
+    ReadSaves();
     Refresh(false);
 }
 

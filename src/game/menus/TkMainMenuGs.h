@@ -61,6 +61,8 @@ public:
 
 private:
     void BindRows(qCUIWindow* window);
+    // The current-save and any-save flags from the scene's saves context.
+    void ReadSaves();
     void Refresh(bool defaultSelection);
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
     // The save menu's answer: play the chosen slot.

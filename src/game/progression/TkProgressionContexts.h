@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 
 class qCTkCutsceneSceneContext;
+class qCTkPlayerProfile;
 class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 struct qSSaveBuffer;
@@ -359,6 +360,7 @@ public:
 
     void Attach(qIGameScene* scene) override;
     void Detach(qIGameScene* scene) override;
+    const qIMetaClass* GetProfileClass() const override;
     const qIMetaClass* GetSlotClass() const override;
     u32 GetSlotCount() const override { return kSlotCount; }
     qCTString<qChar> GetSlotFileName(u32 slot) const override;
@@ -367,8 +369,13 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
     void SetCurrentSlot(u32 slot) { m_uCurrentSlot = slot < kSlotCount ? slot : 0; }
     u32 GetCurrentSlot() const { return m_uCurrentSlot; }
-    // Queues a read of every slot.
+    // Queues a read of the player profile (its last slot becomes the current one), then of every
+    // slot.
     void Reload();
+    // Null before Attach.
+    qCTkPlayerProfile* GetPlayerProfile() const;
+    // A profile file that is there but could not be read: it is never written over.
+    bool IsProfileUnreadable() const { return m_bProfileUnreadable; }
     // Whether the reads of every slot have come back (whatever their result).
     bool AreSlotsRead() const { return m_uSlotsRead == (1u << kSlotCount) - 1; }
     // A slot read back with data; false before its read came back and after a failed read.
@@ -377,8 +384,9 @@ public:
     bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
     // The slot's save data; null out of range.
     qCTkPlayerSaveData* GetSaveData(u32 slot) const;
-    // Writes the slot (the current one for -1) from its save data. Refused (false, logged) for a
-    // slot that failed to read and has not been confirmed for overwriting since.
+    // Writes the slot (the current one for -1) from its save data, and the player profile with it
+    // when the profile changed. Refused (false, logged) for a slot that failed to read and has not
+    // been confirmed for overwriting since.
     bool Save(u32 mode, bool notify, i32 slot);
     // The player chose to overwrite the slot: its next save may replace the unreadable file.
     void ConfirmOverwrite(u32 slot)
@@ -397,6 +405,7 @@ public:
 private:
     void OnSettingsSaved(bool ok);
     void OnRequestFinished(qSSaveRequest* request);
+    void OnProfileFinished(const qSSaveRequest& request);
 
     qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
@@ -407,4 +416,5 @@ private:
     bool m_abUsed[kSlotCount] = {};
     bool m_abUnreadable[kSlotCount] = {};
     bool m_bLoaded = false;
+    bool m_bProfileUnreadable = false;
 };

@@ -7,7 +7,8 @@
 # quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
 # from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
-# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. No
+# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
+# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint. No
 # error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
@@ -98,6 +99,10 @@ start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Root: player data: 1 of 3 save slots in use" "$out" || fail "the second run did not find slot 1"
+[ -f "$XDG_DATA_HOME/Tiklins/PlayerProfile.ob" ] || fail "the player profile is not in $XDG_DATA_HOME/Tiklins"
+grep -q "Main menu: shown with a current save" "$out" || fail "the title menu did not see slot 1 as the current save"
+hold_key_until Down grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "Down did not select New game"
+wait_game_time 0
 hold_key_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
 wait_game_time 0
 hold_key_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
@@ -115,4 +120,18 @@ echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2
     fail "the player is not within 0.5 m of the checkpoint ($line)"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
-echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 continued ($played s played)"
+rm -f "$out"
+
+# The third run: the title menu opens on Continue, which plays slot 1 from its checkpoint.
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
+wait_game_time 0
+hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+grep -q "Main menu: row MAIN_BT_CONTINUE validated" "$out" || fail "the row validated was not Continue"
+wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
+wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
+grep -q "ERROR" "$out" && fail "errors were logged in the third run"
+stop_program
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued"

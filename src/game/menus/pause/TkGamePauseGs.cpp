@@ -101,6 +101,7 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
         WireTabs();
 
     m_apPages[qSTkGamePauseSubMenus::MenuPause] = &m_oPausePage;
+    m_apPages[qSTkGamePauseSubMenus::MenuFastTravel] = &m_oMapPage;
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Bind(this, m_pScene);
@@ -116,6 +117,11 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
             page->Open(time);
             page->Hide(true);
         }
+    m_oCinematicPage.Bind(this, m_pScene);
+    m_oCinematicPage.Open(time);
+    // The classic layout keeps the cinematic one hidden.
+    if (!m_bCinematic)
+        m_oCinematicPage.Hide(true);
     m_pCurrentPage = m_apPages[m_uCurrentIndex];
     if (m_pCurrentPage)
         m_pCurrentPage->Show(false);
@@ -277,7 +283,7 @@ void qCTkGamePauseGs::Update(const qSTime& time)
         RequestClose();
         return;
     }
-    if (qITkGamePauseMenu* page = m_bCinematic ? nullptr : m_pCurrentPage)
+    if (qITkGamePauseMenu* page = m_bCinematic ? &m_oCinematicPage : m_pCurrentPage)
         page->Update(time);
 }
 
@@ -314,6 +320,7 @@ void qCTkGamePauseGs::Leave(const qSTime& time)
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Close(time);
+    m_oCinematicPage.Close(time);
     StopPauseMusic(rootScene);
     Disconnect();
     m_pCurrentPage = nullptr;
