@@ -207,6 +207,7 @@ void qCTkGamePauseGs::TabPressed(u32 index, qCUINavigable* tab)
         {
             m_uCurrentIndex = index;
             qTkMenus::PlayUiEffect(23);
+            qLogInfo("qCTkGamePauseGs: page \"%s\" shown", qSTkGamePauseSubMenus::GetLabel(index));
         }
         m_pFocusedTab = tab;
         m_pCurrentPage = m_apPages[m_uCurrentIndex];
