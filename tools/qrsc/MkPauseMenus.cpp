@@ -1,6 +1,6 @@
 // The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
-// and information panels, the map page's levels, chapters and side panel), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
+// and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
 #include "SampleUi.h"
@@ -198,6 +198,36 @@ void FillMapPage(qC2dElementDesc& page)
     page.AddChild(side);
 }
 
+// The village page: four neighbourhoods, each with its corruption, spray colour, forest care and lock.
+void FillVillagePage(qC2dElementDesc& page)
+{
+    page.AddChild(SamplePanel("PANEL", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    qC2dElementDesc* left = SampleElement("LEFT", 0.02f, 0.05f, 0.96f, 0.9f);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qC2dElementDesc* panel = SampleElement(("NEIGHBOURHOOD_" + std::to_string(i)).c_str(), 0.0f, 0.25f * f32(i), 1.0f, 0.23f);
+        panel->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        qC2dElementDesc* name = SampleElement("NAME", 0.0f, 0.0f, 0.3f, 1.0f);
+        name->AddChild(SamplePanel("CORRUPTION", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        panel->AddChild(name);
+        qC2dElementDesc* colour = SampleElement("COLOR", 0.32f, 0.1f, 0.1f, 0.8f);
+        colour->AddChild(SamplePanel("SPRAY_UNLOCK", 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
+        colour->AddChild(SamplePanel("SPRAY_LOCK", 0.0f, 0.0f, 1.0f, 1.0f, kTabOffColour));
+        colour->AddChild(SamplePanel("LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
+        panel->AddChild(colour);
+        qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.45f, 0.1f, 0.53f, 0.8f);
+        auto* gauge = SampleElement<qCUIGaugeDesc>("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
+        gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+        gauge->AddChild(SamplePanel("FX", 0.0f, 0.0f, 0.05f, 1.0f, kFocusColour));
+        care->AddChild(gauge);
+        care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
+        panel->AddChild(care);
+        panel->AddChild(SamplePanel("NEIGHBOURHOOD_LOCK", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        left->AddChild(panel);
+    }
+    page.AddChild(left);
+}
+
 void FillGamePause(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
@@ -225,6 +255,9 @@ void FillGamePause(qC2dElementDesc& r)
     qC2dElementDesc* map = SampleElement("SUBMENU_MAP", 0.05f, 0.15f, 0.9f, 0.72f);
     FillMapPage(*map);
     classic->AddChild(map);
+    qC2dElementDesc* village = SampleElement("SUBMENU_VILLAGE", 0.05f, 0.15f, 0.9f, 0.72f);
+    FillVillagePage(*village);
+    classic->AddChild(village);
     r.AddChild(classic);
     qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
     cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));

@@ -253,6 +253,17 @@ public:
     // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
     // there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
+    // A district's cleansed batches over its maximum, 1 when the maximum is 0; the root settings
+    // keep no district maxima yet, so every district reads as cared for.
+    f32 GetDistrictForestCare(u32 district) const { return district < kDistrictCount ? 1.0f : 0.0f; }
+    // The spray colours 0 to 4 ("Red" 1 to "Rainbow" 4 come with the districts); others ignored.
+    static constexpr u32 kSprayColourCount = 5;
+    void SetSprayColourUnlocked(u32 colour, bool unlocked)
+    {
+        if (colour < kSprayColourCount)
+            m_abSprayColours[colour] = unlocked;
+    }
+    bool IsSprayColourUnlocked(u32 colour) const { return colour < kSprayColourCount && m_abSprayColours[colour]; }
     // Challenge counters 0 to 4, never below 0; with every one at 10 or more, achievement 25.
     static constexpr u32 kChallengeCount = 5;
     void AddToChallengeCounter(u32 counter, i32 delta);
@@ -299,6 +310,7 @@ private:
     bool m_abTrio[3] = {};
     u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
     u32 m_auChallenge[kChallengeCount] = {};
+    bool m_abSprayColours[kSprayColourCount] = {true, false, false, false, false};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
 };

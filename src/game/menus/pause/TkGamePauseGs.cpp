@@ -102,6 +102,7 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
 
     m_apPages[qSTkGamePauseSubMenus::MenuPause] = &m_oPausePage;
     m_apPages[qSTkGamePauseSubMenus::MenuFastTravel] = &m_oMapPage;
+    m_apPages[qSTkGamePauseSubMenus::MenuVillage] = &m_oVillagePage;
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Bind(this, m_pScene);
@@ -206,6 +207,7 @@ void qCTkGamePauseGs::TabPressed(u32 index, qCUINavigable* tab)
         {
             m_uCurrentIndex = index;
             qTkMenus::PlayUiEffect(23);
+            qLogInfo("qCTkGamePauseGs: page \"%s\" shown", qSTkGamePauseSubMenus::GetLabel(index));
         }
         m_pFocusedTab = tab;
         m_pCurrentPage = m_apPages[m_uCurrentIndex];

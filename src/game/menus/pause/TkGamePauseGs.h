@@ -11,6 +11,7 @@
 #include "game/menus/pause/TkMapMenu.h"
 #include "game/menus/pause/TkPauseMenu.h"
 #include "game/menus/pause/TkPauseMenuCinematique.h"
+#include "game/menus/pause/TkVillageMenu.h"
 #include "ui/elements/GameButton.h"
 
 class qCTkGameScene;
@@ -50,6 +51,7 @@ public:
     qITkGamePauseMenu* GetCurrentPage() const { return m_pCurrentPage; }
     qCTkPauseMenu& GetPausePage() { return m_oPausePage; }
     qCTkMapMenu& GetMapPage() { return m_oMapPage; }
+    qCTkVillageMenu& GetVillagePage() { return m_oVillagePage; }
     // Opened on every enter, shown and updated only in the cinematic layout.
     qCTkPauseMenuCinematique& GetCinematicPage() { return m_oCinematicPage; }
 
@@ -83,6 +85,7 @@ private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCTkPauseMenu m_oPausePage;
     qCTkMapMenu m_oMapPage;
+    qCTkVillageMenu m_oVillagePage;
     qCTkPauseMenuCinematique m_oCinematicPage;
     qITkGamePauseMenu* m_apPages[qSTkGamePauseSubMenus::Count] = {};
     qITkGamePauseMenu* m_pCurrentPage = nullptr;

@@ -8,13 +8,11 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
-#include <cmath>
 #include <string>
 
 Q_META_CLASS_REGISTER(qCTkMapMenu, qITkGamePauseMenu, MetaClassOption_None, nullptr)
@@ -180,18 +178,8 @@ void qCTkMapMenu::FillSidePanel(u32 level)
                           ? m_pProgression->GetLevelForestCare(level)
                           : 1.0f;
     qCUIWindow* care = qTkMenus::FindNamed(m_pChapterZone, "FOREST_CARE");
-    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(care, "LABEL"))
-    {
-        qCTString<> text;
-        FormatText(text, qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort").CStr(),
-                   i32(std::floor(ratio * 100.0f)));
-        label->SetText(text);
-    }
-    auto* gauge = qTkMenuUi::FindOf<qCUIGauge>(care, "FOREST_GAUGE");
-    if (gauge)
-        gauge->m_fPrimaryFill = ratio;
-    if (auto* fx = qTkMenuUi::FindOf<qCUIPicture>(care, "FX_GAUGE"); fx && gauge)
-        fx->SetX(i32(f32(gauge->GetRect().m_iWidth) * ratio) - fx->GetRect().m_iWidth / 2);
+    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(care, "LABEL"), qTkMenuUi::FindOf<qCUIGauge>(care, "FOREST_GAUGE"),
+                   qTkMenuUi::FindOf<qCUIPicture>(care, "FX_GAUGE"), ratio);
 }
 
 void qCTkMapMenu::FocusLevel(u32 level)

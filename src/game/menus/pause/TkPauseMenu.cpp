@@ -16,6 +16,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "ui/elements/Navigation.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <cmath>
@@ -70,6 +71,21 @@ bool qITkGamePauseMenu::NavigateZone(qCUINavigableZone* zone) const
     if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kRight)))
         zone->MoveRight();
     return qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate));
+}
+
+void qITkGamePauseMenu::ShowForestCare(qCUILabel* label, qCUIGauge* gauge, qCUIPicture* marker, f32 ratio) const
+{
+    if (label)
+    {
+        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
+        qCTString<> text;
+        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
+        label->SetText(text);
+    }
+    if (gauge)
+        gauge->m_fPrimaryFill = ratio;
+    if (marker && gauge)
+        marker->SetX(i32(f32(gauge->GetRect().m_iWidth) * ratio) - marker->GetRect().m_iWidth / 2);
 }
 
 void qITkGamePauseMenu::AskQuit()
@@ -183,13 +199,7 @@ void qCTkPauseMenu::FillForestCare()
     const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
                           ? progression->GetLevelForestCare(level)
                           : 1.0f;
-    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"))
-    {
-        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
-        qCTString<> text;
-        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
-        label->SetText(text);
-    }
+    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), nullptr, nullptr, ratio);
 }
 
 void qCTkPauseMenu::FillChapter()

@@ -11,7 +11,10 @@
 class qCModalSystemMessageGs;
 class qCTkGamePauseGs;
 class qCTkGameScene;
+class qCUIGauge;
+class qCUILabel;
 class qCUINavigable;
+class qCUIPicture;
 class qCUINavigableZone;
 struct qSTime;
 
@@ -70,6 +73,9 @@ protected:
     static void MoveHighlight(qCUINavigable*& focused, qCUINavigable* container);
     // The zone's focus follows the four directions; true when "Navigate Validate" was pressed.
     bool NavigateZone(qCUINavigableZone* zone) const;
+    // The forest-care text ("Name_ForestCareShort" with floor(ratio x 100)), the gauge filled to
+    // the ratio and its marker centred on the end of the filled part; each may be missing.
+    void ShowForestCare(qCUILabel* label, qCUIGauge* gauge, qCUIPicture* marker, f32 ratio) const;
     // The quit question over the pause; a yes closes the play state below (and the pause with it).
     void AskQuit();
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);

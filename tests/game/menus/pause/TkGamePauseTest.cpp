@@ -2,7 +2,8 @@
 // the gameplay actions; start or cancel closes it in the same frame, the back button 0.4 s later;
 // leaving always unpauses, also when the play state below closes; a page past the last opens the
 // first one; during a cutscene the cinematic page resumes, skips or quits; the map page travels
-// only to a reached, loadable level while travel is not locked.
+// only to a reached, loadable level while travel is not locked; the village page draws each
+// district's lock and spray colour.
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
@@ -14,6 +15,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "ui/elements/Navigation.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -333,5 +335,52 @@ TEST_F(TkPauseFixture, TheMapTravelsOnlyToAReachedLevelWhileTravelIsFree)
         Walk();
     EXPECT_TRUE(log.Contains("Map: travel to level 3"));
     EXPECT_EQ(Pause(), nullptr);
+    root.DeleteChildren();
+}
+
+TEST_F(TkPauseFixture, TheVillageShowsEachDistrictsLockAndSprayColour)
+{
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    // District 1 open without its colour (2), district 2's colour (3) without the district.
+    progression->UnlockVillageDistrict(1);
+    progression->SetSprayColourUnlocked(3, true);
+    progression->UnlockVillageDistrict(3);
+    progression->SetSprayColourUnlocked(4, true);
+    Press(kStart);
+    ASSERT_NE(Pause(), nullptr);
+    qCUIWindow root;
+    qCUIWindow* left = AddWindow<qCUIWindow>(AddWindow<qCUIWindow>(&root, "SUBMENU_VILLAGE"), "LEFT");
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qCUIWindow* panel = AddWindow<qCUIWindow>(left, "NEIGHBOURHOOD_" + std::to_string(i));
+        AddWindow<qCUIPicture>(AddWindow<qCUIWindow>(panel, "NAME"), "CORRUPTION");
+        qCUIWindow* colour = AddWindow<qCUIWindow>(panel, "COLOR");
+        for (const char* name : {"SPRAY_UNLOCK", "SPRAY_LOCK", "LOCK"})
+            AddWindow<qCUIPicture>(colour, name);
+        qCUIWindow* care = AddWindow<qCUIWindow>(panel, "FOREST_CARE");
+        AddWindow<qCUIGauge>(care, "GAUGE")->m_fPrimaryFill = 0.0f;
+        AddWindow<qCUILabel>(care, "LABEL");
+        AddWindow<qCUIPicture>(panel, "NEIGHBOURHOOD_LOCK");
+    }
+    qCTkVillageMenu& village = Pause()->GetVillagePage();
+    village.Build(&root);
+    const struct
+    {
+        bool m_bOpen;
+        bool m_bSprayed;
+    } districts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qCTkVillageMenu::SNeighbourhood& n = village.GetNeighbourhood(i);
+        EXPECT_EQ(n.m_iColour, i32(i) + 1);
+        EXPECT_EQ(Shown(n.m_pNeighbourhoodLock), !districts[i].m_bOpen) << i;
+        EXPECT_EQ(Shown(n.m_pCorruption), !districts[i].m_bOpen) << i;
+        EXPECT_EQ(Shown(n.m_pSprayUnlocked), districts[i].m_bSprayed) << i;
+        EXPECT_EQ(Shown(n.m_pSprayLocked), !districts[i].m_bSprayed) << i;
+        EXPECT_EQ(Shown(n.m_pLock), !districts[i].m_bSprayed) << i;
+        // No district maximum is kept yet: every district reads as cared for.
+        ASSERT_NE(n.m_pGauge, nullptr);
+        EXPECT_EQ(n.m_pGauge->m_fPrimaryFill, 1.0f) << i;
+    }
     root.DeleteChildren();
 }
