@@ -2,6 +2,7 @@
 
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySettings.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
 #include "game_objects/GameObject.h"
@@ -62,9 +63,7 @@ bool qCGpnFilter::Serialize(qISerializer& s)
     if (!qISerializable::Serialize(s) || !s.SerializeInt(m_iValue, "") || !SerializeVector(s, m_viFirstIds) ||
         !SerializeVector(s, m_viSecondIds))
         return false;
-    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
-        return SerializeVector(s, m_voCustomFlags);
-    return true;
+    return StoredMinor(s, *s_pMetaClass) < 1 || SerializeVector(s, m_voCustomFlags);
 }
 
 qCGpnSceneContext* qCGpnFilter::GetSceneContext() const

@@ -1,6 +1,7 @@
 #include "navigation/gpn/EntityCpntGpn.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/GameScene.h"
@@ -92,7 +93,7 @@ bool qCEntityCpntGpnSettings::Serialize(qISerializer& s)
         return false;
     m_uGpnId = u32(id);
     const bool reading = IsReading(s);
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (minor <= 2)
     {
         qCEntity3dNodeCpntLocatorSettings node;

@@ -1,6 +1,7 @@
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
@@ -42,8 +43,7 @@ bool qCEntityCpntGpnDetectorSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     return s.SerializeObject(m_oDetectStartCpnt, "") && s.SerializeObject(m_oWhileDetectedCpnt, "") &&
            (minor < 1 || s.SerializeObject(m_oTraverserCpnt, "")) &&
            (minor < 3 || s.SerializeObject(m_oDetectEndCpnt, "")) &&

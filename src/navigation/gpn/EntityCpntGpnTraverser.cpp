@@ -1,6 +1,7 @@
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -63,7 +64,7 @@ bool qCEntityCpntGpnTraverserSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool reading = IsReadingCpntTraverser(s);
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (minor < kOldestMinor)
     {
         s.ReportError("Gpn Traverser \"%s\": stored form 1.%u is older than this program reads (1.%u)",
@@ -88,6 +89,8 @@ bool qCEntityCpntGpnTraverserSettings::Serialize(qISerializer& s)
     {
         // The former line-of-sight switch becomes a filter when it could ever be on.
         const qCEntityCpntValuePicker& old = m_oCommon.m_oOldLineOfSight;
+        if (!reading)
+            return true;
         if (old.m_oDefault.GetBool() || old.m_iValueId != qCEntityCpntValuePicker::kNoValue)
         {
             auto* filter = new qCEntityGpnLosFilterSettings();

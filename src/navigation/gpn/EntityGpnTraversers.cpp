@@ -1,6 +1,7 @@
 #include "navigation/gpn/EntityGpnTraversers.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "entity/EntityCpntSettings.h"
 #include "game_framework/GameScene.h"
@@ -17,10 +18,6 @@ bool IsReadingTraverser(const qISerializer& s)
     return !s.IsSaving() && !s.IsReleasing();
 }
 
-u32 StoredMinor(qISerializer& s, u32 typeId, u32 current)
-{
-    return IsReadingTraverser(s) ? s.GetClassVersion(typeId).m_uMinor : current;
-}
 
 template <class T>
 void FillTraverserSettings(qIMetaClass* meta, const char* label)
@@ -99,20 +96,27 @@ Q_META_CLASS_REGISTER(qCEntityGpnBestFacingTraverserSettings, qIEntityGpnTravers
 
 bool qCEntityGpnTraverserCommonSettings::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
-    bool first = false, second = false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    const bool reading = IsReadingTraverser(s);
+    // Older layouts kept the two switches as bools here.
+    bool first = !reading && m_oUseVerticalBand.m_oDefault.GetBool();
+    bool second = !reading && m_oOldLineOfSight.m_oDefault.GetBool();
     if (!s.SerializeObject(m_oGpnFilter, "") || !s.SerializeObject(m_oOldOriginPicker, "") ||
         !s.SerializeObject(m_oOldOriginNode, "") || !s.SerializeBool(first, "") ||
         !s.SerializeFloat(m_fVerticalBandMax, "") || !s.SerializeFloat(m_fVerticalBandMin, "") ||
         !s.SerializeBool(second, "") || !s.SerializeBool(m_bIgnoreOwnEntity, ""))
         return false;
     if (minor == 0)
-        m_oOldLineOfSight.m_oDefault = qCEntityValueUnion(second);
+    {
+        if (reading)
+            m_oOldLineOfSight.m_oDefault = qCEntityValueUnion(second);
+    }
     else if (!s.SerializeObject(m_oOldLineOfSight, ""))
         return false;
     if (minor <= 1)
     {
-        m_oUseVerticalBand.m_oDefault = qCEntityValueUnion(first);
+        if (reading)
+            m_oUseVerticalBand.m_oDefault = qCEntityValueUnion(first);
         return true;
     }
     return s.SerializeObject(m_oUseVerticalBand, "");
@@ -136,10 +140,11 @@ void qCEntityGpnTraverserCommonSettings::SetOwner(qIEntityCpntSettings* owner)
 
 bool qIEntityGpnTraverserSettings::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, qIEntityGpnTraverserSettings::kTypeId, kVersionMinor);
+    const u32 minor = StoredMinor(s, *qIEntityGpnTraverserSettings::s_pMetaClass);
     if (!s.SerializeObject(m_oEnabled, ""))
         return false;
-    if (minor == 0)
+    const bool reading = IsReadingTraverser(s);
+    if (minor == 0 && reading)
         m_oEnabled.m_oDefault = qCEntityValueUnion(true);
     if (!s.SerializeBool(m_bIgnoreGpnRadius, ""))
         return false;
@@ -154,12 +159,12 @@ bool qIEntityGpnTraverserSettings::Serialize(qISerializer& s)
         qCEntity3dNodeCpntLocatorSettings node;
         if (!s.SerializeObject(picker, "") || !s.SerializeObject(node, ""))
             return false;
-        SetOriginFromOldData(node, picker);
+        if (reading)
+            SetOriginFromOldData(node, picker);
     }
-    else
+    else if (reading)
         SetOriginFromOldData(qCEntity3dNodeCpntLocatorSettings(), qCEntityCpntValuePicker());
-    // Writing: every member of the current form.
-    return SerializeOwn(s, IsReadingTraverser(s) ? s.GetClassVersion(GetTypeId()).m_uMinor : 0xFFFFu);
+    return SerializeOwn(s, StoredMinor(s, *GetMetaClass()));
 }
 
 bool qIEntityGpnTraverserSettings::SerializeOwn(qISerializer& s, u32)
@@ -172,13 +177,14 @@ bool qIEntityGpnTraverserSettings::SerializeOwn(qISerializer& s, u32)
 
 bool qIEntityGpnTraverserSettings::SerializeOldDirection(qISerializer& s, u32 minor)
 {
-    if (!IsReadingTraverser(s) || minor != 0)
+    if (minor != 0)
         return true;
     qCEntityCpntValuePicker picker(nullptr, qCEntityValueUnion(0.0f), false);
     qCEntity3dNodeCpntLocatorSettings node;
     if (!s.SerializeObject(picker, "") || !s.SerializeObject(node, ""))
         return false;
-    SetDirectionFromOldData(node, picker);
+    if (IsReadingTraverser(s))
+        SetDirectionFromOldData(node, picker);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "navigation/los/LosOccluder.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCategories.h"
 #include "entity/LosSceneContext.h"
 #include "kernel/containers/DelegateVector.h"
@@ -41,7 +42,7 @@ bool qCEntityCpntLosOccluderSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     i32 shape = i32(m_eShape);
     if ((minor >= 1 && !s.SerializeBool(m_bDynamic, "")) || !s.SerializeInt(shape, "") ||
         !s.SerializeFloat(m_fCircleRadius, "") || !s.SerializeUInt(m_uCircleSegments, "") ||

@@ -6,6 +6,7 @@
 #include "entity/EntityLogicTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,19 @@ TEST(GpnDetectorSettings, OlderFormsAndNames)
     record.m_sExpectedName = qCTString<qChar>("qCEntityCpntGpnDetectorSettings"_qs);
     EXPECT_TRUE(source.UpgradeClassInfo(record));
     qCEntityCpntGpnTraverserSettings traverser;
+    // Stored forms before 1.15 held one inline query: refused with an error naming the settings.
+    {
+        traverser.m_oName.SetNameString("Eyes"_qs);
+        CRecords stored;
+        CRecordingSaver traverserSaver(stored);
+        ASSERT_TRUE(traverserSaver.SerializeRoot(&traverser, "Root"));
+        qCEntityCpntGpnTraverserSettings old;
+        CRecordingLoader oldLoader(stored);
+        oldLoader.m_FileVersions[qCEntityCpntGpnTraverserSettings::kTypeId] = {1, 14};
+        CLogCapture log;
+        EXPECT_FALSE(oldLoader.SerializeRoot(&old, "Root"));
+        EXPECT_TRUE(log.Contains("Gpn Traverser \"Eyes\": stored form 1.14")) << log.Text();
+    }
     record.m_sFileName = qCTString<qChar>("qCEntityCpntGpnDetectorSettings"_qs);
     record.m_sExpectedName = qCTString<qChar>("qCEntityCpntGpnTraverserSettings"_qs);
     EXPECT_TRUE(traverser.UpgradeClassInfo(record));

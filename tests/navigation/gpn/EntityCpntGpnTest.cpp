@@ -1,6 +1,8 @@
 // The entity's point-network node: its world, findability while active, the values that drive its
-// radius, flag bits and custom flags, and the stored settings of every version.
+// radius, flag bits and custom flags, the stored settings of every version, and the distance score
+// of a node.
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityGpnFilters.h"
 
 #include "entity/EntityLogicTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -152,5 +154,46 @@ TEST(EntityGpnSettings, FlagValuesFollowTheWorldsFlagCount)
     settings.m_uGpnId = 77;
     settings.ResizeFlagValues(context);
     EXPECT_TRUE(settings.m_vpFlagValues.IsEmpty());
+}
+} // namespace EntityCpntGpnTest
+
+namespace EntityCpntGpnTest
+{
+TEST_F(EntityGpn, DistanceScores)
+{
+    qCEntityCpntGpn* gpn = Spawn({0.0f, 0.0f, 0.0f});
+    qCEntityGpnDistanceScoreComputerSettings settings;
+    std::unique_ptr<qIEntityGpnScoreComputer> computer(settings.CreateScoreComputer(m_pEntity.get()));
+    computer->BeginScoring();
+    struct Case
+    {
+        f32 full, zero;
+        qCVec3 at;
+        f32 score;
+    };
+    const Case cases[] = {
+        {10.0f, 0.0f, {3.0f, 0.0f, 4.0f}, 0.5f},  {10.0f, 0.0f, {25.0f, 0.0f, 0.0f}, 1.0f},
+        {10.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 0.0f},  {2.0f, 8.0f, {2.0f, 0.0f, 0.0f}, 1.0f},
+        {2.0f, 8.0f, {5.0f, 0.0f, 0.0f}, 0.5f},   {2.0f, 8.0f, {9.0f, 0.0f, 0.0f}, 0.0f},
+        {2.0f, 8.0f, {1.0f, 0.0f, 0.0f}, 1.0f},   {10.0f, 0.0f, {4.0f, 3.0f, 0.0f}, 0.4f},
+        {5.0f, 5.0f, {9.0f, 0.0f, 0.0f}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.at[0]);
+        settings.m_oFullScoreDistance.m_oDefault.SetFloat(c.full);
+        settings.m_oZeroScoreDistance.m_oDefault.SetFloat(c.zero);
+        computer.reset(settings.CreateScoreComputer(m_pEntity.get()));
+        computer->BeginScoring();
+        gpn->GetGpn().SetPosition(c.at);
+        EXPECT_NEAR(computer->ComputeScore(*gpn), c.score, 1e-5f);
+    }
+    settings.m_oWeight.m_oDefault.SetFloat(2.0f);
+    settings.m_oFullScoreDistance.m_oDefault.SetFloat(10.0f);
+    settings.m_oZeroScoreDistance.m_oDefault.SetFloat(0.0f);
+    computer.reset(settings.CreateScoreComputer(m_pEntity.get()));
+    computer->BeginScoring();
+    gpn->GetGpn().SetPosition({5.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(computer->ComputeWeightedScore(*gpn), 1.0f, 1e-5f) << "the weight doubles the score";
 }
 } // namespace EntityCpntGpnTest

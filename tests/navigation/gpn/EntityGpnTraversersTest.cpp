@@ -238,3 +238,29 @@ TEST(EntityGpnTraverserSettings, StoredFormsOfEachMinor)
     EXPECT_EQ(read.m_oAngle.m_oDefault.GetFloat(), 1.0f);
 }
 } // namespace EntityGpnTraversersTest
+
+namespace EntityGpnTraversersTest
+{
+// A kind given an older registered version writes that layout; reading it back applies the
+// conversions of that version.
+TEST(EntityGpnTraverserSettings, DirectedKindsOfMinorZeroTakeTheirDirectionFromTheOldNode)
+{
+    EnsureMetaStarted();
+    auto* meta = static_cast<qCMetaClass*>(qCEntityGpnInConeTraverserSettings::GetStaticMetaClass());
+    const qSClassVersion current = meta->GetVersion();
+    qCEntityGpnInConeTraverserSettings cone;
+    SetSize(cone, 1, 7.0f);
+    CRecords records;
+    meta->SetVersion(current.m_u16Major, 0);
+    CRecordingSaver saver(records);
+    const bool saved = saver.SerializeRoot(&cone, "Root");
+    meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+    ASSERT_TRUE(saved);
+    qCEntityGpnInConeTraverserSettings read;
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCEntityGpnInConeTraverserSettings::kTypeId] = {1, 0};
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_oMaxDistance.m_oDefault.GetFloat(), 7.0f);
+    EXPECT_EQ(read.m_oLocator.m_eOrientationOverride, qSEntityLocatorOrientationOverride::LocatorOrientation);
+}
+} // namespace EntityGpnTraversersTest
