@@ -8,6 +8,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourSceneContext.h"
