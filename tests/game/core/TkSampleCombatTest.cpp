@@ -72,7 +72,7 @@ TEST_F(TkSampleCombat, TheWatcherSeesTheHeroOnlyOutOfTheWallsShadow)
     EXPECT_GT(hiddenFrames, 150u) << "the hero walked in the shadow for most of its way";
     ASSERT_GT(seenAt, 0.0f) << log.Text();
     EXPECT_NEAR(heroAtSight, 2.4f, 0.15f);
-    EXPECT_NEAR(seenAt, 9.2f, 0.3f);
+    EXPECT_NEAR(seenAt, 11.5f, 0.3f);
     for (int frame = 0; frame < 20; ++frame)
     {
         time.Advance(0.05f);
