@@ -9,6 +9,7 @@
 #include "physics/CollisionTriangles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DetourGather
 {
@@ -233,5 +234,72 @@ void AddPhysicObjects(qIPhysicWorld& world, const qSDetourTileBuildRequest& requ
     const qCVec3 max = request.m_oTileBox.m_v3Max + qCVec3(grow, 0.0f, grow);
     SQuery query{&request, &input, skipMask, holeMask, specialMask, specialArea};
     world.QueryAabb(qCPhysicFilter(-1, ~u64(0), holeMask | specialMask), min, max, &OnQueryHit, &query);
+}
+
+namespace
+{
+// First and last sample index along one axis for the widened range lo..hi over the grid from
+// origin, spacing apart, count samples, every step-th one.
+void SampleRange(f32 lo, f32 hi, f32 origin, f32 spacing, u32 count, u32 step, u32& first, u32& last)
+{
+    first = 0;
+    if (lo > origin)
+    {
+        const f64 cell = std::floor(f64(lo - origin) / f64(spacing));
+        const u64 index = cell > 0.0 ? u64(std::min(cell, 4.0e9)) : 0;
+        first = u32(std::min<u64>(index / step * step, count - 2));
+    }
+    const f64 cell = std::ceil(f64(hi - origin) / f64(spacing));
+    u64 index = cell > 0.0 ? u64(std::min(cell, 4.0e9)) : 0;
+    index = (index + step - 1) / step * step;
+    last = u32(std::clamp<u64>(index, 1, count - 1));
+}
+} // namespace
+
+void AddHeightSamples(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
+                      const qSDetourHeightSamples& samples, u32 stepX, u32 stepZ, u8 area)
+{
+    const qSDetourHeightSamples& h = samples;
+    if (h.m_uColumns < 2 || h.m_uRows < 2 || !h.m_pHeights || u64(h.m_uColumns) * h.m_uRows > h.m_uHeightCount ||
+        !(h.m_fSizeX > 0.0f) || !(h.m_fSizeZ > 0.0f))
+        return;
+    const f32 m = GetMargin(request) + 2.0f;
+    const qCBox3& tile = request.m_oTileBox;
+    const qCVec3& p = h.m_v3Position;
+    const f32 minX = tile.m_v3Min.m_fX - m, maxX = tile.m_v3Max.m_fX + m;
+    const f32 minZ = tile.m_v3Min.m_fZ - m, maxZ = tile.m_v3Max.m_fZ + m;
+    if (!(maxX >= p.m_fX && minX <= p.m_fX + h.m_fSizeX && maxZ >= p.m_fZ && minZ <= p.m_fZ + h.m_fSizeZ &&
+          tile.m_v3Max.m_fY >= p.m_fY - 1000.0f && tile.m_v3Min.m_fY <= p.m_fY + 1000.0f))
+        return;
+    const f32 tx = h.m_fSizeX / f32(h.m_uColumns), tz = h.m_fSizeZ / f32(h.m_uRows);
+    const u32 ex = std::max(stepX, 1u), ez = std::max(stepZ, 1u);
+    u32 firstColumn, lastColumn, firstRow, lastRow;
+    SampleRange(minX, maxX, p.m_fX, tx, h.m_uColumns, ex, firstColumn, lastColumn);
+    SampleRange(minZ, maxZ, p.m_fZ, tz, h.m_uRows, ez, firstRow, lastRow);
+    const u32 nx = std::max(lastColumn > firstColumn ? (lastColumn - firstColumn) / ex : 0u, 1u);
+    const u32 nz = std::max(lastRow > firstRow ? (lastRow - firstRow) / ez : 0u, 1u);
+
+    auto* mesh = new qSTriangleMesh();
+    qSVertex* v = mesh->SetVertexCount((nx + 1) * (nz + 1));
+    for (u32 i = 0; i <= nz; ++i)
+    {
+        const u32 zi = std::min(lastRow, firstRow + i * ez);
+        for (u32 j = 0; j <= nx; ++j)
+        {
+            const u32 xj = std::min(lastColumn, firstColumn + j * ex);
+            v[i * (nx + 1) + j].m_v3Position = qCVec3(p.m_fX + f32(xj) * tx, p.m_fY + h.m_pHeights[zi * h.m_uColumns + xj],
+                                                      p.m_fZ + f32(zi) * tz);
+        }
+    }
+    qSTriangle* t = mesh->SetTriangleCount(2 * nx * nz);
+    for (u32 i = 0; i < nz; ++i)
+        for (u32 j = 0; j < nx; ++j)
+        {
+            const u32 a = i * (nx + 1) + j, b = a + 1, c = a + nx + 1, d = c + 1;
+            qSTriangle* quad = t + 2 * (i * nx + j);
+            quad[0].m_auIndex[0] = a, quad[0].m_auIndex[1] = d, quad[0].m_auIndex[2] = b;
+            quad[1].m_auIndex[0] = a, quad[1].m_auIndex[1] = c, quad[1].m_auIndex[2] = d;
+        }
+    input.AddMesh(mesh, nullptr, area, true, false);
 }
 } // namespace DetourGather

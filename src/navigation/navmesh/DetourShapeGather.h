@@ -1,6 +1,6 @@
-// The gathering that tile triangle builders share: collision shapes, 3D shape lists, geometry
-// physics objects turned into triangle sources and area marks of a
-// tile build input. A source appended here owns its mesh and a copy of its transform unless said.
+// The gathering that tile triangle builders share: area marks, collision shapes, 3D shape lists,
+// physics objects and height samples turned into triangle sources and area marks of a tile build
+// input. A source appended here owns its mesh and a copy of its transform unless said.
 #pragma once
 
 #include "maths/Box.h"
@@ -13,6 +13,18 @@ class qCDetourSceneContext;
 class qC3dShapeList;
 class qIPhysicObject;
 class qIPhysicWorld;
+
+// A grid of height samples: columns x rows heights (row by row) over sizeX x sizeZ from position.
+struct qSDetourHeightSamples
+{
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    f32 m_fSizeX = 0.0f;
+    f32 m_fSizeZ = 0.0f;
+    u32 m_uColumns = 0;
+    u32 m_uRows = 0;
+    const f32* m_pHeights = nullptr;
+    u32 m_uHeightCount = 0;
+};
 
 namespace DetourGather
 {
@@ -42,4 +54,11 @@ void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildI
 // with specialArea, the others with area 0.
 void AddPhysicObjects(qIPhysicWorld& world, const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
                       u64 skipMask, u64 holeMask, u64 specialMask, u8 specialArea);
+
+// The samples under the tile (widened by cell size, walkable radius and 2 sideways), every
+// stepX-th column and stepZ-th row (steps below 1 count as 1), as one world-space source with the
+// given area. Nothing for a tile away from the grid (or more than 1000 from its height origin)
+// or for a grid under 2 x 2 samples or with too few heights.
+void AddHeightSamples(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
+                      const qSDetourHeightSamples& samples, u32 stepX, u32 stepZ, u8 area);
 } // namespace DetourGather

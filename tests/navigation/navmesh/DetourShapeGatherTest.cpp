@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A tile of 0..8 on x and z, -1..2 in height; walkable radius 0.5 and 0.25 m cells widen it by
@@ -131,4 +133,68 @@ TEST(DetourShapeGather, ShapeListPlacesEachShapeUnderItsOwnTransformThenTheBase)
     EXPECT_EQ(placed.m_v3Max, qCVec3(5.0f, 2.0f, 6.0f));
     for (const auto& s : sources)
         EXPECT_EQ(s.m_u8Area, 4);
+}
+
+// 256 x 256 samples over 512 x 512 m (2 m apart), a tile of 0..32 at the map's origin, cell size
+// plus walkable radius 1: a margin of 3 takes columns and rows 0..18.
+TEST(DetourShapeGather, HeightSamplesUnderTheWidenedTileByResolutionStep)
+{
+    std::vector<f32> heights(256 * 256);
+    for (u32 i = 0; i < heights.size(); ++i)
+        heights[i] = f32(i % 256) * 0.01f + f32(i / 256) * 0.001f;
+    qSDetourHeightSamples map;
+    map.m_v3Position = qCVec3(0.0f, 10.0f, 0.0f);
+    map.m_fSizeX = map.m_fSizeZ = 512.0f;
+    map.m_uColumns = map.m_uRows = 256;
+    map.m_pHeights = heights.data();
+    map.m_uHeightCount = u32(heights.size());
+    const struct
+    {
+        const char* what;
+        f32 minX, maxX, minY;
+        u32 stepX, stepZ;
+        u32 vertices, triangles; // 0: nothing added
+        f32 lastX;                // the last vertex's x
+    } cases[] = {
+        {"native resolution", 0.0f, 32.0f, -1.0f, 1, 1, 19 * 19, 648, 36.0f},
+        {"every second sample", 0.0f, 32.0f, -1.0f, 2, 2, 10 * 10, 162, 36.0f},
+        {"a step below 1 counts as 1", 0.0f, 32.0f, -1.0f, 0, 0, 19 * 19, 648, 36.0f},
+        {"left of the map, within the margin", -10.0f, -1.0f, -1.0f, 1, 1, 2 * 19, 36, 2.0f},
+        {"left of the map, beyond the margin", -10.0f, -4.0f, -1.0f, 1, 1, 0, 0, 0.0f},
+        {"more than 1000 above the map's origin", 0.0f, 32.0f, 1011.0f, 1, 1, 0, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        qCDetourNavMeshByTiles mesh;
+        mesh.m_oConfig.SetProbeCellWidth(0.5f);
+        mesh.m_oConfig.SetWalkableRadius(0.5f);
+        qSDetourTileBuildRequest request;
+        request.m_pNavMesh = &mesh;
+        request.m_oTileBox = qCBox3(qCVec3(c.minX, c.minY, 0.0f), qCVec3(c.maxX, c.minY + 3.0f, 32.0f));
+        qCDetourTileBuildInput input;
+        DetourGather::AddHeightSamples(request, input, map, c.stepX, c.stepZ, 0x21);
+        if (!c.vertices)
+        {
+            EXPECT_FALSE(input.HasTriangles()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(input.GetSources().GetCount(), 1u) << c.what;
+        const qSDetourTriangleSource& source = input.GetSources()[0];
+        EXPECT_EQ(source.m_pTransform, nullptr) << c.what;
+        EXPECT_EQ(source.m_u8Area, 0x21) << c.what;
+        EXPECT_EQ(source.m_pMesh->GetNbVertices(), c.vertices) << c.what;
+        EXPECT_EQ(source.m_pMesh->GetNbTriangles(), c.triangles) << c.what;
+        const qCVec3& last = source.m_pMesh->m_vVertices[c.vertices - 1].m_v3Position;
+        EXPECT_EQ(last.m_fX, c.lastX) << c.what;
+        EXPECT_EQ(last.m_fZ, 36.0f) << c.what;
+        const u32 column = u32(c.lastX / 2.0f);
+        EXPECT_FLOAT_EQ(last.m_fY, 10.0f + heights[18 * 256 + column]) << c.what;
+        // The first quad's two triangles, as the grid's rows run.
+        const u32 nx = c.stepX == 2 ? 9 : u32(c.lastX / 2.0f);
+        const auto& t = source.m_pMesh->m_vTriangles;
+        EXPECT_EQ(t[0].m_auIndex[0], 0u);
+        EXPECT_EQ(t[0].m_auIndex[1], nx + 2);
+        EXPECT_EQ(t[0].m_auIndex[2], 1u);
+        EXPECT_EQ(t[1].m_auIndex[1], nx + 1);
+    }
 }
