@@ -47,6 +47,8 @@
 // (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
 // A twentieth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
 // hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
+// A twenty-first, "Game\Sample_Shop.level.ot", offers two upgrades and opens the shop
+// (MkShopLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -124,6 +126,7 @@ void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddShopSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -167,6 +170,7 @@ constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
+constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -751,6 +755,7 @@ int MakeSampleLevels(int argc, char** argv)
                     NavigationSampleBuilt() &&
                     WriteSample(folder, kForwardLights, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
-                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
+                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -14,6 +14,9 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkShopMenuGs.h"
+#include "game/menus/TkTutorialGs.h"
 #include "entity/Entity.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
@@ -991,7 +994,10 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         char* end = nullptr;
         const long tutorial = std::strtol(number.c_str(), &end, 10);
         if (!number.empty() && end && *end == '\0' && tutorial >= 0 && tutorial < 4)
+        {
             m_oHud.ShowTutorial(int(tutorial));
+            ShowTutorial(u32(tutorial));
+        }
         return;
     }
     if (starts("GAMEOVER_"))
@@ -1028,9 +1034,7 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     }
     if (event == "OPEN_SHOP")
     {
-        // The shop menu comes with the menus: without its state class nothing opens.
-        if (IsStateOnStack("qCTkPlayGs") && FindMetaClassByName("qCTkShopMenuGs", false))
-            qLogInfo("Game: the shop menu is not built yet");
+        OpenShop();
         return;
     }
     if (starts("VILLAGE_CORRUPTION_"))
@@ -1419,6 +1423,32 @@ void qCTkGameScene::OnStatisticsDumpDone(bool ok)
         qLogWarn("Game: statistics dump %s failed", m_oStatDump.m_sName.CStr());
     m_oStatDump.m_oData.Clear();
     m_oStatDump.m_pObject = nullptr;
+}
+
+void qCTkGameScene::OpenShop()
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (!play || play->GetChild() || play->GetPendingChild())
+        return;
+    auto* shop = new qCTkShopMenuGs();
+    shop->SetScene(this);
+    shop->m_bShowMainBackground = true;
+    play->PushChild(shop);
+    qTkMenus::PlayUiEffect(14);
+}
+
+void qCTkGameScene::ShowTutorial(u32 index)
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (index >= 4 || m_abTutorialShown[index] || !play)
+        return;
+    auto* tutorial = new qCTkTutorialGs();
+    tutorial->m_bNotifyOnConfirm = true;
+    tutorial->m_bShowMainBackground = false;
+    play->PushChild(tutorial);
+    m_abTutorialShown[index] = true;
 }
 
 bool qCTkGameScene::IsStateOnStack(const char* className) const

@@ -211,6 +211,17 @@ public:
     void OnLevelEvent(const qCTStringRef<qChar>& name);
     // The "END_GAME" event: FinishGame while a play state is on the stack.
     void EndGame();
+    // The scene event "OPEN_SHOP": the shop above the play state, when that state has no child.
+    void OpenShop();
+    // "TUTORIAL_0" to "_3": the tutorial page above the play state, once per save (the flag is set
+    // only when the page is pushed).
+    void ShowTutorial(u32 index);
+    bool IsTutorialShown(u32 index) const { return index < 4 && m_abTutorialShown[index]; }
+    void SetTutorialShown(u32 index, bool shown)
+    {
+        if (index < 4)
+            m_abTutorialShown[index] = shown;
+    }
     // Completion, the achievements of the lowest difficulty used (hard 2, 1, 0; medium 1, 0; easy
     // 0), current level 1, no checkpoint, then the pending save at once.
     void FinishGame();
@@ -448,6 +459,7 @@ private:
     bool m_bVillainLevelUndetected = false;
     bool m_bFirstStart = true;
     bool m_bSaveRequested = false;
+    bool m_abTutorialShown[4] = {};
     bool m_bPauseAllowed = true;
     bool m_bSlotSelected = false;
     bool m_bRestorePending = false;

@@ -237,7 +237,9 @@ void qCTkMainMenuGs::Update(const qSTime&)
 
 void qCTkMainMenuGs::OnButtonActivated(const qCUIGameButton::SEvent&)
 {
+    m_bButtonActivated = true;
     Activate(m_uSelected);
+    m_bButtonActivated = false;
 }
 
 void qCTkMainMenuGs::Activate(u32 row)
@@ -252,6 +254,10 @@ void qCTkMainMenuGs::Activate(u32 row)
         return;
     }
     qTkMenus::PlayUiEffect(1);
+    // A key or a prompt validates like a click: the row's button runs its actions (its click
+    // sound); a clicked button has run them already.
+    if (!m_bButtonActivated && m_apButtons[Main][row])
+        m_apButtons[Main][row]->RunActions(qSUIGameButtonState::Active);
     qLogInfo("Main menu: row %s validated", GetRowName(row));
     switch (row)
     {

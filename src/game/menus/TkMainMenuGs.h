@@ -79,6 +79,7 @@ private:
     bool m_bBackgroundLoaded = false;
     bool m_bQuitAsked = false;
     bool m_bNewGameAsked = false;
+    bool m_bButtonActivated = false;
     qCGameStateInputKeyAction m_oUp;
     qCGameStateInputKeyAction m_oDown;
     qCGameStateInputKeyAction m_oValidate;

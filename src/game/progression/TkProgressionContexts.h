@@ -30,13 +30,38 @@ class qCTkCollectibleSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkCollectibleSceneContext, 0x7A3C5E10u)
 
 public:
+    // Hard-currency kinds: one per chapter (0 to 4).
+    static constexpr u32 kHardKinds = 5;
+    // What every amount reads under the developer override.
+    static constexpr u32 kOverrideAmount = 1000;
+
     void Refresh() {}
     // Raised when the player takes a collectible; the celebration state and the controller clear it.
     void SetTaken(bool taken) { m_bTaken = taken; }
     bool IsTaken() const { return m_bTaken; }
 
+    // Currencies (TkCollectibles.cpp). A hard-currency piece of chapter kind collected in level;
+    // a kind outside 0-4 is ignored.
+    void AddHardCurrencyPiece(u32 kind, u32 level);
+    void AddCurrency(u32 amount);
+    // Collected minus spent of that kind (0 for a kind outside 0-4).
+    u32 GetCollectibleCount(u32 kind) const;
+    u32 GetCurrency() const { return m_bDeveloperOverride ? kOverrideAmount : m_uCurrency; }
+    // Never below 0: a spend above what is held empties it. The HUD's soft-currency counter shows
+    // the new amount. Nothing changes under the developer override.
+    void SpendCurrency(u32 amount);
+    void SpendCollectibles(u32 kind, u32 amount);
+    u32 GetSpent(u32 kind) const { return kind < kHardKinds ? m_auSpent[kind] : 0; }
+    const qCTVector<u32>& GetPieceLevels(u32 kind) const { return m_avPieces[kind < kHardKinds ? kind : 0]; }
+    void SetDeveloperOverride(bool on) { m_bDeveloperOverride = on; }
+
 private:
     bool m_bTaken = false;
+    bool m_bDeveloperOverride = false;
+    u32 m_uCurrency = 0;
+    // Per kind, the level index of each piece collected, and the amount spent.
+    qCTVector<u32> m_avPieces[kHardKinds];
+    u32 m_auSpent[kHardKinds] = {};
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -155,6 +180,14 @@ public:
     }
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+    // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
+    static constexpr u32 kPlayableCount = 4;
+    void SetCostume(u32 character, i32 costume)
+    {
+        if (character < kPlayableCount)
+            m_aiCostumes[character] = costume;
+    }
+    i32 GetCostume(u32 character) const { return character < kPlayableCount ? m_aiCostumes[character] : 0; }
 
     // Stores the flag and publishes it; acquiring applies the upgrade's side effect (the next tier
     // made available and enabled, upgrade 9 gives Sprint), unlocks achievement 9; then the values
@@ -187,6 +220,12 @@ public:
     }
     bool IsUpgradeAvailable(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAvailable[upgrade]; }
     bool IsUpgradeEnabled(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeEnabled[upgrade]; }
+    // The shop marks every upgrade seen when it closes.
+    void ClearNewUpgrades()
+    {
+        for (bool& unseen : m_abUpgradeEnabled)
+            unseen = false;
+    }
 
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
@@ -252,6 +291,7 @@ private:
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;
     u8 m_auColours[kCharacterCount] = {};
+    i32 m_aiCostumes[kPlayableCount] = {};
     f32 m_fCompletion = 0.0f;
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
