@@ -8,11 +8,26 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/SavesTestSupport.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+// A file of the sample root the build's sample-data step writes (data/TiklinsResources/ of the
+// source tree, from build/<preset>/tests/), as a POSIX path; relative uses backslashes.
+inline std::string SampleDataFile(const char* relative)
+{
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+    path.Append(qCTString<>(relative));
+    NormalisePath(path, false);
+    return ToPosixPath(path);
+}
 
 class TkRootStateFixture : public ::testing::Test
 {

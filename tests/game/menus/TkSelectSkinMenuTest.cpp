@@ -6,10 +6,16 @@
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
 #include "kernel/system/LogTestSupport.h"
+#include "serialisation/MemoryStream.h"
+#include "ui/toolkit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -112,4 +118,45 @@ TEST_F(TkSelectSkinMenuTest, APressDressesEveryoneAndClosesAfterTheConfirmation)
     EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
     qCTkSelectSkinMenuGs::ApplySkinSet(&Scene(), 0);
     EXPECT_EQ(Costumes(), (std::vector<i32>{0, 0, 0, 0}));
+}
+
+// The screen the resource tool writes: every window the state looks for is there, the in-use mark
+// shows on the set in use only, and the zone's focus starts on that set's slot.
+TEST_F(TkSelectSkinMenuTest, BindsTheSampleScreen)
+{
+    const std::string file = SampleDataFile("Ui\\Menus\\SelectSkinMenu.level.ot");
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+    qCGameLevel level;
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), &identifier, &links));
+    qCMemoryBinaryStream stream;
+    ASSERT_TRUE(WriteLevelBinaryStream(&level, stream, false, &identifier, &links));
+    stream.m_uReadPos = 0;
+    ASSERT_TRUE(Scene().GetLevelManager().LoadLevelFromStream(
+        qSResourcePath("Ui"_qs, "Menus\\SelectSkinMenu.level.ot"_qs), stream, nullptr));
+
+    Progression().SetCostume(0, 5);
+    qCTkSelectSkinMenuGs* menu = Open();
+    ASSERT_EQ(menu->GetOffset(), 1u);
+    ASSERT_EQ(menu->GetFocusedSlot(), 1u);
+    for (u32 i = 0; i < qCTkSelectSkinMenuGs::kSlotCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const qCTkSelectSkinMenuGs::SSlot& slot = menu->GetSlot(i);
+        ASSERT_NE(slot.m_pRoot, nullptr);
+        EXPECT_NE(slot.m_pButton, nullptr);
+        EXPECT_NE(slot.m_pFilledFrame, nullptr);
+        EXPECT_NE(slot.m_pName, nullptr);
+        EXPECT_NE(slot.m_pPicture, nullptr);
+        EXPECT_NE(slot.m_pEmptyFrame, nullptr);
+        EXPECT_NE(slot.m_pEmptyName, nullptr);
+        EXPECT_NE(slot.m_pEmptyPicture, nullptr);
+        ASSERT_NE(slot.m_pActivateFrame, nullptr);
+        EXPECT_EQ(slot.m_pActivateFrame->IsVisible(), i == 1) << "set 2 in use, shown in the second slot";
+    }
+    menu->PressSlot(0);
+    EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
+    EXPECT_TRUE(menu->GetSlot(0).m_pActivateFrame->IsVisible());
+    EXPECT_FALSE(menu->GetSlot(1).m_pActivateFrame->IsVisible());
 }
