@@ -196,8 +196,15 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             list.m_pZone = list.m_pFrame ? list.m_pFrame->FindDescendantOf<qCUINavigableZone>("NAVIGATION_FRAME"_qs) : nullptr;
             if (list.m_pZone)
                 list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
-            if (i < kPageCount)
-                m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
+            if (i >= kPageCount)
+                continue;
+            m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
+            m_apTabButtons[i] = m_apTabs[i] ? m_apTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+            if (m_apTabButtons[i])
+            {
+                m_apTabButtons[i]->SetUserValue(i);
+                m_apTabButtons[i]->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+            }
         }
     }
     m_abStarred[0] = m_abStarred[2] = false;
@@ -475,6 +482,12 @@ void qCTkSettingsMenuGs::SelectPage(u32 page)
         qLogInfo("Settings menu: page %u", page);
     }
     ShowPages();
+}
+
+void qCTkSettingsMenuGs::OnTabPressed(const qCUIGameButton::SEvent& event)
+{
+    if (IsActive() && !GetPendingChild() && event.m_pButton)
+        SelectPage(u32(event.m_pButton->GetUserValue()));
 }
 
 void qCTkSettingsMenuGs::SwitchPlayer()
@@ -802,6 +815,12 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
             qLogInfo("Settings menu: voice language changed");
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
             m_pProfile->ApplyGameOptions(*game);
+    }
+    for (qCUIGameButton*& button : m_apTabButtons)
+    {
+        if (button)
+            button->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+        button = nullptr;
     }
     m_oHolder.Unload();
     m_pNeedReboot = m_pControlsOther = nullptr;

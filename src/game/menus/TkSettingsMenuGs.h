@@ -69,6 +69,7 @@ public:
     bool m_bFullOptions = false;
 
     u32 GetCurrentPage() const { return m_uPage; }
+    qCUIWindow* GetWindow() const { return m_oHolder.GetWindow(); }
     // The list on screen: the current page's, player 2's on the controls page in player 2's view.
     SList& GetShownList();
     const SList& GetList(u32 index) const { return m_aLists[index < 4 ? index : 0]; }
@@ -112,6 +113,8 @@ private:
     void RegisterKeys(bool on);
     bool IsPadPictureShown() const;
     void OnRowFocused(qCUINavigable* navigable);
+    // A click on a tab's button shows its page (the button reports its page).
+    void OnTabPressed(const qCUIGameButton::SEvent& event);
     void OnEffect3(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kStringEffect); }
     void OnEffect4(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kToggleEffect); }
     void OnEffect5(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kGaugeEffect); }
@@ -134,6 +137,7 @@ private:
     qCUIWindow* m_apPlayerOther[2] = {};
     qCUIWindow* m_apPadPicture[2] = {};
     qCUIWindow* m_apTabs[kPageCount] = {};
+    qCUIGameButton* m_apTabButtons[kPageCount] = {};
     qCUILabel* m_pPageTitle = nullptr;
     bool m_abStarred[kPageCount] = {};
     SRestartValues m_oSnapshot;

@@ -1,4 +1,4 @@
-// The skin select screen above the root state, without its description: the set in use decides
+// The skin select screen above the root state (with the sample screen in the last test): the set in use decides
 // which two sets show and which slot has the focus; pressing a slot dresses the four characters at
 // once and closes with a positive result after the confirmation second; scrolling moves one set;
 // back closes without a change.
@@ -6,16 +6,11 @@
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
-#include "game_framework/GameLevel.h"
-#include "game_framework/LevelFile.h"
 #include "kernel/system/LogTestSupport.h"
-#include "serialisation/MemoryStream.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace
@@ -121,20 +116,10 @@ TEST_F(TkSelectSkinMenuTest, APressDressesEveryoneAndClosesAfterTheConfirmation)
 }
 
 // The screen the resource tool writes: every window the state looks for is there, the in-use mark
-// shows on the set in use only, and the zone's focus starts on that set's slot.
+// shows on the set in use only and moves with a press.
 TEST_F(TkSelectSkinMenuTest, BindsTheSampleScreen)
 {
-    const std::string file = SampleDataFile("Ui\\Menus\\SelectSkinMenu.level.ot");
-    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
-    qCGameLevel level;
-    qCGameLevelIdentifier identifier;
-    qCGameLevelLinks links;
-    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), &identifier, &links));
-    qCMemoryBinaryStream stream;
-    ASSERT_TRUE(WriteLevelBinaryStream(&level, stream, false, &identifier, &links));
-    stream.m_uReadPos = 0;
-    ASSERT_TRUE(Scene().GetLevelManager().LoadLevelFromStream(
-        qSResourcePath("Ui"_qs, "Menus\\SelectSkinMenu.level.ot"_qs), stream, nullptr));
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\SelectSkinMenu.level.ot"));
 
     Progression().SetCostume(0, 5);
     qCTkSelectSkinMenuGs* menu = Open();

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class TkSettingsMenuTest : public TkRootStateFixture
@@ -201,4 +203,36 @@ TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemD
     menu->Close();
     Frame();
     module.Exit();
+}
+
+// The sample screen's tabs: a click on a tab's button shows its page, and the tab of the page
+// shown changes nothing.
+TEST_F(TkSettingsMenuTest, ATabClickShowsItsPage)
+{
+    for (const char* screen : {"Menus\\OptionMenuUiDesc.level.ot", "Menus\\OptionMenuStringElementUiDesc.level.ot",
+                               "Menus\\OptionMenuGaugeElementUiDesc.level.ot",
+                               "Menus\\OptionMenuToggleElementUiDesc.level.ot",
+                               "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot"})
+        ASSERT_TRUE(LoadSampleScreen(Scene(), screen));
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    const auto tab = [&](const char* name) {
+        qCUIWindow* container = window->FindDescendant(qCTString<>(name));
+        return container ? container->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+    };
+    ASSERT_NE(tab("CATEG_2_BUTTON"), nullptr);
+    CLogCapture log;
+    tab("CATEG_2_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 2u);
+    tab("CATEG_1_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    tab("CATEG_1_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Settings menu: page 2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Settings menu: page 1"), text.rfind("Settings menu: page 1")) << "once: " << text;
+    menu->Close();
+    Frame();
 }
