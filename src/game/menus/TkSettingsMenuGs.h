@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game_framework/InputKeyAction.h"
+#include "game/menus/TkArrowPair.h"
 #include "game/menus/TkMenuSupport.h"
 #include "ui/game_states/OptionsMenuGs.h"
 
@@ -115,6 +116,9 @@ private:
     void OnRowFocused(qCUINavigable* navigable);
     // A click on a tab's button shows its page (the button reports its page).
     void OnTabPressed(const qCUIGameButton::SEvent& event);
+    // The arrows switch the controls page's player: right to player 2, left back to player 1.
+    void OnArrowLeft(const qCUIGameButton::SEvent&);
+    void OnArrowRight(const qCUIGameButton::SEvent&);
     void OnEffect3(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kStringEffect); }
     void OnEffect4(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kToggleEffect); }
     void OnEffect5(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kGaugeEffect); }
@@ -138,6 +142,8 @@ private:
     qCUIWindow* m_apPadPicture[2] = {};
     qCUIWindow* m_apTabs[kPageCount] = {};
     qCUIGameButton* m_apTabButtons[kPageCount] = {};
+    qSTkArrowPair m_oArrows;
+    qCUIWindow* m_pArrowFrame = nullptr;
     qCUILabel* m_pPageTitle = nullptr;
     bool m_abStarred[kPageCount] = {};
     SRestartValues m_oSnapshot;
