@@ -68,6 +68,8 @@ void FillScreen(qC2dElementDesc& r)
     controls->AddChild(p2);
     r.AddChild(controls);
     r.AddChild(Text("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.5f, 0.08f, 0.045f));
+    // The player switch of the controls page.
+    r.AddChild(SampleArrowFrame(0.0f, 0.45f, 1.0f, 0.1f, 0.03f));
 }
 
 // A row: its focused background, the main button in a navigable, the title and, as asked, the

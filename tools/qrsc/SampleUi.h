@@ -49,3 +49,17 @@ inline qC2dElementDesc* SamplePrompt(const char* name, const char* archive, cons
     prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.35f, 0.0f, 0.65f, 1.0f, 0.05f));
     return prompt;
 }
+
+// The arrow pair "CENTER_ARROW_FRAME": a navigable "LEFT" and "RIGHT", each with its "BUTTON".
+inline qC2dElementDesc* SampleArrowFrame(f32 x, f32 y, f32 w, f32 h, f32 arrowWidth)
+{
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", x, y, w, h);
+    for (const bool left : {true, false})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(left ? "LEFT" : "RIGHT", left ? 0.0f : 1.0f - arrowWidth, 0.0f,
+                                                       arrowWidth, 1.0f);
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    return arrows;
+}

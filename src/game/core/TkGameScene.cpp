@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
@@ -871,6 +872,8 @@ void qCTkGameScene::ResetCurrentSlot()
 {
     if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
         data->Reset();
+    // A new game shows every tutorial again.
+    std::fill(std::begin(m_abTutorialShown), std::end(m_abTutorialShown), false);
     m_bRestorePending = false;
 }
 

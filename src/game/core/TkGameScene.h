@@ -236,7 +236,7 @@ public:
     // the achievement progression takes the slot and is marked to be saved.
     void SelectSaveSlot(u32 slot);
     bool IsSaveSlotSelected() const { return m_bSlotSelected; }
-    // A new game in the current slot: its save data start afresh.
+    // A new game in the current slot: its save data and the tutorials shown start afresh.
     void ResetCurrentSlot();
     // Continuing the current slot's game: its difficulty now, its progression once the level is
     // applied and the player placed at its checkpoint once both are there. The level to play; 0

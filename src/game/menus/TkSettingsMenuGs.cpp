@@ -187,6 +187,13 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
         m_apPadPicture[0] = m_apPlayerOther[0] ? m_apPlayerOther[0]->FindDescendant("XONE_CONTROLLER"_qs) : nullptr;
         m_apPadPicture[1] = m_apPlayerOther[1] ? m_apPlayerOther[1]->FindDescendant("P2_XONE_CONTROLLER"_qs) : nullptr;
         m_pPageTitle = window->FindDescendantOf<qCUILabel>("PAGE_TITLE"_qs);
+        m_pArrowFrame = qTkMenus::FindNamed(window, "CENTER_ARROW_FRAME");
+        m_oArrows.BindWithCount(m_pArrowFrame, 2);
+        if (m_oArrows.m_pLeftButton)
+            m_oArrows.m_pLeftButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnArrowLeft>(this);
+        if (m_oArrows.m_pRightButton)
+            m_oArrows.m_pRightButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnArrowRight>(this);
+        m_oArrows.Update(0);
         static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
         static const char* const kTabs[kPageCount] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON"};
         for (u32 i = 0; i < 4; ++i)
@@ -196,8 +203,15 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             list.m_pZone = list.m_pFrame ? list.m_pFrame->FindDescendantOf<qCUINavigableZone>("NAVIGATION_FRAME"_qs) : nullptr;
             if (list.m_pZone)
                 list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
-            if (i < kPageCount)
-                m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
+            if (i >= kPageCount)
+                continue;
+            m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
+            m_apTabButtons[i] = m_apTabs[i] ? m_apTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+            if (m_apTabButtons[i])
+            {
+                m_apTabButtons[i]->SetUserValue(i);
+                m_apTabButtons[i]->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+            }
         }
     }
     m_abStarred[0] = m_abStarred[2] = false;
@@ -453,6 +467,7 @@ void qCTkSettingsMenuGs::ShowPages()
             if (qCUIWindow* selected = m_apTabs[i]->FindDescendant("SELECTED"_qs))
                 ShowAtOnce(selected, i == m_uPage);
     ShowAtOnce(m_pControlsOther, m_uPage == kControlsPage);
+    ShowAtOnce(m_pArrowFrame, m_uPage == kControlsPage);
     ShowAtOnce(m_apPlayerOther[0], m_uPage == kControlsPage && !m_bPlayer2View);
     ShowAtOnce(m_apPlayerOther[1], m_uPage == kControlsPage && m_bPlayer2View);
     ShowAtOnce(m_pNeedReboot, PageHasRestartOptions(m_uPage));
@@ -477,9 +492,28 @@ void qCTkSettingsMenuGs::SelectPage(u32 page)
     ShowPages();
 }
 
+void qCTkSettingsMenuGs::OnTabPressed(const qCUIGameButton::SEvent& event)
+{
+    if (IsActive() && !GetPendingChild() && event.m_pButton)
+        SelectPage(u32(event.m_pButton->GetUserValue()));
+}
+
+void qCTkSettingsMenuGs::OnArrowLeft(const qCUIGameButton::SEvent&)
+{
+    if (IsActive() && !GetPendingChild() && m_uPage == kControlsPage && m_bPlayer2View)
+        SwitchPlayer();
+}
+
+void qCTkSettingsMenuGs::OnArrowRight(const qCUIGameButton::SEvent&)
+{
+    if (IsActive() && !GetPendingChild() && m_uPage == kControlsPage && !m_bPlayer2View)
+        SwitchPlayer();
+}
+
 void qCTkSettingsMenuGs::SwitchPlayer()
 {
     m_bPlayer2View = !m_bPlayer2View;
+    m_oArrows.Update(m_bPlayer2View ? 1u : 0u);
     ShowPages();
     qLogInfo("Settings menu: controls of player %u", m_bPlayer2View ? 2u : 1u);
 }
@@ -802,6 +836,18 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
             qLogInfo("Settings menu: voice language changed");
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
             m_pProfile->ApplyGameOptions(*game);
+    }
+    if (m_oArrows.m_pLeftButton)
+        m_oArrows.m_pLeftButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnArrowLeft>(this);
+    if (m_oArrows.m_pRightButton)
+        m_oArrows.m_pRightButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnArrowRight>(this);
+    m_oArrows = qSTkArrowPair();
+    m_pArrowFrame = nullptr;
+    for (qCUIGameButton*& button : m_apTabButtons)
+    {
+        if (button)
+            button->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+        button = nullptr;
     }
     m_oHolder.Unload();
     m_pNeedReboot = m_pControlsOther = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game_framework/InputKeyAction.h"
+#include "game/menus/TkArrowPair.h"
 #include "game/menus/TkMenuSupport.h"
 #include "ui/game_states/OptionsMenuGs.h"
 
@@ -69,6 +70,7 @@ public:
     bool m_bFullOptions = false;
 
     u32 GetCurrentPage() const { return m_uPage; }
+    qCUIWindow* GetWindow() const { return m_oHolder.GetWindow(); }
     // The list on screen: the current page's, player 2's on the controls page in player 2's view.
     SList& GetShownList();
     const SList& GetList(u32 index) const { return m_aLists[index < 4 ? index : 0]; }
@@ -112,6 +114,11 @@ private:
     void RegisterKeys(bool on);
     bool IsPadPictureShown() const;
     void OnRowFocused(qCUINavigable* navigable);
+    // A click on a tab's button shows its page (the button reports its page).
+    void OnTabPressed(const qCUIGameButton::SEvent& event);
+    // The arrows switch the controls page's player: right to player 2, left back to player 1.
+    void OnArrowLeft(const qCUIGameButton::SEvent&);
+    void OnArrowRight(const qCUIGameButton::SEvent&);
     void OnEffect3(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kStringEffect); }
     void OnEffect4(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kToggleEffect); }
     void OnEffect5(qCOptionsMenuElementGameUi*) { qTkMenus::PlayUiEffect(kGaugeEffect); }
@@ -134,6 +141,9 @@ private:
     qCUIWindow* m_apPlayerOther[2] = {};
     qCUIWindow* m_apPadPicture[2] = {};
     qCUIWindow* m_apTabs[kPageCount] = {};
+    qCUIGameButton* m_apTabButtons[kPageCount] = {};
+    qSTkArrowPair m_oArrows;
+    qCUIWindow* m_pArrowFrame = nullptr;
     qCUILabel* m_pPageTitle = nullptr;
     bool m_abStarred[kPageCount] = {};
     SRestartValues m_oSnapshot;

@@ -149,6 +149,9 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
     if (const qCCheckpointSceneContext* checkpoints = scene.GetCheckpointSceneContext())
         if (checkpoints->GetCurrentCheckpoint())
             checkpoints->GetCurrentCheckpointName(m_sCheckpointName);
+    // The scene's four flags are its tutorials already shown: each shows once per save.
+    for (u32 t = 0; t < 4; ++t)
+        m_abSceneFlags[t] = scene.IsTutorialShown(t);
     if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
     {
         for (u32 a = 0; a < 5; ++a)
@@ -179,6 +182,8 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
 void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
 {
     scene.SetLowestDifficulty(m_eLowestDifficulty);
+    for (u32 t = 0; t < 4; ++t)
+        scene.SetTutorialShown(t, m_abSceneFlags[t]);
     if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
     {
         for (u32 a = 0; a < 5; ++a)

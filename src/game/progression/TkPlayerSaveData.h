@@ -27,10 +27,11 @@ public:
     // record (reported naming the member). The lowest difficulty never stays above the difficulty.
     bool Serialize(qISerializer& s) override;
     void Reset();
-    // From the scene (level, difficulties, checkpoint, play time, the progression's values).
+    // From the scene (level, difficulties, checkpoint, tutorials shown, play time, the progression's
+    // values).
     void Gather(const qCTkGameScene& scene);
-    // Back into the scene: the lowest difficulty and the progression's values; the level and the
-    // difficulty are read by the play state as it starts the game.
+    // Back into the scene: the lowest difficulty, the tutorials shown and the progression's values;
+    // the level and the difficulty are read by the play state as it starts the game.
     void Apply(qCTkGameScene& scene) const;
 
     u32 m_eCurrentLevel;

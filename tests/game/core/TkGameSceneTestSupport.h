@@ -7,12 +7,49 @@
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
 #include "game_framework/SavesTestSupport.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
+#include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+// A file of the sample root the build's sample-data step writes (data/TiklinsResources/ of the
+// source tree, from build/<preset>/tests/), as a POSIX path; relative uses backslashes.
+inline std::string SampleDataFile(const char* relative)
+{
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+    path.Append(qCTString<>(relative));
+    NormalisePath(path, false);
+    return ToPosixPath(path);
+}
+
+// A screen the resource tool writes ("Menus\\X.level.ot" of the "Ui" archive) loaded into the
+// scene's level manager, where a state's holder finds it.
+inline ::testing::AssertionResult LoadSampleScreen(qCGameScene& scene, const char* name)
+{
+    const std::string file = SampleDataFile(("Ui\\" + std::string(name)).c_str());
+    qCGameLevel level;
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    if (!ReadLevelTextFile(&level, file.c_str(), &identifier, &links))
+        return ::testing::AssertionFailure() << file << " cannot be read: the build's sample-data step writes it";
+    qCMemoryBinaryStream stream;
+    if (!WriteLevelBinaryStream(&level, stream, false, &identifier, &links))
+        return ::testing::AssertionFailure() << file << " cannot be written to a stream";
+    stream.m_uReadPos = 0;
+    if (!scene.GetLevelManager().LoadLevelFromStream(qSResourcePath("Ui"_qs, qCTString<>(name)), stream, nullptr))
+        return ::testing::AssertionFailure() << file << " cannot be loaded into the scene";
+    return ::testing::AssertionSuccess();
+}
 
 class TkRootStateFixture : public ::testing::Test
 {

@@ -8,8 +8,6 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/navigation/GameDetourFlagsTestSupport.h"
-#include "kernel/files/File.h"
-#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
@@ -31,12 +29,7 @@ class TkSampleNavigation : public TkRootStateFixture
 TEST_F(TkSampleNavigation, TheWalkerGoesRoundTheWallsEndAndArrives)
 {
     const CGameDetourFlagsForm gameForm;
-    // data/ of the source tree, from build/<preset>/tests/.
-    qCTString<> path;
-    AppendExecutableFolder(path);
-    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Navigation.level.ot"_qs);
-    NormalisePath(path, false);
-    const std::string file = ToPosixPath(path);
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_Navigation.level.ot");
     ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
     qCGameLevel level;
     ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));

@@ -1,4 +1,4 @@
-// The skin select screen above the root state, without its description: the set in use decides
+// The skin select screen above the root state (with the sample screen in the last test): the set in use decides
 // which two sets show and which slot has the focus; pressing a slot dresses the four characters at
 // once and closes with a positive result after the confirmation second; scrolling moves one set;
 // back closes without a change.
@@ -7,6 +7,7 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
+#include "ui/toolkit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,35 @@ TEST_F(TkSelectSkinMenuTest, APressDressesEveryoneAndClosesAfterTheConfirmation)
     EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
     qCTkSelectSkinMenuGs::ApplySkinSet(&Scene(), 0);
     EXPECT_EQ(Costumes(), (std::vector<i32>{0, 0, 0, 0}));
+}
+
+// The screen the resource tool writes: every window the state looks for is there, the in-use mark
+// shows on the set in use only and moves with a press.
+TEST_F(TkSelectSkinMenuTest, BindsTheSampleScreen)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\SelectSkinMenu.level.ot"));
+
+    Progression().SetCostume(0, 5);
+    qCTkSelectSkinMenuGs* menu = Open();
+    ASSERT_EQ(menu->GetOffset(), 1u);
+    ASSERT_EQ(menu->GetFocusedSlot(), 1u);
+    for (u32 i = 0; i < qCTkSelectSkinMenuGs::kSlotCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const qCTkSelectSkinMenuGs::SSlot& slot = menu->GetSlot(i);
+        ASSERT_NE(slot.m_pRoot, nullptr);
+        EXPECT_NE(slot.m_pButton, nullptr);
+        EXPECT_NE(slot.m_pFilledFrame, nullptr);
+        EXPECT_NE(slot.m_pName, nullptr);
+        EXPECT_NE(slot.m_pPicture, nullptr);
+        EXPECT_NE(slot.m_pEmptyFrame, nullptr);
+        EXPECT_NE(slot.m_pEmptyName, nullptr);
+        EXPECT_NE(slot.m_pEmptyPicture, nullptr);
+        ASSERT_NE(slot.m_pActivateFrame, nullptr);
+        EXPECT_EQ(slot.m_pActivateFrame->IsVisible(), i == 1) << "set 2 in use, shown in the second slot";
+    }
+    menu->PressSlot(0);
+    EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
+    EXPECT_TRUE(menu->GetSlot(0).m_pActivateFrame->IsVisible());
+    EXPECT_FALSE(menu->GetSlot(1).m_pActivateFrame->IsVisible());
 }

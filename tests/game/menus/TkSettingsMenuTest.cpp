@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class TkSettingsMenuTest : public TkRootStateFixture
@@ -45,6 +47,20 @@ protected:
         return m_oGame.GetStateStack().FindStateOfKind(qCTkSettingsMenuGs::GetStaticMetaClass()) == menu;
     }
     void Frame() { m_oGame.GetStateStack().Update(m_oTime); }
+    // The sample screen and its row screens.
+    void LoadScreens()
+    {
+        for (const char* screen :
+             {"Menus\\OptionMenuUiDesc.level.ot", "Menus\\OptionMenuStringElementUiDesc.level.ot",
+              "Menus\\OptionMenuGaugeElementUiDesc.level.ot", "Menus\\OptionMenuToggleElementUiDesc.level.ot",
+              "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot"})
+            ASSERT_TRUE(LoadSampleScreen(Scene(), screen));
+    }
+    static qCUIGameButton* Button(qCUIWindow* window, const char* name)
+    {
+        qCUIWindow* container = window ? window->FindDescendant(qCTString<>(name)) : nullptr;
+        return container ? container->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+    }
 };
 } // namespace
 
@@ -201,4 +217,63 @@ TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemD
     menu->Close();
     Frame();
     module.Exit();
+}
+
+// The sample screen's tabs: a click on a tab's button shows its page, and the tab of the page
+// shown changes nothing.
+TEST_F(TkSettingsMenuTest, ATabClickShowsItsPage)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    const auto tab = [&](const char* name) { return Button(window, name); };
+    ASSERT_NE(tab("CATEG_2_BUTTON"), nullptr);
+    CLogCapture log;
+    tab("CATEG_2_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 2u);
+    tab("CATEG_1_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    tab("CATEG_1_BUTTON")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Settings menu: page 2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Settings menu: page 1"), text.rfind("Settings menu: page 1")) << "once: " << text;
+    menu->Close();
+    Frame();
+}
+
+// The arrow pair of the sample screen switches the controls page's player: shown on that page
+// only, right to player 2 and left back, each only from the other player's view.
+TEST_F(TkSettingsMenuTest, TheArrowsSwitchTheControlsPlayer)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    qCUIWindow* arrows = window ? window->FindDescendant("CENTER_ARROW_FRAME"_qs) : nullptr;
+    ASSERT_NE(arrows, nullptr);
+    qCUIGameButton* left = Button(arrows, "LEFT");
+    qCUIGameButton* right = Button(arrows, "RIGHT");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(arrows->IsVisible());
+    right->Press();
+    EXPECT_FALSE(menu->IsPlayer2View()) << "not on the controls page";
+    menu->SelectPage(2);
+    EXPECT_TRUE(arrows->IsVisible());
+    const struct
+    {
+        bool m_bRight, m_bPlayer2;
+    } presses[] = {{false, false}, {true, true}, {true, true}, {false, false}};
+    for (const auto& p : presses)
+    {
+        (p.m_bRight ? right : left)->Press();
+        EXPECT_EQ(menu->IsPlayer2View(), p.m_bPlayer2) << p.m_bRight;
+    }
+    menu->SelectPage(0);
+    EXPECT_FALSE(arrows->IsVisible());
+    menu->Close();
+    Frame();
 }

@@ -143,6 +143,34 @@ TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
     EXPECT_STREQ(m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName.CStr(), "Gate");
 }
 
+// The tutorials already shown go into the slot with the progression and come back from its file:
+// a continued save shows none of them again, a slot without them and a new game clear the scene's.
+TEST_F(TkSlotsTest, TheTutorialsShownTravelWithTheSlot)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    m_pSaves->Reload();
+    scene.SetTutorialShown(0, true);
+    scene.SetTutorialShown(2, true);
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.Gather(scene);
+    ASSERT_TRUE(m_pSaves->Save(0, true, 1));
+    while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+        m_pSaves->ProcessRequests();
+    m_pSaves->GetSaveData(1)->Reset();
+    m_pSaves->Reload();
+    ASSERT_TRUE(m_pSaves->IsSlotUsed(1));
+    for (u32 t = 0; t < 4; ++t)
+        scene.SetTutorialShown(t, t == 3);
+    m_pSaves->GetSaveData(1)->m_oPlayerProgression.Apply(scene);
+    for (u32 t = 0; t < 4; ++t)
+        EXPECT_EQ(scene.IsTutorialShown(t), t == 0 || t == 2) << t;
+    m_pSaves->GetSaveData(0)->m_oPlayerProgression.Apply(scene);
+    for (u32 t = 0; t < 4; ++t)
+        EXPECT_FALSE(scene.IsTutorialShown(t)) << t;
+    scene.SetTutorialShown(1, true);
+    scene.ResetCurrentSlot();
+    EXPECT_FALSE(scene.IsTutorialShown(1)) << "a new game shows them again";
+}
+
 TEST_F(TkSlotsTest, AnUnreadableSlotShowsEmptyAndIsKeptUntilTheOverwriteIsConfirmed)
 {
     {
