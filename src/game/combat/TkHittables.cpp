@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/combat/TkDamage.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkInteractors.h"
 #include "game_framework/physics/PhysicWorld.h"
@@ -11,6 +12,7 @@
 #include "physics/PhysicVolume.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -20,6 +22,29 @@ void FillBaseHittableSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Base Hittable"_qs);
     metaClass->SetVersion(qCTkEntityCpntBaseHittableSettings::kVersionMajor,
                           qCTkEntityCpntBaseHittableSettings::kVersionMinor);
+}
+
+void FillEnemyHittableSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Enemy Hittable"_qs);
+    metaClass->SetVersion(qCTkEntityCpntEnemyHittableSettings::kVersionMajor,
+                          qCTkEntityCpntEnemyHittableSettings::kVersionMinor);
+}
+
+void FillCharacterHittableSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Character Hittable"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterHittableSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterHittableSettings::kVersionMinor);
+}
+
+template <class T>
+const T* SettingsOf(const qIEntityCpnt& cpnt)
+{
+    const qIEntityCpntSettings* settings = cpnt.GetSettings();
+    return settings && settings->GetMetaClass()->IsKindOf(T::s_pMetaClass) ? static_cast<const T*>(settings) : nullptr;
 }
 
 constexpr u32 kTiklinizerHeal = 2;
@@ -48,6 +73,12 @@ bool BumpDirection(qCVec3& direction)
 Q_META_CLASS_REGISTER(qCTkEntityCpntBaseHittableSettings, qCEntityCpntHittableSettings, MetaClassOption_NoCopy,
                       &FillBaseHittableSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntBaseHittable, qCEntityCpntHittable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntEnemyHittableSettings, qCTkEntityCpntBaseHittableSettings, MetaClassOption_NoCopy,
+                      &FillEnemyHittableSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntEnemyHittable, qCTkEntityCpntBaseHittable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterHittableSettings, qCTkEntityCpntBaseHittableSettings,
+                      MetaClassOption_NoCopy, &FillCharacterHittableSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterHittable, qCTkEntityCpntBaseHittable, MetaClassOption_None, nullptr)
 
 bool qCTkEntityCpntBaseHittableSettings::Serialize(qISerializer& s)
 {
@@ -71,9 +102,7 @@ const qIMetaClass* qCTkEntityCpntBaseHittableSettings::GetCpntMetaClass() const
 
 const qCTkEntityCpntBaseHittableSettings* qCTkEntityCpntBaseHittable::GetBaseSettings() const
 {
-    return m_pSettings && m_pSettings->GetMetaClass()->IsKindOf(qCTkEntityCpntBaseHittableSettings::s_pMetaClass)
-               ? static_cast<const qCTkEntityCpntBaseHittableSettings*>(m_pSettings)
-               : nullptr;
+    return SettingsOf<qCTkEntityCpntBaseHittableSettings>(*this);
 }
 
 void qCTkEntityCpntBaseHittable::ResolveLinks()
@@ -174,4 +203,111 @@ void qCTkEntityCpntBaseHittable::Bump(const qSEntityHitEvent& event)
             static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass)))
         if (BumpDirection(direction) && event.m_pDamage->m_fEjectionDuration > 0.0f)
             physic->AddImpulse(direction, strength, event.m_pDamage->m_fEjectionDuration);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enemy hittable
+
+bool qCTkEntityCpntEnemyHittableSettings::Serialize(qISerializer& s)
+{
+    if (!qCTkEntityCpntBaseHittableSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    return s.SerializeObject(m_oOnReceivedTiklinizerHeal, "") && s.SerializeObject(m_oExtraCpntPicker, "") &&
+           (minor < 1 || s.SerializeObject(m_oDamageNullified, ""));
+}
+
+const qIMetaClass* qCTkEntityCpntEnemyHittableSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntEnemyHittable::s_pMetaClass;
+}
+
+void qCTkEntityCpntEnemyHittable::ResolveLinks()
+{
+    qCTkEntityCpntBaseHittable::ResolveLinks();
+    const auto* settings = SettingsOf<qCTkEntityCpntEnemyHittableSettings>(*this);
+    if (!settings)
+        return;
+    m_pOnHeal = settings->m_oOnReceivedTiklinizerHeal.Pick(m_pEntity);
+    m_pExtra = settings->m_oExtraCpntPicker.Pick(m_pEntity);
+    m_oDamageNullifiedValue.Bind(m_pEntity, settings->m_oDamageNullified);
+}
+
+void qCTkEntityCpntEnemyHittable::UnresolveLinks()
+{
+    m_pOnHeal = nullptr;
+    m_pExtra = nullptr;
+    m_oDamageNullifiedValue.Unbind();
+    qCTkEntityCpntBaseHittable::UnresolveLinks();
+}
+
+void qCTkEntityCpntEnemyHittable::OnHit(const qSEntityHitEvent& event)
+{
+    qSEntityHitEvent hit = event;
+    std::unique_ptr<qCBasicDamage> copy(event.m_pDamage ? event.m_pDamage->Clone() : nullptr);
+    if (copy && m_oDamageNullifiedValue.GetValue().GetBool())
+    {
+        copy->m_fAmount = 0.0f;
+        hit.m_pDamage = copy.get();
+    }
+    if (!m_bHitThisFrame)
+        ProcessHit(hit);
+    // Only the healing tool's own shot, exactly that class.
+    const qIEntityCpnt* source = event.m_pSource;
+    if (source && source->GetMetaClass() == qCTkEntityCpntInteractorAttack::s_pMetaClass &&
+        static_cast<const qCTkEntityCpntInteractorAttack*>(source)->GetInteractionType() == kTiklinizerHeal)
+        ActivateCpnt(this, m_pOnHeal);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character hittable
+
+bool qCTkEntityCpntCharacterHittableSettings::Serialize(qISerializer& s)
+{
+    if (!qCTkEntityCpntBaseHittableSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    return s.SerializeObject(m_oCharacterControllerPicker, "") &&
+           (minor < 1 || s.SerializeObject(m_oInvulnerableValuePicker, ""));
+}
+
+const qIMetaClass* qCTkEntityCpntCharacterHittableSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntCharacterHittable::s_pMetaClass;
+}
+
+void qCTkEntityCpntCharacterHittable::ResolveLinks()
+{
+    qCTkEntityCpntBaseHittable::ResolveLinks();
+    const auto* settings = SettingsOf<qCTkEntityCpntCharacterHittableSettings>(*this);
+    if (!settings)
+        return;
+    m_pController = static_cast<qCTkEntityCpntCharacterController*>(
+        settings->m_oCharacterControllerPicker.PickOfType(m_pEntity, qCTkEntityCpntCharacterController::s_pMetaClass));
+    m_oInvulnerableValue.Bind(m_pEntity, settings->m_oInvulnerableValuePicker);
+}
+
+void qCTkEntityCpntCharacterHittable::UnresolveLinks()
+{
+    m_pController = nullptr;
+    m_oInvulnerableValue.Unbind();
+    qCTkEntityCpntBaseHittable::UnresolveLinks();
+}
+
+bool qCTkEntityCpntCharacterHittable::AcceptHit(const qSEntityHitEvent& event, qCBasicDamage* clone)
+{
+    (void)clone;
+    if (!m_oInvulnerableValue.GetValue().GetBool())
+        return true;
+    const qCTkDamage* game = GameDamage(event);
+    return game && game->m_bPierceInvulnerability;
+}
+
+void qCTkEntityCpntCharacterHittable::OnHit(const qSEntityHitEvent& event)
+{
+    qCTkEntityCpntBaseHittable::OnHit(event);
+    // Not dropped by the one-hit rule.
+    const qCTkDamage* game = GameDamage(event);
+    if (game && game->m_fLockTime > 0.0f && m_pController)
+        m_pController->ExtendAbilitiesLock(game->m_fLockTime);
 }

@@ -64,3 +64,79 @@ protected:
     qCEntityValueListeners m_vHitScaleListeners;
     bool m_bHitThisFrame = false;
 };
+
+// An enemy's: can nullify every hit's amount while a picked value holds, and reacts to the
+// healing tool's heal shot even when the one-hit rule drops the hit.
+class qCTkEntityCpntEnemyHittableSettings : public qCTkEntityCpntBaseHittableSettings
+{
+    Q_META_CLASS(qCTkEntityCpntEnemyHittableSettings, 0x13AE3C3Du)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntPicker m_oOnReceivedTiklinizerHeal{this};
+    // Stored and resolved; nothing reads it.
+    qCEntityCpntPicker m_oExtraCpntPicker{this};
+    qCTEntityCpntValuePicker<bool> m_oDamageNullified{this, false};
+};
+
+class qCTkEntityCpntEnemyHittable : public qCTkEntityCpntBaseHittable
+{
+    Q_META_CLASS(qCTkEntityCpntEnemyHittable, 0x13AE3C3Eu)
+
+public:
+    qCTkEntityCpntEnemyHittable() = default;
+    qCTkEntityCpntEnemyHittable(const qCTkEntityCpntEnemyHittable& other) : qCTkEntityCpntBaseHittable(other) {}
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void OnHit(const qSEntityHitEvent& event) override;
+
+private:
+    qIEntityCpnt* m_pOnHeal = nullptr;
+    qIEntityCpnt* m_pExtra = nullptr;
+    qCEntityCpntValuePickerRt m_oDamageNullifiedValue;
+};
+
+class qCTkEntityCpntCharacterController;
+
+// A controlled character's: refuses hits while invulnerable unless they pierce, and extends the
+// controller's lock timer by each hit's lock time.
+class qCTkEntityCpntCharacterHittableSettings : public qCTkEntityCpntBaseHittableSettings
+{
+    Q_META_CLASS(qCTkEntityCpntCharacterHittableSettings, 0x13FC2140u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntPicker m_oCharacterControllerPicker{this};
+    qCTEntityCpntValuePicker<bool> m_oInvulnerableValuePicker{this, false};
+};
+
+class qCTkEntityCpntCharacterHittable : public qCTkEntityCpntBaseHittable
+{
+    Q_META_CLASS(qCTkEntityCpntCharacterHittable, 0x13FC2141u)
+
+public:
+    qCTkEntityCpntCharacterHittable() = default;
+    qCTkEntityCpntCharacterHittable(const qCTkEntityCpntCharacterHittable& other) : qCTkEntityCpntBaseHittable(other) {}
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    bool AcceptHit(const qSEntityHitEvent& event, qCBasicDamage* clone) override;
+    void OnHit(const qSEntityHitEvent& event) override;
+
+    qCTkEntityCpntCharacterController* GetController() const { return m_pController; }
+
+private:
+    qCTkEntityCpntCharacterController* m_pController = nullptr;
+    qCEntityCpntValuePickerRt m_oInvulnerableValue;
+};

@@ -189,6 +189,148 @@ TEST_F(TkHittablesTest, BumpPushesAwayFromTheHitFlattenedUnlessUp)
     }
 }
 
+namespace
+{
+// One entity of the given settings, in its scene, every component but the journals active.
+struct SEntity
+{
+    explicit SEntity(std::initializer_list<qIEntityCpntSettings*> settings)
+    {
+        for (qIEntityCpntSettings* s : settings)
+            m_vpSettings.Append(s);
+        m_oEntity.SetSceneHost(&m_oHost);
+        m_oEntity.Build(m_vpSettings);
+        m_oEntity.EnterScene();
+        for (qIEntityCpnt* cpnt : m_oEntity.GetCpnts())
+            if (!dynamic_cast<CJournalCpnt*>(cpnt))
+                cpnt->Activate();
+        CJournalCpnt::s_sJournal.clear();
+    }
+    ~SEntity() { m_oEntity.LeaveScene(); }
+    // One hit of damage from source.
+    void Hit(qCBasicDamage& damage, qIEntityCpnt* source)
+    {
+        qCBasicDamageFeedback feedback;
+        qSEntityHitEvent event;
+        event.m_pDamage = &damage;
+        event.m_pFeedback = &feedback;
+        event.m_pSource = source;
+        SendEntityHit(m_oEntity, event);
+        m_bLastHit = feedback.m_bHit != 0;
+    }
+    CTestEntityHost m_oHost;
+    qCTVector<qIEntityCpntSettings*> m_vpSettings;
+    qCEntity m_oEntity;
+    bool m_bLastHit = false;
+};
+} // namespace
+
+TEST(TkEnemyHittableTest, NullifiedAmountAndHealShotsPastTheOneHitRule)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntEnemyHittableSettings settings;
+    settings.m_bProcessOnlyOneHitPerFrame = true;
+    settings.m_oOnReceivedTiklinizerHeal.m_oMainId.SetNameString("heal"_qs);
+    settings.m_oDamageNullified.m_oDefault = qCEntityValueUnion(true);
+    CJournalCpntSettings heal{"heal"};
+    SEntity one{&settings, &heal};
+    auto* hittable = static_cast<qCTkEntityCpntEnemyHittable*>(one.m_oEntity.GetCpnts()[0]);
+    SFloats amounts, values;
+    amounts.Listen(hittable, qCEntityCpntHittable::kAmountValueId);
+    values.Listen(hittable, qCTkEntityCpntBaseHittable::kHitValueId);
+
+    qCTkDamage damage;
+    damage.m_fAmount = 9.0f;
+    damage.m_fHitValue = 4.0f;
+    one.Hit(damage, nullptr);
+    EXPECT_EQ(amounts.m_vValues, std::vector<f32>{0.0f}) << "nullified";
+    EXPECT_EQ(values.m_vValues, std::vector<f32>{4.0f}) << "the game values still go out";
+    EXPECT_EQ(damage.m_fAmount, 9.0f) << "the sender's record is not touched";
+
+    // Dropped by the one-hit rule, a heal shot still reaches its component; "P1 Only Heal" not.
+    for (u32 type : {22u, 2u})
+    {
+        qCTkEntityCpntInteractorAttackSettings attackSettings;
+        attackSettings.m_eInteractionType = type;
+        qCTkEntityCpntInteractorAttack attack;
+        attack.SetSettings(&attackSettings);
+        one.Hit(damage, &attack);
+        EXPECT_EQ(CJournalCpnt::s_sJournal, type == 2 ? "heal+ " : "") << type;
+    }
+    EXPECT_EQ(amounts.m_vValues.size(), 1u);
+}
+
+TEST(TkCharacterHittableTest, InvulnerabilityLetsOnlyPiercingHitsThrough)
+{
+    EnsureMetaStarted();
+    struct Case
+    {
+        bool m_bInvulnerable;
+        bool m_bGameDamage;
+        bool m_bPierce;
+        bool m_bAccepted;
+    };
+    const Case cases[] = {
+        {false, false, false, true}, {true, false, false, false}, {true, true, false, false}, {true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        qCTkEntityCpntCharacterHittableSettings settings;
+        settings.m_oInvulnerableValuePicker.m_oDefault = qCEntityValueUnion(c.m_bInvulnerable);
+        SEntity one{&settings};
+        qCTkDamage game;
+        game.m_bPierceInvulnerability = c.m_bPierce;
+        qCBasicDamage plain;
+        one.Hit(c.m_bGameDamage ? static_cast<qCBasicDamage&>(game) : plain, nullptr);
+        EXPECT_EQ(one.m_bLastHit, c.m_bAccepted) << c.m_bInvulnerable << c.m_bGameDamage << c.m_bPierce;
+    }
+}
+
+TEST(TkHittablesSettingsTest, DerivedHittablesStoreTheirRowsByTheirOwnVersion)
+{
+    EnsureMetaStarted();
+    const qSExpectedClass rows[] = {
+        {"qCTkEntityCpntEnemyHittableSettings", 0x13AE3C3Du, "qCTkEntityCpntBaseHittableSettings", {1, 1},
+         "Tiklins Enemy Hittable"},
+        {"qCTkEntityCpntEnemyHittable", 0x13AE3C3Eu, "qCTkEntityCpntBaseHittable", {1, 0}, ""},
+        {"qCTkEntityCpntCharacterHittableSettings", 0x13FC2140u, "qCTkEntityCpntBaseHittableSettings", {1, 1},
+         "Tiklins Character Hittable"},
+        {"qCTkEntityCpntCharacterHittable", 0x13FC2141u, "qCTkEntityCpntBaseHittable", {1, 0}, ""},
+    };
+    for (const qSExpectedClass& row : rows)
+        ExpectRegisteredClass(FindMetaClassById(row.m_uTypeId, false), row);
+
+    auto* enemyMeta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkEntityCpntEnemyHittableSettings::s_pMetaClass));
+    auto* characterMeta =
+        static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkEntityCpntCharacterHittableSettings::s_pMetaClass));
+    for (u16 minor = 0; minor <= 1; ++minor)
+    {
+        qCTkEntityCpntEnemyHittableSettings enemy;
+        enemy.m_oBumpMultiplierValuePicker.m_oDefault.SetFloat(3.0f);
+        enemy.m_oOnReceivedTiklinizerHeal.m_oMainId.SetNameString("heal"_qs);
+        enemy.m_oDamageNullified.m_oDefault = qCEntityValueUnion(true);
+        qCTkEntityCpntCharacterHittableSettings character;
+        character.m_oCharacterControllerPicker.m_oMainId.SetNameString("ctrl"_qs);
+        character.m_oInvulnerableValuePicker.m_oDefault = qCEntityValueUnion(true);
+        enemyMeta->SetVersion(1, minor);
+        characterMeta->SetVersion(1, minor);
+        const std::string enemyText = SaveToText(enemy);
+        const std::string characterText = SaveToText(character);
+        enemyMeta->SetVersion(1, 1);
+        characterMeta->SetVersion(1, 1);
+        qCTkEntityCpntEnemyHittableSettings enemyRead;
+        qCTkEntityCpntCharacterHittableSettings characterRead;
+        ASSERT_TRUE(LoadFromText(enemyText, enemyRead)) << enemyText;
+        ASSERT_TRUE(LoadFromText(characterText, characterRead)) << characterText;
+        // The base rows follow the base's version, here the current one.
+        EXPECT_EQ(enemyRead.m_oBumpMultiplierValuePicker.m_oDefault.GetFloat(), 3.0f);
+        EXPECT_EQ(enemyRead.m_oOnReceivedTiklinizerHeal.m_oMainId.GetId(), qCHashId("heal"_qs).GetId());
+        EXPECT_EQ(enemyRead.m_oDamageNullified.m_oDefault.GetBool(), minor >= 1);
+        EXPECT_EQ(characterRead.m_oCharacterControllerPicker.m_oMainId.GetId(), qCHashId("ctrl"_qs).GetId());
+        EXPECT_EQ(characterRead.m_oInvulnerableValuePicker.m_oDefault.GetBool(), minor >= 1);
+    }
+}
+
 TEST(TkHittablesSettingsTest, StoredFormsPerMinorVersion)
 {
     EnsureMetaStarted();
