@@ -171,3 +171,76 @@ TEST_F(TkAggroTest, MovingToAnotherTargetGivesBackTheSlot)
     EXPECT_TRUE(first->GetEngaged(3).IsEmpty());
     EXPECT_EQ(Aggro().GetEngagedCount(), 1);
 }
+
+TEST_F(TkAggroTest, EngagementsPerLimitAndTheFreedPlace)
+{
+    qCTkEntityCpntAggroTarget* target = Target();
+    target->SetMaxAttackers(2, 2);
+    qCTkEntityCpntAggroAttacker* a = Attacker(2);
+    qCTkEntityCpntAggroAttacker* b = Attacker(2);
+    qCTkEntityCpntAggroAttacker* c = Attacker(2);
+    CTkValueLog toldA;
+    a->m_vAttackActiveListeners.Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&toldA));
+    for (auto* attacker : {a, b, c})
+        Aggro().AssignAttacker(*attacker, *target);
+    EXPECT_TRUE(Aggro().TryEngage(*a));
+    EXPECT_FALSE(Aggro().TryEngage(*a)) << "a second request from an engaged attacker is ignored";
+    EXPECT_TRUE(Aggro().TryEngage(*b));
+    EXPECT_FALSE(Aggro().TryEngage(*c)) << "two places";
+    EXPECT_EQ(target->GetEngagedCount(2), 2u);
+    EXPECT_EQ(target->GetAssignedList(2)[0], c) << "the engaged go to the end of the queue";
+
+    // The first gives its place back: told so, and the waiting third takes it in the same call.
+    Aggro().FreeEngagement(*a);
+    EXPECT_EQ(toldA.Joined(), "1 0");
+    EXPECT_FALSE(a->IsEngaged());
+    EXPECT_TRUE(c->IsEngaged());
+    EXPECT_TRUE(target->HasEngaged(*c));
+    EXPECT_FALSE(target->HasEngaged(*a));
+    // With nobody else waiting and ready, the one giving its place back takes it again.
+    a->SetCanEngage(false);
+    Aggro().FreeEngagement(*c);
+    EXPECT_TRUE(c->IsEngaged());
+
+    // A limit of 0 keeps everyone waiting; released, an engaged attacker is told it no longer is.
+    target->SetMaxAttackers(3, 0);
+    qCTkEntityCpntAggroAttacker* ranged = Attacker(3);
+    Aggro().AssignAttacker(*ranged, *target);
+    EXPECT_FALSE(Aggro().TryEngage(*ranged));
+    Aggro().ReleaseAttacker(*b);
+    EXPECT_FALSE(b->IsEngaged());
+    EXPECT_EQ(target->GetEngagedCount(2), 1u);
+    EXPECT_EQ(Aggro().GetAssignedCount(), 3);
+}
+
+TEST_F(TkAggroTest, MovingAnEngagedAttackerGivesItsPlaceToTheNextAndPublishesTwice)
+{
+    qCTkEntityCpntAggroTarget* first = Target();
+    qCTkEntityCpntAggroTarget* second = Target();
+    first->SetMaxAttackers(2, 1);
+    qCTkEntityCpntAggroAttacker* mover = Attacker(2);
+    qCTkEntityCpntAggroAttacker* waiting = Attacker(2);
+    Aggro().AssignAttacker(*mover, *first);
+    Aggro().AssignAttacker(*waiting, *first);
+    ASSERT_TRUE(Aggro().TryEngage(*mover));
+    ASSERT_FALSE(Aggro().TryEngage(*waiting));
+
+    std::vector<i32> counts;
+    qCGlobalEntityValue* value = GetGlobalValueContext(&Scene())->FindValue(qCTkAggroSceneContext::kAssignedValueId);
+    ASSERT_NE(value, nullptr);
+    struct SCounts
+    {
+        void On(const qCEntityValueUnionArg& arg) { m_pCounts->push_back(arg.GetValue().GetInt()); }
+        std::vector<i32>* m_pCounts;
+    } listener{&counts};
+    value->m_vListeners.Append(qCEntityValueListener::FromMember<&SCounts::On>(&listener));
+
+    Aggro().AssignAttacker(*mover, *first);
+    EXPECT_TRUE(counts.empty()) << "assigned where it already is: nothing published";
+    Aggro().AssignAttacker(*mover, *second);
+    EXPECT_EQ(counts, (std::vector<i32>{1, 2}));
+    EXPECT_FALSE(mover->IsEngaged());
+    EXPECT_FALSE(first->HasEngaged(*mover)) << "no entry outlives the move";
+    EXPECT_TRUE(waiting->IsEngaged()) << "the freed place went to the waiting one";
+    value->m_vListeners.Clear();
+}
