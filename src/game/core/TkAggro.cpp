@@ -1,6 +1,8 @@
 #include "game/core/TkAggro.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkEnums.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "meta/MetaClass.h"
 
@@ -8,7 +10,10 @@ namespace
 {
 void FillAttackerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins Aggro Attacker"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Aggro Attacker"_qs);
+    metaClass->SetVersion(qCTkEntityCpntAggroAttackerSettings::kVersionMajor,
+                          qCTkEntityCpntAggroAttackerSettings::kVersionMinor);
 }
 void FillTargetSettings(qIMetaClass* meta)
 {
@@ -22,6 +27,35 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntAggroAttacker, qIEntityCpnt, MetaClassOption
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTargetSettings, qIEntityCpntSettings, MetaClassOption_None,
                       &FillTargetSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTarget, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCTkEntityCpntAggroAttackerSettings::qCTkEntityCpntAggroAttackerSettings()
+{
+    m_oAimOriginLocator.SetOwner(this);
+}
+
+bool qCTkEntityCpntAggroAttackerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (!SerializeTkEnum<qSTkAttackerType>(s, m_eAggroType, "qCTkEntityCpntAggroAttackerSettings", "m_eAggroType"))
+        return false;
+    if (!s.SerializeObject(m_oDetectorPicker, ""))
+        return false;
+    if (minor >= 1 && !s.SerializeObject(m_oAttackStatePicker, ""))
+        return false;
+    if (minor >= 2 && !s.SerializeObject(m_bCanEngageValuePicker, ""))
+        return false;
+    if (minor >= 3 && (!s.SerializeObject(m_oAimOriginLocator, "") || !s.SerializeObject(m_fTargetHeightValuePicker, "")))
+        return false;
+    return minor < 4 || s.SerializeObject(m_oLeaveStatePicker, "");
+}
+
+bool qCTkEntityCpntAggroTargetSettings::Serialize(qISerializer& s)
+{
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_iMaxChaosAttackersValuePicker, "") &&
+           s.SerializeObject(m_iMaxMeleeAttackersValuePicker, "") && s.SerializeObject(m_iMaxRangedAttackersValuePicker, "");
+}
 
 const qIMetaClass* qCTkEntityCpntAggroAttackerSettings::GetCpntMetaClass() const
 {

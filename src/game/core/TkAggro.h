@@ -8,8 +8,10 @@
 // bookkeeping reads and writes; their behaviour and stored settings come with the enemies.
 #pragma once
 
+#include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
 #include "entity/EntityValue.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Vector.h"
@@ -23,8 +25,23 @@ class qCTkEntityCpntAggroAttackerSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntAggroAttackerSettings, 0x10AFF2F5u)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 4;
+
+    qCTkEntityCpntAggroAttackerSettings();
+    // Each member from the minor version that added it; a type above "Ranged" fails the read.
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    u32 m_eAggroType = 0;
+    i32 GetOrderPriority() const override { return 1000; }
+
+    // 0 "No Aggro", 1 "Chaos", 2 "Melee", 3 "Ranged".
+    u32 m_eAggroType = 2;
+    qCEntityCpntPicker m_oDetectorPicker{this};
+    qCEntityCpntPicker m_oAttackStatePicker{this};
+    qCTEntityCpntValuePicker<bool> m_bCanEngageValuePicker{this, false};
+    qCEntity3dLocatorSettings m_oAimOriginLocator;
+    qCTEntityCpntValuePicker<f32> m_fTargetHeightValuePicker{this, 0.5f};
+    qCEntityCpntPicker m_oLeaveStatePicker{this};
 };
 
 class qCTkEntityCpntAggroAttacker : public qIEntityCpnt
@@ -65,7 +82,14 @@ class qCTkEntityCpntAggroTargetSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntAggroTargetSettings, 0x10AFF2F3u)
 
 public:
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 1000; }
+
+    // Places per type.
+    qCTEntityCpntValuePicker<i32> m_iMaxChaosAttackersValuePicker{this, 3};
+    qCTEntityCpntValuePicker<i32> m_iMaxMeleeAttackersValuePicker{this, 2};
+    qCTEntityCpntValuePicker<i32> m_iMaxRangedAttackersValuePicker{this, 2};
 };
 
 class qCTkEntityCpntAggroTarget : public qIEntityCpnt
