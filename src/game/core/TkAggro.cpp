@@ -1,6 +1,8 @@
 #include "game/core/TkAggro.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkEnums.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "meta/MetaClass.h"
 
@@ -8,7 +10,10 @@ namespace
 {
 void FillAttackerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins Aggro Attacker"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Aggro Attacker"_qs);
+    metaClass->SetVersion(qCTkEntityCpntAggroAttackerSettings::kVersionMajor,
+                          qCTkEntityCpntAggroAttackerSettings::kVersionMinor);
 }
 void FillTargetSettings(qIMetaClass* meta)
 {
@@ -22,6 +27,35 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntAggroAttacker, qIEntityCpnt, MetaClassOption
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTargetSettings, qIEntityCpntSettings, MetaClassOption_None,
                       &FillTargetSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTarget, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCTkEntityCpntAggroAttackerSettings::qCTkEntityCpntAggroAttackerSettings()
+{
+    m_oAimOriginLocator.SetOwner(this);
+}
+
+bool qCTkEntityCpntAggroAttackerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (!SerializeTkEnum<qSTkAttackerType>(s, m_eAggroType, "qCTkEntityCpntAggroAttackerSettings", "m_eAggroType"))
+        return false;
+    if (!s.SerializeObject(m_oDetectorPicker, ""))
+        return false;
+    if (minor >= 1 && !s.SerializeObject(m_oAttackStatePicker, ""))
+        return false;
+    if (minor >= 2 && !s.SerializeObject(m_bCanEngageValuePicker, ""))
+        return false;
+    if (minor >= 3 && (!s.SerializeObject(m_oAimOriginLocator, "") || !s.SerializeObject(m_fTargetHeightValuePicker, "")))
+        return false;
+    return minor < 4 || s.SerializeObject(m_oLeaveStatePicker, "");
+}
+
+bool qCTkEntityCpntAggroTargetSettings::Serialize(qISerializer& s)
+{
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_iMaxChaosAttackersValuePicker, "") &&
+           s.SerializeObject(m_iMaxMeleeAttackersValuePicker, "") && s.SerializeObject(m_iMaxRangedAttackersValuePicker, "");
+}
 
 const qIMetaClass* qCTkEntityCpntAggroAttackerSettings::GetCpntMetaClass() const
 {
@@ -39,10 +73,10 @@ u32 qCTkEntityCpntAggroAttacker::GetAggroType() const
     return settings && settings->m_eAggroType < kTypeCount ? settings->m_eAggroType : 0;
 }
 
-void qCTkEntityCpntAggroAttacker::SetAttackActive(bool active)
+void qCTkEntityCpntAggroAttacker::SetEngaged(bool engaged)
 {
-    m_bAttackActive = active;
-    PublishEntityValue(m_vAttackActiveListeners, qCEntityValueUnionArg::FromBool(active));
+    m_bAttackActive = engaged;
+    PublishEntityValue(m_vAttackActiveListeners, qCEntityValueUnionArg::FromBool(engaged));
 }
 
 qCVec3 qCTkEntityCpntAggroAttacker::GetWorldPosition() const
@@ -55,12 +89,32 @@ qCVec3 qCTkEntityCpntAggroTarget::GetWorldPosition() const
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
-void qCTkEntityCpntAggroTarget::Promote(qCTkEntityCpntAggroAttacker& attacker)
+bool qCTkEntityCpntAggroTarget::HasAssigned(const qCTkEntityCpntAggroAttacker& attacker) const
+{
+    return GetAssignedList(attacker.GetAggroType()).Contains(const_cast<qCTkEntityCpntAggroAttacker*>(&attacker));
+}
+
+bool qCTkEntityCpntAggroTarget::HasEngaged(const qCTkEntityCpntAggroAttacker& attacker) const
+{
+    return GetEngagedList(attacker.GetAggroType()).Contains(const_cast<qCTkEntityCpntAggroAttacker*>(&attacker));
+}
+
+void qCTkEntityCpntAggroTarget::AppendAssigned(qCTkEntityCpntAggroAttacker& attacker)
+{
+    _Assigned(attacker.GetAggroType()).Append(&attacker);
+}
+
+void qCTkEntityCpntAggroTarget::RemoveAssigned(qCTkEntityCpntAggroAttacker& attacker)
+{
+    _Assigned(attacker.GetAggroType()).Remove(&attacker);
+}
+
+void qCTkEntityCpntAggroTarget::MoveToEngaged(qCTkEntityCpntAggroAttacker& attacker)
 {
     const u32 type = attacker.GetAggroType();
-    _Engaged(type).Remove(&attacker);
-    _Engaged(type).Append(&attacker);
-    _Active(type).Append(&attacker);
+    _Assigned(type).Remove(&attacker);
+    _Assigned(type).Append(&attacker);
+    _EngagedList(type).Append(&attacker);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,7 +130,7 @@ void qCTkAggroSceneContext::RemoveTarget(qCTkEntityCpntAggroTarget* target)
 {
     if (!target || !m_vpTargets.Contains(target))
         return;
-    ReleaseAttackers(*target);
+    ReleaseTarget(*target);
     m_vpTargets.Remove(target);
 }
 
@@ -95,53 +149,60 @@ void qCTkAggroSceneContext::ChangeEngaged(i32 delta)
 {
     m_iEngaged += delta;
     if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
-        values->SetValue(kEngagedValueId, qCEntityValueUnion(m_iEngaged));
+        values->SetValue(kAssignedValueId, qCEntityValueUnion(m_iEngaged));
 }
 
-void qCTkAggroSceneContext::Engage(qCTkEntityCpntAggroAttacker& attacker, qCTkEntityCpntAggroTarget& target)
+void qCTkAggroSceneContext::AssignAttacker(qCTkEntityCpntAggroAttacker& attacker, qCTkEntityCpntAggroTarget& target)
 {
-    const u32 type = attacker.GetAggroType();
-    if (target.GetEngaged(type).Contains(&attacker))
+    if (target.HasAssigned(attacker))
         return;
     if (qCTkEntityCpntAggroTarget* old = attacker.GetTarget())
     {
-        // Its slot on the old target goes with it: an attacker holds a slot only where it is engaged.
-        old->_Active(type).Remove(&attacker);
-        old->_Engaged(type).Remove(&attacker);
+        const u32 type = attacker.GetAggroType();
+        old->RemoveAssigned(attacker);
+        if (old->HasEngaged(attacker))
+        {
+            // Its place on the old target goes back to the old target's waiting attackers.
+            old->_EngagedList(type).Remove(&attacker);
+            attacker.SetEngaged(false);
+            EngageNext(*old, type);
+        }
         ChangeEngaged(-1);
     }
-    target._Engaged(type).Append(&attacker);
+    target.AppendAssigned(attacker);
     ChangeEngaged(1);
     attacker.SetTarget(&target);
 }
 
-void qCTkAggroSceneContext::Disengage(qCTkEntityCpntAggroAttacker& attacker)
+void qCTkAggroSceneContext::ReleaseAttacker(qCTkEntityCpntAggroAttacker& attacker)
 {
     qCTkEntityCpntAggroTarget* target = attacker.GetTarget();
     if (!target)
         return;
-    const u32 type = attacker.GetAggroType();
-    target->_Active(type).Remove(&attacker);
-    target->_Engaged(type).Remove(&attacker);
+    const bool engaged = target->HasEngaged(attacker);
+    target->_EngagedList(attacker.GetAggroType()).Remove(&attacker);
+    target->RemoveAssigned(attacker);
     ChangeEngaged(-1);
     attacker.ClearTarget();
+    if (engaged || attacker.IsEngaged())
+        attacker.SetEngaged(false);
 }
 
-void qCTkAggroSceneContext::ReleaseAttackers(qCTkEntityCpntAggroTarget& target)
+void qCTkAggroSceneContext::ReleaseTarget(qCTkEntityCpntAggroTarget& target)
 {
     for (u32 type = 0; type < qCTkEntityCpntAggroTarget::kTypeCount; ++type)
     {
-        const qCTkEntityCpntAggroTarget::Attackers& engaged = target.GetEngaged(type);
-        while (!engaged.IsEmpty())
+        const qCTkEntityCpntAggroTarget::Attackers& assigned = target.GetAssignedList(type);
+        while (!assigned.IsEmpty())
         {
-            qCTkEntityCpntAggroAttacker* attacker = engaged[engaged.GetCount() - 1];
+            qCTkEntityCpntAggroAttacker* attacker = assigned[assigned.GetCount() - 1];
             if (attacker->GetTarget() != &target)
             {
                 // A stale entry: drop it rather than loop on it.
-                target._Engaged(type).RemoveAt(engaged.GetCount() - 1);
+                target._Assigned(type).RemoveAt(assigned.GetCount() - 1);
                 continue;
             }
-            Disengage(*attacker);
+            ReleaseAttacker(*attacker);
         }
     }
 }
@@ -159,8 +220,7 @@ qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<q
                               : nullptr;
         if (!target || !target->IsTargetEnabled())
             continue;
-        const qCTkEntityCpntAggroTarget::Attackers& engaged = target->GetEngaged(type);
-        const f32 score = f32(engaged.GetCount()) - (engaged.Contains(&attacker) ? 1.5f : 0.0f);
+        const f32 score = f32(target->GetAssignedCount(type)) - (target->HasAssigned(attacker) ? 1.5f : 0.0f);
         if (!best || score < bestScore)
         {
             best = target;
@@ -168,42 +228,43 @@ qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<q
         }
     }
     if (best)
-        Engage(attacker, *best);
+        AssignAttacker(attacker, *best);
     else
-        Disengage(attacker);
+        ReleaseAttacker(attacker);
     return best;
 }
 
-bool qCTkAggroSceneContext::TryActivate(qCTkEntityCpntAggroAttacker& attacker)
+bool qCTkAggroSceneContext::TryEngage(qCTkEntityCpntAggroAttacker& attacker)
 {
     qCTkEntityCpntAggroTarget* target = attacker.GetTarget();
     const u32 type = attacker.GetAggroType();
-    if (!target || target->GetActive(type).Contains(&attacker) ||
-        target->GetActive(type).GetCount() >= target->GetMaxActive(type))
+    if (!target || target->HasEngaged(attacker) || target->GetEngagedCount(type) >= target->GetMaxAttackers(type))
         return false;
-    attacker.SetAttackActive(true);
-    target->Promote(attacker);
+    attacker.Engage();
+    target->MoveToEngaged(attacker);
     return true;
 }
 
-void qCTkAggroSceneContext::OnAttackFinished(qCTkEntityCpntAggroAttacker& attacker)
+void qCTkAggroSceneContext::FreeEngagement(qCTkEntityCpntAggroAttacker& attacker)
 {
     qCTkEntityCpntAggroTarget* target = attacker.GetTarget();
     if (!target)
         return;
     const u32 type = attacker.GetAggroType();
-    target->_Active(type).Remove(&attacker);
-    PromoteNext(*target, type);
+    if (attacker.IsEngaged())
+        attacker.SetEngaged(false);
+    target->_EngagedList(type).Remove(&attacker);
+    EngageNext(*target, type);
 }
 
-void qCTkAggroSceneContext::PromoteNext(qCTkEntityCpntAggroTarget& target, u32 type)
+void qCTkAggroSceneContext::EngageNext(qCTkEntityCpntAggroTarget& target, u32 type)
 {
     const qCVec3 centre = target.GetWorldPosition();
     qCTkEntityCpntAggroAttacker* chosen = nullptr;
     f32 nearest = 0.0f;
-    for (qCTkEntityCpntAggroAttacker* attacker : target.GetEngaged(type))
+    for (qCTkEntityCpntAggroAttacker* attacker : target.GetAssignedList(type))
     {
-        if (target.GetActive(type).Contains(attacker) || !attacker->CanAttack())
+        if (target.HasEngaged(*attacker) || !attacker->CanEngage())
             continue;
         if (type != 1)
         {
@@ -220,6 +281,6 @@ void qCTkAggroSceneContext::PromoteNext(qCTkEntityCpntAggroTarget& target, u32 t
     }
     if (!chosen)
         return;
-    chosen->SetAttackActive(true);
-    target.Promote(*chosen);
+    chosen->Engage();
+    target.MoveToEngaged(*chosen);
 }

@@ -1,10 +1,12 @@
-// Attack slots: choosing the least crowded target, engaging and disengaging with the published
-// count, slots per attacker type, and who takes a freed slot.
+// Attack slots: choosing the least crowded target, assigning and releasing with the published
+// count, places per attacker type, who takes a freed place, and the stored settings.
+#include "app/SettingsTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +172,123 @@ TEST_F(TkAggroTest, MovingToAnotherTargetGivesBackTheSlot)
     EXPECT_TRUE(first->GetActive(3).IsEmpty());
     EXPECT_TRUE(first->GetEngaged(3).IsEmpty());
     EXPECT_EQ(Aggro().GetEngagedCount(), 1);
+}
+
+TEST_F(TkAggroTest, EngagementsPerLimitAndTheFreedPlace)
+{
+    qCTkEntityCpntAggroTarget* target = Target();
+    target->SetMaxAttackers(2, 2);
+    qCTkEntityCpntAggroAttacker* a = Attacker(2);
+    qCTkEntityCpntAggroAttacker* b = Attacker(2);
+    qCTkEntityCpntAggroAttacker* c = Attacker(2);
+    CTkValueLog toldA;
+    a->m_vAttackActiveListeners.Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&toldA));
+    for (auto* attacker : {a, b, c})
+        Aggro().AssignAttacker(*attacker, *target);
+    EXPECT_TRUE(Aggro().TryEngage(*a));
+    EXPECT_FALSE(Aggro().TryEngage(*a)) << "a second request from an engaged attacker is ignored";
+    EXPECT_TRUE(Aggro().TryEngage(*b));
+    EXPECT_FALSE(Aggro().TryEngage(*c)) << "two places";
+    EXPECT_EQ(target->GetEngagedCount(2), 2u);
+    EXPECT_EQ(target->GetAssignedList(2)[0], c) << "the engaged go to the end of the queue";
+
+    // The first gives its place back: told so, and the waiting third takes it in the same call.
+    Aggro().FreeEngagement(*a);
+    EXPECT_EQ(toldA.Joined(), "1 0");
+    EXPECT_FALSE(a->IsEngaged());
+    EXPECT_TRUE(c->IsEngaged());
+    EXPECT_TRUE(target->HasEngaged(*c));
+    EXPECT_FALSE(target->HasEngaged(*a));
+    // With nobody else waiting and ready, the one giving its place back takes it again.
+    a->SetCanEngage(false);
+    Aggro().FreeEngagement(*c);
+    EXPECT_TRUE(c->IsEngaged());
+
+    // A limit of 0 keeps everyone waiting; released, an engaged attacker is told it no longer is.
+    target->SetMaxAttackers(3, 0);
+    qCTkEntityCpntAggroAttacker* ranged = Attacker(3);
+    Aggro().AssignAttacker(*ranged, *target);
+    EXPECT_FALSE(Aggro().TryEngage(*ranged));
+    Aggro().ReleaseAttacker(*b);
+    EXPECT_FALSE(b->IsEngaged());
+    EXPECT_EQ(target->GetEngagedCount(2), 1u);
+    EXPECT_EQ(Aggro().GetAssignedCount(), 3);
+}
+
+TEST_F(TkAggroTest, MovingAnEngagedAttackerGivesItsPlaceToTheNextAndPublishesTwice)
+{
+    qCTkEntityCpntAggroTarget* first = Target();
+    qCTkEntityCpntAggroTarget* second = Target();
+    first->SetMaxAttackers(2, 1);
+    qCTkEntityCpntAggroAttacker* mover = Attacker(2);
+    qCTkEntityCpntAggroAttacker* waiting = Attacker(2);
+    Aggro().AssignAttacker(*mover, *first);
+    Aggro().AssignAttacker(*waiting, *first);
+    ASSERT_TRUE(Aggro().TryEngage(*mover));
+    ASSERT_FALSE(Aggro().TryEngage(*waiting));
+
+    std::vector<i32> counts;
+    qCGlobalEntityValue* value = GetGlobalValueContext(&Scene())->FindValue(qCTkAggroSceneContext::kAssignedValueId);
+    ASSERT_NE(value, nullptr);
+    struct SCounts
+    {
+        void On(const qCEntityValueUnionArg& arg) { m_pCounts->push_back(arg.GetValue().GetInt()); }
+        std::vector<i32>* m_pCounts;
+    } listener{&counts};
+    value->m_vListeners.Append(qCEntityValueListener::FromMember<&SCounts::On>(&listener));
+
+    Aggro().AssignAttacker(*mover, *first);
+    EXPECT_TRUE(counts.empty()) << "assigned where it already is: nothing published";
+    Aggro().AssignAttacker(*mover, *second);
+    EXPECT_EQ(counts, (std::vector<i32>{1, 2}));
+    EXPECT_FALSE(mover->IsEngaged());
+    EXPECT_FALSE(first->HasEngaged(*mover)) << "no entry outlives the move";
+    EXPECT_TRUE(waiting->IsEngaged()) << "the freed place went to the waiting one";
+    value->m_vListeners.Clear();
+}
+
+TEST(TkAggroSettingsTest, AttackerMembersPerMinorVersionAndTheTypeRange)
+{
+    EnsureMetaStarted();
+    auto* meta =
+        static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkEntityCpntAggroAttackerSettings::s_pMetaClass));
+    EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 4);
+    for (u16 minor = 0; minor <= 4; ++minor)
+    {
+        qCTkEntityCpntAggroAttackerSettings written;
+        written.m_eAggroType = 3;
+        written.m_oDetectorPicker.m_oMainId.SetNameString("detector"_qs);
+        written.m_oAttackStatePicker.m_oMainId.SetNameString("attack"_qs);
+        written.m_bCanEngageValuePicker.m_oDefault = qCEntityValueUnion(true);
+        written.m_fTargetHeightValuePicker.m_oDefault.SetFloat(1.5f);
+        written.m_oLeaveStatePicker.m_oMainId.SetNameString("leave"_qs);
+        meta->SetVersion(1, minor);
+        const std::string text = SaveToText(written);
+        meta->SetVersion(1, 4);
+        qCTkEntityCpntAggroAttackerSettings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << minor << text;
+        EXPECT_EQ(read.m_eAggroType, 3u);
+        EXPECT_EQ(read.m_oDetectorPicker.m_oMainId.GetId(), qCHashId("detector"_qs).GetId());
+        EXPECT_EQ(read.m_oAttackStatePicker.m_oMainId.GetId() == qCHashId("attack"_qs).GetId(), minor >= 1) << minor;
+        EXPECT_EQ(read.m_bCanEngageValuePicker.m_oDefault.GetBool(), minor >= 2) << minor;
+        EXPECT_EQ(read.m_fTargetHeightValuePicker.m_oDefault.GetFloat(), minor >= 3 ? 1.5f : 0.5f) << minor;
+        EXPECT_EQ(read.m_oLeaveStatePicker.m_oMainId.GetId() == qCHashId("leave"_qs).GetId(), minor >= 4) << minor;
+    }
+    // A type above "Ranged" fails the read; the default type is "Melee".
+    qCTkEntityCpntAggroAttackerSettings fresh;
+    EXPECT_EQ(fresh.m_eAggroType, 2u);
+    std::string text = SaveToText(fresh);
+    const size_t at = text.find("=2\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 3, "=4\n");
+    qCTkEntityCpntAggroAttackerSettings bad;
+    EXPECT_FALSE(LoadFromText(text, bad)) << text;
+
+    qCTkEntityCpntAggroTargetSettings target;
+    target.m_iMaxMeleeAttackersValuePicker.m_oDefault = qCEntityValueUnion(i32(5));
+    qCTkEntityCpntAggroTargetSettings targetRead;
+    ASSERT_TRUE(LoadFromText(SaveToText(target), targetRead));
+    EXPECT_EQ(targetRead.m_iMaxChaosAttackersValuePicker.m_oDefault.GetInt(), 3);
+    EXPECT_EQ(targetRead.m_iMaxMeleeAttackersValuePicker.m_oDefault.GetInt(), 5);
+    EXPECT_EQ(targetRead.m_iMaxRangedAttackersValuePicker.m_oDefault.GetInt(), 2);
 }
