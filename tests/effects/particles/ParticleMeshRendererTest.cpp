@@ -41,7 +41,9 @@ TEST(ParticleMeshRendererSettings, StoredVersionsCarryTheirMembers)
         EXPECT_EQ(read.m_v3Scale, minor >= 6 ? qCVec3(1, 3, 2) : qCVec3(1, 1, 1));
         EXPECT_EQ(read.m_oExtraParam2.GetId() != 0, minor >= 7);
         if (minor >= 2)
+        {
             EXPECT_EQ(read.m_oColorParam.GetId(), written.m_oColorParam.GetId());
+        }
     }
 }
 
