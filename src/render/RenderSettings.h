@@ -33,7 +33,8 @@ public:
     f32 m_fFarDistance = 1000.0f;
     qCVSyncPerformanceProfileValue m_oVSync;
     qCBoolPerformanceProfileValue m_oFlagA;
-    // Mesh particles on; instances of one mesh drawn in one call from this count on.
+    // GPU instancing on (the engine's global instancing option); instances of one mesh drawn in one
+    // call from this count on.
     qCBoolPerformanceProfileValue m_oMeshParticles;
     qCUIntPerformanceProfileValue m_oInstancingThreshold;
 

@@ -1,6 +1,7 @@
 #include "effects/particles/ParticleMeshRenderer.h"
 
 #include "effects/PartHolder3dObject.h"
+#include "app/EngineSettings.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
@@ -8,6 +9,7 @@
 #include "render/Mesh.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderCollector.h"
+#include "render/ShaderParamSet.h"
 #include "render/particles/ParticleTank.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -180,6 +182,51 @@ void qI3dMeshParticleRenderer::ComputeInstanceMatrix(const qSParticle& p, const 
     out.SetRow(2, out.GetRow(2) * (width * settings.m_v3Scale.m_fZ));
 }
 
+namespace
+{
+// The draw of one sub-mesh with the material rule and the flags of the renderer's items; false
+// without a material.
+bool FillMeshRecord(qSRenderDrawRecord& record, const qCMesh* mesh, qCMaterial* overrideMaterial, u32 nodeFlags)
+{
+    record.m_pRenderData = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+    record.m_pMaterial = overrideMaterial ? overrideMaterial : (mesh ? mesh->m_pMaterial.Get() : nullptr);
+    if (!record.m_pMaterial)
+        return false;
+    record.m_fMaxDrawDistance = FLT_MAX;
+    const qSMaterialDrawFlags flags = GetMaterialDrawFlags(*record.m_pMaterial, nodeFlags);
+    record.m_bSelfIllumination = flags.m_bA;
+    record.m_bFlagA = flags.m_bB;
+    record.m_bFlagB = flags.m_bC;
+    return true;
+}
+} // namespace
+
+qCBox3 qI3dMeshParticleRenderer::ScaleInstancedBox(const qCBox3& box, const qCVec3& scale)
+{
+    // An empty box stays empty rather than turning into infinities.
+    if (scale == qCVec3(1.0f, 1.0f, 1.0f) || box.IsInverted())
+        return box;
+    qCBox3 out = box;
+    f32* lo = &out.m_v3Min.m_fX;
+    f32* hi = &out.m_v3Max.m_fX;
+    const f32* k = &scale.m_fX;
+    for (u32 a = 0; a < 3; ++a)
+    {
+        hi[a] += (hi[a] - lo[a]) * (k[a] - 1.0f);
+        if (hi[a] < lo[a])
+            std::swap(lo[a], hi[a]);
+    }
+    return out;
+}
+
+void qI3dMeshParticleRenderer::ReleaseOverrides()
+{
+    m_vColorParams.Clear();
+    m_vLifeParams.Clear();
+    m_vSizeParams.Clear();
+    m_vOverrides.Clear();
+}
+
 bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolder3dObject& holder)
 {
     const auto* s = static_cast<const qI3dMeshParticleRendererSettings*>(GetSettings());
@@ -192,15 +239,55 @@ bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolde
     const u32 m = geometry->GetMeshCount();
     m_vInstanceMatrices.Resize(n);
     m_vInstanceColors.Resize(n);
+    m_vInstanceUvOffsets.Resize(n);
     m_vInstanceBoxes.Resize(n * m);
+    const bool overrides = s->UsesOverrides();
+    const bool instanced = GetFrameSettings().m_uProfileByte != 0 && n > 1 && !overrides && m == 1;
+    if (overrides && m_vOverrides.GetCount() < n)
+    {
+        u32 flagWord = 0;
+        for (u32 i = 0; i < 4; ++i)
+            flagWord |= s->m_aiOverrideModes[i] == 1 ? 1u << i : 0u;
+        // New overrides are made empty and filled in place: the parameters belong to the vector's
+        // elements, so the handles are taken once the vector has its size.
+        const u32 first = m_vOverrides.GetCount();
+        ResizeMaterialOverrides(m_vOverrides, nullptr, n);
+        m_vColorParams.Resize(n);
+        m_vLifeParams.Resize(n);
+        m_vSizeParams.Resize(n);
+        for (u32 k = first; k < n; ++k)
+        {
+            qCMaterialOverride& o = m_vOverrides[k];
+            m_vColorParams[k] = s->m_oColorParam.GetId() ? o.m_oPxParams.AddVec4Param(s->m_oColorParam) : nullptr;
+            m_vLifeParams[k] = s->m_oLifeParam.GetId() ? o.m_oPxParams.AddFloatParam(s->m_oLifeParam) : nullptr;
+            m_vSizeParams[k] = s->m_oSizeParam.GetId() ? o.m_oPxParams.AddFloatParam(s->m_oSizeParam) : nullptr;
+            o.m_uOverrideKey |= flagWord;
+        }
+    }
+    else if (!overrides)
+        ReleaseOverrides();
     qCMaterial* overrideMaterial = s->m_oMaterial.Get();
+    const u32 nodeFlags = node->GetFlags();
     bool queued = false;
     for (u32 i = 0; i < n; ++i)
     {
         const qSParticle& p = tank->m_vParticles[i];
         m_vInstanceColors[i] = qCColor(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]);
+        m_vInstanceUvOffsets[i] = qSInstanceData{{p.m_afUvOffset[0], p.m_afUvOffset[1], 0.0f, 0.0f}};
         qCMatrix4& matrix = m_vInstanceMatrices[i];
         ComputeInstanceMatrix(p, node->GetWorldMatrix(), *s, matrix);
+        const qCMaterialOverride* override = overrides ? &m_vOverrides[i] : nullptr;
+        if (overrides)
+        {
+            if (qCVec4ShaderParam* colour = m_vColorParams[i])
+                colour->SetValue(qCVec4(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]));
+            if (qCFloatShaderParam* life = m_vLifeParams[i])
+                life->SetValue(p.m_fTotalLife != 0.0f ? p.m_fLife / p.m_fTotalLife : 0.0f);
+            if (qCFloatShaderParam* size = m_vSizeParams[i])
+                size->SetValue(p.m_afHalfSize[0]);
+        }
+        if (instanced)
+            continue;
         for (u32 j = 0; j < m; ++j)
         {
             const qCMesh* mesh = geometry->m_vMeshes[j].Get();
@@ -211,17 +298,28 @@ bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolde
             else
                 box = qCBox3::Empty;
             qSRenderDrawRecord record;
-            record.m_pRenderData = buffer;
-            record.m_pMaterial = overrideMaterial ? overrideMaterial : (mesh ? mesh->m_pMaterial.Get() : nullptr);
-            if (!record.m_pMaterial)
+            if (!FillMeshRecord(record, mesh, overrideMaterial, nodeFlags))
                 continue;
+            record.m_pOverride = override;
             record.m_pWorldMatrix = &matrix;
             record.m_pWorldBox = &box;
-            record.m_fMaxDrawDistance = FLT_MAX;
-            const qSMaterialDrawFlags flags = GetMaterialDrawFlags(*record.m_pMaterial, node->GetFlags());
-            record.m_bSelfIllumination = flags.m_bA;
-            record.m_bFlagA = flags.m_bB;
-            record.m_bFlagB = flags.m_bC;
+            collector.Submit(record, record.m_bFlagB, override);
+            queued = true;
+        }
+    }
+    if (instanced)
+    {
+        // The copies' matrices already hold the node's world: the draw itself is unplaced.
+        m_oInstancedBox = ScaleInstancedBox(holder.GetWorldBox(), s->m_v3Scale);
+        qSRenderDrawRecord record;
+        if (FillMeshRecord(record, geometry->m_vMeshes[0].Get(), overrideMaterial, nodeFlags))
+        {
+            record.m_pWorldMatrix = &qCMatrix4::Identity;
+            record.m_pInstanceMatrices = m_vInstanceMatrices.GetData();
+            record.m_pInstanceColors = m_vInstanceColors.GetData();
+            record.m_pInstanceData = m_vInstanceUvOffsets.GetData();
+            record.m_uInstanceCount = n;
+            record.m_pWorldBox = &m_oInstancedBox;
             collector.Submit(record, record.m_bFlagB, nullptr);
             queued = true;
         }

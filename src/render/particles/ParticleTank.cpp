@@ -222,9 +222,10 @@ void qCParticleTank::RecomputeBox()
 
 void qCParticleTank::SetMargin(f32 margin)
 {
-    const f32 grow = std::max(margin, 0.0f) - std::max(m_fMargin, 0.0f);
-    if (m_uCount != 0 && grow > 0.0f)
-        m_oBox.InflateBy(grow);
+    // By the whole difference, also from a margin below 0: the box is then at least as wide as
+    // the next recompute makes it.
+    if (m_uCount != 0 && margin > m_fMargin)
+        m_oBox.InflateBy(margin - m_fMargin);
     m_fMargin = margin;
 }
 

@@ -309,7 +309,9 @@ TEST(BeamEffectSetting, OlderFilesCarryThreeDroppedValues)
             // A 1.1 file read as 1.0 runs out of values.
             EXPECT_EQ(ok, readAs >= minor) << minor << " read as " << readAs;
             if (ok)
+            {
                 EXPECT_EQ(read.m_uRandomSeed, 42u);
+            }
         }
     }
 }

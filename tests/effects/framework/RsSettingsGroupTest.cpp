@@ -337,3 +337,57 @@ TEST_F(RsFrameworkTest, AGroupWithTooManyEntriesFailsToLoad)
     EXPECT_FALSE(LoadFromText(group, text));
 }
 } // namespace
+
+namespace
+{
+// A stored group of two entries whose second entry (its body, or the group's reference to it)
+// cannot be read: the load fails and each entry is freed once, by the group or by the loader
+// (the fixture counts the live settings; the sanitizers catch a second free).
+TEST_F(RsFrameworkTest, AGroupWhoseSecondEntryFailsToLoadFreesEachEntryOnce)
+{
+    CGroup stored;
+    stored.AddSettings(MakeSetting(CSetA::GetStaticMetaClass(), 5));
+    stored.AddSettings(MakeSetting(CSetA::GetStaticMetaClass(), 6));
+    const std::string text = SaveAsText(stored);
+    const std::string binary = SaveAsBinary(stored);
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(binary.empty());
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from << " in\n" << text;
+        return at == std::string::npos ? text : std::string(text).replace(at, from.size(), to);
+    };
+    // The binary body of the second entry ends with its value 6 and a closing word; the group's
+    // body (the root's, last) ends with its second reference and a closing word.
+    const std::string six("\x06\0\0\0", 4);
+    const size_t sixAt = binary.rfind(six);
+    ASSERT_NE(sixAt, std::string::npos);
+    struct SCase
+    {
+        const char* name;
+        std::string data;
+        bool binary;
+    };
+    const SCase cases[] = {
+        {"text: the second entry's value", replaced("m_iValue=6", "m_iValue=six"), false},
+        {"text: the group's second reference", replaced("=&1", "=&7"), false},
+        {"binary: the second entry's body cut", binary.substr(0, sixAt), true},
+        {"binary: the group's second reference cut", binary.substr(0, binary.size() - 8), true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            CLogCapture log;
+            CGroup group;
+            EXPECT_FALSE(c.binary ? LoadFromBinary(group, c.data) : LoadFromText(group, c.data));
+            EXPECT_FALSE(log.Lines().empty());
+            u32 held = 0;
+            for (u32 i = 0; i < group.GetCount(); ++i)
+                held += group.GetSettings(i) != nullptr;
+            EXPECT_LE(held, 1u);
+        }
+        EXPECT_EQ(gLiveSettings, 2); // the stored group's own two
+    }
+}
+} // namespace

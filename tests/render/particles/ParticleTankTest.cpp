@@ -133,6 +133,21 @@ TEST(ParticleTank, MarginOnlyWidensAndClearEmpties)
     EXPECT_EQ(tank.m_oBox, qCBox3(0, -1, -1, 2, 1, 1));
     EXPECT_EQ(tank.m_fMargin, 0.5f);
 
+    // From the margin a tank starts with (-1), by the whole difference; an empty tank keeps its box.
+    qCParticleTank fresh;
+    fresh.SetMargin(2.0f);
+    EXPECT_TRUE(fresh.m_oBox.IsInverted());
+    EXPECT_EQ(fresh.m_fMargin, 2.0f);
+    qCParticleTank unit;
+    Fill(unit, {0});
+    unit.m_oBox = qCBox3(0, 0, 0, 1, 1, 1);
+    ASSERT_EQ(unit.m_fMargin, -1.0f);
+    unit.SetMargin(2.0f);
+    EXPECT_EQ(unit.m_oBox, qCBox3(-3, -3, -3, 4, 4, 4));
+    unit.SetMargin(1.0f);
+    EXPECT_EQ(unit.m_oBox, qCBox3(-3, -3, -3, 4, 4, 4));
+    EXPECT_EQ(unit.m_fMargin, 1.0f);
+
     tank.Clear(true);
     EXPECT_EQ(tank.GetSlotCount(), 0u);
     EXPECT_GT(tank.m_vParticles.GetCapacity(), 0u);
