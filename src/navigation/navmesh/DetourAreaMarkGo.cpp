@@ -322,23 +322,14 @@ void qCDetourAreaMarkGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDra
     DrawMark(*renderer, draw);
     if (m_bSeeThrough)
     {
-        // The hidden parts: no depth test, blended at the see-through opacity.
-        qSImDrawParams through = draw;
-        through.m_bDepthTest = false;
-        through.m_bAlphaBlend = true;
-        through.m_fSize = 1.0f;
-        through.m_oColor.m_fA = m_fSeeThroughAlpha;
-        DrawMark(*renderer, through);
+        DrawMark(*renderer, SeeThroughParams(draw, m_fSeeThroughAlpha));
     }
 }
 
 void qCDetourAreaMarkGoCpt::DrawMark(qCImRenderer& renderer, const qSImDrawParams& params)
 {
-    const qCDetourFlagsMgr& flags = qCDetourFlagsMgr::GetInstance();
-    qSImDrawParams draw(params, flags.GetFlagsColour(m_oMark.m_oValue.m_u8Flags & m_oMark.m_oMask.m_u8Flags));
-    draw.m_oColor.m_fA = params.m_oColor.m_fA;
     if (m_bDrawBox)
-        renderer.DrawBox(m_oMark.m_oBox, m_m4Transform, draw);
+        m_oMark.DebugDraw(renderer, params);
     const qCVec3 half = m_oMark.m_oBox.GetExtent() * 0.5f;
     const qCGameObject* owner = GetOwnerGo();
     const qCDetourWorld* world = GetWorld();
@@ -349,7 +340,7 @@ void qCDetourAreaMarkGoCpt::DrawMark(qCImRenderer& renderer, const qSImDrawParam
     {
         qCBox3 grown = m_oMark.m_oBox;
         grown.InflateBy(mesh->m_oConfig.GetProbeCellWidth() + mesh->m_oConfig.GetWalkableRadius());
-        renderer.DrawBox(grown, m_m4Transform, draw);
+        renderer.DrawBox(grown, m_m4Transform, params);
     }
 }
 
