@@ -7,16 +7,19 @@
 #include "game_framework/GameLevel.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
+#include "navigation/navmesh/DetourAreaMarkGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
 #include "SampleEntities.h"
+#include "SampleTimeline.h"
 
 #include <cstdio>
 
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
+bool AddNavigationDoorObjects(qCGameLevel& level);
 
 namespace
 {
@@ -122,5 +125,120 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
     AddLogCpnt(walker, "Arrived", "Sample navigation: the walker went round the wall and arrived");
-    g_bBuilt = true;
+    g_bBuilt = AddNavigationDoorObjects(level);
+}
+
+// The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
+// across x = 8 leaves a door (z 2 to 4) and a far passage (z 7 to 9). The door is an area mark
+// built into the tiles (its polygons lie inside its box): plain it clears flag bit 0, inverted it
+// sets it. A timer opens it at once and a second closes it (Sc_ApplyFlags) before the second
+// walker, which needs bit 0, reaches it: the walker goes round by the far passage and logs on
+// arrival.
+namespace
+{
+const qCVec3 kDoorCorner(-120.0f, 0.0f, -35.0f);
+const qCBox3 kDoorBox(7.4f, -1.0f, 1.5f, 8.6f, 1.0f, 4.5f);
+// The times are in SampleTimeline.h's notes.
+constexpr f32 kDoorOpens = 0.1f;
+constexpr f32 kDoorCloses = 0.6f;
+
+class CDoorFloor : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        Add(input, qCVec3(-1.0f, -0.5f, -1.0f), qCVec3(17.0f, 0.0f, 9.0f));
+        Add(input, qCVec3(7.5f, 0.0f, -1.0f), qCVec3(8.5f, 3.0f, 2.0f));
+        Add(input, qCVec3(7.5f, 0.0f, 4.0f), qCVec3(8.5f, 3.0f, 7.0f));
+        qCBox3 door = kDoorBox;
+        door.Translate(kDoorCorner);
+        input.AddAreaMark(door, 0x00, 0x01);
+    }
+
+private:
+    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
+    {
+        auto* mesh = new qSTriangleMesh();
+        mesh->SetBox(kDoorCorner + min, kDoorCorner + max);
+        input.AddMesh(mesh, 0x3F);
+    }
+};
+} // namespace
+
+bool AddNavigationDoorObjects(qCGameLevel& level)
+{
+    CDoorFloor triangles;
+    qCDetourNavMeshByTiles built;
+    const auto configure = [](qCDetourNavMeshByTiles& mesh) {
+        mesh.m_oLocalBounds = qCBox3(kDoorCorner + qCVec3(0.0f, -2.0f, 0.0f), kDoorCorner + qCVec3(16.0f, 4.0f, 16.0f));
+        mesh.m_oConfig.SetProbeCellWidth(0.25f);
+        mesh.m_oConfig.SetWalkableRadius(0.5f);
+        mesh.m_oConfig.m_oRecast.tileSize = 32;
+    };
+    configure(built);
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = &triangles;
+    qCDetourMeshTile tiles[4];
+    if (!built.InitGrid())
+        return false;
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        built.AttachTile(tiles[i]);
+    }
+    built.BuildAllTiles();
+    // The far half has no floor: its two tiles hold no polygons.
+    if (built.m_iTilesInDetourCount < 2)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the navigation door sample's tiles did not build\n");
+        return false;
+    }
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName("SampleDoorNavMesh"_qs);
+    configure(meshGo->GetMesh());
+    meshGo->GetMesh().InitGrid();
+    level.AddGameObject(meshGo);
+    for (i32 i = 0; i < 4; ++i)
+    {
+        auto* tile = new qCBasicDetourMeshTileGo();
+        tile->SetName(qCTString<qChar>::FromFormat("SampleDoorNavTile%d", i));
+        if (tiles[i].m_bAddedToDetour)
+            tiles[i].RemoveFromNavMesh(built);
+        tile->m_oTile = tiles[i];
+        tile->m_oMeshGo.SetPath("level:SampleDoorNavMesh"_qs);
+        level.AddGameObject(tile);
+    }
+    for (qCDetourMeshTile& tile : tiles)
+        built.UnregisterTileFromGrid(tile);
+
+    auto* door = new qCBasicDetourAreaMarkGo();
+    door->SetName("SampleDoor"_qs);
+    door->SetPosition(kDoorCorner);
+    door->m_oMark.m_oLocalBox = kDoorBox;
+    door->m_oMark.m_oMark.m_oValue.Set(0x00);
+    door->m_oMark.m_oMark.m_oMask.Set(0x01);
+    door->m_oMark.m_oMark.m_bGrowByAgentRadius = false;
+    level.AddGameObject(door);
+    AddTimedCall(level, "SampleDoorOpens", kDoorOpens, "level:SampleDoor", 0x0D0D8071u);
+    AddTimedCall(level, "SampleDoorCloses", kDoorCloses, "level:SampleDoor", 0x0D0D8070u);
+
+    qCEntitySettings& walker = AddEntity(level, "SampleDoorWalker", kDoorCorner + qCVec3(1.0f, 0.0f, 2.0f));
+    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
+    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
+    profile->m_oIncludeFlags.Set(0x01);
+    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
+    Pick(goTo->m_oProfilePicker, "Profile");
+    goTo->m_oTarget.m_oDefault.SetVec3(kDoorCorner + qCVec3(15.5f, 0.0f, 2.0f));
+    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    goTo->m_bDeactivateOnArrival = true;
+    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
+    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
+    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+    walk->m_fStaticToMoveSteering = 0.1f;
+    AddLogCpnt(walker, "Arrived", "Sample navigation: the door closed, the second walker went the long way");
+    return true;
 }
