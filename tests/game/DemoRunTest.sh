@@ -70,6 +70,9 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
+    # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
+    # across it (about 9 s).
+    "Sample navigation: the crowd walked its three walkers to their targets"
     # The navigation sample's door closes before its second walker gets there: that walker, which
     # needs the door's flag, goes round by the far passage.
     "Sample navigation: the door closed, the second walker went the long way"

@@ -55,6 +55,9 @@ constexpr f32 kLanternSpeed = 1.0f;
 constexpr f32 kLanternFirstPause = 2.0f;
 constexpr f32 kLanternFirstPauseTime = 2.5f;
 constexpr f32 kLanternSecondPause = 5.0f;
+// The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
+// most, arriving at about 9 s.
+constexpr f32 kCrowdWalkersStart = 4.8f;
 // The navigation walker sets off at once (2 units a second at most) and, round its wall, reaches
 // the point behind it at about 10.5 s. The navigation door opens at 0.1 s and closes at 0.6 s; its
 // second walker, sent round by the far passage, arrives at about 9.7 s (through the door it would
