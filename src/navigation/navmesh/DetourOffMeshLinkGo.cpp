@@ -10,6 +10,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "navigation/navmesh/DetourCategory.h"
+#include "navigation/navmesh/DetourMultiTileNavMeshGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
@@ -150,8 +151,10 @@ void qCDetourOffMeshLinkGoCpt::PlaceLink()
 
 qCDetourNavMeshByTiles* qCDetourOffMeshLinkGoCpt::GetTargetMesh() const
 {
-    const auto* meshGo = static_cast<const qCBasicDetourNavMeshByTilesGo*>(m_oNavMeshGo.GetTarget());
-    return meshGo ? &meshGo->GetMesh() : nullptr;
+    if (const auto* meshGo = static_cast<const qCBasicDetourNavMeshByTilesGo*>(m_oNavMeshGo.GetTarget()))
+        return &meshGo->GetMesh();
+    const auto* multiGo = static_cast<const qCBasicDetourMultiTileNavMeshGo*>(m_oMultiTileNavMeshGo.GetTarget());
+    return multiGo ? &multiGo->GetMesh() : nullptr;
 }
 
 void qCDetourOffMeshLinkGoCpt::Refresh()

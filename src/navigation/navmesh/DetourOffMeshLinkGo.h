@@ -8,6 +8,7 @@
 #include "game_objects/PosRotGo.h"
 #include "meta/GoPtr.h"
 
+class qCBasicDetourMultiTileNavMeshGo;
 class qCBasicDetourNavMeshByTilesGo;
 class qCDetourNavMeshByTiles;
 class qCDetourOffMeshLink;
@@ -34,7 +35,7 @@ public:
     void OnSceneChanged() override;
     // Not listening, pointers released; the link stays registered.
     void OnExitScene() override;
-    // A line between the link's ends while the nav-mesh object has a target.
+    // A line between the link's ends while either nav-mesh object has a target.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     static void _RegisterMembers(qIMetaClass* meta);
 
@@ -43,13 +44,14 @@ public:
     void Refresh();
     void OpenLink();
     void CloseLink();
-    // The nav-mesh object's tiled mesh; null without a target.
+    // The nav-mesh object's tiled mesh, else the multi-tile object's; null when neither has a
+    // target.
     qCDetourNavMeshByTiles* GetTargetMesh() const;
     qCDetourOffMeshLink& GetLink() const { return *m_pLink; }
 
     qCTGoPtr<qCBasicDetourNavMeshByTilesGo> m_oNavMeshGo;
-    // Stored and resolved; its mesh is used once multi-tile objects give one.
-    qCTGoPtr<qCGameObject> m_oMultiTileNavMeshGo;
+    // Used when the nav-mesh object has no target.
+    qCTGoPtr<qCBasicDetourMultiTileNavMeshGo> m_oMultiTileNavMeshGo;
     qCTGoPtr<qCGameObject> m_oEndGo;
     qCVec3 m_v3StartOffset{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3EndOffset{0.0f, 0.0f, 0.0f};

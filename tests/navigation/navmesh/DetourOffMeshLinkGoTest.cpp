@@ -9,7 +9,9 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaMethod.h"
+#include "navigation/navmesh/DetourMultiTileNavMeshGo.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
 #include "navigation/navmesh/DetourSceneContext.h"
@@ -160,6 +162,42 @@ TEST_F(OffMeshLinkGo, AFollowingLinkRegistersOnEachMoveAndScriptsOpenAndCloseIts
     m_oScene.RemoveLevel(&m_oLevel);
     m_bIn = false;
     EXPECT_EQ(m_pLinkGo->m_oLink.m_oEndGo.GetTarget(), nullptr);
+}
+
+class CLineCounter : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    u32 m_uLines = 0;
+};
+
+TEST_F(OffMeshLinkGo, WithoutANavMeshObjectTheLinkGoesIntoTheMultiTileObjectsMeshAndDrawsAgainstIt)
+{
+    auto* multi = new qCBasicDetourMultiTileNavMeshGo();
+    multi->SetName("Tiles"_qs);
+    qCDetourNavMeshByTiles& tiled = multi->GetMesh();
+    tiled.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
+    tiled.m_oConfig.SetProbeCellWidth(0.25f);
+    tiled.m_oConfig.m_oRecast.tileSize = 32;
+    ASSERT_TRUE(tiled.InitGrid());
+    multi->ResizeGrid(2, 2);
+    m_oLevel.AddGameObject(multi);
+    qCDetourOffMeshLinkGoCpt& cpnt = m_pLinkGo->m_oLink;
+    cpnt.m_oMultiTileNavMeshGo.SetPath("level:Tiles"_qs);
+    cpnt.m_bFollowOwner = true;
+
+    CLineCounter none;
+    cpnt.DebugDraw(&none, qSGoDebugDrawParams());
+    EXPECT_EQ(none.m_uLines, 0u) << "no target yet";
+    cpnt.m_oNavMeshGo.SetPath(qCTString<qChar>());
+    Enter();
+    m_pLinkGo->SetPositionAndNotify(qCVec3(4.0f, 0.2f, 5.0f));
+    ASSERT_TRUE(Link().IsRegistered());
+    EXPECT_EQ(tiled.GetOffMeshLinks().GetCount(), 1u);
+    EXPECT_TRUE(Mesh().GetOffMeshLinks().IsEmpty());
+    CLineCounter drawn;
+    cpnt.DebugDraw(&drawn, qSGoDebugDrawParams());
+    EXPECT_EQ(drawn.m_uLines, 1u);
 }
 
 TEST_F(OffMeshLinkGo, LinksAreRefusedOutsideTheGridAndPast256)
