@@ -50,12 +50,88 @@ private:
     }
 };
 
-void Configure(qCDetourNavMeshByTiles& mesh)
+// A 16 m mesh of 2 x 2 tiles from corner, for an agent of radius 0.5.
+void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
 {
-    mesh.m_oLocalBounds = qCBox3(kCorner + qCVec3(0.0f, -2.0f, 0.0f), kCorner + qCVec3(16.0f, 4.0f, 16.0f));
+    mesh.m_oLocalBounds = qCBox3(corner + qCVec3(0.0f, -2.0f, 0.0f), corner + qCVec3(16.0f, 4.0f, 16.0f));
     mesh.m_oConfig.SetProbeCellWidth(0.25f);
     mesh.m_oConfig.SetWalkableRadius(0.5f);
     mesh.m_oConfig.m_oRecast.tileSize = 32;
+}
+
+// The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
+// data the engine's own tile build makes here from the triangles; false, with a message naming the
+// sample, when the grid cannot be laid out or fewer than minBuilt tiles hold polygons.
+bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder& triangles, const qCVec3& corner,
+                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample)
+{
+    qCDetourNavMeshByTiles built;
+    Configure(built, corner);
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = &triangles;
+    qCDetourMeshTile tiles[4];
+    if (!built.InitGrid())
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's grid could not be laid out\n", sample);
+        return false;
+    }
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        built.AttachTile(tiles[i]);
+    }
+    built.BuildAllTiles();
+    if (built.m_iTilesInDetourCount < minBuilt)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's tiles did not build\n", sample);
+        return false;
+    }
+
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName(qCTString<qChar>(meshName));
+    Configure(meshGo->GetMesh(), corner);
+    meshGo->GetMesh().InitGrid();
+    level.AddGameObject(meshGo);
+    const qCTString<qChar> meshPath = qCTString<qChar>::FromFormat("level:%s", meshName);
+    for (i32 i = 0; i < 4; ++i)
+    {
+        auto* tile = new qCBasicDetourMeshTileGo();
+        tile->SetName(qCTString<qChar>::FromFormat("%s%d", tilePrefix, i));
+        if (tiles[i].m_bAddedToDetour)
+            tiles[i].RemoveFromNavMesh(built);
+        tile->m_oTile = tiles[i];
+        tile->m_oMeshGo.SetPath(meshPath);
+        level.AddGameObject(tile);
+    }
+    for (qCDetourMeshTile& tile : tiles)
+        built.UnregisterTileFromGrid(tile);
+    return true;
+}
+
+// A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
+// 0), then logs message: leaving its go-to steering on arrival starts the log.
+void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const qCVec3& target, u8 includeFlags,
+               const char* message)
+{
+    qCEntitySettings& walker = AddEntity(level, name, start);
+    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
+    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
+    if (includeFlags)
+        profile->m_oIncludeFlags.Set(includeFlags);
+    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
+    Pick(goTo->m_oProfilePicker, "Profile");
+    goTo->m_oTarget.m_oDefault.SetVec3(target);
+    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    goTo->m_bDeactivateOnArrival = true;
+    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
+    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
+    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+    walk->m_fStaticToMoveSteering = 0.1f;
+    AddLogCpnt(walker, "Arrived", message);
 }
 
 // The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
@@ -108,66 +184,11 @@ bool NavigationSampleBuilt()
 void AddNavigationSampleObjects(qCGameLevel& level)
 {
     g_bBuilt = false;
-    // The tiles are built here, through the engine's own tile build, and stored built.
     CFloorAndWall triangles;
-    qCDetourNavMeshByTiles built;
-    Configure(built);
-    built.m_bBuildEnabled = true;
-    built.m_pTriangleBuilder = &triangles;
-    qCDetourMeshTile tiles[4];
-    if (!built.InitGrid())
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation sample's grid could not be laid out\n");
+    if (!AddTiledMesh(level, triangles, kCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
         return;
-    }
-    for (i32 i = 0; i < 4; ++i)
-    {
-        tiles[i].SetCoordinates(i % 2, i / 2);
-        built.AttachTile(tiles[i]);
-    }
-    built.BuildAllTiles();
-    if (built.m_iTilesInDetourCount != 4)
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation sample's tiles did not build\n");
-        return;
-    }
-
-    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
-    meshGo->SetName("SampleNavMesh"_qs);
-    qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
-    Configure(mesh);
-    mesh.InitGrid();
-    level.AddGameObject(meshGo);
-    for (i32 i = 0; i < 4; ++i)
-    {
-        auto* tile = new qCBasicDetourMeshTileGo();
-        tile->SetName(qCTString<qChar>::FromFormat("SampleNavTile%d", i));
-        tiles[i].RemoveFromNavMesh(built);
-        tile->m_oTile = tiles[i];
-        tile->m_oMeshGo.SetPath("level:SampleNavMesh"_qs);
-        level.AddGameObject(tile);
-    }
-    for (qCDetourMeshTile& tile : tiles)
-        built.UnregisterTileFromGrid(tile);
-
-    qCEntitySettings& walker = AddEntity(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f));
-    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
-    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
-    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
-    Pick(goTo->m_oProfilePicker, "Profile");
-    goTo->m_oTarget.m_oDefault.SetVec3(kCorner + qCVec3(12.0f, 0.0f, 4.0f));
-    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
-    goTo->m_bDeactivateOnArrival = true;
-    // Leaving on arrival starts the log.
-    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
-    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
-    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
-    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
-    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
-    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
-    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
-    walk->m_fStaticToMoveSteering = 0.1f;
-    AddLogCpnt(walker, "Arrived", "Sample navigation: the walker went round the wall and arrived");
+    AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
+              "Sample navigation: the walker went round the wall and arrived");
     const bool door = AddNavigationDoorObjects(level);
     const bool crowd = AddCrowdSampleObjects(level);
     g_bBuilt = door && crowd;
@@ -213,48 +234,10 @@ private:
 bool AddNavigationDoorObjects(qCGameLevel& level)
 {
     CDoorFloor triangles;
-    qCDetourNavMeshByTiles built;
-    const auto configure = [](qCDetourNavMeshByTiles& mesh) {
-        mesh.m_oLocalBounds = qCBox3(kDoorCorner + qCVec3(0.0f, -2.0f, 0.0f), kDoorCorner + qCVec3(16.0f, 4.0f, 16.0f));
-        mesh.m_oConfig.SetProbeCellWidth(0.25f);
-        mesh.m_oConfig.SetWalkableRadius(0.5f);
-        mesh.m_oConfig.m_oRecast.tileSize = 32;
-    };
-    configure(built);
-    built.m_bBuildEnabled = true;
-    built.m_pTriangleBuilder = &triangles;
-    qCDetourMeshTile tiles[4];
-    if (!built.InitGrid())
-        return false;
-    for (i32 i = 0; i < 4; ++i)
-    {
-        tiles[i].SetCoordinates(i % 2, i / 2);
-        built.AttachTile(tiles[i]);
-    }
-    built.BuildAllTiles();
     // The far half has no floor: its two tiles hold no polygons.
-    if (built.m_iTilesInDetourCount < 2)
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation door sample's tiles did not build\n");
+    if (!AddTiledMesh(level, triangles, kDoorCorner, "SampleDoorNavMesh", "SampleDoorNavTile", 2,
+                      "navigation door sample"))
         return false;
-    }
-    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
-    meshGo->SetName("SampleDoorNavMesh"_qs);
-    configure(meshGo->GetMesh());
-    meshGo->GetMesh().InitGrid();
-    level.AddGameObject(meshGo);
-    for (i32 i = 0; i < 4; ++i)
-    {
-        auto* tile = new qCBasicDetourMeshTileGo();
-        tile->SetName(qCTString<qChar>::FromFormat("SampleDoorNavTile%d", i));
-        if (tiles[i].m_bAddedToDetour)
-            tiles[i].RemoveFromNavMesh(built);
-        tile->m_oTile = tiles[i];
-        tile->m_oMeshGo.SetPath("level:SampleDoorNavMesh"_qs);
-        level.AddGameObject(tile);
-    }
-    for (qCDetourMeshTile& tile : tiles)
-        built.UnregisterTileFromGrid(tile);
 
     auto* door = new qCBasicDetourAreaMarkGo();
     door->SetName("SampleDoor"_qs);
@@ -267,23 +250,7 @@ bool AddNavigationDoorObjects(qCGameLevel& level)
     AddTimedCall(level, "SampleDoorOpens", kDoorOpens, "level:SampleDoor", 0x0D0D8071u);
     AddTimedCall(level, "SampleDoorCloses", kDoorCloses, "level:SampleDoor", 0x0D0D8070u);
 
-    qCEntitySettings& walker = AddEntity(level, "SampleDoorWalker", kDoorCorner + qCVec3(1.0f, 0.0f, 2.0f));
-    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
-    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
-    profile->m_oIncludeFlags.Set(0x01);
-    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
-    Pick(goTo->m_oProfilePicker, "Profile");
-    goTo->m_oTarget.m_oDefault.SetVec3(kDoorCorner + qCVec3(15.5f, 0.0f, 2.0f));
-    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
-    goTo->m_bDeactivateOnArrival = true;
-    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
-    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
-    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
-    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
-    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
-    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
-    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
-    walk->m_fStaticToMoveSteering = 0.1f;
-    AddLogCpnt(walker, "Arrived", "Sample navigation: the door closed, the second walker went the long way");
+    AddWalker(level, "SampleDoorWalker", kDoorCorner + qCVec3(1.0f, 0.0f, 2.0f), kDoorCorner + qCVec3(15.5f, 0.0f, 2.0f),
+              0x01, "Sample navigation: the door closed, the second walker went the long way");
     return true;
 }
