@@ -78,6 +78,9 @@ events=(
     "Sample navigation: the door closed, the second walker went the long way"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
+    # The navigation sample's crate, spawned at 12 s, has the game build the tile under it from the
+    # floor's collision.
+    "Sample navigation: the tiles under the crate were rebuilt"
 )
 
 # The last event comes at about 10.5 s of scene time: a line logged twice (a bouncing crate touching

@@ -2,7 +2,8 @@
 // mklevels): a tiled navigation mesh object over a 16 m floor with a wall across its middle, its
 // four tile objects holding the data the engine's tile build made from that floor and wall, and a
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
-// locomotion) whose arrival logs one line; and a single whole mesh whose crowd walks three walkers.
+// locomotion) whose arrival logs one line; a door sample, a single whole mesh whose crowd walks three
+// walkers, and a crate whose rebuilder has the game build the tile under it at run time.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/movement/CharacterLocomotion.h"
@@ -12,8 +13,11 @@
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
+#include "navigation/navmesh/NavMeshRebuilder.h"
 #include "partitioning/TriangleMesh.h"
+#include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
+#include "samples/RebuildSampleGo.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 
@@ -22,6 +26,7 @@
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 bool AddNavigationDoorObjects(qCGameLevel& level);
+bool AddNavigationCrateObjects(qCGameLevel& level);
 
 namespace
 {
@@ -60,15 +65,16 @@ void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
 }
 
 // The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
-// data the engine's own tile build makes here from the triangles; false, with a message naming the
-// sample, when the grid cannot be laid out or fewer than minBuilt tiles hold polygons.
-bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder& triangles, const qCVec3& corner,
+// data the engine's own tile build makes here from the triangles (none: the tiles are stored
+// unbuilt); false, with a message naming the sample, when the grid cannot be laid out or fewer
+// than minBuilt tiles hold polygons.
+bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
                   const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample)
 {
     qCDetourNavMeshByTiles built;
     Configure(built, corner);
     built.m_bBuildEnabled = true;
-    built.m_pTriangleBuilder = &triangles;
+    built.m_pTriangleBuilder = triangles;
     qCDetourMeshTile tiles[4];
     if (!built.InitGrid())
     {
@@ -80,7 +86,8 @@ bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder& triangles
         tiles[i].SetCoordinates(i % 2, i / 2);
         built.AttachTile(tiles[i]);
     }
-    built.BuildAllTiles();
+    if (triangles)
+        built.BuildAllTiles();
     if (built.m_iTilesInDetourCount < minBuilt)
     {
         std::fprintf(stderr, "qrsc mklevels: the %s's tiles did not build\n", sample);
@@ -185,13 +192,14 @@ void AddNavigationSampleObjects(qCGameLevel& level)
 {
     g_bBuilt = false;
     CFloorAndWall triangles;
-    if (!AddTiledMesh(level, triangles, kCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
+    if (!AddTiledMesh(level, &triangles, kCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
         return;
     AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
               "Sample navigation: the walker went round the wall and arrived");
     const bool door = AddNavigationDoorObjects(level);
     const bool crowd = AddCrowdSampleObjects(level);
-    g_bBuilt = door && crowd;
+    const bool crate = AddNavigationCrateObjects(level);
+    g_bBuilt = door && crowd && crate;
 }
 
 // The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
@@ -235,7 +243,7 @@ bool AddNavigationDoorObjects(qCGameLevel& level)
 {
     CDoorFloor triangles;
     // The far half has no floor: its two tiles hold no polygons.
-    if (!AddTiledMesh(level, triangles, kDoorCorner, "SampleDoorNavMesh", "SampleDoorNavTile", 2,
+    if (!AddTiledMesh(level, &triangles, kDoorCorner, "SampleDoorNavMesh", "SampleDoorNavTile", 2,
                       "navigation door sample"))
         return false;
 
@@ -252,5 +260,45 @@ bool AddNavigationDoorObjects(qCGameLevel& level)
 
     AddWalker(level, "SampleDoorWalker", kDoorCorner + qCVec3(1.0f, 0.0f, 2.0f), kDoorCorner + qCVec3(15.5f, 0.0f, 2.0f),
               0x01, "Sample navigation: the door closed, the second walker went the long way");
+    return true;
+}
+
+// The crate sample: a tiled mesh whose tiles are stored unbuilt, over a floor of static collision
+// in the "Path-finding Create" layer. A timer spawns a crate whose rebuilder queues the tile under
+// it; the game's tile builder builds it from that floor, and a watcher over the crate's box logs
+// once the tile is in Detour.
+namespace
+{
+const qCVec3 kCrateCorner(-150.0f, 0.0f, -35.0f);
+const qCVec3 kCrateAt(4.0f, 0.5f, 4.0f);
+constexpr u64 kPathFindingCreateLayer = 0x100;
+// The entity spawner's "Sc_Spawn".
+constexpr u32 kSpawnMethod = 0x0D3A4790u;
+} // namespace
+
+bool AddNavigationCrateObjects(qCGameLevel& level)
+{
+    if (!AddTiledMesh(level, nullptr, kCrateCorner, "SampleCrateNavMesh", "SampleCrateNavTile", 0,
+                      "navigation crate sample"))
+        return false;
+
+    qCEntitySettings& floor = AddEntity(level, "SampleCrateFloor", kCrateCorner + qCVec3(8.0f, -0.25f, 8.0f));
+    auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(floor, "Floor", true);
+    solid->m_oShape = qCExtentUnion(qCVec3(9.0f, 0.25f, 9.0f));
+    solid->m_oFilter = qCPhysicFilter(-1, kPathFindingCreateLayer, ~u64(0));
+
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName("SampleNavCrate"_qs);
+    spawner->SetPosition(kCrateCorner + kCrateAt);
+    spawner->m_bMayBeOutsideSectors = true;
+    spawner->m_bSpawnAtStart = false;
+    level.AddGameObject(spawner);
+    AddCpnt<qCEntityCpntNavMeshRebuilderSettings>(spawner->GetSettings(), "Rebuilder", true);
+    AddTimedCall(level, "SampleNavCrateTimer", qSampleTimeline::kNavCrateSpawn, "level:SampleNavCrate", kSpawnMethod);
+
+    auto* watcher = new qCRebuildSampleGo();
+    watcher->SetName("SampleCrateRebuildWatcher"_qs);
+    watcher->m_oBox = qCBox3(kCrateCorner + kCrateAt - qCVec3(0.5f, 0.5f, 0.5f), kCrateCorner + kCrateAt + qCVec3(0.5f, 0.5f, 0.5f));
+    level.AddGameObject(watcher);
     return true;
 }

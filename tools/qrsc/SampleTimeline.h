@@ -62,4 +62,7 @@ constexpr f32 kCrowdWalkersStart = 4.8f;
 // the point behind it at about 10.5 s. The navigation door opens at 0.1 s and closes at 0.6 s; its
 // second walker, sent round by the far passage, arrives at about 9.7 s (through the door it would
 // have come at about 7.5 s, before the lantern).
+// The navigation crate is spawned at 12.0 s, after every other event: the tile under it is rebuilt
+// from the floor's collision in the next environment steps.
+constexpr f32 kNavCrateSpawn = 12.0f;
 } // namespace qSampleTimeline
