@@ -73,13 +73,19 @@ events=(
     # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
     # across it (about 9 s).
     "Sample navigation: the crowd walked its three walkers to their targets"
+    # The navigation sample's door closes before its second walker gets there: that walker, which
+    # needs the door's flag, goes round by the far passage.
+    "Sample navigation: the door closed, the second walker went the long way"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
     # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
     "Sample combat: the watcher saw the hero leave the wall's shadow"
+    # The navigation sample's crate, spawned at 12.5 s, has the game build the tile under it from the
+    # floor's collision.
+    "Sample navigation: the tiles under the crate were rebuilt"
 )
 
-# The last event comes at about 11.5 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 12.6 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
@@ -128,7 +134,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" 15 SDL_VIDEODRIVER=offscreen
+run "$ready" 16 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -139,7 +145,7 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
-    grep -q "$mark" "$out" || fail "the run stopped before 15 s of scene time"
+    grep -q "$mark" "$out" || fail "the run stopped before 16 s of scene time"
     # Every event line once, in the order above: the logged sequence of those lines is the list.
     expected=$(printf '%s\n' "${events[@]}")
     logged=$(grep -oF -f <(printf '%s\n' "${events[@]}") "$out")

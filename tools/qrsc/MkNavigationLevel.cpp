@@ -2,17 +2,22 @@
 // mklevels): a tiled navigation mesh object over a 16 m floor with a wall across its middle, its
 // four tile objects holding the data the engine's tile build made from that floor and wall, and a
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
-// locomotion) whose arrival logs one line; and a single whole mesh whose crowd walks three walkers.
+// locomotion) whose arrival logs one line; a door sample, a single whole mesh whose crowd walks three
+// walkers, and a crate whose rebuilder has the game build the tile under it at run time.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
+#include "navigation/navmesh/DetourAreaMarkGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
+#include "navigation/navmesh/NavMeshRebuilder.h"
 #include "partitioning/TriangleMesh.h"
+#include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
+#include "samples/RebuildSampleGo.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 
@@ -20,6 +25,8 @@
 
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
+bool AddNavigationDoorObjects(qCGameLevel& level);
+bool AddNavigationCrateObjects(qCGameLevel& level);
 
 namespace
 {
@@ -48,12 +55,90 @@ private:
     }
 };
 
-void Configure(qCDetourNavMeshByTiles& mesh)
+// A 16 m mesh of 2 x 2 tiles from corner, for an agent of radius 0.5.
+void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
 {
-    mesh.m_oLocalBounds = qCBox3(kCorner + qCVec3(0.0f, -2.0f, 0.0f), kCorner + qCVec3(16.0f, 4.0f, 16.0f));
+    mesh.m_oLocalBounds = qCBox3(corner + qCVec3(0.0f, -2.0f, 0.0f), corner + qCVec3(16.0f, 4.0f, 16.0f));
     mesh.m_oConfig.SetProbeCellWidth(0.25f);
     mesh.m_oConfig.SetWalkableRadius(0.5f);
     mesh.m_oConfig.m_oRecast.tileSize = 32;
+}
+
+// The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
+// data the engine's own tile build makes here from the triangles (none: the tiles are stored
+// unbuilt); false, with a message naming the sample, when the grid cannot be laid out or fewer
+// than minBuilt tiles hold polygons.
+bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
+                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample)
+{
+    qCDetourNavMeshByTiles built;
+    Configure(built, corner);
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = triangles;
+    qCDetourMeshTile tiles[4];
+    if (!built.InitGrid())
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's grid could not be laid out\n", sample);
+        return false;
+    }
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        built.AttachTile(tiles[i]);
+    }
+    if (triangles)
+        built.BuildAllTiles();
+    if (built.m_iTilesInDetourCount < minBuilt)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's tiles did not build\n", sample);
+        return false;
+    }
+
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName(qCTString<qChar>(meshName));
+    Configure(meshGo->GetMesh(), corner);
+    meshGo->GetMesh().InitGrid();
+    level.AddGameObject(meshGo);
+    const qCTString<qChar> meshPath = qCTString<qChar>::FromFormat("level:%s", meshName);
+    for (i32 i = 0; i < 4; ++i)
+    {
+        auto* tile = new qCBasicDetourMeshTileGo();
+        tile->SetName(qCTString<qChar>::FromFormat("%s%d", tilePrefix, i));
+        if (tiles[i].m_bAddedToDetour)
+            tiles[i].RemoveFromNavMesh(built);
+        tile->m_oTile = tiles[i];
+        tile->m_oMeshGo.SetPath(meshPath);
+        level.AddGameObject(tile);
+    }
+    for (qCDetourMeshTile& tile : tiles)
+        built.UnregisterTileFromGrid(tile);
+    return true;
+}
+
+// A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
+// 0), then logs message: leaving its go-to steering on arrival starts the log.
+void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const qCVec3& target, u8 includeFlags,
+               const char* message)
+{
+    qCEntitySettings& walker = AddEntity(level, name, start);
+    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
+    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
+    if (includeFlags)
+        profile->m_oIncludeFlags.Set(includeFlags);
+    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
+    Pick(goTo->m_oProfilePicker, "Profile");
+    goTo->m_oTarget.m_oDefault.SetVec3(target);
+    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    goTo->m_bDeactivateOnArrival = true;
+    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
+    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
+    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
+    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
+    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+    walk->m_fStaticToMoveSteering = 0.1f;
+    AddLogCpnt(walker, "Arrived", message);
 }
 
 // The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
@@ -106,65 +191,114 @@ bool NavigationSampleBuilt()
 void AddNavigationSampleObjects(qCGameLevel& level)
 {
     g_bBuilt = false;
-    // The tiles are built here, through the engine's own tile build, and stored built.
     CFloorAndWall triangles;
-    qCDetourNavMeshByTiles built;
-    Configure(built);
-    built.m_bBuildEnabled = true;
-    built.m_pTriangleBuilder = &triangles;
-    qCDetourMeshTile tiles[4];
-    if (!built.InitGrid())
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation sample's grid could not be laid out\n");
+    if (!AddTiledMesh(level, &triangles, kCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
         return;
-    }
-    for (i32 i = 0; i < 4; ++i)
+    AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
+              "Sample navigation: the walker went round the wall and arrived");
+    const bool door = AddNavigationDoorObjects(level);
+    const bool crowd = AddCrowdSampleObjects(level);
+    const bool crate = AddNavigationCrateObjects(level);
+    g_bBuilt = door && crowd && crate;
+}
+
+// The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
+// across x = 8 leaves a door (z 2 to 4) and a far passage (z 7 to 9). The door is an area mark
+// built into the tiles (its polygons lie inside its box): plain it clears flag bit 0, inverted it
+// sets it. A timer opens it at once and a second closes it (Sc_ApplyFlags) before the second
+// walker, which needs bit 0, reaches it: the walker goes round by the far passage and logs on
+// arrival.
+namespace
+{
+const qCVec3 kDoorCorner(-120.0f, 0.0f, -35.0f);
+const qCBox3 kDoorBox(7.4f, -1.0f, 1.5f, 8.6f, 1.0f, 4.5f);
+// The times are in SampleTimeline.h's notes.
+constexpr f32 kDoorOpens = 0.1f;
+constexpr f32 kDoorCloses = 0.6f;
+
+class CDoorFloor : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
     {
-        tiles[i].SetCoordinates(i % 2, i / 2);
-        built.AttachTile(tiles[i]);
-    }
-    built.BuildAllTiles();
-    if (built.m_iTilesInDetourCount != 4)
-    {
-        std::fprintf(stderr, "qrsc mklevels: the navigation sample's tiles did not build\n");
-        return;
+        Add(input, qCVec3(-1.0f, -0.5f, -1.0f), qCVec3(17.0f, 0.0f, 9.0f));
+        Add(input, qCVec3(7.5f, 0.0f, -1.0f), qCVec3(8.5f, 3.0f, 2.0f));
+        Add(input, qCVec3(7.5f, 0.0f, 4.0f), qCVec3(8.5f, 3.0f, 7.0f));
+        qCBox3 door = kDoorBox;
+        door.Translate(kDoorCorner);
+        input.AddAreaMark(door, 0x00, 0x01);
     }
 
-    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
-    meshGo->SetName("SampleNavMesh"_qs);
-    qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
-    Configure(mesh);
-    mesh.InitGrid();
-    level.AddGameObject(meshGo);
-    for (i32 i = 0; i < 4; ++i)
+private:
+    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
     {
-        auto* tile = new qCBasicDetourMeshTileGo();
-        tile->SetName(qCTString<qChar>::FromFormat("SampleNavTile%d", i));
-        tiles[i].RemoveFromNavMesh(built);
-        tile->m_oTile = tiles[i];
-        tile->m_oMeshGo.SetPath("level:SampleNavMesh"_qs);
-        level.AddGameObject(tile);
+        auto* mesh = new qSTriangleMesh();
+        mesh->SetBox(kDoorCorner + min, kDoorCorner + max);
+        input.AddMesh(mesh, 0x3F);
     }
-    for (qCDetourMeshTile& tile : tiles)
-        built.UnregisterTileFromGrid(tile);
+};
+} // namespace
 
-    qCEntitySettings& walker = AddEntity(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f));
-    auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
-    profile->m_oAgentRadius.m_oDefault.SetFloat(0.4f);
-    auto* goTo = AddCpnt<qCEntityCpntGoToSteeringSettings>(walker, "GoTo", true);
-    Pick(goTo->m_oProfilePicker, "Profile");
-    goTo->m_oTarget.m_oDefault.SetVec3(kCorner + qCVec3(12.0f, 0.0f, 4.0f));
-    goTo->m_oSpeed.m_oDefault.SetFloat(2.0f);
-    goTo->m_bDeactivateOnArrival = true;
-    // Leaving on arrival starts the log.
-    Pick(goTo->m_aoLinkedCpnts[1], "Arrived");
-    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
-    walk->m_oSteeringValuePicker.SetSource("GoTo"_qs, i32(qCEntityCpntGoToSteering::kSteeringValueId));
-    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
-    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(2.0f);
-    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
-    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
-    walk->m_fStaticToMoveSteering = 0.1f;
-    AddLogCpnt(walker, "Arrived", "Sample navigation: the walker went round the wall and arrived");
-    g_bBuilt = AddCrowdSampleObjects(level);
+bool AddNavigationDoorObjects(qCGameLevel& level)
+{
+    CDoorFloor triangles;
+    // The far half has no floor: its two tiles hold no polygons.
+    if (!AddTiledMesh(level, &triangles, kDoorCorner, "SampleDoorNavMesh", "SampleDoorNavTile", 2,
+                      "navigation door sample"))
+        return false;
+
+    auto* door = new qCBasicDetourAreaMarkGo();
+    door->SetName("SampleDoor"_qs);
+    door->SetPosition(kDoorCorner);
+    door->m_oMark.m_oLocalBox = kDoorBox;
+    door->m_oMark.m_oMark.m_oValue.Set(0x00);
+    door->m_oMark.m_oMark.m_oMask.Set(0x01);
+    door->m_oMark.m_oMark.m_bGrowByAgentRadius = false;
+    level.AddGameObject(door);
+    AddTimedCall(level, "SampleDoorOpens", kDoorOpens, "level:SampleDoor", 0x0D0D8071u);
+    AddTimedCall(level, "SampleDoorCloses", kDoorCloses, "level:SampleDoor", 0x0D0D8070u);
+
+    AddWalker(level, "SampleDoorWalker", kDoorCorner + qCVec3(1.0f, 0.0f, 2.0f), kDoorCorner + qCVec3(15.5f, 0.0f, 2.0f),
+              0x01, "Sample navigation: the door closed, the second walker went the long way");
+    return true;
+}
+
+// The crate sample: a tiled mesh whose tiles are stored unbuilt, over a floor of static collision
+// in the "Path-finding Create" layer. A timer spawns a crate whose rebuilder queues the tile under
+// it; the game's tile builder builds it from that floor, and a watcher over the crate's box logs
+// once the tile is in Detour.
+namespace
+{
+const qCVec3 kCrateCorner(-150.0f, 0.0f, -35.0f);
+const qCVec3 kCrateAt(4.0f, 0.5f, 4.0f);
+constexpr u64 kPathFindingCreateLayer = 0x100;
+// The entity spawner's "Sc_Spawn".
+constexpr u32 kSpawnMethod = 0x0D3A4790u;
+} // namespace
+
+bool AddNavigationCrateObjects(qCGameLevel& level)
+{
+    if (!AddTiledMesh(level, nullptr, kCrateCorner, "SampleCrateNavMesh", "SampleCrateNavTile", 0,
+                      "navigation crate sample"))
+        return false;
+
+    qCEntitySettings& floor = AddEntity(level, "SampleCrateFloor", kCrateCorner + qCVec3(8.0f, -0.25f, 8.0f));
+    auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(floor, "Floor", true);
+    solid->m_oShape = qCExtentUnion(qCVec3(9.0f, 0.25f, 9.0f));
+    solid->m_oFilter = qCPhysicFilter(-1, kPathFindingCreateLayer, ~u64(0));
+
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName("SampleNavCrate"_qs);
+    spawner->SetPosition(kCrateCorner + kCrateAt);
+    spawner->m_bMayBeOutsideSectors = true;
+    spawner->m_bSpawnAtStart = false;
+    level.AddGameObject(spawner);
+    AddCpnt<qCEntityCpntNavMeshRebuilderSettings>(spawner->GetSettings(), "Rebuilder", true);
+    AddTimedCall(level, "SampleNavCrateTimer", qSampleTimeline::kNavCrateSpawn, "level:SampleNavCrate", kSpawnMethod);
+
+    auto* watcher = new qCRebuildSampleGo();
+    watcher->SetName("SampleCrateRebuildWatcher"_qs);
+    watcher->m_oBox = qCBox3(kCrateCorner + kCrateAt - qCVec3(0.5f, 0.5f, 0.5f), kCrateCorner + kCrateAt + qCVec3(0.5f, 0.5f, 0.5f));
+    level.AddGameObject(watcher);
+    return true;
 }

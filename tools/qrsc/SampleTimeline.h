@@ -59,10 +59,15 @@ constexpr f32 kLanternSecondPause = 5.0f;
 // most, arriving at about 9 s.
 constexpr f32 kCrowdWalkersStart = 4.8f;
 // The navigation walker sets off at once (2 units a second at most) and, round its wall, reaches
-// the point behind it at about 10.5 s.
+// the point behind it at about 10.5 s. The navigation door opens at 0.1 s and closes at 0.6 s; its
+// second walker, sent round by the far passage, arrives at about 9.7 s (through the door it would
+// have come at about 7.5 s, before the lantern).
 // The combat sample's hero walks at 0.4 a second from x = -2.2, 1 behind a wall 4 wide and 5
 // ahead of the watcher: it leaves the wall's shadow past x = 2.35, at about 11.5 s, after the
 // navigation walker.
 constexpr f32 kCombatHeroStartX = -2.2f;
 constexpr f32 kCombatHeroSpeed = 0.4f;
+// The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
+// from the floor's collision in the next environment steps.
+constexpr f32 kNavCrateSpawn = 12.5f;
 } // namespace qSampleTimeline

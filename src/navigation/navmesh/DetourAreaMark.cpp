@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourAreaMark.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 
 #include <string>
@@ -69,4 +70,21 @@ bool qSDetourAreaMark::Serialize(qISerializer& s)
     return m_oValue.Serialize(s) && (version < 1 || m_oMask.Serialize(s)) &&
            (version < 2 || s.SerializeInt(m_iPriority, nullptr)) &&
            (version < 3 || s.SerializeBool(m_bGrowByAgentRadius, nullptr));
+}
+
+void qSDetourAreaMark::DebugDraw(qCImRenderer& renderer, const qSImDrawParams& params) const
+{
+    qSImDrawParams draw(params, qCDetourFlagsMgr::GetInstance().GetFlagsColour(m_oValue.m_u8Flags & m_oMask.m_u8Flags));
+    draw.m_oColor.m_fA = params.m_oColor.m_fA;
+    renderer.DrawBox(m_oBox, m_pTransform ? *m_pTransform : SharedIdentity(), draw);
+}
+
+qSImDrawParams SeeThroughParams(const qSImDrawParams& params, f32 alpha)
+{
+    qSImDrawParams through = params;
+    through.m_bDepthTest = false;
+    through.m_bAlphaBlend = true;
+    through.m_fSize = 1.0f;
+    through.m_oColor.m_fA = alpha;
+    return through;
 }

@@ -12,6 +12,8 @@
 class qCMatrix4;
 class qIBase;
 class qISerializer;
+class qCImRenderer;
+struct qSImDrawParams;
 
 struct qSDetourAreaMark : public qCTNodeListNode<qSDetourAreaMark>
 {
@@ -47,4 +49,10 @@ struct qSDetourAreaMark : public qCTNodeListNode<qSDetourAreaMark>
     static void GetPresetLabel(i32 id, qCTString<qChar>& out);
     // Version 4: box, preset, value, mask, priority, grow flag; older versions lack the later ones.
     bool Serialize(qISerializer& s);
+    // The box under the record's transform in the colour of its flags (value under mask); the
+    // parameters' opacity is kept.
+    void DebugDraw(qCImRenderer& renderer, const qSImDrawParams& params) const;
 };
+
+// The second, see-through pass of a mark's drawing: no depth test, blended at the opacity.
+qSImDrawParams SeeThroughParams(const qSImDrawParams& params, f32 alpha);

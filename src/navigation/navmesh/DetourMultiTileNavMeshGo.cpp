@@ -8,6 +8,7 @@
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "navigation/navmesh/DetourCategory.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourSceneContext.h"

@@ -10,17 +10,12 @@
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "navigation/navmesh/DetourCategory.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 
 #include <DetourNavMesh.h>
-
-const qCMetaClassCategory& GetDetourCategory()
-{
-    static const qCMetaClassCategory s_Category("Detour"_qs, "Editor\\Icon\\icon_pathfind_mesh_64.png"_qs);
-    return s_Category;
-}
 
 Q_META_CLASS_REGISTER(qCKbNavMeshGoState, qIGoState, MetaClassOption_None, &qCKbNavMeshGoState::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCBasicDetourNavMeshByTilesGo, qCGameObject, MetaClassOption_NoCopy,

@@ -11,12 +11,9 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 
 class qCDetourNavMeshByTiles;
-class qCMetaClassCategory;
 class qCDetourSceneContext;
 class qCDetourWorld;
 
-// The editor category of the navigation objects.
-const qCMetaClassCategory& GetDetourCategory();
 // An owned tiled mesh as class and object. Reading replaces mesh; a stored mesh of another class,
 // or none, fails and leaves a fresh default mesh. fromLoad tells whether the load made the mesh
 // (a failing load takes it back, and the owner must not free it then).

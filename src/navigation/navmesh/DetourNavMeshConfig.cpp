@@ -12,6 +12,19 @@
 
 namespace
 {
+// A float count of cells as an int: 0 for NaN, the int range's ends past them (stored data may
+// hold anything).
+i32 ToCells(f32 value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return 2147483520;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return i32(value);
+}
+
 constexpr f32 kSmallestCell = 1e-7f;
 
 void FillDetourNavMeshConfig(qIMetaClass* meta)
@@ -106,9 +119,9 @@ qCDetourNavMeshConfig::qCDetourNavMeshConfig()
         r.bmax[i] = 1.0f;
     }
     SetGridFromBounds();
-    r.walkableHeight = i32(std::ceil(2.0f / r.ch));
+    r.walkableHeight = ToCells(std::ceil(2.0f / r.ch));
     m_fWalkableHeight = f32(r.walkableHeight) * r.ch;
-    r.walkableClimb = i32(std::floor(0.5f / r.ch));
+    r.walkableClimb = ToCells(std::floor(0.5f / r.ch));
     m_fWalkableClimb = f32(r.walkableClimb) * r.ch;
     SetRadiusCells(0.6f);
     r.maxEdgeLen = 12;
@@ -132,7 +145,7 @@ void qCDetourNavMeshConfig::SetGridFromBounds()
 
 void qCDetourNavMeshConfig::SetRadiusCells(f32 radius)
 {
-    m_oRecast.walkableRadius = i32(std::ceil(radius / m_oRecast.cs));
+    m_oRecast.walkableRadius = ToCells(std::ceil(radius / m_oRecast.cs));
     m_oRecast.borderSize = m_oRecast.walkableRadius + 3;
     m_fWalkableRadius = f32(m_oRecast.walkableRadius) * m_oRecast.cs;
 }
@@ -144,7 +157,7 @@ void qCDetourNavMeshConfig::SetWalkableSlopeAngle(f32 degrees)
 
 void qCDetourNavMeshConfig::SetDesiredWalkableHeight(f32 height)
 {
-    m_oRecast.walkableHeight = i32(std::ceil(height / m_oRecast.ch));
+    m_oRecast.walkableHeight = ToCells(std::ceil(height / m_oRecast.ch));
     m_fWalkableHeight = f32(m_oRecast.walkableHeight) * m_oRecast.ch;
 }
 
@@ -156,7 +169,7 @@ void qCDetourNavMeshConfig::SetNormalizedWalkableHeight(u32 cells)
 
 void qCDetourNavMeshConfig::SetWalkableClimb(f32 climb)
 {
-    m_oRecast.walkableClimb = i32(std::floor(climb / m_oRecast.ch));
+    m_oRecast.walkableClimb = ToCells(std::floor(climb / m_oRecast.ch));
     m_fWalkableClimb = f32(m_oRecast.walkableClimb) * m_oRecast.ch;
 }
 
@@ -193,10 +206,10 @@ void qCDetourNavMeshConfig::SetProbeCellWidth(f32 size)
 void qCDetourNavMeshConfig::SetProbeCellHeight(f32 size)
 {
     size = std::max(size, kSmallestCell);
-    m_oRecast.walkableHeight = i32(std::ceil(m_fWalkableHeight / size));
+    m_oRecast.walkableHeight = ToCells(std::ceil(m_fWalkableHeight / size));
     m_fWalkableHeight = f32(m_oRecast.walkableHeight) * size;
     m_oRecast.ch = size;
-    m_oRecast.walkableClimb = i32(std::floor(m_fWalkableClimb / size));
+    m_oRecast.walkableClimb = ToCells(std::floor(m_fWalkableClimb / size));
     m_fWalkableClimb = f32(m_oRecast.walkableClimb) * size;
     m_oRecast.detailSampleMaxError = size * m_fDetailSampleMaxErrorCells;
 }
@@ -236,8 +249,8 @@ bool qCDetourNavMeshConfig::Serialize(qISerializer& s)
     }
     if (minor <= 1 && !s.IsSaving() && !s.IsReleasing())
     {
-        m_iRegionMinSize = i32(std::sqrt(f32(r.minRegionArea)));
-        m_iRegionMergeSize = i32(std::sqrt(f32(r.mergeRegionArea)));
+        m_iRegionMinSize = ToCells(std::sqrt(f32(r.minRegionArea)));
+        m_iRegionMergeSize = ToCells(std::sqrt(f32(r.mergeRegionArea)));
         m_fDetailSampleMaxErrorCells = r.detailSampleMaxError / r.ch;
         m_fDetailSampleDistCells = r.detailSampleDist / r.cs;
         SetRadiusCells(m_fWalkableRadius);

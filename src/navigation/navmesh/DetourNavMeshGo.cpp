@@ -8,6 +8,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "navigation/navmesh/DetourCategory.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/DetourWorld.h"

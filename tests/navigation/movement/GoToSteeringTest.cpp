@@ -29,22 +29,8 @@ protected:
         EntityLogicTest::SetUp();
         m_pContext = m_oScene.CreateContext<qCDetourSceneContext>();
         // The 16 m floor of 2 x 2 tiles with the wall across x = 8 up to z = 12, for radius 0.5.
-        m_oMesh.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
-        m_oMesh.m_oConfig.SetProbeCellWidth(0.25f);
-        m_oMesh.m_oConfig.SetWalkableRadius(0.5f);
-        m_oMesh.m_oConfig.m_oRecast.tileSize = 32;
-        m_oMesh.m_bBuildEnabled = true;
-        m_oMesh.m_bActive = true;
         m_oBuilder.m_bWall = true;
-        m_oMesh.m_pTriangleBuilder = &m_oBuilder;
-        ASSERT_TRUE(m_oMesh.InitGrid());
-        for (i32 i = 0; i < 4; ++i)
-        {
-            m_aTiles[i].SetCoordinates(i % 2, i / 2);
-            m_oMesh.AttachTile(m_aTiles[i]);
-        }
-        m_oMesh.BuildAllTiles();
-        ASSERT_EQ(m_oMesh.m_iTilesInDetourCount, 4);
+        ASSERT_TRUE(BuildFloorMesh(m_oMesh, m_aTiles, m_oBuilder));
 
         NameSettings(m_oProfile, "Profile");
         NameSettings(m_oGoTo, "GoTo");

@@ -205,5 +205,20 @@ TEST(DetourNavMeshConfig, OlderDataWithDefaultAreasGetsDefaultRegionSizes)
     ASSERT_TRUE(LoadFromBinary(read, binary));
     EXPECT_EQ(read.m_iRegionMinSize, 8);
     EXPECT_EQ(read.m_iRegionMergeSize, 20);
+
+    // Negative areas (no square root) and a zero cell width (an infinite radius in cells) read as
+    // 0 and the int's end, not as undefined conversions.
+    qCDetourNavMeshConfig odd;
+    odd.m_oRecast.minRegionArea = -5;
+    odd.m_oRecast.mergeRegionArea = -1;
+    odd.m_oRecast.cs = 0.0f;
+    {
+        const COlderConfig older(1);
+        binary = SaveAsBinary(odd);
+    }
+    ASSERT_TRUE(LoadFromBinary(read, binary));
+    EXPECT_EQ(read.m_iRegionMinSize, 0);
+    EXPECT_EQ(read.m_iRegionMergeSize, 0);
+    EXPECT_GT(read.m_oRecast.walkableRadius, 1000000);
 }
 } // namespace DetourNavMeshConfigTest

@@ -3,7 +3,9 @@
 // a single whole mesh over a square floor from 0 to size.
 #pragma once
 
+#include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMesh.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshConfig.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
@@ -31,6 +33,28 @@ private:
         input.AddMesh(mesh, 0x3F);
     }
 };
+
+// The 16 m mesh of 2 x 2 tiles over that floor for an agent of radius 0.5, built and active; true
+// when all four tiles joined Detour.
+inline bool BuildFloorMesh(qCDetourNavMeshByTiles& mesh, qCDetourMeshTile (&tiles)[4], qIDetourMeshTileTriangleBuilder& builder)
+{
+    mesh.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
+    mesh.m_oConfig.SetProbeCellWidth(0.25f);
+    mesh.m_oConfig.SetWalkableRadius(0.5f);
+    mesh.m_oConfig.m_oRecast.tileSize = 32;
+    mesh.m_bBuildEnabled = true;
+    mesh.m_bActive = true;
+    mesh.m_pTriangleBuilder = &builder;
+    if (!mesh.InitGrid())
+        return false;
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        mesh.AttachTile(tiles[i]);
+    }
+    mesh.BuildAllTiles();
+    return mesh.m_iTilesInDetourCount == 4;
+}
 
 // False when the build made nothing.
 inline bool BuildSingleFloor(qCDetourNavMesh& mesh, f32 size)
