@@ -276,12 +276,13 @@ bool qCGameObject::Serialize(qISerializer& s)
         m_bSynchronized = false;
     if (minor >= 12)
     {
-        // A block older versions used, written with fixed values and dropped when read.
-        qCTString<qChar> folder, file;
+        // The folder is kept; the rest is a block older versions used, written with fixed values
+        // and dropped when read.
+        qCTString<qChar> file;
         f32 ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         f32 zeros[2] = {0.0f, 0.0f};
         bool flags[2] = {false, false};
-        if (!s.SerializeString(folder, "Folder") || !s.SerializeString(file, "File"))
+        if (!s.SerializeString(m_sFolder, "Folder") || !s.SerializeString(file, "File"))
             return false;
         for (f32& value : ones)
             if (!s.SerializeFloat(value, "Value"))

@@ -206,6 +206,7 @@ TEST_F(GameObjects, SavedAndReadBack)
     qCTestGo object;
     object.SetName("Lamp"_qs);
     object.SetNote("see the door"_qs);
+    object.SetFolder("CollisionHole"_qs);
     object.SetEditorOnly(true);
     object.SetEnabledInPlay(false);
     object.SetShowDebug(false);
@@ -219,6 +220,7 @@ TEST_F(GameObjects, SavedAndReadBack)
     ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
     EXPECT_STREQ(back.GetName().CStr(), "Lamp");
     EXPECT_STREQ(back.GetNote().CStr(), "see the door");
+    EXPECT_STREQ(back.GetFolder().CStr(), "CollisionHole");
     EXPECT_TRUE(back.IsEditorOnly());
     EXPECT_FALSE(back.IsEnabledInPlay());
     EXPECT_TRUE(back.IsEnabledOutOfPlay());
@@ -315,6 +317,18 @@ TEST_F(GameObjects, OlderVersionsReadWhatTheyHold)
         ASSERT_TRUE(LoadOld(object, 11, with(body)));
         EXPECT_TRUE(object.IsSynchronizedToParent());
         EXPECT_TRUE(object.GetSyncParentPath().IsEmpty()) << "a version 1 pointer's '-- None --' is no path";
+    }
+    {
+        SCOPED_TRACE("1.12: the folder kept, the rest of its block dropped");
+        qCTestGo object;
+        const CRecords body = {MakeRecordS("Old"), MakeRecordS(""), MakeRecordU('B', 0), MakeRecordU('B', 1),
+                               MakeRecordU('B', 1), MakeRecordU('B', 1), MakeRecordU('U', 7), MakeRecordU('U', 8),
+                               MakeRecordU('B', 0), MakeRecordS("Detour_Hero"), MakeRecordS("file"),
+                               MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0),
+                               MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('B', 0), MakeRecordU('B', 0)};
+        ASSERT_TRUE(LoadOld(object, 12, with(body)));
+        EXPECT_STREQ(object.GetFolder().CStr(), "Detour_Hero");
+        EXPECT_TRUE(object.GetPosition() == qCVec3(0.0f, 0.0f, 0.0f)) << "the fields after the block line up";
     }
     {
         SCOPED_TRACE("a short file fails");

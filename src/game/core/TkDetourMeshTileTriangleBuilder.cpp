@@ -2,6 +2,7 @@
 
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicWorld.h"
+#include "navigation/navmesh/DetourHmGenerator.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/DetourShapeGather.h"
 
@@ -19,7 +20,10 @@ void qCTkDetourMeshTileTriangleBuilder::BuildTriangles(const qSDetourTileBuildRe
     if (!m_pScene)
         return;
     if (qCDetourSceneContext* context = FindDetourSceneContext(m_pScene))
+    {
         DetourGather::AddAreaMarks(*context, request, input);
+        DetourGather::AddHeightMaps(*context, request, input);
+    }
 
     // Collision in the path-finding layers, in the tile's box grown sideways only: a wall just
     // outside the tile still narrows its edge, while what lies above or below it does not count.

@@ -6,6 +6,7 @@
 
 #include "app/Scheduler.h"
 #include "game_framework/navigation/DetourMeshWorld.h"
+#include "navigation/navmesh/DetourHmGenerator.h"
 #include "navigation/navmesh/DetourWorld.h"
 #include "platform/Types.h"
 
@@ -39,6 +40,8 @@ public:
     const qCCallScheduleStep& GetEnvironmentStep() const { return m_oEnvironmentStep; }
 
     qCDetourWorld m_oWorld;
+    // Not owned; a generator leaves with its grid, or is unlinked when the context goes.
+    qCTNodeList<qCDetourHmGenerator> m_lHmGenerators;
 
 private:
     bool m_bStarted = false;

@@ -1,12 +1,16 @@
 #include "navigation/navmesh/DetourShapeGather.h"
 
 #include "game_framework/physics/PhysicWorld.h"
+#include "game_objects/GoCptGeometry.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/ShapeList.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionTriangles.h"
+#include "render/Geometry.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +154,25 @@ void AddShapeList(const qSDetourTileBuildRequest& request, qCDetourTileBuildInpu
             break;
         }
         }
+    }
+}
+
+void AddGeometry(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
+                 const qCGoCptGeometry& geometry, u8 area)
+{
+    const qCGraphic3dObject* object = geometry.GetGraphicObject();
+    if (!object || !object->GetNode() || !object->GetGeometry() || !TouchesTile(request, object->GetWorldBox()))
+        return;
+    const qCMatrix4& world = object->GetNode()->GetWorldMatrix();
+    for (const qCMeshPtr& mesh : object->GetGeometry()->m_vMeshes)
+    {
+        const qCMeshBuffer* buffer = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+        if (!buffer || buffer->m_oMeshSet.m_vMeshes.IsEmpty() || !buffer->m_oMeshSet.m_vMeshes[0])
+            continue;
+        qCBox3 box;
+        box.SetTransformed(world, buffer->m_oBounds);
+        if (TouchesTile(request, box))
+            input.AddMesh(buffer->m_oMeshSet.m_vMeshes[0], &world, area, false, false);
     }
 }
 

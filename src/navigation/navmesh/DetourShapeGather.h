@@ -11,6 +11,7 @@ struct qSDetourTileBuildRequest;
 class qCDetourTileBuildInput;
 class qCDetourSceneContext;
 class qC3dShapeList;
+class qCGoCptGeometry;
 class qIPhysicObject;
 class qIPhysicWorld;
 
@@ -46,6 +47,11 @@ void AddCylinder(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput
 // Each shape under its own transform, then base. Mesh shapes are referred to, not copied.
 void AddShapeList(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
                   const qC3dShapeList& shapes, const qCMatrix4& base, u8 area);
+// Only when the graphic object's world box touches the tile: each mesh with CPU geometry whose box
+// under the graphic object's world matrix touches it, as its first triangle mesh under that matrix
+// (neither copied).
+void AddGeometry(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
+                 const qCGoCptGeometry& geometry, u8 area);
 // Once per build (the input's gathered list), by the object's kind.
 void AddPhysicObject(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input,
                      qIPhysicObject& object, u8 area);

@@ -3,7 +3,9 @@
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourHmGenerator.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourSceneContext.h"
 #include "navigation/navmesh/DetourShapeGather.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
@@ -175,4 +177,30 @@ TEST(TkDetourMeshTileTriangleBuilder, GathersEachCollisionKindOnce)
     s.world.DestroyStaticSphere(static_cast<qIStaticSphere*>(objects[2]));
     s.world.DestroyStaticCylinder(static_cast<qIStaticCylinder*>(objects[3]));
     s.world.DestroyStaticCapsule(static_cast<qIStaticCapsule*>(objects[4]));
+}
+
+TEST(TkDetourMeshTileTriangleBuilder, TakesTheEnabledHeightMapsOfTheDetourContext)
+{
+    EnsureMetaStarted();
+    CPhysicScene t;
+    t.scene.CreateContext<qCDetourSceneContext>();
+    std::vector<f32> heights(16 * 16, 0.0f);
+    qCDetourHmGenerator terrain, off;
+    for (qCDetourHmGenerator* g : {&terrain, &off})
+    {
+        g->m_oSamples.m_fSizeX = g->m_oSamples.m_fSizeZ = 16.0f;
+        g->m_oSamples.m_uColumns = g->m_oSamples.m_uRows = 16;
+        g->m_oSamples.m_pHeights = heights.data();
+        g->m_oSamples.m_uHeightCount = u32(heights.size());
+        g->Attach(&t.scene);
+    }
+    terrain.m_oFlags.Set(0x09);
+    off.m_bEnabled = false;
+    qCDetourTileBuildInput input;
+    t.Gather(input);
+    ASSERT_EQ(input.GetSources().GetCount(), 1u);
+    EXPECT_EQ(input.GetSources()[0].m_u8Area, 0x09);
+    EXPECT_TRUE(input.GetSources()[0].m_pMesh->GetNbTriangles() > 0u);
+    terrain.Detach(&t.scene);
+    off.Detach(&t.scene);
 }
