@@ -352,7 +352,36 @@ u32 qCEntityCpntGpnTraverser::GetDebugDrawFlagId() const
     return settings ? u32(settings->m_oCommon.m_oGpnFilter.m_iValue) : 0u;
 }
 
-void qCEntityCpntGpnTraverser::DebugDrawTraversals(qCImRenderer*, const qCColor&)
+void qCEntityCpntGpnTraverser::DebugDrawTraversals(qCImRenderer* renderer, const qCColor& color)
 {
-    // The query shapes have no drawing yet.
+    const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
+    if (!renderer || !settings)
+        return;
+    // A banded query shows the band's bottom and top.
+    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
+    {
+        if (!traverser)
+            continue;
+        if (traverser->IsVerticalBandEnabled())
+            for (f32 height : {settings->m_oCommon.m_fVerticalBandMin, settings->m_oCommon.m_fVerticalBandMax})
+            {
+                qCVec3 offset(0.0f, height, 0.0f);
+                traverser->DebugDraw(renderer, color, offset);
+            }
+        else
+        {
+            qCVec3 offset(0.0f, 0.0f, 0.0f);
+            traverser->DebugDraw(renderer, color, offset);
+        }
+    }
+    for (qIEntityGpnFilter* filter : m_vpFilters)
+        if (filter)
+            filter->DebugDraw(renderer, color, qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+void qCEntityCpntGpnTraverser::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
+    if (settings && (settings->m_bDebugDraw || (params && params->IsRequested())))
+        DebugDrawTraversals(renderer, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
 }

@@ -69,6 +69,8 @@ public:
     // The world's id: its debug-draw flag.
     u32 GetDebugDrawFlagId() const override;
     void DebugDrawTraversals(qCImRenderer* renderer, const qCColor& color) override;
+    // The traversals in blue when the settings or the view ask for them.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     u32 GetTraverserCount() const { return m_vpTraversers.GetCount(); }
     qIEntityGpnTraverser* GetTraverser(u32 index) const { return m_vpTraversers[index]; }

@@ -8,11 +8,13 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/GpnIdPicker.h"
 #include "game_framework/navigation/Gpn.h"
+#include "kernel/color/Color.h"
 
 #include <memory>
 #include <vector>
 
 class qCEntity;
+class qCImRenderer;
 class qIEntityCpntSettings;
 class qIEntityGpnTraverser;
 
@@ -110,6 +112,9 @@ public:
     virtual void Unbind();
     // Origin, band and shape into the core; false when the core must not run now.
     virtual bool UpdateCore() = 0;
+    // The query shape at the locator's place plus offset (which receives that origin), in colour,
+    // or light grey while disabled.
+    virtual void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) = 0;
 
     // Begins the core on the common settings' world of the entity's scene; nothing without one.
     void AttachToWorld();
@@ -132,6 +137,8 @@ protected:
     f32 GetSize(u32 index) const;
     // Common part of UpdateCore: the locator's frame, the core's origin and band.
     qCMatrix4 UpdateOrigin();
+    // Common part of DebugDraw: the locator's frame; offset becomes the draw origin.
+    qCMatrix4 BeginDebugDraw(const qCColor& colour, qCVec3& offset, qCColor& drawColour) const;
 
 private:
     static bool ForwardAccept(void* context, const qCGpn* node);
@@ -243,30 +250,36 @@ class qCEntityGpnAroundPositionTraverser : public qTEntityGpnTraverser<qCGpnArou
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnInConeTraverser : public qTEntityGpnTraverser<qCGpnInConeTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnInLineTraverser : public qTEntityGpnTraverser<qCGpnInLineTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 // Refuses a forward axis within 0.999 of vertical, keeping the core's previous state.
 class qCEntityGpnInBoxTraverser : public qTEntityGpnTraverser<qCGpnInExtentTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnClosestTraverser : public qTEntityGpnTraverser<qCClosestGpnTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnBestFacingTraverser : public qTEntityGpnTraverser<qCBestFacingGpnTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };

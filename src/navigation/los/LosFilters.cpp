@@ -5,12 +5,20 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "partitioning/Partitioning.h"
 
 namespace
 {
+void DrawViewingPoint(qCImRenderer* renderer, const qCEntity3dLocator& locator)
+{
+    qCVec3 at;
+    locator.ComputePosition(at);
+    renderer->DrawIcon("Editor\\Icon\\rss-target.png"_qs, at, qSImDrawParams());
+}
+
 void FillLosFilterSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -180,4 +188,14 @@ bool qCEntityGpnPhysicLosFilter::Accept(const qCEntityCpntGpn& gpn)
     qSClosestRayHit closest;
     world->RayCast(m_oFilter, from, gpn.GetGpn().m_v3Position, &RecordClosestRayHit, &closest, false);
     return closest.m_fFraction == qSClosestRayHit().m_fFraction;
+}
+
+void qCEntityGpnLosFilter::DebugDraw(qCImRenderer* renderer, const qCColor&, const qCVec3&)
+{
+    DrawViewingPoint(renderer, m_oLocator);
+}
+
+void qCEntityGpnPhysicLosFilter::DebugDraw(qCImRenderer* renderer, const qCColor&, const qCVec3&)
+{
+    DrawViewingPoint(renderer, m_oLocator);
 }

@@ -38,6 +38,8 @@ public:
     // Accepted without a line-of-sight context; rejected when an outline crosses the ground
     // segment from the node to the viewing point.
     bool Accept(const qCEntityCpntGpn& gpn) override;
+    // The viewing point's icon.
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, const qCVec3& offset) override;
 
 private:
     void Attach();
@@ -76,6 +78,7 @@ public:
     // Rejected when the ray from the viewing point to the node hits any admitted object, one at
     // the node's own place included; accepted in a scene without a physics world.
     bool Accept(const qCEntityCpntGpn& gpn) override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, const qCVec3& offset) override;
 
 private:
     qCEntity3dLocator m_oLocator;
