@@ -627,3 +627,62 @@ void qCEntityGpnBestFacingTraverser::DebugDraw(qCImRenderer* renderer, const qCC
         left = nextLeft, right = nextRight;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Picker copies
+
+namespace
+{
+void CopyTarget(qCEntityCpntValuePicker& to, const qCEntityCpntValuePicker* from)
+{
+    if (!from)
+        return;
+    to.m_oCpntName = from->m_oCpntName;
+    to.m_iValueId = from->m_iValueId;
+    to.m_bGlobal = from->m_bGlobal;
+    to.m_oDefault = from->m_oDefault;
+}
+} // namespace
+
+void qCEntityGpnAroundPositionTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                            const qCEntityCpntValuePicker* second,
+                                                            const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oMaxRadius, first);
+    CopyTarget(m_oMinRadius, second);
+}
+
+void qCEntityGpnInConeTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                    const qCEntityCpntValuePicker* second,
+                                                    const qCEntityCpntValuePicker* third, f32, f32)
+{
+    CopyTarget(m_oMaxDistance, first);
+    CopyTarget(m_oMinDistance, second);
+    CopyTarget(m_oAngle, third);
+}
+
+void qCEntityGpnInLineTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                    const qCEntityCpntValuePicker* second,
+                                                    const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oWidth, first);
+    CopyTarget(m_oLength, second);
+}
+
+void qCEntityGpnClosestTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                     const qCEntityCpntValuePicker*,
+                                                     const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oMaxDistance, first);
+}
+
+void qCEntityGpnBestFacingTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                        const qCEntityCpntValuePicker* second,
+                                                        const qCEntityCpntValuePicker*, f32 angleWeight,
+                                                        f32 distanceWeight)
+{
+    CopyTarget(m_oMaxDistance, first);
+    CopyTarget(m_oAngle, second);
+    m_fAngleWeight = angleWeight;
+    m_fDistanceWeight = distanceWeight;
+}

@@ -67,6 +67,16 @@ public:
     void SetOriginFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
     void SetDirectionFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
 
+    // Copies the targets (component, value, global flag, default) of the given pickers into the
+    // kind's own, in its order: around (max radius, min radius), cone (max distance, min
+    // distance, angle), line (width, length), closest (max distance), best facing (max distance,
+    // angle, then the two weights). The box has none. A null picker leaves its member as it is.
+    virtual void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                            const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight)
+    {
+        (void)first, (void)second, (void)third, (void)angleWeight, (void)distanceWeight;
+    }
+
     // The kind's size pickers in member order.
     virtual u32 GetSizeCount() const = 0;
     virtual qCEntityCpntValuePicker& GetSize(u32 index) = 0;
@@ -172,6 +182,8 @@ public:
 class qCEntityGpnAroundPositionTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnAroundPositionTraverserSettings, 0x1099949Au)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 0;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -182,6 +194,8 @@ class qCEntityGpnAroundPositionTraverserSettings : public qIEntityGpnTraverserSe
 class qCEntityGpnInConeTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInConeTraverserSettings, 0x109A089Du)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -193,6 +207,8 @@ class qCEntityGpnInConeTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnInLineTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInLineTraverserSettings, 0x109A0FB6u)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -215,6 +231,8 @@ class qCEntityGpnInBoxTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnClosestTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnClosestTraverserSettings, 0x109A144Eu)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 0;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -224,6 +242,8 @@ class qCEntityGpnClosestTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnBestFacingTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnBestFacingTraverserSettings, 0x109A144Du)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
