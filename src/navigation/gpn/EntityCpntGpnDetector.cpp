@@ -5,6 +5,7 @@
 #include "entity/EntityCategories.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "meta/MetaClass.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 
@@ -214,4 +215,14 @@ void qCEntityCpntGpnDetector::Detect(const qSTime& time)
         else
             m_pWhile->Deactivate();
     }
+}
+
+void qCEntityCpntGpnDetector::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    if (!m_pTraverser || !m_pSettings)
+        return;
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    if (m_pSettings->m_bDebugDraw || (params && params->IsRequested()) ||
+        (IsActive() && flags && flags->IsFlagActive(m_pTraverser->GetDebugDrawFlagId())))
+        m_pTraverser->DebugDrawTraversals(renderer, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
 }

@@ -61,6 +61,9 @@ public:
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // The traverser component's traversals in blue when the settings or the view ask for them, or
+    // while active when the debug-draw flag of its point-network world is on.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // One detection step.
     void Detect(const qSTime& time);

@@ -65,14 +65,10 @@ bool qCEntityCpntGpnTraverserSettings::Serialize(qISerializer& s)
         return false;
     const bool reading = IsReadingCpntTraverser(s);
     const u32 minor = StoredMinor(s, *s_pMetaClass);
-    if (minor < kOldestMinor)
-    {
-        s.ReportError("Gpn Traverser \"%s\": stored form 1.%u is older than this program reads (1.%u)",
-                      m_oName.GetNameString().CStr(), minor, u32(kOldestMinor));
-        return false;
-    }
     if (reading)
         Clear();
+    if (minor < kOldestMinor)
+        return SerializeInlineForm(s, minor);
     if (!s.SerializeObject(m_oCommon, ""))
         return false;
     const bool traversers = SerializeVectorWith(
@@ -103,6 +99,97 @@ bool qCEntityCpntGpnTraverserSettings::Serialize(qISerializer& s)
         s, m_vpFilters, [](qISerializer& io, qIEntityGpnFilterSettings*& filter, const char* label) {
             return SerializeTypedReference(io, filter, label);
         });
+}
+
+// Before 1.15 the component held one query inline; it becomes the first query setting. Writing
+// this form (for old-file seeds) stores the first query setting.
+bool qCEntityCpntGpnTraverserSettings::SerializeInlineForm(qISerializer& s, u32 minor)
+{
+    const bool reading = IsReadingCpntTraverser(s);
+    qCEntityCpntValuePicker p1{nullptr, qCEntityValueUnion(0.0f), false}, p2 = p1, p3 = p1, p4 = p1, dropped = p1;
+    f32 f1 = 1.0f, f2 = 1.0f;
+    bool ignoreRadius = false;
+    i32 kind = 0;
+    if (!reading && !m_vpTraversers.IsEmpty() && m_vpTraversers[0])
+    {
+        qIEntityGpnTraverserSettings* first = m_vpTraversers[0];
+        ignoreRadius = first->m_bIgnoreGpnRadius;
+        if (auto* around = dynamic_cast<qCEntityGpnAroundPositionTraverserSettings*>(first))
+            p1 = around->m_oMinRadius, p2 = around->m_oMaxRadius;
+        else if (auto* cone = dynamic_cast<qCEntityGpnInConeTraverserSettings*>(first))
+            kind = 1, p1 = cone->m_oMinDistance, p2 = cone->m_oMaxDistance, p3 = cone->m_oAngle;
+        else if (auto* line = dynamic_cast<qCEntityGpnInLineTraverserSettings*>(first))
+            kind = 2, p2 = line->m_oWidth, p4 = line->m_oLength;
+        else if (auto* closest = dynamic_cast<qCEntityGpnClosestTraverserSettings*>(first))
+            kind = 3, p2 = closest->m_oMaxDistance;
+        else if (auto* facing = dynamic_cast<qCEntityGpnBestFacingTraverserSettings*>(first))
+            kind = 4, p2 = facing->m_oMaxDistance, p3 = facing->m_oAngle, f1 = facing->m_fDistanceWeight,
+            f2 = facing->m_fAngleWeight;
+    }
+    qCEntityGpnTraverserCommonSettings& c = m_oCommon;
+    bool useBand = !reading && c.m_oUseVerticalBand.m_oDefault.GetBool();
+    bool lineOfSight = !reading && c.m_oOldLineOfSight.m_oDefault.GetBool();
+    qCEntity3dNodeCpntLocatorSettings droppedNode;
+    qCEntityCpntPicker droppedCpnts[2];
+    bool ok = s.SerializeInt(c.m_oGpnFilter.m_iValue, "") && (minor < 8 || s.SerializeObject(p1, "")) &&
+              s.SerializeObject(p2, "") && s.SerializeObject(c.m_oOldOriginNode, "") &&
+              (minor < 12 || s.SerializeObject(droppedNode, "")) &&
+              (minor > 4 || (s.SerializeObject(droppedCpnts[0], "") && s.SerializeObject(droppedCpnts[1], ""))) &&
+              (minor < 2 || s.SerializeBool(useBand, "")) &&
+              (minor < 1 || (s.SerializeFloat(c.m_fVerticalBandMax, "") && s.SerializeFloat(c.m_fVerticalBandMin, ""))) &&
+              (minor < 3 || s.SerializeBool(c.m_bIgnoreOwnEntity, "")) && (minor < 14 || s.SerializeBool(lineOfSight, "")) &&
+              (minor < 13 || s.SerializeBool(ignoreRadius, "")) && (minor < 4 || s.SerializeInt(kind, "")) &&
+              (minor < 6 || s.SerializeObject(p3, "")) && (minor < 7 || s.SerializeObject(p4, "")) &&
+              (minor < 9 || (s.SerializeFloat(f1, "") && s.SerializeFloat(f2, ""))) &&
+              (minor < 10 || (s.SerializeObject(dropped, "") && s.SerializeObject(dropped, ""))) &&
+              (minor < 11 || (SerializeVector(s, c.m_oGpnFilter.m_viFirstIds) &&
+                              SerializeVector(s, c.m_oGpnFilter.m_viSecondIds)));
+    if (!ok || !reading)
+        return ok;
+    c.m_oUseVerticalBand.m_oDefault = qCEntityValueUnion(useBand);
+    c.m_oOldLineOfSight.m_oDefault = qCEntityValueUnion(lineOfSight);
+    qIEntityGpnTraverserSettings* made = nullptr;
+    switch (kind)
+    {
+    case 0:
+    {
+        auto* around = new qCEntityGpnAroundPositionTraverserSettings();
+        around->m_oMinRadius = p1, around->m_oMaxRadius = p2;
+        made = around;
+        break;
+    }
+    case 1:
+    {
+        auto* cone = new qCEntityGpnInConeTraverserSettings();
+        cone->m_oMinDistance = p1, cone->m_oMaxDistance = p2, cone->m_oAngle = p3;
+        made = cone;
+        break;
+    }
+    case 2:
+    {
+        auto* line = new qCEntityGpnInLineTraverserSettings();
+        line->m_oWidth = p2, line->m_oLength = p4;
+        made = line;
+        break;
+    }
+    case 3:
+    {
+        auto* closest = new qCEntityGpnClosestTraverserSettings();
+        closest->m_oMaxDistance = p2;
+        made = closest;
+        break;
+    }
+    default:
+    {
+        auto* facing = new qCEntityGpnBestFacingTraverserSettings();
+        facing->m_oMaxDistance = p2, facing->m_oAngle = p3, facing->m_fDistanceWeight = f1, facing->m_fAngleWeight = f2;
+        made = facing;
+        break;
+    }
+    }
+    made->m_bIgnoreGpnRadius = ignoreRadius;
+    m_vpTraversers.Append(made);
+    return true;
 }
 
 bool qCEntityCpntGpnTraverserSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -265,7 +352,36 @@ u32 qCEntityCpntGpnTraverser::GetDebugDrawFlagId() const
     return settings ? u32(settings->m_oCommon.m_oGpnFilter.m_iValue) : 0u;
 }
 
-void qCEntityCpntGpnTraverser::DebugDrawTraversals(qCImRenderer*, const qCColor&)
+void qCEntityCpntGpnTraverser::DebugDrawTraversals(qCImRenderer* renderer, const qCColor& color)
 {
-    // The query shapes have no drawing yet.
+    const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
+    if (!renderer || !settings)
+        return;
+    // A banded query shows the band's bottom and top.
+    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
+    {
+        if (!traverser)
+            continue;
+        if (traverser->IsVerticalBandEnabled())
+            for (f32 height : {settings->m_oCommon.m_fVerticalBandMin, settings->m_oCommon.m_fVerticalBandMax})
+            {
+                qCVec3 offset(0.0f, height, 0.0f);
+                traverser->DebugDraw(renderer, color, offset);
+            }
+        else
+        {
+            qCVec3 offset(0.0f, 0.0f, 0.0f);
+            traverser->DebugDraw(renderer, color, offset);
+        }
+    }
+    for (qIEntityGpnFilter* filter : m_vpFilters)
+        if (filter)
+            filter->DebugDraw(renderer, color, qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+void qCEntityCpntGpnTraverser::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
+    if (settings && (settings->m_bDebugDraw || (params && params->IsRequested())))
+        DebugDrawTraversals(renderer, qCColor(0.0f, 0.0f, 1.0f, 1.0f));
 }

@@ -17,7 +17,7 @@ class qCEntityCpntGpnTraverserSettings : public qIEntityCpntSettings
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 18;
-    // The oldest stored form read: one inline query came before.
+    // The first stored form of a query list: one inline query came before.
     static constexpr u16 kOldestMinor = 15;
 
     qCEntityCpntGpnTraverserSettings() = default;
@@ -26,8 +26,7 @@ public:
     ~qCEntityCpntGpnTraverserSettings() override;
 
     // Base, common settings, the queries (1.15: taking the common old origin), the filters (1.17;
-    // before, a line-of-sight filter from the former switch). Older forms are refused with an error
-    // naming them.
+    // before, a line-of-sight filter from the former switch). Before 1.15, the one inline query.
     bool Serialize(qISerializer& s) override;
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
@@ -43,6 +42,7 @@ public:
     qCTVector<qIEntityGpnFilterSettings*> m_vpFilters; // owned; every one must accept a node
 
 private:
+    bool SerializeInlineForm(qISerializer& s, u32 minor);
     void Clear();
 };
 
@@ -69,6 +69,8 @@ public:
     // The world's id: its debug-draw flag.
     u32 GetDebugDrawFlagId() const override;
     void DebugDrawTraversals(qCImRenderer* renderer, const qCColor& color) override;
+    // The traversals in blue when the settings or the view ask for them.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     u32 GetTraverserCount() const { return m_vpTraversers.GetCount(); }
     qIEntityGpnTraverser* GetTraverser(u32 index) const { return m_vpTraversers[index]; }

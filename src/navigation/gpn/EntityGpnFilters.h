@@ -7,7 +7,10 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "meta/Serializable.h"
 
+class qCColor;
 class qCEntity;
+class qCImRenderer;
+class qCVec3;
 class qCEntityCpntGpn;
 class qIEntityCpntSettings;
 class qIEntityGpnFilter;
@@ -46,6 +49,10 @@ public:
     // Before every traversal of the owner.
     virtual void Reset() {}
     virtual bool Accept(const qCEntityCpntGpn& gpn) = 0;
+    virtual void DebugDraw(qCImRenderer* renderer, const qCColor& colour, const qCVec3& offset)
+    {
+        (void)renderer, (void)colour, (void)offset;
+    }
     bool IsEnabled() const { return m_oEnabled.GetValue().GetBool(); }
     qCEntity* GetEntity() const { return m_pEntity; }
 

@@ -6,9 +6,11 @@
 #include "entity/EntityCpntSettings.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/VectorOps.h"
 #include "meta/MetaClass.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -462,6 +464,23 @@ bool qCEntityGpnInLineTraverser::UpdateCore()
     return true;
 }
 
+namespace
+{
+// The box's frame: forward normalised, right and up from the vertical hint.
+qCMatrix4 BoxFrame(qCVec3 forward, const qCVec3& origin)
+{
+    forward.Normalize();
+    qCVec3 right, up;
+    ComputeRightUpAxes(forward, qCVec3(0.0f, 1.0f, 0.0f), right, up);
+    qCMatrix4 frame;
+    frame.SetRow(0, right);
+    frame.SetRow(1, up);
+    frame.SetRow(2, forward);
+    frame.SetTranslation(origin);
+    return frame;
+}
+} // namespace
+
 bool qCEntityGpnInBoxTraverser::UpdateCore()
 {
     qCMatrix4 m;
@@ -469,16 +488,8 @@ bool qCEntityGpnInBoxTraverser::UpdateCore()
     qCVec3 forward = m.GetRow(2);
     if (!(std::fabs(forward.m_fY) < 0.999f))
         return false;
-    forward.Normalize();
     ApplyOrigin(m_oCore, m.GetTranslation());
-    qCVec3 right, up;
-    ComputeRightUpAxes(forward, qCVec3(0.0f, 1.0f, 0.0f), right, up);
-    qCMatrix4 frame;
-    frame.SetRow(0, right);
-    frame.SetRow(1, up);
-    frame.SetRow(2, forward);
-    frame.SetTranslation(m.GetTranslation());
-    m_oCore.m_m4Frame = frame;
+    m_oCore.m_m4Frame = BoxFrame(forward, m.GetTranslation());
     m_oCore.m_oExtent.SetBox(qCVec3(GetSize(0), GetSize(1), GetSize(2)));
     return true;
 }
@@ -500,4 +511,178 @@ bool qCEntityGpnBestFacingTraverser::UpdateCore()
     m_oCore.m_fAngleWeight = settings ? settings->m_fAngleWeight : 1.0f;
     m_oCore.m_fDistanceWeight = settings ? settings->m_fDistanceWeight : 1.0f;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debug drawing
+
+namespace
+{
+constexpr f32 kFullAngle = 6.2821856f;
+const qCColor kMinimumColour(1.0f, 0.0f, 0.0f, 1.0f);
+
+void DrawConeOrCircle(qCImRenderer& renderer, const qCVec3& at, const qCVec3& forward, f32 radius, f32 angle,
+                      const qCColor& colour)
+{
+    if (angle >= kFullAngle)
+        renderer.DrawHorizontalCircle(at, radius, qSImDrawParams(colour));
+    else
+        renderer.DrawSector(at, forward, colour, radius, angle);
+}
+} // namespace
+
+qCMatrix4 qIEntityGpnTraverser::BeginDebugDraw(const qCColor& colour, qCVec3& offset, qCColor& drawColour) const
+{
+    qCMatrix4 m;
+    ComputeLocatorMatrix(m);
+    offset = m.GetTranslation() + offset;
+    drawColour = IsEnabled() ? colour : qCColor(0.75f, 0.75f, 0.75f, 1.0f);
+    return m;
+}
+
+void qCEntityGpnAroundPositionTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    BeginDebugDraw(colour, offset, c);
+    if (GetSize(0) > 0.0f)
+        renderer->DrawHorizontalCircle(offset, GetSize(0), qSImDrawParams(kMinimumColour));
+    renderer->DrawHorizontalCircle(offset, GetSize(1), qSImDrawParams(c));
+}
+
+void qCEntityGpnInConeTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    const qCMatrix4 m = BeginDebugDraw(colour, offset, c);
+    const f32 angle = GetSize(2);
+    if (GetSize(0) > 0.0f)
+        DrawConeOrCircle(*renderer, offset, m.GetRow(2), GetSize(0), angle, kMinimumColour);
+    DrawConeOrCircle(*renderer, offset, m.GetRow(2), GetSize(1), angle, c);
+}
+
+void qCEntityGpnInLineTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    const qCMatrix4 m = BeginDebugDraw(colour, offset, c);
+    const qCVec3 forward(m.GetRow(2).m_fX, 0.0f, m.GetRow(2).m_fZ);
+    const f32 lengthSq = forward.m_fX * forward.m_fX + forward.m_fZ * forward.m_fZ;
+    if (lengthSq <= 3e-6f)
+        return;
+    const f32 inverse = 1.0f / std::sqrt(lengthSq);
+    const qCVec3 side = qCVec3(-forward.m_fZ * inverse, 0.0f, forward.m_fX * inverse) * (GetSize(0) * 0.5f);
+    const qCVec3& p = offset;
+    const qCVec3 e = p + forward * GetSize(1);
+    const qSImDrawParams params(c);
+    renderer->DrawLine(p + side, p - side, params);
+    renderer->DrawLine(p + side, e + side, params);
+    renderer->DrawLine(p - side, e - side, params);
+    renderer->DrawLine(e + side, e - side, params);
+}
+
+void qCEntityGpnInBoxTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    const qCMatrix4 m = BeginDebugDraw(colour, offset, c);
+    qCVec3 forward = m.GetRow(2);
+    if (forward.m_fX * forward.m_fX + forward.m_fY * forward.m_fY + forward.m_fZ * forward.m_fZ <= 3e-6f)
+        return;
+    const qCMatrix4 frame = BoxFrame(forward, offset);
+    const qCVec3 half(GetSize(0), GetSize(1), GetSize(2));
+    renderer->DrawBoxMinMax(qCVec3(-half.m_fX, -half.m_fY, -half.m_fZ), half, frame, qSImDrawParams(c));
+}
+
+void qCEntityGpnClosestTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    BeginDebugDraw(colour, offset, c);
+    renderer->DrawHorizontalCircle(offset, GetSize(0), qSImDrawParams(c));
+}
+
+void qCEntityGpnBestFacingTraverser::DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset)
+{
+    qCColor c;
+    const qCMatrix4 m = BeginDebugDraw(colour, offset, c);
+    const qCVec3 f = m.GetRow(2);
+    const f32 maxDistance = GetSize(0), angle = GetSize(1);
+    DrawConeOrCircle(*renderer, offset, f, maxDistance, angle, c);
+    const auto* settings = static_cast<const qCEntityGpnBestFacingTraverserSettings*>(GetSettings());
+    if (!settings || !(std::fabs(settings->m_fDistanceWeight) > 1e-7f) ||
+        !(f.m_fX * f.m_fX + f.m_fY * f.m_fY + f.m_fZ * f.m_fZ > 3e-6f))
+        return;
+    // The line of equal score: where a candidate would score exactly the angle weight.
+    const f32 heading = std::fabs(f.m_fZ) < 1e-6f ? (f.m_fX < 0.0f ? -1.5707964f : 1.5707964f)
+                                                  : std::atan2(f.m_fX, f.m_fZ);
+    const f32 step = std::fmin(angle * 0.5f, 3.1415927f) * 0.0625f;
+    const qSImDrawParams params(c);
+    qCVec3 left = offset + f * maxDistance, right = left;
+    for (u32 k = 1; k <= 16; ++k)
+    {
+        const f32 r = std::clamp((1.0f - (f32(k) / 16.0f) * settings->m_fAngleWeight / settings->m_fDistanceWeight) *
+                                     maxDistance,
+                                 0.0f, maxDistance);
+        const f32 a = heading + f32(k) * step, b = heading - f32(k) * step;
+        const qCVec3 nextLeft = offset + qCVec3(std::sin(a) * r, 0.0f, std::cos(a) * r);
+        const qCVec3 nextRight = offset + qCVec3(std::sin(b) * r, 0.0f, std::cos(b) * r);
+        renderer->DrawLine(left, nextLeft, params);
+        renderer->DrawLine(right, nextRight, params);
+        left = nextLeft, right = nextRight;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picker copies
+
+namespace
+{
+void CopyTarget(qCEntityCpntValuePicker& to, const qCEntityCpntValuePicker* from)
+{
+    if (!from)
+        return;
+    to.m_oCpntName = from->m_oCpntName;
+    to.m_iValueId = from->m_iValueId;
+    to.m_bGlobal = from->m_bGlobal;
+    to.m_oDefault = from->m_oDefault;
+}
+} // namespace
+
+void qCEntityGpnAroundPositionTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                            const qCEntityCpntValuePicker* second,
+                                                            const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oMaxRadius, first);
+    CopyTarget(m_oMinRadius, second);
+}
+
+void qCEntityGpnInConeTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                    const qCEntityCpntValuePicker* second,
+                                                    const qCEntityCpntValuePicker* third, f32, f32)
+{
+    CopyTarget(m_oMaxDistance, first);
+    CopyTarget(m_oMinDistance, second);
+    CopyTarget(m_oAngle, third);
+}
+
+void qCEntityGpnInLineTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                    const qCEntityCpntValuePicker* second,
+                                                    const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oWidth, first);
+    CopyTarget(m_oLength, second);
+}
+
+void qCEntityGpnClosestTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                     const qCEntityCpntValuePicker*,
+                                                     const qCEntityCpntValuePicker*, f32, f32)
+{
+    CopyTarget(m_oMaxDistance, first);
+}
+
+void qCEntityGpnBestFacingTraverserSettings::SetPickers(const qCEntityCpntValuePicker* first,
+                                                        const qCEntityCpntValuePicker* second,
+                                                        const qCEntityCpntValuePicker*, f32 angleWeight,
+                                                        f32 distanceWeight)
+{
+    CopyTarget(m_oMaxDistance, first);
+    CopyTarget(m_oAngle, second);
+    m_fAngleWeight = angleWeight;
+    m_fDistanceWeight = distanceWeight;
 }

@@ -8,11 +8,13 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/GpnIdPicker.h"
 #include "game_framework/navigation/Gpn.h"
+#include "kernel/color/Color.h"
 
 #include <memory>
 #include <vector>
 
 class qCEntity;
+class qCImRenderer;
 class qIEntityCpntSettings;
 class qIEntityGpnTraverser;
 
@@ -65,6 +67,16 @@ public:
     void SetOriginFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
     void SetDirectionFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
 
+    // Copies the targets (component, value, global flag, default) of the given pickers into the
+    // kind's own, in its order: around (max radius, min radius), cone (max distance, min
+    // distance, angle), line (width, length), closest (max distance), best facing (max distance,
+    // angle, then the two weights). The box has none. A null picker leaves its member as it is.
+    virtual void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                            const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight)
+    {
+        (void)first, (void)second, (void)third, (void)angleWeight, (void)distanceWeight;
+    }
+
     // The kind's size pickers in member order.
     virtual u32 GetSizeCount() const = 0;
     virtual qCEntityCpntValuePicker& GetSize(u32 index) = 0;
@@ -110,6 +122,9 @@ public:
     virtual void Unbind();
     // Origin, band and shape into the core; false when the core must not run now.
     virtual bool UpdateCore() = 0;
+    // The query shape at the locator's place plus offset (which receives that origin), in colour,
+    // or light grey while disabled.
+    virtual void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) = 0;
 
     // Begins the core on the common settings' world of the entity's scene; nothing without one.
     void AttachToWorld();
@@ -132,6 +147,8 @@ protected:
     f32 GetSize(u32 index) const;
     // Common part of UpdateCore: the locator's frame, the core's origin and band.
     qCMatrix4 UpdateOrigin();
+    // Common part of DebugDraw: the locator's frame; offset becomes the draw origin.
+    qCMatrix4 BeginDebugDraw(const qCColor& colour, qCVec3& offset, qCColor& drawColour) const;
 
 private:
     static bool ForwardAccept(void* context, const qCGpn* node);
@@ -165,6 +182,8 @@ public:
 class qCEntityGpnAroundPositionTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnAroundPositionTraverserSettings, 0x1099949Au)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 0;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -175,6 +194,8 @@ class qCEntityGpnAroundPositionTraverserSettings : public qIEntityGpnTraverserSe
 class qCEntityGpnInConeTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInConeTraverserSettings, 0x109A089Du)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -186,6 +207,8 @@ class qCEntityGpnInConeTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnInLineTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInLineTraverserSettings, 0x109A0FB6u)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -208,6 +231,8 @@ class qCEntityGpnInBoxTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnClosestTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnClosestTraverserSettings, 0x109A144Eu)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 0;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -217,6 +242,8 @@ class qCEntityGpnClosestTraverserSettings : public qIEntityGpnTraverserSettings
 class qCEntityGpnBestFacingTraverserSettings : public qIEntityGpnTraverserSettings
 {
     Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnBestFacingTraverserSettings, 0x109A144Du)
+    void SetPickers(const qCEntityCpntValuePicker* first, const qCEntityCpntValuePicker* second,
+                    const qCEntityCpntValuePicker* third, f32 angleWeight, f32 distanceWeight) override;
     static constexpr u16 kVersionMinor = 1;
     bool SerializeOwn(qISerializer& s, u32 minor) override;
 
@@ -243,30 +270,36 @@ class qCEntityGpnAroundPositionTraverser : public qTEntityGpnTraverser<qCGpnArou
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnInConeTraverser : public qTEntityGpnTraverser<qCGpnInConeTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnInLineTraverser : public qTEntityGpnTraverser<qCGpnInLineTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 // Refuses a forward axis within 0.999 of vertical, keeping the core's previous state.
 class qCEntityGpnInBoxTraverser : public qTEntityGpnTraverser<qCGpnInExtentTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnClosestTraverser : public qTEntityGpnTraverser<qCClosestGpnTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };
 class qCEntityGpnBestFacingTraverser : public qTEntityGpnTraverser<qCBestFacingGpnTraverser>
 {
 public:
     bool UpdateCore() override;
+    void DebugDraw(qCImRenderer* renderer, const qCColor& colour, qCVec3& offset) override;
 };

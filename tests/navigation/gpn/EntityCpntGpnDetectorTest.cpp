@@ -6,7 +6,7 @@
 #include "entity/EntityLogicTestSupport.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
-#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,21 +182,92 @@ TEST(GpnDetectorSettings, OlderFormsAndNames)
     record.m_sExpectedName = qCTString<qChar>("qCEntityCpntGpnDetectorSettings"_qs);
     EXPECT_TRUE(source.UpgradeClassInfo(record));
     qCEntityCpntGpnTraverserSettings traverser;
-    // Stored forms before 1.15 held one inline query: refused with an error naming the settings.
-    {
-        traverser.m_oName.SetNameString("Eyes"_qs);
-        CRecords stored;
-        CRecordingSaver traverserSaver(stored);
-        ASSERT_TRUE(traverserSaver.SerializeRoot(&traverser, "Root"));
-        qCEntityCpntGpnTraverserSettings old;
-        CRecordingLoader oldLoader(stored);
-        oldLoader.m_FileVersions[qCEntityCpntGpnTraverserSettings::kTypeId] = {1, 14};
-        CLogCapture log;
-        EXPECT_FALSE(oldLoader.SerializeRoot(&old, "Root"));
-        EXPECT_TRUE(log.Contains("Gpn Traverser \"Eyes\": stored form 1.14")) << log.Text();
-    }
     record.m_sFileName = qCTString<qChar>("qCEntityCpntGpnDetectorSettings"_qs);
     record.m_sExpectedName = qCTString<qChar>("qCEntityCpntGpnTraverserSettings"_qs);
     EXPECT_TRUE(traverser.UpgradeClassInfo(record));
+}
+
+// Forms before 1.15 held one inline query: written from the first query setting, read back as it.
+TEST(GpnTraverserSettings, InlineQueryOfOldForms)
+{
+    EnsureMetaStarted();
+    const auto Float = [](const qCEntityCpntValuePicker& p) { return p.m_oDefault.GetFloat(); };
+    struct Case
+    {
+        u16 minor;
+        qIEntityGpnTraverserSettings* written;
+        const char* readAs;
+        f32 values[4]; // per kind: the pickers (or weights) that survive
+    };
+    auto* around = new qCEntityGpnAroundPositionTraverserSettings();
+    around->m_oMinRadius.m_oDefault.SetFloat(2.0f), around->m_oMaxRadius.m_oDefault.SetFloat(7.0f);
+    auto* cone = new qCEntityGpnInConeTraverserSettings();
+    cone->m_oMinDistance.m_oDefault.SetFloat(1.0f), cone->m_oMaxDistance.m_oDefault.SetFloat(9.0f);
+    cone->m_oAngle.m_oDefault.SetFloat(45.0f);
+    cone->m_bIgnoreGpnRadius = true;
+    auto* oldCone = new qCEntityGpnInConeTraverserSettings();
+    oldCone->m_oMaxDistance.m_oDefault.SetFloat(5.0f);
+    auto* line = new qCEntityGpnInLineTraverserSettings();
+    line->m_oWidth.m_oDefault.SetFloat(3.0f), line->m_oLength.m_oDefault.SetFloat(8.0f);
+    auto* facing = new qCEntityGpnBestFacingTraverserSettings();
+    facing->m_oMaxDistance.m_oDefault.SetFloat(6.0f), facing->m_oAngle.m_oDefault.SetFloat(30.0f);
+    facing->m_fDistanceWeight = 0.25f, facing->m_fAngleWeight = 0.75f;
+    const Case cases[] = {
+        {3, around, "around", {0.0f, 7.0f}},      // no min radius before 8
+        {14, cone, "cone", {1.0f, 9.0f, 45.0f}},
+        {3, oldCone, "around", {0.0f, 5.0f}},     // no kind before 4: around, P2 its max radius
+        {7, line, "line", {3.0f, 8.0f}},
+        {9, facing, "facing", {6.0f, 30.0f, 0.25f, 0.75f}},
+        {8, facing, "facing", {6.0f, 30.0f, 1.0f, 1.0f}}, // no weights before 9
+    };
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCEntityCpntGpnTraverserSettings::GetStaticMetaClass()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minor);
+        SCOPED_TRACE(c.readAs);
+        qCEntityCpntGpnTraverserSettings source;
+        source.m_oCommon.m_oGpnFilter.m_iValue = 77;
+        source.m_oCommon.m_oGpnFilter.m_viFirstIds.Append(1);
+        source.m_oCommon.m_oOldLineOfSight.m_oDefault.SetBool(true);
+        source.m_oCommon.m_bIgnoreOwnEntity = false;
+        source.AddTraverser(c.written);
+        CRecords records;
+        CRecordingSaver saver(records);
+        meta->SetVersion(1, c.minor);
+        const bool saved = saver.SerializeRoot(&source, "Root");
+        meta->SetVersion(1, qCEntityCpntGpnTraverserSettings::kVersionMinor);
+        ASSERT_TRUE(saved);
+        source.m_vpTraversers.Clear(); // the table's settings outlive one case
+        qCEntityCpntGpnTraverserSettings read;
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntGpnTraverserSettings::kTypeId] = {1, c.minor};
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        ASSERT_EQ(read.m_vpTraversers.GetCount(), 1u);
+        EXPECT_TRUE(read.m_vpFilters.IsEmpty()) << "the former switch makes no filter in these forms";
+        EXPECT_EQ(read.m_oCommon.m_oGpnFilter.m_iValue, 77);
+        EXPECT_EQ(read.m_oCommon.m_oGpnFilter.m_viFirstIds.GetCount(), c.minor >= 11 ? 1u : 0u);
+        EXPECT_EQ(read.m_oCommon.m_bIgnoreOwnEntity, c.minor < 3);
+        EXPECT_EQ(read.m_oCommon.m_oOldLineOfSight.m_oDefault.GetBool(), c.minor >= 14);
+        qIEntityGpnTraverserSettings* made = read.m_vpTraversers[0];
+        EXPECT_EQ(made->m_bIgnoreGpnRadius, c.minor >= 13 && c.written->m_bIgnoreGpnRadius);
+        std::vector<f32> got;
+        if (auto* a = dynamic_cast<qCEntityGpnAroundPositionTraverserSettings*>(made); a && c.readAs == std::string("around"))
+            got = {Float(a->m_oMinRadius), Float(a->m_oMaxRadius)};
+        else if (auto* k = dynamic_cast<qCEntityGpnInConeTraverserSettings*>(made); k && c.readAs == std::string("cone"))
+            got = {Float(k->m_oMinDistance), Float(k->m_oMaxDistance), Float(k->m_oAngle)};
+        else if (auto* l = dynamic_cast<qCEntityGpnInLineTraverserSettings*>(made); l && c.readAs == std::string("line"))
+            got = {Float(l->m_oWidth), Float(l->m_oLength)};
+        else if (auto* f = dynamic_cast<qCEntityGpnBestFacingTraverserSettings*>(made); f && c.readAs == std::string("facing"))
+            got = {Float(f->m_oMaxDistance), Float(f->m_oAngle), f->m_fDistanceWeight, f->m_fAngleWeight};
+        ASSERT_FALSE(got.empty()) << "read as another kind";
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_FLOAT_EQ(got[i], c.values[i]) << i;
+    }
+    for (qIEntityGpnTraverserSettings* written : {static_cast<qIEntityGpnTraverserSettings*>(around),
+                                                  static_cast<qIEntityGpnTraverserSettings*>(cone),
+                                                  static_cast<qIEntityGpnTraverserSettings*>(oldCone),
+                                                  static_cast<qIEntityGpnTraverserSettings*>(line),
+                                                  static_cast<qIEntityGpnTraverserSettings*>(facing)})
+        delete written;
 }
 } // namespace EntityCpntGpnDetectorTest

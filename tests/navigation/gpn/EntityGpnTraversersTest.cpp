@@ -264,3 +264,48 @@ TEST(EntityGpnTraverserSettings, DirectedKindsOfMinorZeroTakeTheirDirectionFromT
     EXPECT_EQ(read.m_oLocator.m_eOrientationOverride, qSEntityLocatorOrientationOverride::LocatorOrientation);
 }
 } // namespace EntityGpnTraversersTest
+
+namespace EntityGpnTraversersPickers
+{
+TEST(EntityGpnTraverserSettings, SetPickersFillsEachKindInItsOrder)
+{
+    EnsureMetaStarted();
+    qCEntityCpntValuePicker given[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        given[i].SetSource(qCTString<qChar>(("Source" + std::to_string(i)).c_str()), 10 + i);
+        given[i].m_oDefault.SetFloat(f32(i + 1));
+    }
+    qCEntityGpnAroundPositionTraverserSettings around;
+    qCEntityGpnInConeTraverserSettings cone;
+    qCEntityGpnInLineTraverserSettings line;
+    qCEntityGpnInBoxTraverserSettings box;
+    qCEntityGpnClosestTraverserSettings closest;
+    qCEntityGpnBestFacingTraverserSettings facing;
+    const std::pair<qIEntityGpnTraverserSettings*, std::vector<const qCEntityCpntValuePicker*>> cases[] = {
+        {&around, {&around.m_oMaxRadius, &around.m_oMinRadius}},
+        {&cone, {&cone.m_oMaxDistance, &cone.m_oMinDistance, &cone.m_oAngle}},
+        {&line, {&line.m_oWidth, &line.m_oLength}},
+        {&box, {}},
+        {&closest, {&closest.m_oMaxDistance}},
+        {&facing, {&facing.m_oMaxDistance, &facing.m_oAngle}},
+    };
+    int kind = 0;
+    for (const auto& [settings, members] : cases)
+    {
+        SCOPED_TRACE(kind++);
+        settings->SetPickers(&given[0], &given[1], &given[2], 0.25f, 0.75f);
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            EXPECT_EQ(members[i]->m_oCpntName.GetId(), given[i].m_oCpntName.GetId()) << i;
+            EXPECT_EQ(members[i]->m_iValueId, 10 + i32(i));
+            EXPECT_EQ(members[i]->m_oDefault.GetFloat(), f32(i + 1));
+        }
+    }
+    EXPECT_EQ(box.m_oHalfSizeX.m_iValueId, qCEntityCpntValuePicker::kNoValue);
+    EXPECT_EQ(facing.m_fAngleWeight, 0.25f);
+    EXPECT_EQ(facing.m_fDistanceWeight, 0.75f);
+    closest.SetPickers(nullptr, nullptr, nullptr, 0.0f, 0.0f);
+    EXPECT_EQ(closest.m_oMaxDistance.m_iValueId, 10) << "a null picker leaves its member";
+}
+} // namespace EntityGpnTraversersPickers

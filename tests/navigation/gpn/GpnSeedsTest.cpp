@@ -73,6 +73,9 @@ void AddSeedObjects(qCGameLevel& level)
     eyes->AddTraverser(new qCEntityGpnClosestTraverserSettings());
     eyes->AddTraverser(new qCEntityGpnBestFacingTraverserSettings());
     eyes->AddFilter(new qCEntityGpnLosFilterSettings());
+    auto* physic = new qCEntityGpnPhysicLosFilterSettings();
+    physic->m_oPhysicFilter = qCPhysicFilter(-1, 1, 3);
+    eyes->AddFilter(physic);
     auto* detector = Add<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
     detector->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
 }
@@ -118,11 +121,12 @@ TEST(GpnSeeds, DISABLED_WriteFuzzSeeds)
                              {qCEntityCpntGpnDetectorSettings::GetStaticMetaClass(), "Detector"},
                              {qIEntityGpnFilterSettings::GetStaticMetaClass(), "FilterBase"},
                              {qCEntityGpnLosFilterSettings::GetStaticMetaClass(), "LosFilter"},
+                             {qCEntityGpnPhysicLosFilterSettings::GetStaticMetaClass(), "PhysicLosFilter"},
                              {qCEntityCpntLosOccluderSettings::GetStaticMetaClass(), "LosOccluder"},
                          },
                          &AddSeedObjects);
-    // The traverser component reads its stored forms from 1.15 on.
-    for (u16 minor = qCEntityCpntGpnTraverserSettings::kOldestMinor; minor <= qCEntityCpntGpnTraverserSettings::kVersionMinor;
+    // Every stored form of the traverser component, the inline query of those before 1.15 too.
+    for (u16 minor = 0; minor <= qCEntityCpntGpnTraverserSettings::kVersionMinor;
          ++minor)
     {
         qCGameLevel level;

@@ -1,6 +1,6 @@
 // Line of sight: occluder outlines of each shape placed by their entity's heading, the scene
 // context's listeners, and the traverser component's line-of-sight filter hiding a node behind a
-// wall.
+// wall, and the physic filter's ray through a real physics world.
 #include "navigation/los/LosOccluder.h"
 
 #include "entity/EntityLogicTestSupport.h"
@@ -8,6 +8,7 @@
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
+#include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -157,5 +158,53 @@ TEST_F(LineOfSight, TheWallHidesTheHeroUntilItStepsAside)
     EXPECT_FALSE(static_cast<const qCEntityCpntLosOccluder*>(m_pWall->FindCpnt(qCEntityCpntLosOccluder::s_pMetaClass))->IsInserted());
     EXPECT_EQ(Seen(), 1u);
     m_pLos->RemoveOccluderListener(&changes, &CountChange);
+}
+TEST_F(LineOfSight, PhysicFilterRejectsWhatAnAdmittedObjectHides)
+{
+    qCBulletWorld world;
+    qSPhysicPlacement at;
+    const auto Box = [&](const qCPhysicFilter& filter, f32 z) {
+        at.m_mTransform.m_af[3][2] = z;
+        qIStaticBox* box = world.CreateStaticBox(filter, {2.0f, 1.0f, 0.2f}, at);
+        box->SetActive(true);
+        return box;
+    };
+    const u32 bodyId = m_oBody.m_oName.GetId();
+    const auto& hero = *static_cast<qCEntityCpntGpn*>(m_pHero->FindCpntByName(&bodyId));
+    struct Case
+    {
+        const char* name;
+        qCPhysicFilter ray;
+        qCPhysicFilter box;
+        f32 boxZ;
+        bool physics;
+        bool accepted;
+    };
+    const qCPhysicFilter one{-1, 1, 1}, other{-1, 2, 2};
+    const Case cases[] = {
+        {"a box between", one, one, 5.0f, true, false},
+        {"a box at the node itself", one, one, 10.0f, true, false},
+        {"a box beyond the node", one, one, 14.0f, true, true},
+        {"a box behind the viewer", one, one, -3.0f, true, true},
+        {"a box the ray's filter does not admit", one, other, 5.0f, true, true},
+        {"the default filter admits nothing", qCPhysicFilter(), kPhysicFilterAll, 5.0f, true, true},
+        {"no physics world", one, one, 5.0f, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qIStaticBox* box = Box(c.box, c.boxZ);
+        m_oScene.SetPhysicWorld(c.physics ? &world : nullptr);
+        qCEntityGpnPhysicLosFilterSettings settings;
+        settings.m_oPhysicFilter = c.ray;
+        settings.LoadResources();
+        std::unique_ptr<qIEntityGpnFilter> filter(settings.CreateFilter(m_pEntity.get()));
+        EXPECT_EQ(filter->Accept(hero), c.accepted);
+        filter->Unbind();
+        filter.reset();
+        settings.UnloadResources();
+        world.DestroyStaticBox(box);
+    }
+    m_oScene.SetPhysicWorld(nullptr);
 }
 } // namespace LosTest
