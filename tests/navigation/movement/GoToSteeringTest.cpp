@@ -5,11 +5,8 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
-#include "navigation/navmesh/DetourMeshTile.h"
-#include "navigation/navmesh/DetourNavMeshByTiles.h"
-#include "navigation/navmesh/DetourSceneContext.h"
-#include "navigation/navmesh/NavFloorTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +24,9 @@ protected:
     void SetUp() override
     {
         EntityLogicTest::SetUp();
-        m_pContext = m_oScene.CreateContext<qCDetourSceneContext>();
-        // The 16 m floor of 2 x 2 tiles with the wall across x = 8 up to z = 12, for radius 0.5.
-        m_oMesh.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
-        m_oMesh.m_oConfig.SetProbeCellWidth(0.25f);
-        m_oMesh.m_oConfig.SetWalkableRadius(0.5f);
-        m_oMesh.m_oConfig.m_oRecast.tileSize = 32;
-        m_oMesh.m_bBuildEnabled = true;
-        m_oMesh.m_bActive = true;
-        m_oBuilder.m_bWall = true;
-        m_oMesh.m_pTriangleBuilder = &m_oBuilder;
-        ASSERT_TRUE(m_oMesh.InitGrid());
-        for (i32 i = 0; i < 4; ++i)
-        {
-            m_aTiles[i].SetCoordinates(i % 2, i / 2);
-            m_oMesh.AttachTile(m_aTiles[i]);
-        }
-        m_oMesh.BuildAllTiles();
-        ASSERT_EQ(m_oMesh.m_iTilesInDetourCount, 4);
+        m_oFloor.Build(m_oScene);
+        if (HasFatalFailure())
+            return;
 
         NameSettings(m_oProfile, "Profile");
         NameSettings(m_oGoTo, "GoTo");
@@ -61,8 +43,7 @@ protected:
     void TearDown() override
     {
         EntityLogicTest::TearDown();
-        if (m_oMesh.GetWorld())
-            m_pContext->m_oWorld.RemoveNavMesh(m_oMesh);
+        m_oFloor.Leave();
     }
     // An entity at the point with the go-to steering (and the profile, when named), active.
     qCEntityCpntGoToSteering* Spawn(const qCVec3& at, bool withProfile, bool walking = false)
@@ -93,10 +74,9 @@ protected:
         m_oHost.RunPhase(EntityPhase_Step, kStep);
     }
 
-    qCDetourSceneContext* m_pContext = nullptr;
-    CNavFloorBuilder m_oBuilder;
-    qCDetourNavMeshByTiles m_oMesh;
-    qCDetourMeshTile m_aTiles[4];
+    CWalledFloor m_oFloor;
+    qCDetourSceneContext*& m_pContext = m_oFloor.m_pContext;
+    qCDetourNavMeshByTiles& m_oMesh = m_oFloor.m_oMesh;
     qCEntityCpntPathfindingProfileSettings m_oProfile;
     qCEntityCpntGoToSteeringSettings m_oGoTo;
     qCEntityCpntCharacterLocomotionSettings m_oWalk;

@@ -4,10 +4,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
-#include "navigation/navmesh/DetourMeshTile.h"
-#include "navigation/navmesh/DetourNavMeshByTiles.h"
-#include "navigation/navmesh/DetourSceneContext.h"
-#include "navigation/navmesh/NavFloorTestSupport.h"
+#include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
@@ -46,24 +43,9 @@ protected:
     void SetUp() override
     {
         EntityLogicTest::SetUp();
-        m_pContext = m_oScene.CreateContext<qCDetourSceneContext>();
-        // The 16 m floor of 2 x 2 tiles with the wall across x = 8 up to z = 12, for radius 0.5.
-        m_oMesh.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f);
-        m_oMesh.m_oConfig.SetProbeCellWidth(0.25f);
-        m_oMesh.m_oConfig.SetWalkableRadius(0.5f);
-        m_oMesh.m_oConfig.m_oRecast.tileSize = 32;
-        m_oMesh.m_bBuildEnabled = true;
-        m_oMesh.m_bActive = true;
-        m_oBuilder.m_bWall = true;
-        m_oMesh.m_pTriangleBuilder = &m_oBuilder;
-        ASSERT_TRUE(m_oMesh.InitGrid());
-        for (i32 i = 0; i < 4; ++i)
-        {
-            m_aTiles[i].SetCoordinates(i % 2, i / 2);
-            m_oMesh.AttachTile(m_aTiles[i]);
-        }
-        m_oMesh.BuildAllTiles();
-        ASSERT_EQ(m_oMesh.m_iTilesInDetourCount, 4);
+        m_oFloor.Build(m_oScene);
+        if (HasFatalFailure())
+            return;
         NameSettings(m_oProfile, "Profile");
         NameSettings(m_oToDirection, "ToDirection");
         PickSource(m_oToDirection.m_oTarget, qCEntityValueUnion::Type_Vec3);
@@ -72,8 +54,7 @@ protected:
     void TearDown() override
     {
         EntityLogicTest::TearDown();
-        if (m_oMesh.GetWorld())
-            m_pContext->m_oWorld.RemoveNavMesh(m_oMesh);
+        m_oFloor.Leave();
     }
     C* Spawn(const qCVec3& at, bool withProfile)
     {
@@ -104,10 +85,9 @@ protected:
         return cpnt.GetRequest().GetPointCount() ? cpnt.GetRequest().GetFirstPoint() : qCVec3(-1.0f, -1.0f, -1.0f);
     }
 
-    qCDetourSceneContext* m_pContext = nullptr;
-    CNavFloorBuilder m_oBuilder;
-    qCDetourNavMeshByTiles m_oMesh;
-    qCDetourMeshTile m_aTiles[4];
+    CWalledFloor m_oFloor;
+    qCDetourSceneContext*& m_pContext = m_oFloor.m_pContext;
+    qCDetourNavMeshByTiles& m_oMesh = m_oFloor.m_oMesh;
     qCEntityCpntPathfindingProfileSettings m_oProfile;
     qCEntityCpntPathfindingToDirectionSettings m_oToDirection;
     CVec3Log m_oDirections;
