@@ -1,9 +1,13 @@
 #include "effects/Beam.h"
 
-#include <algorithm>
+#include "effects/beams/BeamRenderers.h"
+#include "meta/MetaClass.h"
 
-Q_META_CLASS_REGISTER(qCBeamGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
+#include <algorithm>
 #include <cfloat>
+
+Q_META_CLASS_REGISTER(qCBeamPoint, qCNullClass, MetaClassOption_ValueType, nullptr)
+Q_META_CLASS_REGISTER(qCBeamGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -20,7 +24,7 @@ void UpdateBeamBounds(qSBeam& beam)
     qCVec3 min(kBig, kBig, kBig);
     qCVec3 max(-kBig, -kBig, -kBig);
     f32 largest = 0.0f;
-    for (const qSBeamPoint& point : beam.m_vPoints)
+    for (const qCBeamPoint& point : beam.m_vPoints)
     {
         if (point.m_fSize > largest)
             largest = point.m_fSize;
@@ -86,4 +90,13 @@ void qCBeamGraphic3dObject::BeginUpdate()
         beam.m_v3StartOffset.Set(0.0f, 0.0f, 0.0f);
         beam.m_v3EndOffset.Set(0.0f, 0.0f, 0.0f);
     }
+}
+
+void qCBeamGraphic3dObject::Render(qIRenderCollector& collector)
+{
+    if (!m_pRenderers)
+        return;
+    for (u32 i = 0; i < m_pRenderers->GetCount(); ++i)
+        if (qI3dBeamRenderer* renderer = m_pRenderers->Get(i); renderer->IsActive())
+            renderer->Draw(collector, *this);
 }

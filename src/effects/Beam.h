@@ -3,14 +3,20 @@
 // the object's box.
 #pragma once
 
+#include "effects/framework/RsSettingsGroup.h"
 #include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
 #include "maths/Vector.h"
+#include "meta/ClassRegistration.h"
 
-struct qSBeamPoint
+// One sample of a beam; a reflected value class without members.
+struct qCBeamPoint
 {
-    qCVec3 m_v3Position;
+    Q_META_VALUE_CLASS(qCBeamPoint, 0x124272F8u)
+
+public:
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     // World units.
     f32 m_fSize = 1.0f;
     // Unit direction of the beam here.
@@ -25,7 +31,7 @@ struct qSBeamPoint
 struct qSBeam
 {
     qCBox3 m_oBox;
-    qCTVector<qSBeamPoint> m_vPoints;
+    qCTVector<qCBeamPoint> m_vPoints;
     // True: one texture repeat per texture length; false: stretched once over the beam.
     bool m_bTextureLengthMode = false;
     f32 m_fTextureLength = 1.0f;
@@ -52,6 +58,7 @@ bool UpdateBeamObjectBounds(qSBeam* beams, u32 count, qCBox3& box);
 class qCMatrix4;
 class qIGameScene;
 class qCBeamGraphic3dObject;
+class qI3dBeamRenderer;
 
 // What a beam effect hands its emitters, effectors and renderers for a start or an update.
 struct qSBeamUpdateContext
@@ -71,8 +78,9 @@ class qCBeamGraphic3dObject : public qI3dObject
 public:
     qCBeamGraphic3dObject() = default;
 
-    // Drawn by the beam renderer from the segments.
-    void Render(qIRenderCollector&) override {}
+    // Every active renderer of the list draws; nothing without a list.
+    void Render(qIRenderCollector& collector) override;
+    void SetRendererList(qCTRsRuntimePool<qI3dBeamRenderer>* renderers) { m_pRenderers = renderers; }
 
     // Each segment recomputes its box; the union becomes the local box when it differs.
     void UpdateBounds();
@@ -90,4 +98,6 @@ public:
     void EndUpdate() { UpdateBounds(); }
 
     qCTVector<qSBeam> m_vSegments;
+    // The effect's renderer pool while it is attached.
+    qCTRsRuntimePool<qI3dBeamRenderer>* m_pRenderers = nullptr;
 };

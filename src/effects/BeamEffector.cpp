@@ -32,12 +32,22 @@ void ForEachBeamPoint(const qSBeamUpdateContext& context, F&& visit)
         if (beam.m_vPoints.IsEmpty())
             continue;
         const f32 length = beam.m_vPoints[beam.m_vPoints.GetCount() - 1].m_fDistance;
-        for (qSBeamPoint& point : beam.m_vPoints)
+        for (qCBeamPoint& point : beam.m_vPoints)
             visit(point, length > 0.0f ? point.m_fDistance / length : 0.0f);
     }
 }
 
+void FillFadeType(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {u32(qSBeamEffectorFadeType::Appear), "Appear", nullptr},
+        {u32(qSBeamEffectorFadeType::Slide), "Slide", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSBeamEffectorFadeType", "Beam fade type", kValues, 2);
+}
 } // namespace
+
+Q_META_ENUM_REGISTER(qSBeamEffectorFadeType, &FillFadeType)
 
 #define Q_BEAM_EFFECTOR_REGISTER(S, R, fill)                                                                        \
     Q_META_CLASS_REGISTER(R, qI3dBeamEffector, MetaClassOption_None, nullptr)                                      \
@@ -46,8 +56,6 @@ void ForEachBeamPoint(const qSBeamUpdateContext& context, F&& visit)
 
 Q_META_CLASS_REGISTER(qI3dBeamEffectorSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dBeamEffector, qIRsRuntime, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qI3dBeamRendererSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qI3dBeamRenderer, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorAlphaRampSetting, qC3dBeamEffectorAlphaRamp, &FillAlphaRamp)
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorColorRampSetting, qC3dBeamEffectorColorRamp, &FillColorRamp)
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorSizeRampSetting, qC3dBeamEffectorSizeRamp, &FillSizeRamp)
@@ -55,8 +63,6 @@ Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorFadeSetting, qC3dBeamEffectorFade, &Fil
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorOscillationSetting, qC3dBeamEffectorOscillation, &FillOscillation)
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorRandomOffsetSetting, qC3dBeamEffectorRandomOffset, &FillRandomOffset)
 Q_BEAM_EFFECTOR_REGISTER(qC3dBeamEffectorUvOffsetSetting, qC3dBeamEffectorUvOffset, &FillUvOffset)
-Q_META_CLASS_REGISTER(qC3dMeshBeamRendererSetting, qI3dBeamRendererSetting, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qC3dMeshBeamRenderer, qI3dBeamRenderer, MetaClassOption_None, nullptr)
 
 u32& GetSharedBeamEffectorRandomState()
 {
@@ -89,7 +95,7 @@ bool qC3dBeamEffectorAlphaRampSetting::Serialize(qISerializer& s)
 void qC3dBeamEffectorAlphaRamp::Update(const qSBeamUpdateContext& context, const qSTime&)
 {
     const auto* s = static_cast<const qC3dBeamEffectorAlphaRampSetting*>(GetSettings());
-    ForEachBeamPoint(context, [&](qSBeamPoint& p, f32 t) { p.m_oColor.m_fA = s->m_oAlpha.GetPointAt(t).m_fY; });
+    ForEachBeamPoint(context, [&](qCBeamPoint& p, f32 t) { p.m_oColor.m_fA = s->m_oAlpha.GetPointAt(t).m_fY; });
 }
 
 qC3dBeamEffectorColorRampSetting::qC3dBeamEffectorColorRampSetting()
@@ -111,7 +117,7 @@ bool qC3dBeamEffectorColorRampSetting::Serialize(qISerializer& s)
 void qC3dBeamEffectorColorRamp::Update(const qSBeamUpdateContext& context, const qSTime&)
 {
     const auto* s = static_cast<const qC3dBeamEffectorColorRampSetting*>(GetSettings());
-    ForEachBeamPoint(context, [&](qSBeamPoint& p, f32 t) { p.m_oColor = s->m_oColor.Evaluate(t); });
+    ForEachBeamPoint(context, [&](qCBeamPoint& p, f32 t) { p.m_oColor = s->m_oColor.Evaluate(t); });
 }
 
 bool qC3dBeamEffectorSizeRampSetting::Serialize(qISerializer& s)
@@ -122,7 +128,7 @@ bool qC3dBeamEffectorSizeRampSetting::Serialize(qISerializer& s)
 void qC3dBeamEffectorSizeRamp::Update(const qSBeamUpdateContext& context, const qSTime&)
 {
     const auto* s = static_cast<const qC3dBeamEffectorSizeRampSetting*>(GetSettings());
-    ForEachBeamPoint(context, [&](qSBeamPoint& p, f32 t) { p.m_fSize *= s->m_oSize.GetPointAt(t).m_fY; });
+    ForEachBeamPoint(context, [&](qCBeamPoint& p, f32 t) { p.m_fSize *= s->m_oSize.GetPointAt(t).m_fY; });
 }
 
 bool qC3dBeamEffectorUvOffsetSetting::Serialize(qISerializer& s)
@@ -133,7 +139,7 @@ bool qC3dBeamEffectorUvOffsetSetting::Serialize(qISerializer& s)
 void qC3dBeamEffectorUvOffset::Update(const qSBeamUpdateContext& context, const qSTime&)
 {
     const auto* s = static_cast<const qC3dBeamEffectorUvOffsetSetting*>(GetSettings());
-    ForEachBeamPoint(context, [&](qSBeamPoint& p, f32 t) {
+    ForEachBeamPoint(context, [&](qCBeamPoint& p, f32 t) {
         p.m_v2TextureOffset = qCVec2(s->m_oU.GetPointAt(t).m_fY, s->m_oV.GetPointAt(t).m_fY);
     });
 }
@@ -193,7 +199,7 @@ void SlideBeamAlpha(qSBeam& beam, f32 elapsed, f32 duration, f32 behind, f32 ahe
     u32 boundary = 0;
     for (u32 i = 0; i < count; ++i)
     {
-        qSBeamPoint& p = beam.m_vPoints[i];
+        qCBeamPoint& p = beam.m_vPoints[i];
         if (p.m_fDistance < front)
         {
             p.m_oColor.m_fA *= behind;
@@ -225,7 +231,7 @@ void qC3dBeamEffectorFade::Update(const qSBeamUpdateContext& context, const qSTi
             m_fAlphaFactor += m_fFadeInRate * dt;
         const f32 factor = std::clamp(m_fAlphaFactor, 0.0f, 1.0f);
         for (qSBeam& beam : beams)
-            for (qSBeamPoint& p : beam.m_vPoints)
+            for (qCBeamPoint& p : beam.m_vPoints)
                 p.m_oColor.m_fA *= factor;
         if (m_bFadingOut)
             m_bFadingOut = m_fAlphaFactor > 0.0f;

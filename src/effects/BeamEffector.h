@@ -1,12 +1,15 @@
 // Beam effectors, which shade, fade and displace a beam effect's beams after its emitters have
-// rebuilt them, and the identities of the beam renderer classes.
+// rebuilt them.
 #pragma once
 
 #include "effects/Beam.h"
 #include "effects/framework/RsRuntime.h"
 #include "maths/ControlPoint.h"
 #include "maths/Ramp.h"
+#include "meta/EnumMetaClass.h"
 
+class qCImRenderer;
+class qI3dGraphNode;
 struct qSTime;
 
 class qI3dBeamEffectorSetting : public qIRsSettings
@@ -27,6 +30,8 @@ class qI3dBeamEffector : public qIRsRuntime
 public:
     virtual void Start() { m_bStopRequested = false; }
     virtual void Update(const qSBeamUpdateContext& context, const qSTime& time) = 0;
+    // Shapes of the effector at the effect's start transform; node is the graphic object's.
+    virtual void DebugDraw(qCImRenderer&, u32 /*options*/, const qI3dGraphNode*, const qCMatrix4& /*start*/) {}
     virtual void RequestStop() { m_bStopRequested = true; }
     // Effectors that need time to end (the fade) answer true only once done.
     virtual bool IsFinished() const { return m_bStopRequested; }
@@ -40,16 +45,6 @@ public:
 
 // The state shared by every beam effector of effects without a seed (starts at 1).
 u32& GetSharedBeamEffectorRandomState();
-
-class qI3dBeamRendererSetting : public qIRsSettings
-{
-    Q_META_CLASS(qI3dBeamRendererSetting, 0x124FB41Bu)
-};
-
-class qI3dBeamRenderer : public qIRsRuntime
-{
-    Q_META_CLASS(qI3dBeamRenderer, 0x124FB422u)
-};
 
 class qC3dBeamEffectorAlphaRampSetting : public qI3dBeamEffectorSetting
 {
@@ -116,6 +111,7 @@ enum class qSBeamEffectorFadeType : u32
     Appear = 0, // the whole beam's alpha is scaled
     Slide = 1,  // a visibility front runs along the beam
 };
+Q_META_ENUM(qSBeamEffectorFadeType, 0x124BADD2u)
 
 class qC3dBeamEffectorFadeSetting : public qI3dBeamEffectorSetting
 {
@@ -234,6 +230,3 @@ class qC3dBeamEffectorUvOffset : public qI3dBeamEffector
 public:
     void Update(const qSBeamUpdateContext& context, const qSTime& time) override;
 };
-
-Q_RS_CLASS_PAIR(qC3dMeshBeamRendererSetting, qI3dBeamRendererSetting, 0x124FB730u,
-                qC3dMeshBeamRenderer, qI3dBeamRenderer, 0x124FB735u)

@@ -32,6 +32,12 @@ void qI3dBeamEmitter::SetRandomState(u32* state)
     m_pRandomState = state ? state : &GetSharedBeamEmitterRandomState();
 }
 
+bool qI3dBeamEmitter::IsActive() const
+{
+    const auto* s = static_cast<const qI3dBeamEmitterSetting*>(GetSettings());
+    return s && s->m_bActive;
+}
+
 bool qI3dBeamEmitterSetting::Serialize(qISerializer& s)
 {
     i32 mode = i32(m_uTextureMode);

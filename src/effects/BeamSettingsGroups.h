@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effects/BeamEffector.h"
+#include "effects/beams/BeamRenderers.h"
 #include "effects/framework/RsSettingsGroup.h"
 
 struct qSTime;
@@ -32,11 +33,14 @@ public:
     // Creates the emitter's beam.
     virtual void Start(const qSBeamUpdateContext& context) = 0;
     virtual void Stop() { m_uBeam = kNoBeam; }
+    // Shapes of the emitter at the effect's start transform; node is the graphic object's.
+    virtual void DebugDraw(qCImRenderer&, u32 /*options*/, const qI3dGraphNode*, const qCMatrix4& /*start*/) {}
     // Rebuilds the beam.
     virtual void Update(const qSBeamUpdateContext& context, const qSTime& time) = 0;
     // Null selects the state shared by every beam emitter.
     void SetRandomState(u32* state);
     bool HasBeam() const { return m_uBeam != kNoBeam; }
+    bool IsActive() const;
 
     static constexpr u32 kNoBeam = 0xFFFFFFFFu;
     // The beam's index in the graphic object (the list moves as it grows).

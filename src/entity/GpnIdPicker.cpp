@@ -1,5 +1,11 @@
 #include "entity/GpnIdPicker.h"
 
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntitySettings.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/navigation/Gpn.h"
+#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -57,7 +63,44 @@ bool qCGpnFilter::Serialize(qISerializer& s)
     if (!qISerializable::Serialize(s) || !s.SerializeInt(m_iValue, "") || !SerializeVector(s, m_viFirstIds) ||
         !SerializeVector(s, m_viSecondIds))
         return false;
-    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
-        return SerializeVector(s, m_voCustomFlags);
-    return true;
+    return StoredMinor(s, *s_pMetaClass) < 1 || SerializeVector(s, m_voCustomFlags);
+}
+
+qCGpnSceneContext* qCGpnFilter::GetSceneContext() const
+{
+    const qCEntitySettings* entity = m_pOwner ? m_pOwner->GetOwner() : nullptr;
+    const qCGameObject* object = entity ? entity->GetOwnerGo() : nullptr;
+    return object ? FindGpnSceneContext(object->GetScene()) : nullptr;
+}
+
+void qCGpnFilter::UpdateFlagCount()
+{
+    UpdateFlagCount(GetSceneContext());
+}
+
+void qCGpnFilter::UpdateFlagCount(const qCGpnSceneContext* context)
+{
+    if (!context)
+        return;
+    const u32 count = context->GetFlagCount(u32(m_iValue));
+    for (qCTVector<i32>* states : {&m_viFirstIds, &m_viSecondIds})
+    {
+        while (states->GetCount() > count)
+            states->RemoveAt(states->GetCount() - 1);
+        while (states->GetCount() < count)
+            states->Append(2);
+    }
+}
+
+void qCGpnFilter::SetupTester(qCGpnFlagTester& tester) const
+{
+    tester.Setup(m_viFirstIds, m_viSecondIds);
+    tester.ClearCustomFlags();
+    for (const qCGpnFilterCustomFlag& flag : m_voCustomFlags)
+    {
+        if (flag.m_bValue)
+            tester.AddRequiredCustomFlag(flag.m_oName.GetId());
+        else
+            tester.AddForbiddenCustomFlag(flag.m_oName.GetId());
+    }
 }

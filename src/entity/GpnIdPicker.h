@@ -6,6 +6,8 @@
 #include "kernel/hashing/HashId.h"
 #include "meta/Serializable.h"
 
+class qCGpnFlagTester;
+class qCGpnSceneContext;
 class qIEntityCpntSettings;
 
 // The point-network layers' names by id; the point-network scene context answers it.
@@ -44,7 +46,8 @@ public:
     bool Serialize(qISerializer& s) override;
 
     qCHashId m_oName;
-    bool m_bValue = false;
+    // True: the node must carry the flag; false: it must not.
+    bool m_bValue = true;
 };
 
 // A flag holds no pointer into itself: vectors may move it as bytes.
@@ -61,13 +64,25 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
 
-    // The word, the two id vectors, then the custom flags (from 1.1).
+    // The world id, the any states, the all states, then the custom flags (from 1.1). A vector
+    // claiming over 1,000,000 elements is refused.
     bool Serialize(qISerializer& s) override;
     virtual void SetOwner(qIEntityCpntSettings* owner) { m_pOwner = owner; }
 
-    i32 m_iValue = 0;
-    qCTVector<i32> m_viFirstIds;
-    qCTVector<i32> m_viSecondIds;
+    // The point networks of the owner's scene (owner, its entity settings, their object, its
+    // scene); null anywhere along that road.
+    qCGpnSceneContext* GetSceneContext() const;
+    // Both state lists sized to the named world's flag count, new entries "not considered"; an
+    // unknown world empties them. Nothing without a context.
+    void UpdateFlagCount();
+    void UpdateFlagCount(const qCGpnSceneContext* context);
+    // The tester selecting what this filter states: masks from the state lists, then the custom
+    // flags as required (present) or forbidden ids.
+    void SetupTester(qCGpnFlagTester& tester) const;
+
+    i32 m_iValue = 0;                // world id
+    qCTVector<i32> m_viFirstIds;     // any states: 0 clear, 1 set, 2 not considered
+    qCTVector<i32> m_viSecondIds;    // all states
     qCTVector<qCGpnFilterCustomFlag> m_voCustomFlags;
     qIEntityCpntSettings* m_pOwner = nullptr; // not stored
 };

@@ -170,10 +170,11 @@ void qCTkRootGs::Enter(const qSTime& time)
 {
     const qSApplicationArgs* args = qSApplicationArgs::GetInstance();
     // The program's own start (an engine with its main window) goes through the front door; a root
-    // made without one (tools, tests) loads the root level at once, as "-skipmenus" does.
+    // made without one (tools, tests) loads the root level at once, as "-skipmenus" does, and so
+    // does an extra sample level unless "-withmenus" keeps the front door for it.
     const bool program = qIEngine::HasInstance() && qIEngine::GetInstance()->GetMainWindow();
     m_bFrontDoor = (program || s_bFrontDoorWithoutWindow) && !FindArgumentValue(args, "-skipmenus") &&
-                   !FindArgumentValue(args, "-withlevel=");
+                   (!FindArgumentValue(args, "-withlevel=") || FindArgumentValue(args, "-withmenus"));
     m_uFrames = 0;
     m_bStartLevelRequested = false;
     m_bSampleScreen = false;

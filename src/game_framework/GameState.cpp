@@ -16,6 +16,8 @@ constinit qCUIWindow* gUiRootWindow = nullptr;
 
 qIGameState::~qIGameState()
 {
+    // A child set to open but never pushed (the stack went first) is this state's to free.
+    delete m_pPendingChild;
     m_lKeyActions.UnlinkAll();
 }
 

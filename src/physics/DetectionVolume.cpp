@@ -6,9 +6,11 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
+#include "physics/BulletObjects.h"
 #include "physics/BulletWorld.h"
 
 #include <BulletCollision/CollisionShapes/btConeShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 

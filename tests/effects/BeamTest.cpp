@@ -8,10 +8,10 @@
 
 namespace
 {
-qSBeam Beam(std::initializer_list<qSBeamPoint> points)
+qSBeam Beam(std::initializer_list<qCBeamPoint> points)
 {
     qSBeam beam;
-    for (const qSBeamPoint& point : points)
+    for (const qCBeamPoint& point : points)
         beam.m_vPoints.Append(point);
     return beam;
 }

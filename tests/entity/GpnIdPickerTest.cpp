@@ -1,4 +1,5 @@
 #include "entity/GpnIdPicker.h"
+#include "game_framework/navigation/Gpn.h"
 
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -72,4 +73,70 @@ TEST(GpnIdPickerTest, FiltersRoundTripAndOldOnesHaveNoCustomFlags)
     ASSERT_TRUE(oldLoader.SerializeRoot(&readOld, "Root"));
     EXPECT_EQ(readOld.m_viSecondIds.GetCount(), 2u);
     EXPECT_TRUE(readOld.m_voCustomFlags.IsEmpty());
+}
+
+TEST(GpnIdPickerTest, FilterSizesItsStatesToTheWorldAndBuildsItsTester)
+{
+    EnsureMetaStarted();
+    qCGpnSceneContext context;
+    context.AddBodyWorld();
+    qCGpnFilter filter;
+    filter.m_iValue = i32(qCGpnSceneContext::kBodyId);
+    filter.m_viFirstIds.Append(1); // any: Hero set
+    filter.UpdateFlagCount(&context);
+    ASSERT_EQ(filter.m_viFirstIds.GetCount(), 5u);
+    ASSERT_EQ(filter.m_viSecondIds.GetCount(), 5u);
+    EXPECT_EQ(filter.m_viFirstIds[0], 1);
+    EXPECT_EQ(filter.m_viFirstIds[4], 2);
+    filter.m_viSecondIds[1] = 0; // all: Enemy clear
+    qCGpnFilterCustomFlag* present = filter.m_voCustomFlags.AppendDefault();
+    EXPECT_TRUE(present->m_bValue) << "a new condition asks for its flag";
+    present->m_oName.Assign("Boss"_qs, 0);
+    qCGpnFilterCustomFlag* absent = filter.m_voCustomFlags.AppendDefault();
+    absent->m_oName.Assign("Asleep"_qs, 0);
+    absent->m_bValue = false;
+
+    qCGpnFlagTester tester;
+    tester.AddRequiredCustomFlag(99); // replaced
+    filter.SetupTester(tester);
+    qCGpn node;
+    node.SetFlag(0, true);
+    node.AddCustomFlag(present->m_oName.GetId());
+    EXPECT_TRUE(tester.Test(node));
+    node.SetFlag(1, true);
+    EXPECT_FALSE(tester.Test(node)) << "Enemy must be clear";
+    node.SetFlag(1, false);
+    node.AddCustomFlag(absent->m_oName.GetId());
+    EXPECT_FALSE(tester.Test(node)) << "forbidden custom flag";
+
+    // An unknown world empties the lists; no context changes nothing.
+    filter.m_iValue = 1234;
+    filter.UpdateFlagCount(nullptr);
+    EXPECT_EQ(filter.m_viFirstIds.GetCount(), 5u);
+    filter.UpdateFlagCount();
+    EXPECT_EQ(filter.m_viFirstIds.GetCount(), 5u) << "no owner, no context";
+    filter.UpdateFlagCount(&context);
+    EXPECT_TRUE(filter.m_viFirstIds.IsEmpty());
+    EXPECT_TRUE(filter.m_viSecondIds.IsEmpty());
+}
+
+TEST(GpnIdPickerTest, FilterRefusesAVectorClaimingOverAMillionElements)
+{
+    EnsureMetaStarted();
+    qCGpnFilter source;
+    source.m_viFirstIds.Append(1);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    bool patched = false;
+    for (CRecord& r : records)
+        if (!patched && r.m_sLabel == "Vector.Length" && r.m_uValue == 1)
+        {
+            r.m_uValue = 1000001;
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+    qCGpnFilter read;
+    CRecordingLoader loader(records);
+    EXPECT_FALSE(loader.SerializeRoot(&read, "Root"));
 }

@@ -70,11 +70,16 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
+    # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
+    # across it (about 9 s).
+    "Sample navigation: the crowd walked its three walkers to their targets"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
+    # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
+    "Sample combat: the watcher saw the hero leave the wall's shadow"
 )
 
-# The last event comes at about 10.5 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 11.5 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
@@ -123,7 +128,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" 14 SDL_VIDEODRIVER=offscreen
+run "$ready" 15 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -134,7 +139,7 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
-    grep -q "$mark" "$out" || fail "the run stopped before 14 s of scene time"
+    grep -q "$mark" "$out" || fail "the run stopped before 15 s of scene time"
     # Every event line once, in the order above: the logged sequence of those lines is the list.
     expected=$(printf '%s\n' "${events[@]}")
     logged=$(grep -oF -f <(printf '%s\n' "${events[@]}") "$out")

@@ -477,12 +477,13 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
     ASSERT_TRUE(Manager().LoadLevel(path, &record, true)) << log.Text();
     EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
                        "Game\\Game_Sub.level.ot:0/0/1+ Game\\Sample_Animation.level.ot:0/0/1+ "
-                       "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_EntityAnim.level.ot:0/0/1+ "
+                       "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_Combat.level.ot:0/0/1+ "
+                       "Game\\Sample_EntityAnim.level.ot:0/0/1+ "
                        "Game\\Sample_EntityLogic.level.ot:0/0/1+ Game\\Sample_EntityPhysics.level.ot:0/0/1+ "
                        "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
                        "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Navigation.level.ot:0/0/1+ "
                        "Game\\Sample_Physics.level.ot:0/0/1+ Game\\Sample_Player.level.ot:0/0/1+ "
-                       "Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=15");
+                       "Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=16");
     EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();

@@ -1,8 +1,8 @@
 // Writes the level text and binary seeds of every stored version of the navigation classes that
 // levels hold: the tiled-mesh object with a built tile object, and a walker entity with its
-// pathfinding profile, go-to steering and character locomotion, and a pad walker with the pad
-// controller, pad steering, pathfinding to direction and root motion (Q_SEED_DIR: the fuzz corpus
-// folder).
+// pathfinding profile, go-to steering and character locomotion; a pad walker with the pad
+// controller, pad steering, pathfinding to direction and root motion; single-mesh objects with their
+// crowd settings and multi-tile objects (Q_SEED_DIR: the fuzz corpus folder).
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
@@ -16,6 +16,8 @@
 #include "navigation/movement/RootMotion.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourNavMeshGo.h"
+#include "navigation/navmesh/DetourMultiTileNavMeshGo.h"
 #include "navigation/navmesh/NavFloorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,5 +136,64 @@ TEST(NavigationSeeds, DISABLED_WriteMovementFuzzSeeds)
                              {qCEntityCpntRootMotionSettings::GetStaticMetaClass(), "RootMotion"},
                          },
                          &AddMovementSeedObjects);
+}
+
+// A built single mesh with edited crowd settings, a second one, empty, that would stay out, and a
+// multi-tile object.
+void AddWholeMeshSeedObjects(qCGameLevel& level)
+{
+    auto* mesh = new qCBasicDetourNavMeshGo();
+    mesh->SetName("Single"_qs);
+    ASSERT_TRUE(BuildSingleFloor(mesh->GetMesh(), 4.0f));
+    mesh->m_oAgentSettings.SetRadius(0.4f);
+    mesh->m_oAgentSettings.SetSpeedMax(2.5f);
+    mesh->m_oAgentSettings.m_oParams.updateFlags = 0x1F;
+    mesh->m_sGoSelect = "Floors"_qs;
+    mesh->m_bUseCollision = true;
+    mesh->m_oExtent.SetCylinder(3.0f, 1.0f);
+    level.AddGameObject(mesh);
+    auto* second = new qCBasicDetourNavMeshGo();
+    second->SetName("Second"_qs);
+    level.AddGameObject(second);
+
+    // A whole 2 x 1 grid: one built tile, one beyond the mesh's bounds and its grid.
+    CNavFloorBuilder floor;
+    qCDetourNavMeshByTiles built;
+    built.m_oLocalBounds = qCBox3(0.0f, -2.0f, 0.0f, 8.0f, 4.0f, 8.0f);
+    built.m_oConfig.SetProbeCellWidth(0.5f);
+    built.m_oConfig.m_oRecast.tileSize = 16;
+    built.m_bBuildEnabled = true;
+    built.m_pTriangleBuilder = &floor;
+    ASSERT_TRUE(built.InitGrid());
+    qCDetourMeshTile tile;
+    built.AttachTile(tile);
+    built.BuildAllTiles();
+    tile.RemoveFromNavMesh(built);
+    built.UnregisterTileFromGrid(tile);
+    tile.m_pOwner = nullptr;
+    auto* multi = new qCBasicDetourMultiTileNavMeshGo();
+    multi->SetName("Multi"_qs);
+    multi->GetMesh().m_oLocalBounds = built.m_oLocalBounds;
+    multi->GetMesh().m_oConfig = built.m_oConfig;
+    multi->m_v3Stored = qCVec3(1.0f, 2.0f, 3.0f);
+    multi->ResizeGrid(2, 1);
+    multi->GetTile(0, 0) = tile;
+    multi->GetTile(1, 0).SetCoordinates(5, 0);
+    multi->GetTile(1, 0).m_oTileBox = qCBox3(40.0f, -2.0f, 0.0f, 48.0f, 4.0f, 8.0f);
+    level.AddGameObject(multi);
+}
+
+TEST(NavigationSeeds, DISABLED_WriteWholeMeshFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteEveryMinorSeeds(dir, "Navigation",
+                         {
+                             {qCBasicDetourNavMeshGo::GetStaticMetaClass(), "NavMeshGo"},
+                             {qCDetourCrowdAgentSettings::GetStaticMetaClass(), "CrowdAgentSettings"},
+                             {qCBasicDetourMultiTileNavMeshGo::GetStaticMetaClass(), "MultiTileNavMeshGo"},
+                         },
+                         &AddWholeMeshSeedObjects);
 }
 } // namespace NavigationSeeds

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// The menus' click, which the menu rows' buttons play.
+#define Q_SAMPLE_CLICK_ID "{6a1c0001-0000-4000-8000-000000000001}"
+
 namespace
 {
 constexpr u32 kRate = 48000;
@@ -48,7 +51,7 @@ const char* const kMaster = "[Bank]\r\n"
                             "[vca:/Sounds]\r\n"
                             "[vca:/Voices]\r\n"
                             "[parameter:/music_sequence]\r\nValue=0\r\n"
-                            "[event:/UI/Click]\r\nId={6a1c0001-0000-4000-8000-000000000001}\r\nMode=2D\r\n"
+                            "[event:/UI/Click]\r\nId=" Q_SAMPLE_CLICK_ID "\r\nMode=2D\r\n"
                             "Clip0=..\\..\\Sounds\\Click.ogg,0,1,1\r\n"
                             "[event:/Sample/Tone440]\r\nId={6a1c0001-0000-4000-8000-000000000002}\r\nMode=2D\r\n"
                             "Clip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
@@ -64,6 +67,11 @@ std::string VoiceBank(const char* code, const char* clip)
            "Mode=2D\r\nBus=bus:/Voices\r\nClip0=" + clip + ",0,1,1\r\n";
 }
 } // namespace
+
+const char* SampleClickEventId()
+{
+    return Q_SAMPLE_CLICK_ID;
+}
 
 int MakeSampleAudio(const char* root)
 {

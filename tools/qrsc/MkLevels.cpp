@@ -47,6 +47,14 @@
 // (MkForwardLightsLevel.cpp); its coloured lights would tint other samples' pictures: -withlevel= too.
 // A twentieth, "Game\Sample_Flares.level.ot", shows a magenta lens flare that a sliding wall
 // hides at 3 s (MkFlaresLevel.cpp); loaded with -withlevel= too.
+// A twenty-first, "Game\Sample_Trails.level.ot", lets three magenta particles climb with their
+// trails (MkTrailsLevel.cpp); loaded with -withlevel= too.
+// A twenty-second, "Game\Sample_Beams.level.ot", draws a cyan beam down to the origin
+// (MkBeamsLevel.cpp); loaded with -withlevel= too.
+// A twenty-third, "Game\Sample_Combat.level.ot", has a watcher see a hero stand-in leave a wall's
+// shadow (MkCombatLevel.cpp).
+// A twenty-fourth, "Game\Sample_Shop.level.ot", offers two upgrades and opens the shop
+// (MkShopLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -124,6 +132,7 @@ void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddShopSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -131,6 +140,9 @@ void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
 void AddFlaresSampleObjects(qCGameLevel& level);
+void AddTrailsSampleObjects(qCGameLevel& level);
+void AddBeamsSampleObjects(qCGameLevel& level);
+void AddCombatSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -167,6 +179,10 @@ constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
+constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
+constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
+constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
+constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -712,6 +728,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -751,6 +768,10 @@ int MakeSampleLevels(int argc, char** argv)
                     NavigationSampleBuilt() &&
                     WriteSample(folder, kForwardLights, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddForwardLightsSampleObjects(level); }) &&
-                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); });
+                    WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
+                    WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
+                    WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
+                    WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
+                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); });
     return ok ? 0 : 1;
 }

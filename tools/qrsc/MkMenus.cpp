@@ -6,7 +6,9 @@
 #include "SampleRoot.h"
 #include "SampleUi.h"
 
+#include "audio_video/studio/StudioTypes.h"
 #include "game_framework/GameLevel.h"
+#include "ui/audio/AudioUiElements.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/WindowDesc.h"
 
@@ -14,8 +16,10 @@
 #include <functional>
 
 int MakeMenus(int argc, char** argv);
+const char* SampleClickEventId();
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
 bool WriteCreditsScreens(const std::filesystem::path& root);
+bool WriteShopScreen(const std::filesystem::path& root);
 bool WritePauseScreens(const std::filesystem::path& root,
                        bool (*write)(const std::filesystem::path&, const char*, const char*,
                                      const std::function<void(qC2dElementDesc&)>&));
@@ -118,7 +122,13 @@ void AddRow(qCUINavigableZoneDesc& zone, u32 index, const char* above, const cha
     auto* selected = SampleElement<qCUINavigableDesc>(main, 0.0f, y, 1.0f, h);
     selected->AddChild(SamplePanel("SELECTED", 0.0f, 0.1f, 0.08f, 0.8f, kSelectedColour));
     selected->AddChild(SamplePanel("Back", 0.1f, 0.0f, 0.8f, 1.0f, kRowColour));
-    selected->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.1f, 0.0f, 0.8f, 1.0f));
+    auto* button = SampleElement<qCUIGameButtonDesc>("BUTTON", 0.1f, 0.0f, 0.8f, 1.0f);
+    // A validated row clicks: the bank set's 2D click event.
+    auto* click = new qCUIGameButtonFModEventAction();
+    click->m_oEvent.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    qStudio::ParseGuid(SampleClickEventId(), click->m_oEvent.m_oId);
+    button->m_oStyle.m_vActions.Append(click);
+    selected->AddChild(button);
     selected->AddChild(Text("LABEL", text, 0.15f, 0.1f, 0.7f, 0.8f));
     zone.AddChild(selected);
     if (below)
@@ -205,7 +215,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
-                   WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) &&
+                   WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) && WriteShopScreen(root) &&
                    WritePauseScreens(root, &WriteScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")

@@ -2,16 +2,19 @@
 // mklevels): a tiled navigation mesh object over a 16 m floor with a wall across its middle, its
 // four tile objects holding the data the engine's tile build made from that floor and wall, and a
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
-// locomotion) whose arrival logs one line.
+// locomotion) whose arrival logs one line; and a single whole mesh whose crowd walks three walkers.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourNavMeshGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
+#include "samples/CrowdSampleGo.h"
 #include "SampleEntities.h"
+#include "SampleTimeline.h"
 
 #include <cstdio>
 
@@ -51,6 +54,47 @@ void Configure(qCDetourNavMeshByTiles& mesh)
     mesh.m_oConfig.SetProbeCellWidth(0.25f);
     mesh.m_oConfig.SetWalkableRadius(0.5f);
     mesh.m_oConfig.m_oRecast.tileSize = 32;
+}
+
+// The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
+// crowd takes across it from one edge to the other, setting off once the walker above is halfway.
+const qCVec3 kCrowdCorner(-150.0f, 0.0f, -60.0f);
+
+bool AddCrowdSampleObjects(qCGameLevel& level)
+{
+    auto* meshGo = new qCBasicDetourNavMeshGo();
+    meshGo->SetName("SampleCrowdMesh"_qs);
+    meshGo->m_oConfig.SetProbeCellWidth(0.25f);
+    meshGo->m_oConfig.SetWalkableRadius(0.4f);
+    meshGo->m_oConfig.Ui_SetBounding(qCBox3(kCrowdCorner + qCVec3(-1.0f, -2.0f, -1.0f),
+                                            kCrowdCorner + qCVec3(13.0f, 4.0f, 13.0f)));
+    qSTriangleMesh floor;
+    floor.SetBox(kCrowdCorner + qCVec3(0.0f, -0.5f, 0.0f), kCrowdCorner + qCVec3(12.0f, 0.0f, 12.0f));
+    qCTVector<qSTriangleMesh*> meshes;
+    meshes.Append(&floor);
+    const bool built = meshGo->GetMesh().Build(meshes, qCTVector<const qCMatrix4*>(), meshGo->m_oConfig.m_oRecast);
+    meshGo->SetPosition(kCrowdCorner + qCVec3(6.0f, 0.0f, 6.0f));
+    meshGo->m_oExtent.SetBox(qCVec3(6.0f, 2.0f, 6.0f));
+    meshGo->m_oAgentSettings.SetRadius(0.4f);
+    meshGo->m_oAgentSettings.SetSpeedMax(2.5f);
+    level.AddGameObject(meshGo);
+    if (!built)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the crowd sample's mesh did not build\n");
+        return false;
+    }
+
+    auto* crowd = new qCCrowdSampleGo();
+    crowd->SetName("SampleCrowd"_qs);
+    crowd->m_fStartDelay = qSampleTimeline::kCrowdWalkersStart;
+    for (u32 i = 0; i < qCCrowdSampleGo::kWalkers; ++i)
+    {
+        const f32 z = 3.0f + 3.0f * f32(i);
+        crowd->m_av3Start[i] = kCrowdCorner + qCVec3(1.0f, 0.0f, z);
+        crowd->m_av3Target[i] = kCrowdCorner + qCVec3(11.0f, 0.0f, z);
+    }
+    level.AddGameObject(crowd);
+    return true;
 }
 } // namespace
 
@@ -122,5 +166,5 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
     AddLogCpnt(walker, "Arrived", "Sample navigation: the walker went round the wall and arrived");
-    g_bBuilt = true;
+    g_bBuilt = AddCrowdSampleObjects(level);
 }

@@ -10,10 +10,7 @@
 #include "effects/particles/ParticleEffectorConstraints.h"
 #include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/ParticleEffectorSizes.h"
-#include "effects/particles/VisualEffectParticle.h"
-#include "effects/scheduled/VFxSettingsGo.h"
-#include "effects/trails/TrailParticleRenderer.h"
-#include "game_framework/GameLevel.h"
+#include "SampleParticleVfx.h"
 
 void AddParticlesSampleObjects(qCGameLevel& level);
 
@@ -26,23 +23,17 @@ constexpr f32 kTimeline = 60.0f;
 constexpr f32 kEmitterHeight = 1.0f;
 constexpr f32 kStopPlaneHeight = 0.2f;
 
-template <class T>
-T* NewSettings()
-{
-    return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
-}
-
 // Gravity, then the colour and size ramps, then the stop plane: listed after the pull, it takes
 // the speed of a particle that reached it for good.
 void AddFountainEffectors(qC3dParticleEffectSetting& effect)
 {
-    auto* gravity = NewSettings<qC3dParticleEffectorForceFieldSettings>();
+    auto* gravity = NewSampleSettings<qC3dParticleEffectorForceFieldSettings>();
     gravity->UiSetForceDir(qCVec3(0.0f, -9.81f, 0.0f));
     effect.m_oEffectors.AddSettings(gravity);
 
     // Magenta for the first 5 % of the life, yellow from 15 % on: the newest particles at the
     // emitter are magenta, the top of the arc and what falls from it yellow.
-    auto* colour = NewSettings<qC3dParticleEffectorColorRampSettings>();
+    auto* colour = NewSampleSettings<qC3dParticleEffectorColorRampSettings>();
     const qCColor magenta(1.0f, 0.0f, 1.0f, 1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f);
     colour->m_oColorOverTime.Clear();
     colour->m_oColorOverTime.SetRange(0.0f, 1.0f);
@@ -54,7 +45,7 @@ void AddFountainEffectors(qC3dParticleEffectSetting& effect)
     effect.m_oEffectors.AddSettings(colour);
 
     // Full size at birth, 60 % by a fifth of the life, 40 % at its end.
-    auto* size = NewSettings<qC3dParticleEffectorSizeRampSettings>();
+    auto* size = NewSampleSettings<qC3dParticleEffectorSizeRampSettings>();
     qCControlPointCurve& curve = size->m_oSizeOverTime;
     curve.SetPointPosition(curve.GetPointCount() - 1, qCVec2(1.0f, 0.4f));
     qCControlPoint shrunk(qCVec2(0.2f, 0.6f));
@@ -64,7 +55,7 @@ void AddFountainEffectors(qC3dParticleEffectSetting& effect)
     effect.m_oEffectors.AddSettings(size);
 
     // The plane's normal is its Z axis: a quarter turn about X points it up.
-    auto* plane = NewSettings<qC3dParticleEffectorCollisionPlaneSettings>();
+    auto* plane = NewSampleSettings<qC3dParticleEffectorCollisionPlaneSettings>();
     plane->m_v3Position = qCVec3(0.0f, kStopPlaneHeight, 0.0f);
     plane->m_qOrientation = qCQuaternion(-0.70710678f, 0.0f, 0.0f, 0.70710678f);
     effect.m_oEffectors.AddSettings(plane);
@@ -73,18 +64,12 @@ void AddFountainEffectors(qC3dParticleEffectSetting& effect)
 
 void AddParticlesSampleObjects(qCGameLevel& level)
 {
-    auto* settingsGo = new qCVFxSettingsGo;
-    settingsGo->SetName("SampleParticlesSettings"_qs);
-    settingsGo->SetPosition(kFountainPlace);
-    level.AddGameObject(settingsGo);
-    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
-    settings.m_oCine.m_fDuration = kTimeline;
-
-    auto* particles = NewSettings<qCVisualEffectParticleSetting>();
-    particles->m_sName = "VFX Fountain"_qs;
-    qC3dParticleEffectSetting& effect = particles->m_oEffectSetting;
-    effect.m_uRandomSeed = 114;
-    auto* emitter = NewSettings<qC3dParticleEmitterSettings>();
+    // Each particle leaves a trail: a point every 0.1 m, each living half a second, as wide as the
+    // particle's half size.
+    const SSampleParticleVfx vfx{"SampleParticlesSettings", "level:SampleParticlesSettings", "SampleParticles",
+                                 "VFX Fountain", kFountainPlace, kTimeline, 114, 0.1f, 0.5f};
+    qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);
+    auto* emitter = NewSampleSettings<qC3dParticleEmitterSettings>();
     emitter->m_eShapeType = EmitterShape_Point;
     emitter->m_uEmissionBurst = 20;
     emitter->m_uEmissionBurstBias = 0;
@@ -99,28 +84,4 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     emitter->m_oColor.m_oInterval.m_cMax = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
     effect.m_oEmitters.AddSettings(emitter);
     AddFountainEffectors(effect);
-    auto* billboard = NewSettings<qI3dBillboardParticleRendererSettings>();
-    billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
-    effect.m_oRenderers.AddSettings(billboard);
-    // Each particle leaves a trail: a point every 0.1 m, each living half a second, as wide as the
-    // particle's half size.
-    auto* trails = NewSettings<qC3dTrailParticleRendererSettings>();
-    trails->m_fSegmentLengthMax = 0.1f;
-    trails->m_fPersistence = 0.5f;
-    trails->m_oTrailSettings.m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
-    effect.m_oRenderers.AddSettings(trails);
-    settings.m_oSetting.AddSettings(particles);
-
-    auto* bloc = new qCVfxControlCineBloc;
-    bloc->m_sVfxName = "VFX Fountain"_qs;
-    bloc->m_fStartTime = 0.0f;
-    bloc->SetDuration(kTimeline);
-    settings.m_oCine.AddBloc(bloc);
-
-    auto* instance = new qCVFxGo;
-    instance->SetName("SampleParticles"_qs);
-    instance->SetPosition(kFountainPlace);
-    instance->m_pSettings.SetPath("level:SampleParticlesSettings"_qs);
-    instance->m_bPlayOnStart = true;
-    level.AddGameObject(instance);
 }

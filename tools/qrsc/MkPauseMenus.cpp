@@ -1,6 +1,6 @@
 // The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
-// and information panels), its cinematic layout and its bottom bar with the back and select
+// and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
 #include "SampleUi.h"
@@ -139,6 +139,95 @@ void FillPausePage(qC2dElementDesc& page)
     page.AddChild(info);
 }
 
+// The map page: the fifteen story levels in five rows of three, the chapter marks and the side
+// panel of the focused level.
+void FillMapPage(qC2dElementDesc& page)
+{
+    page.AddChild(SamplePanel("PANEL", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    auto* levels = SampleElement<qCUINavigableZoneDesc>("NAVIGATION_FRAME", 0.02f, 0.05f, 0.6f, 0.9f);
+    for (u32 i = 0; i < 15; ++i)
+    {
+        auto* level = SampleElement<qCUINavigableDesc>(("LEVEL_" + std::to_string(i) + "_BUTTON").c_str(),
+                                                       0.02f + 0.33f * f32(i % 3), 0.02f + 0.19f * f32(i / 3), 0.3f, 0.17f);
+        level->AddChild(SamplePanel("BG_SHADOW", 0.02f, 0.05f, 1.0f, 1.0f, kShade));
+        level->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        level->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        qC2dElementDesc* icons = SampleElement("ICON_FRAME", 0.0f, 0.0f, 0.2f, 1.0f);
+        icons->AddChild(SamplePanel("ICON_0", 0.1f, 0.1f, 0.8f, 0.8f, kTabOffColour));
+        qC2dElementDesc* selected = SamplePanel("ICON_1", 0.1f, 0.1f, 0.8f, 0.8f, kTabColour);
+        selected->AddChild(SamplePanel("ARROW", 0.2f, 0.2f, 0.6f, 0.6f, kFocusColour));
+        selected->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        icons->AddChild(selected);
+        qC2dElementDesc* here = SamplePanel("ICON_2", 0.1f, 0.1f, 0.8f, 0.8f, kFocusColour);
+        for (u32 c = 0; c < 4; ++c)
+            here->AddChild(SamplePanel(std::to_string(c).c_str(), 0.25f, 0.25f, 0.5f, 0.5f, kButtonColour));
+        icons->AddChild(here);
+        level->AddChild(icons);
+        qC2dElementDesc* title = SampleElement("TITLE_FRAME", 0.22f, 0.1f, 0.75f, 0.8f);
+        title->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        level->AddChild(title);
+        levels->AddChild(level);
+    }
+    page.AddChild(levels);
+    for (u32 c = 0; c < 5; ++c)
+    {
+        const std::string chapter = "CHAPTER_" + std::to_string(c);
+        const f32 y = 0.07f + 0.19f * f32(c);
+        page.AddChild(SamplePanel((chapter + "_DISCOVERED").c_str(), 0.0f, y, 0.015f, 0.13f, kTabColour));
+        page.AddChild(SamplePanel((chapter + "_UNDISCOVERED").c_str(), 0.0f, y, 0.015f, 0.13f, kShade));
+        page.AddChild(SamplePanel((chapter + "_SELECTED").c_str(), 0.0f, y, 0.015f, 0.13f, kFocusColour));
+        qC2dElementDesc* name = SampleElement((chapter + "_NAME").c_str(), 0.62f, y, 0.03f, 0.13f);
+        name->AddChild(Text("NAME", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        page.AddChild(name);
+    }
+    auto* side = SampleElement<qCUINavigableZoneDesc>("CHAPTER", 0.66f, 0.05f, 0.32f, 0.9f);
+    side->AddChild(Text("SUB_CHAPTER_TITLE", nullptr, 0.0f, 0.0f, 1.0f, 0.12f));
+    side->AddChild(SamplePanel("CHAPTER_PICTURE", 0.0f, 0.14f, 1.0f, 0.35f, kButtonColour));
+    qC2dElementDesc* hard = SampleElement("HARD_CURRENCY", 0.0f, 0.52f, 1.0f, 0.12f);
+    hard->AddChild(SamplePanel("PICTURE", 0.0f, 0.0f, 0.2f, 1.0f, kFocusColour));
+    hard->AddChild(Text("NUM_CURRENCY", nullptr, 0.25f, 0.0f, 0.75f, 1.0f));
+    side->AddChild(hard);
+    qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.0f, 0.66f, 1.0f, 0.2f);
+    care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
+    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
+    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+    care->AddChild(gauge);
+    care->AddChild(SamplePanel("FX_GAUGE", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
+    side->AddChild(care);
+    side->AddChild(Text("SOFT_CURRENCY", nullptr, 0.0f, 0.88f, 1.0f, 0.12f));
+    page.AddChild(side);
+}
+
+// The village page: four neighbourhoods, each with its corruption, spray colour, forest care and lock.
+void FillVillagePage(qC2dElementDesc& page)
+{
+    page.AddChild(SamplePanel("PANEL", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    qC2dElementDesc* left = SampleElement("LEFT", 0.02f, 0.05f, 0.96f, 0.9f);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qC2dElementDesc* panel = SampleElement(("NEIGHBOURHOOD_" + std::to_string(i)).c_str(), 0.0f, 0.25f * f32(i), 1.0f, 0.23f);
+        panel->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        qC2dElementDesc* name = SampleElement("NAME", 0.0f, 0.0f, 0.3f, 1.0f);
+        name->AddChild(SamplePanel("CORRUPTION", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        panel->AddChild(name);
+        qC2dElementDesc* colour = SampleElement("COLOR", 0.32f, 0.1f, 0.1f, 0.8f);
+        colour->AddChild(SamplePanel("SPRAY_UNLOCK", 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
+        colour->AddChild(SamplePanel("SPRAY_LOCK", 0.0f, 0.0f, 1.0f, 1.0f, kTabOffColour));
+        colour->AddChild(SamplePanel("LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
+        panel->AddChild(colour);
+        qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.45f, 0.1f, 0.53f, 0.8f);
+        auto* gauge = SampleElement<qCUIGaugeDesc>("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
+        gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+        gauge->AddChild(SamplePanel("FX", 0.0f, 0.0f, 0.05f, 1.0f, kFocusColour));
+        care->AddChild(gauge);
+        care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
+        panel->AddChild(care);
+        panel->AddChild(SamplePanel("NEIGHBOURHOOD_LOCK", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+        left->AddChild(panel);
+    }
+    page.AddChild(left);
+}
+
 void FillGamePause(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
@@ -163,12 +252,41 @@ void FillGamePause(qC2dElementDesc& r)
     qC2dElementDesc* page = SampleElement("SUBMENU_PAUSE", 0.05f, 0.15f, 0.9f, 0.72f);
     FillPausePage(*page);
     classic->AddChild(page);
+    qC2dElementDesc* map = SampleElement("SUBMENU_MAP", 0.05f, 0.15f, 0.9f, 0.72f);
+    FillMapPage(*map);
+    classic->AddChild(map);
+    qC2dElementDesc* village = SampleElement("SUBMENU_VILLAGE", 0.05f, 0.15f, 0.9f, 0.72f);
+    FillVillagePage(*village);
+    classic->AddChild(village);
     r.AddChild(classic);
     qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
     cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));
+    auto* cinematicButtons = SampleElement<qCUINavigableZoneDesc>("BUTTONS", 0.32f, 0.32f, 0.36f, 0.36f);
+    cinematicButtons->AddChild(Button("BT_RESUME", "PAUSE_Resume", 0));
+    cinematicButtons->AddChild(Button("BT_SKIP_CINEMATIC", "PAUSE_SkipCinematic", 1));
+    cinematicButtons->AddChild(Button("BT_QUIT", "PAUSE_Quit", 2));
+    cinematic->AddChild(cinematicButtons);
     r.AddChild(cinematic);
     r.AddChild(BottomBar());
 }
+// The list arrows: "LEFT" and "RIGHT" at the frame's ends, each an arrow over its shadow and a button.
+qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
+{
+    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", x, 0.45f, w, 0.1f);
+    for (const bool right : {false, true})
+    {
+        auto* arrow = SampleElement<qCUINavigableDesc>(right ? "RIGHT" : "LEFT", right ? 1.0f - sideWidth : 0.0f, 0.0f,
+                                                       sideWidth, 1.0f);
+        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f, 0.9f, 0.9f,
+                                    {0.0f, 0.0f, 0.0f, 0.6f}));
+        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
+                                    {1.0f, 1.0f, 1.0f, 1.0f}));
+        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        arrows->AddChild(arrow);
+    }
+    return arrows;
+}
+
 void FillSaveMenu(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
@@ -208,14 +326,7 @@ void FillSaveMenu(qC2dElementDesc& r)
     }
     centre->AddChild(frame);
     r.AddChild(centre);
-    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.45f, 1.0f, 0.1f);
-    for (const char* side : {"LEFT", "RIGHT"})
-    {
-        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.96f, 0.0f, 0.04f, 1.0f);
-        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        arrows->AddChild(arrow);
-    }
-    r.AddChild(arrows);
+    r.AddChild(ArrowFrame(0.0f, 1.0f, 0.04f));
     r.AddChild(BottomBar());
 }
 
@@ -236,14 +347,7 @@ void FillDifficultySelect(qC2dElementDesc& r)
         zone->AddChild(entry);
     }
     r.AddChild(zone);
-    qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.2f, 0.45f, 0.6f, 0.1f);
-    for (const char* side : {"LEFT", "RIGHT"})
-    {
-        auto* arrow = SampleElement<qCUINavigableDesc>(side, std::string(side) == "LEFT" ? 0.0f : 0.93f, 0.0f, 0.07f, 1.0f);
-        arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        arrows->AddChild(arrow);
-    }
-    r.AddChild(arrows);
+    r.AddChild(ArrowFrame(0.2f, 0.6f, 0.07f));
     r.AddChild(BottomBar());
 }
 } // namespace

@@ -55,6 +55,14 @@ constexpr f32 kLanternSpeed = 1.0f;
 constexpr f32 kLanternFirstPause = 2.0f;
 constexpr f32 kLanternFirstPauseTime = 2.5f;
 constexpr f32 kLanternSecondPause = 5.0f;
+// The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
+// most, arriving at about 9 s.
+constexpr f32 kCrowdWalkersStart = 4.8f;
 // The navigation walker sets off at once (2 units a second at most) and, round its wall, reaches
 // the point behind it at about 10.5 s.
+// The combat sample's hero walks at 0.4 a second from x = -2.2, 1 behind a wall 4 wide and 5
+// ahead of the watcher: it leaves the wall's shadow past x = 2.35, at about 11.5 s, after the
+// navigation walker.
+constexpr f32 kCombatHeroStartX = -2.2f;
+constexpr f32 kCombatHeroSpeed = 0.4f;
 } // namespace qSampleTimeline

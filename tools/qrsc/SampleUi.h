@@ -38,3 +38,14 @@ inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const c
     label->m_oStyle.m_fRelativeHeight = height;
     return label;
 }
+
+// A prompt ("BACK_INPUT", "SELECT_INPUT") with its input display, button and label.
+inline qC2dElementDesc* SamplePrompt(const char* name, const char* archive, const char* file, const char* id, f32 x,
+                                     f32 y)
+{
+    qC2dElementDesc* prompt = SampleElement(name, x, y, 0.2f, 0.08f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.35f, 0.0f, 0.65f, 1.0f, 0.05f));
+    return prompt;
+}

@@ -254,6 +254,18 @@ bool qCFModEvent::Play2d(qCFModEvent2dInstance& holder)
     return true;
 }
 
+bool qCFModEvent::PlayPooled2d()
+{
+    qCFModEventProject* project = GetProject();
+    if (m_hDescription.IsNull() || Is3d() || !project)
+        return false;
+    qCFModEvent2dInstance* holder = project->AllocPooled2dInstance();
+    if (Play2d(*holder))
+        return true;
+    holder->Release();
+    return false;
+}
+
 bool qCFModEvent::Play3d(qCFModEvent3dInstance& holder, const qCVec3& position)
 {
     if (!Prepare3d(holder))

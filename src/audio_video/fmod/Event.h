@@ -66,6 +66,9 @@ public:
     bool Prepare3d(qCFModEvent3dInstance& holder);
     bool PrepareXd(qCFModEventXdInstance& holder, u32 mode);
     bool Play2d(qCFModEvent2dInstance& holder);
+    // A fire-and-forget 2D instance from the bank set's pool, which takes it back once it stops;
+    // false (nothing plays) without a set, without a description, or for a 3D event.
+    bool PlayPooled2d();
     bool Play3d(qCFModEvent3dInstance& holder, const qCVec3& position);
     bool PlayXd(qCFModEventXdInstance& holder, const qCVec3& position);
     // Prepared again and started from the timeline's start.

@@ -1,6 +1,7 @@
 #include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
+#include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "maths/VectorOps.h"
@@ -45,9 +46,11 @@ bool qC3dBeamEmitterSettings::Serialize(qISerializer& s)
         !m_v3EndTangent.Serialize(s) || !m_v3EndOffset.Serialize(s) ||
         !s.SerializeBool(m_bStartFollowsOrientation, nullptr) || !s.SerializeFloat(m_fMaxSegmentLength, nullptr))
         return false;
-    if (!s.IsSaving() && s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor < 1)
+    // A class given the older version writes the older layout too.
+    if (GetEffectClassMinor(s, GetStaticMetaClass()) < 1)
     {
-        m_bEndFollowsOrientation = false;
+        if (!s.IsSaving())
+            m_bEndFollowsOrientation = false;
         return true;
     }
     return s.SerializeBool(m_bEndFollowsOrientation, nullptr);
@@ -105,7 +108,9 @@ void qC3dBeamEmitter::Start(const qSBeamUpdateContext& context)
     m_v3StartHandle = targets[1];
     m_v3EndHandle = targets[2];
     m_oCurve.m_fMaxSquaredSegmentLength = s->m_fMaxSegmentLength > 0.0f ? s->m_fMaxSegmentLength * s->m_fMaxSegmentLength : 0.0f;
-    m_uBeam = context.m_pGraphic->AddBeam();
+    // A second start keeps the beam rather than leaving an orphan behind.
+    if (!HasBeam() || m_uBeam >= context.m_pGraphic->m_vSegments.GetCount())
+        m_uBeam = context.m_pGraphic->AddBeam();
     qSBeam& beam = context.m_pGraphic->m_vSegments[m_uBeam];
     beam.m_bTextureLengthMode = s->m_uTextureMode == 1;
     beam.m_fTextureLength = s->m_fTextureLength;
@@ -147,7 +152,7 @@ void qC3dBeamEmitter::Update(const qSBeamUpdateContext& context, const qSTime& t
     beam.m_vPoints.Resize(count);
     for (u32 i = 0; i < count; ++i)
     {
-        qSBeamPoint& p = beam.m_vPoints[i];
+        qCBeamPoint& p = beam.m_vPoints[i];
         p.m_v3Position = m_oCurve.m_v3Samples[i];
         p.m_v3Tangent = m_oCurve.m_v3SampleDirections[i];
         p.m_fDistance = m_oCurve.m_vfSampleDistances[i];

@@ -2,6 +2,7 @@
 
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -12,7 +13,15 @@ using TrailEffectStep = qCTArrayScheduleStep<qC3dTrailEffect, &qC3dTrailEffect::
 
 Q_RS_CLASS_FILL(FillTrailEffectSetting, "Trail setting", qC3dTrailEffectSetting::kVersionMajor,
                 qC3dTrailEffectSetting::kVersionMinor)
+
+void FillSimulationSpace(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{TrailSpace_World, "World", nullptr}, {TrailSpace_Local, "Local", nullptr}};
+    FillEnumMetaClass(meta, "qS3dTrailEffectSimulationSpace", "3d Trail Effect Simulation Space", kValues, 2);
+}
 } // namespace
+
+Q_META_ENUM_REGISTER(qS3dTrailEffectSimulationSpace, &FillSimulationSpace)
 
 Q_META_CLASS_REGISTER(qC3dTrailEffect, qIRsRuntime, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qC3dTrailEffectSetting, qIRsSettings, MetaClassOption_NoCopy, &FillTrailEffectSetting)
@@ -197,6 +206,44 @@ void qC3dTrailEffect::Stop(bool immediate)
     }
     for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
         m_oRendererPool.Get(i)->Stop(immediate);
+}
+
+bool TrailDebugDrawWanted(u32 options)
+{
+    if (options & kTrailDebugDrawForced)
+        return true;
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    return flags && flags->IsFlagRegistered(qDebugDrawFlagId::Fx) && flags->IsFlagActive(qDebugDrawFlagId::Fx);
+}
+
+void qC3dTrailEffectSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) const
+{
+    if (!TrailDebugDrawWanted(options))
+        return;
+    m_oEffectors.DebugDraw(m, renderer);
+    m_oEmitters.DebugDraw(m, renderer);
+    m_oRenderers.DebugDraw(m, renderer, options);
+}
+
+void qC3dTrailEffect::DebugDraw(qCImRenderer& renderer, u32 options)
+{
+    const qI3dGraphNode* node = m_oGraphic.GetNode();
+    if (!TrailDebugDrawWanted(options) || !node || !m_oGraphic.GetLocalBox().IsValid())
+        return;
+    const qCMatrix4 simulation = _GetSimulationMatrix();
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+        if (qI3dTrailEmitter* emitter = m_oEmitterPool.Get(i); emitter->IsActive())
+            emitter->DebugDraw(renderer, options, node, simulation);
+    for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
+        if (qI3dTrailEffector* effector = m_oEffectorPool.Get(i); effector->m_bActive)
+            effector->DebugDraw(renderer, options, node, simulation);
+    for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
+    {
+        qI3dTrailRenderer* trailRenderer = m_oRendererPool.Get(i);
+        const auto* rs = static_cast<const qI3dTrailRendererSetting*>(trailRenderer->GetSettings());
+        if (rs && rs->m_bEnabled)
+            trailRenderer->DebugDraw(renderer, options, node, simulation);
+    }
 }
 
 bool qC3dTrailEffect::CanFinish() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "effects/trails/TrailSettingsGroups.h"
+#include "meta/EnumMetaClass.h"
 
 // Where points live: "World" (the trail object under the scene graph's root, emitter positions
 // through the attach node's world matrix) or "Local" (under the attach node itself).
@@ -14,8 +15,15 @@ enum qS3dTrailEffectSimulationSpace : u32
     TrailSpace_World = 0,
     TrailSpace_Local = 1,
 };
+Q_META_ENUM(qS3dTrailEffectSimulationSpace, 0x114F6958u)
 
 class qC3dTrailEffect;
+class qCImRenderer;
+
+// The debug-draw option bit that draws whatever the "Fx" flag says.
+inline constexpr u32 kTrailDebugDrawForced = 2u;
+// Debug drawing of effects is on: forced by the options, or the "Fx" flag registered and on.
+bool TrailDebugDrawWanted(u32 options);
 
 class qC3dTrailEffectSetting : public qIRsSettings
 {
@@ -31,6 +39,8 @@ public:
     qIMetaClass* GetRuntimeMetaClass() const override;
     // The effect follows these settings, its pools synchronised (effectors, emitters, renderers).
     void ApplyTo(qC3dTrailEffect& effect);
+    // For the editor, when wanted: the effectors', then the emitters', then the renderers' entries.
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) const;
 
     qCTrailEmittersSettings m_oEmitters;
     qCTrailModifiersSettings m_oEffectors;
@@ -71,6 +81,9 @@ public:
     bool IsPlaying() const { return m_bRegistered; }
     bool IsPaused() const { return m_bPaused; }
     bool CanFinish() const;
+    // When wanted, and the trail object hangs under a node with valid bounds: every active
+    // emitter, effector and renderer, in that order, through the simulation matrix.
+    void DebugDraw(qCImRenderer& renderer, u32 options);
     // Effectors, then emitters; false at the first false.
     bool Traverse(qIRsRuntimeTraverser& traverser) const;
     qCTRsRuntimePool<qI3dTrailEmitter>& GetEmitterPool() { return m_oEmitterPool; }

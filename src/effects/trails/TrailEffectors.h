@@ -6,6 +6,7 @@
 #include "effects/trails/TrailUpdateContext.h"
 
 class qCImRenderer;
+class qI3dGraphNode;
 
 class qI3dTrailEffectorSetting : public qIRsSettings
 {
@@ -30,6 +31,8 @@ public:
     // The head of a new trail and the tank it lives in.
     virtual void OnTrailBegin(qSTrailPoint& /*head*/, qCTrailTank&) { m_bFinished = false; }
     virtual void Update(const qSTrailUpdateContext&, const qSTime&) {}
+    // The simulation matrix combined with the node's world matrix places what is drawn.
+    virtual void DebugDraw(qCImRenderer&, u32 /*options*/, const qI3dGraphNode*, const qCMatrix4&) {}
     virtual void Finish() { m_bFinished = true; }
     virtual bool IsFinished() const { return m_bFinished; }
     virtual bool CanFinish() const { return true; }

@@ -1,7 +1,9 @@
 #include "effects/trails/TrailEmitters.h"
 
+#include "effects/ParticleEffector.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
@@ -21,6 +23,12 @@ void FillEmitterSetting(qIMetaClass* meta)
 }
 Q_RS_CLASS_FILL(FillStick, "Stick emitter", 1, 2)
 Q_RS_CLASS_FILL(FillPoint, "Point emitter", 1, 2)
+
+void FillUvMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{TrailUvMode_Fetch, "Fetch", nullptr}, {TrailUvMode_Repeat, "Repeat", nullptr}};
+    FillEnumMetaClass(meta, "qS3dTrailUvMode", "3d Trail UV mode", kValues, 2);
+}
 
 bool SkipStoredFloats(qISerializer& s, u32 count)
 {
@@ -69,6 +77,8 @@ void SetTrailDirectionBetween(qCVec3& direction, const qCVec3& from, const qCVec
     direction = d * (1.0f / std::sqrt(squared));
 }
 } // namespace
+
+Q_META_ENUM_REGISTER(qS3dTrailUvMode, &FillUvMode)
 
 Q_META_CLASS_REGISTER(qI3dTrailEmitterSetting, qIRsSettings, MetaClassOption_Abstract, &FillEmitterSetting)
 Q_META_CLASS_REGISTER(qI3dTrailEmitter, qIRsRuntime, MetaClassOption_Abstract, nullptr)
@@ -284,4 +294,16 @@ void qC3dTrailEmitterStick::Update(const qSTrailUpdateContext& context, const qS
             inverseLength;
     }
     emit.AddPoint();
+}
+
+void qI3dTrailEmitterSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const
+{
+    if (m_bActive)
+        renderer.DrawMarker(m.TransformPoint(m_v3Offset), 0.2f, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
+void qI3dTrailEmitter::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4& m)
+{
+    if (const qI3dTrailEmitterSetting* s = GetEmitterSettings(); s && node)
+        s->DebugDraw(EditorDrawMatrix(node, m), renderer);
 }

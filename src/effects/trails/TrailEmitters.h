@@ -6,8 +6,10 @@
 
 #include "effects/trails/TrailGraphic3dObject.h"
 #include "effects/trails/TrailUpdateContext.h"
+#include "meta/EnumMetaClass.h"
 
 class qCImRenderer;
+class qI3dGraphNode;
 
 // Texture U of a trail: "Fetch" from the remaining life, "Repeat" by distance.
 enum qS3dTrailUvMode : u32
@@ -15,6 +17,7 @@ enum qS3dTrailUvMode : u32
     TrailUvMode_Fetch = 0,
     TrailUvMode_Repeat = 1,
 };
+Q_META_ENUM(qS3dTrailUvMode, 0x114F695Au)
 
 class qI3dTrailEmitterSetting : public qIRsSettings
 {
@@ -23,7 +26,8 @@ class qI3dTrailEmitterSetting : public qIRsSettings
 public:
     // Writes version 1.5; reads every earlier layout (widths before 1.5 stored halved).
     bool Serialize(qISerializer& s) override;
-    virtual void DebugDraw(const qCMatrix4&, qCImRenderer&) const {}
+    // Unless inactive, a white marker at the offset taken through the matrix (every emitter).
+    virtual void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const;
     // The matrix with an empty extent at the origin.
     virtual void ComputeBounds(const qCMatrix4&, qCBox3& out) const { out = qCBox3(); }
 
@@ -62,6 +66,8 @@ public:
     // The emitter's position (and speed from its last one); the countdown falls once a stop was
     // requested. The concrete emitters then move their head.
     virtual void Update(const qSTrailUpdateContext& context, const qSTime& time);
+    // The settings draw through the simulation matrix combined with the node's world matrix.
+    virtual void DebugDraw(qCImRenderer& renderer, u32 options, const qI3dGraphNode* node, const qCMatrix4& m);
 
     // Emitting, countdown from the point lifetime, no stop request; a new head (when there is
     // none) at the offset, with the emitter's width and the settings' UV rule.

@@ -1,7 +1,9 @@
 #include "effects/trails/TrailMotionEffectors.h"
 
+#include "effects/ParticleEffector.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Noise.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
@@ -75,6 +77,15 @@ void qC3dTrailEffectorGravityPoint::Update(const qSTrailUpdateContext& context, 
          [&](const qCVec3& p) { return p - centre; });
 }
 
+void qC3dTrailEffectorGravityPoint::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4& m)
+{
+    const auto* s = static_cast<const qC3dTrailEffectorGravityPointSettings*>(GetSettings());
+    if (!s || !node)
+        return;
+    renderer.DrawMarker(EditorDrawMatrix(node, m).TransformPoint(s->m_v3GravityCenter), 0.2f,
+                        qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
 bool qC3dTrailEffectorGravityAxisSettings::Serialize(qISerializer& s)
 {
     return s.SerializeBool(m_bActive, nullptr) && s.SerializeFloat(m_fGravityForce, nullptr) && m_v3AxisDirection.Serialize(s) &&
@@ -93,6 +104,16 @@ void qC3dTrailEffectorGravityAxis::Update(const qSTrailUpdateContext& context, c
         const qCVec3 v = p - origin;
         return v - axis * v.Dot(axis);
     });
+}
+
+void qC3dTrailEffectorGravityAxis::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4& m)
+{
+    const auto* s = static_cast<const qC3dTrailEffectorGravityAxisSettings*>(GetSettings());
+    if (!s || !node)
+        return;
+    const qCMatrix4 w = EditorDrawMatrix(node, m);
+    renderer.DrawLine(w.TransformPoint(s->m_v3AxisOrigin), w.TransformPoint(s->m_v3AxisOrigin + s->m_v3AxisDirection),
+                      qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
 // ---- random force -------------------------------------------------------------------------------

@@ -49,7 +49,15 @@ public:
     f32 m_fGravityForce = 1.0f;
     qCControlPointCurve m_oGravityOverAge;
 };
-Q_TRAIL_EFFECTOR_RUNTIME(qC3dTrailEffectorGravityPoint, 0x114F68AFu)
+// Draws a white marker at the centre.
+class qC3dTrailEffectorGravityPoint : public qI3dTrailEffector
+{
+    Q_META_CLASS(qC3dTrailEffectorGravityPoint, 0x114F68AFu)
+
+public:
+    void Update(const qSTrailUpdateContext& context, const qSTime& time) override;
+    void DebugDraw(qCImRenderer& renderer, u32 options, const qI3dGraphNode* node, const qCMatrix4& m) override;
+};
 
 class qC3dTrailEffectorGravityAxisSettings : public qI3dTrailEffectorSetting
 {
@@ -65,7 +73,15 @@ public:
     f32 m_fGravityForce = 1.0f;
     qCControlPointCurve m_oGravityOverAge;
 };
-Q_TRAIL_EFFECTOR_RUNTIME(qC3dTrailEffectorGravityAxis, 0x114F7B37u)
+// Draws a white line from the origin along the direction.
+class qC3dTrailEffectorGravityAxis : public qI3dTrailEffector
+{
+    Q_META_CLASS(qC3dTrailEffectorGravityAxis, 0x114F7B37u)
+
+public:
+    void Update(const qSTrailUpdateContext& context, const qSTime& time) override;
+    void DebugDraw(qCImRenderer& renderer, u32 options, const qI3dGraphNode* node, const qCMatrix4& m) override;
+};
 
 class qC3dTrailEffectorRandomForceSettings : public qI3dTrailEffectorSetting
 {

@@ -5,6 +5,7 @@
 #include "effects/trails/TrailUpdateContext.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"
@@ -123,6 +124,20 @@ void qC3dTrailParticleRenderer::_Detach()
     m_oGraphic.Clear();
     m_oEmitPoints.RemoveAll();
     _TakeOffNode();
+}
+
+void qC3dTrailParticleRenderer::DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent)
+{
+    if (!parent)
+        return;
+    const qCMatrix4& world = parent->GetWorldMatrix();
+    for (auto* entry = m_oEmitPoints.GetFirst(); entry; entry = m_oEmitPoints.GetNext(entry))
+    {
+        const qCVec3 at = world.TransformPoint(entry->m_Value->m_oPoint.m_v3Position);
+        renderer.DrawSphere(qSImSphere(at, 0.1f, 0.01f), qSImDrawParams::GetDefault());
+    }
+    for (u32 i = 0; i < m_oTrailRenderers.GetCount(); ++i)
+        m_oTrailRenderers.Get(i)->DebugDraw(renderer, view, parent, qCMatrix4::Identity);
 }
 
 void qC3dTrailParticleRenderer::Update(const qSParticleUpdateContext& context, const qSTime& time)

@@ -51,6 +51,8 @@ public:
     // The trails are drawn by the trail object as an object of the scene graph.
     bool Collect(qIRenderCollector&, qCPartHolder3dObject&) override { return false; }
     bool DrawsParticles() const override { return false; }
+    // A sphere at every particle's trail head, then the strips, placed by the node.
+    void DebugDraw(qCImRenderer& renderer, u32 view, const qI3dGraphNode* parent) override;
     void OnDisabled() override { _Detach(); }
 
     // Drops every trail and takes the trail object off its node.

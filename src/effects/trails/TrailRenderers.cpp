@@ -4,6 +4,7 @@
 #include "effects/trails/TrailGraphic3dObject.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
@@ -453,4 +454,13 @@ void qC3dCasteljauTrailRenderer::_BuildGeometry(qSTriangleMesh& mesh, qCTrailTan
             SetTrailPair(pair, evaluate(left, t), evaluate(right, t), u, v, color);
         }
     }
+}
+
+void qI3dTrailRenderer::DebugDraw(qCImRenderer& renderer, u32, const qI3dGraphNode* node, const qCMatrix4&)
+{
+    if (!m_pMeshBuffer || !node)
+        return;
+    qSImDrawParams params;
+    params.m_m4Transform = node->GetWorldMatrix();
+    renderer.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
 }

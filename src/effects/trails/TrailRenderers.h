@@ -11,6 +11,7 @@
 #include "render/Material.h"
 #include "render/MeshBuffer.h"
 
+class qI3dGraphNode;
 class qIGameScene;
 class qIRenderCollector;
 class qITrailGraphic3dObject;
@@ -84,6 +85,9 @@ public:
     virtual bool Draw(qIRenderCollector& collector, qITrailGraphic3dObject& object);
     // Once a frame, after the effect's emitters and effectors.
     virtual void Update(const qSTrailUpdateContext&, f32 /*dt*/) {}
+    // The strips last built, placed by the node's world matrix (the points already live in the
+    // node's space: the matrix is not applied); nothing before the first draw.
+    virtual void DebugDraw(qCImRenderer& renderer, u32 options, const qI3dGraphNode* node, const qCMatrix4& m);
 
     // Empties the mesh, then the strips of the tank's trails.
     virtual void _BuildGeometry(qSTriangleMesh&, qCTrailTank&) {}

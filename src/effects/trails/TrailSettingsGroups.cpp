@@ -5,3 +5,24 @@
 Q_META_CLASS_REGISTER(qCTrailEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
 Q_META_CLASS_REGISTER(qCTrailModifiersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEffectorsGroupClass)
 Q_META_CLASS_REGISTER(qCTrailRenderersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillRenderersGroupClass)
+
+void qCTrailEmittersSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (const auto* entry = static_cast<const qI3dTrailEmitterSetting*>(GetSettings(i)))
+            entry->DebugDraw(m, renderer);
+}
+
+void qCTrailModifiersSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (const auto* entry = static_cast<const qI3dTrailEffectorSetting*>(GetSettings(i)))
+            entry->DebugDraw(m, renderer);
+}
+
+void qCTrailRenderersSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) const
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (const auto* entry = static_cast<const qI3dTrailRendererSetting*>(GetSettings(i)))
+            entry->DebugDraw(m, renderer, options);
+}

@@ -14,16 +14,21 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkShopMenuGs.h"
+#include "game/menus/TkTutorialGs.h"
 #include "entity/Entity.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
 #include "game/player/TkSceneSlots.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/OcclusionSceneContext.h"
+#include "entity/LosSceneContext.h"
 #include "game_framework/navigation/Gpn.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 #include "game_framework/physics/PhysicModule.h"
@@ -239,11 +244,14 @@ bool qCTkGameScene::MakeGpn()
     MakeContext(m_pGpnContext);
     // The custom flag "Body" (0x13A7A5C6): "Hero", "Enemy", "Aspirable", "Targetable", "Sprintable".
     m_pGpnContext->AddBodyWorld();
+    // What blocks sight: occluders and the line-of-sight filters of point-network queries.
+    MakeContext(m_pLosContext);
     return true;
 }
 
 bool qCTkGameScene::UnmakeGpn()
 {
+    RemoveOwnContext(m_pLosContext);
     return RemoveOwnContext(m_pGpnContext);
 }
 
@@ -991,7 +999,10 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         char* end = nullptr;
         const long tutorial = std::strtol(number.c_str(), &end, 10);
         if (!number.empty() && end && *end == '\0' && tutorial >= 0 && tutorial < 4)
+        {
             m_oHud.ShowTutorial(int(tutorial));
+            ShowTutorial(u32(tutorial));
+        }
         return;
     }
     if (starts("GAMEOVER_"))
@@ -1028,9 +1039,7 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     }
     if (event == "OPEN_SHOP")
     {
-        // The shop menu comes with the menus: without its state class nothing opens.
-        if (IsStateOnStack("qCTkPlayGs") && FindMetaClassByName("qCTkShopMenuGs", false))
-            qLogInfo("Game: the shop menu is not built yet");
+        OpenShop();
         return;
     }
     if (starts("VILLAGE_CORRUPTION_"))
@@ -1203,6 +1212,9 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
         return;
     m_pSavesContext->SetCurrentSlot(slot);
     m_bSlotSelected = true;
+    // The title menu's Continue plays it next time.
+    if (qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile())
+        profile->SetLastSlot(m_pSavesContext->GetCurrentSlot());
     qCTkAchievementProgression& achievements = m_pSavesContext->GetAchievementProgression();
     achievements.m_uSlot = m_pSavesContext->GetCurrentSlot();
     achievements.m_bToBeSaved = true;
@@ -1419,6 +1431,32 @@ void qCTkGameScene::OnStatisticsDumpDone(bool ok)
         qLogWarn("Game: statistics dump %s failed", m_oStatDump.m_sName.CStr());
     m_oStatDump.m_oData.Clear();
     m_oStatDump.m_pObject = nullptr;
+}
+
+void qCTkGameScene::OpenShop()
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (!play || play->GetChild() || play->GetPendingChild())
+        return;
+    auto* shop = new qCTkShopMenuGs();
+    shop->SetScene(this);
+    shop->m_bShowMainBackground = true;
+    play->PushChild(shop);
+    qTkMenus::PlayUiEffect(14);
+}
+
+void qCTkGameScene::ShowTutorial(u32 index)
+{
+    qIGame* game = GetGame();
+    qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (index >= 4 || m_abTutorialShown[index] || !play)
+        return;
+    auto* tutorial = new qCTkTutorialGs();
+    tutorial->m_bNotifyOnConfirm = true;
+    tutorial->m_bShowMainBackground = false;
+    play->PushChild(tutorial);
+    m_abTutorialShown[index] = true;
 }
 
 bool qCTkGameScene::IsStateOnStack(const char* className) const

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class qCLosSceneContext;
 class qCCameraSceneContext;
 class qCCheckpointSceneContext;
 class qCDetourSceneContext;
@@ -120,6 +121,7 @@ public:
 
     qCCameraSceneContext* GetCameraSceneContext() const { return m_pCameraContext; }
     qCGpnSceneContext* GetGpnSceneContext() const { return m_pGpnContext; }
+    qCLosSceneContext* GetLosSceneContext() const { return m_pLosContext; }
     qCTkInteractionSceneContext* GetInteractionSceneContext() const { return m_pInteractionContext; }
     qCWeatherSceneContext* GetWeatherSceneContext() const { return m_pWeatherContext; }
     qCDetourSceneContext* GetDetourSceneContext() const { return m_pDetourContext; }
@@ -211,6 +213,17 @@ public:
     void OnLevelEvent(const qCTStringRef<qChar>& name);
     // The "END_GAME" event: FinishGame while a play state is on the stack.
     void EndGame();
+    // The scene event "OPEN_SHOP": the shop above the play state, when that state has no child.
+    void OpenShop();
+    // "TUTORIAL_0" to "_3": the tutorial page above the play state, once per save (the flag is set
+    // only when the page is pushed).
+    void ShowTutorial(u32 index);
+    bool IsTutorialShown(u32 index) const { return index < 4 && m_abTutorialShown[index]; }
+    void SetTutorialShown(u32 index, bool shown)
+    {
+        if (index < 4)
+            m_abTutorialShown[index] = shown;
+    }
     // Completion, the achievements of the lowest difficulty used (hard 2, 1, 0; medium 1, 0; easy
     // 0), current level 1, no checkpoint, then the pending save at once.
     void FinishGame();
@@ -406,6 +419,7 @@ private:
     std::vector<u32> m_vMadeSteps;
     qCCameraSceneContext* m_pCameraContext = nullptr;
     qCGpnSceneContext* m_pGpnContext = nullptr;
+    qCLosSceneContext* m_pLosContext = nullptr;
     qIGameSceneContext* m_pPhysicsContext = nullptr;
     qCTkInteractionSceneContext* m_pInteractionContext = nullptr;
     qCWeatherSceneContext* m_pWeatherContext = nullptr;
@@ -448,6 +462,7 @@ private:
     bool m_bVillainLevelUndetected = false;
     bool m_bFirstStart = true;
     bool m_bSaveRequested = false;
+    bool m_abTutorialShown[4] = {};
     bool m_bPauseAllowed = true;
     bool m_bSlotSelected = false;
     bool m_bRestorePending = false;

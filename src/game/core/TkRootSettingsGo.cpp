@@ -117,6 +117,8 @@ void qCTkRootSettingsGo::OnEnterScene()
         level.LoadResources();
     for (qCTkUpgradeItemDesc& upgrade : m_aUpgrades)
         upgrade.LoadResources();
+    for (qCTkSkinItemDesc& skin : m_aSkins)
+        skin.LoadResources();
     if (qCTkGameScene* scene = GameSceneOf(*this))
         scene->SetRootSettings(this);
     for (qCLocalSentence& line : m_aShopLines)
@@ -140,6 +142,8 @@ void qCTkRootSettingsGo::OnExitScene()
         level.UnloadResources();
     for (qCTkUpgradeItemDesc& upgrade : m_aUpgrades)
         upgrade.UnloadResources();
+    for (qCTkSkinItemDesc& skin : m_aSkins)
+        skin.UnloadResources();
     for (qCLocalSentence& line : m_aShopLines)
         line.ReleaseResource();
     for (qCLocalSentence& text : m_aTexts)

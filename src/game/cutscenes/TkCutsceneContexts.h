@@ -21,11 +21,15 @@ public:
     // Stops every cutscene playing (the player died); counted until cutscenes exist.
     void StopPlaying() { ++m_uStopRequests; }
     u32 GetStopRequests() const { return m_uStopRequests; }
+    // Skips every running cutscene (the cinematic pause's skip); counted until cutscenes exist.
+    void SkipCutscenes() { ++m_uSkipRequests; }
+    u32 GetSkipRequests() const { return m_uSkipRequests; }
 
 private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     u32 m_uValue = 0;
     u32 m_uStopRequests = 0;
+    u32 m_uSkipRequests = 0;
 };
 
 class qCTkDialogSceneContext : public qIGameSceneContext

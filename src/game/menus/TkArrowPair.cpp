@@ -4,6 +4,25 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIWindow.h"
 
+void qSTkArrowPair::Unbind()
+{
+    for (qCUIGameButton* button : {m_pLeftButton, m_pRightButton})
+        if (button)
+            button->m_dHovered.RemoveMember<&qSTkArrowPair::OnFocused>(this);
+    m_pLeftArrow = m_pRightArrow = m_pLeftShadow = m_pRightShadow = nullptr;
+    m_pLeftButton = m_pRightButton = nullptr;
+    m_pLeftWindow = m_pRightWindow = nullptr;
+}
+
+qCUIWindow* qSTkArrowPair::FindFrame(qCUIWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (qCUIWindow* child = window->FindChild("CENTER_ARROW_FRAME"_qs))
+        return child;
+    return qTkMenus::FindNamed(window, "CENTER_ARROW_FRAME");
+}
+
 void qSTkArrowPair::Bind(qCUIWindow* frame, bool bounce)
 {
     m_pLeftArrow = m_pRightArrow = m_pLeftShadow = m_pRightShadow = nullptr;

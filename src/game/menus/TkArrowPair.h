@@ -27,6 +27,31 @@ struct qSTkArrowPair
         Bind(frame, true);
         m_iCount = count;
     }
+    // The menu form: bound to the window's "CENTER_ARROW_FRAME" with the list's count, each side's
+    // button, once active, handed to the owner's member (left, then right).
+    template <auto Left, auto Right, class T>
+    void BindMenu(qCUIWindow* window, i32 count, T* owner)
+    {
+        UnbindMenu<Left, Right>(owner);
+        BindWithCount(FindFrame(window), count);
+        if (m_pLeftButton)
+            m_pLeftButton->m_dActivated.template ConnectMember<Left>(owner);
+        if (m_pRightButton)
+            m_pRightButton->m_dActivated.template ConnectMember<Right>(owner);
+    }
+    template <auto Left, auto Right, class T>
+    void UnbindMenu(T* owner)
+    {
+        if (m_pLeftButton)
+            m_pLeftButton->m_dActivated.template RemoveMember<Left>(owner);
+        if (m_pRightButton)
+            m_pRightButton->m_dActivated.template RemoveMember<Right>(owner);
+        Unbind();
+    }
+    // The bounce hooks removed and every pointer cleared (the window is going away).
+    void Unbind();
+    // "CENTER_ARROW_FRAME" among the window's children, else below them; null when missing.
+    static qCUIWindow* FindFrame(qCUIWindow* window);
     // Tints both sides for the selected index; nothing while the count is 0.
     void Update(u32 index);
     // The side's arrow and shadow tinted at once; its shadow picture.

@@ -66,6 +66,7 @@ void qCTkDifficultySelectMenuGs::Enter(const qSTime& time)
     }
     if (m_apEntries[m_uSelected])
         m_apEntries[m_uSelected]->PlayAnimByName("ScaleUp"_qs, false);
+    BindArrows(window);
     if (m_bShowMainBackground)
         Show(qTkMenus::FindNamed(window, "MAIN_BG"), true, true);
     m_oPrompts.Init(window);
@@ -87,9 +88,44 @@ void qCTkDifficultySelectMenuGs::Focus(u32 index)
         if (m_apEntries[index])
             m_apEntries[index]->PlayAnimByName("ScaleUp"_qs, false);
         m_uSelected = index;
+        m_oArrows.Update(index);
         qLogInfo("Difficulty select: \"%s\" selected", qSTkEnumTables::GetDifficultyLabel(index));
     }
     qTkMenus::PlayUiEffect(0);
+}
+
+void qCTkDifficultySelectMenuGs::Move(bool forward)
+{
+    if (forward ? m_uSelected + 1 >= kEntryCount : m_uSelected == 0)
+        return;
+    const u32 next = forward ? m_uSelected + 1 : m_uSelected - 1;
+    if (m_pZone)
+        m_pZone->SetFocus(m_apEntries[next], true);
+    Focus(next);
+}
+
+void qCTkDifficultySelectMenuGs::BindArrows(qCUIWindow* window)
+{
+    m_oArrows.BindMenu<&qCTkDifficultySelectMenuGs::OnArrowLeft, &qCTkDifficultySelectMenuGs::OnArrowRight>(
+        window, i32(kEntryCount), this);
+    m_oArrows.Update(m_uSelected);
+}
+
+void qCTkDifficultySelectMenuGs::OnArrowLeft(const qCUIGameButton::SEvent& event)
+{
+    // The button goes back to idle so that the next press activates it again.
+    if (event.m_pButton && event.m_pButton->GetState() == qCUIGameButton::State_Active)
+        event.m_pButton->SetState(qCUIGameButton::State_Idle);
+    if (IsActive() && !m_bClosingDelay)
+        Move(false);
+}
+
+void qCTkDifficultySelectMenuGs::OnArrowRight(const qCUIGameButton::SEvent& event)
+{
+    if (event.m_pButton && event.m_pButton->GetState() == qCUIGameButton::State_Active)
+        event.m_pButton->SetState(qCUIGameButton::State_Idle);
+    if (IsActive() && !m_bClosingDelay)
+        Move(true);
 }
 
 void qCTkDifficultySelectMenuGs::Choose(u32 index)
@@ -170,19 +206,10 @@ void qCTkDifficultySelectMenuGs::Update(const qSTime& time)
         }
         return;
     }
-    const auto move = [&](bool forward) {
-        const u32 next = forward ? m_uSelected + 1 : m_uSelected - 1;
-        if (forward ? m_uSelected + 1 < kEntryCount : m_uSelected > 0)
-        {
-            if (m_pZone)
-                m_pZone->SetFocus(m_apEntries[next], true);
-            Focus(next);
-        }
-    };
     if (Take(Action(m_pScene, kUp)) || Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
-        move(false);
+        Move(false);
     if (Take(Action(m_pScene, kDown)) || Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
-        move(true);
+        Move(true);
     if (Take(Action(m_pScene, kValidate)))
         Choose(m_uSelected);
     else if (Take(Action(m_pScene, kCancel)))
@@ -194,6 +221,7 @@ void qCTkDifficultySelectMenuGs::Update(const qSTime& time)
 
 void qCTkDifficultySelectMenuGs::Disconnect()
 {
+    m_oArrows.UnbindMenu<&qCTkDifficultySelectMenuGs::OnArrowLeft, &qCTkDifficultySelectMenuGs::OnArrowRight>(this);
     for (qCUIGameButton*& button : m_apButtons)
     {
         if (button)

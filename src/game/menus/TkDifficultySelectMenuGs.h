@@ -3,6 +3,7 @@
 // closes with a positive result, one second later with the delayed close.
 #pragma once
 
+#include "game/menus/TkArrowPair.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkStateMenu.h"
 #include "ui/elements/GameButton.h"
@@ -34,6 +35,12 @@ public:
     bool IsClosingDelayRunning() const { return m_bClosingDelay; }
     // Moves the selection (the entry the focus is on).
     void Focus(u32 index);
+    // The next (or previous) difficulty takes the focus; nothing past either end.
+    void Move(bool forward);
+    // The list arrows, bound to the window's "CENTER_ARROW_FRAME" (count 3): left moves up the
+    // list, right down, and both follow the selection.
+    void BindArrows(qCUIWindow* window);
+    const qSTkArrowPair& GetArrows() const { return m_oArrows; }
     // The entry becomes the scene's difficulty; the state closes, at once or after the delay.
     void Choose(u32 index);
     void Confirm();
@@ -45,6 +52,8 @@ public:
 
 private:
     void OnEntryActive(const qCUIGameButton::SEvent& event);
+    void OnArrowLeft(const qCUIGameButton::SEvent& event);
+    void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnEntryHovered(const qCUIGameButton::SEvent& event);
     void OnSelectPressed(const qCUIGameButton::SEvent&) { Confirm(); }
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
@@ -55,6 +64,7 @@ private:
     qCUINavigableZone* m_pZone = nullptr;
     qCUINavigable* m_apEntries[kEntryCount] = {};
     qCUIGameButton* m_apButtons[kEntryCount] = {};
+    qSTkArrowPair m_oArrows;
     u32 m_uSelected = 1;
     u32 m_uDefault = 1;
     bool m_bClosingDelay = false;

@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "resources/Library.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 void LoadPicture(const qCResourceRef& ref, qCTexturePtr& slot)
 {
@@ -16,6 +17,15 @@ void FillLevelSettingsItem(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor,
                                                 qCTkLevelSettingsItemDesc::kVersionMinor);
+}
+void FillSkinItem(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkSkinItemDesc::kVersionMajor, qCTkSkinItemDesc::kVersionMinor);
+    meta->SetLabel("Tiklins level info item desc"_qs);
+    Q_META_ATTRIBUTE(meta, qCTkSkinItemDesc, m_sName, 0x1600E8B8u);
+    Q_META_ATTRIBUTE(meta, qCTkSkinItemDesc, m_rAvailablePicture, 0x1600E8B4u);
+    Q_META_ATTRIBUTE(meta, qCTkSkinItemDesc, m_sUnavailableName, 0x1601EBEEu);
+    Q_META_ATTRIBUTE(meta, qCTkSkinItemDesc, m_rUnavailablePicture, 0x1600E8BBu);
 }
 } // namespace
 
@@ -75,4 +85,26 @@ bool qCTkLoadingLevelItemDesc::Serialize(qISerializer& s)
 
 Q_META_CLASS_REGISTER(qCTkLevelSettingsItemDesc, qISerializable, MetaClassOption_None, &FillLevelSettingsItem)
 Q_META_CLASS_REGISTER(qCTkLoadingLevelItemDesc, qISerializable, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCTkSkinItemDesc, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkSkinItemDesc, qISerializable, MetaClassOption_None, &FillSkinItem)
+
+bool qCTkSkinItemDesc::Serialize(qISerializer& s)
+{
+    return m_sName.Serialize(s) && m_rAvailablePicture.Serialize(s) && m_sUnavailableName.Serialize(s) &&
+           m_rUnavailablePicture.Serialize(s);
+}
+
+void qCTkSkinItemDesc::LoadResources()
+{
+    m_sName.AcquireResource();
+    m_sUnavailableName.AcquireResource();
+    LoadPicture(m_rAvailablePicture, m_pAvailablePicture);
+    LoadPicture(m_rUnavailablePicture, m_pUnavailablePicture);
+}
+
+void qCTkSkinItemDesc::UnloadResources()
+{
+    m_sName.ReleaseResource();
+    m_sUnavailableName.ReleaseResource();
+    m_pAvailablePicture.Release();
+    m_pUnavailablePicture.Release();
+}

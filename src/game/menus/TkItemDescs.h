@@ -74,13 +74,28 @@ public:
     qCResourceRef m_sLevelPath;
 };
 
-// Least form: nothing stored yet.
+// One skin set of the skin select screen: its name and picture, and the second name and picture
+// its slot's empty frame shows.
 class qCTkSkinItemDesc : public qISerializable
 {
     Q_META_CLASS(qCTkSkinItemDesc, 0x1600E76Eu)
 
 public:
-    bool Serialize(qISerializer&) override { return true; }
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    // Name, picture, second name, second picture.
+    bool Serialize(qISerializer& s) override;
+    // The two sentences' texts and the two pictures; unloading empties every slot.
+    void LoadResources();
+    void UnloadResources();
+
+    qCLocalSentence m_sName;
+    qCResourceRef m_rAvailablePicture;
+    qCLocalSentence m_sUnavailableName;
+    qCResourceRef m_rUnavailablePicture;
+    qCTexturePtr m_pAvailablePicture;
+    qCTexturePtr m_pUnavailablePicture;
 };
 
 template <>

@@ -144,13 +144,22 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
         m_oPrompts.Init(window);
         m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkMainMenuGs::ActivateSelected>(this));
     }
-    // Load offers the used slots; Continue waits for the profile's last slot.
-    if (const qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
-        for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
-            m_bAnySave = m_bAnySave || saves->IsSlotUsed(slot);
+    ReadSaves();
     Refresh(true);
     qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
     qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
+}
+
+void qCTkMainMenuGs::ReadSaves()
+{
+    // Load offers the used slots; Continue the current one (the profile's last slot).
+    const qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr;
+    if (!saves)
+        return;
+    m_bAnySave = false;
+    for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
+        m_bAnySave = m_bAnySave || saves->IsSlotUsed(slot);
+    m_bCurrentSave = saves->IsLoaded() && saves->AreSlotsRead() && saves->IsSlotUsed(saves->GetCurrentSlot());
 }
 
 void qCTkMainMenuGs::BindRows(qCUIWindow* window)
@@ -237,7 +246,9 @@ void qCTkMainMenuGs::Update(const qSTime&)
 
 void qCTkMainMenuGs::OnButtonActivated(const qCUIGameButton::SEvent&)
 {
+    m_bButtonActivated = true;
     Activate(m_uSelected);
+    m_bButtonActivated = false;
 }
 
 void qCTkMainMenuGs::Activate(u32 row)
@@ -252,6 +263,10 @@ void qCTkMainMenuGs::Activate(u32 row)
         return;
     }
     qTkMenus::PlayUiEffect(1);
+    // A key or a prompt validates like a click: the row's button runs its actions (its click
+    // sound); a clicked button has run them already.
+    if (!m_bButtonActivated && m_apButtons[Main][row])
+        m_apButtons[Main][row]->RunActions(qSUIGameButtonState::Active);
     qLogInfo("Main menu: row %s validated", GetRowName(row));
     switch (row)
     {
@@ -286,6 +301,13 @@ void qCTkMainMenuGs::Activate(u32 row)
             qTkMenuMusic::SetMusicSequence(m_pTkScene, 2.0f);
         break;
     }
+    case Row_Continue:
+        // The current slot's game goes on.
+        if (qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr)
+            m_pTkScene->SelectSaveSlot(saves->GetCurrentSlot());
+        m_bNewGameAsked = false;
+        OnSlotChosen(true);
+        break;
     case Row_CheatSelectSave:
         PushChild(new qCTkCheat_SaveSelectMenuGs());
         break;
@@ -358,6 +380,8 @@ void qCTkMainMenuGs::OnUncovered(const qSTime&)
         window->Show(true, false);
         qCTkGame::ShowLocalisedVariant(window, "LOGO"_qs);
     }
+    // A game played since may have filled a slot.
+    ReadSaves();
     Refresh(false);
 }
 

@@ -61,6 +61,8 @@ public:
 
 private:
     void BindRows(qCUIWindow* window);
+    // The current-save and any-save flags from the scene's saves context.
+    void ReadSaves();
     void Refresh(bool defaultSelection);
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
     // The save menu's answer: play the chosen slot.
@@ -79,6 +81,7 @@ private:
     bool m_bBackgroundLoaded = false;
     bool m_bQuitAsked = false;
     bool m_bNewGameAsked = false;
+    bool m_bButtonActivated = false;
     qCGameStateInputKeyAction m_oUp;
     qCGameStateInputKeyAction m_oDown;
     qCGameStateInputKeyAction m_oValidate;

@@ -120,6 +120,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
     Show(m_pSaveFrame, false, true);
     Show(m_pSaveFrame, true, false);
     m_uSelectedSlot = m_uSelectedView = 0;
+    BindArrows(window);
     RefreshSummaries();
     if (m_pZone)
     {
@@ -186,7 +187,31 @@ void qCTkSaveMenuGs::Select(u32 view)
     }
     m_uSelectedView = view;
     m_uSelectedSlot = m_aViews[view].m_uSlot;
+    m_oArrows.Update(m_uSelectedSlot);
     qLogInfo("Save menu: slot %u selected", m_uSelectedSlot + 1);
+}
+
+void qCTkSaveMenuGs::BindArrows(qCUIWindow* window)
+{
+    m_oArrows.BindMenu<&qCTkSaveMenuGs::OnArrowLeft, &qCTkSaveMenuGs::OnArrowRight>(window, i32(kViewCount), this);
+    m_oArrows.Update(m_uSelectedSlot);
+}
+
+void qCTkSaveMenuGs::OnArrowLeft(const qCUIGameButton::SEvent& event)
+{
+    // The button goes back to idle so that the next press activates it again.
+    if (event.m_pButton && event.m_pButton->GetState() == qCUIGameButton::State_Active)
+        event.m_pButton->SetState(qCUIGameButton::State_Idle);
+    if (IsActive() && !m_bLeaving && !GetPendingChild())
+        Previous();
+}
+
+void qCTkSaveMenuGs::OnArrowRight(const qCUIGameButton::SEvent& event)
+{
+    if (event.m_pButton && event.m_pButton->GetState() == qCUIGameButton::State_Active)
+        event.m_pButton->SetState(qCUIGameButton::State_Idle);
+    if (IsActive() && !m_bLeaving && !GetPendingChild())
+        Next();
 }
 
 void qCTkSaveMenuGs::OnSlotHovered(const qCUIGameButton::SEvent& event)
@@ -351,6 +376,7 @@ void qCTkSaveMenuGs::Update(const qSTime& time)
 
 void qCTkSaveMenuGs::Disconnect()
 {
+    m_oArrows.UnbindMenu<&qCTkSaveMenuGs::OnArrowLeft, &qCTkSaveMenuGs::OnArrowRight>(this);
     for (SSlotView& v : m_aViews)
         if (v.m_pButton)
         {

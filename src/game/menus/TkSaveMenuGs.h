@@ -5,6 +5,7 @@
 // the player confirmed the overwrite.
 #pragma once
 
+#include "game/menus/TkArrowPair.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkStateMenu.h"
 #include "ui/elements/GameButton.h"
@@ -77,8 +78,14 @@ public:
     // The difficulty select's answer.
     void OnDifficultyChosen(bool chosen);
     void RefreshSummaries();
+    // The list arrows beside the slots, bound to the window's "CENTER_ARROW_FRAME": left runs
+    // Previous, right Next, and both follow the selected slot.
+    void BindArrows(qCUIWindow* window);
+    const qSTkArrowPair& GetArrows() const { return m_oArrows; }
 
 private:
+    void OnArrowLeft(const qCUIGameButton::SEvent& event);
+    void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnSlotActive(const qCUIGameButton::SEvent& event);
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
@@ -91,6 +98,7 @@ private:
     qCUINavigableZone* m_pZone = nullptr;
     qCUIWindow* m_pSaveFrame = nullptr;
     SSlotView m_aViews[kViewCount];
+    qSTkArrowPair m_oArrows;
     u32 m_uSelectedView = 0;
     u32 m_uSelectedSlot = 0;
     bool m_bNewGame = false;

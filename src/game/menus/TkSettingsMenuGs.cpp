@@ -13,6 +13,7 @@
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "ui/audio/AudioUiElements.h"
 #include "ui/KeyBinder.h"
 #include "ui/LocalText.h"
 #include "ui/elements/Navigation.h"
@@ -313,14 +314,10 @@ void qCTkSettingsMenuGs::BuildPage1()
     gauge(40, "Option_Music", &p.m_fMusicVolume, true);
     gauge(41, "Option_Voice", &p.m_fVoiceVolume, true);
     {
-        // The default driver, then the platform's; the choice is the driver index plus one.
-        qCTVector<qCTString<>> drivers;
-        drivers.Append(defaultText);
-        m_iAudioChoice = p.m_iAudioDriver < 0 ? 0 : p.m_iAudioDriver + 1;
-        auto* row = CreateMultiChoiceElement(m_pTkScene, SettingsLevel(kStringRowLevel), zone, rect);
-        row->Setup(GetLabel(42, "Option_AudioOutput"), &m_iAudioChoice, drivers.GetData(), drivers.GetCount());
-        if (m_iAudioChoice >= i32(drivers.GetCount()))
-            m_iAudioChoice = 0;
+        // The system's default driver (-1), then the audio layer's drivers by index.
+        auto* row = CreateElement<qFModOptionsMenuAudioDriverElementGameUi>(m_pTkScene, SettingsLevel(kStringRowLevel),
+                                                                           zone, rect);
+        row->Setup(GetLabel(42, "Option_AudioOutput"), &p.m_iAudioDriver, defaultText);
         row->m_dChangeListeners.ConnectMember<&qCTkSettingsMenuGs::OnAudioDriver>(this);
         AddRow(list, row, kStringEffect);
         m_pAudioRow = row;
@@ -575,7 +572,8 @@ void qCTkSettingsMenuGs::ResetCurrentPage()
         p.ResetDisplay();
         p.ApplyVolumes();
         p.ApplyAudioDriver();
-        m_iAudioChoice = 0;
+        if (m_pAudioRow)
+            m_pAudioRow->SetDriver(p.m_iAudioDriver);
         SelectQualityEntry();
         if (auto* screen = dynamic_cast<qCOptionsMenuDisplayScreenElementGameUi*>(m_pScreenRow))
             screen->SelectFromValue(p.m_sDisplayName);
@@ -646,8 +644,9 @@ void qCTkSettingsMenuGs::OnAudioDriver(qCOptionsMenuElementGameUi*)
 {
     if (!m_pProfile)
         return;
-    m_pProfile->m_iAudioDriver = m_iAudioChoice - 1;
     m_pProfile->ApplyAudioDriver();
+    qLogInfo("Settings menu: audio output %d (%s)", m_pProfile->m_iAudioDriver,
+             m_pAudioRow ? m_pAudioRow->GetCaption().CStr() : "");
 }
 
 void qCTkSettingsMenuGs::OnKeyBound(qCOptionsMenuElementGameUi* row)
@@ -794,7 +793,8 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
         list = SList();
     }
     qCGameOptionsMenuGs::Leave(time);
-    m_pAudioRow = m_pScreenRow = m_pResolutionRow = nullptr;
+    m_pAudioRow = nullptr;
+    m_pScreenRow = m_pResolutionRow = nullptr;
     m_pQualityRow = nullptr;
     if (m_pProfile)
     {

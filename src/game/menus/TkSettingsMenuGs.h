@@ -13,6 +13,7 @@
 #include "ui/game_states/OptionsMenuGs.h"
 
 class qCModalSystemMessageGs;
+class qFModOptionsMenuAudioDriverElementGameUi;
 class qCTkGameScene;
 class qCTkSettingsProfile;
 class qCOptionsMenuMultiChoiceElementGameUi;
@@ -72,6 +73,7 @@ public:
     SList& GetShownList();
     const SList& GetList(u32 index) const { return m_aLists[index < 4 ? index : 0]; }
     bool IsPlayer2View() const { return m_bPlayer2View; }
+    qFModOptionsMenuAudioDriverElementGameUi* GetAudioRow() const { return m_pAudioRow; }
     bool IsVoiceLanguageChanged() const { return m_bVoiceLanguageChanged; }
     bool IsClosingRequested() const { return m_bClosingRequested; }
     bool PageHasRestartOptions(u32 page) const { return page < kPageCount && m_abStarred[page]; }
@@ -135,12 +137,11 @@ private:
     qCUILabel* m_pPageTitle = nullptr;
     bool m_abStarred[kPageCount] = {};
     SRestartValues m_oSnapshot;
-    qCOptionsMenuElementGameUi* m_pAudioRow = nullptr;
+    qFModOptionsMenuAudioDriverElementGameUi* m_pAudioRow = nullptr;
     qCOptionsMenuElementGameUi* m_pScreenRow = nullptr;
     qCOptionsMenuElementGameUi* m_pResolutionRow = nullptr;
     qCOptionsMenuMultiChoiceElementGameUi* m_pQualityRow = nullptr;
     qCTVector<qCTString<>> m_vQualityTexts;
-    i32 m_iAudioChoice = 0;
     qCTString<> m_sYes;
     qCTString<> m_sNo;
     u32 m_uShownLanguage = 0;

@@ -40,13 +40,13 @@ qSTkSkinItem MakeEntry(u32 listIndex, u32 upgrade, const qCTkProgressionSceneCon
 }
 } // namespace
 
-bool qSTkShopItems::IsAffordable(const qSTkSkinItem& item, const qSTkShopPurse& purse)
+u32 qSTkShopItems::GetUnpaidParts(const qSTkSkinItem& item, const qSTkShopPurse& purse)
 {
     // Every part is checked (each colours its own label in the shop).
-    bool affordable = i64(purse.m_iSoft) - item.m_iPrice >= 0;
-    affordable = CostPaid(item.m_iFirstHardKind, item.m_iFirstHardAmount, purse) && affordable;
-    affordable = CostPaid(item.m_iSecondHardKind, item.m_iSecondHardAmount, purse) && affordable;
-    return affordable;
+    u32 unpaid = i64(purse.m_iSoft) - item.m_iPrice >= 0 ? 0u : 1u;
+    unpaid |= CostPaid(item.m_iFirstHardKind, item.m_iFirstHardAmount, purse) ? 0u : 2u;
+    unpaid |= CostPaid(item.m_iSecondHardKind, item.m_iSecondHardAmount, purse) ? 0u : 4u;
+    return unpaid;
 }
 
 void qSTkShopItems::BuildItemList(qCTVector<qSTkSkinItem>& list, const qCTkProgressionSceneContext& progression,

@@ -83,9 +83,13 @@ struct qSTkShopItems
     static constexpr u32 kUnsoldUpgrade = 5;
     static constexpr u32 kUpgradeCount = 19;
 
-    // Every price part can be paid; only a negative remainder refuses. Kinds outside 0-4 cost
-    // nothing.
-    static bool IsAffordable(const qSTkSkinItem& item, const qSTkShopPurse& purse);
+    // The price parts the purse cannot pay: bit 0 the soft price, bits 1 and 2 the first and the
+    // second hard cost. Only a negative remainder refuses; kinds outside 0-4 cost nothing.
+    static u32 GetUnpaidParts(const qSTkSkinItem& item, const qSTkShopPurse& purse);
+    static bool IsAffordable(const qSTkSkinItem& item, const qSTkShopPurse& purse)
+    {
+        return GetUnpaidParts(item, purse) == 0;
+    }
     // Appends the entries in list order: the sprint upgrade first when offered (affordable, not
     // evaluated), then every sold upgrade that is acquired or offered, locked when not offered.
     static void BuildItemList(qCTVector<qSTkSkinItem>& list, const qCTkProgressionSceneContext& progression,

@@ -1,6 +1,7 @@
 #include "game/progression/TkProgressionContexts.h"
 
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
@@ -84,6 +85,16 @@ void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
         qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetPath(false).CStr());
 }
 
+const qIMetaClass* qCTkSavesSceneContext::GetProfileClass() const
+{
+    return qCTkPlayerProfile::GetStaticMetaClass();
+}
+
+qCTkPlayerProfile* qCTkSavesSceneContext::GetPlayerProfile() const
+{
+    return static_cast<qCTkPlayerProfile*>(GetProfile());
+}
+
 const qIMetaClass* qCTkSavesSceneContext::GetSlotClass() const
 {
     return qCTkPlayerSaveData::GetStaticMetaClass();
@@ -122,14 +133,53 @@ void qCTkSavesSceneContext::Reload()
     m_uSlotsRead = 0;
     for (u32 slot = 0; slot < kSlotCount; ++slot)
         m_abUsed[slot] = false;
+    if (GetPlayerProfile())
+        RequestLoadProfile();
+    while (GetQueuedCount() > 0 && !GetCurrentRequest())
+        ProcessRequests();
     RequestLoadAllSlots();
     // A manager that works at once has answered each read already: take the next at once too.
     while (GetQueuedCount() > 0 && !GetCurrentRequest())
         ProcessRequests();
 }
 
+void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
+{
+    const qCTkPlayerProfile* profile = GetPlayerProfile();
+    const qCTString<qChar> path = GetProfileBuffer().GetPath(false);
+    if (!profile)
+        return;
+    if (request.m_eOperation == SaveOperation_Load)
+    {
+        if (request.m_bSuccess)
+        {
+            m_bProfileUnreadable = false;
+            if (profile->m_uLastSlot >= kSlotCount)
+                qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.CStr(),
+                         profile->m_uLastSlot + 1, kSlotCount);
+            SetCurrentSlot(profile->m_uLastSlot);
+            qLogInfo("Saves: profile read from %s, last slot %u", path.CStr(), m_uCurrentSlot + 1);
+        }
+        else if (request.m_eResult != SaveResult_FileMissing)
+        {
+            m_bProfileUnreadable = true;
+            qLogWarn("Saves: the profile %s could not be read (result %d): kept, and not written over", path.CStr(),
+                     request.m_eResult);
+        }
+    }
+    else if (request.m_eOperation == SaveOperation_Save)
+    {
+        if (request.m_bSuccess)
+            qLogInfo("Saves: profile written to %s", path.CStr());
+        else
+            qLogError("Saves: the profile could not be written to %s (result %d)", path.CStr(), request.m_eResult);
+    }
+}
+
 void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
 {
+    if (request && request->m_eTarget == SaveTarget_Profile)
+        OnProfileFinished(*request);
     if (!request || request->m_eTarget != SaveTarget_Slot || request->m_iSlot < 0 || u32(request->m_iSlot) >= kSlotCount)
         return;
     const u32 slot = u32(request->m_iSlot);
@@ -179,6 +229,13 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
         return false;
     }
     RequestSaveSlot(i32(target));
+    if (const qCTkPlayerProfile* profile = GetPlayerProfile(); profile && profile->m_bChanged)
+    {
+        if (m_bProfileUnreadable)
+            qLogWarn("Saves: the profile is not written: its file could not be read");
+        else
+            RequestSaveProfile();
+    }
     return true;
 }
 

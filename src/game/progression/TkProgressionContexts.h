@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 
 class qCTkCutsceneSceneContext;
+class qCTkPlayerProfile;
 class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 struct qSSaveBuffer;
@@ -30,13 +31,38 @@ class qCTkCollectibleSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkCollectibleSceneContext, 0x7A3C5E10u)
 
 public:
+    // Hard-currency kinds: one per chapter (0 to 4).
+    static constexpr u32 kHardKinds = 5;
+    // What every amount reads under the developer override.
+    static constexpr u32 kOverrideAmount = 1000;
+
     void Refresh() {}
     // Raised when the player takes a collectible; the celebration state and the controller clear it.
     void SetTaken(bool taken) { m_bTaken = taken; }
     bool IsTaken() const { return m_bTaken; }
 
+    // Currencies (TkCollectibles.cpp). A hard-currency piece of chapter kind collected in level;
+    // a kind outside 0-4 is ignored.
+    void AddHardCurrencyPiece(u32 kind, u32 level);
+    void AddCurrency(u32 amount);
+    // Collected minus spent of that kind (0 for a kind outside 0-4).
+    u32 GetCollectibleCount(u32 kind) const;
+    u32 GetCurrency() const { return m_bDeveloperOverride ? kOverrideAmount : m_uCurrency; }
+    // Never below 0: a spend above what is held empties it. The HUD's soft-currency counter shows
+    // the new amount. Nothing changes under the developer override.
+    void SpendCurrency(u32 amount);
+    void SpendCollectibles(u32 kind, u32 amount);
+    u32 GetSpent(u32 kind) const { return kind < kHardKinds ? m_auSpent[kind] : 0; }
+    const qCTVector<u32>& GetPieceLevels(u32 kind) const { return m_avPieces[kind < kHardKinds ? kind : 0]; }
+    void SetDeveloperOverride(bool on) { m_bDeveloperOverride = on; }
+
 private:
     bool m_bTaken = false;
+    bool m_bDeveloperOverride = false;
+    u32 m_uCurrency = 0;
+    // Per kind, the level index of each piece collected, and the amount spent.
+    qCTVector<u32> m_avPieces[kHardKinds];
+    u32 m_auSpent[kHardKinds] = {};
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -155,6 +181,14 @@ public:
     }
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+    // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
+    static constexpr u32 kPlayableCount = 4;
+    void SetCostume(u32 character, i32 costume)
+    {
+        if (character < kPlayableCount)
+            m_aiCostumes[character] = costume;
+    }
+    i32 GetCostume(u32 character) const { return character < kPlayableCount ? m_aiCostumes[character] : 0; }
 
     // Stores the flag and publishes it; acquiring applies the upgrade's side effect (the next tier
     // made available and enabled, upgrade 9 gives Sprint), unlocks achievement 9; then the values
@@ -187,6 +221,12 @@ public:
     }
     bool IsUpgradeAvailable(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAvailable[upgrade]; }
     bool IsUpgradeEnabled(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeEnabled[upgrade]; }
+    // The shop marks every upgrade seen when it closes.
+    void ClearNewUpgrades()
+    {
+        for (bool& unseen : m_abUpgradeEnabled)
+            unseen = false;
+    }
 
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
@@ -213,6 +253,17 @@ public:
     // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
     // there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
+    // A district's cleansed batches over its maximum, 1 when the maximum is 0; the root settings
+    // keep no district maxima yet, so every district reads as cared for.
+    f32 GetDistrictForestCare(u32 district) const { return district < kDistrictCount ? 1.0f : 0.0f; }
+    // The spray colours 0 to 4 ("Red" 1 to "Rainbow" 4 come with the districts); others ignored.
+    static constexpr u32 kSprayColourCount = 5;
+    void SetSprayColourUnlocked(u32 colour, bool unlocked)
+    {
+        if (colour < kSprayColourCount)
+            m_abSprayColours[colour] = unlocked;
+    }
+    bool IsSprayColourUnlocked(u32 colour) const { return colour < kSprayColourCount && m_abSprayColours[colour]; }
     // Challenge counters 0 to 4, never below 0; with every one at 10 or more, achievement 25.
     static constexpr u32 kChallengeCount = 5;
     void AddToChallengeCounter(u32 counter, i32 delta);
@@ -252,12 +303,14 @@ private:
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;
     u8 m_auColours[kCharacterCount] = {};
+    i32 m_aiCostumes[kPlayableCount] = {};
     f32 m_fCompletion = 0.0f;
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};
     u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
     u32 m_auChallenge[kChallengeCount] = {};
+    bool m_abSprayColours[kSprayColourCount] = {true, false, false, false, false};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
 };
@@ -319,6 +372,7 @@ public:
 
     void Attach(qIGameScene* scene) override;
     void Detach(qIGameScene* scene) override;
+    const qIMetaClass* GetProfileClass() const override;
     const qIMetaClass* GetSlotClass() const override;
     u32 GetSlotCount() const override { return kSlotCount; }
     qCTString<qChar> GetSlotFileName(u32 slot) const override;
@@ -327,8 +381,13 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
     void SetCurrentSlot(u32 slot) { m_uCurrentSlot = slot < kSlotCount ? slot : 0; }
     u32 GetCurrentSlot() const { return m_uCurrentSlot; }
-    // Queues a read of every slot.
+    // Queues a read of the player profile (its last slot becomes the current one), then of every
+    // slot.
     void Reload();
+    // Null before Attach.
+    qCTkPlayerProfile* GetPlayerProfile() const;
+    // A profile file that is there but could not be read: it is never written over.
+    bool IsProfileUnreadable() const { return m_bProfileUnreadable; }
     // Whether the reads of every slot have come back (whatever their result).
     bool AreSlotsRead() const { return m_uSlotsRead == (1u << kSlotCount) - 1; }
     // A slot read back with data; false before its read came back and after a failed read.
@@ -337,8 +396,9 @@ public:
     bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
     // The slot's save data; null out of range.
     qCTkPlayerSaveData* GetSaveData(u32 slot) const;
-    // Writes the slot (the current one for -1) from its save data. Refused (false, logged) for a
-    // slot that failed to read and has not been confirmed for overwriting since.
+    // Writes the slot (the current one for -1) from its save data, and the player profile with it
+    // when the profile changed. Refused (false, logged) for a slot that failed to read and has not
+    // been confirmed for overwriting since.
     bool Save(u32 mode, bool notify, i32 slot);
     // The player chose to overwrite the slot: its next save may replace the unreadable file.
     void ConfirmOverwrite(u32 slot)
@@ -357,6 +417,7 @@ public:
 private:
     void OnSettingsSaved(bool ok);
     void OnRequestFinished(qSSaveRequest* request);
+    void OnProfileFinished(const qSSaveRequest& request);
 
     qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
@@ -367,4 +428,5 @@ private:
     bool m_abUsed[kSlotCount] = {};
     bool m_abUnreadable[kSlotCount] = {};
     bool m_bLoaded = false;
+    bool m_bProfileUnreadable = false;
 };

@@ -67,7 +67,11 @@ const char* qCDetourNavMesh::AddSlot(const u8* data, i32 size)
 
 bool qCDetourNavMesh::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    return SerializeLayout(s, StoredMinor(s, *s_pMetaClass));
+}
+
+bool qCDetourNavMesh::SerializeLayout(qISerializer& s, u32 minor)
+{
     if (minor == 0)
     {
         bool dropped = false;
@@ -126,6 +130,22 @@ void qCDetourNavMesh::DebugDraw(qCImRenderer& renderer)
     qSImDrawParams params;
     params.m_uWire = 0;
     renderer.DrawTriangleMesh(m_oPolyDebugMesh, params);
+}
+
+bool qCDetourNavMesh::RemoveFirstTile()
+{
+    const dtNavMesh& mesh = *m_pMesh;
+    if (mesh.getMaxTiles() < 1)
+        return false;
+    const dtMeshTile* tile = mesh.getTile(0);
+    if (!tile || !tile->header)
+        return false;
+    if (dtStatusFailed(m_pMesh->removeTile(mesh.getTileRef(tile), nullptr, nullptr)))
+        return false;
+    if (m_uTilesInMesh > 0)
+        --m_uTilesInMesh;
+    m_bPolyDebugMeshDirty = true;
+    return true;
 }
 
 bool qCDetourNavMesh::Build(const qCTVector<qSTriangleMesh*>& meshes, const qCTVector<const qCMatrix4*>& transforms,

@@ -33,6 +33,9 @@ public:
     // Minor 0 starts with a dropped bool. Slot 0 sets the mesh up from its own header, later
     // slots are added to it; a slot failing the tile check is reported and left out.
     bool Serialize(qISerializer& s) override;
+    // The same in the layout of the given minor version, for owners that store the mesh inside
+    // their own data (no class information of its own).
+    bool SerializeLayout(qISerializer& s, u32 minor);
 
     dtNavMesh& GetDetourMesh() { return *m_pMesh; }
     const dtNavMesh& GetDetourMesh() const { return *m_pMesh; }
@@ -40,6 +43,9 @@ public:
     const qCTVector<u8>& GetSlot(u32 i) const { return *m_vSlots[i]; }
     // How many slots the Detour mesh holds.
     u32 GetTilesInMesh() const { return m_uTilesInMesh; }
+    // The Detour mesh's first tile, when it has one, leaves it (its stored bytes stay). False when
+    // there was none.
+    bool RemoveFirstTile();
 
     // Builds the meshes (each with its transform; a missing or null one: world coordinates) as one
     // tile over the configuration's grid; the data becomes the mesh's only slot and the voxel

@@ -16,14 +16,11 @@
 
 #include <DetourNavMesh.h>
 
-namespace
-{
 const qCMetaClassCategory& GetDetourCategory()
 {
     static const qCMetaClassCategory s_Category("Detour"_qs, "Editor\\Icon\\icon_pathfind_mesh_64.png"_qs);
     return s_Category;
 }
-} // namespace
 
 Q_META_CLASS_REGISTER(qCKbNavMeshGoState, qIGoState, MetaClassOption_None, &qCKbNavMeshGoState::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCBasicDetourNavMeshByTilesGo, qCGameObject, MetaClassOption_NoCopy,
@@ -56,36 +53,34 @@ qCBasicDetourNavMeshByTilesGo::~qCBasicDetourNavMeshByTilesGo()
     delete m_pMesh;
 }
 
-bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
+bool SerializeOwnedTiledMesh(qISerializer& s, qCDetourNavMeshByTiles*& mesh, bool& fromLoad,
+                             const qCTString<qChar>& ownerName)
 {
-    if (!qCGameObject::Serialize(s))
-        return false;
-    const bool saving = s.IsSaving();
     bool ok = true;
-    if (saving)
+    if (s.IsSaving())
     {
-        qCDetourNavMeshByTiles* mesh = m_pMesh;
-        ok = SerializeTypedReference(s, mesh, nullptr);
+        qCDetourNavMeshByTiles* written = mesh;
+        ok = SerializeTypedReference(s, written, nullptr);
     }
     else if (s.IsReleasing())
     {
         // The load takes back what it made, the mesh it gave this object included.
-        if (m_bMeshFromLoad)
-            m_pMesh = new qCDetourNavMeshByTiles();
-        m_bMeshFromLoad = false;
+        if (fromLoad)
+            mesh = new qCDetourNavMeshByTiles();
+        fromLoad = false;
         qCDetourNavMeshByTiles* none = nullptr;
         ok = SerializeTypedReference(s, none, nullptr);
     }
     else
     {
-        delete m_pMesh;
-        m_pMesh = nullptr;
-        m_bMeshFromLoad = false;
+        delete mesh;
+        mesh = nullptr;
+        fromLoad = false;
         qCDetourNavMeshByTiles* read = nullptr;
         ok = SerializeTypedReference(s, read, nullptr);
         if (ok && !read)
         {
-            s.ReportError("Detour nav mesh '%s': no mesh stored", GetName().CStr());
+            s.ReportError("Detour nav mesh '%s': no mesh stored", ownerName.CStr());
             ok = false;
         }
         if (ok && !s._TakeOwnership(read, "a Detour nav mesh object's mesh"))
@@ -95,10 +90,16 @@ bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
             ok = false;
         }
         // Never without a mesh: every operation reads it.
-        m_pMesh = ok ? read : new qCDetourNavMeshByTiles();
-        m_bMeshFromLoad = ok;
+        mesh = ok ? read : new qCDetourNavMeshByTiles();
+        fromLoad = ok;
     }
-    return ok && s.SerializeFloat(m_v3Origin.m_fX, nullptr) && s.SerializeFloat(m_v3Origin.m_fY, nullptr) &&
+    return ok;
+}
+
+bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
+{
+    return qCGameObject::Serialize(s) && SerializeOwnedTiledMesh(s, m_pMesh, m_bMeshFromLoad, GetName()) &&
+           s.SerializeFloat(m_v3Origin.m_fX, nullptr) && s.SerializeFloat(m_v3Origin.m_fY, nullptr) &&
            s.SerializeFloat(m_v3Origin.m_fZ, nullptr);
 }
 
@@ -121,22 +122,36 @@ void qCBasicDetourNavMeshByTilesGo::OnExitScene()
 
 void qCBasicDetourNavMeshByTilesGo::GetDebugBox(qCOBox3& out) const
 {
-    qCBox3 box = m_pMesh->m_oLocalBounds;
-    box.Translate(m_pMesh->m_v3Position);
-    out.m_b3Box = box;
+    out.m_b3Box = GetMovedBounds(*m_pMesh);
 }
 
 void qCBasicDetourNavMeshByTilesGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
-    if (!flags || !flags->IsFlagActive(qCDetourSceneContext::kEnvironmentFlagId))
+    if (!IsNavigationEnvironmentDrawn())
         return;
     qCGameObject::DebugDraw(renderer, params);
-    qCOBox3 box;
-    GetDebugBox(box);
-    const qCVec3 extent = box.m_b3Box.GetExtent();
+    DrawMovedBounds(renderer, *m_pMesh);
+}
+
+qCBox3 GetMovedBounds(const qCDetourNavMeshByTiles& mesh)
+{
+    qCBox3 box = mesh.m_oLocalBounds;
+    box.Translate(mesh.m_v3Position);
+    return box;
+}
+
+bool IsNavigationEnvironmentDrawn()
+{
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    return flags && flags->IsFlagActive(qCDetourSceneContext::kEnvironmentFlagId);
+}
+
+void DrawMovedBounds(qCImRenderer* renderer, const qCDetourNavMeshByTiles& mesh)
+{
+    const qCBox3 box = GetMovedBounds(mesh);
+    const qCVec3 extent = box.GetExtent();
     if (renderer && extent[0] > 0.0f && extent[1] > 0.0f && extent[2] > 0.0f)
-        renderer->DrawBox(box.m_b3Box, qCMatrix4::Identity, qSImDrawParams());
+        renderer->DrawBox(box, qCMatrix4::Identity, qSImDrawParams());
 }
 
 qIMetaClass* qCBasicDetourNavMeshByTilesGo::GetSaveStateClass() const
@@ -158,11 +173,16 @@ void qCBasicDetourNavMeshByTilesGo::LoadState(qIGoState* state)
 
 void qCBasicDetourNavMeshByTilesGo::ScaleBounds(const qCVec3& factors)
 {
-    const qCBox3& box = m_pMesh->m_oLocalBounds;
+    ScaleTiledMeshBounds(*m_pMesh, factors);
+}
+
+void ScaleTiledMeshBounds(qCDetourNavMeshByTiles& mesh, const qCVec3& factors)
+{
+    const qCBox3& box = mesh.m_oLocalBounds;
     const qCVec3 size = box.m_v3Max - box.m_v3Min;
     const qCVec3 grow(size[0] * (factors[0] - 1.0f) * 0.5f, size[1] * (factors[1] - 1.0f) * 0.5f,
                       size[2] * (factors[2] - 1.0f) * 0.5f);
-    m_pMesh->SetLocalBounds(qCBox3(box.m_v3Min - grow, box.m_v3Max + grow));
+    mesh.SetLocalBounds(qCBox3(box.m_v3Min - grow, box.m_v3Max + grow));
 }
 
 // --- Tile object -----------------------------------------------------------------------------------

@@ -11,8 +11,25 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 
 class qCDetourNavMeshByTiles;
+class qCMetaClassCategory;
 class qCDetourSceneContext;
 class qCDetourWorld;
+
+// The editor category of the navigation objects.
+const qCMetaClassCategory& GetDetourCategory();
+// An owned tiled mesh as class and object. Reading replaces mesh; a stored mesh of another class,
+// or none, fails and leaves a fresh default mesh. fromLoad tells whether the load made the mesh
+// (a failing load takes it back, and the owner must not free it then).
+bool SerializeOwnedTiledMesh(qISerializer& s, qCDetourNavMeshByTiles*& mesh, bool& fromLoad,
+                             const qCTString<qChar>& ownerName);
+// The mesh's local box grown about its centre by the factors ((1, 1, 1) keeps it).
+void ScaleTiledMeshBounds(qCDetourNavMeshByTiles& mesh, const qCVec3& factors);
+// The mesh's local box moved by its position.
+qCBox3 GetMovedBounds(const qCDetourNavMeshByTiles& mesh);
+// Whether the "Path finding environment" debug-draw flag is on.
+bool IsNavigationEnvironmentDrawn();
+// The moved box, when it has volume on every axis.
+void DrawMovedBounds(qCImRenderer* renderer, const qCDetourNavMeshByTiles& mesh);
 
 class qCKbNavMeshGoState : public qIGoState
 {

@@ -6,6 +6,7 @@
 #include "kernel/system/Log.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
+#include "navigation/navmesh/DetourCrowd.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileBuild.h"
@@ -106,6 +107,26 @@ qCDetourWorld::~qCDetourWorld()
     if (m_pCurrentRebuild && !m_pCurrentRebuild->IsDone())
         WaitForRebuild();
     m_pCurrentRebuild.reset();
+    while (!m_lCrowds.IsEmpty())
+        DestroyCrowd(m_lCrowds.GetFirst());
+}
+
+qCDetourCrowd* qCDetourWorld::CreateCrowd(qCDetourCrowdAgentSettings* settings)
+{
+    auto* crowd = new qCDetourCrowd(this);
+    crowd->Init(settings);
+    m_lCrowds.Prepend(crowd);
+    return crowd;
+}
+
+void qCDetourWorld::DestroyCrowd(qCDetourCrowd* crowd)
+{
+    if (!crowd)
+        return;
+    qCTNodeList<qCDetourCrowd>::Unlink(crowd);
+    crowd->m_pSettings = nullptr;
+    crowd->m_uAgentCapacity = 0;
+    delete crowd;
 }
 
 qIPathFindingRequest* qCDetourWorld::CreateRequest()

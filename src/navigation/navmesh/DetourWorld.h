@@ -19,6 +19,8 @@
 #include <memory>
 
 class qCCheckReport;
+class qCDetourCrowd;
+class qCDetourCrowdAgentSettings;
 class qCDetourMeshTile;
 class qCDetourNavMesh;
 class qCDetourNavMeshByTiles;
@@ -99,6 +101,13 @@ public:
     // Data check (pass 0): an error for each pair of run-time marks whose grown boxes overlap.
     void CheckAreaMarks(u32 pass, qCCheckReport& report) const;
 
+    // Crowds: owned by the world, newest first. A crowd is initialised on the current mesh of the
+    // moment it is made.
+    qCDetourCrowd* CreateCrowd(qCDetourCrowdAgentSettings* settings);
+    void DestroyCrowd(qCDetourCrowd* crowd);
+    bool HasCrowds() const { return !m_lCrowds.IsEmpty(); }
+    const qCTNodeList<qCDetourCrowd>& GetCrowds() const { return m_lCrowds; }
+
     // Queries
     qCDetourNavMeshByTiles* FindActiveNavMesh(const qCVec3& centre, const qCVec3& halfExtents) const;
     qCDetourNavMeshByTiles* FindNavMeshForRadius(f32 radius, const qCVec3& centre, const qCVec3& halfExtents) const;
@@ -141,6 +150,7 @@ private:
     qCTVector<qCDetourNavMeshByTiles*> m_vpNavMeshes;
     qCTNodeList<qSDetourAreaMark> m_lAreaMarks;
     qCTVector<qCDetourMeshTile*> m_vpQueuedTiles;
+    qCTNodeList<qCDetourCrowd> m_lCrowds;
 
     void WaitForRebuild();
     void EndRebuild();

@@ -241,11 +241,12 @@ void qCParticleTank::AppendTransformed(const qCParticleTank& source, const qCMat
         return;
     }
     const u32 first = m_uCount;
-    if (m_vParticles.GetCount() < first + count)
-    {
+    // Doubling only when the storage is short: a shared tank cleared with its memory kept every
+    // frame would otherwise double its storage each frame.
+    if (m_vParticles.GetCapacity() < first + count)
         m_vParticles.Reserve(std::max(first + count, m_vParticles.GetCapacity() * 2));
+    if (m_vParticles.GetCount() < first + count)
         m_vParticles.Resize(first + count);
-    }
     std::memcpy(static_cast<void*>(&m_vParticles[first]), &source.m_vParticles[0], count * sizeof(qSParticle));
     m_uCount += count;
     if (&m == &qCMatrix4::Identity)

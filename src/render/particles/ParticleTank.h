@@ -12,6 +12,7 @@
 #include <cstddef>
 
 class qCMatrix4;
+class qCBasic3dGraphNode;
 
 // One particle: 32 words shared by every emitter, effector and renderer, copied whole between
 // tanks. The initial values are those of a newly grown slot.
@@ -35,6 +36,16 @@ struct qSParticle
     f32 m_fSubImage = 0.0f;     // FLT_MAX: none
     f32 m_fRandom = 0.0f;       // in [0, 1], drawn once by the emitter
     u32 m_uId = 0;              // unique per tank while it lives
+
+    // The particle's own frame (ParticlePlacement.cpp): Z the unit up axis ((0, 0, 1) when it has
+    // no length), X = unit at axis ((0, 1, 0) when none) x Z, Y = Z x X, at its position.
+    void GetOrientationMatrix(qCMatrix4& out) const;
+    // The frame carried by the effect's world transform.
+    void GetWorldMatrix(qCMatrix4& out, const qCMatrix4& world) const;
+    // Puts node at the particle: the world matrix's translation, the rotation of its normalised
+    // rows and their lengths times the drawn size (width on X and Z, height on Y). Only values
+    // that differ are written and mark the node dirty; a row without length keeps its unit axis.
+    void PlaceNode(qCBasic3dGraphNode& node, const qCMatrix4& world) const;
 };
 static_assert(sizeof(qSParticle) == 128 && offsetof(qSParticle, m_fLife) == 96 && offsetof(qSParticle, m_uId) == 124);
 

@@ -1,8 +1,8 @@
 #include "ui/audio/AudioUiElements.h"
 
-#include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -33,15 +33,11 @@ bool qCUIGameButtonFModEventAction::Serialize(qISerializer& s)
 
 void qCUIGameButtonFModEventAction::Execute(qCUIGameButton*)
 {
-    qCFModEventProject* project = m_oEvent.GetProject();
-    if (m_oEvent.GetDescription().IsNull() || m_oEvent.Is3d() || !project)
+    if (!m_oEvent.PlayPooled2d())
         return;
-    // The pool takes the instance back once the event reports it stopped.
-    qCFModEvent2dInstance* holder = project->AllocPooled2dInstance();
-    if (m_oEvent.Prepare2d(*holder))
-        holder->Start();
-    else
-        holder->Release();
+    qCTString<qChar> name;
+    m_oEvent.GetDisplayName(name);
+    qLogInfo("Button action: event %s started", name.CStr());
 }
 
 void qFModOptionsMenuAudioDriverElementGameUi::Setup(const qCTString<>& title, i32* value,

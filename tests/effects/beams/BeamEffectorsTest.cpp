@@ -24,7 +24,7 @@ protected:
         qSBeam& beam = m_oObject.m_vSegments[m_oObject.AddBeam()];
         for (f32 d : distances)
         {
-            qSBeamPoint p;
+            qCBeamPoint p;
             p.m_v3Position = qCVec3(d, 0, 0);
             p.m_fSize = 2.0f;
             p.m_fDistance = d;
@@ -41,7 +41,7 @@ protected:
     std::vector<f32> Alphas() const
     {
         std::vector<f32> out;
-        for (const qSBeamPoint& p : m_oObject.m_vSegments[0].m_vPoints)
+        for (const qCBeamPoint& p : m_oObject.m_vSegments[0].m_vPoints)
             out.push_back(p.m_oColor.m_fA);
         return out;
     }
@@ -54,7 +54,7 @@ protected:
     }
     void ResetAlphas()
     {
-        for (qSBeamPoint& p : m_oObject.m_vSegments[0].m_vPoints)
+        for (qCBeamPoint& p : m_oObject.m_vSegments[0].m_vPoints)
             p.m_oColor.m_fA = 1.0f;
     }
     const qSBeam& Beam() const { return m_oObject.m_vSegments[0]; }

@@ -3,6 +3,7 @@
 #include "effects/beams/BeamEmitter.h"
 
 #include "app/Scheduler.h"
+#include "effects/StoredVersionsTestSupport.h"
 #include "maths/Matrix.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -56,7 +57,7 @@ TEST_F(BeamEmitter, AStraightBeamIsSampledIntoSegmentsOfAtMostTheLimit)
     EXPECT_NEAR(beam.m_vPoints[n - 1].m_fDistance, 3.0f, 1e-4f);
     for (u32 i = 0; i < n; ++i)
     {
-        const qSBeamPoint& p = beam.m_vPoints[i];
+        const qCBeamPoint& p = beam.m_vPoints[i];
         EXPECT_NEAR(p.m_v3Position.m_fY, 0.0f, 1e-5f);
         EXPECT_NEAR(p.m_v3Tangent.m_fX, 1.0f, 1e-4f);
         EXPECT_EQ(p.m_fSize, 0.5f);
@@ -86,7 +87,7 @@ TEST_F(BeamEmitter, EdgeShapesSampleToTheirEndPoints)
     m_oSettings.m_fMaxSegmentLength = 1.0f;
     m_oSettings.m_v3StartTangent = qCVec3(0.5f, 0, 0.5f); // bowed sideways
     const qSBeam& above = Play(qCVec3(0, 0, 0), qCVec3(0, 4, 0)); // the up hint turns to X
-    for (const qSBeamPoint& p : above.m_vPoints)
+    for (const qCBeamPoint& p : above.m_vPoints)
         EXPECT_TRUE(std::isfinite(p.m_v3Position.m_fX) && std::isfinite(p.m_v3Tangent.m_fY));
     EXPECT_GT(above.m_vPoints.GetCount(), 4u);
 }
@@ -120,17 +121,8 @@ TEST(BeamEmitterSettings, OlderFilesLeaveTheEndFrameAlongTheBeam)
     written.m_fMaxSegmentLength = 2.5f;
     for (u32 minor : {0u, 1u})
     {
-        const qIMetaClass* classes[] = {qC3dBeamEmitterSettings::GetStaticMetaClass()};
-        CRecords records;
-        {
-            CMetaOlderVersions older(classes, 1, minor);
-            CRecordingSaver saver(records);
-            ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
-        }
         qC3dBeamEmitterSettings read;
-        CRecordingLoader loader(records);
-        loader.m_FileVersions[classes[0]->GetTypeId()] = qSClassInfo{1, minor};
-        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        ASSERT_TRUE(ReadBackAtVersion(written, read, minor, minor)) << minor;
         EXPECT_EQ(read.m_fMaxSegmentLength, 2.5f);
         EXPECT_EQ(read.m_bEndFollowsOrientation, minor == 1);
     }

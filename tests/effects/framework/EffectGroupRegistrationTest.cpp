@@ -1,6 +1,9 @@
 #include "effects/BeamSettingsGroups.h"
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEffect.h"
+#include "effects/particles/ParticleLightRenderer.h"
+#include "effects/particles/ParticleMeshRenderer.h"
+#include "effects/particles/ParticleSubEffectRenderer.h"
 #include "effects/framework/VisualEffect.h"
 #include "effects/particles/VisualEffectParticle.h"
 #include "effects/trails/RopeTrail3dObject.h"
@@ -166,6 +169,16 @@ TEST(EffectGroupRegistration, IdentityOnlyClassesMatchTheirRows)
         Row<qCVisualEffectParticleSetting>("qIVisualEffectSetting", false, {1, 0}, "VFX Particle"),
         Row<qC3dBeamEffect>("qIRsRuntime", false),
         Row<qC3dBeamEffectSetting>("qIRsSettings", false, {1, 1}, "Beam setting"),
+        Row<qC3dBillboardBeamRenderer>("qI3dBeamRenderer", false),
+        Row<qC3dBillboardBeamRendererSetting>("qI3dBeamRendererSetting", false, {1, 0}, "Billboard"),
+        Row<qC3dMeshBeamRenderer>("qI3dBeamRenderer", false),
+        Row<qC3dMeshBeamRendererSetting>("qI3dBeamRendererSetting", false, {1, 1}, "Mesh"),
+        Row<qC3dLightParticleRenderer>("qI3dParticleRenderer", false),
+        Row<qC3dLightParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 2}, "Point light"),
+        Row<qC3dSubParticleRenderer>("qI3dParticleRenderer", false),
+        Row<qC3dSubParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 3}, "Sub particle Fx"),
+        Row<qI3dMeshParticleRenderer>("qI3dParticleRenderer", false),
+        Row<qI3dMeshParticleRendererSettings>("qI3dParticleRendererSetting", false, {1, 7}, "Mesh spawner renderer"),
     };
     for (const SIdentityRow& row : rows)
     {

@@ -1,4 +1,6 @@
 #include "effects/particles/VisualEffectParticle.h"
+#include "effects/LevelSeedsTestSupport.h"
+#include "effects/trails/TrailParticleRenderer.h"
 #include "effects/particles/BasicParticleHolderGo.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
@@ -119,7 +121,7 @@ T* Make()
 
 // A VFX settings object playing a particle fountain (a general point emitter, the four older
 // emitters, one billboard renderer, the effector given), and an instance of it.
-void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
+void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr, qIRsSettings* renderer = nullptr)
 {
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("Settings"_qs);
@@ -152,6 +154,8 @@ void AddSeedObjects(qCGameLevel& level, qIRsSettings* effector = nullptr)
     effect.m_oRenderers.AddSettings(billboard);
     if (effector)
         effect.m_oEffectors.AddSettings(effector);
+    if (renderer)
+        effect.m_oRenderers.AddSettings(renderer);
     settings.m_oSetting.AddSettings(particles);
     auto* control = new qCVfxControlCineBloc;
     control->m_sVfxName = "VFX Fountain"_qs;
@@ -191,29 +195,9 @@ TEST(ParticleSeeds, DISABLED_WriteFuzzSeeds)
         {qI3dParticleEmitterSetting::GetStaticMetaClass(), "ParticleEmitterSetting"},
         {qC3dParticleEmitterSettings::GetStaticMetaClass(), "GeneralEmitterSettings"},
     };
-    for (const auto& [cmeta, label] : classes)
-    {
-        auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(cmeta));
-        const qSClassVersion current = meta->GetVersion();
-        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
-            AddSeedObjects(level);
-            const std::string name = std::string("Scene_Particles_") + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
-        }
-    }
+    for (const auto& [meta, label] : classes)
+        WriteLevelSeedVersions(dir, meta, std::string("Scene_Particles_") + label,
+                               [](qCGameLevel& level) { AddSeedObjects(level); });
 }
 
 // Writes the level text and binary seeds of every particle effector settings class at each of its
@@ -229,8 +213,7 @@ TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
     ASSERT_GE(classes.GetCount(), 30u);
     for (qIMetaClass* cmeta : classes)
     {
-        auto* meta = static_cast<qCMetaClass*>(cmeta);
-        const qSClassVersion current = meta->GetVersion();
+        const qIMetaClass* meta = cmeta;
         std::string label = meta->GetName().CStr();
         for (const char* prefix : {"qC3dParticleEffector", "qC3dParticle"})
             if (label.rfind(prefix, 0) == 0)
@@ -238,24 +221,28 @@ TEST(ParticleSeeds, DISABLED_WriteEffectorFuzzSeeds)
                 label = label.substr(std::string(prefix).size());
                 break;
             }
-        for (u16 minor = 0; minor <= current.m_u16Minor; ++minor)
-        {
-            qCGameLevel level;
+        WriteLevelSeedVersions(dir, meta, "Scene_Particles_Effector_" + label, [meta](qCGameLevel& level) {
             AddSeedObjects(level, static_cast<qIRsSettings*>(meta->CreateInstance()));
-            const std::string name = "Scene_Particles_Effector_" + label + "_1_" + std::to_string(minor);
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            meta->SetVersion(current.m_u16Major, minor);
-            const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
-            const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
-            const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
-                                 WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
-            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
-            EXPECT_TRUE(written) << name;
-            qCGameLevel fromText, fromBinary;
-            EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr)) << text;
-            EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr)) << binary;
-        }
+        });
     }
+}
+// Writes the level text and binary seeds of the particle trail renderer settings at each stored
+// version (Q_SEED_DIR), each read back. The simple trail renderer settings it embeds from 1.2 have
+// one version: the 1.2 seed holds it.
+TEST(ParticleSeeds, DISABLED_WriteTrailRendererFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteLevelSeedVersions(dir, qC3dTrailParticleRendererSettings::GetStaticMetaClass(),
+                           "Scene_Particles_TrailParticleRenderer", [](qCGameLevel& level) {
+                               auto* trails = Make<qC3dTrailParticleRendererSettings>();
+                               trails->m_fSegmentLengthMax = 0.1f;
+                               trails->m_fPersistence = 0.5f;
+                               trails->m_fSizeFactor = 2.0f;
+                               trails->m_oTrailSettings.m_bCameraFacing = false;
+                               trails->m_oTrailSettings.m_v3Axis = qCVec3(0.0f, 0.0f, 1.0f);
+                               AddSeedObjects(level, nullptr, trails);
+                           });
 }
 } // namespace ParticleSeeds

@@ -4,7 +4,10 @@
 #include "effects/trails/TrailEffect.h"
 #include "effects/trails/TrailAppearanceEffectors.h"
 
+#include "effects/trails/TrailMotionEffectors.h"
+#include "effects/trails/TrailDebugDrawRecorder.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/DebugDrawFlags.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/RenderTestSupport.h"
@@ -12,6 +15,9 @@
 #include "resources/ResourceDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -69,6 +75,31 @@ struct CTrailScene
     qCBasic3dGraphNode* m_pNode = nullptr;
     qC3dTrailEffectSetting m_oSettings;
     qC3dTrailEffect m_oEffect;
+};
+
+// Sets the "Fx" flag of the current registry for the scope, and puts it back.
+struct CFxFlag
+{
+    explicit CFxFlag(bool on)
+    {
+        if (!m_pFlags)
+            return;
+        m_bWasRegistered = m_pFlags->IsFlagRegistered(qDebugDrawFlagId::Fx);
+        m_bWasOn = m_pFlags->IsFlagActive(qDebugDrawFlagId::Fx);
+        m_pFlags->RegisterFlag(qDebugDrawFlagId::Fx, "Fx"_qs, ""_qs);
+        m_pFlags->SetFlagActive(qDebugDrawFlagId::Fx, on);
+    }
+    ~CFxFlag()
+    {
+        if (!m_pFlags)
+            return;
+        m_pFlags->SetFlagActive(qDebugDrawFlagId::Fx, m_bWasOn);
+        if (!m_bWasRegistered)
+            m_pFlags->RemoveFlag(qDebugDrawFlagId::Fx);
+    }
+    qIDebugDrawFlags* m_pFlags = qIDebugDrawFlags::GetInstance();
+    bool m_bWasRegistered = false;
+    bool m_bWasOn = false;
 };
 
 TEST(TrailEffect, EmittersFeedEndAndBeginTrailsBySpeed)
@@ -307,3 +338,105 @@ TEST(TrailEffectSettings, EmitterDataOfEveryVersion)
     SetResourceRoots(root);
 }
 } // namespace
+
+// Active emitters draw a marker at their offset, gravity effectors their centre or axis, renderers
+// their strips, all placed as the points are: through the attach node in "World" (the object under
+// the identity root), through the object's node in "Local".
+TEST(TrailEffect, DebugDrawingShowsActiveEmittersEffectorsAndRenderersWhenWanted)
+{
+    // The render layer's flag registry is the current one.
+    ASSERT_NE(qIDebugDrawFlags::GetInstance(), nullptr);
+    const qCVec3 node(4, 0, 0);
+    const std::vector<SDebugDrawn> settingsOnly = {{"marker", qCVec3(11, 0, 0), {}}};
+    for (const qS3dTrailEffectSimulationSpace space : {TrailSpace_World, TrailSpace_Local})
+    {
+        SCOPED_TRACE(space);
+        CTrailScene scene;
+        scene.m_oSettings.m_eSimulationSpace = space;
+        scene.AddPointEmitter(1.0f, 0.1f)->m_v3Offset = qCVec3(1, 0, 0);
+        scene.AddPointEmitter(1.0f, 0.1f)->m_bActive = false;
+        auto* point = MakeTrailSettings<qC3dTrailEffectorGravityPointSettings>();
+        point->m_v3GravityCenter = qCVec3(0, 2, 0);
+        scene.m_oSettings.m_oEffectors.AddSettings(point);
+        auto* axis = MakeTrailSettings<qC3dTrailEffectorGravityAxisSettings>();
+        axis->m_v3AxisOrigin = qCVec3(0, 0, 1);
+        scene.m_oSettings.m_oEffectors.AddSettings(axis);
+        auto* idle = MakeTrailSettings<qC3dTrailEffectorGravityPointSettings>();
+        idle->m_bActive = false;
+        scene.m_oSettings.m_oEffectors.AddSettings(idle);
+        scene.m_oSettings.m_oRenderers.AddSettings(MakeTrailSettings<qC3dSimpleTrailRendererSetting>());
+        CDebugDrawRecorder drawn;
+        // Before a start the object hangs under no node.
+        scene.m_oSettings.ApplyTo(scene.m_oEffect);
+        scene.m_oEffect.DebugDraw(drawn, kTrailDebugDrawForced);
+        EXPECT_TRUE(drawn.Take().empty());
+
+        scene.Play();
+        scene.MoveTo(2.0f, 0.1f);
+        scene.MoveTo(node.m_fX, 0.1f);
+        scene.m_oEffect.DebugDraw(drawn, kTrailDebugDrawForced);
+        // No strips before the renderer's first draw.
+        const std::vector<SDebugDrawn> shapes = {
+            {"marker", qCVec3(5, 0, 0), {}}, {"marker", qCVec3(4, 2, 0), {}}, {"line", qCVec3(4, 0, 1), qCVec3(4, 1, 1)}};
+        EXPECT_EQ(drawn.Take(), shapes);
+        qI3dTrailRenderer& renderer = *scene.m_oEffect.m_oRendererPool.Get(0);
+        const u32 flags = 0;
+        GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, renderer.m_pMeshBuffer);
+        ASSERT_TRUE(renderer.m_pMeshBuffer);
+        std::vector<SDebugDrawn> withStrips = shapes;
+        withStrips.push_back({"mesh", space == TrailSpace_World ? qCVec3(0, 0, 0) : node, {}});
+        {
+            CFxFlag fx(true);
+            scene.m_oEffect.DebugDraw(drawn, 0);
+            EXPECT_EQ(drawn.Take(), withStrips);
+        }
+        {
+            CFxFlag fx(false);
+            scene.m_oEffect.DebugDraw(drawn, 0);
+            EXPECT_TRUE(drawn.Take().empty());
+            // The settings draw for the editor at the matrix given: the active emitter alone.
+            qCMatrix4 at = qCMatrix4::Identity;
+            at.SetTranslation(qCVec3(10, 0, 0));
+            scene.m_oSettings.DebugDraw(at, drawn, 0);
+            EXPECT_TRUE(drawn.Take().empty());
+            scene.m_oSettings.DebugDraw(at, drawn, kTrailDebugDrawForced);
+            EXPECT_EQ(drawn.Take(), settingsOnly);
+        }
+        renderer.m_pMeshBuffer = nullptr;
+    }
+}
+
+// The two trail enumerations, found by type id, their values named with the item ids of their
+// stored identity.
+TEST(TrailEffectSettings, EnumerationsAreReflected)
+{
+    EnsureMetaStarted();
+    struct SEnum
+    {
+        u32 m_uTypeId;
+        const char* m_pName;
+        const char* m_pLabel;
+        u32 m_uFirstItem;
+        std::vector<const char*> m_vValues;
+    };
+    const SEnum kEnums[] = {
+        {0x114F6958u, "qS3dTrailEffectSimulationSpace", "3d Trail Effect Simulation Space", 0x114F6959u, {"World", "Local"}},
+        {0x114F695Au, "qS3dTrailUvMode", "3d Trail UV mode", 0x114F695Bu, {"Fetch", "Repeat"}},
+    };
+    for (const SEnum& e : kEnums)
+    {
+        SCOPED_TRACE(e.m_pName);
+        const auto* meta = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassById(e.m_uTypeId, false));
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(Str(meta->GetName()), e.m_pName);
+        EXPECT_EQ(Str(meta->GetLabel()), e.m_pLabel);
+        ASSERT_EQ(meta->GetValueCount(), e.m_vValues.size());
+        for (u32 i = 0; i < meta->GetValueCount(); ++i)
+        {
+            EXPECT_EQ(meta->GetValueAt(i)->GetValue(), i);
+            EXPECT_EQ(meta->GetValueAt(i)->GetId(), e.m_uFirstItem + i);
+            EXPECT_EQ(Str(meta->GetValueAt(i)->GetName()), e.m_vValues[i]);
+        }
+    }
+    EXPECT_EQ(qSTMetaTypeOf<qS3dTrailUvMode>::Get(), FindMetaClassById(0x114F695Au, false));
+}

@@ -5,6 +5,7 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "effects/PartHolder3dObject.h"
+#include "effects/trails/TrailDebugDrawRecorder.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
@@ -14,6 +15,8 @@
 #include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -143,6 +146,34 @@ TEST(TrailParticleRenderer, StripsFaceTheSceneCamera)
     EXPECT_NEAR(side.m_fX + 2.0f * side.m_fY, 0.0f, 1e-5f);
     EXPECT_NEAR(side.GetNorm(), 1.0f, 1e-5f);
     cameras->SetOutputCamera(nullptr);
+}
+
+// A sphere at every particle's trail head, then the strips, both placed by the node's world matrix.
+TEST(TrailParticleRenderer, DebugDrawingShowsTheHeadsAndTheStrips)
+{
+    CParticleTrails trails;
+    trails.m_pNode->SetTranslation(qCVec3(0, 3, 0));
+    trails.m_pNode->UpdateTransformNow();
+    trails.Add(0.0f);
+    trails.Add(1.0f);
+    trails.Update();
+    CDebugDrawRecorder drawn;
+    trails.m_oRenderer.DebugDraw(drawn, 0, trails.m_pNode);
+    std::vector<SDebugDrawn> heads = drawn.Take();
+    std::sort(heads.begin(), heads.end(), [](const SDebugDrawn& a, const SDebugDrawn& b) { return a.m_v3At.m_fX < b.m_v3At.m_fX; });
+    const std::vector<SDebugDrawn> expected = {{"sphere", qCVec3(0, 3, 0), qCVec3(0.1f, 0, 0)},
+                                               {"sphere", qCVec3(1, 3, 0), qCVec3(0.1f, 0, 0)}};
+    EXPECT_EQ(heads, expected);
+
+    trails.m_oRenderer.m_oEmitPoints.RemoveAll();
+    qI3dTrailRenderer& renderer = *trails.m_oRenderer.m_oTrailRenderers.Get(0);
+    const u32 flags = 0;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, renderer.m_pMeshBuffer);
+    trails.m_oRenderer.DebugDraw(drawn, 0, trails.m_pNode);
+    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"mesh", qCVec3(0, 3, 0), {}}}));
+    trails.m_oRenderer.DebugDraw(drawn, 0, nullptr);
+    EXPECT_TRUE(drawn.Take().empty());
+    renderer.m_pMeshBuffer = nullptr;
 }
 
 TEST(TrailParticleRenderer, ResetWithClearReleasesEveryTrailAndDisablingDropsThem)

@@ -4,6 +4,9 @@
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourShapeGather.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+#include "partitioning/TriangleMesh.h"
 #include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +120,59 @@ TEST(TkDetourMeshTileTriangleBuilder, RebuiltTileFindsItsFloorInThePhysicsWorld)
     EXPECT_GT(tile.GetDataSize(), 0);
     tile.RemoveFromNavMesh(s.mesh);
     s.mesh.UnregisterTileFromGrid(tile);
+}
+
+// Every kind of static collision reaches the tile: primitives as meshes of their own, triangle
+// meshes by their triangles near the tile, hulls whole; each object once however often it is met.
+TEST(TkDetourMeshTileTriangleBuilder, GathersEachCollisionKindOnce)
+{
+    EnsureMetaStarted();
+    CPhysicScene s;
+    const qCPhysicFilter walkable(-1, kCreate, ~u64(0));
+    qSPhysicPlacement at;
+    at.m_mTransform.m_af[3][0] = 4.0f;
+    at.m_mTransform.m_af[3][2] = 4.0f;
+
+    // A floor of two triangles under the tile and two 50 m away.
+    qSTriangleMesh floor;
+    floor.AddTriangle({-4, 0, -4}, {4, 0, 4}, {4, 0, -4});
+    floor.AddTriangle({-4, 0, -4}, {-4, 0, 4}, {4, 0, 4});
+    floor.AddTriangle({50, 0, 50}, {51, 0, 51}, {51, 0, 50});
+    floor.AddTriangle({50, 0, 50}, {50, 0, 51}, {51, 0, 51});
+    qSTriangleMesh cube;
+    cube.SetBox({-1, -1, -1}, {1, 1, 1});
+    const struct
+    {
+        const char* what;
+        u32 triangles;
+    } expected[] = {{"mesh", 2}, {"convex", 12}, {"sphere", 0}, {"cylinder", 0}, {"capsule", 12}};
+
+    qIRigidObject* objects[] = {
+        s.world.CreateStaticTriangleMesh(walkable, floor, at), s.world.CreateStaticConvex(walkable, cube, at),
+        s.world.CreateStaticSphere(walkable, 1.0f, at), s.world.CreateStaticCylinder(walkable, 1.0f, 0.5f, at),
+        s.world.CreateStaticCapsule(walkable, 0.5f, 1.0f, at)};
+    qSTriangleMesh sphere;
+    sphere.AddSphere(1.0f, 8, 8);
+    qSTriangleMesh cylinder;
+    cylinder.AddCylinder(qCCylinder(qCVec3(0, 0, 0), 1.0f, 0.5f, -0.5f), qCMatrix4::Identity, qCColor(1, 1, 1, 1), 8);
+    const u32 meshed[] = {0, 0, sphere.GetNbTriangles(), cylinder.GetNbTriangles(), 0};
+    for (u32 i = 0; i < 5; ++i)
+    {
+        objects[i]->SetActive(true);
+        qCDetourTileBuildInput input;
+        s.Gather(input);
+        qSDetourTileBuildRequest request;
+        request.m_pNavMesh = &s.mesh;
+        request.m_oTileBox = qCBox3(qCVec3(0.0f, -1.0f, 0.0f), qCVec3(8.0f, 2.0f, 8.0f));
+        DetourGather::AddPhysicObject(request, input, *objects[i], 3); // met a second time
+        ASSERT_EQ(input.GetSources().GetCount(), 1u) << expected[i].what;
+        EXPECT_EQ(input.GetTriangleCount(), expected[i].triangles + meshed[i]) << expected[i].what;
+        EXPECT_EQ(input.GetSources()[0].m_pTransform->m_af[3][0], 4.0f) << expected[i].what;
+        objects[i]->SetActive(false);
+    }
+    s.world.DestroyStaticTriangleMesh(static_cast<qIStaticTriangleMesh*>(objects[0]));
+    s.world.DestroyStaticConvex(static_cast<qIStaticConvex*>(objects[1]));
+    s.world.DestroyStaticSphere(static_cast<qIStaticSphere*>(objects[2]));
+    s.world.DestroyStaticCylinder(static_cast<qIStaticCylinder*>(objects[3]));
+    s.world.DestroyStaticCapsule(static_cast<qIStaticCapsule*>(objects[4]));
 }

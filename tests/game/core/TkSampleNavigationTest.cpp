@@ -1,5 +1,6 @@
 // The navigation sample level in the game's scene: its tiles join the scene's Detour world, and its
-// walker goes round the wall's end to the point behind it, where it logs its arrival once.
+// walker goes round the wall's end to the point behind it, where it logs its arrival once; the
+// single mesh's crowd walks three walkers across it.
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/Entity.h"
@@ -12,6 +13,8 @@
 #include "kernel/system/LogTestSupport.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
+#include "navigation/navmesh/DetourNavMeshGo.h"
+#include "navigation/navmesh/DetourWorld.h"
 #include "navigation/navmesh/DetourSceneContext.h"
 
 #include <gtest/gtest.h>
@@ -73,5 +76,51 @@ TEST_F(TkSampleNavigation, TheWalkerGoesRoundTheWallsEndAndArrives)
     EXPECT_NEAR(end[2], 4.0f, 0.3f);
     Scene().StopGame();
     Scene().RemoveLevel(&level);
+}
+} // namespace TkSampleNavigationTest
+
+namespace TkSampleNavigationTest
+{
+// The single whole mesh becomes the scene's current one; its crowd takes the three walkers across
+// it once they set off, far enough from the other sample events.
+TEST_F(TkSampleNavigation, TheCrowdWalksItsThreeWalkersAcross)
+{
+    const CGameDetourFlagsForm gameForm;
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Navigation.level.ot"_qs);
+    NormalisePath(path, false);
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, ToPosixPath(path).c_str(), nullptr, nullptr));
+    auto* mesh = level.FindGo<qCBasicDetourNavMeshGo>("SampleCrowdMesh"_qs);
+    ASSERT_NE(mesh, nullptr);
+
+    CLogCapture log;
+    Scene().AddLevel(&level, true);
+    qCDetourSceneContext* context = FindDetourSceneContext(&Scene());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->m_oWorld.m_pCurrentNavMesh, &mesh->GetMesh());
+    ASSERT_NE(mesh->GetCrowd(), nullptr);
+    Scene().StartGame();
+    qSTime time;
+    const std::string arrived = "Sample navigation: the crowd walked its three walkers to their targets";
+    for (int frame = 0; frame < 400 && !log.Contains(arrived); ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+    }
+    EXPECT_TRUE(log.Contains(arrived)) << log.Text();
+    EXPECT_TRUE(log.Contains("Sample navigation: three walkers joined the crowd"));
+    // Between the lantern's last pause (about 7.8 s) and the tiled mesh's walker (about 10.5 s).
+    EXPECT_GT(time.m_fTotal, 8.4f);
+    EXPECT_LT(time.m_fTotal, 9.9f);
+    dtCrowd& crowd = mesh->GetCrowd()->GetDetourCrowd();
+    u32 active = 0;
+    for (i32 i = 0; i < crowd.getAgentCount(); ++i)
+        active += crowd.getAgent(i)->active ? 1 : 0;
+    EXPECT_EQ(active, 3u);
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
+    EXPECT_EQ(context->m_oWorld.m_pCurrentNavMesh, nullptr);
 }
 } // namespace TkSampleNavigationTest

@@ -3,11 +3,13 @@
 # private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the
 # save slots, the confirmation, the difficulty select); in play Escape pauses the game
 # on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
-# a PrintScreen picture shows the pause page's panel colour over most of the picture; Down to the
+# a PrintScreen picture shows the pause page's panel colour over most of the picture; Page Down
+# shows the map page and Page Up the pause page again; Down to the
 # quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
 # from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
-# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. No
+# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
+# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint. No
 # error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
@@ -77,6 +79,10 @@ box=$("$colour_check" "$shot" "$panel" 30 2000 box) || fail "no pause page in th
 echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 - $4 > w / 2 && $7 - $5 > h / 2) }' ||
     fail "the pause page's panel ($box) covers less than half the picture each way (kept: $shot)"
 
+# Page Down shows the map page, Page Up the pause page again.
+press_until Next grep -q 'qCTkGamePauseGs: page "Menu Fast Travel" shown' "$out" || fail "Page Down did not show the map page"
+press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
+
 focused() { grep -q "Pause: $1 focused" "$out"; }
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
@@ -98,6 +104,10 @@ start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Root: player data: 1 of 3 save slots in use" "$out" || fail "the second run did not find slot 1"
+[ -f "$XDG_DATA_HOME/Tiklins/PlayerProfile.ob" ] || fail "the player profile is not in $XDG_DATA_HOME/Tiklins"
+grep -q "Main menu: shown with a current save" "$out" || fail "the title menu did not see slot 1 as the current save"
+hold_key_until Down grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "Down did not select New game"
+wait_game_time 0
 hold_key_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
 wait_game_time 0
 hold_key_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
@@ -115,4 +125,18 @@ echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2
     fail "the player is not within 0.5 m of the checkpoint ($line)"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
-echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 continued ($played s played)"
+rm -f "$out"
+
+# The third run: the title menu opens on Continue, which plays slot 1 from its checkpoint.
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
+wait_game_time 0
+hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+grep -q "Main menu: row MAIN_BT_CONTINUE validated" "$out" || fail "the row validated was not Continue"
+wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
+wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
+grep -q "ERROR" "$out" && fail "errors were logged in the third run"
+stop_program
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued"

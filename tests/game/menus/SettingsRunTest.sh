@@ -105,6 +105,8 @@ start_program "$program"
 wait_for 'Game: the "GAM" slot in FR from the settings profile'
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
+# The first run's game is in slot 1: the menu opens on Continue.
+select_row Down MAIN_BT_NEW
 to_play
 hold_key_until j logged 1 "Sample player: jump state entered" || fail "J does not jump in the second run"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"

@@ -1,7 +1,11 @@
 // The arrow pair beside a menu list: both ends of the list fade their side, the middle brightens
-// both, a vertical list binds "DOWN" and "UP", and each bind hooks the arrow buttons' focus.
+// both, a vertical list binds "DOWN" and "UP", and each bind hooks the arrow buttons' focus. In the
+// save slots and the difficulty select the arrows move the selection and follow it.
 #include "game/menus/TkArrowPair.h"
 
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/menus/TkDifficultySelectMenuGs.h"
+#include "game/menus/TkSaveMenuGs.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -117,4 +121,68 @@ TEST_F(TkArrowPairTest, AVerticalListBindsDownAndUpAndEachBindHooksTheButtons)
     one.Bind(&m_oFrame, false);
     EXPECT_EQ(one.m_pLeftArrow, nullptr);
     EXPECT_EQ(one.m_pRightArrow, right.m_pArrow);
+}
+
+namespace
+{
+// The menu's arrows, bound to a frame under window, pressed left until the list's start, then
+// right until its end: the selections met, and whether each arrow was bright before each press.
+template <class Menu, class Selected>
+void WalkTheArrows(Menu& menu, qCUIWindow& window, Selected selected, u32 count)
+{
+    qCUIWindow* frame = Add<qCUIWindow>(&window, "CENTER_ARROW_FRAME");
+    const SSide left = AddSide(frame, "LEFT", "LEFT_INDICATOR", "LEFT_INDICATOR_SHADOW");
+    const SSide right = AddSide(frame, "RIGHT", "RIGHT_INDICATOR", "RIGHT_INDICATOR_SHADOW");
+    menu.BindArrows(&window);
+    ASSERT_EQ(menu.GetArrows().m_pLeftButton, left.m_pButton);
+    EXPECT_EQ(left.m_pButton->m_dActivated.GetCount(), 1u);
+    const auto bright = [](const SSide& side) { return side.m_pArrow->m_cColor == qSTkArrowPair::kArrowEnabled; };
+    // Entering the active state is the press.
+    const auto press = [](const SSide& side) {
+        side.m_pButton->SetState(qCUIGameButton::State_Active);
+        EXPECT_EQ(side.m_pButton->GetState(), qCUIGameButton::State_Idle) << "pressable again";
+    };
+    while (selected() > 0)
+    {
+        EXPECT_TRUE(bright(left)) << selected();
+        press(left);
+    }
+    EXPECT_FALSE(bright(left));
+    EXPECT_TRUE(bright(right));
+    press(left);
+    EXPECT_EQ(selected(), 0u) << "nothing before the first";
+    for (u32 i = 1; i < count; ++i)
+    {
+        press(right);
+        EXPECT_EQ(selected(), i);
+        EXPECT_TRUE(bright(left)) << i;
+    }
+    EXPECT_FALSE(bright(right));
+    press(right);
+    EXPECT_EQ(selected(), count - 1) << "nothing past the last";
+}
+} // namespace
+
+TEST_F(TkRootStateFixture, MenuArrowsMoveTheSelectionAndFadeAtEachEnd)
+{
+    Push();
+    qCUIWindow window;
+    auto* difficulty = new qCTkDifficultySelectMenuGs();
+    difficulty->SetScene(&Scene());
+    m_pRoot->PushChild(difficulty);
+    ASSERT_EQ(difficulty->GetSelectedIndex(), 1u);
+    WalkTheArrows(*difficulty, window, [&] { return difficulty->GetSelectedIndex(); }, 3);
+    difficulty->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    window.DeleteChildren();
+
+    auto* saves = new qCTkSaveMenuGs();
+    saves->SetScene(&Scene());
+    m_pRoot->PushChild(saves);
+    WalkTheArrows(*saves, window, [&] { return saves->GetSelectedSlot(); }, 3);
+    qCUIGameButton* left = saves->GetArrows().m_pLeftButton;
+    saves->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    EXPECT_EQ(left->m_dActivated.GetCount(), 0u) << "the menu lets go of its arrows when it leaves";
+    window.DeleteChildren();
 }

@@ -4,7 +4,10 @@
 #include "game/TkRootGs.h"
 
 #include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -106,4 +109,41 @@ TEST_F(TkFrontDoorTest, TheRootWalksToTheTitleMenuAndEndsWithIt)
         running = m_oGame.Update(m_oTime);
     EXPECT_FALSE(running);
     EXPECT_EQ(Lines("the main menu closed; the game ends"), 1);
+}
+
+TEST_F(TkFrontDoorTest, TheTitleMenuContinuesTheLastSlotPlayed)
+{
+    const auto toMenu = [&]() -> qCTkMainMenuGs* {
+        auto* root = new qCTkRootGs();
+        m_oGame.PushState(m_oTime, root);
+        if (!RunUntilTop(qCEngagementGs::GetStaticMetaClass()))
+            return nullptr;
+        root->GetEngagementState()->Engage();
+        return RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass())
+                   ? static_cast<qCTkMainMenuGs*>(m_oGame.GetStateStack().GetTop())
+                   : nullptr;
+    };
+    // A game saved in slot 2.
+    ASSERT_NE(toMenu(), nullptr);
+    EXPECT_EQ(Lines("Main menu: row MAIN_BT_NEW selected"), 1);
+    qCTkGameScene& scene = qCTkRootGs::GetInstance()->GetScene();
+    qCTkSavesSceneContext* saves = scene.GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    scene.SelectSaveSlot(1);
+    ASSERT_TRUE(saves->Save(0, true, -1));
+    while (saves->GetQueuedCount() > 0 || saves->GetCurrentRequest())
+        saves->ProcessRequests();
+    m_oGame.PopAllStates(m_oTime);
+
+    // The next run opens on Continue, which plays slot 2.
+    qCTkMainMenuGs* menu = toMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Lines("Main menu: shown with a current save"), 1);
+    EXPECT_EQ(menu->GetSelectedRow(), u32(qCTkMainMenuGs::Row_Continue));
+    menu->Activate(qCTkMainMenuGs::Row_Continue);
+    ASSERT_NE(menu->GetPendingChild(), nullptr);
+    EXPECT_EQ(menu->GetPendingChild()->GetMetaClass(), qCTkPlayGs::GetStaticMetaClass());
+    qCTkGameScene& again = qCTkRootGs::GetInstance()->GetScene();
+    EXPECT_EQ(again.GetSavesSceneContext()->GetCurrentSlot(), 1u);
+    EXPECT_TRUE(again.IsSaveSlotSelected());
 }

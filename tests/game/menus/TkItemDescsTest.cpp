@@ -1,6 +1,7 @@
 // The level settings and loading-level items through the object binary format: an item stored at
 // class version 1.0 keeps the defaults of everything added later, and the loading-level item keeps
-// its references' stored order. A disabled case writes the level fuzz corpora's seeds.
+// its references' stored order; a skin set's item reads back whole in both formats. A disabled
+// case writes the level fuzz corpora's seeds.
 #include "game/menus/TkItemDescs.h"
 
 #include "game/core/TkRootSettingsGo.h"
@@ -10,6 +11,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "game_objects/RoundTripTestSupport.h"
 
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -81,9 +83,30 @@ TEST(TkItemDescs, ALoadingLevelItemRoundTripsItsThreeReferences)
     EXPECT_LT(level, inGame);
 }
 
+TEST(TkItemDescs, ASkinItemReadsBackItsTwoNamesAndPictures)
+{
+    EnsureMetaStarted();
+    const auto make = [](qCTkSkinItemDesc& item) {
+        item.m_sName.Set("Texts"_qs, "Menus.csv"_qs, "SkinName_Viking"_qs);
+        item.m_rAvailablePicture.Set("Ui"_qs, "SkinViking.png"_qs);
+        item.m_sUnavailableName.Set("Texts"_qs, "Menus.csv"_qs, "SkinTitle_Viking"_qs);
+        item.m_rUnavailablePicture.Set("Ui"_qs, "SkinLocked.png"_qs);
+    };
+    ExpectByteIdenticalRoundTrips<qCTkSkinItemDesc>(make);
+    qCTkSkinItemDesc item;
+    make(item);
+    qCTkSkinItemDesc read;
+    ASSERT_TRUE(LoadFromBinary(read, SaveAsBinary(item)));
+    EXPECT_EQ(read.m_sName.m_sId, item.m_sName.m_sId);
+    EXPECT_EQ(read.m_rAvailablePicture, item.m_rAvailablePicture);
+    EXPECT_EQ(read.m_sUnavailableName.m_sId, item.m_sUnavailableName.m_sId);
+    EXPECT_EQ(read.m_rUnavailablePicture, item.m_rUnavailablePicture);
+    EXPECT_EQ(qCTkSkinItemDesc::GetStaticMetaClass()->GetVersion().m_u16Minor, 0);
+}
+
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary
 // level per minor of the level settings item, held by a root settings object with a loading-level
-// item.
+// item and a skin set.
 TEST(TkItemDescs, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -105,6 +128,8 @@ TEST(TkItemDescs, DISABLED_WriteFuzzSeeds)
         loading.m_sLevelPath.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
         loading.m_rLoadingPic.Set("Ui"_qs, "Splash.png"_qs);
         root->m_vLoadingLevels.Append(loading);
+        root->m_aSkins[1].m_sName.Set("Texts"_qs, "Menus.csv"_qs, "SkinName_Legionary"_qs);
+        root->m_aSkins[1].m_rAvailablePicture.Set("Ui"_qs, "Splash.png"_qs);
         level.AddGameObject(root);
         const std::string base = std::string(dir) + "/Tk_LevelItems_1_" + std::to_string(minor);
         qCGameLevelIdentifier identifier;
@@ -128,6 +153,8 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
     level.m_rHardCurrencyPicture.Set("UiTest"_qs, "ItemCurrency.png"_qs);
     qCTkUpgradeItemDesc upgrade;
     upgrade.m_rUpgradePictureA.Set("UiTest"_qs, "ItemTravel.png"_qs);
+    qCTkSkinItemDesc skin;
+    skin.m_rUnavailablePicture.Set("UiTest"_qs, "ItemTravel.png"_qs);
     qCTexturePtr travel;
     GetTextureLibrary().GetResource(level.m_rPicture, nullptr, travel);
     ASSERT_TRUE(travel);
@@ -137,6 +164,8 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
     {
         level.LoadResources();
         upgrade.LoadResources();
+        skin.LoadResources();
+        EXPECT_TRUE(skin.m_pUnavailablePicture && !skin.m_pAvailablePicture) << round;
         EXPECT_TRUE(level.m_pPicture && level.m_pPictureLoading && level.m_pHardCurrencyPicture) << round;
         EXPECT_FALSE(level.m_pPictureMenus) << "an empty reference loads nothing";
         EXPECT_TRUE(upgrade.m_pUpgradePictureA);
@@ -147,6 +176,8 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
         EXPECT_EQ(travel->GetReferenceCount(), loaded) << "the same holds at each load";
         level.UnloadResources();
         upgrade.UnloadResources();
+        skin.UnloadResources();
+        EXPECT_FALSE(skin.m_pUnavailablePicture);
         EXPECT_FALSE(level.m_pPicture || level.m_pPictureLoading || level.m_pPictureMenus || level.m_pHardCurrencyPicture);
         EXPECT_FALSE(upgrade.m_pUpgradePictureA);
         EXPECT_EQ(travel->GetReferenceCount(), before) << round;

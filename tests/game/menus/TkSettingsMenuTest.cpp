@@ -1,8 +1,10 @@
 // The settings screen above the root state, without its description: the rows each opener gets,
 // leaving with and without a restart-relevant change (the profile's save queued once, the notice
-// shown once), the page resets, and a rebound fly key that the jump follows.
+// shown once), the page resets, a rebound fly key that the jump follows, and the audio output row
+// over the audio layer's drivers.
 #include "game/menus/TkSettingsMenuGs.h"
 
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -11,6 +13,8 @@
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
 #include "ui/KeyBinder.h"
+#include "ui/audio/AudioDriversTestSupport.h"
+#include "ui/audio/AudioUiElements.h"
 #include "ui/game_states/OptionElements.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +175,30 @@ TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
     EXPECT_EQ(Profile().m_auKeys[2], j);
     EXPECT_EQ(Profile().m_auKeys[0], j);
     EXPECT_EQ(Profile().m_auKeys[3], u32(qSInputKeyCode::MouseLeft));
+}
+
+TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemDefault)
+{
+    qCFModModule module;
+    module.SetOutputObject(std::make_unique<CThreeDriversOutput>());
+    module.Init();
+    Profile().m_iAudioDriver = 1;
+    qCTkSettingsMenuGs* menu = Open(false);
+    qFModOptionsMenuAudioDriverElementGameUi* row = menu->GetAudioRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(menu->GetList(1).m_vRows[3], row) << "after the three volumes";
+    EXPECT_STREQ(row->GetCaption().CStr(), "Headphones");
+    CLogCapture log;
+    row->SelectNext();
+    EXPECT_EQ(Profile().m_iAudioDriver, 2);
+    EXPECT_TRUE(log.Contains("Settings menu: audio output 2 (HDMI)"));
+    EXPECT_FALSE(row->CanSelectNext());
+    menu->SelectPage(1);
+    menu->ResetCurrentPage();
+    EXPECT_EQ(Profile().m_iAudioDriver, -1);
+    EXPECT_EQ(row->GetIndex(), -1);
+    EXPECT_STREQ(row->GetCaption().CStr(), "Option_Default");
+    menu->Close();
+    Frame();
+    module.Exit();
 }

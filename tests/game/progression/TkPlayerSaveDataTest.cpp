@@ -1,12 +1,13 @@
 // Save slots: the progression record's stored form (its range checks and the lowest difficulty),
 // the three slot files through the saves manager, a slot whose file cannot be read (kept until
-// the overwrite is confirmed), and the save menu's summaries.
+// the overwrite is confirmed), the player profile that names the last slot, and the save menu's summaries.
 #include "game/progression/TkPlayerSaveData.h"
 
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/menus/TkSaveMenuGs.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
@@ -201,4 +202,57 @@ TEST(TkSaveMenu, SummariesShowTimeCompletionAndDifficulty)
         EXPECT_STREQ(s.m_sCompletion.CStr(), c.m_pCompletion);
         EXPECT_EQ(!s.m_sDifficulty.IsEmpty(), c.m_bDifficulty) << c.m_uDifficulty;
     }
+}
+
+TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOver)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    const auto drain = [&] {
+        while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+            m_pSaves->ProcessRequests();
+    };
+    CLogCapture log;
+    scene.SelectSaveSlot(1);
+    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
+    drain();
+    EXPECT_TRUE(std::filesystem::exists(File("PlayerProfile.ob")));
+    // Unchanged, it is not written again.
+    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
+    drain();
+    int written = 0;
+    for (const auto& line : log.Lines())
+        written += line.m_sText.find("Saves: profile written to") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(written, 1);
+
+    m_pSaves->SetCurrentSlot(0);
+    m_pSaves->Reload();
+    EXPECT_EQ(m_pSaves->GetCurrentSlot(), 1u);
+    EXPECT_TRUE(m_pSaves->IsSlotUsed(1));
+    EXPECT_TRUE(log.Contains("PlayerProfile.ob, last slot 2"));
+
+    // A slot number past the three reads as the first slot.
+    m_pSaves->GetPlayerProfile()->SetLastSlot(7);
+    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
+    drain();
+    m_pSaves->Reload();
+    EXPECT_EQ(m_pSaves->GetCurrentSlot(), 0u);
+    EXPECT_TRUE(log.Contains("names slot 8, outside the 3 slots"));
+
+    // The file and its backup copy both broken.
+    for (const char* name : {"PlayerProfile.ob", "PlayerProfile.BACKUP.ob"})
+    {
+        std::ofstream broken(File(name), std::ios::binary);
+        broken << "not a profile";
+    }
+    const std::string before = Contents(File("PlayerProfile.ob"));
+    m_pSaves->SetCurrentSlot(2);
+    m_pSaves->Reload();
+    EXPECT_TRUE(m_pSaves->IsProfileUnreadable());
+    EXPECT_EQ(m_pSaves->GetCurrentSlot(), 2u) << "left as it was";
+    EXPECT_TRUE(log.Contains("PlayerProfile.ob could not be read"));
+    scene.SelectSaveSlot(0);
+    ASSERT_TRUE(m_pSaves->Save(0, true, -1));
+    drain();
+    EXPECT_EQ(Contents(File("PlayerProfile.ob")), before);
+    EXPECT_TRUE(log.Contains("the profile is not written"));
 }

@@ -2,12 +2,20 @@
 // networks of the scene context.
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/OBox.h"
+#include "maths/Sphere.h"
 #include "meta/MetaTestSupport.h"
+#include "partitioning/BasicQuadTree2.h"
+#include "partitioning/BasicOctree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -191,5 +199,418 @@ TEST(GpnSceneContext, NetworksById)
     EXPECT_EQ(context->GetPartitioning(qCGpnSceneContext::kBodyId), body);
     EXPECT_STREQ(context->GetWorldName(qCGpnSceneContext::kBodyId), "Body");
     EXPECT_EQ(FindGpnSceneContext(nullptr), nullptr);
+}
+
+// Labels by id, as the debug-draw flag manager keeps them.
+class FlagRecorder : public qIDebugDrawFlags
+{
+public:
+    FlagRecorder() { SetCurrent(this); }
+    ~FlagRecorder() override { SetCurrent(nullptr); }
+    void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon, bool) override
+    {
+        m_labels[id] = std::string(label.GetData(), label.GetLength());
+        m_icon = std::string(icon.GetData(), icon.GetLength());
+    }
+    bool IsFlagActive(u32) const override { return false; }
+    bool IsFlagRegistered(u32 id) const override { return m_labels.count(id) && !m_labels.at(id).empty(); }
+    void SetFlagActive(u32, bool) override {}
+    void RemoveFlag(u32 id) override { m_labels.erase(id); }
+    bool FindFlagByLabel(const qCTStringRef<qChar>&, u32&) const override { return false; }
+    void GetFlagLabel(u32, qCTString<qChar>& out) const override { out.Clear(); }
+
+    std::map<u32, std::string> m_labels;
+    std::string m_icon;
+};
+
+TEST(GpnSceneContext, WorldRecordsBoundsAndDebugFlags)
+{
+    EnsureMetaStarted();
+    FlagRecorder flags;
+    flags.m_labels[qCGpnSceneContext::kBodyId] = "Kept";
+    qCGpnSceneContext context;
+    EXPECT_EQ(flags.m_labels[0x0FF10A4Du], "GPN Quad-tree");
+    EXPECT_EQ(flags.m_labels[0], "GPN - Default");
+    EXPECT_EQ(flags.m_icon, "Editor\\Icon\\gpn.png");
+    EXPECT_EQ(context.GetBounds().m_v3Min, qCVec3(-1000.0f, -1.0f, -1000.0f));
+    EXPECT_EQ(context.GetBounds().m_v3Max, qCVec3(1000.0f, 1.0f, 1000.0f));
+    context.AddBodyWorld();
+    EXPECT_EQ(flags.m_labels[qCGpnSceneContext::kBodyId], "Kept") << "a labelled flag is left alone";
+    EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 0), "Hero");
+    EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 4), "Sprintable");
+    EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 5), "") << "past the names";
+    EXPECT_STREQ(context.GetFlagName(0, 0), "");
+    EXPECT_EQ(context.GetFlagNames(0), nullptr);
+    EXPECT_EQ(context.GetWorldInfo(77).m_uFlagCount, 0u);
+    EXPECT_STREQ(context.GetWorldInfo(77).m_pName, "");
+    // A count without names keeps no count.
+    context.AddWorld(5, "Nameless flags", 3, nullptr);
+    EXPECT_EQ(context.GetFlagCount(5), 0u);
+
+    // Worlds are rebalanced in ascending signed id order; records stay in order of addition.
+    context.AddWorld(0x90000000u, "Negative", 0, nullptr);
+    ASSERT_EQ(context.GetWorldInfos().GetCount(), 4u);
+    EXPECT_STREQ(context.GetWorldInfos()[3].m_pName, "Negative");
+    EXPECT_EQ(flags.m_labels[0x90000000u], "GPN - Negative");
+
+    // The collision world takes its caller's class and cell size.
+    context.AddCollisionWorld(qCBasicOctree::GetStaticMetaClass(), 4.0f);
+    qIPartitioning* collision = context.GetPartitioning(qCGpnSceneContext::kCollisionId);
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->GetMetaClass(), qCBasicOctree::GetStaticMetaClass());
+    EXPECT_EQ(collision->GetMinNodeSize(), 4.0f);
+    EXPECT_STREQ(context.GetWorldName(qCGpnSceneContext::kCollisionId), "Collision");
+    // A class that is no partitioning falls back to the quadtree.
+    EXPECT_EQ(context.AddWorld(9, "Odd", qCGpnSceneContext::GetStaticMetaClass(), 0, nullptr)->GetMetaClass(),
+              qCBasicQuadTree2::GetStaticMetaClass());
+
+    // Narrow bounds: a node outside them is still found (the tree keeps it aside).
+    context.SetBounds(qCVec4(-10.0f, -20.0f, 10.0f, 20.0f));
+    EXPECT_EQ(context.GetBounds().m_v3Min, qCVec3(-10.0f, -1.0f, -20.0f));
+    EXPECT_EQ(context.GetBounds().m_v3Max, qCVec3(10.0f, 1.0f, 20.0f));
+    qIPartitioning* body = context.GetPartitioning(qCGpnSceneContext::kBodyId);
+    qCGpn outside;
+    outside.SetPosition({500.0f, 0.0f, 0.0f});
+    outside.AddToWorld(body);
+    outside.InsertInWorld();
+    body->Update();
+    qCGpnAroundPosTraverser around;
+    around.m_v3Position = {499.0f, 0.0f, 0.0f};
+    around.m_fMaxRadius = 2.0f;
+    around.Begin(body);
+    qCTVector<qCGpn*> found;
+    around.Traverse(found);
+    around.End();
+    EXPECT_EQ(found.GetCount(), 1u);
+    outside.LeaveWorld();
+}
+
+struct ListenerLog
+{
+    std::vector<std::string> calls;
+};
+void OnRemovedA(void* context, qCGpn*)
+{
+    static_cast<ListenerLog*>(context)->calls.push_back("removed A");
+}
+void OnRemovedB(void* context, qCGpn*)
+{
+    static_cast<ListenerLog*>(context)->calls.push_back("removed B");
+}
+void OnDestroyed(void* context, qCGpn*)
+{
+    static_cast<ListenerLog*>(context)->calls.push_back("destroyed");
+}
+
+TEST(GpnNode, RemovalListenersFireOnceAndDestructionListenersLast)
+{
+    EnsureMetaStarted();
+    qCGpnSceneContext context;
+    ListenerLog log, dropped;
+    {
+        qCGpn node;
+        node.AddDestructionListener(&log, &OnDestroyed);
+        node.AddDestructionListener(&dropped, &OnDestroyed);
+        node.RemoveDestructionListener(&dropped, &OnDestroyed);
+        node.AddToWorld(context.GetPartitioning(0));
+        node.AddRemovalListener(&log, &OnRemovedA);
+        node.AddRemovalListener(&log, &OnRemovedB);
+        node.RemoveFromWorld(); // not inserted yet: nothing leaves
+        EXPECT_TRUE(log.calls.empty());
+        node.InsertInWorld();
+        node.RemoveFromWorld();
+        node.InsertInWorld();
+        node.RemoveFromWorld(); // the listeners went with the first removal
+        node.LeaveWorld();
+        EXPECT_EQ(log.calls, (std::vector<std::string>{"removed A", "removed B"}));
+    }
+    EXPECT_EQ(log.calls.back(), "destroyed");
+    EXPECT_TRUE(dropped.calls.empty());
+}
+
+TEST(GpnNode, MembershipBorders)
+{
+    // Node at (3, 0, 4): horizontal distance 5 from the origin.
+    const qCVec3 o(0.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        const char* name;
+        f32 radius;
+        bool ignore;
+        bool (*test)(const qCGpn&, bool);
+        bool inside;
+    };
+    const Case cases[] = {
+        {"ring, outer border", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInRing({}, 2.0f, 5.0f, i); }, true},
+        {"ring, inner border", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInRing({}, 5.0f, 9.0f, i); }, true},
+        {"ring, beyond", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInRing({}, 1.0f, 4.9f, i); }, false},
+        {"ring, radius reaches", 0.5f, false, [](const qCGpn& n, bool i) { return n.IsInRing({}, 1.0f, 4.5f, i); }, true},
+        {"ring, radius ignored", 0.5f, true, [](const qCGpn& n, bool i) { return n.IsInRing({}, 1.0f, 4.5f, i); }, false},
+        {"height band border", 0.0f, false, [](const qCGpn& n, bool) { return n.IsInHeightBand({0, -1, 0}, 0.0f, 1.0f); }, true},
+        {"circle border", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInCircle({}, 5.0f, i); }, true},
+        {"circle, short", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInCircle({}, 4.99f, i); }, false},
+        {"circle, radius", 1.0f, false, [](const qCGpn& n, bool i) { return n.IsInCircle({}, 4.0f, i); }, true},
+        {"sphere border", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInSphere(qCSphere({}, 5.0f), i); }, true},
+        {"sphere, radius", 1.0f, false, [](const qCGpn& n, bool i) { return n.IsInSphere(qCSphere({}, 4.0f), i); }, true},
+        {"sphere, radius ignored", 1.0f, true, [](const qCGpn& n, bool i) { return n.IsInSphere(qCSphere({}, 4.0f), i); }, false},
+        {"cylinder, height border", 0.0f, false,
+         [](const qCGpn& n, bool i) { return n.IsInCylinder({{0, 0, 0}, 5.0f, 0.0f, -1.0f}, i); }, true},
+        {"cylinder, above", 0.0f, false,
+         [](const qCGpn& n, bool i) { return n.IsInCylinder({{0, -2, 0}, 5.0f, 1.0f, -1.0f}, i); }, false},
+        {"cylinder, above, radius", 1.0f, false,
+         [](const qCGpn& n, bool i) { return n.IsInCylinder({{0, -2, 0}, 4.0f, 1.0f, -1.0f}, i); }, true},
+        {"box face", 0.0f, false,
+         [](const qCGpn& n, bool i) { return n.IsInOrientedBox(qCOBox3({}, qCBox3(0, -1, 0, 3, 1, 4)), i); }, true},
+        {"box, short", 0.0f, false,
+         [](const qCGpn& n, bool i) { return n.IsInOrientedBox(qCOBox3({}, qCBox3(0, -1, 0, 2.5f, 1, 4)), i); }, false},
+        {"box, radius", 0.6f, false,
+         [](const qCGpn& n, bool i) { return n.IsInOrientedBox(qCOBox3({}, qCBox3(0, -1, 0, 2.5f, 1, 4)), i); }, true},
+        {"line band border", 0.0f, false, [](const qCGpn& n, bool i) { return n.IsInLine({0, 0, 4}, {9, 0, 4}, 0.0f, i); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qCGpn node;
+        node.SetPosition({3.0f, 0.0f, 4.0f});
+        node.SetRadius(c.radius);
+        EXPECT_EQ(c.test(node, c.ignore), c.inside);
+    }
+    qCGpn none;
+    EXPECT_FALSE(none.IsInRing(o, 0.0f, 1.0f, false)) << "no position";
+    EXPECT_FALSE(none.IsInHeightBand(o, -1.0f, 1.0f));
+
+    // Two nodes: distances between circles.
+    qCGpn a, b;
+    a.SetPosition({0.0f, 0.0f, 0.0f});
+    a.SetRadius(1.0f);
+    b.SetPosition({0.0f, 0.0f, 10.0f});
+    b.SetRadius(2.0f);
+    EXPECT_FLOAT_EQ(a.GetDistance2d(b), 7.0f);
+    EXPECT_TRUE(a.IsInCircleOf(b, 7.0f, false));
+    EXPECT_FALSE(a.IsInCircleOf(b, 6.9f, false));
+    EXPECT_TRUE(a.IsInRingOf(b, 0.0f, 7.0f, false));
+    EXPECT_FALSE(a.IsInRingOf(b, 13.1f, 20.0f, false));
+}
+
+TEST(GpnNode, ConeEdges)
+{
+    const f32 quarter = 0.7853982f;
+    struct Case
+    {
+        const char* name;
+        qCVec3 position;
+        f32 radius;
+        f32 minDistance, maxDistance;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"on the axis", {0, 0, 5}, 0.0f, 0.0f, 10.0f, true},
+        {"outside the angle", {5, 0, 1}, 0.0f, 0.0f, 10.0f, false},
+
+        {"max distance 0", {0, 0, 5}, 0.0f, 0.0f, 0.0f, false},
+        {"past the length", {0, 0, 10.5f}, 0.0f, 0.0f, 10.0f, false},
+        {"past the length, radius reaches", {0, 0, 10.5f}, 1.0f, 0.0f, 10.0f, true},
+        {"nearer than the minimum", {0, 0, 1}, 0.0f, 2.0f, 10.0f, false},
+        {"behind, origin in its circle", {0, 0, -1}, 2.0f, 0.0f, 10.0f, true},
+        {"origin in circle, min too far", {0, 0, -1}, 2.0f, 3.5f, 10.0f, false},
+        // Beside the edge line at sin(pi/4) * 4 across it: a circle of that radius touches it.
+        {"circle touching the edge", {4, 0, 0}, 2.8284271f, 0.0f, 10.0f, true},
+        {"circle short of the edge", {4, 0, 0}, 2.8f, 0.0f, 10.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qCGpn node;
+        node.SetPosition(c.position);
+        node.SetRadius(c.radius);
+        EXPECT_EQ(node.IsInCone({}, {0, 0, 1}, c.minDistance, c.maxDistance, quarter, false), c.inside);
+    }
+    // The side edge itself is outside: a cone of half angle 0 holds no point node, not even on its axis.
+    qCGpn onAxis;
+    onAxis.SetPosition({0.0f, 0.0f, 5.0f});
+    EXPECT_FALSE(onAxis.IsInCone({}, {0, 0, 1}, 0.0f, 10.0f, 0.0f, false));
+    // Kinds of extents: the cone reaches 2 * half height * tan(half angle).
+    qCGpn node;
+    node.SetPosition({0.0f, 0.5f, 3.0f});
+    qCMatrix4 frame;
+    qCExtentUnion extent;
+    extent.SetCone(quarter, 2.0f);
+    EXPECT_TRUE(node.IsInExtent(extent, frame, true));
+    extent.SetCone(quarter, 1.4f);
+    EXPECT_FALSE(node.IsInExtent(extent, frame, true));
+    extent.SetCylinder(3.0f, 0.5f);
+    EXPECT_TRUE(node.IsInExtent(extent, frame, true));
+    extent.SetSphere(3.0f);
+    EXPECT_FALSE(node.IsInExtent(extent, frame, true));
+    extent.SetBox({1.0f, 1.0f, 3.0f});
+    EXPECT_TRUE(node.IsInExtent(extent, frame, true));
+    frame.SetTranslation({0.0f, 0.0f, -1.0f});
+    EXPECT_FALSE(node.IsInExtent(extent, frame, true));
+
+    // The node's frame: translation from the position, third row from the direction.
+    qCGpn placed;
+    placed.SetPosition({1.0f, 2.0f, 3.0f});
+    placed.SetDirection({1.0f, 0.0f, 0.0f});
+    qCMatrix4 m;
+    placed.ToMatrix(m);
+    EXPECT_EQ(m.GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m.GetRow(2), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(m.GetRow(1).m_fY, 1.0f, 1e-6f);
+}
+
+// A world of point nodes, each findable.
+struct GpnWorld
+{
+    GpnWorld() { EnsureMetaStarted(); }
+    ~GpnWorld()
+    {
+        for (auto& node : nodes)
+            node->LeaveWorld();
+    }
+    qCGpn& Add(const qCVec3& position, f32 radius = 0.0f, u32 flags = 0)
+    {
+        auto& node = nodes.emplace_back(std::make_unique<qCGpn>());
+        node->SetPosition(position);
+        if (radius > 0.0f)
+            node->SetRadius(radius);
+        node->m_uFlags = flags;
+        node->AddToWorld(world);
+        node->InsertInWorld();
+        return *node;
+    }
+    std::vector<const qCGpn*> Run(qIGpnTraverser& traverser)
+    {
+        traverser.Begin(world);
+        qCTVector<qCGpn*> out;
+        traverser.Traverse(out);
+        traverser.End();
+        return std::vector<const qCGpn*>(out.begin(), out.end());
+    }
+    qCGpnSceneContext context;
+    qIPartitioning* world = context.GetPartitioning(0);
+    std::vector<std::unique_ptr<qCGpn>> nodes;
+};
+
+bool OnlyHigh(void*, const qCGpn* node)
+{
+    return node->m_v3Position.m_fY > 0.5f;
+}
+
+TEST(GpnTraversers, AroundConeExtentAndBest)
+{
+    {
+        GpnWorld w;
+        qCGpn& far = w.Add({10.5f, 0.0f, 0.0f}, 1.0f);
+        qCGpnAroundPosTraverser around;
+        EXPECT_EQ(w.Run(around), std::vector<const qCGpn*>{&far});
+        around.m_bIgnoreRadius = true;
+        EXPECT_TRUE(w.Run(around).empty());
+    }
+    {
+        GpnWorld w;
+        w.Add({1.5f, 0.0f, 0.0f});
+        qCGpn& inRing = w.Add({0.0f, 0.0f, 2.0f});
+        qCGpnAroundPosTraverser ring;
+        ring.m_fMinRadius = 2.0f;
+        EXPECT_EQ(w.Run(ring), std::vector<const qCGpn*>{&inRing});
+    }
+    {
+        GpnWorld w;
+        qCGpn& ahead = w.Add({0.0f, 0.0f, 5.0f});
+        w.Add({5.0f, 0.0f, 1.0f});
+        w.Add({0.0f, 0.0f, -5.0f});
+        qCGpnInConeTraverser cone;
+        EXPECT_EQ(w.Run(cone), std::vector<const qCGpn*>{&ahead});
+        // Turned a quarter to +x with the frame; the bounds follow it.
+        cone.m_m4Frame.SetRow(0, {0.0f, 0.0f, -1.0f});
+        cone.m_m4Frame.SetRow(2, {1.0f, 0.0f, 0.0f});
+        EXPECT_EQ(w.Run(cone).size(), 1u);
+        EXPECT_EQ(w.Run(cone)[0]->m_v3Position.m_fX, 5.0f);
+    }
+    {
+        GpnWorld w;
+        qCGpn& inside = w.Add({0.5f, 0.0f, 0.5f});
+        w.Add({1.5f, 0.0f, 0.5f});
+        qCGpnInExtentTraverser extent;
+        EXPECT_EQ(w.Run(extent), std::vector<const qCGpn*>{&inside});
+    }
+    {
+        // The plain best traverser: no flag test, the last passing node wins.
+        GpnWorld w;
+        w.Add({0.0f, 1.0f, 0.0f}, 0.0f, 1);
+        qCGpn& last = w.Add({0.2f, 1.0f, 0.0f}, 0.0f, 1);
+        w.Add({0.4f, 0.0f, 0.0f});
+        qCBestGpnTraverser best;
+        best.m_oFlagTester.SetAllState(0, false);
+        best.SetUnitBounds();
+        best.SetUserFilter(nullptr, &OnlyHigh);
+        EXPECT_EQ(w.Run(best), std::vector<const qCGpn*>{&last});
+    }
+}
+
+TEST(GpnTraversers, ClosestAndBestFacing)
+{
+    {
+        GpnWorld w;
+        w.Add({0.0f, 0.0f, 5.0f});
+        qCGpn& first = w.Add({3.0f, 0.0f, 0.0f});
+        w.Add({0.0f, 0.0f, 3.0f});
+        qCClosestGpnTraverser closest;
+        closest.m_fMaxDistance = 5.0f;
+        EXPECT_EQ(w.Run(closest), std::vector<const qCGpn*>{&first}) << "a tie keeps the first visited";
+        closest.m_fMaxDistance = 3.0f;
+        EXPECT_TRUE(w.Run(closest).empty()) << "strictly below the max distance";
+    }
+    {
+        GpnWorld w;
+        w.Add({5.0f, 0.0f, 0.0f});
+        qCGpn& ahead = w.Add({0.0f, 0.0f, 5.0f});
+        w.Add({0.0f, 0.0f, 0.0f}); // at the query point
+        qCBestFacingGpnTraverser facing;
+        facing.m_v3Facing = {0.0f, 0.0f, 1.0f};
+        facing.m_fMaxDistance = 10.0f;
+        EXPECT_EQ(w.Run(facing), std::vector<const qCGpn*>{&ahead});
+        EXPECT_NEAR(facing.m_fBestScore, 1.5f, 1e-5f);
+        facing.m_v3Facing = {1.0f, 0.0f, 0.0f};
+        EXPECT_NE(w.Run(facing)[0], &ahead);
+        EXPECT_NEAR(facing.m_fBestScore, 1.5f, 1e-5f);
+        facing.m_v3Facing = {0.0f, 0.0f, 0.0f};
+        EXPECT_TRUE(w.Run(facing).empty());
+    }
+}
+
+TEST(GpnTraversers, AgreeWithAScanAfterRebalancingTenThousandMovingNodes)
+{
+    GpnWorld w;
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return f32(seed >> 8) / f32(1u << 24);
+    };
+    for (u32 i = 0; i < 10000; ++i)
+        w.Add({next() * 400.0f - 200.0f, 0.0f, next() * 400.0f - 200.0f}, next() * 2.0f);
+    for (u32 frame = 0; frame < 3; ++frame)
+    {
+        for (auto& node : w.nodes)
+        {
+            node->SetPosition(node->m_v3Position + qCVec3(next() * 20.0f - 10.0f, 0.0f, next() * 20.0f - 10.0f));
+            node->UpdateAgent();
+        }
+        w.world->Update();
+        for (u32 query = 0; query < 20; ++query)
+        {
+            qCGpnAroundPosTraverser around;
+            around.m_v3Position = {next() * 400.0f - 200.0f, 0.0f, next() * 400.0f - 200.0f};
+            around.m_fMaxRadius = 5.0f + next() * 20.0f;
+            std::vector<const qCGpn*> found = w.Run(around);
+            std::vector<const qCGpn*> scanned;
+            for (auto& node : w.nodes)
+                if (node->IsInCircle(around.m_v3Position, around.m_fMaxRadius, false))
+                    scanned.push_back(node.get());
+            std::sort(found.begin(), found.end());
+            std::sort(scanned.begin(), scanned.end());
+            ASSERT_EQ(found, scanned);
+        }
+    }
 }
 } // namespace

@@ -261,6 +261,22 @@ TEST(ParticleTank, AppendingCopiesAndTransformsTheLiveRecords)
     EXPECT_EQ(moved.m_oBox, qCBox3(6, 0, 0, 10, 4, 4));
 }
 
+// The frame's shared batch tank is cleared with its memory kept and filled again every frame.
+TEST(ParticleTank, RefillingAClearedSharedTankKeepsItsStorage)
+{
+    qCParticleTank source;
+    Fill(source, {1, 2, 3});
+    qCParticleTank shared;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        shared.Clear(true);
+        shared.AppendTransformed(source, qCMatrix4::Identity);
+        shared.AppendTransformed(source, qCMatrix4::Identity);
+    }
+    EXPECT_EQ(shared.GetCount(), 6u);
+    EXPECT_LE(shared.m_vParticles.GetCapacity(), 12u);
+}
+
 TEST(ParticleTank, RefreshRuleByMode)
 {
     qCMatrix4 camera;

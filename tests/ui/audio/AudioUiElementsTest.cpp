@@ -6,6 +6,7 @@
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "audio_video/fmod/EventProject.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "ui/audio/AudioDriversTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 
 namespace AudioUiElementsTest
 {
-class CThreeDrivers : public qStudio::Output
-{
-public:
-    u32 GetDriverCount() override { return 3; }
-    bool GetDriverName(u32 index, std::string& out) override
-    {
-        const char* const names[] = {"Speakers", "Headphones", "HDMI"};
-        out = names[index];
-        return true;
-    }
-    bool Open(u32) override { return true; }
-    void Close() override {}
-    u32 GetQueuedFrames() override { return 0; }
-    void Queue(const float*, u32) override {}
-};
-
 struct SValueCounter
 {
     void OnValue(qCOptionsMenuElementGameUi*) { ++m_uCount; }
@@ -39,7 +24,7 @@ TEST(AudioDriverElement, WalksFromTheDefaultThroughTheDriversAndDropsAStoredInde
 {
     EnsureMetaStarted();
     qCFModModule module;
-    module.SetOutputObject(std::make_unique<CThreeDrivers>());
+    module.SetOutputObject(std::make_unique<CThreeDriversOutput>());
     module.Init();
     i32 value = 5;
     qFModOptionsMenuAudioDriverElementGameUi element;

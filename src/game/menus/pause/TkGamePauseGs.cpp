@@ -101,6 +101,8 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
         WireTabs();
 
     m_apPages[qSTkGamePauseSubMenus::MenuPause] = &m_oPausePage;
+    m_apPages[qSTkGamePauseSubMenus::MenuFastTravel] = &m_oMapPage;
+    m_apPages[qSTkGamePauseSubMenus::MenuVillage] = &m_oVillagePage;
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Bind(this, m_pScene);
@@ -116,6 +118,11 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
             page->Open(time);
             page->Hide(true);
         }
+    m_oCinematicPage.Bind(this, m_pScene);
+    m_oCinematicPage.Open(time);
+    // The classic layout keeps the cinematic one hidden.
+    if (!m_bCinematic)
+        m_oCinematicPage.Hide(true);
     m_pCurrentPage = m_apPages[m_uCurrentIndex];
     if (m_pCurrentPage)
         m_pCurrentPage->Show(false);
@@ -200,6 +207,7 @@ void qCTkGamePauseGs::TabPressed(u32 index, qCUINavigable* tab)
         {
             m_uCurrentIndex = index;
             qTkMenus::PlayUiEffect(23);
+            qLogInfo("qCTkGamePauseGs: page \"%s\" shown", qSTkGamePauseSubMenus::GetLabel(index));
         }
         m_pFocusedTab = tab;
         m_pCurrentPage = m_apPages[m_uCurrentIndex];
@@ -277,7 +285,7 @@ void qCTkGamePauseGs::Update(const qSTime& time)
         RequestClose();
         return;
     }
-    if (qITkGamePauseMenu* page = m_bCinematic ? nullptr : m_pCurrentPage)
+    if (qITkGamePauseMenu* page = m_bCinematic ? &m_oCinematicPage : m_pCurrentPage)
         page->Update(time);
 }
 
@@ -314,6 +322,7 @@ void qCTkGamePauseGs::Leave(const qSTime& time)
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)
             page->Close(time);
+    m_oCinematicPage.Close(time);
     StopPauseMusic(rootScene);
     Disconnect();
     m_pCurrentPage = nullptr;

@@ -8,7 +8,10 @@
 
 #include "game/core/TkEnums.h"
 #include "game/menus/TkStateMenu.h"
+#include "game/menus/pause/TkMapMenu.h"
 #include "game/menus/pause/TkPauseMenu.h"
+#include "game/menus/pause/TkPauseMenuCinematique.h"
+#include "game/menus/pause/TkVillageMenu.h"
 #include "ui/elements/GameButton.h"
 
 class qCTkGameScene;
@@ -47,6 +50,10 @@ public:
     qITkGamePauseMenu* GetPage(u32 index) const { return index < qSTkGamePauseSubMenus::Count ? m_apPages[index] : nullptr; }
     qITkGamePauseMenu* GetCurrentPage() const { return m_pCurrentPage; }
     qCTkPauseMenu& GetPausePage() { return m_oPausePage; }
+    qCTkMapMenu& GetMapPage() { return m_oMapPage; }
+    qCTkVillageMenu& GetVillagePage() { return m_oVillagePage; }
+    // Opened on every enter, shown and updated only in the cinematic layout.
+    qCTkPauseMenuCinematique& GetCinematicPage() { return m_oCinematicPage; }
 
     // For the pages.
     qCUIWindow* GetRootWindow() const { return m_oHolder.GetWindow(); }
@@ -77,6 +84,9 @@ private:
 
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCTkPauseMenu m_oPausePage;
+    qCTkMapMenu m_oMapPage;
+    qCTkVillageMenu m_oVillagePage;
+    qCTkPauseMenuCinematique m_oCinematicPage;
     qITkGamePauseMenu* m_apPages[qSTkGamePauseSubMenus::Count] = {};
     qITkGamePauseMenu* m_pCurrentPage = nullptr;
     qCUINavigable* m_pFocusedTab = nullptr;

@@ -16,6 +16,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "ui/elements/Navigation.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <cmath>
@@ -45,6 +46,76 @@ const u8 kChapterOfLevel[22] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 
 
 } // namespace
 
+void qITkGamePauseMenu::MoveHighlight(qCUINavigable*& focused, qCUINavigable* container)
+{
+    if (!container)
+        return;
+    if (focused && focused != container)
+        qTkMenuUi::Show(qTkMenus::FindNamed(focused, "BG"), false, false);
+    qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), true, false);
+    container->PlayAnimByName("Bouncy"_qs, false);
+    focused = container;
+    qTkMenus::PlayUiEffect(0);
+}
+
+bool qITkGamePauseMenu::NavigateZone(qCUINavigableZone* zone) const
+{
+    if (!zone)
+        return false;
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kUp)))
+        zone->MoveUp();
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kDown)))
+        zone->MoveDown();
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kLeft)))
+        zone->MoveLeft();
+    if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kRight)))
+        zone->MoveRight();
+    return qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate));
+}
+
+void qITkGamePauseMenu::ShowForestCare(qCUILabel* label, qCUIGauge* gauge, qCUIPicture* marker, f32 ratio) const
+{
+    if (label)
+    {
+        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
+        qCTString<> text;
+        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
+        label->SetText(text);
+    }
+    if (gauge)
+        gauge->m_fPrimaryFill = ratio;
+    if (marker && gauge)
+        marker->SetX(i32(f32(gauge->GetRect().m_iWidth) * ratio) - marker->GetRect().m_iWidth / 2);
+}
+
+void qITkGamePauseMenu::AskQuit()
+{
+    if (!m_pOwner)
+        return;
+    auto* message = new qCTkModalSystemMessageGs();
+    message->SetTexts(qTkMenuUi::UiText(m_pOwner->GetGame(), 6, "PopUp_QuitMenu"),
+                      qTkMenuUi::UiText(m_pOwner->GetGame(), 7, "PopUp_QuitMenuDesc"),
+                      qCModalSystemMessageGs::Kind_Navigable);
+    message->m_bMainBackground = false;
+    message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qITkGamePauseMenu::OnQuitAnswer>(this);
+    m_pOwner->PushChild(message);
+}
+
+void qITkGamePauseMenu::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
+{
+    if (!yes || !m_pOwner)
+        return;
+    qLogInfo("Pause: quit to the main menu confirmed");
+    // The play state below closes, and the pause and everything above it with it.
+    for (qIGameState* state = m_pOwner->GetParent(); state; state = state->GetParent())
+        if (state->GetMetaClass()->IsKindOf(qCTkPlayGs::GetStaticMetaClass()))
+        {
+            state->Close();
+            return;
+        }
+    m_pOwner->RequestClose();
+}
+
 qCTkPauseMenu::~qCTkPauseMenu()
 {
     Disconnect();
@@ -72,9 +143,9 @@ void qCTkPauseMenu::Open(const qSTime&)
     m_bResumePending = m_bHintsPending = false;
     m_fResumeTimer = m_fHintsTimer = 0.0f;
     qCUIWindow* root = m_pOwner ? m_pOwner->GetRootWindow() : nullptr;
-    m_pPage = qTkMenus::FindNamed(root, "SUBMENU_PAUSE");
-    m_pButtonZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_BUTTONS");
-    m_pInfoZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPage, "MENU_QUEST");
+    m_pPageWindow = qTkMenus::FindNamed(root, "SUBMENU_PAUSE");
+    m_pButtonZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPageWindow, "MENU_BUTTONS");
+    m_pInfoZone = qTkMenuUi::FindOf<qCUINavigableZone>(m_pPageWindow, "MENU_QUEST");
     for (const char* name : {"NAV_ZONE_SUB_LAYOUT_RESUME", "NAV_ZONE_SUB_LAYOUT_OPTIONS", "NAV_ZONE_SUB_LAYOUT_QUIT"})
         qTkMenuUi::Show(qTkMenus::FindNamed(m_pButtonZone, name), true, true);
     m_pQuestPanel = qTkMenus::FindNamed(m_pInfoZone, "SUB_LAYOUT_QUEST");
@@ -128,13 +199,7 @@ void qCTkPauseMenu::FillForestCare()
     const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
                           ? progression->GetLevelForestCare(level)
                           : 1.0f;
-    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"))
-    {
-        const qCTString<> format = qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 99, "Name_ForestCareShort");
-        qCTString<> text;
-        FormatText(text, format.CStr(), i32(std::floor(ratio * 100.0f)));
-        label->SetText(text);
-    }
+    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), nullptr, nullptr, ratio);
 }
 
 void qCTkPauseMenu::FillChapter()
@@ -172,26 +237,13 @@ void qCTkPauseMenu::Wire(u32 button, bool enabled)
             m_apButtons[button] = nullptr;
             return;
         }
-        b->Enable();
-        b->SetUserValue(button);
-        b->m_dActivated.ConnectMember<&qCTkPauseMenu::OnPressed>(this);
-        b->m_dHovered.ConnectMember<&qCTkPauseMenu::OnHovered>(this);
+        HookButton<&qCTkPauseMenu::OnPressed, &qCTkPauseMenu::OnHovered>(b, button, this);
     }
 }
 
 void qCTkPauseMenu::Disconnect()
 {
-    for (qCUIGameButton*& b : m_apButtons)
-    {
-        if (b)
-        {
-            b->m_dActivated.RemoveMember<&qCTkPauseMenu::OnPressed>(this);
-            b->m_dHovered.RemoveMember<&qCTkPauseMenu::OnHovered>(this);
-        }
-        b = nullptr;
-    }
-    for (qCUINavigable*& c : m_apContainers)
-        c = nullptr;
+    UnhookButtons<&qCTkPauseMenu::OnPressed, &qCTkPauseMenu::OnHovered>(m_apButtons, m_apContainers, this);
 }
 
 void qCTkPauseMenu::Close(const qSTime&)
@@ -199,20 +251,10 @@ void qCTkPauseMenu::Close(const qSTime&)
     if (m_pScene)
         m_pScene->GetHud().RecallQuestPanel();
     Disconnect();
-    m_pPage = nullptr;
+    m_pPageWindow = nullptr;
     m_pButtonZone = m_pInfoZone = nullptr;
     m_pQuestPanel = nullptr;
     m_pFocused = nullptr;
-}
-
-void qCTkPauseMenu::Show(bool immediate)
-{
-    qTkMenuUi::Show(m_pPage, true, immediate);
-}
-
-void qCTkPauseMenu::Hide(bool immediate)
-{
-    qTkMenuUi::Show(m_pPage, false, immediate);
 }
 
 void qCTkPauseMenu::OnPressed(const qCUIGameButton::SEvent& event)
@@ -234,15 +276,10 @@ void qCTkPauseMenu::Focus(qCUINavigable* container)
 {
     if (!container)
         return;
-    if (m_pFocused && m_pFocused != container)
-        qTkMenuUi::Show(qTkMenus::FindNamed(m_pFocused, "BG"), false, false);
-    qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), true, false);
-    container->PlayAnimByName("Bouncy"_qs, false);
-    m_pFocused = container;
     for (u32 b = 0; b < ButtonCount; ++b)
         if (m_apContainers[b] == container)
             qLogInfo("Pause: %s focused", kButtonNames[b]);
-    qTkMenus::PlayUiEffect(0);
+    MoveHighlight(m_pFocused, container);
     if (m_pOwner)
         m_pOwner->SetSelectTarget(qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON"));
 }
@@ -271,16 +308,8 @@ void qCTkPauseMenu::Press(u32 button)
         }
         break;
     case Button_Quit:
-    {
-        auto* message = new qCTkModalSystemMessageGs();
-        message->SetTexts(qTkMenuUi::UiText(m_pOwner->GetGame(), 6, "PopUp_QuitMenu"),
-                          qTkMenuUi::UiText(m_pOwner->GetGame(), 7, "PopUp_QuitMenuDesc"),
-                          qCModalSystemMessageGs::Kind_Navigable);
-        message->m_bMainBackground = false;
-        message->m_dResult = qCModalSystemMessageGs::ResultDelegate::FromMember<&qCTkPauseMenu::OnQuitAnswer>(this);
-        m_pOwner->PushChild(message);
+        AskQuit();
         break;
-    }
     default:
         if (kSubMenus[button])
             PushSubMenu(kSubMenus[button]);
@@ -317,21 +346,6 @@ void qCTkPauseMenu::PushSubMenu(const char* className)
         select->Disable();
 }
 
-void qCTkPauseMenu::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
-{
-    if (!yes || !m_pOwner)
-        return;
-    qLogInfo("Pause: quit to the main menu confirmed");
-    // The play state below closes, and the pause and everything above it with it.
-    for (qIGameState* state = m_pOwner->GetParent(); state; state = state->GetParent())
-        if (state->GetMetaClass()->IsKindOf(qCTkPlayGs::GetStaticMetaClass()))
-        {
-            state->Close();
-            return;
-        }
-    m_pOwner->RequestClose();
-}
-
 void qCTkPauseMenu::Update(const qSTime& time)
 {
     if (!MayAct())
@@ -347,13 +361,10 @@ void qCTkPauseMenu::Update(const qSTime& time)
     }
     else if (m_pButtonZone)
     {
-        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kUp)))
-            m_pButtonZone->MoveUp();
-        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kDown)))
-            m_pButtonZone->MoveDown();
+        const bool validated = NavigateZone(m_pButtonZone);
         if (m_pButtonZone->GetFocus() && m_pButtonZone->GetFocus() != m_pFocused)
             Focus(m_pButtonZone->GetFocus());
-        if (qTkMenuUi::Take(qTkMenuUi::Action(m_pScene, qTkMenuUi::kValidate)))
+        if (validated)
             if (m_pFocused)
             {
                 qTkMenus::PlayUiEffect(0);

@@ -11,7 +11,10 @@
 class qCModalSystemMessageGs;
 class qCTkGamePauseGs;
 class qCTkGameScene;
+class qCUIGauge;
+class qCUILabel;
 class qCUINavigable;
+class qCUIPicture;
 class qCUINavigableZone;
 struct qSTime;
 
@@ -27,8 +30,9 @@ public:
     virtual void Open(const qSTime& time) = 0;
     virtual void Close(const qSTime& time) = 0;
     virtual void Update(const qSTime& time) = 0;
-    virtual void Show(bool /*immediate*/) {}
-    virtual void Hide(bool /*immediate*/) {}
+    // The page's own window, with its fade unless immediate.
+    virtual void Show(bool immediate) { qTkMenuUi::Show(m_pPageWindow, true, immediate); }
+    virtual void Hide(bool immediate) { qTkMenuUi::Show(m_pPageWindow, false, immediate); }
 
     void Bind(qCTkGamePauseGs* owner, qCTkGameScene* scene)
     {
@@ -38,8 +42,47 @@ public:
     qCTkGamePauseGs* GetOwner() const { return m_pOwner; }
 
 protected:
+    // The button is enabled, named by its index in its user value, and hands its press and focus
+    // to the page's members.
+    template <auto Pressed, auto Hovered, class T>
+    static void HookButton(qCUIGameButton* button, u32 index, T* page)
+    {
+        button->Enable();
+        button->SetUserValue(index);
+        button->m_dActivated.template ConnectMember<Pressed>(page);
+        button->m_dHovered.template ConnectMember<Hovered>(page);
+    }
+    // Every button lets go of the page, and the buttons and containers are forgotten.
+    template <auto Pressed, auto Hovered, class T, u32 N>
+    static void UnhookButtons(qCUIGameButton* (&buttons)[N], qCUINavigable* (&containers)[N], T* page)
+    {
+        for (qCUIGameButton*& button : buttons)
+        {
+            if (button)
+            {
+                button->m_dActivated.template RemoveMember<Pressed>(page);
+                button->m_dHovered.template RemoveMember<Hovered>(page);
+            }
+            button = nullptr;
+        }
+        for (qCUINavigable*& container : containers)
+            container = nullptr;
+    }
+    // The highlight ("BG") moves from the focused container to the new one, which bounces and
+    // becomes the focused one; UI effect 0.
+    static void MoveHighlight(qCUINavigable*& focused, qCUINavigable* container);
+    // The zone's focus follows the four directions; true when "Navigate Validate" was pressed.
+    bool NavigateZone(qCUINavigableZone* zone) const;
+    // The forest-care text ("Name_ForestCareShort" with floor(ratio x 100)), the gauge filled to
+    // the ratio and its marker centred on the end of the filled part; each may be missing.
+    void ShowForestCare(qCUILabel* label, qCUIGauge* gauge, qCUIPicture* marker, f32 ratio) const;
+    // The quit question over the pause; a yes closes the play state below (and the pause with it).
+    void AskQuit();
+    void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
+
     qCTkGamePauseGs* m_pOwner = nullptr;
     qCTkGameScene* m_pScene = nullptr;
+    qCUIWindow* m_pPageWindow = nullptr;
 };
 
 class qCTkPauseMenu : public qITkGamePauseMenu
@@ -70,8 +113,6 @@ public:
     void Open(const qSTime& time) override;
     void Close(const qSTime& time) override;
     void Update(const qSTime& time) override;
-    void Show(bool immediate) override;
-    void Hide(bool immediate) override;
 
     // "BT_RESUME"…"BT_QUIT"; "" out of range.
     static const char* GetButtonName(u32 button);
@@ -91,14 +132,12 @@ private:
     void Focus(qCUINavigable* container);
     void OnPressed(const qCUIGameButton::SEvent& event);
     void OnHovered(const qCUIGameButton::SEvent& event);
-    void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);
     void PushSubMenu(const char* className);
     void Disconnect();
     void FillForestCare();
     void FillChapter();
 
     qCUINavigable* m_pFocused = nullptr;
-    qCUIWindow* m_pPage = nullptr;
     qCUINavigableZone* m_pButtonZone = nullptr;
     qCUINavigableZone* m_pInfoZone = nullptr;
     qCUIWindow* m_pQuestPanel = nullptr;

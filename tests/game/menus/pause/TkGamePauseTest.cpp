@@ -1,15 +1,22 @@
 // The pause above the play state, without a screen: the start action pauses the scene and blocks
 // the gameplay actions; start or cancel closes it in the same frame, the back button 0.4 s later;
 // leaving always unpauses, also when the play state below closes; a page past the last opens the
-// first one.
+// first one; during a cutscene the cinematic page resumes, skips or quits; the map page travels
+// only to a reached, loadable level while travel is not locked; the village page draws each
+// district's lock and spray colour.
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
+#include "ui/elements/Navigation.h"
+#include "ui/entity_ui/Gauge.h"
+#include "ui/toolkit/UILabel.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +161,226 @@ TEST(TkGamePause, APageOutOfRangeOpensTheFirstOne)
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(14), 4u);
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(15), 5u);
     EXPECT_EQ(qCTkPauseMenu::GetChapterOfLevel(22), 5u);
+}
+
+TEST_F(TkPauseFixture, DuringACutsceneTheCinematicPageResumesSkipsOrQuits)
+{
+    using C = qCTkPauseMenuCinematique;
+    // The classic layout: its buttons do nothing.
+    Press(kStart);
+    ASSERT_NE(Pause(), nullptr);
+    EXPECT_FALSE(Pause()->IsCinematic());
+    Pause()->GetCinematicPage().Press(C::Button_Resume);
+    Walk();
+    ASSERT_NE(Pause(), nullptr);
+    Press(kStart);
+    Walk();
+    ASSERT_EQ(Pause(), nullptr);
+
+    Scene().GetWorldStateSceneContext()->AddToCounter(0, 1);
+    const qCTkCutsceneSceneContext* cutscenes = Scene().GetCutsceneSceneContext();
+    ASSERT_NE(cutscenes, nullptr);
+    const struct
+    {
+        u32 m_uButton;
+        u32 m_uSkips;
+    } closers[] = {{C::Button_Resume, 0}, {C::Button_Skip, 1}};
+    for (const auto& c : closers)
+    {
+        CLogCapture log;
+        Press(kStart);
+        ASSERT_NE(Pause(), nullptr);
+        EXPECT_TRUE(Pause()->IsCinematic());
+        EXPECT_TRUE(log.Contains("(cinematic layout)"));
+        Pause()->GetCinematicPage().Press(c.m_uButton);
+        Walk();
+        EXPECT_EQ(Pause(), nullptr) << C::GetButtonName(c.m_uButton) << ": closed at once";
+        EXPECT_EQ(cutscenes->GetSkipRequests(), c.m_uSkips);
+        EXPECT_FALSE(Scene().IsPaused());
+    }
+
+    // Quit asks; no keeps the pause, yes leaves the play state.
+    for (const bool yes : {false, true})
+    {
+        if (!Pause())
+            Press(kStart);
+        ASSERT_NE(Pause(), nullptr);
+        Pause()->GetCinematicPage().Press(C::Button_Quit);
+        auto* message = dynamic_cast<qCTkModalSystemMessageGs*>(Pause()->GetChild());
+        ASSERT_NE(message, nullptr) << yes;
+        yes ? message->Confirm() : message->Cancel();
+        // The message fades out before it leaves.
+        for (int i = 0; i < 100 && Pause() && Pause()->GetChild(); ++i)
+            Walk();
+        Walk();
+        EXPECT_EQ(Pause() == nullptr, yes);
+        EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) == nullptr, yes);
+    }
+    EXPECT_FALSE(Scene().IsPaused());
+    // The cutscene blocked the gameplay actions, which are shared by every test: they come back.
+    Scene().GetWorldStateSceneContext()->AddToCounter(0, -1);
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
+}
+
+namespace
+{
+template <class T>
+T* AddWindow(qCUIWindow* parent, const std::string& name)
+{
+    T* window = new T;
+    window->SetName(qCTString<>(name.c_str()));
+    parent->AddChild(window);
+    return window;
+}
+
+// The map page's elements for levels 0 to 5, the chapter marks and the side panel.
+void BuildMap(qCUIWindow& root)
+{
+    qCUIWindow* page = AddWindow<qCUIWindow>(&root, "SUBMENU_MAP");
+    auto* navigation = AddWindow<qCUINavigableZone>(page, "NAVIGATION_FRAME");
+    for (u32 i = 0; i < 6; ++i)
+    {
+        auto* level = AddWindow<qCUINavigable>(navigation, "LEVEL_" + std::to_string(i) + "_BUTTON");
+        AddWindow<qCUIGameButton>(level, "BUTTON");
+        AddWindow<qCUILabel>(level, "TITLE");
+        AddWindow<qCUIPicture>(level, "BG");
+        AddWindow<qCUIPicture>(level, "BG_SHADOW");
+        AddWindow<qCUIPicture>(level, "ICON_0");
+        qCUIPicture* selected = AddWindow<qCUIPicture>(level, "ICON_1");
+        AddWindow<qCUIPicture>(selected, "ARROW");
+        AddWindow<qCUIPicture>(selected, "BG");
+        AddWindow<qCUIPicture>(level, "ICON_2");
+    }
+    for (u32 c = 0; c < 5; ++c)
+        for (const char* mark : {"DISCOVERED", "UNDISCOVERED", "SELECTED", "NAME"})
+            AddWindow<qCUIWindow>(page, "CHAPTER_" + std::to_string(c) + "_" + mark);
+    auto* chapter = AddWindow<qCUINavigableZone>(page, "CHAPTER");
+    AddWindow<qCUILabel>(chapter, "SOFT_CURRENCY");
+    AddWindow<qCUILabel>(AddWindow<qCUIWindow>(chapter, "FOREST_CARE"), "LABEL");
+}
+
+bool Shown(const qCUIWindow* window)
+{
+    return window && window->IsVisible();
+}
+} // namespace
+
+TEST_F(TkPauseFixture, TheMapTravelsOnlyToAReachedLevelWhileTravelIsFree)
+{
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    progression->SetHighestLevelVisited(4);
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    pause->TabPressed(qSTkGamePauseSubMenus::MenuFastTravel, nullptr);
+    qCUIWindow root;
+    BuildMap(root);
+    qCTkMapMenu& map = pause->GetMapPage();
+    map.Build(&root);
+
+    // Levels past the highest reached are closed and unmarked; chapters 0 and 1 are discovered.
+    for (u32 i = 0; i < 6; ++i)
+    {
+        ASSERT_NE(map.GetLevel(i).m_pContainer, nullptr) << i;
+        EXPECT_EQ(map.GetLevel(i).m_pContainer->IsEnabled(), i <= 4) << i;
+        EXPECT_EQ(Shown(map.GetLevel(i).m_apIcons[0]), i <= 4) << i;
+    }
+    qCUIWindow* page = root.FindChild("SUBMENU_MAP"_qs);
+    for (u32 c = 0; c < 5; ++c)
+    {
+        const std::string chapter = "CHAPTER_" + std::to_string(c);
+        EXPECT_EQ(Shown(page->FindChild(qCTString<>((chapter + "_DISCOVERED").c_str()))), c < 2) << c;
+        EXPECT_EQ(Shown(page->FindChild(qCTString<>((chapter + "_UNDISCOVERED").c_str()))), c >= 2) << c;
+    }
+
+    // The focus moves the highlight and the travel target.
+    map.FocusLevel(3);
+    map.FocusLevel(1);
+    EXPECT_EQ(map.GetTravelTarget(), 1u);
+    EXPECT_EQ(map.GetLevel(1).m_pBack->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(map.GetLevel(3).m_pBack->m_cColor, (qCColor{0.0f, 0.0f, 0.0f, 0.6f}));
+    EXPECT_TRUE(Shown(map.GetLevel(1).m_apIcons[1]));
+    EXPECT_FALSE(Shown(map.GetLevel(3).m_apIcons[1]));
+
+    const struct
+    {
+        u32 m_uLevel;
+        bool m_bLocked;
+        bool m_bTravel;
+    } cases[] = {{3, false, true}, {5, false, false}, {3, true, false}, {21, false, false}};
+    for (const auto& c : cases)
+    {
+        progression->SetFastTravelBlocked(c.m_bLocked);
+        EXPECT_EQ(map.CanTravelTo(c.m_uLevel), c.m_bTravel) << c.m_uLevel << " locked " << c.m_bLocked;
+    }
+    progression->SetFastTravelBlocked(false);
+
+    // Out of reach: the single-button message, and the pause stays.
+    CLogCapture log;
+    map.PressLevel(5);
+    auto* message = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(log.Contains("Map: level 5 pressed (travel impossible)"));
+    message->Confirm();
+    for (int i = 0; i < 100 && pause->GetChild(); ++i)
+        Walk();
+    ASSERT_EQ(Pause(), pause);
+
+    // A reached level asks; yes travels and closes the pause.
+    map.PressLevel(3);
+    message = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(message, nullptr);
+    message->Confirm();
+    for (int i = 0; i < 100 && Pause(); ++i)
+        Walk();
+    EXPECT_TRUE(log.Contains("Map: travel to level 3"));
+    EXPECT_EQ(Pause(), nullptr);
+    root.DeleteChildren();
+}
+
+TEST_F(TkPauseFixture, TheVillageShowsEachDistrictsLockAndSprayColour)
+{
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    // District 1 open without its colour (2), district 2's colour (3) without the district.
+    progression->UnlockVillageDistrict(1);
+    progression->SetSprayColourUnlocked(3, true);
+    progression->UnlockVillageDistrict(3);
+    progression->SetSprayColourUnlocked(4, true);
+    Press(kStart);
+    ASSERT_NE(Pause(), nullptr);
+    qCUIWindow root;
+    qCUIWindow* left = AddWindow<qCUIWindow>(AddWindow<qCUIWindow>(&root, "SUBMENU_VILLAGE"), "LEFT");
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qCUIWindow* panel = AddWindow<qCUIWindow>(left, "NEIGHBOURHOOD_" + std::to_string(i));
+        AddWindow<qCUIPicture>(AddWindow<qCUIWindow>(panel, "NAME"), "CORRUPTION");
+        qCUIWindow* colour = AddWindow<qCUIWindow>(panel, "COLOR");
+        for (const char* name : {"SPRAY_UNLOCK", "SPRAY_LOCK", "LOCK"})
+            AddWindow<qCUIPicture>(colour, name);
+        qCUIWindow* care = AddWindow<qCUIWindow>(panel, "FOREST_CARE");
+        AddWindow<qCUIGauge>(care, "GAUGE")->m_fPrimaryFill = 0.0f;
+        AddWindow<qCUILabel>(care, "LABEL");
+        AddWindow<qCUIPicture>(panel, "NEIGHBOURHOOD_LOCK");
+    }
+    qCTkVillageMenu& village = Pause()->GetVillagePage();
+    village.Build(&root);
+    const struct
+    {
+        bool m_bOpen;
+        bool m_bSprayed;
+    } districts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qCTkVillageMenu::SNeighbourhood& n = village.GetNeighbourhood(i);
+        EXPECT_EQ(n.m_iColour, i32(i) + 1);
+        EXPECT_EQ(Shown(n.m_pNeighbourhoodLock), !districts[i].m_bOpen) << i;
+        EXPECT_EQ(Shown(n.m_pCorruption), !districts[i].m_bOpen) << i;
+        EXPECT_EQ(Shown(n.m_pSprayUnlocked), districts[i].m_bSprayed) << i;
+        EXPECT_EQ(Shown(n.m_pSprayLocked), !districts[i].m_bSprayed) << i;
+        EXPECT_EQ(Shown(n.m_pLock), !districts[i].m_bSprayed) << i;
+        // No district maximum is kept yet: every district reads as cared for.
+        ASSERT_NE(n.m_pGauge, nullptr);
+        EXPECT_EQ(n.m_pGauge->m_fPrimaryFill, 1.0f) << i;
+    }
+    root.DeleteChildren();
 }

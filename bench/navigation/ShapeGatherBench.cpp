@@ -1,0 +1,105 @@
+// The tile builders' gathering of 2,000 shapes of a 3D shape list (boxes, spheres and upright
+// cylinders in equal parts, all touching the tile) against the bare triangle-mesh calls that make
+// the same meshes: the gathering (placement, tile test, detail choice, sources) should stay within
+// 1.2x of the meshing alone.
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourShapeGather.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+#include "partitioning/ShapeList.h"
+#include "partitioning/TriangleMesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr u32 kShapes = 2000;
+
+qCMatrix4 At(f32 x, f32 z)
+{
+    qCMatrix4 m;
+    m.m_af[3][0] = x;
+    m.m_af[3][2] = z;
+    return m;
+}
+
+struct SShapes
+{
+    qC3dShapeList list;
+    qCDetourNavMeshByTiles mesh;
+    qSDetourTileBuildRequest request;
+
+    SShapes()
+    {
+        mesh.m_oConfig.SetProbeCellWidth(0.25f);
+        mesh.m_oConfig.SetWalkableRadius(0.5f);
+        request.m_pNavMesh = &mesh;
+        request.m_oTileBox = qCBox3(qCVec3(0.0f, -1.0f, 0.0f), qCVec3(8.0f, 2.0f, 8.0f));
+        for (u32 i = 0; i < kShapes; ++i)
+        {
+            const qCMatrix4 at = At(0.5f + f32(i % 40) * 0.18f, 0.5f + f32(i / 40) * 0.14f);
+            if (i % 3 == 0)
+                list.AddBoxShape(at, qCBox3(qCVec3(0, 0, 0), qCVec3(0.2f, 0.4f, 0.2f)));
+            else if (i % 3 == 1)
+                list.AddSphereShape()->m_oSphere.m_fRadius = 0.2f;
+            else
+                list.AddCylinderShape()->m_oCylinder = qCCylinder(qCVec3(0, 0, 0), 0.2f, 0.3f, -0.3f);
+            if (i % 3 != 0)
+                list.GetFirst()->m_m4Transform = at;
+        }
+    }
+};
+
+void GatherShapeList(benchmark::State& state)
+{
+    SShapes shapes;
+    for (auto _ : state)
+    {
+        qCDetourTileBuildInput input;
+        DetourGather::AddShapeList(shapes.request, input, shapes.list, qCMatrix4::Identity, 4);
+        benchmark::DoNotOptimize(input.GetSources().GetCount());
+    }
+    state.counters["shape"] = benchmark::Counter(f64(state.iterations()) * kShapes,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same meshes made directly, each kept with a copy of its transform as a source keeps it.
+void BareMeshCalls(benchmark::State& state)
+{
+    SShapes shapes;
+    const qCColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<qSTriangleMesh>> meshes;
+        std::vector<std::unique_ptr<qCMatrix4>> transforms;
+        meshes.reserve(kShapes);
+        transforms.reserve(kShapes);
+        for (const qI3dShape* shape : shapes.list)
+        {
+            auto mesh = std::make_unique<qSTriangleMesh>();
+            switch (shape->GetShapeKind())
+            {
+            case qCBox3::kTypeId:
+                mesh->SetBox(qCVec3(-0.1f, -0.2f, -0.1f), qCVec3(0.1f, 0.2f, 0.1f));
+                break;
+            case qCSphere::kTypeId:
+                mesh->AddSphere(0.2f, 8, 8);
+                break;
+            default:
+                mesh->AddCylinder(qCCylinder(qCVec3(0, 0, 0), 0.2f, 0.3f, -0.3f), qCMatrix4::Identity, white, 8);
+                break;
+            }
+            meshes.push_back(std::move(mesh));
+            transforms.push_back(std::make_unique<qCMatrix4>(shape->m_m4Transform));
+        }
+        benchmark::DoNotOptimize(meshes.size());
+    }
+    state.counters["shape"] = benchmark::Counter(f64(state.iterations()) * kShapes,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(GatherShapeList);
+BENCHMARK(BareMeshCalls);

@@ -1,0 +1,230 @@
+#include "effects/particles/ParticleMeshRenderer.h"
+
+#include "effects/PartHolder3dObject.h"
+#include "effects/framework/VisualEffect.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
+#include "meta/MetaClass.h"
+#include "render/Mesh.h"
+#include "render/MaterialOverride.h"
+#include "render/RenderCollector.h"
+#include "render/particles/ParticleTank.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+Q_RS_CLASS_FILL(FillMeshSettings, "Mesh spawner renderer", qI3dMeshParticleRendererSettings::kVersionMajor,
+                qI3dMeshParticleRendererSettings::kVersionMinor)
+
+bool SerializeDroppedFlag(qISerializer& s)
+{
+    bool dropped = false;
+    return s.SerializeBool(dropped, nullptr);
+}
+
+bool SerializeName(qISerializer& s, qCHashId& param)
+{
+    qCTString<qChar> name(param.GetNameString());
+    if (!s.SerializeString(name, nullptr))
+        return false;
+    if (!s.IsSaving())
+        param.SetNameString(name);
+    return true;
+}
+
+// The count, then the values; a stored list longer than the modes is read and dropped, a shorter
+// one leaves the rest at 2.
+bool SerializeModes(qISerializer& s, i32 (&modes)[4])
+{
+    u32 count = 4;
+    if (!s.SerializeUInt(count, nullptr))
+        return false;
+    if (s.IsSaving())
+    {
+        for (i32& mode : modes)
+            if (!s.SerializeInt(mode, nullptr))
+                return false;
+        return true;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        i32 value = 2;
+        if (!s.SerializeInt(value, nullptr))
+            return false;
+        if (i < 4)
+            modes[i] = value;
+    }
+    for (u32 i = count; i < 4; ++i)
+        modes[i] = 2;
+    return true;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qI3dMeshParticleRendererSettings, qI3dParticleRendererSetting, MetaClassOption_NoCopy,
+                      &FillMeshSettings)
+Q_META_CLASS_REGISTER(qI3dMeshParticleRenderer, qI3dParticleRenderer, MetaClassOption_None, nullptr)
+
+bool qI3dMeshParticleRendererSettings::Serialize(qISerializer& s)
+{
+    const u32 minor = GetEffectClassMinor(s, GetStaticMetaClass());
+    const bool saving = s.IsSaving();
+    if (!qI3dParticleRendererSetting::Serialize(s))
+        return false;
+    if (!saving)
+    {
+        m_oGeometry.Release();
+        m_oMaterial.Release();
+    }
+    if (!m_oGeometry.Serialize(s))
+        return false;
+    if (minor <= 4 && !SerializeDroppedFlag(s))
+        return false;
+    if (minor >= 1 && (!m_v3RotationAxis.Serialize(s) || !m_oMaterial.Serialize(s)))
+        return false;
+    if (minor >= 2 && !SerializeName(s, m_oColorParam))
+        return false;
+    if (minor >= 3 && !SerializeModes(s, m_aiOverrideModes))
+        return false;
+    if (minor >= 4 && (!SerializeName(s, m_oLifeParam) || !SerializeName(s, m_oSizeParam)))
+        return false;
+    if (minor == 4 && !SerializeDroppedFlag(s))
+        return false;
+    if (minor >= 7 && (!SerializeName(s, m_oExtraParam1) || !SerializeName(s, m_oExtraParam2)))
+        return false;
+    if (!saving)
+    {
+        const u32 flags = 5;
+        if (!m_oGeometry.IsEmpty())
+            m_oGeometry.Resolve(&flags);
+        if (!m_oMaterial.IsEmpty())
+            m_oMaterial.Resolve(&flags);
+        BindParameters();
+    }
+    if (minor >= 6)
+        return m_v3Scale.Serialize(s);
+    if (!saving)
+        m_v3Scale.Set(1.0f, 1.0f, 1.0f);
+    return true;
+}
+
+bool qI3dMeshParticleRendererSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qI3dParticleRendererSetting::UpgradeClassInfo(record))
+        return true;
+    if (!(record.m_sFileName == qCTString<qChar>("qI3dParticleRendererMeshSettings")))
+        return false;
+    record.m_sFileName.Assign("qI3dMeshParticleRendererSettings"_qs);
+    record.m_uFileId = kTypeId;
+    return true;
+}
+
+qIMetaClass* qI3dMeshParticleRendererSettings::GetRuntimeMetaClass() const
+{
+    return qI3dMeshParticleRenderer::GetStaticMetaClass();
+}
+
+f32 qI3dMeshParticleRendererSettings::AdjustMaxParticleSize(f32 size) const
+{
+    return size * 0.5f * std::max({m_v3Scale.m_fX, m_v3Scale.m_fY, m_v3Scale.m_fZ});
+}
+
+void qI3dMeshParticleRendererSettings::BindParameters()
+{
+    for (qCHashId* param : {&m_oColorParam, &m_oLifeParam, &m_oSizeParam, &m_oExtraParam1, &m_oExtraParam2})
+    {
+        const qCTString<qChar> name(param->GetNameString());
+        param->SetNameString(name);
+    }
+}
+
+bool qI3dMeshParticleRendererSettings::UsesOverrides() const
+{
+    if (m_oColorParam.GetId() != 0)
+        return true;
+    return std::any_of(std::begin(m_aiOverrideModes), std::end(m_aiOverrideModes), [](i32 m) { return m != 2; });
+}
+
+void qI3dMeshParticleRenderer::_ApplySettings(qIRsSettings* settings)
+{
+    qI3dParticleRenderer::_ApplySettings(settings);
+    m_pGeometry = static_cast<const qI3dMeshParticleRendererSettings*>(settings)->m_oGeometry.Get();
+}
+
+void qI3dMeshParticleRenderer::ComputeInstanceMatrix(const qSParticle& p, const qCMatrix4& nodeWorld,
+                                                     const qI3dMeshParticleRendererSettings& settings, qCMatrix4& out)
+{
+    p.GetWorldMatrix(out, nodeWorld);
+    const qCVec3& axis = settings.m_v3RotationAxis;
+    if (!(axis == qCVec3(0.0f, 0.0f, 0.0f)) && p.m_fRotation != 0.0f)
+    {
+        const qCVec3 e = axis * p.m_fRotation;
+        const f32 cx = std::cos(e.m_fX), sx = std::sin(e.m_fX);
+        const f32 cy = std::cos(e.m_fY), sy = std::sin(e.m_fY);
+        const f32 cz = std::cos(e.m_fZ), sz = std::sin(e.m_fZ);
+        const qCVec3 r[3] = {{cz * cy, sz * cy, -sy},
+                             {sy * sx * cz - sz * cx, sy * sx * sz + cz * cx, cy * sx},
+                             {sy * cx * cz + sz * sx, sy * cx * sz - cz * sx, cy * cx}};
+        const qCVec3 m[3] = {out.GetRow(0), out.GetRow(1), out.GetRow(2)};
+        // R x M on the 3x3 part; the translation stays.
+        for (u32 i = 0; i < 3; ++i)
+            out.SetRow(i, m[0] * r[i].m_fX + m[1] * r[i].m_fY + m[2] * r[i].m_fZ);
+    }
+    const f32 width = 2.0f * p.m_afHalfSize[0] * p.m_afFrameFactor[0];
+    const f32 height = 2.0f * p.m_afHalfSize[1] * p.m_afFrameFactor[1];
+    out.SetRow(0, out.GetRow(0) * (width * settings.m_v3Scale.m_fX));
+    out.SetRow(1, out.GetRow(1) * (height * settings.m_v3Scale.m_fY));
+    out.SetRow(2, out.GetRow(2) * (width * settings.m_v3Scale.m_fZ));
+}
+
+bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolder3dObject& holder)
+{
+    const auto* s = static_cast<const qI3dMeshParticleRendererSettings*>(GetSettings());
+    qCParticleTank* tank = holder.GetTank();
+    qI3dGraphNode* node = holder.GetNode();
+    const qCGeometry* geometry = m_pGeometry.Get();
+    const u32 n = tank ? std::min(tank->GetCount(), tank->GetSlotCount()) : 0u;
+    if (!s || n == 0 || !geometry || !node)
+        return false;
+    const u32 m = geometry->GetMeshCount();
+    m_vInstanceMatrices.Resize(n);
+    m_vInstanceColors.Resize(n);
+    m_vInstanceBoxes.Resize(n * m);
+    qCMaterial* overrideMaterial = s->m_oMaterial.Get();
+    bool queued = false;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const qSParticle& p = tank->m_vParticles[i];
+        m_vInstanceColors[i] = qCColor(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]);
+        qCMatrix4& matrix = m_vInstanceMatrices[i];
+        ComputeInstanceMatrix(p, node->GetWorldMatrix(), *s, matrix);
+        for (u32 j = 0; j < m; ++j)
+        {
+            const qCMesh* mesh = geometry->m_vMeshes[j].Get();
+            qCMeshBuffer* buffer = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+            qCBox3& box = m_vInstanceBoxes[i * m + j];
+            if (buffer)
+                box.SetTransformed(matrix, buffer->m_oBounds);
+            else
+                box = qCBox3::Empty;
+            qSRenderDrawRecord record;
+            record.m_pRenderData = buffer;
+            record.m_pMaterial = overrideMaterial ? overrideMaterial : (mesh ? mesh->m_pMaterial.Get() : nullptr);
+            if (!record.m_pMaterial)
+                continue;
+            record.m_pWorldMatrix = &matrix;
+            record.m_pWorldBox = &box;
+            record.m_fMaxDrawDistance = FLT_MAX;
+            const qSMaterialDrawFlags flags = GetMaterialDrawFlags(*record.m_pMaterial, node->GetFlags());
+            record.m_bSelfIllumination = flags.m_bA;
+            record.m_bFlagA = flags.m_bB;
+            record.m_bFlagB = flags.m_bC;
+            collector.Submit(record, record.m_bFlagB, nullptr);
+            queued = true;
+        }
+    }
+    return queued;
+}

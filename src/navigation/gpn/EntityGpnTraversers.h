@@ -1,0 +1,272 @@
+// Entity-side point-network queries: settings that feed one core traverser from entity values (an
+// enable switch, the shape's sizes) and a locator (origin and axes), the settings shared by every
+// query of one component (world, flag filter, vertical band), and the six kinds of query: around a
+// position, in a cone, in a line band, in a box, the closest node, the best-facing node.
+#pragma once
+
+#include "entity/Entity3dLocator.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/GpnIdPicker.h"
+#include "game_framework/navigation/Gpn.h"
+
+#include <memory>
+#include <vector>
+
+class qCEntity;
+class qIEntityCpntSettings;
+class qIEntityGpnTraverser;
+
+// Shared by every query of one traverser component.
+class qCEntityGpnTraverserCommonSettings : public qISerializable
+{
+    Q_META_CLASS(qCEntityGpnTraverserCommonSettings, 0x10999493u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
+    // Filter, two former origin members, a bool, the band, a bool, the own-entity rule, the former
+    // line-of-sight switch (1.1; before: the second bool), the band switch (1.2; before: the first).
+    bool Serialize(qISerializer& s) override;
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    virtual void SetOwner(qIEntityCpntSettings* owner);
+
+    qCGpnFilter m_oGpnFilter;
+    qCEntityCpntValuePicker m_oUseVerticalBand{nullptr, qCEntityValueUnion(false), false};
+    f32 m_fVerticalBandMax = 1.5f;
+    f32 m_fVerticalBandMin = -0.5f;
+    bool m_bIgnoreOwnEntity = true;
+    // Read from old data only.
+    qCEntityCpntValuePicker m_oOldLineOfSight{nullptr, qCEntityValueUnion(false), false};
+    qCEntityCpntValuePicker m_oOldOriginPicker{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntity3dNodeCpntLocatorSettings m_oOldOriginNode;
+};
+
+class qIEntityGpnTraverserSettings : public qISerializable
+{
+    Q_META_CLASS(qIEntityGpnTraverserSettings, 0x10999499u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    // Enable picker, ignore-radius flag, locator (1.3; an origin picker and node at 1.2; nothing
+    // before), then the kind's own members.
+    bool Serialize(qISerializer& s) override;
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    virtual void SetOwner(qIEntityCpntSettings* owner);
+    virtual void LoadResources();
+    virtual void UnloadResources();
+    // A runtime query bound to entity; the caller owns it.
+    virtual qIEntityGpnTraverser* CreateTraverser(qCEntity* entity,
+                                                  const qCEntityGpnTraverserCommonSettings* common) const = 0;
+
+    // Old data: the origin node and an origin picker, the direction node and a direction picker.
+    void SetOriginFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
+    void SetDirectionFromOldData(const qCEntity3dNodeCpntLocatorSettings& node, const qCEntityCpntValuePicker& picker);
+
+    // The kind's size pickers in member order.
+    virtual u32 GetSizeCount() const = 0;
+    virtual qCEntityCpntValuePicker& GetSize(u32 index) = 0;
+    const qCEntityCpntValuePicker& GetSize(u32 index) const
+    {
+        return const_cast<qIEntityGpnTraverserSettings*>(this)->GetSize(index);
+    }
+
+    qCEntityCpntValuePicker m_oEnabled{nullptr, qCEntityValueUnion(true), false};
+    qCEntity3dLocatorSettings m_oLocator;
+    bool m_bIgnoreGpnRadius = false;
+
+protected:
+    // The kind's members after the base ones; minor is the stored minor (the current one when writing).
+    virtual bool SerializeOwn(qISerializer& s, u32 minor);
+    // The direction's old picker and node, stored by minor 0 of the directed kinds.
+    bool SerializeOldDirection(qISerializer& s, u32 minor);
+    // The former name of the kind, read as its class.
+    virtual const char* GetLegacyName() const = 0;
+    // Size pickers keep Float defaults (except the box's).
+    virtual bool CoercesSizesToFloat() const { return true; }
+};
+
+// One query at run time: it binds the settings' pickers on the entity and loads the current
+// values and the locator's frame into its core traverser before each run.
+class qIEntityGpnTraverser
+{
+public:
+    using AcceptFunction = bool (*)(void* context, const qCGpn* node);
+    struct AcceptDelegate
+    {
+        void* m_pContext = nullptr;
+        AcceptFunction m_pfnAccept = nullptr;
+    };
+
+    explicit qIEntityGpnTraverser(qIGpnTraverser& core) : m_pCore(&core) {}
+    qIEntityGpnTraverser(const qIEntityGpnTraverser&) = delete;
+    qIEntityGpnTraverser& operator=(const qIEntityGpnTraverser&) = delete;
+    virtual ~qIEntityGpnTraverser();
+
+    virtual void Bind(qCEntity* entity, const qCEntityGpnTraverserCommonSettings* common,
+                      const qIEntityGpnTraverserSettings* settings);
+    virtual void Unbind();
+    // Origin, band and shape into the core; false when the core must not run now.
+    virtual bool UpdateCore() = 0;
+
+    // Begins the core on the common settings' world of the entity's scene; nothing without one.
+    void AttachToWorld();
+    void DetachFromWorld();
+    // While enabled and attached, and only once the accept delegate is filled: the core's run.
+    void TraverseIfEnabled(qCTVector<qCGpn*>& out);
+
+    void ApplyOrigin(qIGpnTraverser& core, const qCVec3& position) const;
+    void ComputeLocatorMatrix(qCMatrix4& out) const;
+    bool IsEnabled() const;
+    bool IsVerticalBandEnabled() const;
+    qCEntity* GetEntity() const { return m_pEntity; }
+    const qIEntityGpnTraverserSettings* GetSettings() const { return m_pSettings; }
+    const qCEntityGpnTraverserCommonSettings* GetCommonSettings() const { return m_pCommon; }
+    AcceptDelegate* GetAcceptDelegate() { return &m_oAccept; }
+    qIGpnTraverser& GetCore() const { return *m_pCore; }
+
+protected:
+    // The current value of size picker index.
+    f32 GetSize(u32 index) const;
+    // Common part of UpdateCore: the locator's frame, the core's origin and band.
+    qCMatrix4 UpdateOrigin();
+
+private:
+    static bool ForwardAccept(void* context, const qCGpn* node);
+
+    qIGpnTraverser* m_pCore;
+    qCEntityCpntValuePickerRt m_oVerticalBand;
+    qCEntityCpntValuePickerRt m_oEnabled;
+    qCEntity3dLocator m_oLocator;
+    std::vector<std::unique_ptr<qCEntityCpntValuePickerRt>> m_vSizes;
+    qCEntity* m_pEntity = nullptr;
+    const qIEntityGpnTraverserSettings* m_pSettings = nullptr;
+    const qCEntityGpnTraverserCommonSettings* m_pCommon = nullptr;
+    AcceptDelegate m_oAccept;
+};
+
+// The six kinds. Each settings class names its own class and runtime query.
+#define Q_ENTITY_GPN_TRAVERSER_SETTINGS(X, typeId)                                                               \
+    Q_META_CLASS(X, typeId)                                                                                      \
+public:                                                                                                          \
+    qIEntityGpnTraverser* CreateTraverser(qCEntity* entity,                                                      \
+                                          const qCEntityGpnTraverserCommonSettings* common) const override;      \
+    u32 GetSizeCount() const override;                                                                           \
+    qCEntityCpntValuePicker& GetSize(u32 index) override;                                                        \
+    using qIEntityGpnTraverserSettings::GetSize;                                                                 \
+                                                                                                                 \
+protected:                                                                                                       \
+    const char* GetLegacyName() const override;                                                                  \
+                                                                                                                 \
+public:
+
+class qCEntityGpnAroundPositionTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnAroundPositionTraverserSettings, 0x1099949Au)
+    static constexpr u16 kVersionMinor = 0;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+
+    qCEntityCpntValuePicker m_oMinRadius{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oMaxRadius{nullptr, qCEntityValueUnion(0.0f), false};
+};
+
+class qCEntityGpnInConeTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInConeTraverserSettings, 0x109A089Du)
+    static constexpr u16 kVersionMinor = 1;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+
+    qCEntityCpntValuePicker m_oMinDistance{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oMaxDistance{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oAngle{nullptr, qCEntityValueUnion(0.0f), false}; // full opening
+};
+
+class qCEntityGpnInLineTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInLineTraverserSettings, 0x109A0FB6u)
+    static constexpr u16 kVersionMinor = 1;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+
+    qCEntityCpntValuePicker m_oWidth{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oLength{nullptr, qCEntityValueUnion(0.0f), false};
+};
+
+class qCEntityGpnInBoxTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnInBoxTraverserSettings, 0x11EA09DBu)
+    static constexpr u16 kVersionMinor = 1;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+    bool CoercesSizesToFloat() const override { return false; }
+
+    qCEntityCpntValuePicker m_oHalfSizeX{nullptr, qCEntityValueUnion(0.5f), false};
+    qCEntityCpntValuePicker m_oHalfSizeY{nullptr, qCEntityValueUnion(0.5f), false};
+    qCEntityCpntValuePicker m_oHalfSizeZ{nullptr, qCEntityValueUnion(0.5f), false};
+};
+
+class qCEntityGpnClosestTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnClosestTraverserSettings, 0x109A144Eu)
+    static constexpr u16 kVersionMinor = 0;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+
+    qCEntityCpntValuePicker m_oMaxDistance{nullptr, qCEntityValueUnion(0.0f), false};
+};
+
+class qCEntityGpnBestFacingTraverserSettings : public qIEntityGpnTraverserSettings
+{
+    Q_ENTITY_GPN_TRAVERSER_SETTINGS(qCEntityGpnBestFacingTraverserSettings, 0x109A144Du)
+    static constexpr u16 kVersionMinor = 1;
+    bool SerializeOwn(qISerializer& s, u32 minor) override;
+
+    qCEntityCpntValuePicker m_oMaxDistance{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oAngle{nullptr, qCEntityValueUnion(0.0f), false}; // full opening
+    f32 m_fAngleWeight = 1.0f;
+    f32 m_fDistanceWeight = 1.0f;
+};
+
+#undef Q_ENTITY_GPN_TRAVERSER_SETTINGS
+
+// A runtime query around its embedded core of type TCore.
+template <class TCore>
+class qTEntityGpnTraverser : public qIEntityGpnTraverser
+{
+public:
+    qTEntityGpnTraverser() : qIEntityGpnTraverser(m_oCore) {}
+    // The core goes before the base: it leaves its world here.
+    ~qTEntityGpnTraverser() override { DetachFromWorld(); }
+    TCore m_oCore;
+};
+
+class qCEntityGpnAroundPositionTraverser : public qTEntityGpnTraverser<qCGpnAroundPosTraverser>
+{
+public:
+    bool UpdateCore() override;
+};
+class qCEntityGpnInConeTraverser : public qTEntityGpnTraverser<qCGpnInConeTraverser>
+{
+public:
+    bool UpdateCore() override;
+};
+class qCEntityGpnInLineTraverser : public qTEntityGpnTraverser<qCGpnInLineTraverser>
+{
+public:
+    bool UpdateCore() override;
+};
+// Refuses a forward axis within 0.999 of vertical, keeping the core's previous state.
+class qCEntityGpnInBoxTraverser : public qTEntityGpnTraverser<qCGpnInExtentTraverser>
+{
+public:
+    bool UpdateCore() override;
+};
+class qCEntityGpnClosestTraverser : public qTEntityGpnTraverser<qCClosestGpnTraverser>
+{
+public:
+    bool UpdateCore() override;
+};
+class qCEntityGpnBestFacingTraverser : public qTEntityGpnTraverser<qCBestFacingGpnTraverser>
+{
+public:
+    bool UpdateCore() override;
+};

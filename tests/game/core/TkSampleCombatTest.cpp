@@ -1,0 +1,85 @@
+// The combat sample level in the game's scene: the watcher's detector sees nothing while the wall
+// hides the walking hero, then sees it once it leaves the wall's shadow and logs that once.
+#include "game/core/TkGameSceneTestSupport.h"
+
+#include "entity/Entity.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
+#include "kernel/system/LogTestSupport.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace TkSampleCombatTest
+{
+class TkSampleCombat : public TkRootStateFixture
+{
+};
+
+TEST_F(TkSampleCombat, TheWatcherSeesTheHeroOnlyOutOfTheWallsShadow)
+{
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Combat.level.ot"_qs);
+    NormalisePath(path, false);
+    const std::string file = ToPosixPath(path);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+    auto* hero = level.FindGo<qCEntitySpawnerGo>("SampleCombatHero"_qs);
+    auto* watcher = level.FindGo<qCEntitySpawnerGo>("SampleCombatWatcher"_qs);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(watcher, nullptr);
+
+    CLogCapture log;
+    Scene().AddLevel(&level, true);
+    Scene().StartGame();
+    const std::string saw = "Sample combat: the watcher saw the hero leave the wall's shadow";
+    qSTime time;
+    f32 seenAt = -1.0f, heroAtSight = 0.0f;
+    u32 hiddenFrames = 0;
+    for (int frame = 0; frame < 300 && seenAt < 0.0f; ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+        const qCEntity* heroEntity = hero->GetEntity();
+        const qCEntity* watcherEntity = watcher->GetEntity();
+        ASSERT_NE(heroEntity, nullptr);
+        ASSERT_NE(watcherEntity, nullptr);
+        const auto* detector = static_cast<const qCEntityCpntGpnDetector*>(
+            watcherEntity->FindCpnt(qCEntityCpntGpnDetector::s_pMetaClass));
+        ASSERT_NE(detector, nullptr);
+        // Relative to the watcher: the hero walks along x at z = 6 behind the wall.
+        const f32 x = heroEntity->GetPosition()[0] - watcherEntity->GetPosition()[0];
+        if (x < 2.3f)
+        {
+            EXPECT_EQ(detector->GetDetectedCount(), 0u) << "seen behind the wall at x = " << x;
+            EXPECT_FALSE(log.Contains(saw));
+            ++hiddenFrames;
+        }
+        if (detector->GetDetectedCount() > 0)
+        {
+            seenAt = f32(frame + 1) * 0.05f;
+            heroAtSight = x;
+        }
+    }
+    EXPECT_GT(hiddenFrames, 150u) << "the hero walked in the shadow for most of its way";
+    ASSERT_GT(seenAt, 0.0f) << log.Text();
+    EXPECT_NEAR(heroAtSight, 2.4f, 0.15f);
+    EXPECT_NEAR(seenAt, 11.5f, 0.3f);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+    }
+    EXPECT_TRUE(log.Contains(saw)) << log.Text();
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
+}
+} // namespace TkSampleCombatTest

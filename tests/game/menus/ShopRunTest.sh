@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The shop in the program, from its normal start (-withmenus keeps the front door beside the shop
+# sample level of -withlevel=) on a 320 x 180 virtual X screen with private user folders: a new
+# game from the title menu; in play the sample offers the sprint and upgrade 0 and opens the shop.
+# Return on the focused sprint asks for a confirmation, Left and Return answer yes: the sprint is
+# bought; Return on it again is refused. Escape fades the shop out, which asks for the "Exit Shop"
+# save, and the play picture then differs from the shop's. No error is logged. The pictures are
+# kept on failure.
+#
+#   ShopRunTest.sh <program>
+set -u
+
+if [ -z "${Q_SHOP_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_SHOP_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+press() {
+    hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
+}
+picture() {
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    logged_pictures | sed -n "${1}p"
+}
+
+start_switches=""
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Shop.level.ot" -withmenus
+wait_for "Game state pushed: qCEngagementGs"
+press space "Main menu: shown"
+new_game_in_slot_1 0
+wait_for "HUD shown"
+wait_for "Shop: opened with 2 items"
+# The shop pauses the scene: game time stands, so the waits below are the clock's (each key let go
+# waits ten seconds for a frame mark that does not come).
+sleep 1
+shop=$(picture 1)
+press Return "Shop: upgrade 9 asks for a confirmation"
+sleep 1
+hold_key_for Left 0.3
+press Return "Shop: upgrade 9 bought"
+sleep 1.5
+press Return "Shop: upgrade 9 refused (already acquired)"
+press Escape "Shop: closed"
+# Play again (the sample's next opening is two seconds of game time away).
+play=$(picture 2)
+[ -f "$play" ] && [ -f "$shop" ] || fail "the logged pictures are missing"
+cmp -s "$play" "$shop" && fail "the shop's screen did not show (kept: $play $shop)"
+grep -q 'Game: save requested, reason "Exit Shop"' "$out" || fail "leaving the shop asked for no save"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: $play $shop)"
+stop_program
+echo "passed: the shop opened in play, sold the sprint once and asked for a save on leaving"

@@ -1,0 +1,266 @@
+// Entity-side queries from their settings: the six kinds on one world, the enable switch, the
+// vertical band, the accept delegate, and the stored forms (old class names, old minors).
+#include "navigation/gpn/EntityGpnTraversers.h"
+
+#include "entity/EntityLogicTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace EntityGpnTraversersTest
+{
+bool AcceptAll(void*, const qCGpn*)
+{
+    return true;
+}
+
+class EntityGpnTraversers : public EntityLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityLogicTest::SetUp();
+        m_pContext = m_oScene.CreateContext<qCGpnSceneContext>();
+        m_pWorld = m_pContext->AddBodyWorld();
+        m_oCommon.m_oGpnFilter.m_iValue = i32(qCGpnSceneContext::kBodyId);
+        Build();
+    }
+    void TearDown() override
+    {
+        for (auto& node : m_vNodes)
+            node->LeaveWorld();
+        EntityLogicTest::TearDown();
+    }
+    void AddNode(const char* name, const qCVec3& at, f32 radius = 0.0f)
+    {
+        auto& node = m_vNodes.emplace_back(std::make_unique<qCGpn>());
+        node->SetPosition(at);
+        if (radius > 0.0f)
+            node->SetRadius(radius);
+        m_vNames.push_back(name);
+        node->AddToWorld(m_pWorld);
+        node->InsertInWorld();
+    }
+    // The names of the nodes the settings' query finds from the entity, sorted.
+    std::string Run(const qIEntityGpnTraverserSettings& settings, bool accept = true)
+    {
+        std::unique_ptr<qIEntityGpnTraverser> traverser(settings.CreateTraverser(m_pEntity.get(), &m_oCommon));
+        if (accept)
+            *traverser->GetAcceptDelegate() = {nullptr, &AcceptAll};
+        traverser->AttachToWorld();
+        qCTVector<qCGpn*> out;
+        traverser->TraverseIfEnabled(out);
+        traverser->DetachFromWorld();
+        traverser->Unbind();
+        std::vector<std::string> names;
+        for (const qCGpn* node : out)
+            for (u32 i = 0; i < m_vNodes.size(); ++i)
+                if (m_vNodes[i].get() == node)
+                    names.push_back(m_vNames[i]);
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const std::string& name : names)
+            joined += (joined.empty() ? "" : " ") + name;
+        return joined;
+    }
+
+    qCGpnSceneContext* m_pContext = nullptr;
+    qIPartitioning* m_pWorld = nullptr;
+    qCEntityGpnTraverserCommonSettings m_oCommon;
+    std::vector<std::unique_ptr<qCGpn>> m_vNodes;
+    std::vector<std::string> m_vNames;
+};
+
+void SetSize(qIEntityGpnTraverserSettings& settings, u32 index, f32 value)
+{
+    settings.GetSize(index).m_oDefault.SetFloat(value);
+}
+
+TEST_F(EntityGpnTraversers, SixKindsFromTheEntitysFrame)
+{
+    // The entity at the origin faces +z.
+    AddNode("ahead5", {0.0f, 0.0f, 5.0f});
+    AddNode("side5", {4.9f, 0.0f, 0.5f});
+    AddNode("near", {0.0f, 0.0f, 1.0f}, 0.5f);
+    AddNode("ring", {5.4f, 0.0f, 0.0f}, 0.5f);
+    AddNode("behind", {0.0f, 0.0f, -3.0f});
+
+    qCEntityGpnAroundPositionTraverserSettings around;
+    SetSize(around, 1, 5.0f);
+    EXPECT_EQ(Run(around), "ahead5 behind near ring side5");
+    SetSize(around, 0, 2.0f);
+    EXPECT_EQ(Run(around), "ahead5 behind ring side5") << "the ring leaves out the near node";
+    around.m_bIgnoreGpnRadius = true;
+    EXPECT_EQ(Run(around), "ahead5 behind side5");
+
+    qCEntityGpnInConeTraverserSettings cone;
+    SetSize(cone, 1, 10.0f);
+    SetSize(cone, 2, 1.5707964f); // a quarter each side
+    EXPECT_EQ(Run(cone), "ahead5 near");
+    SetSize(cone, 0, 2.0f);
+    EXPECT_EQ(Run(cone), "ahead5");
+
+    qCEntityGpnInLineTraverserSettings line;
+    SetSize(line, 0, 2.0f);
+    SetSize(line, 1, 4.0f);
+    EXPECT_EQ(Run(line), "near");
+
+    qCEntityGpnInBoxTraverserSettings box;
+    SetSize(box, 2, 5.0f);
+    EXPECT_EQ(Run(box), "ahead5 behind near") << "half sizes 0.5, 0.5, 5 around the origin";
+
+    qCEntityGpnClosestTraverserSettings closest;
+    SetSize(closest, 0, 10.0f);
+    EXPECT_EQ(Run(closest), "near");
+
+    qCEntityGpnBestFacingTraverserSettings facing;
+    SetSize(facing, 0, 10.0f);
+    SetSize(facing, 1, 6.2831855f);
+    facing.m_fDistanceWeight = 0.0f;
+    EXPECT_EQ(Run(facing), "ahead5") << "straight ahead wins on the angle alone";
+}
+
+TEST_F(EntityGpnTraversers, SwitchesBandAndAcceptDelegate)
+{
+    AddNode("low", {0.0f, -0.5f, 1.0f});
+    AddNode("high", {0.0f, 1.6f, 1.0f});
+    AddNode("top", {0.0f, 1.5f, 2.0f});
+    qCEntityGpnAroundPositionTraverserSettings around;
+    SetSize(around, 1, 5.0f);
+    EXPECT_EQ(Run(around), "high low top");
+    EXPECT_EQ(Run(around, false), "") << "no accept delegate: the query does not run";
+    m_oCommon.m_oUseVerticalBand.m_oDefault.SetBool(true);
+    EXPECT_EQ(Run(around), "low top") << "band [-0.5, 1.5], bounds included";
+    around.m_oEnabled.m_oDefault.SetBool(false);
+    EXPECT_EQ(Run(around), "");
+    // A world the scene lacks: never attached, never run.
+    around.m_oEnabled.m_oDefault.SetBool(true);
+    m_oCommon.m_oGpnFilter.m_iValue = 99;
+    EXPECT_EQ(Run(around), "");
+    // The filter's flags reach the core's tester.
+    m_oCommon.m_oGpnFilter.m_iValue = i32(qCGpnSceneContext::kBodyId);
+    m_oCommon.m_oGpnFilter.m_viFirstIds.Append(2);  // any: not considered
+    m_oCommon.m_oGpnFilter.m_viSecondIds.Append(1); // all: Hero set
+    m_vNodes[2]->SetFlag(0, true);
+    EXPECT_EQ(Run(around), "top");
+    // In a box looking straight down, nothing.
+    qCEntityGpnInBoxTraverserSettings box;
+    box.m_oLocator.m_oOffset.SetFromMatrix(qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 0, 1), qCVec3(0, -1, 0), qCVec3()));
+    EXPECT_EQ(Run(box), "");
+}
+
+TEST(EntityGpnTraverserSettings, OldClassNamesReadAsTheCurrentOnes)
+{
+    EnsureMetaStarted();
+    struct Case
+    {
+        std::unique_ptr<qIEntityGpnTraverserSettings> settings;
+        const char* legacy;
+    };
+    Case cases[6];
+    cases[0] = {std::make_unique<qCEntityGpnAroundPositionTraverserSettings>(), "qCGpnDetectorAroundPositionTraverserSettings"};
+    cases[1] = {std::make_unique<qCEntityGpnInConeTraverserSettings>(), "qCGpnDetectorInConeTraverserSettings"};
+    cases[2] = {std::make_unique<qCEntityGpnInLineTraverserSettings>(), "qCGpnDetectorInLineTraverserSettings"};
+    cases[3] = {std::make_unique<qCEntityGpnInBoxTraverserSettings>(), "qCGpnDetectorInBoxTraverserSettings"};
+    cases[4] = {std::make_unique<qCEntityGpnClosestTraverserSettings>(), "qCGpnDetectorClosestTraverserSettings"};
+    cases[5] = {std::make_unique<qCEntityGpnBestFacingTraverserSettings>(), "qCGpnDetectorFacingTraverserSettings"};
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.legacy);
+        qSClassInfoUpgrade record;
+        record.m_sFileName = qCTString<qChar>(qCTStringRef<qChar>(c.legacy));
+        record.m_sExpectedName = qCTString<qChar>(c.settings->GetMetaClass()->GetName());
+        EXPECT_TRUE(c.settings->UpgradeClassInfo(record));
+        EXPECT_EQ(record.m_sFileName, record.m_sExpectedName);
+        EXPECT_EQ(record.m_uFileId, c.settings->GetTypeId());
+        // The old base name, where the base is expected.
+        qSClassInfoUpgrade base;
+        base.m_sFileName = qCTString<qChar>("qIGpnDetectorTraverserSettings"_qs);
+        base.m_sExpectedName = qCTString<qChar>("qIEntityGpnTraverserSettings"_qs);
+        EXPECT_TRUE(c.settings->UpgradeClassInfo(base));
+        EXPECT_EQ(base.m_uFileId, qIEntityGpnTraverserSettings::kTypeId);
+    }
+    qCEntityGpnTraverserCommonSettings common;
+    qSClassInfoUpgrade record;
+    record.m_sFileName = qCTString<qChar>("qCGpnDetectorTraverserCommonSettings"_qs);
+    record.m_sExpectedName = qCTString<qChar>("qCEntityGpnTraverserCommonSettings"_qs);
+    EXPECT_TRUE(common.UpgradeClassInfo(record));
+}
+
+TEST(EntityGpnTraverserSettings, StoredFormsOfEachMinor)
+{
+    EnsureMetaStarted();
+    // Common settings: minor 0 takes both bools as defaults, minor 1 only the band's.
+    qCEntityGpnTraverserCommonSettings common;
+    common.m_fVerticalBandMin = -2.0f;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&common, "Root"));
+    // The two stored bools sit just before the band's top and just after its bottom: both true.
+    u32 top = 0;
+    while (top < records.size() && !(records[top].m_cKind == 'F' && records[top].m_fValue == 1.5f))
+        ++top;
+    ASSERT_TRUE(top > 0 && top + 2 < records.size());
+    ASSERT_EQ(records[top - 1].m_cKind, 'B');
+    ASSERT_EQ(records[top + 2].m_cKind, 'B');
+    records[top - 1].m_uValue = 1;
+    records[top + 2].m_uValue = 1;
+    for (u32 minor : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE(minor);
+        qCEntityGpnTraverserCommonSettings read;
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityGpnTraverserCommonSettings::kTypeId] = {1, minor};
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_fVerticalBandMin, -2.0f);
+        EXPECT_EQ(read.m_oUseVerticalBand.m_oDefault.GetBool(), minor <= 1);
+        EXPECT_EQ(read.m_oOldLineOfSight.m_oDefault.GetBool(), minor == 0);
+    }
+
+    // Cone settings round trip; base minor 0 resets the enable default to true.
+    qCEntityGpnInConeTraverserSettings cone;
+    cone.m_oEnabled.m_oDefault.SetBool(false);
+    cone.m_bIgnoreGpnRadius = true;
+    SetSize(cone, 2, 1.0f);
+    CRecords coneRecords;
+    CRecordingSaver coneSaver(coneRecords);
+    ASSERT_TRUE(coneSaver.SerializeRoot(&cone, "Root"));
+    qCEntityGpnInConeTraverserSettings read;
+    CRecordingLoader loader(coneRecords);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_FALSE(read.m_oEnabled.m_oDefault.GetBool());
+    EXPECT_TRUE(read.m_bIgnoreGpnRadius);
+    EXPECT_EQ(read.m_oAngle.m_oDefault.GetFloat(), 1.0f);
+}
+} // namespace EntityGpnTraversersTest
+
+namespace EntityGpnTraversersTest
+{
+// A kind given an older registered version writes that layout; reading it back applies the
+// conversions of that version.
+TEST(EntityGpnTraverserSettings, DirectedKindsOfMinorZeroTakeTheirDirectionFromTheOldNode)
+{
+    EnsureMetaStarted();
+    auto* meta = static_cast<qCMetaClass*>(qCEntityGpnInConeTraverserSettings::GetStaticMetaClass());
+    const qSClassVersion current = meta->GetVersion();
+    qCEntityGpnInConeTraverserSettings cone;
+    SetSize(cone, 1, 7.0f);
+    CRecords records;
+    meta->SetVersion(current.m_u16Major, 0);
+    CRecordingSaver saver(records);
+    const bool saved = saver.SerializeRoot(&cone, "Root");
+    meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+    ASSERT_TRUE(saved);
+    qCEntityGpnInConeTraverserSettings read;
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCEntityGpnInConeTraverserSettings::kTypeId] = {1, 0};
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_oMaxDistance.m_oDefault.GetFloat(), 7.0f);
+    EXPECT_EQ(read.m_oLocator.m_eOrientationOverride, qSEntityLocatorOrientationOverride::LocatorOrientation);
+}
+} // namespace EntityGpnTraversersTest
