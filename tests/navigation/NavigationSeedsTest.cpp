@@ -11,6 +11,7 @@
 #include "navigation/movement/BasicPadController.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
+#include "navigation/movement/GroupSteering.h"
 #include "navigation/movement/PadSteering.h"
 #include "navigation/movement/PathfindingToDirection.h"
 #include "navigation/movement/RootMotion.h"
@@ -105,6 +106,15 @@ void AddMovementSeedObjects(qCGameLevel& level)
     root->m_bUseDirection = true;
     padWalker->GetSettings().AddCpntSettings(root);
     level.AddGameObject(padWalker);
+
+    auto* follower = new qCEntitySpawnerGo();
+    follower->SetName("Follower"_qs);
+    auto* group = new qCEntityCpntGroupSteeringSettings();
+    group->m_oName.SetNameString("Group"_qs);
+    group->m_eBehaviour = SteeringBehaviour_Cohesion;
+    group->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    follower->GetSettings().AddCpntSettings(group);
+    level.AddGameObject(follower);
 }
 
 TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
@@ -134,6 +144,7 @@ TEST(NavigationSeeds, DISABLED_WriteMovementFuzzSeeds)
                              {qCEntityCpntPadSteeringSettings::GetStaticMetaClass(), "PadSteering"},
                              {qCEntityCpntPathfindingToDirectionSettings::GetStaticMetaClass(), "PathfindingToDirection"},
                              {qCEntityCpntRootMotionSettings::GetStaticMetaClass(), "RootMotion"},
+                             {qCEntityCpntGroupSteeringSettings::GetStaticMetaClass(), "GroupSteering"},
                          },
                          &AddMovementSeedObjects);
 }
