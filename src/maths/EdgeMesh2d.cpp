@@ -3,7 +3,10 @@
 #include "maths/ShapeTests.h"
 #include "kernel/serialize/Serializer.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -40,6 +43,64 @@ bool qC2dEdgeMesh::HasBadEdge() const
             return true;
     }
     return false;
+}
+
+void qC2dEdgeMesh::AddCircle(const qCVec2& centre, f32 radius, u32 segments)
+{
+    const u32 first = m_v2Vertices.GetCount();
+    // The unit axes scaled to the radius; one too short to normalise adds nothing.
+    const f32 axis = std::fabs(radius) < kVec2NormalizeLimit ? 0.0f : radius;
+    const f32 step = 2.0f * std::numbers::pi_v<f32> / f32(segments ? segments : 1u);
+    for (u32 j = 0; j < segments; ++j)
+    {
+        const f32 angle = f32(j) * step;
+        m_v2Vertices.Append(qCVec2(centre.m_fX + axis * std::sin(angle), centre.m_fY + axis * std::cos(angle)));
+    }
+    for (u32 j = 0; j < segments; ++j)
+    {
+        qS2dEdge edge;
+        edge.Set(first + j, j + 1 < segments ? first + j + 1 : first);
+        m_vEdges.Append(edge);
+    }
+    ComputeBounds();
+}
+
+void qC2dEdgeMesh::AddRectangle(f32 minX, f32 minY, f32 maxX, f32 maxY)
+{
+    const u32 first = m_v2Vertices.GetCount();
+    m_v2Vertices.Append(qCVec2(minX, minY));
+    m_v2Vertices.Append(qCVec2(maxX, minY));
+    m_v2Vertices.Append(qCVec2(maxX, maxY));
+    m_v2Vertices.Append(qCVec2(minX, maxY));
+    for (u32 j = 0; j < 4; ++j)
+    {
+        qS2dEdge edge;
+        edge.Set(first + j, first + (j + 1) % 4);
+        m_vEdges.Append(edge);
+    }
+    ComputeBounds();
+}
+
+void qC2dEdgeMesh::AddCenteredRectangle(const qCVec2& size)
+{
+    AddRectangle(-size.m_fX * 0.5f, -size.m_fY * 0.5f, size.m_fX * 0.5f, size.m_fY * 0.5f);
+}
+
+void qC2dEdgeMesh::ComputeBounds()
+{
+    qCVec2 low(FLT_MAX, FLT_MAX), high(-FLT_MAX, -FLT_MAX);
+    for (const qCVec2& v : m_v2Vertices)
+    {
+        low.Set(std::min(low.m_fX, v.m_fX), std::min(low.m_fY, v.m_fY));
+        high.Set(std::max(high.m_fX, v.m_fX), std::max(high.m_fY, v.m_fY));
+    }
+    m_b2Bounds = qCBox2(low, high);
+}
+
+void qC2dEdgeMesh::Clear()
+{
+    m_vEdges.Clear();
+    m_v2Vertices.Clear();
 }
 
 bool qC2dEdgeMesh::Serialize(qISerializer& s)

@@ -53,6 +53,17 @@ public:
     // An edge naming a vertex past the vertex count.
     bool HasBadEdge() const;
 
+    // Each appends one closed loop (indices into the whole vertex vector), then recomputes the bounds.
+    // The circle starts at +y from the centre and runs towards +x; 0 segments append nothing.
+    void AddCircle(const qCVec2& centre, f32 radius, u32 segments);
+    // (min x, min y), (max x, min y), (max x, max y), (min x, max y).
+    void AddRectangle(f32 minX, f32 minY, f32 maxX, f32 maxY);
+    void AddCenteredRectangle(const qCVec2& size);
+    // Over all vertices; an empty mesh gets the empty box (largest float as min, its negative as max).
+    void ComputeBounds();
+    // Both vectors empty, their storage freed.
+    void Clear();
+
     // u32 version (1), the edges, the vertices (each element after a u32 0), then from version 1 the
     // bounds as four floats. Reading refuses edges that name a missing vertex (reported, false).
     bool Serialize(qISerializer& s);

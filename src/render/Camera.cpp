@@ -335,3 +335,15 @@ void ScreenToWorldRay(const qIRenderWindow& window, const qCCamera& camera, cons
     nearPoint = UnprojectFromScreen(view, qCVec3(screen.m_fX, screen.m_fY, 0.0f));
     farPoint = UnprojectFromScreen(view, qCVec3(screen.m_fX, screen.m_fY, 1.0f));
 }
+
+qCVec3 ComputeCameraRelativeStick(const qCVec2& stick, const qCCamera& camera, f32 deadZone)
+{
+    if (!(stick.m_fX * stick.m_fX + stick.m_fY * stick.m_fY > deadZone * deadZone))
+        return qCVec3(0.0f, 0.0f, 0.0f);
+    qCVec3 forward, side;
+    camera.GetHorizontalForward(forward);
+    // The camera's horizontal "right" axis points to the screen's left.
+    camera.GetHorizontalRightAxis(side);
+    return qCVec3(-(stick.m_fY * forward.m_fX) - stick.m_fX * side.m_fX, 0.0f,
+                  -(stick.m_fY * forward.m_fZ) - stick.m_fX * side.m_fZ);
+}

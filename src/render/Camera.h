@@ -161,3 +161,7 @@ public:
 // empty window or a camera that cannot be inverted gives the eye for both points.
 void ScreenToWorldRay(const qIRenderWindow& window, const qCCamera& camera, const qCVec2& screen, qCVec3& nearPoint,
                       qCVec3& farPoint);
+
+// A stick (x right, y down: "Up" gives -1) turned into a horizontal world direction along the
+// camera's horizontal forward and side axes; (0, 0, 0) within the dead zone (length at most deadZone).
+qCVec3 ComputeCameraRelativeStick(const qCVec2& stick, const qCCamera& camera, f32 deadZone);

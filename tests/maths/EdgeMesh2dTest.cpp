@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 namespace
@@ -222,4 +223,62 @@ TEST(EdgeMesh2d, SerializeChecksEdges)
     empty.m_b2Bounds = qCBox2({1, 2}, {3, 4});
     ASSERT_TRUE(empty.Serialize(old));
     EXPECT_EQ(empty.m_b2Bounds, qCBox2({1, 2}, {3, 4}));
+}
+
+// Loops append after what the mesh holds, close on their first point, and refit the bounds.
+TEST(EdgeMesh2d, CirclesAndRectanglesAppendClosedLoops)
+{
+    qC2dEdgeMesh mesh;
+    EXPECT_EQ(mesh.m_b2Bounds, qCBox2({0, 0}, {0, 0}));
+    mesh.AddCircle({0, 0}, 1.0f, 4);
+    const qCVec2 circle[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    ASSERT_EQ(mesh.m_v2Vertices.GetCount(), 4u);
+    for (u32 j = 0; j < 4; ++j)
+    {
+        EXPECT_NEAR(mesh.m_v2Vertices[j].m_fX, circle[j].m_fX, 1e-6f) << j;
+        EXPECT_NEAR(mesh.m_v2Vertices[j].m_fY, circle[j].m_fY, 1e-6f) << j;
+    }
+    mesh.AddRectangle(2, 3, 5, 7);
+    const qCVec2 rectangle[] = {{2, 3}, {5, 3}, {5, 7}, {2, 7}};
+    ASSERT_EQ(mesh.m_v2Vertices.GetCount(), 8u);
+    for (u32 j = 0; j < 4; ++j)
+        EXPECT_EQ(mesh.m_v2Vertices[4 + j], rectangle[j]) << j;
+    ASSERT_EQ(mesh.m_vEdges.GetCount(), 8u);
+    for (u32 loop = 0; loop < 2; ++loop)
+        for (u32 j = 0; j < 4; ++j)
+        {
+            EXPECT_EQ(mesh.m_vEdges[loop * 4 + j].m_uFirst, loop * 4 + j);
+            EXPECT_EQ(mesh.m_vEdges[loop * 4 + j].m_uSecond, loop * 4 + (j + 1) % 4);
+        }
+    EXPECT_NEAR(mesh.m_b2Bounds.m_v2Min.m_fX, -1.0f, 1e-6f);
+    EXPECT_NEAR(mesh.m_b2Bounds.m_v2Min.m_fY, -1.0f, 1e-6f);
+    EXPECT_EQ(mesh.m_b2Bounds.m_v2Max, qCVec2(5, 7));
+
+    // No segment: nothing appended, only the bounds recomputed.
+    qC2dEdgeMesh none;
+    none.AddCircle({3, 3}, 2.0f, 0);
+    EXPECT_EQ(none.m_v2Vertices.GetCount(), 0u);
+    EXPECT_EQ(none.m_vEdges.GetCount(), 0u);
+    EXPECT_EQ(none.m_b2Bounds, qCBox2({FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}));
+    // A radius too short to scale an axis puts every point on the centre.
+    none.AddCircle({3, 4}, 5e-5f, 3);
+    for (const qCVec2& v : none.m_v2Vertices)
+        EXPECT_EQ(v, qCVec2(3, 4));
+
+    qC2dEdgeMesh centred;
+    centred.AddCenteredRectangle({4, 2});
+    EXPECT_EQ(centred.m_b2Bounds, qCBox2({-2, -1}, {2, 1}));
+    // Version 0 data keeps the bounds; the next loop refits them.
+    CValueTape old;
+    for (int i = 0; i < 3; ++i)
+        old.PushUInt(0);
+    old.Rewind();
+    ASSERT_TRUE(centred.Serialize(old));
+    EXPECT_EQ(centred.m_b2Bounds, qCBox2({-2, -1}, {2, 1}));
+    centred.AddRectangle(1, 1, 3, 3);
+    EXPECT_EQ(centred.m_b2Bounds, qCBox2({1, 1}, {3, 3}));
+
+    centred.Clear();
+    EXPECT_EQ(centred.m_v2Vertices.GetCapacity(), 0u);
+    EXPECT_EQ(centred.m_vEdges.GetCapacity(), 0u);
 }

@@ -1,14 +1,20 @@
 // Writes the level text and binary seeds of every stored version of the navigation classes that
 // levels hold: the tiled-mesh object with a built tile object, and a walker entity with its
-// pathfinding profile, go-to steering and character locomotion; single-mesh objects with their crowd
-// settings and multi-tile objects (Q_SEED_DIR: the fuzz corpus folder).
+// pathfinding profile, go-to steering and character locomotion; a pad walker with the pad
+// controller, pad steering, pathfinding to direction and root motion; single-mesh objects with their
+// crowd settings and multi-tile objects (Q_SEED_DIR: the fuzz corpus folder).
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/movement/BasicPadController.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
+#include "navigation/movement/GroupSteering.h"
+#include "navigation/movement/PadSteering.h"
+#include "navigation/movement/PathfindingToDirection.h"
+#include "navigation/movement/RootMotion.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
@@ -74,6 +80,43 @@ void AddSeedObjects(qCGameLevel& level)
     level.AddGameObject(spawner);
 }
 
+void AddMovementSeedObjects(qCGameLevel& level)
+{
+    auto* padWalker = new qCEntitySpawnerGo();
+    padWalker->SetName("PadWalker"_qs);
+    auto* padProfile = new qCEntityCpntPathfindingProfileSettings();
+    padProfile->m_oName.SetNameString("Profile"_qs);
+    padWalker->GetSettings().AddCpntSettings(padProfile);
+    auto* controller = new qCEntityCpntBasicPadControllerSettings();
+    controller->m_oName.SetNameString("Pad"_qs);
+    controller->m_oButton2Cpnt.m_oMainId.SetNameString("Root"_qs);
+    padWalker->GetSettings().AddCpntSettings(controller);
+    auto* padSteering = new qCEntityCpntPadSteeringSettings();
+    padSteering->m_oName.SetNameString("PadSteering"_qs);
+    padSteering->m_oPadInput.SetSource("Pad"_qs, i32(qCEntityCpntBasicPadController::kMoveValueId));
+    padSteering->m_fDeadZone = 0.2f;
+    padWalker->GetSettings().AddCpntSettings(padSteering);
+    auto* toDirection = new qCEntityCpntPathfindingToDirectionSettings();
+    toDirection->m_oName.SetNameString("ToDirection"_qs);
+    toDirection->m_oProfilePicker.m_oMainId.SetNameString("Profile"_qs);
+    toDirection->m_fRequestInterval = 0.25f;
+    padWalker->GetSettings().AddCpntSettings(toDirection);
+    auto* root = new qCEntityCpntRootMotionSettings();
+    root->m_oName.SetNameString("Root"_qs);
+    root->m_bUseDirection = true;
+    padWalker->GetSettings().AddCpntSettings(root);
+    level.AddGameObject(padWalker);
+
+    auto* follower = new qCEntitySpawnerGo();
+    follower->SetName("Follower"_qs);
+    auto* group = new qCEntityCpntGroupSteeringSettings();
+    group->m_oName.SetNameString("Group"_qs);
+    group->m_eBehaviour = SteeringBehaviour_Cohesion;
+    group->m_oSpeed.m_oDefault.SetFloat(2.0f);
+    follower->GetSettings().AddCpntSettings(group);
+    level.AddGameObject(follower);
+}
+
 TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -88,6 +131,22 @@ TEST(NavigationSeeds, DISABLED_WriteFuzzSeeds)
                              {qCEntityCpntCharacterLocomotionSettings::GetStaticMetaClass(), "CharacterLocomotion"},
                          },
                          &AddSeedObjects);
+}
+
+TEST(NavigationSeeds, DISABLED_WriteMovementFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteEveryMinorSeeds(dir, "Movement",
+                         {
+                             {qCEntityCpntBasicPadControllerSettings::GetStaticMetaClass(), "BasicPadController"},
+                             {qCEntityCpntPadSteeringSettings::GetStaticMetaClass(), "PadSteering"},
+                             {qCEntityCpntPathfindingToDirectionSettings::GetStaticMetaClass(), "PathfindingToDirection"},
+                             {qCEntityCpntRootMotionSettings::GetStaticMetaClass(), "RootMotion"},
+                             {qCEntityCpntGroupSteeringSettings::GetStaticMetaClass(), "GroupSteering"},
+                         },
+                         &AddMovementSeedObjects);
 }
 
 // A built single mesh with edited crowd settings, a second one, empty, that would stay out, and a

@@ -6,7 +6,12 @@
 // walkers, and a crate whose rebuilder has the game build the tile under it at run time.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
+#include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/movement/BasicPadController.h"
 #include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/movement/PadSteering.h"
 #include "navigation/movement/GoToSteering.h"
 #include "navigation/navmesh/DetourAreaMarkGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
@@ -181,6 +186,52 @@ bool AddCrowdSampleObjects(qCGameLevel& level)
     level.AddGameObject(crowd);
     return true;
 }
+// The pad walker, beside the floor: the arrow keys (or the main pad) walk it through pad steering and
+// locomotion; its "Hero" node of the combat sample's world, once a metre or more from where it
+// stood, is what a watcher left at its start logs. Nothing moves it without input.
+const qCVec3 kPadWalkerStart = kCorner + qCVec3(-6.0f, 0.0f, 8.0f);
+constexpr u32 kBodyWorld = 0x13A7A5C6u;
+constexpr u32 kBodyFlags = 5;
+
+void AddPadWalkerObjects(qCGameLevel& level)
+{
+    qCEntitySettings& walker = AddEntity(level, "SamplePadWalker", kPadWalkerStart);
+    AddCpnt<qCEntityCpntBasicPadControllerSettings>(walker, "Pad", true);
+    auto* steering = AddCpnt<qCEntityCpntPadSteeringSettings>(walker, "Steering", true);
+    steering->m_oPadInput.SetSource("Pad"_qs, i32(qCEntityCpntBasicPadController::kMoveValueId));
+    auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(walker, "Walk", true);
+    walk->m_oSteeringValuePicker.SetSource("Steering"_qs, i32(qCEntityCpntPadSteering::kSteeringValueId));
+    walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+    walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(3.0f);
+    walk->m_oMoveAcceleration.m_oDefault.SetFloat(8.0f);
+    walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
+    walk->m_fStaticToMoveSteering = 0.1f;
+    auto* body = AddCpnt<qCEntityCpntGpnSettings>(walker, "Body", true);
+    body->m_uGpnId = kBodyWorld;
+    body->m_oRadius.m_oDefault.SetFloat(0.0f);
+    // Locomotion places its entity without telling the moved listeners.
+    body->m_bUpdateEveryFrame = true;
+    for (u32 i = 0; i < kBodyFlags; ++i)
+        body->AddFlagValue().m_oDefault.SetBool(i == 0); // "Hero"
+
+    qCEntitySettings& watcher = AddEntity(level, "SamplePadWatcher", kPadWalkerStart);
+    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes", true);
+    qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
+    filter.m_iValue = i32(kBodyWorld);
+    for (u32 i = 0; i < kBodyFlags; ++i)
+    {
+        filter.m_viFirstIds.Append(2);
+        filter.m_viSecondIds.Append(i == 0 ? 1 : 2);
+    }
+    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
+    ring->m_oMinRadius.m_oDefault.SetFloat(1.0f);
+    ring->m_oMaxRadius.m_oDefault.SetFloat(6.0f);
+    eyes->AddTraverser(ring);
+    auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watcher, "Detector", true);
+    Pick(detector->m_oTraverserCpnt, "Eyes");
+    Pick(detector->m_oDetectStartCpnt, "Moved");
+    AddLogCpnt(watcher, "Moved", "Sample movement: the pad walker moved right");
+}
 } // namespace
 
 bool NavigationSampleBuilt()
@@ -196,6 +247,7 @@ void AddNavigationSampleObjects(qCGameLevel& level)
         return;
     AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
               "Sample navigation: the walker went round the wall and arrived");
+    AddPadWalkerObjects(level);
     const bool door = AddNavigationDoorObjects(level);
     const bool crowd = AddCrowdSampleObjects(level);
     const bool crate = AddNavigationCrateObjects(level);

@@ -106,33 +106,81 @@ void qCEntityCpntLookAt::OnDeactivate()
 
 void qCEntityCpntLookAt::StepUpdate(const qSTime& time)
 {
-    UpdateHeading(time.m_fElapsed);
+    UpdateTargetHeading();
+    UpdateHeading(time);
 }
 
-void qCEntityCpntLookAt::UpdateHeading(f32 dt)
+qCVec3& qCEntityCpntLookAt::GetLookAtPosition(qCVec3& out) const
+{
+    if (IsLookingAtPosition())
+        out = m_oPosition.GetValue().GetVec3();
+    else if (m_pEntity)
+        out = m_pEntity->GetPosition();
+    return out;
+}
+
+bool qCEntityCpntLookAt::IsLookingAtPosition() const
+{
+    return m_oUsePosition.GetValue().GetBool();
+}
+
+void qCEntityCpntLookAt::UpdateTargetHeading()
+{
+    if (!m_pEntity || m_bStop)
+        return;
+    f32 dx = 0.0f, dz = 0.0f;
+    if (IsLookingAtPosition())
+    {
+        qCVec3 p;
+        GetLookAtPosition(p);
+        const qCVec3 e = m_pEntity->GetPosition();
+        dx = p.m_fX - e.m_fX;
+        dz = p.m_fZ - e.m_fZ;
+    }
+    else
+    {
+        const qCVec3 d = m_oDirection.GetValue().GetVec3();
+        dx = d.m_fX;
+        dz = d.m_fZ;
+    }
+    if (!(dx * dx + dz * dz > 1e-6f))
+        return;
+    constexpr f32 kHalfPi = 1.5707964f;
+    m_oHeading.m_fTarget = std::fabs(dz) < 1e-6f ? (dx >= 0.0f ? kHalfPi : -kHalfPi) : WrapAngle(std::atan2(dx, dz));
+}
+
+void qCEntityCpntLookAt::UpdateHeading(const qSTime& time)
 {
     if (!m_pEntity)
         return;
-    qCVec3 direction = m_oDirection.GetValue().GetVec3();
-    if (m_oUsePosition.GetValue().GetBool())
-        direction = m_oPosition.GetValue().GetVec3() - m_pEntity->GetPosition();
-    if (!m_bStop && direction.m_fX * direction.m_fX + direction.m_fZ * direction.m_fZ > 1e-6f)
-        m_oHeading.m_fTarget = std::atan2(direction.m_fX, direction.m_fZ);
-    const bool instant = m_oInstant.GetValue().GetBool();
-    if (instant)
+    constexpr f32 kPi = 3.1415927f;
+    constexpr f32 kTwoPi = 6.2831855f;
+    f32 angle = m_oHeading.m_fTarget;
+    if (m_oInstant.GetValue().GetBool())
     {
-        m_oHeading.m_fCurrent = m_oHeading.m_fTarget;
-        m_oHeading.m_fSpeed = 0.0f;
+        m_oHeading.Reset(angle);
+        angle = m_oHeading.m_fCurrent;
+        PublishEntityValue(m_vHeadingListeners, qCEntityValueUnionArg(angle));
+        PublishEntityValue(m_vTargetHeadingListeners, qCEntityValueUnionArg(angle));
+        PublishEntityValue(m_vRemainingListeners, qCEntityValueUnionArg(0.0f));
+        PublishEntityValue(m_vReachedListeners, qCEntityValueUnionArg(true));
     }
     else
-        m_oHeading.Update(dt);
-    const f32 heading = m_oHeading.m_fCurrent;
-    const f32 remaining = std::fabs(WrapAngleOnce(m_oHeading.m_fTarget - heading));
-    const qCQuaternion rotation(0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f));
-    m_pEntity->SetRotation(rotation);
-    PublishEntityValue(m_vHeadingListeners, qCEntityValueUnionArg(heading));
-    PublishEntityValue(m_vTargetHeadingListeners, qCEntityValueUnionArg(m_oHeading.m_fTarget));
-    PublishEntityValue(m_vRemainingListeners, qCEntityValueUnionArg(remaining));
-    PublishEntityValue(m_vReachedListeners, qCEntityValueUnionArg(instant || remaining < 0.01f));
-    PublishEntityValue(m_vForwardListeners, qCEntityValueUnionArg(rotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f))));
+    {
+        angle = m_oHeading.Update(time.m_fElapsed);
+        const f32 target = m_oHeading.m_fTarget;
+        f32 remaining = std::fabs(target - angle);
+        // The short way across the seam.
+        if (remaining >= kPi)
+            remaining = kTwoPi - remaining;
+        PublishEntityValue(m_vHeadingListeners, qCEntityValueUnionArg(angle));
+        PublishEntityValue(m_vTargetHeadingListeners, qCEntityValueUnionArg(target));
+        PublishEntityValue(m_vRemainingListeners, qCEntityValueUnionArg(remaining));
+        PublishEntityValue(m_vReachedListeners, qCEntityValueUnionArg(remaining < 0.01f));
+    }
+    const qCQuaternion q(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f));
+    m_pEntity->SetRotation(q);
+    const qCVec3 forward(2.0f * (q.m_fW * q.m_fY + q.m_fZ * q.m_fX), 2.0f * (q.m_fZ * q.m_fY - q.m_fW * q.m_fX),
+                         1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
+    PublishEntityValue(m_vForwardListeners, qCEntityValueUnionArg(forward));
 }

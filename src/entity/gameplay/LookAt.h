@@ -51,8 +51,15 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
-    // The step's body: target heading, steering, rotation, published values.
-    void UpdateHeading(f32 dt);
+    // The point faced while the use-position picker reads true, else the entity's own position.
+    qCVec3& GetLookAtPosition(qCVec3& out) const;
+    bool IsLookingAtPosition() const;
+    // The heading to the point or along the direction (heights ignored); kept when it has no
+    // horizontal part.
+    void UpdateTargetHeading();
+    // Turns (or jumps, when instant) towards the target, rotates the entity and publishes the five
+    // values, every call.
+    void UpdateHeading(const qSTime& time);
     // While set, the target heading is kept.
     void SetStopped(bool stopped) { m_bStop = stopped; }
 

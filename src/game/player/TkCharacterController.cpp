@@ -1049,15 +1049,7 @@ void qCTkEntityCpntCharacterController::_PublishSceneValues(f32 toolGaugeOpacity
 
 qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick, const qCCamera& camera)
 {
-    if (!(stick.m_fX * stick.m_fX + stick.m_fY * stick.m_fY > 0.1f * 0.1f))
-        return qCVec3(0.0f, 0.0f, 0.0f);
-    qCVec3 forward, left;
-    camera.GetHorizontalForward(forward);
-    // The camera's horizontal "right" axis points to the screen's left.
-    camera.GetHorizontalRightAxis(left);
-    // Sticks and their keys give up as -1 (W, the pad pushed away): away from the camera.
-    const qCVec3 move = forward * -stick.m_fY - left * stick.m_fX;
-    return qCVec3(move.m_fX, 0.0f, move.m_fZ);
+    return ComputeCameraRelativeStick(stick, camera, 0.1f);
 }
 
 qCVec3 qCTkEntityCpntCharacterController::FiniteMoveOrZero(const qCVec3& move, bool& logged)

@@ -2,6 +2,7 @@
 
 #include "app/Scheduler.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"

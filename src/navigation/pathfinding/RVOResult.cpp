@@ -3,6 +3,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
@@ -94,6 +95,17 @@ bool qCRVOSettings::Serialize(qISerializer& s)
             return false;
         if (!s.SerializeUInt(m_uAdaptiveIteration, "m_uAdaptiveIteration"))
             return false;
+        // Sampling needs a level and a grid: stored zeros read as the editor's minimums.
+        if (!s.IsSaving() && m_uAdaptiveIteration == 0)
+        {
+            qLogWarn("RVO settings: stored level count 0 read as 1");
+            m_uAdaptiveIteration = 1;
+        }
+        if (!s.IsSaving() && m_uCellSideCount == 0)
+        {
+            qLogWarn("RVO settings: stored cell side count 0 read as 2");
+            m_uCellSideCount = 2;
+        }
     }
     return minor < 9 || s.SerializeFloat(m_fVelocityScale, "m_fVelocityScale");
 }
@@ -334,8 +346,9 @@ qCVec3 qCRVOResult::Solve()
         i32 a = 0, b = 0;
         level.IndexToCell(bestIndex, a, b);
         const qCVec3 centre = level.GetCellPosition(a, b);
-        // Cells lie in the plane y = 0.
+        // Cells have no height: the preferred velocity keeps its vertical part.
         chosen = centre - m_v3Position;
+        chosen.m_fY = m_v3PreferredVelocity.m_fY;
         if (k + 1 < levels)
             SetUpLevel(m_vLevels[k + 1], sides, level.m_fCellSize * 0.5f, centre);
     }

@@ -140,6 +140,9 @@ public:
     // The chosen velocity in caller units.
     qCVec3 Solve();
     void ResetCells();
+    // The names the avoidance test objects call.
+    qCVec3 ComputeVelocity() { return Solve(); }
+    void ResetSamples() { ResetCells(); }
     void ScoreCell(qCRVOResultSample& level, u32 index) const;
 
     const qCRVOSettings* m_pSettings = nullptr;

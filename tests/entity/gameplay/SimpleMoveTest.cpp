@@ -235,3 +235,100 @@ TEST_F(SimpleMoveTest, LookAtTurnsTowardTheDirectionOrPosition)
         look->Deactivate();
     }
 }
+
+namespace
+{
+// Every published value in order: id then the value as a float (vectors as three).
+struct CLookAtLog
+{
+    template <u32 Id>
+    void On(const qCEntityValueUnionArg& value)
+    {
+        m_vEntries.push_back({Id, value.GetValue()});
+    }
+    struct SEntry
+    {
+        u32 m_uId;
+        qCEntityValueUnion m_oValue;
+    };
+    std::vector<SEntry> m_vEntries;
+};
+} // namespace
+
+// Target headings from the direction or the point, the seam, the reached rule and the published order.
+TEST_F(SimpleMoveTest, LookAtHeadingsAcrossTheSeamAndTheReachedRule)
+{
+    using C = qCEntityCpntLookAt;
+    struct Case
+    {
+        const char* name;
+        qCVec3 direction;
+        bool usePosition;
+        f32 startYaw;
+        bool frozen; // a steering without speed: the heading stays where activation put it
+        f32 target;
+        f32 remaining;
+        bool reached;
+    };
+    const f32 seam = 2.0f * kLookPi - 6.0f;
+    const Case cases[] = {
+        {"+x takes the half turn", {1.0f, 0.0f, 0.0f}, false, 0.0f, true, 1.5707964f, 1.5707964f, false},
+        {"-z wraps to -pi", {0.0f, 0.0f, -1.0f}, false, 0.0f, true, -kLookPi, kLookPi, false},
+        {"no horizontal part keeps the heading", {0.0f, 3.0f, 0.0f}, false, 1.0f, true, 1.0f, 0.0f, true},
+        {"a point straight above keeps it", {0.0f, 3.0f, 0.0f}, true, 1.0f, true, 1.0f, 0.0f, true},
+        {"the short way across the seam", {std::sin(-3.0f), 0.0f, std::cos(-3.0f)}, false, 3.0f, true, -3.0f, seam,
+         false},
+        {"just outside 0.01", {std::sin(0.0101f), 0.0f, std::cos(0.0101f)}, false, 0.0f, true, 0.0101f, 0.0101f, false},
+        {"just inside 0.01", {std::sin(0.0099f), 0.0f, std::cos(0.0099f)}, false, 0.0f, true, 0.0099f, 0.0099f, true},
+    };
+    for (const Case& c : cases)
+    for (const bool instant : {false, true})
+    {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(instant ? "instant" : "steered");
+        qCEntityCpntLookAtSettings settings;
+        settings.m_oInstantPicker.m_oDefault.SetBool(instant);
+        settings.m_oDirectionPicker.m_oDefault.SetVec3(c.direction);
+        // The point sits relative to the entity at the origin.
+        settings.m_oPositionPicker.m_oDefault.SetVec3(c.direction);
+        settings.m_oUsePositionPicker.m_oDefault.SetBool(c.usePosition);
+        if (c.frozen)
+            settings.m_oSteering.m_fMaxSpeed = 0.0f;
+        auto* look = static_cast<C*>(Make(settings));
+        m_pEntity->SetRotation(qCQuaternion(0.0f, std::sin(c.startYaw * 0.5f), 0.0f, std::cos(c.startYaw * 0.5f)));
+        CLookAtLog log;
+        for (const auto& [id, listener] :
+             {std::pair{C::kHeadingValueId, qCEntityValueListener::FromMember<&CLookAtLog::On<C::kHeadingValueId>>(&log)},
+              {C::kTargetHeadingValueId, qCEntityValueListener::FromMember<&CLookAtLog::On<C::kTargetHeadingValueId>>(&log)},
+              {C::kRemainingValueId, qCEntityValueListener::FromMember<&CLookAtLog::On<C::kRemainingValueId>>(&log)},
+              {C::kReachedValueId, qCEntityValueListener::FromMember<&CLookAtLog::On<C::kReachedValueId>>(&log)},
+              {C::kForwardValueId, qCEntityValueListener::FromMember<&CLookAtLog::On<C::kForwardValueId>>(&log)}})
+            look->GetValueListeners(id)->Append(listener);
+        look->Activate();
+        Step();
+        ASSERT_EQ(log.m_vEntries.size(), 5u);
+        const u32 order[] = {C::kHeadingValueId, C::kTargetHeadingValueId, C::kRemainingValueId, C::kReachedValueId,
+                             C::kForwardValueId};
+        for (u32 i = 0; i < 5; ++i)
+            EXPECT_EQ(log.m_vEntries[i].m_uId, order[i]);
+        // Instant: the heading jumps to the target, nothing remains and the target counts as reached.
+        const f32 heading = instant ? c.target : c.startYaw;
+        EXPECT_NEAR(log.m_vEntries[0].m_oValue.GetFloat(), heading, 1e-5f);
+        EXPECT_NEAR(log.m_vEntries[1].m_oValue.GetFloat(), c.target, 1e-5f);
+        if (instant)
+            EXPECT_EQ(log.m_vEntries[2].m_oValue.GetFloat(), 0.0f);
+        else
+            EXPECT_NEAR(log.m_vEntries[2].m_oValue.GetFloat(), c.remaining, 1e-5f);
+        EXPECT_EQ(log.m_vEntries[3].m_oValue.GetBool(), instant || c.reached);
+        const qCVec3 forward = log.m_vEntries[4].m_oValue.GetVec3();
+        EXPECT_EQ(forward.m_fY, 0.0f);
+        EXPECT_NEAR(forward.m_fX, std::sin(heading), 1e-5f);
+        EXPECT_NEAR(forward.m_fZ, std::cos(heading), 1e-5f);
+        const qCVec3 facing = m_pEntity->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+        EXPECT_NEAR(facing.m_fX, forward.m_fX, 1e-5f);
+        qCVec3 point;
+        EXPECT_EQ(look->GetLookAtPosition(point), c.usePosition ? c.direction : m_pEntity->GetPosition());
+        EXPECT_EQ(look->IsLookingAtPosition(), c.usePosition);
+        look->Deactivate();
+    }
+}

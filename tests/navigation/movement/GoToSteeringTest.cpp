@@ -5,11 +5,8 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
-#include "navigation/navmesh/DetourMeshTile.h"
-#include "navigation/navmesh/DetourNavMeshByTiles.h"
-#include "navigation/navmesh/DetourSceneContext.h"
-#include "navigation/navmesh/NavFloorTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +24,9 @@ protected:
     void SetUp() override
     {
         EntityLogicTest::SetUp();
-        m_pContext = m_oScene.CreateContext<qCDetourSceneContext>();
-        // The 16 m floor of 2 x 2 tiles with the wall across x = 8 up to z = 12, for radius 0.5.
-        m_oBuilder.m_bWall = true;
-        ASSERT_TRUE(BuildFloorMesh(m_oMesh, m_aTiles, m_oBuilder));
+        m_oFloor.Build(m_oScene);
+        if (HasFatalFailure())
+            return;
 
         NameSettings(m_oProfile, "Profile");
         NameSettings(m_oGoTo, "GoTo");
@@ -47,8 +43,7 @@ protected:
     void TearDown() override
     {
         EntityLogicTest::TearDown();
-        if (m_oMesh.GetWorld())
-            m_pContext->m_oWorld.RemoveNavMesh(m_oMesh);
+        m_oFloor.Leave();
     }
     // An entity at the point with the go-to steering (and the profile, when named), active.
     qCEntityCpntGoToSteering* Spawn(const qCVec3& at, bool withProfile, bool walking = false)
@@ -79,10 +74,9 @@ protected:
         m_oHost.RunPhase(EntityPhase_Step, kStep);
     }
 
-    qCDetourSceneContext* m_pContext = nullptr;
-    CNavFloorBuilder m_oBuilder;
-    qCDetourNavMeshByTiles m_oMesh;
-    qCDetourMeshTile m_aTiles[4];
+    CWalledFloor m_oFloor;
+    qCDetourSceneContext*& m_pContext = m_oFloor.m_pContext;
+    qCDetourNavMeshByTiles& m_oMesh = m_oFloor.m_oMesh;
     qCEntityCpntPathfindingProfileSettings m_oProfile;
     qCEntityCpntGoToSteeringSettings m_oGoTo;
     qCEntityCpntCharacterLocomotionSettings m_oWalk;

@@ -2,6 +2,7 @@
 
 #include "game_framework/navigation/Gpn.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
@@ -371,5 +372,53 @@ TEST(RVOResult, NoLevelOrNoCellKeepsThePreferredVelocity)
         result.SetObstacles(nodes);
         EXPECT_EQ(result.Solve(), (qCVec3{1.0f, 0.0f, 0.0f}));
     }
+}
+// Stored zeros would index an empty grid: they read as one level and two cells per side, each
+// reported once; saving keeps whatever the object holds.
+TEST(RVOSettings, StoredZeroCountsReadAsMinimums)
+{
+    EnsureMetaStarted();
+    for (const auto& [levels, sides] : {std::pair{0u, 5u}, {4u, 0u}, {0u, 0u}})
+    {
+        qCRVOSettings written;
+        written.m_uAdaptiveIteration = levels;
+        written.m_uCellSideCount = sides;
+        const std::string text = SaveAsText(written);
+        const std::string binary = SaveAsBinary(written);
+        for (const bool fromText : {true, false})
+        {
+            CLogCapture log;
+            qCRVOSettings read;
+            ASSERT_TRUE(fromText ? LoadFromText(read, text) : LoadFromBinary(read, binary));
+            EXPECT_EQ(read.m_uAdaptiveIteration, levels ? levels : 1u);
+            EXPECT_EQ(read.m_uCellSideCount, sides ? sides : 2u);
+            EXPECT_EQ(log.Contains("RVO settings: stored level count 0 read as 1"), levels == 0) << log.Text();
+            EXPECT_EQ(log.Contains("RVO settings: stored cell side count 0 read as 2"), sides == 0) << log.Text();
+        }
+    }
+}
+
+// Cells have no height: an agent above the ground keeps the vertical part it asked for, not its
+// negated height.
+TEST(RVOResult, ChosenVelocityKeepsThePreferredVerticalPart)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_v3Position = {1.0f, 5.0f, 1.0f};
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(2.0f);
+    result.SetVelocity({0.0f, 0.0f, 2.0f});
+    result.SetPreferredVelocity({0.0f, 0.25f, 2.0f});
+    const auto ahead = Node({1.0f, 5.0f, 3.5f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(ahead.get());
+    result.SetObstacles(nodes);
+    const qCVec3 v = result.ComputeVelocity();
+    EXPECT_FLOAT_EQ(v.m_fY, 0.25f);
+    EXPECT_GT(std::fabs(v.m_fX), 0.3f);
+    result.ResetSamples();
+    EXPECT_TRUE(result.m_vLevels[0].m_vCells[0].m_bInvalid);
+    EXPECT_EQ(result.m_vLevels[0].m_fHighestTotal, 0.0f);
 }
 } // namespace RVOResultTest

@@ -1,0 +1,305 @@
+#include "navigation/movement/PathfindingToDirection.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCategories.h"
+#include "entity/gameplay/PathfindingProfile.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game_framework/navigation/DetourMeshWorld.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+void FillPathfindingToDirectionSettings(qIMetaClass* meta)
+{
+    using C = qCEntityCpntPathfindingToDirectionSettings;
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Pathfinding To Direction"_qs);
+    metaClass->SetVersion(C::kVersionMajor, C::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Move"));
+}
+
+constexpr u32 kDirectionPathFindersFlag = 0x10441E57u;
+constexpr u32 kDirectionEnvironmentFlag = 0x015FA33Cu;
+
+
+using TargetChanged = qCEntityCpntValuePickerRt::ChangeCallback;
+
+f32 Distance2d(const qCVec3& a, const qCVec3& b)
+{
+    const f32 dx = b.m_fX - a.m_fX, dz = b.m_fZ - a.m_fZ;
+    return std::sqrt(dx * dx + dz * dz);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntPathfindingToDirectionSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillPathfindingToDirectionSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntPathfindingToDirection, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCEntityCpntPathfindingToDirectionSettings::qCEntityCpntPathfindingToDirectionSettings()
+{
+    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
+}
+
+bool qCEntityCpntPathfindingToDirectionSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (!s.SerializeObject(m_oProfilePicker, "") || !s.SerializeObject(m_oTarget, "") ||
+        !s.SerializeBool(m_bMoveWithoutPath, ""))
+        return false;
+    if (minor >= 1 && !s.SerializeFloat(m_fRequestInterval, ""))
+        return false;
+    return minor < 2 || s.SerializeObject(m_oRequestOnTargetChange, "");
+}
+
+const qIMetaClass* qCEntityCpntPathfindingToDirectionSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntPathfindingToDirection::s_pMetaClass;
+}
+
+void qCEntityCpntPathfindingToDirectionSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oRequestOnTargetChange.AcquireValueResources();
+    m_oTarget.AcquireValueResources();
+}
+
+void qCEntityCpntPathfindingToDirectionSettings::UnloadResources()
+{
+    m_oRequestOnTargetChange.ReleaseValueResources();
+    m_oTarget.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+qCEntityCpntPathfindingToDirection::qCEntityCpntPathfindingToDirection(
+    const qCEntityCpntPathfindingToDirection& other)
+    : qIEntityCpnt(other), m_oTargetRt(other.m_oTargetRt), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt),
+      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_iCorner(other.m_iCorner),
+      m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction), m_fLastRequestTime(other.m_fLastRequestTime)
+{
+}
+
+void qCEntityCpntPathfindingToDirection::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (const qCEntityCpntPathfindingToDirectionSettings* settings = Settings())
+    {
+        m_oTargetRt.Bind(m_pEntity, settings->m_oTarget);
+        m_oRequestOnTargetChangeRt.Bind(m_pEntity, settings->m_oRequestOnTargetChange);
+    }
+}
+
+void qCEntityCpntPathfindingToDirection::UnresolveLinks()
+{
+    m_oTargetRt.Unbind();
+    m_oRequestOnTargetChangeRt.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntPathfindingToDirection::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    m_iCorner = -1;
+    m_v3Corner = m_v3Direction = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fLastRequestTime = 0.0f;
+    const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
+    m_pProfile = settings ? static_cast<qCEntityCpntPathfindingProfile*>(settings->m_oProfilePicker.PickOfType(
+                                m_pEntity, qCEntityCpntPathfindingProfile::s_pMetaClass))
+                          : nullptr;
+    m_oTargetRt.SetChangeCallback(
+        TargetChanged::FromMember<&qCEntityCpntPathfindingToDirection::_OnTargetChanged>(this));
+}
+
+void qCEntityCpntPathfindingToDirection::UnbindPersistentData()
+{
+    m_pProfile = nullptr;
+    m_oTargetRt.SetChangeCallback(TargetChanged());
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+qCEntityValueListeners* qCEntityCpntPathfindingToDirection::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kDirectionValueId:
+        return &m_vpDirectionListeners;
+    case kDistanceValueId:
+        return &m_vpDistanceListeners;
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+void qCEntityCpntPathfindingToDirection::OnActivate()
+{
+    if (m_pProfile)
+    {
+        if (qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld())
+            _OnProfileNavMeshChanged(mesh);
+        m_pProfile->m_vNavigationChangedListeners.Append(
+            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
+    }
+    PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+    PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(0.0f));
+    if (!IsPhaseRegistered(EntityPhase_PreUpdate))
+        RegisterPreUpdate(kStepPriority);
+    if (!IsPhaseRegistered(EntityPhase_Step))
+        RegisterStepUpdate(kStepPriority);
+}
+
+void qCEntityCpntPathfindingToDirection::OnDeactivate()
+{
+    if (IsPhaseRegistered(EntityPhase_Step))
+        UnregisterStepUpdate(kStepPriority);
+    if (IsPhaseRegistered(EntityPhase_PreUpdate))
+        UnregisterPreUpdate(kStepPriority);
+    if (IsAttached())
+        m_oRequest.Detach();
+    if (m_pProfile)
+        m_pProfile->m_vNavigationChangedListeners.Remove(
+            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
+    PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+}
+
+void qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
+{
+    if (IsAttached())
+        m_oRequest.Detach();
+    if (mesh)
+        m_oRequest.Attach(mesh);
+}
+
+void qCEntityCpntPathfindingToDirection::_OnTargetChanged(const qCEntityValueUnion&)
+{
+    if (m_oRequestOnTargetChangeRt.GetValue().GetBool())
+        m_fLastRequestTime = -FLT_MAX;
+}
+
+void qCEntityCpntPathfindingToDirection::PreUpdate(const qSTime& time)
+{
+    const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
+    if (!m_pEntity || !settings)
+        return;
+    const qCVec3 start = m_pEntity->GetPosition();
+    const qCVec3 goal = m_oTargetRt.GetValue().GetVec3();
+    const bool due = (m_pProfile && m_oRequest.GetPointCount() == 0) ||
+                     time.m_fTotal - m_fLastRequestTime > settings->m_fRequestInterval;
+    if (!due)
+        return;
+    // Without a profile there is no mesh to ask: the fallback corner (the target) is taken.
+    if (!_RequestPath(start, goal) && m_pProfile)
+    {
+        m_pProfile->EnsureNavMesh(start);
+        if (!_RequestPath(start, goal))
+        {
+            const qCVec3& half = m_pProfile->GetQueryProfile().m_v3ExtendMaxStartPoint;
+            qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld();
+            const qIDetourMeshWorld* world = FindDetourMeshWorld(m_pEntity->GetScene());
+            if (!mesh || !world || !world->MeshOverlapsBox(*mesh, goal, half))
+                m_pProfile->FindNavMesh(m_pProfile->GetAgentRadius(), goal, half);
+            _RequestPath(start, goal);
+        }
+    }
+    m_fLastRequestTime = time.m_fTotal;
+}
+
+bool qCEntityCpntPathfindingToDirection::_RequestPath(const qCVec3& start, const qCVec3& goal)
+{
+    if (IsAttached())
+        m_oRequest.ClearPath();
+    const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
+    bool found = false;
+    if (m_pProfile && IsAttached())
+    {
+        // Taller search boxes, so that a path is found from and to points a little off the mesh.
+        qCDetourRequestProfile profile = m_pProfile->GetQueryProfile();
+        profile.m_v3ExtendMaxStartPoint.m_fY += 1.0f;
+        profile.m_v3ExtendMaxEndPoint.m_fY += 2.0f;
+        m_oRequest.ComputePath(start, goal, profile, false);
+        if (m_oRequest.GetPointCount() >= 1)
+        {
+            const qCVec3& first = m_oRequest.GetPoint(0);
+            const f32 dx = first.m_fX - start.m_fX, dz = first.m_fZ - start.m_fZ;
+            found = dx * dx + dz * dz < 0.25f;
+        }
+    }
+    if (found)
+    {
+        m_iCorner = 0;
+        // A one-point path ends where it starts.
+        m_v3Corner = m_oRequest.GetPoint(m_oRequest.GetPointCount() >= 2 ? 1u : 0u);
+        return true;
+    }
+    m_v3Corner = !settings || settings->m_bMoveWithoutPath ? goal : m_pEntity->GetPosition();
+    return false;
+}
+
+bool qCEntityCpntPathfindingToDirection::_NextCorner()
+{
+    const u32 count = m_oRequest.GetPointCount();
+    if (count == 0 || !m_pProfile || m_iCorner < 0)
+        return false;
+    if (i32(count) <= m_iCorner + 2)
+        return false;
+    ++m_iCorner;
+    m_v3Corner = m_oRequest.GetPoint(u32(m_iCorner + 1));
+    return true;
+}
+
+f32 qCEntityCpntPathfindingToDirection::_GetRemainingDistance() const
+{
+    const qCVec3 pos = m_pEntity->GetPosition();
+    const u32 count = m_oRequest.GetPointCount();
+    const u32 next = u32(m_iCorner + 1);
+    if (!IsAttached() || count == 0 || m_iCorner < 0 || next >= count)
+        return Distance2d(pos, m_v3Corner);
+    f32 distance = Distance2d(pos, m_oRequest.GetPoint(next));
+    for (u32 i = next; i + 1 < count; ++i)
+        distance += m_oRequest.GetPoint(i).GetDistance(m_oRequest.GetPoint(i + 1));
+    return distance;
+}
+
+void qCEntityCpntPathfindingToDirection::StepUpdate(const qSTime&)
+{
+    if (!m_pEntity)
+        return;
+    const qCVec3 pos = m_pEntity->GetPosition();
+    qCVec3 d(m_v3Corner.m_fX - pos.m_fX, 0.0f, m_v3Corner.m_fZ - pos.m_fZ);
+    // The corner is behind the last direction: it has been passed.
+    if (d.Dot(m_v3Direction) < 0.0f)
+    {
+        _NextCorner();
+        d = m_v3Corner - pos;
+    }
+    m_v3Direction = d;
+    m_v3Direction.Normalize();
+    PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(m_v3Direction));
+    PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(_GetRemainingDistance()));
+}
+
+void qCEntityCpntPathfindingToDirection::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
+    if (!renderer || !m_pEntity || !settings)
+        return;
+    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+    const bool finders = flags && flags->IsFlagActive(kDirectionPathFindersFlag);
+    if ((finders || settings->m_bDebugDraw) && m_oRequest.GetPointCount() > 0)
+        m_oRequest.DebugDraw(*renderer, qSImDrawParams(), true, flags && flags->IsFlagActive(kDirectionEnvironmentFlag),
+                             false);
+    if (!settings->m_bDebugDraw)
+        return;
+    const qCVec3 pos = m_pEntity->GetPosition();
+    qSImDrawParams params;
+    params.m_oColor = qCColor(0.5f, 0.0f, 0.0f, 1.0f);
+    renderer->DrawArrow(pos, pos + m_v3Direction, 0.3f, params);
+    params.m_oColor = qCColor(1.0f, 0.5f, 0.5f, 1.0f);
+    renderer->DrawArrow(pos, m_oTargetRt.GetValue().GetVec3(), 0.3f, params);
+}

@@ -1,0 +1,98 @@
+// Pathfinding to direction: turns a target position into the unit direction towards the next
+// corner of a path on the profile's navigation mesh, for other components to steer by, and
+// publishes the distance left along the path. The path is requested again at an interval or when
+// the target changes; corners are passed as the entity goes by them. It does not move the entity.
+#pragma once
+
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/EntityValue.h"
+#include "game_framework/navigation/DetourRequest.h"
+
+class qCEntityCpntPathfindingProfile;
+
+class qCEntityCpntPathfindingToDirectionSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntPathfindingToDirectionSettings, 0x13A79C02u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
+    qCEntityCpntPathfindingToDirectionSettings();
+
+    // Profile picker, target, move-without-path; the interval from minor 1, the
+    // request-on-target-change picker from minor 2.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 350; }
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    qCEntityCpntPicker m_oProfilePicker{this};
+    qCTEntityCpntValuePicker<qCVec3> m_oTarget{this, qCVec3(0.0f, 0.0f, 0.0f)};
+    qCTEntityCpntValuePicker<bool> m_oRequestOnTargetChange{this, true};
+    // Without a usable path: straight at the target, else stay where the entity is.
+    bool m_bMoveWithoutPath = true;
+    f32 m_fRequestInterval = 0.5f;
+};
+
+class qCEntityCpntPathfindingToDirection : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntPathfindingToDirection, 0x13A79C03u)
+
+public:
+    static constexpr i32 kStepPriority = 1000;
+    static constexpr u32 kDirectionValueId = 0x13A79C05u;
+    static constexpr u32 kDistanceValueId = 0x13A79C06u;
+
+    qCEntityCpntPathfindingToDirection() = default;
+    // The copy keeps its own request (in no mesh's list) and no listeners of the original.
+    qCEntityCpntPathfindingToDirection(const qCEntityCpntPathfindingToDirection& other);
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // Picks the profile and restarts the path.
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+    // A new path when one is due (none held, the interval passed, or the target changed).
+    void PreUpdate(const qSTime& time) override;
+    // The direction to the current corner, the next one once it is behind, and the distance left.
+    void StepUpdate(const qSTime& time) override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    const qCDetourRequest& GetRequest() const { return m_oRequest; }
+    const qCVec3& GetCorner() const { return m_v3Corner; }
+    const qCVec3& GetDirection() const { return m_v3Direction; }
+    i32 GetCornerIndex() const { return m_iCorner; }
+    qCEntityCpntPathfindingProfile* GetProfile() const { return m_pProfile; }
+
+    qCEntityCpntValuePickerRt m_oTargetRt;
+    qCEntityCpntValuePickerRt m_oRequestOnTargetChangeRt;
+    qCEntityValueListeners m_vpDirectionListeners;
+    qCEntityValueListeners m_vpDistanceListeners;
+
+private:
+    const qCEntityCpntPathfindingToDirectionSettings* Settings() const
+    {
+        return static_cast<const qCEntityCpntPathfindingToDirectionSettings*>(m_pSettings);
+    }
+    // True when a path from start is being followed; otherwise the corner is the fallback.
+    bool _RequestPath(const qCVec3& start, const qCVec3& goal);
+    bool _NextCorner();
+    f32 _GetRemainingDistance() const;
+    void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh);
+    void _OnTargetChanged(const qCEntityValueUnion& value);
+    bool IsAttached() const { return m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable; }
+
+    qCEntityCpntPathfindingProfile* m_pProfile = nullptr;
+    qCDetourRequest m_oRequest;
+    i32 m_iCorner = -1;
+    qCVec3 m_v3Corner{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Direction{0.0f, 0.0f, 0.0f};
+    f32 m_fLastRequestTime = 0.0f;
+};
