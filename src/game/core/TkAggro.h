@@ -14,6 +14,7 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntityValue.h"
 #include "game_framework/SceneContext.h"
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
@@ -70,6 +71,8 @@ public:
 
     // Told true (a Bool value) as the attacker takes an attack place, false as it gives it back.
     qCEntityValueListeners m_vAttackActiveListeners;
+    // Raised with the attacker as it leaves the fight; zone listeners stop tracking it.
+    qCDelegateList<void(qCTkEntityCpntAggroAttacker*)> m_oLeaveSignal;
 
 private:
     qCTkEntityCpntAggroTarget* m_pTarget = nullptr;

@@ -1,6 +1,7 @@
 #include "game/player/TkInteractors.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkEnums.h"
 #include "game/player/TkAbilities.h"
@@ -43,7 +44,10 @@ void FillInteractorVuduSettings(qIMetaClass* meta)
 }
 void FillInteractorAttackSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Interactor Attack"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Interactor Attack"_qs);
+    metaClass->SetVersion(1, qCTkEntityCpntInteractorAttackSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Attack"));
 }
 
 constexpr f32 kInteractorTwoPi = 6.2831855f;
@@ -165,6 +169,22 @@ bool qCTkEntityCpntInteractorVuduSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntInteractorVuduSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntInteractorVudu::s_pMetaClass;
+}
+
+qCTkEntityCpntInteractorAttackSettings::qCTkEntityCpntInteractorAttackSettings()
+{
+    m_oActivateOnAttackCpnt.m_pOwner = this;
+    m_oActivateOnHitCpnt.m_pOwner = this;
+    m_oDamageCpnt.m_pOwner = this;
+    m_oDamageCpnt.m_pRequiredClass = qCEntityCpntBasicDamageSettings::s_pMetaClass;
+    m_oDamageCpnt.m_bAcceptAny = true;
+}
+
+bool qCTkEntityCpntInteractorAttackSettings::Serialize(qISerializer& s)
+{
+    return qCTkEntityCpntInteractorSettings::Serialize(s) && s.SerializeObject(m_oActivateOnAttackCpnt, "") &&
+           s.SerializeObject(m_oDamageCpnt, "") && s.SerializeBool(m_bMarkLandedHit, "") &&
+           s.SerializeBool(m_bRepeatAttack, "") && s.SerializeObject(m_oActivateOnHitCpnt, "");
 }
 
 const qIMetaClass* qCTkEntityCpntInteractorAttackSettings::GetCpntMetaClass() const
@@ -618,4 +638,109 @@ void qCTkEntityCpntInteractorVudu::PostUpdate(const qSTime& time)
         static_cast<qCTkEntityCpntEnhancedStateSprint*>(m_pSprint)->RequestStop();
         m_bArmed = false;
     }
+}
+
+// --- Interactor attack -----------------------------------------------------------------------
+
+void qCTkEntityCpntInteractorAttack::Uninit()
+{
+    m_vpAttacked = {};
+    qCTkEntityCpntInteractor::Uninit();
+}
+
+void qCTkEntityCpntInteractorAttack::ResolveLinks()
+{
+    qCTkEntityCpntInteractor::ResolveLinks();
+    const qCTkEntityCpntInteractorAttackSettings* settings = GetAttackSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pOnAttackCpnt = settings->m_oActivateOnAttackCpnt.Pick(m_pEntity);
+    m_pOnHitCpnt = settings->m_oActivateOnHitCpnt.Pick(m_pEntity);
+    m_pDamageCpnt = static_cast<qCEntityCpntBasicDamage*>(
+        settings->m_oDamageCpnt.PickOfType(m_pEntity, qCEntityCpntBasicDamage::s_pMetaClass));
+}
+
+void qCTkEntityCpntInteractorAttack::UnresolveLinks()
+{
+    m_pOnAttackCpnt = nullptr;
+    m_pOnHitCpnt = nullptr;
+    m_pDamageCpnt = nullptr;
+    qCTkEntityCpntInteractor::UnresolveLinks();
+}
+
+qCEntityValueListeners* qCTkEntityCpntInteractorAttack::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kAttackPointValueId:
+        return &m_oAttackPointListeners;
+    case kAttackDirectionValueId:
+        return &m_oAttackDirectionListeners;
+    case kAttackedEntityValueId:
+        return &m_oAttackedEntityListeners;
+    default:
+        return qCTkEntityCpntInteractor::GetValueListeners(valueId);
+    }
+}
+
+void qCTkEntityCpntInteractorAttack::OnActivate()
+{
+    qCTkEntityCpntInteractor::OnActivate();
+    m_vpAttacked = {};
+    m_bLandedHit = false;
+}
+
+void qCTkEntityCpntInteractorAttack::Interact(qITkInteractible& interactible)
+{
+    qCTkEntityCpntInteractor::Interact(interactible);
+    const qCTkEntityCpntInteractorAttackSettings* settings = GetAttackSettings();
+    // An interactible without an entity has nothing to hit.
+    qCEntity* entity = interactible.GetInteractibleEntity();
+    if (!m_pDamageCpnt || !settings || !entity)
+        return;
+    if (!settings->m_bRepeatAttack && m_vpAttacked.Contains(entity))
+        return;
+    Attack(interactible, *entity);
+}
+
+void qCTkEntityCpntInteractorAttack::Attack(qITkInteractible& interactible, qCEntity& entity)
+{
+    qCEntityCpntBasicDamage* damageCpnt = m_pDamageCpnt;
+    qCBasicDamage* damage = damageCpnt->CreateDamage();
+    qCBasicDamageFeedback* feedback = damageCpnt->CreateFeedback();
+    m_vpAttacked.Append(&entity);
+
+    const qCVec3 centre = interactible.GetInteractionPosition();
+    qCVec3 direction = GetPosition() - centre;
+    if (!direction.Normalize())
+        direction = qCVec3(0.0f, 1.0f, 0.0f);
+    const qCVec3 point = centre + direction * interactible.GetInteractionRadius();
+    TkPublish(m_oAttackPointListeners, qCEntityValueUnion(point));
+    TkPublish(m_oAttackDirectionListeners, qCEntityValueUnion(direction));
+    if (m_pOnAttackCpnt)
+        m_pOnAttackCpnt->Activate();
+
+    qSEntityHitEvent event;
+    event.m_pDamage = damage;
+    event.m_pFeedback = feedback;
+    event.m_pSource = this;
+    event.m_v3Position = point;
+    event.m_v3AttackDirection = direction;
+    event.m_oAttackTransform = qCMatrix4::Identity;
+    event.m_oAttackTransform.SetTranslation(point);
+    SendEntityHit(entity, event);
+
+    m_oAttackedEntity.SetPointer(qCTypedPtr(&entity, qCEntity::s_pMetaClass));
+    TkPublish(m_oAttackedEntityListeners, m_oAttackedEntity);
+    damageCpnt->ApplyFeedback(&entity, event);
+    if (feedback && feedback->m_bHit)
+    {
+        if (m_pOnHitCpnt)
+            m_pOnHitCpnt->Activate();
+        const qCTkEntityCpntInteractorAttackSettings* settings = GetAttackSettings();
+        if (settings && settings->m_bMarkLandedHit)
+            m_bLandedHit = true;
+    }
+    damageCpnt->DeleteFeedback(feedback);
+    damageCpnt->DeleteDamage(damage);
 }

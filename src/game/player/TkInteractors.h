@@ -238,15 +238,70 @@ private:
 bool TkIsDestructible(const qIEntityCpnt* cpnt);
 void TkSetDestructibleClass(const qIMetaClass* meta);
 
+class qCEntityCpntBasicDamage;
+
 class qCTkEntityCpntInteractorAttackSettings : public qCTkEntityCpntInteractorSettings
 {
     Q_META_CLASS(qCTkEntityCpntInteractorAttackSettings, 0x13A8AAE7u)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    qCTkEntityCpntInteractorAttackSettings();
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntPicker m_oActivateOnAttackCpnt;
+    qCEntityCpntPicker m_oActivateOnHitCpnt;
+    // The own entity's damage component; an unnamed picker takes the first one.
+    qCEntityCpntPicker m_oDamageCpnt;
+    bool m_bMarkLandedHit = false;
+    // Off: an entity is attacked at its first interaction of each activation only.
+    bool m_bRepeatAttack = false;
 };
 
+// An interactor that hits the entity of each interactible it starts an interaction with, at the
+// point of the interactible's sphere that faces it.
 class qCTkEntityCpntInteractorAttack : public qCTkEntityCpntInteractor
 {
     Q_META_CLASS(qCTkEntityCpntInteractorAttack, 0x13A8AAE8u)
+
+public:
+    static constexpr u32 kAttackPointValueId = 0x10D8D49Cu;
+    static constexpr u32 kAttackDirectionValueId = 0x10D8D49Du;
+    static constexpr u32 kAttackedEntityValueId = 0x10D8D49Eu;
+
+    qCTkEntityCpntInteractorAttack() = default;
+    // A copy starts unbound, with nothing attacked.
+    qCTkEntityCpntInteractorAttack(const qCTkEntityCpntInteractorAttack& other) : qCTkEntityCpntInteractor(other) {}
+
+    void Uninit() override;
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void OnActivate() override;
+    // The plain interaction, then the attack (whether the interactible accepted or not).
+    void Interact(qITkInteractible& interactible) override;
+
+    bool HasLandedHit() const { return m_bLandedHit; }
+    const qCTVector<qCEntity*>& GetAttackedEntities() const { return m_vpAttacked; }
+    qCEntityCpntBasicDamage* GetDamageCpnt() const { return m_pDamageCpnt; }
+
+private:
+    const qCTkEntityCpntInteractorAttackSettings* GetAttackSettings() const
+    {
+        return static_cast<const qCTkEntityCpntInteractorAttackSettings*>(m_pSettings);
+    }
+    void Attack(qITkInteractible& interactible, qCEntity& entity);
+
+    qCEntityValueListeners m_oAttackPointListeners;
+    qCEntityValueListeners m_oAttackDirectionListeners;
+    qCEntityValueListeners m_oAttackedEntityListeners;
+    qCEntityValueUnion m_oAttackedEntity;
+    qIEntityCpnt* m_pOnAttackCpnt = nullptr;
+    qIEntityCpnt* m_pOnHitCpnt = nullptr;
+    qCEntityCpntBasicDamage* m_pDamageCpnt = nullptr;
+    qCTVector<qCEntity*> m_vpAttacked;
+    bool m_bLandedHit = false;
 };

@@ -1,9 +1,10 @@
 // The interactors: the base's contact bookkeeping pass after pass, its stored layouts, the player
 // interactor's target choice, highlight and interact key, and the Vudu interactor's energy refill
-// from destructibles with the delayed sprint stop.
+// from destructibles with the delayed sprint stop, and the interactor attack.
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/gameplay/BasicDamage.h"
 #include "game/core/TkEnums.h"
 #include "game/player/TkAbilities.h"
 #include "game/level_mechanics/TkInteractible.h"
@@ -378,4 +379,183 @@ TEST_F(TkVuduTest, WithoutTheStopSwitchTheSprintRuns)
     Post(1.0f);
     EXPECT_FALSE(Sprint()->IsStopRequested());
     EXPECT_TRUE(Vudu()->IsArmed());
+}
+
+namespace
+{
+// One journal for the published values and the hits, in the order they come.
+struct SAttackJournal
+{
+    void OnValue(const qCEntityValueUnionArg& arg)
+    {
+        const qCEntityValueUnion& value = arg.GetValue();
+        if (value.GetType() == qCEntityValueUnion::Type_Vec3)
+        {
+            const qCVec3 v = value.GetVec3();
+            char text[64];
+            snprintf(text, sizeof(text), "(%g %g %g) ", double(v.m_fX), double(v.m_fY), double(v.m_fZ));
+            m_sText += text;
+        }
+        else if (value.GetType() == qCEntityValueUnion::Type_Pointer)
+            m_sText += value.GetPointer().m_pObject == m_pExpected ? "entity " : "other ";
+    }
+    void OnHit(const qSEntityHitEvent& event)
+    {
+        m_sText += "hit ";
+        m_v3HitPoint = event.m_v3Position;
+        m_v3Translation = event.m_oAttackTransform.GetTranslation();
+        if (m_bLand && event.m_pFeedback)
+            event.m_pFeedback->m_bHit = 1;
+    }
+    std::string m_sText;
+    const void* m_pExpected = nullptr;
+    bool m_bLand = false;
+    qCVec3 m_v3HitPoint{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Translation{0.0f, 0.0f, 0.0f};
+};
+
+class TkInteractorAttackTest : public TkInteractorsTest
+{
+protected:
+    void Make(bool withDamage, const qCVec3& target)
+    {
+        TkName(m_oAttack, "attack");
+        m_oAttack.m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
+        TkPick(m_oAttack.m_oActivateOnAttackCpnt, "on attack");
+        TkPick(m_oAttack.m_oActivateOnHitCpnt, "on hit");
+        TkName(m_oOnAttack, "on attack");
+        TkName(m_oOnHit, "on hit");
+        Add(m_oAttack);
+        Add(m_oOnAttack);
+        Add(m_oOnHit);
+        if (withDamage)
+            Add(m_oDamage); // unnamed: the attack takes the first damage component
+        Build();
+        Attack()->Activate();
+        m_oTargetSettings.m_fRadius = 0.5f;
+        m_oTargetSettings.m_fDelay = 0.0f;
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&m_oTargetSettings);
+        m_pTarget = MakeEntity(list);
+        m_pTarget->SetPosition(target, "test");
+        Interactible()->Activate();
+        m_oJournal.m_pExpected = m_pTarget.get();
+        m_pTarget->m_oHitListeners.ConnectMember<&SAttackJournal::OnHit>(&m_oJournal);
+        for (u32 id : {qCTkEntityCpntInteractorAttack::kAttackPointValueId,
+                       qCTkEntityCpntInteractorAttack::kAttackDirectionValueId,
+                       qCTkEntityCpntInteractorAttack::kAttackedEntityValueId})
+            Attack()->GetValueListeners(id)->Append(
+                qCEntityValueListener::FromMember<&SAttackJournal::OnValue>(&m_oJournal));
+    }
+    void TearDown() override
+    {
+        m_pTarget.reset();
+        TkInteractorsTest::TearDown();
+    }
+    qCTkEntityCpntInteractorAttack* Attack() const { return Get<qCTkEntityCpntInteractorAttack>("attack"); }
+    qCTkEntityCpntInteractible* Interactible() const
+    {
+        return static_cast<qCTkEntityCpntInteractible*>(m_pTarget->FindCpnt(qCTkEntityCpntInteractible::s_pMetaClass));
+    }
+    bool Active(const char* name) const { return Get<qIEntityCpnt>(name)->IsActive(); }
+    void Reset()
+    {
+        m_oJournal.m_sText.clear();
+        for (const char* name : {"on attack", "on hit"})
+            if (Active(name))
+                Get<qIEntityCpnt>(name)->Deactivate();
+    }
+
+    qCTkEntityCpntInteractorAttackSettings m_oAttack;
+    CTkMarkCpntSettings m_oOnAttack, m_oOnHit;
+    qCEntityCpntBasicDamageSettings m_oDamage;
+    qCTkEntityCpntInteractibleSettings m_oTargetSettings;
+    std::unique_ptr<qCEntity> m_pTarget;
+    SAttackJournal m_oJournal;
+};
+} // namespace
+
+// The impact point faces the interactor on the interactible's sphere; point and direction go out
+// before the hit, the attacked entity after; the on-hit link and the mark follow a landed hit only.
+TEST_F(TkInteractorAttackTest, HitsTheFacingPointOncePerActivation)
+{
+    struct Case
+    {
+        bool m_bLand, m_bMark, m_bRepeat;
+        bool m_bOnHit, m_bMarked;
+        const char* m_pSecond; // the journal of a second interaction in the same activation
+    };
+    const Case cases[] = {
+        {true, true, false, true, true, ""},
+        {true, false, false, true, false, ""},
+        {false, true, false, false, false, ""},
+        {true, true, true, true, true, "(0 0 1.5) (0 0 -1) hit entity "},
+    };
+    Make(true, qCVec3(0.0f, 0.0f, 2.0f));
+    ASSERT_NE(Attack()->GetDamageCpnt(), nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_bLand) + std::to_string(c.m_bMark) + std::to_string(c.m_bRepeat));
+        m_oAttack.m_bMarkLandedHit = c.m_bMark;
+        m_oAttack.m_bRepeatAttack = c.m_bRepeat;
+        m_oJournal.m_bLand = c.m_bLand;
+        Attack()->Deactivate();
+        Attack()->Activate(); // a new activation forgets the attacked entities and the mark
+        EXPECT_FALSE(Attack()->HasLandedHit());
+        Reset();
+        Attack()->Interact(*Interactible());
+        EXPECT_EQ(m_oJournal.m_sText, "(0 0 1.5) (0 0 -1) hit entity ");
+        EXPECT_FLOAT_EQ(m_oJournal.m_v3HitPoint.m_fZ, 1.5f);
+        EXPECT_FLOAT_EQ(m_oJournal.m_v3Translation.m_fZ, 1.5f);
+        EXPECT_TRUE(Active("on attack"));
+        EXPECT_EQ(Active("on hit"), c.m_bOnHit);
+        EXPECT_EQ(Attack()->HasLandedHit(), c.m_bMarked);
+        Reset();
+        Attack()->Interact(*Interactible());
+        EXPECT_EQ(m_oJournal.m_sText, c.m_pSecond);
+        EXPECT_EQ(Active("on attack"), c.m_bRepeat);
+        EXPECT_EQ(Attack()->GetAttackedEntities().GetCount(), c.m_bRepeat ? 2u : 1u);
+    }
+}
+
+// An interactible at the interactor's own position is hit from above, its radius over its locator.
+TEST_F(TkInteractorAttackTest, CoincidentPositionsAttackFromAbove)
+{
+    Make(true, qCVec3(0.0f, 0.0f, 0.0f));
+    Attack()->Interact(*Interactible());
+    EXPECT_EQ(m_oJournal.m_sText, "(0 0.5 0) (0 1 0) hit entity ");
+}
+
+// Without a damage component the interaction is a plain one: offered, recorded, nothing attacked.
+TEST_F(TkInteractorAttackTest, WithoutDamageOnlyInteracts)
+{
+    Make(false, qCVec3(0.0f, 0.0f, 2.0f));
+    Attack()->Interact(*Interactible());
+    EXPECT_EQ(m_oJournal.m_sText, "");
+    EXPECT_FALSE(Active("on attack"));
+    EXPECT_EQ(Attack()->GetCurrentContacts().GetCount(), 1u);
+    EXPECT_EQ(Attack()->GetAttackedEntities().GetCount(), 0u);
+}
+
+// The attack's members follow the interactor's, pickers named and flags set.
+TEST(TkInteractorAttackSettings, StoredFormReadsBack)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntInteractorAttackSettings written;
+    written.m_oRadiusPicker.m_oDefault.SetFloat(2.5f);
+    TkPick(written.m_oActivateOnAttackCpnt, "a");
+    TkPick(written.m_oDamageCpnt, "d");
+    TkPick(written.m_oActivateOnHitCpnt, "h");
+    written.m_bRepeatAttack = true;
+    const std::string text = SaveToText(written);
+    qCTkEntityCpntInteractorAttackSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_FLOAT_EQ(read.m_oRadiusPicker.m_oDefault.GetFloat(), 2.5f);
+    EXPECT_EQ(read.m_oActivateOnAttackCpnt.m_oMainId, written.m_oActivateOnAttackCpnt.m_oMainId);
+    EXPECT_EQ(read.m_oDamageCpnt.m_oMainId, written.m_oDamageCpnt.m_oMainId);
+    EXPECT_EQ(read.m_oActivateOnHitCpnt.m_oMainId, written.m_oActivateOnHitCpnt.m_oMainId);
+    EXPECT_NE(read.m_oActivateOnHitCpnt.m_oMainId, read.m_oDamageCpnt.m_oMainId);
+    EXPECT_FALSE(read.m_bMarkLandedHit);
+    EXPECT_TRUE(read.m_bRepeatAttack);
+    EXPECT_TRUE(read.m_oDamageCpnt.m_bAcceptAny);
 }
