@@ -200,6 +200,23 @@ shoot_body() {
     centre=${result#* }
 }
 
+# first_after <line> <text>: the first log line after the given line number holding the text, nothing
+# when there is none yet.
+first_after() {
+    awk -v after="$1" -v text="$2" 'NR > after && index($0, text) { print; exit }' "$out"
+}
+
+# wait_for_after <line> <text>: waits for the text logged after the given line number (a line that
+# comes once per event, where an earlier one does not count).
+wait_for_after() {
+    for _ in $(seq 1 600); do
+        [ -n "$(first_after "$1" "$2")" ] && return 0
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    fail "'$2' was not logged after line $1"
+}
+
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
     [ "$(grep -c -- "$2" "$out")" -ge "$1" ]

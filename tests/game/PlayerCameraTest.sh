@@ -60,8 +60,8 @@ window=$(xdotool search --class LumethWndClass | head -1)
 # the mark is seen, the walk runs on for as long as the check lags behind a loaded machine's game,
 # out of the course lamp's light. Then one xdotool run walks on and jumps, Space going down while W
 # is still held: the camera is still catching up, and comes to rest after the landing. The camera
-# logs that it follows once the player has stood still for a second of game time; the taps' pauses
-# are a few tenths.
+# logs that it follows each time the player has stood still for a second of game time: a loaded
+# machine's tools may pause the walk that long, so only a line after the landing counts.
 jumps=$(grep -c "Sample player: jump state entered" "$out")
 step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m (kept: ${shots[*]})"
 # The window has the focus since the taps.
@@ -71,7 +71,6 @@ for _ in $(seq 1 600); do
     sleep 0.1
 done
 logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
-wait_for "Sample camera: following the player at"
 for _ in $(seq 1 100); do
     [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state entered" last)" ] && break
     sleep 0.1
@@ -79,10 +78,11 @@ done
 walked=$(line_of "Sample player: walked 3 m")
 jumped=$(line_of "Sample player: jump state entered" last)
 landed=$(line_of "Sample player: landed" last)
-following=$(line_of "Sample camera: following the player at")
-[ "$walked" -lt "$jumped" ] && [ "$jumped" -lt "$landed" ] && [ "$landed" -lt "$following" ] ||
-    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed, following $following"
-distance=$(sed -n 's/.*Sample camera: following the player at \([0-9.]*\) m.*/\1/p' "$out" | head -1)
+[ "$walked" -lt "$jumped" ] && [ "$jumped" -lt "$landed" ] ||
+    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed"
+wait_for_after "$landed" "Sample camera: following the player at"
+distance=$(first_after "$landed" "Sample camera: following the player at" |
+    sed -n 's/.*Sample camera: following the player at \([0-9.]*\) m.*/\1/p')
 awk -v d="$distance" -v a="$min_distance" -v b="$max_distance" 'BEGIN { exit !(d >= a && d <= b) }' ||
     fail "the camera follows at '$distance' m, outside $min_distance to $max_distance m"
 wait_game_time 1

@@ -93,7 +93,9 @@ for _ in $(seq 1 100); do
     [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state entered" last)" ] && break
     sleep 0.1
 done
-wait_for "Sample camera: following the player at"
+# The camera logs each settle; a loaded machine's pause mid-walk may log one early: the line that
+# counts comes after the landing.
+wait_for_after "$(line_of "Sample player: landed" last)" "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.

@@ -8,6 +8,7 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "physics/BulletWorld.h"
@@ -329,6 +330,31 @@ struct CFollowed
     }
 };
 } // namespace
+
+// The follow line comes once per settle: a second still logs it, standing on logs nothing more, and
+// a target that walks again is logged again only after it has stood still a second once more.
+TEST_F(TkCameraTpsTest, FollowLineComesOncePerSettle)
+{
+    CLogCapture log;
+    const auto follows = [&log] {
+        int count = 0;
+        for (const CLogCapture::SLine& line : log.Lines())
+            count += line.m_sText.find(": following ") != std::string::npos;
+        return count;
+    };
+    CFollowed followed(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    followed.Walk(qCVec3(0, 0, 0), 50, 1.0f / 60);
+    EXPECT_EQ(follows(), 0) << log.Text();
+    followed.Walk(qCVec3(0, 0, 0), 20, 1.0f / 60);
+    EXPECT_EQ(follows(), 1) << log.Text();
+    followed.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_EQ(follows(), 1) << log.Text();
+    followed.Walk(qCVec3(0.05f, 0, 0), 30, 1.0f / 60);
+    followed.Walk(qCVec3(0, 0, 0), 50, 1.0f / 60);
+    EXPECT_EQ(follows(), 1) << log.Text();
+    followed.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_EQ(follows(), 2) << log.Text();
+}
 
 TEST_F(TkCameraTpsTest, ActivationPlacesTheCameraBehindAndFramesFollowTheTarget)
 {
