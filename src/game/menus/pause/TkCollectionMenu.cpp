@@ -8,6 +8,7 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
@@ -93,6 +94,13 @@ void qCTkCollectionMenu::Build(qCUIWindow* root)
     m_pRootSettings = m_pScene ? m_pScene->GetRootSettings() : nullptr;
     BuildUpgrades();
     BuildColours();
+    u32 upgrades = 0, colours = 0;
+    for (const qCUINavigable* upgrade : m_apUpgradeContainers)
+        upgrades += upgrade ? 1 : 0;
+    for (const qCUINavigable* colour : m_apColourContainers)
+        colours += colour ? 1 : 0;
+    if (m_pPageWindow)
+        qLogInfo("Collection: %u upgrades and %u colours, upgrade %u focused", upgrades, colours, m_uFocusedUpgrade);
     Hide(true);
     Show(false);
 }
