@@ -1,6 +1,6 @@
 // The pause and saves screens of qrsc mkmenus: "Menus\GamePause.level.ot" with its classic layout
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
-// and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
+// and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods, the collection page's upgrades, prices and colours), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
 #include "SampleUi.h"
@@ -228,6 +228,72 @@ void FillVillagePage(qC2dElementDesc& page)
     page.AddChild(left);
 }
 
+// The collection page: the upgrades under their four abilities and health, the two information
+// panels (the second with its three price rows), the group previews and the five spray colours.
+void FillCollectionPage(qC2dElementDesc& page)
+{
+    page.AddChild(SamplePanel("PANEL", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));
+    auto* upgrades = SampleElement<qCUINavigableZoneDesc>("UPGRADES", 0.02f, 0.05f, 0.6f, 0.75f);
+    const char* const groups[5] = {"SPRAY", "FLY", "SPRINT", "VACUUM", "HEALTH"};
+    // Four tiers each for the abilities, then the three health upgrades.
+    const u32 firsts[6] = {0, 4, 8, 12, 16, 19};
+    for (u32 g = 0; g < 5; ++g)
+    {
+        qC2dElementDesc* group = SampleElement(groups[g], 0.0f, 0.2f * f32(g), 1.0f, 0.18f);
+        group->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 0.2f, 1.0f));
+        for (u32 u = firsts[g]; u < firsts[g + 1]; ++u)
+        {
+            auto* upgrade = SampleElement<qCUINavigableDesc>(("UPGRADE_" + std::to_string(u)).c_str(),
+                                                             0.22f + 0.19f * f32(u - firsts[g]), 0.05f, 0.17f, 0.9f);
+            upgrade->AddChild(SamplePanel("SELECTED", -0.05f, -0.05f, 1.1f, 1.1f, kFocusColour));
+            upgrade->AddChild(SamplePanel("ICON_DISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
+            upgrade->AddChild(SamplePanel("ICON_UNDISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabOffColour));
+            upgrade->AddChild(SamplePanel("ICON_LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
+            upgrade->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+            group->AddChild(upgrade);
+        }
+        upgrades->AddChild(group);
+    }
+    page.AddChild(upgrades);
+    qC2dElementDesc* sale = nullptr;
+    for (const char* name : {"SELECTED_UPGRADE", "SELECTED_UNDISCOVERED_UPGRADE"})
+    {
+        qC2dElementDesc* panel = SampleElement(name, 0.64f, 0.05f, 0.34f, 0.75f);
+        sale = panel;
+        panel->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        panel->AddChild(Text("TITLE", nullptr, 0.05f, 0.02f, 0.9f, 0.12f));
+        panel->AddChild(Text("DESCRIPTION", nullptr, 0.05f, 0.16f, 0.9f, 0.4f));
+        page.AddChild(panel);
+    }
+    const char* const rows[3] = {"SOFT_CURRENCY", "HARD_CURRENCY_1", "HARD_CURRENCY_2"};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const f32 y = 0.6f + 0.13f * f32(i);
+        sale->AddChild(SamplePanel(("BANNER_" + std::to_string(i)).c_str(), 0.0f, y + 0.12f, 1.0f, 0.01f, kFocusColour));
+        qC2dElementDesc* cost = SampleElement(rows[i], 0.05f, y, 0.9f, 0.11f);
+        cost->AddChild(SamplePanel("ICON", 0.0f, 0.0f, 0.15f, 1.0f, kTabColour));
+        cost->AddChild(Text("LABEL", nullptr, 0.2f, 0.0f, 0.8f, 1.0f));
+        sale->AddChild(cost);
+    }
+    qC2dElementDesc* previews = SampleElement("TIKLINIZERS", 0.02f, 0.82f, 0.3f, 0.16f);
+    for (u32 g = 0; g < 4; ++g)
+        previews->AddChild(SamplePanel((std::string("TIKLINIZERS_") + groups[g]).c_str(), 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
+    page.AddChild(previews);
+    auto* colours = SampleElement<qCUINavigableZoneDesc>("COLOR", 0.34f, 0.82f, 0.64f, 0.16f);
+    for (u32 c = 1; c <= 5; ++c)
+    {
+        auto* colour = SampleElement<qCUINavigableDesc>(("COLOR_" + std::to_string(c)).c_str(), 0.2f * f32(c - 1), 0.0f, 0.18f, 1.0f);
+        colour->AddChild(SamplePanel("SELECTED", -0.05f, -0.05f, 1.1f, 1.1f, kFocusColour));
+        colour->AddChild(SamplePanel("ICON_DISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
+        colour->AddChild(SamplePanel("ICON_UNDISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabOffColour));
+        colour->AddChild(SamplePanel("ACTIVATED", 0.35f, 0.35f, 0.3f, 0.3f, kGaugeColour));
+        colour->AddChild(SamplePanel("COLOR_INPUT", 0.0f, 0.8f, 1.0f, 0.2f, kShade));
+        colour->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        colours->AddChild(colour);
+    }
+    page.AddChild(colours);
+}
+
 void FillGamePause(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
@@ -258,6 +324,9 @@ void FillGamePause(qC2dElementDesc& r)
     qC2dElementDesc* village = SampleElement("SUBMENU_VILLAGE", 0.05f, 0.15f, 0.9f, 0.72f);
     FillVillagePage(*village);
     classic->AddChild(village);
+    qC2dElementDesc* collection = SampleElement("SUBMENU_COLLECTION", 0.05f, 0.15f, 0.9f, 0.72f);
+    FillCollectionPage(*collection);
+    classic->AddChild(collection);
     r.AddChild(classic);
     qC2dElementDesc* cinematic = SampleElement("MENU_CINEMATIC", 0.0f, 0.0f, 1.0f, 1.0f);
     cinematic->AddChild(SamplePanel("PANEL", 0.3f, 0.3f, 0.4f, 0.4f, kPauseColour));

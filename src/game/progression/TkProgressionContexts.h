@@ -181,6 +181,7 @@ public:
     }
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+    u32 GetCurrentColour() const { return m_uCurrentColour; }
     // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
     static constexpr u32 kPlayableCount = 4;
     void SetCostume(u32 character, i32 costume)

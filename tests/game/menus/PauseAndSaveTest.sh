@@ -4,7 +4,7 @@
 # save slots, the confirmation, the difficulty select); in play Escape pauses the game
 # on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
 # a PrintScreen picture shows the pause page's panel colour over most of the picture; Page Down
-# shows the map page and Page Up the pause page again; Down to the
+# shows the map page and the collection page, Page Up the pause page again; Down to the
 # quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
 # from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
@@ -79,8 +79,11 @@ box=$("$colour_check" "$shot" "$panel" 30 2000 box) || fail "no pause page in th
 echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 - $4 > w / 2 && $7 - $5 > h / 2) }' ||
     fail "the pause page's panel ($box) covers less than half the picture each way (kept: $shot)"
 
-# Page Down shows the map page, Page Up the pause page again.
+# Page Down shows the map page, then the collection page with every upgrade and colour; Page Up
+# goes back to the pause page.
 press_until Next grep -q 'qCTkGamePauseGs: page "Menu Fast Travel" shown' "$out" || fail "Page Down did not show the map page"
+press_until Next grep -q 'qCTkGamePauseGs: page "Menu Collection" shown' "$out" || fail "Page Down did not show the collection page"
+grep -q "Collection: 19 upgrades and 5 colours, upgrade 16 focused" "$out" || fail "the collection page did not find its upgrades and colours"
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
 focused() { grep -q "Pause: $1 focused" "$out"; }

@@ -102,6 +102,7 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
 
     m_apPages[qSTkGamePauseSubMenus::MenuPause] = &m_oPausePage;
     m_apPages[qSTkGamePauseSubMenus::MenuFastTravel] = &m_oMapPage;
+    m_apPages[qSTkGamePauseSubMenus::MenuCollection] = &m_oCollectionPage;
     m_apPages[qSTkGamePauseSubMenus::MenuVillage] = &m_oVillagePage;
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)

@@ -8,6 +8,7 @@
 
 #include "game/core/TkEnums.h"
 #include "game/menus/TkStateMenu.h"
+#include "game/menus/pause/TkCollectionMenu.h"
 #include "game/menus/pause/TkMapMenu.h"
 #include "game/menus/pause/TkPauseMenu.h"
 #include "game/menus/pause/TkPauseMenuCinematique.h"
@@ -52,6 +53,7 @@ public:
     qCTkPauseMenu& GetPausePage() { return m_oPausePage; }
     qCTkMapMenu& GetMapPage() { return m_oMapPage; }
     qCTkVillageMenu& GetVillagePage() { return m_oVillagePage; }
+    qCTkCollectionMenu& GetCollectionPage() { return m_oCollectionPage; }
     // Opened on every enter, shown and updated only in the cinematic layout.
     qCTkPauseMenuCinematique& GetCinematicPage() { return m_oCinematicPage; }
 
@@ -86,6 +88,7 @@ private:
     qCTkPauseMenu m_oPausePage;
     qCTkMapMenu m_oMapPage;
     qCTkVillageMenu m_oVillagePage;
+    qCTkCollectionMenu m_oCollectionPage;
     qCTkPauseMenuCinematique m_oCinematicPage;
     qITkGamePauseMenu* m_apPages[qSTkGamePauseSubMenus::Count] = {};
     qITkGamePauseMenu* m_pCurrentPage = nullptr;

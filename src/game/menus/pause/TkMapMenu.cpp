@@ -26,13 +26,6 @@ const qCColor kUnloadable = {0.5f, 0.5f, 0.5f, 0.6f};
 const qCColor kChapterName = {0.46f, 0.26f, 0.16f, 1.0f};
 const qCColor kOtherChapterName = {0.46f, 0.26f, 0.16f, 0.6f};
 
-std::string Numbered(const char* pattern, u32 n)
-{
-    std::string name(pattern);
-    name.replace(name.find("{}"), 2, std::to_string(n));
-    return name;
-}
-
 void Tint(qCUIPicture* picture, const qCColor& colour)
 {
     if (picture)

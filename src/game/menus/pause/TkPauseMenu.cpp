@@ -58,6 +58,15 @@ void qITkGamePauseMenu::MoveHighlight(qCUINavigable*& focused, qCUINavigable* co
     qTkMenus::PlayUiEffect(0);
 }
 
+std::string qITkGamePauseMenu::Numbered(const char* pattern, u32 n)
+{
+    std::string name(pattern);
+    const std::size_t at = name.find("{}");
+    if (at != std::string::npos)
+        name.replace(at, 2, std::to_string(n));
+    return name;
+}
+
 bool qITkGamePauseMenu::NavigateZone(qCUINavigableZone* zone) const
 {
     if (!zone)

@@ -8,6 +8,8 @@
 #include "meta/Serializable.h"
 #include "ui/elements/GameButton.h"
 
+#include <string>
+
 class qCModalSystemMessageGs;
 class qCTkGamePauseGs;
 class qCTkGameScene;
@@ -76,6 +78,8 @@ protected:
     // The forest-care text ("Name_ForestCareShort" with floor(ratio x 100)), the gauge filled to
     // the ratio and its marker centred on the end of the filled part; each may be missing.
     void ShowForestCare(qCUILabel* label, qCUIGauge* gauge, qCUIPicture* marker, f32 ratio) const;
+    // The pattern with its "{}" replaced by n ("UPGRADE_{}" and 3 give "UPGRADE_3").
+    static std::string Numbered(const char* pattern, u32 n);
     // The quit question over the pause; a yes closes the play state below (and the pause with it).
     void AskQuit();
     void OnQuitAnswer(qCModalSystemMessageGs*, bool yes);

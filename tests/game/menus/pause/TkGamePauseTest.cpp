@@ -3,17 +3,21 @@
 // leaving always unpauses, also when the play state below closes; a page past the last opens the
 // first one; during a cutscene the cinematic page resumes, skips or quits; the map page travels
 // only to a reached, loadable level while travel is not locked; the village page draws each
-// district's lock and spray colour.
+// district's lock and spray colour; the collection page prices an upgrade on sale against the
+// amounts held and changes the spray colour only to an unlocked one after a yes.
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/screens/TkHudSettings.h"
 #include "game_framework/InputKeyAction.h"
+#include "game/menus/TkMenuElements.h"
 #include "ui/elements/Navigation.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
@@ -382,5 +386,199 @@ TEST_F(TkPauseFixture, TheVillageShowsEachDistrictsLockAndSprayColour)
         ASSERT_NE(n.m_pGauge, nullptr);
         EXPECT_EQ(n.m_pGauge->m_fPrimaryFill, 1.0f) << i;
     }
+    root.DeleteChildren();
+}
+
+namespace
+{
+// The collection page's grid (upgrades 0-4 under "SPRAY", 16 under "HEALTH"), its two panels with
+// the three cost rows, the previews and the five colours.
+void BuildCollection(qCUIWindow& root)
+{
+    qCUIWindow* page = AddWindow<qCUIWindow>(&root, "SUBMENU_COLLECTION");
+    auto* upgrades = AddWindow<qCUINavigableZone>(page, "UPGRADES");
+    qCUIWindow* groups[2] = {AddWindow<qCUIWindow>(upgrades, "SPRAY"), AddWindow<qCUIWindow>(upgrades, "HEALTH")};
+    AddWindow<qCUIWindow>(groups[0], "TITLE");
+    for (u32 u : {0u, 1u, 2u, 3u, 4u, 16u})
+    {
+        auto* upgrade = AddWindow<qCUINavigable>(groups[u == 16 ? 1 : 0], "UPGRADE_" + std::to_string(u));
+        AddWindow<qCUIGameButton>(upgrade, "BUTTON");
+        for (const char* mark : {"ICON_DISCOVERED", "ICON_UNDISCOVERED", "ICON_LOCK", "SELECTED"})
+            AddWindow<qCUIPicture>(upgrade, mark);
+    }
+    for (const char* name : {"SELECTED_UPGRADE", "SELECTED_UNDISCOVERED_UPGRADE"})
+    {
+        qCUIWindow* panel = AddWindow<qCUIWindow>(page, name);
+        AddWindow<qCUILabel>(panel, "TITLE");
+        AddWindow<qCUILabel>(panel, "DESCRIPTION");
+    }
+    qCUIWindow* sale = page->FindChild("SELECTED_UNDISCOVERED_UPGRADE"_qs);
+    for (u32 i = 0; i < 3; ++i)
+        AddWindow<qCUIPicture>(sale, "BANNER_" + std::to_string(i));
+    for (const char* name : {"SOFT_CURRENCY", "HARD_CURRENCY_1", "HARD_CURRENCY_2"})
+    {
+        qCUIWindow* cost = AddWindow<qCUIWindow>(sale, name);
+        AddWindow<qCUILabel>(cost, "LABEL");
+        AddWindow<qCUIPicture>(cost, "ICON");
+    }
+    AddWindow<qCUIWindow>(AddWindow<qCUIWindow>(page, "TIKLINIZERS"), "TIKLINIZERS_SPRAY");
+    auto* colours = AddWindow<qCUINavigableZone>(page, "COLOR");
+    for (u32 c = 1; c <= 5; ++c)
+    {
+        auto* colour = AddWindow<qCUINavigable>(colours, "COLOR_" + std::to_string(c));
+        AddWindow<qCUIGameButton>(colour, "BUTTON");
+        for (const char* mark : {"SELECTED", "ACTIVATED", "ICON_UNDISCOVERED", "ICON_DISCOVERED", "COLOR_INPUT"})
+            AddWindow<qCUIPicture>(colour, mark);
+    }
+}
+
+const qCTString<>& LabelText(const qCUIWindow* panel, const char* name)
+{
+    static const qCTString<> none;
+    const auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, name);
+    return label ? label->GetText() : none;
+}
+} // namespace
+
+TEST_F(TkPauseFixture, TheCollectionDrawsEachUpgradesStateAndPricesAgainstTheAmountsHeld)
+{
+    qCTkRootSettingsGo settings;
+    qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    // Upgrade 1 costs 40 soft and 3 pieces of chapter 2 (all held); upgrade 2 costs 41 soft, one
+    // more than held, and 1 piece of chapter 4 as its second hard cost.
+    qCTkUpgradeItemDesc& one = settings.m_aUpgrades[1];
+    one.m_uUpgradeValueA = 40;
+    one.m_bUpgradeFlagA = true;
+    one.m_uUpgradeValueB = 3;
+    one.m_uUpgradeValueD = 2;
+    qCTkUpgradeItemDesc& two = settings.m_aUpgrades[2];
+    two.m_uUpgradeValueA = 41;
+    two.m_bUpgradeFlagB = true;
+    two.m_uUpgradeValueC = 1;
+    two.m_uUpgradeValueE = 4;
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    progression->SetUpgrade(0, true);
+    progression->MakeUpgradeAvailable(1);
+    progression->MakeUpgradeAvailable(2);
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    pause->TabPressed(qSTkGamePauseSubMenus::MenuCollection, nullptr);
+    qCUIWindow root;
+    BuildCollection(root);
+    qCTkCollectionMenu& page = pause->GetCollectionPage();
+    page.SetAmount(2, 3);
+    page.SetAmount(4, 0);
+    page.SetAmount(qCTkCollectionMenu::kHardKinds, 40);
+    page.Build(&root);
+    const auto row = [&](u32 r) { return page.GetCostRow(r); };
+    const struct
+    {
+        u32 m_uUpgrade;
+        bool m_bIcons[3]; // discovered, undiscovered, lock
+        bool m_bOnSale;
+        bool m_bRows[3];
+        bool m_bBanners[3];
+        bool m_bRed[3];
+    } cases[] = {
+        {0, {true, false, false}, false, {}, {}, {}},
+        {1, {false, true, false}, true, {true, true, false}, {false, true, false}, {false, false, false}},
+        {2, {false, true, false}, true, {true, false, true}, {false, false, true}, {true, false, true}},
+        // Acquiring upgrade 0 put its next tier on sale: only the soft price, free.
+        {3, {false, true, false}, true, {true, false, false}, {true, false, false}, {false, false, false}},
+        {4, {false, false, true}, false, {}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_uUpgrade);
+        qCUIWindow* upgrade = page.GetUpgrade(c.m_uUpgrade);
+        ASSERT_NE(upgrade, nullptr);
+        EXPECT_EQ(Shown(upgrade->FindChild("ICON_DISCOVERED"_qs)), c.m_bIcons[0]);
+        EXPECT_EQ(Shown(upgrade->FindChild("ICON_UNDISCOVERED"_qs)), c.m_bIcons[1]);
+        EXPECT_EQ(Shown(upgrade->FindChild("ICON_LOCK"_qs)), c.m_bIcons[2]);
+        page.FocusUpgrade(c.m_uUpgrade);
+        EXPECT_EQ(page.GetFocusedUpgrade(), c.m_uUpgrade);
+        EXPECT_EQ(Shown(upgrade->FindChild("SELECTED"_qs)), true);
+        EXPECT_EQ(Shown(page.GetSalePanel()), c.m_bOnSale);
+        EXPECT_EQ(Shown(page.GetAcquiredPanel()), !c.m_bOnSale);
+        // Only the spray group has a preview; the first focus (16) sits under "HEALTH".
+        EXPECT_TRUE(Shown(root.FindDescendant("TIKLINIZERS_SPRAY"_qs)));
+        if (c.m_bOnSale)
+            for (u32 r = 0; r < 3; ++r)
+            {
+                EXPECT_EQ(Shown(row(r).m_pCost), c.m_bRows[r]) << r;
+                EXPECT_EQ(Shown(row(r).m_pBanner), c.m_bBanners[r]) << r;
+                if (c.m_bRows[r])
+                {
+                    EXPECT_EQ(row(r).m_pLabel->m_cTextColor.m_fG < 1.0f, c.m_bRed[r]) << r;
+                }
+            }
+    }
+    // Neither acquired nor on sale: the blocked texts in the acquired panel.
+    EXPECT_EQ(LabelText(page.GetAcquiredPanel(), "TITLE"), "MenuText_UpgradeBlocked"_qs);
+    EXPECT_EQ(LabelText(page.GetAcquiredPanel(), "DESCRIPTION"), "MenuText_UpgradeBlockedDesc"_qs);
+    // The price equal to the amount held reads in white: 40 of 40.
+    page.FocusUpgrade(1);
+    EXPECT_EQ(row(0).m_pLabel->GetText(), "40"_qs);
+    EXPECT_EQ(row(0).m_pLabel->m_cTextColor.m_fG, 1.0f);
+    // Back to the health upgrade: the spray preview hides, the health one shows none.
+    page.FocusUpgrade(16);
+    EXPECT_FALSE(Shown(root.FindDescendant("TIKLINIZERS_SPRAY"_qs)));
+    // The buttons let go of the page before their windows go.
+    page.Close(m_oTime);
+    root.DeleteChildren();
+    Scene().SetRootSettings(sceneSettings);
+}
+
+TEST_F(TkPauseFixture, TheCollectionChangesTheSprayColourOnlyToAnUnlockedOneAfterAYes)
+{
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    progression->SetCurrentColour(0);
+    progression->SetSprayColourUnlocked(2, true);
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    pause->TabPressed(qSTkGamePauseSubMenus::MenuCollection, nullptr);
+    qCUIWindow root;
+    BuildCollection(root);
+    qCTkCollectionMenu& page = pause->GetCollectionPage();
+    page.Build(&root);
+    const auto activated = [&](u32 c) { return Shown(page.GetColour(c)->FindChild("ACTIVATED"_qs)); };
+    EXPECT_EQ(page.GetFocusedColour(), 0u);
+    EXPECT_TRUE(activated(0));
+    EXPECT_TRUE(Shown(page.GetColour(0)->FindChild("ICON_DISCOVERED"_qs)));
+    EXPECT_TRUE(Shown(page.GetColour(1)->FindChild("ICON_UNDISCOVERED"_qs)));
+    // The current colour: nothing.
+    page.PressColour();
+    EXPECT_EQ(pause->GetChild(), nullptr);
+    // A locked colour: the single-button message, and nothing changes.
+    page.FocusColour(1);
+    EXPECT_TRUE(Shown(page.GetColour(1)->FindChild("COLOR_INPUT"_qs)));
+    page.PressColour();
+    auto* message = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_OkOnly));
+    EXPECT_EQ(message->m_sMessage, "Popup_ColorDescUnknown"_qs);
+    message->Confirm();
+    for (int i = 0; i < 100 && pause->GetChild(); ++i)
+        Walk();
+    ASSERT_EQ(pause->GetChild(), nullptr);
+    EXPECT_EQ(progression->GetCurrentColour(), 0u);
+    // An unlocked one: the question, and the yes moves the mark and the progression's colour.
+    page.FocusColour(2);
+    page.PressColour();
+    message = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_Navigable));
+    EXPECT_FALSE(message->m_bMainBackground);
+    message->Confirm();
+    for (int i = 0; i < 100 && pause->GetChild(); ++i)
+        Walk();
+    EXPECT_EQ(progression->GetCurrentColour(), 2u);
+    EXPECT_EQ(page.GetCurrentColour(), 2);
+    EXPECT_FALSE(activated(0));
+    EXPECT_TRUE(activated(2));
+    page.Close(m_oTime);
     root.DeleteChildren();
 }
