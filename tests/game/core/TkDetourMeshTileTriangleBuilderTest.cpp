@@ -1,6 +1,7 @@
 #include "game/core/TkDetourMeshTileTriangleBuilder.h"
 
 #include "game_framework/GameScene.h"
+#include "maths/Cone.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourHmGenerator.h"
