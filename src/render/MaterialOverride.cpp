@@ -2,6 +2,10 @@
 
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "render/RenderCollector.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <cfloat>
 
 namespace
 {
@@ -88,4 +92,25 @@ qSMaterialDrawFlags GetMaterialDrawFlags(const qCMaterial& material, u32 passFla
     flags.m_bB = (passFlags & 0x10) != 0 && material.m_uPassModeB == 1;
     flags.m_bC = (passFlags & 0x20) != 0 && material.m_uPassModeC != 0;
     return flags;
+}
+
+void SetMaterialDrawFlags(qSRenderDrawRecord& record, const qCMaterial& material, u32 passFlags)
+{
+    const qSMaterialDrawFlags flags = GetMaterialDrawFlags(material, passFlags);
+    record.m_bSelfIllumination = flags.m_bA;
+    record.m_bFlagA = flags.m_bB;
+    record.m_bFlagB = flags.m_bC;
+}
+
+qSRenderDrawRecord MakeDynamicMeshRecord(qCMeshBuffer* buffer, qCMaterial& material, const qI3dGraphNode& node,
+                                         const qCBox3& worldBox)
+{
+    qSRenderDrawRecord record;
+    record.m_pRenderData = buffer;
+    record.m_pMaterial = &material;
+    record.m_pWorldMatrix = &node.GetWorldMatrix();
+    record.m_pWorldBox = &worldBox;
+    record.m_fMaxDrawDistance = FLT_MAX;
+    SetMaterialDrawFlags(record, material, node.GetFlags());
+    return record;
 }

@@ -4,7 +4,12 @@
 // mesh part is drawn with and when it may be batched for instancing.
 #pragma once
 
+#include "maths/Box.h"
 #include "render/Material.h"
+
+class qI3dGraphNode;
+class qCMeshBuffer;
+struct qSRenderDrawRecord;
 
 class qCMaterialOverride
 {
@@ -63,3 +68,9 @@ struct qSMaterialDrawFlags
     bool m_bC = false;
 };
 qSMaterialDrawFlags GetMaterialDrawFlags(const qCMaterial& material, u32 passFlags);
+// Sets the record's self-illumination and the two draw-item flags from those rules.
+void SetMaterialDrawFlags(qSRenderDrawRecord& record, const qCMaterial& material, u32 passFlags);
+// The draw of a mesh buffer rebuilt every frame (trails, beams): the node's matrix and flags, the
+// object's world box, no distance limit.
+qSRenderDrawRecord MakeDynamicMeshRecord(qCMeshBuffer* buffer, qCMaterial& material, const qI3dGraphNode& node,
+                                         const qCBox3& worldBox);

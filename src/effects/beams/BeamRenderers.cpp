@@ -173,15 +173,7 @@ void qI3dBeamRenderer::_Render(qIRenderCollector& collector, qCBeamGraphic3dObje
     qI3dGraphNode* node = object.GetNode();
     if (!node || !_GetMeshBuffer())
         return;
-    qSRenderDrawRecord record;
-    record.m_pRenderData = m_pMeshBuffer.Get();
-    record.m_pMaterial = &material;
-    record.m_pWorldMatrix = &node->GetWorldMatrix();
-    record.m_pWorldBox = &object.GetWorldBox();
-    record.m_fMaxDrawDistance = FLT_MAX;
-    const qSMaterialDrawFlags flags = GetMaterialDrawFlags(material, node->GetFlags());
-    record.m_bFlagA = flags.m_bB;
-    record.m_bFlagB = flags.m_bC;
+    const qSRenderDrawRecord record = MakeDynamicMeshRecord(m_pMeshBuffer.Get(), material, *node, object.GetWorldBox());
 
     qCMeshBuffer& buffer = *m_pMeshBuffer;
     buffer.Lock();

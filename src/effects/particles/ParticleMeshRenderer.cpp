@@ -193,10 +193,7 @@ bool FillMeshRecord(qSRenderDrawRecord& record, const qCMesh* mesh, qCMaterial* 
     if (!record.m_pMaterial)
         return false;
     record.m_fMaxDrawDistance = FLT_MAX;
-    const qSMaterialDrawFlags flags = GetMaterialDrawFlags(*record.m_pMaterial, nodeFlags);
-    record.m_bSelfIllumination = flags.m_bA;
-    record.m_bFlagA = flags.m_bB;
-    record.m_bFlagB = flags.m_bC;
+    SetMaterialDrawFlags(record, *record.m_pMaterial, nodeFlags);
     return true;
 }
 } // namespace

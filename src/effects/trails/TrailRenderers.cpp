@@ -221,16 +221,7 @@ void qI3dTrailRenderer::_Render(qIRenderCollector& collector, qITrailGraphic3dOb
     qI3dGraphNode* node = object.GetNode();
     if (!node || !_GetMeshBuffer())
         return;
-    qSRenderDrawRecord record;
-    record.m_pRenderData = m_pMeshBuffer.Get();
-    record.m_pMaterial = &material;
-    record.m_pWorldMatrix = &node->GetWorldMatrix();
-    record.m_pWorldBox = &object.GetWorldBox();
-    record.m_fMaxDrawDistance = FLT_MAX;
-    const qSMaterialDrawFlags flags = GetMaterialDrawFlags(material, node->GetFlags());
-    record.m_bSelfIllumination = flags.m_bA;
-    record.m_bFlagA = flags.m_bB;
-    record.m_bFlagB = flags.m_bC;
+    const qSRenderDrawRecord record = MakeDynamicMeshRecord(m_pMeshBuffer.Get(), material, *node, object.GetWorldBox());
 
     qCMeshBuffer& buffer = *m_pMeshBuffer;
     if (!object.m_oTank.m_vpTrails.IsEmpty() || buffer.GetVertexCount() > 0)

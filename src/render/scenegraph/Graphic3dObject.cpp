@@ -36,14 +36,13 @@ void qCGraphic3dObject::FillMaterial(qSRenderDrawRecord& record, const qCMateria
     record.m_uOverrideWord = override ? override->m_uDrawTag : 0;
     record.m_pMaterial = ChooseDrawMaterial(override, partMaterial, defaultMaterial);
     const u32 nodeFlags = GetNode() ? GetNode()->GetFlags() : 0;
-    qSMaterialDrawFlags flags;
     if (record.m_pMaterial)
-        flags = GetMaterialDrawFlags(*record.m_pMaterial, nodeFlags);
+        SetMaterialDrawFlags(record, *record.m_pMaterial, nodeFlags);
     else
-        flags.m_bA = (nodeFlags & qI3dGraphNode::Flag_SelfIllumination) != 0;
-    record.m_bSelfIllumination = flags.m_bA;
-    record.m_bFlagA = flags.m_bB;
-    record.m_bFlagB = flags.m_bC;
+    {
+        record.m_bSelfIllumination = (nodeFlags & qI3dGraphNode::Flag_SelfIllumination) != 0;
+        record.m_bFlagA = record.m_bFlagB = false;
+    }
 }
 
 void qCGraphic3dObject::Render(qIRenderCollector& collector, const void* skinningData, const void* skinningMatrices,
