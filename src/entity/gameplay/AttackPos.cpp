@@ -153,13 +153,8 @@ void qCEntityCpntAttackPosComputer::StepUpdate(const qSTime& time)
 void qCEntityCpntAttackPosComputer::OnActivate()
 {
     if (m_pPathfindingProfile)
-    {
-        if (qIDetourRequestMesh* world = m_pPathfindingProfile->GetNavigationWorld())
-            _OnNavigationChanged(world);
-        m_pPathfindingProfile->m_vNavigationChangedListeners.Append(
-            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntAttackPosComputer::_OnNavigationChanged>(
-                this));
-    }
+        m_pPathfindingProfile->FollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
+                                                &qCEntityCpntAttackPosComputer::_OnNavigationChanged>(this));
     _Compute();
     if (!IsPhaseRegistered(EntityPhase_Step))
         RegisterStepUpdate(kStepPriority);
@@ -170,19 +165,16 @@ void qCEntityCpntAttackPosComputer::OnDeactivate()
     if (IsPhaseRegistered(EntityPhase_Step))
         UnregisterStepUpdate(kStepPriority);
     if (m_pPathfindingProfile)
-        m_pPathfindingProfile->m_vNavigationChangedListeners.Remove(
-            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntAttackPosComputer::_OnNavigationChanged>(
-                this));
+        m_pPathfindingProfile->UnfollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
+                                                  &qCEntityCpntAttackPosComputer::_OnNavigationChanged>(this));
     m_oPathRequest.Detach();
 }
 
 void qCEntityCpntAttackPosComputer::_OnNavigationChanged(qIDetourRequestMesh* world)
 {
-    m_oPathRequest.Detach();
-    if (!world)
-        return;
-    m_oPathRequest.Attach(world);
-    _Compute();
+    m_oPathRequest.MoveTo(world);
+    if (world)
+        _Compute();
 }
 
 void qCEntityCpntAttackPosComputer::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)

@@ -165,6 +165,18 @@ void qCEntityCpntPathfindingProfile::SetNavigationWorld(qIDetourRequestMesh* mes
         NavigationChanged::Call(listener, mesh);
 }
 
+void qCEntityCpntPathfindingProfile::FollowNavigation(const qSDelegate& listener)
+{
+    if (m_pNavMesh)
+        NavigationChanged::Call(listener, m_pNavMesh);
+    m_vNavigationChangedListeners.Append(listener);
+}
+
+void qCEntityCpntPathfindingProfile::UnfollowNavigation(const qSDelegate& listener)
+{
+    m_vNavigationChangedListeners.Remove(listener);
+}
+
 void qCEntityCpntPathfindingProfile::_OnNavMeshListChanged(void* self, qIDetourRequestMesh*)
 {
     auto* profile = static_cast<qCEntityCpntPathfindingProfile*>(self);

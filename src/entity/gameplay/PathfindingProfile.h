@@ -66,6 +66,10 @@ public:
     // Stores the mesh and, when it changed, tells the listeners (in order).
     void SetNavigationWorld(qIDetourRequestMesh* mesh);
     qIDetourRequestMesh* GetNavigationWorld() const { return m_pNavMesh; }
+    // Tells the listener the current mesh now (when there is one) and every later change, until
+    // it unfollows.
+    void FollowNavigation(const qSDelegate& listener);
+    void UnfollowNavigation(const qSDelegate& listener);
     const qCDetourRequestProfile& GetQueryProfile() const { return m_oRequestProfile; }
 
     qCEntityCpntValuePickerRt m_oAgentRadiusRt;

@@ -82,6 +82,13 @@ bool qCDetourRequest::Attach(qIDetourRequestMesh* mesh)
     return true;
 }
 
+void qCDetourRequest::MoveTo(qIDetourRequestMesh* mesh)
+{
+    Detach();
+    if (mesh)
+        Attach(mesh);
+}
+
 void qCDetourRequest::Detach()
 {
     if (m_eStatus == qSDetourRequestStatus::NotAvailable)

@@ -81,6 +81,8 @@ public:
     bool Attach(qIDetourRequestMesh* mesh);
     // When attached: out of the mesh's list, no points, not available. The corridor stays.
     void Detach();
+    // Detached, then attached to the mesh when there is one (a profile's mesh changed).
+    void MoveTo(qIDetourRequestMesh* mesh);
     void SetNavMeshChanged() { m_bNavMeshChanged = true; }
     // No points, changed flag cleared.
     void ClearPath();

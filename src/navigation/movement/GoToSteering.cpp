@@ -99,12 +99,7 @@ qCEntityValueListeners* qCEntityCpntGoToSteering::GetValueListeners(u32 valueId)
 void qCEntityCpntGoToSteering::OnActivate()
 {
     if (m_pProfile)
-    {
-        if (qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld())
-            _OnProfileNavMeshChanged(mesh);
-        m_pProfile->m_vNavigationChangedListeners.Append(
-            MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
-    }
+        m_pProfile->FollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpArrivedListeners, qCEntityValueUnionArg(false));
     if (!IsPhaseRegistered(EntityPhase_PreUpdate))
@@ -122,17 +117,13 @@ void qCEntityCpntGoToSteering::OnDeactivate()
     if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
         m_oRequest.Detach();
     if (m_pProfile)
-        m_pProfile->m_vNavigationChangedListeners.Remove(
-            MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
+        m_pProfile->UnfollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
 }
 
 void qCEntityCpntGoToSteering::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
 {
-    if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
-        m_oRequest.Detach();
-    if (mesh)
-        m_oRequest.Attach(mesh);
+    m_oRequest.MoveTo(mesh);
 }
 
 void qCEntityCpntGoToSteering::PreUpdate(const qSTime&)

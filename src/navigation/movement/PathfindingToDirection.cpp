@@ -140,12 +140,8 @@ qCEntityValueListeners* qCEntityCpntPathfindingToDirection::GetValueListeners(u3
 void qCEntityCpntPathfindingToDirection::OnActivate()
 {
     if (m_pProfile)
-    {
-        if (qIDetourRequestMesh* mesh = m_pProfile->GetNavigationWorld())
-            _OnProfileNavMeshChanged(mesh);
-        m_pProfile->m_vNavigationChangedListeners.Append(
-            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
-    }
+        m_pProfile->FollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
+                                     &qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(0.0f));
     if (!IsPhaseRegistered(EntityPhase_PreUpdate))
@@ -163,17 +159,14 @@ void qCEntityCpntPathfindingToDirection::OnDeactivate()
     if (IsAttached())
         m_oRequest.Detach();
     if (m_pProfile)
-        m_pProfile->m_vNavigationChangedListeners.Remove(
-            qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<&qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
+        m_pProfile->UnfollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
+                                       &qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
 }
 
 void qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
 {
-    if (IsAttached())
-        m_oRequest.Detach();
-    if (mesh)
-        m_oRequest.Attach(mesh);
+    m_oRequest.MoveTo(mesh);
 }
 
 void qCEntityCpntPathfindingToDirection::_OnTargetChanged(const qCEntityValueUnion&)
