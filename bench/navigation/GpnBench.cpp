@@ -1,0 +1,260 @@
+// Point networks.
+// - GpnFrame / DbvtFrame: one frame of 10,000 moving nodes (every node moves, then the network is
+//   rebalanced) and 1,000 around-position queries (radius 5 to 25 m), against Bullet's btDbvt over
+//   the same boxes (leaf updates, one incremental optimisation pass, collideTV with the same
+//   circle test in the callback). Both sides count the nodes found.
+// - Detectors/N: one step of N watcher entities (a node, an around-5 m traverser component and a
+//   detector each) spread at a fixed density, so every detector sees as many neighbours at 1,000 as
+//   at 10,000; reported per detector.
+#include "entity/Entity.h"
+#include "entity/EntityTestSupport.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/navigation/Gpn.h"
+#include "meta/MetaTestSupport.h"
+#include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "partitioning/Partitioning.h"
+
+#include <benchmark/benchmark.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr u32 kNodes = 10'000;
+constexpr u32 kQueries = 1'000;
+constexpr f32 kHalfWorld = 200.0f;
+
+struct SRandom
+{
+    u32 m_uState = 12345;
+    f32 Next(f32 lo, f32 hi)
+    {
+        m_uState = m_uState * 1664525u + 1013904223u;
+        return lo + (hi - lo) * f32(m_uState >> 8) / 16777216.0f;
+    }
+};
+
+struct SQuery
+{
+    qCVec3 m_v3Centre;
+    f32 m_fRadius;
+};
+
+struct SFrameData
+{
+    std::vector<qCVec3> m_vStarts;
+    std::vector<f32> m_vRadii;
+    std::vector<SQuery> m_vQueries;
+    SFrameData()
+    {
+        SRandom r;
+        for (u32 i = 0; i < kNodes; ++i)
+        {
+            m_vStarts.emplace_back(r.Next(-kHalfWorld, kHalfWorld), 0.0f, r.Next(-kHalfWorld, kHalfWorld));
+            m_vRadii.push_back(r.Next(0.0f, 2.0f));
+        }
+        for (u32 i = 0; i < kQueries; ++i)
+            m_vQueries.push_back({{r.Next(-kHalfWorld, kHalfWorld), 0.0f, r.Next(-kHalfWorld, kHalfWorld)},
+                                  r.Next(5.0f, 25.0f)});
+    }
+};
+
+const SFrameData& FrameData()
+{
+    static const SFrameData s_Data;
+    return s_Data;
+}
+
+// Each frame every node steps along its own small circle, so both sides see the same moves.
+qCVec3 PositionAt(u32 node, u32 frame)
+{
+    const f32 a = f32(frame % 64) * 0.09817477f + f32(node);
+    return FrameData().m_vStarts[node] + qCVec3(std::cos(a) * 3.0f, 0.0f, std::sin(a) * 3.0f);
+}
+
+bool InCircle(const qCVec3& p, f32 radius, const SQuery& q)
+{
+    const f32 dx = p.m_fX - q.m_v3Centre.m_fX, dz = p.m_fZ - q.m_v3Centre.m_fZ, r = q.m_fRadius + radius;
+    return dx * dx + dz * dz <= r * r;
+}
+
+void GpnFrame(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    qCGpnSceneContext context;
+    qIPartitioning* world = context.GetPartitioning(0);
+    std::vector<std::unique_ptr<qCGpn>> nodes;
+    for (u32 i = 0; i < kNodes; ++i)
+    {
+        auto& node = nodes.emplace_back(std::make_unique<qCGpn>());
+        node->SetPosition(PositionAt(i, 0));
+        node->SetRadius(FrameData().m_vRadii[i]);
+        node->AddToWorld(world);
+        node->InsertInWorld();
+    }
+    for (int i = 0; i < 12; ++i)
+        world->Update();
+    u32 frame = 0;
+    u64 found = 0;
+    qCTVector<qCGpn*> out;
+    for (auto _ : state)
+    {
+        ++frame;
+        for (u32 i = 0; i < kNodes; ++i)
+        {
+            nodes[i]->SetPosition(PositionAt(i, frame));
+            nodes[i]->UpdateAgent();
+        }
+        world->Update();
+        for (const SQuery& q : FrameData().m_vQueries)
+        {
+            qCGpnAroundPosTraverser around;
+            around.m_v3Position = q.m_v3Centre;
+            around.m_fMaxRadius = q.m_fRadius;
+            out.Clear();
+            around.Begin(world);
+            around.Traverse(out);
+            around.End();
+            found += out.GetCount();
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["found"] = f64(found) / f64(state.iterations());
+    for (auto& node : nodes)
+        node->LeaveWorld();
+}
+BENCHMARK(GpnFrame)->Unit(benchmark::kMillisecond);
+
+struct SDbvtCounter : btDbvt::ICollide
+{
+    const SQuery* m_pQuery = nullptr;
+    u64 m_uFound = 0;
+    void Process(const btDbvtNode* leaf) override
+    {
+        const u32 i = u32(reinterpret_cast<uintptr_t>(leaf->data));
+        const btVector3 c = leaf->volume.Center();
+        if (InCircle(qCVec3(c.x(), c.y(), c.z()), FrameData().m_vRadii[i], *m_pQuery))
+            ++m_uFound;
+    }
+};
+
+btDbvtVolume NodeVolume(const qCVec3& p, f32 radius)
+{
+    return btDbvtVolume::FromCR(btVector3(p.m_fX, p.m_fY, p.m_fZ), radius);
+}
+
+void DbvtFrame(benchmark::State& state)
+{
+    btDbvt tree;
+    std::vector<btDbvtNode*> leaves;
+    for (u32 i = 0; i < kNodes; ++i)
+        leaves.push_back(tree.insert(NodeVolume(PositionAt(i, 0), FrameData().m_vRadii[i]),
+                                     reinterpret_cast<void*>(uintptr_t(i))));
+    tree.optimizeIncremental(12);
+    u32 frame = 0;
+    SDbvtCounter counter;
+    for (auto _ : state)
+    {
+        ++frame;
+        for (u32 i = 0; i < kNodes; ++i)
+        {
+            btDbvtVolume volume = NodeVolume(PositionAt(i, frame), FrameData().m_vRadii[i]);
+            tree.update(leaves[i], volume);
+        }
+        tree.optimizeIncremental(1);
+        for (const SQuery& q : FrameData().m_vQueries)
+        {
+            counter.m_pQuery = &q;
+            const btVector3 c(q.m_v3Centre.m_fX, 0.0f, q.m_v3Centre.m_fZ);
+            // The query box covers the nodes' largest radius, as the network's query box does.
+            const btVector3 e(q.m_fRadius + 2.0f, 1.0f, q.m_fRadius + 2.0f);
+            tree.collideTV(tree.m_root, btDbvtVolume::FromCE(c, e), counter);
+        }
+    }
+    benchmark::DoNotOptimize(counter.m_uFound);
+    state.counters["found"] = f64(counter.m_uFound) / f64(state.iterations());
+}
+BENCHMARK(DbvtFrame)->Unit(benchmark::kMillisecond);
+
+void Name(qIEntityCpntSettings& settings, const char* name)
+{
+    settings.m_oName.SetNameString(qCTString<qChar>(name));
+}
+
+// Watchers on a 3 m grid, each with a Hero node, looking 5 m around for Hero nodes.
+struct SWatchers
+{
+    explicit SWatchers(u32 count)
+    {
+        EnsureMetaStarted();
+        m_pContext = m_oScene.CreateContext<qCGpnSceneContext>();
+        m_pContext->AddBodyWorld();
+        Name(m_oBody, "Body");
+        m_oBody.m_uGpnId = qCGpnSceneContext::kBodyId;
+        m_oBody.ResizeFlagValues(*m_pContext);
+        m_oBody.m_vpFlagValues[0]->m_oDefault.SetBool(true);
+        m_oBody.m_bInitiallyActive = true;
+        Name(m_oEyes, "Eyes");
+        qCGpnFilter& filter = m_oEyes.m_oCommon.m_oGpnFilter;
+        filter.m_iValue = i32(qCGpnSceneContext::kBodyId);
+        filter.UpdateFlagCount(m_pContext);
+        filter.m_viSecondIds[0] = 1;
+        auto* around = new qCEntityGpnAroundPositionTraverserSettings();
+        around->m_oMaxRadius.m_oDefault.SetFloat(5.0f);
+        m_oEyes.AddTraverser(around);
+        m_oEyes.LoadResources(nullptr);
+        m_oEyes.m_bInitiallyActive = true;
+        Name(m_oDetector, "Detector");
+        m_oDetector.m_oTraverserCpnt.m_oMainId.SetNameString(qCTString<qChar>("Eyes"));
+        m_oDetector.m_bInitiallyActive = true;
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oBody);
+        settings.Append(&m_oEyes);
+        settings.Append(&m_oDetector);
+        const u32 side = u32(std::ceil(std::sqrt(f32(count))));
+        for (u32 i = 0; i < count; ++i)
+        {
+            auto& entity = m_vEntities.emplace_back(std::make_unique<qCEntity>(&m_oScene));
+            entity->SetSceneHost(&m_oHost);
+            entity->Build(settings);
+            entity->SetPositionRaw({f32(i % side) * 3.0f, 0.0f, f32(i / side) * 3.0f}, "");
+            entity->EnterScene();
+        }
+        m_oHost.Flush();
+        qIPartitioning* world = m_pContext->GetPartitioning(qCGpnSceneContext::kBodyId);
+        for (int i = 0; i < 12; ++i)
+            world->Update();
+    }
+    ~SWatchers() { m_vEntities.clear(); }
+
+    qIGameScene m_oScene;
+    CTestEntityHost m_oHost;
+    qCGpnSceneContext* m_pContext = nullptr;
+    qCEntityCpntGpnSettings m_oBody;
+    qCEntityCpntGpnTraverserSettings m_oEyes;
+    qCEntityCpntGpnDetectorSettings m_oDetector;
+    std::vector<std::unique_ptr<qCEntity>> m_vEntities;
+};
+
+void Detectors(benchmark::State& state)
+{
+    SWatchers watchers(u32(state.range(0)));
+    for (auto _ : state)
+        watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
+    state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
+    // Neighbours seen per detector: equal at both counts when the density is.
+    const u32 detector = qCHashId(qCTStringRef<qChar>("Detector")).GetId();
+    u64 seen = 0;
+    for (auto& entity : watchers.m_vEntities)
+        if (auto* cpnt = static_cast<qCEntityCpntGpnDetector*>(entity->FindCpntByName(&detector)))
+            seen += cpnt->GetDetectedCount();
+    state.counters["seen"] = f64(seen) / f64(state.range(0));
+}
+BENCHMARK(Detectors)->Arg(1000)->Arg(10000);
+} // namespace
