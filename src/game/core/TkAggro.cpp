@@ -1,10 +1,15 @@
 #include "game/core/TkAggro.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCpntState.h"
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/gameplay/GpnQueries.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkEnums.h"
-#include "entity/GlobalEntityValueSceneContext.h"
+#include "game_framework/GameScene.h"
+#include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
 
 namespace
 {
@@ -67,21 +72,337 @@ const qIMetaClass* qCTkEntityCpntAggroTargetSettings::GetCpntMetaClass() const
     return qCTkEntityCpntAggroTarget::s_pMetaClass;
 }
 
+void qCTkEntityCpntAggroAttackerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_fTargetHeightValuePicker.AcquireValueResources();
+    m_bCanEngageValuePicker.AcquireValueResources();
+    m_oAimOriginLocator.AcquireValueResources();
+}
+
+void qCTkEntityCpntAggroAttackerSettings::UnloadResources()
+{
+    m_bCanEngageValuePicker.ReleaseValueResources();
+    m_fTargetHeightValuePicker.ReleaseValueResources();
+    m_oAimOriginLocator.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+void qCTkEntityCpntAggroTargetSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_iMaxChaosAttackersValuePicker.AcquireValueResources();
+    m_iMaxMeleeAttackersValuePicker.AcquireValueResources();
+    m_iMaxRangedAttackersValuePicker.AcquireValueResources();
+}
+
+void qCTkEntityCpntAggroTargetSettings::UnloadResources()
+{
+    m_iMaxChaosAttackersValuePicker.ReleaseValueResources();
+    m_iMaxMeleeAttackersValuePicker.ReleaseValueResources();
+    m_iMaxRangedAttackersValuePicker.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The attacker
+
+qCTkEntityCpntAggroAttacker::~qCTkEntityCpntAggroAttacker()
+{
+    if (m_pContext)
+    {
+        m_pContext->ReleaseAttacker(*this);
+        m_pContext->RemoveAttacker(this);
+    }
+    DisconnectLinked();
+    if (m_pLeaveState)
+        m_pLeaveState->m_vActiveValueListeners.Remove(
+            qCEntityValueListener::FromMember<&qCTkEntityCpntAggroAttacker::_OnLeaveStateActive>(this));
+}
+
 u32 qCTkEntityCpntAggroAttacker::GetAggroType() const
 {
-    const auto* settings = static_cast<const qCTkEntityCpntAggroAttackerSettings*>(m_pSettings);
+    const qCTkEntityCpntAggroAttackerSettings* settings = GetAttackerSettings();
     return settings && settings->m_eAggroType < kTypeCount ? settings->m_eAggroType : 0;
+}
+
+void qCTkEntityCpntAggroAttacker::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntAggroAttackerSettings* settings = GetAttackerSettings();
+    if (!settings)
+        return;
+    m_pDetector = static_cast<qCEntityCpntGpnDetector*>(
+        settings->m_oDetectorPicker.PickOfType(m_pEntity, qCEntityCpntGpnDetector::s_pMetaClass));
+    m_pAttackState = static_cast<qCEntityCpntState*>(
+        settings->m_oAttackStatePicker.PickOfType(m_pEntity, qCEntityCpntState::s_pMetaClass));
+    m_pLeaveState = static_cast<qCEntityCpntState*>(
+        settings->m_oLeaveStatePicker.PickOfType(m_pEntity, qCEntityCpntState::s_pMetaClass));
+    m_oCanEngage.Bind(m_pEntity, settings->m_bCanEngageValuePicker);
+    m_oTargetHeight.Bind(m_pEntity, settings->m_fTargetHeightValuePicker);
+    m_oAimOrigin.Bind(m_pEntity, settings->m_oAimOriginLocator);
+    if (m_pLeaveState)
+        m_pLeaveState->m_vActiveValueListeners.Append(
+            qCEntityValueListener::FromMember<&qCTkEntityCpntAggroAttacker::_OnLeaveStateActive>(this));
+}
+
+void qCTkEntityCpntAggroAttacker::UnresolveLinks()
+{
+    if (m_pLeaveState)
+        m_pLeaveState->m_vActiveValueListeners.Remove(
+            qCEntityValueListener::FromMember<&qCTkEntityCpntAggroAttacker::_OnLeaveStateActive>(this));
+    m_pDetector = nullptr;
+    m_pAttackState = nullptr;
+    m_pLeaveState = nullptr;
+    m_oCanEngage.Unbind();
+    m_oTargetHeight.Unbind();
+    m_oAimOrigin.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntAggroAttacker::PostUpdate(const qSTime& time)
+{
+    (void)time;
+    _PublishAim();
+}
+
+qCEntityValueListeners* qCTkEntityCpntAggroAttacker::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kHasTargetValueId:
+        return &m_vHasTargetListeners;
+    case kAimPointValueId:
+        return &m_vAimPointListeners;
+    case kAimVectorValueId:
+        return &m_vAimVectorListeners;
+    case kEngagedValueId:
+        return &m_vAttackActiveListeners;
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+void qCTkEntityCpntAggroAttacker::OnActivate()
+{
+    if (auto* context = m_pEntity ? FindSceneContextByCast<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
+        context->AddAttacker(this);
+    if (m_pDetector && !m_bDetectorListened)
+    {
+        m_pDetector->m_oOnDetectionChanged.ConnectMember<&qCTkEntityCpntAggroAttacker::_OnDetectionChanged>(this);
+        m_pDetector->m_oOnDetectedList.ConnectMember<&qCTkEntityCpntAggroAttacker::_OnDetectedList>(this);
+        m_bDetectorListened = true;
+    }
+    if (m_pAttackState && !m_bAttackStateListened)
+    {
+        m_pAttackState->m_oDeactivationBeginSignal.ConnectMember<&qCTkEntityCpntAggroAttacker::_OnAttackStateEnding>(
+            this);
+        m_bAttackStateListened = true;
+    }
+    m_oCanEngage.SetChangeCallback(
+        qCEntityCpntValuePickerRt::ChangeCallback::FromMember<&qCTkEntityCpntAggroAttacker::_OnCanEngageChanged>(this));
+}
+
+void qCTkEntityCpntAggroAttacker::OnDeactivate()
+{
+    if (m_pContext)
+    {
+        m_pContext->ReleaseAttacker(*this);
+        m_pContext->RemoveAttacker(this);
+    }
+    DisconnectLinked();
+    m_oCanEngage.SetChangeCallback({});
+}
+
+void qCTkEntityCpntAggroAttacker::DisconnectLinked()
+{
+    if (m_pDetector && m_bDetectorListened)
+    {
+        m_pDetector->m_oOnDetectionChanged.RemoveMember<&qCTkEntityCpntAggroAttacker::_OnDetectionChanged>(this);
+        m_pDetector->m_oOnDetectedList.RemoveMember<&qCTkEntityCpntAggroAttacker::_OnDetectedList>(this);
+    }
+    m_bDetectorListened = false;
+    if (m_pAttackState && m_bAttackStateListened)
+        m_pAttackState->m_oDeactivationBeginSignal.RemoveMember<&qCTkEntityCpntAggroAttacker::_OnAttackStateEnding>(
+            this);
+    m_bAttackStateListened = false;
+}
+
+void qCTkEntityCpntAggroAttacker::SetTarget(qCTkEntityCpntAggroTarget* target)
+{
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostUpdatePriority);
+    m_pTarget = target;
+    PublishEntityValue(m_vHasTargetListeners, qCEntityValueUnionArg::FromBool(true));
+    m_bHasTarget = true;
+}
+
+void qCTkEntityCpntAggroAttacker::ClearTarget()
+{
+    if (IsPhaseRegistered(EntityPhase_PostUpdate))
+        UnregisterPostUpdate(kPostUpdatePriority);
+    PublishEntityValue(m_vHasTargetListeners, qCEntityValueUnionArg::FromBool(false));
+    PublishEntityValue(m_vAttackActiveListeners, qCEntityValueUnionArg::FromBool(false));
+    m_bHasTarget = false;
+    m_bEngaged = false;
+    m_pTarget = nullptr;
 }
 
 void qCTkEntityCpntAggroAttacker::SetEngaged(bool engaged)
 {
-    m_bAttackActive = engaged;
+    m_bEngaged = engaged;
     PublishEntityValue(m_vAttackActiveListeners, qCEntityValueUnionArg::FromBool(engaged));
+}
+
+bool qCTkEntityCpntAggroAttacker::CanEngage() const
+{
+    if (m_iCanEngageOverride >= 0)
+        return m_iCanEngageOverride != 0;
+    if (m_oCanEngage.GetSettings())
+        return m_oCanEngage.GetValue().GetBool();
+    const qCTkEntityCpntAggroAttackerSettings* settings = GetAttackerSettings();
+    return settings && settings->m_bCanEngageValuePicker.m_oDefault.GetBool();
+}
+
+void qCTkEntityCpntAggroAttacker::SetCanEngage(bool can)
+{
+    const bool was = CanEngage();
+    m_iCanEngageOverride = can ? 1 : 0;
+    if (can && !was)
+        RequestEngagement();
+}
+
+void qCTkEntityCpntAggroAttacker::RequestEngagement()
+{
+    // The same test and steps as the context's: an engaged attacker asks for nothing more.
+    if (m_pContext)
+        m_pContext->TryEngage(*this);
+    else if (m_pTarget && !m_bEngaged &&
+             m_pTarget->GetEngagedCount(GetAggroType()) < m_pTarget->GetMaxAttackers(GetAggroType()))
+    {
+        Engage();
+        m_pTarget->MoveToEngaged(*this);
+    }
 }
 
 qCVec3 qCTkEntityCpntAggroAttacker::GetWorldPosition() const
 {
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qCTkEntityCpntAggroAttacker::_PublishAim()
+{
+    if (!m_pTarget)
+        return;
+    const f32 height = m_oTargetHeight.GetSettings() ? m_oTargetHeight.GetFloat()
+                                                     : (GetAttackerSettings() ? GetAttackerSettings()->m_fTargetHeightValuePicker.m_oDefault.GetFloat() : 0.5f);
+    const qCVec3 point = m_pTarget->GetWorldPosition() + qCVec3(0.0f, height, 0.0f);
+    qCMatrix4 origin = qCMatrix4::Identity;
+    if (m_oAimOrigin.IsBound())
+        m_oAimOrigin.ComputeMatrix(origin, true);
+    else if (m_pEntity)
+        origin.SetTranslation(m_pEntity->GetPosition());
+    PublishEntityValue(m_vAimPointListeners, qCEntityValueUnionArg(point));
+    PublishEntityValue(m_vAimVectorListeners, qCEntityValueUnionArg(point - origin.GetTranslation()));
+    PublishEntityValue(m_vHasTargetListeners, qCEntityValueUnionArg::FromBool(true));
+}
+
+void qCTkEntityCpntAggroAttacker::_OnDetectedList(const qCTVector<qCGpn*>& nodes, const qSTime& time)
+{
+    (void)time;
+    if (!m_pContext)
+        return;
+    m_pContext->ChooseTarget(nodes, *this);
+    if (m_pTarget)
+        _PublishAim();
+}
+
+void qCTkEntityCpntAggroAttacker::_OnDetectionChanged(bool detected)
+{
+    if (!detected && m_pContext)
+        m_pContext->ReleaseAttacker(*this);
+}
+
+void qCTkEntityCpntAggroAttacker::_OnCanEngageChanged(const qCEntityValueUnion& value)
+{
+    if (value.GetBool() && m_iCanEngageOverride < 0)
+        RequestEngagement();
+}
+
+void qCTkEntityCpntAggroAttacker::_OnAttackStateEnding(qIEntityCpnt* state)
+{
+    (void)state;
+    if (!m_pTarget || !m_bEngaged)
+        return;
+    m_bEngaged = false;
+    PublishEntityValue(m_vAttackActiveListeners, qCEntityValueUnionArg::FromBool(false));
+    if (m_pContext)
+        m_pContext->FreeEngagement(*this);
+    else
+        m_pTarget->_EngagedList(GetAggroType()).Remove(this);
+}
+
+void qCTkEntityCpntAggroAttacker::_OnLeaveStateActive(const qCEntityValueUnionArg& value)
+{
+    if (value.GetValue().GetBool())
+        m_oLeaveSignal.Invoke(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The target
+
+qCTkEntityCpntAggroTarget::~qCTkEntityCpntAggroTarget()
+{
+    if (m_pContext)
+        m_pContext->RemoveTarget(this);
+}
+
+void qCTkEntityCpntAggroTarget::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const auto* settings = static_cast<const qCTkEntityCpntAggroTargetSettings*>(m_pSettings);
+    if (!settings)
+        return;
+    m_aoMax[0].Bind(m_pEntity, settings->m_iMaxChaosAttackersValuePicker);
+    m_aoMax[1].Bind(m_pEntity, settings->m_iMaxMeleeAttackersValuePicker);
+    m_aoMax[2].Bind(m_pEntity, settings->m_iMaxRangedAttackersValuePicker);
+}
+
+void qCTkEntityCpntAggroTarget::UnresolveLinks()
+{
+    for (qCEntityCpntValuePickerRt& max : m_aoMax)
+        max.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntAggroTarget::OnActivate()
+{
+    if (auto* context = m_pEntity ? FindSceneContextByCast<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
+        context->AddTarget(this);
+}
+
+void qCTkEntityCpntAggroTarget::OnDeactivate()
+{
+    if (m_pContext)
+        m_pContext->RemoveTarget(this);
+}
+
+u32 qCTkEntityCpntAggroTarget::GetMaxAttackers(u32 type) const
+{
+    if (type < 1 || type >= kTypeCount)
+        return 0;
+    if (m_abMaxOverridden[type])
+        return m_auMaxOverride[type];
+    const qCEntityCpntValuePickerRt& max = m_aoMax[type - 1];
+    if (max.GetSettings())
+        return u32(max.GetValue().GetInt());
+    const auto* settings = static_cast<const qCTkEntityCpntAggroTargetSettings*>(m_pSettings);
+    if (!settings)
+        return 0;
+    const qCTEntityCpntValuePicker<i32>* pickers[] = {&settings->m_iMaxChaosAttackersValuePicker,
+                                                      &settings->m_iMaxMeleeAttackersValuePicker,
+                                                      &settings->m_iMaxRangedAttackersValuePicker};
+    return u32(pickers[type - 1]->m_oDefault.GetInt());
 }
 
 qCVec3 qCTkEntityCpntAggroTarget::GetWorldPosition() const
@@ -120,10 +441,20 @@ void qCTkEntityCpntAggroTarget::MoveToEngaged(qCTkEntityCpntAggroAttacker& attac
 // ---------------------------------------------------------------------------------------------
 // The context
 
+qCTkAggroSceneContext::~qCTkAggroSceneContext()
+{
+    for (qCTkEntityCpntAggroTarget* target : m_vpTargets)
+        target->_SetContext(nullptr);
+    for (qCTkEntityCpntAggroAttacker* attacker : m_vpAttackers)
+        attacker->_SetContext(nullptr);
+}
+
 void qCTkAggroSceneContext::AddTarget(qCTkEntityCpntAggroTarget* target)
 {
-    if (target && !m_vpTargets.Contains(target))
-        m_vpTargets.Append(target);
+    if (!target || m_vpTargets.Contains(target))
+        return;
+    m_vpTargets.Append(target);
+    target->_SetContext(this);
 }
 
 void qCTkAggroSceneContext::RemoveTarget(qCTkEntityCpntAggroTarget* target)
@@ -132,17 +463,23 @@ void qCTkAggroSceneContext::RemoveTarget(qCTkEntityCpntAggroTarget* target)
         return;
     ReleaseTarget(*target);
     m_vpTargets.Remove(target);
+    target->_SetContext(nullptr);
 }
 
 void qCTkAggroSceneContext::AddAttacker(qCTkEntityCpntAggroAttacker* attacker)
 {
-    if (attacker && !m_vpAttackers.Contains(attacker))
-        m_vpAttackers.Append(attacker);
+    if (!attacker || m_vpAttackers.Contains(attacker))
+        return;
+    m_vpAttackers.Append(attacker);
+    attacker->_SetContext(this);
 }
 
 void qCTkAggroSceneContext::RemoveAttacker(qCTkEntityCpntAggroAttacker* attacker)
 {
+    if (!attacker || !m_vpAttackers.Contains(attacker))
+        return;
     m_vpAttackers.Remove(attacker);
+    attacker->_SetContext(nullptr);
 }
 
 void qCTkAggroSceneContext::ChangeEngaged(i32 delta)
@@ -179,13 +516,11 @@ void qCTkAggroSceneContext::ReleaseAttacker(qCTkEntityCpntAggroAttacker& attacke
     qCTkEntityCpntAggroTarget* target = attacker.GetTarget();
     if (!target)
         return;
-    const bool engaged = target->HasEngaged(attacker);
     target->_EngagedList(attacker.GetAggroType()).Remove(&attacker);
     target->RemoveAssigned(attacker);
     ChangeEngaged(-1);
+    // Tells has target and engaged false.
     attacker.ClearTarget();
-    if (engaged || attacker.IsEngaged())
-        attacker.SetEngaged(false);
 }
 
 void qCTkAggroSceneContext::ReleaseTarget(qCTkEntityCpntAggroTarget& target)
@@ -218,7 +553,7 @@ qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<q
         auto* target = entity ? static_cast<qCTkEntityCpntAggroTarget*>(
                                     entity->FindCpnt(qCTkEntityCpntAggroTarget::s_pMetaClass))
                               : nullptr;
-        if (!target || !target->IsTargetEnabled())
+        if (!target || !target->IsActive() || !target->IsTargetEnabled())
             continue;
         const f32 score = f32(target->GetAssignedCount(type)) - (target->HasAssigned(attacker) ? 1.5f : 0.0f);
         if (!best || score < bestScore)
@@ -232,6 +567,17 @@ qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<q
     else
         ReleaseAttacker(attacker);
     return best;
+}
+
+qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<qCGpn*>& nodes,
+                                                              qCTkEntityCpntAggroAttacker& attacker)
+{
+    qCTVector<qCEntity*> candidates;
+    candidates.Reserve(nodes.GetCount());
+    for (qCGpn* node : nodes)
+        if (qCEntity* entity = node ? FindGpnOwnerEntity(*node) : nullptr)
+            candidates.Append(entity);
+    return ChooseTarget(candidates, attacker);
 }
 
 bool qCTkAggroSceneContext::TryEngage(qCTkEntityCpntAggroAttacker& attacker)

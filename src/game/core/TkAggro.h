@@ -4,8 +4,9 @@
 // assigns, releases and engages attackers and publishes how many are assigned. The older names
 // (engage for assign, active for engaged, promote for engage) remain as one-line forwards.
 //
-// The attacker and target components here are their least forms, holding what the slot
-// bookkeeping reads and writes; their behaviour and stored settings come with the enemies.
+// An attacker takes its candidates from a detector on its entity, publishes where its target is
+// while it has one, asks for a place when its can-engage value turns true and gives it back as its
+// attack state ends; a target's places per type come from three picked values.
 #pragma once
 
 #include "entity/Entity3dLocator.h"
@@ -17,8 +18,13 @@
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
+#include "platform/Types.h"
 
 class qCEntity;
+class qCEntityCpntGpnDetector;
+class qCEntityCpntState;
+class qCGpn;
+class qCTkAggroSceneContext;
 class qCTkEntityCpntAggroTarget;
 
 class qCTkEntityCpntAggroAttackerSettings : public qIEntityCpntSettings
@@ -33,6 +39,8 @@ public:
     // Each member from the minor version that added it; a type above "Ranged" fails the read.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
     i32 GetOrderPriority() const override { return 1000; }
 
     // 0 "No Aggro", 1 "Chaos", 2 "Melee", 3 "Ranged".
@@ -51,33 +59,92 @@ class qCTkEntityCpntAggroAttacker : public qIEntityCpnt
 
 public:
     static constexpr u32 kTypeCount = 4;
+    static constexpr i32 kPostUpdatePriority = 1000;
+    // Published: has target (Bool), aim point and aim vector (Vec3), engaged (Bool).
+    static constexpr u32 kHasTargetValueId = 0x13B3835Cu;
+    static constexpr u32 kAimPointValueId = 0x13B3835Du;
+    static constexpr u32 kAimVectorValueId = 0x13B3835Eu;
+    static constexpr u32 kEngagedValueId = 0x13B3835Fu;
+
+    qCTkEntityCpntAggroAttacker() = default;
+    // Its delegates sit on other components' signals: never copied.
+    qCTkEntityCpntAggroAttacker(const qCTkEntityCpntAggroAttacker&) = delete;
+    // Off the context and the linked components, should it go without deactivating.
+    ~qCTkEntityCpntAggroAttacker() override;
+
+    // Detector, attack and leave states, can-engage and target-height values, aim origin.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void PostUpdate(const qSTime& time) override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     // The settings' type; 0 (no aggro) without settings or out of range.
     u32 GetAggroType() const;
     qCTkEntityCpntAggroTarget* GetTarget() const { return m_pTarget; }
-    void SetTarget(qCTkEntityCpntAggroTarget* target) { m_pTarget = target; }
-    void ClearTarget() { m_pTarget = nullptr; }
-    bool IsEngaged() const { return m_bAttackActive; }
+    // On the post-update phase while it has a target; has target published.
+    void SetTarget(qCTkEntityCpntAggroTarget* target);
+    // Off the phase; has target and engaged published false.
+    void ClearTarget();
+    bool HasTarget() const { return m_bHasTarget; }
+    bool IsEngaged() const { return m_bEngaged; }
     // Sets the flag and tells the listeners.
     void SetEngaged(bool engaged);
     void Engage() { SetEngaged(true); }
-    bool CanEngage() const { return m_bCanAttack; }
-    void SetCanEngage(bool can) { m_bCanAttack = can; }
+    // The picked Bool, unless code has said otherwise through SetCanEngage.
+    bool CanEngage() const;
+    // Code's own say over the picked value (controllers, tests); a change to true asks for a place.
+    void SetCanEngage(bool can);
     bool IsAttackActive() const { return IsEngaged(); }
     void SetAttackActive(bool active) { SetEngaged(active); }
     bool CanAttack() const { return CanEngage(); }
     void SetCanAttack(bool can) { SetCanEngage(can); }
     qCVec3 GetWorldPosition() const;
+    qCEntityCpntGpnDetector* GetDetector() const { return m_pDetector; }
+    qCEntityCpntState* GetAttackState() const { return m_pAttackState; }
+    qCEntityCpntState* GetLeaveState() const { return m_pLeaveState; }
 
+    // Aim point on the target, the vector to it from the aim origin, then has target.
+    void _PublishAim();
+    void _OnDetectedList(const qCTVector<qCGpn*>& nodes, const qSTime& time);
+    void _OnDetectionChanged(bool detected);
+    void _OnCanEngageChanged(const qCEntityValueUnion& value);
+    void _OnAttackStateEnding(qIEntityCpnt* state);
+    void _OnLeaveStateActive(const qCEntityValueUnionArg& value);
+    // Kept by the context while it lists the component.
+    void _SetContext(qCTkAggroSceneContext* context) { m_pContext = context; }
+
+    qCEntityValueListeners m_vHasTargetListeners;
+    qCEntityValueListeners m_vAimPointListeners;
+    qCEntityValueListeners m_vAimVectorListeners;
     // Told true (a Bool value) as the attacker takes an attack place, false as it gives it back.
     qCEntityValueListeners m_vAttackActiveListeners;
-    // Raised with the attacker as it leaves the fight; zone listeners stop tracking it.
+    // Raised with the attacker as its leave state becomes active; zone listeners stop tracking it.
     qCDelegateList<void(qCTkEntityCpntAggroAttacker*)> m_oLeaveSignal;
 
 private:
+    const qCTkEntityCpntAggroAttackerSettings* GetAttackerSettings() const
+    {
+        return static_cast<const qCTkEntityCpntAggroAttackerSettings*>(m_pSettings);
+    }
+    void DisconnectLinked();
+    void RequestEngagement();
+
+    qCEntityCpntGpnDetector* m_pDetector = nullptr;
+    qCEntityCpntState* m_pAttackState = nullptr;
+    qCEntityCpntState* m_pLeaveState = nullptr;
+    qCEntityCpntValuePickerRt m_oCanEngage;
+    qCEntityCpntValuePickerRt m_oTargetHeight;
+    qCEntity3dLocator m_oAimOrigin;
+    qCTkAggroSceneContext* m_pContext = nullptr;
     qCTkEntityCpntAggroTarget* m_pTarget = nullptr;
-    bool m_bAttackActive = false;
-    bool m_bCanAttack = true;
+    bool m_bHasTarget = false;
+    bool m_bEngaged = false;
+    bool m_bAttackStateListened = false;
+    bool m_bDetectorListened = false;
+    // -1: the picked value holds; 0 or 1: code's say.
+    i8 m_iCanEngageOverride = -1;
 };
 
 class qCTkEntityCpntAggroTargetSettings : public qIEntityCpntSettings
@@ -87,6 +154,8 @@ class qCTkEntityCpntAggroTargetSettings : public qIEntityCpntSettings
 public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
     i32 GetOrderPriority() const override { return 1000; }
 
     // Places per type.
@@ -103,13 +172,30 @@ public:
     using Attackers = qCTVector<qCTkEntityCpntAggroAttacker*>;
     static constexpr u32 kTypeCount = qCTkEntityCpntAggroAttacker::kTypeCount;
 
-    // Places of type 1 to 3; type 0 has none.
-    u32 GetMaxAttackers(u32 type) const { return type >= 1 && type < kTypeCount ? m_auMaxActive[type] : 0; }
+    qCTkEntityCpntAggroTarget() = default;
+    qCTkEntityCpntAggroTarget(const qCTkEntityCpntAggroTarget&) = delete;
+    // Out of the context, should it go without deactivating.
+    ~qCTkEntityCpntAggroTarget() override;
+
+    // The three limits bound to their pickers.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // Into the scene's aggro context; out of it, every assigned attacker released first.
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // Places of type 1 to 3 (the picked Int read unsigned, unless code set the limit); type 0 has
+    // none.
+    u32 GetMaxAttackers(u32 type) const;
     void SetMaxAttackers(u32 type, u32 count)
     {
         if (type >= 1 && type < kTypeCount)
-            m_auMaxActive[type] = count;
+        {
+            m_auMaxOverride[type] = count;
+            m_abMaxOverridden[type] = true;
+        }
     }
+    // Code may take a target out of the choice without deactivating it.
     bool IsTargetEnabled() const { return m_bEnabled; }
     void SetTargetEnabled(bool enabled) { m_bEnabled = enabled; }
     qCVec3 GetWorldPosition() const;
@@ -135,13 +221,19 @@ public:
     Attackers& _Active(u32 type) { return _EngagedList(type); }
     Attackers& _Engaged(u32 type) { return _Assigned(type); }
     void Promote(qCTkEntityCpntAggroAttacker& attacker) { MoveToEngaged(attacker); }
+    // Kept by the context while it lists the component.
+    void _SetContext(qCTkAggroSceneContext* context) { m_pContext = context; }
 
 private:
     static u32 Index(u32 type) { return type < kTypeCount ? type : 0; }
 
     Attackers m_avActive[kTypeCount];
     Attackers m_avEngaged[kTypeCount];
-    u32 m_auMaxActive[kTypeCount] = {0, 1, 1, 1};
+    // Chaos, melee, ranged.
+    qCEntityCpntValuePickerRt m_aoMax[kTypeCount - 1];
+    u32 m_auMaxOverride[kTypeCount] = {};
+    bool m_abMaxOverridden[kTypeCount] = {};
+    qCTkAggroSceneContext* m_pContext = nullptr;
     bool m_bEnabled = true;
 };
 
@@ -150,6 +242,11 @@ class qCTkAggroSceneContext : public qIGameSceneContext
 public:
     static constexpr i32 kAssignedValueId = 0x1446D71B; // "Ennemy count in aggro"
     static constexpr i32 kEngagedValueId = kAssignedValueId;
+
+    qCTkAggroSceneContext() = default;
+    qCTkAggroSceneContext(const qCTkAggroSceneContext&) = delete;
+    // The scene may drop its contexts before its entities: the listed components forget this one.
+    ~qCTkAggroSceneContext() override;
 
     void AddTarget(qCTkEntityCpntAggroTarget* target);
     // Releases the target's attackers first.
@@ -169,6 +266,8 @@ public:
     // released when there is none.
     qCTkEntityCpntAggroTarget* ChooseTarget(const qCTVector<qCEntity*>& candidates,
                                             qCTkEntityCpntAggroAttacker& attacker);
+    // The same over detected nodes: each node's owner entity is the candidate.
+    qCTkEntityCpntAggroTarget* ChooseTarget(const qCTVector<qCGpn*>& nodes, qCTkEntityCpntAggroAttacker& attacker);
     // Into a free place of its target's type; false when there is none, no target, or the
     // attacker is engaged already (a second request is ignored).
     bool TryEngage(qCTkEntityCpntAggroAttacker& attacker);

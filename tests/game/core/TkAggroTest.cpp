@@ -6,7 +6,10 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "entity/EntityCpntState.h"
+#include "game_framework/navigation/Gpn.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +21,15 @@ namespace
 // One entity with one component of the settings' kind.
 struct SOne
 {
-    SOne(qCGameScene& scene, qIEntityCpntSettings& settings, const qCVec3& position) : m_oEntity(&scene)
+    SOne(qCGameScene& scene, qIEntityCpntSettings& settings, const qCVec3& position) : SOne(scene, {&settings}, position)
+    {
+    }
+    SOne(qCGameScene& scene, std::initializer_list<qIEntityCpntSettings*> settings, const qCVec3& position)
+        : m_oEntity(&scene)
     {
         qCTVector<qIEntityCpntSettings*> list;
-        list.Append(&settings);
+        for (qIEntityCpntSettings* one : settings)
+            list.Append(one);
         m_oEntity.SetSceneHost(&m_oHost);
         m_oEntity.Build(list);
         m_oEntity.EnterScene();
@@ -43,8 +51,14 @@ protected:
     void SetUp() override
     {
         TkRootStateFixture::SetUp();
+        // Active from the start and ready to engage unless a case says otherwise.
+        m_oTargetSettings.m_bInitiallyActive = true;
         for (u32 type = 0; type < 4; ++type)
+        {
             m_aAttackerSettings[type].m_eAggroType = type;
+            m_aAttackerSettings[type].m_bInitiallyActive = true;
+            m_aAttackerSettings[type].m_bCanEngageValuePicker.m_oDefault = qCEntityValueUnion(true);
+        }
     }
     qCTkAggroSceneContext& Aggro() { return *Scene().GetAggroSceneContext(); }
     qCTkEntityCpntAggroTarget* Target(const qCVec3& position = qCVec3(0.0f, 0.0f, 0.0f))
@@ -291,4 +305,236 @@ TEST(TkAggroSettingsTest, AttackerMembersPerMinorVersionAndTheTypeRange)
     EXPECT_EQ(targetRead.m_iMaxChaosAttackersValuePicker.m_oDefault.GetInt(), 3);
     EXPECT_EQ(targetRead.m_iMaxMeleeAttackersValuePicker.m_oDefault.GetInt(), 5);
     EXPECT_EQ(targetRead.m_iMaxRangedAttackersValuePicker.m_oDefault.GetInt(), 2);
+}
+
+namespace
+{
+void CountLeave(u32* count, qCTkEntityCpntAggroAttacker*)
+{
+    ++*count;
+}
+
+// Enemies whose attacker links a detector, an attack state, a leave state and a "ready" state
+// whose activity is the can-engage value; a target seen through a node owned by its component.
+class TkAggroAttackerTest : public TkAggroTest
+{
+protected:
+    struct SEnemy
+    {
+        qCEntityCpntGpnDetector* m_pDetector;
+        qCTkEntityCpntAggroAttacker* m_pAttacker;
+        qIEntityCpnt* m_pAttack;
+        qIEntityCpnt* m_pLeave;
+        qIEntityCpnt* m_pReady;
+        CTkValueLog m_oLog; // has target, aim point, aim vector, engaged: in the order told
+    };
+
+    void SetUp() override
+    {
+        TkAggroTest::SetUp();
+        m_oDetector.m_oName.SetNameString("detector"_qs);
+        m_oAttack.m_oName.SetNameString("attack"_qs);
+        m_oLeave.m_oName.SetNameString("leave"_qs);
+        m_oReady.m_oName.SetNameString("ready"_qs);
+        for (qCTkEntityCpntAggroAttackerSettings& settings : m_aAttackerSettings)
+        {
+            settings.m_oDetectorPicker.m_oMainId.SetNameString("detector"_qs);
+            settings.m_oAttackStatePicker.m_oMainId.SetNameString("attack"_qs);
+            settings.m_oLeaveStatePicker.m_oMainId.SetNameString("leave"_qs);
+            settings.m_bCanEngageValuePicker.m_oDefault = qCEntityValueUnion(false);
+            settings.m_bCanEngageValuePicker.SetSource("ready"_qs, i32(qIEntityCpnt::kActiveValueId));
+        }
+        m_oTargetSettings.m_bInitiallyActive = true;
+    }
+    void TearDown() override
+    {
+        m_vEntities.clear();
+        m_vEnemies.clear();
+        TkAggroTest::TearDown();
+    }
+    SEnemy& Enemy(u32 type, const qCVec3& position)
+    {
+        m_vEntities.push_back(std::make_unique<SOne>(
+            Scene(),
+            std::initializer_list<qIEntityCpntSettings*>{&m_oDetector, &m_aAttackerSettings[type], &m_oAttack, &m_oLeave,
+                                                         &m_oReady},
+            position));
+        qCEntity& entity = m_vEntities.back()->m_oEntity;
+        auto enemy = std::make_unique<SEnemy>();
+        enemy->m_pDetector = m_vEntities.back()->Get<qCEntityCpntGpnDetector>();
+        enemy->m_pAttacker = m_vEntities.back()->Get<qCTkEntityCpntAggroAttacker>();
+        enemy->m_pAttack = entity.GetCpnts()[2];
+        enemy->m_pLeave = entity.GetCpnts()[3];
+        enemy->m_pReady = entity.GetCpnts()[4];
+        for (u32 id : {qCTkEntityCpntAggroAttacker::kHasTargetValueId, qCTkEntityCpntAggroAttacker::kAimPointValueId,
+                       qCTkEntityCpntAggroAttacker::kAimVectorValueId, qCTkEntityCpntAggroAttacker::kEngagedValueId})
+            enemy->m_pAttacker->GetValueListeners(id)->Append(
+                qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&enemy->m_oLog));
+        m_vEnemies.push_back(std::move(enemy));
+        return *m_vEnemies.back();
+    }
+    // The target's node seen by the enemy's detector.
+    void See(SEnemy& enemy, qCTkEntityCpntAggroTarget* target)
+    {
+        qCGpn node;
+        node.m_pOwner = target;
+        node.m_pOwnerMetaClass = target->GetMetaClass();
+        qCTVector<qCGpn*> nodes;
+        nodes.Append(&node);
+        enemy.m_pDetector->m_oOnDetectedList.Invoke(nodes, qSTime());
+    }
+    // The attack state runs and ends.
+    static void Attack(SEnemy& enemy)
+    {
+        enemy.m_pAttack->Activate();
+        enemy.m_pAttack->Deactivate();
+    }
+
+    qCEntityCpntGpnDetectorSettings m_oDetector;
+    qCEntityCpntStateSettings m_oAttack, m_oLeave, m_oReady;
+    std::vector<std::unique_ptr<SEnemy>> m_vEnemies;
+};
+} // namespace
+
+TEST_F(TkAggroAttackerTest, TheProtocolThroughTheLinkedComponents)
+{
+    qCTkEntityCpntAggroTarget* target = Target(qCVec3(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(target->IsActive());
+    SEnemy& a = Enemy(2, qCVec3(3.0f, 0.0f, 0.0f));
+    SEnemy& b = Enemy(2, qCVec3(0.0f, 0.0f, 4.0f));
+    SEnemy& c = Enemy(2, qCVec3(-2.0f, 1.0f, 0.0f));
+    ASSERT_NE(a.m_pAttacker, nullptr);
+    ASSERT_EQ(a.m_pAttacker->GetDetector(), a.m_pDetector);
+    u32 left = 0;
+    a.m_pAttacker->m_oLeaveSignal.ConnectFunction<&CountLeave>(&left);
+
+    // Detected: assigned, has target told, then the aim (height 0.5; vector from the entity).
+    See(a, target);
+    EXPECT_EQ(a.m_oLog.Joined(), "1 (0 0.5 0) (-3 0.5 0) 1");
+    EXPECT_EQ(a.m_pAttacker->GetTarget(), target);
+    EXPECT_TRUE(a.m_pAttacker->IsPhaseRegistered(EntityPhase_PostUpdate));
+    a.m_oLog.m_vValues.clear();
+    a.m_pAttacker->PostUpdate(qSTime());
+    EXPECT_EQ(a.m_oLog.Joined(), "(0 0.5 0) (-3 0.5 0) 1") << "every post-update";
+    See(b, target);
+    See(c, target);
+    EXPECT_EQ(PublishedCount(), 3);
+
+    // Ready in order with two melee places: the third waits.
+    a.m_oLog.m_vValues.clear();
+    for (SEnemy* enemy : {&a, &b, &c})
+        enemy->m_pReady->Activate();
+    EXPECT_EQ(a.m_oLog.Joined(), "1");
+    EXPECT_TRUE(b.m_pAttacker->IsEngaged());
+    EXPECT_FALSE(c.m_pAttacker->IsEngaged());
+    EXPECT_EQ(target->GetEngagedCount(2), 2u);
+
+    // The first's attack ends: it gives its place back and the third takes it in the same call.
+    a.m_oLog.m_vValues.clear();
+    Attack(a);
+    EXPECT_EQ(a.m_oLog.Joined(), "0");
+    EXPECT_FALSE(a.m_pAttacker->IsEngaged());
+    EXPECT_TRUE(c.m_pAttacker->IsEngaged());
+    EXPECT_FALSE(target->HasEngaged(*a.m_pAttacker));
+
+    // Nobody else waiting and ready: the one giving its place back takes it again at once.
+    a.m_pReady->Deactivate();
+    Attack(b);
+    EXPECT_TRUE(b.m_pAttacker->IsEngaged());
+    EXPECT_FALSE(a.m_pAttacker->IsEngaged());
+    // Ready again while a place is held by two others: it waits; the next freed place is its.
+    a.m_pReady->Activate();
+    EXPECT_FALSE(a.m_pAttacker->IsEngaged());
+    Attack(b);
+    EXPECT_TRUE(a.m_pAttacker->IsEngaged()) << "first ready in the queue";
+    EXPECT_FALSE(b.m_pAttacker->IsEngaged());
+
+    // Detection lost: released, told has target and engaged false, the count drops.
+    c.m_oLog.m_vValues.clear();
+    c.m_pDetector->m_oOnDetectionChanged.Invoke(false);
+    EXPECT_EQ(c.m_oLog.Joined(), "0 0");
+    EXPECT_EQ(c.m_pAttacker->GetTarget(), nullptr);
+    EXPECT_FALSE(c.m_pAttacker->IsPhaseRegistered(EntityPhase_PostUpdate));
+    EXPECT_EQ(PublishedCount(), 2);
+
+    // The leave state's activity raises the leave signal.
+    a.m_pLeave->Activate();
+    EXPECT_EQ(left, 1u);
+
+    // The target goes: every attacker released.
+    target->Deactivate();
+    EXPECT_EQ(a.m_pAttacker->GetTarget(), nullptr);
+    EXPECT_EQ(b.m_pAttacker->GetTarget(), nullptr);
+    EXPECT_EQ(PublishedCount(), 0);
+    EXPECT_EQ(Aggro().GetTargets().GetCount(), 0u);
+}
+
+TEST_F(TkAggroAttackerTest, PlacesPerTypeFromTheTargetsPickedLimits)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        u32 m_uType;
+        i32 m_iLimit;
+        u32 m_uEngaged;
+    };
+    const SCase cases[] = {
+        {"a limit of 0 keeps everyone waiting", 2, 0, 0},
+        {"a negative limit, read unsigned, limits nothing", 3, -1, 3},
+        {"no aggro: assigned and aiming, never engaged", 0, 5, 0},
+        {"chaos with one place", 1, 1, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        m_oTargetSettings.m_iMaxChaosAttackersValuePicker.m_oDefault = qCEntityValueUnion(c.m_uType == 1 ? c.m_iLimit : 3);
+        m_oTargetSettings.m_iMaxMeleeAttackersValuePicker.m_oDefault = qCEntityValueUnion(c.m_uType == 2 ? c.m_iLimit : 2);
+        m_oTargetSettings.m_iMaxRangedAttackersValuePicker.m_oDefault = qCEntityValueUnion(c.m_uType == 3 ? c.m_iLimit : 2);
+        qCTkEntityCpntAggroTarget* target = Target(qCVec3(100.0f * f32(&c - cases), 0.0f, 0.0f));
+        const qCVec3 at = EntityOf(target)->GetPosition();
+        SEnemy* enemies[] = {&Enemy(c.m_uType, at + qCVec3(5.0f, 0.0f, 0.0f)), &Enemy(c.m_uType, at + qCVec3(4.0f, 0.0f, 0.0f)),
+                             &Enemy(c.m_uType, at + qCVec3(3.0f, 0.0f, 0.0f))};
+        for (SEnemy* enemy : enemies)
+        {
+            See(*enemy, target);
+            enemy->m_pReady->Activate();
+            EXPECT_TRUE(enemy->m_pAttacker->HasTarget()) << c.m_pName;
+        }
+        EXPECT_EQ(target->GetEngagedCount(c.m_uType), c.m_uEngaged) << c.m_pName;
+        if (c.m_uType != 1)
+            continue;
+        // Chaos: the freed place goes to the waiting ready attacker nearest to the target.
+        ASSERT_TRUE(enemies[0]->m_pAttacker->IsEngaged());
+        Attack(*enemies[0]);
+        EXPECT_TRUE(enemies[2]->m_pAttacker->IsEngaged()) << "the nearest";
+        EXPECT_FALSE(enemies[1]->m_pAttacker->IsEngaged());
+    }
+    // Ready before it has a target: no place at assignment, one when the value turns true again.
+    qCTkEntityCpntAggroTarget* target = Target(qCVec3(0.0f, 0.0f, 50.0f));
+    SEnemy& early = Enemy(2, qCVec3(0.0f, 0.0f, 52.0f));
+    early.m_pReady->Activate();
+    See(early, target);
+    EXPECT_FALSE(early.m_pAttacker->IsEngaged());
+    early.m_pReady->Deactivate();
+    early.m_pReady->Activate();
+    EXPECT_TRUE(early.m_pAttacker->IsEngaged());
+    // The target's deactivation releases its attackers from the last assigned to the first.
+    SEnemy& later = Enemy(2, qCVec3(0.0f, 0.0f, 53.0f));
+    See(later, target);
+    std::vector<qCTkEntityCpntAggroAttacker*> released;
+    struct SOrder
+    {
+        void On(const qCEntityValueUnionArg& arg)
+        {
+            if (!arg.GetValue().GetBool())
+                m_pOut->push_back(m_pWho);
+        }
+        std::vector<qCTkEntityCpntAggroAttacker*>* m_pOut;
+        qCTkEntityCpntAggroAttacker* m_pWho;
+    } first{&released, early.m_pAttacker}, second{&released, later.m_pAttacker};
+    early.m_pAttacker->m_vHasTargetListeners.Append(qCEntityValueListener::FromMember<&SOrder::On>(&first));
+    later.m_pAttacker->m_vHasTargetListeners.Append(qCEntityValueListener::FromMember<&SOrder::On>(&second));
+    target->Deactivate();
+    EXPECT_EQ(released, (std::vector<qCTkEntityCpntAggroAttacker*>{later.m_pAttacker, early.m_pAttacker}));
+    early.m_pAttacker->m_vHasTargetListeners.Clear();
+    later.m_pAttacker->m_vHasTargetListeners.Clear();
 }
