@@ -6,6 +6,8 @@
 // - Detectors/N: one step of N watcher entities (a node, an around-5 m traverser component and a
 //   detector each) spread at a fixed density, so every detector sees as many neighbours at 1,000 as
 //   at 10,000; reported per detector.
+// - GroupSteering/N: the same entities with group steering (separation) in place of the detector;
+//   reported per entity.
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
 #include "game_framework/GameScene.h"
@@ -14,6 +16,7 @@
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/movement/GroupSteering.h"
 #include "partitioning/Partitioning.h"
 
 #include <benchmark/benchmark.h>
@@ -187,10 +190,11 @@ void Name(qIEntityCpntSettings& settings, const char* name)
     settings.m_oName.SetNameString(qCTString<qChar>(name));
 }
 
-// Watchers on a 3 m grid, each with a Hero node, looking 5 m around for Hero nodes.
+// Watchers on a 3 m grid, each with a Hero node, looking 5 m around for Hero nodes, and the
+// component under test.
 struct SWatchers
 {
-    explicit SWatchers(u32 count)
+    SWatchers(u32 count, qIEntityCpntSettings& user)
     {
         EnsureMetaStarted();
         m_pContext = m_oScene.CreateContext<qCGpnSceneContext>();
@@ -210,13 +214,11 @@ struct SWatchers
         m_oEyes.AddTraverser(around);
         m_oEyes.LoadResources(nullptr);
         m_oEyes.m_bInitiallyActive = true;
-        Name(m_oDetector, "Detector");
-        m_oDetector.m_oTraverserCpnt.m_oMainId.SetNameString(qCTString<qChar>("Eyes"));
-        m_oDetector.m_bInitiallyActive = true;
+        user.m_bInitiallyActive = true;
         qCTVector<qIEntityCpntSettings*> settings;
         settings.Append(&m_oBody);
         settings.Append(&m_oEyes);
-        settings.Append(&m_oDetector);
+        settings.Append(&user);
         const u32 side = u32(std::ceil(std::sqrt(f32(count))));
         for (u32 i = 0; i < count; ++i)
         {
@@ -238,13 +240,15 @@ struct SWatchers
     qCGpnSceneContext* m_pContext = nullptr;
     qCEntityCpntGpnSettings m_oBody;
     qCEntityCpntGpnTraverserSettings m_oEyes;
-    qCEntityCpntGpnDetectorSettings m_oDetector;
     std::vector<std::unique_ptr<qCEntity>> m_vEntities;
 };
 
 void Detectors(benchmark::State& state)
 {
-    SWatchers watchers(u32(state.range(0)));
+    qCEntityCpntGpnDetectorSettings settings;
+    Name(settings, "Detector");
+    settings.m_oTraverserCpnt.m_oMainId.SetNameString(qCTString<qChar>("Eyes"));
+    SWatchers watchers(u32(state.range(0)), settings);
     for (auto _ : state)
         watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
     state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
@@ -257,4 +261,17 @@ void Detectors(benchmark::State& state)
     state.counters["seen"] = f64(seen) / f64(state.range(0));
 }
 BENCHMARK(Detectors)->Arg(1000)->Arg(10000);
+
+void GroupSteering(benchmark::State& state)
+{
+    qCEntityCpntGroupSteeringSettings settings;
+    Name(settings, "Steering");
+    settings.m_eBehaviour = SteeringBehaviour_Separation;
+    settings.m_oSpeed.m_oDefault.SetFloat(2.0f);
+    SWatchers watchers(u32(state.range(0)), settings);
+    for (auto _ : state)
+        watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
+    state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
+}
+BENCHMARK(GroupSteering)->Arg(1000)->Arg(10000);
 } // namespace
