@@ -142,3 +142,5 @@ private:
 
 // The entity GPN component owning node; null for a node of another owner.
 qCEntityCpntGpn* GetOwnerGpnCpnt(const qCGpn& node);
+// The third axis of the entity's rotation; (0, 0, 1) without an entity.
+qCVec3 GetEntityForwardAxis(const qCEntity* entity);
