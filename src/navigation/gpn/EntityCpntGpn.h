@@ -112,6 +112,7 @@ public:
     // Testers that follow this node; not owned.
     void AddProximityTester(void* tester) { m_vpProximityTesters.Append(tester); }
     void RemoveProximityTester(void* tester) { m_vpProximityTesters.Remove(tester); }
+    const qCTVector<void*>& GetProximityTesters() const { return m_vpProximityTesters; }
 
     void _OnRadiusChanged(const qCEntityValueUnion& value);
     void _OnFlagChanged(const qCEntityValueUnion& value);
