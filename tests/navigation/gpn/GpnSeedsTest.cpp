@@ -1,13 +1,18 @@
 // Writes the level text and binary seeds of every stored version of the point-network and
 // line-of-sight settings that levels hold (Q_SEED_DIR: the fuzz corpus folder): a hero with its
 // node, a wall, free-shape occluders of 0 to 2 points, and a watcher whose traverser component runs
-// each query kind with a line-of-sight filter for its detector; then the same level with the
-// older class names, and with a filter claiming more than a million states.
+// each query kind with line-of-sight and hit-point filters for its detector, its target computer
+// (distance and hit-point scores) and its proximity, the hero with a proximity tester and two
+// collision nodes (one of 0 passes); then the same level with the older class names, and with a
+// filter claiming more than a million states.
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/gpn/EntityCpntCollisionGpn.h"
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnProximity.h"
+#include "navigation/gpn/EntityCpntGpnTargetComputer.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
@@ -76,8 +81,21 @@ void AddSeedObjects(qCGameLevel& level)
     auto* physic = new qCEntityGpnPhysicLosFilterSettings();
     physic->m_oPhysicFilter = qCPhysicFilter(-1, 1, 3);
     eyes->AddFilter(physic);
+    eyes->AddFilter(new qCEntityGpnHitPointFilterSettings());
     auto* detector = Add<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
     detector->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    auto* aim = Add<qCEntityCpntGpnTargetComputerSettings>(watcher, "Aim");
+    aim->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    aim->m_voSlotCpnts.AppendDefault()->m_oMainId.SetNameString("Detector"_qs);
+    aim->AddScoreComputer(new qCEntityGpnDistanceScoreComputerSettings());
+    aim->AddScoreComputer(new qCEntityGpnHitPointScoreComputerSettings());
+    aim->m_eTargeting = TargetComputerTargeting_AveragePos;
+    auto* proximity = Add<qCEntityCpntGpnProximitySettings>(watcher, "Proximity");
+    proximity->m_oTesterName.SetNameString("Tester"_qs);
+    Add<qCEntityCpntGpnProximityTesterSettings>(hero, "Tester")->m_oNearCpnt.m_oMainId.SetNameString("Body"_qs);
+    auto* solid = Add<qCEntityCpntCollisionGpnSettings>(hero, "Solid");
+    solid->m_bImmovable = false;
+    Add<qCEntityCpntCollisionGpnSettings>(hero, "Still")->m_uIterations = 0;
 }
 
 std::string ReadAll(const std::string& path)
@@ -123,6 +141,12 @@ TEST(GpnSeeds, DISABLED_WriteFuzzSeeds)
                              {qCEntityGpnLosFilterSettings::GetStaticMetaClass(), "LosFilter"},
                              {qCEntityGpnPhysicLosFilterSettings::GetStaticMetaClass(), "PhysicLosFilter"},
                              {qCEntityCpntLosOccluderSettings::GetStaticMetaClass(), "LosOccluder"},
+                             {qCEntityGpnHitPointFilterSettings::GetStaticMetaClass(), "HitPointFilter"},
+                             {qCEntityGpnHitPointScoreComputerSettings::GetStaticMetaClass(), "HitPointScore"},
+                             {qCEntityCpntGpnTargetComputerSettings::GetStaticMetaClass(), "TargetComputer"},
+                             {qCEntityCpntGpnProximitySettings::GetStaticMetaClass(), "Proximity"},
+                             {qCEntityCpntGpnProximityTesterSettings::GetStaticMetaClass(), "ProximityTester"},
+                             {qCEntityCpntCollisionGpnSettings::GetStaticMetaClass(), "CollisionGpn"},
                          },
                          &AddSeedObjects);
     // Every stored form of the traverser component, the inline query of those before 1.15 too.
@@ -144,6 +168,7 @@ TEST(GpnSeeds, DISABLED_WriteFuzzSeeds)
                      {"qCEntityGpnTraverserCommonSettings", "qCGpnDetectorTraverserCommonSettings"},
                      {"qIEntityGpnTraverserSettings", "qIGpnDetectorTraverserSettings"},
                      {"qCEntityGpnLosFilterSettings", "qCGpnDetectorLosFilterSettings"},
+                     {"qCEntityGpnHitPointFilterSettings", "qCGpnDetectorHitPointFilterSettings"},
                      {"qIEntityGpnFilterSettings", "qIGpnDetectorFilterSettings"},
                      {"qCEntityCpntGpnDetectorSettings", "qCEntityCpntGpnAutoDetectSettings"}});
     qCGameLevel legacy;
