@@ -4,6 +4,7 @@
 // hittables and an interactor attack; then an attacker whose stored type is out of range, which
 // the read refuses.
 #include "entity/EntitySpawnerGo.h"
+#include "entity/SeedSpawnerTestSupport.h"
 #include "game/combat/TkDamage.h"
 #include "game/combat/TkHittables.h"
 #include "game/core/TkAggro.h"
@@ -22,41 +23,24 @@
 
 namespace CombatSeeds
 {
-template <class T>
-T* Add(qCEntitySpawnerGo& spawner, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    spawner.GetSettings().AddCpntSettings(settings);
-    return settings;
-}
-
-qCEntitySpawnerGo& AddSpawner(qCGameLevel& level, const char* name)
-{
-    auto* spawner = new qCEntitySpawnerGo();
-    spawner->SetName(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    level.AddGameObject(spawner);
-    return *spawner;
-}
-
 void AddSeedObjects(qCGameLevel& level)
 {
-    qCEntitySpawnerGo& enemy = AddSpawner(level, "Enemy");
-    auto* attacker = Add<qCTkEntityCpntAggroAttackerSettings>(enemy, "Aggro");
+    qCEntitySpawnerGo& enemy = AddSeedSpawner(level, "Enemy");
+    auto* attacker = AddSeedCpnt<qCTkEntityCpntAggroAttackerSettings>(enemy, "Aggro");
     attacker->m_eAggroType = 3;
     attacker->m_oDetectorPicker.m_oMainId.SetNameString("Detector"_qs);
     attacker->m_bCanEngageValuePicker.SetSource("Ready"_qs, i32(qIEntityCpnt::kActiveValueId));
     attacker->m_oLeaveStatePicker.m_oMainId.SetNameString("Leave"_qs);
-    Add<qCTkEntityCpntDamageSettings>(enemy, "Damage")->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
-    Add<qCTkEntityCpntEnemyHittableSettings>(enemy, "Hittable");
-    Add<qCTkEntityCpntAggroZoneListenerSettings>(enemy, "Zone");
+    AddSeedCpnt<qCTkEntityCpntDamageSettings>(enemy, "Damage")->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+    AddSeedCpnt<qCTkEntityCpntEnemyHittableSettings>(enemy, "Hittable");
+    AddSeedCpnt<qCTkEntityCpntAggroZoneListenerSettings>(enemy, "Zone");
 
-    qCEntitySpawnerGo& hero = AddSpawner(level, "Hero");
-    Add<qCTkEntityCpntAggroTargetSettings>(hero, "Target")->m_iMaxMeleeAttackersValuePicker.m_oDefault =
+    qCEntitySpawnerGo& hero = AddSeedSpawner(level, "Hero");
+    AddSeedCpnt<qCTkEntityCpntAggroTargetSettings>(hero, "Target")->m_iMaxMeleeAttackersValuePicker.m_oDefault =
         qCEntityValueUnion(i32(1));
-    Add<qCTkEntityCpntBaseHittableSettings>(hero, "Base");
-    Add<qCTkEntityCpntCharacterHittableSettings>(hero, "Character");
-    Add<qCTkEntityCpntInteractorAttackSettings>(hero, "Attack");
+    AddSeedCpnt<qCTkEntityCpntBaseHittableSettings>(hero, "Base");
+    AddSeedCpnt<qCTkEntityCpntCharacterHittableSettings>(hero, "Character");
+    AddSeedCpnt<qCTkEntityCpntInteractorAttackSettings>(hero, "Attack");
 }
 
 TEST(CombatSeeds, DISABLED_WriteFuzzSeeds)

@@ -25,30 +25,46 @@ namespace TkSampleCombatTest
 class TkSampleCombat : public TkRootStateFixture
 {
 protected:
-    static std::string SamplePath()
+    // The sample level read, its hero and watcher found, the level in the scene and the game on.
+    void StartSample()
     {
         qCTString<> path;
         AppendExecutableFolder(path);
         path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Combat.level.ot"_qs);
         NormalisePath(path, false);
-        return ToPosixPath(path);
+        const std::string file = ToPosixPath(path);
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+        ASSERT_TRUE(ReadLevelTextFile(&m_oLevel, file.c_str(), nullptr, nullptr));
+        m_pHero = m_oLevel.FindGo<qCEntitySpawnerGo>("SampleCombatHero"_qs);
+        m_pWatcher = m_oLevel.FindGo<qCEntitySpawnerGo>("SampleCombatWatcher"_qs);
+        ASSERT_NE(m_pHero, nullptr);
+        ASSERT_NE(m_pWatcher, nullptr);
+        Scene().AddLevel(&m_oLevel, true);
+        Scene().StartGame();
+        m_bStarted = true;
     }
+    void TearDown() override
+    {
+        if (m_bStarted)
+        {
+            Scene().StopGame();
+            Scene().RemoveLevel(&m_oLevel);
+        }
+        TkRootStateFixture::TearDown();
+    }
+
+    qCGameLevel m_oLevel;
+    qCEntitySpawnerGo* m_pHero = nullptr;
+    qCEntitySpawnerGo* m_pWatcher = nullptr;
+    bool m_bStarted = false;
 };
 
 TEST_F(TkSampleCombat, TheWatcherSeesTheHeroOnlyOutOfTheWallsShadow)
 {
-    const std::string file = SamplePath();
-    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
-    qCGameLevel level;
-    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
-    auto* hero = level.FindGo<qCEntitySpawnerGo>("SampleCombatHero"_qs);
-    auto* watcher = level.FindGo<qCEntitySpawnerGo>("SampleCombatWatcher"_qs);
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(watcher, nullptr);
-
     CLogCapture log;
-    Scene().AddLevel(&level, true);
-    Scene().StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartSample());
+    qCEntitySpawnerGo* hero = m_pHero;
+    qCEntitySpawnerGo* watcher = m_pWatcher;
     const std::string saw = "Sample combat: the watcher saw the hero leave the wall's shadow";
     qSTime time;
     f32 seenAt = -1.0f, heroAtSight = 0.0f;
@@ -88,23 +104,14 @@ TEST_F(TkSampleCombat, TheWatcherSeesTheHeroOnlyOutOfTheWallsShadow)
         Scene().Update(time);
     }
     EXPECT_TRUE(log.Contains(saw)) << log.Text();
-    Scene().StopGame();
-    Scene().RemoveLevel(&level);
 }
+
 TEST_F(TkSampleCombat, TheEnemyEngagesTheHeroThenStrikesItOnce)
 {
-    const std::string file = SamplePath();
-    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
-    qCGameLevel level;
-    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
-    auto* hero = level.FindGo<qCEntitySpawnerGo>("SampleCombatHero"_qs);
-    auto* watcher = level.FindGo<qCEntitySpawnerGo>("SampleCombatWatcher"_qs);
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(watcher, nullptr);
-
     CLogCapture log;
-    Scene().AddLevel(&level, true);
-    Scene().StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartSample());
+    qCEntitySpawnerGo* hero = m_pHero;
+    qCEntitySpawnerGo* watcher = m_pWatcher;
     const std::string engagedLine = "Sample combat: the enemy engaged the hero";
     const std::string hitLine = "Sample combat: the hero was hit, 2 hit points left";
     qSTime time;
@@ -141,7 +148,5 @@ TEST_F(TkSampleCombat, TheEnemyEngagesTheHeroThenStrikesItOnce)
         GetGlobalValueContext(&Scene())->FindValue(qCTkAggroSceneContext::kAssignedValueId);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->m_oValue.GetInt(), 1) << "\"Ennemy count in aggro\"";
-    Scene().StopGame();
-    Scene().RemoveLevel(&level);
 }
 } // namespace TkSampleCombatTest

@@ -6,6 +6,7 @@
 // collision nodes (one of 0 passes); then the same level with the older class names, and with a
 // filter claiming more than a million states.
 #include "entity/EntitySpawnerGo.h"
+#include "entity/SeedSpawnerTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -27,46 +28,29 @@
 
 namespace GpnSeeds
 {
-template <class T>
-T* Add(qCEntitySpawnerGo& spawner, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    spawner.GetSettings().AddCpntSettings(settings);
-    return settings;
-}
-
-qCEntitySpawnerGo& AddSpawner(qCGameLevel& level, const char* name)
-{
-    auto* spawner = new qCEntitySpawnerGo();
-    spawner->SetName(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    level.AddGameObject(spawner);
-    return *spawner;
-}
-
 void AddSeedObjects(qCGameLevel& level)
 {
-    qCEntitySpawnerGo& hero = AddSpawner(level, "Hero");
-    auto* body = Add<qCEntityCpntGpnSettings>(hero, "Body");
+    qCEntitySpawnerGo& hero = AddSeedSpawner(level, "Hero");
+    auto* body = AddSeedCpnt<qCEntityCpntGpnSettings>(hero, "Body");
     body->m_uGpnId = 0x13A7A5C6u;
     for (u32 i = 0; i < 5; ++i)
         body->AddFlagValue().m_oDefault.SetBool(i == 0);
     body->AddCustomFlag("Boss"_qs);
 
-    qCEntitySpawnerGo& walls = AddSpawner(level, "Walls");
-    Add<qCEntityCpntLosOccluderSettings>(walls, "Round");
-    auto* rectangle = Add<qCEntityCpntLosOccluderSettings>(walls, "Wall");
+    qCEntitySpawnerGo& walls = AddSeedSpawner(level, "Walls");
+    AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, "Round");
+    auto* rectangle = AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, "Wall");
     rectangle->m_eShape = qSLosOccluderShape::Rectangle;
     for (u32 points = 0; points <= 2; ++points)
     {
-        auto* free = Add<qCEntityCpntLosOccluderSettings>(walls, ("Free" + std::to_string(points)).c_str());
+        auto* free = AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, ("Free" + std::to_string(points)).c_str());
         free->m_eShape = qSLosOccluderShape::FreeShape;
         for (u32 i = 0; i < points; ++i)
             free->m_vPoints.Append(qCVec2(f32(i), 1.0f));
     }
 
-    qCEntitySpawnerGo& watcher = AddSpawner(level, "Watcher");
-    auto* eyes = Add<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes");
+    qCEntitySpawnerGo& watcher = AddSeedSpawner(level, "Watcher");
+    auto* eyes = AddSeedCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes");
     eyes->m_oCommon.m_oGpnFilter.m_iValue = i32(0x13A7A5C6u);
     eyes->m_oCommon.m_oGpnFilter.m_viFirstIds.Append(2);
     eyes->m_oCommon.m_oGpnFilter.m_viSecondIds.Append(1);
@@ -82,20 +66,20 @@ void AddSeedObjects(qCGameLevel& level)
     physic->m_oPhysicFilter = qCPhysicFilter(-1, 1, 3);
     eyes->AddFilter(physic);
     eyes->AddFilter(new qCEntityGpnHitPointFilterSettings());
-    auto* detector = Add<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
+    auto* detector = AddSeedCpnt<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
     detector->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
-    auto* aim = Add<qCEntityCpntGpnTargetComputerSettings>(watcher, "Aim");
+    auto* aim = AddSeedCpnt<qCEntityCpntGpnTargetComputerSettings>(watcher, "Aim");
     aim->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
     aim->m_voSlotCpnts.AppendDefault()->m_oMainId.SetNameString("Detector"_qs);
     aim->AddScoreComputer(new qCEntityGpnDistanceScoreComputerSettings());
     aim->AddScoreComputer(new qCEntityGpnHitPointScoreComputerSettings());
     aim->m_eTargeting = TargetComputerTargeting_AveragePos;
-    auto* proximity = Add<qCEntityCpntGpnProximitySettings>(watcher, "Proximity");
+    auto* proximity = AddSeedCpnt<qCEntityCpntGpnProximitySettings>(watcher, "Proximity");
     proximity->m_oTesterName.SetNameString("Tester"_qs);
-    Add<qCEntityCpntGpnProximityTesterSettings>(hero, "Tester")->m_oNearCpnt.m_oMainId.SetNameString("Body"_qs);
-    auto* solid = Add<qCEntityCpntCollisionGpnSettings>(hero, "Solid");
+    AddSeedCpnt<qCEntityCpntGpnProximityTesterSettings>(hero, "Tester")->m_oNearCpnt.m_oMainId.SetNameString("Body"_qs);
+    auto* solid = AddSeedCpnt<qCEntityCpntCollisionGpnSettings>(hero, "Solid");
     solid->m_bImmovable = false;
-    Add<qCEntityCpntCollisionGpnSettings>(hero, "Still")->m_uIterations = 0;
+    AddSeedCpnt<qCEntityCpntCollisionGpnSettings>(hero, "Still")->m_uIterations = 0;
 }
 
 std::string ReadAll(const std::string& path)
