@@ -83,9 +83,13 @@ events=(
     # The navigation sample's crate, spawned at 12.5 s, has the game build the tile under it from the
     # floor's collision.
     "Sample navigation: the tiles under the crate were rebuilt"
+    # The combat sample's watcher, an enemy, engages the hero it saw (about 13.1 s), then strikes it
+    # once (about 13.7 s).
+    "Sample combat: the enemy engaged the hero"
+    "Sample combat: the hero was hit, 2 hit points left"
 )
 
-# The last event comes at about 12.6 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 13.7 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
@@ -134,7 +138,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" 16 SDL_VIDEODRIVER=offscreen
+run "$ready" 17 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"

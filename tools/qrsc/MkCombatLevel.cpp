@@ -1,9 +1,22 @@
 // The combat sample level's objects ("Game\Sample_Combat.level.ot", written by qrsc mklevels): a
 // wall that blocks line of sight, a hero stand-in whose "Hero" node walks behind the wall and out
 // of its shadow at half a unit a second, and a watcher whose detector (a cone query with a
-// line-of-sight filter) logs one line when it first sees the hero.
+// line-of-sight filter) logs one line when it first sees the hero. The watcher is an enemy: its
+// melee aggro attacker takes the hero as its target, becomes ready a while after the sighting,
+// engages (logged), and strikes the hero through its target computer and target attack; the hero's
+// aggro target, hittable and three hit points take the blow (logged).
+#include "entity/EntityCpntState.h"
+#include "entity/EntityCpntTester.h"
+#include "entity/EntityCpntTests.h"
+#include "entity/EntityCpntTimer.h"
+#include "entity/gameplay/GpnTargetAttack.h"
+#include "entity/gameplay/HitPoint.h"
+#include "game/combat/TkDamage.h"
+#include "game/combat/TkHittables.h"
+#include "game/core/TkAggro.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
+#include "navigation/gpn/EntityCpntGpnTargetComputer.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
@@ -19,6 +32,52 @@ namespace
 const qCVec3 kCorner(200.0f, 0.0f, -60.0f);
 constexpr u32 kBodyWorld = 0x13A7A5C6u;
 constexpr u32 kBodyFlags = 5;
+
+// One run of a timer, then the end component.
+void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd)
+{
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, false);
+    timer->m_oDuration.m_oDefault.SetFloat(seconds);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, onEnd);
+}
+
+// The watcher's fight: ready a while after the sighting ("Saw" starts the wait), engaged (told by a
+// tester watching the attacker's engaged value), a strike a little later.
+void AddCombatEnemy(qCEntitySettings& watcher, qCEntitySettings& hero, qCEntityCpntGameCallSettings& saw)
+{
+    Pick(saw.m_aoLinkedCpnts[0], "ReadyWait");
+    AddDelay(watcher, "ReadyWait", qSampleTimeline::kCombatReadyDelay, "Ready");
+    AddCpnt<qCEntityCpntStateSettings>(watcher, "Ready", false);
+    auto* aggro = AddCpnt<qCTkEntityCpntAggroAttackerSettings>(watcher, "Aggro", true);
+    aggro->m_eAggroType = 2; // "Melee"
+    Pick(aggro->m_oDetectorPicker, "Detector");
+    aggro->m_bCanEngageValuePicker.SetSource("Ready"_qs, i32(qIEntityCpnt::kActiveValueId));
+    auto* engaged = AddCpnt<qCEntityCpntTesterSettings>(watcher, "EngagedTest", true);
+    engaged->m_bAutoDeactivate = false;
+    auto* isEngaged = new qCEntityCpntSimpleBoolTestSettings();
+    isEngaged->m_aoValues[0].SetSource("Aggro"_qs, i32(qCTkEntityCpntAggroAttacker::kEngagedValueId));
+    engaged->m_oTest.AddTest(isEngaged);
+    Pick(engaged->m_oActivateOnTrueCpnt, "EngagedLog");
+    Pick(AddLogCpnt(watcher, "EngagedLog", "Sample combat: the enemy engaged the hero").m_aoLinkedCpnts[0], "StrikeWait");
+    AddDelay(watcher, "StrikeWait", qSampleTimeline::kCombatStrikeDelay, "Strike");
+    auto* aim = AddCpnt<qCEntityCpntGpnTargetComputerSettings>(watcher, "Aim", true);
+    Pick(aim->m_oTraverserCpnt, "Eyes");
+    auto* damage = AddCpnt<qCTkEntityCpntDamageSettings>(watcher, "Damage", true);
+    damage->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+    auto* strike = AddCpnt<qCEntityCpntGpnTargetAttackSettings>(watcher, "Strike", false);
+    Pick(strike->m_oTargetComputerPicker, "Aim");
+    Pick(strike->m_oDamageCpntPicker, "Damage");
+
+    AddCpnt<qCTkEntityCpntAggroTargetSettings>(hero, "Target", true);
+    auto* hittable = AddCpnt<qCTkEntityCpntBaseHittableSettings>(hero, "Hittable", true);
+    hittable->m_oBumpMultiplierValuePicker.m_oDefault.SetFloat(0.0f);
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(hero, "HitPoints", true);
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
+    Pick(hitPoints->m_oActivateOnDamageCpnt, "HurtLog");
+    AddLogCpnt(hero, "HurtLog", "Sample combat: the hero was hit, 2 hit points left");
+}
 } // namespace
 
 void AddCombatSampleObjects(qCGameLevel& level)
@@ -64,5 +123,6 @@ void AddCombatSampleObjects(qCGameLevel& level)
     auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watcher, "Detector", true);
     Pick(detector->m_oTraverserCpnt, "Eyes");
     Pick(detector->m_oDetectStartCpnt, "Saw");
-    AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow");
+    AddCombatEnemy(watcher, hero,
+                   AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow"));
 }

@@ -412,7 +412,9 @@ qCVec3 qCTkEntityCpntAggroTarget::GetWorldPosition() const
 
 bool qCTkEntityCpntAggroTarget::HasAssigned(const qCTkEntityCpntAggroAttacker& attacker) const
 {
-    return GetAssignedList(attacker.GetAggroType()).Contains(const_cast<qCTkEntityCpntAggroAttacker*>(&attacker));
+    // The context keeps an attacker in the assigned list of its type exactly while this is its
+    // target: no search of a list that may hold thousands.
+    return attacker.GetTarget() == this;
 }
 
 bool qCTkEntityCpntAggroTarget::HasEngaged(const qCTkEntityCpntAggroAttacker& attacker) const

@@ -367,3 +367,12 @@ qCEntityCpntGpn* GetOwnerGpnCpnt(const qCGpn& node)
         return nullptr;
     return static_cast<qCEntityCpntGpn*>(static_cast<qIEntityCpnt*>(node.m_pOwner));
 }
+
+qCVec3 GetEntityForwardAxis(const qCEntity* entity)
+{
+    if (!entity)
+        return qCVec3(0.0f, 0.0f, 1.0f);
+    const qCQuaternion& q = entity->GetRotation();
+    return qCVec3(2.0f * (q.m_fX * q.m_fZ + q.m_fW * q.m_fY), 2.0f * (q.m_fY * q.m_fZ - q.m_fW * q.m_fX),
+                  1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
+}

@@ -112,6 +112,7 @@ public:
     // Testers that follow this node; not owned.
     void AddProximityTester(void* tester) { m_vpProximityTesters.Append(tester); }
     void RemoveProximityTester(void* tester) { m_vpProximityTesters.Remove(tester); }
+    const qCTVector<void*>& GetProximityTesters() const { return m_vpProximityTesters; }
 
     void _OnRadiusChanged(const qCEntityValueUnion& value);
     void _OnFlagChanged(const qCEntityValueUnion& value);
@@ -142,3 +143,5 @@ private:
 
 // The entity GPN component owning node; null for a node of another owner.
 qCEntityCpntGpn* GetOwnerGpnCpnt(const qCGpn& node);
+// The third axis of the entity's rotation; (0, 0, 1) without an entity.
+qCVec3 GetEntityForwardAxis(const qCEntity* entity);

@@ -7,6 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
 #include "meta/MetaClass.h"
+#include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 
 #include <cmath>
@@ -118,11 +119,7 @@ qCEntityValueListeners* qCEntityCpntGpnDetector::GetValueListeners(u32 valueId)
 
 qCVec3 qCEntityCpntGpnDetector::Forward() const
 {
-    if (!m_pEntity)
-        return qCVec3(0.0f, 0.0f, 1.0f);
-    const qCQuaternion& q = m_pEntity->GetRotation();
-    return qCVec3(2.0f * (q.m_fX * q.m_fZ + q.m_fW * q.m_fY), 2.0f * (q.m_fY * q.m_fZ - q.m_fW * q.m_fX),
-                  1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
+    return GetEntityForwardAxis(m_pEntity);
 }
 
 void qCEntityCpntGpnDetector::OnActivate()

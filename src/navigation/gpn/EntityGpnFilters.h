@@ -140,3 +140,87 @@ private:
     qCEntity3dLocator m_oOrigin;
     qCVec3 m_v3Origin{0.0f, 0.0f, 0.0f};
 };
+
+// The score of value on the ramp from zero (scores 0) to full (scores 1), clamped to [0, 1]; 0 when
+// the two are within 1e-7.
+f32 ComputeGpnRampScore(f32 value, f32 full, f32 zero);
+// Current over maximum hit points of the first active hit-point component of the candidate's
+// entity (0 when the maximum is at most 1e-7); false when it has none.
+bool FindGpnHitPointRatio(const qCEntityCpntGpn& gpn, f32& ratio);
+
+// Keeps a candidate whose hit-point ratio lies between min and max, each bound inclusive or not.
+class qCEntityGpnHitPointFilterSettings : public qIEntityGpnFilterSettings
+{
+    Q_META_CLASS(qCEntityGpnHitPointFilterSettings, 0x124B9E1Du)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    qCEntityGpnHitPointFilterSettings() = default;
+    qCEntityGpnHitPointFilterSettings(const qCEntityGpnHitPointFilterSettings&) = delete;
+    qCEntityGpnHitPointFilterSettings& operator=(const qCEntityGpnHitPointFilterSettings&) = delete;
+
+    // The enable picker, both inclusive flags, min, max.
+    bool Serialize(qISerializer& s) override;
+    // The detector-era class name reads as this one (the parent's as the filter base).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    // A bound whose default is not a Float starts at Float 0.
+    void SetOwner(qIEntityCpntSettings* owner) override;
+    void LoadResources() override;
+    void UnloadResources() override;
+    qIEntityGpnFilter* CreateFilter(qCEntity* entity) const override;
+
+    bool m_bMinInclusive = true;
+    bool m_bMaxInclusive = true;
+    qCEntityCpntValuePicker m_oMin{nullptr, qCEntityValueUnion(0.0f), false};
+    qCEntityCpntValuePicker m_oMax{nullptr, qCEntityValueUnion(1.0f), false};
+};
+
+class qCEntityGpnHitPointFilter : public qIEntityGpnFilter
+{
+public:
+    void Bind(qCEntity* entity, const qIEntityGpnFilterSettings* settings) override;
+    void Unbind() override;
+    bool Accept(const qCEntityCpntGpn& gpn) override;
+
+private:
+    qCEntityCpntValuePickerRt m_oMin;
+    qCEntityCpntValuePickerRt m_oMax;
+};
+
+// Scores a candidate by its hit-point ratio: 1 at the full-score ratio, 0 at the zero-score one.
+class qCEntityGpnHitPointScoreComputerSettings : public qIEntityGpnScoreComputerSettings
+{
+    Q_META_CLASS(qCEntityGpnHitPointScoreComputerSettings, 0x12645D92u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    qCEntityGpnHitPointScoreComputerSettings() = default;
+    qCEntityGpnHitPointScoreComputerSettings(const qCEntityGpnHitPointScoreComputerSettings&) = delete;
+    qCEntityGpnHitPointScoreComputerSettings& operator=(const qCEntityGpnHitPointScoreComputerSettings&) = delete;
+
+    // The weight, the full-score and zero-score ratios.
+    bool Serialize(qISerializer& s) override;
+    void SetOwner(qIEntityCpntSettings* owner) override;
+    void LoadResources() override;
+    void UnloadResources() override;
+    qIEntityGpnScoreComputer* CreateScoreComputer(qCEntity* entity) const override;
+
+    qCEntityCpntValuePicker m_oFullScoreRatio{nullptr, qCEntityValueUnion(1.0f), false};
+    qCEntityCpntValuePicker m_oZeroScoreRatio{nullptr, qCEntityValueUnion(0.0f), false};
+};
+
+class qCEntityGpnHitPointScoreComputer : public qIEntityGpnScoreComputer
+{
+public:
+    void Bind(qCEntity* entity, const qIEntityGpnScoreComputerSettings* settings) override;
+    void Unbind() override;
+    f32 ComputeScore(const qCEntityCpntGpn& gpn) override;
+
+private:
+    qCEntityCpntValuePickerRt m_oFullScore;
+    qCEntityCpntValuePickerRt m_oZeroScore;
+};

@@ -4,6 +4,7 @@
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"

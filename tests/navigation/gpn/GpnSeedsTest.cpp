@@ -1,13 +1,19 @@
 // Writes the level text and binary seeds of every stored version of the point-network and
 // line-of-sight settings that levels hold (Q_SEED_DIR: the fuzz corpus folder): a hero with its
 // node, a wall, free-shape occluders of 0 to 2 points, and a watcher whose traverser component runs
-// each query kind with a line-of-sight filter for its detector; then the same level with the
-// older class names, and with a filter claiming more than a million states.
+// each query kind with line-of-sight and hit-point filters for its detector, its target computer
+// (distance and hit-point scores) and its proximity, the hero with a proximity tester and two
+// collision nodes (one of 0 passes); then the same level with the older class names, and with a
+// filter claiming more than a million states.
 #include "entity/EntitySpawnerGo.h"
+#include "entity/SeedSpawnerTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "navigation/gpn/EntityCpntCollisionGpn.h"
 #include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnProximity.h"
+#include "navigation/gpn/EntityCpntGpnTargetComputer.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
@@ -22,46 +28,29 @@
 
 namespace GpnSeeds
 {
-template <class T>
-T* Add(qCEntitySpawnerGo& spawner, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    spawner.GetSettings().AddCpntSettings(settings);
-    return settings;
-}
-
-qCEntitySpawnerGo& AddSpawner(qCGameLevel& level, const char* name)
-{
-    auto* spawner = new qCEntitySpawnerGo();
-    spawner->SetName(qCTString<qChar>(qCTStringRef<qChar>(name)));
-    level.AddGameObject(spawner);
-    return *spawner;
-}
-
 void AddSeedObjects(qCGameLevel& level)
 {
-    qCEntitySpawnerGo& hero = AddSpawner(level, "Hero");
-    auto* body = Add<qCEntityCpntGpnSettings>(hero, "Body");
+    qCEntitySpawnerGo& hero = AddSeedSpawner(level, "Hero");
+    auto* body = AddSeedCpnt<qCEntityCpntGpnSettings>(hero, "Body");
     body->m_uGpnId = 0x13A7A5C6u;
     for (u32 i = 0; i < 5; ++i)
         body->AddFlagValue().m_oDefault.SetBool(i == 0);
     body->AddCustomFlag("Boss"_qs);
 
-    qCEntitySpawnerGo& walls = AddSpawner(level, "Walls");
-    Add<qCEntityCpntLosOccluderSettings>(walls, "Round");
-    auto* rectangle = Add<qCEntityCpntLosOccluderSettings>(walls, "Wall");
+    qCEntitySpawnerGo& walls = AddSeedSpawner(level, "Walls");
+    AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, "Round");
+    auto* rectangle = AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, "Wall");
     rectangle->m_eShape = qSLosOccluderShape::Rectangle;
     for (u32 points = 0; points <= 2; ++points)
     {
-        auto* free = Add<qCEntityCpntLosOccluderSettings>(walls, ("Free" + std::to_string(points)).c_str());
+        auto* free = AddSeedCpnt<qCEntityCpntLosOccluderSettings>(walls, ("Free" + std::to_string(points)).c_str());
         free->m_eShape = qSLosOccluderShape::FreeShape;
         for (u32 i = 0; i < points; ++i)
             free->m_vPoints.Append(qCVec2(f32(i), 1.0f));
     }
 
-    qCEntitySpawnerGo& watcher = AddSpawner(level, "Watcher");
-    auto* eyes = Add<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes");
+    qCEntitySpawnerGo& watcher = AddSeedSpawner(level, "Watcher");
+    auto* eyes = AddSeedCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes");
     eyes->m_oCommon.m_oGpnFilter.m_iValue = i32(0x13A7A5C6u);
     eyes->m_oCommon.m_oGpnFilter.m_viFirstIds.Append(2);
     eyes->m_oCommon.m_oGpnFilter.m_viSecondIds.Append(1);
@@ -76,8 +65,21 @@ void AddSeedObjects(qCGameLevel& level)
     auto* physic = new qCEntityGpnPhysicLosFilterSettings();
     physic->m_oPhysicFilter = qCPhysicFilter(-1, 1, 3);
     eyes->AddFilter(physic);
-    auto* detector = Add<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
+    eyes->AddFilter(new qCEntityGpnHitPointFilterSettings());
+    auto* detector = AddSeedCpnt<qCEntityCpntGpnDetectorSettings>(watcher, "Detector");
     detector->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    auto* aim = AddSeedCpnt<qCEntityCpntGpnTargetComputerSettings>(watcher, "Aim");
+    aim->m_oTraverserCpnt.m_oMainId.SetNameString("Eyes"_qs);
+    aim->m_voSlotCpnts.AppendDefault()->m_oMainId.SetNameString("Detector"_qs);
+    aim->AddScoreComputer(new qCEntityGpnDistanceScoreComputerSettings());
+    aim->AddScoreComputer(new qCEntityGpnHitPointScoreComputerSettings());
+    aim->m_eTargeting = TargetComputerTargeting_AveragePos;
+    auto* proximity = AddSeedCpnt<qCEntityCpntGpnProximitySettings>(watcher, "Proximity");
+    proximity->m_oTesterName.SetNameString("Tester"_qs);
+    AddSeedCpnt<qCEntityCpntGpnProximityTesterSettings>(hero, "Tester")->m_oNearCpnt.m_oMainId.SetNameString("Body"_qs);
+    auto* solid = AddSeedCpnt<qCEntityCpntCollisionGpnSettings>(hero, "Solid");
+    solid->m_bImmovable = false;
+    AddSeedCpnt<qCEntityCpntCollisionGpnSettings>(hero, "Still")->m_uIterations = 0;
 }
 
 std::string ReadAll(const std::string& path)
@@ -123,6 +125,12 @@ TEST(GpnSeeds, DISABLED_WriteFuzzSeeds)
                              {qCEntityGpnLosFilterSettings::GetStaticMetaClass(), "LosFilter"},
                              {qCEntityGpnPhysicLosFilterSettings::GetStaticMetaClass(), "PhysicLosFilter"},
                              {qCEntityCpntLosOccluderSettings::GetStaticMetaClass(), "LosOccluder"},
+                             {qCEntityGpnHitPointFilterSettings::GetStaticMetaClass(), "HitPointFilter"},
+                             {qCEntityGpnHitPointScoreComputerSettings::GetStaticMetaClass(), "HitPointScore"},
+                             {qCEntityCpntGpnTargetComputerSettings::GetStaticMetaClass(), "TargetComputer"},
+                             {qCEntityCpntGpnProximitySettings::GetStaticMetaClass(), "Proximity"},
+                             {qCEntityCpntGpnProximityTesterSettings::GetStaticMetaClass(), "ProximityTester"},
+                             {qCEntityCpntCollisionGpnSettings::GetStaticMetaClass(), "CollisionGpn"},
                          },
                          &AddSeedObjects);
     // Every stored form of the traverser component, the inline query of those before 1.15 too.
@@ -144,6 +152,7 @@ TEST(GpnSeeds, DISABLED_WriteFuzzSeeds)
                      {"qCEntityGpnTraverserCommonSettings", "qCGpnDetectorTraverserCommonSettings"},
                      {"qIEntityGpnTraverserSettings", "qIGpnDetectorTraverserSettings"},
                      {"qCEntityGpnLosFilterSettings", "qCGpnDetectorLosFilterSettings"},
+                     {"qCEntityGpnHitPointFilterSettings", "qCGpnDetectorHitPointFilterSettings"},
                      {"qIEntityGpnFilterSettings", "qIGpnDetectorFilterSettings"},
                      {"qCEntityCpntGpnDetectorSettings", "qCEntityCpntGpnAutoDetectSettings"}});
     qCGameLevel legacy;
