@@ -70,6 +70,9 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
+    # The combat sample's arena runs two waves (two enemies, then one) that the enemies' own timed
+    # damage ends.
+    "Sample combat: wave 2 of 2 cleared"
     # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
     # across it (about 9 s).
     "Sample navigation: the crowd walked its three walkers to their targets"

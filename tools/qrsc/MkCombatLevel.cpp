@@ -5,13 +5,22 @@
 // melee aggro attacker takes the hero as its target, becomes ready a while after the sighting,
 // engages (logged), and strikes the hero through its target computer and target attack; the hero's
 // aggro target, hittable and three hit points take the blow (logged).
+// Beside them an arena runs two waves (two enemies, then one) that its enemies' own timed damage
+// ends.
+#include "SampleEntities.h"
+#include "SampleTimeline.h"
 #include "entity/EntityCpntState.h"
 #include "entity/EntityCpntTester.h"
 #include "entity/EntityCpntTests.h"
 #include "entity/EntityCpntTimer.h"
+#include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/Despawn.h"
 #include "entity/gameplay/GpnTargetAttack.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
+#include "entity/gameplay/SimpleMove.h"
 #include "game/combat/TkDamage.h"
+#include "game/combat/TkEnemyWaves.h"
 #include "game/combat/TkHittables.h"
 #include "game/core/TkAggro.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -20,9 +29,6 @@
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
-#include "entity/gameplay/SimpleMove.h"
-#include "SampleEntities.h"
-#include "SampleTimeline.h"
 
 void AddCombatSampleObjects(qCGameLevel& level);
 
@@ -78,6 +84,72 @@ void AddCombatEnemy(qCEntitySettings& watcher, qCEntitySettings& hero, qCEntityC
     Pick(hitPoints->m_oActivateOnDamageCpnt, "HurtLog");
     AddLogCpnt(hero, "HurtLog", "Sample combat: the hero was hit, 2 hit points left");
 }
+
+// The arena's enemy: its timer hits it, a while after it spawns, with a damage above its hit
+// points; it then despawns.
+void AddWaveEnemy(qCGameLevel& level)
+{
+    auto* go = new qCEntitySettingsGo();
+    go->SetName("SampleCombatWaveEnemy"_qs);
+    go->m_uPoolSize = 2;
+    level.AddGameObject(go);
+    qCEntitySettings& enemy = go->GetSettings();
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(enemy, "HitTimer", true);
+    timer->m_oDuration.m_oDefault.SetFloat(qSampleTimeline::kCombatWaveEnemyLife);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, "Damage");
+    AddCpnt<qCEntityCpntBasicDamageSettings>(enemy, "Damage", false)->m_oAmountValuePicker.m_oDefault.SetFloat(50.0f);
+    AddCpnt<qCEntityCpntHittableSettings>(enemy, "Hittable", true);
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(enemy, "HitPoints", true);
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
+    Pick(hitPoints->m_oActivateOnDeadCpnt, "Despawn");
+    AddCpnt<qCEntityCpntDespawnSettings>(enemy, "Despawn", false);
+}
+
+// Two waves at two spawn points beside the watcher: two enemies after the first delay, then one
+// soon after the first wave ends; the second wave's end logs.
+void AddCombatWaveSample(qCGameLevel& level)
+{
+    AddWaveEnemy(level);
+    const struct
+    {
+        const char* m_pName;
+        f32 m_fX;
+    } points[] = {{"SampleCombatWavePointA", -8.0f}, {"SampleCombatWavePointB", -10.0f}};
+    for (const auto& at : points)
+    {
+        // A place only: a spawner that never spawns.
+        auto* point = new qCEntitySpawnerGo();
+        point->SetName(qCTStringRef<qChar>(at.m_pName));
+        point->m_bSpawnAtStart = false;
+        point->m_bMayBeOutsideSectors = true;
+        point->SetPosition(kCorner + qCVec3(at.m_fX, 0.0f, 0.0f));
+        level.AddGameObject(point);
+    }
+    qCEntitySettings& arena = AddEntity(level, "SampleCombatArena", kCorner + qCVec3(-9.0f, 0.0f, -2.0f));
+    auto* waves = AddCpnt<qCTkEntityCpntEnemyWaveSettings>(arena, "Waves", true);
+    const struct
+    {
+        i32 m_iCount;
+        f32 m_fDelay;
+        const char* m_pDone;
+    } plan[] = {{2, qSampleTimeline::kCombatFirstWave, ""}, {1, qSampleTimeline::kCombatSecondWaveDelay, "Cleared"}};
+    for (const auto& step : plan)
+    {
+        auto* wave = new qCTkWaveSettings();
+        Pick(wave->m_oWaveDoneCpntPicker, step.m_pDone);
+        auto* type = new qCTkWaveEnemyTypeSettings();
+        type->m_oEntitySettingsGo.SetPath("level:SampleCombatWaveEnemy"_qs);
+        type->m_oSpawnPoints.Append("level:SampleCombatWavePointA"_qs);
+        type->m_oSpawnPoints.Append("level:SampleCombatWavePointB"_qs);
+        type->m_fFirstSpawnDelay = step.m_fDelay;
+        type->m_iCountValuePicker.m_oDefault.SetInt(step.m_iCount);
+        wave->m_vpEnemyTypes.Append(type);
+        waves->AddWave(wave);
+    }
+    AddLogCpnt(arena, "Cleared", "Sample combat: wave 2 of 2 cleared");
+}
 } // namespace
 
 void AddCombatSampleObjects(qCGameLevel& level)
@@ -125,4 +197,6 @@ void AddCombatSampleObjects(qCGameLevel& level)
     Pick(detector->m_oDetectStartCpnt, "Saw");
     AddCombatEnemy(watcher, hero,
                    AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow"));
+
+    AddCombatWaveSample(level);
 }

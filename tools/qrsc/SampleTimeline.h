@@ -55,6 +55,12 @@ constexpr f32 kLanternSpeed = 1.0f;
 constexpr f32 kLanternFirstPause = 2.0f;
 constexpr f32 kLanternFirstPauseTime = 2.5f;
 constexpr f32 kLanternSecondPause = 5.0f;
+// The combat arena's first wave spawns at 8.0 s and its enemies' timers end them 0.1 s later; the
+// second wave's enemy follows 0.1 s after that and ends as well: the second wave is cleared at
+// about 8.3 s (a frame later per hop at most), after the lantern and before the crowd arrives.
+constexpr f32 kCombatFirstWave = 8.0f;
+constexpr f32 kCombatSecondWaveDelay = 0.1f;
+constexpr f32 kCombatWaveEnemyLife = 0.1f;
 // The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
 // most, arriving at about 9 s.
 constexpr f32 kCrowdWalkersStart = 4.8f;

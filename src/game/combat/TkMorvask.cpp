@@ -163,55 +163,14 @@ void qCTkEntityCpntMorvaskPatrolPath::BindPersistentData()
 {
     qIEntityCpnt::BindPersistentData();
     const qCTkEntityCpntMorvaskPatrolPathSettings* settings = GetPathSettings();
-    auto* spawner = settings ? static_cast<qCEntitySpawnerGo*>(settings->m_oSpawner.GetTarget()) : nullptr;
-    if (!spawner)
-        return;
-    Forget();
-    m_pSpawner = spawner;
-    spawner->GetAfterSpawnListeners().ConnectMember<&qCTkEntityCpntMorvaskPatrolPath::OnSpawnerSpawned>(this);
-    if (spawner->GetEntity())
-        OnSpawnerSpawned(spawner);
+    Watch(settings ? static_cast<qCEntitySpawnerGo*>(settings->m_oSpawner.GetTarget()) : nullptr);
 }
 
-void qCTkEntityCpntMorvaskPatrolPath::UnbindPersistentData()
+void qCTkEntityCpntMorvaskPatrolPath::OnDrivenChanged()
 {
-    Forget();
-    qIEntityCpnt::UnbindPersistentData();
-}
-
-void qCTkEntityCpntMorvaskPatrolPath::Forget()
-{
-    if (m_pSpawner)
-        m_pSpawner->GetAfterSpawnListeners().RemoveMember<&qCTkEntityCpntMorvaskPatrolPath::OnSpawnerSpawned>(this);
-    m_pSpawner = nullptr;
-    if (m_pMorvask)
-        ReleaseEntity(m_pMorvask);
-}
-
-void qCTkEntityCpntMorvaskPatrolPath::OnSpawnerSpawned(qCEntitySpawnerGo* spawner)
-{
-    TakeEntity(spawner ? spawner->GetEntity() : nullptr);
-}
-
-void qCTkEntityCpntMorvaskPatrolPath::TakeEntity(qCEntity* entity)
-{
-    if (!entity)
-        return;
-    if (m_pMorvask && m_pMorvask != entity)
-        ReleaseEntity(m_pMorvask);
-    m_pMorvask = entity;
-    entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntMorvaskPatrolPath::ReleaseEntity>(this);
-    entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntMorvaskPatrolPath::ReleaseEntity>(this);
-    m_pController = static_cast<qCTkEntityCpntMorvaskController*>(
-        entity->FindCpnt(qCTkEntityCpntMorvaskController::s_pMetaClass));
-}
-
-void qCTkEntityCpntMorvaskPatrolPath::ReleaseEntity(qCEntity* entity)
-{
-    if (entity)
-        entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntMorvaskPatrolPath::ReleaseEntity>(this);
-    m_pMorvask = nullptr;
-    m_pController = nullptr;
+    m_pController = m_pDriven ? static_cast<qCTkEntityCpntMorvaskController*>(
+                                    m_pDriven->FindCpnt(qCTkEntityCpntMorvaskController::s_pMetaClass))
+                              : nullptr;
 }
 
 void qCTkEntityCpntMorvaskPatrolPath::OnActivate()
@@ -232,9 +191,9 @@ void qCTkEntityCpntMorvaskPatrolPath::PostUpdate(const qSTime& time)
     (void)time;
     const qCTkEntityCpntMorvaskPatrolPathSettings* settings = GetPathSettings();
     const u32 m = settings ? settings->m_vpPoints.GetCount() : 0u;
-    if (!m_pController || !m_pMorvask || m == 0)
+    if (!m_pController || !m_pDriven || m == 0)
         return;
-    const qCVec3 p = m_pMorvask->GetPosition();
+    const qCVec3 p = m_pDriven->GetPosition();
     if (TkHorizontalSquaredDistance(m_v3Target, p) < 1.0f)
     {
         const qCTkMvkPathPoint& point = *settings->m_vpPoints[m_uCurrentIndex];

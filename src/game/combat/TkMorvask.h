@@ -7,6 +7,7 @@
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/EntityValue.h"
+#include "game/combat/TkSpawnedEntityPath.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
@@ -113,7 +114,7 @@ public:
     qCTGoPtr<qCEntitySpawnerGo> m_oSpawner{this, 3};
 };
 
-class qCTkEntityCpntMorvaskPatrolPath : public qIEntityCpnt
+class qCTkEntityCpntMorvaskPatrolPath : public qCTkSpawnedEntityPath
 {
     Q_META_CLASS(qCTkEntityCpntMorvaskPatrolPath, 0x15188745u)
 
@@ -121,38 +122,30 @@ public:
     static constexpr i32 kPostUpdatePriority = 1000;
 
     qCTkEntityCpntMorvaskPatrolPath() = default;
-    // A copy drives nobody.
-    qCTkEntityCpntMorvaskPatrolPath(const qCTkEntityCpntMorvaskPatrolPath& other) : qIEntityCpnt(other) {}
-    ~qCTkEntityCpntMorvaskPatrolPath() override { Forget(); }
+    qCTkEntityCpntMorvaskPatrolPath(const qCTkEntityCpntMorvaskPatrolPath& other) : qCTkSpawnedEntityPath(other) {}
 
     void BindPersistentData() override;
-    void UnbindPersistentData() override;
     void PostUpdate(const qSTime& time) override;
     void OnActivate() override;
     void OnDeactivate() override;
 
-    // The spawner's current entity becomes the Morvask at once.
-    virtual void OnSpawnerSpawned(qCEntitySpawnerGo* spawner);
-    virtual void ReleaseEntity(qCEntity* entity);
-    // The entity becomes the Morvask (its first Morvask controller with it); null is ignored.
-    void TakeEntity(qCEntity* entity);
-
     u32 GetCurrentIndex() const { return m_uCurrentIndex; }
     const qCVec3& GetTarget() const { return m_v3Target; }
-    qCEntity* GetMorvask() const { return m_pMorvask; }
+    qCEntity* GetMorvask() const { return m_pDriven; }
     qCTkEntityCpntMorvaskController* GetController() const { return m_pController; }
+
+protected:
+    // The controller: the Morvask's first one, or null.
+    void OnDrivenChanged() override;
 
 private:
     const qCTkEntityCpntMorvaskPatrolPathSettings* GetPathSettings() const
     {
         return static_cast<const qCTkEntityCpntMorvaskPatrolPathSettings*>(m_pSettings);
     }
-    void Forget();
 
     u32 m_uCurrentIndex = 0;
     bool m_bForward = true;
     qCVec3 m_v3Target{0.0f, 0.0f, 0.0f};
-    qCEntitySpawnerGo* m_pSpawner = nullptr;
-    qCEntity* m_pMorvask = nullptr;
     qCTkEntityCpntMorvaskController* m_pController = nullptr;
 };

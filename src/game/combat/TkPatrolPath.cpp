@@ -32,13 +32,13 @@ void FillPatrolPathSettings(qIMetaClass* meta)
 }
 
 // Divides by the length only when the squared length exceeds 3e-6.
-qCVec3 Normalised(qCVec3 v)
+qCVec3 PatrolNormalised(qCVec3 v)
 {
     v.Normalize();
     return v;
 }
 
-qCEntity* PlayerEntityOf(const qCEntity* entity)
+qCEntity* PatrolPlayerEntity(const qCEntity* entity)
 {
     auto* scene = entity ? dynamic_cast<qCTkGameScene*>(entity->GetScene()) : nullptr;
     return scene ? scene->GetPlayerEntity() : nullptr;
@@ -437,9 +437,9 @@ void qCTkEntityCpntPatrolPath::PostUpdate(const qSTime& time)
         TkAdvancePathIndex(m_uCurrentIndex, m_bForward, m, settings->m_bLoop);
     }
     m_v3Target = settings->m_vpPoints[m_uCurrentIndex]->m_v3Position;
-    const qCVec3 d = Normalised(m_v3Target - centroid);
+    const qCVec3 d = PatrolNormalised(m_v3Target - centroid);
     qCVec3 player;
-    const qCEntity* playerEntity = PlayerEntityOf(m_pEntity);
+    const qCEntity* playerEntity = PatrolPlayerEntity(m_pEntity);
     if (playerEntity)
         player = playerEntity->GetPosition();
     for (const SSlot& slot : m_vSlots)
@@ -500,14 +500,14 @@ void qCTkEntityCpntPatrolPath::SteerSlot(const SSlot& slot, const qCVec3& c, con
         const qCVec3 p2 = otherEntity->GetPosition();
         const f32 e = (p - p2).GetSquaredNorm();
         if (r * r > e)
-            v = v + Normalised(p - p2) * (settings->m_fSeparation * (1.0f - std::sqrt(e) / r));
+            v = v + PatrolNormalised(p - p2) * (settings->m_fSeparation * (1.0f - std::sqrt(e) / r));
     }
     if (player)
     {
         const f32 ra = std::max(settings->m_fPlayerAvoidanceRadius, r);
         const f32 e = (p - *player).GetSquaredNorm();
         if (ra * ra > e)
-            v = v + Normalised(p - *player) * (settings->m_fPlayerAvoidance * (1.0f - std::sqrt(e) / ra));
+            v = v + PatrolNormalised(p - *player) * (settings->m_fPlayerAvoidance * (1.0f - std::sqrt(e) / ra));
     }
     if (v.GetSquaredNorm() > 3e-6f)
     {

@@ -32,7 +32,7 @@ const qIMetaClass* const* ScreenCpntClasses(u32& count)
     return classes;
 }
 
-constexpr u32 kNewestMinor =
+constexpr u32 kNewestLevelsMinor =
     std::max<u32>(qCTkEntityCpntTutorialControllerSettings::kVersionMinor, qCTkEntityCpntGameUiSettings::kVersionMinor);
 
 template <class T>
@@ -82,7 +82,7 @@ TEST(TkScreenCpntLevels, EveryLayoutReadsBackInBothFormats)
 {
     EnsureMetaStarted();
     const std::string base = ::testing::TempDir() + "Screen_Cpnt_Settings";
-    for (u32 minor = 0; minor <= kNewestMinor; ++minor)
+    for (u32 minor = 0; minor <= kNewestLevelsMinor; ++minor)
     {
         WriteScreenCpntLevels(base, minor);
         for (bool binary : {false, true})
@@ -126,7 +126,7 @@ TEST(TkScreenCpntLevels, DISABLED_WriteFuzzSeeds)
     EnsureMetaStarted();
     const char* dir = std::getenv("Q_SEED_DIR");
     ASSERT_NE(dir, nullptr);
-    for (u32 minor = 0; minor <= kNewestMinor; ++minor)
+    for (u32 minor = 0; minor <= kNewestLevelsMinor; ++minor)
     {
         const std::string name = "/Screen_Cpnt_Settings_1_" + std::to_string(minor);
         const std::string text = std::string(dir) + "/LevelTextFuzz" + name;
