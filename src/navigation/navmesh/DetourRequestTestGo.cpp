@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourRequestTestGo.h"
 
 #include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
