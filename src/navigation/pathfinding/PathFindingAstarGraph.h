@@ -115,7 +115,11 @@ public:
     void RecomputeBounds();
     void Translate(const qCVec3& offset);
     // Strictly below limitSq; the earliest of equal distances; outSq gets the distance or limitSq.
+    // Larger graphs answer through a grid of buckets over x and z, made on the first query after
+    // a change; the answer is the scan's.
     qCPathFindingAstarNode* FindNearestNode(const qCVec3& point, f32 limitSq, f32& outSq) const;
+    // The same over every node in order.
+    qCPathFindingAstarNode* FindNearestNodeByScan(const qCVec3& point, f32 limitSq, f32& outSq) const;
     qCPathFindingAstarNode* FindNearestNodeWithin(const qCVec3& point, f32 radius) const;
     // Over the nodes whose connection radius is exactly 0.
     void LinkAllToOtherGraphs();
@@ -139,11 +143,28 @@ public:
     void SetColour(const qCColor& colour) { m_oColour = colour; }
 
 private:
+    // Graphs below this many nodes are scanned.
+    static constexpr u32 kIndexMinNodes = 64;
+
     void DestroyNodes(bool disconnect);
+    void InvalidateIndex() { m_bIndexValid = false; }
+    // False when no grid fits (too few nodes, no extent, or coordinates that are not finite).
+    bool BuildIndex() const;
 
     qCTVector<qCPathFindingAstarNode*> m_vpNodes; // owned
     qIPathFindingAstarWorld* m_pWorld = nullptr;
     qCBox3 m_b3Bounds = qCBox3::Empty;
     bool m_bMoving = false;
     qCColor m_oColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // The bucket grid: node indices by cell (x outer), cell i's run from m_vuCellStart[i].
+    mutable qCTVector<u32> m_vuIndexNodes;
+    mutable qCTVector<u32> m_vuCellStart;
+    mutable f32 m_fIndexOriginX = 0.0f;
+    mutable f32 m_fIndexOriginZ = 0.0f;
+    mutable f32 m_fIndexCell = 0.0f;
+    mutable u32 m_uIndexCountX = 0;
+    mutable u32 m_uIndexCountZ = 0;
+    mutable bool m_bIndexValid = false;
+    mutable bool m_bIndexUsable = false;
 };
