@@ -4,7 +4,9 @@
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
+#include "meta/Aspect.h"
 #include "meta/MetaClass.h"
+#include "meta/Variant.h"
 #include "navigation/pathfinding/PathFindingAstarWorld.h"
 
 #include <algorithm>
@@ -181,19 +183,42 @@ void qCPathFindingAstarNode::UnlinkFromOtherGraphs()
 
 // --- Graph -------------------------------------------------------------------------------------------
 
+namespace
+{
+u32 CountGraphNodes(const qCVariant& value, qCTVector<qCSubject>&, u32)
+{
+    const qIMetaType* type = value.GetType();
+    if (!type || !value.GetValue() || !type->IsKindOf(GetMetaType<qCPathFindingAstarGraph>()))
+        return 0;
+    return static_cast<const qCPathFindingAstarGraph*>(value.GetValue())->GetNodeCount();
+}
+} // namespace
+
 void qCPathFindingAstarGraph::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Pathfinding A* graph"_qs);
+    // The editor edits the graph node by node.
+    auto* nodes = new qCCustomMetaAspect;
+    nodes->SetSubjectCountCallback(&CountGraphNodes);
+    static_cast<qCMetaClass*>(meta)->AddAspect(nodes, 0, "Node"_qs);
 }
 
 qCPathFindingAstarGraph::qCPathFindingAstarGraph(const qCPathFindingAstarGraph& other)
     : qISerializable(other), m_vpNodes(other.m_vpNodes), m_pWorld(other.m_pWorld), m_b3Bounds(other.m_b3Bounds),
-      m_bMoving(other.m_bMoving), m_oColour(other.m_oColour)
+      m_bMoving(other.m_bMoving), m_oColour(other.m_oColour), m_bSharesNodes(!other.m_vpNodes.IsEmpty())
 {
 }
 
 qCPathFindingAstarGraph::~qCPathFindingAstarGraph()
 {
+    if (m_bSharesNodes)
+    {
+        // The original's: neither its nodes nor its links are this copy's to change.
+        if (m_pWorld)
+            m_pWorld->RemoveGraph(*this);
+        m_vpNodes.Clear();
+        return;
+    }
     // In a world, links to other graphs' nodes go first so that none is left pointing here. Out
     // of one, only the graph's own nodes can be neighbours, and they all go together: no node
     // needs telling (a load that failed may have left links to nodes already freed).
@@ -210,6 +235,13 @@ qCPathFindingAstarGraph::~qCPathFindingAstarGraph()
 
 void qCPathFindingAstarGraph::DestroyNodes(bool disconnect)
 {
+    if (m_bSharesNodes)
+    {
+        m_vpNodes.Clear();
+        m_bSharesNodes = false;
+        InvalidateIndex();
+        return;
+    }
     for (qCPathFindingAstarNode* node : m_vpNodes)
     {
         if (!node)
@@ -316,6 +348,7 @@ u32 qCPathFindingAstarGraph::DropBrokenLinks()
 void qCPathFindingAstarGraph::ReleaseShared()
 {
     m_vpNodes.Clear();
+    m_bSharesNodes = false;
     InvalidateIndex();
     m_pWorld = nullptr;
 }

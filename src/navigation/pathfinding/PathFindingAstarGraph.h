@@ -87,8 +87,8 @@ class qCPathFindingAstarGraph : public qISerializable
 public:
     qCPathFindingAstarGraph() = default;
     // Shares the nodes (pointers copied), the world, the bounds, the moving flag and the colour.
-    // The copy must not outlive the original's nodes, and neither destroys what the other holds
-    // twice: a copy gives its nodes up (ReleaseShared) before it goes.
+    // The copy does not own the nodes: destroying or clearing it lets them go without touching
+    // them, so they are never freed twice. It must not be used after the original's nodes go.
     qCPathFindingAstarGraph(const qCPathFindingAstarGraph& other);
     qCPathFindingAstarGraph& operator=(const qCPathFindingAstarGraph&) = delete;
     // Destroys the nodes; a graph still in a world first drops its links to other graphs and
@@ -126,8 +126,9 @@ public:
     void UnlinkAllFromOtherGraphs();
     void DebugDraw(qCImRenderer& renderer) const;
 
-    // A copy's shared nodes are let go without being destroyed.
+    // Lets the nodes go without destroying them (what a copy does when it goes).
     void ReleaseShared();
+    bool SharesNodes() const { return m_bSharesNodes; }
     // Neighbours that are not nodes of this graph or not linked back are dropped; how many.
     u32 DropBrokenLinks();
 
@@ -156,6 +157,8 @@ private:
     qCBox3 m_b3Bounds = qCBox3::Empty;
     bool m_bMoving = false;
     qCColor m_oColour{1.0f, 1.0f, 1.0f, 1.0f};
+    // A copy's nodes are the original's.
+    bool m_bSharesNodes = false;
 
     // The bucket grid: node indices by cell (x outer), cell i's run from m_vuCellStart[i].
     mutable qCTVector<u32> m_vuIndexNodes;

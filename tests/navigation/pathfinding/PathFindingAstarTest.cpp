@@ -7,7 +7,9 @@
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "meta/Aspect.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -293,8 +295,22 @@ TEST(PathFindingAstarGraphTest, CopiesShareTheirNodes)
     ASSERT_NE(copy, nullptr);
     auto* shared = static_cast<qCPathFindingAstarGraph*>(copy);
     EXPECT_EQ(shared->GetNodes()[0], graph.GetNodes()[0]);
-    shared->ReleaseShared();
+    EXPECT_TRUE(shared->SharesNodes());
+    // The copy goes without freeing the nodes it shares.
     meta->DeleteInstance(shared);
+    EXPECT_EQ(graph.GetNodes()[0]->GetGraph(), &graph);
+
+    // The editor's "Node" aspect counts the nodes.
+    graph.CreateNode(qCVec3(1.0f, 0.0f, 0.0f));
+    const qIMetaAspect* aspect = nullptr;
+    for (const qIMetaAspect* each : meta->GetAspects())
+        if (each->GetName() == "Node"_qs)
+            aspect = each;
+    ASSERT_NE(aspect, nullptr);
+    qCVariant value;
+    value.SetReference(&graph, meta);
+    qCTVector<qCSubject> subjects;
+    EXPECT_EQ(aspect->GetSubjectCount(value, subjects, 0), 2u);
 }
 
 TEST(PathFindingAstarRequestTest, WaitsFailsAndCancels)
