@@ -164,9 +164,10 @@ bool qCMatrix4::NormalizeAxes2()
 void qCMatrix4::NormalizeAxesUnchecked(qCVec3& lengths)
 {
     lengths = GetAxisLengths();
-    SetRow(0, GetRow(0) / lengths.m_fX);
-    SetRow(1, GetRow(1) / lengths.m_fY);
-    SetRow(2, GetRow(2) / lengths.m_fZ);
+    // A zero row stays zero (length 0) rather than turning into NaNs.
+    for (u32 r = 0; r < 3; ++r)
+        if (lengths[r] != 0.0f)
+            SetRow(r, GetRow(r) / lengths[r]);
 }
 
 void qCMatrix4::ScaleColumns(const qCVec3& s)

@@ -99,7 +99,7 @@ public:
     // writes the former lengths and returns true; otherwise changes nothing and returns false.
     bool NormalizeAxes(qCVec3& lengths);
     bool NormalizeAxes2();
-    // Divides each axis row by its length and writes the former lengths; no zero test.
+    // Divides each axis row by its length and writes the former lengths; a zero row stays zero.
     void NormalizeAxesUnchecked(qCVec3& lengths);
     // Multiplies x, y and z of all four rows (translation included) by s.x, s.y and s.z.
     void ScaleColumns(const qCVec3& s);

@@ -406,6 +406,13 @@ TEST(MatrixTest, NormalizeAxes)
     m.NormalizeAxesUnchecked(lengths);
     ExpectNear({2.0f, 0.5f, 3.0f}, lengths, 1e-6f);
     ExpectNear(qCVec3::One, m.GetAxisLengths(), 1e-6f);
+    // A zero row stays zero with length 0; the other rows are normalised.
+    m = SampleFrame();
+    m.SetRow(1, qCVec3(0.0f, 0.0f, 0.0f));
+    m.NormalizeAxesUnchecked(lengths);
+    ExpectNear({2.0f, 0.0f, 3.0f}, lengths, 1e-6f);
+    EXPECT_EQ(m.GetRow(1), qCVec3(0.0f, 0.0f, 0.0f));
+    ExpectNear({1.0f, 0.0f, 1.0f}, m.GetAxisLengths(), 1e-6f);
 
     m = SampleFrame();
     EXPECT_NEAR(m.NormalizeRows(), 3.0f, 1e-6f);

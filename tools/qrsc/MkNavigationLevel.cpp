@@ -14,9 +14,11 @@
 #include "navigation/movement/PadSteering.h"
 #include "navigation/movement/GoToSteering.h"
 #include "navigation/navmesh/DetourAreaMarkGo.h"
+#include "navigation/navmesh/DetourFlagsFindTestGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
+#include "navigation/navmesh/DetourRequestTestGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/NavMeshRebuilder.h"
 #include "partitioning/TriangleMesh.h"
@@ -32,6 +34,7 @@ void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 bool AddNavigationDoorObjects(qCGameLevel& level);
 bool AddNavigationCrateObjects(qCGameLevel& level);
+bool AddPathFindingTestObjects(qCGameLevel& level);
 
 namespace
 {
@@ -251,7 +254,8 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     const bool door = AddNavigationDoorObjects(level);
     const bool crowd = AddCrowdSampleObjects(level);
     const bool crate = AddNavigationCrateObjects(level);
-    g_bBuilt = door && crowd && crate;
+    const bool tests = AddPathFindingTestObjects(level);
+    g_bBuilt = door && crowd && crate && tests;
 }
 
 // The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
@@ -352,5 +356,34 @@ bool AddNavigationCrateObjects(qCGameLevel& level)
     watcher->SetName("SampleCrateRebuildWatcher"_qs);
     watcher->m_oBox = qCBox3(kCrateCorner + kCrateAt - qCVec3(0.5f, 0.5f, 0.5f), kCrateCorner + kCrateAt + qCVec3(0.5f, 0.5f, 0.5f));
     level.AddGameObject(watcher);
+    return true;
+}
+
+// The path-finding test objects over the first mesh: a request test object whose path goes round
+// the wall's far end, walked in a loop and drawn while "Path finders" is on, and a flags tester
+// past the wall's end, drawn while "Path finding environment" is on.
+namespace
+{
+const qCVec3 kRequestTestStart(4.0f, 0.0f, 6.0f);
+const qCVec3 kRequestTestEnd(12.0f, 0.0f, 6.0f);
+} // namespace
+
+bool AddPathFindingTestObjects(qCGameLevel& level)
+{
+    auto* request = new qCDetourRequestTestGo();
+    request->SetName("SampleRequestTest"_qs);
+    request->m_pMeshGo.SetPath("level:SampleNavMesh"_qs);
+    request->SetStartPosition(kCorner + kRequestTestStart);
+    request->SetEndPosition(kCorner + kRequestTestEnd);
+    request->m_fWalkSpeed = 2.0f;
+    level.AddGameObject(request);
+
+    auto* flags = new qCDetourFlagsFindTestGo();
+    flags->SetName("SampleFlagsTester"_qs);
+    flags->m_pMeshGo.SetPath("level:SampleNavMesh"_qs);
+    flags->SetPosition(kCorner + qCVec3(10.0f, 0.0f, 14.0f));
+    flags->m_v3HalfExtent = qCVec3(0.5f, 1.0f, 0.5f);
+    flags->m_u8Flags = 0x01;
+    level.AddGameObject(flags);
     return true;
 }

@@ -27,7 +27,7 @@ void FillHitEjectionSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntHitEjectionSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillHitEjectionSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntHitEjection, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntHitEjection, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 
 qCEntityCpntHitEjectionSettings::qCEntityCpntHitEjectionSettings()
     : m_oAxialSpeedValuePicker(this, qCEntityValueUnion(100.0f), false)

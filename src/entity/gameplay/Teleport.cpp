@@ -18,7 +18,7 @@ void FillTeleportSettings(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntTeleportSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillTeleportSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntTeleport, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntTeleport, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 
 bool qCEntityCpntTeleportSettings::Serialize(qISerializer& s)
 {

@@ -4,10 +4,13 @@
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
+#include "meta/Aspect.h"
 #include "meta/MetaClass.h"
+#include "meta/Variant.h"
 #include "navigation/pathfinding/PathFindingAstarWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 Q_META_CLASS_REGISTER(qCPathFindingAstarNode, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCPathFindingAstarGraph, qISerializable, MetaClassOption_None,
@@ -180,19 +183,42 @@ void qCPathFindingAstarNode::UnlinkFromOtherGraphs()
 
 // --- Graph -------------------------------------------------------------------------------------------
 
+namespace
+{
+u32 CountGraphNodes(const qCVariant& value, qCTVector<qCSubject>&, u32)
+{
+    const qIMetaType* type = value.GetType();
+    if (!type || !value.GetValue() || !type->IsKindOf(GetMetaType<qCPathFindingAstarGraph>()))
+        return 0;
+    return static_cast<const qCPathFindingAstarGraph*>(value.GetValue())->GetNodeCount();
+}
+} // namespace
+
 void qCPathFindingAstarGraph::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Pathfinding A* graph"_qs);
+    // The editor edits the graph node by node.
+    auto* nodes = new qCCustomMetaAspect;
+    nodes->SetSubjectCountCallback(&CountGraphNodes);
+    static_cast<qCMetaClass*>(meta)->AddAspect(nodes, 0, "Node"_qs);
 }
 
 qCPathFindingAstarGraph::qCPathFindingAstarGraph(const qCPathFindingAstarGraph& other)
     : qISerializable(other), m_vpNodes(other.m_vpNodes), m_pWorld(other.m_pWorld), m_b3Bounds(other.m_b3Bounds),
-      m_bMoving(other.m_bMoving), m_oColour(other.m_oColour)
+      m_bMoving(other.m_bMoving), m_oColour(other.m_oColour), m_bSharesNodes(!other.m_vpNodes.IsEmpty())
 {
 }
 
 qCPathFindingAstarGraph::~qCPathFindingAstarGraph()
 {
+    if (m_bSharesNodes)
+    {
+        // The original's: neither its nodes nor its links are this copy's to change.
+        if (m_pWorld)
+            m_pWorld->RemoveGraph(*this);
+        m_vpNodes.Clear();
+        return;
+    }
     // In a world, links to other graphs' nodes go first so that none is left pointing here. Out
     // of one, only the graph's own nodes can be neighbours, and they all go together: no node
     // needs telling (a load that failed may have left links to nodes already freed).
@@ -209,6 +235,13 @@ qCPathFindingAstarGraph::~qCPathFindingAstarGraph()
 
 void qCPathFindingAstarGraph::DestroyNodes(bool disconnect)
 {
+    if (m_bSharesNodes)
+    {
+        m_vpNodes.Clear();
+        m_bSharesNodes = false;
+        InvalidateIndex();
+        return;
+    }
     for (qCPathFindingAstarNode* node : m_vpNodes)
     {
         if (!node)
@@ -219,6 +252,7 @@ void qCPathFindingAstarGraph::DestroyNodes(bool disconnect)
         delete node;
     }
     m_vpNodes.Clear();
+    InvalidateIndex();
 }
 
 bool qCPathFindingAstarGraph::Serialize(qISerializer& s)
@@ -246,6 +280,7 @@ bool qCPathFindingAstarGraph::Serialize(qISerializer& s)
 
 void qCPathFindingAstarGraph::PostLoad(qISerializerPostLoad& s)
 {
+    InvalidateIndex();
     for (qCPathFindingAstarNode* node : m_vpNodes)
         node->_SetGraph(this);
     const u32 dropped = DropBrokenLinks();
@@ -313,6 +348,8 @@ u32 qCPathFindingAstarGraph::DropBrokenLinks()
 void qCPathFindingAstarGraph::ReleaseShared()
 {
     m_vpNodes.Clear();
+    m_bSharesNodes = false;
+    InvalidateIndex();
     m_pWorld = nullptr;
 }
 
@@ -322,6 +359,7 @@ void qCPathFindingAstarGraph::AddNode(qCPathFindingAstarNode* node)
         return;
     node->_SetGraph(this);
     m_vpNodes.Append(node);
+    InvalidateIndex();
     m_b3Bounds.ExtendByPoint(node->GetPosition());
     if (m_pWorld)
         m_pWorld->OnNodeAdded(*node);
@@ -343,6 +381,7 @@ void qCPathFindingAstarGraph::RemoveNode(qCPathFindingAstarNode* node)
 {
     if (!node || !m_vpNodes.Remove(node))
         return;
+    InvalidateIndex();
     node->Disconnect();
     node->_SetGraph(nullptr);
     if (qPathFindingAstarBox::IsOnBoundary(m_b3Bounds, node->GetPosition()))
@@ -360,6 +399,7 @@ void qCPathFindingAstarGraph::OnNodeMoved(qCPathFindingAstarNode* node, const qC
 {
     if (m_pWorld)
         m_pWorld->OnNodeMoved(*node, position);
+    InvalidateIndex();
     if (m_bMoving)
         return;
     if (!qPathFindingAstarBox::IsOnBoundary(m_b3Bounds, node->GetPosition()))
@@ -389,7 +429,8 @@ void qCPathFindingAstarGraph::Translate(const qCVec3& offset)
     m_bMoving = false;
 }
 
-qCPathFindingAstarNode* qCPathFindingAstarGraph::FindNearestNode(const qCVec3& point, f32 limitSq, f32& outSq) const
+qCPathFindingAstarNode* qCPathFindingAstarGraph::FindNearestNodeByScan(const qCVec3& point, f32 limitSq,
+                                                                       f32& outSq) const
 {
     qCPathFindingAstarNode* best = nullptr;
     f32 bestSq = limitSq;
@@ -404,6 +445,113 @@ qCPathFindingAstarNode* qCPathFindingAstarGraph::FindNearestNode(const qCVec3& p
     }
     outSq = bestSq;
     return best;
+}
+
+bool qCPathFindingAstarGraph::BuildIndex() const
+{
+    m_bIndexValid = true;
+    m_bIndexUsable = false;
+    const u32 count = m_vpNodes.GetCount();
+    if (count < kIndexMinNodes)
+        return false;
+    f32 minX = kFloatHighest, minZ = kFloatHighest, maxX = -kFloatHighest, maxZ = -kFloatHighest;
+    for (const qCPathFindingAstarNode* node : m_vpNodes)
+    {
+        const qCVec3& p = node->GetPosition();
+        if (!std::isfinite(p.m_fX) || !std::isfinite(p.m_fY) || !std::isfinite(p.m_fZ))
+            return false;
+        minX = std::min(minX, p.m_fX);
+        maxX = std::max(maxX, p.m_fX);
+        minZ = std::min(minZ, p.m_fZ);
+        maxZ = std::max(maxZ, p.m_fZ);
+    }
+    const f32 dx = maxX - minX, dz = maxZ - minZ;
+    // About two nodes a cell over the area (or along the line when the graph is flat on one axis).
+    const f32 area = dx > 0.0f && dz > 0.0f ? dx * dz : std::max(dx, dz) * std::max(dx, dz);
+    const f32 cell = std::sqrt(area * 2.0f / f32(count));
+    if (!(cell > 0.0f) || !std::isfinite(cell))
+        return false;
+    constexpr f32 kMaxCellsPerAxis = 1024.0f;
+    const f32 cx = std::min(kMaxCellsPerAxis, std::floor(dx / cell) + 1.0f);
+    const f32 cz = std::min(kMaxCellsPerAxis, std::floor(dz / cell) + 1.0f);
+    m_fIndexCell = std::max(cell, std::max(dx / cx, dz / cz) * 1.0001f);
+    m_uIndexCountX = u32(cx);
+    m_uIndexCountZ = u32(cz);
+    m_fIndexOriginX = minX;
+    m_fIndexOriginZ = minZ;
+    const u32 cells = m_uIndexCountX * m_uIndexCountZ;
+    m_vuCellStart.Clear();
+    m_vuCellStart.Resize(cells + 1);
+    qCTVector<u32> cellOf;
+    cellOf.Resize(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const qCVec3& p = m_vpNodes[i]->GetPosition();
+        const u32 x = std::min(m_uIndexCountX - 1, u32((p.m_fX - minX) / m_fIndexCell));
+        const u32 z = std::min(m_uIndexCountZ - 1, u32((p.m_fZ - minZ) / m_fIndexCell));
+        cellOf[i] = x * m_uIndexCountZ + z;
+        ++m_vuCellStart[cellOf[i] + 1];
+    }
+    for (u32 c = 0; c < cells; ++c)
+        m_vuCellStart[c + 1] += m_vuCellStart[c];
+    m_vuIndexNodes.Clear();
+    m_vuIndexNodes.Resize(count);
+    qCTVector<u32> next(m_vuCellStart);
+    // In node order within each cell, so that ties keep the earliest node.
+    for (u32 i = 0; i < count; ++i)
+        m_vuIndexNodes[next[cellOf[i]]++] = i;
+    m_bIndexUsable = true;
+    return true;
+}
+
+qCPathFindingAstarNode* qCPathFindingAstarGraph::FindNearestNode(const qCVec3& point, f32 limitSq, f32& outSq) const
+{
+    if (!m_bIndexValid)
+        BuildIndex();
+    if (!m_bIndexUsable || !std::isfinite(point.m_fX) || !std::isfinite(point.m_fZ))
+        return FindNearestNodeByScan(point, limitSq, outSq);
+    const f32 s = m_fIndexCell;
+    const auto clampCell = [](f32 v, u32 n) {
+        return v <= 0.0f ? 0 : (v >= f32(n - 1) ? i32(n - 1) : i32(v));
+    };
+    const i32 ci = clampCell((point.m_fX - m_fIndexOriginX) / s, m_uIndexCountX);
+    const i32 cj = clampCell((point.m_fZ - m_fIndexOriginZ) / s, m_uIndexCountZ);
+    const i32 nx = i32(m_uIndexCountX), nz = i32(m_uIndexCountZ);
+    u32 bestIndex = ~0u;
+    f32 bestSq = limitSq;
+    auto visit = [&](i32 i, i32 j) {
+        const u32 cell = u32(i) * m_uIndexCountZ + u32(j);
+        for (u32 k = m_vuCellStart[cell]; k < m_vuCellStart[cell + 1]; ++k)
+        {
+            const u32 index = m_vuIndexNodes[k];
+            const f32 sq = DistanceSq(m_vpNodes[index]->GetPosition(), point);
+            if (sq < bestSq || (sq == bestSq && index < bestIndex && bestIndex != ~0u))
+            {
+                bestSq = sq;
+                bestIndex = index;
+            }
+        }
+    };
+    const i32 rings = std::max(nx, nz);
+    for (i32 r = 0; r <= rings; ++r)
+    {
+        // Every node of ring r lies at least (r - 1) cells away on x or z.
+        const f32 bound = r > 1 ? f32(r - 1) * s : 0.0f;
+        const f32 boundSq = bound * bound;
+        if (boundSq > bestSq || (bestIndex == ~0u && boundSq >= limitSq))
+            break;
+        for (i32 i = ci - r; i <= ci + r; ++i)
+        {
+            if (i < 0 || i >= nx)
+                continue;
+            const bool edge = i == ci - r || i == ci + r;
+            for (i32 j = cj - r; j <= cj + r; j += (edge || r == 0) ? 1 : 2 * r)
+                if (j >= 0 && j < nz)
+                    visit(i, j);
+        }
+    }
+    outSq = bestSq;
+    return bestIndex == ~0u ? nullptr : m_vpNodes[bestIndex];
 }
 
 qCPathFindingAstarNode* qCPathFindingAstarGraph::FindNearestNodeWithin(const qCVec3& point, f32 radius) const

@@ -87,8 +87,8 @@ class qCPathFindingAstarGraph : public qISerializable
 public:
     qCPathFindingAstarGraph() = default;
     // Shares the nodes (pointers copied), the world, the bounds, the moving flag and the colour.
-    // The copy must not outlive the original's nodes, and neither destroys what the other holds
-    // twice: a copy gives its nodes up (ReleaseShared) before it goes.
+    // The copy does not own the nodes: destroying or clearing it lets them go without touching
+    // them, so they are never freed twice. It must not be used after the original's nodes go.
     qCPathFindingAstarGraph(const qCPathFindingAstarGraph& other);
     qCPathFindingAstarGraph& operator=(const qCPathFindingAstarGraph&) = delete;
     // Destroys the nodes; a graph still in a world first drops its links to other graphs and
@@ -115,15 +115,20 @@ public:
     void RecomputeBounds();
     void Translate(const qCVec3& offset);
     // Strictly below limitSq; the earliest of equal distances; outSq gets the distance or limitSq.
+    // Larger graphs answer through a grid of buckets over x and z, made on the first query after
+    // a change; the answer is the scan's.
     qCPathFindingAstarNode* FindNearestNode(const qCVec3& point, f32 limitSq, f32& outSq) const;
+    // The same over every node in order.
+    qCPathFindingAstarNode* FindNearestNodeByScan(const qCVec3& point, f32 limitSq, f32& outSq) const;
     qCPathFindingAstarNode* FindNearestNodeWithin(const qCVec3& point, f32 radius) const;
     // Over the nodes whose connection radius is exactly 0.
     void LinkAllToOtherGraphs();
     void UnlinkAllFromOtherGraphs();
     void DebugDraw(qCImRenderer& renderer) const;
 
-    // A copy's shared nodes are let go without being destroyed.
+    // Lets the nodes go without destroying them (what a copy does when it goes).
     void ReleaseShared();
+    bool SharesNodes() const { return m_bSharesNodes; }
     // Neighbours that are not nodes of this graph or not linked back are dropped; how many.
     u32 DropBrokenLinks();
 
@@ -139,11 +144,30 @@ public:
     void SetColour(const qCColor& colour) { m_oColour = colour; }
 
 private:
+    // Graphs below this many nodes are scanned.
+    static constexpr u32 kIndexMinNodes = 64;
+
     void DestroyNodes(bool disconnect);
+    void InvalidateIndex() { m_bIndexValid = false; }
+    // False when no grid fits (too few nodes, no extent, or coordinates that are not finite).
+    bool BuildIndex() const;
 
     qCTVector<qCPathFindingAstarNode*> m_vpNodes; // owned
     qIPathFindingAstarWorld* m_pWorld = nullptr;
     qCBox3 m_b3Bounds = qCBox3::Empty;
     bool m_bMoving = false;
     qCColor m_oColour{1.0f, 1.0f, 1.0f, 1.0f};
+    // A copy's nodes are the original's.
+    bool m_bSharesNodes = false;
+
+    // The bucket grid: node indices by cell (x outer), cell i's run from m_vuCellStart[i].
+    mutable qCTVector<u32> m_vuIndexNodes;
+    mutable qCTVector<u32> m_vuCellStart;
+    mutable f32 m_fIndexOriginX = 0.0f;
+    mutable f32 m_fIndexOriginZ = 0.0f;
+    mutable f32 m_fIndexCell = 0.0f;
+    mutable u32 m_uIndexCountX = 0;
+    mutable u32 m_uIndexCountZ = 0;
+    mutable bool m_bIndexValid = false;
+    mutable bool m_bIndexUsable = false;
 };

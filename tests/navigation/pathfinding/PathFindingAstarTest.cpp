@@ -7,10 +7,13 @@
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "meta/Aspect.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -292,8 +295,22 @@ TEST(PathFindingAstarGraphTest, CopiesShareTheirNodes)
     ASSERT_NE(copy, nullptr);
     auto* shared = static_cast<qCPathFindingAstarGraph*>(copy);
     EXPECT_EQ(shared->GetNodes()[0], graph.GetNodes()[0]);
-    shared->ReleaseShared();
+    EXPECT_TRUE(shared->SharesNodes());
+    // The copy goes without freeing the nodes it shares.
     meta->DeleteInstance(shared);
+    EXPECT_EQ(graph.GetNodes()[0]->GetGraph(), &graph);
+
+    // The editor's "Node" aspect counts the nodes.
+    graph.CreateNode(qCVec3(1.0f, 0.0f, 0.0f));
+    const qIMetaAspect* aspect = nullptr;
+    for (const qIMetaAspect* each : meta->GetAspects())
+        if (each->GetName() == "Node"_qs)
+            aspect = each;
+    ASSERT_NE(aspect, nullptr);
+    qCVariant value;
+    value.SetReference(&graph, meta);
+    qCTVector<qCSubject> subjects;
+    EXPECT_EQ(aspect->GetSubjectCount(value, subjects, 0), 2u);
 }
 
 TEST(PathFindingAstarRequestTest, WaitsFailsAndCancels)
@@ -408,4 +425,39 @@ TEST(PathFindingAstarRequestTest, DrawsFoundPathsOnlyAndCopiesStayOutOfTheList)
     CLineCounter none;
     request.DebugDraw(none);
     EXPECT_TRUE(none.m_vFrom.empty());
+}
+
+TEST(PathFindingAstarGraphTest, TheBucketGridAnswersAsTheScanDoes)
+{
+    EnsureMetaStarted();
+    // A 20 x 20 grid of spacing 1 with a few nodes raised and a duplicate: ties between grid
+    // points are everywhere, so the earliest node must win in both forms.
+    qCPathFindingAstarGraph graph;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            graph.CreateNode(qCVec3(f32(i), (i * 7 + j) % 5 == 0 ? 0.5f : 0.0f, f32(j)));
+    graph.CreateNode(qCVec3(3.0f, 0.0f, 4.0f));
+    u32 state = 12345u;
+    auto random = [&state](f32 lo, f32 hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * f32(state >> 8) / f32(1u << 24);
+    };
+    for (int k = 0; k < 2000; ++k)
+    {
+        // Grid points and half-way points make exact ties; the rest fall anywhere, outside too.
+        qCVec3 p = k % 3 == 0 ? qCVec3(f32(k % 23) - 1.0f, 0.0f, f32(k % 19) + 0.5f)
+                              : qCVec3(random(-10.0f, 30.0f), random(-2.0f, 2.0f), random(-10.0f, 30.0f));
+        const f32 limitSq = k % 5 == 0 ? random(0.0f, 4.0f) : 1e30f;
+        f32 fast = -1.0f, scan = -1.0f;
+        const qCPathFindingAstarNode* a = graph.FindNearestNode(p, limitSq, fast);
+        const qCPathFindingAstarNode* b = graph.FindNearestNodeByScan(p, limitSq, scan);
+        ASSERT_EQ(a, b) << k << " at " << p.m_fX << ", " << p.m_fY << ", " << p.m_fZ;
+        ASSERT_EQ(fast, scan) << k;
+    }
+    // A move is seen by the next query.
+    qCPathFindingAstarNode* moved = graph.GetNodes()[0];
+    moved->SetPosition(qCVec3(50.0f, 0.0f, 50.0f));
+    f32 sq = 0.0f;
+    EXPECT_EQ(graph.FindNearestNode(qCVec3(49.0f, 0.0f, 49.0f), 1e30f, sq), moved);
+    EXPECT_EQ(graph.FindNearestNode(qCVec3(f32(NAN), 0.0f, 0.0f), 1e30f, sq), nullptr);
 }
