@@ -70,6 +70,9 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
+    # The combat sample's corrupted zone: timers cleanse its three elements, the last at 8.3 s;
+    # the cleared zone grows a flower on each and counts them for the current village.
+    "Sample combat: the zone was cleansed, 3 flowers in village 0"
     # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
     # across it (about 9 s).
     "Sample navigation: the crowd walked its three walkers to their targets"
@@ -155,6 +158,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
         fail "the sample event lines do not come once each in the expected order"
     fi
     grep -q "sample: checkpoint A current" "$out" && fail "the first checkpoint became current"
+    # The zone's controller counted the three flowers it spawned, once.
+    [ "$(grep -c "corruption: controller 'Controller' counted 3 flowers for village 0" "$out")" -eq 1 ] ||
+        fail "the corruption controller did not count its three flowers once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.

@@ -67,6 +67,9 @@ constexpr f32 kCrowdWalkersStart = 4.8f;
 // navigation walker.
 constexpr f32 kCombatHeroStartX = -2.2f;
 constexpr f32 kCombatHeroSpeed = 0.4f;
+// The combat sample's corrupted zone: its three elements are cleansed 0.1 s apart, the last at
+// 8.3 s, between the lantern and the crowd; the zone is cleared at once.
+constexpr f32 kCorruptionCleansed = 8.3f;
 // The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
 // from the floor's collision in the next environment steps.
 constexpr f32 kNavCrateSpawn = 12.5f;

@@ -11,6 +11,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/BoneTransform.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
@@ -558,6 +559,8 @@ void qCTkEntityCpntCorruptionController::CommitFlowers()
     if (progression && data->m_bCleared)
         progression->RemoveVillageFlowers(data->m_uVillage, flowers);
     data->m_uVillage = village;
+    qLogInfo("corruption: controller '%s' counted %u flowers for village %u",
+             m_pSettings ? m_pSettings->m_oName.GetNameString().CStr() : "", flowers, village);
     if (progression)
     {
         progression->AddVillageFlowers(village, flowers);
