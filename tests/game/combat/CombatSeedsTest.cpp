@@ -1,10 +1,11 @@
 // Writes the fuzz seeds of the combat classes (Q_SEED_DIR: the fuzz corpus folder): level text and
 // binary seeds of every stored version of the healable, line-of-sight, corruption controller,
-// listener and element settings, and the corruption save seeds, the controller's record in each
+// listener and element, and Segmora manager and segment settings, and the corruption save seeds, the controller's record in each
 // stored version and one with a village out of range.
 #include "entity/EntitySpawnerGo.h"
 #include "game/combat/TkCorruption.h"
 #include "game/combat/TkHealable.h"
+#include "game/combat/TkSegmora.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -43,6 +44,14 @@ void AddSeedObjects(qCGameLevel& level)
     sight->m_oName.SetNameString("Sight"_qs);
     sight->m_oRadius.m_oDefault.SetFloat(-4.0f); // no radius check on reading
     spawner->GetSettings().AddCpntSettings(sight);
+    auto* manager = new qCTkEntityCpntSegmoraSegmentManagerSettings();
+    manager->m_oName.SetNameString("Segments"_qs);
+    manager->m_oSegmentCountValuePicker.m_oDefault.SetInt(-2); // no segment, never a huge loop
+    spawner->GetSettings().AddCpntSettings(manager);
+    auto* segment = new qCTkEntityCpntSegmoraSegmentSettings();
+    segment->m_oName.SetNameString("Segment"_qs);
+    segment->m_oBottomStateCpnt.m_oMainId.SetNameString("Bottom"_qs);
+    spawner->GetSettings().AddCpntSettings(segment);
     level.AddGameObject(spawner);
 }
 
@@ -58,6 +67,8 @@ TEST(CombatSeeds, DISABLED_WriteFuzzSeeds)
                              {qCTkEntityCpntCorruptionElementSettings::GetStaticMetaClass(), "CorruptionElement"},
                              {qCTkEntityCpntHealableSettings::GetStaticMetaClass(), "Healable"},
                              {qCEntityCpntLineOfSightSettings::GetStaticMetaClass(), "LineOfSight"},
+                             {qCTkEntityCpntSegmoraSegmentManagerSettings::GetStaticMetaClass(), "SegmoraManager"},
+                             {qCTkEntityCpntSegmoraSegmentSettings::GetStaticMetaClass(), "SegmoraSegment"},
                          },
                          AddSeedObjects);
 
