@@ -1,6 +1,6 @@
 // A corruption controller's record read from a binary image as a save reads it: a refused image
-// leaves an uncleared zone with no flowers; an accepted one holds a village in range and writes back
-// to an image that reads the same.
+// leaves an uncleared zone with no flowers; an accepted one holds a village in range (a damaged
+// village reads as an uncleared zone) and writes back to an image that reads the same.
 #include "FuzzSupport.h"
 
 #include "game/combat/TkCorruption.h"

@@ -237,8 +237,9 @@ public:
     qCTkEntityCpntCorruptionControllerPersistentData() = default;
     qCTkEntityCpntCorruptionControllerPersistentData(const qCTkEntityCpntCorruptionControllerPersistentData& other);
 
-    // A village above 4, or a failed field, fails the read; a failed read leaves the record
-    // uncleared with no flowers, so a damaged zone loads as uncleansed.
+    // A damaged record (a village above 4, a field that fails) reads as an uncleared zone with no
+    // flowers; a village out of range is reported and the read goes on, so the rest of a save
+    // still loads.
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
 

@@ -161,21 +161,22 @@ bool qCTkEntityCpntCorruptionControllerPersistentData::Serialize(qISerializer& s
     const u32 v = StoredMinor(s, *s_pMetaClass);
     u32 village = m_uVillage;
     const bool ok = qCEntityCpntPersistentData::Serialize(s) && s.SerializeBool(m_bCleared, "") &&
-                    (v < 1 || s.SerializeUInt(village, "")) && (!reading || village < kVillageCount) &&
-                    (v < 2 || SerializeVector(s, m_vFlowerTransforms));
+                    (v < 1 || s.SerializeUInt(village, "")) && (v < 2 || SerializeVector(s, m_vFlowerTransforms));
     if (!reading)
         return ok;
-    if (!ok)
+    if (!ok || village >= kVillageCount)
     {
-        // A damaged record stands for an uncleansed zone with nothing counted.
-        if (village >= kVillageCount)
-            s.ReportError("corruption controller data: village %u is not one of the %u villages", village,
-                          kVillageCount);
+        // A damaged record stands for an uncleansed zone with nothing counted. A village out of
+        // range leaves the stream in step, so the rest of the save still reads.
+        if (ok)
+            s.ReportError("corruption controller data '%s': village %u is not one of the %u villages; the zone "
+                          "loads uncleansed",
+                          GetName().GetNameString().CStr(), village, kVillageCount);
         m_bCleared = false;
         m_uVillage = 0;
         m_vFlowerTransforms.Clear();
         m_bRegenerateFlowers = false;
-        return false;
+        return ok;
     }
     m_uVillage = village;
     m_bRegenerateFlowers = v <= 2;

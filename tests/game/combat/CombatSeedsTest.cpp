@@ -97,7 +97,8 @@ TEST(CombatSeeds, DISABLED_WriteFuzzSeeds)
         EXPECT_EQ(std::fwrite(image.GetData(), 1, image.GetCount(), file), image.GetCount());
         std::fclose(file);
         qCTkEntityCpntCorruptionControllerPersistentData read;
-        EXPECT_EQ(LoadObjectFromBinaryBuffer(image, &read), minor != 4) << name;
+        EXPECT_TRUE(LoadObjectFromBinaryBuffer(image, &read)) << name;
+        EXPECT_EQ(read.m_bCleared, minor != 4) << name;
     }
 }
 } // namespace CombatSeeds

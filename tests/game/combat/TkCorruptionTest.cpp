@@ -427,8 +427,8 @@ TEST(TkCorruptionSettingsTest, StoredFormsPerMinorVersion)
 }
 
 // The controller's record round-trips in every version (older ones ask for regenerated flowers);
-// a damaged one (village above 4, too many transforms, cut short) fails with one message and
-// reads as an uncleared zone with nothing counted.
+// a damaged one (village above 4, cut short) reads as an uncleared zone with nothing counted, with
+// a message; only the out-of-range village lets the read go on.
 TEST(TkCorruptionDataTest, RecordVersionsAndDamage)
 {
     EnsureMetaStarted();
@@ -467,10 +467,16 @@ TEST(TkCorruptionDataTest, RecordVersionsAndDamage)
     {
         CLogCapture capture;
         qCTkEntityCpntCorruptionControllerPersistentData read;
-        EXPECT_FALSE(LoadFromText(*damaged, read));
+        // The out-of-range village alone keeps the stream in step: that read goes on.
+        EXPECT_EQ(LoadFromText(*damaged, read), damaged == &badVillage);
         EXPECT_FALSE(read.m_bCleared);
         EXPECT_EQ(read.m_vFlowerTransforms.GetCount(), 0u);
+        EXPECT_EQ(read.m_uVillage, 0u);
         EXPECT_FALSE(capture.Lines().empty());
+        if (damaged == &badVillage)
+        {
+            EXPECT_TRUE(capture.Contains({"village 5", "loads uncleansed"}));
+        }
     }
     qCTkEntityCpntCorruptionControllerPersistentData read;
     ASSERT_TRUE(LoadFromText(text, read));
