@@ -1,6 +1,6 @@
 // A corruption controller's record read from a binary image as a save reads it: a refused image
-// leaves an uncleared zone with no flowers; an accepted one holds a village in range (a damaged
-// village reads as an uncleared zone) and writes back to an image that reads the same.
+// fails without a fault; an accepted one holds a village in range (a damaged village reads as an
+// uncleared zone) and writes back to an image that reads the same.
 #include "FuzzSupport.h"
 
 #include "game/combat/TkCorruption.h"
@@ -33,11 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size)
         std::memcpy(buffer.GetData(), data, size);
     qCTkEntityCpntCorruptionControllerPersistentData record;
+    // A record the image breaks inside is left uncleared; one whose image breaks after it (a
+    // damaged end marker) keeps what it read, and the failed load tells the caller to drop it.
     if (!LoadObjectFromBinaryBuffer(buffer, &record))
-    {
-        Q_FUZZ_CHECK(!record.m_bCleared && record.m_vFlowerTransforms.IsEmpty());
         return 0;
-    }
     Q_FUZZ_CHECK(record.m_uVillage < qCTkEntityCpntCorruptionControllerPersistentData::kVillageCount);
     qCTVector<u8> back;
     Q_FUZZ_CHECK(SaveObjectToBinaryBuffer(&record, back));

@@ -14,6 +14,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/RegisteredClassTestSupport.h"
+#include "serialisation/ObjectBinary.h"
 
 #include <memory>
 #include <string>
@@ -481,4 +482,21 @@ TEST(TkCorruptionDataTest, RecordVersionsAndDamage)
     qCTkEntityCpntCorruptionControllerPersistentData read;
     ASSERT_TRUE(LoadFromText(text, read));
     EXPECT_EQ(read.m_uVillage, 4u);
+}
+
+// A binary image whose end marker after the record is damaged (a fuzzing find): the load fails and
+// says so, the record having been read whole.
+TEST(TkCorruptionDataTest, DamagedEndMarkerFailsTheLoad)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCorruptionControllerPersistentData written;
+    written.m_bCleared = true;
+    qCTVector<u8> image;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&written, image));
+    ASSERT_GE(image.GetCount(), 4u);
+    image[image.GetCount() - 4] ^= 0x55;
+    CLogCapture capture;
+    qCTkEntityCpntCorruptionControllerPersistentData read;
+    EXPECT_FALSE(LoadObjectFromBinaryBuffer(image, &read));
+    EXPECT_FALSE(capture.Lines().empty());
 }
