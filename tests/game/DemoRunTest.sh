@@ -90,9 +90,12 @@ events=(
     # once (about 13.7 s).
     "Sample combat: the enemy engaged the hero"
     "Sample combat: the hero was hit, 2 hit points left"
+    # The combat sample's corrupted zone: timers cleanse its three elements, the last at 14.3 s;
+    # the cleared zone grows a flower on each and counts them for the current village.
+    "Sample combat: the zone was cleansed, 3 flowers in village 0"
 )
 
-# The last event comes at about 13.7 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 14.3 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
@@ -141,7 +144,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" 17 SDL_VIDEODRIVER=offscreen
+run "$ready" 18 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -152,7 +155,7 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
-    grep -q "$mark" "$out" || fail "the run stopped before 16 s of scene time"
+    grep -q "$mark" "$out" || fail "the run stopped before 18 s of scene time"
     # Every event line once, in the order above: the logged sequence of those lines is the list.
     expected=$(printf '%s\n' "${events[@]}")
     logged=$(grep -oF -f <(printf '%s\n' "${events[@]}") "$out")
@@ -162,6 +165,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
         fail "the sample event lines do not come once each in the expected order"
     fi
     grep -q "sample: checkpoint A current" "$out" && fail "the first checkpoint became current"
+    # The zone's controller counted the three flowers it spawned, once.
+    [ "$(grep -c "corruption: controller 'Controller' counted 3 flowers for village 0" "$out")" -eq 1 ] ||
+        fail "the corruption controller did not count its three flowers once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.

@@ -1,36 +1,45 @@
 // The combat sample level's objects ("Game\Sample_Combat.level.ot", written by qrsc mklevels): a
 // wall that blocks line of sight, a hero stand-in whose "Hero" node walks behind the wall and out
 // of its shadow at half a unit a second, and a watcher whose detector (a cone query with a
-// line-of-sight filter) logs one line when it first sees the hero. The watcher is an enemy: its
-// melee aggro attacker takes the hero as its target, becomes ready a while after the sighting,
-// engages (logged), and strikes the hero through its target computer and target attack; the hero's
-// aggro target, hittable and three hit points take the blow (logged).
-// Beside them an arena runs two waves (two enemies, then one) that its enemies' own timed damage
-// ends.
+// line-of-sight filter) logs one line when it first sees the hero; its line-of-sight component
+// shows what it sees as a fan on the ground. The watcher is an enemy: its melee aggro attacker
+// takes the hero as its target, becomes ready a while after the sighting, engages (logged), and
+// strikes the hero through its target computer and target attack; the hero's aggro target,
+// hittable and three hit points take the blow (logged). Beside them an arena runs two waves (two
+// enemies, then one) that its enemies' own timed damage ends, a corrupted zone of three elements
+// that timers cleanse one after the other, a timed zone that spreads back, and a healable.
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntConstantValue.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntState.h"
 #include "entity/EntityCpntTester.h"
 #include "entity/EntityCpntTests.h"
 #include "entity/EntityCpntTimer.h"
+#include "entity/EntitySettings.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/Despawn.h"
 #include "entity/gameplay/GpnTargetAttack.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
+#include "game/combat/TkCorruption.h"
 #include "game/combat/TkDamage.h"
 #include "game/combat/TkEnemyWaves.h"
+#include "game/combat/TkHealable.h"
 #include "game/combat/TkHittables.h"
 #include "game/core/TkAggro.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTargetComputer.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
+#include "navigation/los/LineOfSight.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
 
 void AddCombatSampleObjects(qCGameLevel& level);
+void AddCorruptionSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -39,13 +48,22 @@ const qCVec3 kCorner(200.0f, 0.0f, -60.0f);
 constexpr u32 kBodyWorld = 0x13A7A5C6u;
 constexpr u32 kBodyFlags = 5;
 
-// One run of a timer, then the end component.
-void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd)
+// One run of a timer (from the start when active), then the end component.
+void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd, bool active = false)
 {
-    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, false);
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, active);
     timer->m_oDuration.m_oDefault.SetFloat(seconds);
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnEnd, onEnd);
+}
+
+constexpr const char* kFlowerName = "Sample corruption flower";
+
+// A timer of the entity that runs once for seconds from the start (never when 0), then activates
+// onEnd.
+void AddCleansingTimer(qCEntitySettings& entity, f32 seconds, const char* onEnd)
+{
+    AddDelay(entity, "CleanseTimer", seconds, onEnd, seconds > 0.0f);
 }
 
 // The watcher's fight: ready a while after the sighting ("Saw" starts the wait), engaged (told by a
@@ -150,7 +168,75 @@ void AddCombatWaveSample(qCGameLevel& level)
     }
     AddLogCpnt(arena, "Cleared", "Sample combat: wave 2 of 2 cleared");
 }
+
+// A corrupted spot: corrupted at first, cleansed by its timer at seconds (never when 0).
+void AddElement(qCGameLevel& level, const char* name, const qCVec3& at, f32 seconds)
+{
+    qCEntitySettings& spot = AddEntity(level, name, at);
+    auto* element = AddCpnt<qCTkEntityCpntCorruptionElementSettings>(spot, "Element", true);
+    Pick(element->m_oCleansedStateCpnt, "Cleansed");
+    Pick(element->m_oCorruptedStateCpnt, "Corrupted");
+    AddCpnt<qCEntityCpntStateSettings>(spot, "Cleansed", false);
+    AddCpnt<qCEntityCpntStateSettings>(spot, "Corrupted", true);
+    AddCleansingTimer(spot, seconds, "Cleansed");
+}
+
+void AddZone(qCGameLevel& level, const char* name, const qCVec3& at, bool timed)
+{
+    qCEntitySettings& zone = AddEntity(level, name, at);
+    auto* controller = AddCpnt<qCTkEntityCpntCorruptionControllerSettings>(zone, "Controller", true);
+    controller->m_oZone.SetBox(qCVec3(3.0f, 2.0f, 3.0f));
+    controller->m_bKeepsPersistentData = true;
+    controller->m_uPickupCount = 0;
+    controller->m_bTimed = timed;
+    AddCpnt<qCEntityCpntConstantValueSettings>(zone, "Flower Odds", true)->m_oValue.SetFloat(1.0f);
+    AddCpnt<qCEntityCpntConstantValueSettings>(zone, "Flower Small Share", true)->m_oValue.SetFloat(0.0f);
+    for (const char* spawnerName : {"Flower Spawner", "Small Flower Spawner"})
+    {
+        auto* spawner = AddCpnt<qCEntityCpntEntitySpawnerSettings>(zone, spawnerName, false);
+        spawner->m_oEntitySettingsGo.SetPath(qCTStringRef<qChar>(kFlowerName));
+        // Each activation request spawns one flower.
+        spawner->m_bAutoDeactivate = true;
+    }
+}
 } // namespace
+
+// The corruption sample: three elements that timers cleanse at the sample timeline's times clear
+// their zone, whose listener logs once the flowers are counted; a timed zone whose one cleansed
+// element runs the countdown out and is corrupted again; a healable by the zone.
+void AddCorruptionSampleObjects(qCGameLevel& level)
+{
+    auto* flower = new qCEntitySettingsGo();
+    flower->SetName(qCTStringRef<qChar>(kFlowerName));
+    level.AddGameObject(flower);
+    AddCpnt<qCTkEntityCpntCorruptionElementSettings>(flower->GetSettings(), "Element", true);
+
+    const qCVec3 zone = kCorner + qCVec3(12.0f, 0.0f, 0.0f);
+    AddZone(level, "SampleCorruptionZone", zone, false);
+    const f32 times[] = {qSampleTimeline::kCorruptionCleansed - 0.2f, qSampleTimeline::kCorruptionCleansed - 0.1f,
+                         qSampleTimeline::kCorruptionCleansed};
+    const char* names[] = {"SampleCorruptionElementA", "SampleCorruptionElementB", "SampleCorruptionElementC"};
+    for (u32 i = 0; i < 3; ++i)
+        AddElement(level, names[i], zone + qCVec3(f32(i) - 1.0f, 0.0f, 1.0f), times[i]);
+    qCEntitySettings& witness = AddEntity(level, "SampleCorruptionWitness", zone);
+    auto* listener = AddCpnt<qCTkEntityCpntCorruptionListenerSettings>(witness, "Listener", true);
+    Pick(listener->m_oOnCountedCpnt, "Counted");
+    AddLogCpnt(witness, "Counted", "Sample combat: the zone was cleansed, 3 flowers in village 0");
+
+    const qCVec3 timed = kCorner + qCVec3(24.0f, 0.0f, 0.0f);
+    AddZone(level, "SampleCorruptionTimedZone", timed, true);
+    AddElement(level, "SampleCorruptionTimedElementA", timed + qCVec3(-1.0f, 0.0f, 0.0f), 1.0f);
+    AddElement(level, "SampleCorruptionTimedElementB", timed + qCVec3(1.0f, 0.0f, 0.0f), 0.0f);
+
+    qCEntitySettings& patient = AddEntity(level, "SampleHealable", zone + qCVec3(0.0f, 0.0f, -2.0f));
+    auto* healable = AddCpnt<qCTkEntityCpntHealableSettings>(patient, "Healable", true);
+    Pick(healable->m_oFirstStageCpnt, "Wounded");
+    Pick(healable->m_oSecondStageCpnt, "Mending");
+    Pick(healable->m_oThirdStageCpnt, "Healed");
+    AddCpnt<qCEntityCpntStateSettings>(patient, "Wounded", true);
+    AddCpnt<qCEntityCpntStateSettings>(patient, "Mending", false);
+    AddCpnt<qCEntityCpntStateSettings>(patient, "Healed", false);
+}
 
 void AddCombatSampleObjects(qCGameLevel& level)
 {
@@ -197,6 +283,11 @@ void AddCombatSampleObjects(qCGameLevel& level)
     Pick(detector->m_oDetectStartCpnt, "Saw");
     AddCombatEnemy(watcher, hero,
                    AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow"));
+    auto* sight = AddCpnt<qCEntityCpntLineOfSightSettings>(watcher, "Sight", true);
+    sight->m_oRadius.m_oDefault.SetFloat(8.0f);
+    sight->m_bUpdateEveryFrame = true;
+    sight->m_rMaterial.Set("Materials"_qs, "Unlit.mat.ot"_qs);
 
     AddCombatWaveSample(level);
+    AddCorruptionSampleObjects(level);
 }

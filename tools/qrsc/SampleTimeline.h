@@ -74,9 +74,12 @@ constexpr f32 kCrowdWalkersStart = 4.8f;
 constexpr f32 kCombatHeroStartX = -2.2f;
 constexpr f32 kCombatHeroSpeed = 0.4f;
 // The combat sample's enemy is ready 1.6 s after that sighting and engages the hero at once (about
-// 13.1 s, after the navigation crate); it strikes 0.6 s later (about 13.7 s), the last event.
+// 13.1 s, after the navigation crate); it strikes 0.6 s later (about 13.7 s).
 constexpr f32 kCombatReadyDelay = 1.6f;
 constexpr f32 kCombatStrikeDelay = 0.6f;
+// The combat sample's corrupted zone: its three elements are cleansed 0.1 s apart, the last at
+// 14.3 s, after the strike (the arena's waves are cleared at 8.3 s); the zone is cleared at once.
+constexpr f32 kCorruptionCleansed = 14.3f;
 // The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
 // from the floor's collision in the next environment steps.
 constexpr f32 kNavCrateSpawn = 12.5f;

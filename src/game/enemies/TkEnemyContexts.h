@@ -1,10 +1,6 @@
-// The least form of the corruption scene context: the game scene makes, keeps and removes it;
-// corruption comes with the enemies. The aggro context and its attack slots are in game/core.
+// The enemies' scene contexts the game scene makes, keeps and removes: the aggro context and its
+// attack slots are in game/core, the corruption context in game/combat.
 #pragma once
 
+#include "game/combat/TkCorruption.h"
 #include "game/core/TkAggro.h"
-#include "game_framework/SceneContext.h"
-
-class qCTkCorruptionSceneContext : public qIGameSceneContext
-{
-};

@@ -278,6 +278,30 @@ public:
     u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
     void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
     bool IsVillageZoneHealed(u32 zone) const { return zone < 4 && m_abZoneHealed[zone]; }
+    // The current village (0 to 4) and one flower counter per village, raised and lowered by the
+    // corruption controllers; a counter never goes below 0. Others are ignored and read as 0.
+    static constexpr u32 kVillageCount = 5;
+    void SetCurrentVillage(u32 village) { m_uCurrentVillage = village < kVillageCount ? village : m_uCurrentVillage; }
+    u32 GetCurrentVillage() const { return m_uCurrentVillage; }
+    u32 GetVillageFlowers(u32 village) const { return village < kVillageCount ? m_auVillageFlowers[village] : 0; }
+    void AddVillageFlowers(u32 village, u32 count)
+    {
+        if (village < kVillageCount)
+            m_auVillageFlowers[village] += count;
+    }
+    void RemoveVillageFlowers(u32 village, u32 count)
+    {
+        if (village < kVillageCount)
+            m_auVillageFlowers[village] -= count < m_auVillageFlowers[village] ? count : m_auVillageFlowers[village];
+    }
+    // Every village holds 10 flowers or more; the flower achievement's report joins the table's.
+    bool CheckFlowerAchievement() const
+    {
+        for (u32 flowers : m_auVillageFlowers)
+            if (flowers < 10)
+                return false;
+        return true;
+    }
     // Sleeper index (0 to 2) awake; whether all three are.
     bool SetTrioFlag(u32 index)
     {
@@ -311,6 +335,8 @@ private:
     bool m_abTrio[3] = {};
     u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
     u32 m_auChallenge[kChallengeCount] = {};
+    u32 m_uCurrentVillage = 0;
+    u32 m_auVillageFlowers[kVillageCount] = {};
     bool m_abSprayColours[kSprayColourCount] = {true, false, false, false, false};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
