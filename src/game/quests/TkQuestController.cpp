@@ -127,7 +127,7 @@ bool qCTkEntityCpntQuestControllerSettings::Serialize(qISerializer& s)
         i32 level = i32(m_uLevel);
         if (!s.SerializeInt(level, ""))
             return false;
-        if (level < 0 || level > kMaxLevel)
+        if (!s.IsSaving() && (level < 0 || level > kMaxLevel))
         {
             s.ReportError("quest controller settings: level %d is not a level (0 to %d)", level, kMaxLevel);
             return false;
