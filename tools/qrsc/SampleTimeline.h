@@ -67,6 +67,18 @@ constexpr f32 kCrowdWalkersStart = 4.8f;
 // navigation walker.
 constexpr f32 kCombatHeroStartX = -2.2f;
 constexpr f32 kCombatHeroSpeed = 0.4f;
+// The quests sample: its quest starts at 0.1 s (it logs nothing then); a timer feeds the first objective (a count of 3)
+// every 2.8 s, completing it at 8.4 s (between the lantern and the crowd walkers), and a second
+// timer completes the last objective, and so the quest, at 11.0 s (between the navigation walker
+// and the combat watcher).
+constexpr f32 kQuestStart = 0.1f;
+constexpr u32 kQuestCollectCount = 3;
+constexpr f32 kQuestObjectiveDone = 8.4f;
+constexpr f32 kQuestCompleted = 11.0f;
+// The quests sample's lift waits 1 s, then rides 5.1 units at 1 unit a second: it arrives at 6.1 s,
+// between the hero's arrival and the end of the entity's clip.
+constexpr f32 kPlatformWait = 1.0f;
+constexpr f32 kPlatformArrived = 6.1f;
 // The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
 // from the floor's collision in the next environment steps.
 constexpr f32 kNavCrateSpawn = 12.5f;
