@@ -62,6 +62,9 @@ events=(
     "Sample animation: the walk reached its last pose"
     # The hero sub-level: an AI move call sends the hero to a dummy; it arrives.
     "sample: hero arrived"
+    # The quests sample's lift waits a second, then rides to its destination and logs its first
+    # arrival.
+    "Sample platforms: arrived"
     # The entity animation sub-level: an entity's clip plays its intro, its walk cycles and its
     # outro through an anim player, then its follow-up logs.
     "Sample entity animation: clip ended"
@@ -70,9 +73,9 @@ events=(
     # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
     # the second one, where it stays.
     "Sample player: the lantern reached its second pause point"
-    # The combat sample's arena runs two waves (two enemies, then one) that the enemies' own timed
-    # damage ends.
-    "Sample combat: wave 2 of 2 cleared"
+    # The quests sample's first objective is fed its third count by a timer; an objective listener
+    # logs its completion.
+    "Sample quests: objective 1 done"
     # The navigation sample's single mesh: its crowd takes three walkers, setting off at 4.8 s,
     # across it (about 9 s).
     "Sample navigation: the crowd walked its three walkers to their targets"
@@ -81,6 +84,8 @@ events=(
     "Sample navigation: the door closed, the second walker went the long way"
     # The navigation sample's walker goes round its wall on the tiled mesh to the point behind it.
     "Sample navigation: the walker went round the wall and arrived"
+    # The quests sample's last objective completes, and with it the quest.
+    "Sample quests: quest completed"
     # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
     "Sample combat: the watcher saw the hero leave the wall's shadow"
     # The navigation sample's crate, spawned at 12.5 s, has the game build the tile under it from the
@@ -93,9 +98,12 @@ events=(
     # The combat sample's corrupted zone: timers cleanse its three elements, the last at 14.3 s;
     # the cleared zone grows a flower on each and counts them for the current village.
     "Sample combat: the zone was cleansed, 3 flowers in village 0"
+    # The combat sample's arena runs two waves (two enemies, then one) that the enemies' own timed
+    # damage ends (about 14.9 s).
+    "Sample combat: wave 2 of 2 cleared"
 )
 
-# The last event comes at about 14.3 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 14.9 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.

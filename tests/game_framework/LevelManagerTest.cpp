@@ -483,7 +483,7 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
                        "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
                        "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Navigation.level.ot:0/0/1+ "
                        "Game\\Sample_Physics.level.ot:0/0/1+ Game\\Sample_Player.level.ot:0/0/1+ "
-                       "Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=16");
+                       "Game\\Sample_Quests.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=17");
     EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();

@@ -55,6 +55,8 @@
 // shadow (MkCombatLevel.cpp).
 // A twenty-fourth, "Game\Sample_Shop.level.ot", offers two upgrades and opens the shop
 // (MkShopLevel.cpp); loaded with -withlevel= too.
+// A twenty-fifth, "Game\Sample_Quests.level.ot", runs a quest of two objectives and three
+// platforms (MkQuestsLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -143,6 +145,7 @@ void AddFlaresSampleObjects(qCGameLevel& level);
 void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
+void AddQuestsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -183,6 +186,7 @@ constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
 constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
+constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -729,6 +733,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kQuests), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -772,6 +777,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
                     WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
-                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); });
+                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
+                    WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -55,10 +55,10 @@ constexpr f32 kLanternSpeed = 1.0f;
 constexpr f32 kLanternFirstPause = 2.0f;
 constexpr f32 kLanternFirstPauseTime = 2.5f;
 constexpr f32 kLanternSecondPause = 5.0f;
-// The combat arena's first wave spawns at 8.0 s and its enemies' timers end them 0.1 s later; the
+// The combat arena's first wave spawns at 14.6 s and its enemies' timers end them 0.1 s later; the
 // second wave's enemy follows 0.1 s after that and ends as well: the second wave is cleared at
-// about 8.3 s (a frame later per hop at most), after the lantern and before the crowd arrives.
-constexpr f32 kCombatFirstWave = 8.0f;
+// about 14.9 s (a frame later per hop at most), the last event.
+constexpr f32 kCombatFirstWave = 14.6f;
 constexpr f32 kCombatSecondWaveDelay = 0.1f;
 constexpr f32 kCombatWaveEnemyLife = 0.1f;
 // The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
@@ -78,8 +78,20 @@ constexpr f32 kCombatHeroSpeed = 0.4f;
 constexpr f32 kCombatReadyDelay = 1.6f;
 constexpr f32 kCombatStrikeDelay = 0.6f;
 // The combat sample's corrupted zone: its three elements are cleansed 0.1 s apart, the last at
-// 14.3 s, after the strike (the arena's waves are cleared at 8.3 s); the zone is cleared at once.
+// 14.3 s, after the strike; the zone is cleared at once.
 constexpr f32 kCorruptionCleansed = 14.3f;
+// The quests sample: its quest starts at 0.1 s (it logs nothing then); a timer feeds the first
+// objective (a count of 3) every 2.8 s, completing it at 8.4 s (between the lantern and the crowd walkers), and a second
+// timer completes the last objective, and so the quest, at 11.0 s (between the navigation walker
+// and the combat watcher).
+constexpr f32 kQuestStart = 0.1f;
+constexpr u32 kQuestCollectCount = 3;
+constexpr f32 kQuestObjectiveDone = 8.4f;
+constexpr f32 kQuestCompleted = 11.0f;
+// The quests sample's lift waits 1 s, then rides 5.1 units at 1 unit a second: it arrives at 6.1 s,
+// between the hero's arrival and the end of the entity's clip.
+constexpr f32 kPlatformWait = 1.0f;
+constexpr f32 kPlatformArrived = 6.1f;
 // The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
 // from the floor's collision in the next environment steps.
 constexpr f32 kNavCrateSpawn = 12.5f;

@@ -1,4 +1,5 @@
 #include "game/core/TkGameScene.h"
+#include "game/quests/TkQuestSceneContext.h"
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"
@@ -826,6 +827,7 @@ void qCTkGameScene::SetDifficulty(u32 difficulty)
 {
     m_uDifficulty = difficulty;
     m_uLowestDifficulty = std::min(m_uLowestDifficulty, difficulty);
+    m_oDifficultyListeners.Invoke();
     PublishDifficulty();
 }
 

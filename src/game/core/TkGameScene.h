@@ -13,6 +13,7 @@
 #include "game_framework/SavesManager.h"
 #include "game_framework/Statistics.h"
 #include "maths/Quaternion.h"
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
@@ -196,8 +197,15 @@ public:
     // only while it is set.
     bool IsPauseAllowed() const { return m_bPauseAllowed; }
     void SetPauseAllowed(bool allowed) { m_bPauseAllowed = allowed; }
+    // Stores it, keeps the lowest, tells the difficulty listeners, then publishes "Is Easy" to
+    // "Is Hard".
     void SetDifficulty(u32 difficulty);
     u32 GetDifficulty() const { return m_uDifficulty; }
+    using DifficultyListeners = qCDelegateList<void()>;
+    DifficultyListeners& GetDifficultyListeners() { return m_oDifficultyListeners; }
+    // Whether the active quest belongs to the current level (the quest scene context sets it).
+    void SetActiveQuestInLevel(bool inLevel) { m_bActiveQuestInLevel = inLevel; }
+    bool IsActiveQuestInLevel() const { return m_bActiveQuestInLevel; }
     u32 GetLowestDifficulty() const { return m_uLowestDifficulty; }
     // A saved game's lowest difficulty, never above the current one.
     void SetLowestDifficulty(u32 difficulty) { m_uLowestDifficulty = std::min(difficulty, m_uDifficulty); }
@@ -456,6 +464,8 @@ private:
     bool m_bLevelNamesEmpty = true;
     u32 m_uCurrentLevel = kNoLevel;
     u32 m_uPreviousLevel = kNoLevel;
+    DifficultyListeners m_oDifficultyListeners;
+    bool m_bActiveQuestInLevel = false;
     u32 m_uDifficulty = 2;
     u32 m_uLowestDifficulty = 2;
     bool m_bLevelsLoading = false;

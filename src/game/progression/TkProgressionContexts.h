@@ -1,4 +1,4 @@
-// The least forms of the game's quest, collectible, world-state, progression and saves scene
+// The least forms of the game's collectible, world-state, progression and saves scene
 // contexts: what the game scene and the input context call of them, answering "nothing yet"
 // (empty lists, no save made) until the quests and progression come. The world state keeps its
 // real play-state rule (the first of five counters above 0, else 4 "Exploration"), its flags and
@@ -17,13 +17,6 @@ class qCTkPlayerProfile;
 class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 struct qSSaveBuffer;
-
-class qCTkQuestSceneContext : public qIGameSceneContext
-{
-public:
-    // No quest runs yet: no start point.
-    void GetStartPoints(qCTVector<qCVec3>& out) const { out.Clear(); }
-};
 
 class qCTkCollectibleSceneContext : public qIGameSceneContext
 {

@@ -1,0 +1,219 @@
+// Components that follow one objective of one quest: the objective listener mirrors its active
+// and completed state as values and activates links of its entity as they change; the objective
+// progression adds to its progress each time it is activated; the cheat progression listener
+// activates a link when the objective is completed by force. The last two find their objective
+// through their own picker or by following a listener of their entity.
+#pragma once
+
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "game/quests/TkQuestPickers.h"
+
+class qCTkEntityCpntQuestController;
+class qCTkEntityCpntQuestObjective;
+
+class qCTkEntityCpntQuestObjectiveListenerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveListenerSettings, 0x7A3C610Au)
+
+public:
+    static constexpr u16 kVersionMinor = 1;
+
+    qCTkEntityCpntQuestObjectiveListenerSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 1000; }
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+
+    qCTkQuestObjectivePicker m_oObjective;
+    qCEntityCpntPicker m_oOnActive;
+    qCEntityCpntPicker m_oOnCompleted;
+    qCEntityCpntPicker m_oOnActiveInSpawnedQuest;
+    qCEntityCpntPicker m_oOnCompletedInSpawnedQuest;
+};
+
+class qCTkEntityCpntQuestObjectiveListener : public qIEntityCpnt
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveListener, 0x7A3C610Bu)
+
+public:
+    static constexpr u32 kActiveValueId = 0x10E78C5Cu;
+    static constexpr u32 kCompletedValueId = 0x10E78C5Du;
+
+    qCTkEntityCpntQuestObjectiveListener() = default;
+    qCTkEntityCpntQuestObjectiveListener(const qCTkEntityCpntQuestObjectiveListener& other) : qIEntityCpnt(other) {}
+    ~qCTkEntityCpntQuestObjectiveListener() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    void OnPickerResolved(const qCEntityValueUnionArg& value);
+    void OnObjectiveActiveChanged(const qCEntityValueUnionArg& value);
+    void OnObjectiveCompletedChanged(const qCEntityValueUnionArg& value);
+
+    qCTkQuestObjectivePicker* GetPicker() const;
+    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
+    qCTkEntityCpntQuestObjective* GetObjective() const { return m_pObjective; }
+
+    // Components following this listener add and remove their pairs here.
+    qCTVector<qSDelegate> m_vFollowers;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+    bool IsQuestSpawned() const;
+
+    qCTkEntityCpntQuestController* m_pQuest = nullptr;
+    qCTkEntityCpntQuestObjective* m_pObjective = nullptr;
+    qCEntityValueListeners m_vActiveListeners;
+    qCEntityValueListeners m_vCompletedListeners;
+    qIEntityCpnt* m_apLinks[4] = {};
+    bool m_bSubscribed = false;
+};
+
+// What the objective progression and the cheat progression listener share: their objective,
+// from their own picker or from a followed listener.
+class qCTkQuestObjectiveFollowerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCTkQuestObjectiveFollowerSettings, 0x7A3C610Cu)
+
+public:
+    explicit qCTkQuestObjectiveFollowerSettings(bool useListener = false);
+    i32 GetOrderPriority() const override { return 1000; }
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    bool m_bUseListener;
+    qCTkQuestObjectivePicker m_oObjective;
+    qCEntityCpntPicker m_oListener;
+};
+
+class qCTkQuestObjectiveFollower : public qIEntityCpnt
+{
+    Q_META_CLASS(qCTkQuestObjectiveFollower, 0x7A3C610Du)
+
+public:
+    qCTkQuestObjectiveFollower() = default;
+    qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qIEntityCpnt(other) {}
+    ~qCTkQuestObjectiveFollower() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+
+    void OnTargetResolved(const qCEntityValueUnionArg& value);
+
+    qCTkEntityCpntQuestObjectiveListener* GetFollowedListener() const { return m_pListener; }
+    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
+    qCTkEntityCpntQuestObjective* GetObjective() const { return m_pObjective; }
+
+protected:
+    // The objective is about to change (before) or has changed (after).
+    virtual void OnObjectiveChanging() {}
+    virtual void OnObjectiveChanged() {}
+
+    qCTkEntityCpntQuestObjectiveListener* m_pListener = nullptr;
+    qCTkEntityCpntQuestController* m_pQuest = nullptr;
+    qCTkEntityCpntQuestObjective* m_pObjective = nullptr;
+
+private:
+    qCTkQuestObjectivePicker* Source() const;
+    void Refresh();
+    // Where the follower's pair sits: the followed listener's followers or the own picker's listeners.
+    qCTVector<qSDelegate>* m_pJoined = nullptr;
+};
+
+class qCTkEntityCpntQuestObjectiveProgressionSettings : public qCTkQuestObjectiveFollowerSettings
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveProgressionSettings, 0x7A3C610Eu)
+
+public:
+    static constexpr u16 kVersionMinor = 1;
+
+    qCTkEntityCpntQuestObjectiveProgressionSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+
+    qCEntityCpntValuePicker m_oAmount;
+};
+
+class qCTkEntityCpntQuestObjectiveProgression : public qCTkQuestObjectiveFollower
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveProgression, 0x7A3C610Fu)
+
+public:
+    qCTkEntityCpntQuestObjectiveProgression() = default;
+    qCTkEntityCpntQuestObjectiveProgression(const qCTkEntityCpntQuestObjectiveProgression& other)
+        : qCTkQuestObjectiveFollower(other)
+    {
+    }
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // Adds the amount while the quest and its objective run.
+    void OnActivate() override;
+
+private:
+    qCEntityCpntValuePickerRt m_oAmount;
+};
+
+class qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings : public qCTkQuestObjectiveFollowerSettings
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings, 0x7A3C6110u)
+
+public:
+    static constexpr u16 kVersionMinor = 1;
+
+    qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+
+    qCEntityCpntPicker m_oOnForced;
+    qCEntityCpntPicker m_oOnThirdSignal;
+};
+
+class qCTkEntityCpntQuestObjectiveCheatProgressionListener : public qCTkQuestObjectiveFollower
+{
+    Q_META_CLASS(qCTkEntityCpntQuestObjectiveCheatProgressionListener, 0x7A3C6111u)
+
+public:
+    qCTkEntityCpntQuestObjectiveCheatProgressionListener() = default;
+    qCTkEntityCpntQuestObjectiveCheatProgressionListener(const qCTkEntityCpntQuestObjectiveCheatProgressionListener& other)
+        : qCTkQuestObjectiveFollower(other)
+    {
+    }
+    ~qCTkEntityCpntQuestObjectiveCheatProgressionListener() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    void OnObjectiveForced(qCTkEntityCpntQuestObjective* objective);
+    void OnObjectiveThirdSignal(qCTkEntityCpntQuestObjective* objective);
+
+protected:
+    void OnObjectiveChanging() override;
+    void OnObjectiveChanged() override;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+
+    qCTkEntityCpntQuestObjective* m_pSubscribed = nullptr;
+    qIEntityCpnt* m_pOnForced = nullptr;
+    qIEntityCpnt* m_pOnThirdSignal = nullptr;
+};
