@@ -76,7 +76,9 @@ void qCTkPlayerProgressionData::Reset()
 
 bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
 {
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the registered version, so that older files can be made for tests and seeds.
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!s.IsSaving() && minor <= 3)
     {
         qLogError("%s: version 1.%u is too old to be read", kClass, minor);
@@ -90,7 +92,8 @@ bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
     };
     bool ok = level(m_eCurrentLevel, "m_eCurrentLevel") && s.SerializeString(m_sCheckpointName, "") &&
               (minor < 2 || SerializeArray(s, m_abSceneFlags));
-    if (ok && !s.IsSaving() && minor == 4)
+    // The oldest accepted record holds a retired array (written empty for its seeds).
+    if (ok && minor == 4)
     {
         bool retired[22] = {};
         ok = SerializeArray(s, retired);
