@@ -34,7 +34,10 @@ bool Same(const qCTkPlayerProgressionData& a, const qCTkPlayerProgressionData& b
            std::memcmp(a.m_abUpgrades, b.m_abUpgrades, sizeof(a.m_abUpgrades)) == 0 &&
            std::memcmp(a.m_auLevelHealed, b.m_auLevelHealed, sizeof(a.m_auLevelHealed)) == 0 &&
            std::memcmp(&a.m_fProgressValue, &b.m_fProgressValue, sizeof(f32)) == 0 &&
-           a.m_uMaxObjective == b.m_uMaxObjective;
+           a.m_uMaxObjective == b.m_uMaxObjective && a.m_uMoney == b.m_uMoney &&
+           a.m_avHardCurrency[0].GetCount() == b.m_avHardCurrency[0].GetCount() &&
+           a.m_vHealthUpgrades.GetCount() == b.m_vHealthUpgrades.GetCount() &&
+           a.m_vTankUpgrades.GetCount() == b.m_vTankUpgrades.GetCount();
 }
 } // namespace
 
@@ -64,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_FUZZ_CHECK(r.m_eDifficulty < 3 && r.m_eLowestDifficulty <= r.m_eDifficulty);
     Q_FUZZ_CHECK(r.m_uSprayColor < qSTkSprayColors::Count);
     Q_FUZZ_CHECK(r.m_eCharacterType < qSTkCharacterType::Count && r.m_ePlayerCharacter < qSTkCharacterType::Count);
+    for (const auto& items : r.m_avHardCurrency)
+        for (const qCTkCollectedCollectibleInfo& item : items)
+            Q_FUZZ_CHECK(item.m_eLevel < qSTkLevel::Count);
 
     qCMemoryBinaryStream written;
     Q_FUZZ_CHECK(WriteSaveImage(slot, written));

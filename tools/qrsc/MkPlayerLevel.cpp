@@ -36,11 +36,14 @@
 #include "game/player/TkAspirable.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkGraphicObject.h"
+#include "game/player/TkInteractors.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkShadowController.h"
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
+#include "game/progression/TkCollectible.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
 #include "game/screens/TkTutorialController.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -235,6 +238,49 @@ void AddLantern(qCGameLevel& level)
     Pick(detector->m_oActivateOnOneEnterCpnt, "ArrivalLog");
     AddLogCpnt(watcher, "ArrivalLog", "Sample player: the lantern reached its second pause point");
 }
+
+// The pickups by the spawn, on the ground to its +z side and clear of the walk along -x: a
+// coin, the level's one hard-currency piece (id 1, chapter "Village") that completes the level's
+// hard currency, and a health refill; the player carries the collectible interactor that takes
+// them. Each logs as it is taken or shows taken.
+void AddCollectibleSamples(qCGameLevel& level)
+{
+    if (auto* root = level.FindGo<qCTkRootSettingsGo>("Tk Root Settings"_qs))
+        root->GetLevel(0).m_iCurrencyMax = 1;
+    if (auto* spawner = level.FindGo<qCEntitySpawnerGo>("SamplePlayer"_qs))
+    {
+        auto* collector = AddCpnt<qCTkEntityCpntInteractorSettings>(spawner->GetSettings(), "Collector", true);
+        collector->m_eInteractionType = 1; // "Collectible"
+        collector->m_oRadiusPicker.m_oDefault.SetFloat(0.5f);
+    }
+    using Context = qCTkCollectibleSceneContext;
+    const struct
+    {
+        const char* m_pName;
+        qCVec3 m_v3At;
+        i32 m_eType;
+        i32 m_iAmount;
+        i32 m_iId;
+        const char* m_pTaken;
+    } items[] = {{"SampleCoin", qCVec3(1.8f, 0.5f, 1.0f), Context::Type_Money, 1, -1, "Sample player: coin taken"},
+                 {"SampleHardCurrency", qCVec3(3.0f, 0.5f, 0.5f), Context::Type_HardCurrency, 1, 1,
+                  "Sample player: hard currency shown taken"},
+                 {"SampleHealthRefill", qCVec3(4.2f, 0.5f, 1.0f), Context::Type_Health, 1, -1,
+                  "Sample player: health refill taken"}};
+    for (const auto& item : items)
+    {
+        qCEntitySettings& entity = AddEntity(level, item.m_pName, item.m_v3At);
+        auto* collectible = AddCpnt<qCTkEntityCpntCollectibleSettings>(entity, "Collectible", true);
+        collectible->m_eInteractionType = 1;
+        collectible->m_fRadius = 0.5f;
+        collectible->m_eCollectibleType = item.m_eType;
+        collectible->m_oAmountValue.m_oDefault.SetInt(item.m_iAmount);
+        collectible->m_oIdValue.m_oDefault.SetInt(item.m_iId);
+        Pick(collectible->m_oOnCollectedCpnt, "Taken");
+        Pick(collectible->m_oOnInteractionCpnt, "Taken");
+        AddLogCpnt(entity, "Taken", item.m_pTaken).m_bAutoDeactivate = true;
+    }
+}
 } // namespace
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName)
@@ -299,6 +345,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     auto* tutorial = AddCpnt<qCTkEntityCpntTutorialControllerSettings>(
         AddEntity(level, "SampleTutorial", qCVec3(0.0f, 0.0f, 0.0f)), "Tutorial", true);
     tutorial->m_lsTutorialText.Set("Texts"_qs, "Menus.csv"_qs, "TUTO_Walk"_qs);
+    AddCollectibleSamples(level);
 }
 
 bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);

@@ -874,8 +874,10 @@ void qCTkGameScene::ResetCurrentSlot()
 {
     if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
         data->Reset();
-    // A new game shows every tutorial again.
+    // A new game shows every tutorial again and starts with nothing collected.
     std::fill(std::begin(m_abTutorialShown), std::end(m_abTutorialShown), false);
+    if (m_pCollectibleContext)
+        m_pCollectibleContext->Reset();
     m_bRestorePending = false;
 }
 
@@ -1220,15 +1222,12 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
     // The title menu's Continue plays it next time.
     if (qCTkPlayerProfile* profile = m_pSavesContext->GetPlayerProfile())
         profile->SetLastSlot(m_pSavesContext->GetCurrentSlot());
-    qCTkAchievementProgression& achievements = m_pSavesContext->GetAchievementProgression();
-    achievements.m_uSlot = m_pSavesContext->GetCurrentSlot();
-    achievements.m_bToBeSaved = true;
 }
 
 void qCTkGameScene::ResetSaveSlots()
 {
-    if (m_pSavesContext)
-        m_pSavesContext->GetAchievementProgression().ResetAll();
+    if (qCTkPlayerProfile* profile = m_pSavesContext ? m_pSavesContext->GetPlayerProfile() : nullptr)
+        profile->ResetAll();
 }
 
 bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
@@ -1240,7 +1239,7 @@ bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
 
 qCTkAchievementProgression* qCTkGameScene::GetAchievementProgression() const
 {
-    return m_pSavesContext ? &m_pSavesContext->GetAchievementProgression() : nullptr;
+    return m_pSavesContext ? m_pSavesContext->GetAchievementProgression() : nullptr;
 }
 
 void qCTkGameScene::UnlockAchievement(u32 index)

@@ -9,6 +9,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/Achievements.h"
 #include "game_framework/InputKeyAction.h"

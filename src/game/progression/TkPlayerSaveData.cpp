@@ -34,20 +34,6 @@ void Fill(T (&values)[N], T value)
     std::fill(values, values + N, value);
 }
 
-// The count of a vector of collected-item records: no record is kept yet, so a stored one fails
-// the read rather than being lost.
-bool EmptyObjectVector(qISerializer& s, const char* member)
-{
-    u32 count = 0;
-    if (!s.SerializeUInt(count, s.IsSaving() ? "Vector.Length" : ""))
-        return false;
-    if (count != 0)
-    {
-        qLogError("%s: the member %s holds %u collected items, which this version cannot read", kClass, member, count);
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkPlayerProgressionData, qISerializable, MetaClassOption_None, &FillProgression)
@@ -60,7 +46,11 @@ void qCTkPlayerProgressionData::Reset()
     m_sCheckpointName.Clear();
     Fill(m_abSceneFlags, false);
     m_uMoney = 0;
+    for (auto& items : m_avHardCurrency)
+        items.Clear();
     Fill(m_auHardCurrencySpent, 0u);
+    m_vHealthUpgrades.Clear();
+    m_vTankUpgrades.Clear();
     Fill(m_abAbilities, false);
     Fill(m_abUpgrades, false);
     Fill(m_abUpgradesAvailable, false);
@@ -86,7 +76,9 @@ void qCTkPlayerProgressionData::Reset()
 
 bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
 {
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the registered version, so that older files can be made for tests and seeds.
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!s.IsSaving() && minor <= 3)
     {
         qLogError("%s: version 1.%u is too old to be read", kClass, minor);
@@ -100,7 +92,8 @@ bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
     };
     bool ok = level(m_eCurrentLevel, "m_eCurrentLevel") && s.SerializeString(m_sCheckpointName, "") &&
               (minor < 2 || SerializeArray(s, m_abSceneFlags));
-    if (ok && !s.IsSaving() && minor == 4)
+    // The oldest accepted record holds a retired array (written empty for its seeds).
+    if (ok && minor == 4)
     {
         bool retired[22] = {};
         ok = SerializeArray(s, retired);
@@ -109,8 +102,8 @@ bool qCTkPlayerProgressionData::Serialize(qISerializer& s)
     {
         ok = s.SerializeUInt(m_uMoney, "");
         for (u32 k = 0; ok && k < 5; ++k)
-            ok = EmptyObjectVector(s, "m_avHardCurrency") && s.SerializeUInt(m_auHardCurrencySpent[k], "");
-        ok = ok && EmptyObjectVector(s, "m_vHealthUpgrades") && EmptyObjectVector(s, "m_vTankUpgrades");
+            ok = SerializeVector(s, m_avHardCurrency[k]) && s.SerializeUInt(m_auHardCurrencySpent[k], "");
+        ok = ok && SerializeVector(s, m_vHealthUpgrades) && SerializeVector(s, m_vTankUpgrades);
     }
     ok = ok && (minor < 5 || level(m_eMaxTravelLevel, "m_eMaxTravelLevel"));
     ok = ok && (minor < 6 || (SerializeArray(s, m_abAbilities) && SerializeArray(s, m_abUpgrades) &&
@@ -152,6 +145,8 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
     // The scene's four flags are its tutorials already shown: each shows once per save.
     for (u32 t = 0; t < 4; ++t)
         m_abSceneFlags[t] = scene.IsTutorialShown(t);
+    if (const qCTkCollectibleSceneContext* collectibles = scene.GetCollectibleSceneContext())
+        collectibles->GatherInto(*this);
     if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
     {
         for (u32 a = 0; a < 5; ++a)
@@ -184,6 +179,8 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
     scene.SetLowestDifficulty(m_eLowestDifficulty);
     for (u32 t = 0; t < 4; ++t)
         scene.SetTutorialShown(t, m_abSceneFlags[t]);
+    if (qCTkCollectibleSceneContext* collectibles = scene.GetCollectibleSceneContext())
+        collectibles->ApplyFrom(*this);
     if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
     {
         for (u32 a = 0; a < 5; ++a)

@@ -4,7 +4,9 @@
 // when a saved game is continued.
 #pragma once
 
+#include "game/progression/TkCollectedItems.h"
 #include "game_framework/GameSave.h"
+#include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/Serializable.h"
 
@@ -27,10 +29,11 @@ public:
     // record (reported naming the member). The lowest difficulty never stays above the difficulty.
     bool Serialize(qISerializer& s) override;
     void Reset();
-    // From the scene (level, difficulties, checkpoint, tutorials shown, play time, the progression's
-    // values).
+    // From the scene (level, difficulties, checkpoint, tutorials shown, play time, the collected
+    // items, the progression's values).
     void Gather(const qCTkGameScene& scene);
-    // Back into the scene: the lowest difficulty, the tutorials shown and the progression's values;
+    // Back into the scene: the lowest difficulty, the tutorials shown, the collected items and the
+    // progression's values;
     // the level and the difficulty are read by the play state as it starts the game.
     void Apply(qCTkGameScene& scene) const;
 
@@ -40,8 +43,11 @@ public:
     qCTString<qChar> m_sCheckpointName;
     bool m_abSceneFlags[4];
     u32 m_uMoney;
-    // Collected-item records are not kept yet: each chapter's count is stored, always 0.
+    // Hard-currency items per chapter, the spent counts, the upgrade items.
+    qCTVector<qCTkCollectedCollectibleInfo> m_avHardCurrency[5];
     u32 m_auHardCurrencySpent[5];
+    qCTVector<qCTkCollectedCollectibleInfo> m_vHealthUpgrades;
+    qCTVector<qCTkCollectedCollectibleInfo> m_vTankUpgrades;
     bool m_abAbilities[5];
     bool m_abUpgrades[19];
     bool m_abUpgradesAvailable[19];

@@ -95,6 +95,12 @@ qCTkPlayerProfile* qCTkSavesSceneContext::GetPlayerProfile() const
     return static_cast<qCTkPlayerProfile*>(GetProfile());
 }
 
+qCTkAchievementProgression* qCTkSavesSceneContext::GetAchievementProgression() const
+{
+    qCTkPlayerProfile* profile = GetPlayerProfile();
+    return profile ? &profile->m_oAchievements : nullptr;
+}
+
 const qIMetaClass* qCTkSavesSceneContext::GetSlotClass() const
 {
     return qCTkPlayerSaveData::GetStaticMetaClass();
@@ -113,7 +119,13 @@ void qCTkSavesSceneContext::Attach(qIGameScene* scene)
     // A slot's image holds its progression record as an embedded object.
     for (u32 slot = 0; slot < kSlotCount; ++slot)
         if (qSSaveBuffer* buffer = GetSlotBuffer(slot))
+        {
             buffer->m_vAllowedClasses.Append(qCTkPlayerProgressionData::GetStaticMetaClass());
+            buffer->m_vAllowedClasses.Append(qCTkCollectedCollectibleInfo::GetStaticMetaClass());
+        }
+    // The profile's image holds its achievements and their values.
+    GetProfileBuffer().m_vAllowedClasses.Clear();
+    qCTkPlayerProfile::AppendImageClasses(GetProfileBuffer().m_vAllowedClasses);
     m_oOnRequestFinished.ConnectMember<&qCTkSavesSceneContext::OnRequestFinished>(this);
 }
 
@@ -190,7 +202,9 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
     case SaveOperation_Load:
         m_uSlotsRead |= 1u << slot;
         m_abUsed[slot] = request->m_bSuccess;
-        if (request->m_bSuccess)
+        if (request->m_bSuccess && request->m_eResult == SaveResult_OkFromBackup)
+            qLogWarn("Saves: slot %u (%s) could not be read: its backup copy was read instead", slot + 1, path.CStr());
+        else if (request->m_bSuccess)
             qLogInfo("Saves: slot %u read from %s", slot + 1, path.CStr());
         else if (request->m_eResult != SaveResult_FileMissing)
         {
@@ -207,6 +221,7 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
         {
             m_abUsed[slot] = true;
             qLogInfo("Saves: slot %u written to %s", slot + 1, path.CStr());
+            qLogInfo("Saves: %s written", GetSlotFileName(slot).CStr());
         }
         else
             qLogError("Saves: slot %u could not be written to %s (result %d)", slot + 1, path.CStr(), request->m_eResult);

@@ -1,10 +1,9 @@
-// The least forms of the game's collectible, world-state, progression and saves scene
-// contexts: what the game scene and the input context call of them, answering "nothing yet"
-// (empty lists, no save made) until the quests and progression come. The world state keeps its
-// real play-state rule (the first of five counters above 0, else 4 "Exploration"), its flags and
-// its listeners, since input follows them.
+// The game's collectible, world-state, progression and saves scene contexts. The world state keeps
+// its play-state rule (the first of five counters above 0, else 4 "Exploration"), its flags and its
+// listeners, since input follows them.
 #pragma once
 
+#include "game/progression/TkCollectedItems.h"
 #include "game_framework/SavesSceneContext.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
@@ -12,50 +11,128 @@
 #include "maths/Vector.h"
 #include "platform/Types.h"
 
+class qCTkAchievementProgression;
 class qCTkCutsceneSceneContext;
+class qCTkEntityCpntCollectible;
 class qCTkPlayerProfile;
+class qCTkPlayerProgressionData;
 class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
 struct qSSaveBuffer;
 
+// What the player has picked up: money, hard currency per chapter, health and tank upgrades.
+// Collectibles ask it whether their unique item was taken before and hand it every pickup; the
+// save slot's record keeps its state.
 class qCTkCollectibleSceneContext : public qIGameSceneContext
 {
     // Its own meta class: a lookup by type must not answer with another context.
     Q_META_CLASS(qCTkCollectibleSceneContext, 0x7A3C5E10u)
 
 public:
-    // Hard-currency kinds: one per chapter (0 to 4).
+    // Chapters (qSTkChapters): one hard currency each.
     static constexpr u32 kHardKinds = 5;
+    // Playable levels; three per chapter.
+    static constexpr u32 kLevels = 15;
     // What every amount reads under the developer override.
     static constexpr u32 kOverrideAmount = 1000;
+    // Collectible types (the collectible settings' m_eCollectibleType).
+    enum EType : i32
+    {
+        Type_Money,
+        Type_Health,
+        Type_HardCurrency,
+        Type_Tank,
+        Type_HealthUpgrade,
+        Type_TankUpgrade,
+        Type_Count
+    };
+    using Items = qCTVector<qCTkCollectedCollectibleInfo>;
+    using Listeners = qCDelegateList<void()>;
+
+    // "Money" to "Tank Upgrade"; "Unnamed collectible" for another value.
+    static const char* GetTypeName(i32 type);
 
     void Refresh() {}
     // Raised when the player takes a collectible; the celebration state and the controller clear it.
     void SetTaken(bool taken) { m_bTaken = taken; }
     bool IsTaken() const { return m_bTaken; }
 
-    // Currencies (TkCollectibles.cpp). A hard-currency piece of chapter kind collected in level;
-    // a kind outside 0-4 is ignored.
-    void AddHardCurrencyPiece(u32 kind, u32 level);
-    void AddCurrency(u32 amount);
-    // Collected minus spent of that kind (0 for a kind outside 0-4).
-    u32 GetCollectibleCount(u32 kind) const;
-    u32 GetCurrency() const { return m_bDeveloperOverride ? kOverrideAmount : m_uCurrency; }
-    // Never below 0: a spend above what is held empties it. The HUD's soft-currency counter shows
-    // the new amount. Nothing changes under the developer override.
-    void SpendCurrency(u32 amount);
-    void SpendCollectibles(u32 kind, u32 amount);
-    u32 GetSpent(u32 kind) const { return kind < kHardKinds ? m_auSpent[kind] : 0; }
-    const qCTVector<u32>& GetPieceLevels(u32 kind) const { return m_avPieces[kind < kHardKinds ? kind : 0]; }
+    // Queries (TkCollectibles.cpp). The unique item of that type and id was taken before: hard
+    // currency in its chapter's list, upgrades in theirs; other types never.
+    bool IsCollected(i32 type, i32 id, u32 chapter) const;
+    bool IsCollected(const qCTkEntityCpntCollectible& collectible) const;
+    // Items of the chapter taken in the level; 0 for a chapter from 5 or a level from 15.
+    u32 CountHardCurrency(u32 chapter, u32 level) const;
+    u32 GetHardCurrencyCount(u32 chapter) const { return chapter < kHardKinds ? m_avHardCurrency[chapter].GetCount() : 0; }
+    // Collected minus spent (1000 under the developer override).
+    u32 GetHardCurrencyAvailable(u32 chapter) const;
+    u32 CountHealthUpgrades(u32 level) const { return CountIn(m_vHealthUpgrades, level); }
+    u32 CountTankUpgrades(u32 level) const { return CountIn(m_vTankUpgrades, level); }
+    u32 GetMoney() const { return m_bDeveloperOverride ? kOverrideAmount : m_uMoney; }
+    u32 GetHardCurrencySpent(u32 chapter) const { return chapter < kHardKinds ? m_auSpent[chapter] : 0; }
+    const Items& GetHardCurrencyItems(u32 chapter) const { return m_avHardCurrency[chapter < kHardKinds ? chapter : 0]; }
+    const Items& GetHealthUpgrades() const { return m_vHealthUpgrades; }
+    const Items& GetTankUpgrades() const { return m_vTankUpgrades; }
+    bool IsChanged() const { return m_bChanged; }
+    void SetChanged(bool changed) { m_bChanged = changed; }
+
+    // Changes. A pickup by the collectible's type: money and listed items here, health and tank
+    // to the interactor's entity; a type outside 0-5 gives nothing.
+    void OnCollect(qCTkEntityCpntCollectible& collectible);
+    // The item recorded, the HUD's counter and the pickup notification shown, the listeners told,
+    // the chapter achievements tested and the completion recomputed.
+    void AddHardCurrency(i32 id, u32 chapter);
+    // Appends {id, current level}; when that completes the level's hard currency a save is asked
+    // for ("Level Collectibles all picked").
+    void RecordHardCurrency(u32 chapter, i32 id);
+    void AddHealthUpgrade(i32 id);
+    void AddTankUpgrade(i32 id);
+    void AddMoney(u32 amount);
+    // A spend above what is held is refused (false, logged); nothing changes under the developer
+    // override.
+    bool SpendMoney(u32 amount);
+    bool SpendHardCurrency(u32 chapter, u32 amount);
+    // Money 0, every list emptied, spent counts 0.
+    void Reset();
+    // The save slot's record: copied in before a save, out after a load (the listeners told).
+    void GatherInto(qCTkPlayerProgressionData& record) const;
+    void ApplyFrom(const qCTkPlayerProgressionData& record);
+    // Told after each hard-currency pickup and after the state is restored; a listener may remove
+    // itself while told.
+    Listeners& GetListeners() { return m_oListeners; }
     void SetDeveloperOverride(bool on) { m_bDeveloperOverride = on; }
 
+    // The shop's and menus' names of the same operations.
+    void AddCurrency(u32 amount) { AddMoney(amount); }
+    u32 GetCurrency() const { return GetMoney(); }
+    u32 GetCollectibleCount(u32 chapter) const { return GetHardCurrencyAvailable(chapter); }
+    void SpendCurrency(u32 amount) { SpendMoney(amount); }
+    void SpendCollectibles(u32 chapter, u32 amount) { SpendHardCurrency(chapter, amount); }
+    u32 GetSpent(u32 chapter) const { return GetHardCurrencySpent(chapter); }
+    const Items& GetPieceLevels(u32 chapter) const { return GetHardCurrencyItems(chapter); }
+    // A hard-currency item without an id, taken in level (the shop's tests and samples).
+    void AddHardCurrencyPiece(u32 chapter, u32 level)
+    {
+        if (chapter < kHardKinds)
+            m_avHardCurrency[chapter].Append(qCTkCollectedCollectibleInfo(-1, level));
+    }
+
 private:
+    static u32 CountIn(const Items& items, u32 level);
+    static bool Holds(const Items& items, i32 id);
+    // The scene's current level (0 without a game scene).
+    u32 CurrentLevel() const;
+    void TestChapterAchievements();
+
     bool m_bTaken = false;
     bool m_bDeveloperOverride = false;
-    u32 m_uCurrency = 0;
-    // Per kind, the level index of each piece collected, and the amount spent.
-    qCTVector<u32> m_avPieces[kHardKinds];
+    bool m_bChanged = false;
+    u32 m_uMoney = 0;
+    Items m_avHardCurrency[kHardKinds];
     u32 m_auSpent[kHardKinds] = {};
+    Items m_vHealthUpgrades;
+    Items m_vTankUpgrades;
+    Listeners m_oListeners;
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -335,47 +412,6 @@ private:
     f32 m_fPlayTime = 0.0f;
 };
 
-// The least form of the achievement progression: a value and a reached flag per achievement, kept
-// in memory. Without the achievement table's kinds and targets only Unlock reaches one; progress
-// and counters accumulate. A reached achievement takes no more progress.
-class qCTkAchievementProgression
-{
-public:
-    static constexpr u32 kCount = 28;
-    void Unlock(u32 index)
-    {
-        if (index < kCount)
-            m_abReached[index] = true;
-    }
-    void AddProgress(u32 index, f32 amount)
-    {
-        if (index < kCount && !m_abReached[index])
-            m_afValues[index] += amount;
-    }
-    void IncrementCounter(u32 index) { AddProgress(index, 1.0f); }
-    f32 GetValue(u32 index, f32 fallback) const { return index < kCount ? m_afValues[index] : fallback; }
-    void SetCounter(u32 index, i32 count)
-    {
-        if (index < kCount)
-            m_afValues[index] = f32(count);
-    }
-    bool IsReached(u32 index) const { return index < kCount && m_abReached[index]; }
-    void ResetAll()
-    {
-        for (u32 i = 0; i < kCount; ++i)
-        {
-            m_afValues[i] = 0.0f;
-            m_abReached[i] = false;
-        }
-    }
-    bool m_bToBeSaved = false;
-    u32 m_uSlot = 0;
-
-private:
-    f32 m_afValues[kCount] = {};
-    bool m_abReached[kCount] = {};
-};
-
 // The saves context owns the settings profile the game loaded and the three save slots, each a
 // qCTkPlayerSaveData in "GameSave_1" to "GameSave_3", read and written through the saves manager.
 // A slot that fails to read shows empty (reported naming its file) and is written again only
@@ -432,14 +468,14 @@ public:
     // false when the saves manager refused it at once.
     bool SaveSettingsProfile();
     u32 GetSettingsSaveCount() const { return m_uSettingsSaves; }
-    qCTkAchievementProgression& GetAchievementProgression() { return m_oAchievements; }
+    // The player profile's achievements; null before Attach.
+    qCTkAchievementProgression* GetAchievementProgression() const;
 
 private:
     void OnSettingsSaved(bool ok);
     void OnRequestFinished(qSSaveRequest* request);
     void OnProfileFinished(const qSSaveRequest& request);
 
-    qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
     qSSaveBuffer* m_pSettingsBuffer = nullptr;
     u32 m_uSettingsSaves = 0;

@@ -228,7 +228,9 @@ void qCTkSettingsProfile::SetSecondaryBinding(u32 action, u32 key)
 
 bool qCTkSettingsProfile::Serialize(qISerializer& s)
 {
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the registered version, so that older files can be made for tests and seeds.
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     auto resolution = [](i32 v) { return v >= 0 && v <= 65535; };
     auto quality = [](i32 v) { return v >= 0 && v < i32(kProfileCount); };
     auto driver = [](i32 v) { return v >= -1; };

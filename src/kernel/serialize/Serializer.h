@@ -576,7 +576,9 @@ bool SerializeVector(qISerializer& s, qCTVector<T>& vector)
 
 // A fixed array: the comment "typeof(_qCArray)", u32 "Array.Length" = N, then each element under
 // "Array[i]". Reading takes the stored count: the first min(count, N) elements are read, further
-// stored ones read and dropped, elements beyond the count reset to their default.
+// stored ones read and dropped, elements beyond the count reset to their default. A stored count
+// above kMaxStoredArrayLength fails the read before any element.
+inline constexpr u32 kMaxStoredArrayLength = 1000000;
 template <class T, u32 N>
 bool SerializeArray(qISerializer& s, T (&values)[N])
 {
@@ -596,6 +598,8 @@ bool SerializeArray(qISerializer& s, T (&values)[N])
         }
         return true;
     }
+    if (count > kMaxStoredArrayLength)
+        return false;
     // Each stored element reads at least one value: a count larger than the input fails there.
     for (u32 i = 0; i < count; ++i)
     {

@@ -8,6 +8,7 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"

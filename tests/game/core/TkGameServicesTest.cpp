@@ -13,12 +13,13 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameState.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
-#include "game/player/TkCharacterController.h"
-#include "game/player/TkPlayerTestSupport.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
@@ -361,17 +362,23 @@ TEST_F(TkGameServicesTest, SaveSlotsAndAchievementsGoToTheSavesContext)
     qCTkAchievementProgression* achievements = Scene().GetAchievementProgression();
     ASSERT_NE(achievements, nullptr);
     EXPECT_EQ(Scene().GetSavesSceneContext()->GetCurrentSlot(), 2u);
-    EXPECT_EQ(achievements->m_uSlot, 2u);
-    EXPECT_TRUE(achievements->m_bToBeSaved);
+    const qCTkPlayerProfile* profile = Scene().GetSavesSceneContext()->GetPlayerProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->m_uLastSlot, 2u);
+    EXPECT_TRUE(profile->m_bChanged);
 
+    // A flag takes neither progress nor counts; the counter counts until reached.
     Scene().AddAchievementProgress(5, 0.5f);
     Scene().IncrementAchievementCounter(5);
-    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 1.5f);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 0.0f);
     Scene().UnlockAchievement(5);
-    Scene().IncrementAchievementCounter(5);
-    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 1.5f) << "a reached achievement takes no more";
-    Scene().SetAchievementCounter(6, 4);
-    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(6, -1.0f), 4.0f);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 1.0f);
+    Scene().IncrementAchievementCounter(10);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(10, -1.0f), 1.0f);
+    Scene().SetAchievementCounter(10, 100);
+    Scene().IncrementAchievementCounter(10);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(10, -1.0f), 100.0f) << "a reached achievement takes no more";
+    EXPECT_TRUE(achievements->IsReached(10));
     EXPECT_FLOAT_EQ(Scene().GetAchievementValue(28, -1.0f), -1.0f);
     Scene().ResetSaveSlots();
     EXPECT_FALSE(achievements->IsReached(5));

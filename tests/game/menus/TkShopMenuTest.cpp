@@ -38,6 +38,10 @@ protected:
         Scene().SetRootSettings(&m_oSettings);
         for (u32 upgrade : {0u, 2u, 9u})
             Progression().MakeUpgradeAvailable(upgrade);
+        GrantPurse();
+    }
+    void GrantPurse()
+    {
         Collectibles().AddCurrency(40);
         for (int i = 0; i < 3; ++i)
             Collectibles().AddHardCurrencyPiece(1, 4);
@@ -89,6 +93,9 @@ TEST_F(TkShopMenuTest, ABuyAfterTheConfirmationSpendsRecordsAndListsTheNextTier)
     auto* play = new qCTkPlayGs();
     play->SetScene(&Scene());
     m_pRoot->PushChild(play);
+    // A new game starts with nothing collected: the purse is filled again once it runs.
+    EXPECT_EQ(Collectibles().GetCurrency(), 0u);
+    GrantPurse();
     Scene().OnLevelEvent("OPEN_SHOP"_qs);
     qCTkShopMenuGs* shop = Shop();
     ASSERT_NE(shop, nullptr);
@@ -196,8 +203,13 @@ TEST(TkCollectibleCurrencies, SpendsNeverGoBelowZeroAndTheOverrideChangesNothing
     context.SetDeveloperOverride(false);
     EXPECT_EQ(context.GetCurrency(), 25u);
     EXPECT_EQ(context.GetCollectibleCount(0), 2u);
+    // A spend above what is held is refused whole.
     context.SpendCurrency(30);
     context.SpendCollectibles(0, 3);
+    EXPECT_EQ(context.GetCurrency(), 25u);
+    EXPECT_EQ(context.GetCollectibleCount(0), 2u);
+    context.SpendCurrency(25);
+    context.SpendCollectibles(0, 2);
     EXPECT_EQ(context.GetCurrency(), 0u);
     EXPECT_EQ(context.GetCollectibleCount(0), 0u);
     EXPECT_EQ(context.GetSpent(0), 2u);

@@ -15,6 +15,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
 #include "game/core/TkGameScene.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "render/ImRenderer.h"
 

@@ -7,6 +7,7 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 
 #include <gtest/gtest.h>
