@@ -54,7 +54,9 @@ TEST(DialogTest, ALineReadsItsActorsTextAndLeastDurationByVersion)
         ASSERT_TRUE(LoadFromText(c.m_sText, back)) << c.m_sText;
         ASSERT_EQ(back.m_vActorPickers.GetCount(), c.m_uActors) << c.m_pVersion;
         if (c.m_uActors)
+        {
             EXPECT_EQ(back.m_vActorPickers[0].m_oMainId.GetId(), qCHashId("Hero"_qs).GetId()) << c.m_pVersion;
+        }
         EXPECT_EQ(back.m_fMinDuration, c.m_fMinDuration) << c.m_pVersion;
         EXPECT_FALSE(back.HasVoice());
         EXPECT_EQ(back.GetDuration(), 0.0f) << "no voice, no length";
