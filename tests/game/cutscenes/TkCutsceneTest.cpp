@@ -1,12 +1,15 @@
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
 #include "game/cutscenes/TkCutsceneSecurity.h"
+#include "game/cutscenes/TkCutsceneUi.h"
 
 #include "cinematics/EntityCpntCinematic.h"
+#include "app/SettingsTestSupport.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
+#include "game/hud/TkHud.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
@@ -80,6 +83,8 @@ struct SCutscene
         Pick(m_oSecurity.m_oDialogCorePicker, "Core");
         Pick(m_oSecurity.m_oRegisteredCpntPicker, "Core");
         Pick(m_oSecurity.m_oAbortedCpntPicker, "Aborted");
+        Name(m_oUi, "Ui");
+        Pick(m_oUi.m_oDialogCorePicker, "Core");
         for (CJournalCpntSettings* journal : {&m_oA, &m_oB, &m_oEnd, &m_oAborted})
             Name(*journal, (std::string(prefix) + journal->m_oName.GetNameString().CStr()).c_str());
         Name(m_oCine, "Cine");
@@ -119,7 +124,7 @@ struct SCutscene
     {
         qCTVector<qIEntityCpntSettings*> list;
         for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{
-                 &m_oData, &m_oCore, &m_oSecurity, &m_oA, &m_oB, &m_oEnd, &m_oAborted, &m_oCine})
+                 &m_oData, &m_oCore, &m_oSecurity, &m_oA, &m_oB, &m_oEnd, &m_oAborted, &m_oCine, &m_oUi})
             list.Append(settings);
         m_pEntity = std::make_unique<qCEntity>(scene);
         m_pEntity->SetSceneHost(&host);
@@ -145,6 +150,7 @@ struct SCutscene
     qCTkEntityCpntCutsceneSecuritySettings m_oSecurity;
     CJournalCpntSettings m_oA{"A"}, m_oB{"B"}, m_oEnd{"End"}, m_oAborted{"Aborted"};
     qCEntityCpntCinematicSettings m_oCine;
+    qCTkEntityCpntCutsceneUISettings m_oUi;
     std::unique_ptr<qCEntity> m_pEntity;
 };
 
@@ -398,5 +404,56 @@ TEST_F(TkCutsceneTest, NoCutscenePlaysWhileThePlayerIsDeadAndTheCountIsPublished
     EXPECT_FALSE(cutscene.Security()->IsActive());
     m_pCutscenes->_PublishPlayingCount(qSTime());
     EXPECT_EQ(published, "1 0 ");
+}
+TEST_F(TkCutsceneTest, TheCutsceneUiHidesTheGameplayHudWhileActiveUnlessToldNot)
+{
+    for (bool hide : {true, false})
+    {
+        SCutscene cutscene(qSTkCutsceneType::Quest, hide ? "h" : "k");
+        cutscene.m_oUi.m_bHideHud = hide;
+        cutscene.AddLine("Q_1_2_3_4_SPC_1", {});
+        Start(cutscene);
+        auto* ui = cutscene.Get<qCTkEntityCpntCutsceneUI>("Ui");
+        ASSERT_EQ(ui->GetDialogCore(), cutscene.Core());
+        m_oScene.GetHud().SetVisible(true);
+        ui->Activate();
+        cutscene.Core()->Activate(); // lines and frames go to a HUD without a screen: nothing to show
+        EXPECT_EQ(m_oScene.GetHud().IsVisible(), !hide);
+        cutscene.Core()->Deactivate();
+        ui->Deactivate();
+        EXPECT_TRUE(m_oScene.GetHud().IsVisible());
+    }
+}
+
+TEST(TkCutsceneUiStoredTest, AnOldCutsceneTypeOutOfRangeFailsTheRead)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCutsceneUISettings settings;
+    settings.m_bHideHud = false;
+    const std::string saved = SaveToText(settings);
+    const std::string record = "qCTkEntityCpntCutsceneUISettings[336820444](1.4)";
+    ASSERT_NE(saved.find(record), std::string::npos) << saved;
+    const size_t flag = saved.rfind("b|=0\n}");
+    ASSERT_NE(flag, std::string::npos) << saved;
+    struct SCase
+    {
+        const char* m_pVersion;
+        const char* m_pTail;
+        bool m_bLoads;
+        bool m_bHideHud;
+    };
+    for (const SCase& c : {SCase{"(1.2)", "i|=3\n}", true, true}, SCase{"(1.2)", "i|=5\n}", false, true},
+                           SCase{"(1.3)", "i|=1\nb|=0\n}", true, false}, SCase{"(1.4)", "b|=0\n}", true, false}})
+    {
+        std::string text = saved;
+        text.replace(flag, 6, c.m_pTail);
+        ASSERT_TRUE(ReplaceOnce(text, record, std::string("qCTkEntityCpntCutsceneUISettings[336820444]") + c.m_pVersion));
+        qCTkEntityCpntCutsceneUISettings back;
+        EXPECT_EQ(LoadFromText(text, back), c.m_bLoads) << text;
+        if (c.m_bLoads)
+        {
+            EXPECT_EQ(back.m_bHideHud, c.m_bHideHud) << text;
+        }
+    }
 }
 } // namespace
