@@ -282,15 +282,16 @@ void qCCinematicGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCCinematicGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Cinematic"_qs);
-    RegisterMetaMethod<C>(meta, 0x019D9235u, "Sc_PlayCinematic"_qs, &C::Sc_PlayCinematic);
-    RegisterMetaMethod<C>(meta, 0x019D9236u, "Sc_PlayCinematicLoop"_qs, &C::Sc_PlayCinematicLoop);
-    RegisterMetaMethod<C>(meta, 0x019D9237u, "Sc_StopCinematic"_qs, &C::Sc_StopCinematic);
-    RegisterMetaMethod<C>(meta, 0x019D9238u, "Sc_IsPlayingCinematic"_qs, &C::Sc_IsPlayingCinematic);
-    RegisterMetaMethod<C>(meta, 0x019D9239u, "Sc_HasEverPlayed"_qs, &C::Sc_HasEverPlayed);
-    RegisterMetaMethod<C>(meta, 0x019D923Au, "Sc_GetCinematicCurrentTime"_qs, &C::Sc_GetCinematicCurrentTime);
-    RegisterMetaMethod<C>(meta, 0x019D923Bu, "Sc_Stick"_qs, &C::Sc_Stick);
-    RegisterMetaMethod<C>(meta, 0x019D923Cu, "Sc_Unstick"_qs, &C::Sc_Unstick);
-    RegisterMetaMethod<C>(meta, 0x019D923Du, "Sc_Pause"_qs, &C::Sc_Pause);
+    u32 id = kFirstMethodId;
+    RegisterMetaMethod<C>(meta, id++, "Sc_PlayCinematic"_qs, &C::Sc_PlayCinematic);
+    RegisterMetaMethod<C>(meta, id++, "Sc_PlayCinematicLoop"_qs, &C::Sc_PlayCinematicLoop);
+    RegisterMetaMethod<C>(meta, id++, "Sc_StopCinematic"_qs, &C::Sc_StopCinematic);
+    RegisterMetaMethod<C>(meta, id++, "Sc_IsPlayingCinematic"_qs, &C::Sc_IsPlayingCinematic);
+    RegisterMetaMethod<C>(meta, id++, "Sc_HasEverPlayed"_qs, &C::Sc_HasEverPlayed);
+    RegisterMetaMethod<C>(meta, id++, "Sc_GetCinematicCurrentTime"_qs, &C::Sc_GetCinematicCurrentTime);
+    RegisterMetaMethod<C>(meta, id++, "Sc_Stick"_qs, &C::Sc_Stick);
+    RegisterMetaMethod<C>(meta, id++, "Sc_Unstick"_qs, &C::Sc_Unstick);
+    RegisterMetaMethod<C>(meta, id, "Sc_Pause"_qs, &C::Sc_Pause);
 }
 
 qCCinematicGo::qCCinematicGo()

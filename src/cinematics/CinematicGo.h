@@ -101,6 +101,9 @@ class qCCinematicGo : public qCPosRotGo
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
+    // The script method ids ("Sc_PlayCinematic" first, then the order of the methods below).
+    static constexpr u32 kFirstMethodId = 0x019D9235u;
+    static constexpr u32 kIsPlayingMethodId = kFirstMethodId + 3;
 
     qCCinematicGo();
     ~qCCinematicGo() override;

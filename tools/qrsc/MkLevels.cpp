@@ -55,6 +55,8 @@
 // shadow (MkCombatLevel.cpp).
 // A twenty-fourth, "Game\Sample_Shop.level.ot", offers two upgrades and opens the shop
 // (MkShopLevel.cpp); loaded with -withlevel= too.
+// A twenty-fifth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
+// cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -133,6 +135,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
+void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -183,6 +186,7 @@ constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
 constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
+constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -772,6 +776,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
                     WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
-                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); });
+                    WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
+                    WriteSample(folder, kCutscene, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObject.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 
@@ -152,6 +153,10 @@ void qCTkCutsceneSceneContext::AppendDebugText(qCTString<>& out) const
 
 void qCTkCutsceneSceneContext::_PublishPlayingCount(const qSTime&)
 {
+    const u32 count = m_vpPlayingCutscenes.GetCount();
+    if (count != m_uPublishedCount)
+        qLogInfo("Cutscene Playing Count %u", count);
+    m_uPublishedCount = count;
     if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
         values->SetValue(kPlayingCountValueId, qCEntityValueUnion(i32(m_vpPlayingCutscenes.GetCount())));
 }

@@ -85,6 +85,7 @@ private:
     qCCallScheduleStep m_oStep;
     qCScheduler* m_pSteps = nullptr;
     u32 m_uValue = 0;
+    u32 m_uPublishedCount = 0;
     u32 m_uStopRequests = 0;
     u32 m_uSkipRequests = 0;
 };
