@@ -78,17 +78,17 @@ void qCCineEntityRetrieverSelector::CheckSelector(u32 pass, qCCheckReport& repor
 // ---------------------------------------------------------------------------------------------
 // Blocs
 
-void qCDisableEntitySectorizationCineBloc::OnStart()
+void qCDisableEntitySectorizationCineBloc::OnStart(const qSTime& time)
 {
-    qIDurationCineBloc::OnStart();
+    qIDurationCineBloc::OnStart(time);
     qCEntitySceneContext* context = ContextOf(*this);
     if (context && !context->IsSectorizationSuspended())
         context->SetSectorizationRequest(true);
 }
 
-void qCDisableEntitySectorizationCineBloc::OnStop()
+void qCDisableEntitySectorizationCineBloc::OnStop(const qSTime& time)
 {
-    qIDurationCineBloc::OnStop();
+    qIDurationCineBloc::OnStop(time);
     qCEntitySceneContext* context = ContextOf(*this);
     if (context && context->IsSectorizationSuspended())
         context->SetSectorizationRequest(false);

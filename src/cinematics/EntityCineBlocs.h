@@ -41,9 +41,8 @@ class qCDisableEntitySectorizationCineBloc : public qIDurationCineBloc
 public:
     qCDisableEntitySectorizationCineBloc() : qIDurationCineBloc(1.0f) {}
 
-    qICineBloc* Clone() const override { return new qCDisableEntitySectorizationCineBloc(*this); }
     // Suspends sectorization in the scene's entity context unless it is suspended already.
-    void OnStart() override;
+    void OnStart(const qSTime& time) override;
     // Resumes it when it is suspended.
-    void OnStop() override;
+    void OnStop(const qSTime& time) override;
 };

@@ -1,5 +1,9 @@
 #include "game_framework/CineBloc.h"
 
+#include "app/Scheduler.h"
+#include "game_framework/Cinematic.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Ramp.h"
 #include "meta/MetaClass.h"
@@ -7,7 +11,6 @@
 
 namespace
 {
-qFnCinematicScene gpSceneGetter = nullptr;
 
 void FillDurationCineBloc(qIMetaClass* meta)
 {
@@ -39,14 +42,74 @@ Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, 
 Q_META_CLASS_REGISTER(qIFloatRampCineBloc, qIDurationCineBloc, MetaClassOption_Abstract, &FillFloatRampCineBloc)
 Q_META_CLASS_REGISTER(qCBasicFloatRampCineBloc, qIFloatRampCineBloc, MetaClassOption_None, &FillBasicFloatRampCineBloc)
 
-void SetCinematicSceneGetter(qFnCinematicScene getter)
-{
-    gpSceneGetter = getter;
-}
-
 qIGameScene* qICineBloc::GetScene() const
 {
-    return gpSceneGetter ? gpSceneGetter(m_pCinematic) : nullptr;
+    return m_pCinematic ? m_pCinematic->m_pScene : nullptr;
+}
+
+bool qICineBloc::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qISerializable::UpgradeClassInfo(record))
+        return true;
+    if (!(record.m_sFileName == "qCCineBloc"_qs) || record.m_uFileMajor != 1 || record.m_uFileMinor != 0)
+        return false;
+    record.m_sFileName.Assign("qICineBloc"_qs);
+    record.m_uFileId = kTypeId;
+    return true;
+}
+
+const qCTString<qChar>& qICineBloc::GetEditorIcon() const
+{
+    static const qCTString<qChar> s_None;
+    return s_None;
+}
+
+void qICineBloc::OnStart(const qSTime&)
+{
+    m_bPlaying = true;
+}
+
+void qICineBloc::OnStop(const qSTime&)
+{
+    m_bPlaying = false;
+}
+
+void qICineBloc::OnUpdate(const qSTime&) {}
+
+qCGameObject* qICineBloc::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
+{
+    if (!m_pCinematic)
+        return nullptr;
+    if (context == "sib"_qs)
+        return nullptr;
+    if (context == "level"_qs)
+        return m_pCinematic->m_pLevel ? m_pCinematic->m_pLevel->FindGo(name) : nullptr;
+    auto* scene = dynamic_cast<qCGameScene*>(m_pCinematic->m_pScene);
+    return scene ? scene->FindGoInContext(name, context) : nullptr;
+}
+
+void qICineBloc::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
+{
+    if (auto* scene = m_pCinematic ? dynamic_cast<qCGameScene*>(m_pCinematic->m_pScene) : nullptr)
+        scene->ListLevelContexts(lister);
+}
+
+void qICineBloc::BuildFadeDisplayCurve(qCTVector<qCVec2>& points, f32 fadeIn, f32 fadeOut) const
+{
+    const f32 d = GetDuration();
+    points.Resize(4);
+    points[0] = qCVec2(0.0f, 0.0f);
+    points[1] = qCVec2(fadeIn, 1.0f);
+    points[2] = qCVec2(d - fadeOut, 1.0f);
+    points[3] = qCVec2(d, 0.0f);
+}
+
+void qICineBloc::GetLabel(qCTString<qChar>& out) const
+{
+    if (m_sBlocName.IsEmpty())
+        GetClassLabel(out);
+    else
+        out.Assign(m_sBlocName);
 }
 
 bool qICineBloc::Serialize(qISerializer& s)
@@ -90,6 +153,15 @@ bool qIFloatRampCineBloc::Serialize(qISerializer& s)
         return false;
     m_oRamp.SetFromFloatRamp(old);
     return true;
+}
+
+void qIFloatRampCineBloc::GetDisplayCurve(qCTVector<qCVec2>& points) const
+{
+    for (u32 i = 0; i < m_oRamp.GetPointCount(); ++i)
+    {
+        const qCVec2& p = m_oRamp.GetControlPoint(i).m_v2Position;
+        points.Append(qCVec2(p.m_fX * m_fDuration, p.m_fY));
+    }
 }
 
 f32 qIFloatRampCineBloc::EvaluateAt(f32 time) const

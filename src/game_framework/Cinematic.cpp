@@ -1,11 +1,13 @@
 #include "game_framework/Cinematic.h"
 
+#include "app/Scheduler.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -25,6 +27,25 @@ qCTVector<SStartHook>& StartHooks()
 {
     static qCTVector<SStartHook> s_Hooks;
     return s_Hooks;
+}
+
+// Row key first (as a signed difference), then start time.
+bool BlocBefore(const qICineBloc* a, const qICineBloc* b)
+{
+    if (!a || !b)
+        return a && !b;
+    const i32 rows = i32(a->m_uRowKey - b->m_uRowKey);
+    if (rows != 0)
+        return rows < 0;
+    return a->m_fStartTime < b->m_fStartTime;
+}
+
+qSTime Pair(f32 elapsed, f32 total)
+{
+    qSTime time;
+    time.m_fElapsed = elapsed;
+    time.m_fTotal = total;
+    return time;
 }
 } // namespace
 
@@ -118,7 +139,7 @@ void qCCinematicPlayer::RunSkip()
         if (!bloc || !bloc->m_bEnabled)
             continue;
         const f32 start = bloc->m_fStartTime;
-        const f32 end = start + bloc->GetSpan();
+        const f32 end = start + bloc->GetDuration();
         const bool finished = reachesEnd || target > end;
         const f32 stopAt = finished ? end : target;
         if (bloc->IsPlaying())
@@ -129,10 +150,12 @@ void qCCinematicPlayer::RunSkip()
             events.Append({stopAt, false, finished, bloc});
         }
     }
-    // In time order; at equal times starts come first. Blocs keep their list order otherwise.
+    // In time order, then by row, then starts before stops; ties keep the list order.
     std::stable_sort(events.begin(), events.end(), [](const SEvent& a, const SEvent& b) {
         if (a.m_fTime != b.m_fTime)
             return a.m_fTime < b.m_fTime;
+        if (a.m_pBloc->m_uRowKey != b.m_pBloc->m_uRowKey)
+            return a.m_pBloc->m_uRowKey < b.m_pBloc->m_uRowKey;
         return a.m_bStart && !b.m_bStart;
     });
     for (const SEvent& event : events)
@@ -140,13 +163,14 @@ void qCCinematicPlayer::RunSkip()
         qICineBloc* bloc = event.m_pBloc;
         if (event.m_bStart)
         {
-            bloc->OnStart();
+            bloc->OnStart(Pair(0.0f, 0.0f));
             continue;
         }
-        bloc->OnUpdate(event.m_bFinished ? bloc->GetSpan() : target - bloc->m_fStartTime);
+        const f32 duration = bloc->GetDuration();
+        bloc->OnUpdate(Pair(0.0f, event.m_bFinished ? duration : target - bloc->m_fStartTime));
         if (event.m_bFinished)
         {
-            bloc->OnStop();
+            bloc->OnStop(Pair(0.0f, duration));
             bloc->OnSkipped();
         }
     }
@@ -180,16 +204,35 @@ void qCCinematicPlayer::Stop()
         return;
     }
     if (m_pCinematic)
-        for (qICineBloc* bloc : m_pCinematic->m_vpBlocs)
-            if (bloc && bloc->IsPlaying())
-                bloc->OnStop();
+    {
+        const qSTime time = Pair(m_fCurTime, 0.0f);
+        for (u32 i = 0; i < m_pCinematic->m_vpBlocs.GetCount(); ++i)
+            if (qICineBloc* bloc = m_pCinematic->m_vpBlocs[i]; bloc && bloc->IsPlaying())
+                bloc->OnStop(time);
+    }
     m_bIsStuck = false;
     m_fCurTime = 0.0f;
     m_bIsPlaying = false;
 }
 
+void qCCinematicPlayer::SendNamedEvent(const qCGameNamedEvent& event)
+{
+    if (m_pCinematic)
+        m_pCinematic->SendNamedEvent(event);
+}
+
+void qCCinematicPlayer::Tick(const qSTime& time)
+{
+    Advance(time.m_fElapsed);
+}
+
 void qCCinematicPlayer::Update(f32 dt)
 {
+    if (!std::isfinite(dt))
+    {
+        qLogWarn("Cinematic player: a time step that is not a number is ignored");
+        return;
+    }
     if (!m_pCinematic)
     {
         m_fCurTime += dt;
@@ -208,17 +251,21 @@ void qCCinematicPlayer::Update(f32 dt)
             if (!bloc || !bloc->m_bEnabled)
                 continue;
             const f32 start = bloc->m_fStartTime;
-            const f32 end = start + bloc->GetSpan();
+            const f32 span = bloc->GetDuration();
+            const f32 end = start + span;
+            const f32 a = start >= previous ? start : std::min(end, previous);
+            const f32 b = start >= m_fCurTime ? start : std::min(end, m_fCurTime);
+            const qSTime time = Pair(b - a, std::min(b - start, span));
             if (m_fCurTime >= start && end >= previous && !bloc->IsPlaying() && !stuckAtStart)
-                bloc->OnStart();
+                bloc->OnStart(time);
             if (bloc->IsPlaying())
-                bloc->OnUpdate(std::min(m_fCurTime, end) - start);
+                bloc->OnUpdate(time);
             if ((m_fCurTime < start || m_fCurTime > end) && bloc->IsPlaying())
             {
                 bloc->OnLeaveSpan();
                 // A hook may have stuck or unstuck the player: read it again.
                 if (!m_bIsStuck)
-                    bloc->OnStop();
+                    bloc->OnStop(time);
             }
         }
     if (m_bSkipPending)
@@ -230,10 +277,11 @@ void qCCinematicPlayer::Update(f32 dt)
     {
         if (m_bIsLooping)
         {
+            // The overflow is reduced in one step: subtracting a tiny duration would never end.
             f32 overflow = target - duration;
+            if (overflow > duration)
+                overflow = std::fmod(overflow, duration);
             m_fCurTime = 0.0f;
-            while (overflow > duration)
-                overflow -= duration;
             m_bInUpdate = false;
             Update(overflow);
             m_bInUpdate = true;
@@ -262,9 +310,7 @@ bool qCCinematic::Serialize(qISerializer& s)
     if (!saving && !s.IsReleasing())
         ClearBlocs();
     else if (saving)
-        std::stable_sort(m_vpBlocs.begin(), m_vpBlocs.end(), [](const qICineBloc* a, const qICineBloc* b) {
-            return a && b && a->m_fStartTime < b->m_fStartTime;
-        });
+        SortBlocs();
     const bool read = SerializeVector(s, m_vpBlocs);
     // Data may list one bloc twice: owned once, it is kept once (read or not, the list is freed).
     if (!saving && !s.IsReleasing() && RemoveRepeatedPointers(m_vpBlocs) != 0)
@@ -306,7 +352,7 @@ void qCCinematic::Activate()
         return;
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
-            bloc->OnActivate();
+            bloc->Activate();
     m_bActive = true;
 }
 
@@ -316,7 +362,7 @@ void qCCinematic::Deactivate()
         return;
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
-            bloc->OnDeactivate();
+            bloc->Deactivate();
     m_bActive = false;
 }
 
@@ -335,7 +381,10 @@ void qCCinematic::AddBloc(qICineBloc* bloc)
     bloc->SetCinematic(this);
     m_vpBlocs.Append(bloc);
     if (m_bActive)
-        bloc->OnActivate();
+    {
+        bloc->Activate();
+        SortBlocs();
+    }
 }
 
 qICineBloc* qCCinematic::FindMoveAnimBloc() const
@@ -372,8 +421,109 @@ void qCCinematic::CopyFrom(const qCCinematic& source)
         return;
     ClearBlocs();
     for (const qICineBloc* bloc : source.m_vpBlocs)
-        if (bloc)
-            AddBloc(bloc->Clone());
+    {
+        if (!bloc)
+            continue;
+        qISerializable* copy = nullptr;
+        if (!bloc->DuplicateOne(copy) || !dynamic_cast<qICineBloc*>(copy))
+        {
+            delete copy;
+            qCTString<qChar> label;
+            bloc->GetLabel(label);
+            qLogWarn("Cinematic: the bloc '%s' could not be copied and is left out", label.CStr());
+            continue;
+        }
+        auto* duplicate = static_cast<qICineBloc*>(copy);
+        duplicate->SetCinematic(this);
+        m_vpBlocs.Append(duplicate);
+    }
     m_fDuration = source.m_fDuration;
     m_bFollowing = source.m_bFollowing;
+}
+
+bool qCCinematic::ScaleDuration(f32 newDuration)
+{
+    if (m_fDuration == 0.0f || !std::isfinite(m_fDuration) || !std::isfinite(newDuration) || !(newDuration > 0.0f))
+    {
+        qLogWarn("Cinematic: a timeline of %g s cannot be scaled to %g s", double(m_fDuration), double(newDuration));
+        return false;
+    }
+    const f32 factor = newDuration / m_fDuration;
+    for (qICineBloc* bloc : m_vpBlocs)
+    {
+        if (!bloc)
+            continue;
+        bloc->m_fStartTime *= factor;
+        if (bloc->HasDuration())
+            bloc->SetDuration(bloc->GetDuration() * factor);
+    }
+    m_fDuration = newDuration;
+    return true;
+}
+
+u32 qCCinematic::CountBlocsOfType(u32 typeId) const
+{
+    u32 count = 0;
+    for (const qICineBloc* bloc : m_vpBlocs)
+        if (bloc && bloc->GetTypeId() == typeId)
+            ++count;
+    return count;
+}
+
+void qCCinematic::OnSceneChanged()
+{
+    for (u32 i = 0; i < m_vpBlocs.GetCount(); ++i)
+        if (qICineBloc* bloc = m_vpBlocs[i])
+            bloc->OnSceneChanged();
+}
+
+void qCCinematic::MoveBy(const qCVec3& delta)
+{
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->MoveBy(delta);
+}
+
+bool qCCinematic::RemoveBloc(qICineBloc* bloc)
+{
+    for (u32 i = 0; i < m_vpBlocs.GetCount(); ++i)
+        if (m_vpBlocs[i] == bloc && bloc)
+        {
+            if (bloc->IsPlaying())
+                bloc->OnStop(Pair(0.0f, 0.0f));
+            bloc->Deactivate();
+            m_vpBlocs.RemoveAt(i);
+            return true;
+        }
+    return false;
+}
+
+u32 qCCinematic::GetMaxRowKey() const
+{
+    u32 largest = 0;
+    for (const qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            largest = std::max(largest, bloc->m_uRowKey);
+    return largest;
+}
+
+void qCCinematic::SortBlocs()
+{
+    std::stable_sort(m_vpBlocs.begin(), m_vpBlocs.end(), &BlocBefore);
+}
+
+void qCCinematic::MoveBlocToNextRow(qICineBloc* bloc)
+{
+    if (!bloc)
+        return;
+    ++bloc->m_uRowKey;
+    SortBlocs();
+}
+
+void qCCinematic::MoveBlocToPreviousRow(qICineBloc* bloc)
+{
+    if (!bloc || bloc->m_uRowKey == 0)
+        return;
+    --bloc->m_uRowKey;
+    SortBlocs();
 }

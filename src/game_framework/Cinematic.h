@@ -6,13 +6,19 @@
 #include "game_framework/CineBloc.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Matrix.h"
+#include "maths/Vector.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
+class qCCheckReport;
 class qCCinematic;
+class qCGameLevel;
+class qCGameNamedEvent;
+class qIBase;
 class qIGameNamedEventReceiver;
 class qIGameScene;
 class qIMetaClass;
+struct qSTime;
 
 // What a save keeps of a player: its flags and time.
 struct qSCinematicPlayState
@@ -40,6 +46,8 @@ public:
     // Moves the time by dt (clamped to the duration) and drives the blocs; at the end it wraps
     // when looping, else stops and tells its end listeners.
     void Update(f32 dt);
+    // The owner's frame: Advance by its elapsed time.
+    void Tick(const qSTime& time);
     // Update when playing and not paused.
     void Advance(f32 dt)
     {
@@ -61,6 +69,8 @@ public:
         m_fSkipTarget = time;
         m_bSkipPending = true;
     }
+    // Every bloc of the cinematic, enabled or not, in list order.
+    void SendNamedEvent(const qCGameNamedEvent& event);
     // Stops a playing player, then takes the saved state (its paused flag is not applied).
     void RestoreState(const qSCinematicPlayState& state);
     qSCinematicPlayState GetState() const { return {m_bIsPlaying, m_bIsPaused, m_bIsLooping, m_bIsStuck, m_fCurTime}; }
@@ -120,9 +130,31 @@ public:
     // later). Reading replaces the blocs.
     bool Serialize(qISerializer& s) override;
 
-    // Deletes the blocs, then owns a clone of each bloc of source; duration and the option flag are
+    // Deletes the blocs, then owns a duplicate of each bloc of source made through its binary form
+    // (a bloc that cannot be duplicated is left out, logged); duration and the option flag are
     // copied.
     void CopyFrom(const qCCinematic& source);
+    // Rescales the timeline: start times and durations by newDuration / duration. A timeline of no
+    // duration, or a new duration that is not finite and positive, is refused and logged.
+    bool ScaleDuration(f32 newDuration);
+    f32 GetDuration() const { return m_fDuration; }
+    void SetDuration(f32 duration) { m_fDuration = duration; }
+    u32 CountBlocsOfType(u32 typeId) const;
+    void OnSceneChanged();
+    // Editing: every bloc moves by delta; a bloc taken out (stopped and deactivated first, not
+    // deleted, its owner left as it was); the largest row key (0 when empty); the list sorted by
+    // (row key, start time); a bloc moved one row down or up (row 0 stays).
+    void MoveBy(const qCVec3& delta);
+    bool RemoveBloc(qICineBloc* bloc);
+    u32 GetMaxRowKey() const;
+    void SortBlocs();
+    void MoveBlocToNextRow(qICineBloc* bloc);
+    void MoveBlocToPreviousRow(qICineBloc* bloc);
+    // Data checks of the holder start here; nothing of its own to check.
+    virtual void Check(u32 pass, qCCheckReport& report, const qIBase* object)
+    {
+        (void)pass, (void)report, (void)object;
+    }
     void ClearBlocs();
     // Its own blocs go; source's blocs, duration and option flag move here (source keeps none).
     void TakeBlocsFrom(qCCinematic& source);
@@ -132,7 +164,7 @@ public:
     // Every bloc in list order.
     void SendNamedEvent(const qCGameNamedEvent& event);
 
-    // Appends a bloc the cinematic owns from now on; an active cinematic activates it.
+    // Appends a bloc the cinematic owns from now on; an active cinematic activates it and sorts.
     void AddBloc(qICineBloc* bloc);
     // The first bloc named exactly "MOVE_ANIM"; null when none is.
     qICineBloc* FindMoveAnimBloc() const;
@@ -156,6 +188,7 @@ public:
     qCTVector<qICineBloc*> m_vpBlocs;
     qCTVector<SOwner> m_vOwners;
     qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
+    qCGameLevel* m_pLevel = nullptr; // the owner's level; not owned
     qIGameScene* m_pOwnerContext = nullptr; // the owner's scene; not owned
     // What an animatics set binds: its owner's context object and word, and a view of every
     // cinematic of the set.

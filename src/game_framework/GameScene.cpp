@@ -180,6 +180,25 @@ void qCGameScene::SetPaused(bool paused)
     m_oPauseListeners.Invoke(paused);
 }
 
+qCGameObject* qCGameScene::FindGoInContext(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
+{
+    if (context == "scene"_qs)
+        return AsGameObject(FindGo(name));
+    qCTString<qChar> levelName;
+    for (qCGameLevel* level : GetLevels())
+        if (m_oLevelManager.GetLevelShortId(level, levelName) && levelName == context)
+            return level->FindGo(name);
+    return nullptr;
+}
+
+void qCGameScene::ListLevelContexts(qIGoPtrOwnerContextLister& lister)
+{
+    qCTString<qChar> levelName;
+    for (qCGameLevel* level : GetLevels())
+        if (m_oLevelManager.GetLevelShortId(level, levelName))
+            lister.OnContext(levelName);
+}
+
 qIGameSceneObject* qCGameScene::FindGo(const qCTStringRef<qChar>& name) const
 {
     for (qIGameSceneObject* object : m_vpObjects)

@@ -29,6 +29,8 @@
 
 class qCCameraSceneContext;
 class qCCheckReport;
+class qCGameObject;
+class qIGoPtrOwnerContextLister;
 class qCImRenderer;
 class qIGame;
 class qIPhysicSceneContext;
@@ -208,6 +210,11 @@ public:
     u64 GetGameObjectsRevision() const { return m_uObjectsRevision; }
     // The first object, in scene order, whose whole name is name (case-sensitive).
     virtual qIGameSceneObject* FindGo(const qCTStringRef<qChar>& name) const;
+    // A game-object pointer's look-up: "scene" the whole scene, another context the level of that
+    // short name; null when nothing matches.
+    qCGameObject* FindGoInContext(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context);
+    // The short names of the levels, in level order.
+    void ListLevelContexts(qIGoPtrOwnerContextLister& lister);
     // "qCBasicOctree" for true, "qCNullPartitioner" for false (null while not registered).
     virtual qIMetaClass* GetPartitionerClass(bool octree) const;
     virtual f32 GetSceneFloat() const { return 5.0f; }

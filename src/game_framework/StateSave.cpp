@@ -366,26 +366,13 @@ void qCStateSave::PostLoad(qISerializerPostLoad&)
 
 qCGameObject* qCStateSave::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
 {
-    if (!m_pScene)
-        return nullptr;
-    if (context == "scene"_qs)
-        return AsGameObject(m_pScene->FindGo(name));
-    qCLevelManager& manager = m_pScene->GetLevelManager();
-    qCTString<qChar> levelName;
-    for (qCGameLevel* level : m_pScene->GetLevels())
-        if (manager.GetLevelShortId(level, levelName) && levelName == context)
-            return level->FindGo(name);
-    return nullptr;
+    return m_pScene ? m_pScene->FindGoInContext(name, context) : nullptr;
 }
 
 void qCStateSave::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
 {
-    if (!m_pScene)
-        return;
-    qCTString<qChar> levelName;
-    for (qCGameLevel* level : m_pScene->GetLevels())
-        if (m_pScene->GetLevelManager().GetLevelShortId(level, levelName))
-            lister.OnContext(levelName);
+    if (m_pScene)
+        m_pScene->ListLevelContexts(lister);
 }
 
 void qCStateSave::AttachScene(qCGameScene* scene)

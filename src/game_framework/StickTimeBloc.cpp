@@ -26,7 +26,7 @@ bool qCStickTimeBloc::Serialize(qISerializer& s)
     return s.SerializeString(dropped, "");
 }
 
-void qCStickTimeBloc::OnStart()
+void qCStickTimeBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
     if (m_bReleased || !m_pCinematic)

@@ -5,25 +5,25 @@
 
 #include "game_framework/CineBloc.h"
 
-class qCStickTimeBloc : public qICineBloc
+class qCStickTimeBloc : public qIInstantCineBloc
 {
     Q_META_CLASS(qCStickTimeBloc, 0x013920E3u)
 
 public:
     static constexpr u16 kVersionMinor = 1;
 
-    qICineBloc* Clone() const override { return new qCStickTimeBloc(*this); }
     // The bloc part; data of 1.0 hold one more string, read and dropped.
     bool Serialize(qISerializer& s) override;
 
-    void OnActivate() override
+    void Activate() override
     {
+        qIInstantCineBloc::Activate();
         m_bHolding = false;
         m_bReleased = false;
     }
     // Sticks the cinematic's player unless already released.
-    void OnStart() override;
-    void OnStop() override
+    void OnStart(const qSTime& time) override;
+    void OnStop(const qSTime&) override
     {
         m_bPlaying = false;
         m_bHolding = false;

@@ -1,5 +1,6 @@
 #include "input/PadVibrationCineBloc.h"
 
+#include "app/Scheduler.h"
 #include "game_framework/GameScene.h"
 #include "input/PadManager.h"
 #include "kernel/serialize/Serializer.h"
@@ -44,7 +45,7 @@ qCInputPadVibrationCineBloc::qCInputPadVibrationCineBloc(const qCInputPadVibrati
 qCInputPadVibrationCineBloc::~qCInputPadVibrationCineBloc()
 {
     if (m_pStep)
-        OnStop();
+        OnStop(qSTime{});
 }
 
 void qCInputPadVibrationCineBloc::Apply(f32 time)
@@ -55,9 +56,9 @@ void qCInputPadVibrationCineBloc::Apply(f32 time)
     request.m_fDefaultLeft = request.m_fDefaultRight = amplitude;
 }
 
-void qCInputPadVibrationCineBloc::OnStart()
+void qCInputPadVibrationCineBloc::OnStart(const qSTime& time)
 {
-    qIFloatRampCineBloc::OnStart();
+    qIFloatRampCineBloc::OnStart(time);
     qIGameScene* scene = GetScene();
     if (m_iStepPriority == kNoStep || !scene)
     {
@@ -68,15 +69,15 @@ void qCInputPadVibrationCineBloc::OnStart()
     scene->GetScaledSteps().AddStep(m_pStep);
 }
 
-void qCInputPadVibrationCineBloc::OnUpdate(f32 time)
+void qCInputPadVibrationCineBloc::OnUpdate(const qSTime& time)
 {
     if (m_pStep)
-        m_pStep->m_fTime = time;
+        m_pStep->m_fTime = time.m_fTotal;
     else
-        Apply(time);
+        Apply(time.m_fTotal);
 }
 
-void qCInputPadVibrationCineBloc::OnStop()
+void qCInputPadVibrationCineBloc::OnStop(const qSTime& time)
 {
     qCInputPadVibrationState& request = MainRequest();
     request.m_fDefaultLeft = request.m_fDefaultRight = 0.0f;
@@ -87,7 +88,7 @@ void qCInputPadVibrationCineBloc::OnStop()
         delete m_pStep;
         m_pStep = nullptr;
     }
-    qIFloatRampCineBloc::OnStop();
+    qIFloatRampCineBloc::OnStop(time);
 }
 
 bool qCInputPadVibrationCineBloc::Serialize(qISerializer& s)

@@ -34,11 +34,10 @@ public:
     // Copies the magnitude and the step priority; the copy has no running step.
     qCInputPadVibrationCineBloc(const qCInputPadVibrationCineBloc& other);
     ~qCInputPadVibrationCineBloc() override;
-    qICineBloc* Clone() const override { return new qCInputPadVibrationCineBloc(*this); }
 
-    void OnStart() override;
-    void OnUpdate(f32 time) override;
-    void OnStop() override;
+    void OnStart(const qSTime& time) override;
+    void OnUpdate(const qSTime& time) override;
+    void OnStop(const qSTime& time) override;
     // Both amplitudes: 0 when the scaled ramp is not above 0, else at most 1.
     void Apply(f32 time);
 

@@ -10,6 +10,7 @@
 #include "game_objects/DummyGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/Ramp.h"
 
 #include <string>
 #include <vector>

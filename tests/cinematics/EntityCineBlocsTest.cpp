@@ -110,16 +110,16 @@ TEST_F(EntityCineBlocs, DisablingSectorizationLastsTheBlocsSpan)
     auto* bloc = static_cast<qCDisableEntitySectorizationCineBloc*>(AddBloc(new qCDisableEntitySectorizationCineBloc));
     EXPECT_EQ(bloc->GetDuration(), 1.0f);
 
-    bloc->OnStart();
+    bloc->OnStart({});
     EXPECT_FALSE(context->IsSectorizationSuspended()) << "a cinematic outside a scene does nothing";
-    bloc->OnStop();
+    bloc->OnStop({});
 
     m_oCinematic.m_pScene = &scene;
-    bloc->OnStart();
+    bloc->OnStart({});
     EXPECT_TRUE(bloc->IsPlaying());
     EXPECT_TRUE(context->IsSectorizationSuspended());
     EXPECT_FALSE(context->IsSectorizationActive());
-    bloc->OnStop();
+    bloc->OnStop({});
     EXPECT_FALSE(bloc->IsPlaying());
     EXPECT_FALSE(context->IsSectorizationSuspended());
     EXPECT_TRUE(context->IsSectorizationActive());

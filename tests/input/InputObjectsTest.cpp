@@ -5,6 +5,7 @@
 #include "input/PadManager.h"
 #include "input/PadVibrationCineBloc.h"
 #include "input/VirtualStick.h"
+#include "maths/Ramp.h"
 
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -91,15 +92,15 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     bloc.SetDuration(2.0f);
     SetRampPoints(bloc.m_oRamp, {{0.0f, -0.2f}, {1.0f, 1.5f}});
     qCInputPadVibrationState& request = qCInputPadManager::GetSharedNeutralState().m_oVibration;
-    bloc.OnStart();
+    bloc.OnStart({});
     EXPECT_EQ(request.m_fDefaultLeft, 0.0f);
-    bloc.OnUpdate(2.0f);
+    bloc.OnUpdate({2.0f, 2.0f});
     EXPECT_EQ(request.m_fDefaultLeft, 1.0f);
     EXPECT_EQ(request.m_fDefaultRight, 1.0f);
     bloc.m_fMagnitude = 0.5f;
-    bloc.OnUpdate(2.0f);
+    bloc.OnUpdate({2.0f, 2.0f});
     EXPECT_EQ(request.m_fDefaultLeft, 0.75f);
-    bloc.OnStop();
+    bloc.OnStop({});
     EXPECT_EQ(request.m_fDefaultLeft, 0.0f);
     EXPECT_EQ(request.m_fDefaultRight, 0.0f);
 
@@ -121,8 +122,10 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     oldLoader.m_FileVersions[qCInputPadVibrationCineBloc::kTypeId] = {1, 0};
     ASSERT_TRUE(oldLoader.SerializeRoot(&older, "bloc"));
     EXPECT_EQ(older.m_iStepPriority, qCInputPadVibrationCineBloc::kNoStep);
-    std::unique_ptr<qICineBloc> clone(bloc.Clone());
-    EXPECT_EQ(static_cast<qCInputPadVibrationCineBloc*>(clone.get())->m_iStepPriority, 40);
+    qISerializable* copy = nullptr;
+    ASSERT_TRUE(bloc.DuplicateOne(copy));
+    std::unique_ptr<qISerializable> owned(copy);
+    EXPECT_EQ(static_cast<qCInputPadVibrationCineBloc*>(copy)->m_iStepPriority, 40);
 }
 
 TEST(KeyBindingEntry, StartsEmptyWithNoKeys)

@@ -57,6 +57,8 @@
 // (MkShopLevel.cpp); loaded with -withlevel= too.
 // A twenty-fifth, "Game\Sample_Quests.level.ot", runs a quest of two objectives and three
 // platforms (MkQuestsLevel.cpp).
+// A twenty-sixth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
+// cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -135,6 +137,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
+void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -187,6 +190,7 @@ constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
+constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -778,6 +782,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
-                    WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); });
+                    WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
+                    WriteSample(folder, kCutscene, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -33,21 +33,6 @@ void qCPlayFModEventCineBloc::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaAttribute<C, &C::m_pPlayPosition>(meta, 0x06DCE8F0u, "m_pPlayPosition"_qs, "Play position"_qs);
 }
 
-qICineBloc* qCPlayFModEventCineBloc::Clone() const
-{
-    auto* copy = new qCPlayFModEventCineBloc;
-    copy->m_fStartTime = m_fStartTime;
-    copy->m_sBlocName = m_sBlocName;
-    copy->m_fDuration = m_fDuration;
-    copy->m_oEvent.CopyFrom(m_oEvent);
-    copy->m_sInstanceIdentifier = m_sInstanceIdentifier;
-    copy->m_b3d = m_b3d;
-    copy->m_bUpdate3d = m_bUpdate3d;
-    copy->m_bStopOnBlocExit = m_bStopOnBlocExit;
-    copy->m_pPlayPosition.SetPath(m_pPlayPosition.GetPath());
-    return copy;
-}
-
 bool qCPlayFModEventCineBloc::Serialize(qISerializer& s)
 {
     if (!qIDurationCineBloc::Serialize(s) || !s.SerializeObject(m_oEvent, "m_oEvent"))
@@ -114,14 +99,15 @@ void qCPlayFModEventCineBloc::EnumerateContexts(qIGoPtrOwnerContextLister& liste
         owner->EnumerateContexts(lister);
 }
 
-void qCPlayFModEventCineBloc::OnActivate()
+void qCPlayFModEventCineBloc::Activate()
 {
+    qIDurationCineBloc::Activate();
     if (!m_oEvent.IsLoaded())
         m_oEvent.Load();
     m_pPlayPosition.Get(GoPtrReason_Other);
 }
 
-void qCPlayFModEventCineBloc::OnDeactivate()
+void qCPlayFModEventCineBloc::Deactivate()
 {
     if (m_oEvent.IsLoaded())
     {
@@ -130,6 +116,7 @@ void qCPlayFModEventCineBloc::OnDeactivate()
         m_oEvent.Unload();
     }
     m_pPlayPosition.Unresolve();
+    qIDurationCineBloc::Deactivate();
 }
 
 qCVec3 qCPlayFModEventCineBloc::GetPlayPosition()
@@ -139,7 +126,7 @@ qCVec3 qCPlayFModEventCineBloc::GetPlayPosition()
     return m_pCinematic ? m_pCinematic->m_mTransform.GetTranslation() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
-void qCPlayFModEventCineBloc::OnStart()
+void qCPlayFModEventCineBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
     if (IsPlayPositionSet() && !m_pPlayPosition.GetTarget())
@@ -163,13 +150,13 @@ void qCPlayFModEventCineBloc::OnStart()
         m_o3dInstance.SetPositionAndStart(GetPlayPosition());
 }
 
-void qCPlayFModEventCineBloc::OnUpdate(f32)
+void qCPlayFModEventCineBloc::OnUpdate(const qSTime&)
 {
     if (m_b3d && m_bUpdate3d && m_o3dInstance.HasInstance())
         m_o3dInstance.SetPosition(GetPlayPosition());
 }
 
-void qCPlayFModEventCineBloc::OnStop()
+void qCPlayFModEventCineBloc::OnStop(const qSTime&)
 {
     if (m_bStopOnBlocExit)
     {
@@ -218,7 +205,7 @@ bool qCStopFModEventCineBloc::UpgradeClassInfo(qSClassInfoUpgrade& record)
            qICineBloc::UpgradeClassInfo(record);
 }
 
-void qCStopFModEventCineBloc::OnStart()
+void qCStopFModEventCineBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
     if (!m_pCinematic)

@@ -8,7 +8,7 @@
 #include "game_framework/CineBloc.h"
 #include "meta/GoPtr.h"
 
-class qCPlayFModEventCineBloc : public qIDurationCineBloc, public qIGoPtrOwner
+class qCPlayFModEventCineBloc : public qIDurationCineBloc
 {
     Q_META_CLASS(qCPlayFModEventCineBloc, 0x06A2AFB2u)
 
@@ -21,7 +21,6 @@ public:
     qCPlayFModEventCineBloc& operator=(const qCPlayFModEventCineBloc&) = delete;
 
     // The stored data (event, identifier, flags, play position); the copy plays nothing yet.
-    qICineBloc* Clone() const override;
     // The duration bloc, the event, then by minor version the identifier (1), the play position
     // (2), the 3D flag (3), the stop-on-exit flag (4), the follow flag (5).
     bool Serialize(qISerializer& s) override;
@@ -32,13 +31,13 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override;
     bool IsIgnoredOnSkip() const override { return true; }
     // Loads the event and resolves the play position.
-    void OnActivate() override;
+    void Activate() override;
     // Everything stops at once; the event unloads; the pointer lets go.
-    void OnDeactivate() override;
+    void Deactivate() override;
     // One new instance, replacing the holder's previous one, started at the play position in 3D.
-    void OnStart() override;
-    void OnUpdate(f32 time) override;
-    void OnStop() override;
+    void OnStart(const qSTime& time) override;
+    void OnUpdate(const qSTime& time) override;
+    void OnStop(const qSTime& time) override;
     // A warning naming object when the event does not resolve.
     void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
@@ -81,15 +80,14 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 0;
 
-    qICineBloc* Clone() const override { return new qCStopFModEventCineBloc(*this); }
     // The bloc, the identifier, the force flag.
     bool Serialize(qISerializer& s) override;
     // Older data name the class "qCCineBlocStopFModEvent".
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
-    f32 GetSpan() const override { return 1.0f; }
+    f32 GetDuration() const override { return 1.0f; }
     // Every play bloc of exactly the play class in the cinematic's set (the cinematic alone when it
     // has no set) whose identifier is the same stops its instances.
-    void OnStart() override;
+    void OnStart(const qSTime& time) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -21,14 +21,6 @@ void FillVfxControlCineBloc(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, qCVfxControlCineBloc::kVersionMinor);
     meta->SetLabel("VFX Schedule"_qs);
 }
-
-// Blocs reach their cinematic's scene through this.
-qIGameScene* SceneOfCinematic(const qCCinematic* cinematic)
-{
-    return cinematic ? cinematic->m_pScene : nullptr;
-}
-
-const bool gSceneGetterSet = (SetCinematicSceneGetter(&SceneOfCinematic), true);
 } // namespace
 
 Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
@@ -43,7 +35,7 @@ bool qCVfxEventCineBloc::Serialize(qISerializer& s)
     return s.SerializeString(m_sBlocName, "");
 }
 
-void qCVfxEventCineBloc::OnStart()
+void qCVfxEventCineBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
     const qCGameNamedEvent event(m_sBlocName);
@@ -77,7 +69,7 @@ bool qCVfxControlCineBloc::AreFlaggedBlocsSkipped()
     return gFlaggedBlocsSkipped;
 }
 
-void qCVfxControlCineBloc::OnStart()
+void qCVfxControlCineBloc::OnStart(const qSTime&)
 {
     m_bPlaying = true;
     if (!m_pEffect || (m_bStoredFlag && gFlaggedBlocsSkipped))
@@ -88,7 +80,7 @@ void qCVfxControlCineBloc::OnStart()
     m_pEffect->Start(time);
 }
 
-void qCVfxControlCineBloc::OnStop()
+void qCVfxControlCineBloc::OnStop(const qSTime&)
 {
     m_bPlaying = false;
     if (m_pEffect && !(m_bStoredFlag && gFlaggedBlocsSkipped))

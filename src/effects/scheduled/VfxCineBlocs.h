@@ -10,18 +10,17 @@ class qIBase;
 class qIGameNamedEventReceiver;
 class qIVisualEffect;
 
-class qCVfxEventCineBloc : public qICineBloc
+class qCVfxEventCineBloc : public qIInstantCineBloc
 {
     Q_META_CLASS(qCVfxEventCineBloc, 127731852u)
 
 public:
     static constexpr u16 kVersionMinor = 1;
 
-    qICineBloc* Clone() const override { return new qCVfxEventCineBloc(*this); }
     // The bloc part; data of 1.0 follow it with the event name, which becomes the bloc's name.
     bool Serialize(qISerializer& s) override;
     // Sends an event of the bloc's name to the listener, then to the cinematic's receiver.
-    void OnStart() override;
+    void OnStart(const qSTime& time) override;
 
     void SetListener(qIGameNamedEventReceiver* listener) { m_pListener = listener; }
     qIGameNamedEventReceiver* GetListener() const { return m_pListener; }
@@ -39,16 +38,15 @@ public:
 
     qCVfxControlCineBloc() : qIDurationCineBloc(1.0f) {}
 
-    qICineBloc* Clone() const override { return new qCVfxControlCineBloc(*this); }
     // The duration bloc, the VFX name, then (1.1 on) the stored flag.
     bool Serialize(qISerializer& s) override;
     // The VFX name.
     void GetClassLabel(qCTString<qChar>& out) const override { out = m_sVfxName; }
     // Starts the bound effect at the scene's time; a flagged bloc does not while flagged blocs
     // are skipped.
-    void OnStart() override;
+    void OnStart(const qSTime& time) override;
     // Lets the bound effect end by itself (the same exception).
-    void OnStop() override;
+    void OnStop(const qSTime& time) override;
     // The process-wide switch under which blocs with the stored flag set leave their effect
     // alone; off at start-up.
     static void SetFlaggedBlocsSkipped(bool skipped);

@@ -6,6 +6,7 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/cutscenes/TkCutsceneDialog.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -30,19 +31,7 @@ bool EndsWith(const qCTString<>& text, const char* suffix)
 
 qCTString<> qCTkHud::SpeakerKeyOf(const qCTString<>& identifier)
 {
-    // The sixth "_"-separated field.
-    const char* text = identifier.CStr();
-    u32 field = 0, start = 0;
-    for (u32 i = 0; i <= identifier.GetLength(); ++i)
-    {
-        if (i < identifier.GetLength() && text[i] != '_')
-            continue;
-        if (field == 5)
-            return qCTString<>(qCTStringRef<qChar>(text + start, i - start));
-        ++field;
-        start = i + 1;
-    }
-    return qCTString<>();
+    return GetDialogSpeakerKey(identifier);
 }
 
 qCUIWindow* qCTkHud::FindIn(const char* parent, const char* name) const

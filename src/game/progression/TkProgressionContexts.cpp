@@ -261,5 +261,5 @@ void qCTkWorldStateSceneContext::SetPlayerDead(bool dead)
 {
     m_bPlayerDead = dead;
     if (dead && m_pCutscenes)
-        m_pCutscenes->StopPlaying();
+        m_pCutscenes->StopAll();
 }

@@ -49,29 +49,29 @@ TEST_F(FModCineBlocsFixture, ThePlayBlocReplacesItsInstanceAtTheContextPositionA
     qCPlayFModEventCineBloc& bloc = *AddPlay("", true);
     m_oCinematic.Activate();
     EXPECT_TRUE(bloc.m_oEvent.IsLoaded());
-    bloc.OnStart();
+    bloc.OnStart({});
     const qStudio::EventInstanceHandle first = bloc.Get3dInstance().GetInstance();
     ASSERT_FALSE(first.IsNull());
     EXPECT_EQ(At(bloc.Get3dInstance()).GetX(), 4.0f);
     // Without the stop flag the sound outlives the bloc; the next entry cuts it.
-    bloc.OnStop();
+    bloc.OnStop({});
     EXPECT_TRUE(IsInstancePlaying(first));
-    bloc.OnStart();
+    bloc.OnStart({});
     EXPECT_NE(bloc.Get3dInstance().GetInstance(), first);
     EXPECT_FALSE(IsInstancePlaying(first));
     m_oCinematic.m_mTransform.SetTranslation(qCVec3(6, 0, 0));
-    bloc.OnUpdate(0.5f);
+    bloc.OnUpdate({0.5f, 0.5f});
     EXPECT_EQ(At(bloc.Get3dInstance()).GetX(), 4.0f); // not asked to follow
     bloc.m_bUpdate3d = true;
-    bloc.OnUpdate(0.6f);
+    bloc.OnUpdate({0.1f, 0.6f});
     EXPECT_EQ(At(bloc.Get3dInstance()).GetX(), 6.0f);
     bloc.m_bStopOnBlocExit = true;
-    bloc.OnStop();
+    bloc.OnStop({});
     EXPECT_TRUE(bloc.Get3dInstance().HasInstance()); // fading
     Run(40);
     EXPECT_FALSE(bloc.Get3dInstance().HasInstance());
 
-    bloc.OnStart();
+    bloc.OnStart({});
     m_oCinematic.Deactivate();
     EXPECT_FALSE(bloc.Get3dInstance().HasInstance());
     EXPECT_FALSE(bloc.m_oEvent.IsLoaded());
@@ -86,22 +86,22 @@ TEST_F(FModCineBlocsFixture, TheStopBlocStopsThePlayBlocsOfItsIdentifier)
     stop->m_sInstanceIdentifier = "A"_qs;
     m_oCinematic.AddBloc(stop);
     m_oCinematic.Activate();
-    a.OnStart();
-    b.OnStart();
+    a.OnStart({});
+    b.OnStart({});
     const qStudio::EventInstanceHandle aFirst = a.Get2dInstance().GetInstance();
-    stop->OnStart();
+    stop->OnStart({});
     // Without force, A fades and stays held; B plays on.
     EXPECT_TRUE(a.Get2dInstance().HasInstance());
     EXPECT_TRUE(IsInstancePlaying(b.Get3dInstance().GetInstance()));
     Run(40);
     EXPECT_FALSE(a.Get2dInstance().HasInstance());
     EXPECT_FALSE(IsInstancePlaying(aFirst));
-    a.OnStart();
+    a.OnStart({});
     stop->m_bForceStop = true;
-    stop->OnStart();
+    stop->OnStart({});
     EXPECT_FALSE(a.Get2dInstance().HasInstance());
     EXPECT_TRUE(b.Get3dInstance().HasInstance());
-    EXPECT_EQ(stop->GetSpan(), 1.0f);
+    EXPECT_EQ(stop->GetDuration(), 1.0f);
 }
 
 TEST(FModCineBlocsStore, OlderNamesAndLayoutsLoad)

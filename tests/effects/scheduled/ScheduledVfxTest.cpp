@@ -355,9 +355,9 @@ TEST_F(ScheduledVfxTest, FlaggedControlBlocsLeaveTheirEffectAloneWhileTheSwitchI
         bloc.m_bStoredFlag = c.m_bFlag;
         bloc.SetEffect(&runtime);
         qCVfxControlCineBloc::SetFlaggedBlocsSkipped(c.m_bSwitch);
-        bloc.OnStart();
+        bloc.OnStart({});
         EXPECT_TRUE(bloc.IsPlaying());
-        bloc.OnStop();
+        bloc.OnStop({});
         qCVfxControlCineBloc::SetFlaggedBlocsSkipped(false);
         EXPECT_FALSE(bloc.IsPlaying());
         EXPECT_EQ(runtime.m_uStarts, c.m_uCalls) << c.m_bFlag << c.m_bSwitch;

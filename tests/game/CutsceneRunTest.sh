@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The cutscene sample in the program, on a 320 x 180 virtual X screen with private user folders,
+# the cutscene sample level loaded beside the root's (-withlevel=). The log shows the sample
+# cinematic's end, the quest cutscene counted as playing, its three lines in order, the lines
+# without voice lasting 3 s of game time each, the dialog's end and the cutscene counted no more.
+#
+#   CutsceneRunTest.sh <program>
+set -u
+
+if [ -z "${Q_CUTSCENE_RUN_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_CUTSCENE_RUN_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# The game time of the last time mark before the first line holding $1.
+time_of() {
+    awk -F'time mark at ' -v what="$1" 'NF > 1 { split($2, at, " "); t = at[1] } index($0, what) { print t + 0; exit }' "$out"
+}
+# The line number of the first line holding $1.
+line_of() {
+    grep -n -F -- "$1" "$out" | head -n 1 | cut -d: -f1
+}
+
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Cutscene.level.ot"
+wait_for "root level set: .*Levels\\\\Game\\\\Sample_Cutscene.level.ot"
+wait_for "Cutscene Playing Count 0"
+
+for what in "Sample cinematic: ended" "Cutscene Playing Count 1" "Sample cutscene: dialog ended"; do
+    [ -n "$(line_of "$what")" ] || fail "'$what' was not logged"
+done
+first=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L01_X_BRWN")
+second=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L02_X_SPC")
+third=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L03_X_BRWN")
+[ -n "$first" ] && [ -n "$second" ] && [ -n "$third" ] || fail "a line of the dialog was not shown"
+[ "$first" -lt "$second" ] && [ "$second" -lt "$third" ] || fail "the lines were not shown in order"
+[ "$(line_of "Cutscene Playing Count 1")" -lt "$first" ] || fail "the cutscene was not counted before its first line"
+[ "$third" -lt "$(line_of "Sample cutscene: dialog ended")" ] || fail "the dialog ended before its last line"
+[ "$(line_of "Sample cutscene: dialog ended")" -lt "$(line_of "Cutscene Playing Count 0")" ] ||
+    fail "the cutscene was counted no more before its dialog ended"
+
+# A line without voice stays 3 s of game time (give or take a mark and a frame).
+for pair in "L01_X_BRWN L02_X_SPC" "L02_X_SPC L03_X_BRWN"; do
+    read -r from to <<< "$pair"
+    gap=$(awk -v a="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$from")" -v b="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$to")" \
+        'BEGIN { print b - a }')
+    awk -v g="$gap" 'BEGIN { exit !(g >= 2.75 && g <= 3.25) }' || fail "the line $from lasted $gap s, not 3 s"
+done
+stop_program
