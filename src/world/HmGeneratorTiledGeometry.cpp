@@ -3,7 +3,10 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "game_framework/GameScene.h"
 #include "partitioning/TriangleMeshGeometry.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "world/BasicHeightMapGo.h"
 
 #include <cmath>
@@ -92,9 +95,106 @@ void qIHmGeneratorTiledGeometry::OnExitScene()
     m_oSecondMaterial.Release();
 }
 
+qIHmGeneratorTiledGeometry::~qIHmGeneratorTiledGeometry()
+{
+    DestroyTiles();
+}
+
+void qIHmGeneratorTiledGeometry::OnPositionChanged()
+{
+    if (!m_pHeightMap)
+        return;
+    for (qSHmGeometryTile& tile : m_vTiles)
+        if (tile.m_pNode)
+            tile.m_pNode->SetTranslation(m_pHeightMap->GetWorldPosition());
+}
+
+void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
+{
+    qCGameScene* scene = m_pHeightMap ? m_pHeightMap->GetScene() : nullptr;
+    if (!scene || tile.m_pNode)
+        return;
+    const u32 flags = 1;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, tile.m_pMeshBuffer);
+    GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, tile.m_pMesh);
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, tile.m_pGeometry);
+    if (!tile.m_pMeshBuffer || !tile.m_pMesh || !tile.m_pGeometry)
+    {
+        tile.m_pMeshBuffer.Release();
+        tile.m_pMesh.Release();
+        tile.m_pGeometry.Release();
+        return;
+    }
+    tile.m_pMeshBuffer->Lock();
+    tile.m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord;
+    tile.m_pMeshBuffer->Unlock();
+    const qCMaterialRef& material = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty() ? m_oSecondMaterial : m_oMaterial;
+    tile.m_pMesh->Lock();
+    tile.m_pMesh->m_pMeshBuffer = tile.m_pMeshBuffer;
+    tile.m_pMesh->m_pMaterial = material.GetPointer();
+    tile.m_pMesh->Unlock();
+    tile.m_pGeometry->AddMesh(tile.m_pMesh);
+    tile.m_pObject = new qCGraphic3dObject;
+    tile.m_pObject->SetOwner(m_pHeightMap, m_pHeightMap->GetMetaClass());
+    tile.m_pObject->SetGeometry(tile.m_pGeometry);
+    tile.m_pNode = new qCBasic3dGraphNode;
+    tile.m_pNode->Attach3dObject(tile.m_pObject);
+    tile.m_pNode->SetTranslation(m_pHeightMap->GetWorldPosition());
+    tile.m_pNode->SetEnabled(false);
+    scene->GetSceneGraph().GetRoot().AddChild(tile.m_pNode);
+}
+
+void qIHmGeneratorTiledGeometry::DestroyRenderObjects(qSHmGeometryTile& tile)
+{
+    if (tile.m_pNode)
+    {
+        // The node owns nothing: the drawable goes with its geometry first.
+        if (tile.m_pNode->GetParent())
+            tile.m_pNode->RemoveFromParent();
+        tile.m_pObject->ClearGeometry();
+        tile.m_pNode->Detach3dObject(tile.m_pObject);
+        delete tile.m_pObject;
+        tile.m_pObject = nullptr;
+        delete tile.m_pNode;
+        tile.m_pNode = nullptr;
+    }
+    tile.m_pGeometry.Release();
+    tile.m_pMesh.Release();
+    tile.m_pMeshBuffer.Release();
+}
+
+void qIHmGeneratorTiledGeometry::DestroyTiles()
+{
+    for (qSHmGeometryTile& tile : m_vTiles)
+        DestroyRenderObjects(tile);
+    m_vTiles.Clear();
+}
+
+void qIHmGeneratorTiledGeometry::UploadTile(qSHmGeometryTile& tile)
+{
+    if (!tile.m_pMeshBuffer || !tile.m_pObject)
+        return;
+    qCMeshBuffer& buffer = *tile.m_pMeshBuffer;
+    buffer.Lock();
+    if (qSTriangleMesh* target = buffer.m_oMeshSet.GetFirstMesh())
+        target->CopyFrom(tile.m_oMesh);
+    buffer.Invalidate();
+    buffer.Unlock();
+    qCBox3 box;
+    tile.m_oMesh.ComputeBox(box);
+    tile.m_pObject->SetLocalBox(box);
+}
+
+void qIHmGeneratorTiledGeometry::ShowTile(qSHmGeometryTile& tile, bool visible)
+{
+    tile.m_bVisible = visible;
+    if (tile.m_pNode)
+        tile.m_pNode->SetEnabled(visible);
+}
+
 void qIHmGeneratorTiledGeometry::LayOutTiles(u32 a)
 {
-    m_vTiles.Clear();
+    DestroyTiles();
     m_uTilesPerSide = 0;
     if (a == 0)
         return;
@@ -143,6 +243,7 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
         tile.m_oMesh.CopyFrom(mesh);
         tile.m_bBuilt = true;
     }
+    UploadTile(tile);
 }
 
 void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
@@ -156,6 +257,7 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         if (!tile.m_bCreated)
         {
             tile.m_uMaterial = ChooseMaterial(tile);
+            CreateRenderObjects(tile);
             tile.m_bCreated = true;
             isNew = true;
         }
@@ -165,13 +267,13 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         if (!regenerate && !isNew)
             continue;
         UpdateTile(tile, regenerate);
-        tile.m_bVisible = m_bVisible && tile.m_oMesh.GetNbTriangles() > 0;
+        ShowTile(tile, m_bVisible && tile.m_oMesh.GetNbTriangles() > 0);
     }
 }
 
 void qIHmGeneratorTiledGeometry::Clear()
 {
-    m_vTiles.Clear();
+    DestroyTiles();
     m_uTilesPerSide = 0;
     m_oMaterial.Release();
     m_oSecondMaterial.Release();
@@ -181,19 +283,19 @@ void qIHmGeneratorTiledGeometry::SetVisible(bool visible)
 {
     m_bVisible = visible;
     for (qSHmGeometryTile& tile : m_vTiles)
-        tile.m_bVisible = visible && tile.m_oMesh.GetNbTriangles() > 0;
+        ShowTile(tile, visible && tile.m_oMesh.GetNbTriangles() > 0);
 }
 
 void qIHmGeneratorTiledGeometry::RevealTile(qSHmGeometryTile& tile)
 {
     if (++tile.m_iRevealCount == 1 && tile.m_oMesh.GetNbTriangles() > 0)
-        tile.m_bVisible = true;
+        ShowTile(tile, true);
 }
 
 void qIHmGeneratorTiledGeometry::HideTile(qSHmGeometryTile& tile)
 {
     if (tile.m_iRevealCount > 0 && --tile.m_iRevealCount == 0)
-        tile.m_bVisible = false;
+        ShowTile(tile, false);
 }
 
 u64 qIHmGeneratorTiledGeometry::GetMemoryUsage() const

@@ -6,8 +6,14 @@
 #pragma once
 
 #include "partitioning/TriangleMesh.h"
+#include "render/Geometry.h"
 #include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/MeshBuffer.h"
 #include "world/HmGenerator.h"
+
+class qCBasic3dGraphNode;
+class qCGraphic3dObject;
 
 struct qSHmGeometryTile
 {
@@ -23,6 +29,12 @@ struct qSHmGeometryTile
     u32 m_uMaterial = 0;
     // Shown: spawned, not limited, and its mesh holds data.
     bool m_bVisible = false;
+    // Render objects, made only while the map is in a scene.
+    qCMeshBufferPtr m_pMeshBuffer;
+    qCMeshPtr m_pMesh;
+    qCGeometryPtr m_pGeometry;
+    qCGraphic3dObject* m_pObject = nullptr;
+    qCBasic3dGraphNode* m_pNode = nullptr;
 
     qSHmGeometryTile() = default;
     qSHmGeometryTile(const qSHmGeometryTile& other);
@@ -45,6 +57,7 @@ public:
     static constexpr f32 kNoSplit = 3.4028235e38f;
 
     qIHmGeneratorTiledGeometry() = default;
+    ~qIHmGeneratorTiledGeometry() override;
 
     // The generator part; material; (1.1) static buffers (false for files up to 1.1); (1.3)
     // second material and split; (1.4) cut height; (1.5) tile size; (1.6) slope limit; (1.7)
@@ -57,6 +70,8 @@ public:
     void Generate(const qSHmGenerateFlags& flags) override;
     void Clear() override;
     void SetVisible(bool visible) override;
+    // The tile nodes follow the map.
+    void OnPositionChanged() override;
     u64 GetMemoryUsage() const override;
     // Against the built tile meshes, nearest hit first.
     u32 RayCast(const qCVec3& from, const qCVec3& to, f32& distance, qCVec3& hit, qCBox3& box) override;
@@ -89,6 +104,13 @@ public:
 protected:
     void LayOutTiles(u32 perSide);
     void UpdateTile(qSHmGeometryTile& tile, bool regenerate);
+    // The tile's buffer, mesh, geometry and drawable on a node under the scene's root.
+    void CreateRenderObjects(qSHmGeometryTile& tile);
+    void DestroyRenderObjects(qSHmGeometryTile& tile);
+    void DestroyTiles();
+    // The built mesh goes to the tile's buffer; the node shows it when visible.
+    void UploadTile(qSHmGeometryTile& tile);
+    void ShowTile(qSHmGeometryTile& tile, bool visible);
 
     qCTVector<qSHmGeometryTile> m_vTiles;
     u32 m_uTilesPerSide = 0;

@@ -2,7 +2,9 @@
 // box dropped on the hill comes to rest on it.
 #include "physics/PhysicGameObjectsTestSupport.h"
 #include "world/BasicHeightMapGo.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "world/HmGeneratorPhysicTerrain.h"
+#include "world/HmGeneratorTileMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,9 @@ protected:
         m_pTerrain->m_oFilter = kPhysicFilterAll;
         m_pTerrain->m_b16BitHeights = GetParam();
         m_pMap->AddGenerator(m_pTerrain);
+        m_pTiles = new qCHmGeneratorTileMesh;
+        m_pTiles->m_uTileSize = 32;
+        m_pMap->AddGenerator(m_pTiles);
     }
     f32 GroundAt(f32 x, f32 z)
     {
@@ -52,6 +57,7 @@ protected:
     qCBasicHeightMapGo* m_pMap = nullptr;
     qCHmInputLayerHeight* m_pLayer = nullptr;
     qCHmGeneratorPhysicTerrain* m_pTerrain = nullptr;
+    qCHmGeneratorTileMesh* m_pTiles = nullptr;
 };
 
 TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
@@ -59,6 +65,20 @@ TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
     m_oScene.Enter();
     ASSERT_NE(m_pTerrain->GetTerrain(), nullptr);
     EXPECT_TRUE(m_pTerrain->GetTerrain()->IsActive());
+    // The render tiles hang under the scene's root, shown, and agree with the collision.
+    ASSERT_EQ(m_pTiles->GetTileCount(), 4u);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qSHmGeometryTile& tile = m_pTiles->GetTile(i);
+        ASSERT_NE(tile.m_pNode, nullptr);
+        EXPECT_EQ(tile.m_pNode->GetParent(), &m_oScene.m_oScene.GetSceneGraph().GetRoot());
+        EXPECT_TRUE(tile.m_bVisible);
+        EXPECT_GT(tile.m_oMesh.GetNbTriangles(), 0u);
+    }
+    qCVec3 hit;
+    qCBox3 bounds;
+    ASSERT_TRUE(m_pMap->RayCast(qCVec3(5.0f, 100.0f, 5.0f), qCVec3(5.0f, -100.0f, 5.0f), hit, bounds));
+    EXPECT_NEAR(hit.m_fY, GroundAt(5.0f, 5.0f), 0.05f);
 
     // The field lies on the heights (cell 256 / 65), world Y added.
     const f32 cell = 256.0f / 65.0f;
@@ -89,9 +109,12 @@ TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
     // Hiding the map takes the collision out; leaving the scene destroys it.
     m_pMap->Despawn();
     EXPECT_FALSE(m_pTerrain->GetTerrain()->IsActive());
+    EXPECT_FALSE(m_pTiles->GetTile(0).m_bVisible);
     m_pMap->Spawn();
+    EXPECT_TRUE(m_pTiles->GetTile(0).m_bVisible);
     m_oScene.Leave();
     EXPECT_EQ(m_pTerrain->GetTerrain(), nullptr);
+    EXPECT_EQ(m_pTiles->GetTileCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, HeightMapPhysicsTest, ::testing::Bool());
