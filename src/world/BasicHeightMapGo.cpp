@@ -9,6 +9,7 @@
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "world/HmGeneratorTiledGeometry.h"
 
 #include <cmath>
 
@@ -445,4 +446,15 @@ bool qCBasicHeightMapGo::RayCast(const qCVec3& from, const qCVec3& to, qCVec3& h
             return true;
     }
     return false;
+}
+
+bool qCBasicHeightMapGo::IsAllGeometryBuilt() const
+{
+    for (qIHmGenerator* generator : m_vpGenerators)
+    {
+        const auto* tiled = dynamic_cast<const qIHmGeneratorTiledGeometry*>(generator);
+        if (tiled && tiled->IsEnabled() && !tiled->IsFirstTileBuilt())
+            return false;
+    }
+    return true;
 }

@@ -78,8 +78,9 @@ public:
     void FindLayerChannel(u32 channel, u32& layer, u32& layerChannel) const;
     // The first enabled generator that reports a hit.
     bool RayCast(const qCVec3& from, const qCVec3& to, qCVec3& hit, qCBox3& box) const;
-    // Whether every enabled tiled generator built its geometry (none here builds tiles yet).
-    bool IsAllGeometryBuilt() const { return true; }
+    // Every enabled tiled generator holds tiles and its first tile is built (cooked files then
+    // leave the heights out).
+    bool IsAllGeometryBuilt() const;
 
     const qCVec2& GetSize() const { return m_v2Size; }
     void SetSize(const qCVec2& size);

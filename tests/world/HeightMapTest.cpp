@@ -621,3 +621,38 @@ TEST_F(HeightMapTest, BuiltTilesTravelWithTheLevel)
     EXPECT_EQ(tiles->GetTile(2).m_oMesh.m_vVertices[0].m_v3Position.m_fY, 42.0f);
 }
 } // namespace HeightMapTest
+
+namespace HeightMapTest
+{
+TEST_F(HeightMapTest, CookedMapsWithBuiltTilesLeaveTheHeightsOut)
+{
+    auto save = [](qCBasicHeightMapGo& map, bool cooked) {
+        qCMemoryBinaryStream stream;
+        qCBinarySaver saver;
+        saver.SetCooked(cooked);
+        EXPECT_TRUE(saver.Open(stream) && saver.SerializeRoot(&map, "Object"));
+        return std::string(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), stream.m_Buffer.GetCount());
+    };
+    qCBasicHeightMapGo map;
+    map.SetSize(qCVec2(16.0f, 16.0f));
+    AddShapedLayer(map, 16, [](u32 x, u32) { return 1.0f + f32(x); });
+    auto* tiles = new qCHmGeneratorTileMesh;
+    map.AddGenerator(tiles);
+    EXPECT_FALSE(map.IsAllGeometryBuilt()) << "no tiles yet";
+    {
+        qCBasicHeightMapGo read;
+        ASSERT_TRUE(LoadFromBinary(read, save(map, true)));
+        EXPECT_EQ(static_cast<qCHmInputLayerHeight*>(read.GetLayer(0))->GetHeights().GetCount(), 256u);
+    }
+    tiles->Generate(qSHmGenerateFlags{true, false});
+    EXPECT_TRUE(map.IsAllGeometryBuilt());
+    qCBasicHeightMapGo cooked;
+    ASSERT_TRUE(LoadFromBinary(cooked, save(map, true)));
+    EXPECT_TRUE(static_cast<qCHmInputLayerHeight*>(cooked.GetLayer(0))->GetHeights().IsEmpty());
+    EXPECT_TRUE(static_cast<qCHmInputLayerHeight*>(cooked.GetLayer(0))->IsGeometryBuilt());
+    EXPECT_TRUE(static_cast<qCHmGeneratorTileMesh*>(cooked.GetGenerator(0))->GetTile(0).m_bBuilt);
+    qCBasicHeightMapGo plain;
+    ASSERT_TRUE(LoadFromBinary(plain, save(map, false)));
+    EXPECT_EQ(static_cast<qCHmInputLayerHeight*>(plain.GetLayer(0))->GetHeights().GetCount(), 256u);
+}
+} // namespace HeightMapTest
