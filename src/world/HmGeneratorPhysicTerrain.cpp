@@ -94,7 +94,8 @@ bool qCHmGeneratorPhysicTerrain::Serialize(qISerializer& s)
     const u64 count = u64(m_uSamplesX) * m_uSamplesZ;
     if (reading)
     {
-        if (count > 0x3FFFFFFFull)
+        const u64 bytes = count * (m_b16BitHeights ? 2u : 4u);
+        if (count > 0x3FFFFFFFull || bytes > s.GetBytesRemaining())
         {
             s.ReportError("the physic terrain has %u x %u samples, more than it holds", m_uSamplesX, m_uSamplesZ);
             return false;

@@ -14,6 +14,11 @@ Q_META_CLASS_REGISTER(qCHmGeneratorTileMesh, qIHmGeneratorTiledGeometry, MetaCla
     meta->SetLabel("Tiled height mesh"_qs);
 })
 
+namespace
+{
+constexpr u64 kMaxTileVertices = u64(1) << 24;
+} // namespace
+
 qCHmGeneratorTileMesh::qCHmGeneratorTileMesh()
 {
     m_oMaterial.Set("Levels"_qs, "TestHeightMap\\Brenmark_Test_HM.mat.ot"_qs);
@@ -60,7 +65,9 @@ void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
     const u32 nx = tileX % step + tileX / step;
     const u32 nz = tileZ % step + tileZ / step;
     mesh.Clear();
-    if (nx < 2 || nz < 2 || gridPoints == 0 || heights.GetCount() < gridPoints)
+    // A tile read from a damaged file may claim far more points than any grid holds.
+    if (nx < 2 || nz < 2 || gridPoints == 0 || heights.GetCount() < gridPoints ||
+        u64(nx) * nz * copies > kMaxTileVertices)
         return;
     const u32 perCopy = nx * nz;
     mesh.SetVertexCount(perCopy * copies);

@@ -248,7 +248,8 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
 
 void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
 {
-    const u32 a = GetTilesPerSide();
+    const u32 wanted = GetTilesPerSide();
+    const u32 a = wanted < kMaxTilesPerSide ? wanted : kMaxTilesPerSide;
     if (a != m_uTilesPerSide || flags.m_bForce || a == 1)
         LayOutTiles(a);
     for (qSHmGeometryTile& tile : m_vTiles)

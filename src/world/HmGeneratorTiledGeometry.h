@@ -55,6 +55,8 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 7;
     static constexpr f32 kNoSplit = 3.4028235e38f;
+    // More tiles a side than this are not laid out (a grid of 65536 tiles at most).
+    static constexpr u32 kMaxTilesPerSide = 256;
 
     qIHmGeneratorTiledGeometry() = default;
     ~qIHmGeneratorTiledGeometry() override;

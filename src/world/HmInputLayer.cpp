@@ -124,6 +124,16 @@ bool qIHmInputLayer::CheckCounts(qISerializer& s, u32 bytesPerPoint) const
     return true;
 }
 
+bool qIHmInputLayer::CheckBytesLeft(qISerializer& s, u64 bytes) const
+{
+    if (s.IsSaving() || bytes <= s.GetBytesRemaining())
+        return true;
+    s.ReportError("the input layer '%s' has no \"HeightMap\" data of %llu bytes for its %u x %u points",
+                  m_sName.GetData() ? m_sName.GetData() : "", static_cast<unsigned long long>(bytes), m_uCountX,
+                  m_uCountZ);
+    return false;
+}
+
 bool qIHmInputLayer::SerializeGrid(qISerializer& s, void* data, u32 bytesPerPoint)
 {
     if (s.IsReleasing())

@@ -72,6 +72,8 @@ protected:
     // Checks the counts before a grid of bytesPerPoint is read: a product that overflows or
     // cannot fit is refused with a report naming the layer.
     bool CheckCounts(qISerializer& s, u32 bytesPerPoint) const;
+    // Reading: a grid longer than the rest of the input is refused before anything is allocated.
+    bool CheckBytesLeft(qISerializer& s, u64 bytes) const;
     // The grid as the "HeightMap" chunk of exactly count x bytesPerPoint bytes; reading resizes
     // the buffer first and refuses a chunk of another size or longer than the input.
     bool SerializeGrid(qISerializer& s, void* data, u32 bytesPerPoint);
@@ -82,7 +84,7 @@ protected:
         const u64 points = u64(m_uCountX) * u64(m_uCountZ);
         if (u64(grid.GetCount()) == points)
             return true;
-        if (!CheckCounts(s, u32(sizeof(T))))
+        if (!CheckCounts(s, u32(sizeof(T))) || !CheckBytesLeft(s, points * sizeof(T)))
             return false;
         grid.Resize(u32(points));
         return true;
