@@ -41,14 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Queries over whatever the layers hold.
     const qCBox3 box = map.GetWorldBox();
-    for (f32 t : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f})
+    for (u32 k = 0; k < 6; ++k)
     {
+        const f32 t = f32(k) * 0.5f - 1.0f;
         const f32 x = box.m_v3Min.m_fX + t * map.GetSize().m_fX;
         const f32 z = box.m_v3Min.m_fZ + t * map.GetSize().m_fY;
         (void)map.GetHeightAt(x, z);
         (void)map.GetGroundChannelAt(x, z);
         qCVec3 n, tz, tx;
-        map.GetNormalAt(u32(t * 8.0f), u32(t * 8.0f), n, tz, tx);
+        map.GetNormalAt(k * 3, k * 5, n, tz, tx);
     }
     for (u32 i = 0; i < map.GetLayerCount(); ++i)
     {

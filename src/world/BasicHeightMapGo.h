@@ -11,6 +11,7 @@
 #include "world/HmGenerator.h"
 #include "world/HmInputLayer.h"
 
+class qCLine3d;
 class qCScheduler;
 
 class qCBasicHeightMapGo : public qCPosRotGo
@@ -49,9 +50,11 @@ public:
     void SetRotation(const qCQuaternion&) override {}
 
     virtual void Spawn();
-    virtual bool RevealTilesInside(const qCVec3* line, u32 count);
+    // Tiles with a bottom corner inside the line's outline (in X-Z) gain a reveal; true when any
+    // enabled tiled generator holds tiles.
+    virtual bool RevealTilesInside(const qCLine3d& line);
     virtual void Despawn();
-    virtual bool HideTilesInside(const qCVec3* line, u32 count);
+    virtual bool HideTilesInside(const qCLine3d& line);
     virtual bool IsSpawned() const { return m_bSpawned; }
     virtual void ChangeState();
 

@@ -72,12 +72,10 @@ bool qIHmGeneratorTiledGeometry::Serialize(qISerializer& s)
             return SerializeTile(ser, tile);
         }))
         return false;
+    // Tiles that do not match their layout are laid out again by the next generation. They stay
+    // until then: the load that made them still holds their meshes' layers.
     if (!saving && u64(m_uTilesPerSide) * m_uTilesPerSide != m_vTiles.GetCount())
-    {
-        // Tiles that do not match their layout are laid out again by the next generation.
-        m_vTiles.Clear();
         m_uTilesPerSide = 0;
-    }
     return true;
 }
 

@@ -656,3 +656,36 @@ TEST_F(HeightMapTest, CookedMapsWithBuiltTilesLeaveTheHeightsOut)
     EXPECT_EQ(static_cast<qCHmInputLayerHeight*>(plain.GetLayer(0))->GetHeights().GetCount(), 256u);
 }
 } // namespace HeightMapTest
+
+#include "maths/Line.h"
+
+namespace HeightMapTest
+{
+TEST_F(HeightMapTest, LinesRevealAndHideTheTilesTheyEnclose)
+{
+    qCBasicHeightMapGo map;
+    map.SetPosition(qCVec3(100.0f, 0.0f, 0.0f));
+    map.SetSize(qCVec2(16.0f, 16.0f));
+    AddShapedLayer(map, 16, [](u32 x, u32 z) { return 1.0f + 0.1f * f32(x + z); });
+    auto* tiles = new qCHmGeneratorTileMesh;
+    tiles->m_uTileSize = 8;
+    map.AddGenerator(tiles);
+    qCLine3d line;
+    for (const qCVec3& p : {qCVec3(99.0f, 0, -1.0f), qCVec3(105.0f, 0, -1.0f), qCVec3(105.0f, 0, 5.0f), qCVec3(99.0f, 0, 5.0f)})
+        line.m_v3Points.Append(p);
+    EXPECT_FALSE(map.RevealTilesInside(line)) << "no tiles yet";
+    tiles->Generate(qSHmGenerateFlags{true, false});
+    ASSERT_EQ(tiles->GetTileCount(), 4u);
+    // Only the first tile's corner (100, 0) lies inside.
+    EXPECT_TRUE(map.RevealTilesInside(line));
+    EXPECT_TRUE(map.RevealTilesInside(line));
+    EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 2);
+    EXPECT_EQ(tiles->GetTile(1).m_iRevealCount, 0);
+    EXPECT_TRUE(map.HideTilesInside(line));
+    EXPECT_TRUE(tiles->GetTile(0).m_bVisible);
+    map.HideTilesInside(line);
+    EXPECT_FALSE(tiles->GetTile(0).m_bVisible);
+    map.HideTilesInside(line);
+    EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 0);
+}
+} // namespace HeightMapTest
