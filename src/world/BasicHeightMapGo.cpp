@@ -429,14 +429,6 @@ void qCBasicHeightMapGo::UpdateColorTexture()
     m_bUsesOwnColorTexture = true;
 }
 
-f32 qCBasicHeightMapGo::GetHeightAt(f32 x, f32 z) const
-{
-    const qCVec3 origin = GetWorldPosition();
-    return HmSampleFloat(GetGrid(), m_vOwnHeights.GetData(), m_vOwnHeights.GetCount(), x - origin.m_fX,
-                         z - origin.m_fZ) +
-           origin.m_fY;
-}
-
 void qCBasicHeightMapGo::GetNormalAt(u32 i, u32 j, qCVec3& normal, qCVec3& tangentZ, qCVec3& tangentX) const
 {
     HmGridNormal(GetGrid(), m_vOwnHeights.GetData(), m_vOwnHeights.GetCount(), i, j, normal, tangentZ, tangentX);

@@ -70,8 +70,15 @@ public:
     qCHmInputLayerColor* GetColorLayer() const;
     bool HasOwnColor() const { return m_bUsesOwnColorTexture; }
 
-    // World Y of the ground at world (x, z): the own heights, plus the world Y.
-    f32 GetHeightAt(f32 x, f32 z) const;
+    // World Y of the ground at world (x, z): the own heights, plus the world Y. Inline: game code
+    // asks it in tight loops. The patch never moves at run time: its world position is the stored one.
+    f32 GetHeightAt(f32 x, f32 z) const
+    {
+        const qCVec3 origin = qCPosRotGo::GetPosition();
+        return HmSampleFloat(GetGrid(), m_vOwnHeights.GetData(), m_vOwnHeights.GetCount(), x - origin.m_fX,
+                             z - origin.m_fZ) +
+               origin.m_fY;
+    }
     // The normal and tangents at grid point (i, j) of the own heights (up at the border).
     void GetNormalAt(u32 i, u32 j, qCVec3& normal, qCVec3& tangentZ, qCVec3& tangentX) const;
     // 4 for alpha, 3 blue, 2 green, 1 red, 0 nothing, of the colour sampled there.

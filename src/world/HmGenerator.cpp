@@ -41,11 +41,12 @@ qCHmInputLayerHeight* qIHmGenerator::GetSelectedHeightLayer() const
     return m_oLayerSelector.ResolveAs<qCHmInputLayerHeight>();
 }
 
-const qCTVector<f32>& qIHmGenerator::GetHeightsSource() const
+const qCTVector<f32>& qIHmGenerator::GetHeightsSource(bool markRangeDirty) const
 {
     if (qCHmInputLayerHeight* layer = GetSelectedHeightLayer())
     {
-        layer->MarkRangeDirty();
+        if (markRangeDirty)
+            layer->MarkRangeDirty();
         return layer->GetHeights();
     }
     static const qCTVector<f32> s_None;

@@ -64,8 +64,9 @@ public:
 
     // The selected height layer, or null.
     qCHmInputLayerHeight* GetSelectedHeightLayer() const;
-    // The selected layer's heights (its range marked dirty), else the map's own heights.
-    const qCTVector<f32>& GetHeightsSource() const;
+    // The selected layer's heights (its range marked dirty unless told otherwise: callers that
+    // read the heights many times in one pass mark it once), else the map's own heights.
+    const qCTVector<f32>& GetHeightsSource(bool markRangeDirty = true) const;
     // From the selected layer, else from the map.
     void GetPointsCount(u32& countX, u32& countZ) const;
     qCVec2 GetCellSize() const;

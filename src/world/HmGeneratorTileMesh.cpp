@@ -48,7 +48,8 @@ u32 qCHmGeneratorTileMesh::GetTilesPerSide() const
 
 void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh& mesh)
 {
-    const qCTVector<f32>& heights = GetHeightsSource();
+    // The range was marked dirty once for the whole generation: a tile reads it as it stands.
+    const qCTVector<f32>& heights = GetHeightsSource(false);
     u32 a = 0;
     u32 countZ = 0;
     GetPointsCount(a, countZ);

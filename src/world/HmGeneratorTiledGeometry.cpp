@@ -236,9 +236,7 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
         return;
     if (!tile.m_bBuilt || regenerate)
     {
-        qSTriangleMesh mesh(tile.m_oMesh);
-        BuildTileMesh(tile, mesh);
-        tile.m_oMesh.CopyFrom(mesh);
+        BuildTileMesh(tile, tile.m_oMesh);
         tile.m_bBuilt = true;
     }
     UploadTile(tile);
@@ -250,6 +248,9 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
     const u32 a = wanted < kMaxTilesPerSide ? wanted : kMaxTilesPerSide;
     if (a != m_uTilesPerSide || flags.m_bForce || a == 1)
         LayOutTiles(a);
+    // The heights may have changed since the last pass: their range is found again once.
+    if (qCHmInputLayerHeight* layer = GetSelectedHeightLayer())
+        layer->MarkRangeDirty();
     for (qSHmGeometryTile& tile : m_vTiles)
     {
         bool isNew = false;

@@ -6,66 +6,11 @@
 
 namespace
 {
-// Cell and fraction along one axis of count points (count >= 2).
-void LookupAxis(f32 p, u32 count, f32 cell, u32& index, f32& fraction)
-{
-    const u32 last = count - 2;
-    if (!(p >= 0.0f))
-    {
-        index = 0;
-        fraction = 0.0f;
-        return;
-    }
-    if (p >= cell * f32(count) - cell)
-    {
-        index = last;
-        fraction = 1.0f;
-        return;
-    }
-    const f32 q = p / cell;
-    const f32 f = std::floor(q);
-    // Rounding can put q on the last point even below it: stay in the last cell.
-    index = f >= f32(last) ? last : u32(f);
-    fraction = q - f32(index);
-    if (fraction > 1.0f)
-        fraction = 1.0f;
-}
-
 bool Covered(const qSHmGrid& grid, const void* data, u64 count)
 {
     return data && grid.m_uCountX >= 2 && grid.m_uCountZ >= 2 && count >= grid.GetPointCount();
 }
 } // namespace
-
-bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
-{
-    if (m_uCountX < 2 || m_uCountZ < 2)
-        return false;
-    u32 cx = 0;
-    u32 cz = 0;
-    LookupAxis(x, m_uCountX, m_fCellX, cx, out.m_fFx);
-    LookupAxis(z, m_uCountZ, m_fCellZ, cz, out.m_fFz);
-    out.m_u00 = cx + m_uCountX * cz;
-    out.m_u10 = out.m_u00 + 1;
-    out.m_u01 = out.m_u00 + m_uCountX;
-    out.m_u11 = out.m_u01 + 1;
-    return true;
-}
-
-f32 HmSampleFloatCorners(const f32* v, const qSHmGridCell& c)
-{
-    const f32 fx = c.m_fFx;
-    const f32 fz = c.m_fFz;
-    return ((1.0f - fx) * v[c.m_u00] + fx * v[c.m_u10]) * (1.0f - fz) + ((1.0f - fx) * v[c.m_u01] + fx * v[c.m_u11]) * fz;
-}
-
-f32 HmSampleFloat(const qSHmGrid& grid, const f32* values, u64 count, f32 x, f32 z)
-{
-    qSHmGridCell cell;
-    if (!Covered(grid, values, count) || !grid.LookupCell(x, z, cell))
-        return 0.0f;
-    return HmSampleFloatCorners(values, cell);
-}
 
 u32 HmSampleRgba8Corners(const u32* p, const qSHmGridCell& c)
 {

@@ -29,12 +29,66 @@ struct qSHmGrid
     u64 GetPointCount() const { return u64(m_uCountX) * u64(m_uCountZ); }
     // Below 0 (or NaN) the first cell at fraction 0; at or past the last point the last cell at
     // fraction 1. False when the grid has fewer than two points along an axis.
-    bool LookupCell(f32 x, f32 z, qSHmGridCell& out) const;
+    inline bool LookupCell(f32 x, f32 z, qSHmGridCell& out) const;
 };
 
+namespace HmGridDetail
+{
+// Cell and fraction along one axis of count points (count >= 2).
+inline void LookupAxis(f32 p, u32 count, f32 cell, u32& index, f32& fraction)
+{
+    const u32 last = count - 2;
+    if (!(p >= 0.0f))
+    {
+        index = 0;
+        fraction = 0.0f;
+        return;
+    }
+    if (p >= cell * f32(count) - cell)
+    {
+        index = last;
+        fraction = 1.0f;
+        return;
+    }
+    const f32 q = p / cell;
+    // Rounding can put q on the last point even below it: stay in the last cell (a cell size
+    // that is not a number lands there too).
+    index = q < f32(last) ? u32(q) : last;
+    fraction = q - f32(index);
+    if (!(fraction <= 1.0f))
+        fraction = 1.0f;
+}
+} // namespace HmGridDetail
+
+inline bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
+{
+    if (m_uCountX < 2 || m_uCountZ < 2)
+        return false;
+    u32 cx = 0;
+    u32 cz = 0;
+    HmGridDetail::LookupAxis(x, m_uCountX, m_fCellX, cx, out.m_fFx);
+    HmGridDetail::LookupAxis(z, m_uCountZ, m_fCellZ, cz, out.m_fFz);
+    out.m_u00 = cx + m_uCountX * cz;
+    out.m_u10 = out.m_u00 + 1;
+    out.m_u01 = out.m_u00 + m_uCountX;
+    out.m_u11 = out.m_u01 + 1;
+    return true;
+}
+
 // ((1 - fx) v00 + fx v10)(1 - fz) + ((1 - fx) v01 + fx v11) fz. count is the number of values.
-f32 HmSampleFloat(const qSHmGrid& grid, const f32* values, u64 count, f32 x, f32 z);
-f32 HmSampleFloatCorners(const f32* values, const qSHmGridCell& cell);
+inline f32 HmSampleFloatCorners(const f32* v, const qSHmGridCell& c)
+{
+    const f32 fx = c.m_fFx;
+    const f32 fz = c.m_fFz;
+    return ((1.0f - fx) * v[c.m_u00] + fx * v[c.m_u10]) * (1.0f - fz) + ((1.0f - fx) * v[c.m_u01] + fx * v[c.m_u11]) * fz;
+}
+inline f32 HmSampleFloat(const qSHmGrid& grid, const f32* values, u64 count, f32 x, f32 z)
+{
+    qSHmGridCell cell;
+    if (!values || count < grid.GetPointCount() || !grid.LookupCell(x, z, cell))
+        return 0.0f;
+    return HmSampleFloatCorners(values, cell);
+}
 // The four-texel blend of the RGBA8 corners, packed.
 u32 HmSampleRgba8(const qSHmGrid& grid, const u32* pixels, u64 count, f32 x, f32 z);
 u32 HmSampleRgba8Corners(const u32* pixels, const qSHmGridCell& cell);
