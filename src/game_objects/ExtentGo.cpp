@@ -27,7 +27,8 @@ void qCExtentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& pa
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = params.GetColor();
-    m_oExtent.Draw(*renderer, m_mMatrix, draw);
+    const bool whole = params.m_abRequests[0] || params.m_abRequests[1] || params.m_abRequests[2];
+    m_oExtent.DrawShape(*renderer, m_mMatrix, draw, whole);
 }
 
 void qCExtentGo::GetDebugBox(qCOBox3& out) const
@@ -39,4 +40,36 @@ void qCExtentGo::GetDebugBox(qCOBox3& out) const
 bool qCExtentGo::ContainsWorldPoint(const qCVec3& point) const
 {
     return m_oExtent.Contains(m_mMatrix.WorldToLocalScaled(point));
+}
+
+bool qCExtentGo::ContainsWorldPointWithMargin(const qCVec3& point, f32 margin) const
+{
+    return m_oExtent.ContainsGrown(m_mMatrix.WorldToLocalScaled(point), margin);
+}
+
+f32 qCExtentGo::GetWorldPointWeight(const qCVec3& point) const
+{
+    return ContainsWorldPoint(point) ? 1.0f : 0.0f;
+}
+
+qCVec3 qCExtentGo::GetRandomWorldPoint(u32* seed) const
+{
+    qCVec3 local(0.0f, 0.0f, 0.0f);
+    m_oExtent.GetRandomPoint(&local, seed);
+    return m_mMatrix.TransformPoint(local);
+}
+
+qCVec3 qCExtentGo::GetRandomWorldPointWithMargin(u32* seed, f32 margin) const
+{
+    qCVec3 local(0.0f, 0.0f, 0.0f);
+    m_oExtent.GetRandomPointGrown(&local, seed, margin);
+    return m_mMatrix.TransformPoint(local);
+}
+
+qCVec3 qCExtentGo::ClampWorldPoint(const qCVec3& point, f32 margin) const
+{
+    const qCVec3 local = m_mMatrix.WorldToLocalScaled(point);
+    qCVec3 clamped = local;
+    m_oExtent.ClampPointGrown(&clamped, local, margin);
+    return m_mMatrix.TransformPoint(clamped);
 }

@@ -3,6 +3,7 @@
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/GoStateStaticMesh.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -201,6 +202,21 @@ void qCStaticMeshGO::SetWorldRotation(const qCQuaternion& rotation)
 {
     m_qWorldRotation = rotation;
     PushToNode();
+}
+
+void qCStaticMeshGO::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCGameObject::DebugDraw(renderer, params);
+    if (!renderer || !(params.m_abRequests[0] || params.m_abRequests[1]))
+        return;
+    qCOBox3 box;
+    GetDebugBox(box);
+    qSImDrawParams draw(qSImDrawParams::GetDefault(), params.GetColor());
+    draw.m_m4Transform = box.m_m4Transform;
+    qSImBoxDesc corners;
+    corners.m_v3Min = box.m_b3Box.m_v3Min;
+    corners.m_v3Max = box.m_b3Box.m_v3Max;
+    renderer->DrawBox(corners, draw);
 }
 
 void qCStaticMeshGO::GetDebugBox(qCOBox3& out) const

@@ -23,6 +23,10 @@ public:
     bool Serialize(qISerializer& s) override;
     // The stored place goes to the geometry's node.
     void OnEnterScene() override;
+    // The geometry component's label: its file name without ".fbx", else its name.
+    void GetClassLabel(qCTString<qChar>& out) const override { m_oGeometry.GetClassLabel(out); }
+    // The base's drawing, then the debug box when either selection request is set.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     void GetDebugBox(qCOBox3& out) const override;
     // The active flag; the geometry's node is enabled with it.
     void SetActive(bool active) override;

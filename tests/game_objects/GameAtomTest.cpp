@@ -175,8 +175,9 @@ TEST_F(GameAtoms, Registration)
         {qIGameObject::GetStaticMetaClass(), 0x00001791, qIGameComposite::GetStaticMetaClass(), "Game object"},
         {qCGameObject::GetStaticMetaClass(), 0x00001792, qIGameObject::GetStaticMetaClass(), "Game object"},
         {qIImmaterialGo::GetStaticMetaClass(), 0x0053BFEF, qCGameObject::GetStaticMetaClass(), "Immaterial game object"},
-        {qCPosRotGo::GetStaticMetaClass(), 0x0053BFEE, qCGameObject::GetStaticMetaClass(), ""},
-        {qCDynPosRotGo::GetStaticMetaClass(), 0x07282683, qCPosRotGo::GetStaticMetaClass(), ""},
+        {qCPosRotGo::GetStaticMetaClass(), 0x0053BFEE, qCGameObject::GetStaticMetaClass(), "Static position-rotation"},
+        {qCDynPosRotGo::GetStaticMetaClass(), 0x07282683, qCPosRotGo::GetStaticMetaClass(),
+         "Dynamic position-rotation"},
     };
     for (const auto& c : classes)
     {

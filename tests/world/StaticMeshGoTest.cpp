@@ -227,3 +227,29 @@ TEST(StaticMeshGo, DISABLED_WriteFuzzSeeds)
     write("static-mesh-1.13.ot", SaveAsText(go));
 }
 } // namespace
+
+#include "game_objects/DebugDrawTestSupport.h"
+
+namespace
+{
+TEST(StaticMeshGo, LabelsAfterItsGeometryAndDrawsItsBoxWhenSelected)
+{
+    EnsureMetaStarted();
+    qCStaticMeshGO mesh;
+    mesh.SetName("Rock"_qs);
+    qCTString<qChar> label;
+    qCTString<qChar> geometry;
+    mesh.GetClassLabel(label);
+    mesh.GetGeometry().GetClassLabel(geometry);
+    EXPECT_EQ(std::string(label.GetData()), std::string(geometry.GetData())) << "the geometry's, not the object's name";
+    EXPECT_NE(std::string(label.GetData()), "Rock");
+
+    CImRecorder recorder;
+    qSGoDebugDrawParams params;
+    mesh.DebugDraw(&recorder, params);
+    EXPECT_TRUE(recorder.m_vBoxes.empty()) << "not selected";
+    params.m_abRequests[1] = true;
+    mesh.DebugDraw(&recorder, params);
+    ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
+}
+} // namespace

@@ -59,6 +59,8 @@
 // platforms (MkQuestsLevel.cpp).
 // A twenty-sixth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
+// A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
+// box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -138,6 +140,7 @@ void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
+void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
@@ -187,6 +190,7 @@ constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "Fo
 constexpr SSampleLevel kFlares{"Game\\Sample_Flares.level.ot", "Flares"};
 constexpr SSampleLevel kTrails{"Game\\Sample_Trails.level.ot", "Trails"};
 constexpr SSampleLevel kBeams{"Game\\Sample_Beams.level.ot", "Beams"};
+constexpr SSampleLevel kWorld{"Game\\Sample_World.level.ot", "World"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
@@ -780,6 +784,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kFlares, none, [](qCGameLevel& level, const SSampleLevel&) { AddFlaresSampleObjects(level); }) &&
                     WriteSample(folder, kTrails, none, [](qCGameLevel& level, const SSampleLevel&) { AddTrailsSampleObjects(level); }) &&
                     WriteSample(folder, kBeams, none, [](qCGameLevel& level, const SSampleLevel&) { AddBeamsSampleObjects(level); }) &&
+                    WriteSample(folder, kWorld, none, [](qCGameLevel& level, const SSampleLevel&) { AddWorldSampleObjects(level); }) &&
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&

@@ -1,0 +1,120 @@
+// Samplers over the grids of a height map (heights, RGBA8 colours, bytes), stored row by row:
+// point (x, z) at x + count X x z. Positions are in the map's local units. A grid with fewer than
+// two points along an axis, or data shorter than its points, samples as 0.
+#pragma once
+
+#include "maths/Vector.h"
+#include "platform/Types.h"
+
+// The cell under a position and the fractions inside it; the four corners are
+// (x0, x1) x (z0, z1) as point indices.
+struct qSHmGridCell
+{
+    u32 m_u00 = 0;
+    u32 m_u10 = 0;
+    u32 m_u01 = 0;
+    u32 m_u11 = 0;
+    f32 m_fFx = 0.0f;
+    f32 m_fFz = 0.0f;
+};
+
+struct qSHmGrid
+{
+    u32 m_uCountX = 0;
+    u32 m_uCountZ = 0;
+    f32 m_fCellX = 0.0f;
+    f32 m_fCellZ = 0.0f;
+
+    // count X x count Z, without overflow.
+    u64 GetPointCount() const { return u64(m_uCountX) * u64(m_uCountZ); }
+    // Below 0 (or NaN) the first cell at fraction 0; at or past the last point the last cell at
+    // fraction 1. False when the grid has fewer than two points along an axis.
+    inline bool LookupCell(f32 x, f32 z, qSHmGridCell& out) const;
+};
+
+namespace HmGridDetail
+{
+// Cell and fraction along one axis of count points (count >= 2).
+inline void LookupAxis(f32 p, u32 count, f32 cell, u32& index, f32& fraction)
+{
+    const u32 last = count - 2;
+    if (!(p >= 0.0f))
+    {
+        index = 0;
+        fraction = 0.0f;
+        return;
+    }
+    if (p >= cell * f32(count) - cell)
+    {
+        index = last;
+        fraction = 1.0f;
+        return;
+    }
+    const f32 q = p / cell;
+    // Rounding can put q on the last point even below it: stay in the last cell (a cell size
+    // that is not a number lands there too).
+    index = q < f32(last) ? u32(q) : last;
+    fraction = q - f32(index);
+    if (!(fraction <= 1.0f))
+        fraction = 1.0f;
+}
+} // namespace HmGridDetail
+
+inline bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
+{
+    if (m_uCountX < 2 || m_uCountZ < 2)
+        return false;
+    u32 cx = 0;
+    u32 cz = 0;
+    HmGridDetail::LookupAxis(x, m_uCountX, m_fCellX, cx, out.m_fFx);
+    HmGridDetail::LookupAxis(z, m_uCountZ, m_fCellZ, cz, out.m_fFz);
+    out.m_u00 = cx + m_uCountX * cz;
+    out.m_u10 = out.m_u00 + 1;
+    out.m_u01 = out.m_u00 + m_uCountX;
+    out.m_u11 = out.m_u01 + 1;
+    return true;
+}
+
+// ((1 - fx) v00 + fx v10)(1 - fz) + ((1 - fx) v01 + fx v11) fz. count is the number of values.
+inline f32 HmSampleFloatCorners(const f32* v, const qSHmGridCell& c)
+{
+    const f32 fx = c.m_fFx;
+    const f32 fz = c.m_fFz;
+    return ((1.0f - fx) * v[c.m_u00] + fx * v[c.m_u10]) * (1.0f - fz) + ((1.0f - fx) * v[c.m_u01] + fx * v[c.m_u11]) * fz;
+}
+inline f32 HmSampleFloat(const qSHmGrid& grid, const f32* values, u64 count, f32 x, f32 z)
+{
+    qSHmGridCell cell;
+    if (!values || count < grid.GetPointCount() || !grid.LookupCell(x, z, cell))
+        return 0.0f;
+    return HmSampleFloatCorners(values, cell);
+}
+// The four-texel blend of the RGBA8 corners, packed.
+u32 HmSampleRgba8(const qSHmGrid& grid, const u32* pixels, u64 count, f32 x, f32 z);
+u32 HmSampleRgba8Corners(const u32* pixels, const qSHmGridCell& cell);
+// One byte channel of points bytesPerPoint apart (data already points at the channel; count is
+// the number of points), blended in fixed point: 0 to 253.
+u32 HmSampleByte(const qSHmGrid& grid, const u8* data, u32 bytesPerPoint, u64 count, f32 x, f32 z);
+u32 HmSampleByteCorners(const u8* data, u32 bytesPerPoint, const qSHmGridCell& cell);
+
+// The normal at grid point (i, j) from central differences, with the Z tangent and the X tangent
+// (the normal is their cross product, not normalised again); up at the border and over data
+// shorter than the grid.
+void HmGridNormal(const qSHmGrid& grid, const f32* heights, u64 count, u32 i, u32 j, qCVec3& normal,
+                  qCVec3& tangentZ, qCVec3& tangentX);
+
+// A rectangle of points {x, z, width, depth}.
+struct qSHmRect
+{
+    i32 m_iX = 2147483647;
+    i32 m_iZ = 2147483647;
+    i32 m_iWidth = -2147483647 - 1;
+    i32 m_iDepth = -2147483647 - 1;
+
+    // The cleared rectangle: x + width wraps to -1, so it overlaps nothing.
+    static constexpr qSHmRect Cleared() { return qSHmRect{}; }
+    // One point more on every side.
+    qSHmRect Grown() const;
+    // [x, x + width] against [other x, other x + other width], ends included, and likewise in Z.
+    bool Overlaps(i32 x, i32 z, i32 width, i32 depth) const;
+};

@@ -1,0 +1,121 @@
+// The height map's collision in a Bullet scene: the height field lies where the heights say, and a
+// box dropped on the hill comes to rest on it.
+#include "physics/PhysicGameObjectsTestSupport.h"
+#include "world/BasicHeightMapGo.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "world/HmGeneratorPhysicTerrain.h"
+#include "world/HmGeneratorTileMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// A sine hill of 65 x 65 points over 256 units, its top 20 high at the centre.
+f32 Hill(u32 x, u32 z)
+{
+    const f32 u = f32(x) / 64.0f;
+    const f32 v = f32(z) / 64.0f;
+    return 20.0f * std::sin(3.14159265f * u) * std::sin(3.14159265f * v);
+}
+
+class HeightMapPhysicsTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_pMap = m_oScene.Add<qCBasicHeightMapGo>("Terrain");
+        m_pMap->SetPosition(qCVec3(-128.0f, 1.0f, -128.0f));
+        m_pMap->SetSize(qCVec2(256.0f, 256.0f));
+        m_pMap->SetCounts(65, 65);
+        auto* layer = new qCHmInputLayerHeight;
+        layer->SetCounts(65, 65);
+        layer->GetHeights().Resize(65 * 65);
+        for (u32 z = 0; z < 65; ++z)
+            for (u32 x = 0; x < 65; ++x)
+                layer->GetHeights()[x + 65 * z] = Hill(x, z);
+        m_pLayer = layer;
+        m_pMap->AddLayer(layer);
+        m_pTerrain = new qCHmGeneratorPhysicTerrain;
+        m_pTerrain->m_oFilter = kPhysicFilterAll;
+        m_pTerrain->m_b16BitHeights = GetParam();
+        m_pMap->AddGenerator(m_pTerrain);
+        m_pTiles = new qCHmGeneratorTileMesh;
+        m_pTiles->m_uTileSize = 32;
+        m_pMap->AddGenerator(m_pTiles);
+    }
+    f32 GroundAt(f32 x, f32 z)
+    {
+        qCVec3 hit;
+        return m_oScene.World().RayCastClosest(kPhysicFilterAll, {x, 100, z}, {x, -100, z}, &hit, nullptr, nullptr)
+                   ? hit.m_fY
+                   : -1000.0f;
+    }
+
+    CPhysicsScene m_oScene;
+    qCBasicHeightMapGo* m_pMap = nullptr;
+    qCHmInputLayerHeight* m_pLayer = nullptr;
+    qCHmGeneratorPhysicTerrain* m_pTerrain = nullptr;
+    qCHmGeneratorTileMesh* m_pTiles = nullptr;
+};
+
+TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
+{
+    m_oScene.Enter();
+    ASSERT_NE(m_pTerrain->GetTerrain(), nullptr);
+    EXPECT_TRUE(m_pTerrain->GetTerrain()->IsActive());
+    // The render tiles hang under the scene's root, shown, and agree with the collision.
+    ASSERT_EQ(m_pTiles->GetTileCount(), 4u);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qSHmGeometryTile& tile = m_pTiles->GetTile(i);
+        ASSERT_NE(tile.m_pNode, nullptr);
+        EXPECT_EQ(tile.m_pNode->GetParent(), &m_oScene.m_oScene.GetSceneGraph().GetRoot());
+        EXPECT_TRUE(tile.m_bVisible);
+        EXPECT_GT(tile.m_oMesh.GetNbTriangles(), 0u);
+    }
+    qCVec3 hit;
+    qCBox3 bounds;
+    ASSERT_TRUE(m_pMap->RayCast(qCVec3(5.0f, 100.0f, 5.0f), qCVec3(5.0f, -100.0f, 5.0f), hit, bounds));
+    EXPECT_NEAR(hit.m_fY, GroundAt(5.0f, 5.0f), 0.05f);
+
+    // The field lies on the heights (cell 256 / 65), world Y added.
+    const f32 cell = 256.0f / 65.0f;
+    for (u32 p : {10u, 32u, 50u})
+    {
+        const f32 x = -128.0f + f32(p) * cell;
+        const f32 z = -128.0f + f32(32) * cell;
+        EXPECT_NEAR(GroundAt(x, z), 1.0f + Hill(p, 32), 0.02f) << p;
+    }
+
+    m_oScene.World().SetGravity(qCVec3(0, -9.81f, 0));
+    qIDynamicBody* box = m_oScene.World().CreateDynamicPrimitive(kPhysicFilterAll, 1.0f, qCExtentUnion(qCVec3(0.5f, 0.5f, 0.5f)));
+    ASSERT_NE(box, nullptr);
+    const f32 x = -128.0f + 30.0f * cell;
+    const f32 z = -128.0f + 34.0f * cell;
+    qCMatrix4 start;
+    start.SetTranslation(qCVec3(x, 30.0f, z));
+    box->SetTransform(start);
+    box->SetActive(true);
+    m_oScene.Run(6.0f);
+    const qCVec3 at = box->GetPosition();
+    EXPECT_LT(box->GetLinearVelocity().GetNorm(), 0.05f);
+    m_oScene.World().DestroyDynamicPrimitive(box);
+    const f32 ground = GroundAt(at.m_fX, at.m_fZ);
+    EXPECT_GT(at.m_fY, ground) << "on the terrain, not through it";
+    EXPECT_LT(at.m_fY, ground + 1.0f);
+
+    // Hiding the map takes the collision out; leaving the scene destroys it.
+    m_pMap->Despawn();
+    EXPECT_FALSE(m_pTerrain->GetTerrain()->IsActive());
+    EXPECT_FALSE(m_pTiles->GetTile(0).m_bVisible);
+    m_pMap->Spawn();
+    EXPECT_TRUE(m_pTiles->GetTile(0).m_bVisible);
+    m_oScene.Leave();
+    EXPECT_EQ(m_pTerrain->GetTerrain(), nullptr);
+    EXPECT_EQ(m_pTiles->GetTileCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, HeightMapPhysicsTest, ::testing::Bool());
+} // namespace

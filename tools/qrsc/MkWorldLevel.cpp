@@ -1,0 +1,157 @@
+// The world sample level's objects ("Game\Sample_World.level.ot", written by qrsc mklevels; the
+// program loads it with -withlevel=): a height map of 65 x 65 points over 256 x 256 units, far
+// beside the other samples, whose height layer is a sine hill with a flat top 8 high, with an RGBA
+// layer of four ground channels (by height and slope) and a byte mask of the top; a tile-mesh
+// generator with two materials split halfway along x and a physic terrain generator; three static
+// meshes (the cube, sphere and capsule of qgeom's samples) standing on the slope; and a dynamic box
+// let go above the top at the start. Long after it came to rest, a timer switches on a thin
+// detector round its resting place, which logs once when the box is there.
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/Detector.h"
+#include "physics/PhysicGameObjects.h"
+#include "SampleTimeline.h"
+#include "world/BasicHeightMapGo.h"
+#include "world/HmGeneratorPhysicTerrain.h"
+#include "world/HmGeneratorTileMesh.h"
+#include "world/StaticMeshGo.h"
+
+#include <algorithm>
+#include <cmath>
+
+void AddWorldSampleObjects(qCGameLevel& level);
+
+namespace
+{
+constexpr u32 kPoints = 65;
+constexpr f32 kSize = 256.0f;
+constexpr f32 kCell = kSize / f32(kPoints);
+const qCVec3 kCorner(200.0f, 0.0f, -128.0f);
+constexpr f32 kTop = 8.0f;
+// The detector is switched on at 4 s, long after the box (let go 12 units above the top) came
+// to rest.
+constexpr f32 kWorldRestCheck = 4.0f;
+// The detector's script method "Sc_EnableDetection".
+constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
+
+// Flat within 3 points of the centre, then a half sine down to 0 over the next 20 points.
+f32 Hill(u32 x, u32 z)
+{
+    const f32 dx = f32(x) - 32.0f;
+    const f32 dz = f32(z) - 32.0f;
+    const f32 r = std::sqrt(dx * dx + dz * dz);
+    const f32 t = std::clamp((r - 3.0f) / 20.0f, 0.0f, 1.0f);
+    return kTop * (0.5f + 0.5f * std::cos(3.14159265f * t));
+}
+
+qCVec3 PointAt(u32 x, u32 z)
+{
+    return kCorner + qCVec3(f32(x) * kCell, Hill(x, z), f32(z) * kCell);
+}
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
+} // namespace
+
+void AddWorldSampleObjects(qCGameLevel& level)
+{
+    auto* map = AddObject<qCBasicHeightMapGo>(level, "SampleWorldTerrain");
+    map->SetPosition(kCorner);
+    map->SetSize(qCVec2(kSize, kSize));
+    map->SetCounts(kPoints, kPoints);
+
+    auto* heights = new qCHmInputLayerHeight;
+    heights->SetName("Hill"_qs);
+    heights->SetCounts(kPoints, kPoints);
+    auto* colours = new qCHmInputLayerColor;
+    colours->SetName("Ground"_qs);
+    colours->SetCounts(kPoints, kPoints);
+    colours->m_bFourChannels = true;
+    colours->SetChannelName(0, "Grass"_qs);
+    colours->SetChannelName(1, "Earth"_qs);
+    colours->SetChannelName(2, "Rock"_qs);
+    colours->SetChannelName(3, "Snow"_qs);
+    auto* mask = new qCHmInputLayerByteColorChannel;
+    mask->SetName("Top"_qs);
+    mask->SetCounts(kPoints, kPoints);
+    heights->GetHeights().Resize(kPoints * kPoints);
+    colours->GetPixels().Resize(kPoints * kPoints);
+    mask->GetBytes().Resize(kPoints * kPoints);
+    for (u32 z = 0; z < kPoints; ++z)
+        for (u32 x = 0; x < kPoints; ++x)
+        {
+            const u32 i = x + kPoints * z;
+            const f32 h = Hill(x, z);
+            heights->GetHeights()[i] = h;
+            const f32 slope = std::fabs(Hill(std::min(x + 1, kPoints - 1), z) - Hill(x > 0 ? x - 1 : 0, z));
+            // Grass low, earth higher, rock on steep ground, snow on the top.
+            u32 pixel = 0x000000FFu;
+            if (h >= kTop - 0.01f)
+                pixel = 0xFF000000u;
+            else if (slope > 1.0f)
+                pixel = 0x00FF0000u;
+            else if (h > 2.0f)
+                pixel = 0x0000FF00u;
+            colours->GetPixels()[i] = pixel;
+            mask->GetBytes()[i] = h >= kTop - 0.01f ? 255 : 0;
+        }
+    map->AddLayer(heights);
+    map->AddLayer(colours);
+    map->AddLayer(mask);
+
+    auto* surface = new qCHmGeneratorTileMesh;
+    surface->SetName("Surface"_qs);
+    surface->m_uTileSize = 32;
+    surface->m_oMaterial.Set("Materials"_qs, "Lit.mat.ot"_qs);
+    surface->m_oSecondMaterial.Set("Materials"_qs, "Unlit.mat.ot"_qs);
+    surface->m_v2Split = qCVec2(kSize * 0.5f, qIHmGeneratorTiledGeometry::kNoSplit);
+    map->AddGenerator(surface);
+    auto* collision = new qCHmGeneratorPhysicTerrain;
+    collision->SetName("Collision"_qs);
+    collision->m_oFilter = qCPhysicFilter(-1, 1, ~u64(0));
+    // Both build when the level enters the scene: the source level carries only the layers.
+    map->AddGenerator(collision);
+
+    const struct
+    {
+        const char* m_pName;
+        const char* m_pFile;
+        u32 m_uX;
+        u32 m_uZ;
+        f32 m_fLift;
+    } meshes[] = {
+        {"SampleWorldCube", "Cube.ogeo", 20, 24, 0.5f},
+        {"SampleWorldSphere", "Sphere.ogeo", 26, 20, 0.5f},
+        {"SampleWorldCapsule", "Capsule.ogeo", 38, 22, 1.0f},
+    };
+    for (const auto& m : meshes)
+    {
+        auto* mesh = AddObject<qCStaticMeshGO>(level, m.m_pName);
+        mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(m.m_pFile));
+        mesh->SetPosition(PointAt(m.m_uX, m.m_uZ) + qCVec3(0.0f, m.m_fLift, 0.0f));
+    }
+
+    const qCVec3 top = PointAt(32, 32);
+    auto* box = AddObject<qCPhysicDynamicBoxGo>(level, "SampleWorldBox");
+    box->m_v3HalfExtent = qCVec3(0.5f, 0.5f, 0.5f);
+    qCMatrix4 start;
+    start.SetTranslation(top + qCVec3(0.0f, 12.0f, 0.0f));
+    box->SetMatrix(start);
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleWorldRestDetector");
+    detector->SetPosition(top + qCVec3(0.0f, 0.5f, 0.0f));
+    detector->m_oExtent = qCExtentUnion(qCVec3(0.5f, 0.02f, 0.5f));
+    detector->m_bDetectOnStart = false;
+    detector->m_bAutoDeactivate = true;
+    detector->m_oTargets.Append("level:SampleWorldBox"_qs);
+    auto* rested = new qCLogGameCall();
+    rested->m_sMsg = qCTStringRef<qChar>("Sample world: the box rests on the terrain");
+    rested->m_eLevel = qSLogLevel::Info;
+    detector->m_oTargetEntersSignal.AddCall(rested, true);
+    AddTimedCall(level, "SampleWorldTimer", kWorldRestCheck, "level:SampleWorldRestDetector", kEnableDetectionMethod);
+}
