@@ -140,7 +140,9 @@ TEST(TkDifficultyStoredForms, TheyReadBackAndOldSelectorsAreOneShots)
         value.m_aoValues[2].SetFloat(7.5f);
         std::string texts[2] = {SaveToText(selector), SaveToText(value)};
         if (baseMinor == 5)
+        {
             ASSERT_TRUE(ToBaseLayout15(texts[0])) << texts[0];
+        }
         qCTkEntityCpntDifficultySelectorSettings selectorRead;
         qCTkEntityCpntDifficultyBasedValueSettings valueRead;
         ASSERT_TRUE(LoadFromText(texts[0], selectorRead)) << texts[0];

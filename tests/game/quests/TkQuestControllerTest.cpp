@@ -314,9 +314,13 @@ TEST_F(TkQuestTest, ThePersistentEntryRestoresObjectivesAndCompletion)
         quest.Cpnt()->Activate();
         EXPECT_EQ(quest.Cpnt()->IsActive(), c.starts);
         if (c.current == 3)
+        {
             EXPECT_TRUE(quest.Cpnt()->IsCompleted()) << "started past its last objective";
+        }
         else if (c.starts)
+        {
             EXPECT_TRUE(quest.Obj(c.current)->IsActive());
+        }
         quest.Cpnt()->Deactivate();
     }
 }
