@@ -57,8 +57,10 @@ new_game_in_slot_1 1
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 2, from level 0"
 wait_for "HUD shown"
 wait_for "Sample player: landed"
-# The level's start saved the game: for 20 s of game time a checkpoint asks for no save.
+# The level's start saved the game, and so does the quests sample's quest as it ends (its last save,
+# at 11 s): for 20 s of game time after a save a checkpoint asks for no save.
 wait_for "Game: slot 1 saved at level 0"
+wait_for "Sample quests: quest completed"
 wait_game_time 20
 hold_key_until w logged 1 "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'" ||
     fail "walking through the walkway's checkpoint saved no game"
