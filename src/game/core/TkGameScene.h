@@ -244,6 +244,13 @@ public:
     // the achievement progression takes the slot and is marked to be saved.
     void SelectSaveSlot(u32 slot);
     bool IsSaveSlotSelected() const { return m_bSlotSelected; }
+    // Play ended: the menus' background game saves nothing over the slot (a save still asked for
+    // is dropped) until a slot is chosen again.
+    void DeselectSaveSlot()
+    {
+        m_bSlotSelected = false;
+        m_bSaveRequested = false;
+    }
     // A new game in the current slot: its save data and the tutorials shown start afresh.
     void ResetCurrentSlot();
     // Continuing the current slot's game: its difficulty now, its progression once the level is

@@ -114,6 +114,7 @@ void qCTkPlayGs::Leave(const qSTime& time)
     {
         m_pScene->GetHud().SetVisible(false, false);
         m_pScene->StopGame();
+        m_pScene->DeselectSaveSlot();
         if (m_bInGameSettingsLoaded)
             m_pScene->GetLevelManager().UnloadLevel(InGameSettingsPath());
         m_bInGameSettingsLoaded = false;

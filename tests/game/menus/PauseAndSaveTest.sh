@@ -57,9 +57,11 @@ new_game_in_slot_1 1
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 2, from level 0"
 wait_for "HUD shown"
 wait_for "Sample player: landed"
-# The level's start saved the game, and so does the combat sample's zone once it is cleansed (its
-# level is then fully healed): for 20 s of game time after that a checkpoint asks for no save.
+# The level's start saved the game, and so do the quests sample's quest as it ends (at 11 s) and
+# the combat sample's zone once it is cleansed (at 14.3 s: its level is then fully healed): for 20 s
+# of game time after the last save a checkpoint asks for no save.
 wait_for "Game: slot 1 saved at level 0"
+wait_for "Sample quests: quest completed"
 wait_for 'Game: save requested, reason "Level Fully Healed"'
 wait_for "Sample combat: the zone was cleansed"
 wait_game_time 20
