@@ -62,6 +62,8 @@ events=(
     "Sample animation: the walk reached its last pose"
     # The hero sub-level: an AI move call sends the hero to a dummy; it arrives.
     "sample: hero arrived"
+    # The combat sample's mortar lobs a shell, fired at 5.1 s, at a marked point; it lands 1 s later.
+    "Sample combat: the mortar shell landed on its mark"
     # The entity animation sub-level: an entity's clip plays its intro, its walk cycles and its
     # outro through an anim player, then its follow-up logs.
     "Sample entity animation: clip ended"

@@ -2,12 +2,15 @@
 // wall that blocks line of sight, a hero stand-in whose "Hero" node walks behind the wall and out
 // of its shadow at half a unit a second, and a watcher whose detector (a cone query with a
 // line-of-sight filter) logs one line when it first sees the hero. Beside them an arena runs two
-// waves (two enemies, then one) that its enemies' own timed damage ends.
+// waves (two enemies, then one) that its enemies' own timed damage ends, and a mortar enemy lobs a
+// shell at a marked point.
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntTimer.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/Despawn.h"
@@ -15,6 +18,7 @@
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
 #include "game/combat/TkEnemyWaves.h"
+#include "game/combat/TkMortar.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 
@@ -92,6 +96,35 @@ void AddCombatWaveSample(qCGameLevel& level)
     }
     AddLogCpnt(arena, "Cleared", "Sample combat: wave 2 of 2 cleared");
 }
+
+// A mortar enemy whose timer fires one shell at a mark 6 ahead of it; the shell logs where it
+// lands and despawns.
+void AddCombatMortarSample(qCGameLevel& level)
+{
+    auto* go = new qCEntitySettingsGo();
+    go->SetName("SampleCombatMortarShell"_qs);
+    go->m_uPoolSize = 1;
+    level.AddGameObject(go);
+    qCEntitySettings& shell = go->GetSettings();
+    Pick(AddCpnt<qCTkEntityCpntMortarProjectileSettings>(shell, "Flight", true)->m_oActivateOnImpactCpnt, "Landed");
+    Pick(AddLogCpnt(shell, "Landed", "Sample combat: the mortar shell landed on its mark").m_aoLinkedCpnts[0], "Despawn");
+    AddCpnt<qCEntityCpntDespawnSettings>(shell, "Despawn", false);
+
+    const qCVec3 at = kCorner + qCVec3(8.0f, 1.0f, -4.0f);
+    qCEntitySettings& mortar = AddEntity(level, "SampleCombatMortar", at);
+    auto* gun = AddCpnt<qCEntityCpntEntitySpawnerSettings>(mortar, "Gun", false);
+    gun->m_eMode = qSEntityCpntEntitySpawnerMode::WorldSpawn;
+    gun->m_oEntitySettingsGo.SetPath("level:SampleCombatMortarShell"_qs);
+    auto* attack = AddCpnt<qCTkEntityCpntMortarAttackSettings>(mortar, "Mortar", false);
+    Pick(attack->m_oSpawnerCpnt, "Gun");
+    attack->m_oTargetPositionValuePicker.m_oDefault.SetVec3(at + qCVec3(6.0f, -1.0f, 0.0f));
+    attack->m_oFlightTimeValuePicker.m_oDefault.SetFloat(qSampleTimeline::kCombatMortarFlight);
+    attack->m_oArcHeightValuePicker.m_oDefault.SetFloat(3.0f);
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(mortar, "FireTimer", true);
+    timer->m_oDuration.m_oDefault.SetFloat(qSampleTimeline::kCombatMortarFire);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, "Mortar");
+}
 } // namespace
 
 void AddCombatSampleObjects(qCGameLevel& level)
@@ -140,4 +173,5 @@ void AddCombatSampleObjects(qCGameLevel& level)
     AddLogCpnt(watcher, "Saw", "Sample combat: the watcher saw the hero leave the wall's shadow");
 
     AddCombatWaveSample(level);
+    AddCombatMortarSample(level);
 }

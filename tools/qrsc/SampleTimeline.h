@@ -61,6 +61,10 @@ constexpr f32 kLanternSecondPause = 5.0f;
 constexpr f32 kCombatFirstWave = 8.0f;
 constexpr f32 kCombatSecondWaveDelay = 0.1f;
 constexpr f32 kCombatWaveEnemyLife = 0.1f;
+// The combat mortar fires at 5.1 s; its shell lands 1 s later, at 6.1 s, after the hero's arrival
+// and before the entity clip ends.
+constexpr f32 kCombatMortarFire = 5.1f;
+constexpr f32 kCombatMortarFlight = 1.0f;
 // The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
 // most, arriving at about 9 s.
 constexpr f32 kCrowdWalkersStart = 4.8f;
