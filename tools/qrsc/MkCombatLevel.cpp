@@ -3,7 +3,8 @@
 // of its shadow at half a unit a second, and a watcher whose detector (a cone query with a
 // line-of-sight filter) logs one line when it first sees the hero. Beside them an arena runs two
 // waves (two enemies, then one) that its enemies' own timed damage ends, and a mortar enemy lobs a
-// shell at a marked point.
+// shell at a marked point. Behind them three villagers gather on a patrol of four points and a
+// beast waits, rises and travels along a path of three points.
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
@@ -17,10 +18,15 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
+#include "game/combat/TkBeast.h"
 #include "game/combat/TkEnemyWaves.h"
 #include "game/combat/TkMortar.h"
+#include "game/combat/TkPatrolPath.h"
+#include "game/level_mechanics/TkPnjController.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
+
+#include <string>
 
 void AddCombatSampleObjects(qCGameLevel& level);
 
@@ -125,6 +131,46 @@ void AddCombatMortarSample(qCGameLevel& level)
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnEnd, "Mortar");
 }
+
+// Three villagers (spawned first, so that the path adopts them as it starts) on a looping patrol
+// of four points, and a beast that leaves each of its three points when its wait runs out.
+void AddCombatPatrolSample(qCGameLevel& level)
+{
+    const qCVec3 base = kCorner + qCVec3(0.0f, 0.0f, -12.0f);
+    const char* const villagers[] = {"SampleCombatVillagerA", "SampleCombatVillagerB", "SampleCombatVillagerC"};
+    for (const char* name : villagers)
+        AddCpnt<qCTkEntityCpntPnjControllerSettings>(AddEntity(level, name, base), "Pnj", true);
+    qCEntitySettings& patrol = AddEntity(level, "SampleCombatPatrol", base);
+    auto* path = AddCpnt<qCTkEntityCpntPatrolPathSettings>(patrol, "Patrol", true);
+    path->m_bLoop = true;
+    path->m_fSpeed = 2.0f;
+    for (const qCVec3& offset : {qCVec3(0.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, -6.0f),
+                                 qCVec3(0.0f, 0.0f, -6.0f)})
+    {
+        auto* point = new qCTkPathPoint();
+        point->m_v3Position = base + offset;
+        point->m_fWidth = 3.0f;
+        point->m_fInterestChance = 0.0f;
+        path->AddPoint(point);
+    }
+    for (const char* name : villagers)
+        path->m_oSpawners.Append(qCTString<qChar>((std::string("level:") + name).c_str()));
+
+    qCEntitySettings& beast = AddEntity(level, "SampleCombatBeast", base + qCVec3(-6.0f, 0.0f, 0.0f));
+    AddCpnt<qCTkEntityCpntBeastControllerSettings>(beast, "Controller", true);
+    qCEntitySettings& beastPath = AddEntity(level, "SampleCombatBeastPath", base + qCVec3(-6.0f, 0.0f, 0.0f));
+    auto* walk = AddCpnt<qCTkEntityCpntBeastPatrolPathSettings>(beastPath, "BeastPath", true);
+    walk->m_oSpawner.SetPath("level:SampleCombatBeast"_qs);
+    walk->m_bUseWaitTime = true;
+    walk->m_fWaitTime = 2.0f;
+    walk->m_fSpeed = 3.0f;
+    for (const qCVec3& offset : {qCVec3(-6.0f, 0.0f, 0.0f), qCVec3(-10.0f, 0.0f, -4.0f), qCVec3(-6.0f, 0.0f, -8.0f)})
+    {
+        auto* point = new qCTkBeastPathPoint();
+        point->m_v3Position = base + offset;
+        walk->m_vpPoints.Append(point);
+    }
+}
 } // namespace
 
 void AddCombatSampleObjects(qCGameLevel& level)
@@ -174,4 +220,5 @@ void AddCombatSampleObjects(qCGameLevel& level)
 
     AddCombatWaveSample(level);
     AddCombatMortarSample(level);
+    AddCombatPatrolSample(level);
 }

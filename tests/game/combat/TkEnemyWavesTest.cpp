@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace TkEnemyWavesTests
+{
+
 namespace
 {
 class TkEnemyWavesTest : public SpawnerScene
@@ -267,3 +270,4 @@ TEST(TkEnemyWavesSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oAllWavesDoneCpntPicker.m_oMainId.GetId() != 0, minor >= 1) << minor;
     }
 }
+} // namespace TkEnemyWavesTests

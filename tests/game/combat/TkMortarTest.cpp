@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+namespace TkMortarTests
+{
+
 namespace
 {
 class TkMortarShellTest : public ::testing::Test
@@ -162,3 +165,4 @@ TEST(TkMortarSettings, StoredForms)
     EXPECT_EQ(read.m_oSpawnerCpnt.m_oMainId.GetId(), written.m_oSpawnerCpnt.m_oMainId.GetId());
     EXPECT_TRUE(read.GetDefaultAutoDeactivate());
 }
+} // namespace TkMortarTests

@@ -13,6 +13,9 @@
 
 #include <string>
 
+namespace TkProjectileAttackTests
+{
+
 namespace
 {
 struct SEntity
@@ -107,3 +110,4 @@ TEST(TkProjectileAttackSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oLinkedInteractorCpnt.m_oMainId.GetId() != 0, minor >= 3) << minor;
     }
 }
+} // namespace TkProjectileAttackTests
