@@ -7,7 +7,9 @@
 // strikes the hero through its target computer and target attack; the hero's aggro target,
 // hittable and three hit points take the blow (logged). Beside them an arena runs two waves (two
 // enemies, then one) that its enemies' own timed damage ends, a corrupted zone of three elements
-// that timers cleanse one after the other, a timed zone that spreads back, and a healable.
+// that timers cleanse one after the other, a timed zone that spreads back, a healable, and a mortar
+// enemy that lobs a shell at a marked point. Behind them three villagers gather on a patrol of four
+// points and a beast waits, rises and travels along a path of three points.
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "entity/Entity.h"
@@ -24,12 +26,16 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/SimpleMove.h"
+#include "game/combat/TkBeast.h"
 #include "game/combat/TkCorruption.h"
 #include "game/combat/TkDamage.h"
 #include "game/combat/TkEnemyWaves.h"
 #include "game/combat/TkHealable.h"
 #include "game/combat/TkHittables.h"
+#include "game/combat/TkMortar.h"
+#include "game/combat/TkPatrolPath.h"
 #include "game/core/TkAggro.h"
+#include "game/level_mechanics/TkPnjController.h"
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTargetComputer.h"
@@ -37,6 +43,8 @@
 #include "navigation/los/LineOfSight.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
+
+#include <string>
 
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddCorruptionSampleObjects(qCGameLevel& level);
@@ -199,6 +207,72 @@ void AddZone(qCGameLevel& level, const char* name, const qCVec3& at, bool timed)
         spawner->m_bAutoDeactivate = true;
     }
 }
+
+// A mortar enemy whose timer fires one shell at a mark 6 ahead of it; the shell logs where it
+// lands and despawns.
+void AddCombatMortarSample(qCGameLevel& level)
+{
+    auto* go = new qCEntitySettingsGo();
+    go->SetName("SampleCombatMortarShell"_qs);
+    go->m_uPoolSize = 1;
+    level.AddGameObject(go);
+    qCEntitySettings& shell = go->GetSettings();
+    Pick(AddCpnt<qCTkEntityCpntMortarProjectileSettings>(shell, "Flight", true)->m_oActivateOnImpactCpnt, "Landed");
+    Pick(AddLogCpnt(shell, "Landed", "Sample combat: the mortar shell landed on its mark").m_aoLinkedCpnts[0], "Despawn");
+    AddCpnt<qCEntityCpntDespawnSettings>(shell, "Despawn", false);
+
+    const qCVec3 at = kCorner + qCVec3(8.0f, 1.0f, -4.0f);
+    qCEntitySettings& mortar = AddEntity(level, "SampleCombatMortar", at);
+    auto* gun = AddCpnt<qCEntityCpntEntitySpawnerSettings>(mortar, "Gun", false);
+    gun->m_eMode = qSEntityCpntEntitySpawnerMode::WorldSpawn;
+    gun->m_oEntitySettingsGo.SetPath("level:SampleCombatMortarShell"_qs);
+    auto* attack = AddCpnt<qCTkEntityCpntMortarAttackSettings>(mortar, "Mortar", false);
+    Pick(attack->m_oSpawnerCpnt, "Gun");
+    attack->m_oTargetPositionValuePicker.m_oDefault.SetVec3(at + qCVec3(6.0f, -1.0f, 0.0f));
+    attack->m_oFlightTimeValuePicker.m_oDefault.SetFloat(qSampleTimeline::kCombatMortarFlight);
+    attack->m_oArcHeightValuePicker.m_oDefault.SetFloat(3.0f);
+    AddDelay(mortar, "FireTimer", qSampleTimeline::kCombatMortarFire, "Mortar", true);
+}
+
+// Three villagers (spawned first, so that the path adopts them as it starts) on a looping patrol
+// of four points, and a beast that leaves each of its three points when its wait runs out.
+void AddCombatPatrolSample(qCGameLevel& level)
+{
+    const qCVec3 base = kCorner + qCVec3(0.0f, 0.0f, -12.0f);
+    const char* const villagers[] = {"SampleCombatVillagerA", "SampleCombatVillagerB", "SampleCombatVillagerC"};
+    for (const char* name : villagers)
+        AddCpnt<qCTkEntityCpntPnjControllerSettings>(AddEntity(level, name, base), "Pnj", true);
+    qCEntitySettings& patrol = AddEntity(level, "SampleCombatPatrol", base);
+    auto* path = AddCpnt<qCTkEntityCpntPatrolPathSettings>(patrol, "Patrol", true);
+    path->m_bLoop = true;
+    path->m_fSpeed = 2.0f;
+    for (const qCVec3& offset : {qCVec3(0.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, -6.0f),
+                                 qCVec3(0.0f, 0.0f, -6.0f)})
+    {
+        auto* point = new qCTkPathPoint();
+        point->m_v3Position = base + offset;
+        point->m_fWidth = 3.0f;
+        point->m_fInterestChance = 0.0f;
+        path->AddPoint(point);
+    }
+    for (const char* name : villagers)
+        path->m_oSpawners.Append(qCTString<qChar>((std::string("level:") + name).c_str()));
+
+    qCEntitySettings& beast = AddEntity(level, "SampleCombatBeast", base + qCVec3(-6.0f, 0.0f, 0.0f));
+    AddCpnt<qCTkEntityCpntBeastControllerSettings>(beast, "Controller", true);
+    qCEntitySettings& beastPath = AddEntity(level, "SampleCombatBeastPath", base + qCVec3(-6.0f, 0.0f, 0.0f));
+    auto* walk = AddCpnt<qCTkEntityCpntBeastPatrolPathSettings>(beastPath, "BeastPath", true);
+    walk->m_oSpawner.SetPath("level:SampleCombatBeast"_qs);
+    walk->m_bUseWaitTime = true;
+    walk->m_fWaitTime = 2.0f;
+    walk->m_fSpeed = 3.0f;
+    for (const qCVec3& offset : {qCVec3(-6.0f, 0.0f, 0.0f), qCVec3(-10.0f, 0.0f, -4.0f), qCVec3(-6.0f, 0.0f, -8.0f)})
+    {
+        auto* point = new qCTkBeastPathPoint();
+        point->m_v3Position = base + offset;
+        walk->m_vpPoints.Append(point);
+    }
+}
 } // namespace
 
 // The corruption sample: three elements that timers cleanse at the sample timeline's times clear
@@ -289,5 +363,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
     sight->m_rMaterial.Set("Materials"_qs, "Unlit.mat.ot"_qs);
 
     AddCombatWaveSample(level);
+    AddCombatMortarSample(level);
+    AddCombatPatrolSample(level);
     AddCorruptionSampleObjects(level);
 }

@@ -57,10 +57,14 @@ constexpr f32 kLanternFirstPauseTime = 2.5f;
 constexpr f32 kLanternSecondPause = 5.0f;
 // The combat arena's first wave spawns at 14.6 s and its enemies' timers end them 0.1 s later; the
 // second wave's enemy follows 0.1 s after that and ends as well: the second wave is cleared at
-// about 14.9 s (a frame later per hop at most), the last event.
+// about 14.9 s (a frame later per hop at most).
 constexpr f32 kCombatFirstWave = 14.6f;
 constexpr f32 kCombatSecondWaveDelay = 0.1f;
 constexpr f32 kCombatWaveEnemyLife = 0.1f;
+// The combat mortar fires at 14.5 s; its shell lands 1 s later, at 15.5 s, after the arena's waves:
+// the last event.
+constexpr f32 kCombatMortarFire = 14.5f;
+constexpr f32 kCombatMortarFlight = 1.0f;
 // The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
 // most, arriving at about 9 s.
 constexpr f32 kCrowdWalkersStart = 4.8f;

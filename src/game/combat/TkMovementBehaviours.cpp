@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/combat/TkCombatValues.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
 #include "kernel/serialize/Serializer.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
@@ -38,16 +38,6 @@ void FillRandomPositionSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
-void AcquireAll(std::initializer_list<qCEntityCpntValuePicker*> pickers)
-{
-    for (qCEntityCpntValuePicker* picker : pickers)
-        picker->AcquireValueResources();
-}
-void ReleaseAll(std::initializer_list<qCEntityCpntValuePicker*> pickers)
-{
-    for (qCEntityCpntValuePicker* picker : pickers)
-        picker->ReleaseValueResources();
-}
 void ActivateIfLinked(qIEntityCpnt* cpnt)
 {
     if (cpnt)
@@ -101,12 +91,12 @@ const qIMetaClass* qCTkEntityCpntRotationSimplePatternSettings::GetCpntMetaClass
 void qCTkEntityCpntRotationSimplePatternSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    AcquireAll({&m_oMaxAngleValuePicker, &m_oAngularSpeedValuePicker, &m_oPauseValuePicker, &m_oDistanceValuePicker});
+    TkAcquireValues({&m_oMaxAngleValuePicker, &m_oAngularSpeedValuePicker, &m_oPauseValuePicker, &m_oDistanceValuePicker});
 }
 
 void qCTkEntityCpntRotationSimplePatternSettings::UnloadResources()
 {
-    ReleaseAll({&m_oMaxAngleValuePicker, &m_oAngularSpeedValuePicker, &m_oPauseValuePicker, &m_oDistanceValuePicker});
+    TkReleaseValues({&m_oMaxAngleValuePicker, &m_oAngularSpeedValuePicker, &m_oPauseValuePicker, &m_oDistanceValuePicker});
     qIEntityCpntSettings::UnloadResources();
 }
 
@@ -251,12 +241,12 @@ const qIMetaClass* qCTkEntityCpntSpecificBehaviorJumpSettings::GetCpntMetaClass(
 void qCTkEntityCpntSpecificBehaviorJumpSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    AcquireAll({&m_oHorizontalSpeedValuePicker, &m_oDirectionValuePicker, &m_oHeightValuePicker, &m_oGravityValuePicker});
+    TkAcquireValues({&m_oHorizontalSpeedValuePicker, &m_oDirectionValuePicker, &m_oHeightValuePicker, &m_oGravityValuePicker});
 }
 
 void qCTkEntityCpntSpecificBehaviorJumpSettings::UnloadResources()
 {
-    ReleaseAll({&m_oHorizontalSpeedValuePicker, &m_oDirectionValuePicker, &m_oHeightValuePicker, &m_oGravityValuePicker});
+    TkReleaseValues({&m_oHorizontalSpeedValuePicker, &m_oDirectionValuePicker, &m_oHeightValuePicker, &m_oGravityValuePicker});
     qIEntityCpntSettings::UnloadResources();
 }
 
@@ -370,12 +360,12 @@ const qIMetaClass* qCTkEntityCpntRandomPositionAroundEntitySettings::GetCpntMeta
 void qCTkEntityCpntRandomPositionAroundEntitySettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    AcquireAll({&m_oDistanceValuePicker, &m_oOnCircleValuePicker});
+    TkAcquireValues({&m_oDistanceValuePicker, &m_oOnCircleValuePicker});
 }
 
 void qCTkEntityCpntRandomPositionAroundEntitySettings::UnloadResources()
 {
-    ReleaseAll({&m_oDistanceValuePicker, &m_oOnCircleValuePicker});
+    TkReleaseValues({&m_oDistanceValuePicker, &m_oOnCircleValuePicker});
     qIEntityCpntSettings::UnloadResources();
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace TkBeastTests
+{
+
 namespace
 {
 void ExpectNear(const qCVec3& got, const qCVec3& want, const std::string& what)
@@ -281,3 +284,4 @@ TEST(TkBeastSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_fTurnSpeed, minor >= 6 ? 9.0f : 3.0f) << minor;
     }
 }
+} // namespace TkBeastTests

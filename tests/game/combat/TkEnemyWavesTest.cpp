@@ -4,6 +4,8 @@
 #include "entity/SpawnerSceneTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/EntityCpntConstantValue.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/combat/TkEnemyWaves.h"
 #include "game_objects/PosRotGo.h"
@@ -12,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+namespace TkEnemyWavesTests
+{
 
 namespace
 {
@@ -168,6 +173,46 @@ TEST_F(TkEnemyWavesTest, KindsWithoutHitPointsOrSettingsStillEnd)
     EXPECT_EQ(Wave(1).m_iGone, 0);
 }
 
+TEST_F(TkEnemyWavesTest, HintMarkersFollowTheEnemiesLeftAfterTheIdleDelay)
+{
+    AddArena();
+    auto* hints = new qCEntityCpntEntitySpawnerSettings;
+    hints->m_oName.SetNameString("Hint Spawner"_qs);
+    hints->m_oEntitySettingsGo.SetPath("level:Marker"_qs);
+    m_pArena->GetSettings().AddCpntSettings(hints);
+    auto* delay = new qCEntityCpntConstantValueSettings;
+    delay->m_oName.SetNameString("Hint Timer Spawn"_qs);
+    delay->m_oValue.SetFloat(0.1f);
+    m_pArena->GetSettings().AddCpntSettings(delay);
+    auto* marker = new qCEntitySettingsGo;
+    marker->SetName("Marker"_qs);
+    marker->m_uPoolSize = 1;
+    marker->GetSettings().AddCpntSettings(new CJournalCpntSettings("marker"));
+    Add(marker);
+    AddWave(2);
+    StartArena();
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    ASSERT_EQ(Wave(0).m_vpAlive.GetCount(), 2u);
+    EXPECT_FALSE(Wave(0).m_bHintsShown);
+    // 0.1 s without a beaten enemy: the spawner's activation spawns one marker (further requests
+    // are only counted), which then rides above the first enemy left.
+    for (int i = 0; i < 6 && !Wave(0).m_bHintsShown; ++i)
+        Frame();
+    ASSERT_TRUE(Wave(0).m_bHintsShown);
+    ASSERT_EQ(Wave(0).m_vpMarkers.GetCount(), 1u);
+    Frame();
+    const qCVec3 above = Wave(0).m_vpAlive[0]->GetPosition() + qCVec3(0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(Wave(0).m_vpMarkers[0]->GetPosition().m_fY, above.m_fY);
+    EXPECT_EQ(Wave(0).m_vpMarkers[0]->GetPosition().m_fX, above.m_fX);
+    // The wave's end hands the markers back.
+    Kill(Wave(0).m_vpAlive[1]);
+    Kill(Wave(0).m_vpAlive[0]);
+    EXPECT_TRUE(Wave(0).m_bFinished);
+    EXPECT_TRUE(Wave(0).m_vpMarkers.IsEmpty());
+    EXPECT_FALSE(Wave(0).m_bHintsShown);
+}
+
 TEST(TkEnemyWavesSettings, StoredByMinorVersion)
 {
     EnsureMetaStarted();
@@ -225,3 +270,4 @@ TEST(TkEnemyWavesSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oAllWavesDoneCpntPicker.m_oMainId.GetId() != 0, minor >= 1) << minor;
     }
 }
+} // namespace TkEnemyWavesTests

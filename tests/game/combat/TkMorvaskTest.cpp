@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace TkMorvaskTests
+{
+
 namespace
 {
 struct SValues
@@ -228,3 +231,4 @@ TEST(TkMorvaskSettings, StoredByMinorVersion)
     ASSERT_TRUE(LoadFromText(text, read));
     EXPECT_EQ(read.m_oFirstActionCpnt.m_oMainId.GetId(), controller.m_oFirstActionCpnt.m_oMainId.GetId());
 }
+} // namespace TkMorvaskTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace TkMovementBehavioursTests
+{
+
 namespace
 {
 struct SVec3s
@@ -219,3 +222,4 @@ TEST(TkMovementBehaviourSettings, FormerNamesAndStoredMinors)
         EXPECT_EQ(read.m_oActivateOnFallStartCpnt.m_oMainId.GetId() != 0, minor >= 3) << minor;
     }
 }
+} // namespace TkMovementBehavioursTests

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace TkPatrolPathTests
+{
+
 namespace
 {
 // The last target, direction and speed a controller published.
@@ -299,3 +302,4 @@ TEST(TkPatrolPathSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oSteeringEnabled.m_oDefault.GetBool(), minor < 6) << minor;
     }
 }
+} // namespace TkPatrolPathTests
