@@ -395,6 +395,11 @@ TEST(CinematicTimePairTest, ALoopWrapsTheOverflowInOneStep)
         }
         EXPECT_LE(player.m_fCurTime, c.m_fDuration);
     }
+    // A timeline of negative length cannot wrap: it ends instead of wrapping for ever.
+    qCCinematic broken;
+    broken.SetDuration(-1.0f);
+    broken.GetPlayer().Play(true, 0.0f, true);
+    EXPECT_FALSE(broken.GetPlayer().m_bIsPlaying);
 }
 
 TEST(CinematicTimePairTest, AStepThatIsNotANumberIsRefused)
