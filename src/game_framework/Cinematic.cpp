@@ -459,6 +459,9 @@ bool qCCinematic::ScaleDuration(f32 newDuration)
             bloc->SetDuration(bloc->GetDuration() * factor);
     }
     m_fDuration = newDuration;
+    // A playing timeline keeps its place: its time scales with it and stays inside.
+    if (m_oPlayer.m_bIsPlaying)
+        m_oPlayer.m_fCurTime *= factor;
     return true;
 }
 
