@@ -275,7 +275,8 @@ void qCCinematicPlayer::Update(f32 dt)
     }
     else if (duration != 0.0f && m_fCurTime >= duration)
     {
-        if (m_bIsLooping)
+        // A timeline of negative length (bad data) cannot wrap: it ends as if not looping.
+        if (m_bIsLooping && duration > 0.0f)
         {
             // The overflow is reduced in one step: subtracting a tiny duration would never end.
             f32 overflow = target - duration;
@@ -458,6 +459,9 @@ bool qCCinematic::ScaleDuration(f32 newDuration)
             bloc->SetDuration(bloc->GetDuration() * factor);
     }
     m_fDuration = newDuration;
+    // A playing timeline keeps its place: its time scales with it and stays inside.
+    if (m_oPlayer.m_bIsPlaying)
+        m_oPlayer.m_fCurTime *= factor;
     return true;
 }
 

@@ -135,7 +135,8 @@ public:
     // copied.
     void CopyFrom(const qCCinematic& source);
     // Rescales the timeline: start times and durations by newDuration / duration. A timeline of no
-    // duration, or a new duration that is not finite and positive, is refused and logged.
+    // duration, or a new duration that is not finite and positive, is refused and logged. A playing
+    // timeline's time scales too.
     bool ScaleDuration(f32 newDuration);
     f32 GetDuration() const { return m_fDuration; }
     void SetDuration(f32 duration) { m_fDuration = duration; }

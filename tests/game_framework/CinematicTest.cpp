@@ -395,6 +395,11 @@ TEST(CinematicTimePairTest, ALoopWrapsTheOverflowInOneStep)
         }
         EXPECT_LE(player.m_fCurTime, c.m_fDuration);
     }
+    // A timeline of negative length cannot wrap: it ends instead of wrapping for ever.
+    qCCinematic broken;
+    broken.SetDuration(-1.0f);
+    broken.GetPlayer().Play(true, 0.0f, true);
+    EXPECT_FALSE(broken.GetPlayer().m_bIsPlaying);
 }
 
 TEST(CinematicTimePairTest, AStepThatIsNotANumberIsRefused)
@@ -429,12 +434,18 @@ TEST(CinematicEditingTest, ScalingMovesStartsAndDurationsAndRefusesWhatCannotSca
     EXPECT_EQ(stick->m_fStartTime, 6.0f);
     EXPECT_EQ(stick->GetDuration(), 0.0f);
 
+    // A playing timeline keeps its place: halved, 6 s becomes 3 s.
+    cinematic.GetPlayer().Play(false, 6.0f, false);
+    ASSERT_TRUE(cinematic.ScaleDuration(4.0f));
+    EXPECT_EQ(cinematic.GetPlayer().m_fCurTime, 3.0f);
+    cinematic.GetPlayer().Stop();
+
     CLogCapture log;
     EXPECT_FALSE(cinematic.ScaleDuration(std::nanf("")));
     EXPECT_FALSE(cinematic.ScaleDuration(0.0f));
     cinematic.SetDuration(0.0f);
     EXPECT_FALSE(cinematic.ScaleDuration(2.0f));
-    EXPECT_EQ(ramp->m_fStartTime, 2.0f);
+    EXPECT_EQ(ramp->m_fStartTime, 1.0f);
     EXPECT_EQ(log.Lines().size(), 3u);
 }
 
