@@ -44,6 +44,7 @@
 #include "game/player/TkWeapon.h"
 #include "game/progression/TkCollectible.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestHint.h"
 #include "game/screens/TkHudSettings.h"
 #include "game/screens/TkTutorialController.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -242,7 +243,7 @@ void AddLantern(qCGameLevel& level)
 // The pickups by the spawn, on the ground to its +z side and clear of the walk along -x: a
 // coin, the level's one hard-currency piece (id 1, chapter "Village") that completes the level's
 // hard currency, and a health refill; the player carries the collectible interactor that takes
-// them. Each logs as it is taken or shows taken.
+// them. Each logs as it is taken or shows taken. A quest hint marks the piece.
 void AddCollectibleSamples(qCGameLevel& level)
 {
     if (auto* root = level.FindGo<qCTkRootSettingsGo>("Tk Root Settings"_qs))
@@ -280,6 +281,11 @@ void AddCollectibleSamples(qCGameLevel& level)
         Pick(collectible->m_oOnInteractionCpnt, "Taken");
         AddLogCpnt(entity, "Taken", item.m_pTaken).m_bAutoDeactivate = true;
     }
+    // A quest hint at the hard-currency piece, shown in every level.
+    auto* hint = AddCpnt<qCTkEntityCpntQuestHintSettings>(AddEntity(level, "SampleQuestHint", qCVec3(3.0f, 0.5f, 0.5f)),
+                                                          "Hint", true);
+    hint->m_eType = 5; // "Collectible"
+    hint->m_fHeightOffset = 0.5f;
 }
 } // namespace
 

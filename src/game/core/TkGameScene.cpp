@@ -1226,8 +1226,8 @@ void qCTkGameScene::SelectSaveSlot(u32 slot)
 
 void qCTkGameScene::ResetSaveSlots()
 {
-    if (qCTkPlayerProfile* profile = m_pSavesContext ? m_pSavesContext->GetPlayerProfile() : nullptr)
-        profile->ResetAll();
+    if (m_pSavesContext)
+        m_pSavesContext->ResetData();
 }
 
 bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)

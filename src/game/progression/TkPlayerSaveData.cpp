@@ -169,6 +169,7 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
             m_auDistrictHealed[d] = progression->GetCleansedBatches(kPlayableLevels + d);
         for (u32 c = 0; c < 5; ++c)
             m_auCounters[c] = progression->GetChallengeCounter(c);
+        m_bStoryFlagA = progression->WentBack();
         const i32 highest = progression->GetHighestLevelVisited();
         m_eMaxTravelLevel = highest > 0 && u32(highest) < qSTkLevel::Count ? u32(highest) : 0;
     }
@@ -208,6 +209,9 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
             progression->SetHighestLevelVisited(i32(m_eMaxTravelLevel));
         progression->PublishValues();
+        progression->WentBack() = m_bStoryFlagA;
+        if (qCTkWorldStateSceneContext* world = scene.GetWorldStateSceneContext())
+            world->UpdateFirstReturnFlag(progression->GetHighestLevelVisited(), progression->WentBack());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/progression/TkProgressionContexts.h"
 
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkEnums.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
@@ -11,35 +13,199 @@
 
 const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
 {
-    static const char* const kNames[] = {"Cutscene", "PorteTP", "Arena", "Fight", "Exploration"};
-    return state < 5 ? kNames[state] : "";
+    static const char* const kNames[kPlayStateCount] = {"Cutscene", "PorteTP", "Arena", "Fight", "Exploration"};
+    return state < kPlayStateCount ? kNames[state] : "";
+}
+
+const char* qCTkWorldStateSceneContext::GetMetaStateName(u32 state)
+{
+    static const char* const kNames[kMetaStateCount] = {"Village",
+                                                        "Forest",
+                                                        "Castle",
+                                                        "Swamp",
+                                                        "Laboratory",
+                                                        "Camera No Input",
+                                                        "Pause Forbidden",
+                                                        "First time going back to visited level",
+                                                        "In State Death"};
+    return state < kMetaStateCount ? kNames[state] : "";
+}
+
+const char* qCTkWorldStateSceneContext::GetGameStateName(u32 flag)
+{
+    static const char* const kNames[kNamedFlagCount] = {"DeadZone",
+                                                        "Pause",
+                                                        "Shop",
+                                                        "Tinkwell Shop : Cutscene",
+                                                        "Tinkwell Shop : Not Present",
+                                                        "Player Teleported Due To Cutscene",
+                                                        "2 Players Mode"};
+    return flag < kNamedFlagCount ? kNames[flag] : "";
+}
+
+void qCTkWorldStateSceneContext::Attach(qIGameScene* scene)
+{
+    qIGameSceneContext::Attach(scene);
+    qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(scene);
+    if (!values)
+        return;
+    qCEntityValueUnion off;
+    off.SetBool(false);
+    const auto declare = [&](i32 id, const char* prefix, const char* name, const char* icon) {
+        qCTString<qChar> label;
+        FormatText(label, "{}{}", prefix, name);
+        values->DeclareGlobalValue(id, label, qCTStringRef<qChar>(icon), off);
+    };
+    for (u32 i = 0; i < kPlayStateCount; ++i)
+        declare(kPlayStateValueId + i32(i), "PlayState : ", GetPlayStateName(i), "Editor\\Icon\\16-pad.png");
+    for (u32 i = 0; i < kLevelCount; ++i)
+        declare(kLevelValueId + i32(i), "Level : ", qSTkLevel::GetLabel(i), "Editor\\Icon\\icon_level_16.png");
+    for (u32 i = 0; i < kMetaStateCount; ++i)
+        declare(kMetaStateValueId + i32(i), "MetaState : ", GetMetaStateName(i), "Editor\\Icon\\world_globe.png");
+    for (u32 i = 0; i < kNamedFlagCount; ++i)
+        declare(kFlagValueId + i32(i), "GameState : ", GetGameStateName(i), "Editor\\Icon\\world_globe.png");
+}
+
+void qCTkWorldStateSceneContext::OnSceneStart()
+{
+    m_uPlayState = PlayState_Exploration;
+    for (bool& meta : m_abMeta)
+        meta = false;
+    PublishPlayState();
+    PublishMetaStates();
+}
+
+void qCTkWorldStateSceneContext::Publish(i32 id, bool value)
+{
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
+    {
+        qCEntityValueUnion v;
+        v.SetBool(value);
+        values->SetValue(id, v);
+    }
+}
+
+void qCTkWorldStateSceneContext::PublishPlayState()
+{
+    for (u32 i = 0; i < kPlayStateCount; ++i)
+        Publish(kPlayStateValueId + i32(i), i == m_uPlayState);
+}
+
+void qCTkWorldStateSceneContext::PublishLevel()
+{
+    for (u32 i = 0; i < kLevelCount; ++i)
+        Publish(kLevelValueId + i32(i), i == m_uLevel);
+}
+
+void qCTkWorldStateSceneContext::PublishMetaStates()
+{
+    for (u32 j = 0; j < kMetaStateCount; ++j)
+        Publish(kMetaStateValueId + i32(j), m_abMeta[j]);
+}
+
+void qCTkWorldStateSceneContext::SetLevel(u32 level)
+{
+    m_uLevel = level;
+    PublishLevel();
+    UpdateDerivedFlags();
+}
+
+void qCTkWorldStateSceneContext::RequestPlayState(u32 state)
+{
+    if (state >= kPlayStateCount)
+    {
+        qLogWarn("World state: a request of play state %u is refused: there are %u", state, kPlayStateCount);
+        return;
+    }
+    ++m_auCounters[state];
+    UpdatePlayState();
+    UpdateDerivedFlags();
+}
+
+void qCTkWorldStateSceneContext::ReleasePlayState(u32 state)
+{
+    if (state >= kPlayStateCount || m_auCounters[state] == 0)
+    {
+        qLogWarn("World state: a release of play state %u (\"%s\") without a request is refused", state,
+                 GetPlayStateName(state));
+        return;
+    }
+    --m_auCounters[state];
+    UpdatePlayState();
+    UpdateDerivedFlags();
 }
 
 void qCTkWorldStateSceneContext::AddToCounter(u32 counter, i32 delta)
 {
-    if (counter >= kCounterCount)
-        return;
-    const i64 value = i64(m_auCounters[counter]) + delta;
-    m_auCounters[counter] = value < 0 ? 0u : u32(value);
-    Recompute();
+    for (i32 i = 0; i < delta; ++i)
+        RequestPlayState(counter);
+    for (i32 i = 0; i > delta; --i)
+        ReleasePlayState(counter);
 }
 
-void qCTkWorldStateSceneContext::Recompute()
+void qCTkWorldStateSceneContext::UpdatePlayState()
 {
-    u32 state = 4;
-    for (u32 i = 0; i < kCounterCount; ++i)
-    {
+    u32 state = PlayState_Exploration;
+    for (u32 i = 0; i < kPlayStateCount; ++i)
         if (m_auCounters[i] > 0)
         {
             state = i;
             break;
         }
-    }
     if (state == m_uPlayState)
         return;
+    if (m_uPlayState == PlayState_Cutscene)
+        SetFlag(kCutsceneTeleportFlag, false);
     const u32 old = m_uPlayState;
-    m_uPlayState = state;
     m_oPlayStateListeners.Invoke(old, state);
+    m_uPlayState = state;
+    PublishPlayState();
+    if (state == PlayState_Cutscene && m_abFlags[kDeathFlag] && m_pCutscenes)
+        m_pCutscenes->StopPlaying();
+}
+
+void qCTkWorldStateSceneContext::UpdateDerivedFlags()
+{
+    for (u32 region = 0; region < 5; ++region)
+        m_abMeta[region] = m_uLevel < 15 && m_uLevel / 3 == region;
+    const bool dead = m_abFlags[kDeathFlag];
+    m_abMeta[Meta_CameraNoInput] = m_uPlayState == PlayState_Cutscene || m_uPlayState == PlayState_PorteTP || dead;
+    m_abMeta[Meta_PauseForbidden] = dead;
+    m_abMeta[Meta_InDeath] = dead;
+    PublishMetaStates();
+}
+
+void qCTkWorldStateSceneContext::SetFlag(u32 index, bool value)
+{
+    if (index >= kFlagCount)
+    {
+        qLogWarn("World state: game-state flag %u is refused: there are %u", index, kFlagCount);
+        return;
+    }
+    m_abFlags[index] = value;
+    if (index < kNamedFlagCount)
+        Publish(kFlagValueId + i32(index), value);
+}
+
+void qCTkWorldStateSceneContext::SetInDeath(bool dead)
+{
+    m_abFlags[kDeathFlag] = dead;
+    if (dead && m_pCutscenes)
+        m_pCutscenes->StopPlaying();
+    UpdateDerivedFlags();
+}
+
+void qCTkWorldStateSceneContext::UpdateFirstReturnFlag(i32 highestVisited, bool& wentBack)
+{
+    const i32 level = i32(m_uLevel);
+    if (level >= highestVisited || level == 1 || wentBack)
+        m_abMeta[Meta_FirstReturn] = false;
+    else
+    {
+        m_abMeta[Meta_FirstReturn] = true;
+        wentBack = true;
+    }
+    PublishMetaStates();
 }
 
 qCTkSavesSceneContext::qCTkSavesSceneContext() : m_pProfile(new qCTkSettingsProfile())
@@ -111,6 +277,16 @@ qCTString<qChar> qCTkSavesSceneContext::GetSlotFileName(u32 slot) const
     qCTString<qChar> name;
     FormatText(name, "GameSave_{}", slot + 1);
     return name;
+}
+
+void qCTkSavesSceneContext::ResetData()
+{
+    if (qCTkPlayerProfile* profile = GetPlayerProfile())
+        profile->ResetAll();
+    m_pProfile->SetDefaults();
+    for (u32 slot = 0; slot < kSlotCount; ++slot)
+        if (qCTkPlayerSaveData* data = GetSaveData(slot))
+            data->Reset();
 }
 
 void qCTkSavesSceneContext::Attach(qIGameScene* scene)

@@ -12,8 +12,11 @@
 #include "platform/Types.h"
 
 class qCTkAchievementProgression;
+class qCResourceRef;
 class qCTkCutsceneSceneContext;
 class qCTkEntityCpntCollectible;
+class qCTkEntityCpntQuestHint;
+class qCTkGameScene;
 class qCTkPlayerProfile;
 class qCTkPlayerProgressionData;
 class qCTkPlayerSaveData;
@@ -135,46 +138,92 @@ private:
     Listeners m_oListeners;
 };
 
+// The coarse state of the game: the play state chosen by priority from counted requests, the
+// level, nine meta states derived from them and nine game-state flags, all mirrored into Bool
+// global entity values for the level logic.
 class qCTkWorldStateSceneContext : public qIGameSceneContext
 {
 public:
-    static constexpr u32 kCounterCount = 5;
-    static constexpr u32 kFlagCount = 7;
+    static constexpr u32 kPlayStateCount = 5;
+    static constexpr u32 kCounterCount = kPlayStateCount;
+    static constexpr u32 kMetaStateCount = 9;
+    static constexpr u32 kFlagCount = 9;
+    // Flags 0 to 6 have a global value; 8 is the player's death state.
+    static constexpr u32 kNamedFlagCount = 7;
+    static constexpr u32 kDeathFlag = 8;
+    static constexpr u32 kCutsceneTeleportFlag = 5;
+    static constexpr u32 kLevelCount = 22;
+    enum EPlayState : u32
+    {
+        PlayState_Cutscene,
+        PlayState_PorteTP,
+        PlayState_Arena,
+        PlayState_Fight,
+        PlayState_Exploration
+    };
+    enum EMetaState : u32
+    {
+        Meta_Village,
+        Meta_Forest,
+        Meta_Castle,
+        Meta_Swamp,
+        Meta_Laboratory,
+        Meta_CameraNoInput,
+        Meta_PauseForbidden,
+        Meta_FirstReturn,
+        Meta_InDeath
+    };
+    static constexpr i32 kPlayStateValueId = 0x14717821;
+    static constexpr i32 kLevelValueId = 0x1472727E;
+    static constexpr i32 kMetaStateValueId = 0x147295E8;
+    static constexpr i32 kFlagValueId = 0x151B49CA;
     // (old, new) play state.
     using PlayStateListeners = qCDelegateList<void(u32, u32)>;
 
     // "Cutscene", "PorteTP", "Arena", "Fight", "Exploration"; "" out of range.
     static const char* GetPlayStateName(u32 state);
+    // "Village" to "In State Death"; "" out of range.
+    static const char* GetMetaStateName(u32 state);
+    // "DeadZone" to "2 Players Mode"; "" for 7, 8 and beyond.
+    static const char* GetGameStateName(u32 flag);
+
+    // Declares the 43 values (play states, levels, meta states, flags 0 to 6), all false.
+    void Attach(qIGameScene* scene) override;
+    // Exploration, the meta states cleared, both published; requests, flags and level kept.
+    void OnSceneStart() override;
 
     u32 GetLevel() const { return m_uLevel; }
-    void SetLevel(u32 level) { m_uLevel = level; }
+    // Stores and publishes the level, then the derived states.
+    void SetLevel(u32 level);
     void UpdateLevelState() {}
-    // 0 means game play is off.
     u32 GetPlayState() const { return m_uPlayState; }
-    // Changes a counter (never below 0) and recomputes the play state, telling the listeners of
-    // a change.
+    // One more request of the state (0 to 4). A state above 4 is refused and logged.
+    void RequestPlayState(u32 state);
+    // One request fewer; a release without a request (or of a state above 4) is refused and logged.
+    void ReleasePlayState(u32 state);
+    // Requests (delta above 0) or releases (below 0) that many times.
     void AddToCounter(u32 counter, i32 delta);
     u32 GetCounter(u32 counter) const { return counter < kCounterCount ? m_auCounters[counter] : 0; }
     PlayStateListeners& GetPlayStateListeners() { return m_oPlayStateListeners; }
     // 0 "DeadZone", 1 "Pause", 2 "Shop", 3 and 4 the shop keeper's, 5 "Player Teleported Due To
-    // Cutscene", 6 "2 Players Mode"; others are ignored.
-    void SetFlag(u32 index, bool value)
-    {
-        if (index < kFlagCount)
-            m_abFlags[index] = value;
-    }
+    // Cutscene", 6 "2 Players Mode", 7 unnamed, 8 the death state (SetInDeath). Published for 0 to
+    // 6; a flag above 8 is refused and logged.
+    void SetFlag(u32 index, bool value);
     bool GetFlag(u32 index) const { return index < kFlagCount && m_abFlags[index]; }
+    bool GetMetaState(u32 index) const { return index < kMetaStateCount && m_abMeta[index]; }
     // The world state value, 0 to 14 (cameras pick their far plane by it); others are kept as given
     // and read as none.
     void SetWorldStateValue(u32 value) { m_uWorldStateValue = value; }
     u32 GetWorldStateValue() const { return m_uWorldStateValue; }
-    // Cameras ignore player input during a cutscene or a door's teleport, and while flag 8 is
-    // raised.
-    bool IsInputLocked() const { return m_uPlayState < 2 || GetFlag(8); }
-    // Raised by the player's death state while it is current; raising it stops the cutscenes
-    // playing.
-    void SetPlayerDead(bool dead);
-    bool IsPlayerDead() const { return m_bPlayerDead; }
+    // Cameras ignore player input during a cutscene or a door's teleport, and in the death state.
+    bool IsInputLocked() const { return GetMetaState(Meta_CameraNoInput); }
+    // The player's death state: raising it stops the cutscenes playing; then the derived states.
+    void SetInDeath(bool dead);
+    void SetPlayerDead(bool dead) { SetInDeath(dead); }
+    bool IsPlayerDead() const { return m_abFlags[kDeathFlag]; }
+    // The first return to a level visited before: true once per progression (wentBack set then),
+    // never in the hub (level 1), never on the highest level visited or beyond.
+    void UpdateFirstReturnFlag(i32 highestVisited, bool& wentBack);
     // Set while the player sneaks: the character animator walks stealthily.
     void SetWalkFlag(bool walk) { m_bWalkFlag = walk; }
     bool GetWalkFlag() const { return m_bWalkFlag; }
@@ -182,14 +231,20 @@ public:
     void SetCutsceneContext(qCTkCutsceneSceneContext* cutscenes) { m_pCutscenes = cutscenes; }
 
 private:
-    void Recompute();
+    void UpdatePlayState();
+    void UpdateDerivedFlags();
+    void PublishPlayState();
+    void PublishLevel();
+    void PublishMetaStates();
+    void Publish(i32 id, bool value);
 
+    // No level yet (22) until the game scene enters one.
     u32 m_uLevel = 22;
     u32 m_uWorldStateValue = 0;
     u32 m_auCounters[kCounterCount] = {};
-    u32 m_uPlayState = 4;
+    u32 m_uPlayState = PlayState_Exploration;
+    bool m_abMeta[kMetaStateCount] = {};
     bool m_abFlags[kFlagCount] = {};
-    bool m_bPlayerDead = false;
     bool m_bWalkFlag = false;
     PlayStateListeners m_oPlayStateListeners;
     qCTkCutsceneSceneContext* m_pCutscenes = nullptr;
@@ -300,6 +355,8 @@ public:
     }
 
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
+    // Set by the world state's first return to a visited level; kept in the record.
+    bool& WentBack() { return m_bWentBack; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
     f32* GetPlayTimeCounter() { return &m_fPlayTime; }
     // The weighted parts of the root settings; the quests, collectibles, levels and village zones
@@ -409,6 +466,7 @@ private:
     u32 m_auVillageFlowers[kVillageCount] = {};
     bool m_abSprayColours[kSprayColourCount] = {true, false, false, false, false};
     i32 m_iHighestLevelVisited = -1;
+    bool m_bWentBack = false;
     f32 m_fPlayTime = 0.0f;
 };
 
@@ -431,7 +489,11 @@ public:
     const qIMetaClass* GetProfileClass() const override;
     const qIMetaClass* GetSlotClass() const override;
     u32 GetSlotCount() const override { return kSlotCount; }
+    // "GameSave_1" to "GameSave_3".
     qCTString<qChar> GetSlotFileName(u32 slot) const override;
+    // Every player datum back to its start: the profile's words, slot and achievements, the
+    // settings' defaults, the three slots' fresh records. Nothing is written.
+    void ResetData() override;
 
     void SetLoaded(bool loaded) { m_bLoaded = loaded; }
     bool IsLoaded() const { return m_bLoaded; }

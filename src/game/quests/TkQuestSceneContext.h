@@ -9,7 +9,9 @@
 #include "kernel/hashing/HashId.h"
 #include "maths/Vector.h"
 
+class qCResourceRef;
 class qCTkEntityCpntQuestController;
+class qCTkEntityCpntQuestHint;
 class qCTkEntityCpntQuestObjective;
 class qCTkQuestPicker;
 class qCTkGameScene;
@@ -22,6 +24,7 @@ public:
     using QuestSignal = qCDelegateList<void(qCTkEntityCpntQuestController*)>;
     using ObjectiveSignal = qCDelegateList<void(qCTkEntityCpntQuestObjective*)>;
     using ContextSignal = qCDelegateList<void(qCTkQuestSceneContext*)>;
+    using Hints = qCTVector<qCTkEntityCpntQuestHint*>;
 
     qCTkQuestSceneContext() = default;
     // Pickers still waiting forget the context.
@@ -75,9 +78,23 @@ public:
 
     qCTkEntityCpntQuestController* GetActiveQuest() const { return m_pActiveQuest; }
     qCTkGameScene* GetGameScene() const { return m_pGameScene; }
-    // The player's quest-hint option.
+    // The player's quest-hint option; setting it re-decides the hints' visibility.
     bool AreHintsShown() const { return m_bHintsShown; }
-    void SetHintsShown(bool shown) { m_bHintsShown = shown; }
+    void SetHintsShown(bool shown);
+    // Each re-decides the visibility and tells the hints-changed listeners (TkQuestHints.cpp).
+    void RegisterHint(qCTkEntityCpntQuestHint& hint);
+    void UnregisterHint(qCTkEntityCpntQuestHint& hint);
+    // The hints of loaded levels that are not exclusive, in order, then the exclusive winner.
+    void CollectVisibleHints(Hints& out) const;
+    // Over the hints in order: another level's hidden, the non-exclusive shown, one exclusive hint
+    // by the lowest priority (the earlier on equal priorities).
+    void UpdateHintVisibility();
+    const Hints& GetHints() const { return m_vpHints; }
+    ContextSignal& GetHintsChanged() { return m_oHintsChanged; }
+    // An empty reference, or one of the scene's loaded levels (same folder and file).
+    static bool IsLevelLoaded(const qIGameScene* scene, const qCResourceRef& level);
+    // An empty reference, a loaded level, or one of the root settings' level records.
+    static bool IsLevelKnown(const qCTkGameScene* scene, const qCResourceRef& level);
 
     QuestSignal m_oQuestRevealed;
     QuestSignal m_oQuestStarted;
@@ -101,6 +118,7 @@ private:
     qCTVector<qCTkEntityCpntQuestController*> m_vpQuests;
     qCTVector<qCTkEntityCpntQuestObjective*> m_vpObjectives;
     qCTVector<qCTkQuestPicker*> m_vpPendingPickers;
+    Hints m_vpHints;
     bool m_bHintsShown = true;
     qCTkEntityCpntQuestController* m_pActiveQuest = nullptr;
 };

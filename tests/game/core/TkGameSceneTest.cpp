@@ -81,7 +81,8 @@ TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
     EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 10.0f));
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
     EXPECT_FALSE(Value(qCTkGameScene::ValueIsEasy).GetBool());
-    EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 17u);
+    // The scene's own 17 and the world state's 43.
+    EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 60u);
 
     Scene().SetDifficulty(0);
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsEasy).GetBool());

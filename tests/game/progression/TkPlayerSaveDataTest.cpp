@@ -9,6 +9,7 @@
 #include "game/menus/TkSaveMenuGs.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -283,4 +284,41 @@ TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOve
     drain();
     EXPECT_EQ(Contents(File("PlayerProfile.ob")), before);
     EXPECT_TRUE(log.Contains("the profile is not written"));
+}
+
+// Slot files by index, one write for two requests of the same slot, and the reset of every player
+// datum.
+TEST_F(TkSlotsTest, SlotNamesOneWriteForTwoRequestsAndTheReset)
+{
+    EXPECT_STREQ(m_pSaves->GetSlotFileName(0).CStr(), "GameSave_1");
+    EXPECT_STREQ(m_pSaves->GetSlotFileName(2).CStr(), "GameSave_3");
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    scene.SelectSaveSlot(0);
+    CLogCapture log;
+    // Two reasons in one frame: the scene performs one save.
+    scene.RequestSave(qCTkGameScene::SaveCollectibles);
+    scene.RequestSave(qCTkGameScene::SaveForced);
+    scene.PerformPendingSave();
+    EXPECT_FALSE(scene.IsSaveRequested());
+    while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+        m_pSaves->ProcessRequests();
+    int written = 0;
+    for (const auto& line : log.Lines())
+        written += line.m_sText.find("Saves: GameSave_1 written") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(written, 1) << log.Text();
+
+    qCTkPlayerProgressionData& record = m_pSaves->GetSaveData(1)->m_oPlayerProgression;
+    record.m_eCurrentLevel = 7;
+    record.m_eDifficulty = 0;
+    qCTkPlayerProfile* profile = m_pSaves->GetPlayerProfile();
+    profile->m_oAchievements.Unlock(2);
+    profile->m_auProfileWords[1] = 4;
+    m_pSaves->GetSettingsProfile().m_bVibration = false;
+    scene.ResetSaveSlots();
+    EXPECT_EQ(record.m_eCurrentLevel, 0u);
+    EXPECT_EQ(record.m_eDifficulty, 2u);
+    EXPECT_FALSE(profile->m_oAchievements.IsReached(2));
+    EXPECT_EQ(profile->m_uLastSlot, 0u);
+    EXPECT_EQ(profile->m_auProfileWords[1], 0u);
+    EXPECT_TRUE(m_pSaves->GetSettingsProfile().m_bVibration);
 }

@@ -1,0 +1,139 @@
+// Quest hints: the quest context's choice of visible hints (the level filter, one exclusive hint by
+// priority, the earlier on a tie), hidden hints never registered, the occlusion test's interval,
+// and the settings' stored versions.
+#include "app/SettingsTestSupport.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestSceneContext.h"
+#include "game/quests/TkQuestHint.h"
+#include "kernel/system/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TkQuestHintTest : public TkRootStateFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (auto& entity : m_vEntities)
+            entity.reset();
+        TkRootStateFixture::TearDown();
+    }
+    qCTkQuestSceneContext& Quests() { return *Scene().GetQuestSceneContext(); }
+    // A hint entity in the game scene, active.
+    qCTkEntityCpntQuestHint* Hint(bool exclusive, u32 priority, const char* level = "", bool hidden = false)
+    {
+        auto settings = std::make_unique<qCTkEntityCpntQuestHintSettings>();
+        settings->m_bExclusive = exclusive;
+        settings->m_uPriority = priority;
+        settings->m_bHidden = hidden;
+        if (*level)
+            settings->m_oLevel.Set("Levels"_qs, qCTStringRef<>(level));
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(settings.get());
+        auto entity = std::make_unique<qCEntity>(&Scene());
+        entity->SetSceneHost(&m_oHost);
+        entity->Build(list);
+        entity->EnterScene();
+        auto* hint = static_cast<qCTkEntityCpntQuestHint*>(entity->FindCpnt(qCTkEntityCpntQuestHint::s_pMetaClass));
+        hint->Activate();
+        m_vSettings.push_back(std::move(settings));
+        m_vEntities.push_back(std::move(entity));
+        return hint;
+    }
+    std::vector<bool> Visible(const std::vector<qCTkEntityCpntQuestHint*>& hints)
+    {
+        std::vector<bool> out;
+        for (const qCTkEntityCpntQuestHint* hint : hints)
+            out.push_back(hint->IsVisible());
+        return out;
+    }
+    CTkPlayerHost m_oHost;
+    std::vector<std::unique_ptr<qCTkEntityCpntQuestHintSettings>> m_vSettings;
+    std::vector<std::unique_ptr<qCEntity>> m_vEntities;
+};
+} // namespace
+
+TEST_F(TkQuestHintTest, OneExclusiveHintByPriorityAndTheLevelFilter)
+{
+    ASSERT_NE(Scene().GetQuestSceneContext(), nullptr);
+    qCTkEntityCpntQuestHint* two = Hint(true, 2);
+    qCTkEntityCpntQuestHint* one = Hint(true, 1);
+    qCTkEntityCpntQuestHint* tie = Hint(true, 1);
+    qCTkEntityCpntQuestHint* free = Hint(false, 0);
+    EXPECT_EQ(Visible({two, one, tie, free}), (std::vector<bool>{false, true, false, true}));
+    qCTkQuestSceneContext::Hints shown;
+    Quests().CollectVisibleHints(shown);
+    ASSERT_EQ(shown.GetCount(), 2u);
+    EXPECT_EQ(shown[0], free);
+    EXPECT_EQ(shown[1], one);
+    one->Deactivate();
+    EXPECT_EQ(Visible({two, one, tie, free}), (std::vector<bool>{false, false, true, true})) << "the tie was later";
+
+    // Another level's hint: not known to the scene, never registered; a hidden one neither.
+    qCTkEntityCpntQuestHint* elsewhere = Hint(false, 0, "Game\\Elsewhere.level.ot");
+    qCTkEntityCpntQuestHint* hidden = Hint(false, 0, "", true);
+    EXPECT_FALSE(elsewhere->IsRegistered());
+    EXPECT_FALSE(hidden->IsRegistered());
+    Quests().CollectVisibleHints(shown);
+    for (const qCTkEntityCpntQuestHint* hint : shown)
+        EXPECT_TRUE(hint != hidden && hint != elsewhere);
+    EXPECT_EQ(Quests().GetHints().GetCount(), 3u);
+    for (qCTkEntityCpntQuestHint* hint : {two, tie, free, elsewhere, hidden})
+        hint->Deactivate();
+    EXPECT_EQ(Quests().GetHints().GetCount(), 0u);
+}
+
+// Known to the root settings but not loaded: registered, invisible until its level is loaded.
+TEST_F(TkQuestHintTest, AHintOfALevelNotLoadedStaysInvisible)
+{
+    qCTkRootSettingsGo root;
+    root.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Game\\Later.level.ot"_qs);
+    Scene().SetRootSettings(&root);
+    qCTkEntityCpntQuestHint* later = Hint(false, 0, "Game\\Later.level.ot");
+    EXPECT_TRUE(later->IsRegistered());
+    EXPECT_FALSE(later->IsVisible());
+    later->Deactivate();
+    Scene().SetRootSettings(nullptr);
+}
+
+TEST(TkQuestHintSettings, StoredVersionsNameTheNodesAndDropTheRetiredPicker)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* classes[] = {qCTkEntityCpntQuestHintSettings::GetStaticMetaClass()};
+    for (u32 minor = 0; minor <= qCTkEntityCpntQuestHintSettings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        qCTkEntityCpntQuestHintSettings written;
+        written.m_uPriority = 3;
+        written.m_bOcclusionTest = true;
+        written.m_oPosition.m_oMainId.SetNameString("Elsewhere"_qs);
+        written.m_eType = 4;
+        written.m_bShowOnHud = false;
+        written.m_bHudFlag = false;
+        std::string text;
+        {
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        qCTkEntityCpntQuestHintSettings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_EQ(read.m_uPriority, 3u);
+        EXPECT_EQ(read.m_bOcclusionTest, minor >= 1);
+        EXPECT_EQ(read.m_oPosition.m_oMainId.GetId(),
+                  qCHashId(minor >= 2 ? "Elsewhere"_qs : "Quest Hint Position"_qs).GetId());
+        EXPECT_EQ(read.m_oFastTravelDummy.m_oMainId.GetId(), qCHashId("Dummy Fast Travel"_qs).GetId());
+        EXPECT_EQ(read.m_eType, minor >= 3 ? 4u : 0u);
+        EXPECT_EQ(read.m_bShowOnHud, minor < 5);
+        EXPECT_EQ(read.m_bHudFlag, minor < 6);
+    }
+}
