@@ -161,7 +161,7 @@ void qCTkWorldStateSceneContext::UpdatePlayState()
     m_uPlayState = state;
     PublishPlayState();
     if (state == PlayState_Cutscene && m_abFlags[kDeathFlag] && m_pCutscenes)
-        m_pCutscenes->StopPlaying();
+        m_pCutscenes->StopAll();
 }
 
 void qCTkWorldStateSceneContext::UpdateDerivedFlags()
@@ -191,7 +191,7 @@ void qCTkWorldStateSceneContext::SetInDeath(bool dead)
 {
     m_abFlags[kDeathFlag] = dead;
     if (dead && m_pCutscenes)
-        m_pCutscenes->StopPlaying();
+        m_pCutscenes->StopAll();
     UpdateDerivedFlags();
 }
 
@@ -432,10 +432,3 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
 
 Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTkSavesSceneContext, qCSavesSceneContext, MetaClassOption_NoCopy, nullptr)
-
-void qCTkWorldStateSceneContext::SetPlayerDead(bool dead)
-{
-    m_bPlayerDead = dead;
-    if (dead && m_pCutscenes)
-        m_pCutscenes->StopAll();
-}
