@@ -1,6 +1,8 @@
 /* Finds the bursts of one tone in a recording of SDL's disk audio driver (float32 stereo, 48 kHz):
  * in windows of 50 ms, the tone's share of the left channel's energy (a Goertzel filter at the
- * tone's frequency) marks the window as tone when above a half and the window is not silent. A
+ * tone's frequency) marks the window as tone when above a half and the window is not silent. The
+ * share is taken over the window's sounding samples: a window the tone starts or stops in, the
+ * rest silent, is tone too (else a burst's first partial window counted as another sound). A
  * burst runs from a tone window to the last one that follows with less than 1.5 s between
  * them: on a loaded machine the device plays silence where the mixer fell behind. The clock is the
  * recording's: the device plays in real time.
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
     long windows = 0;
     float frame[2];
     double s1 = 0.0, s2 = 0.0, energy = 0.0;
-    int filled = 0;
+    int filled = 0, sounding = 0;
     while (fread(frame, sizeof(float), 2, file) == 2)
     {
         const double x = frame[0];
@@ -54,12 +56,13 @@ int main(int argc, char** argv)
         s2 = s1;
         s1 = s0;
         energy += x * x;
+        sounding += fabs(x) > 1e-4;
         if (++filled < WINDOW)
             continue;
         const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
         /* A pure tone's Goertzel power over N samples is about N/2 times its energy. */
         const int loud = energy > 1e-3;
-        const int tone = loud && power > 0.5 * (WINDOW / 2.0) * energy;
+        const int tone = loud && power > 0.5 * (sounding / 2.0) * energy;
         const double now = (double)windows * WINDOW / RATE;
         if (loud && !tone && other < 4096)
             others[other++] = now;
@@ -76,7 +79,7 @@ int main(int argc, char** argv)
             lastTone = now;
         }
         ++windows;
-        filled = 0;
+        filled = sounding = 0;
         s1 = s2 = energy = 0.0;
     }
     fclose(file);
