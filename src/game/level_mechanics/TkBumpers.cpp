@@ -133,6 +133,13 @@ bool qCTkEntityCpntBumperSettings::Serialize(qISerializer& s)
            (v < 10 || s.SerializeBool(m_bBumpFlag, ""));
 }
 
+bool qCTkEntityCpntBumperSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (ReplaceLoadedClass(record, "qIEntityCpntSettings"_qs, "qCTkEntityCpntInteractorSettings"_qs, false))
+        return true;
+    return qCTkEntityCpntInteractorSettings::UpgradeClassInfo(record);
+}
+
 const qIMetaClass* qCTkEntityCpntBumperSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntBumper::s_pMetaClass;

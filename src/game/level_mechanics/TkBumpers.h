@@ -20,6 +20,9 @@ public:
 
     qCTkEntityCpntBumperSettings();
     bool Serialize(qISerializer& s) override;
+    // The first layouts derived straight from the component settings: their recorded parent
+    // becomes the interactor settings (1.0), with the component settings above it.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

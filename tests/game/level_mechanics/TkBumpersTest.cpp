@@ -331,3 +331,24 @@ TEST(TkBumperSettings, EveryStoredMinorReadsBack)
     ASSERT_TRUE(LoadFromText(SaveToText(autoWritten), autoRead));
     EXPECT_TRUE(autoRead.m_oEnabledValue.m_oDefault.GetBool());
 }
+// Data of the first layouts records the component settings as the bumper's parent.
+TEST(TkBumperSettings, TheFirstLayoutsParentIsUpgraded)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntBumperSettings written;
+    TkName(written, "bumper");
+    std::string text;
+    {
+        const qIMetaClass* classes[] = {qCTkEntityCpntBumperSettings::GetStaticMetaClass()};
+        const CMetaOlderVersions older(classes, 1, 2);
+        text = SaveToText(written);
+    }
+    const std::string interactor =
+        "[" + std::to_string(qCTkEntityCpntInteractorSettings::GetStaticMetaClass()->GetTypeId()) + "]";
+    const std::string base = "[" + std::to_string(qIEntityCpntSettings::GetStaticMetaClass()->GetTypeId()) + "]";
+    ASSERT_TRUE(ReplaceOnce(text, "(1.2)<" + interactor, "(1.2)<" + base)) << text;
+    qCTkEntityCpntBumperSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_oName.GetId(), written.m_oName.GetId()) << "the base part is read";
+    EXPECT_EQ(read.m_fHeight, 2.0f);
+}
