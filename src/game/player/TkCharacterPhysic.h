@@ -139,6 +139,8 @@ public:
     void SetVerticalSpeedNonNegative(f32 speed) { m_fVerticalSpeed = speed > 0.0f ? speed : 0.0f; }
     void SetVerticalSpeedClamped(const qCVec3& velocity);
     f32 GetVerticalSpeed() const { return m_fVerticalSpeed; }
+    // As given (carriers hand a speed back whatever its sign).
+    void SetVerticalSpeedRaw(f32 speed) { m_fVerticalSpeed = speed; }
     // Adds acceleration x dt to the vertical speed (never below the fall limit); the displacement.
     f32 IntegrateGravity(f32 acceleration, f32 dt);
     // An extra motion along direction, decaying to nothing over duration; refused for a zero

@@ -3,6 +3,7 @@
 // component driven by the post-update, and a static sphere that registers no post-update.
 #include "game/level_mechanics/TkInteractible.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,34 @@ TEST_F(TkInteractibleTest, AStaticSphereRegistersNoPostUpdate)
     m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
     EXPECT_FALSE(Mark("while")->IsActive()) << "never driven";
     Interactible()->Deactivate();
+}
+
+// The player interactible keeps its targeted component on while targeted, and switches it off at
+// once when it is deactivated as the target; its stored field has no version gate.
+using TkPlayerInteractibleTest = TkPlayerEntityTest;
+
+TEST_F(TkPlayerInteractibleTest, TheTargetedComponentFollowsTheTargetAndTheDeactivation)
+{
+    qCTkEntityCpntPlayerInteractibleSettings settings;
+    TkName(settings, "lever");
+    TkPick(settings.m_oTargetedCpnt, "glow");
+    CTkMarkCpntSettings glow;
+    TkName(glow, "glow");
+    Add(glow);
+    Add(settings);
+    Build();
+    auto* lever = Get<qCTkEntityCpntPlayerInteractible>("lever");
+    qIEntityCpnt* mark = Get<qIEntityCpnt>("glow");
+    lever->Activate();
+    lever->SetTargeted(true);
+    EXPECT_TRUE(mark->IsActive());
+    lever->SetTargeted(false);
+    EXPECT_FALSE(mark->IsActive());
+    lever->SetTargeted(true);
+    lever->Deactivate();
+    EXPECT_FALSE(mark->IsActive()) << "deactivated while targeted";
+
+    qCTkEntityCpntPlayerInteractibleSettings read;
+    ASSERT_TRUE(LoadFromText(SaveToText(settings), read));
+    EXPECT_EQ(read.m_oTargetedCpnt.m_oMainId.GetId(), settings.m_oTargetedCpnt.m_oMainId.GetId());
 }
