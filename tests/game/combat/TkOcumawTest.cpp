@@ -3,12 +3,15 @@
 // holder's hurt state or a disabled eye, and the bone chain bent towards the eye.
 #include "game/player/TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "game/combat/TkOcumaw.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/states/TkBodyStates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -251,5 +254,63 @@ TEST_F(TkOcumawTest, TheBoneChainBendsTowardsTheEyeAndTheBoneCarriesItsChildren)
         EXPECT_FALSE(TkBendBoneChain(same, parents, bone, world, eye)) << bone;
         for (u32 i = 0; i < same.GetCount(); ++i)
             EXPECT_TRUE(same[i] == pose[i]);
+    }
+}
+
+TEST(TkOcumawSettingsTest, RegistrationAndStoredFormsPerMinorVersion)
+{
+    EnsureMetaStarted();
+    const qSExpectedClass rows[] = {
+        {"qCTkEntityCpntOcumawEyeManagerSettings", 0x14308750u, "qIEntityCpntSettings", {1, 5},
+         "Tiklins Ocumaw Eye Manager"},
+        {"qCTkEntityCpntOcumawEyeManager", 0x14308751u, "qIEntityCpnt", {}, nullptr},
+        {"qCTkEntityCpntOcumawEyeSettings", 0x1430874Eu, "qIEntityCpntSettings", {1, 2}, "Tiklins Ocumaw Eye"},
+        {"qCTkEntityCpntOcumawEye", 0x1430874Fu, "qIEntityCpnt", {}, nullptr},
+    };
+    for (const qSExpectedClass& row : rows)
+        ExpectRegisteredClass(FindMetaClassById(row.m_uTypeId, false), row);
+    auto* managerMeta = static_cast<qCMetaClass*>(
+        const_cast<qIMetaClass*>(qCTkEntityCpntOcumawEyeManagerSettings::s_pMetaClass));
+    auto* eyeMeta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkEntityCpntOcumawEyeSettings::s_pMetaClass));
+    for (u16 minor = 0; minor <= 5; ++minor)
+    {
+        qCTkEntityCpntOcumawEyeManagerSettings manager;
+        TkPick(manager.m_oEyeSpawnerPicker, "spawner");
+        manager.m_bEyeEnabledValuePicker.m_oDefault.SetBool(false);
+        manager.m_fEyeHeightValuePicker.m_oDefault.SetFloat(2.5f);
+        manager.m_fTetherRadiusValuePicker.m_oDefault.SetFloat(6.0f);
+        TkPick(manager.m_oOnHolderHitCpntPicker, "onhit");
+        manager.m_oEyeBoneLocator.m_sNodeName = "Neck";
+        manager.m_bVacuumLockValuePicker.m_oDefault.SetBool(true);
+        qCTkEntityCpntOcumawEyeSettings eye;
+        eye.m_bIsAspiredValuePicker.m_oDefault.SetBool(true);
+        eye.m_fEyeLerp.m_oDefault.SetFloat(0.7f);
+        eye.m_fDistanceSnap.m_oDefault.SetFloat(0.2f);
+        eye.m_bIsThrownValuePicker.m_oDefault.SetBool(true);
+        eye.m_bIsCaughtValuePicker.m_oDefault.SetBool(true);
+        managerMeta->SetVersion(1, minor);
+        eyeMeta->SetVersion(1, std::min<u16>(minor, 2));
+        const std::string managerText = SaveToText(manager);
+        const std::string eyeText = SaveToText(eye);
+        managerMeta->SetVersion(1, 5);
+        eyeMeta->SetVersion(1, 2);
+        qCTkEntityCpntOcumawEyeManagerSettings managerRead;
+        qCTkEntityCpntOcumawEyeSettings eyeRead;
+        ASSERT_TRUE(LoadFromText(managerText, managerRead)) << minor << managerText;
+        ASSERT_TRUE(LoadFromText(eyeText, eyeRead)) << minor << eyeText;
+        EXPECT_NE(managerRead.m_oEyeSpawnerPicker.m_oMainId.GetId(), 0u);
+        EXPECT_FALSE(managerRead.m_bEyeEnabledValuePicker.m_oDefault.GetBool());
+        EXPECT_EQ(managerRead.m_fEyeHeightValuePicker.m_oDefault.GetFloat(), minor >= 1 ? 2.5f : 1.0f) << minor;
+        EXPECT_EQ(managerRead.m_fTetherRadiusValuePicker.m_oDefault.GetFloat(), minor >= 2 ? 6.0f : 10.0f) << minor;
+        EXPECT_EQ(managerRead.m_oOnHolderHitCpntPicker.m_oMainId.GetId() != 0, minor >= 3) << minor;
+        EXPECT_EQ(managerRead.m_oEyeBoneLocator.m_sNodeName.IsEmpty(), minor < 4) << minor;
+        EXPECT_EQ(managerRead.m_bVacuumLockValuePicker.m_oDefault.GetBool(), minor >= 5) << minor;
+        if (minor > 2)
+            continue;
+        EXPECT_TRUE(eyeRead.m_bIsAspiredValuePicker.m_oDefault.GetBool());
+        EXPECT_EQ(eyeRead.m_fEyeLerp.m_oDefault.GetFloat(), minor >= 1 ? 0.7f : 0.3f) << minor;
+        EXPECT_EQ(eyeRead.m_fDistanceSnap.m_oDefault.GetFloat(), minor >= 1 ? 0.2f : 0.05f) << minor;
+        EXPECT_EQ(eyeRead.m_bIsThrownValuePicker.m_oDefault.GetBool(), minor >= 1) << minor;
+        EXPECT_EQ(eyeRead.m_bIsCaughtValuePicker.m_oDefault.GetBool(), minor >= 2) << minor;
     }
 }
