@@ -96,7 +96,12 @@ public:
     // The characters greeting the player now (their greet states count themselves).
     void AddGreeting(i32 delta) { m_iGreetings += delta; }
     i32 GetGreetingCount() const { return m_iGreetings; }
+    // Who plays actors' voice lines (sentence id -> started); without one no line is voiced.
+    using VoicePlayer = qCTDelegate<bool(u32 sentenceId)>;
+    void SetVoicePlayer(const VoicePlayer& player) { m_oVoicePlayer = player; }
+    bool PlayVoiceLine(u32 sentenceId) const { return m_oVoicePlayer(sentenceId); }
 
 private:
     i32 m_iGreetings = 0;
+    VoicePlayer m_oVoicePlayer;
 };

@@ -280,6 +280,16 @@ void qCTkEntityCpntAspirable::Aspirate(f32 dt, f32)
     m_fAspiratedTime += dt;
 }
 
+void qCTkEntityCpntAspirable::Drop()
+{
+    m_eState = State_Idle;
+    m_fTimer = 0.0f;
+    m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
+    m_pVacuum = nullptr;
+    if (m_pEntity)
+        m_pEntity->SetScale(m_v3InitialScale);
+}
+
 void qCTkEntityCpntAspirable::Throw(qCTkEntityCpntVacuum* vacuum)
 {
     if (!m_pEntity)

@@ -85,6 +85,8 @@ public:
     void Pull(qCTkEntityCpntVacuum* vacuum, f32 force);
     void Aspirate(f32 dt, f32 distanceSquared);
     void Throw(qCTkEntityCpntVacuum* vacuum);
+    // Let go by its vacuum: idle and still at its full size, with no holder.
+    void Drop();
     void MarkStored();
 
     EState GetState() const { return m_eState; }

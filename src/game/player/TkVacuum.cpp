@@ -127,6 +127,7 @@ qCTkEntityCpntVacuum::~qCTkEntityCpntVacuum()
             aspirable->GetEntity()->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityLeft>(this);
     if (m_pLockedTarget)
         m_pLockedTarget->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnLockedTargetLeft>(this);
+    ClearAnchor();
 }
 
 void qCTkEntityCpntVacuum::ResolveLinks()
@@ -316,6 +317,44 @@ void qCTkEntityCpntVacuum::SetLockedTarget(qCEntity* entity)
 void qCTkEntityCpntVacuum::ClearLockedTarget()
 {
     SetLockedTarget(nullptr);
+}
+
+bool qCTkEntityCpntVacuum::Holds(const qCTkEntityCpntAspirable* aspirable) const
+{
+    return aspirable && m_vpInventory.Contains(const_cast<qCTkEntityCpntAspirable*>(aspirable));
+}
+
+void qCTkEntityCpntVacuum::LetGo(qCTkEntityCpntAspirable* aspirable)
+{
+    if (!Holds(aspirable))
+        return;
+    RemoveFromInventory(aspirable);
+    aspirable->Drop();
+    if (IsEmpty())
+        m_bLoaded = false;
+}
+
+void qCTkEntityCpntVacuum::SetAnchor(qCEntity* entity)
+{
+    if (entity == m_pAnchor)
+        return;
+    ClearAnchor();
+    m_pAnchor = entity;
+    if (m_pAnchor)
+        m_pAnchor->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::OnAnchorLeft>(this);
+}
+
+void qCTkEntityCpntVacuum::ClearAnchor()
+{
+    if (m_pAnchor)
+        m_pAnchor->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnAnchorLeft>(this);
+    m_pAnchor = nullptr;
+}
+
+void qCTkEntityCpntVacuum::OnAnchorLeft(qCEntity* entity)
+{
+    if (entity == m_pAnchor)
+        ClearAnchor();
 }
 
 void qCTkEntityCpntVacuum::OnLockedTargetLeft(qCEntity* entity)

@@ -62,6 +62,8 @@ public:
     static constexpr const char* kCounterLabelName = "VACUUM_COUNTER";
 
     using AimFilter = bool (*)(void* context, qCTkEntityCpntVacuum& vacuum);
+    // Asked by whoever holds the vacuum back; an empty slot grants.
+    using Permission = bool (*)(void* context);
 
     qCTkEntityCpntVacuum() = default;
     qCTkEntityCpntVacuum(const qCTkEntityCpntVacuum& other) : qITkEntityCpntAbility(other) {}
@@ -102,6 +104,23 @@ public:
     }
     void UpdateCounterUi();
 
+    // Whether the aspirable is in the inventory.
+    bool Holds(const qCTkEntityCpntAspirable* aspirable) const;
+    // A held aspirable leaves the inventory at the muzzle and comes to rest; others are left alone.
+    void LetGo(qCTkEntityCpntAspirable* aspirable);
+    // The entity the vacuum is tied to while something holds it; dropped when that entity leaves.
+    void SetAnchor(qCEntity* entity);
+    void ClearAnchor();
+    qCEntity* GetAnchor() const { return m_pAnchor; }
+    void SetPermission(void* context, Permission permission)
+    {
+        m_pPermissionContext = context;
+        m_pPermission = permission;
+    }
+    void ClearPermission() { SetPermission(nullptr, nullptr); }
+    bool HasPermissionSlot() const { return m_pPermission != nullptr; }
+    bool IsPermitted() const { return !m_pPermission || m_pPermission(m_pPermissionContext); }
+
     // min(inventory size, capacity).
     u32 GetCount() const;
     bool IsEmpty() const { return GetCount() == 0; }
@@ -134,6 +153,7 @@ private:
     void Suck(f32 input, f32 dt);
     void OnStoredEntityLeft(qCEntity* entity);
     void OnLockedTargetLeft(qCEntity* entity);
+    void OnAnchorLeft(qCEntity* entity);
 
     qCTVector<qCTkEntityCpntAspirable*> m_vpInventory;
     qIEntityGpnTraverserCpnt* m_pSuctionTraverser = nullptr;
@@ -158,6 +178,9 @@ private:
     qCEntityCpntValuePickerRt m_oCapacity;
     qCEntityCpntValuePickerRt m_oFactor;
     bool m_bInPostUpdate = false;
+    qCEntity* m_pAnchor = nullptr;
+    void* m_pPermissionContext = nullptr;
+    Permission m_pPermission = nullptr;
     char m_acCounterText[16] = "0";
     bool m_bCounterFull = false;
 };

@@ -21,6 +21,7 @@ class qCTkPlayerProfile;
 class qCTkPlayerProgressionData;
 class qCTkPlayerSaveData;
 class qCTkSettingsProfile;
+class qIEntityCpnt;
 struct qSSaveBuffer;
 
 // What the player has picked up: money, hard currency per chapter, health and tank upgrades.
@@ -307,6 +308,9 @@ public:
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
     u32 GetCurrentColour() const { return m_uCurrentColour; }
+    // The creature whose eye the player holds (null when none); not owned, not stored.
+    void SetCurrentEyeManager(qIEntityCpnt* manager) { m_pCurrentEyeManager = manager; }
+    qIEntityCpnt* GetCurrentEyeManager() const { return m_pCurrentEyeManager; }
     // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
     static constexpr u32 kPlayableCount = 4;
     void SetCostume(u32 character, i32 costume)
@@ -454,6 +458,7 @@ private:
     u32 m_uCurrentCharacter = 0;
     u32 m_uSelectedCharacter = 0;
     u32 m_uCurrentColour = 0;
+    qIEntityCpnt* m_pCurrentEyeManager = nullptr;
     u8 m_auColours[kCharacterCount] = {};
     i32 m_aiCostumes[kPlayableCount] = {};
     f32 m_fCompletion = 0.0f;

@@ -1,0 +1,77 @@
+// What a speaking character and its quick speech bubble decide before anything is shown or heard:
+// whether an actor may speak a sentence now (its speech and talking state, the minimum interval
+// between lines) and which line a bubble plays (in sequence or at random among its enabled lines,
+// refused while someone greets the player). The bubble and actor components keep one each.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+
+class qCTkDialogSceneContext;
+class qIEntityCpnt;
+
+class qCTkDialogActorSpeech
+{
+public:
+    // False while speaking, or unforced while the time since the talking state last changed is
+    // not above the minimum interval; otherwise the context plays the voice line and its answer
+    // becomes the speaking flag.
+    bool Speak(qCTkDialogSceneContext* context, u32 sentenceId, bool forced, f32 sceneTime);
+    // A change records its scene time.
+    void SetTalking(bool talking, f32 sceneTime);
+    void EndSpeech() { m_bSpeaking = false; }
+
+    bool IsSpeaking() const { return m_bSpeaking; }
+    bool IsTalking() const { return m_bTalking; }
+    f32 GetTalkingChangeTime() const { return m_fTalkingChanged; }
+
+    f32 m_fMinInterval = 0.0f;
+
+private:
+    bool m_bSpeaking = false;
+    bool m_bTalking = false;
+    f32 m_fTalkingChanged = 0.0f;
+};
+
+class qCTkQuickBubbleLines
+{
+public:
+    struct SItem
+    {
+        u32 m_uSentenceId = 0;
+        // Into m_pTable; -1 for none.
+        i32 m_iSentenceIndex = -1;
+        const qCTVector<qCTString<>>* m_pTable = nullptr;
+        bool m_bEnabled = true;
+    };
+    static constexpr const char* kInvalidIndexText = "<local sentence index invalid>";
+    static constexpr const char* kNotLoadedText = "<local sentence text not loaded>";
+
+    // Line 0 when its item is enabled, not forced.
+    void StartSequence();
+    // The next line, forced; false once the list is done (the bubble then ends).
+    bool PlayNextLine();
+    // The r-th enabled line (r = qRand() mod their count), not forced.
+    void PlayRandomLine();
+    bool PlayLine(const SItem& item, bool forced);
+
+    const qCTVector<SItem>* CurrentList() const;
+    i32 GetLineIndex() const { return m_iLine; }
+    const qCTString<>& GetShownText() const { return m_sShown; }
+
+    // One list per character type.
+    qCTVector<qCTVector<SItem>> m_vLists;
+    u32 m_uCharacterType = 0;
+    bool m_bSpeechRequired = false;
+    // The text window, as far as the choice goes: lines show only while it exists.
+    bool m_bHasTextWindow = true;
+    qIEntityCpnt* m_pLinkedCpnt = nullptr;
+    qCTkDialogActorSpeech* m_pActor = nullptr;
+    qCTkDialogSceneContext* m_pContext = nullptr;
+    f32 m_fSceneTime = 0.0f;
+
+private:
+    i32 m_iLine = -1;
+    qCTString<> m_sShown;
+};
