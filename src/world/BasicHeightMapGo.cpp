@@ -13,6 +13,7 @@
 #include "world/HmGeneratorTiledGeometry.h"
 
 #include <cmath>
+#include <cstring>
 
 Q_META_CLASS_REGISTER(qCBasicHeightMapGo, qCPosRotGo, MetaClassOption_NoCopy, &qCBasicHeightMapGo::_RegisterMembers)
 
@@ -202,6 +203,9 @@ void qCBasicHeightMapGo::OnEnterScene()
         for (qCGameObject* object : level->GetGameObjects())
             if (object && object->GetTypeId() == kLimiterTypeId)
                 m_vpLimiters.Append(object);
+    // Its "u_mixmap" stands in for a missing colour layer.
+    if (!m_oMaterial.IsEmpty())
+        m_oMaterial.Resolve();
     for (qIHmGenerator* generator : m_vpGenerators)
         generator->OnEnterScene();
     m_bRefreshPending = true;
@@ -414,6 +418,24 @@ qCHmInputLayerColor* qCBasicHeightMapGo::GetColorLayer() const
     return dynamic_cast<qCHmInputLayerColor*>(m_vpLayers[1]);
 }
 
+const qCHashId& qCBasicHeightMapGo::FloorOffsetParam()
+{
+    static const qCHashId s_Name("u_flooroffset"_qs);
+    return s_Name;
+}
+
+const qCHashId& qCBasicHeightMapGo::FloorScaleParam()
+{
+    static const qCHashId s_Name("u_floorscale"_qs);
+    return s_Name;
+}
+
+const qCHashId& qCBasicHeightMapGo::MixMapParam()
+{
+    static const qCHashId s_Name("u_mixmap"_qs);
+    return s_Name;
+}
+
 void qCBasicHeightMapGo::UpdateColorTexture()
 {
     qCHmInputLayerColor* color = GetColorLayer();
@@ -421,12 +443,71 @@ void qCBasicHeightMapGo::UpdateColorTexture()
         return;
     const qCTVector<u32>& pixels = color->GetPixels();
     // A layer whose pixels were freed already left its copy here.
-    if (u64(pixels.GetCount()) != u64(color->GetCountX()) * color->GetCountZ())
+    const u64 count = u64(color->GetCountX()) * color->GetCountZ();
+    if (u64(pixels.GetCount()) != count)
         return;
+    const qCUInt2 size(color->GetCountX(), color->GetCountZ());
+    // Sizes a texture cannot take keep the queries' copy only.
+    if (count && size.m_uX <= qCTexture::kMaxSize && size.m_uY <= qCTexture::kMaxSize)
+    {
+        if (!m_pOwnColorTexture)
+        {
+            const u32 flags = kColorTextureFlags;
+            GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pOwnColorTexture);
+        }
+        if (qCTexture* texture = m_pOwnColorTexture.Get())
+        {
+            texture->Lock();
+            texture->SetFormat(TextureFormat_RGBA8);
+            texture->SetSize(size);
+            if (u8* target = texture->LockPixels(4))
+                std::memcpy(target, pixels.GetData(), count * 4);
+            texture->Unlock();
+        }
+    }
     m_vColorPixels = pixels;
     m_uColorCountX = color->GetCountX();
     m_uColorCountZ = color->GetCountZ();
     m_bUsesOwnColorTexture = true;
+}
+
+qCTexture* qCBasicHeightMapGo::GetColorTexture() const
+{
+    if (m_bUsesOwnColorTexture && m_pOwnColorTexture)
+        return m_pOwnColorTexture.Get();
+    const qCMaterial* material = m_oMaterial.Get();
+    const auto* mix =
+        material ? dynamic_cast<const qCTextureShaderParam*>(material->m_oParams.FindParam(MixMapParam())) : nullptr;
+    return mix ? mix->GetValue().Get() : nullptr;
+}
+
+u32 qCBasicHeightMapGo::WriteFloorParameters(qCMaterial& instance) const
+{
+    const qCVec3 p = GetWorldPosition();
+    u32 written = 0;
+    if (instance.m_oParams.SetValue<qCVec2ShaderParam>(FloorOffsetParam(), qCVec2(-p.m_fX, -p.m_fZ)))
+        written |= 1u;
+    if (instance.m_oParams.SetValue<qCVec2ShaderParam>(FloorScaleParam(), GetFloorScale()))
+        written |= 2u;
+    return written;
+}
+
+void qCBasicHeightMapGo::ApplyFloorParameters(qCMaterial& instance)
+{
+    const u32 written = WriteFloorParameters(instance);
+    if (written & 1u)
+    {
+        const qCVec3 p = GetWorldPosition();
+        m_v2UvOffset = qCVec2(-p.m_fX, -p.m_fZ);
+    }
+    if (written & 2u)
+        m_v2UvScale = GetFloorScale();
+}
+
+qCVec2 qCBasicHeightMapGo::GetFloorScale() const
+{
+    // A zero extent has no scale rather than an infinite one.
+    return qCVec2(m_v2Size.m_fX != 0.0f ? 1.0f / m_v2Size.m_fX : 0.0f, m_v2Size.m_fY != 0.0f ? 1.0f / m_v2Size.m_fY : 0.0f);
 }
 
 void qCBasicHeightMapGo::GetNormalAt(u32 i, u32 j, qCVec3& normal, qCVec3& tangentZ, qCVec3& tangentX) const
@@ -436,6 +517,8 @@ void qCBasicHeightMapGo::GetNormalAt(u32 i, u32 j, qCVec3& normal, qCVec3& tange
 
 u32 qCBasicHeightMapGo::GetGroundChannelAt(f32 x, f32 z) const
 {
+    // The colour texture's pixels as the map kept them: the texture itself drops its CPU copy once
+    // uploaded, and a material's stand-in texture has no colour layer grid to be sampled over.
     if (!m_bUsesOwnColorTexture || m_vColorPixels.IsEmpty())
         return 0;
     const qCVec3 origin = GetWorldPosition();

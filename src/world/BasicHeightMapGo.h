@@ -8,6 +8,7 @@
 #include "game_objects/PosRotGo.h"
 #include "kernel/containers/Vector.h"
 #include "render/Material.h"
+#include "render/Texture.h"
 #include "world/HmGenerator.h"
 #include "world/HmInputLayer.h"
 
@@ -23,6 +24,13 @@ public:
     static constexpr u16 kVersionMinor = 12;
     static constexpr i32 kStepPriority = 1000;
     static constexpr u32 kLimiterTypeId = 0x11E23861u;
+
+    // Load flags of the own colour texture.
+    static constexpr u32 kColorTextureFlags = 417;
+    // Names of the tile materials' parameters that place the patch and its colours.
+    static const qCHashId& FloorOffsetParam();
+    static const qCHashId& FloorScaleParam();
+    static const qCHashId& MixMapParam();
 
     qCBasicHeightMapGo();
     // Generators, effectors, then input layers.
@@ -64,8 +72,19 @@ public:
     // What depends on one layer is generated again (layer 0: everything).
     void RefreshLayer(u32 index);
     void MarkAllDirty();
-    // The colour layer's pixels become the map's colour data.
+    // The colour layer's pixels fill the map's own colour texture (made on first use), which the
+    // tile materials read as their "u_mixmap".
     void UpdateColorTexture();
+    // The own colour texture once filled; else the "u_mixmap" texture of the map's loaded
+    // material; else null.
+    qCTexture* GetColorTexture() const;
+    // "u_flooroffset" = (-X, -Z) of the position and "u_floorscale" = (1 / size X, 1 / size Z),
+    // each written only when instance has it; the values are kept as the map's UV offset and scale.
+    void ApplyFloorParameters(qCMaterial& instance);
+    // The same two parameters without keeping them; bit 0 the offset written, bit 1 the scale.
+    u32 WriteFloorParameters(qCMaterial& instance) const;
+    const qCVec2& GetUvOffset() const { return m_v2UvOffset; }
+    const qCVec2& GetUvScale() const { return m_v2UvScale; }
     // Layer 1 when it is a colour layer.
     qCHmInputLayerColor* GetColorLayer() const;
     bool HasOwnColor() const { return m_bUsesOwnColorTexture; }
@@ -124,12 +143,15 @@ private:
     void Sc_Spawn() { Spawn(); }
     void Sc_Despawn() { Despawn(); }
     void DeriveCellSize();
+    qCVec2 GetFloorScale() const;
     void AttachChildren();
     void DeleteChildren();
     void LeaveStep();
 
     qCVec2 m_v2CellSize{0.0f, 0.0f};
-    // The colour layer's pixels, kept after the layer frees its own.
+    qCTexturePtr m_pOwnColorTexture;
+    // The colour layer's pixels for the ground queries, kept after the layer frees its own: the
+    // texture drops its CPU copy once uploaded.
     qCTVector<u32> m_vColorPixels;
     u32 m_uColorCountX = 0;
     u32 m_uColorCountZ = 0;

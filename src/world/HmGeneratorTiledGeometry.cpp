@@ -105,6 +105,38 @@ void qIHmGeneratorTiledGeometry::OnPositionChanged()
     for (qSHmGeometryTile& tile : m_vTiles)
         if (tile.m_pNode)
             tile.m_pNode->SetTranslation(m_pHeightMap->GetWorldPosition());
+    for (qCMaterial* instance : {m_pMaterialInstance.Get(), m_pSecondMaterialInstance.Get()})
+        if (instance)
+            ApplyMaterialParameters(*instance);
+}
+
+void qIHmGeneratorTiledGeometry::ApplyMaterialParameters(qCMaterial& instance)
+{
+    if (!m_pHeightMap)
+        return;
+    m_pHeightMap->WriteFloorParameters(instance);
+    if (qCTexture* colors = m_pHeightMap->GetColorTexture())
+        instance.m_oParams.SetValue<qCTextureShaderParam>(qCBasicHeightMapGo::MixMapParam(), qCTexturePtr(colors));
+}
+
+void qIHmGeneratorTiledGeometry::ReloadMaterialInstances()
+{
+    ReleaseMaterialInstances();
+    if (m_oMaterial.IsEmpty())
+        return;
+    m_oMaterial.Resolve();
+    m_pMaterialInstance = CloneMaterial(m_oMaterial.Get());
+    if (!m_oSecondMaterial.IsEmpty())
+    {
+        m_oSecondMaterial.Resolve();
+        m_pSecondMaterialInstance = CloneMaterial(m_oSecondMaterial.Get());
+    }
+}
+
+void qIHmGeneratorTiledGeometry::ReleaseMaterialInstances()
+{
+    m_pMaterialInstance.Release();
+    m_pSecondMaterialInstance.Release();
 }
 
 void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
@@ -126,10 +158,14 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
     tile.m_pMeshBuffer->Lock();
     tile.m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord;
     tile.m_pMeshBuffer->Unlock();
-    const qCMaterialRef& material = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty() ? m_oSecondMaterial : m_oMaterial;
+    // The chosen instance; the shared material itself when no instance was made.
+    const bool second = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty();
+    qCMaterial* material = GetMaterialInstance(second ? 1 : 0);
+    if (!material)
+        material = (second ? m_oSecondMaterial : m_oMaterial).Get();
     tile.m_pMesh->Lock();
     tile.m_pMesh->m_pMeshBuffer = tile.m_pMeshBuffer;
-    tile.m_pMesh->m_pMaterial = material.GetPointer();
+    tile.m_pMesh->m_pMaterial = qCMaterialPtr(material);
     tile.m_pMesh->Unlock();
     tile.m_pGeometry->AddMesh(tile.m_pMesh);
     tile.m_pObject = new qCGraphic3dObject;
@@ -244,6 +280,8 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
 
 void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
 {
+    if (flags.m_bReloadMaterials)
+        ReloadMaterialInstances();
     const u32 wanted = GetTilesPerSide();
     const u32 a = wanted < kMaxTilesPerSide ? wanted : kMaxTilesPerSide;
     if (a != m_uTilesPerSide || flags.m_bForce || a == 1)
@@ -269,6 +307,13 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         UpdateTile(tile, regenerate);
         ShowTile(tile, m_bVisible && tile.m_oMesh.GetNbTriangles() > 0);
     }
+    if (flags.m_bReloadMaterials)
+    {
+        SetupMaterialParameters();
+        for (qCMaterial* instance : {m_pMaterialInstance.Get(), m_pSecondMaterialInstance.Get()})
+            if (instance)
+                ApplyMaterialParameters(*instance);
+    }
 }
 
 void qIHmGeneratorTiledGeometry::Clear()
@@ -277,6 +322,7 @@ void qIHmGeneratorTiledGeometry::Clear()
     m_uTilesPerSide = 0;
     m_oMaterial.Release();
     m_oSecondMaterial.Release();
+    ReleaseMaterialInstances();
 }
 
 void qIHmGeneratorTiledGeometry::SetVisible(bool visible)

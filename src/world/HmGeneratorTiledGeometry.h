@@ -80,6 +80,16 @@ public:
 
     virtual u32 GetTilesPerSide() const { return 8; }
     virtual void BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh& mesh) = 0;
+    // "u_flooroffset", "u_floorscale" and "u_mixmap" (the map's colour texture, when it has one),
+    // each written only when instance has it.
+    virtual void ApplyMaterialParameters(qCMaterial& instance);
+    virtual void SetupMaterialParameters() {}
+
+    // The tiles' own copies of the two materials (null until a generation reloads them).
+    qCMaterial* GetMaterialInstance(u32 which) const
+    {
+        return which == 1 ? m_pSecondMaterialInstance.Get() : m_pMaterialInstance.Get();
+    }
 
     u32 GetTileCount() const { return m_vTiles.GetCount(); }
     qSHmGeometryTile& GetTile(u32 index) { return m_vTiles[index]; }
@@ -114,6 +124,12 @@ protected:
     void UploadTile(qSHmGeometryTile& tile);
     void ShowTile(qSHmGeometryTile& tile, bool visible);
 
+    // Each tiled generator places its copies over the map without touching the shared materials.
+    void ReloadMaterialInstances();
+    void ReleaseMaterialInstances();
+
+    qCMaterialPtr m_pMaterialInstance;
+    qCMaterialPtr m_pSecondMaterialInstance;
     qCTVector<qSHmGeometryTile> m_vTiles;
     u32 m_uTilesPerSide = 0;
     bool m_bVisible = true;

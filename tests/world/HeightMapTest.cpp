@@ -6,6 +6,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/Library.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -687,5 +688,71 @@ TEST_F(HeightMapTest, LinesRevealAndHideTheTilesTheyEnclose)
     EXPECT_FALSE(tiles->GetTile(0).m_bVisible);
     map.HideTilesInside(line);
     EXPECT_EQ(tiles->GetTile(0).m_iRevealCount, 0);
+}
+
+// The tile materials find the patch (offset and scale) and its colours ("u_mixmap"): the map's own
+// texture from its colour layer, else its material's.
+TEST_F(HeightMapTest, TileMaterialsPlaceThePatchAndItsColours)
+{
+    qCBasicHeightMapGo map;
+    FillMap(map);
+    EXPECT_EQ(map.GetColorTexture(), nullptr) << "nothing before the first refresh";
+    map.UpdateColorTexture();
+    qCTexture* colors = map.GetColorTexture();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->GetWidth(), 4u);
+    EXPECT_EQ(colors->GetHeight(), 4u);
+    ASSERT_NE(colors->m_pPixels, nullptr) << "kept until uploaded";
+    EXPECT_EQ(colors->m_pPixels[0], 0xFFu) << "red first, as the layer's bytes";
+    EXPECT_EQ(colors->m_pPixels[1], 0u);
+    map.GetColorLayer()->GetPixels()[0] = 0xFF000000u;
+    map.UpdateColorTexture();
+    EXPECT_EQ(map.GetColorTexture(), colors) << "filled again, not made again";
+    EXPECT_EQ(colors->m_pPixels[3], 0xFFu);
+
+    // Parameters are written only where the material has them.
+    qCMaterialPtr both = CreateDynamicMaterial();
+    both->m_oParams.AddVec2Param(qCBasicHeightMapGo::FloorOffsetParam());
+    both->m_oParams.AddVec2Param(qCBasicHeightMapGo::FloorScaleParam());
+    both->m_oParams.AddTextureParam(qCBasicHeightMapGo::MixMapParam());
+    qCMaterialPtr bare = CreateDynamicMaterial();
+    map.ApplyFloorParameters(*bare);
+    EXPECT_EQ(map.GetUvOffset(), qCVec2(0.0f, 0.0f)) << "nothing written, nothing kept";
+    map.ApplyFloorParameters(*both);
+    EXPECT_EQ(map.GetUvOffset(), qCVec2(-10.0f, -20.0f));
+    EXPECT_EQ(map.GetUvScale(), qCVec2(1.0f / 64.0f, 1.0f / 32.0f));
+    auto* offset = dynamic_cast<qCVec2ShaderParam*>(both->m_oParams.FindParam(qCBasicHeightMapGo::FloorOffsetParam()));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_TRUE(offset->IsSet());
+    EXPECT_EQ(offset->GetValue(), qCVec2(-10.0f, -20.0f));
+
+    auto* tiles = new qCHmGeneratorTileMesh;
+    map.AddGenerator(tiles);
+    map.SetPosition(qCVec3(-4.0f, 0.0f, 8.0f));
+    tiles->ApplyMaterialParameters(*both);
+    EXPECT_EQ(offset->GetValue(), qCVec2(4.0f, -8.0f)) << "the moved map";
+    EXPECT_EQ(map.GetUvOffset(), qCVec2(-10.0f, -20.0f)) << "the tiles keep nothing in the map";
+    auto* mix = dynamic_cast<qCTextureShaderParam*>(both->m_oParams.FindParam(qCBasicHeightMapGo::MixMapParam()));
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->GetValue().Get(), colors);
+    tiles->ApplyMaterialParameters(*bare);
+    EXPECT_EQ(bare->m_oParams.GetCount(), 0u) << "absent parameters are not made";
+
+    // A reload gives the tiles their own copies, dropped with the tiles.
+    RegisterLibraries();
+    tiles->Generate(qSHmGenerateFlags{true, true});
+    ASSERT_NE(tiles->GetMaterialInstance(0), nullptr);
+    EXPECT_NE(tiles->GetMaterialInstance(0), tiles->m_oMaterial.Get());
+    EXPECT_EQ(tiles->GetMaterialInstance(1), nullptr) << "no second material";
+    tiles->Clear();
+    EXPECT_EQ(tiles->GetMaterialInstance(0), nullptr);
+
+    // Without a colour layer the map's material stands in.
+    qCBasicHeightMapGo plain;
+    plain.AddLayer(MakeHeights(3));
+    plain.UpdateColorTexture();
+    EXPECT_EQ(plain.GetColorTexture(), nullptr);
+    plain.GetMaterial().GetPointer() = both;
+    EXPECT_EQ(plain.GetColorTexture(), colors);
 }
 } // namespace HeightMapTest

@@ -5,7 +5,11 @@
 // generator with two materials split halfway along x and a physic terrain generator; three static
 // meshes (the cube, sphere and capsule of qgeom's samples) standing on the slope; and a dynamic box
 // let go above the top at the start. Long after it came to rest, a timer switches on a thin
-// detector round its resting place, which logs once when the box is there.
+// detector round its resting place, which logs once when the box is there. A camera south of the
+// hill looks north across it, the scenery before the top; its staging zone round the falling box
+// outranks the sample cameras from the start, so pictures of this level show the terrain.
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/Detector.h"
@@ -33,6 +37,9 @@ constexpr f32 kTop = 8.0f;
 constexpr f32 kWorldRestCheck = 4.0f;
 // The detector's script method "Sc_EnableDetection".
 constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
+// South of the hill, looking north across it and down at the slope the scenery stands on.
+const qCVec3 kWorldEye(315.0f, 14.0f, -85.0f);
+const qCVec3 kWorldLookAt(315.0f, 2.0f, -38.0f);
 
 // Flat within 3 points of the centre, then a half sine down to 0 over the next 20 points.
 f32 Hill(u32 x, u32 z)
@@ -126,14 +133,16 @@ void AddWorldSampleObjects(qCGameLevel& level)
         u32 m_uZ;
         f32 m_fLift;
     } meshes[] = {
-        {"SampleWorldCube", "Cube.ogeo", 20, 24, 0.5f},
-        {"SampleWorldSphere", "Sphere.ogeo", 26, 20, 0.5f},
-        {"SampleWorldCapsule", "Capsule.ogeo", 38, 22, 1.0f},
+        {"SampleWorldCube", "Cube.ogeo", 20, 24, 2.0f},
+        {"SampleWorldSphere", "Sphere.ogeo", 26, 20, 2.0f},
+        {"SampleWorldCapsule", "Capsule.ogeo", 38, 22, 4.0f},
     };
     for (const auto& m : meshes)
     {
         auto* mesh = AddObject<qCStaticMeshGO>(level, m.m_pName);
         mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(m.m_pFile));
+        // Four times their size: the camera sees them from afar.
+        mesh->GetGeometry().SetUniformScale(4.0f);
         mesh->SetPosition(PointAt(m.m_uX, m.m_uZ) + qCVec3(0.0f, m.m_fLift, 0.0f));
     }
 
@@ -153,5 +162,19 @@ void AddWorldSampleObjects(qCGameLevel& level)
     rested->m_sMsg = qCTStringRef<qChar>("Sample world: the box rests on the terrain");
     rested->m_eLevel = qSLogLevel::Info;
     detector->m_oTargetEntersSignal.AddCall(rested, true);
+
+    auto* camera = AddObject<qCCameraGameObject>(level, "SampleWorldCamera");
+    camera->m_v3Position = kWorldEye;
+    camera->m_v3FixedLookAt = kWorldLookAt;
+    auto* staging = AddObject<qCCameraStagingGO>(level, "SampleWorldStaging");
+    staging->SetPosition(top);
+    staging->m_oActivatorPtr.SetPath("SampleWorldBox"_qs);
+    staging->m_oCameraPtr.SetPath("SampleWorldCamera"_qs);
+    // Round the box from its start 12 above the top down to its rest, out of the way of the view.
+    staging->m_v3BoxMin = qCVec3(-3.0f, 0.0f, -3.0f);
+    staging->m_v3BoxMax = qCVec3(3.0f, 25.0f, 3.0f);
+    staging->m_iPriority = 10;
+    staging->m_bDetectionAtStart = true;
+
     AddTimedCall(level, "SampleWorldTimer", kWorldRestCheck, "level:SampleWorldRestDetector", kEnableDetectionMethod);
 }
