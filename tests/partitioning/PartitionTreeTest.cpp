@@ -106,6 +106,16 @@ struct SNullTwin
     }
 };
 
+// A random box for the tree's kind: heights -1 to 1 for a ground tree.
+template <class TTree>
+qCBox3 RandomBox(std::mt19937& rng, std::uniform_real_distribution<f32>& coord,
+                 std::uniform_real_distribution<f32>& size)
+{
+    const f32 x = coord(rng), y = coord(rng), z = coord(rng);
+    return TTree::kChildren == 4 ? qCBox3(x, -1, z, x + size(rng), 1, z + size(rng))
+                                 : qCBox3(x, y, z, x + size(rng), y + size(rng), z + size(rng));
+}
+
 const qCBox3 kBounds(-8, -8, -8, 8, 8, 8);
 const qCBox3 kAll(-100, -100, -100, 100, 100, 100);
 
@@ -372,11 +382,7 @@ TYPED_TEST(PartitionTree, AgreesWithNullPartitioner)
     constexpr bool kGround = TypeParam::kChildren == 4;
     std::mt19937 rng(27);
     std::uniform_real_distribution<f32> coord(-12.0f, 12.0f), size(0.0f, 6.0f);
-    auto randomBox = [&] {
-        const f32 x = coord(rng), y = coord(rng), z = coord(rng);
-        return kGround ? qCBox3(x, -1, z, x + size(rng), 1, z + size(rng))
-                       : qCBox3(x, y, z, x + size(rng), y + size(rng), z + size(rng));
-    };
+    auto randomBox = [&] { return RandomBox<TypeParam>(rng, coord, size); };
     STree<TypeParam> t;
     t.m_oTree.SetBounds(kBounds);
     t.m_oTree.SetMinNodeSize(0.5f);
@@ -723,11 +729,7 @@ TYPED_TEST(PartitionTree, NestedAndFreshTraversersReportEachAgentOnce)
     constexpr bool kGround = TypeParam::kChildren == 4;
     std::mt19937 rng(11);
     std::uniform_real_distribution<f32> coord(-8.0f, 8.0f), size(0.0f, 5.0f);
-    auto randomBox = [&] {
-        const f32 x = coord(rng), y = coord(rng), z = coord(rng);
-        return kGround ? qCBox3(x, -1, z, x + size(rng), 1, z + size(rng))
-                       : qCBox3(x, y, z, x + size(rng), y + size(rng), z + size(rng));
-    };
+    auto randomBox = [&] { return RandomBox<TypeParam>(rng, coord, size); };
     STree<TypeParam> t;
     t.m_oTree.SetBounds(kBounds);
     t.m_oTree.SetMinNodeSize(0.5f);
