@@ -43,6 +43,7 @@ class qCPartitionTreeAgentBase : public qIPartitioningAgent
 public:
     qIPartitioning* m_pPartition = nullptr; // the tree while added
     i32 m_iIndex = -1;                      // position among the tree's agents
+    u32 m_uQueryMark = 0;                   // the mark of the last outermost query that met it
 };
 
 template <class TTraits>
@@ -86,6 +87,8 @@ public:
     u32 GetMaxDepth() const { return m_uMaxDepth; }
     u32 GetLeafCapacity() const { return m_uLeafCapacity; }
     i32 GetTraversalCount() const { return m_iTraversals; }
+    // A fresh mark for an outermost query to leave on the agents it meets (never 0).
+    u32 NextQueryMark();
 
     // min <= max and finite on every axis: bounds that can sit in a cell and be found.
     static bool IsUsable(const Bounds& bounds);
@@ -116,6 +119,7 @@ private:
     f32 m_fMinNodeSize = 1.0f;
     u32 m_uLeafCapacity = 8;
     qCTVector<u8> m_vGathered; // per agent index, while a collapse merges lists
+    u32 m_uQueryMark = 0;
 
     bool InQuery(const char* operation) const;
     void Place(Agent* agent);
@@ -153,7 +157,12 @@ public:
 
 protected:
     Tree* m_pOwner;
-    // Per agent index, the mark of the last query that reported (or refused) it: a query takes
+    // An outermost query on a tree queried from one thread marks the agents themselves (no
+    // per-traverser memory to clear or to miss in cache, however many traversers there are):
+    // m_uAgentMark is its mark, 0 otherwise.
+    u32 m_uAgentMark = 0;
+    // Otherwise (a query nested in another's callback, or a tree queried from several threads),
+    // per agent index, the mark of the last query that reported (or refused) it: a query takes
     // the next mark, so the flags are cleared only when the marks wrap.
     qCTVector<u8> m_vVisited;
     u8 m_uMark = 0;
@@ -172,10 +181,19 @@ protected:
     template <class TAccept>
     void Consider(Agent* agent, const TAccept& accept)
     {
-        u8& visited = m_vVisited[u32(agent->m_iIndex)];
-        if (visited == m_uMark)
-            return;
-        visited = m_uMark;
+        if (m_uAgentMark != 0)
+        {
+            if (agent->m_uQueryMark == m_uAgentMark)
+                return;
+            agent->m_uQueryMark = m_uAgentMark;
+        }
+        else
+        {
+            u8& visited = m_vVisited[u32(agent->m_iIndex)];
+            if (visited == m_uMark)
+                return;
+            visited = m_uMark;
+        }
         if (accept(*agent))
             Report(agent);
     }

@@ -100,6 +100,18 @@ typename TTraits::Agent* qCTPartitionTree<TTraits>::Own(Agent* own, const char* 
 }
 
 template <class TTraits>
+u32 qCTPartitionTree<TTraits>::NextQueryMark()
+{
+    if (++m_uQueryMark == 0)
+    {
+        for (Agent* agent : m_vpAllAgents)
+            agent->m_uQueryMark = 0;
+        m_uQueryMark = 1;
+    }
+    return m_uQueryMark;
+}
+
+template <class TTraits>
 qIPartitioningAgent* qCTPartitionTree<TTraits>::CreateAgent()
 {
     Agent* agent = m_oAgents.AppendNew();
@@ -487,8 +499,12 @@ bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPart
         qLogError("%s: queried with a partition that did not create it; nothing reported", TTraits::kTraverserName);
         return false;
     }
+    const bool outermost = !TTraits::kAtomicCounter && m_pOwner->GetTraversalCount() == 0;
     if (!BeginQuery(partition, visitor))
         return false;
+    m_uAgentMark = outermost ? m_pOwner->NextQueryMark() : 0u;
+    if (m_uAgentMark != 0)
+        return true;
     const u32 count = m_pOwner->GetAgentCount();
     if (m_vVisited.GetCount() != count)
         m_vVisited.Resize(count); // new entries 0: never a query's mark

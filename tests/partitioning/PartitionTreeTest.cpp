@@ -106,6 +106,16 @@ struct SNullTwin
     }
 };
 
+// A random box for the tree's kind: heights -1 to 1 for a ground tree.
+template <class TTree>
+qCBox3 RandomBox(std::mt19937& rng, std::uniform_real_distribution<f32>& coord,
+                 std::uniform_real_distribution<f32>& size)
+{
+    const f32 x = coord(rng), y = coord(rng), z = coord(rng);
+    return TTree::kChildren == 4 ? qCBox3(x, -1, z, x + size(rng), 1, z + size(rng))
+                                 : qCBox3(x, y, z, x + size(rng), y + size(rng), z + size(rng));
+}
+
 const qCBox3 kBounds(-8, -8, -8, 8, 8, 8);
 const qCBox3 kAll(-100, -100, -100, 100, 100, 100);
 
@@ -372,11 +382,7 @@ TYPED_TEST(PartitionTree, AgreesWithNullPartitioner)
     constexpr bool kGround = TypeParam::kChildren == 4;
     std::mt19937 rng(27);
     std::uniform_real_distribution<f32> coord(-12.0f, 12.0f), size(0.0f, 6.0f);
-    auto randomBox = [&] {
-        const f32 x = coord(rng), y = coord(rng), z = coord(rng);
-        return kGround ? qCBox3(x, -1, z, x + size(rng), 1, z + size(rng))
-                       : qCBox3(x, y, z, x + size(rng), y + size(rng), z + size(rng));
-    };
+    auto randomBox = [&] { return RandomBox<TypeParam>(rng, coord, size); };
     STree<TypeParam> t;
     t.m_oTree.SetBounds(kBounds);
     t.m_oTree.SetMinNodeSize(0.5f);
@@ -713,4 +719,79 @@ TEST(BasicOctree, PlaneQueryDropsAgentsOnlyWhereEachLeafIsCutOff)
     CCollect met;
     t.m_pTraverser->TraversePlanes(&t.m_oTree, &met.m_oVisitor, {slab, 2});
     EXPECT_EQ(met.m_vFound, AgentList{spanning});
+}
+
+// Each agent once per query, however the queries interleave: a query started from inside another's
+// callback (on a second traverser) and fresh traversers between them must neither hide an agent
+// from the outer query nor report one twice. Boxes span many leaves; expected sets come from a scan.
+TYPED_TEST(PartitionTree, NestedAndFreshTraversersReportEachAgentOnce)
+{
+    constexpr bool kGround = TypeParam::kChildren == 4;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<f32> coord(-8.0f, 8.0f), size(0.0f, 5.0f);
+    auto randomBox = [&] { return RandomBox<TypeParam>(rng, coord, size); };
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    t.m_oTree.SetMinNodeSize(0.5f);
+    std::vector<qCBox3> boxes;
+    for (int i = 0; i < 400; ++i)
+    {
+        boxes.push_back(randomBox());
+        t.Add(boxes.back());
+    }
+    for (int i = 0; i < 8; ++i)
+        t.m_oTree.Update();
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
+    auto scan = [&](const qCBox3& q) {
+        AgentList v;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const qCBox3& b = boxes[i];
+            bool meets = q.m_v3Max.m_fX >= b.m_v3Min.m_fX && b.m_v3Max.m_fX >= q.m_v3Min.m_fX &&
+                         q.m_v3Max.m_fZ >= b.m_v3Min.m_fZ && b.m_v3Max.m_fZ >= q.m_v3Min.m_fZ;
+            if (!kGround)
+                meets = meets && q.m_v3Max.m_fY >= b.m_v3Min.m_fY && b.m_v3Max.m_fY >= q.m_v3Min.m_fY;
+            if (meets)
+                v.push_back(t.m_oTree.GetAllAgents()[u32(i)]);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    struct SNested
+    {
+        STree<TypeParam>* m_pTree;
+        qIPartitioningTraverser* m_pInner;
+        qCBox3 m_oInnerBox;
+        std::vector<qIPartitioningAgent*> m_vOuter;
+        std::vector<AgentList> m_vInner;
+        static void OnAgent(void* context, qIPartitioningTraverser*, qIPartitioningAgent* agent)
+        {
+            auto* self = static_cast<SNested*>(context);
+            self->m_vOuter.push_back(agent);
+            CCollect inner;
+            self->m_pInner->TraverseBox(&self->m_pTree->m_oTree, &inner.m_oVisitor, self->m_oInnerBox);
+            self->m_vInner.push_back(inner.Sorted());
+        }
+    };
+    qIPartitioningTraverser* inner = t.m_oTree.CreateTraverser();
+    for (int round = 0; round < 30; ++round)
+    {
+        SNested nested{&t, inner, randomBox(), {}, {}};
+        const qCBox3 outerBox = randomBox();
+        qSPartitioningVisitor visitor{&nested, &SNested::OnAgent};
+        t.m_pTraverser->TraverseBox(&t.m_oTree, &visitor, outerBox);
+        std::sort(nested.m_vOuter.begin(), nested.m_vOuter.end());
+        ASSERT_EQ(nested.m_vOuter, scan(outerBox)) << "round " << round;
+        const AgentList innerExpected = scan(nested.m_oInnerBox);
+        for (const AgentList& found : nested.m_vInner)
+            ASSERT_EQ(found, innerExpected) << "round " << round;
+        // A traverser made for one query, as point-network queries do.
+        qIPartitioningTraverser* fresh = t.m_oTree.CreateTraverser();
+        CCollect once;
+        const qCBox3 q = randomBox();
+        fresh->TraverseBox(&t.m_oTree, &once.m_oVisitor, q);
+        t.m_oTree.DestroyTraverser(fresh);
+        ASSERT_EQ(once.Sorted(), scan(q)) << "round " << round;
+    }
+    t.m_oTree.DestroyTraverser(inner);
 }

@@ -422,22 +422,55 @@ bool qCTkEntityCpntAggroTarget::HasEngaged(const qCTkEntityCpntAggroAttacker& at
     return GetEngagedList(attacker.GetAggroType()).Contains(const_cast<qCTkEntityCpntAggroAttacker*>(&attacker));
 }
 
+void qCTkEntityCpntAggroTarget::Compact(u32 index) const
+{
+    if (m_auGaps[index] == 0)
+        return;
+    Attackers& queue = m_avEngaged[index];
+    u32 kept = 0;
+    for (u32 i = 0; i < queue.GetCount(); ++i)
+    {
+        if (qCTkEntityCpntAggroAttacker* attacker = queue[i])
+        {
+            queue[kept] = attacker;
+            attacker->_SetQueueSlot(kept++);
+        }
+    }
+    queue.Shrink(kept);
+    m_auGaps[index] = 0;
+}
+
 void qCTkEntityCpntAggroTarget::AppendAssigned(qCTkEntityCpntAggroAttacker& attacker)
 {
-    _Assigned(attacker.GetAggroType()).Append(&attacker);
+    Attackers& queue = m_avEngaged[Index(attacker.GetAggroType())];
+    attacker._SetQueueSlot(queue.GetCount());
+    queue.Append(&attacker);
 }
 
 void qCTkEntityCpntAggroTarget::RemoveAssigned(qCTkEntityCpntAggroAttacker& attacker)
 {
-    _Assigned(attacker.GetAggroType()).Remove(&attacker);
+    const u32 index = Index(attacker.GetAggroType());
+    Attackers& queue = m_avEngaged[index];
+    u32 slot = attacker._GetQueueSlot();
+    // Not where this queue put it (a stale entry): searched for.
+    if ((slot >= queue.GetCount() || queue[slot] != &attacker) && !queue.IndexOf(&attacker, slot))
+        return;
+    queue[slot] = nullptr;
+    ++m_auGaps[index];
+    while (!queue.IsEmpty() && queue[queue.GetCount() - 1] == nullptr)
+    {
+        queue.RemoveAt(queue.GetCount() - 1);
+        --m_auGaps[index];
+    }
+    if (m_auGaps[index] * 2 > queue.GetCount())
+        Compact(index);
 }
 
 void qCTkEntityCpntAggroTarget::MoveToEngaged(qCTkEntityCpntAggroAttacker& attacker)
 {
-    const u32 type = attacker.GetAggroType();
-    _Assigned(type).Remove(&attacker);
-    _Assigned(type).Append(&attacker);
-    _EngagedList(type).Append(&attacker);
+    RemoveAssigned(attacker);
+    AppendAssigned(attacker);
+    _EngagedList(attacker.GetAggroType()).Append(&attacker);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -610,9 +643,9 @@ void qCTkAggroSceneContext::EngageNext(qCTkEntityCpntAggroTarget& target, u32 ty
     const qCVec3 centre = target.GetWorldPosition();
     qCTkEntityCpntAggroAttacker* chosen = nullptr;
     f32 nearest = 0.0f;
-    for (qCTkEntityCpntAggroAttacker* attacker : target.GetAssignedList(type))
+    for (qCTkEntityCpntAggroAttacker* attacker : target._QueueWithGaps(type))
     {
-        if (target.HasEngaged(*attacker) || !attacker->CanEngage())
+        if (!attacker || target.HasEngaged(*attacker) || !attacker->CanEngage())
             continue;
         if (type != 1)
         {

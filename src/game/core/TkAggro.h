@@ -114,6 +114,9 @@ public:
     void _OnLeaveStateActive(const qCEntityValueUnionArg& value);
     // Kept by the context while it lists the component.
     void _SetContext(qCTkAggroSceneContext* context) { m_pContext = context; }
+    // Where the target's queue holds it (kept by the target).
+    u32 _GetQueueSlot() const { return m_uQueueSlot; }
+    void _SetQueueSlot(u32 slot) { m_uQueueSlot = slot; }
 
     qCEntityValueListeners m_vHasTargetListeners;
     qCEntityValueListeners m_vAimPointListeners;
@@ -139,6 +142,7 @@ private:
     qCEntity3dLocator m_oAimOrigin;
     qCTkAggroSceneContext* m_pContext = nullptr;
     qCTkEntityCpntAggroTarget* m_pTarget = nullptr;
+    u32 m_uQueueSlot = 0;
     bool m_bHasTarget = false;
     bool m_bEngaged = false;
     bool m_bAttackStateListened = false;
@@ -201,15 +205,25 @@ public:
     qCVec3 GetWorldPosition() const;
 
     // Per type: every attacker assigned here in queue order, and those of them engaged.
-    const Attackers& GetAssignedList(u32 type) const { return m_avEngaged[Index(type)]; }
+    const Attackers& GetAssignedList(u32 type) const
+    {
+        Compact(Index(type));
+        return m_avEngaged[Index(type)];
+    }
+    // The queue as kept: null where an attacker left it since it was last read whole.
+    const Attackers& _QueueWithGaps(u32 type) const { return m_avEngaged[Index(type)]; }
     const Attackers& GetEngagedList(u32 type) const { return m_avActive[Index(type)]; }
-    u32 GetAssignedCount(u32 type) const { return GetAssignedList(type).GetCount(); }
+    u32 GetAssignedCount(u32 type) const { return m_avEngaged[Index(type)].GetCount() - m_auGaps[Index(type)]; }
     u32 GetEngagedCount(u32 type) const { return GetEngagedList(type).GetCount(); }
     bool HasAssigned(const qCTkEntityCpntAggroAttacker& attacker) const;
     bool HasEngaged(const qCTkEntityCpntAggroAttacker& attacker) const;
     void AppendAssigned(qCTkEntityCpntAggroAttacker& attacker);
     void RemoveAssigned(qCTkEntityCpntAggroAttacker& attacker);
-    Attackers& _Assigned(u32 type) { return m_avEngaged[Index(type)]; }
+    Attackers& _Assigned(u32 type)
+    {
+        Compact(Index(type));
+        return m_avEngaged[Index(type)];
+    }
     Attackers& _EngagedList(u32 type) { return m_avActive[Index(type)]; }
     // The attacker to the end of its type's queue and into the places.
     void MoveToEngaged(qCTkEntityCpntAggroAttacker& attacker);
@@ -226,9 +240,15 @@ public:
 
 private:
     static u32 Index(u32 type) { return type < kTypeCount ? type : 0; }
+    // Closes the gaps of the queue, in order.
+    void Compact(u32 index) const;
 
     Attackers m_avActive[kTypeCount];
-    Attackers m_avEngaged[kTypeCount];
+    // Leaving the queue leaves a gap (null) so that the order holds without moving the rest of a
+    // queue that may be thousands long; gaps close when the queue is read whole or reaches half
+    // gaps, and none is ever last.
+    mutable Attackers m_avEngaged[kTypeCount];
+    mutable u32 m_auGaps[kTypeCount] = {};
     // Chaos, melee, ranged.
     qCEntityCpntValuePickerRt m_aoMax[kTypeCount - 1];
     u32 m_auMaxOverride[kTypeCount] = {};

@@ -144,15 +144,19 @@ void qCEntityCpntCollisionGpn::OnDeactivate()
 
 void qCEntityCpntCollisionGpn::_TestPair(qCGpn& node)
 {
-    qCEntityCpntGpn* other = GetOwnerGpnCpnt(node);
-    if (!other || other->GetEntity() == m_pEntity)
-        return;
+    // The node's own fields first: most nodes a box meets are out of reach, and their owners
+    // (elsewhere in memory) need not be read.
     const qCGpn& own = GetGpn();
+    if (&node == &own)
+        return;
     const f32 radii = own.m_fRadius + node.m_fRadius;
     const f32 dx = own.m_v3Position.m_fX - node.m_v3Position.m_fX;
     const f32 dz = own.m_v3Position.m_fZ - node.m_v3Position.m_fZ;
     const f32 squared = dx * dx + dz * dz;
-    if (!(std::sqrt(squared) < radii) || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
+    if (!(std::sqrt(squared) < radii))
+        return;
+    qCEntityCpntGpn* other = GetOwnerGpnCpnt(node);
+    if (!other || other->GetEntity() == m_pEntity || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
         return;
     const auto* otherCollision = static_cast<const qCEntityCpntCollisionGpn*>(other);
     const auto* otherSettings = static_cast<const qCEntityCpntCollisionGpnSettings*>(otherCollision->GetSettings());

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -259,6 +260,79 @@ TEST_F(TkAggroTest, MovingAnEngagedAttackerGivesItsPlaceToTheNextAndPublishesTwi
     EXPECT_FALSE(first->HasEngaged(*mover)) << "no entry outlives the move";
     EXPECT_TRUE(waiting->IsEngaged()) << "the freed place went to the waiting one";
     value->m_vListeners.Clear();
+}
+
+// The queue keeps its order through many leavings (which leave gaps until it is read whole):
+// random assignments, releases, engagements and freed places on one target against a plain list,
+// checking the order, the count and who takes each freed place.
+TEST_F(TkAggroTest, TheQueueKeepsItsOrderThroughManyLeavings)
+{
+    qCTkEntityCpntAggroTarget* target = Target();
+    target->SetMaxAttackers(2, 3);
+    std::vector<qCTkEntityCpntAggroAttacker*> attackers;
+    for (int i = 0; i < 40; ++i)
+        attackers.push_back(Attacker(2));
+    std::vector<qCTkEntityCpntAggroAttacker*> queue, engaged; // the plain model
+    auto erase = [](std::vector<qCTkEntityCpntAggroAttacker*>& v, qCTkEntityCpntAggroAttacker* a) {
+        v.erase(std::remove(v.begin(), v.end(), a), v.end());
+    };
+    auto has = [](const std::vector<qCTkEntityCpntAggroAttacker*>& v, qCTkEntityCpntAggroAttacker* a) {
+        return std::find(v.begin(), v.end(), a) != v.end();
+    };
+    auto engageNext = [&] {
+        for (qCTkEntityCpntAggroAttacker* a : queue)
+            if (!has(engaged, a))
+            {
+                erase(queue, a);
+                queue.push_back(a);
+                engaged.push_back(a);
+                return;
+            }
+    };
+    u32 state = 7;
+    for (int step = 0; step < 3000; ++step)
+    {
+        state = state * 1664525u + 1013904223u;
+        qCTkEntityCpntAggroAttacker* a = attackers[(state >> 8) % attackers.size()];
+        switch ((state >> 24) % 4)
+        {
+        case 0:
+            Aggro().AssignAttacker(*a, *target);
+            if (!has(queue, a))
+                queue.push_back(a);
+            break;
+        case 1:
+            Aggro().ReleaseAttacker(*a);
+            erase(queue, a);
+            erase(engaged, a);
+            break;
+        case 2:
+            Aggro().TryEngage(*a);
+            if (has(queue, a) && !has(engaged, a) && engaged.size() < 3)
+            {
+                erase(queue, a);
+                queue.push_back(a);
+                engaged.push_back(a);
+            }
+            break;
+        default:
+            Aggro().FreeEngagement(*a);
+            if (has(queue, a))
+            {
+                erase(engaged, a);
+                engageNext();
+            }
+            break;
+        }
+        ASSERT_EQ(target->GetAssignedCount(2), queue.size()) << "step " << step;
+        if (step % 7 == 0) // read whole now and then, so that gaps both pile up and close
+        {
+            const auto& list = target->GetAssignedList(2);
+            ASSERT_EQ(std::vector<qCTkEntityCpntAggroAttacker*>(list.begin(), list.end()), queue) << "step " << step;
+        }
+        for (qCTkEntityCpntAggroAttacker* one : {a, queue.empty() ? a : queue.front()})
+            ASSERT_EQ(one->IsEngaged(), has(engaged, one)) << "step " << step;
+    }
 }
 
 TEST(TkAggroSettingsTest, AttackerMembersPerMinorVersionAndTheTypeRange)
