@@ -1,5 +1,6 @@
 #include "game/progression/TkSettingsProfile.h"
 
+#include "app/Engine.h"
 #include "app/PerformanceProfile.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
@@ -10,6 +11,7 @@
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -354,6 +356,104 @@ void qCTkSettingsProfile::ApplyDisplay() const
 {
     if (m_iGraphicQuality >= 0 && u32(m_iGraphicQuality) < kProfileCount)
         SetPerformanceProfile(u32(m_iGraphicQuality));
+    if (!qIEngine::HasInstance())
+        return;
+    qIEngine& engine = *qIEngine::GetInstance();
+    const qCTVector<qSMonitorInfo>& monitors = engine.EnumerateMonitors();
+    const i32 index = ChooseMonitor(monitors, m_sDisplayName);
+    qCTVector<qSDisplayMode> modes;
+    qCUInt2 workArea(0, 0);
+    if (index >= 0)
+    {
+        EnumerateDisplayModes(monitors[u32(index)], modes);
+        workArea = qCUInt2(monitors[u32(index)].m_uWidth, monitors[u32(index)].m_uHeight);
+    }
+    const qSTkDisplayChoice choice = ChooseDisplay(monitors, modes, qCUInt2(0, 0), workArea);
+    // A monitor of unknown size gives no size: the engine keeps its own.
+    if (choice.m_uWidth > 0 && choice.m_uHeight > 0)
+    {
+        engine.m_uDisplayWidth = choice.m_uWidth;
+        engine.m_uDisplayHeight = choice.m_uHeight;
+    }
+    engine.m_sDisplayDeviceName = choice.m_sDeviceName;
+    engine.m_bFullScreen = choice.m_bFullScreen;
+}
+
+i32 qCTkSettingsProfile::ChooseMonitor(const qCTVector<qSMonitorInfo>& monitors, const qCTStringRef<>& name)
+{
+    for (u32 i = 0; i < monitors.GetCount(); ++i)
+        if (monitors[i].m_sDeviceName == name)
+            return i32(i);
+    i32 origin = -1;
+    for (u32 i = 0; i < monitors.GetCount(); ++i)
+        if (monitors[i].m_iDesktopX == 0 && monitors[i].m_iDesktopY == 0)
+            origin = i32(i);
+    return origin >= 0 ? origin : (monitors.GetCount() > 0 ? 0 : -1);
+}
+
+qCUInt2 qCTkSettingsProfile::FitWindowed(const qCUInt2& size, const qCUInt2& frame, const qCUInt2& available)
+{
+    if (size.m_uX == 0 || size.m_uY == 0)
+        return size;
+    const f64 width = size.m_uX, height = size.m_uY;
+    const f64 frameWidth = width + frame.m_uX, frameHeight = height + frame.m_uY;
+    f64 scale = 1.0;
+    if (available.m_uY < frameHeight)
+        scale = (height + available.m_uY - frameHeight) / height;
+    else if (available.m_uX < frameWidth)
+        scale = (width + available.m_uX - frameWidth) / width;
+    // A work area smaller than the frame itself leaves no client area: keep one pixel.
+    scale = std::max(scale, 0.0);
+    const auto round = [](f64 value) {
+        const f64 whole = std::floor(value);
+        return u32(std::max(1.0, value - whole > 0.5 ? whole + 1.0 : whole));
+    };
+    return qCUInt2(round(width * scale), round(height * scale));
+}
+
+qSTkDisplayChoice qCTkSettingsProfile::ChooseDisplay(const qCTVector<qSMonitorInfo>& monitors,
+                                                     const qCTVector<qSDisplayMode>& modes, const qCUInt2& frame,
+                                                     const qCUInt2& workArea) const
+{
+    qSTkDisplayChoice choice;
+    choice.m_bFullScreen = !m_bWindowed;
+    const u32 askedWidth = u32(std::max(0, m_aiResolution[0]));
+    const u32 askedHeight = u32(std::max(0, m_aiResolution[1]));
+    qCUInt2 size(askedWidth, askedHeight);
+    const i32 index = ChooseMonitor(monitors, m_sDisplayName);
+    if (index >= 0)
+    {
+        const qSMonitorInfo& monitor = monitors[u32(index)];
+        choice.m_sDeviceName = monitor.m_sDeviceName;
+        const qCUInt2 current(monitor.m_uWidth, monitor.m_uHeight);
+        if (askedWidth == 0 && askedHeight == 0)
+            size = current;
+        else
+        {
+            const qSDisplayMode* exact = nullptr;
+            const qSDisplayMode* taller = nullptr;
+            for (const qSDisplayMode& mode : modes)
+            {
+                if (mode.m_uWidth == askedWidth && mode.m_uHeight == askedHeight)
+                {
+                    exact = &mode;
+                    break;
+                }
+                if (mode.m_uHeight > askedHeight)
+                    taller = &mode;
+            }
+            const qSDisplayMode* chosen = exact ? exact : taller;
+            size = chosen ? qCUInt2(chosen->m_uWidth, chosen->m_uHeight) : current;
+        }
+    }
+    if (m_bWindowed && workArea.m_uX > 0 && workArea.m_uY > 0)
+    {
+        const qCUInt2 available(workArea.m_uX > 16 ? workArea.m_uX - 16 : 0, workArea.m_uY > 16 ? workArea.m_uY - 16 : 0);
+        size = FitWindowed(size, frame, available);
+    }
+    choice.m_uWidth = size.m_uX;
+    choice.m_uHeight = size.m_uY;
+    return choice;
 }
 
 Q_META_CLASS_REGISTER(qCTkSettingsProfile, qISerializable, MetaClassOption_None, &FillSettingsProfile)

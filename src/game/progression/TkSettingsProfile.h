@@ -6,12 +6,23 @@
 // member by member, never taken over.
 #pragma once
 
+#include "app/Monitor.h"
 #include "game/core/TkInputActions.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/text/String.h"
+#include "maths/IntVector.h"
 #include "meta/Serializable.h"
 
 class qCTkGame;
+
+// What the display settings ask of the main window.
+struct qSTkDisplayChoice
+{
+    qCTString<> m_sDeviceName;
+    u32 m_uWidth = 0;
+    u32 m_uHeight = 0;
+    bool m_bFullScreen = true;
+};
 
 class qCTkSettingsProfile : public qISerializable
 {
@@ -72,8 +83,22 @@ public:
     void ApplyVolumes() const;
     // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.
     void ApplyAudioDriver() const;
-    // The graphic quality as the performance profile.
+    // The graphic quality as the performance profile, then the monitor, size and full-screen flag
+    // of ChooseDisplay into the engine's window request (the desktop's monitors; the work area is
+    // the monitor's current mode and the window frame none, the platform telling neither).
     void ApplyDisplay() const;
+    // The monitor named m_sDisplayName, else the last one at the desktop origin, else the first;
+    // its current mode for a 0 x 0 resolution, else the mode of that exact size, else the last one
+    // taller than asked, else the current mode; windowed, the size is scaled to fit workArea less
+    // 16 pixels each way once frame (the window's outer size beyond its client area) is added.
+    // Without a monitor: the size asked, named nothing.
+    qSTkDisplayChoice ChooseDisplay(const qCTVector<qSMonitorInfo>& monitors,
+                                    const qCTVector<qSDisplayMode>& modes, const qCUInt2& frame,
+                                    const qCUInt2& workArea) const;
+    // The index of the monitor ChooseDisplay picks; -1 when the list is empty.
+    static i32 ChooseMonitor(const qCTVector<qSMonitorInfo>& monitors, const qCTStringRef<>& name);
+    // A client size scaled so that its outer frame fits the available area; unchanged when it fits.
+    static qCUInt2 FitWindowed(const qCUInt2& size, const qCUInt2& frame, const qCUInt2& available);
 
     BindingListeners m_vListeners;
     u32 m_uTextLanguage = kNoLanguage;

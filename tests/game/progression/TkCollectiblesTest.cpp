@@ -1,11 +1,13 @@
 // Collectibles: the context's bookkeeping (lists per chapter and level, refused spends, the
 // level-complete save, the chapter achievements, the record round trip) and the component (given
-// at once or after the magnet's flight, a unique item taken before shown collected, types outside
-// the table giving nothing, its stored layouts).
+// at once or after the magnet's flight, health and tank refills, a unique item taken before shown
+// collected, types outside the table giving nothing, its stored layouts).
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "entity/gameplay/HitPoint.h"
+#include "game/player/TkAbilities.h"
 #include "game/player/TkInteractors.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkCollectible.h"
@@ -149,6 +151,7 @@ protected:
         m_oInteractor.m_eInteractionType = 1;
         m_oInteractor.m_oRadiusPicker.m_oDefault.SetFloat(0.5f);
         Add(m_oInteractor);
+        AddPlayerParts();
         Build();
         Interactor()->Activate();
         TkName(m_oItem, "item");
@@ -162,6 +165,8 @@ protected:
         m_pItem.reset();
         TkPlayerEntityTest::TearDown();
     }
+    // Further components of the collecting player, added before it is built.
+    virtual void AddPlayerParts() {}
     qCTkEntityCpntInteractor* Interactor() const { return Get<qCTkEntityCpntInteractor>("collector"); }
     // The item entity at distance along x, built (and bound) from the settings as they are now.
     qCTkEntityCpntCollectible* MakeItem(f32 distance)
@@ -286,6 +291,70 @@ TEST_F(TkCollectibleTest, ATypeOutsideTheTableGivesNothing)
     EXPECT_FALSE(m_pContext->IsTaken());
     EXPECT_TRUE(log.Contains("type 6, outside 0 to 5", qSLogLevel::Warn)) << log.Text();
     item->Deactivate();
+}
+
+namespace
+{
+// A player with hit points (100 at most) and a tank (150 at most), both drawn down before the
+// pickups.
+class TkCollectibleRefillTest : public TkCollectibleTest
+{
+protected:
+    void AddPlayerParts() override
+    {
+        TkName(m_oLife, "life");
+        TkName(m_oTank, "tank");
+        Add(m_oLife);
+        Add(m_oTank);
+    }
+    qCEntityCpntHitPoint* Life() const { return Get<qCEntityCpntHitPoint>("life"); }
+    qCTkEntityCpntAbilitiesManager* Tank() const { return Get<qCTkEntityCpntAbilitiesManager>("tank"); }
+
+    qCEntityCpntHitPointSettings m_oLife;
+    qCTkEntityCpntAbilitiesManagerSettings m_oTank;
+};
+} // namespace
+
+// Health and tank pickups refill the collecting player by their amount, never past the maximum,
+// and leave the other gauge and the purse alone.
+TEST_F(TkCollectibleRefillTest, HealthAndTankPickupsRefillThePlayerUpToTheMaximum)
+{
+    Life()->Activate();
+    Tank()->Activate();
+    Life()->SetHitPoints(40.0f);
+    Tank()->ConsumeTank(100.0f);
+    ASSERT_FLOAT_EQ(Life()->GetHitPoints(), 40.0f);
+    ASSERT_FLOAT_EQ(Tank()->GetTankAmount(), 50.0f);
+    struct Case
+    {
+        i32 type;
+        f32 amount;
+        f32 life, tank;
+    };
+    const Case cases[] = {
+        {Context::Type_Health, 25.0f, 65.0f, 50.0f},
+        {Context::Type_Tank, 30.0f, 65.0f, 80.0f},
+        {Context::Type_Health, 100.0f, 100.0f, 80.0f},
+        {Context::Type_Tank, 500.0f, 100.0f, 150.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " by " + std::to_string(c.amount));
+        m_oItem.m_eCollectibleType = c.type;
+        m_oItem.m_oMagnetValue.m_oDefault.SetBool(false);
+        m_oItem.m_oAmountValue.m_oDefault.SetFloat(c.amount);
+        qCTkEntityCpntCollectible* item = MakeItem(0.5f);
+        item->Activate();
+        Pass();
+        EXPECT_TRUE(m_pContext->IsTaken());
+        EXPECT_FLOAT_EQ(Life()->GetHitPoints(), c.life);
+        EXPECT_FLOAT_EQ(Tank()->GetTankAmount(), c.tank);
+        EXPECT_FALSE(item->IsCollected()) << "refills are not unique items";
+        item->Deactivate();
+    }
+    EXPECT_EQ(m_pContext->GetMoney(), 0u);
+    Tank()->Deactivate();
+    Life()->Deactivate();
 }
 
 TEST(TkCollectibleSettings, EveryStoredLayoutReadsBackAndAChapterAbove4Fails)

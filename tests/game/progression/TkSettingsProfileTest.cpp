@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -145,4 +146,73 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     EXPECT_EQ(none.m_iGraphicQuality, 2);
     EXPECT_TRUE(log.Contains("Settings.ob: the settings profile cannot be read; the defaults stay"));
     EXPECT_TRUE(log.Contains("Settings.BACKUP.ob: the settings profile cannot be read; the defaults stay"));
+}
+
+namespace
+{
+qSMonitorInfo SettingsMonitor(const char* name, i32 x, i32 y, u32 width, u32 height)
+{
+    qSMonitorInfo monitor;
+    monitor.m_sDeviceName = qCTStringRef<>(name);
+    monitor.m_iDesktopX = x;
+    monitor.m_iDesktopY = y;
+    monitor.m_uWidth = width;
+    monitor.m_uHeight = height;
+    return monitor;
+}
+} // namespace
+
+// The monitor by name, else the last at the desktop origin, else the first; the resolution by exact
+// mode, else the last taller mode, else the current one; windowed sizes scaled into the work area.
+TEST(TkSettingsDisplay, ChoosesTheMonitorTheModeAndTheWindowedScale)
+{
+    qCTVector<qSMonitorInfo> monitors;
+    EXPECT_EQ(qCTkSettingsProfile::ChooseMonitor(monitors, qCTStringRef<>("DP-1")), -1);
+    monitors.Append(SettingsMonitor("DP-1", 1920, 0, 1920, 1080));
+    EXPECT_EQ(qCTkSettingsProfile::ChooseMonitor(monitors, qCTStringRef<>("HDMI-1")), 0) << "none at the origin: the first";
+    monitors.Append(SettingsMonitor("HDMI-1", 0, 0, 2560, 1440));
+    monitors.Append(SettingsMonitor("HDMI-2", 0, 0, 1280, 1024));
+    EXPECT_EQ(qCTkSettingsProfile::ChooseMonitor(monitors, qCTStringRef<>("DP-1")), 0);
+    EXPECT_EQ(qCTkSettingsProfile::ChooseMonitor(monitors, qCTStringRef<>("")), 2) << "the last at the origin";
+
+    qCTVector<qSDisplayMode> modes;
+    for (const qCUInt2& size : {qCUInt2(2560, 1440), qCUInt2(1920, 1200), qCUInt2(1920, 1080), qCUInt2(1280, 720)})
+        modes.Append(qSDisplayMode{size.m_uX, size.m_uY, 60, 32});
+    struct Case
+    {
+        i32 width, height;
+        bool windowed;
+        qCUInt2 workArea;
+        u32 expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {0, 0, false, {0, 0}, 1280, 1024},          // the current mode
+        {1920, 1080, false, {0, 0}, 1920, 1080},    // exact
+        {1600, 900, false, {0, 0}, 1920, 1080},     // the last mode taller than 900
+        {3000, 2000, false, {0, 0}, 1280, 1024},    // none taller: the current mode
+        {1920, 1080, true, {1920, 1040}, 1776, 999}, // the height does not fit: both sides shrink
+        {1920, 1080, true, {1800, 1400}, 1782, 1002}, // the width does not fit
+        {1280, 720, true, {1920, 1040}, 1280, 720},  // fits
+    };
+    const qCUInt2 frame(2, 25); // a 23-pixel caption and 1-pixel borders
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.windowed ? " windowed" : ""));
+        qCTkSettingsProfile profile;
+        profile.m_aiResolution[0] = c.width;
+        profile.m_aiResolution[1] = c.height;
+        profile.m_bWindowed = c.windowed;
+        const qSTkDisplayChoice choice = profile.ChooseDisplay(monitors, modes, frame, c.workArea);
+        EXPECT_EQ(std::string(choice.m_sDeviceName.CStr()), "HDMI-2");
+        EXPECT_EQ(choice.m_uWidth, c.expectedWidth);
+        EXPECT_EQ(choice.m_uHeight, c.expectedHeight);
+        EXPECT_EQ(choice.m_bFullScreen, !c.windowed);
+    }
+    // No monitor: the size asked, no name.
+    qCTkSettingsProfile profile;
+    profile.m_aiResolution[0] = 800;
+    profile.m_aiResolution[1] = 600;
+    const qSTkDisplayChoice none = profile.ChooseDisplay(qCTVector<qSMonitorInfo>(), qCTVector<qSDisplayMode>(), frame, qCUInt2(0, 0));
+    EXPECT_TRUE(none.m_sDeviceName.IsEmpty());
+    EXPECT_EQ(none.m_uWidth, 800u);
 }

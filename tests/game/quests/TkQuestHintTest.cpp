@@ -9,6 +9,8 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestSceneContext.h"
 #include "game/quests/TkQuestHint.h"
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "physics/FakePhysicWorldTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +32,11 @@ protected:
     }
     qCTkQuestSceneContext& Quests() { return *Scene().GetQuestSceneContext(); }
     // A hint entity in the game scene, active.
-    qCTkEntityCpntQuestHint* Hint(bool exclusive, u32 priority, const char* level = "", bool hidden = false)
+    qCTkEntityCpntQuestHint* Hint(bool exclusive, u32 priority, const char* level = "", bool hidden = false,
+                                  bool occlusionTest = false)
     {
         auto settings = std::make_unique<qCTkEntityCpntQuestHintSettings>();
+        settings->m_bOcclusionTest = occlusionTest;
         settings->m_bExclusive = exclusive;
         settings->m_uPriority = priority;
         settings->m_bHidden = hidden;
@@ -104,6 +108,69 @@ TEST_F(TkQuestHintTest, AHintOfALevelNotLoadedStaysInvisible)
     EXPECT_FALSE(later->IsVisible());
     later->Deactivate();
     Scene().SetRootSettings(nullptr);
+}
+
+namespace
+{
+int g_iHintCasts = 0;
+void CountHintCast(qCFakePhysicWorld*)
+{
+    ++g_iHintCasts;
+}
+} // namespace
+
+// The line from the hint to the camera is cast once per interval;
+// between casts the last answer stands, and a hint without the test never casts.
+TEST_F(TkQuestHintTest, TheOcclusionRayIsCastOncePerIntervalToTheCamera)
+{
+    g_iHintCasts = 0;
+    qCFakePhysicWorld world;
+    world.m_pfnDuringCast = &CountHintCast;
+    Scene().SetPhysicWorld(&world);
+    qCTkRootSettingsGo root;
+    root.m_oSwitchByProfile.SetAll(true);
+    root.m_fQuestHintInterval = 0.5f;
+    Scene().SetRootSettings(&root);
+    ASSERT_NE(GetGlobalValueContext(&Scene()), nullptr);
+    GetGlobalValueContext(&Scene())->SetValue(qCTkGameScene::ValueCameraPosition, qCEntityValueUnion(qCVec3(0, 5, 10)));
+
+    qCTkEntityCpntQuestHint* tested = Hint(false, 0, "", false, true);
+    qCTkEntityCpntQuestHint* untested = Hint(false, 0);
+    CTkValueLog occluded, never;
+    qCEntityValueListeners* listeners = tested->GetValueListeners(qCTkEntityCpntQuestHint::kOccludedValueId);
+    ASSERT_NE(listeners, nullptr);
+    listeners->Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&occluded));
+    untested->GetValueListeners(qCTkEntityCpntQuestHint::kOccludedValueId)
+        ->Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&never));
+
+    qCFakePhysicObject wall;
+    world.m_vHits.push_back({&wall, qCVec3(0, 0, 1), 0.4f});
+    const qSTime step{0.2f, 1.0f};
+    tested->PostUpdate(step);
+    EXPECT_EQ(g_iHintCasts, 1);
+    EXPECT_EQ(occluded.m_vValues, (std::vector<std::string>{"1"}));
+    EXPECT_FLOAT_EQ(tested->GetOcclusionTimer(), 0.5f);
+
+    // The wall goes: nothing changes until the interval (0.5 s at 0.2 s a frame) is over.
+    world.m_vHits.clear();
+    tested->PostUpdate(step);
+    tested->PostUpdate(step);
+    EXPECT_EQ(g_iHintCasts, 1);
+    EXPECT_EQ(occluded.m_vValues.size(), 1u);
+    tested->PostUpdate(step);
+    tested->PostUpdate(step);
+    EXPECT_EQ(g_iHintCasts, 2);
+    EXPECT_EQ(occluded.m_vValues, (std::vector<std::string>{"1", "0"}));
+
+    // Without the test the hint is never occluded and never casts.
+    untested->PostUpdate(step);
+    EXPECT_EQ(g_iHintCasts, 2);
+    EXPECT_EQ(never.m_vValues, (std::vector<std::string>{"0"}));
+
+    tested->Deactivate();
+    untested->Deactivate();
+    Scene().SetRootSettings(nullptr);
+    Scene().SetPhysicWorld(nullptr);
 }
 
 TEST(TkQuestHintSettings, StoredVersionsNameTheNodesAndDropTheRetiredPicker)

@@ -1,8 +1,13 @@
-// Levels holding one spawner per quest, difficulty and platform settings class, written in both
+// Levels holding one spawner per quest, hint, difficulty, platform, interactible and collectible
+// settings class, written in both
 // level formats at every stored layout: they read back, and they seed the level fuzz corpora.
 #include "TkQuestTestSupport.h"
 
+#include "game/level_mechanics/TkInteractible.h"
 #include "game/level_mechanics/TkPlatformController.h"
+#include "game/progression/TkCollectible.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestHint.h"
 #include "game/quests/TkDifficulty.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -26,6 +31,9 @@ const qIMetaClass* const* QuestSeedClasses(u32& count)
         qCTkEntityCpntDifficultySelectorSettings::GetStaticMetaClass(),
         qCTkEntityCpntDifficultyBasedValueSettings::GetStaticMetaClass(),
         qCTkEntityCpntPlatformControllerSettings::GetStaticMetaClass(),
+        qCTkEntityCpntQuestHintSettings::GetStaticMetaClass(),
+        qCTkEntityCpntInteractibleSettings::GetStaticMetaClass(),
+        qCTkEntityCpntCollectibleSettings::GetStaticMetaClass(),
     };
     count = sizeof(classes) / sizeof(classes[0]);
     return classes;
@@ -65,6 +73,20 @@ void FillQuestSeedLevel(qCGameLevel& level)
     platform->m_eMovementMode = qCTkEntityCpntPlatformControllerSettings::Mode_CurveFollow;
     platform->m_v3Destination = qCVec3(1.0f, 2.0f, 3.0f);
     platform->m_oCurve.SetPath("level:SeedCurve"_qs);
+    auto* hint = AddQuestSeed<qCTkEntityCpntQuestHintSettings>(level, "SeedHint");
+    hint->m_oLevel.Set("Levels"_qs, "Game\\Seed.level.ot"_qs);
+    hint->m_bOcclusionTest = true;
+    hint->m_uPriority = 2;
+    hint->m_eType = 3;
+    auto* interactible = AddQuestSeed<qCTkEntityCpntInteractibleSettings>(level, "SeedInteractible");
+    interactible->m_eInteractionType = 2;
+    interactible->m_eInteractionMethod = 1;
+    interactible->m_fDelay = 0.25f;
+    TkPick(interactible->m_oOnInteractionCpnt, "SeedHint");
+    auto* collectible = AddQuestSeed<qCTkEntityCpntCollectibleSettings>(level, "SeedCollectible");
+    collectible->m_eCollectibleType = qCTkCollectibleSceneContext::Type_HardCurrency;
+    collectible->m_eChapter = 2;
+    collectible->m_oIdValue.m_oDefault.SetInt(7);
 }
 
 void WriteQuestSeedLevels(const std::string& base, u32 minor)
@@ -85,8 +107,8 @@ TEST(TkQuestSettingsLevels, EveryLayoutReadsBackInBothFormats)
 {
     EnsureMetaStarted();
     const std::string base = ::testing::TempDir() + "Quests_Settings";
-    const char* names[] = {"SeedQuest",  "SeedListener", "SeedProgression", "SeedCheat",
-                           "SeedSelector", "SeedValue",  "SeedPlatform"};
+    const char* names[] = {"SeedQuest", "SeedListener", "SeedProgression",  "SeedCheat",      "SeedSelector",
+                           "SeedValue", "SeedPlatform", "SeedHint", "SeedInteractible", "SeedCollectible"};
     for (u32 minor = 0; minor <= kQuestSeedNewestMinor; ++minor)
     {
         WriteQuestSeedLevels(base, minor);
@@ -110,6 +132,10 @@ TEST(TkQuestSettingsLevels, EveryLayoutReadsBackInBothFormats)
             ASSERT_EQ(quest->m_vpObjectives.GetCount(), 1u);
             EXPECT_EQ(quest->m_vpObjectives[0]->m_uTargetCount, 3u);
             EXPECT_EQ(quest->m_uLevel, minor >= 4 ? 3u : 0u);
+            auto* collectible = static_cast<qCTkEntityCpntCollectibleSettings*>(
+                read.FindGo<qCEntitySpawnerGo>("SeedCollectible"_qs)->GetSettings().GetOwnCpnts()[0]);
+            EXPECT_EQ(collectible->m_eCollectibleType, qCTkCollectibleSceneContext::Type_HardCurrency);
+            EXPECT_EQ(collectible->m_oIdValue.m_oDefault.GetInt(), minor >= 4 ? 7 : -1);
         }
     }
     std::remove((base + ".level.ot").c_str());
