@@ -346,6 +346,10 @@ public:
     u32 GetDebugSpeedPair() const { return m_uDebugSpeedPair; }
     void SetDebugSpeedPair(u32 pair) { m_uDebugSpeedPair = pair; }
     i32 GetSceneParameter() const { return m_iSceneParameter; }
+    // Height-map tiles holding geometry are shown whatever their generator's visibility (off at
+    // construction).
+    bool IsTileDisplayOn() const { return m_bTileDisplay; }
+    void SetTileDisplay(bool on) { m_bTileDisplay = on; }
     // A counter raised and lowered by one.
     void ChangeCounter(bool raise) { m_iCounter += raise ? 1 : -1; }
     i32 GetCounter() const { return m_iCounter; }
@@ -409,6 +413,7 @@ private:
     i32 m_iLevelChangeDepth = 0;
     i32 m_iUpdateCursor = -1; // the object being updated, -1 outside the pass
     i32 m_iSceneParameter = 0;
+    bool m_bTileDisplay = false;
     bool m_bStarted = false;
     qCCameraSceneContext* m_pCameraContext = nullptr;
     bool m_bPaused = false;

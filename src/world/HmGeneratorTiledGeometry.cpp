@@ -144,6 +144,8 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
     qCGameScene* scene = m_pHeightMap ? m_pHeightMap->GetScene() : nullptr;
     if (!scene || tile.m_pNode)
         return;
+    // Every tile buffer keeps its CPU copy (flags 1), in every scene mode: the draw reads the
+    // buffer's meshes, and a buffer that dropped them (33) would draw nothing.
     const u32 flags = 1;
     GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, tile.m_pMeshBuffer);
     GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, tile.m_pMesh);
@@ -158,15 +160,10 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
     tile.m_pMeshBuffer->Lock();
     tile.m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord;
     tile.m_pMeshBuffer->Unlock();
-    // The chosen instance; the shared material itself when no instance was made.
-    const bool second = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty();
-    qCMaterial* material = GetMaterialInstance(second ? 1 : 0);
-    if (!material)
-        material = (second ? m_oSecondMaterial : m_oMaterial).Get();
     tile.m_pMesh->Lock();
     tile.m_pMesh->m_pMeshBuffer = tile.m_pMeshBuffer;
-    tile.m_pMesh->m_pMaterial = qCMaterialPtr(material);
     tile.m_pMesh->Unlock();
+    GiveTileMaterial(tile);
     tile.m_pGeometry->AddMesh(tile.m_pMesh);
     tile.m_pObject = new qCGraphic3dObject;
     tile.m_pObject->SetOwner(m_pHeightMap, m_pHeightMap->GetMetaClass());
@@ -176,6 +173,22 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
     tile.m_pNode->SetTranslation(m_pHeightMap->GetWorldPosition());
     tile.m_pNode->SetEnabled(false);
     scene->GetSceneGraph().GetRoot().AddChild(tile.m_pNode);
+}
+
+void qIHmGeneratorTiledGeometry::GiveTileMaterial(qSHmGeometryTile& tile)
+{
+    if (!tile.m_pMesh)
+        return;
+    // The chosen instance; the shared material itself when no instance was made.
+    const bool second = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty();
+    qCMaterial* material = GetMaterialInstance(second ? 1 : 0);
+    if (!material)
+        material = (second ? m_oSecondMaterial : m_oMaterial).Get();
+    if (tile.m_pMesh->m_pMaterial.Get() == material)
+        return;
+    tile.m_pMesh->Lock();
+    tile.m_pMesh->m_pMaterial = qCMaterialPtr(material);
+    tile.m_pMesh->Unlock();
 }
 
 void qIHmGeneratorTiledGeometry::DestroyRenderObjects(qSHmGeometryTile& tile)
@@ -305,10 +318,13 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         if (!regenerate && !isNew)
             continue;
         UpdateTile(tile, regenerate);
-        ShowTile(tile, m_bVisible && tile.m_oMesh.GetNbTriangles() > 0);
+        ShowTile(tile, tile.m_oMesh.GetNbTriangles() > 0 && (m_bVisible || IsTileDisplayOn()));
     }
     if (flags.m_bReloadMaterials)
     {
+        // Tiles kept from the last pass leave the copies they were given for the new ones.
+        for (qSHmGeometryTile& tile : m_vTiles)
+            GiveTileMaterial(tile);
         SetupMaterialParameters();
         for (qCMaterial* instance : {m_pMaterialInstance.Get(), m_pSecondMaterialInstance.Get()})
             if (instance)
@@ -323,6 +339,12 @@ void qIHmGeneratorTiledGeometry::Clear()
     m_oMaterial.Release();
     m_oSecondMaterial.Release();
     ReleaseMaterialInstances();
+}
+
+bool qIHmGeneratorTiledGeometry::IsTileDisplayOn() const
+{
+    const qCGameScene* scene = m_pHeightMap ? m_pHeightMap->GetScene() : nullptr;
+    return scene && scene->IsTileDisplayOn();
 }
 
 void qIHmGeneratorTiledGeometry::SetVisible(bool visible)

@@ -119,10 +119,14 @@ protected:
     // The tile's buffer, mesh, geometry and drawable on a node under the scene's root.
     void CreateRenderObjects(qSHmGeometryTile& tile);
     void DestroyRenderObjects(qSHmGeometryTile& tile);
+    // The tile's mesh takes its current material instance (else the shared material).
+    void GiveTileMaterial(qSHmGeometryTile& tile);
     void DestroyTiles();
     // The built mesh goes to the tile's buffer; the node shows it when visible.
     void UploadTile(qSHmGeometryTile& tile);
     void ShowTile(qSHmGeometryTile& tile, bool visible);
+    // The owning scene's tile display flag.
+    bool IsTileDisplayOn() const;
 
     // Each tiled generator places its copies over the map without touching the shared materials.
     void ReloadMaterialInstances();

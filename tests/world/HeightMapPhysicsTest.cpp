@@ -3,6 +3,7 @@
 #include "physics/PhysicGameObjectsTestSupport.h"
 #include "world/BasicHeightMapGo.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "resources/Library.h"
 #include "world/HmGeneratorPhysicTerrain.h"
 #include "world/HmGeneratorTileMesh.h"
 
@@ -25,6 +26,8 @@ class HeightMapPhysicsTest : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
+        // The tile materials resolve (to the placeholder) and get their copies.
+        RegisterLibraries();
         m_pMap = m_oScene.Add<qCBasicHeightMapGo>("Terrain");
         m_pMap->SetPosition(qCVec3(-128.0f, 1.0f, -128.0f));
         m_pMap->SetSize(qCVec2(256.0f, 256.0f));
@@ -74,6 +77,13 @@ TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
         EXPECT_EQ(tile.m_pNode->GetParent(), &m_oScene.m_oScene.GetSceneGraph().GetRoot());
         EXPECT_TRUE(tile.m_bVisible);
         EXPECT_GT(tile.m_oMesh.GetNbTriangles(), 0u);
+        // The buffer keeps its meshes for the draw (a scene of mode 0 too); the tile draws with
+        // its own copy of the material.
+        ASSERT_TRUE(tile.m_pMeshBuffer);
+        EXPECT_EQ(tile.m_pMeshBuffer->GetLoadFlags(), 1u);
+        ASSERT_TRUE(tile.m_pMesh);
+        ASSERT_NE(m_pTiles->GetMaterialInstance(0), nullptr);
+        EXPECT_EQ(tile.m_pMesh->m_pMaterial.Get(), m_pTiles->GetMaterialInstance(0)) << "the copy of the last reload";
     }
     qCVec3 hit;
     qCBox3 bounds;
@@ -112,6 +122,15 @@ TEST_P(HeightMapPhysicsTest, TheBoxRestsOnTheHill)
     EXPECT_FALSE(m_pTiles->GetTile(0).m_bVisible);
     m_pMap->Spawn();
     EXPECT_TRUE(m_pTiles->GetTile(0).m_bVisible);
+    // The scene's tile display shows rebuilt tiles that hold geometry, the map hidden or not.
+    m_pMap->Despawn();
+    m_oScene.m_oScene.SetTileDisplay(true);
+    m_pTiles->Generate(qSHmGenerateFlags{true, false});
+    EXPECT_TRUE(m_pTiles->GetTile(0).m_bVisible);
+    m_oScene.m_oScene.SetTileDisplay(false);
+    m_pTiles->Generate(qSHmGenerateFlags{true, false});
+    EXPECT_FALSE(m_pTiles->GetTile(0).m_bVisible);
+    m_pMap->Spawn();
     m_oScene.Leave();
     EXPECT_EQ(m_pTerrain->GetTerrain(), nullptr);
     EXPECT_EQ(m_pTiles->GetTileCount(), 0u);
