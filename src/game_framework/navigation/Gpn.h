@@ -132,6 +132,9 @@ public:
 
     void* m_pOwner = nullptr;
     const qIMetaClass* m_pOwnerMetaClass = nullptr;
+    // The owner's entity, kept beside the node by the owner: queries meeting thousands of nodes
+    // tell their own entity's from the others' without reading each owner.
+    const void* m_pOwnerEntity = nullptr;
     bool m_bHasDirection = false;
     qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
     bool m_bHasPosition = false;

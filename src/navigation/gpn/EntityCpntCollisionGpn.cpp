@@ -156,7 +156,7 @@ void qCEntityCpntCollisionGpn::_TestPair(qCGpn& node)
     if (!(std::sqrt(squared) < radii))
         return;
     qCEntityCpntGpn* other = GetOwnerGpnCpnt(node);
-    if (!other || other->GetEntity() == m_pEntity || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
+    if (!other || node.m_pOwnerEntity == m_pEntity || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
         return;
     const auto* otherCollision = static_cast<const qCEntityCpntCollisionGpn*>(other);
     const auto* otherSettings = static_cast<const qCEntityCpntCollisionGpnSettings*>(otherCollision->GetSettings());

@@ -181,6 +181,7 @@ void qCEntityCpntGpn::Init(qCEntity* entity)
     qIEntityCpnt::Init(entity);
     m_oGpn.m_pOwner = static_cast<qIEntityCpnt*>(this);
     m_oGpn.m_pOwnerMetaClass = qCEntityCpntGpn::s_pMetaClass;
+    m_oGpn.m_pOwnerEntity = entity;
     if (!entity)
         return;
     m_oGpn.SetPosition(entity->GetPosition());
@@ -198,6 +199,7 @@ void qCEntityCpntGpn::JoinWorld()
 void qCEntityCpntGpn::Uninit()
 {
     m_oGpn.LeaveWorld();
+    m_oGpn.m_pOwnerEntity = nullptr;
     qIEntityCpnt::Uninit();
 }
 

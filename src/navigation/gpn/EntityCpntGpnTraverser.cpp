@@ -325,7 +325,7 @@ bool qCEntityCpntGpnTraverser::AcceptGpn(const qCGpn* node)
         return false;
     const qCEntityCpntGpn* owner = GetOwnerGpnCpnt(*node);
     const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
-    if (owner && settings && settings->m_oCommon.m_bIgnoreOwnEntity && owner->GetEntity() == m_pEntity &&
+    if (owner && settings && settings->m_oCommon.m_bIgnoreOwnEntity && node->m_pOwnerEntity == m_pEntity &&
         !owner->IsFindableByOwnEntity())
         return false;
     if (m_pOutput && m_pOutput->Contains(const_cast<qCGpn*>(node)))
