@@ -2,11 +2,17 @@
 // static boxes, each stepping its sweeps (the attack and the physic filter) once a frame;
 // "BareRayCasts": the two closest-hit ray casts per projectile those sweeps make, on the same
 // segments. Reported per projectile; the sweeps should stay within 1.1x of the bare casts.
+// "PatrolFlock": one patrol path of four looping points steering 50 or 500 followers (cohesion,
+// separation, player avoidance) in one group step a frame; reported per follower, which should
+// stay within 1.2x from 50 to 500.
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
+#include "game/combat/TkPatrolPath.h"
 #include "game/combat/TkProjectileAttack.h"
+#include "game/level_mechanics/TkPnjController.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
+#include "maths/Random.h"
 #include "physics/BulletWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -131,4 +137,61 @@ void BareRayCasts(benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BareRayCasts)->Unit(benchmark::kMicrosecond);
+
+void PatrolFlock(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    qSRand(1);
+    const i32 count = i32(state.range(0));
+    CEnemyBenchHost host;
+    qCTkEntityCpntPatrolPathSettings settings;
+    settings.m_bFedByNpcManager = true;
+    settings.m_bLoop = true;
+    for (const qCVec2& p : {qCVec2(0.0f, 0.0f), qCVec2(60.0f, 0.0f), qCVec2(60.0f, 60.0f), qCVec2(0.0f, 60.0f)})
+    {
+        auto* point = new qCTkPathPoint();
+        point->m_v3Position = qCVec3(p.m_fX, 0.0f, p.m_fY);
+        point->m_fWidth = 8.0f;
+        point->m_fInterestChance = 0.0f;
+        settings.AddPoint(point);
+    }
+    qCEntity path;
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        path.SetSceneHost(&host);
+        path.Build(list);
+        path.EnterScene();
+    }
+    auto* patrol = static_cast<qCTkEntityCpntPatrolPath*>(path.GetCpnts()[0]);
+    patrol->Activate();
+    qCTkEntityCpntPnjControllerSettings controller;
+    std::vector<std::unique_ptr<qCEntity>> followers;
+    qCTkEntityCpntPatrolPath::Followers controllers;
+    for (i32 i = 0; i < count; ++i)
+    {
+        auto follower = std::make_unique<qCEntity>();
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&controller);
+        follower->SetSceneHost(&host);
+        follower->Build(list);
+        follower->EnterScene();
+        follower->GetCpnts()[0]->Activate();
+        controllers.Append(static_cast<qCTkEntityCpntPnjController*>(follower->GetCpnts()[0]));
+        followers.push_back(std::move(follower));
+    }
+    patrol->AssignFollowers(controllers);
+    qSTime time;
+    for (auto _ : state)
+    {
+        time.Advance(0.02f);
+        patrol->PostUpdate(time);
+    }
+    state.SetItemsProcessed(i64(state.iterations()) * count);
+    state.counters["follower"] = benchmark::Counter(f64(state.iterations()) * count,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    followers.clear();
+    path.LeaveScene();
+}
+BENCHMARK(PatrolFlock)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 } // namespace
