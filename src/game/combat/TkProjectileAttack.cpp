@@ -11,6 +11,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 namespace
 {
@@ -21,6 +22,19 @@ void FillProjectileAttackSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCTkEntityCpntProjectileAttackSettings::kVersionMajor,
                           qCTkEntityCpntProjectileAttackSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+    // Editor order: the margin and the interactor, then the attack sweep, then the plain one.
+    using C = qCTkEntityCpntProjectileAttackSettings;
+    SetPendingMemberGroup(qCTStringRef<qChar>());
+    Q_META_ATTRIBUTE(meta, C, m_fMarginPercentage, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oLinkedInteractorCpnt, NextMemberId());
+    SetPendingMemberGroup("Attack"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oCollisionDamageSettingsCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_AttackCollisionFilter, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnAttackCollisionCpnt, NextMemberId());
+    SetPendingMemberGroup("Collide"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oPhysicCollisionFilter, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnPhysicCollisionCpnt, NextMemberId());
+    SetPendingMemberGroup(qCTStringRef<qChar>());
 }
 
 struct SProjectileHit

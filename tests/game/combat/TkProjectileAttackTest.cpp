@@ -7,11 +7,15 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "game/combat/TkProjectileAttack.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace TkProjectileAttackTests
 {
@@ -109,5 +113,34 @@ TEST(TkProjectileAttackSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_fMarginPercentage, minor >= 2 ? 0.5f : 0.2f) << minor;
         EXPECT_EQ(read.m_oLinkedInteractorCpnt.m_oMainId.GetId() != 0, minor >= 3) << minor;
     }
+}
+// The editor knows the seven members under their names, in its order and groups; the margin set
+// through its attribute lands in the member.
+TEST(TkProjectileAttackSettings, ReflectionNamesAndGroups)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCTkEntityCpntProjectileAttackSettings::GetStaticMetaClass();
+    EXPECT_EQ(ToStdString(meta->GetLabel()), "Tiklins Projectile Attack");
+    std::vector<std::string> names, groups;
+    const qIMetaAttribute* margin = nullptr;
+    for (const qIMetaAttribute* attribute : meta->GetAttributes())
+    {
+        names.push_back(ToStdString(attribute->GetName()));
+        groups.push_back(ToStdString(attribute->GetGroup()));
+        if (names.back() == "m_fMarginPercentage")
+            margin = attribute;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"m_fMarginPercentage", "m_oLinkedInteractorCpnt",
+                                               "m_oCollisionDamageSettingsCpnt", "m_AttackCollisionFilter",
+                                               "m_oActivateOnAttackCollisionCpnt", "m_oPhysicCollisionFilter",
+                                               "m_oActivateOnPhysicCollisionCpnt"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"", "", "Attack", "Attack", "Attack", "Collide", "Collide"}));
+    ASSERT_NE(margin, nullptr);
+    qCTkEntityCpntProjectileAttackSettings settings;
+    f32 half = 0.5f;
+    qCVariant value;
+    value.SetReferenceTo(half);
+    ASSERT_TRUE(margin->SetValue(&settings, value));
+    EXPECT_EQ(settings.m_fMarginPercentage, 0.5f);
 }
 } // namespace TkProjectileAttackTests
