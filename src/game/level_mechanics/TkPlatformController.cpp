@@ -10,6 +10,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -344,7 +345,32 @@ qCEntityValueListeners* qCTkEntityCpntPlatformController::GetValueListeners(u32 
     return valueId == kOwnValueId ? &m_vOwnListeners : qIEntityCpnt::GetValueListeners(valueId);
 }
 
-void qCTkEntityCpntPlatformController::DebugDraw(qCImRenderer*, const qSEntityDebugDrawParams*) {}
+// The curve's polyline, each point coloured by the speed the platform has there, from blue (the
+// speed curve's lowest value) to red (its highest).
+void qCTkEntityCpntPlatformController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCTkEntityCpntPlatformControllerSettings* settings = Settings();
+    const qCCurve3dGo* curve = Curve();
+    if (!renderer || !settings || !curve || !settings->m_bUseSpeedCurve ||
+        settings->m_eMovementMode != qCTkEntityCpntPlatformControllerSettings::Mode_CurveFollow)
+        return;
+    const qCLine3d& line = curve->m_oCurve;
+    const u32 count = line.GetPointCount();
+    if (count < 2)
+        return;
+    f32 lowest = 0.0f, highest = 0.0f;
+    settings->m_oSpeedCurve.GetValueRange(&lowest, &highest);
+    const f32 span = highest - lowest;
+    const auto colourAt = [&](u32 index) {
+        const f32 speed = settings->m_oSpeedCurve.GetPointAt(line.GetRatioAtPoint(index)).m_fY;
+        const f32 t = span > 0.0f ? std::clamp((speed - lowest) / span, 0.0f, 1.0f) : 0.0f;
+        return qCColor(t, 0.0f, 1.0f - t, 1.0f);
+    };
+    const qCVec3* points = line.m_v3Points.GetData();
+    // A segment takes the colour of the point it starts from.
+    for (u32 i = 0; i + 1 < count; ++i)
+        renderer->DrawLine(points[i], points[i + 1], qSImDrawParams(colourAt(i)));
+}
 
 f32 qCTkEntityCpntPlatformController::Speed() const
 {

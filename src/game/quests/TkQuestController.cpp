@@ -211,18 +211,28 @@ void qCTkEntityCpntQuestControllerSettings::Check(u32 pass, qCCheckReport& repor
     GetSettingsLabel(*this, label);
     if (m_vpObjectives.IsEmpty())
     {
+        message.Clear();
         FormatText(message, "{} - Quest Controller : No Quest Objective", label);
+        report.AddError(message, go);
+    }
+    // A placed quest that no state store lists loses its progress with every save.
+    const bool spawned = go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass);
+    if (spawned && !go->IsInStateStore())
+    {
+        message.Clear();
+        FormatText(message, "{} - Quest Controller : Quest is not saved", label);
         report.AddError(message, go);
     }
     if (!m_bKeepsPersistentData)
     {
+        message.Clear();
         FormatText(message, "{} - Should be saved", label);
         report.AddError(message, go);
     }
     for (const qCLocalSentence* sentence : {&m_oTitle, &m_oDescription, &m_oDetails})
         if (qCTString<> text; !sentence->Check(text))
             report.AddError(text, go);
-    if (go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass))
+    if (spawned)
         m_oNextQuest.Check(report, go);
 }
 

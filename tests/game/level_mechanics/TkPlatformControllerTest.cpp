@@ -6,9 +6,11 @@
 #include "../quests/TkQuestTestSupport.h"
 #include "app/SettingsTestSupport.h"
 #include "game/quests/TkDifficulty.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -222,6 +224,70 @@ TEST_F(TkPlatformTest, CurvePlatformsFollowTheirCurveAndNeedOne)
     cpnt->UnbindPersistentData();
     cpnt->SetCurve(nullptr);
     cpnt->BindPersistentData();
+}
+
+// The debug view draws a speed-curve platform's curve, segment by segment, coloured from blue at
+// the speed curve's lowest value to red at its highest; other platforms draw nothing.
+TEST_F(TkPlatformTest, SpeedCurvePlatformsDrawTheirCurveBySpeed)
+{
+    struct CLineRecorder : qCImRenderer
+    {
+        void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
+        {
+            m_vColours.push_back(params.m_oColor);
+        }
+        std::vector<qCColor> m_vColours;
+    };
+    qCCurve3dGo curve;
+    curve.m_oControlLine.Clear();
+    for (f32 z : {0.0f, 5.0f, 10.0f})
+        curve.m_oControlLine.AddPoint(qCVec3(0.0f, 0.0f, z));
+    curve.RebuildSampledLine();
+    const u32 points = curve.m_oCurve.GetPointCount();
+    ASSERT_GE(points, 3u);
+    struct Case
+    {
+        i32 mode;
+        bool useSpeedCurve;
+        bool draws;
+    } cases[] = {
+        {qCTkEntityCpntPlatformControllerSettings::Mode_CurveFollow, true, true},
+        {qCTkEntityCpntPlatformControllerSettings::Mode_CurveFollow, false, false},
+        {qCTkEntityCpntPlatformControllerSettings::Mode_BackAndForth, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.useSpeedCurve ? ", speed curve" : ""));
+        CTkPlatform platform;
+        platform.m_oSettings.m_eMovementMode = c.mode;
+        platform.m_oSettings.m_bUseSpeedCurve = c.useSpeedCurve;
+        platform.m_oSettings.m_oSpeedCurve.ResetToLinear();
+        platform.Start(m_oScene, m_oHost);
+        qCTkEntityCpntPlatformController* cpnt = platform.Cpnt();
+        cpnt->UnbindPersistentData();
+        cpnt->SetCurve(&curve);
+        cpnt->BindPersistentData();
+        CLineRecorder recorder;
+        cpnt->DebugDraw(&recorder, nullptr);
+        if (!c.draws)
+        {
+            EXPECT_TRUE(recorder.m_vColours.empty());
+        }
+        else
+        {
+            ASSERT_EQ(recorder.m_vColours.size(), points - 1);
+            EXPECT_EQ(recorder.m_vColours.front(), qCColor(0.0f, 0.0f, 1.0f, 1.0f)) << "the slowest point";
+            for (size_t i = 1; i < recorder.m_vColours.size(); ++i)
+            {
+                EXPECT_GT(recorder.m_vColours[i].m_fR, recorder.m_vColours[i - 1].m_fR) << "speed rises along it";
+                EXPECT_NEAR(recorder.m_vColours[i].m_fR + recorder.m_vColours[i].m_fB, 1.0f, 1e-5f);
+            }
+            EXPECT_GT(recorder.m_vColours.back().m_fR, 0.5f);
+        }
+        cpnt->UnbindPersistentData();
+        cpnt->SetCurve(nullptr);
+        cpnt->BindPersistentData();
+    }
 }
 
 // Every stored layout reads back; up to 1.3 the destination is an offset from the owner.

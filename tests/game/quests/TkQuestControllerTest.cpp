@@ -5,6 +5,8 @@
 
 #include "app/SettingsTestSupport.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/StateStores.h"
 #include "meta/MetaTestSupport.h"
 
 namespace
@@ -24,6 +26,21 @@ void Watch(qCTkQuestPicker& picker, CTkPickerLog& log, qCTkQuestSceneContext* co
     picker.SetContext(context);
     picker.GetListeners().Append(qCEntityValueListener::FromMember<&CTkPickerLog::OnValue>(&log));
 }
+
+// A state store listing one object, as a level's store lists a saved quest's spawner.
+struct CTkListingStore : qIMonoStateStore
+{
+    explicit CTkListingStore(qCGameObject* object) : m_pObject(object) {}
+    qCGameObject* GetStoreObject() override { return nullptr; }
+    const qCTString<qChar>& GetStoreName() const override { return m_sNone; }
+    const qCTString<qChar>& GetContextFilter() const override { return m_sNone; }
+    u32 GetEntryCount() const override { return 1; }
+    const qCTString<qChar>& GetEntryPath(u32) const override { return m_sNone; }
+    qCGameObject* FindEntryObject(u32) override { return m_pObject; }
+    bool Contains(qCGameObject* object) override { return object == m_pObject; }
+    qCGameObject* m_pObject;
+    qCTString<qChar> m_sNone;
+};
 } // namespace
 
 // A picker that resolves before its target binds waits, and the registration resolves it; an
@@ -131,17 +148,27 @@ TEST_F(TkQuestTest, PickerChecksNameWhatTheyCannotFind)
             errors.push_back(report.GetEntry(i)->m_sMessage.CStr());
         EXPECT_EQ(errors, c.errors);
     }
-    // The controller's own checks: no objective, and a next quest that is not there.
+    // The controller's own checks: no objective, a spawner no state store lists, and a next quest
+    // that is not there; once a store lists the spawner the quest counts as saved.
     CTkQuest empty("Empty");
     empty.m_oSettings.m_oNextQuest.m_oQuestName.SetNameString("Nowhere"_qs);
     empty.Build(m_oScene, m_oHost);
-    qCCheckReport report;
-    empty.m_oSettings.Check(0, report, &empty.m_oEntitySettings);
-    std::vector<std::string> errors;
-    for (u32 i = 0; i < report.GetEntryCount(); ++i)
-        errors.push_back(report.GetEntry(i)->m_sMessage.CStr());
-    EXPECT_EQ(errors, (std::vector<std::string>{"quest - Quest Controller : No Quest Objective",
-                                                "quest is unable to find a quest with name 'Nowhere'"}));
+    const auto checkErrors = [&] {
+        qCCheckReport report;
+        empty.m_oSettings.Check(0, report, &empty.m_oEntitySettings);
+        std::vector<std::string> errors;
+        for (u32 i = 0; i < report.GetEntryCount(); ++i)
+            errors.push_back(report.GetEntry(i)->m_sMessage.CStr());
+        return errors;
+    };
+    EXPECT_EQ(checkErrors(), (std::vector<std::string>{"quest - Quest Controller : No Quest Objective",
+                                                       "quest - Quest Controller : Quest is not saved",
+                                                       "quest is unable to find a quest with name 'Nowhere'"}));
+    CTkListingStore store(&empty.m_oSpawner);
+    m_oScene.GetMonoStateStores().Append(&store);
+    EXPECT_EQ(checkErrors(), (std::vector<std::string>{"quest - Quest Controller : No Quest Objective",
+                                                       "quest is unable to find a quest with name 'Nowhere'"}));
+    qCMonoStateStoreList::Unlink(&store);
 }
 
 // Objectives count up and complete in order; the last completes the quest, which activates the
@@ -322,6 +349,46 @@ TEST_F(TkQuestTest, ThePersistentEntryRestoresObjectivesAndCompletion)
             EXPECT_TRUE(quest.Obj(c.current)->IsActive());
         }
         quest.Cpnt()->Deactivate();
+    }
+}
+
+// A running objective spawns its "during" spawners and despawns its "outside" ones; stopping it
+// does the reverse, keeping the "during" entities when it is told to.
+TEST_F(TkQuestTest, ObjectivesSpawnAndDespawnTheirListsWhileTheyRun)
+{
+    for (bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep ? "kept spawned" : "despawned");
+        qCGameLevel level;
+        auto* guard = new qCEntitySpawnerGo();
+        guard->SetName("Guard"_qs);
+        auto* gate = new qCEntitySpawnerGo();
+        gate->SetName("Gate"_qs);
+        level.AddGameObject(guard);
+        level.AddGameObject(gate);
+        m_oScene.AddLevel(&level, true);
+        CTkQuest quest("Watch");
+        qCTkEntityCpntQuestObjectiveSettings& objective = quest.Objective("hold", 1);
+        objective.m_bKeepSpawned = keep;
+        objective.m_oDuringSpawners.Append("scene:Guard"_qs);
+        objective.m_oOutsideSpawners.Append("scene:Gate"_qs);
+        quest.m_oSettings.SetRelayGo(&quest.m_oSpawner); // as a placed spawner's settings find objects
+        quest.Build(m_oScene, m_oHost);
+        ASSERT_EQ(objective.m_oDuringSpawners.Get(0), guard);
+        ASSERT_EQ(objective.m_oOutsideSpawners.Get(0), gate);
+        ASSERT_NE(gate->Spawn(), nullptr);
+        ASSERT_EQ(guard->GetEntity(), nullptr);
+
+        quest.Cpnt()->Activate();
+        ASSERT_TRUE(quest.Obj(0)->IsActive());
+        ASSERT_NE(guard->GetEntity(), nullptr) << "spawned while the objective runs";
+        EXPECT_EQ(gate->GetEntity()->GetDeferredNotifyCount(), 1u) << "asked to leave while it runs";
+        gate->Despawn();
+        quest.Cpnt()->Deactivate();
+        EXPECT_EQ(guard->GetEntity()->GetDeferredNotifyCount(), keep ? 0u : 1u);
+        EXPECT_NE(gate->GetEntity(), nullptr) << "back once the objective stops";
+        quest.TearDown();
+        m_oScene.RemoveLevel(&level);
     }
 }
 
