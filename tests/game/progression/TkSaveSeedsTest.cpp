@@ -6,14 +6,17 @@
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
+#include "kernel/hashing/Crc.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +29,29 @@ std::string ImageAt(qISerializable& object, u32 minor)
     if (!WriteSaveImage(&object, stream))
         return {};
     return std::string(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), stream.GetSize());
+}
+
+u32 Le32(const std::string& bytes, size_t at)
+{
+    u32 value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// Gives an edited image the checksum of its new content: the checksum sits where the original's
+// matches the original's content after it.
+bool Resign(const std::string& original, std::string& edited)
+{
+    for (size_t at = 8; at + 4 <= original.size(); ++at)
+    {
+        if (Le32(original, at - 8) != SaveImage::kChecksumKind ||
+            Le32(original, at - 4) != Crc32Static(original.data() + at, original.size() - at))
+            continue;
+        const u32 crc = Crc32Static(edited.data() + at, edited.size() - at);
+        std::memcpy(edited.data() + at - 4, &crc, 4);
+        return true;
+    }
+    return false;
 }
 
 bool Read(qISerializable& object, const std::string& image, const qCTVector<const qIMetaClass*>& allowed)
@@ -97,6 +123,58 @@ TEST(TkSaveVersions, EveryStoredSettingsProfileReadsBack)
         qCTkSettingsProfile written;
         qCTkSettingsProfile read;
         ASSERT_TRUE(Read(read, ImageAt(written, minor), {}));
+    }
+}
+
+// Bindings stored before 1.11, or under a count other than 49, all return to their defaults (the
+// listeners hear 49); a whole 1.11 file keeps its own.
+TEST(TkSaveVersions, OlderSettingsAndAWrongBindingCountResetEveryBinding)
+{
+    EnsureMetaStarted();
+    const qCTkSettingsProfile defaults;
+    qCTkSettingsProfile written;
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        written.m_auKeys[i] = written.m_auSecondaryKeys[i] = qSInputKeyCode::A + 9;
+    const std::string current = ImageAt(written, qCTkSettingsProfile::kVersionMinor);
+    // The stored count is the image's last 49.
+    std::string short48 = current;
+    const char count49[4] = {49, 0, 0, 0};
+    const size_t at = short48.rfind(std::string(count49, 4));
+    ASSERT_NE(at, std::string::npos);
+    short48[at] = 48;
+    ASSERT_TRUE(Resign(current, short48));
+    struct Case
+    {
+        std::string name;
+        std::string image;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"1.1", ImageAt(written, 1), true},
+        {"1.10", ImageAt(written, 10), true},
+        {"1.11 of 48 bindings", short48, true},
+        {"1.11", current, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qCTkSettingsProfile read;
+        std::vector<u32> heard;
+        struct SListener
+        {
+            std::vector<u32>* m_pHeard;
+            void On(u32 action) { m_pHeard->push_back(action); }
+        } listener{&heard};
+        read.m_vListeners.ConnectMember<&SListener::On>(&listener);
+        ASSERT_TRUE(Read(read, c.image, {}));
+        read.m_vListeners.RemoveMember<&SListener::On>(&listener);
+        for (u32 i : {0u, 12u, 21u, 48u})
+        {
+            EXPECT_EQ(read.m_auKeys[i], c.reset ? defaults.m_auKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
+            EXPECT_EQ(read.m_auSecondaryKeys[i], c.reset ? defaults.m_auSecondaryKeys[i] : u32(qSInputKeyCode::A + 9))
+                << i;
+        }
+        EXPECT_EQ(!heard.empty() && heard.back() == qCTkSettingsProfile::kAllActions, c.reset);
     }
 }
 
