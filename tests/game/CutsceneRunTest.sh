@@ -3,8 +3,10 @@
 # the cutscene sample level loaded beside the root's (-withlevel=). The log shows the sample
 # cinematic's end, the quest cutscene counted as playing, its three lines in order, the lines
 # without voice lasting 3 s of game time each, the dialog's end and the cutscene counted no more.
+# A PrintScreen picture during the first line shows the line box's frame colour in the lower third
+# and no heart of the gameplay HUD. The picture is kept on failure.
 #
-#   CutsceneRunTest.sh <program>
+#   CutsceneRunTest.sh <program> <colour_check>
 set -u
 
 if [ -z "${Q_CUTSCENE_RUN_DISPLAY:-}" ]; then
@@ -17,6 +19,11 @@ if [ -z "${Q_CUTSCENE_RUN_DISPLAY:-}" ]; then
 fi
 
 program=$1
+colour_check=$2
+height=180
+# The line box's frame colour and the full heart's red (qrsc mkhud).
+line_box="40,110,210"
+heart="230,30,50"
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 # The game time of the last time mark before the first line holding $1.
@@ -30,6 +37,13 @@ line_of() {
 
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Cutscene.level.ot"
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_Cutscene.level.ot"
+wait_for "Cutscene: line CUT_SAMPLE_Q01_L01_X_BRWN"
+# Past the line box's fade in, well inside the line's 3 s.
+wait_game_time 0.6
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(logged_pictures | head -n 1)
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+cp "$shot" "$shot.kept"
 wait_for "Cutscene Playing Count 0"
 
 for what in "Sample cinematic: ended" "Cutscene Playing Count 1" "Sample cutscene: dialog ended"; do
@@ -52,4 +66,12 @@ for pair in "L01_X_BRWN L02_X_SPC" "L02_X_SPC L03_X_BRWN"; do
         'BEGIN { print b - a }')
     awk -v g="$gap" 'BEGIN { exit !(g >= 2.75 && g <= 3.25) }' || fail "the line $from lasted $gap s, not 3 s"
 done
+
+[ "$(line_of "Screenshot: ")" -lt "$second" ] || fail "the picture was taken after the first line (kept: $shot.kept)"
+box=$("$colour_check" "$shot.kept" "$line_box" 20 200 box) || fail "no line box in the picture (kept: $shot.kept)"
+echo "$box" | awk -v h="$height" '{ exit !($5 >= h * 2 / 3 - 1) }' ||
+    fail "the line box ($box) reaches above the lower third (kept: $shot.kept)"
+"$colour_check" "$shot.kept" "$heart" 30 20 > /dev/null && fail "the gameplay HUD's heart shows in the picture (kept: $shot.kept)"
 stop_program
+rm -f "$shot.kept"
+echo "passed"

@@ -1,9 +1,10 @@
 // The cutscene sample level's objects ("Game\Sample_Cutscene.level.ot", written by qrsc mklevels,
 // loaded with -withlevel=): a cinematic object that plays a 1 s timeline on game start, with a
 // condition that, asked at 1.5 s, logs "Sample cinematic: ended" once the cinematic no longer
-// plays; and a quest cutscene entity (security, dialog data and core, UI) whose security activates
-// on start and whose three lines, without voices, stay 3 s each; its end component, a timer, logs
-// "Sample cutscene: dialog ended" and half a second later ends the dialog, which ends the cutscene.
+// plays; and a quest cutscene entity (security, dialog data and core, UI hiding the gameplay HUD)
+// whose security activates on start and whose three lines, without voices, stay 3 s each; its end
+// component, a timer, logs "Sample cutscene: dialog ended" and half a second later ends the dialog,
+// which ends the cutscene.
 #include "SampleEntities.h"
 
 #include "cinematics/CinematicGo.h"
@@ -74,6 +75,8 @@ void AddCutsceneSampleObjects(qCGameLevel& level)
     AddLogCpnt(entity, "EndLog", "Sample cutscene: dialog ended");
     auto* ui = AddCpnt<qCTkEntityCpntCutsceneUISettings>(entity, "Ui", true);
     Pick(ui->m_oDialogCorePicker, "Core");
+    // The gameplay HUD goes while the lines show.
+    ui->m_bHideHud = true;
     auto* security = AddCpnt<qCTkEntityCpntCutsceneSecuritySettings>(entity, "Security", true);
     Pick(security->m_oDialogCorePicker, "Core");
     Pick(security->m_oRegisteredCpntPicker, "Core");

@@ -1,9 +1,9 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter and the templates of input icons) and "InGame\HudMessageBoxUiDesc.level.ot",
-// with their pictures (a full, half and empty heart and a black square) written through the
-// engine's PNG writer.
+// the vacuum counter, the cutscene frame with its line box and the templates of input icons) and
+// "InGame\HudMessageBoxUiDesc.level.ot", with their pictures (a full, half and empty heart, a black
+// square and the line box) written through the engine's PNG writer.
 #include "SampleRoot.h"
 
 #include "game_framework/GameLevel.h"
@@ -24,6 +24,9 @@ namespace
 // The heart's red; the HUD's program test looks for it in the picture's top-left area.
 constexpr u8 kHeart[3] = {230, 30, 50};
 constexpr u8 kEmpty[3] = {60, 30, 35};
+// The line box's frame colour; the cutscene's program test looks for it in the lower third.
+constexpr u8 kBlack[3] = {0, 0, 0};
+constexpr u8 kLineBox[3] = {40, 110, 210};
 
 bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
 {
@@ -50,11 +53,12 @@ bool WriteHeart(const std::filesystem::path& file, u32 fullColumns)
     return WritePng(file, rgba, 16, 16);
 }
 
-bool WriteBlack(const std::filesystem::path& file)
+// A 4 x 4 picture of one opaque colour.
+bool WriteFlat(const std::filesystem::path& file, const u8 (&colour)[3])
 {
-    std::vector<u8> rgba(4 * 4 * 4, 0);
+    std::vector<u8> rgba(4 * 4 * 4);
     for (u32 i = 0; i < 16; ++i)
-        rgba[i * 4 + 3] = 255;
+        rgba[i * 4 + 0] = colour[0], rgba[i * 4 + 1] = colour[1], rgba[i * 4 + 2] = colour[2], rgba[i * 4 + 3] = 255;
     return WritePng(file, rgba, 4, 4);
 }
 
@@ -143,6 +147,19 @@ void AddSides(qC2dElementDesc& hudRoot)
     AddLabel(*tutorial2, "TUTO_TEXTS", 0.5f, 0.5f, 1.0f, 1.0f, "");
 }
 
+// The quest cutscenes' frame in the dialogues' lower four fifths, below the screen's upper two
+// thirds: the line box behind the subtitle, both hidden until a cutscene shows them.
+void AddDialogues(qC2dElementDesc& hudRoot)
+{
+    qC2dElementDesc* dialogues = Add(hudRoot, "DIALOGUES_ROOT", 0.5f, 0.8f, 0.8f, 0.3f);
+    qC2dElementDesc* cutscene = Add(*dialogues, "CUTSCENE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    cutscene->m_bVisible = false;
+    qC2dElementDesc* subtitles = Add(*cutscene, "SUBTITLES_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    subtitles->m_bVisible = false;
+    AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+}
+
 void AddTemplates(qC2dElementDesc& hudRoot)
 {
     qC2dElementDesc* templates = Add(hudRoot, "TEMPLATE_DATA", 0.5f, 0.5f, 0.1f, 0.1f);
@@ -173,7 +190,7 @@ bool WriteHud(const std::filesystem::path& root)
     AddFullScreen(*hudRoot);
     AddTop(*hudRoot);
     AddSides(*hudRoot);
-    Add(*hudRoot, "DIALOGUES_ROOT", 0.5f, 0.8f, 0.8f, 0.3f);
+    AddDialogues(*hudRoot);
     AddTemplates(*hudRoot);
     // The death frame over a black backdrop, and the iris (hidden until a death).
     qC2dElementDesc* death = Add(*hudRoot, "DEATH_SCREEN_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
@@ -214,7 +231,8 @@ int MakeHudScreens(const char* root)
     const std::filesystem::path base(root);
     const std::filesystem::path ui = base / "Ui" / "InGame";
     const bool pictures = WriteHeart(ui / "Hud_Heart_Full.png", 16) && WriteHeart(ui / "Hud_Heart_Half.png", 8) &&
-                          WriteHeart(ui / "Hud_Heart_Empty.png", 0) && WriteBlack(ui / "Hud_Black.png");
+                          WriteHeart(ui / "Hud_Heart_Empty.png", 0) && WriteFlat(ui / "Hud_Black.png", kBlack) &&
+                          WriteFlat(ui / "Hud_LineBox.png", kLineBox);
     if (!pictures)
     {
         std::fprintf(stderr, "qrsc mkhud: the HUD's pictures under %s cannot be written\n", ui.c_str());
