@@ -10,9 +10,10 @@
  *     tone_bursts_check <recording.pcm> <frequency> <bursts> <min length> <max length> <min gap> <max gap>
  *
  * Prints each burst's start and length in seconds; exit code 0 when at least the given number of
- * bursts were found after the first, each (but a last one cut by the recording's end) between the
- * two lengths, starts spaced between the two gaps, and nothing but the tone sounded; 1 (the reason
- * on stderr) otherwise. The first burst is not measured: it sounds while the program is still busy
+ * bursts were found after the first, each one's sounded time (its tone windows, not its span, which
+ * the device's dropped silence stretches on a loaded machine) but a last one cut by the recording's
+ * end between the two lengths, starts spaced between the two gaps, and nothing but the tone
+ * sounded; 1 (the reason on stderr) otherwise. The first burst is not measured: it sounds while the program is still busy
  * starting, when the device may play silence for much of it. */
 #include <math.h>
 #include <stdio.h>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     const double minGap = atof(argv[6]), maxGap = atof(argv[7]);
     const double coefficient = 2.0 * cos(2.0 * M_PI * frequency / RATE);
 
-    double starts[256], lengths[256];
+    double starts[256], lengths[256], sounded[256];
     int bursts = 0, other = 0;
     static double others[4096];
     double lastTone = -1.0;
@@ -72,10 +73,11 @@ int main(int argc, char** argv)
             if (!joins && bursts < 256)
             {
                 starts[bursts] = now;
-                lengths[bursts] = 0.0;
+                lengths[bursts] = sounded[bursts] = 0.0;
                 ++bursts;
             }
             lengths[bursts - 1] = now + (double)WINDOW / RATE - starts[bursts - 1];
+            sounded[bursts - 1] += (double)WINDOW / RATE;
             lastTone = now;
         }
         ++windows;
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
     fclose(file);
     const double end = (double)windows * WINDOW / RATE;
     for (int i = 0; i < bursts; ++i)
-        printf("burst at %.2f s, %.2f s long\n", starts[i], lengths[i]);
+        printf("burst at %.2f s, %.2f s long, %.2f s sounded\n", starts[i], lengths[i], sounded[i]);
     if (bursts - 1 < wanted)
     {
         fprintf(stderr, "tone_bursts_check: %d bursts of %.0f Hz after the first, %d wanted\n", bursts - 1, frequency,
@@ -95,9 +97,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < bursts; ++i)
     {
         const int cut = i == bursts - 1 && end - lastTone < 1.5;
-        if (!cut && (lengths[i] < minLength || lengths[i] > maxLength))
+        if (!cut && (sounded[i] < minLength || sounded[i] > maxLength))
         {
-            fprintf(stderr, "tone_bursts_check: burst %d lasts %.2f s\n", i + 1, lengths[i]);
+            fprintf(stderr, "tone_bursts_check: burst %d sounds %.2f s\n", i + 1, sounded[i]);
             return 1;
         }
         if (i > 1 && (starts[i] - starts[i - 1] < minGap || starts[i] - starts[i - 1] > maxGap))
