@@ -28,7 +28,14 @@ protected:
         EnsureMetaStarted();
         CJournalCpnt::s_sJournal.clear();
         m_bOwnSection = !qGlApplicationSettings.HasSection(qCGameApplicationSettingsSection::kTypeId);
-        m_pContext = m_oScene.template CreateContext<qCEntitySceneContext>();
+        if constexpr (requires(TScene& scene) { scene.GetEntitySceneContext(); })
+        {
+            // A game's own scene builds its contexts, the entity one among them.
+            m_oScene.CreateContexts();
+            m_pContext = m_oScene.GetEntitySceneContext();
+        }
+        else
+            m_pContext = m_oScene.template CreateContext<qCEntitySceneContext>();
         m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
         SetBudget(1000);
     }
