@@ -2,6 +2,7 @@
 // by-identifier rules, despawning entities, and the activable's stored layouts.
 #include "entity/SpawnerSceneTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/level_mechanics/TkActivators.h"
 #include "game/player/TkPlayerTestSupport.h"
 

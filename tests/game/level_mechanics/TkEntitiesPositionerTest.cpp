@@ -3,6 +3,7 @@
 // settings' stored layouts.
 #include "entity/SpawnerSceneTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/core/TkGameScene.h"
 #include "game/level_mechanics/TkEntitiesPositioner.h"
 #include "game/player/TkCharacterController.h"

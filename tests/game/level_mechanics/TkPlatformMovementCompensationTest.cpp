@@ -2,6 +2,7 @@
 // reference direction, the gate, vertical movements, and moving only on changes while active.
 #include "game/level_mechanics/TkPlatformMovementCompensation.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "meta/MetaTestSupport.h"
 

@@ -3,6 +3,7 @@
 // a changed condition, and the categories' stored forms.
 #include "entity/SpawnerSceneTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
 #include "game/core/TkGameScene.h"
 #include "game/level_mechanics/TkSpawnManager.h"
 #include "game/player/TkPlayerTestSupport.h"
