@@ -12,6 +12,8 @@ Q_META_CLASS_REGISTER(qIEventTrackKey, qISerializable, MetaClassOption_Abstract,
 Q_META_CLASS_REGISTER(qCEventTrackKeyString, qIEventTrackKey, MetaClassOption_None,
                       &qCEventTrackKeyString::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCEventTrack, qISerializable, MetaClassOption_None, &qCEventTrack::_RegisterMembers)
+// The key vector's reflected type.
+Q_META_COLLECTION_INSTANCE(qIEventTrackKey*)
 
 void qIEventTrackKey::_RegisterMembers(qIMetaClass* meta)
 {
