@@ -4,14 +4,11 @@
 #include "cinematics/SequencerTrackVec3.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 
 namespace
 {
-void FillTrackEditor(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetLabel("Track Editor"_qs);
-}
-
 void CollectTracks(const qCTVector<qCSequencerTrack*>& tracks, const qIMetaClass* kind,
                    qCTVector<qCSequencerTrack*>& out)
 {
@@ -35,7 +32,19 @@ bool RemoveFromTree(qCTVector<qCSequencerTrack*>& tracks, qCSequencerTrack* trac
 } // namespace
 
 // The document owns its tracks by pointer: a member-wise copy would free them twice.
-Q_META_CLASS_REGISTER(qCTrackEditor, qISerializable, MetaClassOption_NoCopy, &FillTrackEditor)
+Q_META_CLASS_REGISTER(qCTrackEditor, qISerializable, MetaClassOption_NoCopy, &qCTrackEditor::_RegisterMembers)
+
+void qCTrackEditor::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCTrackEditor;
+    meta->SetLabel("Track Editor"_qs);
+    RegisterMetaProperty<C>(meta, 0, "GetFramerate/SetFramerate"_qs, &C::GetFramerate, &C::SetFramerate);
+    if (auto* show = RegisterMetaMethod<C>(meta, 0, "UiShowWindow"_qs, &C::UiShowWindow))
+    {
+        show->SetLabel("Open edition window"_qs);
+        show->SetFlags(kMetaMethodFlag_ToolAction, true);
+    }
+}
 
 qCTrackEditor::~qCTrackEditor()
 {

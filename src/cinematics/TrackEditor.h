@@ -31,6 +31,10 @@ public:
     void PostLoad(qISerializerPostLoad& loader) override;
     bool NeedsPostLoad() const override { return true; }
 
+    // Opens the track editor window in the editor tools; nothing outside them.
+    void UiShowWindow() {}
+    static void _RegisterMembers(qIMetaClass* meta);
+
     u32 GetFramerate() const { return m_uFramerate; }
     // Ignored above 120.
     void SetFramerate(u32 framerate);

@@ -3,6 +3,8 @@
 #include "cinematics/TrackEditor.h"
 
 #include "kernel/system/Log.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
@@ -97,6 +99,14 @@ TEST_F(SequencerTrackTest, DocumentFramerateTimeConversionsAndAddedTracks)
     EXPECT_EQ(std::string(single->m_sTypeLabel.CStr()), "Default");
     EXPECT_TRUE(document.DeleteTrack(vector));
     EXPECT_EQ(document.GetTracksOfClass(qCSequencerTrack::s_pMetaClass).GetCount(), 1u);
+
+    // The frame rate is reflected as a property, the window command as a tool action.
+    const auto* meta = static_cast<const qCMetaClass*>(qCTrackEditor::s_pMetaClass);
+    EXPECT_NE(meta->FindPropertyByName("GetFramerate/SetFramerate"_qs, false), nullptr);
+    const qIMetaMethod* show = meta->FindMethodByName("UiShowWindow"_qs, false);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(std::string(show->GetLabel().CStr()), "Open edition window");
+    EXPECT_TRUE(show->HasFlags(kMetaMethodFlag_ToolAction));
 
     // Playing wraps past the end back to the start.
     document.StartPlaying();
