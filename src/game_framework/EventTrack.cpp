@@ -2,30 +2,55 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/CollectionMetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 
 #include <cstdio>
 
-namespace
-{
-void FillKey(qIMetaClass* meta)
+Q_META_CLASS_REGISTER(qIEventTrackKey, qISerializable, MetaClassOption_Abstract, &qIEventTrackKey::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCEventTrackKeyString, qIEventTrackKey, MetaClassOption_None,
+                      &qCEventTrackKeyString::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCEventTrack, qISerializable, MetaClassOption_None, &qCEventTrack::_RegisterMembers)
+// The key vector's reflected type.
+Q_META_COLLECTION_INSTANCE(qIEventTrackKey*)
+
+void qIEventTrackKey::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Event track key"_qs);
+    Q_META_ATTRIBUTE(meta, qIEventTrackKey, m_fTime, 0x0681A029u);
 }
 
-void FillStringKey(qIMetaClass* meta)
+void qCEventTrackKeyString::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("String key"_qs);
+    Q_META_ATTRIBUTE(meta, qCEventTrackKeyString, m_sEventName, 0x0681A028u);
 }
 
-void FillTrack(qIMetaClass* meta)
+void qCEventTrack::_RegisterMembers(qIMetaClass* meta)
 {
+    using C = qCEventTrack;
     meta->SetLabel("Event track"_qs);
+    if (auto* keys = Q_META_ATTRIBUTE(meta, C, m_vpKeys, kKeysMemberId))
+        keys->SetLabel("Keys"_qs);
+    if (auto* add = RegisterMetaProperty<C>(meta, 0, "Ui_GetKeyBaseClassId/Ui_CreateKey"_qs, &C::Ui_GetKeyBaseClassId,
+                                            &C::Ui_CreateKey))
+    {
+        // The item's ownership bit (0x01) stays the registry's: the other flags are the property's.
+        add->SetFlags(0x2012u, true);
+        add->SetLabel("Add new"_qs);
+    }
 }
-} // namespace
 
-Q_META_CLASS_REGISTER(qIEventTrackKey, qISerializable, MetaClassOption_Abstract, &FillKey)
-Q_META_CLASS_REGISTER(qCEventTrackKeyString, qIEventTrackKey, MetaClassOption_NoCopy, &FillStringKey)
-Q_META_CLASS_REGISTER(qCEventTrack, qISerializable, MetaClassOption_NoCopy, &FillTrack)
+qCEventTrack::qCEventTrack(const qCEventTrack& other) : qISerializable(other)
+{
+    for (u32 i = 0; i < other.m_vpKeys.GetCount(); ++i)
+    {
+        qISerializable* copy = nullptr;
+        if (other.m_vpKeys[i] && other.m_vpKeys[i]->DuplicateOne(copy))
+            AddKey(static_cast<qIEventTrackKey*>(copy));
+    }
+}
 
 bool qIEventTrackKey::Serialize(qISerializer& s)
 {
@@ -76,6 +101,29 @@ void qCEventTrack::AddKey(qIEventTrackKey* key)
         return;
     m_vpKeys.Append(key);
     key->OnAddedToTrack();
+}
+
+void qCEventTrack::RemoveKey(qIEventTrackKey* key)
+{
+    u32 index = 0;
+    if (key && m_vpKeys.IndexOf(key, index))
+        RemoveKeyAt(index);
+}
+
+void qCEventTrack::DuplicateKeyAt(u32 index)
+{
+    qISerializable* copy = nullptr;
+    if (index < m_vpKeys.GetCount() && m_vpKeys[index] && m_vpKeys[index]->DuplicateOne(copy))
+        AddKey(static_cast<qIEventTrackKey*>(copy));
+}
+
+void qCEventTrack::Ui_CreateKey(u32 classId)
+{
+    qIMetaClass* meta = FindMetaClassById(classId, false);
+    if (!meta || meta->IsAbstract() || !meta->IsKindOf(qIEventTrackKey::s_pMetaClass))
+        return;
+    auto* key = dynamic_cast<qIEventTrackKey*>(static_cast<qISerializable*>(meta->CreateInstance()));
+    AddKey(key);
 }
 
 void qCEventTrack::RemoveKeyAt(u32 index)

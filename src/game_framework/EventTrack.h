@@ -18,6 +18,10 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override;
     virtual void OnAddedToTrack() {}
     virtual void OnRemovedFromTrack() {}
+    // Nothing calls it; each key class says what reaching its time would do.
+    virtual void OnReached() = 0;
+
+    static void _RegisterMembers(qIMetaClass* meta);
 
     f32 m_fTime = 0.0f;
 
@@ -34,6 +38,9 @@ public:
     bool Serialize(qISerializer& s) override;
     // "<time>s : <event name>".
     void GetClassLabel(qCTString<qChar>& out) const override;
+    void OnReached() override {}
+
+    static void _RegisterMembers(qIMetaClass* meta);
 
     qCTString<qChar> m_sEventName;
 };
@@ -43,16 +50,29 @@ class qCEventTrack : public qISerializable
     Q_META_CLASS(qCEventTrack, 0x06819E71u)
 
 public:
+    static constexpr u32 kKeysMemberId = 0x0681A060u;
+
     qCEventTrack() = default;
-    qCEventTrack(const qCEventTrack&) = delete;
+    // The copy owns copies of the keys (each duplicated through its binary form).
+    qCEventTrack(const qCEventTrack& other);
     qCEventTrack& operator=(const qCEventTrack&) = delete;
     ~qCEventTrack() override { ClearKeys(); }
+
+    static void _RegisterMembers(qIMetaClass* meta);
 
     // The keys as object references, in insertion order; reading replaces them.
     bool Serialize(qISerializer& s) override;
     // The track owns the key from now on.
     void AddKey(qIEventTrackKey* key);
+    // The first entry of key leaves the track and the key is destroyed.
+    void RemoveKey(qIEventTrackKey* key);
     void RemoveKeyAt(u32 index);
+    // A copy of the key at index, appended.
+    void DuplicateKeyAt(u32 index);
+    // The type id of the key base: the editor offers the classes derived from it.
+    u32 Ui_GetKeyBaseClassId() const { return qIEventTrackKey::kTypeId; }
+    // A new key of the class of that type id, when it is a key class.
+    void Ui_CreateKey(u32 classId);
     void ClearKeys();
     // A reader that drops the track: the keys go back to the loader that made them, which frees
     // them; the track forgets them.

@@ -4,6 +4,7 @@
 #include "maths/Vector.h"
 #include "kernel/serialize/Serializer.h"
 
+#include <algorithm>
 #include <cmath>
 
 qCSpherical::qCSpherical(f32 longitude, f32 latitude, f32 radius)
@@ -40,6 +41,55 @@ void qCSpherical::Lerp(qCSpherical& out, const qCSpherical& a, const qCSpherical
 {
     out = qCSpherical(LerpAngle(a.m_fLongitude, b.m_fLongitude, t), LerpAngle(a.m_fLatitude, b.m_fLatitude, t),
                       (1.0f - t) * a.m_fRadius + t * b.m_fRadius);
+}
+
+void qCSpherical::SetFromCartesian(const qCVec3& v)
+{
+    constexpr f32 kPi = 3.1415927f;
+    constexpr f32 kTwoPi = 6.2831855f;
+    const f32 x = v.m_fX, y = v.m_fY, z = v.m_fZ;
+    const f32 r = std::sqrt(x * x + y * y + z * z);
+    m_fRadius = r;
+    if (!(r >= 1e-6f))
+    {
+        m_fLongitude = m_fLatitude = m_fRadius = 0.0f;
+        return;
+    }
+    if (z > 0.0f)
+    {
+        const f32 t = x / z;
+        if (x > 0.0f)
+            m_fLongitude = std::atan(t);
+        else
+        {
+            const f32 a = kTwoPi - std::atan(-t);
+            m_fLongitude = a >= kPi ? a - kTwoPi : a;
+        }
+    }
+    else if (z < 0.0f)
+    {
+        const f32 t = x / z;
+        m_fLongitude = x > 0.0f ? kPi - std::atan(-t) : std::atan(t) - kPi;
+    }
+    else
+        m_fLongitude = x > 0.0f ? kPi * 0.5f : x < 0.0f ? -kPi * 0.5f : 0.0f;
+    // Rounding can put y / r a hair past 1.
+    m_fLatitude = std::asin(std::clamp(y / r, -1.0f, 1.0f));
+}
+
+void ComputeYawPitchAxes(const qSYawPitch& angles, qCVec3& forward, qCVec3& up)
+{
+    const f32 p = -angles.m_fPitch;
+    const f32 sa = std::sin(angles.m_fYaw), ca = std::cos(angles.m_fYaw);
+    const f32 sp = std::sin(p), cp = std::cos(p);
+    forward.Set(-cp * sa, sp, -cp * ca);
+    up.Set(sp * sa, cp, sp * ca);
+}
+
+void ComputeYawPitchForward(const qSYawPitch& angles, qCVec3& forward)
+{
+    qCVec3 up;
+    ComputeYawPitchAxes(angles, forward, up);
 }
 
 void qCCylindrical::ToCartesian(qCVec3& out) const

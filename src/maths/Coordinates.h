@@ -27,6 +27,9 @@ public:
     }
 
     void ToCartesian(qCVec3& out) const;
+    // Radius, longitude in [-pi, pi] (the negative Z axis gives -pi) and latitude from a cartesian
+    // vector; all 0 for a vector shorter than 1e-6.
+    void SetFromCartesian(const qCVec3& v);
     qCVec3* ToCartesian(qCVec3* out) const
     {
         ToCartesian(*out);
@@ -60,3 +63,15 @@ public:
 
     void ToCartesian(qCVec3& out) const;
 };
+
+// A yaw and a pitch in radians (yaw first).
+struct qSYawPitch
+{
+    f32 m_fYaw = 0.0f;
+    f32 m_fPitch = 0.0f;
+};
+
+// Yaw 0 and pitch 0 look along -Z with +Y up; a positive pitch turns the forward downwards. The
+// two vectors are orthogonal unit vectors.
+void ComputeYawPitchAxes(const qSYawPitch& angles, qCVec3& forward, qCVec3& up);
+void ComputeYawPitchForward(const qSYawPitch& angles, qCVec3& forward);

@@ -25,6 +25,8 @@ public:
 
     constexpr qCInt2() = default;
     constexpr qCInt2(i32 x, i32 y) : m_iX(x), m_iY(y) {}
+    // Each component truncated toward zero (FromVec2).
+    explicit qCInt2(const qCVec2& v) { FromVec2(v); }
 
     constexpr bool operator==(const qCInt2& o) const { return m_iX == o.m_iX && m_iY == o.m_iY; }
 

@@ -67,6 +67,12 @@ struct qSRangeQuantizer
 
     // 0 at or below min (NaN included), maxIndex at or above max.
     u32 Quantize(f32 x) const;
+    // The code in the width of the output (its low bits).
+    void Quantize8(f32 x, u8& out) const { out = u8(Quantize(x)); }
+    u16 Quantize16(f32 x, u16& out) const { return out = u16(Quantize(x)); }
+    void Quantize32(f32 x, u32& out) const { out = Quantize(x); }
+    // code x step + min, unclamped.
+    void Dequantize16(u16 code, f32& out) const { out = f32(code) * m_fStep + m_fMin; }
     // i x step + min, kept within [min, max]: index 0 and maxIndex give the ends exactly.
     f32 Dequantize(u32 i) const
     {
@@ -100,6 +106,22 @@ struct qSTRangeQuantizerN
     {
         for (u32 k = 0; k < N; ++k)
             m_a[k].Init(range.m_a[k], levels);
+    }
+    // The same levels on every axis: max code levels - 1.
+    void SetRange(const qSTRangeN<N>& range, u32 levels) { Init(range, levels); }
+    // One code per axis, in order.
+    void Quantize8(const qCVec3& v, u8 out[3]) const
+        requires(N == 3)
+    {
+        m_a[0].Quantize8(v.m_fX, out[0]);
+        m_a[1].Quantize8(v.m_fY, out[1]);
+        m_a[2].Quantize8(v.m_fZ, out[2]);
+    }
+    void Dequantize8(const u8 in[3], qCVec3& out) const
+        requires(N == 3)
+    {
+        out.Set(f32(in[0]) * m_a[0].m_fStep + m_a[0].m_fMin, f32(in[1]) * m_a[1].m_fStep + m_a[1].m_fMin,
+                f32(in[2]) * m_a[2].m_fStep + m_a[2].m_fMin);
     }
     // A version byte (0), then each axis's quantiser.
     bool Serialize(qISerializer& s);

@@ -1,5 +1,6 @@
 #include "maths/Vector.h"
 
+#include "maths/IntVector.h"
 #include "maths/Scalar.h"
 
 #include <cmath>
@@ -21,4 +22,12 @@ f32 ComputeYawDelta(const qCVec3& from, const qCVec3& to)
     const f32 headingFrom = ComputeHeading(from);
     const f32 headingTo = ComputeHeading(to);
     return WrapAngleOnce(headingTo - headingFrom);
+}
+
+qCVec2::qCVec2(const qCUInt2& v) : m_fX(f32(v.m_uX)), m_fY(f32(v.m_uY))
+{
+}
+
+qCVec2::qCVec2(const qCInt2& v) : m_fX(f32(v.m_iX)), m_fY(f32(v.m_iY))
+{
 }

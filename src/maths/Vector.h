@@ -12,6 +12,8 @@
 template <class T>
 class qCTString;
 class qISerializer;
+class qCInt2;
+class qCUInt2;
 
 // Thresholds shared by the normalising operations.
 inline constexpr f32 kVec3NormalizeLimit = 3e-6f;   // squared length (length for GetNormalized)
@@ -31,6 +33,9 @@ public:
 
     constexpr qCVec2() = default;
     constexpr qCVec2(f32 x, f32 y) : m_fX(x), m_fY(y) {}
+    // Each component to the nearest float (4294967295 becomes 4294967296).
+    explicit qCVec2(const qCUInt2& v);
+    explicit qCVec2(const qCInt2& v);
 
     constexpr f32 GetX() const { return m_fX; }
     constexpr f32 GetY() const { return m_fY; }
@@ -147,6 +152,8 @@ public:
     constexpr qCVec3() = default;
     constexpr qCVec3(f32 x, f32 y, f32 z) : m_fX(x), m_fY(y), m_fZ(z) {}
     constexpr explicit qCVec3(f32 x) : m_fX(x) {}
+    // (x, y, 0).
+    constexpr explicit qCVec3(const qCVec2& v) : m_fX(v.m_fX), m_fY(v.m_fY) {}
 
     constexpr f32 GetX() const { return m_fX; }
     constexpr f32 GetY() const { return m_fY; }

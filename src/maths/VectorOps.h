@@ -23,6 +23,11 @@ void RemoveComponent(const qCVec3& v, qCVec3& out, const qCVec3& unitNormal);
 void ProjectOnAxis(const qCVec3& v, qCVec3& out, const qCVec3& unitAxis);
 // Moves from toward to by at most maxDistance; true when to was reached.
 bool MoveTowards(qCVec3& out, const qCVec3& from, const qCVec3& to, f32 maxDistance);
+// Moves current at most maxStep towards target; true once it is there.
+inline bool MoveTowards(qCVec3& current, const qCVec3& target, f32 maxStep)
+{
+    return MoveTowards(current, current, target, maxStep);
+}
 // MoveTowards from the point itself.
 inline bool MoveTowardsInPlace(qCVec3* point, const qCVec3& target, f32 distance)
 {

@@ -22,9 +22,27 @@ Q_META_CLASS_REGISTER(qIDuplicateAccess, qIAccess, MetaClassOption_Abstract, nul
 Q_META_CLASS_REGISTER(qIDraw3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCFuncDraw3dAccess, qIDraw3dAccess, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qITransform3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qIMove3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qIRotate3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qIScale3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
+namespace
+{
+void FillMove3dAccess(qIMetaClass* meta)
+{
+    meta->SetLabel("Move"_qs);
+}
+
+void FillRotate3dAccess(qIMetaClass* meta)
+{
+    meta->SetLabel("Rotate"_qs);
+}
+
+void FillScale3dAccess(qIMetaClass* meta)
+{
+    meta->SetLabel("Scale"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIMove3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillMove3dAccess)
+Q_META_CLASS_REGISTER(qIRotate3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillRotate3dAccess)
+Q_META_CLASS_REGISTER(qIScale3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillScale3dAccess)
 Q_META_CLASS_REGISTER(qIPick3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qISnap3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qITrackEditionAccess, qIAccess, MetaClassOption_Abstract, nullptr)

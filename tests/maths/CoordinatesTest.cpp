@@ -66,3 +66,51 @@ TEST(Coordinates, SphericalLerp)
     EXPECT_EQ(out.m_fLatitude, 0.0f);
     EXPECT_EQ(out.m_fRadius, 2.0f);
 }
+
+TEST(Coordinates, SphericalFromCartesian)
+{
+    struct SCase
+    {
+        qCVec3 v;
+        f32 longitude, latitude, radius;
+    } const kCases[] = {
+        {{1e-7f, 0.0f, 0.0f}, 0.0f, 0.0f, 0.0f},
+        {{1.0f, 0.0f, 0.0f}, kHalfPi, 0.0f, 1.0f},
+        {{0.0f, 1.0f, 0.0f}, 0.0f, kHalfPi, 1.0f},
+        {{0.0f, 0.0f, -1.0f}, -kPi, 0.0f, 1.0f},
+        {{-1.0f, 0.0f, 0.0f}, -kHalfPi, 0.0f, 1.0f},
+        {{0.0f, 0.0f, 2.0f}, 0.0f, 0.0f, 2.0f},
+        {{1.0f, 0.0f, -1.0f}, 0.75f * kPi, 0.0f, std::sqrt(2.0f)},
+        {{-1.0f, 0.0f, 1.0f}, -0.25f * kPi, 0.0f, std::sqrt(2.0f)},
+    };
+    for (const SCase& c : kCases)
+    {
+        qCSpherical s(0.3f, 0.3f, 5.0f);
+        s.SetFromCartesian(c.v);
+        EXPECT_NEAR(s.m_fLongitude, c.longitude, 1e-6f) << c.v.m_fX << "," << c.v.m_fY << "," << c.v.m_fZ;
+        EXPECT_NEAR(s.m_fLatitude, c.latitude, 1e-6f);
+        EXPECT_NEAR(s.m_fRadius, c.radius, 1e-6f);
+    }
+    qCVec3 out;
+    qCSpherical(kHalfPi, 0.0f, 2.0f).ToCartesian(out);
+    EXPECT_NEAR(out.m_fX, 2.0f, 1e-6f);
+    EXPECT_NEAR(out.m_fZ, 0.0f, 1e-6f);
+}
+
+TEST(Coordinates, YawPitchAxes)
+{
+    qCVec3 forward, up, only;
+    ComputeYawPitchAxes({0.0f, 0.0f}, forward, up);
+    EXPECT_EQ(forward, qCVec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(up, qCVec3(0.0f, 1.0f, 0.0f));
+    const qSYawPitch angles{0.7f, 0.4f};
+    ComputeYawPitchAxes(angles, forward, up);
+    ComputeYawPitchForward(angles, only);
+    EXPECT_EQ(only, forward);
+    EXPECT_LT(forward.m_fY, 0.0f); // a positive pitch looks down
+    EXPECT_NEAR(forward.Dot(up), 0.0f, 1e-6f);
+    EXPECT_NEAR(forward.GetSquaredNorm(), 1.0f, 1e-6f);
+    EXPECT_NEAR(up.GetSquaredNorm(), 1.0f, 1e-6f);
+    EXPECT_NEAR(forward.m_fX, -std::sin(0.7f) * std::cos(0.4f), 1e-6f);
+    EXPECT_NEAR(up.m_fZ, -std::cos(0.7f) * std::sin(0.4f), 1e-6f);
+}

@@ -65,3 +65,14 @@ TEST(IntVector, Int3)
     EXPECT_EQ(b.GetXZ(), qCInt2(1, 3));
     EXPECT_EQ(qCInt3(), qCInt3(0, 0, 0));
 }
+
+TEST(IntVector, ConversionsToAndFromFloatPairs)
+{
+    EXPECT_EQ(qCInt2(qCVec2(-1.7f, 2.9f)), qCInt2(-1, 2));
+    const qCVec2 big(qCUInt2(4294967295u, 7u));
+    EXPECT_EQ(big.m_fX, 4294967296.0f);
+    EXPECT_EQ(big.m_fY, 7.0f);
+    const qCVec2 negative(qCInt2(-3, 5));
+    EXPECT_EQ(negative.m_fX, -3.0f);
+    EXPECT_EQ(qCVec3(qCVec2(1.0f, 2.0f)), qCVec3(1.0f, 2.0f, 0.0f));
+}

@@ -190,3 +190,55 @@ TEST(RangeQuantizer, RotationsPackIntoFourWords)
     EXPECT_EQ(id.m_fW, 1.0f);
     EXPECT_EQ(id.m_fZ, 0.0f);
 }
+
+TEST(RangeQuantizer, CodesInEachWidthAndPerAxis)
+{
+    qSRangeQuantizer3 q;
+    qSRange3 ranges;
+    ranges.m_a[0].Set(0.0f, 10.0f);
+    ranges.m_a[1].Set(2.0f, 2.0f);
+    ranges.m_a[2].Set(-1.0f, 1.0f);
+    q.SetRange(ranges, 256);
+    const qSRangeQuantizer& x = q.m_a[0];
+    EXPECT_EQ(x.m_uMaxIndex, 255u);
+    EXPECT_EQ(x.m_fInvStep, 25.5f);
+    struct SCase
+    {
+        f32 value;
+        u32 code;
+    } const kCases[] = {{5.0f, 128}, {10.0f, 255}, {12.0f, 255}, {0.0f, 0}, {-1.0f, 0}};
+    for (const SCase& c : kCases)
+    {
+        u8 b = 0;
+        u16 w = 0;
+        u32 d = 0;
+        x.Quantize8(c.value, b);
+        EXPECT_EQ(x.Quantize16(c.value, w), c.code) << c.value;
+        x.Quantize32(c.value, d);
+        EXPECT_EQ(b, c.code) << c.value;
+        EXPECT_EQ(w, c.code) << c.value;
+        EXPECT_EQ(d, c.code) << c.value;
+    }
+    f32 back = 0.0f;
+    x.Dequantize16(128, back);
+    EXPECT_NEAR(back, 5.0196f, 1e-4f);
+    // A flat axis: min gives 0, anything above the max code, every code min.
+    const qSRangeQuantizer& flat = q.m_a[1];
+    EXPECT_EQ(flat.m_fStep, 0.0f);
+    EXPECT_EQ(flat.Quantize(2.0f), 0u);
+    EXPECT_EQ(flat.Quantize(2.5f), 255u);
+    flat.Dequantize16(200, back);
+    EXPECT_EQ(back, 2.0f);
+
+    u8 codes[3] = {};
+    q.Quantize8(qCVec3(5.0f, 3.0f, 0.0f), codes);
+    EXPECT_EQ(codes[0], 128);
+    EXPECT_EQ(codes[1], 255);
+    EXPECT_EQ(codes[2], 128);
+    qCVec3 out;
+    q.Dequantize8(codes, out);
+    EXPECT_NEAR(out.m_fX, 5.0196f, 1e-4f);
+    EXPECT_EQ(out.m_fY, 2.0f);
+    EXPECT_NEAR(out.m_fZ, 0.0039f, 1e-4f);
+}
+

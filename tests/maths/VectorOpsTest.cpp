@@ -493,3 +493,24 @@ TEST(VectorOpsTest, TemporaryIsSharedWithinAThreadOnly)
     EXPECT_NE(other, &first);
     ExpectVec3Eq(qCVec3(4, 5, 6), first);
 }
+
+TEST(VectorOps, MoveTowardsInPlaceArrivesOnTheLastStep)
+{
+    struct SCase
+    {
+        f32 step;
+        qCVec3 target, result;
+        bool arrived;
+    } const kCases[] = {
+        {5.0f, {3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, true},
+        {1.0f, {3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false},
+        {3.0f, {3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, true},
+        {0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, true},
+    };
+    for (const SCase& c : kCases)
+    {
+        qCVec3 current(0.0f, 0.0f, 0.0f);
+        EXPECT_EQ(MoveTowards(current, c.target, c.step), c.arrived) << c.step;
+        EXPECT_EQ(current, c.result) << c.step;
+    }
+}

@@ -37,8 +37,16 @@ void ReadScheduledVfxEngineSettings(const char* iniPath)
 
 void qCScheduledVfxSettings::_RegisterMembers(qIMetaClass* meta)
 {
+    using C = qCScheduledVfxSettings;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Scheduled VFX Settings"_qs);
+    if (auto* setting = Q_META_ATTRIBUTE(meta, C, m_oSetting, 0x7AEF777u))
+        setting->SetLabel("VFX"_qs);
+    if (auto* cine = Q_META_ATTRIBUTE(meta, C, m_oCine, 0x7AEF778u))
+        cine->SetLabel("Scheduling"_qs);
+    if (auto* loop = Q_META_ATTRIBUTE(meta, C, m_bLoop, 0x7AEF779u))
+        loop->SetLabel("Loop"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_fRandBetweenLoop, 0xF975DAAu);
 }
 
 Q_META_CLASS_REGISTER(qCScheduledVfxSettings, qISerializable, MetaClassOption_NoCopy,

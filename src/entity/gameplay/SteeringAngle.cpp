@@ -6,6 +6,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,8 @@ void FillSteeringDef(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Steering settings"_qs);
     metaClass->SetVersion(qCSteeringDef::kVersionMajor, qCSteeringDef::kVersionMinor);
+    if (auto* fullCircle = Q_META_ATTRIBUTE(meta, qCSteeringDef, m_bFullCircle, 0x0E41CF04u))
+        fullCircle->SetLabel("Full circle"_qs);
 }
 } // namespace
 

@@ -1,0 +1,184 @@
+#include "cinematics/TrackEditor.h"
+
+#include "cinematics/EntityCpntTrackSequencer.h"
+#include "cinematics/SequencerTrackVec3.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+
+namespace
+{
+void CollectTracks(const qCTVector<qCSequencerTrack*>& tracks, const qIMetaClass* kind,
+                   qCTVector<qCSequencerTrack*>& out)
+{
+    for (qCSequencerTrack* track : tracks)
+    {
+        if (track->GetMetaClass()->IsKindOf(kind))
+            out.Append(track);
+        CollectTracks(track->m_vpChildren, kind, out);
+    }
+}
+
+bool RemoveFromTree(qCTVector<qCSequencerTrack*>& tracks, qCSequencerTrack* track)
+{
+    if (tracks.Remove(track))
+        return true;
+    for (qCSequencerTrack* parent : tracks)
+        if (RemoveFromTree(parent->m_vpChildren, track))
+            return true;
+    return false;
+}
+} // namespace
+
+// The document owns its tracks by pointer: a member-wise copy would free them twice.
+Q_META_CLASS_REGISTER(qCTrackEditor, qISerializable, MetaClassOption_NoCopy, &qCTrackEditor::_RegisterMembers)
+
+void qCTrackEditor::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCTrackEditor;
+    meta->SetLabel("Track Editor"_qs);
+    RegisterMetaProperty<C>(meta, 0, "GetFramerate/SetFramerate"_qs, &C::GetFramerate, &C::SetFramerate);
+    if (auto* show = RegisterMetaMethod<C>(meta, 0, "UiShowWindow"_qs, &C::UiShowWindow))
+    {
+        show->SetLabel("Open edition window"_qs);
+        show->SetFlags(kMetaMethodFlag_ToolAction, true);
+    }
+}
+
+qCTrackEditor::~qCTrackEditor()
+{
+    DeleteTracks();
+}
+
+void qCTrackEditor::ForgetChanged(const qCSequencerTrack* track)
+{
+    while (m_vpChangedTracks.Remove(const_cast<qCSequencerTrack*>(track)))
+    {
+    }
+    for (const qCSequencerTrack* child : track->m_vpChildren)
+        ForgetChanged(child);
+}
+
+void qCTrackEditor::DeleteTracks()
+{
+    for (qCSequencerTrack* track : m_vpTracks)
+        delete track;
+    m_vpTracks.Clear();
+    m_vpChangedTracks.Clear();
+}
+
+bool qCTrackEditor::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const bool loading = !s.IsSaving() && !s.IsReleasing();
+    u32 framerate = m_uFramerate;
+    if (!s.SerializeUInt(framerate, ""))
+        return false;
+    if (loading && framerate > kMaxFramerate)
+    {
+        s.ReportError("a track editor document plays %u frames per second, more than %u", framerate, kMaxFramerate);
+        return false;
+    }
+    m_uFramerate = framerate;
+    if (!s.SerializeFloat(m_fStartTime, "") || !s.SerializeFloat(m_fEndTime, "") || !s.SerializeString(m_sName, ""))
+        return false;
+    if (loading)
+        DeleteTracks();
+    const bool read = SerializeVector(s, m_vpTracks);
+    while (loading && m_vpTracks.Remove(nullptr))
+    {
+    }
+    const bool taken = TakeOwnedReferences(s, m_vpTracks, "a track editor document's tracks");
+    return read && taken;
+}
+
+void qCTrackEditor::PostLoad(qISerializerPostLoad&)
+{
+    for (u32 i = 0; i < m_vpTracks.GetCount(); ++i)
+        m_vpTracks[i]->Relink(this);
+}
+
+void qCTrackEditor::SetFramerate(u32 framerate)
+{
+    if (framerate <= kMaxFramerate)
+        m_uFramerate = framerate;
+}
+
+i32 qCTrackEditor::TimeToFrame(f32 seconds) const
+{
+    return SequencerTimeToFrame(m_uFramerate, seconds);
+}
+
+f32 qCTrackEditor::FrameToTime(i32 frame) const
+{
+    return m_uFramerate ? f32(frame) / f32(m_uFramerate) : 0.0f;
+}
+
+void qCTrackEditor::Update(f32 dt)
+{
+    if (!m_bPlaying)
+        return;
+    m_fCurrentTime += dt;
+    if (m_fCurrentTime > m_fEndTime)
+        m_fCurrentTime = m_fStartTime;
+    const u32 count = m_vTimeListeners.GetCount();
+    for (u32 i = 0; i < count && i < m_vTimeListeners.GetCount(); ++i)
+    {
+        const STimeListener listener = m_vTimeListeners[i];
+        if (listener.m_pfnCall)
+            listener.m_pfnCall(listener.m_pObject, this);
+    }
+}
+
+template <class T>
+qCSequencerTrack* qCTrackEditor::AddTrack()
+{
+    auto* track = new T();
+    m_vpTracks.Append(track);
+    track->Init(this);
+    return track;
+}
+
+qCSequencerTrack* qCTrackEditor::AddDefaultTrack()
+{
+    return AddTrack<qCSequencerTrackDefault>();
+}
+
+qCSequencerTrack* qCTrackEditor::AddVec3Track()
+{
+    return AddTrack<qCSequencerTrackVec3>();
+}
+
+qCSequencerTrack* qCTrackEditor::AddActivateCpntTrack()
+{
+    return AddTrack<qCSequencerTrackActivateCpnt>();
+}
+
+bool qCTrackEditor::DeleteTrack(qCSequencerTrack* track)
+{
+    if (!track || !track->IsDeletable() || !RemoveFromTree(m_vpTracks, track))
+        return false;
+    ForgetChanged(track);
+    delete track;
+    if (m_pfnTracksChanged)
+        m_pfnTracksChanged(m_pTracksChangedData);
+    return true;
+}
+
+qCTVector<qCSequencerTrack*> qCTrackEditor::GetTracksOfClass(const qIMetaClass* kind) const
+{
+    qCTVector<qCSequencerTrack*> out;
+    if (kind)
+        CollectTracks(m_vpTracks, kind, out);
+    return out;
+}
+
+void qCTrackEditor::OnTrackChanged(void* document, qCSequencerTrack* track)
+{
+    auto* self = static_cast<qCTrackEditor*>(document);
+    self->m_vpChangedTracks.Append(track);
+    if (auto* floatTrack = dynamic_cast<qCSequencerTrackDefault*>(track))
+        floatTrack->RebuildCurve(self->GetStartFrame(), self->GetEndFrame());
+}

@@ -1,0 +1,94 @@
+// The track editor document: a set of sequencer tracks with the frame rate and the time range they
+// use. Component settings embed one (EntityCpntTrackSequencer.h) and play it at run time; the
+// editor windows edit it. The document owns its top-level tracks.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
+#include "meta/Serializable.h"
+#include "platform/Types.h"
+
+class qIMetaClass;
+class qCSequencerTrack;
+
+class qCTrackEditor : public qISerializable
+{
+    Q_META_CLASS(qCTrackEditor, 336839937u)
+
+public:
+    static constexpr u32 kMaxFramerate = 120;
+
+    qCTrackEditor() = default;
+    qCTrackEditor(const qCTrackEditor&) = delete;
+    qCTrackEditor& operator=(const qCTrackEditor&) = delete;
+    // Deletes the tracks.
+    ~qCTrackEditor() override;
+
+    // Frame rate, start time, end time, name, then the top-level tracks as references (owned).
+    // A frame rate above 120 read from a file fails the read.
+    bool Serialize(qISerializer& s) override;
+    // Relinks every top-level track.
+    void PostLoad(qISerializerPostLoad& loader) override;
+    bool NeedsPostLoad() const override { return true; }
+
+    // Opens the track editor window in the editor tools; nothing outside them.
+    void UiShowWindow() {}
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    u32 GetFramerate() const { return m_uFramerate; }
+    // Ignored above 120.
+    void SetFramerate(u32 framerate);
+    i32 TimeToFrame(f32 seconds) const;
+    f32 FrameToTime(i32 frame) const;
+    i32 GetStartFrame() const { return TimeToFrame(m_fStartTime); }
+    i32 GetEndFrame() const { return TimeToFrame(m_fEndTime); }
+    i32 GetCurrentFrame() const { return TimeToFrame(m_fCurrentTime); }
+
+    void StartPlaying() { m_bPlaying = true; }
+    void StopPlaying() { m_bPlaying = false; }
+    bool HasTimeListeners() const { return !m_vTimeListeners.IsEmpty(); }
+    // While playing: the current time advances by dt, back to the start once past the end; then
+    // the time listeners are called.
+    void Update(f32 dt);
+
+    qCSequencerTrack* AddDefaultTrack();
+    qCSequencerTrack* AddVec3Track();
+    qCSequencerTrack* AddActivateCpntTrack();
+    // Removes a deletable track from the tree and deletes it, then calls the tracks-changed
+    // function. False (nothing done) for a track that may not be deleted or is not in the tree.
+    bool DeleteTrack(qCSequencerTrack* track);
+
+    // Every track, depth first, whose class is of the given kind.
+    qCTVector<qCSequencerTrack*> GetTracksOfClass(const qIMetaClass* kind) const;
+
+    // The handler every track registers: the track joins the changed list and its curve is rebuilt
+    // over the document's start and end frames.
+    static void OnTrackChanged(void* document, qCSequencerTrack* track);
+
+    struct STimeListener
+    {
+        void* m_pObject = nullptr;
+        void (*m_pfnCall)(void* object, qCTrackEditor* document) = nullptr;
+    };
+
+    u32 m_uFramerate = 60;
+    f32 m_fStartTime = 0.0f;
+    f32 m_fEndTime = 10.0f;
+    f32 m_fCurrentTime = 0.0f;
+    qCTString<qChar> m_sName;
+    qCTVector<qCSequencerTrack*> m_vpTracks; // owned
+    void (*m_pfnTracksChanged)(void* data) = nullptr;
+    void* m_pTracksChangedData = nullptr;
+    qCTVector<qCSequencerTrack*> m_vpChangedTracks;
+    bool m_bPlaying = false;
+    qCTVector<STimeListener> m_vTimeListeners;
+    qISerializable* m_pCpntSettingsOwner = nullptr; // not owned
+    qISerializable* m_pGoPtrOwner = nullptr;        // not owned: the embedding settings
+
+private:
+    template <class T>
+    qCSequencerTrack* AddTrack();
+    void DeleteTracks();
+    // The track and its sub-tracks leave the changed list.
+    void ForgetChanged(const qCSequencerTrack* track);
+};
