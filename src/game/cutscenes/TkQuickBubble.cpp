@@ -1,16 +1,18 @@
 #include "game/cutscenes/TkQuickBubble.h"
 
 #include "entity/EntityCpnt.h"
-#include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "maths/Random.h"
+#include "resources/LocalSentence.h"
 
-bool qCTkDialogActorSpeech::Speak(qCTkDialogSceneContext* context, u32 sentenceId, bool forced, f32 sceneTime)
+bool qCTkDialogActorSpeech::Speak(qCTkDialogSceneContext* context, const qCTString<>& sentenceId, bool forced,
+                                  f32 sceneTime)
 {
     if (m_bSpeaking)
         return false;
     if (!forced && !(sceneTime - m_fTalkingChanged > m_fMinInterval))
         return false;
-    m_bSpeaking = context && context->PlayVoiceLine(sentenceId);
+    m_bSpeaking = context && context->PlayActorVoiceLine(this, sentenceId);
     return m_bSpeaking;
 }
 
@@ -75,10 +77,14 @@ bool qCTkQuickBubbleLines::PlayLine(const SItem& item, bool forced)
 {
     if (m_pContext && m_pContext->GetGreetingCount() != 0)
         return false;
-    const bool spoken = m_pActor && m_pActor->Speak(m_pContext, item.m_uSentenceId, forced, m_fSceneTime);
+    const bool spoken = m_pActor && m_pActor->Speak(m_pContext, item.m_sSentenceId, forced, m_fSceneTime);
     if (!spoken && m_bSpeechRequired)
         return false;
-    if (item.m_iSentenceIndex == -1)
+    if (item.m_pSentence)
+        m_sShown = item.m_pSentence->m_iIndex == -1 ? qCTString<>(kInvalidIndexText)
+                   : item.m_pSentence->IsTextLoaded() ? item.m_pSentence->GetText()
+                                                      : qCTString<>(kNotLoadedText);
+    else if (item.m_iSentenceIndex == -1)
         m_sShown = kInvalidIndexText;
     else if (!item.m_pTable)
         m_sShown = kNotLoadedText;
