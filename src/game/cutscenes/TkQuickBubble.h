@@ -56,13 +56,15 @@ public:
     static constexpr const char* kInvalidIndexText = "<local sentence index invalid>";
     static constexpr const char* kNotLoadedText = "<local sentence text not loaded>";
 
-    // Line 0 when its item is enabled, not forced.
-    void StartSequence();
-    // The next line, forced; false once the list is done (the bubble then ends).
+    // Line 0 when its item is enabled, not forced; true when it shows.
+    bool StartSequence();
+    // The next line, forced; false once the list is done (the bubble then ends). Whether the line
+    // showed is WasLastShown.
     bool PlayNextLine();
-    // The r-th enabled line (r = qRand() mod their count), not forced.
-    void PlayRandomLine();
+    // The r-th enabled line (r = qRand() mod their count), not forced; true when it shows.
+    bool PlayRandomLine();
     bool PlayLine(const SItem& item, bool forced);
+    bool WasLastShown() const { return m_bLastShown; }
 
     const qCTVector<SItem>* CurrentList() const;
     i32 GetLineIndex() const { return m_iLine; }
@@ -81,6 +83,7 @@ public:
 
 private:
     i32 m_iLine = -1;
+    bool m_bLastShown = false;
     qCTString<> m_sShown;
 };
 
