@@ -4,14 +4,23 @@
 // plays; and a quest cutscene entity (security, dialog data and core, UI hiding the gameplay HUD)
 // whose security activates on start and whose three lines, without voices, stay 3 s each; its end
 // component, a timer, logs "Sample cutscene: dialog ended" and half a second later ends the dialog,
-// which ends the cutscene.
+// which ends the cutscene. Two villagers hold a conversation of two sentences from 2 s, and its end
+// logs "Sample cutscene: villagers talked"; a third character's quick bubble says its two remarks
+// in turn from 5 s, its speech window's first showing logging "Sample cutscene: bubble shown".
 #include "SampleEntities.h"
+#include "SampleUiDesc.h"
 
 #include "cinematics/CinematicGo.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
 #include "game/cutscenes/TkCutsceneSecurity.h"
 #include "game/cutscenes/TkCutsceneUi.h"
+#include "game/cutscenes/TkConversation.h"
+#include "game/cutscenes/TkDialogActor.h"
+#include "game/cutscenes/TkQuickBubbleCpnt.h"
+#include "entity/EntityCpntState.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 #include "entity/EntityCpntTimer.h"
 #include "game_objects/Condition.h"
 #include "game_objects/GoDelegate.h"
@@ -51,11 +60,70 @@ void AddCinematic(qCGameLevel& level)
     // 0x2033: the condition's "Sc_TriggerIn".
     AddTimedCall(level, "SampleCinematicCheck", 1.5f, "SampleCinematicEnded", 0x2033u);
 }
+constexpr f32 kTalkStart = 2.0f;
+constexpr f32 kBubbleStart = 5.0f;
+constexpr u32 kGameUiLayer = 0x14D1AF4Du;
+
+// Two actors of one entity say two sentences of a second each, in turn.
+void AddVillagers(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", qCVec3(3.0f, 0.0f, -4.0f));
+    AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerA", true);
+    AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerB", true);
+    auto* talk = AddCpnt<qCTkEntityCpntConversationSettings>(entity, "Talk", false);
+    Pick(talk->m_oFirstActorPicker, "VillagerA");
+    Pick(talk->m_oSecondActorPicker, "VillagerB");
+    for (const char* id : {"VIL_SAMPLE_D01_L01_X_VILA", "VIL_SAMPLE_D01_L02_X_VILB"})
+    {
+        auto* sentence = new qCTkSentenceItem();
+        sentence->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        sentence->m_fDuration = 1.0f;
+        talk->m_pItem->m_voSentences.Append(sentence);
+    }
+    // The conversation's end ends the component, whose deactivation link logs.
+    Pick(talk->m_aoLinkedCpnts[1], "TalkLog");
+    AddLogCpnt(entity, "TalkLog", "Sample cutscene: villagers talked");
+    AddDelay(entity, "TalkDelay", kTalkStart, "Talk", true);
+}
+
+// A speaking character whose bubble shows two remarks in turn, a second each.
+void AddBubbler(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", qCVec3(-3.0f, 0.0f, -4.0f));
+    AddCpnt<qCEntityCpntStateSettings>(entity, "Always", true);
+    auto* speech = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Speech", false);
+    speech->m_iLayerId = i32(kGameUiLayer);
+    Place(&speech->m_oRootDesc, "Bubble", 0.5f, 0.3f, 0.3f, 0.1f);
+    auto* text = Place(new qC2dLabelDesc(), qCTkEntityCpntDialogActor::kTextWindowName, 0.5f, 0.5f, 1.0f, 1.0f);
+    text->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("SystemFont.fnt"));
+    text->m_oStyle.m_fRelativeHeight = 0.04f;
+    speech->m_oRootDesc.AddChild(text);
+    // A line shows by activating the speech window: its first activation logs.
+    Pick(speech->m_aoLinkedCpnts[0], "BubbleLog");
+    AddLogCpnt(entity, "BubbleLog", "Sample cutscene: bubble shown");
+    auto* actor = AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "Actor", true);
+    Pick(actor->m_oUiPicker, "Speech");
+    auto* bubble = AddCpnt<qCTkEntityCpntQuickBubbleSettings>(entity, "Bubble", false);
+    Pick(bubble->m_oUiPicker, "Speech");
+    Pick(bubble->m_oActorPicker, "Actor");
+    bubble->m_bSequential = true;
+    bubble->m_fDisplayDuration = 1.0f;
+    for (const char* id : {"BUB_SAMPLE_B01_L01_X_VILC", "BUB_SAMPLE_B01_L02_X_VILC"})
+    {
+        auto* item = new qCTkQuickBubbleItem();
+        item->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        item->m_oValuePicker.SetSource("Always"_qs, i32(qIEntityCpnt::kActiveValueId));
+        bubble->m_avpItems[qCTkEntityCpntQuickBubble::kDefaultCharacterType].Append(item);
+    }
+    AddDelay(entity, "BubbleDelay", kBubbleStart, "Bubble", true);
+}
 } // namespace
 
 void AddCutsceneSampleObjects(qCGameLevel& level)
 {
     AddCinematic(level);
+    AddVillagers(level);
+    AddBubbler(level);
     qCEntitySettings& entity = AddEntity(level, "SampleCutscene", qCVec3(0.0f, 0.0f, -4.0f));
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
     for (const char* id : kLines)

@@ -190,6 +190,18 @@ void qCTkDialogSceneContext::StartConversation(qCTkEntityCpntDialogActor* first,
     }
 }
 
+bool qCTkDialogSceneContext::TryStartConversation(qCTkEntityCpntDialogActor* first, qCTkEntityCpntDialogActor* second,
+                                                  const qCTkDialogItem* item)
+{
+    if (!first || !second || first == second || !item || first->GetDialogState() != 0 ||
+        second->GetDialogState() != 0)
+        return false;
+    if (!IsAmbientDialogAllowed() || !first->IsAmbientDialogAllowed() || !second->IsAmbientDialogAllowed())
+        return false;
+    StartConversation(first, second, item);
+    return true;
+}
+
 bool qCTkDialogSceneContext::IsAmbientDialogAllowed() const
 {
     return !m_pWorldState || m_pWorldState->GetPlayState() != qCTkWorldStateSceneContext::PlayState_Cutscene;

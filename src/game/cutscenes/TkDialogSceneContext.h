@@ -79,6 +79,10 @@ public:
     // Both actors enter the dialog state with each other as partner; the first speaks first.
     void StartConversation(qCTkEntityCpntDialogActor* first, qCTkEntityCpntDialogActor* second,
                            const qCTkDialogItem* item);
+    // Starts it when both actors are there, neither is in a conversation and ambient dialogs are
+    // allowed for both; false otherwise.
+    bool TryStartConversation(qCTkEntityCpntDialogActor* first, qCTkEntityCpntDialogActor* second,
+                              const qCTkDialogItem* item);
     // Ends every conversation the actor is in (its entity left, it was deactivated).
     void EndConversationsOf(const qCTkEntityCpntDialogActor* actor);
     u32 GetConversationCount() const { return m_vConversations.GetCount(); }

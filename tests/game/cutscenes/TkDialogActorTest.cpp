@@ -168,6 +168,25 @@ TEST(TkDialogConversationTest, AConversationEndsInACutsceneWhenAnActorLeavesOrGo
     }
 }
 
+TEST(TkDialogConversationTest, AConversationStartsOnlyBetweenTwoFreeActorsOutsideCutscenes)
+{
+    EnsureMetaStarted();
+    std::unique_ptr<qCTkDialogItem> item(MakeItem(1));
+    qCTkWorldStateSceneContext world;
+    qCTkDialogSceneContext context;
+    context.SetWorldState(&world);
+    qCTkEntityCpntDialogActor a, b, c;
+    EXPECT_FALSE(context.TryStartConversation(&a, &a, item.get()));
+    EXPECT_FALSE(context.TryStartConversation(&a, nullptr, item.get()));
+    world.RequestPlayState(0);
+    EXPECT_FALSE(context.TryStartConversation(&a, &b, item.get()));
+    world.ReleasePlayState(0);
+    EXPECT_TRUE(context.TryStartConversation(&a, &b, item.get()));
+    EXPECT_FALSE(context.TryStartConversation(&c, &b, item.get())); // b is talking already
+    EXPECT_EQ(context.GetConversationCount(), 1u);
+    EXPECT_EQ(c.GetDialogState(), 0);
+}
+
 struct CValues
 {
     void Distance(const qCEntityValueUnionArg& value) { m_fDistance = value.GetFloat(); }
