@@ -6,7 +6,9 @@
 // component, a timer, logs "Sample cutscene: dialog ended" and half a second later ends the dialog,
 // which ends the cutscene. Two villagers hold a conversation of two sentences from 2 s, and its end
 // logs "Sample cutscene: villagers talked"; a third character's quick bubble says its two remarks
-// in turn from 5 s, its speech window's first showing logging "Sample cutscene: bubble shown".
+// in turn from 5 s, its speech window's first showing logging "Sample cutscene: bubble shown". A
+// two-page grimoire turns to its second page at 6.5 s, a cinematic bloc asking; the page's turning
+// state logs "Sample cutscene: grimoire page 2".
 #include "SampleEntities.h"
 #include "SampleUiDesc.h"
 
@@ -18,6 +20,9 @@
 #include "game/cutscenes/TkConversation.h"
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkQuickBubbleCpnt.h"
+#include "game/cutscenes/TkCutsceneGrimoire.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntState.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
@@ -117,10 +122,62 @@ void AddBubbler(qCGameLevel& level)
     }
     AddDelay(entity, "BubbleDelay", kBubbleStart, "Bubble", true);
 }
+constexpr f32 kGrimoireTurn = 6.5f;
+
+// A page entity of the book: its three states, the turning one of the second page logging.
+void AddGrimoirePage(qCGameLevel& level, const char* name, bool logs)
+{
+    auto* go = new qCEntitySettingsGo();
+    go->SetName(qCTStringRef<qChar>(name));
+    go->m_uPoolSize = 1;
+    level.AddGameObject(go);
+    qCEntitySettings& page = go->GetSettings();
+    using G = qCTkEntityCpntCutsceneGrimoire;
+    for (const char* state : {G::kStateOpenIdle, G::kStateCloseIdle, G::kStateTurn})
+    {
+        auto* settings = AddCpnt<qCEntityCpntStateSettings>(page, state, false);
+        if (logs && state == G::kStateTurn)
+            Pick(settings->m_aoLinkedCpnts[0], "TurnLog");
+    }
+    if (logs)
+        AddLogCpnt(page, "TurnLog", "Sample cutscene: grimoire page 2");
+}
+
+// The book spawns its two pages; a cinematic's bloc turns to the second.
+void AddGrimoire(qCGameLevel& level)
+{
+    const char* const pages[] = {"SampleGrimoirePage1", "SampleGrimoirePage2"};
+    for (const char* page : pages)
+        AddGrimoirePage(level, page, page == pages[1]);
+    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", qCVec3(0.0f, 0.0f, -8.0f));
+    auto* grimoire = AddCpnt<qCTkEntityCpntCutsceneGrimoireSettings>(book, "Book", true);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const char* spawnerName = i == 0 ? "Page0" : "Page1";
+        auto* spawner = AddCpnt<qCEntityCpntEntitySpawnerSettings>(book, spawnerName, true);
+        spawner->m_eMode = qSEntityCpntEntitySpawnerMode::WorldSpawn;
+        qCTString<qChar> path("level:"_qs);
+        path.Append(qCTStringRef<qChar>(pages[i]));
+        spawner->m_oEntitySettingsGo.SetPath(path);
+        Pick(*grimoire->m_vPagePickers.AppendDefault(), spawnerName);
+    }
+
+    auto* go = new qCCinematicGo();
+    go->SetName("SampleGrimoireCinematic"_qs);
+    level.AddGameObject(go);
+    qCGoCptCinematic& component = go->GetComponent();
+    component.m_bPlayOnStart = true;
+    component.GetCinematic().SetDuration(kGrimoireTurn + 1.0f);
+    auto* turn = new qCTkGrimoireCineBloc();
+    turn->m_fStartTime = kGrimoireTurn;
+    turn->m_uPage = 1;
+    component.GetCinematic().AddBloc(turn);
+}
 } // namespace
 
 void AddCutsceneSampleObjects(qCGameLevel& level)
 {
+    AddGrimoire(level);
     AddCinematic(level);
     AddVillagers(level);
     AddBubbler(level);
