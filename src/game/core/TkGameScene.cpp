@@ -512,6 +512,8 @@ bool qCTkGameScene::UnmakeWorldState()
     }
     if (m_pCutsceneContext)
         m_pCutsceneContext->SetWorldState(nullptr);
+    if (m_pDialogContext)
+        m_pDialogContext->SetWorldState(nullptr);
     if (m_pWorldState)
         m_pWorldState->SetCutsceneContext(nullptr);
     return RemoveOwnContext(m_pWorldState);
@@ -562,7 +564,8 @@ bool qCTkGameScene::UnmakeSaves()
 
 bool qCTkGameScene::MakeDialog()
 {
-    return MakeContext(m_pDialogContext) != nullptr;
+    MakeContext(m_pDialogContext)->SetWorldState(m_pWorldState);
+    return true;
 }
 
 bool qCTkGameScene::UnmakeDialog()

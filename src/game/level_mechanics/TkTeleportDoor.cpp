@@ -27,7 +27,7 @@ void FillDoorData(qIMetaClass* meta)
     metaClass->SetVersion(1, 0);
 }
 
-bool SerializePoint(qISerializer& s, qCVec3& v)
+bool SerializeDoorPoint(qISerializer& s, qCVec3& v)
 {
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
 }
@@ -65,8 +65,8 @@ bool qCTkEntityCpntTeleportDoorControllerSettings::Serialize(qISerializer& s)
         if (!legacy.Serialize(s))
             return false;
     }
-    if (!s.SerializeObject(m_oDetectorPicker, "") || !SerializePoint(s, m_v3DoorPoint) ||
-        !SerializePoint(s, m_v3ExitPoint) || !s.SerializeBool(m_bFade, "") ||
+    if (!s.SerializeObject(m_oDetectorPicker, "") || !SerializeDoorPoint(s, m_v3DoorPoint) ||
+        !SerializeDoorPoint(s, m_v3ExitPoint) || !s.SerializeBool(m_bFade, "") ||
         !s.SerializeObject(m_oArrivalDoneTarget, "") || !s.SerializeObject(m_oUseStartTarget, ""))
         return false;
     return (v < 2 || s.SerializeFloat(m_fFadeTime, "")) && (v < 3 || s.SerializeObject(m_oExitDirection, "")) &&
