@@ -32,6 +32,7 @@ class qCGlobalEntityValueSceneContext;
 class qCGpnSceneContext;
 class qCEntityValueUnion;
 class qCEntity;
+class qIEntityCpnt;
 class qCTkAchievementProgression;
 class qCTkCameraLimitGo;
 class qCTkEntityCpntCharacterController;
@@ -326,6 +327,8 @@ public:
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // The camera lines in the scene, the last to enter first (they join and leave themselves).
     qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }
+    // The active villager controllers (they join and leave themselves).
+    qCTVector<qIEntityCpnt*>& GetPnjControllers() { return m_vpPnjControllers; }
     // Three two-float values the arena camera sets as it becomes current (nothing reads them yet).
     qCVec2* GetCameraGlobalPairs() { return m_av2CameraGlobalPairs; }
     // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
@@ -459,6 +462,7 @@ private:
     qCTkHud m_oHud;
     std::vector<std::unique_ptr<qSTkTutorialRecord>> m_vTutorialRecords;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
+    qCTVector<qIEntityCpnt*> m_vpPnjControllers;
     qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
     qCTkSceneLoadingScreen m_oLoadingScreen;
 
