@@ -327,6 +327,17 @@ public:
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // The camera lines in the scene, the last to enter first (they join and leave themselves).
     qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }
+    // The soft checkpoint's respawn point, written by each activated soft checkpoint; the name is
+    // that of the game object that spawned it.
+    void SetSoftCheckpoint(const qCVec3& position, const qCQuaternion& rotation, const qCTString<qChar>& name)
+    {
+        m_v3SoftCheckpointPosition = position;
+        m_qSoftCheckpointRotation = rotation;
+        m_sSoftCheckpointName = name;
+    }
+    const qCVec3& GetSoftCheckpointPosition() const { return m_v3SoftCheckpointPosition; }
+    const qCQuaternion& GetSoftCheckpointRotation() const { return m_qSoftCheckpointRotation; }
+    const qCTString<qChar>& GetSoftCheckpointName() const { return m_sSoftCheckpointName; }
     // The active villager controllers (they join and leave themselves).
     qCTVector<qIEntityCpnt*>& GetPnjControllers() { return m_vpPnjControllers; }
     // Three two-float values the arena camera sets as it becomes current (nothing reads them yet).
@@ -471,6 +482,8 @@ private:
 
     qCTString<qChar> m_sCheckpointName;
     qCTString<qChar> m_sSoftCheckpointName;
+    qCVec3 m_v3SoftCheckpointPosition{0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qSoftCheckpointRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qSResourcePath m_oRequestedLevel;
     bool m_bLevelNamesEmpty = true;
     u32 m_uCurrentLevel = kNoLevel;
