@@ -1,11 +1,13 @@
 // Soft checkpoints and vibrations in the game's scene: the respawn point from a dummy or the
 // entity, the last activated one winning; timed and continuous vibrations, the strength following
 // a value, a finished pulse not restarted, a pad beyond the two assignments starting nothing; the
-// stored layouts of both.
+// ray probe mode of a character physic while active; the stored layouts.
 #include "TkVillageTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/level_mechanics/TkActivatePhysicRaycast.h"
+#include "game/player/TkCharacterPhysic.h"
 #include "game/level_mechanics/TkSoftCheckpoint.h"
 #include "game_objects/DummyGo.h"
 #include "meta/MetaTestSupport.h"
@@ -144,4 +146,51 @@ TEST(TkLevelPropsSettings, StoredByMinorVersion)
     qCTkEntityCpntSoftCheckpointSettings read;
     ASSERT_TRUE(LoadFromText(SaveToText(soft), read));
     EXPECT_EQ(read.m_oRespawnPoint.GetPath(), "level:Respawn"_qs);
+}
+
+// The ray probe mode is on exactly while the component is active; distances of 0.05 or less
+// become 0.05; without a character physic nothing happens.
+TEST_F(TkLevelPropsTest, ThePhysicRaycastModeFollowsTheComponent)
+{
+    struct Case
+    {
+        f32 m_fFirst, m_fSecond, m_fWantFirst, m_fWantSecond;
+        bool m_bExtended;
+    } cases[] = {{0.0f, 0.0f, 0.05f, 0.05f, false}, {0.05f, -1.0f, 0.05f, 0.05f, true}, {0.06f, 2.0f, 0.06f, 2.0f, false}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "Probe" + std::to_string(index++);
+        auto* raycast = AddProp<qCTkEntityCpntActivatePhysicRaycastSettings>(name.c_str(), qCVec3(0.0f, 0.0f, 0.0f));
+        raycast->m_oFirstDistance.m_oDefault.SetFloat(c.m_fFirst);
+        raycast->m_oSecondDistance.m_oDefault.SetFloat(c.m_fSecond);
+        raycast->m_oExtendedProbe.m_oDefault.SetBool(c.m_bExtended);
+        TkPick(raycast->m_oCharacterPhysic, "physic");
+        auto* physic = new qCTkEntityCpntCharacterPhysicSettings();
+        TkName(*physic, "physic");
+        m_oLevel.FindGo<qCEntitySpawnerGo>(qCTStringRef<qChar>(name.c_str()))->GetSettings().AddCpntSettings(physic);
+    }
+    AddProp<qCTkEntityCpntActivatePhysicRaycastSettings>("Alone", qCVec3(0.0f, 0.0f, 0.0f));
+    Start();
+    for (int i = 0; i < 3; ++i)
+    {
+        const Case& c = cases[i];
+        auto* probe = static_cast<qCTkEntityCpntActivatePhysicRaycast*>(Prop(("Probe" + std::to_string(i)).c_str()));
+        qCTkEntityCpntCharacterPhysic* physic = probe->GetTarget();
+        ASSERT_NE(physic, nullptr);
+        probe->Activate();
+        EXPECT_TRUE(physic->m_bRaycastMode);
+        EXPECT_FLOAT_EQ(physic->m_fRaycastDistance, c.m_fWantFirst) << i;
+        EXPECT_FLOAT_EQ(physic->m_fRaycastSecondDistance, c.m_fWantSecond) << i;
+        EXPECT_EQ(physic->m_bRaycastExtended, c.m_bExtended);
+        probe->Deactivate();
+        EXPECT_FALSE(physic->m_bRaycastMode);
+        EXPECT_EQ(physic->m_fRaycastDistance, 0.05f);
+        EXPECT_EQ(physic->m_fRaycastSecondDistance, 0.05f);
+        EXPECT_FALSE(physic->m_bRaycastExtended);
+    }
+    auto* alone = static_cast<qCTkEntityCpntActivatePhysicRaycast*>(Prop("Alone"));
+    EXPECT_EQ(alone->GetTarget(), nullptr);
+    alone->Activate();
+    EXPECT_TRUE(alone->IsActive());
 }
