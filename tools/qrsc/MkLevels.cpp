@@ -57,6 +57,8 @@
 // (MkShopLevel.cpp); loaded with -withlevel= too.
 // A twenty-fifth, "Game\Sample_Quests.level.ot", runs a quest of two objectives and three
 // platforms (MkQuestsLevel.cpp).
+// "Game\Sample_Village.level.ot" places villagers and fails a quest (MkVillageLevel.cpp); it is
+// loaded with -withlevel=.
 // A twenty-sixth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
@@ -155,6 +157,7 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
+void AddVillageSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -197,6 +200,7 @@ constexpr SSampleLevel kWorld{"Game\\Sample_World.level.ot", "World"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
+constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
 
@@ -792,6 +796,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
+                    WriteSample(folder, kVillage, none, [](qCGameLevel& level, const SSampleLevel&) { AddVillageSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
                     WriteSample(folder, kSequencer, none,
