@@ -7,6 +7,7 @@
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
+#include "game/level_mechanics/TkIvy.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLadybugController.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -285,7 +286,7 @@ void qCTkEntityCpntDeadZone::Strike(qCEntity& other)
     {
         auto* hittable = FindOn<qCEntityCpntHittable>(other);
         auto* damage = FindOn<qCEntityCpntBasicDamage>(*m_pEntity);
-        bool hit = hittable && damage;
+        bool hit = hittable && damage && !FindOn<qCTkEntityCpntIvyController>(other);
         // The player is hit only while playing, on a slow recovery, outside a recovery and alive.
         if (hit && controller)
             hit = (!world || world->GetPlayState() != 0) && !settings->m_bInstantRecovery && !recovering &&

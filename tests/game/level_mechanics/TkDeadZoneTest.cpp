@@ -9,6 +9,7 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "game/core/TkGameScene.h"
+#include "game/level_mechanics/TkIvy.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerTestSupport.h"
@@ -27,7 +28,7 @@ using Controller = qCTkEntityCpntCharacterController;
 // A struck entity: a hittable with hit points, and a character controller for the player.
 struct CTkStruck
 {
-    CTkStruck(bool player, f32 hitPoints, bool companion)
+    CTkStruck(bool player, f32 hitPoints, bool companion, bool ivy)
     {
         TkName(m_oHittable, "hittable");
         TkName(m_oHitPoints, "hp");
@@ -43,12 +44,15 @@ struct CTkStruck
             m_vpSettings.Append(&m_oController);
         if (companion)
             m_vpSettings.Append(&m_oCompanion);
+        if (ivy)
+            m_vpSettings.Append(&m_oIvy);
     }
     qCEntityCpntHittableSettings m_oHittable;
     qCEntityCpntHitPointSettings m_oHitPoints;
     qCTkEntityCpntCharacterControllerSettings m_oController;
     CTkMarkCpntSettings m_oWet;
     qCTkEntityCpntLadybugControllerSettings m_oCompanion;
+    qCTkEntityCpntIvyControllerSettings m_oIvy;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
 };
 
@@ -87,9 +91,9 @@ protected:
         ASSERT_FLOAT_EQ(Zone()->GetSurfaceHeight(), 11.0f);
     }
     // An entity of the game scene at the place, its components active.
-    qCEntity* Spawn(bool player, f32 hitPoints, const qCVec3& at, bool companion = false)
+    qCEntity* Spawn(bool player, f32 hitPoints, const qCVec3& at, bool companion = false, bool ivy = false)
     {
-        const CTkStruck& settings = m_lStruck.emplace_back(player, hitPoints, companion);
+        const CTkStruck& settings = m_lStruck.emplace_back(player, hitPoints, companion, ivy);
         auto entity = std::make_unique<qCEntity>(&m_oGameScene);
         entity->SetSceneHost(&m_oHost);
         entity->Build(settings.m_vpSettings);
@@ -235,8 +239,8 @@ TEST_F(TkDeadZoneTest, AFloaterLeavingTheSceneIsForgotten)
     PostUpdate();
 }
 
-// An enemy is hit for 1000 with a splash at the surface; a companion is flagged, never hit; the
-// zone moving carries its surface.
+// An enemy is hit for 1000 with a splash at the surface; a companion is flagged, never hit; a
+// climbing plant is not hit; the zone moving carries its surface.
 TEST_F(TkDeadZoneTest, OthersAreHitHardCompanionsFlaggedAndTheSurfaceFollows)
 {
     m_oZone.m_bWater = true;
@@ -254,6 +258,10 @@ TEST_F(TkDeadZoneTest, OthersAreHitHardCompanionsFlaggedAndTheSurfaceFollows)
     EXPECT_FLOAT_EQ(HitPoints(c), 5.0f);
     EXPECT_TRUE(static_cast<qCTkEntityCpntLadybugController*>(c->FindCpnt(qCTkEntityCpntLadybugController::s_pMetaClass))
                     ->m_bDeadZone);
+
+    qCEntity* plant = Spawn(false, 5.0f, qCVec3(0.0f, 10.0f, 0.0f), false, true);
+    Zone()->OnContact(plant);
+    EXPECT_FLOAT_EQ(HitPoints(plant), 5.0f);
 
     m_pEntity->SetPosition(qCVec3(0.0f, 4.0f, 0.0f), "lowered");
     EXPECT_FLOAT_EQ(Zone()->GetSurfaceHeight(), 5.0f);
