@@ -61,6 +61,7 @@
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
+// "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp); -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -152,6 +153,7 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
+void AddMechanicsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -195,6 +197,7 @@ constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
+constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -789,6 +792,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
+                    WriteSample(folder, kMechanics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); });
     return ok ? 0 : 1;
 }
