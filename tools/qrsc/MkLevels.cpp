@@ -65,6 +65,7 @@
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
 // A twenty-eighth, "Game\Sample_Sequencer.level.ot", plays a track document on an entity
 // (MkSequencerLevel.cpp); loaded with -withlevel= too.
+// "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp); -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -158,6 +159,7 @@ void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
 void AddVillageSampleObjects(qCGameLevel& level);
+void AddMechanicsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -203,6 +205,7 @@ constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
+constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -800,6 +803,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCutscene, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
                     WriteSample(folder, kSequencer, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddSequencerSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddSequencerSampleObjects(level); }) &&
+                    WriteSample(folder, kMechanics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -315,6 +315,15 @@ public:
     void OnPlayerCaught();
     bool IsPlayerCaught() const { return m_bPlayerCaught; }
 
+    // The fall recovery: the flag and a one-second fade-out; once the screen is dark the player is
+    // put back at the soft checkpoint's place, or without one where it last stood on walkable
+    // ground (unless a cutscene teleport holds it), the dead-zone
+    // flag of the world state is cleared and the fade hidden again. A start during one is ignored.
+    static constexpr f32 kFallRecoveryFadeTime = 1.0f;
+    void StartFallRecovery();
+    bool IsFallRecoveryRunning() const { return m_bFallRecovery; }
+    void UpdateFallRecovery(f32 dt);
+
     // A vector longer than sqrt(3e-6) becomes the forced (normalised) camera direction; a shorter
     // one or none clears it.
     void SetCameraDirection(const qCVec3* direction);
@@ -508,6 +517,10 @@ private:
     f32 m_fCheckpointCooldown = 0.0f;
     f32* m_pPlayTime = nullptr;
     f32 m_fRespawnCountdown = -1.0f;
+    bool m_bFallRecovery = false;
+    // Set once a player registered or a respawn point was set: the soft record means something.
+    bool m_bRespawnPointKnown = false;
+    f32 m_fFallRecoveryTime = 0.0f;
     bool m_bPlayerCaught = false;
     bool m_bHasCameraDirection = false;
     qCVec3 m_v3CameraDirection;
