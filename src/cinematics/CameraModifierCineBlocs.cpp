@@ -41,14 +41,6 @@ void RemoveFrom(qCCameraSceneContext* context, qCCameraModifier& modifier)
         context->GetRootModifier().RemoveChild(&modifier);
 }
 
-// The stored minor of typeId: the file's when reading, current otherwise.
-u32 StoredMinor(qISerializer& s, u32 typeId, u32 current)
-{
-    if (s.IsSaving())
-        return current;
-    const qSClassInfo version = s.GetClassVersion(typeId);
-    return version.m_uMajor == 1 ? version.m_uMinor : current;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCineBlocCamFov, qIDurationCineBloc, MetaClassOption_None, &FillFov)
@@ -57,6 +49,14 @@ Q_META_CLASS_REGISTER(qCCameraShake, qISerializable, MetaClassOption_None, &qCCa
 Q_META_CLASS_REGISTER(qCCineBlocCamShake, qICineBloc, MetaClassOption_None, &FillShakeBloc)
 Q_META_CLASS_REGISTER(qCCineBlocCamNoise, qICineBloc, MetaClassOption_None, &qCCineBlocCamNoise::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCCamRootCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillRoot)
+
+u32 CineStoredMinor(qISerializer& s, u32 typeId, u32 current)
+{
+    if (s.IsSaving())
+        return current;
+    const qSClassInfo version = s.GetClassVersion(typeId);
+    return version.m_uMajor == 1 ? version.m_uMinor : current;
+}
 
 qCCameraSceneContext* FindCineCameraContext(const qICineBloc& bloc)
 {
@@ -86,7 +86,7 @@ bool qCCineBlocCamFov::Serialize(qISerializer& s)
 {
     if (!qIDurationCineBloc::Serialize(s))
         return false;
-    if (StoredMinor(s, kTypeId, kVersionMinor) == 0)
+    if (CineStoredMinor(s, kTypeId, kVersionMinor) == 0)
     {
         f32 dropped = 0.0f;
         if (!s.SerializeFloat(dropped, ""))
@@ -149,7 +149,7 @@ void qCCameraShakeAxis::_RegisterMembers(qIMetaClass* meta)
 
 bool qCCameraShakeAxis::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CineStoredMinor(s, kTypeId, kVersionMinor);
     if (!s.SerializeFloat(m_fAmplitudeMean, "m_fAmplitudeMean") || !s.SerializeFloat(m_fAmplitudeBias, "m_fAmplitudeBias") ||
         !s.SerializeFloat(m_fFrequenceMean, "m_fFrequenceMean") || !s.SerializeFloat(m_fFrequenceBias, "m_fFrequenceBias"))
         return false;
@@ -266,7 +266,7 @@ void qCCameraShake::Update(const qSTime& time)
 
 bool qCCineBlocCamShake::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CineStoredMinor(s, kTypeId, kVersionMinor);
     const bool saving = s.IsSaving();
     if (!qICineBloc::Serialize(s) || !s.SerializeObject(m_oShake, "m_oShake") || !s.SerializeFloat(m_fDuration, ""))
         return false;

@@ -9,6 +9,9 @@
 
 class qCCameraSceneContext;
 
+// The stored minor of typeId: the file's (major 1) when reading, current otherwise.
+u32 CineStoredMinor(qISerializer& s, u32 typeId, u32 current);
+
 // The camera context of the bloc's cinematic's scene; null without a scene or context.
 qCCameraSceneContext* FindCineCameraContext(const qICineBloc& bloc);
 

@@ -52,7 +52,7 @@ protected:
     qCCinematic m_oCinematic;
 };
 
-qSTime At(f32 local, f32 elapsed = 0.0f)
+qSTime CamModAt(f32 local, f32 elapsed = 0.0f)
 {
     qSTime time;
     time.m_fElapsed = elapsed;
@@ -75,25 +75,25 @@ TEST_F(CameraModifierCineBlocsTest, TheFovBlocFollowsItsCurveWhileItPlays)
     fov->m_oFovCurve.GetControlPoint(1).m_v2InHandle = qCVec2(0.9f, 35.0f);
     fov->m_oFovCurve._RebuildSamples();
     m_oCinematic.Activate();
-    fov->OnStart(At(0.0f));
+    fov->OnStart(CamModAt(0.0f));
     EXPECT_TRUE(Root().HasChild(&fov->m_oModifier));
-    fov->OnUpdate(At(2.0f));
+    fov->OnUpdate(CamModAt(2.0f));
     EXPECT_NEAR(Apply().m_fFov, 35.0f, 1e-3f);
-    fov->OnUpdate(At(0.0f));
+    fov->OnUpdate(CamModAt(0.0f));
     EXPECT_NEAR(Apply().m_fFov, 70.0f, 1e-3f);
-    fov->OnStop(At(2.0f));
+    fov->OnStop(CamModAt(2.0f));
     EXPECT_FALSE(Root().HasChild(&fov->m_oModifier)) << "the effect ends at the stop";
 
     // A span of no length normalises by 0.01 s; without a context nothing is hooked.
     fov->SetDuration(0.0f);
-    fov->OnUpdate(At(0.005f));
+    fov->OnUpdate(CamModAt(0.005f));
     EXPECT_LT(fov->m_oModifier.m_fFov, 70.0f);
     m_oCinematic.Deactivate();
     m_oCinematic.m_pScene = nullptr;
     m_oCinematic.Activate();
-    fov->OnStart(At(0.0f));
+    fov->OnStart(CamModAt(0.0f));
     EXPECT_EQ(Root().m_vpChildren.GetCount(), 0u);
-    fov->OnStop(At(0.0f));
+    fov->OnStop(CamModAt(0.0f));
 }
 
 TEST(CameraShakeAxisTest, AnAxisIsASineOfItsDrawnAmplitudeAndFrequency)
@@ -153,7 +153,7 @@ TEST_F(CameraModifierCineBlocsTest, TheShakeFadesOverItsSpanAndWithDistance)
     shake->m_oShake.m_oMoveX.m_fFrequenceMean = 1.0f;
     shake->m_oShake.m_oMoveX.m_bInverseSinRand = false;
     m_oCinematic.Activate();
-    shake->OnStart(At(0.0f));
+    shake->OnStart(CamModAt(0.0f));
     qCTransformCameraModifier& modifier = shake->m_oShake.m_oModifier;
     ASSERT_TRUE(Root().HasChild(&modifier));
     EXPECT_EQ(modifier.m_fWeight, 1.0f) << "a shake begins at full weight";
@@ -167,11 +167,11 @@ TEST_F(CameraModifierCineBlocsTest, TheShakeFadesOverItsSpanAndWithDistance)
                            SCase{2.0f, 3.0f, 0.5f}, SCase{4.0f, 3.5f, 1.0f}, SCase{6.0f, 3.5f, 1.0f}})
     {
         shake->m_fFadeOutStart = c.m_fFadeOutStart;
-        shake->OnUpdate(At(c.m_fT));
+        shake->OnUpdate(CamModAt(c.m_fT));
         EXPECT_FLOAT_EQ(shake->m_oShake.m_fIntensity, c.m_fIntensity) << c.m_fFadeOutStart << " " << c.m_fT;
     }
     shake->m_fFadeOutStart = 4.0f;
-    shake->OnUpdate(At(0.5f));
+    shake->OnUpdate(CamModAt(0.5f));
     EXPECT_NEAR(modifier.m_v3Offset.m_fX, 1.0f, 1e-5f);
 
     // Distance: full up to the near distance, gone from the far one.
@@ -193,11 +193,11 @@ TEST_F(CameraModifierCineBlocsTest, TheShakeFadesOverItsSpanAndWithDistance)
     shake->m_fFarDistance = 30.0f;
     EXPECT_EQ(shake->GetDistanceFactor(), 1.0f);
     m_pContext->m_fShakeIntensityScale = 0.5f;
-    shake->OnUpdate(At(1.0f));
+    shake->OnUpdate(CamModAt(1.0f));
     EXPECT_FLOAT_EQ(shake->m_oShake.m_fIntensity, 0.5f);
 
     // The stop fades it out over 0.1 s, then the context drops it.
-    shake->OnStop(At(4.0f));
+    shake->OnStop(CamModAt(4.0f));
     Apply(0.05f);
     EXPECT_TRUE(Root().HasChild(&modifier));
     EXPECT_GT(modifier.m_fWeight, 0.0f);
@@ -211,16 +211,16 @@ TEST_F(CameraModifierCineBlocsTest, ARestartedShakeMovesToTheEndWithNewOffsets)
     auto* shake = Add<qCCineBlocCamShake>();
     shake->m_oShake.m_oRollZ.m_fAmplitudeBias = 1.0f;
     m_oCinematic.Activate();
-    shake->OnStart(At(0.0f));
-    shake->OnStop(At(1.0f));
-    fov->OnStart(At(0.0f));
+    shake->OnStart(CamModAt(0.0f));
+    shake->OnStop(CamModAt(1.0f));
+    fov->OnStart(CamModAt(0.0f));
     qSRand(3);
-    shake->OnStart(At(0.25f));
+    shake->OnStart(CamModAt(0.25f));
     ASSERT_EQ(Root().m_vpChildren.GetCount(), 2u);
     EXPECT_EQ(Root().m_vpChildren[1], &shake->m_oShake.m_oModifier) << "listed once, last";
     EXPECT_EQ(shake->m_oShake.m_fStartTime, 0.25f);
     EXPECT_EQ(shake->m_oShake.m_oModifier.m_fWeight, 1.0f);
-    fov->OnStop(At(1.0f));
+    fov->OnStop(CamModAt(1.0f));
     // Destroyed while listed: the shake takes its modifier out.
     m_oCinematic.ClearBlocs();
     EXPECT_EQ(Root().m_vpChildren.GetCount(), 0u);
@@ -251,11 +251,11 @@ TEST_F(CameraModifierCineBlocsTest, TheNoiseEasesItsWeightInAndOut)
     EXPECT_EQ(points[1], qCVec2(5.0f, 1.0f));
 
     m_oCinematic.Activate();
-    noise->OnStart(At(0.0f));
+    noise->OnStart(CamModAt(0.0f));
     EXPECT_TRUE(Root().HasChild(&noise->m_oCamModifier));
-    noise->OnUpdate(At(2.0f));
+    noise->OnUpdate(CamModAt(2.0f));
     EXPECT_FLOAT_EQ(noise->m_oCamModifier.m_fWeight, 0.8f);
-    noise->OnStop(At(5.0f));
+    noise->OnStop(CamModAt(5.0f));
     EXPECT_FALSE(Root().HasChild(&noise->m_oCamModifier));
 }
 
@@ -271,20 +271,20 @@ TEST_F(CameraModifierCineBlocsTest, TheCameraRootBlendsItsChildrenTogether)
     // Blend time 0: on and off at once.
     root->m_fBlendTime = 0.0f;
     root->m_iBlendMode = 1;
-    root->OnStart(At(0.0f));
+    root->OnStart(CamModAt(0.0f));
     EXPECT_FLOAT_EQ(Apply(0.01f).m_fFov, 30.0f);
-    root->OnStop(At(1.0f));
+    root->OnStop(CamModAt(1.0f));
     EXPECT_FLOAT_EQ(Apply(0.01f).m_fFov, 70.0f);
     EXPECT_FALSE(Root().HasChild(&root->m_oModifier));
 
     // A linear blend of 1 s: half way after half a second, and the same on the way out.
     root->m_fBlendTime = 1.0f;
-    root->OnStart(At(0.0f));
-    root->OnStart(At(0.0f));
+    root->OnStart(CamModAt(0.0f));
+    root->OnStart(CamModAt(0.0f));
     EXPECT_EQ(Root().m_vpChildren.GetCount(), 1u) << "a restart lists it once";
     EXPECT_NEAR(Apply(0.5f).m_fFov, 50.0f, 1e-3f);
     EXPECT_NEAR(Apply(0.5f).m_fFov, 30.0f, 1e-3f);
-    root->OnStop(At(1.0f));
+    root->OnStop(CamModAt(1.0f));
     EXPECT_NEAR(Apply(0.5f).m_fFov, 50.0f, 1e-3f);
     EXPECT_TRUE(Root().HasChild(&root->m_oModifier));
     m_oCinematic.Deactivate();
@@ -294,7 +294,7 @@ TEST_F(CameraModifierCineBlocsTest, TheCameraRootBlendsItsChildrenTogether)
     root->m_iBlendMode = 0;
     root->m_oModifier.m_fWeight = 0.5f;
     m_oCinematic.Activate();
-    root->OnStart(At(0.0f));
+    root->OnStart(CamModAt(0.0f));
     EXPECT_NEAR(Apply(0.5f).m_fFov, 50.0f, 1e-3f);
     root->Deactivate();
 }
