@@ -1,5 +1,6 @@
 #include "ui/entity_ui/VfxWindow.h"
 
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/Texture.h"
