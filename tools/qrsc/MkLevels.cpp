@@ -66,6 +66,8 @@
 // A twenty-eighth, "Game\Sample_Sequencer.level.ot", plays a track document on an entity
 // (MkSequencerLevel.cpp); loaded with -withlevel= too.
 // "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp); -withlevel= too.
+// Another, "Game\Sample_CineCamera.level.ot", plays a cinematic of camera and screen blocs
+// (MkCineCameraLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -146,6 +148,7 @@ void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddSequencerSampleObjects(qCGameLevel& level);
+void AddCineCameraSampleObjects(qCGameLevel& level);
 void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -206,6 +209,7 @@ constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
 constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
+constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -805,6 +809,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kSequencer, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddSequencerSampleObjects(level); }) &&
                     WriteSample(folder, kMechanics, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); }) &&
+                    WriteSample(folder, kCineCamera, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineCameraSampleObjects(level); });
     return ok ? 0 : 1;
 }

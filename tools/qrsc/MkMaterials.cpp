@@ -81,6 +81,14 @@ constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
 constexpr qSSampleMaterial kPlayerBody{"SamplePlayerBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
                                        MaterialTransparency_Opaque, 2, false, kPlayerBodyColour};
 
+// The cinematic camera sample's cube and backdrop: flat red and grey, unlit.
+constexpr f32 kCineCubeColour[3] = {1.0f, 0.0f, 0.0f};
+constexpr f32 kCineBackdropColour[3] = {0.6f, 0.6f, 0.6f};
+constexpr qSSampleMaterial kCineCube{"SampleCineCube.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                     MaterialTransparency_Opaque, 2, false, kCineCubeColour};
+constexpr qSSampleMaterial kCineBackdrop{"SampleCineBackdrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                         MaterialTransparency_Opaque, 0, false, kCineBackdropColour};
+
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
     qCMaterialPtr material = CreateDynamicMaterial();
@@ -166,6 +174,7 @@ int MakeSampleMaterials(const char* root)
     for (const qSSampleMaterial& sample : kSamples)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterial(kPlayerBody, materials) && ok;
+    ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;
     const std::string heatMap = folder + "@shaders/HeatMap/";
     const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
     if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))
