@@ -1,5 +1,7 @@
 #include "cinematics/EntityCineBlocs.h"
 
+#include "cinematics/StoredVersion.h"
+#include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySceneContext.h"
@@ -21,6 +23,25 @@ void FillDisableSectorization(qIMetaClass* meta)
     meta->SetLabel("Disable sectorization"_qs);
 }
 
+void FillTeleport(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Entity teleport"_qs);
+}
+
+void FillNamedEventSender(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qCEntityNamedEventSenderCineBloc::kVersionMinor);
+    meta->SetLabel("Entity named event sender"_qs);
+}
+
+// The display name, else the class name.
+void AppendClassLabel(const qISerializable& object, qCTString<qChar>& out)
+{
+    const qIMetaClass* meta = object.GetMetaClass();
+    out.Append(meta->GetLabel().IsEmpty() ? meta->GetName() : meta->GetLabel());
+}
+
 qCEntitySceneContext* ContextOf(const qICineBloc& bloc)
 {
     const qCCinematic* cinematic = bloc.GetCinematic();
@@ -32,6 +53,8 @@ Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, 
                       &FillCineSelector)
 Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &FillDisableSectorization)
+Q_META_CLASS_REGISTER(qCEntityTeleportCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillTeleport)
+Q_META_CLASS_REGISTER(qCEntityNamedEventSenderCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillNamedEventSender)
 
 // ---------------------------------------------------------------------------------------------
 // qCCineEntityRetrieverSelector
@@ -92,4 +115,146 @@ void qCDisableEntitySectorizationCineBloc::OnStop(const qSTime& time)
     qCEntitySceneContext* context = ContextOf(*this);
     if (context && context->IsSectorizationSuspended())
         context->SetSectorizationRequest(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocs with a selector
+
+void qISelectorCineBlocPart::BindSelector()
+{
+    qIGameScene* scene = m_pBloc->GetScene();
+    if (!scene)
+        return;
+    m_oSelector.SetBloc(m_pBloc);
+    m_oSelector.SetRelayTarget(m_pBloc);
+    m_oSelector.qCEntityRetrieverSelector::BindSelector(scene);
+}
+
+void qISelectorCineBlocPart::UnbindSelector()
+{
+    if (!m_pBloc->GetScene())
+        return;
+    m_oSelector.qCEntityRetrieverSelector::UnbindSelector();
+    m_oSelector.SetRelayTarget(nullptr);
+    m_oSelector.SetBloc(nullptr);
+}
+
+void qISelectorCineBlocPart::ReresolveSelector()
+{
+    if (m_pBloc->GetScene())
+        m_oSelector.PostLoadSelector();
+}
+
+bool qCEntityTeleportCineBloc::Serialize(qISerializer& s)
+{
+    return qICineBloc::Serialize(s) && s.SerializeObject(m_oSelector, "m_oSelector") && m_pTarget.Serialize(s);
+}
+
+void qCEntityTeleportCineBloc::GetClassLabel(qCTString<qChar>& out) const
+{
+    const qCGameObject* target = m_pTarget.GetTarget();
+    if (!target)
+    {
+        AppendClassLabel(*this, out);
+        return;
+    }
+    qCTString<qChar> entity;
+    m_oSelector.GetClassLabel(entity);
+    out.Append("Teleport '"_qs);
+    out.Append(entity);
+    out.Append("' to '"_qs);
+    out.Append(target->GetName());
+    out.Append("'"_qs);
+}
+
+void qCEntityTeleportCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    m_oSelector.CheckSelector(pass, report, object);
+    if (pass == 0)
+        m_pTarget.Check(report, "TeleportCineBloc", object);
+}
+
+void qCEntityTeleportCineBloc::Activate()
+{
+    qIInstantCineBloc::Activate();
+    BindSelector();
+    m_pTarget.Get(GoPtrReason_Other);
+}
+
+void qCEntityTeleportCineBloc::OnSceneChanged()
+{
+    m_pTarget._Reresolve();
+}
+
+void qCEntityTeleportCineBloc::Deactivate()
+{
+    m_pTarget.Unresolve();
+    UnbindSelector();
+    qIInstantCineBloc::Deactivate();
+}
+
+void qCEntityTeleportCineBloc::OnStart(const qSTime& time)
+{
+    qIInstantCineBloc::OnStart(time);
+    qCEntity* entity = m_oSelector.Retrieve();
+    const qCGameObject* target = m_pTarget.GetTarget();
+    if (entity && target)
+        entity->Teleport(target->GetWorldPosition(), target->GetWorldRotation());
+}
+
+bool qCEntityNamedEventSenderCineBloc::Serialize(qISerializer& s)
+{
+    return qICineBloc::Serialize(s) &&
+           (!HasStoredMember(s, kTypeId, 1) || s.SerializeBool(m_bToGameScene, "m_bToGameScene")) &&
+           s.SerializeObject(m_oSelector, "m_oSelector") && s.SerializeString(m_sEventName, "m_sEventName");
+}
+
+void qCEntityNamedEventSenderCineBloc::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (m_sEventName.IsEmpty())
+    {
+        AppendClassLabel(*this, out);
+        return;
+    }
+    qCTString<qChar> receiver;
+    if (m_bToGameScene)
+        receiver.Assign("Game Scene"_qs);
+    else
+        m_oSelector.GetClassLabel(receiver);
+    out.Append("Send "_qs);
+    out.Append(m_sEventName);
+    out.Append(" event to "_qs);
+    out.Append(receiver);
+}
+
+void qCEntityNamedEventSenderCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    m_oSelector.CheckSelector(pass, report, object);
+    if (pass == 0 && m_sEventName.IsEmpty())
+        report.AddWarning("EventName is empty"_qs, object);
+}
+
+void qCEntityNamedEventSenderCineBloc::Activate()
+{
+    qIInstantCineBloc::Activate();
+    BindSelector();
+}
+
+void qCEntityNamedEventSenderCineBloc::Deactivate()
+{
+    UnbindSelector();
+    qIInstantCineBloc::Deactivate();
+}
+
+void qCEntityNamedEventSenderCineBloc::OnStart(const qSTime& time)
+{
+    qIInstantCineBloc::OnStart(time);
+    const qCGameNamedEvent event(m_sEventName);
+    if (m_bToGameScene)
+    {
+        if (qCEntitySceneContext* context = ContextOf(*this))
+            context->PostNamedEvent(event);
+    }
+    else if (qCEntity* entity = m_oSelector.Retrieve())
+        entity->PostNamedEvent(event);
 }
