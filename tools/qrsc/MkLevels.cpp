@@ -61,6 +61,8 @@
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
+// "Game\Sample_CineObjects.level.ot" moves, hides and teleports objects and loads Game_Sub from a
+// cinematic (MkCineObjectsLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -140,6 +142,7 @@ void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
+void AddCineObjectsSampleObjects(qCGameLevel& level);
 void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -195,6 +198,7 @@ constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
+constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -789,6 +793,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
+                    WriteSample(folder, kCineObjects, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); });
     return ok ? 0 : 1;
 }
