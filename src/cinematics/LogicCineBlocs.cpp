@@ -173,6 +173,15 @@ bool qICineBlocDelegateHolder::FireDelegate()
     return m_oDelegate.Invoke(qCVariantVector(), nullptr);
 }
 
+void qICineBlocDelegateHolder::InvokeDelegate(f32 value)
+{
+    if (!m_oDelegate.IsValid())
+        return;
+    qCVariantVector arguments;
+    arguments.AppendDefault()->SetReferenceTo(value);
+    m_oDelegate.Invoke(arguments, nullptr);
+}
+
 bool qCCineBlocDelegate::Serialize(qISerializer& s)
 {
     return qICineBloc::Serialize(s) && m_oDelegate.Serialize(s) &&

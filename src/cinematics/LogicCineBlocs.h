@@ -103,11 +103,13 @@ public:
 class qICineBlocDelegateHolder
 {
 public:
-    qICineBlocDelegateHolder(qIGoPtrOwner* host) { m_oDelegate.SetOwner(host); }
+    explicit qICineBlocDelegateHolder(qIGoPtrOwner* host) { m_oDelegate.SetOwner(host); }
 
     // Invokes the method without arguments; looks the target up again first when it cannot be
     // invoked. Whether the method ran.
     bool FireDelegate();
+    // Invokes the method with one float when it can be invoked as it is.
+    void InvokeDelegate(f32 value);
 
     qCGoDelegate m_oDelegate;
 };
