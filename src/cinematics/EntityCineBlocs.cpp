@@ -1,6 +1,6 @@
 #include "cinematics/EntityCineBlocs.h"
 
-#include "cinematics/StoredVersion.h"
+#include "cinematics/BlocHelpers.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"

@@ -1,22 +1,14 @@
 #include "cinematics/LogicCineBlocs.h"
 
+#include "cinematics/BlocHelpers.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameAtom.h"
 #include "game_objects/GameObject.h"
-#include "cinematics/StoredVersion.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/Variant.h"
-
-namespace
-{
-qCGameScene* GameSceneOf(const qICineBloc& bloc)
-{
-    return dynamic_cast<qCGameScene*>(bloc.GetScene());
-}
-} // namespace
 
 Q_META_CLASS_REGISTER(qCCineBlocObjectValueSet, qICineBloc, MetaClassOption_NoCopy,
                       &qCCineBlocObjectValueSet::_RegisterMembers)

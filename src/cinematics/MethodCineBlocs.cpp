@@ -1,7 +1,7 @@
 #include "cinematics/MethodCineBlocs.h"
 
 #include "app/Scheduler.h"
-#include "cinematics/StoredVersion.h"
+#include "cinematics/BlocHelpers.h"
 #include "maths/Noise.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"

@@ -3,7 +3,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/GameObject.h"
-#include "cinematics/StoredVersion.h"
+#include "cinematics/BlocHelpers.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
