@@ -1,7 +1,7 @@
 // The cine objects sample level's objects ("Game\Sample_CineObjects.level.ot", written by qrsc
 // mklevels, loaded with -withlevel=): a cinematic object that plays on game start. Its timeline
 // moves a cube from one marker to another (0.5 to 2 s) and turns it towards a third, hides a lamp
-// for a second, logs "Sample cine objects: cube arrived" at 2.5 s, teleports an entity to a marker at
+// for a second, blends in a render-settings object and suspends physics meanwhile, logs "Sample cine objects: cube arrived" at 2.5 s, teleports an entity to a marker at
 // 3 s and sends it "Teleported" at 3.5 s (its listener logs "Sample cine objects: entity
 // teleported"), holds at 4 s on a stick-time bloc until a second cinematic sends it "Release" at
 // 4.5 s, then loads Game_Sub for a span of 1.5 s: "Sample cine objects: sub level loaded" is logged
@@ -14,6 +14,7 @@
 #include "cinematics/LevelLoadBloc.h"
 #include "cinematics/LogicCineBlocs.h"
 #include "cinematics/ObjectCineBlocs.h"
+#include "cinematics/SceneCineBlocs.h"
 #include "entity/EntityCpntNamedEventListener.h"
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/BaseLightGo.h"
@@ -92,6 +93,9 @@ void AddCineObjectsSampleObjects(qCGameLevel& level)
     Add<qCDummyGo>(level, "SampleCineTo", qCVec3(2.0f, 0.5f, -4.0f));
     Add<qCDummyGo>(level, "SampleCineWatch", qCVec3(2.0f, 0.5f, 0.0f));
     Add<qCDummyGo>(level, "SampleCineArrival", qCVec3(0.0f, 0.0f, -6.0f));
+    auto* gradeGo = new qCRenderSettingsGo();
+    gradeGo->SetName("SampleCineGrade"_qs);
+    level.AddGameObject(gradeGo);
     auto* lamp = Add<qCOmniLightGo>(level, "SampleCineLamp", qCVec3(0.0f, 3.0f, -4.0f));
     lamp->GetOmni().m_fRadius = 6.0f;
 
@@ -115,6 +119,12 @@ void AddCineObjectsSampleObjects(qCGameLevel& level)
     hide->m_pGo.SetPath("level:SampleCineLamp"_qs);
     hide->m_bShow = false;
     hide->SetDuration(1.0f);
+    auto* grade = AddBloc<qCCineBlocRenderSettings>(cinematic, kMoveStart);
+    grade->m_oRenderSettingsGos.Append("level:SampleCineGrade"_qs);
+    grade->SetDuration(kMoveLength);
+    grade->m_fFadeInDuration = 0.5f;
+    grade->m_fFadeOutDuration = 0.5f;
+    AddBloc<qCPreventPhysicWorldUpdateCineBloc>(cinematic, kMoveStart)->SetDuration(kMoveLength);
     AddLogBloc(cinematic, kCubeLog, "Sample cine objects: cube arrived");
 
     auto* teleport = AddBloc<qCEntityTeleportCineBloc>(cinematic, kTeleport);
