@@ -35,6 +35,28 @@ void FillNamedEventSender(qIMetaClass* meta)
     meta->SetLabel("Entity named event sender"_qs);
 }
 
+void FillActivateCpnt(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qCActivateEntityCpntCineBloc::kVersionMinor);
+    meta->SetLabel("Activate entity cpnt"_qs);
+}
+
+void FillActivateMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSActivateEntityCpntCineBlocMode::Activate, "Activate", nullptr},
+        {qSActivateEntityCpntCineBlocMode::Deactivate, "Deactivate", nullptr},
+        {qSActivateEntityCpntCineBlocMode::Link, "Link", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSActivateEntityCpntCineBlocMode", "Activate EntityCpnt CineBloc Mode", kValues, 3);
+}
+
+const char* ModeName(u32 mode)
+{
+    static const char* const kNames[] = {"Activate", "Deactivate", "Link"};
+    return mode < 3 ? kNames[mode] : "";
+}
+
 // The display name, else the class name.
 void AppendClassLabel(const qISerializable& object, qCTString<qChar>& out)
 {
@@ -55,6 +77,8 @@ Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, 
                       &FillDisableSectorization)
 Q_META_CLASS_REGISTER(qCEntityTeleportCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillTeleport)
 Q_META_CLASS_REGISTER(qCEntityNamedEventSenderCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillNamedEventSender)
+Q_META_CLASS_REGISTER(qCActivateEntityCpntCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillActivateCpnt)
+Q_META_ENUM_REGISTER(qSActivateEntityCpntCineBlocMode::EType, &FillActivateMode)
 
 // ---------------------------------------------------------------------------------------------
 // qCCineEntityRetrieverSelector
@@ -257,4 +281,163 @@ void qCEntityNamedEventSenderCineBloc::OnStart(const qSTime& time)
     }
     else if (qCEntity* entity = m_oSelector.Retrieve())
         entity->PostNamedEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activate component
+
+bool qCActivateEntityCpntCineBloc::Serialize(qISerializer& s)
+{
+    if (!qICineBloc::Serialize(s))
+        return false;
+    if (!HasStoredMember(s, kTypeId, 1))
+    {
+        bool activate = false;
+        if (!s.SerializeBool(activate, "m_bActivate"))
+            return false;
+        m_eMode = activate ? qSActivateEntityCpntCineBlocMode::Activate : qSActivateEntityCpntCineBlocMode::Link;
+    }
+    else
+    {
+        u32 mode = m_eMode;
+        if (!s.SerializeUInt(mode, "m_eMode") || mode > qSActivateEntityCpntCineBlocMode::Link)
+            return false;
+        m_eMode = qSActivateEntityCpntCineBlocMode::EType(mode);
+    }
+    if (!s.SerializeFloat(m_fLinkDuration, "m_fLinkDuration") || !s.SerializeObject(m_oCpntPicker, "m_oCpntPicker"))
+        return false;
+    return !HasStoredMember(s, kTypeId, 2) ||
+           (s.SerializeObject(m_oSelector, "m_oSelector") && s.SerializeHashId(m_oCpntName));
+}
+
+namespace
+{
+u32 EmptyNameHash()
+{
+    static const u32 s_uEmpty = qCHashId(""_qs).GetId();
+    return s_uEmpty;
+}
+} // namespace
+
+bool qCActivateEntityCpntCineBloc::IsPickerEmpty() const
+{
+    const u32 main = m_oCpntPicker.m_oMainId.GetId();
+    return main == 0 || (main == EmptyNameHash() && m_oCpntPicker.m_oAlternativeId.GetId() == 0);
+}
+
+void qCActivateEntityCpntCineBloc::GetClassLabel(qCTString<qChar>& out) const
+{
+    qCTString<qChar> label;
+    if (m_oSelector.m_bThisEntity && m_oCpntPicker.m_oMainId.GetId() != 0)
+    {
+        const bool alternative = m_oCpntPicker.m_oMainId.GetId() == EmptyNameHash() &&
+                                 m_oCpntPicker.m_oAlternativeId.GetId() != 0;
+        label.Assign(qCTStringRef<qChar>(ModeName(m_eMode)));
+        label.Append("::"_qs);
+        label.Append(alternative ? m_oCpntPicker.m_oAlternativeId.GetNameString() : m_oCpntPicker.m_oMainId.GetNameString());
+    }
+    else if (!m_oSelector.m_bThisEntity && m_oCpntName.GetId() != 0)
+    {
+        qCTString<qChar> entity;
+        m_oSelector.GetClassLabel(entity);
+        label.Assign(qCTStringRef<qChar>(ModeName(m_eMode)));
+        label.Append(" "_qs);
+        label.Append(entity);
+        label.Append("::"_qs);
+        label.Append(m_oCpntName.GetNameString());
+    }
+    if (label.IsEmpty())
+        AppendClassLabel(*this, out);
+    else
+        out.Append(label);
+}
+
+const qCTString<qChar>& qCActivateEntityCpntCineBloc::GetEditorIcon() const
+{
+    static const qCTString<qChar> s_sOn("Editor\\Icon\\icon_power_green_32.png");
+    static const qCTString<qChar> s_sOff("Editor\\Icon\\icon_power_red_32.png");
+    static const qCTString<qChar> s_sNone;
+    switch (m_eMode)
+    {
+    case qSActivateEntityCpntCineBlocMode::Activate:
+        return s_sOn;
+    case qSActivateEntityCpntCineBlocMode::Deactivate:
+        return s_sOff;
+    default:
+        return s_sNone;
+    }
+}
+
+qIEntityCpntSettings* qCActivateEntityCpntCineBloc::OwnerSettings() const
+{
+    return m_pCinematic ? static_cast<qIEntityCpntSettings*>(
+                              m_pCinematic->FindOwnerOfKind(qIEntityCpntSettings::GetStaticMetaClass()))
+                        : nullptr;
+}
+
+void qCActivateEntityCpntCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    m_oSelector.CheckSelector(pass, report, object);
+    qIEntityCpntSettings* settings = OwnerSettings();
+    if (pass != 0 || !m_oSelector.m_bThisEntity || !settings || !IsPickerEmpty())
+        return;
+    qCTString<qChar> message;
+    settings->GetClassLabel(message);
+    message.Append("::ActivateEntityCpntCineBloc : cpnt picker is empty"_qs);
+    report.AddWarning(message, object);
+}
+
+void qCActivateEntityCpntCineBloc::Activate()
+{
+    qICineBloc::Activate();
+    BindSelector();
+    if (qIEntityCpntSettings* settings = OwnerSettings())
+        m_oCpntPicker.m_pOwner = settings;
+}
+
+void qCActivateEntityCpntCineBloc::OnSceneChanged()
+{
+    ReresolveSelector();
+}
+
+void qCActivateEntityCpntCineBloc::Deactivate()
+{
+    UnbindSelector();
+    qICineBloc::Deactivate();
+}
+
+qIEntityCpnt* qCActivateEntityCpntCineBloc::FindTargetCpnt() const
+{
+    qCEntity* entity = const_cast<qCCineEntityRetrieverSelector&>(m_oSelector).Retrieve();
+    if (!entity)
+        return nullptr;
+    if (m_oSelector.m_bThisEntity)
+        return IsPickerEmpty() ? nullptr : m_oCpntPicker.Pick(entity);
+    if (m_oCpntName.GetId() == 0)
+        return nullptr;
+    const u32 id = m_oCpntName.GetId();
+    return entity->FindCpntByName(&id);
+}
+
+void qCActivateEntityCpntCineBloc::OnStart(const qSTime& time)
+{
+    qICineBloc::OnStart(time);
+    if (!GetScene())
+        return;
+    if (qIEntityCpnt* cpnt = FindTargetCpnt())
+    {
+        if (m_eMode == qSActivateEntityCpntCineBlocMode::Deactivate)
+            cpnt->Deactivate();
+        else
+            cpnt->Activate();
+    }
+}
+
+void qCActivateEntityCpntCineBloc::OnStop(const qSTime& time)
+{
+    qICineBloc::OnStop(time);
+    if (m_eMode != qSActivateEntityCpntCineBlocMode::Link || !GetScene())
+        return;
+    if (qIEntityCpnt* cpnt = FindTargetCpnt())
+        cpnt->Deactivate();
 }

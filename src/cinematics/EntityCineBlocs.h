@@ -8,6 +8,9 @@
 #include "entity/EntityRetriever.h"
 #include "game_framework/GameProbe.h"
 #include "game_objects/PosRotGo.h"
+#include "entity/EntityCpntSettings.h"
+#include "kernel/hashing/HashId.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/GoPtr.h"
 
 class qCCineEntityRetrieverSelector : public qCEntityRetrieverSelector
@@ -118,4 +121,65 @@ public:
 
     qCTString<qChar> m_sEventName;
     bool m_bToGameScene = false;
+};
+
+// What the activate-component bloc does with its component.
+struct qSActivateEntityCpntCineBlocMode
+{
+    enum EType : u32
+    {
+        Activate = 0,
+        Deactivate = 1,
+        // Activated when the bloc starts, deactivated when it stops: the bloc has a duration.
+        Link = 2,
+    };
+};
+Q_META_ENUM(qSActivateEntityCpntCineBlocMode::EType, 0x128BE260u)
+
+class qIEntityCpnt;
+
+// Activates or deactivates a component of its entity when it starts (and, linked, deactivates it
+// when it stops): a component of the owning entity named by the picker, or one of a retrieved
+// entity named by its settings' name.
+class qCActivateEntityCpntCineBloc : public qICineBloc, public qISelectorCineBlocPart
+{
+    Q_META_CLASS(qCActivateEntityCpntCineBloc, 0x0FC5942Cu)
+
+public:
+    static constexpr u16 kVersionMinor = 2;
+
+    qCActivateEntityCpntCineBloc() : qISelectorCineBlocPart(this) {}
+    qCActivateEntityCpntCineBloc(const qCActivateEntityCpntCineBloc&) = delete;
+    qCActivateEntityCpntCineBloc& operator=(const qCActivateEntityCpntCineBloc&) = delete;
+
+    // The bloc; the mode (1.0 files: a bool, true for Activate, false for Link); the link
+    // duration; the picker; from 1.2 the selector and the component name.
+    bool Serialize(qISerializer& s) override;
+    // "<mode>::<picker name>" for this entity, "<mode> <entity>::<name>" for another, else the
+    // class label.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    const qCTString<qChar>& GetEditorIcon() const override;
+    bool HasDuration() const override { return m_eMode == qSActivateEntityCpntCineBlocMode::Link; }
+    f32 GetDuration() const override { return HasDuration() ? m_fLinkDuration : 0.0f; }
+    void SetDuration(f32 duration) override { m_fLinkDuration = duration; }
+    // The selector's check; then "<settings>::ActivateEntityCpntCineBloc : cpnt picker is empty".
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
+    // Binds the selector; the picker picks among the owning settings.
+    void Activate() override;
+    void OnSceneChanged() override;
+    void Deactivate() override;
+    void OnStart(const qSTime& time) override;
+    void OnStop(const qSTime& time) override;
+
+    // The component the bloc acts on now; null when there is none.
+    qIEntityCpnt* FindTargetCpnt() const;
+
+    qSActivateEntityCpntCineBlocMode::EType m_eMode = qSActivateEntityCpntCineBlocMode::Activate;
+    f32 m_fLinkDuration = 1.0f;
+    qCEntityCpntPicker m_oCpntPicker;
+    qCHashId m_oCpntName;
+
+private:
+    bool IsPickerEmpty() const;
+    qIEntityCpntSettings* OwnerSettings() const;
 };
