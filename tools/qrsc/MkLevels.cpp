@@ -68,6 +68,8 @@
 // "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp); -withlevel= too.
 // Another, "Game\Sample_CineCamera.level.ot", plays a cinematic of camera and screen blocs
 // (MkCineCameraLevel.cpp); loaded with -withlevel= too.
+// "Game\Sample_CineObjects.level.ot" moves, hides and teleports objects and loads Game_Sub from a
+// cinematic (MkCineObjectsLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -149,6 +151,7 @@ void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddSequencerSampleObjects(qCGameLevel& level);
 void AddCineCameraSampleObjects(qCGameLevel& level);
+void AddCineObjectsSampleObjects(qCGameLevel& level);
 void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -210,6 +213,7 @@ constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
 constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
 constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
+constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -811,6 +815,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kMechanics, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); }) &&
                     WriteSample(folder, kCineCamera, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCineCameraSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineCameraSampleObjects(level); }) &&
+                    WriteSample(folder, kCineObjects, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); });
     return ok ? 0 : 1;
 }
