@@ -317,6 +317,13 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
             m_oSelectors.IsAnyDirtyInArea(tile.m_afArea[0], tile.m_afArea[1], tile.m_afArea[2], tile.m_afArea[3]);
         if (!regenerate && !isNew)
             continue;
+        if (m_pHeightMap && m_pHeightMap->IsInsideAnyLimiter(GetTileWorldBox(tile)))
+        {
+            // Cut out: never meshed.
+            ShowTile(tile, false);
+            tile.m_bBuilt = true;
+            continue;
+        }
         UpdateTile(tile, regenerate);
         ShowTile(tile, tile.m_oMesh.GetNbTriangles() > 0 && (m_bVisible || IsTileDisplayOn()));
     }
