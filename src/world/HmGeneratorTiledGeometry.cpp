@@ -181,7 +181,11 @@ void qIHmGeneratorTiledGeometry::GiveTileMaterial(qSHmGeometryTile& tile)
         return;
     // The chosen instance; the shared material itself when no instance was made.
     const bool second = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty();
-    qCMaterial* material = GetMaterialInstance(second ? 1 : 0);
+    qCMaterial* material = tile.m_pOwnMaterial.Get();
+    if (!material && (material = GetOwnTileMaterial()) != nullptr)
+        tile.m_pOwnMaterial = qCMaterialPtr(material);
+    if (!material)
+        material = GetMaterialInstance(second ? 1 : 0);
     if (!material)
         material = (second ? m_oSecondMaterial : m_oMaterial).Get();
     if (tile.m_pMesh->m_pMaterial.Get() == material)
@@ -205,6 +209,7 @@ void qIHmGeneratorTiledGeometry::DestroyRenderObjects(qSHmGeometryTile& tile)
         delete tile.m_pNode;
         tile.m_pNode = nullptr;
     }
+    tile.m_pOwnMaterial.Release();
     tile.m_pGeometry.Release();
     tile.m_pMesh.Release();
     tile.m_pMeshBuffer.Release();
@@ -288,6 +293,7 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
         BuildTileMesh(tile, tile.m_oMesh);
         tile.m_bBuilt = true;
     }
+    GiveTileMaterial(tile);
     UploadTile(tile);
 }
 
