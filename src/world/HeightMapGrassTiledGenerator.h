@@ -35,6 +35,13 @@ public:
     void ApplyMaterialParameters(qCMaterial& instance) override;
     // Wind, collision map, top view and main view into the first material instance.
     void GameUpdate(const qSTime& time) override;
+    // Grass tiles hold points only.
+    bool TileHoldsData(const qSHmGeometryTile& tile) const override { return tile.m_oMesh.GetNbVertices() > 0; }
+    // The roots go up with their index buffer: a point list draws only from one.
+    u32 GetTileChannelMask() const override
+    {
+        return qIHmGeneratorTiledGeometry::GetTileChannelMask() | MeshChannel_Triangles;
+    }
 
     qCHmInputLayerSelector m_oMaskSelector;
     qCGrassFieldSettings m_oGrassSettings;

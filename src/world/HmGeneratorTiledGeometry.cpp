@@ -158,7 +158,7 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
         return;
     }
     tile.m_pMeshBuffer->Lock();
-    tile.m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord;
+    tile.m_pMeshBuffer->m_uChannelMask = GetTileChannelMask();
     tile.m_pMeshBuffer->Unlock();
     tile.m_pMesh->Lock();
     tile.m_pMesh->m_pMeshBuffer = tile.m_pMeshBuffer;
@@ -331,7 +331,7 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
             continue;
         }
         UpdateTile(tile, regenerate);
-        ShowTile(tile, tile.m_oMesh.GetNbTriangles() > 0 && (m_bVisible || IsTileDisplayOn()));
+        ShowTile(tile, TileHoldsData(tile) && (m_bVisible || IsTileDisplayOn()));
     }
     if (flags.m_bReloadMaterials)
     {
@@ -364,12 +364,12 @@ void qIHmGeneratorTiledGeometry::SetVisible(bool visible)
 {
     m_bVisible = visible;
     for (qSHmGeometryTile& tile : m_vTiles)
-        ShowTile(tile, visible && tile.m_oMesh.GetNbTriangles() > 0);
+        ShowTile(tile, visible && TileHoldsData(tile));
 }
 
 void qIHmGeneratorTiledGeometry::RevealTile(qSHmGeometryTile& tile)
 {
-    if (++tile.m_iRevealCount == 1 && tile.m_oMesh.GetNbTriangles() > 0)
+    if (++tile.m_iRevealCount == 1 && TileHoldsData(tile))
         ShowTile(tile, true);
 }
 

@@ -89,6 +89,11 @@ public:
     // The material of tiles that draw with their own (tiles loaded built get it too); null: the
     // chosen instance.
     virtual qCMaterial* GetOwnTileMaterial() const { return nullptr; }
+    // What a tile must hold to be shown: triangles (a mesh of points alone would be drawn as
+    // points).
+    virtual bool TileHoldsData(const qSHmGeometryTile& tile) const { return tile.m_oMesh.GetNbTriangles() > 0; }
+    // The channels the tile buffers upload.
+    virtual u32 GetTileChannelMask() const { return MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord; }
 
     // The tiles' own copies of the two materials (null until a generation reloads them).
     qCMaterial* GetMaterialInstance(u32 which) const

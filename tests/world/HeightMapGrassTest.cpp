@@ -9,6 +9,8 @@
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/Mesh.h"
+#include "render/MeshBuffer.h"
 #include "render/ShaderParamSet.h"
 #include "resources/Library.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -219,6 +221,14 @@ TEST_F(GrassSceneValuesTest, WindAndShapeReachTheMaterialEachFrame)
     m_pGrass->m_bUseColor = true;
     m_oScene.AddLevel(&m_oLevel, true);
     ASSERT_NE(m_pGrass->GetMaterialInstance(0), nullptr);
+    // Tiles of points are shown when they hold roots, and upload an index list to draw from.
+    ASSERT_EQ(m_pGrass->GetTileCount(), 1u);
+    const qSHmGeometryTile& tile = m_pGrass->GetTile(0);
+    ASSERT_GT(tile.m_oMesh.GetNbVertices(), 0u);
+    EXPECT_TRUE(tile.m_bVisible);
+    ASSERT_TRUE(tile.m_pMeshBuffer);
+    EXPECT_NE(tile.m_pMeshBuffer->m_uChannelMask & MeshChannel_Triangles, 0u);
+    EXPECT_EQ(tile.m_pMesh->m_pMaterial.Get(), m_pGrass->GetMaterialInstance(0));
     ASSERT_NE(Param<qCFloatShaderParam>("_grassHeight"), nullptr);
     EXPECT_EQ(Param<qCFloatShaderParam>("_grassHeight")->GetValue(), 0.8f);
     EXPECT_EQ(Param<qCIntShaderParam>("_grassNbQuad")->GetValue(), 3);
