@@ -1,7 +1,8 @@
 // qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
 // "Lit.mat.ot" (textured, one directional light), "Transparent.mat.ot" (blended, half
-// transparent, both faces), "TransparentLit.mat.ot" (white, blended, forward-lit) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
+// transparent, both faces), "TransparentLit.mat.ot" (white, blended, forward-lit) and "SamplePlayerBody.mat.ot" (flat violet, unlit), "Grass.mat.ot" (the grass shader's blades in one green,
+// both faces), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
 // "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
 // (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
@@ -45,12 +46,16 @@ struct qSSampleMaterial
     const char* m_pTextureParam = "u_diffuse";
 };
 
+// The grass blades' green, found in screenshots of the world sample.
+constexpr f32 kGrassColour[3] = {0.2f, 0.7f, 0.1f};
+
 constexpr qSSampleMaterial kSamples[] = {
     {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
     // White, blended and lit by the forward lights that reach it.
     {"TransparentLit.mat.ot", "u_Lit", "Panel.png", 0.8f, MaterialTransparency_Blend, 2, false, nullptr, "Ui", true},
+    {"Grass.mat.ot", "u_Grass_GS", nullptr, 1.0f, MaterialTransparency_Opaque, 0, false, kGrassColour},
 };
 
 // The render module's heat accumulator and the heat map's display: shader only.
