@@ -57,19 +57,17 @@
 // (MkShopLevel.cpp); loaded with -withlevel= too.
 // A twenty-fifth, "Game\Sample_Quests.level.ot", runs a quest of two objectives and three
 // platforms (MkQuestsLevel.cpp).
-// "Game\Sample_Village.level.ot" places villagers and fails a quest (MkVillageLevel.cpp); it is
-// loaded with -withlevel=.
 // A twenty-sixth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
-// A twenty-eighth, "Game\Sample_Sequencer.level.ot", plays a track document on an entity
-// (MkSequencerLevel.cpp); loaded with -withlevel= too.
-// "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp); -withlevel= too.
-// Another, "Game\Sample_CineCamera.level.ot", plays a cinematic of camera and screen blocs
-// (MkCineCameraLevel.cpp); loaded with -withlevel= too.
+// Loaded with -withlevel= as well, each checked by its file in tests/game/demo_levels:
+// "Game\Sample_Village.level.ot" places villagers and fails a quest (MkVillageLevel.cpp);
+// "Game\Sample_Sequencer.level.ot" plays a track document on an entity (MkSequencerLevel.cpp);
+// "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp);
+// "Game\Sample_CineCamera.level.ot" plays a cinematic of camera and screen blocs (MkCineCameraLevel.cpp);
 // "Game\Sample_CineObjects.level.ot" moves, hides and teleports objects and loads Game_Sub from a
-// cinematic (MkCineObjectsLevel.cpp); loaded with -withlevel= too.
+// cinematic (MkCineObjectsLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"

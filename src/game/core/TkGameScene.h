@@ -181,7 +181,6 @@ public:
 
     // The current checkpoint's name as the save data keeps it ("NO_CHECKPOINT_ERROR" when none).
     const qCTString<qChar>& GetCheckpointName() const { return m_sCheckpointName; }
-    const qCTString<qChar>& GetSoftCheckpointName() const { return m_sSoftCheckpointName; }
 
     u32 GetCurrentLevel() const { return m_uCurrentLevel; }
     u32 GetPreviousLevel() const { return m_uPreviousLevel; }
