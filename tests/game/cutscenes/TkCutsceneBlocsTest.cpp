@@ -94,3 +94,50 @@ TEST(TkVibrationCineBlocTest, PadsVibrateAtAClampedIntensityForTheSpanOnly)
     EXPECT_EQ(back.GetDuration(), 2.0f);
 }
 } // namespace
+
+#include "game/cutscenes/TkCinematicPlayAnim.h"
+
+namespace
+{
+TEST(TkCinematicPlayAnimStoredTest, OldFilesKeepTheDefaultsAndAnimationsPastTheirListFailTheRead)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCinematicPlayAnimSettings settings;
+    settings.m_eMainAnim = 59;
+    settings.m_bPlayTop = true;
+    settings.m_eTopAnim = 13;
+    settings.m_oTopOptions.m_fSpeed = 2.0f;
+    const std::string saved = SaveToText(settings);
+    qCTkEntityCpntCinematicPlayAnimSettings back;
+    ASSERT_TRUE(LoadFromText(saved, back)) << saved;
+    EXPECT_EQ(back.m_eMainAnim, 59u);
+    EXPECT_EQ(back.m_eTopAnim, 13u);
+    EXPECT_TRUE(back.m_bPlayTop);
+    EXPECT_EQ(back.m_oTopOptions.m_fSpeed, 2.0f);
+
+    const std::string record = "qCTkEntityCpntCinematicPlayAnimSettings[337512318](1.";
+    ASSERT_NE(saved.find(record + "1)"), std::string::npos) << saved;
+    // 1.0 holds nothing of its own: "Idle" on the main layer, nothing on top, no target.
+    std::string v10 = saved;
+    v10[v10.find(record) + record.size()] = '0';
+    const std::string baseEnd = "f|(null)=1\n";
+    const size_t own = v10.find(baseEnd);
+    ASSERT_NE(own, std::string::npos) << saved;
+    v10 = v10.substr(0, own + baseEnd.size()) + "}\n";
+    qCTkEntityCpntCinematicPlayAnimSettings old;
+    ASSERT_TRUE(LoadFromText(v10, old)) << v10;
+    EXPECT_EQ(old.m_eMainAnim, qCTkEntityCpntCinematicPlayAnimSettings::kIdle);
+    EXPECT_TRUE(old.m_bPlayMain);
+    EXPECT_FALSE(old.m_bPlayTop);
+
+    for (const char* anim : {"u|=60\n", "u|=14\n"})
+    {
+        std::string text = saved;
+        const char* stored = anim[3] == '6' ? "u|=59\n" : "u|=13\n";
+        ASSERT_NE(text.find(stored), std::string::npos) << text;
+        text.replace(text.find(stored), 6, anim);
+        qCTkEntityCpntCinematicPlayAnimSettings bad;
+        EXPECT_FALSE(LoadFromText(text, bad)) << anim;
+    }
+}
+} // namespace
