@@ -30,7 +30,7 @@ public:
     void Reresolve() override;
     void UnloadResources() override;
 
-    qCTGoPtr<qCEntitySpawnerGo> m_oTarget{this, 2};
+    qCTGoPtr<qCEntitySpawnerGo> m_oTarget{this, 3};
     bool m_bPlayMain = true;
     u32 m_eMainAnim = kIdle;
     qCTkAnimationOptions m_oMainOptions;
