@@ -206,9 +206,9 @@ void qCTkDifficultySelectMenuGs::Update(const qSTime& time)
         }
         return;
     }
-    if (Take(Action(m_pScene, kUp)) || Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
+    if (Take(Action(m_pScene, qTkMenuUi::kUp)) || Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
         Move(false);
-    if (Take(Action(m_pScene, kDown)) || Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
+    if (Take(Action(m_pScene, qTkMenuUi::kDown)) || Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
         Move(true);
     if (Take(Action(m_pScene, kValidate)))
         Choose(m_uSelected);

@@ -1,0 +1,130 @@
+#include "game/cutscenes/TkCinematicPlayAnim.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/states/TkPlayAnimState.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillPlayAnimSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins CinematicPlayAnim"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCinematicPlayAnimSettings::kVersionMajor,
+                          qCTkEntityCpntCinematicPlayAnimSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+bool SerializeAnim(qISerializer& s, u32& anim, u32 count, const char* layer)
+{
+    if (!s.SerializeUInt(anim, ""))
+        return false;
+    if (!s.IsSaving() && !s.IsReleasing() && anim >= count)
+    {
+        s.ReportError("qCTkEntityCpntCinematicPlayAnimSettings: %s animation %u is past the %u of its list", layer, anim,
+                      count);
+        return false;
+    }
+    return true;
+}
+
+qCTkEntityCpntEnhancedStatePlayAnim* PlayState(const qCEntityCpntEnhancedStateMachine* machine)
+{
+    if (!machine)
+        return nullptr;
+    for (qCEntityCpntEnhancedState* state : machine->GetStates())
+        if (auto* play = dynamic_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(state))
+            return play;
+    return nullptr;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntCinematicPlayAnimSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillPlayAnimSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCinematicPlayAnim, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+bool qCTkEntityCpntCinematicPlayAnimSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    if (!s.IsSaving() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+        return true;
+    return m_oTarget.Serialize(s) && s.SerializeBool(m_bPlayMain, "") && s.SerializeObject(m_oMainOptions, "") &&
+           SerializeAnim(s, m_eMainAnim, kMainAnimCount, "the main") && s.SerializeBool(m_bPlayTop, "") &&
+           s.SerializeObject(m_oTopOptions, "") && SerializeAnim(s, m_eTopAnim, kTopAnimCount, "the top");
+}
+
+const qIMetaClass* qCTkEntityCpntCinematicPlayAnimSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntCinematicPlayAnim::s_pMetaClass;
+}
+
+void qCTkEntityCpntCinematicPlayAnimSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oTarget.Get(2);
+}
+
+void qCTkEntityCpntCinematicPlayAnimSettings::Reresolve()
+{
+    m_oTarget._Reresolve();
+}
+
+void qCTkEntityCpntCinematicPlayAnimSettings::UnloadResources()
+{
+    m_oTarget.Unresolve();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+qCTkEntityCpntCinematicPlayAnim::~qCTkEntityCpntCinematicPlayAnim()
+{
+    Forget();
+}
+
+void qCTkEntityCpntCinematicPlayAnim::OnActivate()
+{
+    auto* settings = static_cast<qCTkEntityCpntCinematicPlayAnimSettings*>(m_pSettings);
+    if (!settings)
+        return;
+    m_pTarget = static_cast<qCEntitySpawnerGo*>(settings->m_oTarget.GetTarget());
+    const qCEntity* character = m_pEntity;
+    if (m_pTarget)
+    {
+        m_pTarget->GetDeactivatedAllRelay().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
+        character = m_pTarget->GetEntity();
+    }
+    m_pController = character ? static_cast<qCTkEntityCpntBaseController*>(
+                                    character->FindCpnt(qCTkEntityCpntBaseController::GetStaticMetaClass()))
+                              : nullptr;
+    if (!m_pController)
+        return;
+    if (settings->m_bPlayMain)
+        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayState(m_pController->GetMainStateMachine()))
+            play->Play(i32(settings->m_eMainAnim), settings->m_oMainOptions);
+    if (settings->m_bPlayTop)
+        if (qCTkEntityCpntEnhancedStatePlayAnim* play = PlayState(m_pController->GetTopStateMachine()))
+            play->Play(i32(settings->m_eTopAnim), settings->m_oTopOptions);
+}
+
+void qCTkEntityCpntCinematicPlayAnim::Forget()
+{
+    if (m_pTarget)
+        m_pTarget->GetDeactivatedAllRelay().RemoveMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
+    m_pTarget = nullptr;
+    m_pController = nullptr;
+}
+
+void qCTkEntityCpntCinematicPlayAnim::_OnTargetGone(qCEntity*)
+{
+    Forget();
+}
+
+void qCTkEntityCpntCinematicPlayAnim::OnDeactivate()
+{
+    // The animations play on.
+    Forget();
+}

@@ -1,0 +1,155 @@
+// Secondary cutscenes: the group choice by condition, the availability value (never while the
+// player is dead), activation without a cutscene to start, and the stored forms of 1.0 and 1.1.
+#include "game/cutscenes/TkCutsceneSecondary.h"
+
+#include "app/SettingsTestSupport.h"
+#include "entity/Entity.h"
+#include "entity/EntityLogicTestSupport.h"
+#include "entity/EntityTestSupport.h"
+#include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+class TkCutsceneSecondaryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_oScene.CreateContexts();
+        m_oSecondary.m_oName.SetNameString("Secondary"_qs);
+    }
+    qCTkCutsceneSecondaryGroup* AddGroup(const char* condition, std::initializer_list<const char*> spawners)
+    {
+        auto* group = new qCTkCutsceneSecondaryGroup();
+        if (condition)
+            group->m_oConditionPicker.m_oMainId.SetNameString(qCTString<qChar>(condition));
+        for (const char* path : spawners)
+            group->m_oCutsceneSpawners.Append(qCTStringRef<qChar>(path));
+        m_oSecondary.m_vpGroups.Append(group);
+        m_oSecondary.AdoptGroups();
+        return group;
+    }
+    void Build()
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&m_oA, &m_oB, &m_oSecondary})
+            list.Append(settings);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->Build(list);
+        m_pEntity->EnterScene();
+    }
+    qIEntityCpnt* Get(const char* name) const
+    {
+        const u32 id = qCHashId(qCTStringRef<qChar>(name)).GetId();
+        return m_pEntity->FindCpntByName(&id);
+    }
+    qCTkEntityCpntCutsceneSecondary* Secondary() const
+    {
+        return static_cast<qCTkEntityCpntCutsceneSecondary*>(Get("Secondary"));
+    }
+    i32 Selected()
+    {
+        const qCTGoPtrList<qCEntitySpawnerGo>* list = nullptr;
+        i32 index = -1;
+        return m_oSecondary.SelectGroup(m_pEntity.get(), list, index) ? index : -1;
+    }
+
+    qCTkGameScene m_oScene;
+    CTestEntityHost m_oHost;
+    CJournalCpntSettings m_oA{"CondA"}, m_oB{"CondB"};
+    qCTkEntityCpntCutsceneSecondarySettings m_oSecondary;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+
+TEST_F(TkCutsceneSecondaryTest, TheFirstGroupWhoseConditionHoldsIsChosen)
+{
+    AddGroup("CondA", {"level:First"});
+    AddGroup("CondB", {"level:Second"});
+    Build();
+    EXPECT_EQ(Selected(), -1);
+    Get("CondB")->Activate();
+    EXPECT_EQ(Selected(), 1);
+    Get("CondA")->Activate();
+    EXPECT_EQ(Selected(), 0);
+    // A lone group without a condition always qualifies.
+    qCTkEntityCpntCutsceneSecondarySettings lone;
+    lone.m_vpGroups.Append(new qCTkCutsceneSecondaryGroup());
+    const qCTGoPtrList<qCEntitySpawnerGo>* list = nullptr;
+    i32 index = -1;
+    EXPECT_TRUE(lone.SelectGroup(m_pEntity.get(), list, index));
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(TkCutsceneSecondaryTest, AvailabilityIsPublishedEachFrameAndNothingStartsWithoutACutscene)
+{
+    AddGroup(nullptr, {"level:Nowhere"});
+    Build();
+    CValueLog available;
+    Secondary()->GetValueListeners(qCTkEntityCpntCutsceneSecondary::kAvailableValueId)
+        ->Append(qCEntityValueListener::FromMember<&CValueLog::OnArg>(&available));
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
+    m_oScene.GetWorldStateSceneContext()->SetInDeath(true);
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
+    m_oScene.GetWorldStateSceneContext()->SetInDeath(false);
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
+    EXPECT_EQ(available.Joined(), "b:1 b:0 b:1");
+    // The spawner does not resolve: the component ends at once.
+    Secondary()->Activate();
+    EXPECT_FALSE(Secondary()->IsActive());
+    EXPECT_EQ(Secondary()->GetSelectedGroup(), -1);
+    EXPECT_EQ(Secondary()->GetNextEntry(0), 0u);
+}
+
+TEST(TkCutsceneSecondaryStoredTest, AVersion10ListBecomesOneGroupWithoutCondition)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCutsceneSecondarySettings settings;
+    auto* group = new qCTkCutsceneSecondaryGroup();
+    group->m_oCutsceneSpawners.Append("level:Talk1"_qs);
+    group->m_oCutsceneSpawners.Append("level:Talk2"_qs);
+    group->m_oConditionPicker.m_oMainId.SetNameString("Cond"_qs);
+    settings.m_vpGroups.Append(group);
+    settings.m_vpGroups.Append(new qCTkCutsceneSecondaryGroup());
+    settings.AdoptGroups();
+    const std::string saved = SaveToText(settings);
+    qCTkEntityCpntCutsceneSecondarySettings back;
+    ASSERT_TRUE(LoadFromText(saved, back)) << saved;
+    ASSERT_EQ(back.m_vpGroups.GetCount(), 2u);
+    EXPECT_EQ(back.m_vpGroups[0]->m_oCutsceneSpawners.GetCount(), 2u);
+    EXPECT_EQ(back.m_vpGroups[0]->m_oConditionPicker.m_oMainId.GetId(), qCHashId("Cond"_qs).GetId());
+    EXPECT_EQ(back.m_vpGroups[0]->m_pOwner, &back);
+
+    // 1.0: the single list right after the base.
+    qCTkEntityCpntCutsceneSecondarySettings single;
+    auto* only = new qCTkCutsceneSecondaryGroup();
+    only->m_oCutsceneSpawners.Append("level:Talk1"_qs);
+    single.m_vpGroups.Append(only);
+    std::string text = SaveToText(single);
+    const std::string record = "qCTkEntityCpntCutsceneSecondarySettings[350469238](1.1)";
+    ASSERT_NE(text.find(record), std::string::npos) << text;
+    text.replace(text.find(record), record.size(), "qCTkEntityCpntCutsceneSecondarySettings[350469238](1.0)");
+    const std::string list = "=C3\n{\nu|Vector.Length=1\ni|(null)=2\ns|Path=level:Talk1\n}\n";
+    // The group object goes; the list stands inline after the base.
+    const size_t objects = text.find("*Objects=1\n");
+    const size_t body = text.find("Object=C4");
+    ASSERT_TRUE(objects != std::string::npos && body != std::string::npos) << text;
+    text = text.substr(0, objects) + "*Objects=0\n" + text.substr(body);
+    const std::string pointers = "u|Vector.Length=1\nVector[0]=&0\n}";
+    ASSERT_NE(text.find(pointers), std::string::npos) << text;
+    text.replace(text.find(pointers), pointers.size(), list + "}");
+    qCTkEntityCpntCutsceneSecondarySettings old;
+    ASSERT_TRUE(LoadFromText(text, old)) << text;
+    ASSERT_EQ(old.m_vpGroups.GetCount(), 1u);
+    EXPECT_EQ(old.m_vpGroups[0]->m_oCutsceneSpawners.GetCount(), 1u);
+    EXPECT_EQ(old.m_vpGroups[0]->m_oConditionPicker.m_oMainId.GetId(), qCHashId().GetId());
+}
+} // namespace
