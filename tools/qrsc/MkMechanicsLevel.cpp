@@ -5,8 +5,8 @@
 // along the wind ("pushed by the wind"), a door pair whose first door is switched on next to a
 // walker, which it sends through to the second ("teleported"), a companion stand-in switched on by
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
-// links ("ivy latched"), and a dead zone switched on around a player stand-in, which it puts back
-// at once ("fall recovered"). A pendulum swings beside them.
+// links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
+// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them.
 #include "SampleEntities.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -222,7 +222,10 @@ void AddDeadZone(qCGameLevel& level)
     // A target of its own: an empty one would be the entity's first component, the zone itself.
     Pick(detector->m_oTarget, "Touching");
     AddCpnt<qCEntityCpntGameCallSettings>(zone, "Touching", false)->m_bAutoDeactivate = false;
-    AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", false);
+    // Water 2 m deep: what stands at the zone's middle is a metre under, past the sink depth.
+    auto* deadZone = AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", false);
+    deadZone->m_bWater = true;
+    deadZone->m_oSinkDepth.m_oDefault.SetFloat(0.5f);
     AddStartTimer(zone, "DeadZone", kDeadZoneOn);
 
     // The player stand-in stands in the zone; the zone's instant recovery enters its recovered state.
