@@ -1,7 +1,8 @@
 // The level mechanics sample ("Game\Sample_Mechanics.level.ot", written by qrsc mklevels, not
 // linked from the root: the program loads it with -withlevel=). Each mechanism stands in a corner
 // of its own and is started by a timer of its entity, so that its line comes at a known scene time:
-// a bumper switched on under a ball ("bumped"), a wind source switched on beside a kite that slides
+// a bumper switched on under a ball ("bumped"), a spin bumper under a top ("spin bumped", last), a
+// wind source switched on beside a kite that slides
 // along the wind ("pushed by the wind"), a door pair whose first door is switched on next to a
 // walker, which it sends through to the second ("teleported"), a companion stand-in switched on by
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
@@ -53,6 +54,7 @@ constexpr f32 kIvyOn = 5.5f;
 constexpr f32 kIvyLength = 2.0f;
 constexpr f32 kIvySpeed = 2.0f;
 constexpr f32 kDeadZoneOn = 7.5f;
+constexpr f32 kSpinBumperOn = 8.5f;
 // The point-network world the walker's body is found in.
 constexpr u32 kWalkerWorld = 0x13A7A5C6u;
 
@@ -83,6 +85,20 @@ void AddBumper(qCGameLevel& level)
     bumpable->m_fDelay = 0.0f;
     Pick(bumpable->m_oOnBumpedCpnt, "Bumped");
     AddOnceLog(ball, "Bumped", "Sample mechanics: bumped");
+}
+
+void AddSpinBumper(qCGameLevel& level)
+{
+    qCEntitySettings& pad = AddEntity(level, "SampleMechanicsSpinBumper", Spot(7));
+    auto* bumper = AddCpnt<qCTkEntityCpntSpinBumperSettings>(pad, "SpinBumper", false);
+    bumper->m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
+    AddStartTimer(pad, "SpinBumper", kSpinBumperOn);
+
+    qCEntitySettings& top = AddEntity(level, "SampleMechanicsTop", Spot(7));
+    auto* bumpable = AddCpnt<qCTkEntityCpntSpinBumpableSettings>(top, "SpinBumpable", true);
+    bumpable->m_fDelay = 0.0f;
+    Pick(bumpable->m_oOnSpinBumpedCpnt, "Spun");
+    AddOnceLog(top, "Spun", "Sample mechanics: spin bumped");
 }
 
 void AddWind(qCGameLevel& level)
@@ -248,6 +264,7 @@ void AddDeadZone(qCGameLevel& level)
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
     AddBumper(level);
+    AddSpinBumper(level);
     AddWind(level);
     AddPendulum(level);
     AddDoors(level);
