@@ -1,12 +1,13 @@
 // The level mechanics sample ("Game\Sample_Mechanics.level.ot", written by qrsc mklevels, not
 // linked from the root: the program loads it with -withlevel=). Each mechanism stands in a corner
 // of its own and is started by a timer of its entity, so that its line comes at a known scene time:
-// a bumper switched on under a ball ("bumped"), a wind source switched on beside a kite that slides
+// a bumper switched on under a ball ("bumped"), a spin bumper under a top ("spin bumped", last), a
+// wind source switched on beside a kite that slides
 // along the wind ("pushed by the wind"), a door pair whose first door is switched on next to a
 // walker, which it sends through to the second ("teleported"), a companion stand-in switched on by
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
-// links ("ivy latched"), and a dead zone switched on around a player stand-in, which it puts back
-// at once ("fall recovered"). A pendulum swings beside them.
+// links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
+// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them.
 #include "SampleEntities.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -53,6 +54,7 @@ constexpr f32 kIvyOn = 5.5f;
 constexpr f32 kIvyLength = 2.0f;
 constexpr f32 kIvySpeed = 2.0f;
 constexpr f32 kDeadZoneOn = 7.5f;
+constexpr f32 kSpinBumperOn = 8.5f;
 // The point-network world the walker's body is found in.
 constexpr u32 kWalkerWorld = 0x13A7A5C6u;
 
@@ -83,6 +85,20 @@ void AddBumper(qCGameLevel& level)
     bumpable->m_fDelay = 0.0f;
     Pick(bumpable->m_oOnBumpedCpnt, "Bumped");
     AddOnceLog(ball, "Bumped", "Sample mechanics: bumped");
+}
+
+void AddSpinBumper(qCGameLevel& level)
+{
+    qCEntitySettings& pad = AddEntity(level, "SampleMechanicsSpinBumper", Spot(7));
+    auto* bumper = AddCpnt<qCTkEntityCpntSpinBumperSettings>(pad, "SpinBumper", false);
+    bumper->m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
+    AddStartTimer(pad, "SpinBumper", kSpinBumperOn);
+
+    qCEntitySettings& top = AddEntity(level, "SampleMechanicsTop", Spot(7));
+    auto* bumpable = AddCpnt<qCTkEntityCpntSpinBumpableSettings>(top, "SpinBumpable", true);
+    bumpable->m_fDelay = 0.0f;
+    Pick(bumpable->m_oOnSpinBumpedCpnt, "Spun");
+    AddOnceLog(top, "Spun", "Sample mechanics: spin bumped");
 }
 
 void AddWind(qCGameLevel& level)
@@ -222,7 +238,10 @@ void AddDeadZone(qCGameLevel& level)
     // A target of its own: an empty one would be the entity's first component, the zone itself.
     Pick(detector->m_oTarget, "Touching");
     AddCpnt<qCEntityCpntGameCallSettings>(zone, "Touching", false)->m_bAutoDeactivate = false;
-    AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", false);
+    // Water 2 m deep: what stands at the zone's middle is a metre under, past the sink depth.
+    auto* deadZone = AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", false);
+    deadZone->m_bWater = true;
+    deadZone->m_oSinkDepth.m_oDefault.SetFloat(0.5f);
     AddStartTimer(zone, "DeadZone", kDeadZoneOn);
 
     // The player stand-in stands in the zone; the zone's instant recovery enters its recovered state.
@@ -245,6 +264,7 @@ void AddDeadZone(qCGameLevel& level)
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
     AddBumper(level);
+    AddSpinBumper(level);
     AddWind(level);
     AddPendulum(level);
     AddDoors(level);
