@@ -59,6 +59,8 @@
 // platforms (MkQuestsLevel.cpp).
 // A twenty-sixth, "Game\Sample_Cutscene.level.ot", plays a cinematic and a three-line quest
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
+// A twenty-seventh, "Game\Sample_Spawning.level.ot", builds and breaks a wall, opens a cage and
+// runs a Vudu sequence (MkSpawningLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
 // SampleTimeline.h says when each sample's event happens.
@@ -152,6 +154,7 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
+void AddSpawningSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -195,6 +198,7 @@ constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
+constexpr SSampleLevel kSpawning{"Game\\Sample_Spawning.level.ot", "Spawning"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -789,6 +793,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
+                    WriteSample(folder, kSpawning, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); });
     return ok ? 0 : 1;
 }
