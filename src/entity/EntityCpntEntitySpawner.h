@@ -4,6 +4,7 @@
 // how many are alive and despawns them when it deactivates (unless it auto-deactivates).
 #pragma once
 
+#include "entity/Entity.h"
 #include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"

@@ -67,7 +67,9 @@
 // "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp);
 // "Game\Sample_CineCamera.level.ot" plays a cinematic of camera and screen blocs (MkCineCameraLevel.cpp);
 // "Game\Sample_CineObjects.level.ot" moves, hides and teleports objects and loads Game_Sub from a
-// cinematic (MkCineObjectsLevel.cpp).
+// cinematic (MkCineObjectsLevel.cpp);
+// "Game\Sample_Spawning.level.ot" builds and breaks a wall, opens a cage and runs a Vudu sequence
+// (MkSpawningLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -164,6 +166,7 @@ void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
 void AddVillageSampleObjects(qCGameLevel& level);
 void AddMechanicsSampleObjects(qCGameLevel& level);
+void AddSpawningSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -212,6 +215,7 @@ constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"
 constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
 constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
 constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
+constexpr SSampleLevel kSpawning{"Game\\Sample_Spawning.level.ot", "Spawning"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -815,6 +819,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCineCamera, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCineCameraSampleObjects(level); }) &&
                     WriteSample(folder, kCineObjects, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); }) &&
+                    WriteSample(folder, kSpawning, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); });
     return ok ? 0 : 1;
 }
