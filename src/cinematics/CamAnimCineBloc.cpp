@@ -10,9 +10,12 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/BoneTransform.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -142,6 +145,36 @@ void qCCineBlocCamAnim::MoveBy(const qCVec3& delta)
 {
     for (qSBoneTransform& key : m_oManualTrack.m_vKeys)
         key.m_v3Translation = key.m_v3Translation + delta;
+}
+
+void qCCineBlocCamAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 time)
+{
+    (void)view;
+    const qSImDrawParams params;
+    qCVec3 eye, target, up;
+    const f32 steps = m_fMotionLength / 0.1f;
+    const f32 whole = std::floor(steps);
+    const u32 count = std::isfinite(steps) && steps > 0.0f ? u32(steps - whole > 0.5f ? whole + 1.0f : whole) : 0;
+    std::vector<qCVec3> path;
+    path.reserve(count + 1);
+    for (u32 i = 0; f32(i) * 0.1f < m_fMotionLength && i <= count + 1; ++i)
+    {
+        Evaluate(f32(i) * 0.1f, eye, target, up);
+        path.push_back(eye);
+    }
+    Evaluate(m_fMotionLength, eye, target, up);
+    path.push_back(eye);
+    renderer.DrawPolyline({u32(path.size()), path.data()}, false, params);
+    if (!(time >= 0.0f && time <= GetDuration()))
+        return;
+    Evaluate(time, eye, target, up);
+    qCVec3 direction = target - eye;
+    if (direction.GetSquaredNorm() < 1e-12f)
+        direction = qCVec3(0.0f, 0.0f, 1.0f);
+    direction.Normalize();
+    qSImFrustum frustum(eye, direction, m_fFov * 0.017453292f, m_fRoll, 0.1f, 10.0f);
+    frustum.m_fAspect = 1.7777777f;
+    renderer.DrawFrustum(frustum, 0.0f, params);
 }
 
 bool qCCineBlocCamAnim::DrivesCameraObject() const

@@ -11,6 +11,8 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Ease.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "maths/Line.h"
 #include "meta/MetaClass.h"
 
@@ -249,12 +251,16 @@ void qCCamAnimPointsCineBloc::GetWorldPoints(qCVec3 (&points)[4]) const
 
 qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::Evaluate(f32 t) const
 {
+    const f32 u = std::clamp(m_fDuration > 0.0f ? t / m_fDuration : 1.0f, 0.0f, 1.0f);
+    return EvaluateProgress(std::clamp(Ease(m_iEase, u), 0.0f, 1.0f));
+}
+
+qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::EvaluateProgress(f32 k) const
+{
     qCVec3 P[4];
     GetWorldPoints(P);
     const qCVec3 &A = P[0], &B = P[1], &C = P[2];
     qCVec3 D = P[3];
-    const f32 u = std::clamp(m_fDuration > 0.0f ? t / m_fDuration : 1.0f, 0.0f, 1.0f);
-    const f32 k = std::clamp(Ease(m_iEase, u), 0.0f, 1.0f);
     SShot shot;
     shot.m_fRoll = Lerp(m_fStartRoll, m_fEndRoll, k);
     shot.m_fFov = Lerp(m_fStartFov, m_fEndFov, k);
@@ -332,6 +338,56 @@ qCCamAnimPointsCineBloc::SShot qCCamAnimPointsCineBloc::Evaluate(f32 t) const
     }
     shot.m_v3Up = RollUpVector(shot.m_fRoll, E, T);
     return shot;
+}
+
+void qCCamAnimPointsCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 time)
+{
+    (void)view;
+    const qSImDrawParams params;
+    auto frustum = [&](const SShot& shot, f32 nearDistance) {
+        qCVec3 direction = shot.m_v3Target - shot.m_v3Eye;
+        if (direction.GetSquaredNorm() < 1e-12f)
+            direction = qCVec3(0.0f, 0.0f, 1.0f);
+        direction.Normalize();
+        qSImFrustum f(shot.m_v3Eye, direction, shot.m_fFov * 0.017453292f, shot.m_fRoll, nearDistance, 10.0f);
+        f.m_fAspect = 1.7777777f;
+        renderer.DrawFrustum(f, 0.0f, params);
+    };
+    const SShot start = EvaluateProgress(0.0f), end = EvaluateProgress(1.0f);
+    const bool orbiting = m_eShot == qSCamAnimShot::Orbit || m_eShot == qSCamAnimShot::OrbitWithTargetMovement;
+    if (orbiting || m_eShot == qSCamAnimShot::Rotation)
+    {
+        // Ten segments: through the eyes, or the targets of a turn on the spot.
+        qCVec3 path[11];
+        for (u32 i = 0; i <= 10; ++i)
+        {
+            const SShot at = EvaluateProgress(f32(i) / 10.0f);
+            path[i] = orbiting ? at.m_v3Eye : at.m_v3Target;
+        }
+        renderer.DrawPolyline({11, path}, false, params);
+    }
+    else
+    {
+        // The tracking shots end where they travel to; the others at the end eye.
+        qCVec3 points[4];
+        GetWorldPoints(points);
+        const bool tracking = m_eShot == qSCamAnimShot::LateralTracking || m_eShot == qSCamAnimShot::DistanceTracking;
+        renderer.DrawLine(points[0], tracking ? end.m_v3Eye : points[2], params);
+    }
+    renderer.DrawLine(start.m_v3Target, end.m_v3Target, params);
+    renderer.DrawLine(start.m_v3Eye, start.m_v3Target, params);
+    renderer.DrawLine(end.m_v3Eye, end.m_v3Target, params);
+    renderer.DrawSphereCircles(start.m_v3Target, 0.1f, params);
+    renderer.DrawSphereCircles(end.m_v3Target, 0.1f, params);
+    frustum(start, 1.0f);
+    frustum(end, 1.0f);
+    const f32 u = m_fDuration > 0.0f ? time / m_fDuration : -1.0f;
+    if (!(u >= 0.0f && u <= 1.0f))
+        return;
+    const SShot now = Evaluate(time);
+    if (m_eShot != qSCamAnimShot::DistanceTracking)
+        renderer.DrawLine(now.m_v3Eye, now.m_v3Target, params);
+    frustum(now, 1.0f);
 }
 
 void qCCamAnimPointsCineBloc::Activate()

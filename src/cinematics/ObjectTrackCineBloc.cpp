@@ -5,9 +5,11 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/BoneTransform.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -93,6 +95,38 @@ void qCObjectTrackAnimCineBloc::GetKeyTimes(qCTVector<f32>& times) const
         return;
     for (f32 time : m_oTrack.m_vTimes)
         times.Append(time);
+}
+
+void qCObjectTrackAnimCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+{
+    (void)view;
+    const qCAnimationTrack* track = GetActiveTrack();
+    if (!track || track->GetKeyCount() < 2)
+        return;
+    qCMatrix4 frame;
+    if (const qCGameObject* target = m_pTarget.PeekTarget(); target && (m_bApplyStartPosition || m_bApplyStartRotation))
+    {
+        if (m_bApplyStartRotation)
+            frame.SetRotationFromQuaternion(target->GetRotation());
+        if (m_bApplyStartPosition)
+            frame.SetTranslation(target->GetPosition());
+    }
+    const f32 length = track->GetLastKeyTime();
+    std::vector<qCVec3> path;
+    qSBoneTransform sample;
+    for (u32 i = 0; f32(i) * 0.3f < length; ++i)
+        if (track->Sample(f32(i) * 0.3f, sample, false))
+            path.push_back(frame.TransformPoint(sample.m_v3Translation));
+    if (track->Sample(length, sample, false))
+        path.push_back(frame.TransformPoint(sample.m_v3Translation));
+    const qSImDrawParams params;
+    renderer.DrawPolyline({u32(path.size()), path.data()}, false, params);
+    if (!(localTime >= 0.0f && localTime <= GetDuration()) || !track->Sample(localTime, sample, false))
+        return;
+    qCMatrix4 axes;
+    axes.SetRotationFromQuaternion(sample.m_qRotation);
+    renderer.DrawSphereCircles(sample.m_v3Translation, 0.3f, params);
+    renderer.DrawArrow(sample.m_v3Translation, sample.m_v3Translation + axes.GetRow(2), 0.3f, 0.09f, 0.0f, params);
 }
 
 void qCObjectTrackAnimCineBloc::Activate()

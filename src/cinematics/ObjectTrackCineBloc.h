@@ -32,6 +32,8 @@ public:
     void GetKeyTimes(qCTVector<f32>& times) const override;
     // Kept for the editors; no editor control refreshes in the program.
     void SetEditTime(f32 time) override { m_fEditTime = time; }
+    // The track's path from the target's start placement and, inside the span, where it stands.
+    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
     void Activate() override;
     void OnStart(const qSTime& time) override;
     void OnUpdate(const qSTime& time) override;

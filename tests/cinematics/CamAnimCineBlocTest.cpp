@@ -9,12 +9,15 @@
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/BoneTransform.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -202,6 +205,35 @@ TEST_F(CamAnimCineBlocTest, SmoothingPullsInnerKeysTowardsTheirNeighbours)
     ExpectNearVec(m_pBloc->m_oManualTrack.m_vKeys[2].m_v3Translation, qCVec3(0.0f, 0.0f, 2.0f), "end kept");
     m_pBloc->MoveBy(qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_pBloc->m_oManualTrack.m_vKeys[0].m_v3Translation.m_fX, 1.0f);
+}
+
+// Keeps the polylines' points and the frustums drawn.
+class CPathRecorder : public qCImRenderer
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    {
+        m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+    }
+    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams&) override { m_vFrustums.push_back(frustum); }
+    std::vector<qCVec3> m_vPath;
+    std::vector<qSImFrustum> m_vFrustums;
+};
+
+TEST_F(CamAnimCineBlocTest, TheDebugDrawingShowsTheEyePathAndTheCameraInsideTheSpan)
+{
+    m_oCinematic.Activate();
+    CPathRecorder recorder;
+    m_pBloc->DebugDraw(recorder, 0, 2.0f);
+    ASSERT_EQ(recorder.m_vPath.size(), 41u) << "every 0.1 s of the 4 s, then its end";
+    ExpectNearVec(recorder.m_vPath.front(), qCVec3(0, 0, 0), "path start");
+    ExpectNearVec(recorder.m_vPath[20], qCVec3(4, 0, 0), "path at 2 s");
+    ExpectNearVec(recorder.m_vPath.back(), qCVec3(8, 0, 0), "path end");
+    ASSERT_EQ(recorder.m_vFrustums.size(), 1u);
+    EXPECT_NEAR(recorder.m_vFrustums[0].m_fFovY, 70.0f * 0.017453292f, 1e-5f);
+    recorder.m_vFrustums.clear();
+    m_pBloc->DebugDraw(recorder, 0, 4.5f);
+    EXPECT_TRUE(recorder.m_vFrustums.empty()) << "outside the span";
 }
 
 TEST(CamAnimCineBlocStoredTest, EveryStoredVersionReadsItsFields)

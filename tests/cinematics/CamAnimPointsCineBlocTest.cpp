@@ -9,6 +9,8 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "maths/Ease.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "maths/Line.h"
 #include "meta/MetaTestSupport.h"
 
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -268,6 +271,44 @@ TEST_F(CamAnimPointsCineBlocTest, BlendsWeighTheModifierOrStartFromThePreviousCa
     ExpectPoint(m_oGame.GetGameCamera().m_v3Eye, qCVec3(5, 0, 0), "written directly");
     EXPECT_EQ(m_oGame.GetGameCamera().m_fNear, 1.0f);
     m_pBloc->OnStop(PointsAt(2.0f));
+}
+
+// Keeps the polyline, the lines and the frustums drawn.
+class CShotRecorder : public qCImRenderer
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    {
+        m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+    }
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back({a, b}); }
+    void DrawFrustum(const qSImFrustum& frustum, f32, const qSImDrawParams&) override { m_vFrustums.push_back(frustum); }
+    std::vector<qCVec3> m_vPath;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vLines;
+    std::vector<qSImFrustum> m_vFrustums;
+};
+
+TEST_F(CamAnimPointsCineBlocTest, TheDebugDrawingShowsThePathBothCamerasAndTheCurrentOne)
+{
+    m_pBloc->m_eShot = qSCamAnimShot::Orbit;
+    Points(qCVec3(5, 0, 0), qCVec3(0, 0, 0), qCVec3(0, 0, 5), qCVec3(0, 0, 0));
+    CShotRecorder orbit;
+    m_pBloc->DebugDraw(orbit, 0, 1.0f);
+    ASSERT_EQ(orbit.m_vPath.size(), 11u) << "ten segments through the eyes";
+    ExpectPoint(orbit.m_vPath[5], qCVec3(3.5355f, 0, 3.5355f), "half way round");
+    EXPECT_EQ(orbit.m_vFrustums.size(), 3u) << "start, end and now";
+    CShotRecorder outside;
+    m_pBloc->DebugDraw(outside, 0, 3.0f);
+    EXPECT_EQ(outside.m_vFrustums.size(), 2u);
+
+    // A straight shot: one segment from the start eye to the end eye, then the three others.
+    m_pBloc->m_eShot = qSCamAnimShot::Linear;
+    Points(qCVec3(0, 0, 0), qCVec3(0, 0, 2), qCVec3(4, 0, 0), qCVec3(4, 0, 2));
+    CShotRecorder linear;
+    m_pBloc->DebugDraw(linear, 0, -1.0f);
+    EXPECT_TRUE(linear.m_vPath.empty());
+    ASSERT_EQ(linear.m_vLines.size(), 4u);
+    ExpectPoint(linear.m_vLines[0].second, qCVec3(4, 0, 0), "the end eye");
 }
 
 TEST(CamAnimPointsCineBlocStoredTest, OlderVersionsLoadAndBadValuesAreRefused)

@@ -7,11 +7,13 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/PosRotGo.h"
 #include "maths/BoneTransform.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -129,6 +131,39 @@ TEST_F(ObjectTrackPlayTest, TheTargetFollowsTheTrackFromItsStartPlacement)
     m_pBloc->OnUpdate(TrackAt(1e30f));
     ExpectAt(m_pObject->GetWorldPosition(), qCVec3(7, 0, 0), "a track of no length does not wrap");
     m_pBloc->OnStop(TrackAt(1.0f));
+}
+
+// Keeps the polyline and the arrows drawn.
+class CTrackRecorder : public qCImRenderer
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+    {
+        m_vPath.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+    }
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, f32, f32, const qSImDrawParams&) override
+    {
+        m_vArrows.push_back({from, to});
+    }
+    std::vector<qCVec3> m_vPath;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vArrows;
+};
+
+TEST_F(ObjectTrackPlayTest, TheDebugDrawingShowsThePathFromTheStartPlacement)
+{
+    m_pObject->SetPosition(qCVec3(0, 0, 5));
+    CTrackRecorder recorder;
+    m_pBloc->DebugDraw(recorder, 0, 1.0f);
+    ASSERT_EQ(recorder.m_vPath.size(), 8u) << "every 0.3 s of the 2 s, then its end";
+    ExpectAt(recorder.m_vPath.front(), qCVec3(0, 0, 5), "from the object's placement");
+    ExpectAt(recorder.m_vPath.back(), qCVec3(4, 0, 5), "path end");
+    ASSERT_EQ(recorder.m_vArrows.size(), 1u);
+    ExpectAt(recorder.m_vArrows[0].first, qCVec3(2, 0, 0), "the marker is not moved by the placement");
+    CTrackRecorder single;
+    m_pBloc->m_oTrack.ClearKeys();
+    m_pBloc->m_oTrack.AddKey(0.0f, TrackKey(qCVec3(1, 0, 0)));
+    m_pBloc->DebugDraw(single, 0, 0.0f);
+    EXPECT_TRUE(single.m_vPath.empty()) << "fewer than two keys draw nothing";
 }
 
 TEST(ObjectTrackCineBlocStoredTest, OneLegacyFlagSetsBothApplyFlags)

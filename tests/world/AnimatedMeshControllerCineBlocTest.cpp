@@ -1,5 +1,6 @@
 #include "world/AnimatedMeshControllerCineBloc.h"
 
+#include "animation/AnimGraphic3dObject.h"
 #include "app/Scheduler.h"
 #include "app/SettingsTestSupport.h"
 #include "game_framework/Cinematic.h"
@@ -7,6 +8,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaTestSupport.h"
+#include "render/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,47 @@ TEST_F(AnimatedMeshControllerTest, OfTwoOverlappingBlocsTheLaterStartWins)
     EXPECT_EQ(m_pMesh->GetListener(), m_apBlocs[1]) << "the earlier bloc leaves the later one's link";
     m_apBlocs[1]->OnStop(MeshAt(1.0f));
     EXPECT_EQ(m_pMesh->GetListener(), nullptr);
+}
+
+TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
+{
+    // The mesh on a one-bone skinned box, its graphic object built.
+    qCGeometryPtr geometry = MakeDynamicGeometry();
+    geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+    qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+    skeleton->AddBone("Root"_qs);
+    skeleton->Finalize();
+    geometry->m_pSkeleton = skeleton;
+    m_pMesh->GetGeometry().m_oGeometry.GetPointer() = geometry;
+    m_pMesh->GetGeometry().BuildGraphicObject();
+    ASSERT_NE(m_pMesh->GetAnimatedObject(), nullptr);
+    qCAnimation animation;
+    animation.AddTrack("Root"_qs, false).AddKey(0.0f, qSBoneTransform());
+    animation.SetDuration(8.0f);
+    animation.m_uLoaded = 1;
+
+    qCAnimatedMeshGoControllerCineBloc& bloc = *m_apBlocs[0];
+    bloc.m_fStartTime = 2.0f;
+    bloc.m_fAnimSpeed = 0.5f;
+    bloc.m_bLoop = false;
+    bloc.OnStart(MeshAt(0.0f));
+    // No animation library here: the animation is handed over as if loaded.
+    bloc.m_oAnimation.GetPointer() = qCAnimationPtr(&animation);
+    bloc.OnUpdate(MeshAt(4.0f));
+    const qCAnimBlendNode& tree = m_pMesh->GetAnimatedObject()->m_oAnimTree;
+    EXPECT_EQ(tree.GetCurrentAnimation(), &animation);
+    EXPECT_EQ(tree.m_oCurrentState.m_fStartTime, 4.0f) << "0.5 x 4 + 2";
+    EXPECT_FALSE(tree.m_oCurrentState.m_bLoop);
+
+    // Taken over by another bloc: left alone.
+    m_apBlocs[1]->OnStart(MeshAt(0.0f));
+    bloc.OnUpdate(MeshAt(6.0f));
+    EXPECT_EQ(tree.m_oCurrentState.m_fStartTime, 4.0f);
+    m_apBlocs[1]->OnStop(MeshAt(1.0f));
+    bloc.OnStop(MeshAt(1.0f));
+    m_pMesh->GetAnimatedObject()->m_oAnimTree.Stop();
+    bloc.m_oAnimation.Release();
+    m_pMesh->GetGeometry().OnExitScene();
 }
 
 TEST(AnimatedMeshControllerStoredTest, EveryStoredVersionReadsItsFields)

@@ -1,0 +1,73 @@
+// Writes the cinematic fuzz target's seed of camera, object and screen blocs (run by hand with
+// Q_SEED_DIR set: --gtest_also_run_disabled_tests --gtest_filter=CineBlocSeeds.*).
+#include "cinematics/CamAnimCineBloc.h"
+#include "cinematics/CamAnimPointsCineBloc.h"
+#include "cinematics/CameraModifierCineBlocs.h"
+#include "cinematics/ObjectTrackCineBloc.h"
+#include "game_framework/Cinematic.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "maths/BoneTransform.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/cine/ScreenOverlayCineBlocs.h"
+#include "ui/cine/TwoDimCineBlocs.h"
+#include "world/AnimatedMeshControllerCineBloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCCinematic cinematic;
+    cinematic.SetDuration(6.0f);
+    auto add = [&](qICineBloc* bloc, f32 start) {
+        bloc->m_fStartTime = start;
+        cinematic.AddBloc(bloc);
+    };
+    add(new qCCamRootCineBloc, 0.0f);
+    add(new qCCineBlocCamFov, 0.5f);
+    auto* shake = new qCCineBlocCamShake;
+    shake->m_oShake.m_oMoveY.m_fAmplitudeMean = 0.1f;
+    shake->m_bDistanceAttenuation = true;
+    add(shake, 1.0f);
+    auto* noise = new qCCineBlocCamNoise;
+    noise->m_fEaseInOut = 1.0f;
+    add(noise, 1.5f);
+    auto* anim = new qCCineBlocCamAnim;
+    anim->m_eMode = qSCineCamAnimMode::Manual;
+    anim->m_oManualTrack.AddKey(0.0f, qSBoneTransform());
+    anim->m_oManualTrack.AddKey(2.0f, qSBoneTransform());
+    add(anim, 2.0f);
+    auto* points = new qCCamAnimPointsCineBloc;
+    points->m_fBlendInTime = 0.5f;
+    add(points, 2.5f);
+    auto* track = new qCObjectTrackAnimCineBloc;
+    track->SetDuration(1.0f);
+    add(track, 3.0f);
+    add(new qCAnimatedMeshGoControllerCineBloc, 3.0f);
+    add(new qCCineBlocBlackBars, 3.5f);
+    add(new qCPictureCineBlocFadeIn, 4.0f);
+    add(new qCPictureCineBlocFadeOut, 4.2f);
+    add(new qCPictureCineBlocFadeOutIn, 4.4f);
+    auto* text = new qCCineBloc2dText;
+    text->m_sText = "Seed"_qs;
+    add(text, 4.6f);
+    add(new qCCineBloc2dPicture, 4.8f);
+    std::string seed;
+    for (u32 i = 0; i < 64; ++i)
+        seed.push_back(char((i * 37 + 11) & 0xFF));
+    seed += SaveAsText(cinematic);
+    FILE* f = std::fopen((std::string(dir) + "/camera_screen_blocs").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(seed.data(), 1, seed.size(), f);
+    std::fclose(f);
+    cinematic.ClearBlocs();
+}
+} // namespace
