@@ -5,7 +5,9 @@
 #include "cinematics/LogicCineBlocs.h"
 #include "cinematics/MethodCineBlocs.h"
 #include "cinematics/ObjectCineBlocs.h"
+#include "cinematics/ParticleCineBloc.h"
 #include "cinematics/SceneCineBlocs.h"
+#include "cinematics/SoundCineBloc.h"
 #include "effects/LevelSeedsTestSupport.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "meta/MetaTestSupport.h"
@@ -73,6 +75,10 @@ void AddCineBlocSeedObjects(qCGameLevel& level)
     controller->m_bStretch = true;
     cine.AddBloc(controller);
     cine.AddBloc(new qCCameraActiveLightCineBloc);
+    auto* sound = new qCCineBlocSound;
+    sound->m_oDesc.m_rSound.Set("Sounds"_qs, "Click.ogg"_qs);
+    cine.AddBloc(sound);
+    cine.AddBloc(new qCCineBlocParticle);
 }
 } // namespace
 
@@ -92,6 +98,7 @@ TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
         {qCActivateEntityCpntCineBloc::GetStaticMetaClass(), "ActivateCpnt"},
         {qCFloatNoiseMethodCineBloc::GetStaticMetaClass(), "NoiseMethod"},
         {qCCineControlerCineBloc::GetStaticMetaClass(), "CineController"},
+        {qCCineBlocSound::GetStaticMetaClass(), "Sound"},
     };
     for (const auto& [meta, label] : classes)
         WriteLevelSeedVersions(dir, meta, std::string("Cine_Blocs_") + label, &AddCineBlocSeedObjects);
