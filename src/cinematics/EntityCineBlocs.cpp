@@ -292,7 +292,7 @@ bool qCActivateEntityCpntCineBloc::Serialize(qISerializer& s)
         return false;
     if (!HasStoredMember(s, kTypeId, 1))
     {
-        bool activate = false;
+        bool activate = m_eMode == qSActivateEntityCpntCineBlocMode::Activate;
         if (!s.SerializeBool(activate, "m_bActivate"))
             return false;
         m_eMode = activate ? qSActivateEntityCpntCineBlocMode::Activate : qSActivateEntityCpntCineBlocMode::Link;

@@ -58,7 +58,7 @@ bool qCCineBlocDummyAnim::Serialize(qISerializer& s)
         return false;
     if (!HasStoredMember(s, kTypeId, 4))
     {
-        bool smooth = false;
+        bool smooth = m_eEase == qSEase::InOutSine;
         if (!s.SerializeBool(smooth, "m_bSmooth"))
             return false;
         m_eEase = smooth ? qSEase::InOutSine : qSEase::Linear;

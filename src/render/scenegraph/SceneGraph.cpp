@@ -470,6 +470,30 @@ void qCBasic3dGraphNode::SetScale(const qCVec3& scale)
     _MarkDirty();
 }
 
+void qCBasic3dGraphNode::SetTransform(const qCVec3& translation, const qCQuaternion& rotation, const qCVec3& scale)
+{
+    if (translation == m_v3Translation && rotation == m_qRotation && scale == m_v3Scale)
+        return;
+    m_v3Translation = translation;
+    m_qRotation = rotation;
+    m_v3Scale = scale;
+    _MarkDirty();
+}
+
+void qCBasic3dGraphNode::SetTransformFromMatrix(const qCMatrix4& m)
+{
+    qCMatrix4 axes = m;
+    qCVec3 scale(0.0f, 0.0f, 0.0f);
+    qCQuaternion rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    qCVec3 lengths;
+    if (axes.NormalizeAxes(lengths))
+    {
+        scale = lengths;
+        rotation.SetFromRotationRows(axes.GetRow(0), axes.GetRow(1), axes.GetRow(2));
+    }
+    SetTransform(m.GetTranslation(), rotation, scale);
+}
+
 void qCBasic3dGraphNode::SetLocalMatrix(const qCMatrix4& m)
 {
     qCMatrix4 rotation = m;

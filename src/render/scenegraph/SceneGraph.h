@@ -191,6 +191,11 @@ public:
     void SetPosition(const qCVec3& position) { SetTranslation(position); }
     const qCVec3& GetPosition() const { return m_v3Translation; }
 
+    // All three at once: the node is marked only when one of the ten components differs.
+    void SetTransform(const qCVec3& translation, const qCQuaternion& rotation, const qCVec3& scale);
+    // SetTransform from m: the axes' lengths as scale; an axis too short to normalise gives no
+    // rotation and a zero scale.
+    void SetTransformFromMatrix(const qCMatrix4& m);
     // Translation, rotation and scale taken from m (scale: the axes' lengths).
     void SetLocalMatrix(const qCMatrix4& m);
     void GetLocalMatrix(qCMatrix4& out) const;

@@ -409,3 +409,38 @@ TEST_F(SceneGraph, AListedCleanNodeIsNotRecomputedButItsDirtyChildAndAllBelowItA
     EXPECT_EQ(below.GetWorldMatrix().GetTranslation(), qCVec3(0.0f, 2.0f, 0.0f));
     EXPECT_FALSE(top.IsListed());
 }
+
+namespace
+{
+TEST_F(SceneGraph, SetTransformMarksOnlyAChangeAndTakesScaleFromTheMatrixAxes)
+{
+    CHeldNode node;
+    m_oGraph.GetRoot().AddChild(&node);
+    m_oGraph.Execute(qSTime());
+    node.SetTransform(qCVec3(0.0f, 0.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f), qCVec3(1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(node.IsDirty()) << "all ten components equal";
+    node.SetTransform(qCVec3(0.0f, 0.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f), qCVec3(1.0f, 1.0f, 2.0f));
+    EXPECT_TRUE(node.IsDirty()) << "only the scale's z changed";
+    m_oGraph.Execute(qSTime());
+
+    struct SCase
+    {
+        qCVec3 m_aRows[3];
+        qCVec3 m_vScale;
+        qCQuaternion m_qRotation;
+    };
+    for (const SCase& c : {SCase{{{2.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 4.0f}}, {2.0f, 3.0f, 4.0f}, {}},
+                           SCase{{{0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 4.0f}}, {0.0f, 0.0f, 0.0f}, {}}})
+    {
+        qCMatrix4 m = qCMatrix4::Identity;
+        for (u32 i = 0; i < 3; ++i)
+            m.SetRow(i, c.m_aRows[i]);
+        m.SetTranslation(qCVec3(5.0f, 6.0f, 7.0f));
+        node.SetTransformFromMatrix(m);
+        EXPECT_EQ(node.GetScale(), c.m_vScale);
+        EXPECT_EQ(node.GetRotation(), c.m_qRotation);
+        EXPECT_EQ(node.GetTranslation(), qCVec3(5.0f, 6.0f, 7.0f));
+    }
+    m_oGraph.GetRoot().RemoveChild(&node);
+}
+} // namespace
