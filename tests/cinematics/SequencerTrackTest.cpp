@@ -5,7 +5,9 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
 
@@ -316,4 +318,33 @@ TEST_F(SequencerTrackTest, BadStoredValuesFailTheRead)
     fast.m_uFramerate = 121;
     ASSERT_TRUE(SaveObjectToTextString(&fast, text));
     EXPECT_FALSE(LoadObjectFromTextString(&read, text));
+}
+
+TEST_F(SequencerTrackTest, ClassesRegisterUnderTheirIds)
+{
+    const qSExpectedClass kClasses[] = {
+        {"qCSequencerKeyframe", 336992311u, "qISerializable", {1, 1}, "Keyframe"},
+        {"qCSequencerKeyframeDefault", 337444296u, "qCSequencerKeyframe", {1, 1}, "Keyframe Default"},
+        {"qCSequencerTrack", 336991601u, "qISerializable", {1, 0}, nullptr},
+        {"qCSequencerTrackDefault", 337160980u, "qCSequencerTrack", {1, 0}, "Default Track"},
+        {"qCSequencerKeyframeVec3", 337445427u, "qCSequencerKeyframe", {1, 0}, "Keyframe Vec3"},
+        {"qCSequencerTrackVec3", 337005683u, "qCSequencerTrack", {1, 0}, "3D Vector Track"},
+        {"qCSequencerKeyframeActivateCpnt", 337445578u, "qCSequencerKeyframe", {1, 0}, "Keyframe Activate Component"},
+        {"qCSequencerTrackActivateCpnt", 337005694u, "qCSequencerTrack", {1, 0}, "Track Activate Component"},
+        {"qCSequencerCpntElement", 337005605u, "qISerializable", {1, 0}, "Activate Component Element"},
+        {"qCActivateEntityCpntTrackSequencer", 264606765u, "qCSequencerCpntElement", {1, 0}, "Activate entity cpnt"},
+        {"qCEntityCpntTrackSequencerSettings", 336833529u, "qIEntityCpntSettings", {1, 0}, "Track Sequencer"},
+        {"qCEntityCpntTrackSequencer", 336822162u, "qIEntityCpnt", {1, 0}, nullptr},
+        {"qCTrackEditor", 336839937u, "qISerializable", {1, 0}, "Track Editor"},
+    };
+    for (const qSExpectedClass& expected : kClasses)
+        ExpectRegisteredClass(FindMetaClassById(expected.m_uTypeId, false), expected);
+    EXPECT_TRUE(qCSequencerTrack::s_pMetaClass->IsAbstract());
+    // The activation states, their items numbered after the enumeration's id.
+    const auto* mode = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassById(311157345u, false));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(std::string(mode->GetLabel().CStr()), "Activate EntityCpnt Track Sequencer Mode");
+    ASSERT_EQ(mode->GetValueCount(), 3u);
+    EXPECT_EQ(mode->FindValue(2)->GetId(), 311157348u);
+    EXPECT_EQ(std::string(mode->FindValue(1)->GetName().CStr()), "Deactivate");
 }
