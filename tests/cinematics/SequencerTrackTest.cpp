@@ -3,6 +3,7 @@
 #include "cinematics/TrackEditor.h"
 
 #include "kernel/system/Log.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/EnumMetaClass.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -318,6 +320,35 @@ TEST_F(SequencerTrackTest, BadStoredValuesFailTheRead)
     fast.m_uFramerate = 121;
     ASSERT_TRUE(SaveObjectToTextString(&fast, text));
     EXPECT_FALSE(LoadObjectFromTextString(&read, text));
+
+    // The key map of a good document edited: too many entries, a frame twice, frames that do not
+    // match the map.
+    qCTrackEditor good;
+    FloatTrack(good);
+    ASSERT_TRUE(SaveObjectToTextString(&good, text));
+    const std::string saved(text.CStr());
+    struct SEdit
+    {
+        const char* m_pFrom;
+        const char* m_pTo;
+        const char* m_pReport;
+    } const kEdits[] = {
+        {"u|=2", "u|=1000001", "more than 1000000"}, // the key map's count comes first
+        {"i|Key=600", "i|Key=0", "a second key at frame 0"},
+        {"i|Vector[1]=600", "i|Vector[1]=599", "ascending"},
+    };
+    for (const SEdit& edit : kEdits)
+    {
+        std::string edited = saved;
+        const size_t at = edited.find(edit.m_pFrom);
+        ASSERT_NE(at, std::string::npos) << edit.m_pFrom;
+        edited.replace(at, std::strlen(edit.m_pFrom), edit.m_pTo);
+        CLogCapture log;
+        qCTrackEditor bad;
+        EXPECT_FALSE(LoadObjectFromTextString(&bad, qCTString<qChar>(qCTStringRef<qChar>(edited.c_str()))))
+            << edit.m_pTo;
+        EXPECT_TRUE(log.Contains(edit.m_pReport, qSLogLevel::Error)) << edit.m_pTo;
+    }
 }
 
 TEST_F(SequencerTrackTest, ClassesRegisterUnderTheirIds)
