@@ -5,11 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "game_framework/Cinematic.h"
-#include "serialisation/ObjectBinary.h"
-#include "serialisation/SerializableText.h"
 
 #include <cmath>
-#include <cstring>
 
 Q_FUZZ_START_BEFORE_INPUTS(true)
 
@@ -22,22 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* drive = data;
     data += kDriveSize;
     size -= kDriveSize;
-    static constexpr char kTextHeader[] = "//QPROJECT";
-    const bool text = size >= sizeof(kTextHeader) - 1 && std::memcmp(data, kTextHeader, sizeof(kTextHeader) - 1) == 0;
     qCCinematic cinematic;
-    bool loaded = false;
-    if (text)
-        loaded = LoadObjectFromTextString(
-            &cinematic, qCTString<qChar>(qCTStringRef<qChar>(reinterpret_cast<const qChar*>(data), u32(size))));
-    else
-    {
-        qCTVector<u8> buffer;
-        buffer.Resize(u32(size));
-        if (size)
-            std::memcpy(buffer.GetData(), data, size);
-        loaded = LoadObjectFromBinaryBuffer(buffer, &cinematic);
-    }
-    if (!loaded)
+    if (!FuzzLoadObject(data, size, cinematic))
         return 0;
     cinematic.Activate();
     qCCinematicPlayer& player = cinematic.GetPlayer();

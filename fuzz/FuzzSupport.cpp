@@ -8,6 +8,7 @@
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
+#include "serialisation/SerializableText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,19 @@ bool LoadText(const qCTString<qChar>& text, qISerializable& root)
     return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
 }
 } // namespace
+
+bool FuzzLoadObject(const uint8_t* data, size_t size, qISerializable& root)
+{
+    static constexpr char kTextHeader[] = "//QPROJECT";
+    if (size >= sizeof(kTextHeader) - 1 && std::memcmp(data, kTextHeader, sizeof(kTextHeader) - 1) == 0)
+        return LoadObjectFromTextString(
+            &root, qCTString<qChar>(qCTStringRef<qChar>(reinterpret_cast<const qChar*>(data), u32(size))));
+    qCTVector<u8> buffer;
+    buffer.Resize(u32(size));
+    if (size)
+        std::memcpy(buffer.GetData(), data, size);
+    return LoadObjectFromBinaryBuffer(buffer, &root);
+}
 
 qSFuzzSavedForms FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary)
 {

@@ -76,6 +76,10 @@ private:
     qCTString<qChar> m_sPath;
 };
 
+// Loads root from an object text file (the input starts with "//QPROJECT") or else from the
+// object binary form.
+bool FuzzLoadObject(const uint8_t* data, size_t size, qISerializable& root);
+
 // Which forms FuzzCheckSavesAreStable saved (and so loaded into their objects): a form may refuse
 // a value by design (the text form an infinite float), and then its object stays as it was made.
 struct qSFuzzSavedForms

@@ -1,5 +1,5 @@
 // The track editor document reader: a document as an object text file (or the object binary form).
-// A document that loads is relinked and every frame from before its start to past its end (at
+// A document that loads saves in both forms to what it reads back as; it is relinked and every frame from before its start to past its end (at
 // most 4,000) is evaluated on every float and vector track, and every activation track is asked
 // for its key; the values stay finite where the keys are, then a few edits run on the tracks.
 #include "FuzzSupport.h"
@@ -7,12 +7,9 @@
 #include "cinematics/EntityCpntTrackSequencer.h"
 #include "cinematics/SequencerTrackVec3.h"
 #include "cinematics/TrackEditor.h"
-#include "serialisation/ObjectBinary.h"
-#include "serialisation/SerializableText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 Q_FUZZ_START_BEFORE_INPUTS(true)
 
@@ -27,23 +24,13 @@ bool Finite(f32 v)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStart(true);
-    static constexpr char kTextHeader[] = "//QPROJECT";
-    const bool text = size >= sizeof(kTextHeader) - 1 && std::memcmp(data, kTextHeader, sizeof(kTextHeader) - 1) == 0;
     qCTrackEditor document;
-    bool loaded = false;
-    if (text)
-        loaded = LoadObjectFromTextString(
-            &document, qCTString<qChar>(qCTStringRef<qChar>(reinterpret_cast<const qChar*>(data), u32(size))));
-    else
-    {
-        qCTVector<u8> buffer;
-        buffer.Resize(u32(size));
-        if (size)
-            std::memcpy(buffer.GetData(), data, size);
-        loaded = LoadObjectFromBinaryBuffer(buffer, &document);
-    }
-    if (!loaded)
+    if (!FuzzLoadObject(data, size, document))
         return 0;
+    {
+        qCTrackEditor fromText, fromBinary;
+        (void)FuzzCheckSavesAreStable(document, fromText, fromBinary);
+    }
     Q_FUZZ_CHECK(document.GetFramerate() <= qCTrackEditor::kMaxFramerate);
     const qCTVector<qCSequencerTrack*> floats = document.GetTracksOfClass(qCSequencerTrackDefault::s_pMetaClass);
     const qCTVector<qCSequencerTrack*> vectors = document.GetTracksOfClass(qCSequencerTrackVec3::s_pMetaClass);

@@ -3,14 +3,18 @@
 #include "cinematics/TrackEditor.h"
 
 #include "kernel/system/Log.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -316,4 +320,62 @@ TEST_F(SequencerTrackTest, BadStoredValuesFailTheRead)
     fast.m_uFramerate = 121;
     ASSERT_TRUE(SaveObjectToTextString(&fast, text));
     EXPECT_FALSE(LoadObjectFromTextString(&read, text));
+
+    // The key map of a good document edited: too many entries, a frame twice, frames that do not
+    // match the map.
+    qCTrackEditor good;
+    FloatTrack(good);
+    ASSERT_TRUE(SaveObjectToTextString(&good, text));
+    const std::string saved(text.CStr());
+    struct SEdit
+    {
+        const char* m_pFrom;
+        const char* m_pTo;
+        const char* m_pReport;
+    } const kEdits[] = {
+        {"u|=2", "u|=1000001", "more than 1000000"}, // the key map's count comes first
+        {"i|Key=600", "i|Key=0", "a second key at frame 0"},
+        {"i|Vector[1]=600", "i|Vector[1]=599", "ascending"},
+    };
+    for (const SEdit& edit : kEdits)
+    {
+        std::string edited = saved;
+        const size_t at = edited.find(edit.m_pFrom);
+        ASSERT_NE(at, std::string::npos) << edit.m_pFrom;
+        edited.replace(at, std::strlen(edit.m_pFrom), edit.m_pTo);
+        CLogCapture log;
+        qCTrackEditor bad;
+        EXPECT_FALSE(LoadObjectFromTextString(&bad, qCTString<qChar>(qCTStringRef<qChar>(edited.c_str()))))
+            << edit.m_pTo;
+        EXPECT_TRUE(log.Contains(edit.m_pReport, qSLogLevel::Error)) << edit.m_pTo;
+    }
+}
+
+TEST_F(SequencerTrackTest, ClassesRegisterUnderTheirIds)
+{
+    const qSExpectedClass kClasses[] = {
+        {"qCSequencerKeyframe", 336992311u, "qISerializable", {1, 1}, "Keyframe"},
+        {"qCSequencerKeyframeDefault", 337444296u, "qCSequencerKeyframe", {1, 1}, "Keyframe Default"},
+        {"qCSequencerTrack", 336991601u, "qISerializable", {1, 0}, nullptr},
+        {"qCSequencerTrackDefault", 337160980u, "qCSequencerTrack", {1, 0}, "Default Track"},
+        {"qCSequencerKeyframeVec3", 337445427u, "qCSequencerKeyframe", {1, 0}, "Keyframe Vec3"},
+        {"qCSequencerTrackVec3", 337005683u, "qCSequencerTrack", {1, 0}, "3D Vector Track"},
+        {"qCSequencerKeyframeActivateCpnt", 337445578u, "qCSequencerKeyframe", {1, 0}, "Keyframe Activate Component"},
+        {"qCSequencerTrackActivateCpnt", 337005694u, "qCSequencerTrack", {1, 0}, "Track Activate Component"},
+        {"qCSequencerCpntElement", 337005605u, "qISerializable", {1, 0}, "Activate Component Element"},
+        {"qCActivateEntityCpntTrackSequencer", 264606765u, "qCSequencerCpntElement", {1, 0}, "Activate entity cpnt"},
+        {"qCEntityCpntTrackSequencerSettings", 336833529u, "qIEntityCpntSettings", {1, 0}, "Track Sequencer"},
+        {"qCEntityCpntTrackSequencer", 336822162u, "qIEntityCpnt", {1, 0}, nullptr},
+        {"qCTrackEditor", 336839937u, "qISerializable", {1, 0}, "Track Editor"},
+    };
+    for (const qSExpectedClass& expected : kClasses)
+        ExpectRegisteredClass(FindMetaClassById(expected.m_uTypeId, false), expected);
+    EXPECT_TRUE(qCSequencerTrack::s_pMetaClass->IsAbstract());
+    // The activation states, their items numbered after the enumeration's id.
+    const auto* mode = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassById(311157345u, false));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(std::string(mode->GetLabel().CStr()), "Activate EntityCpnt Track Sequencer Mode");
+    ASSERT_EQ(mode->GetValueCount(), 3u);
+    EXPECT_EQ(mode->FindValue(2)->GetId(), 311157348u);
+    EXPECT_EQ(std::string(mode->FindValue(1)->GetName().CStr()), "Deactivate");
 }
