@@ -155,10 +155,9 @@ bool qCDecalGo::Serialize(qISerializer& s)
                     present = true;
                 }
                 else if (!m_bDynamic)
-                {
-                    Project(written);
-                    present = true;
-                }
+                    // Out of a scene there is nothing to project on: storing nothing lets the
+                    // decal project at load rather than show an empty mesh.
+                    present = Project(written);
                 if (present)
                 {
                     written.DeleteVertexLayers();
@@ -239,12 +238,23 @@ void qCDecalGo::OnEnterScene()
         {
             m_pMaterial->Lock();
             m_pMaterial->SetShader("u_DiffuseVxColor"_qs);
+            qSMaterialPass* entry = nullptr;
             for (qSMaterialPass& pass : m_pMaterial->m_vPasses)
                 if (u32(pass.m_iPassId) == kMainPassGroup)
                 {
-                    pass.m_iValue = i32(kForwardTransparentPass);
+                    entry = &pass;
                     break;
                 }
+            // A new material has no entry for the group: without one the decal would never reach
+            // the forward transparent pass.
+            if (!entry)
+            {
+                entry = m_pMaterial->m_vPasses.AppendDefault();
+                entry->m_bEnabled = true;
+                entry->m_iPassId = i32(kMainPassGroup);
+            }
+            entry->m_iValue = i32(kForwardTransparentPass);
+            m_pMaterial->m_eTransparency = MaterialTransparency_Blend;
             if (m_pTexture)
                 m_pMaterial->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(m_pTexture);
             m_pMaterial->Unlock();
@@ -423,7 +433,7 @@ void qCDecalGo::Rebuild()
     ++m_uBuildCount;
 }
 
-bool qCDecalGo::Project(qSTriangleMesh& out, const qI3dGraphNode* root) const
+bool qCDecalGo::Project(qSTriangleMesh& out, qI3dGraphNode* root) const
 {
     out.Clear();
     out.DeleteVertexLayers();
@@ -444,8 +454,9 @@ bool qCDecalGo::Project(qSTriangleMesh& out, const qI3dGraphNode* root) const
     return true;
 }
 
-void qCDecalGo::ClipNode(const qI3dGraphNode& node, qSTriangleMesh& out) const
+void qCDecalGo::ClipNode(qI3dGraphNode& node, qSTriangleMesh& out) const
 {
+    node.UpdateTransformNow();
     const qIMetaClass* graphic = qCGraphic3dObject::GetStaticMetaClass();
     for (qI3dObject* object : node.GetObjects())
     {
@@ -471,7 +482,7 @@ void qCDecalGo::ClipNode(const qI3dGraphNode& node, qSTriangleMesh& out) const
             }
         }
     }
-    for (const qI3dGraphNode* child : node.GetChildren())
+    for (qI3dGraphNode* child : node.GetChildren())
         if (child && child->IsEnabled())
             ClipNode(*child, out);
 }

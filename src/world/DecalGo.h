@@ -76,7 +76,7 @@ public:
     // The clipped, lifted triangles of every decal target under the scene's root (or under root
     // when given) into out; false when nothing can be projected (a rectangle below 0.01 or no
     // depth).
-    bool Project(qSTriangleMesh& out, const qI3dGraphNode* root = nullptr) const;
+    bool Project(qSTriangleMesh& out, qI3dGraphNode* root = nullptr) const;
     // The triangles of one mesh (at transform) that face the decal inside its box, appended.
     void ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform, qSTriangleMesh& out) const;
 
@@ -126,7 +126,8 @@ public:
 private:
     void UpdateWorldMatrix();
     void ApplyNodeFlags();
-    void ClipNode(const qI3dGraphNode& node, qSTriangleMesh& out) const;
+    // The nodes' transforms are brought up to date on the way.
+    void ClipNode(qI3dGraphNode& node, qSTriangleMesh& out) const;
     // The clipped mesh becomes one quad on its plane when the ground is flat (or when forced).
     void Flatten(qSTriangleMesh& mesh) const;
     void DestroyRenderObjects();

@@ -2,6 +2,8 @@
 // versions with the cooked mesh, and the saved visibility.
 #include "world/DecalGo.h"
 
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -211,8 +213,38 @@ TEST_F(DecalTest, StoredVersionsCarryTheCookedMesh)
     const std::string cooked(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), stream.m_Buffer.GetCount());
     qCDecalGo read;
     ASSERT_TRUE(LoadFromBinary(read, cooked));
+    EXPECT_FALSE(read.IsMeshFromFile()) << "nothing to project on out of a scene: nothing stored";
+
+    // In a scene the projected mesh is stored, read back and shown once without projecting.
+    qCGameScene scene;
+    ASSERT_TRUE(scene.InstallScenePartitions());
+    qCGameLevel level;
+    auto* placed = new qCDecalGo;
+    PlaceAbove(*placed);
+    level.AddGameObject(placed);
+    scene.AddLevel(&level, true);
+    scene.GetSceneGraph().GetRoot().AddChild(&m_oRoot);
+    placed->OnSceneChanged();
+    placed->Rebuild();
+    ASSERT_EQ(placed->GetMeshBuffer()->GetTriangleCount(), 2u) << "the floor's quad";
+    // Its own material draws in the main group's forward transparent pass, blended.
+    ASSERT_NE(placed->GetMaterial(), nullptr);
+    ASSERT_EQ(placed->GetMaterial()->m_vPasses.GetCount(), 1u);
+    EXPECT_EQ(u32(placed->GetMaterial()->m_vPasses[0].m_iPassId), 0x140CD514u);
+    EXPECT_EQ(u32(placed->GetMaterial()->m_vPasses[0].m_iValue), 0x140BEF78u);
+    EXPECT_EQ(placed->GetMaterial()->m_eTransparency, u32(MaterialTransparency_Blend));
+    qCMemoryBinaryStream sceneStream;
+    qCBinarySaver sceneSaver;
+    sceneSaver.SetCooked(true);
+    ASSERT_TRUE(sceneSaver.Open(sceneStream) && sceneSaver.SerializeRoot(placed, "Object"));
+    m_oRoot.RemoveFromParent();
+    scene.RemoveLevel(&level);
+    const std::string withMesh(reinterpret_cast<const char*>(sceneStream.m_Buffer.GetData()),
+                               sceneStream.m_Buffer.GetCount());
+    ASSERT_TRUE(LoadFromBinary(read, withMesh));
     EXPECT_TRUE(read.IsMeshFromFile());
-    EXPECT_EQ(read.GetStoredMesh().GetNbTriangles(), 0u);
+    EXPECT_EQ(read.GetStoredMesh().GetNbTriangles(), 2u);
+    EXPECT_EQ(read.GetStoredMesh().GetNbVertices(), 4u);
     qCDecalGo plain;
     ASSERT_TRUE(LoadFromBinary(plain, SaveAsBinary(decal)));
     EXPECT_FALSE(plain.IsMeshFromFile()) << "plain files carry no mesh";
@@ -228,7 +260,7 @@ TEST_F(DecalTest, StoredVersionsCarryTheCookedMesh)
     EXPECT_FALSE(dynamicRead.IsMeshFromFile()) << "dynamic decals project at load";
 
     // A damaged stored mesh fails the read.
-    std::string damaged = cooked;
+    std::string damaged = withMesh;
     damaged.resize(damaged.size() - 30);
     qCDecalGo broken;
     EXPECT_FALSE(LoadFromBinary(broken, damaged));
