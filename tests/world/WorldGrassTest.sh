@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The world sample's grass in the program, on a 320 x 180 virtual X screen with private user
-# folders, its level loaded beside the root's (-withlevel=). The program takes its own pictures at
-# 3 s and 4 s of game time, the game advancing in fixed steps. The grass patch before the camera
-# shows its blades' green over the terrain, and the level's wind sways them: between the two
-# pictures the patch's pixels change while the sky above the hill stays. The PNGs are kept on
-# failure.
+# The world sample's grass and decal in the program, on a 320 x 180 virtual X screen with private
+# user folders, its level loaded beside the root's (-withlevel=). The program takes its own
+# pictures at 3 s and 4 s of game time, the game advancing in fixed steps. The grass patch before
+# the camera shows its blades' green over the terrain, and the level's wind sways them: between
+# the two pictures the patch's pixels change while the bare ground beside it stays. The magenta
+# decal lies on the slope where its rectangle projects. The PNGs are kept on failure.
 #
 #   WorldGrassTest.sh <program> <region_colour_check> <animated_frames_check>
 set -u
@@ -37,10 +37,11 @@ second=$shot
 # of it.
 for picture in "$first" "$second"; do
     "$check" "$picture" "230,125,60,40=104,187,80@50" || fail "no grass in its patch (kept: $first $second)"
-    ! "$check" "$picture" "10,110,90,60=104,187,80@5" 2> /dev/null || fail "grass on bare ground (kept: $picture)"
+    ! "$check" "$picture" "10,110,60,60=104,187,80@5" 2> /dev/null || fail "grass on bare ground (kept: $picture)"
+    "$check" "$picture" "84,108,26,12=255,0,255@25" || fail "the decal is not on the slope (kept: $first $second)"
 done
 # Fractions of the picture: the patch moves with the wind, the bare ground does not.
 "$frames" "$first" "$second" 320 180 0.625,0.64,0.94,0.97 0.016,0.61,0.31,0.94 ||
     fail "the wind does not sway the grass (kept: $first $second)"
-echo "PASS: the world sample's grass grows in its patch and sways in the wind"
+echo "PASS: the world sample's grass grows in its patch and sways in the wind; the decal lies on the slope"
 stop_program

@@ -11,7 +11,8 @@
 // Weather settings blow a steady wind; a fourth layer (RGBA, "Growth") masks grass on its channel 1
 // in a patch before the camera, grown by a grass tiled generator in one green and swayed by the
 // wind, and stones (small cubes) on its channel 2 behind the camera, scattered by a tile geometry
-// generator; a limiter box there cuts one scatter tile out.
+// generator; a limiter box there cuts one scatter tile out. A magenta decal (the soft round) lies on
+// the slope before the camera.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -21,6 +22,7 @@
 #include "SampleTimeline.h"
 #include "world/BasicHeightMapGo.h"
 #include "world/BasicHeightMapLimiterGo.h"
+#include "world/DecalGo.h"
 #include "world/HeightMapGrassTiledGenerator.h"
 #include "world/HmGeneratorTileGeom.h"
 #include "world/HmGeneratorPhysicTerrain.h"
@@ -177,6 +179,15 @@ void AddWorldSampleObjects(qCGameLevel& level)
     auto* limiter = AddObject<qCBasicHeightMapLimiterGo>(level, "SampleWorldLimiter");
     limiter->SetPosition(kCorner + qCVec3(50.0f * kCell, 0.0f, 5.0f * kCell));
     limiter->SetBoxSize(qCVec3(10.5f * kCell, 3.0f, 10.7f * kCell));
+
+    // Five units across, looking down at the slope in the picture's lower middle; the terrain's
+    // triangles it touches are kept whole, so its mesh reaches a little beyond.
+    auto* decal = AddObject<qCDecalGo>(level, "SampleWorldDecal");
+    decal->m_oTexture.Set("Textures"_qs, "SoftRound.png"_qs);
+    decal->m_cColor = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
+    decal->m_fSize = 2.5f;
+    decal->m_fDepth = 8.0f;
+    decal->SetPosition(PointAt(32, 17) + qCVec3(0.5f * kCell, 4.0f, 0.0f));
 
     auto* weather = AddObject<qCWeatherSettingsGo>(level, "SampleWorldWeather");
     weather->m_bWindEnabled = true;

@@ -1,0 +1,642 @@
+#include "world/DecalGo.h"
+
+#include "game_framework/GameScene.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "maths/OBox.h"
+#include "maths/Plane.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaMethod.h"
+#include "meta/MetaRegistry.h"
+#include "partitioning/TriangleMeshGeometry.h"
+#include "partitioning/VertexLayer.h"
+#include "render/Mesh.h"
+#include "render/ShaderParamSet.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+Q_META_CLASS_REGISTER(qCDecalGoState, qIGoState, MetaClassOption_None, &qCDecalGoState::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCDecalGo, qCGameObject, MetaClassOption_NoCopy, &qCDecalGo::_RegisterMembers)
+
+namespace
+{
+constexpr u32 kMainPassGroup = 0x140CD514u;
+constexpr u32 kForwardTransparentPass = 0x140BEF78u;
+constexpr u32 kMeshWireframeFlag = 0x0FC31340u;
+
+// Triangle (a, b, c) against the rectangle [-hx, hx] x [-hy, hy] in x-y: separating axes.
+bool TriangleOverlapsRect(const qCVec3& a, const qCVec3& b, const qCVec3& c, f32 hx, f32 hy)
+{
+    if (std::max({a.m_fX, b.m_fX, c.m_fX}) < -hx || std::min({a.m_fX, b.m_fX, c.m_fX}) > hx ||
+        std::max({a.m_fY, b.m_fY, c.m_fY}) < -hy || std::min({a.m_fY, b.m_fY, c.m_fY}) > hy)
+        return false;
+    const qCVec3* p[3] = {&a, &b, &c};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const qCVec3& e0 = *p[i];
+        const qCVec3& e1 = *p[(i + 1) % 3];
+        const qCVec3& o = *p[(i + 2) % 3];
+        // The edge's normal, pointing away from the third vertex.
+        f32 nx = e1.m_fY - e0.m_fY;
+        f32 ny = e0.m_fX - e1.m_fX;
+        const f32 inner = nx * (o.m_fX - e0.m_fX) + ny * (o.m_fY - e0.m_fY);
+        if (inner > 0.0f)
+        {
+            nx = -nx;
+            ny = -ny;
+        }
+        const f32 edge = nx * e0.m_fX + ny * e0.m_fY;
+        // The rectangle's corner farthest against the normal.
+        const f32 nearest = -std::fabs(nx) * hx - std::fabs(ny) * hy;
+        if (inner != 0.0f && nearest > edge)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void qCDecalGoState::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Texture decal state"_qs);
+    Q_META_ATTRIBUTE(meta, qCDecalGoState, m_bVisible, 0x077188B9u);
+}
+
+bool qCDecalGoState::Serialize(qISerializer& s)
+{
+    return qIGoState::Serialize(s) && s.SerializeBool(m_bVisible, "m_bVisible");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void qCDecalGo::_RegisterMembers(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Texture decal"_qs);
+    using C = qCDecalGo;
+    RegisterMetaMethod<C>(meta, 0x07832F68u, "Sc_IsVisible"_qs, &C::Sc_IsDecalVisible);
+    RegisterMetaMethod<C>(meta, 0x07832F6Bu, "Sc_SetVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});
+    RegisterMetaMethod<C>(meta, 0x07832F6Du, "Sc_ToggleVisibility"_qs, &C::Sc_ToggleDecalVisibility);
+    RegisterMetaMethod<C>(meta, 0x07832F70u, "Sc_Hide"_qs, &C::Sc_HideDecal);
+    RegisterMetaMethod<C>(meta, 0x07832F72u, "Sc_Show"_qs, &C::Sc_ShowDecal);
+    RegisterMetaMethod<C>(meta, 0x078410E5u, "Sc_SetDecalVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});
+    RegisterMetaMethod<C>(meta, 0x078410E6u, "Sc_ToggleDecalVisibility"_qs, &C::Sc_ToggleDecalVisibility);
+    RegisterMetaMethod<C>(meta, 0x078410E7u, "Sc_ShowDecal"_qs, &C::Sc_ShowDecal);
+    RegisterMetaMethod<C>(meta, 0x078410E8u, "Sc_HideDecal"_qs, &C::Sc_HideDecal);
+    RegisterMetaMethod<C>(meta, 0x078410E9u, "Sc_IsDecalVisible"_qs, &C::Sc_IsDecalVisible);
+}
+
+qCDecalGo::qCDecalGo()
+{
+    m_qRotation.SetFromEuler(qCVec3(1.5707964f, 0.0f, 0.0f));
+    UpdateWorldMatrix();
+}
+
+qCDecalGo::~qCDecalGo()
+{
+    DestroyRenderObjects();
+}
+
+void qCDecalGo::UpdateWorldMatrix()
+{
+    m_m4World = qCMatrix4::Identity;
+    m_m4World.SetRotationFromQuaternion(m_qRotation);
+    m_m4World.SetTranslation(m_v3Position);
+}
+
+bool qCDecalGo::Serialize(qISerializer& s)
+{
+    if (!qCGameObject::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const bool reading = !saving && !s.IsReleasing();
+    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (s.IsFullObjects())
+    {
+        if (!s.SerializeFloat(m_v3Position.m_fX, nullptr) || !s.SerializeFloat(m_v3Position.m_fY, nullptr) ||
+            !s.SerializeFloat(m_v3Position.m_fZ, nullptr) || !s.SerializeFloat(m_fSize, nullptr) ||
+            !m_oTexture.Serialize(s) || !::Serialize(s, m_qRotation) || !s.SerializeFloat(m_fDepth, nullptr) ||
+            !s.SerializeFloat(m_fAngleLimit, nullptr))
+            return false;
+        if (v >= 1 && !s.SerializeFloat(m_fSurfaceOffset, nullptr))
+            return false;
+        if (v >= 2 && (!s.SerializeFloat(m_cColor.m_fR, nullptr) || !s.SerializeFloat(m_cColor.m_fG, nullptr) ||
+                       !s.SerializeFloat(m_cColor.m_fB, nullptr) || !s.SerializeFloat(m_cColor.m_fA, nullptr) ||
+                       !s.SerializeBool(m_bUseTargetColor, nullptr)))
+            return false;
+        if (v >= 3 && !s.SerializeBool(m_bDynamic, nullptr))
+            return false;
+        if (v >= 4 && !s.SerializeFloat(m_fAspect, nullptr))
+            return false;
+        if (v >= 5 && !s.SerializeString(m_sText, nullptr))
+            return false;
+        if (v >= 12 && !s.SerializeBool(m_bStoreMesh, nullptr))
+            return false;
+        if (v >= 7)
+        {
+            bool present = false;
+            qSTriangleMesh written;
+            if (saving && s.IsCooked() && m_bStoreMesh)
+            {
+                if (IsInScene() && m_pMeshBuffer)
+                {
+                    if (const qSTriangleMesh* current = m_pMeshBuffer->m_oMeshSet.m_vMeshes.GetCount()
+                                                            ? m_pMeshBuffer->m_oMeshSet.m_vMeshes[0]
+                                                            : nullptr)
+                        written.CopyFrom(*current);
+                    present = true;
+                }
+                else if (!m_bDynamic)
+                    // Out of a scene there is nothing to project on: storing nothing lets the
+                    // decal project at load rather than show an empty mesh.
+                    present = Project(written);
+                if (present)
+                {
+                    written.DeleteVertexLayers();
+                    if (written.GetNbVertices() <= kDirectWeldLimit)
+                        written.WeldVerticesDirect();
+                    else
+                        written.WeldVerticesHashed();
+                }
+            }
+            if (!s.SerializeBool(present, nullptr))
+                return false;
+            if (present)
+            {
+                qSTriangleMesh& mesh = saving ? written : m_oStoredMesh;
+                if (reading)
+                    mesh.Clear();
+                if (!mesh.Serialize(s))
+                {
+                    qLogError("Decal \"%s\": its stored mesh cannot be read", GetName().CStr());
+                    return false;
+                }
+            }
+            if (reading)
+                m_bMeshFromFile = present;
+        }
+        else if (reading)
+            m_bMeshFromFile = false;
+    }
+    if (v >= 6 && (!s.SerializeBool(m_bNodeFlag10, nullptr) || !s.SerializeBool(m_bNodeFlag20, nullptr) ||
+                   !s.SerializeBool(m_bSelfIllum, nullptr)))
+        return false;
+    if (v >= 8 && (!s.SerializeFloat(m_v2UvSize.m_fX, nullptr) || !s.SerializeFloat(m_v2UvSize.m_fY, nullptr) ||
+                   !s.SerializeBool(m_bForceQuad, nullptr)))
+        return false;
+    if (v >= 9 && (!s.SerializeFloat(m_v2UvCenter.m_fX, nullptr) || !s.SerializeFloat(m_v2UvCenter.m_fY, nullptr)))
+        return false;
+    if (reading && v <= 9)
+        m_bForceQuad = false;
+    if (v >= 11 && !m_oMaterial.Serialize(s))
+        return false;
+    if (reading)
+        UpdateWorldMatrix();
+    return true;
+}
+
+void qCDecalGo::GetClassLabel(qCTString<qChar>& out) const
+{
+    qCTStringRef<> file;
+    m_oTexture.GetFileName(file);
+    if (m_oTexture.IsEmpty() || file.IsEmpty())
+        qCGameObject::GetClassLabel(out);
+    else
+        out.Assign(file);
+}
+
+void qCDecalGo::ApplyNodeFlags()
+{
+    if (!m_pNode)
+        return;
+    m_pNode->SetRenderFlag(qI3dGraphNode::Flag_RenderA, m_bNodeFlag10);
+    m_pNode->SetRenderFlag(qI3dGraphNode::Flag_RenderB, m_bNodeFlag20);
+    m_pNode->SetRenderFlag(qI3dGraphNode::Flag_SelfIllumination, m_bSelfIllum);
+}
+
+void qCDecalGo::OnEnterScene()
+{
+    UpdateWorldMatrix();
+    m_pTexture.Release();
+    if (!m_oTexture.IsEmpty())
+    {
+        m_oTexture.Resolve();
+        m_pTexture = m_oTexture.GetPointer();
+    }
+    if (m_oMaterial.IsEmpty())
+    {
+        m_pMaterial = CreateDynamicMaterial();
+        if (m_pMaterial)
+        {
+            m_pMaterial->Lock();
+            m_pMaterial->SetShader("u_DiffuseVxColor"_qs);
+            qSMaterialPass* entry = nullptr;
+            for (qSMaterialPass& pass : m_pMaterial->m_vPasses)
+                if (u32(pass.m_iPassId) == kMainPassGroup)
+                {
+                    entry = &pass;
+                    break;
+                }
+            // A new material has no entry for the group: without one the decal would never reach
+            // the forward transparent pass.
+            if (!entry)
+            {
+                entry = m_pMaterial->m_vPasses.AppendDefault();
+                entry->m_bEnabled = true;
+                entry->m_iPassId = i32(kMainPassGroup);
+            }
+            entry->m_iValue = i32(kForwardTransparentPass);
+            m_pMaterial->m_eTransparency = MaterialTransparency_Blend;
+            if (m_pTexture)
+                m_pMaterial->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(m_pTexture);
+            m_pMaterial->Unlock();
+        }
+    }
+    else
+    {
+        m_oMaterial.Resolve();
+        m_pMaterial = m_oMaterial.GetPointer();
+    }
+    m_uBuildCount = 0;
+    const u32 flags = 1;
+    qCMeshPtr mesh;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pMeshBuffer);
+    GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, mesh);
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pGeometry);
+    if (m_pMeshBuffer && mesh && m_pGeometry)
+    {
+        m_pMeshBuffer->Lock();
+        m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord |
+                                        MeshChannel_Color | MeshChannel_Triangles;
+        m_pMeshBuffer->Unlock();
+        mesh->Lock();
+        mesh->m_pMeshBuffer = m_pMeshBuffer;
+        mesh->m_pMaterial = m_pMaterial;
+        mesh->Unlock();
+        m_pGeometry->AddMesh(mesh);
+        m_pObject = new qCGraphic3dObject;
+        m_pObject->SetOwner(this, GetMetaClass());
+        // Decals never land on decals.
+        m_pObject->m_bDecalTarget = false;
+        m_pObject->SetGeometry(m_pGeometry);
+        m_pNode = new qCBasic3dGraphNode;
+        m_pNode->Attach3dObject(m_pObject);
+        m_pNode->SetEnabled(false);
+        ApplyNodeFlags();
+    }
+    qCGameObject::OnEnterScene();
+    if (m_pNode)
+        if (qCGameScene* scene = GetScene())
+            scene->GetSceneGraph().GetRoot().AddChild(m_pNode);
+    if (m_pObject && IsMaterialReady())
+    {
+        m_oOverride.m_oPxParams.SetValue<qCTextureShaderParam>(qCHashId("u_diffuse"_qs), m_pTexture) ||
+            (m_oOverride.m_oPxParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(m_pTexture), true);
+        m_pObject->m_apOverrides[0] = &m_oOverride;
+    }
+}
+
+void qCDecalGo::OnSceneChanged()
+{
+    qCGameObject::OnSceneChanged();
+    if (m_bDynamic || m_uBuildCount == 0)
+        Rebuild();
+}
+
+void qCDecalGo::DestroyRenderObjects()
+{
+    if (m_pNode)
+    {
+        if (m_pNode->GetParent())
+            m_pNode->RemoveFromParent();
+        if (m_pObject)
+        {
+            m_pObject->ClearGeometry();
+            m_pNode->Detach3dObject(m_pObject);
+        }
+        delete m_pNode;
+        m_pNode = nullptr;
+    }
+    delete m_pObject;
+    m_pObject = nullptr;
+    m_pGeometry.Release();
+    m_pMeshBuffer.Release();
+}
+
+void qCDecalGo::OnExitScene()
+{
+    DestroyRenderObjects();
+    m_oOverride.Clear();
+    m_bMeshFromFile = false;
+    qCGameObject::OnExitScene();
+}
+
+void qCDecalGo::SetActive(bool active)
+{
+    qCGameObject::SetActive(active);
+    if (m_pNode)
+        m_pNode->SetEnabled(active && m_pMeshBuffer && m_pMeshBuffer->GetTriangleCount() > 0);
+}
+
+void qCDecalGo::GetDebugBox(qCOBox3& out) const
+{
+    out.m_m4Transform = m_m4World;
+    out.m_b3Box = qCBox3(-0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 0.3f);
+}
+
+void qCDecalGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCGameObject::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    qSImDrawParams draw(params.GetColor());
+    const qCVec3 axis = m_m4World.GetRow(2);
+    renderer->DrawLine(m_v3Position, m_v3Position + axis * m_fDepth, draw);
+    const bool selected = params.m_abRequests[0];
+    const bool wire = (params.m_abRequests[1] || params.m_abRequests[2]) && qIDebugDrawFlags::IsOn(kMeshWireframeFlag);
+    if (!selected && !wire)
+        return;
+    const f32 hx = GetHalfExtentX();
+    const f32 hy = GetHalfExtentY();
+    const qCVec3 corners[5] = {
+        m_m4World.TransformPoint(qCVec3(-hx, -hy, 0.0f)), m_m4World.TransformPoint(qCVec3(-hx, hy, 0.0f)),
+        m_m4World.TransformPoint(qCVec3(hx, hy, 0.0f)), m_m4World.TransformPoint(qCVec3(hx, -hy, 0.0f)),
+        m_m4World.TransformPoint(qCVec3(-hx, -hy, 0.0f))};
+    renderer->DrawLineStrip(qSImPointView{5, corners}, draw);
+}
+
+qIMetaClass* qCDecalGo::GetSaveStateClass() const
+{
+    return qCDecalGoState::GetStaticMetaClass();
+}
+
+void qCDecalGo::SaveState(qIGoState* state)
+{
+    if (auto* mine = dynamic_cast<qCDecalGoState*>(state))
+        mine->m_bVisible = IsActive();
+}
+
+void qCDecalGo::LoadState(qIGoState* state)
+{
+    if (const auto* mine = dynamic_cast<const qCDecalGoState*>(state))
+        SetActive(mine->m_bVisible);
+}
+
+void qCDecalGo::SetPosition(const qCVec3& position)
+{
+    m_v3Position = position;
+    UpdateWorldMatrix();
+    if (IsInScene())
+        Rebuild();
+}
+
+void qCDecalGo::SetRotation(const qCQuaternion& rotation)
+{
+    m_qRotation = rotation;
+    UpdateWorldMatrix();
+    if (IsInScene())
+        Rebuild();
+}
+
+void qCDecalGo::Rebuild()
+{
+    if (m_bMeshFromFile && m_uBuildCount > 0)
+        return;
+    if (!m_pMeshBuffer)
+        return;
+    qSTriangleMesh result;
+    if (m_bMeshFromFile)
+        result.CopyFrom(m_oStoredMesh);
+    else
+        Project(result);
+    m_pMeshBuffer->Lock();
+    m_pMeshBuffer->m_oMeshSet.GetFirstMesh()->CopyFrom(result);
+    m_pMeshBuffer->Invalidate();
+    m_pMeshBuffer->Unlock();
+    const bool shown = result.GetNbTriangles() > 0;
+    if (m_pObject && shown)
+    {
+        qCBox3 box;
+        result.ComputeBox(box);
+        m_pObject->SetLocalBox(box);
+    }
+    if (m_pNode)
+        m_pNode->SetEnabled(shown && IsActive());
+    ++m_uBuildCount;
+}
+
+bool qCDecalGo::Project(qSTriangleMesh& out, qI3dGraphNode* root) const
+{
+    out.Clear();
+    out.DeleteVertexLayers();
+    const f32 hx = GetHalfExtentX();
+    const f32 hy = GetHalfExtentY();
+    if (!(std::fabs(hx) >= 0.01f) || !(std::fabs(hy) >= 0.01f) || !(m_fDepth > 0.0f))
+        return false;
+    if (!root)
+    {
+        qCGameScene* scene = GetScene();
+        if (!scene)
+            return false;
+        root = &scene->GetSceneGraph().GetRoot();
+    }
+    ClipNode(*root, out);
+    if (!m_bUseTargetColor)
+        Flatten(out);
+    return true;
+}
+
+void qCDecalGo::ClipNode(qI3dGraphNode& node, qSTriangleMesh& out) const
+{
+    node.UpdateTransformNow();
+    const qIMetaClass* graphic = qCGraphic3dObject::GetStaticMetaClass();
+    for (qI3dObject* object : node.GetObjects())
+    {
+        const qIMetaClass* meta = object ? object->GetMetaClass() : nullptr;
+        if (!meta || !meta->IsKindOf(graphic))
+            continue;
+        const auto* target = static_cast<const qCGraphic3dObject*>(object);
+        const qCGeometry* geometry = target->GetGeometry().Get();
+        if (!geometry || !target->m_bDecalTarget)
+            continue;
+        for (const qCMeshPtr& mesh : geometry->m_vMeshes)
+        {
+            const qCMeshBuffer* buffer = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+            if (!buffer)
+                continue;
+            for (const qSTriangleMeshSetInstance& instance : buffer->m_oMeshSet.m_vInstances)
+            {
+                if (!instance.m_pMesh)
+                    continue;
+                qCMatrix4 transform;
+                transform.SetProduct(node.GetWorldMatrix(), instance.m_mTransform);
+                ClipMesh(*instance.m_pMesh, transform, out);
+            }
+        }
+    }
+    for (qI3dGraphNode* child : node.GetChildren())
+        if (child && child->IsEnabled())
+            ClipNode(*child, out);
+}
+
+void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform, qSTriangleMesh& out) const
+{
+    const f32 hx = GetHalfExtentX();
+    const f32 hy = GetHalfExtentY();
+    if (!(hx > 0.0f) || !(hy > 0.0f))
+        return;
+    const qCMatrix4& frame = m_m4World;
+    const qCVec3 axisX = frame.GetRow(0), axisY = frame.GetRow(1), axisZ = frame.GetRow(2);
+    qCBox3 local;
+    mesh.ComputeBox(local);
+    qCBox3 meshWorld;
+    meshWorld.SetTransformed(transform, local);
+    qCBox3 decalWorld;
+    decalWorld.SetTransformed(frame, qCBox3(-hx, -hy, 0.0f, hx, hy, m_fDepth));
+    if (meshWorld.m_v3Max.m_fX < decalWorld.m_v3Min.m_fX || meshWorld.m_v3Min.m_fX > decalWorld.m_v3Max.m_fX ||
+        meshWorld.m_v3Max.m_fY < decalWorld.m_v3Min.m_fY || meshWorld.m_v3Min.m_fY > decalWorld.m_v3Max.m_fY ||
+        meshWorld.m_v3Max.m_fZ < decalWorld.m_v3Min.m_fZ || meshWorld.m_v3Min.m_fZ > decalWorld.m_v3Max.m_fZ)
+        return;
+    const qIVertexLayer* tangents = mesh.FindVertexLayer(kVertexLayerTangent);
+    const qCVec3* sourceTangents =
+        tangents && tangents->GetCount() == mesh.GetNbVertices() ? static_cast<const qCVec3*>(tangents->GetData())
+                                                                 : nullptr;
+    const f32 facing = std::sin(m_fAngleLimit) - 1.0f;
+    const qCVec2 uvMin = m_v2UvCenter - m_v2UvSize * 0.5f, uvMax = m_v2UvCenter + m_v2UvSize * 0.5f;
+    const f32 uMin = uvMin.m_fX, uMax = uvMax.m_fX, vMin = uvMin.m_fY, vMax = uvMax.m_fY;
+    const u32 n = mesh.GetNbVertices();
+    for (const qSTriangle& t : mesh.m_vTriangles)
+    {
+        if (t.m_auIndex[0] >= n || t.m_auIndex[1] >= n || t.m_auIndex[2] >= n)
+            continue;
+        const qSVertex* v[3] = {&mesh.m_vVertices[t.m_auIndex[0]], &mesh.m_vVertices[t.m_auIndex[1]],
+                                &mesh.m_vVertices[t.m_auIndex[2]]};
+        const qCVec3 sum = v[0]->m_v3Normal + v[1]->m_v3Normal + v[2]->m_v3Normal;
+        qCVec3 turned = transform.TransformDirection(sum);
+        const f32 turned2 = turned.m_fX * turned.m_fX + turned.m_fY * turned.m_fY + turned.m_fZ * turned.m_fZ;
+        if (turned2 > 1e-7f)
+        {
+            const f32 length = std::sqrt(sum.m_fX * sum.m_fX + sum.m_fY * sum.m_fY + sum.m_fZ * sum.m_fZ);
+            turned = turned * (length / 3.0f / std::sqrt(turned2));
+        }
+        else
+            turned = sum;
+        if (!(turned.m_fX * axisZ.m_fX + turned.m_fY * axisZ.m_fY + turned.m_fZ * axisZ.m_fZ < facing))
+            continue;
+        qCVec3 world[3], decal[3];
+        bool inDepth = false;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            world[k] = transform.TransformPoint(v[k]->m_v3Position);
+            const qCVec3 d = world[k] - m_v3Position;
+            decal[k] = qCVec3(d.m_fX * axisX.m_fX + d.m_fY * axisX.m_fY + d.m_fZ * axisX.m_fZ,
+                              d.m_fX * axisY.m_fX + d.m_fY * axisY.m_fY + d.m_fZ * axisY.m_fZ,
+                              d.m_fX * axisZ.m_fX + d.m_fY * axisZ.m_fY + d.m_fZ * axisZ.m_fZ);
+            inDepth = inDepth || (decal[k].m_fZ >= 0.0f && decal[k].m_fZ <= m_fDepth);
+        }
+        if (!inDepth || !TriangleOverlapsRect(decal[0], decal[1], decal[2], hx, hy))
+            continue;
+        const u32 base = out.GetNbVertices();
+        qSVertex* added = out.AddVertices(3);
+        qSTriangle* triangle = out.AddTriangles(1);
+        qCVec3* outTangents = static_cast<qCVec3*>(out.GetOrAddVec3Layer(kVertexLayerTangent)->GetData());
+        for (u32 k = 0; k < 3; ++k)
+        {
+            qCVec3 normal = transform.TransformDirection(v[k]->m_v3Normal);
+            normal.Normalize();
+            qSVertex& o = added[k];
+            o.m_v3Position = world[k] + normal * m_fSurfaceOffset;
+            o.m_v3Normal = normal;
+            o.m_v2TexCoord = qCVec2(uMin + (uMax - uMin) * ((decal[k].m_fX + hx) / (2.0f * hx)),
+                                    vMin + (vMax - vMin) * ((decal[k].m_fY + hy) / (2.0f * hy)));
+            // With the target's colour the source vertex's colour alone.
+            o.m_cColor = m_bUseTargetColor ? v[k]->m_cColor : m_cColor;
+            outTangents[base + k] = sourceTangents ? sourceTangents[t.m_auIndex[k]] : qCVec3(1.0f, 0.0f, 0.0f);
+            triangle->m_auIndex[k] = base + k;
+        }
+    }
+}
+
+void qCDecalGo::Flatten(qSTriangleMesh& mesh) const
+{
+    qCVec4 plane;
+    bool found = false;
+    for (const qSTriangle& t : mesh.m_vTriangles)
+        if (SetPlaneFromPoints(&plane, mesh.m_vVertices[t.m_auIndex[0]].m_v3Position,
+                               mesh.m_vVertices[t.m_auIndex[1]].m_v3Position,
+                               mesh.m_vVertices[t.m_auIndex[2]].m_v3Position))
+        {
+            found = true;
+            break;
+        }
+    if (!found && !m_bForceQuad)
+        return;
+    if (!found)
+    {
+        // Forced without a surface: the rectangle's own plane.
+        const qCVec3 z = m_m4World.GetRow(2);
+        SetPlaneFromNormalPoint(&plane, m_v3Position, z * -1.0f);
+    }
+    const qCVec3 normal(plane.m_fX, plane.m_fY, plane.m_fZ);
+    if (!m_bForceQuad)
+        for (const qSVertex& v : mesh.m_vVertices)
+            if (std::fabs(GetPlaneDistance(plane, v.m_v3Position)) > m_fSurfaceOffset * 0.5f)
+                return;
+    const f32 hx = GetHalfExtentX();
+    const f32 hy = GetHalfExtentY();
+    const qCVec2 local[4] = {qCVec2(-hx, -hy), qCVec2(-hx, hy), qCVec2(hx, hy), qCVec2(hx, -hy)};
+    qCVec3 projected[4];
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qCVec3 corner = m_m4World.TransformPoint(qCVec3(local[i].m_fX, local[i].m_fY, 0.0f));
+        projected[i] = corner - normal * GetPlaneDistance(plane, corner);
+        if (m_bForceQuad)
+            continue;
+        // The corner must land on the clipped surface.
+        const qCVec3 direction = projected[i] - corner;
+        bool hit = false;
+        for (const qSTriangle& t : mesh.m_vTriangles)
+        {
+            f32 s = 0.0f;
+            const qCVec3& a = mesh.m_vVertices[t.m_auIndex[0]].m_v3Position;
+            const qCVec3& b = mesh.m_vVertices[t.m_auIndex[1]].m_v3Position;
+            const qCVec3& c = mesh.m_vVertices[t.m_auIndex[2]].m_v3Position;
+            const f32 len2 = direction.m_fX * direction.m_fX + direction.m_fY * direction.m_fY +
+                             direction.m_fZ * direction.m_fZ;
+            const qCVec3 dir = len2 > 1e-12f ? direction : normal * -1.0f;
+            if (IntersectSegmentTriangle(corner - dir, dir, a, b, c, false, s))
+            {
+                hit = true;
+                break;
+            }
+        }
+        if (!hit)
+            return;
+    }
+    const qCVec2 uvMin = m_v2UvCenter - m_v2UvSize * 0.5f, uvMax = m_v2UvCenter + m_v2UvSize * 0.5f;
+    const f32 uMin = uvMin.m_fX, uMax = uvMax.m_fX, vMin = uvMin.m_fY, vMax = uvMax.m_fY;
+    const qCVec2 uvs[4] = {qCVec2(uMin, vMin), qCVec2(uMin, vMax), qCVec2(uMax, vMax), qCVec2(uMax, vMin)};
+    mesh.Clear();
+    mesh.DeleteVertexLayers();
+    qSVertex* quad = mesh.AddVertices(4);
+    const qCVec3 facingNormal = m_m4World.GetRow(2) * -1.0f;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        quad[i].m_v3Position = projected[i];
+        quad[i].m_v3Normal = facingNormal;
+        quad[i].m_v2TexCoord = uvs[i];
+        quad[i].m_cColor = m_cColor;
+    }
+    qSTriangle* triangles = mesh.AddTriangles(2);
+    const u32 order[6] = {0, 1, 2, 2, 3, 0};
+    for (u32 i = 0; i < 6; ++i)
+        triangles[i / 3].m_auIndex[i % 3] = order[i];
+}

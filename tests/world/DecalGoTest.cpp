@@ -1,0 +1,287 @@
+// Decals: what the projection keeps of the target triangles, the flat quad, the lift, the stored
+// versions with the cooked mesh, and the saved visibility.
+#include "world/DecalGo.h"
+
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "render/Mesh.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "resources/Library.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A root node holding one graphic object whose mesh the test fills.
+class DecalTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        RegisterLibraries();
+        const u32 flags = 1;
+        qCMeshPtr mesh;
+        GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pBuffer);
+        GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, mesh);
+        GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pGeometry);
+        ASSERT_TRUE(m_pBuffer && mesh && m_pGeometry);
+        mesh->m_pMeshBuffer = m_pBuffer;
+        m_pGeometry->AddMesh(mesh);
+        m_pObject = new qCGraphic3dObject;
+        m_pObject->SetGeometry(m_pGeometry);
+        m_oRoot.Attach3dObject(m_pObject);
+    }
+    void TearDown() override
+    {
+        m_pObject->ClearGeometry();
+        m_oRoot.Detach3dObject(m_pObject);
+        delete m_pObject;
+        m_pGeometry.Release();
+        m_pBuffer.Release();
+        UnloadAllResources();
+    }
+    qSTriangleMesh& Target() { return *m_pBuffer->m_oMeshSet.GetFirstMesh(); }
+    // An upward square of side 2 * half at height y, centred on (cx, cz): two triangles.
+    void AddSquare(f32 cx, f32 cz, f32 half, f32 y)
+    {
+        qSTriangleMesh& m = Target();
+        const u32 base = m.GetNbVertices();
+        qSVertex* v = m.AddVertices(4);
+        const f32 xs[4] = {-half, -half, half, half}, zs[4] = {-half, half, half, -half};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            v[i].m_v3Position = qCVec3(cx + xs[i], y, cz + zs[i]);
+            v[i].m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+            v[i].m_cColor = qCColor(0.5f, 0.25f, 1.0f, 1.0f);
+        }
+        qSTriangle* t = m.AddTriangles(2);
+        const u32 order[6] = {0, 1, 2, 2, 3, 0};
+        for (u32 i = 0; i < 6; ++i)
+            t[i / 3].m_auIndex[i % 3] = base + order[i];
+    }
+
+    qCBasic3dGraphNode m_oRoot;
+    qCMeshBufferPtr m_pBuffer;
+    qCGeometryPtr m_pGeometry;
+    qCGraphic3dObject* m_pObject = nullptr;
+};
+
+// A decal 1 above the origin looking down (the default rotation), 2 x 2.
+void PlaceAbove(qCDecalGo& decal, f32 height = 1.0f)
+{
+    decal.SetPosition(qCVec3(0.0f, height, 0.0f));
+    decal.m_fDepth = 3.0f;
+}
+
+TEST_F(DecalTest, AFlatFloorBecomesOneLiftedQuad)
+{
+    AddSquare(0.0f, 0.0f, 5.0f, 0.0f);
+    qCDecalGo decal;
+    PlaceAbove(decal);
+    decal.m_cColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    qSTriangleMesh out;
+    ASSERT_TRUE(decal.Project(out, &m_oRoot));
+    ASSERT_EQ(out.GetNbVertices(), 4u);
+    ASSERT_EQ(out.GetNbTriangles(), 2u);
+    f32 minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const qSVertex& v : out.m_vVertices)
+    {
+        EXPECT_NEAR(v.m_v3Position.m_fY, 0.05f, 1e-5f) << "lifted by the surface offset";
+        EXPECT_NEAR(v.m_v3Normal.m_fY, 1.0f, 1e-5f);
+        EXPECT_EQ(v.m_cColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        minX = std::min(minX, v.m_v3Position.m_fX);
+        maxX = std::max(maxX, v.m_v3Position.m_fX);
+        minZ = std::min(minZ, v.m_v3Position.m_fZ);
+        maxZ = std::max(maxZ, v.m_v3Position.m_fZ);
+    }
+    EXPECT_NEAR(maxX - minX, 2.0f, 1e-5f);
+    EXPECT_NEAR(maxZ - minZ, 2.0f, 1e-5f);
+    EXPECT_EQ(out.m_vVertices[0].m_v2TexCoord, qCVec2(0.0f, 0.0f));
+    EXPECT_EQ(out.m_vVertices[2].m_v2TexCoord, qCVec2(1.0f, 1.0f));
+
+    // A texture window of half the size shrinks the rectangle and the uv range with it.
+    decal.m_v2UvSize = qCVec2(0.5f, 0.5f);
+    decal.m_v2UvCenter = qCVec2(0.25f, 0.75f);
+    ASSERT_TRUE(decal.Project(out, &m_oRoot));
+    ASSERT_EQ(out.GetNbVertices(), 4u);
+    EXPECT_NEAR(std::fabs(out.m_vVertices[2].m_v3Position.m_fX - out.m_vVertices[0].m_v3Position.m_fX), 1.0f, 1e-5f);
+    EXPECT_EQ(out.m_vVertices[0].m_v2TexCoord, qCVec2(0.0f, 0.5f));
+    EXPECT_EQ(out.m_vVertices[2].m_v2TexCoord, qCVec2(0.5f, 1.0f));
+}
+
+TEST_F(DecalTest, ClippingKeepsFacingTrianglesInTheBox)
+{
+    // A step: the left half at 0, the right half at 0.5; the clipped triangles stay.
+    AddSquare(-1.5f, 0.0f, 2.0f, 0.0f);
+    AddSquare(1.5f, 0.0f, 2.0f, 0.5f);
+    // Far away in X and below the depth: never kept.
+    AddSquare(50.0f, 0.0f, 1.0f, 0.0f);
+    AddSquare(0.0f, 0.0f, 1.0f, -10.0f);
+    qCDecalGo decal;
+    PlaceAbove(decal);
+    qSTriangleMesh out;
+    ASSERT_TRUE(decal.Project(out, &m_oRoot));
+    EXPECT_EQ(out.GetNbTriangles(), 4u) << "both step halves' two triangles";
+    EXPECT_EQ(out.GetNbVertices(), 12u);
+    ASSERT_NE(out.FindVertexLayer(kVertexLayerTangent), nullptr);
+    for (const qSVertex& v : out.m_vVertices)
+        EXPECT_TRUE(std::fabs(v.m_v3Position.m_fY - 0.05f) < 1e-5f || std::fabs(v.m_v3Position.m_fY - 0.55f) < 1e-5f);
+
+    // Facing along the projection (normals down) is not kept; with the target's colour the
+    // source's colour alone, and no flattening.
+    for (qSVertex& v : Target().m_vVertices)
+        if (v.m_v3Position.m_fY > 0.4f)
+            v.m_v3Normal = qCVec3(0.0f, -1.0f, 0.0f);
+    decal.m_bUseTargetColor = true;
+    ASSERT_TRUE(decal.Project(out, &m_oRoot));
+    EXPECT_EQ(out.GetNbTriangles(), 2u);
+    EXPECT_EQ(out.m_vVertices[0].m_cColor, qCColor(0.5f, 0.25f, 1.0f, 1.0f));
+
+    // Objects that refuse decals are skipped.
+    m_pObject->m_bDecalTarget = false;
+    ASSERT_TRUE(decal.Project(out, &m_oRoot));
+    EXPECT_EQ(out.GetNbTriangles(), 0u);
+}
+
+TEST_F(DecalTest, NothingIsProjectedBelowTheLimits)
+{
+    AddSquare(0.0f, 0.0f, 5.0f, 0.0f);
+    struct SCase
+    {
+        f32 m_fSize, m_fAspect, m_fDepth;
+        bool m_bProjects;
+    };
+    for (const SCase& c : {SCase{0.005f, 1.0f, 3.0f, false}, SCase{1.0f, 0.005f, 3.0f, false},
+                           SCase{1.0f, 1.0f, 0.0f, false}, SCase{1.0f, 1.0f, NAN, false}, SCase{0.02f, 1.0f, 3.0f, true}})
+    {
+        qCDecalGo decal;
+        PlaceAbove(decal);
+        decal.m_fSize = c.m_fSize;
+        decal.m_fAspect = c.m_fAspect;
+        decal.m_fDepth = c.m_fDepth;
+        qSTriangleMesh out;
+        EXPECT_EQ(decal.Project(out, &m_oRoot), c.m_bProjects) << c.m_fSize << " " << c.m_fAspect << " " << c.m_fDepth;
+        EXPECT_EQ(out.GetNbTriangles() > 0, c.m_bProjects);
+    }
+    // Forced, a quad even off the surface.
+    qCDecalGo forced;
+    PlaceAbove(forced);
+    forced.SetPosition(qCVec3(100.0f, 1.0f, 0.0f));
+    forced.m_bForceQuad = true;
+    qSTriangleMesh out;
+    ASSERT_TRUE(forced.Project(out, &m_oRoot));
+    EXPECT_EQ(out.GetNbVertices(), 4u);
+}
+
+TEST_F(DecalTest, StoredVersionsCarryTheCookedMesh)
+{
+    ExpectByteIdenticalRoundTrips<qCDecalGo>([](qCDecalGo& d) {
+        d.SetName("Mark"_qs);
+        d.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+        d.m_oTexture.Set("Textures"_qs, "Decals\\Mark.png"_qs);
+        d.m_fAspect = 0.5f;
+        d.m_bForceQuad = true;
+        d.m_v2UvCenter = qCVec2(0.25f, 0.25f);
+        d.m_sText = "note"_qs;
+    });
+    qCDecalGo decal;
+    decal.m_oTexture.Set("Textures"_qs, "Decals\\Mark.png"_qs);
+    qCTString<qChar> label;
+    decal.GetClassLabel(label);
+    EXPECT_EQ(std::string(label.GetData()), "Mark.png");
+
+    // Cooked: the projection travels with the level and is used once without projecting.
+    qSTriangleMesh quad;
+    AddSquare(0.0f, 0.0f, 5.0f, 0.0f);
+    PlaceAbove(decal);
+    ASSERT_TRUE(decal.Project(quad, &m_oRoot));
+    qCMemoryBinaryStream stream;
+    qCBinarySaver saver;
+    saver.SetCooked(true);
+    // Out of a scene the decal projects at saving; with no scene it has nothing to project on.
+    ASSERT_TRUE(saver.Open(stream) && saver.SerializeRoot(&decal, "Object"));
+    const std::string cooked(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), stream.m_Buffer.GetCount());
+    qCDecalGo read;
+    ASSERT_TRUE(LoadFromBinary(read, cooked));
+    EXPECT_FALSE(read.IsMeshFromFile()) << "nothing to project on out of a scene: nothing stored";
+
+    // In a scene the projected mesh is stored, read back and shown once without projecting.
+    qCGameScene scene;
+    ASSERT_TRUE(scene.InstallScenePartitions());
+    qCGameLevel level;
+    auto* placed = new qCDecalGo;
+    PlaceAbove(*placed);
+    level.AddGameObject(placed);
+    scene.AddLevel(&level, true);
+    scene.GetSceneGraph().GetRoot().AddChild(&m_oRoot);
+    placed->OnSceneChanged();
+    placed->Rebuild();
+    ASSERT_EQ(placed->GetMeshBuffer()->GetTriangleCount(), 2u) << "the floor's quad";
+    // Its own material draws in the main group's forward transparent pass, blended.
+    ASSERT_NE(placed->GetMaterial(), nullptr);
+    ASSERT_EQ(placed->GetMaterial()->m_vPasses.GetCount(), 1u);
+    EXPECT_EQ(u32(placed->GetMaterial()->m_vPasses[0].m_iPassId), 0x140CD514u);
+    EXPECT_EQ(u32(placed->GetMaterial()->m_vPasses[0].m_iValue), 0x140BEF78u);
+    EXPECT_EQ(placed->GetMaterial()->m_eTransparency, u32(MaterialTransparency_Blend));
+    qCMemoryBinaryStream sceneStream;
+    qCBinarySaver sceneSaver;
+    sceneSaver.SetCooked(true);
+    ASSERT_TRUE(sceneSaver.Open(sceneStream) && sceneSaver.SerializeRoot(placed, "Object"));
+    m_oRoot.RemoveFromParent();
+    scene.RemoveLevel(&level);
+    const std::string withMesh(reinterpret_cast<const char*>(sceneStream.m_Buffer.GetData()),
+                               sceneStream.m_Buffer.GetCount());
+    ASSERT_TRUE(LoadFromBinary(read, withMesh));
+    EXPECT_TRUE(read.IsMeshFromFile());
+    EXPECT_EQ(read.GetStoredMesh().GetNbTriangles(), 2u);
+    EXPECT_EQ(read.GetStoredMesh().GetNbVertices(), 4u);
+    qCDecalGo plain;
+    ASSERT_TRUE(LoadFromBinary(plain, SaveAsBinary(decal)));
+    EXPECT_FALSE(plain.IsMeshFromFile()) << "plain files carry no mesh";
+    decal.m_bDynamic = true;
+    qCMemoryBinaryStream dynamicStream;
+    qCBinarySaver dynamicSaver;
+    dynamicSaver.SetCooked(true);
+    ASSERT_TRUE(dynamicSaver.Open(dynamicStream) && dynamicSaver.SerializeRoot(&decal, "Object"));
+    qCDecalGo dynamicRead;
+    ASSERT_TRUE(LoadFromBinary(dynamicRead,
+                               std::string(reinterpret_cast<const char*>(dynamicStream.m_Buffer.GetData()),
+                                           dynamicStream.m_Buffer.GetCount())));
+    EXPECT_FALSE(dynamicRead.IsMeshFromFile()) << "dynamic decals project at load";
+
+    // A damaged stored mesh fails the read.
+    std::string damaged = withMesh;
+    damaged.resize(damaged.size() - 30);
+    qCDecalGo broken;
+    EXPECT_FALSE(LoadFromBinary(broken, damaged));
+
+    EXPECT_EQ(std::string(qCDecalGo::GetStaticMetaClass()->GetLabel().GetData()), "Texture decal");
+}
+
+TEST_F(DecalTest, VisibilityIsSavedAndRestored)
+{
+    qCDecalGo decal;
+    std::unique_ptr<qCDecalGoState> state(
+        static_cast<qCDecalGoState*>(decal.GetSaveStateClass()->CreateInstance()));
+    ASSERT_NE(state, nullptr);
+    decal.Sc_HideDecal();
+    decal.SaveState(state.get());
+    EXPECT_FALSE(state->m_bVisible);
+    decal.Sc_ShowDecal();
+    EXPECT_TRUE(decal.Sc_IsDecalVisible());
+    decal.LoadState(state.get());
+    EXPECT_FALSE(decal.Sc_IsDecalVisible());
+    qCDecalGoState copy(*state);
+    EXPECT_FALSE(copy.m_bVisible);
+}
+} // namespace
