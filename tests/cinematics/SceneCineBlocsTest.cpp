@@ -1,5 +1,6 @@
 #include "cinematics/SceneCineBlocs.h"
 
+#include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
 #include "game_objects/BaseLightGo.h"

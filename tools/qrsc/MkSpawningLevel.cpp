@@ -43,15 +43,6 @@ std::string LevelPath(const char* name)
     return std::string("level:") + name;
 }
 
-// One run of a timer from the start, then onEnd.
-void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd)
-{
-    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, true);
-    timer->m_oDuration.m_oDefault.SetFloat(seconds);
-    timer->m_oLoopCount.m_oDefault.SetInt(1);
-    Pick(timer->m_oOnEnd, onEnd);
-}
-
 void AddWall(qCGameLevel& level)
 {
     auto* brickGo = new qCEntitySettingsGo();
@@ -59,7 +50,7 @@ void AddWall(qCGameLevel& level)
     brickGo->m_uPoolSize = 6;
     level.AddGameObject(brickGo);
     qCEntitySettings& brick = brickGo->GetSettings();
-    AddDelay(brick, "Life", kBrickLife, "Despawn");
+    AddDelay(brick, "Life", kBrickLife, "Despawn", true);
     AddCpnt<qCEntityCpntDespawnSettings>(brick, "Despawn", false);
 
     qCEntitySettings& wall = AddEntity(level, "SampleSpawningWall", kCorner);
@@ -79,7 +70,7 @@ void AddWall(qCGameLevel& level)
         // Each activation request spawns one brick.
         spawner->m_bAutoDeactivate = true;
     }
-    AddDelay(wall, "BuildTimer", kWallBuilt, "Wall");
+    AddDelay(wall, "BuildTimer", kWallBuilt, "Wall", true);
     AddLogCpnt(wall, "Built", "Sample spawning: wall built");
     AddLogCpnt(wall, "Broken", "Sample spawning: wall broken");
 }
@@ -111,7 +102,7 @@ void AddCage(qCGameLevel& level)
         settings->m_uIdentifier = 1;
         settings->m_oAmount.m_oDefault.SetFloat(0.3f);
         settings->m_oSpawners.Append(qCTString<qChar>(LevelPath("SampleSpawningCage").c_str()));
-        AddDelay(heart, "HitTimer", times[i], "Heart");
+        AddDelay(heart, "HitTimer", times[i], "Heart", true);
     }
 }
 
@@ -139,7 +130,7 @@ void AddVudu(qCGameLevel& level)
         Pick(controllable->m_oActivator, "Act");
         Pick(controllable->m_oTimer, "Clock");
         controllable->m_oDuration.m_oDefault.SetFloat(2.0f);
-        AddDelay(unit, "StepTimer", kVuduSteps[i], "Act");
+        AddDelay(unit, "StepTimer", kVuduSteps[i], "Act", true);
     }
 }
 
@@ -169,7 +160,7 @@ void AddPlacement(qCGameLevel& level)
     auto* positioner = AddCpnt<qCTkEntityCpntEntitiesPositionerSettings>(stage, "Positioner", false);
     positioner->AddEntry(qCTString<qChar>(LevelPath("SampleSpawningSetA").c_str()),
                          qCTString<qChar>(LevelPath("SampleSpawningSpot").c_str()));
-    AddDelay(stage, "PlaceTimer", kPositioning, "Positioner");
+    AddDelay(stage, "PlaceTimer", kPositioning, "Positioner", true);
 
     qCEntitySettings& watch = AddEntity(level, "SampleSpawningDetector", kCorner + qCVec3(-6.0f, 0.0f, 0.0f));
     AddCpnt<qCTkEntityCpntCharacterDetectorSettings>(watch, "Detector", true)->m_oShape.SetBox(qCVec3(2.0f, 2.0f, 2.0f));
