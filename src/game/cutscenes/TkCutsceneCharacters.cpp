@@ -8,7 +8,11 @@
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
 #include "game/cutscenes/TkDialogActor.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/states/TkPlayAnimState.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -162,6 +166,21 @@ const qIMetaClass* qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Ge
     return qCTkEntityCpntCutsceneCharactersAnimationsHandler::s_pMetaClass;
 }
 
+qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler()
+{
+    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = i32(kDefaultBodyAnimation);
+    m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
+}
+
+qCTkEntityCpntCutsceneCharactersAnimationsHandler::qCTkEntityCpntCutsceneCharactersAnimationsHandler(
+    const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other)
+    : qIEntityCpnt(other)
+{
+    m_oDefaultAnimation.m_uKind = other.m_oDefaultAnimation.m_uKind;
+    m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue = other.m_oDefaultAnimation.m_oLayerAnimation.m_iLayerValue;
+    m_vpDefaultAnimations.Append(&m_oDefaultAnimation);
+}
+
 qCTkEntityCpntCutsceneCharactersAnimationsHandler::~qCTkEntityCpntCutsceneCharactersAnimationsHandler()
 {
     ReleaseAll();
@@ -200,12 +219,16 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::BindPersistentData()
 {
     qIEntityCpnt::BindPersistentData();
     if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+    {
         m_pCutsceneContext = scene->GetCutsceneSceneContext();
+        m_pWorldState = scene->GetWorldStateSceneContext();
+    }
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::UnbindPersistentData()
 {
     m_pCutsceneContext = nullptr;
+    m_pWorldState = nullptr;
     qIEntityCpnt::UnbindPersistentData();
 }
 
@@ -235,24 +258,147 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnLineStarted(qIDialogBa
             continue;
         qCEntity* entity = found->GetEntity();
         const bool speaks = key == speakerKey;
-        qSTkCutsceneRuntimeCharacter* record = speaks ? &m_oSpeaker : *m_vOthers.Append(new qSTkCutsceneRuntimeCharacter());
+        qSTkCutsceneRuntimeCharacter* record = &AddRecord(speaks);
         record->pController = FindOn<qCTkEntityCpntBaseController>(entity);
         record->pLineCharacter = animated ? (speaks ? &animated->m_oCharacter : animated->FindCharacter(key)) : nullptr;
+        record->pDefaultCharacter = FindDefaultCharacter(key);
         record->pDialogActor = FindOn<qCTkEntityCpntDialogActor>(entity);
         record->sName = key;
         record->pController->m_oDeactivationBeginSignal
             .ConnectMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnControllerDeactivating>(this);
     }
-    if (m_oSpeaker.IsEmpty())
-        return;
-    if (m_oSpeaker.pDialogActor)
-        m_oSpeaker.pDialogActor->SetTalking(true);
-    if (Settings() && Settings()->m_bLookAtSpeaker)
+    if (!m_oSpeaker.IsEmpty())
     {
-        ChoosePartner(m_oSpeaker, nullptr);
-        for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
-            ChoosePartner(*other, m_oSpeaker.pDialogActor);
+        if (m_oSpeaker.pDialogActor)
+            m_oSpeaker.pDialogActor->SetTalking(true);
+        if (Settings() && Settings()->m_bLookAtSpeaker)
+        {
+            ChoosePartner(m_oSpeaker, nullptr);
+            for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
+                ChoosePartner(*other, m_oSpeaker.pDialogActor);
+        }
     }
+    PlayNextAnimation(m_oSpeaker, false);
+    for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
+        PlayNextAnimation(*other, false);
+}
+
+qSTkCutsceneRuntimeCharacter& qCTkEntityCpntCutsceneCharactersAnimationsHandler::AddRecord(bool speaker)
+{
+    return speaker ? m_oSpeaker : **m_vOthers.Append(new qSTkCutsceneRuntimeCharacter());
+}
+
+const qCDialogAnimatedCharacter* qCTkEntityCpntCutsceneCharactersAnimationsHandler::FindDefaultCharacter(
+    const qCTString<>& key) const
+{
+    const qCTkEntityCpntCutsceneDialogCoreSettings* core = m_pDialogCore ? m_pDialogCore->GetCoreSettings() : nullptr;
+    const auto* data = core ? static_cast<const qCTkEntityCpntCutsceneDialogData*>(core->m_oDialogDataPicker.PickOfType(
+                                  m_pDialogCore->GetEntity(), qCTkEntityCpntCutsceneDialogData::GetStaticMetaClass()))
+                            : nullptr;
+    const qCTkEntityCpntCutsceneDialogDataSettings* settings = data ? data->GetDataSettings() : nullptr;
+    if (settings)
+        for (const qCDialogAnimatedCharacter* character : settings->m_vpCharacters)
+            if (character && character->m_sName == key)
+                return character;
+    return nullptr;
+}
+
+namespace
+{
+qCTkEntityCpntEnhancedStatePlayAnim* PlayAnimStateOf(const qCTkEntityCpntBaseController* controller)
+{
+    const qCEntityCpntEnhancedStateMachine* machine = controller ? controller->GetMainStateMachine() : nullptr;
+    if (machine)
+        for (qCEntityCpntEnhancedState* state : machine->GetStates())
+            if (state && state->GetMetaClass() == qCTkEntityCpntEnhancedStatePlayAnim::GetStaticMetaClass())
+                return static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(state);
+    return nullptr;
+}
+
+qCTkEntityCpntCharacterAnimator* AnimatorOf(const qCTkEntityCpntBaseController* controller)
+{
+    return controller ? dynamic_cast<qCTkEntityCpntCharacterAnimator*>(controller->GetAnimator()) : nullptr;
+}
+} // namespace
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::PlayNextAnimation(qSTkCutsceneRuntimeCharacter& record,
+                                                                          bool fromFinished)
+{
+    if (record.IsEmpty())
+        return;
+    const qCTVector<qCDialogAnimatedCharacterAnimation*>* list = nullptr;
+    if (record.pLineCharacter && record.pLineCharacter->m_vpAnimations.GetCount() != 0)
+        list = &record.pLineCharacter->m_vpAnimations;
+    else if (record.pDefaultCharacter && record.pDefaultCharacter->m_vpAnimations.GetCount() != 0)
+        list = &record.pDefaultCharacter->m_vpAnimations;
+    else
+    {
+        // Outside the plain play state the player's character is left to its own states.
+        const auto* scene = m_pEntity ? dynamic_cast<const qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+        const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
+        if (m_pWorldState && m_pWorldState->GetPlayState() != 0 && record.pController && player &&
+            record.pController->GetEntity() == player)
+            return;
+        list = &m_vpDefaultAnimations;
+    }
+    const i32 last = i32(list->GetCount()) - 1;
+    record.iAnimationIndex = record.iAnimationIndex < 0 ? 0 : record.iAnimationIndex + 1;
+    if (record.iAnimationIndex > last)
+        record.iAnimationIndex = last;
+    const qCDialogAnimatedCharacterAnimation* animation = (*list)[u32(record.iAnimationIndex)];
+    if (!animation)
+        return;
+    if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record.pController))
+        animator->SetFaceExpression(i32(animation->m_uKind));
+    // The last animation loops; the others play once and hand over to the next.
+    qCTkAnimationOptions options;
+    options.m_fSpeed = 1.0f;
+    options.m_bLoop = record.iAnimationIndex == last;
+    qCTkEntityCpntEnhancedStatePlayAnim* state = PlayAnimStateOf(record.pController);
+    if (!state)
+        return;
+    state->Play(animation->m_oLayerAnimation.m_iLayerValue, options);
+    if (!fromFinished && record.pPlayAnimState != state)
+    {
+        if (record.pPlayAnimState)
+            record.pPlayAnimState->GetFinishedListeners()
+                .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
+        state->GetFinishedListeners().ConnectMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(
+            this);
+        record.pPlayAnimState = state;
+    }
+}
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished(qCTkEntityCpntEnhancedStatePlayAnim* state)
+{
+    qSTkCutsceneRuntimeCharacter* record = nullptr;
+    if (state && m_oSpeaker.pPlayAnimState == state)
+        record = &m_oSpeaker;
+    for (u32 i = 0; state && !record && i < m_vOthers.GetCount(); ++i)
+        if (m_vOthers[i]->pPlayAnimState == state)
+            record = m_vOthers[i];
+    if (!record)
+        return;
+    if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record->pController))
+        animator->SetFaceExpression(-1);
+    state->Stop();
+    PlayNextAnimation(*record, true);
+}
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::StopAnimation(qSTkCutsceneRuntimeCharacter& record)
+{
+    if (record.IsEmpty())
+        return;
+    if (record.pPlayAnimState)
+    {
+        record.pPlayAnimState->GetFinishedListeners()
+            .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
+        record.pPlayAnimState = nullptr;
+    }
+    if (qCTkEntityCpntCharacterAnimator* animator = AnimatorOf(record.pController))
+        animator->SetFaceExpression(-1);
+    if (qCTkEntityCpntEnhancedStatePlayAnim* state = PlayAnimStateOf(record.pController))
+        state->Stop();
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ChoosePartner(qSTkCutsceneRuntimeCharacter& record,
@@ -289,6 +435,12 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnLineEnded(qIDialogBase
 {
     if (m_oSpeaker.pDialogActor)
         m_oSpeaker.pDialogActor->SetTalking(false);
+    // Through an interlude the characters keep their animations.
+    if (InterludeFollows())
+        return;
+    StopAnimation(m_oSpeaker);
+    for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
+        StopAnimation(*other);
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnElementFinished(qIDialogBase*)
@@ -311,6 +463,12 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Disconnect(qSTkCutsceneR
     if (record.pController)
         record.pController->m_oDeactivationBeginSignal
             .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnControllerDeactivating>(this);
+    if (record.pPlayAnimState)
+    {
+        record.pPlayAnimState->GetFinishedListeners()
+            .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
+        record.pPlayAnimState = nullptr;
+    }
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ReleaseAll()

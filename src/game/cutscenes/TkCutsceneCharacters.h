@@ -4,6 +4,7 @@
 // when the dialog moves on.
 #pragma once
 
+#include "animation/DialogAnimated.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySpawnerGo.h"
@@ -12,11 +13,12 @@
 #include "kernel/containers/Vector.h"
 #include "meta/GoPtr.h"
 
-class qCDialogAnimatedCharacter;
 class qCTkCutsceneSceneContext;
 class qCTkEntityCpntBaseController;
 class qCTkEntityCpntCutsceneDialogCore;
 class qCTkEntityCpntDialogActor;
+class qCTkEntityCpntEnhancedStatePlayAnim;
+class qCTkWorldStateSceneContext;
 class qIDialogBase;
 
 class qCTkCutsceneCharacter : public qISerializable, public qCGoPtrOwnerGoRelay
@@ -94,6 +96,7 @@ struct qSTkCutsceneRuntimeCharacter
         pLineCharacter = nullptr;
         pDefaultCharacter = nullptr;
         pDialogActor = nullptr;
+        pPlayAnimState = nullptr;
         sName.Clear();
         iAnimationIndex = -1;
     }
@@ -102,7 +105,10 @@ struct qSTkCutsceneRuntimeCharacter
     const qCDialogAnimatedCharacter* pLineCharacter = nullptr;
     const qCDialogAnimatedCharacter* pDefaultCharacter = nullptr;
     qCTkEntityCpntDialogActor* pDialogActor = nullptr;
+    // The play-animation state whose finished list holds the handler for this record.
+    qCTkEntityCpntEnhancedStatePlayAnim* pPlayAnimState = nullptr;
     qCTString<> sName;
+    // The animation of the chosen list being played; -1 before the first.
     i32 iAnimationIndex = -1;
 };
 
@@ -111,11 +117,12 @@ class qCTkEntityCpntCutsceneCharactersAnimationsHandler : public qIEntityCpnt
     Q_META_CLASS(qCTkEntityCpntCutsceneCharactersAnimationsHandler, 0x14137EC9u)
 
 public:
-    qCTkEntityCpntCutsceneCharactersAnimationsHandler() = default;
-    qCTkEntityCpntCutsceneCharactersAnimationsHandler(const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other)
-        : qIEntityCpnt(other)
-    {
-    }
+    // Face animation 0 and "Idle": what a character without animations of its own plays.
+    static constexpr u32 kDefaultBodyAnimation = 2;
+
+    qCTkEntityCpntCutsceneCharactersAnimationsHandler();
+    // The copy plays its own default animation and holds no characters.
+    qCTkEntityCpntCutsceneCharactersAnimationsHandler(const qCTkEntityCpntCutsceneCharactersAnimationsHandler& other);
     ~qCTkEntityCpntCutsceneCharactersAnimationsHandler() override;
 
     void ResolveLinks() override;
@@ -128,11 +135,20 @@ public:
     void OnLineEnded(qIDialogBase* element);
     void OnElementFinished(qIDialogBase* element);
     void OnControllerDeactivating(qIEntityCpnt* controller);
+    // The next animation of the record's list (the line's, the dialog's default for the character,
+    // else the built-in idle); the last one repeats.
+    void PlayNextAnimation(qSTkCutsceneRuntimeCharacter& record, bool fromFinished);
+    // A record's animation ended: the next one of its list plays.
+    void OnAnimationFinished(qCTkEntityCpntEnhancedStatePlayAnim* state);
+    // The speaker's record, or a new record among the others.
+    qSTkCutsceneRuntimeCharacter& AddRecord(bool speaker);
+    const qCTVector<qCDialogAnimatedCharacterAnimation*>& GetDefaultAnimations() const { return m_vpDefaultAnimations; }
 
     const qSTkCutsceneRuntimeCharacter& GetSpeaker() const { return m_oSpeaker; }
     u32 GetOtherCount() const { return m_vOthers.GetCount(); }
     const qSTkCutsceneRuntimeCharacter& GetOther(u32 i) const { return *m_vOthers[i]; }
     void SetCutsceneContext(qCTkCutsceneSceneContext* context) { m_pCutsceneContext = context; }
+    void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
 
 private:
     const qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings* Settings() const
@@ -143,10 +159,15 @@ private:
     bool InterludeFollows() const;
     void ChoosePartner(qSTkCutsceneRuntimeCharacter& record, qCTkEntityCpntDialogActor* fallback);
     void Disconnect(qSTkCutsceneRuntimeCharacter& record);
+    void StopAnimation(qSTkCutsceneRuntimeCharacter& record);
+    const qCDialogAnimatedCharacter* FindDefaultCharacter(const qCTString<>& key) const;
     void ReleaseAll();
 
     qCTkEntityCpntCutsceneDialogCore* m_pDialogCore = nullptr;
     qCTkCutsceneSceneContext* m_pCutsceneContext = nullptr;
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qSTkCutsceneRuntimeCharacter m_oSpeaker;
     qCTVector<qSTkCutsceneRuntimeCharacter*> m_vOthers; // owned
+    qCDialogAnimatedCharacterAnimation m_oDefaultAnimation;
+    qCTVector<qCDialogAnimatedCharacterAnimation*> m_vpDefaultAnimations; // the one above
 };

@@ -1,6 +1,12 @@
 // Secondary cutscenes: the group choice by condition, the availability value (never while the
-// player is dead), activation without a cutscene to start, and the stored forms of 1.0 and 1.1.
+// player is dead), activation without a cutscene to start, a group advancing through spawned
+// cutscenes (the last repeating, an interrupted one despawned), and the stored forms of 1.0 and 1.1.
 #include "game/cutscenes/TkCutsceneSecondary.h"
+
+#include "entity/SpawnerSceneTestSupport.h"
+#include "game/core/TkEnums.h"
+#include "game/cutscenes/Dialog.h"
+#include "game/cutscenes/TkCutsceneDialog.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/Entity.h"
@@ -14,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -107,6 +114,106 @@ TEST_F(TkCutsceneSecondaryTest, AvailabilityIsPublishedEachFrameAndNothingStarts
     EXPECT_FALSE(Secondary()->IsActive());
     EXPECT_EQ(Secondary()->GetSelectedGroup(), -1);
     EXPECT_EQ(Secondary()->GetNextEntry(0), 0u);
+}
+
+// A villager spawner whose secondary group points at cutscene spawners placed in the level, each
+// cutscene a dialog core over its own dialog data.
+class TkCutsceneSecondarySpawnTest : public SpawnerScene
+{
+protected:
+    void AddCutscene(const char* name, u32 lines)
+    {
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName(qCTString<qChar>(name));
+        spawner->m_bSpawnAtStart = false;
+        auto* data = new qCTkEntityCpntCutsceneDialogDataSettings;
+        data->m_oName.SetNameString("Data"_qs);
+        for (u32 i = 0; i < lines; ++i)
+            data->m_vpDialogs.Append(new qCDialogLine);
+        auto* core = new qCTkEntityCpntCutsceneDialogCoreSettings;
+        core->m_oName.SetNameString("Core"_qs);
+        core->m_eCutsceneType = qSTkCutsceneType::Secondary;
+        core->m_oDialogDataPicker.m_oMainId.SetNameString("Data"_qs);
+        spawner->GetSettings().AddCpntSettings(data);
+        spawner->GetSettings().AddCpntSettings(core);
+        Add(spawner);
+        m_vpCutscenes.push_back(spawner);
+    }
+    void StartVillager(std::initializer_list<const char*> cutscenes)
+    {
+        auto* villager = new qCEntitySpawnerGo;
+        villager->SetName("Villager"_qs);
+        auto* secondary = new qCTkEntityCpntCutsceneSecondarySettings;
+        secondary->m_oName.SetNameString("Secondary"_qs);
+        auto* group = new qCTkCutsceneSecondaryGroup();
+        for (const char* path : cutscenes)
+            group->m_oCutsceneSpawners.Append(qCTString<qChar>(path));
+        secondary->m_vpGroups.Append(group);
+        secondary->AdoptGroups();
+        villager->GetSettings().AddCpntSettings(secondary);
+        Add(villager);
+        Start();
+        ASSERT_NE(villager->GetEntity(), nullptr);
+        m_pSecondary = static_cast<qCTkEntityCpntCutsceneSecondary*>(
+            villager->GetEntity()->FindCpnt(qCTkEntityCpntCutsceneSecondary::GetStaticMetaClass()));
+        ASSERT_NE(m_pSecondary, nullptr);
+    }
+    // Activates the secondary component; the index of the cutscene spawner whose core it follows
+    // (-1 for none).
+    i32 Offer()
+    {
+        m_pSecondary->Activate();
+        qCTkEntityCpntCutsceneDialogCore* core = m_pSecondary->GetRunningCore();
+        for (u32 i = 0; core && i < m_vpCutscenes.size(); ++i)
+            if (m_vpCutscenes[i]->GetEntity() == core->GetEntity())
+                return i32(i);
+        return -1;
+    }
+
+    std::vector<qCEntitySpawnerGo*> m_vpCutscenes;
+    qCTkEntityCpntCutsceneSecondary* m_pSecondary = nullptr;
+};
+
+TEST_F(TkCutsceneSecondarySpawnTest, AFinishedDialogAdvancesTheGroupAndTheLastRepeats)
+{
+    AddCutscene("Talk1", 0);
+    AddCutscene("Talk2", 0);
+    StartVillager({"level:Talk1", "level:Talk2"});
+    EXPECT_EQ(CountSpawned(m_vpCutscenes), 0u);
+    for (i32 expected : {0, 1, 1, 1})
+    {
+        ASSERT_EQ(Offer(), expected);
+        EXPECT_TRUE(m_pSecondary->IsActive());
+        EXPECT_EQ(m_pSecondary->GetSelectedGroup(), 0);
+        qCTkEntityCpntCutsceneDialogCore* core = m_pSecondary->GetRunningCore();
+        // An empty dialog stands on its closing interlude: played to its end.
+        core->Activate();
+        core->Deactivate();
+        EXPECT_FALSE(m_pSecondary->IsActive());
+        EXPECT_EQ(m_pSecondary->GetRunningCore(), nullptr);
+        EXPECT_EQ(m_pSecondary->GetNextEntry(0), 1u);
+        Frame();
+        EXPECT_NE(m_vpCutscenes[u32(expected)]->GetEntity(), nullptr) << "a finished cutscene stays";
+    }
+}
+
+TEST_F(TkCutsceneSecondarySpawnTest, AnInterruptedDialogIsDespawnedAndOfferedAgain)
+{
+    AddCutscene("Talk1", 1);
+    AddCutscene("Talk2", 0);
+    StartVillager({"level:Talk1", "level:Talk2"});
+    ASSERT_EQ(Offer(), 0);
+    qCTkEntityCpntCutsceneDialogCore* core = m_pSecondary->GetRunningCore();
+    core->Activate();
+    ASSERT_EQ(core->GetCurrentIndex(), 0) << "on its line";
+    core->Deactivate();
+    EXPECT_FALSE(m_pSecondary->IsActive());
+    EXPECT_EQ(m_pSecondary->GetNextEntry(0), 0u);
+    Frame();
+    EXPECT_EQ(m_vpCutscenes[0]->GetEntity(), nullptr);
+    // The same cutscene starts afresh.
+    EXPECT_EQ(Offer(), 0);
+    EXPECT_NE(m_vpCutscenes[0]->GetEntity(), nullptr);
 }
 
 TEST(TkCutsceneSecondaryStoredTest, AVersion10ListBecomesOneGroupWithoutCondition)
