@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraSceneContext.h"
+#include "cameras/SpotLightShadowMaskGo.h"
 #include "cinematics/BlocHelpers.h"
 #include "meta/MetaClass.h"
 #include "meta/GoPtrMetaClass.h"
@@ -23,6 +24,8 @@ Q_META_CLASS_REGISTER(qCCineControlerCineBloc, qIDurationCineBloc, MetaClassOpti
                       &qCCineControlerCineBloc::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCCameraActiveLightCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
                       &qCCameraActiveLightCineBloc::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCSpotLightShadowMaskCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
+                      &qCSpotLightShadowMaskCineBloc::_RegisterMembers)
 
 // ---------------------------------------------------------------------------------------------
 // Bone attach
@@ -223,5 +226,57 @@ void qCCameraActiveLightCineBloc::OnStop(const qSTime& time)
         if (auto* camera = cameras ? dynamic_cast<qCCameraGameObject*>(cameras->GetCurrentCamera()) : nullptr)
             camera->SwitchLights();
     }
+    qIDurationCineBloc::OnStop(time);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spot-light shadow mask
+
+void qCSpotLightShadowMaskCineBloc::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCSpotLightShadowMaskCineBloc;
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Activate light shadow mask"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_pShadowMask, 0x07FB009Au);
+}
+
+bool qCSpotLightShadowMaskCineBloc::Serialize(qISerializer& s)
+{
+    return qIDurationCineBloc::Serialize(s) && m_pShadowMask.Serialize(s);
+}
+
+void qCSpotLightShadowMaskCineBloc::GetClassLabel(qCTString<qChar>& out) const
+{
+    out.Assign(m_pShadowMask.GetPath());
+}
+
+void qCSpotLightShadowMaskCineBloc::Activate()
+{
+    qIDurationCineBloc::Activate();
+    m_pShadowMask.Get(GoPtrReason_Other);
+}
+
+void qCSpotLightShadowMaskCineBloc::OnSceneChanged()
+{
+    m_pShadowMask._Reresolve();
+}
+
+void qCSpotLightShadowMaskCineBloc::Deactivate()
+{
+    m_pShadowMask.Unresolve();
+    qIDurationCineBloc::Deactivate();
+}
+
+void qCSpotLightShadowMaskCineBloc::OnStart(const qSTime& time)
+{
+    qIDurationCineBloc::OnStart(time);
+    if (auto* mask = static_cast<qCSpotLightShadowMaskGo*>(m_pShadowMask.GetTarget()))
+        mask->Sc_Activate();
+}
+
+void qCSpotLightShadowMaskCineBloc::OnStop(const qSTime& time)
+{
+    if (auto* mask = static_cast<qCSpotLightShadowMaskGo*>(m_pShadowMask.GetTarget()))
+        mask->Sc_Deactivate();
     qIDurationCineBloc::OnStop(time);
 }

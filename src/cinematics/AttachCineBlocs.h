@@ -101,3 +101,32 @@ public:
 private:
     void ForceLight();
 };
+
+class qCSpotLightShadowMaskGo;
+
+// While its span plays, a spot light's shadow mask is on (applied unless the mask sits at the
+// light); its stop takes the mask off the light again.
+class qCSpotLightShadowMaskCineBloc : public qIDurationCineBloc
+{
+    Q_META_CLASS(qCSpotLightShadowMaskCineBloc, 0x07FB0039u)
+
+public:
+    qCSpotLightShadowMaskCineBloc() : qIDurationCineBloc(1.0f) {}
+    qCSpotLightShadowMaskCineBloc(const qCSpotLightShadowMaskCineBloc&) = delete;
+    qCSpotLightShadowMaskCineBloc& operator=(const qCSpotLightShadowMaskCineBloc&) = delete;
+
+    // The bloc, the duration, the mask.
+    bool Serialize(qISerializer& s) override;
+    // The mask's path.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    void Activate() override;
+    void OnSceneChanged() override;
+    void Deactivate() override;
+    // The mask held since Activate, not looked up again.
+    void OnStart(const qSTime& time) override;
+    void OnStop(const qSTime& time) override;
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCTGoPtrImpl<qCSpotLightShadowMaskGo> m_pShadowMask{this, 3};
+};

@@ -8,6 +8,7 @@
 #include "game_framework/CheckReport.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 namespace
 {
@@ -21,6 +22,12 @@ void FillDisableSectorization(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Disable sectorization"_qs);
+}
+
+void FillDisableShadow(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Disable shadows"_qs);
 }
 
 void FillTeleport(qIMetaClass* meta)
@@ -75,6 +82,7 @@ Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, 
                       &FillCineSelector)
 Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &FillDisableSectorization)
+Q_META_CLASS_REGISTER(qCDisableShadowCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillDisableShadow)
 Q_META_CLASS_REGISTER(qCEntityTeleportCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillTeleport)
 Q_META_CLASS_REGISTER(qCEntityNamedEventSenderCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillNamedEventSender)
 Q_META_CLASS_REGISTER(qCActivateEntityCpntCineBloc, qICineBloc, MetaClassOption_NoCopy, &FillActivateCpnt)
@@ -124,6 +132,18 @@ void qCCineEntityRetrieverSelector::CheckSelector(u32 pass, qCCheckReport& repor
 
 // ---------------------------------------------------------------------------------------------
 // Blocs
+
+void qCDisableShadowCineBloc::OnStart(const qSTime& time)
+{
+    qIDurationCineBloc::OnStart(time);
+    GetMaterialPassSwitches().m_bShadows = false;
+}
+
+void qCDisableShadowCineBloc::OnStop(const qSTime& time)
+{
+    qIDurationCineBloc::OnStop(time);
+    GetMaterialPassSwitches().m_bShadows = true;
+}
 
 void qCDisableEntitySectorizationCineBloc::OnStart(const qSTime& time)
 {

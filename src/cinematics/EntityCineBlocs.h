@@ -40,6 +40,19 @@ private:
     qICineBloc* m_pBloc = nullptr; // the owning bloc; not owned
 };
 
+// While its span plays nothing casts shadows (the renderer's process-wide switch); its stop turns
+// them on whatever they were before, so overlapping blocs end the effect at the first stop.
+class qCDisableShadowCineBloc : public qIDurationCineBloc
+{
+    Q_META_CLASS(qCDisableShadowCineBloc, 0x11EDA729u)
+
+public:
+    qCDisableShadowCineBloc() : qIDurationCineBloc(1.0f) {}
+
+    void OnStart(const qSTime& time) override;
+    void OnStop(const qSTime& time) override;
+};
+
 // While its span plays, every spawner of every sector of the cinematic's scene runs.
 class qCDisableEntitySectorizationCineBloc : public qIDurationCineBloc
 {

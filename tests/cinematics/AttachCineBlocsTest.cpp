@@ -1,5 +1,9 @@
 #include "cinematics/AttachCineBlocs.h"
 
+#include "cameras/SpotLightShadowMaskGo.h"
+#include "game_objects/GameObjectClasses.h"
+#include "game_objects/GoCptLight.h"
+
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
@@ -8,6 +12,8 @@
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -115,6 +121,49 @@ TEST_F(AttachCineBlocs, TheLightIsForcedForTheSpanUnlessLeftAloneOrLocked)
     }
 }
 
+TEST_F(AttachCineBlocs, TheShadowMaskIsOnTheLightForTheSpanUnlessItSitsAtTheLight)
+{
+    EXPECT_EQ(qCSpotLightShadowMaskCineBloc::GetStaticMetaClass()->GetLabel(), "Activate light shadow mask"_qs);
+    EXPECT_EQ(qCSpotLightShadowMaskCineBloc::GetStaticMetaClass()->GetTypeId(), 0x07FB0039u);
+    auto* light = AddGo<qCSpotLightGo>("lamp");
+    light->SetPosition(qCVec3(0.0f, 0.0f, 0.0f));
+    auto* mask = AddGo<qCSpotLightShadowMaskGo>("mask");
+    mask->m_oLight.SetTargetObject(*light);
+    ASSERT_EQ(mask->m_oLight.Get(), light);
+    auto* bloc = AddBloc<qCSpotLightShadowMaskCineBloc>();
+    bloc->m_pShadowMask.SetPath("level:mask"_qs);
+    qCTString<qChar> label;
+    bloc->GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "level:mask");
+    ASSERT_NE(light->GetLightComponent(), nullptr);
+    auto masks = [&] { return light->GetLightComponent()->GetShadowMasks().GetCount(); };
+    for (const auto& [distance, registered] : {std::pair{10.0f, 1u}, std::pair{0.15f, 1u}, std::pair{0.05f, 0u}})
+    {
+        SCOPED_TRACE(distance);
+        mask->SetPosition(qCVec3(0.0f, 0.0f, distance));
+        m_oCinematic.Activate();
+        bloc->OnStart({});
+        EXPECT_TRUE(bloc->IsPlaying());
+        EXPECT_TRUE(mask->IsActive());
+        EXPECT_EQ(masks(), registered);
+        bloc->OnStop({});
+        EXPECT_FALSE(bloc->IsPlaying());
+        EXPECT_FALSE(mask->IsActive());
+        EXPECT_EQ(masks(), 0u);
+        m_oCinematic.Deactivate();
+        EXPECT_EQ(bloc->m_pShadowMask.GetTarget(), nullptr) << "dropped";
+    }
+
+    // A pointer that does not resolve changes nothing but the playing flag.
+    bloc->m_pShadowMask.SetPath("level:none"_qs);
+    m_oCinematic.Activate();
+    bloc->OnStart({});
+    EXPECT_TRUE(bloc->IsPlaying());
+    EXPECT_FALSE(mask->IsActive());
+    bloc->OnStop({});
+    EXPECT_FALSE(bloc->IsPlaying());
+}
+
 TEST_F(AttachCineBlocs, ABoneAttachWithoutItsBoneMovesNothing)
 {
     auto* attached = AddGo<qCDynPosRotGo>("box");
@@ -148,5 +197,15 @@ TEST(AttachCineBlocsStore, StoredFormsReadBack)
         bloc.m_pLight.SetPath("level:lamp"_qs);
         bloc.m_bEnable = qCTriBool(qCTriBool::Default);
     });
+    ExpectByteIdenticalRoundTrips<qCSpotLightShadowMaskCineBloc>([](qCSpotLightShadowMaskCineBloc& bloc) {
+        bloc.m_pShadowMask.SetPath("level:mask"_qs);
+        bloc.SetDuration(3.0f);
+    });
+    qCSpotLightShadowMaskCineBloc source, read;
+    source.m_pShadowMask.SetPath("level:mask"_qs);
+    source.SetDuration(3.0f);
+    ASSERT_TRUE(LoadFromBinary(read, SaveAsBinary(source)));
+    EXPECT_EQ(read.GetDuration(), 3.0f);
+    EXPECT_EQ(read.m_pShadowMask.GetPath(), source.m_pShadowMask.GetPath());
 }
 } // namespace

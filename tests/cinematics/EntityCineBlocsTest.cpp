@@ -10,6 +10,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,23 @@ TEST_F(EntityCineBlocs, DisablingSectorizationLastsTheBlocsSpan)
     copy.CopyFrom(m_oCinematic);
     ASSERT_EQ(copy.m_vpBlocs.GetCount(), 1u);
     EXPECT_EQ(copy.m_vpBlocs[0]->GetCinematic(), &copy);
+}
+
+TEST_F(EntityCineBlocs, OverlappingShadowBlocsGiveShadowsBackAtTheFirstStop)
+{
+    EXPECT_STREQ(qCDisableShadowCineBloc::GetStaticMetaClass()->GetLabel().CStr(), "Disable shadows");
+    const bool before = GetMaterialPassSwitches().m_bShadows;
+    auto* first = static_cast<qCDisableShadowCineBloc*>(AddBloc(new qCDisableShadowCineBloc));
+    auto* second = static_cast<qCDisableShadowCineBloc*>(AddBloc(new qCDisableShadowCineBloc));
+    GetMaterialPassSwitches().m_bShadows = true;
+    first->OnStart({});
+    second->OnStart({});
+    EXPECT_FALSE(GetMaterialPassSwitches().m_bShadows);
+    first->OnStop({});
+    EXPECT_TRUE(GetMaterialPassSwitches().m_bShadows);
+    second->OnStop({});
+    EXPECT_TRUE(GetMaterialPassSwitches().m_bShadows);
+    GetMaterialPassSwitches().m_bShadows = before;
 }
 
 TEST_F(EntityCineBlocs, StoredFormsReadBackByteForByte)
