@@ -105,6 +105,15 @@ public:
     static f32 ComputeInterruptedBlendTime(const qCCamera& old, const qCCamera& snapshot, const qCCamera& next,
                                            f32 duration);
 
+    // What cinematic shakes read: their distance to the reference point (in the x-z plane when
+    // the planar flag is 1) fades them between the near and far distances; the scale multiplies
+    // every shake.
+    qCVec3 m_v3ShakeReferencePoint{0.0f, 0.0f, 0.0f};
+    u32 m_uShakePlanarDistance = 0;
+    f32 m_fShakeNearDistance = 10.0f;
+    f32 m_fShakeFarDistance = 20.0f;
+    f32 m_fShakeIntensityScale = 1.0f;
+
 private:
     // True when candidate lies on staging's parent chain.
     static bool IsAncestor(const qCCameraStagingGO* candidate, const qCCameraStagingGO* staging);

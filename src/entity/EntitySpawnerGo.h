@@ -131,6 +131,7 @@ public:
     const qCTVector<qCEntityCpntPersistentData*>& GetPersistentData() const { return m_vpPersistentData; }
     // Takes ownership; bound to this spawner when it is in a scene.
     void AddOverride(qCEntityCpntPersistentData* data) { m_vpOverrides.Append(data); }
+    const qCTVector<qCEntityCpntPersistentData*>& GetOverrides() const { return m_vpOverrides; }
     SpawnerListeners& GetBeforeSpawnListeners() { return m_oBeforeSpawn; }
     SpawnerListeners& GetAfterSpawnListeners() { return m_oAfterSpawn; }
     EntityRelay& GetActivatedAllRelay() { return m_oActivatedAllRelay; }

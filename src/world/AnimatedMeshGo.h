@@ -82,6 +82,10 @@ public:
     // On stores the listener; off clears it only when it is the stored one.
     void SetListener(qIAnimatedMeshListener* listener, bool on);
     qIAnimatedMeshListener* GetListener() const { return m_pListener; }
+    // The listener is the bloc that controls the mesh: taking sets it, releasing clears it only
+    // when it names that bloc.
+    void SetController(qIAnimatedMeshListener* bloc, bool take) { SetListener(bloc, take); }
+    void PlayAnimAtTime(const qCAnimationPtr& animation, f32 time, bool loop) { ShowAnimationAtTime(animation, time, loop); }
 
     // The geometry's graphic object when it is animated with a skeleton, else null.
     qCAnimGraphic3dObject* GetAnimatedObject();

@@ -10,7 +10,9 @@
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "world/BasicHeightMapLimiterGo.h"
 #include "world/HmGeneratorTiledGeometry.h"
+#include "world/HmLayerEffector.h"
 
 #include <cmath>
 #include <cstring>
@@ -156,6 +158,9 @@ bool qCBasicHeightMapGo::Serialize(qISerializer& s)
         return false;
     if (minor >= 10 && !SerializeOwned(s, m_vpEffectors, "a height map's layer effectors"))
         return false;
+    if (reading)
+        for (qIHmLayerEffector* effector : m_vpEffectors)
+            effector->AttachToHeightMap(this);
     return minor < 12 || SerializeFlags(s, m_oObjectFlags, "qCObjectFlagSet");
 }
 
@@ -195,6 +200,35 @@ void qCBasicHeightMapGo::AddGenerator(qIHmGenerator* generator)
     generator->AttachToHeightMap(this);
 }
 
+void qCBasicHeightMapGo::AddEffector(qIHmLayerEffector* effector)
+{
+    if (!effector || m_vpEffectors.Contains(effector))
+        return;
+    m_vpEffectors.Append(effector);
+    effector->AttachToHeightMap(this);
+}
+
+bool qCBasicHeightMapGo::IsInsideAnyLimiter(const qCBox3& box) const
+{
+    for (const qCBasicHeightMapLimiterGo* limiter : m_vpLimiters)
+        if (limiter->IsLimited(box))
+            return true;
+    return false;
+}
+
+qCHmCharacterInteractionLayerEffector* qCBasicHeightMapGo::FindEffectorForChannel(f32 x, f32 z) const
+{
+    const u32 channel = GetGroundChannelAt(x, z);
+    for (qIHmLayerEffector* effector : m_vpEffectors)
+    {
+        const qCHmInputLayerSelector& selector = effector->GetLayerSelector();
+        if (selector.m_uLayerIndex == 1 && selector.m_uChannel == channel &&
+            effector->GetMetaClass()->IsKindOf(qCHmCharacterInteractionLayerEffector::GetStaticMetaClass()))
+            return static_cast<qCHmCharacterInteractionLayerEffector*>(effector);
+    }
+    return nullptr;
+}
+
 void qCBasicHeightMapGo::OnEnterScene()
 {
     qCPosRotGo::OnEnterScene();
@@ -202,12 +236,14 @@ void qCBasicHeightMapGo::OnEnterScene()
     if (qCGameLevel* level = GetLevel())
         for (qCGameObject* object : level->GetGameObjects())
             if (object && object->GetTypeId() == kLimiterTypeId)
-                m_vpLimiters.Append(object);
+                m_vpLimiters.Append(static_cast<qCBasicHeightMapLimiterGo*>(object));
     // Its "u_mixmap" stands in for a missing colour layer.
     if (!m_oMaterial.IsEmpty())
         m_oMaterial.Resolve();
     for (qIHmGenerator* generator : m_vpGenerators)
         generator->OnEnterScene();
+    for (qIHmLayerEffector* effector : m_vpEffectors)
+        effector->OnEnterScene();
     m_bRefreshPending = true;
     if (!m_pSteps)
         if (qCGameScene* scene = GetScene())
@@ -244,8 +280,12 @@ void qCBasicHeightMapGo::OnExitScene()
 {
     LeaveStep();
     m_oMaterial.Release();
+    for (qIHmLayerEffector* effector : m_vpEffectors)
+        effector->OnLeavingScene();
     for (qIHmGenerator* generator : m_vpGenerators)
         generator->OnExitScene();
+    for (qIHmLayerEffector* effector : m_vpEffectors)
+        effector->OnLeftScene();
     for (qIHmGenerator* generator : m_vpGenerators)
         generator->Clear();
     m_vpLimiters.Clear();

@@ -12,6 +12,9 @@
 #include "world/HmGenerator.h"
 #include "world/HmInputLayer.h"
 
+class qCBasicHeightMapLimiterGo;
+class qCHmCharacterInteractionLayerEffector;
+class qIHmLayerEffector;
 class qCLine3d;
 class qCScheduler;
 
@@ -129,7 +132,16 @@ public:
     void AddGenerator(qIHmGenerator* generator);
     u32 GetGeneratorCount() const { return m_vpGenerators.GetCount(); }
     qIHmGenerator* GetGenerator(u32 index) const { return m_vpGenerators[index]; }
-    const qCTVector<qCGameObject*>& GetLimiters() const { return m_vpLimiters; }
+    const qCTVector<qCBasicHeightMapLimiterGo*>& GetLimiters() const { return m_vpLimiters; }
+    // A limiter of the list contains the world box.
+    bool IsInsideAnyLimiter(const qCBox3& box) const;
+    // The map owns what it is given; the effector is attached.
+    void AddEffector(qIHmLayerEffector* effector);
+    u32 GetEffectorCount() const { return m_vpEffectors.GetCount(); }
+    qIHmLayerEffector* GetEffector(u32 index) const { return m_vpEffectors[index]; }
+    // The first character-interaction effector on the colour layer's channel of the ground at
+    // world (x, z); null when none.
+    qCHmCharacterInteractionLayerEffector* FindEffectorForChannel(f32 x, f32 z) const;
     qCMaterialRef& GetMaterial() { return m_oMaterial; }
 
     qCPhysicUserFlagSet m_oPhysicUserFlags;
@@ -166,8 +178,8 @@ private:
     u32 m_uCountZ = 0;
     qCTVector<f32> m_vOwnHeights;
     qCTVector<qIHmGenerator*> m_vpGenerators;
-    qCTVector<qISerializable*> m_vpEffectors;
+    qCTVector<qIHmLayerEffector*> m_vpEffectors;
     qCTVector<qIHmInputLayer*> m_vpLayers;
-    qCTVector<qCGameObject*> m_vpLimiters;
+    qCTVector<qCBasicHeightMapLimiterGo*> m_vpLimiters;
     qCScheduler* m_pSteps = nullptr;
 };

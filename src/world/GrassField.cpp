@@ -1,4 +1,5 @@
 #include "world/GrassField.h"
+#include "world/HmInputLayer.h"
 
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
@@ -225,6 +226,55 @@ qCGrassFieldSettings::qSGroundResult qCGrassFieldSettings::GenerateOnArea(qSTria
     }
     ground.m_fSpan = hit ? highest - lowest : 0.0f;
     return ground;
+}
+
+void qCGrassFieldSettings::GenerateOnHeightMap(qSTriangleMesh& mesh, const qCHmInputLayerSelector& mask,
+                                               const qCTVector<f32>& heights, u32 countX, u32 countZ,
+                                               const qCVec2& cell, const qCVec2& size, const qCVec2& origin,
+                                               u32 maxCandidates) const
+{
+    mesh.Clear();
+    const f64 wanted = f64(size.m_fX) * f64(size.m_fY) * f64(m_fDensity);
+    u32 n = wanted >= 1.0 ? (wanted < f64(maxCandidates) ? u32(wanted) : maxCandidates) : 0;
+    if (wanted > f64(maxCandidates))
+        qLogWarn("Grass on a height map: %g roots asked for (area %g x %g, density %g); cut to %u", wanted,
+                 f64(size.m_fX), f64(size.m_fY), f64(m_fDensity), maxCandidates);
+    const qIHmColorByteInputLayer* layer = mask.ResolveAs<qIHmColorByteInputLayer>();
+    if (!layer || n == 0)
+        return;
+    mesh.m_vVertices.Reserve(n);
+    const qIHmColorByteInputLayer::qSByteSampler sampler = layer->GetByteSampler(mask.m_uChannel);
+    const qSHmGrid grid{countX, countZ, cell.m_fX, cell.m_fY};
+    auto height = [&](f32 x, f32 z) { return HmSampleFloat(grid, heights.GetData(), heights.GetCount(), x, z); };
+    SGrassPatchRandom random{m_uSeed};
+    for (u32 i = 0; i < n; ++i)
+    {
+        const f32 z = origin.m_fY + random.Draw() * size.m_fY;
+        const f32 x = origin.m_fX + random.Draw() * size.m_fX;
+        const u32 o = sampler.Sample(x, z);
+        random.Draw();
+        if ((((random.m_uState >> 16) & 0x7FFFu) % 255u) >= o)
+            continue;
+        qSVertex& root = *mesh.AddVertex();
+        root.m_v3Position = qCVec3(x, height(x, z), z);
+        root.m_v2TexCoord = qCVec2((x - origin.m_fX) / size.m_fX, (z - origin.m_fY) / size.m_fY);
+    }
+    // The ground's normal from four samples 0.05 either side (never below 0).
+    for (qSVertex& root : mesh.m_vVertices)
+    {
+        const f32 x = root.m_v3Position.m_fX;
+        const f32 z = root.m_v3Position.m_fZ;
+        const f32 x0 = std::max(x - 0.05f, 0.0f), x1 = std::max(x + 0.05f, 0.0f);
+        const f32 z0 = std::max(z - 0.05f, 0.0f), z1 = std::max(z + 0.05f, 0.0f);
+        const f32 dx = x1 - x0, dz = z1 - z0;
+        const f32 hx = height(x1, z) - height(x0, z);
+        const f32 hz = height(x, z1) - height(x, z0);
+        qCVec3 normal(-hx * dz, dx * dz, -hz * dx);
+        if (normal.m_fY < 0.0f)
+            normal = normal * -1.0f;
+        normal.Normalize();
+        root.m_v3Normal = normal;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class qCGraphic3dObject;
 class qIGameScene;
 class qIPhysicWorld;
 struct qSTriangleMesh;
+class qCHmInputLayerSelector;
 
 class qCGrassFieldSettings : public qISerializable
 {
@@ -79,6 +80,13 @@ public:
     // within 10 units below origin + (x, 0, z).
     qSGroundResult GenerateOnArea(qSTriangleMesh& mesh, qIPhysicWorld* world, const qCVec3& origin,
                                   u32 maxCandidates = kMaxCandidates) const;
+    // The roots of one height-map area into mesh (cleared first), in the map's local X-Z: each
+    // candidate stays by the mask selector's byte there, stands on the heights (a grid of the
+    // given counts and cell size) with uv across the area and the ground's normal. Nothing without
+    // a mask layer.
+    void GenerateOnHeightMap(qSTriangleMesh& mesh, const qCHmInputLayerSelector& mask, const qCTVector<f32>& heights,
+                             u32 countX, u32 countZ, const qCVec2& cell, const qCVec2& size, const qCVec2& origin,
+                             u32 maxCandidates = kMaxCandidates) const;
 
     EGround m_eGround = Ground_Default;
     EDistribution m_eDistribution = Distribution_None;

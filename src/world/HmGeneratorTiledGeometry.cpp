@@ -158,7 +158,7 @@ void qIHmGeneratorTiledGeometry::CreateRenderObjects(qSHmGeometryTile& tile)
         return;
     }
     tile.m_pMeshBuffer->Lock();
-    tile.m_pMeshBuffer->m_uChannelMask = MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord;
+    tile.m_pMeshBuffer->m_uChannelMask = GetTileChannelMask();
     tile.m_pMeshBuffer->Unlock();
     tile.m_pMesh->Lock();
     tile.m_pMesh->m_pMeshBuffer = tile.m_pMeshBuffer;
@@ -181,7 +181,11 @@ void qIHmGeneratorTiledGeometry::GiveTileMaterial(qSHmGeometryTile& tile)
         return;
     // The chosen instance; the shared material itself when no instance was made.
     const bool second = tile.m_uMaterial == 1 && !m_oSecondMaterial.IsEmpty();
-    qCMaterial* material = GetMaterialInstance(second ? 1 : 0);
+    qCMaterial* material = tile.m_pOwnMaterial.Get();
+    if (!material && (material = GetOwnTileMaterial()) != nullptr)
+        tile.m_pOwnMaterial = qCMaterialPtr(material);
+    if (!material)
+        material = GetMaterialInstance(second ? 1 : 0);
     if (!material)
         material = (second ? m_oSecondMaterial : m_oMaterial).Get();
     if (tile.m_pMesh->m_pMaterial.Get() == material)
@@ -205,6 +209,7 @@ void qIHmGeneratorTiledGeometry::DestroyRenderObjects(qSHmGeometryTile& tile)
         delete tile.m_pNode;
         tile.m_pNode = nullptr;
     }
+    tile.m_pOwnMaterial.Release();
     tile.m_pGeometry.Release();
     tile.m_pMesh.Release();
     tile.m_pMeshBuffer.Release();
@@ -288,6 +293,7 @@ void qIHmGeneratorTiledGeometry::UpdateTile(qSHmGeometryTile& tile, bool regener
         BuildTileMesh(tile, tile.m_oMesh);
         tile.m_bBuilt = true;
     }
+    GiveTileMaterial(tile);
     UploadTile(tile);
 }
 
@@ -317,8 +323,15 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
             m_oSelectors.IsAnyDirtyInArea(tile.m_afArea[0], tile.m_afArea[1], tile.m_afArea[2], tile.m_afArea[3]);
         if (!regenerate && !isNew)
             continue;
+        if (m_pHeightMap && m_pHeightMap->IsInsideAnyLimiter(GetTileWorldBox(tile)))
+        {
+            // Cut out: never meshed.
+            ShowTile(tile, false);
+            tile.m_bBuilt = true;
+            continue;
+        }
         UpdateTile(tile, regenerate);
-        ShowTile(tile, tile.m_oMesh.GetNbTriangles() > 0 && (m_bVisible || IsTileDisplayOn()));
+        ShowTile(tile, TileHoldsData(tile) && (m_bVisible || IsTileDisplayOn()));
     }
     if (flags.m_bReloadMaterials)
     {
@@ -351,12 +364,12 @@ void qIHmGeneratorTiledGeometry::SetVisible(bool visible)
 {
     m_bVisible = visible;
     for (qSHmGeometryTile& tile : m_vTiles)
-        ShowTile(tile, visible && tile.m_oMesh.GetNbTriangles() > 0);
+        ShowTile(tile, visible && TileHoldsData(tile));
 }
 
 void qIHmGeneratorTiledGeometry::RevealTile(qSHmGeometryTile& tile)
 {
-    if (++tile.m_iRevealCount == 1 && tile.m_oMesh.GetNbTriangles() > 0)
+    if (++tile.m_iRevealCount == 1 && TileHoldsData(tile))
         ShowTile(tile, true);
 }
 

@@ -33,6 +33,8 @@ struct qSHmGeometryTile
     qCMeshBufferPtr m_pMeshBuffer;
     qCMeshPtr m_pMesh;
     qCGeometryPtr m_pGeometry;
+    // Set by a generator whose tiles draw with their own material (the scattered geometry's).
+    qCMaterialPtr m_pOwnMaterial;
     qCGraphic3dObject* m_pObject = nullptr;
     qCBasic3dGraphNode* m_pNode = nullptr;
 
@@ -84,6 +86,14 @@ public:
     // each written only when instance has it.
     virtual void ApplyMaterialParameters(qCMaterial& instance);
     virtual void SetupMaterialParameters() {}
+    // The material of tiles that draw with their own (tiles loaded built get it too); null: the
+    // chosen instance.
+    virtual qCMaterial* GetOwnTileMaterial() const { return nullptr; }
+    // What a tile must hold to be shown: triangles (a mesh of points alone would be drawn as
+    // points).
+    virtual bool TileHoldsData(const qSHmGeometryTile& tile) const { return tile.m_oMesh.GetNbTriangles() > 0; }
+    // The channels the tile buffers upload.
+    virtual u32 GetTileChannelMask() const { return MeshChannel_Position | MeshChannel_Normal | MeshChannel_TexCoord; }
 
     // The tiles' own copies of the two materials (null until a generation reloads them).
     qCMaterial* GetMaterialInstance(u32 which) const

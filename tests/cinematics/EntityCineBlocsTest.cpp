@@ -6,6 +6,7 @@
 #include "entity/EntitySceneContext.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -147,5 +149,118 @@ TEST_F(EntityCineBlocs, StoredFormsReadBackByteForByte)
     qCDisableEntitySectorizationCineBloc blocBack;
     ASSERT_TRUE(LoadFromBinary(blocBack, SaveAsBinary(bloc)));
     EXPECT_EQ(blocBack.GetDuration(), 2.5f);
+}
+// What an entity was sent.
+struct CEventRecorder
+{
+    void OnEvent(const qCGameNamedEvent& event) { m_vSeen.push_back(event.GetName().CStr() ? event.GetName().CStr() : ""); }
+    std::vector<std::string> m_vSeen;
+};
+
+// An entity that owns the cinematic through its component, in a scene with one level.
+class EntityCineBlocsInScene : public EntityCineBlocs
+{
+protected:
+    void SetUp() override
+    {
+        m_pContext = m_oScene.CreateContext<qCEntitySceneContext>();
+        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_oCinematic.m_pScene = &m_oScene;
+        m_oCinematic.m_pLevel = &m_pRecord->m_oLevel;
+        m_oCpnt.Init(&m_oEntity);
+        m_oCinematic.m_vOwners.Append({&m_oCpnt, qIEntityCpnt::GetStaticMetaClass()});
+    }
+    void TearDown() override
+    {
+        m_oCinematic.Deactivate();
+        m_oCinematic.ClearBlocs();
+        m_oCpnt.Uninit();
+    }
+
+    qCGameScene m_oScene;
+    qCEntitySceneContext* m_pContext = nullptr;
+    qCLevelRecord* m_pRecord = nullptr;
+    qCEntity m_oEntity;
+    qIEntityCpnt m_oCpnt;
+};
+
+TEST_F(EntityCineBlocsInScene, TheTeleportPutsTheEntityOnTheLocator)
+{
+    auto* locator = new qCPosRotGo;
+    locator->SetName("spot"_qs);
+    locator->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    qCQuaternion turn;
+    turn.SetFromAxisAngle(1.0f, qCVec3(0.0f, 1.0f, 0.0f));
+    locator->SetRotation(turn);
+    m_pRecord->m_oLevel.AddGameObject(locator);
+    auto* bloc = static_cast<qCEntityTeleportCineBloc*>(AddBloc(new qCEntityTeleportCineBloc));
+    EXPECT_EQ(LabelOf(*bloc), "Entity teleport") << "the class label while the locator is not found";
+    bloc->m_pTarget.SetPath("level:spot"_qs);
+    {
+        SCOPED_TRACE("an empty locator path never moves the entity and warns");
+        auto* empty = static_cast<qCEntityTeleportCineBloc*>(AddBloc(new qCEntityTeleportCineBloc));
+        qCCheckReport report;
+        empty->Check(0, report, bloc);
+        EXPECT_GE(report.GetEntryCount(), 1u);
+    }
+    m_oCinematic.Activate();
+    EXPECT_EQ(LabelOf(*bloc), "Teleport 'This entity' to 'spot'");
+    m_oCinematic.GetPlayer().Play(false, 0.0f, true);
+    EXPECT_EQ(m_oEntity.GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_oEntity.GetRotation(), turn);
+
+    m_oCinematic.Deactivate();
+    EXPECT_EQ(bloc->m_pTarget.GetTarget(), nullptr) << "the locator is let go";
+}
+
+TEST_F(EntityCineBlocsInScene, TheNamedEventGoesToTheEntityOrTheWholeScene)
+{
+    CEventRecorder entity, scene;
+    m_oEntity.m_oNamedEventListeners.ConnectMember<&CEventRecorder::OnEvent>(&entity);
+    m_pContext->GetNamedEventListeners().ConnectMember<&CEventRecorder::OnEvent>(&scene);
+    auto* toEntity = static_cast<qCEntityNamedEventSenderCineBloc*>(AddBloc(new qCEntityNamedEventSenderCineBloc));
+    toEntity->m_sEventName = "Open"_qs;
+    auto* toScene = static_cast<qCEntityNamedEventSenderCineBloc*>(AddBloc(new qCEntityNamedEventSenderCineBloc));
+    toScene->m_sEventName = "Alarm"_qs;
+    toScene->m_bToGameScene = true;
+    auto* unnamed = static_cast<qCEntityNamedEventSenderCineBloc*>(AddBloc(new qCEntityNamedEventSenderCineBloc));
+    EXPECT_EQ(LabelOf(*toEntity), "Send Open event to This entity");
+    EXPECT_EQ(LabelOf(*toScene), "Send Alarm event to Game Scene");
+    EXPECT_EQ(LabelOf(*unnamed), "Entity named event sender");
+    qCCheckReport report;
+    unnamed->Check(0, report, unnamed);
+    ASSERT_GE(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(report.GetEntryCount() - 1)->m_sMessage.CStr(), "EventName is empty");
+    m_oCinematic.Activate();
+    m_oCinematic.GetPlayer().Play(false, 0.0f, true);
+    EXPECT_EQ(entity.m_vSeen, (std::vector<std::string>{"Open", ""})) << "an empty name is sent as it is";
+    EXPECT_EQ(scene.m_vSeen, (std::vector<std::string>{"Alarm"}));
+}
+
+TEST_F(EntityCineBlocs, TheEntityBlocsStoreTheirFieldsAndOldSendersStayOffTheScene)
+{
+    ExpectByteIdenticalRoundTrips<qCEntityTeleportCineBloc>(
+        [](qCEntityTeleportCineBloc& bloc) { bloc.m_pTarget.SetPath("level:spot"_qs); });
+    ExpectByteIdenticalRoundTrips<qCEntityNamedEventSenderCineBloc>([](qCEntityNamedEventSenderCineBloc& bloc) {
+        bloc.m_sEventName = "Open"_qs;
+        bloc.m_bToGameScene = true;
+        bloc.m_oSelector.m_bThisEntity = false;
+    });
+    qCEntityNamedEventSenderCineBloc sender;
+    sender.m_bToGameScene = true;
+    sender.m_sEventName = "Open"_qs;
+    std::string text = SaveAsText(sender);
+    const std::string header =
+        "qCEntityNamedEventSenderCineBloc[" + std::to_string(qCEntityNamedEventSenderCineBloc::kTypeId) + "](1.1)";
+    const size_t at = text.find(header);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, header.size(), header.substr(0, header.size() - 5) + "(1.0)");
+    const size_t flag = text.find("b|m_bToGameScene=1\n");
+    ASSERT_NE(flag, std::string::npos) << text;
+    text.erase(flag, std::string("b|m_bToGameScene=1\n").size());
+    qCEntityNamedEventSenderCineBloc back;
+    ASSERT_TRUE(LoadFromText(back, text)) << text;
+    EXPECT_FALSE(back.m_bToGameScene);
+    EXPECT_STREQ(back.m_sEventName.CStr(), "Open");
 }
 } // namespace

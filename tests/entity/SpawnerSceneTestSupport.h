@@ -1,5 +1,6 @@
 // A game scene with an entity scene context and one loaded level, where spawner and sector objects
-// are placed, and the profile's sector entity budget set per test.
+// are placed, and the profile's sector entity budget set per test. The scene class may be a game's
+// own (where a test needs its services, such as the difficulty).
 #pragma once
 
 #include "EntityTestSupport.h"
@@ -18,7 +19,8 @@
 
 #include <string>
 
-class SpawnerScene : public ::testing::Test
+template <class TScene>
+class SpawnerSceneOf : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -26,7 +28,14 @@ protected:
         EnsureMetaStarted();
         CJournalCpnt::s_sJournal.clear();
         m_bOwnSection = !qGlApplicationSettings.HasSection(qCGameApplicationSettingsSection::kTypeId);
-        m_pContext = m_oScene.CreateContext<qCEntitySceneContext>();
+        if constexpr (requires(TScene& scene) { scene.GetEntitySceneContext(); })
+        {
+            // A game's own scene builds its contexts, the entity one among them.
+            m_oScene.CreateContexts();
+            m_pContext = m_oScene.GetEntitySceneContext();
+        }
+        else
+            m_pContext = m_oScene.template CreateContext<qCEntitySceneContext>();
         m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
         SetBudget(1000);
     }
@@ -108,9 +117,11 @@ protected:
         return count;
     }
 
-    qCGameScene m_oScene;
+    TScene m_oScene;
     qCEntitySceneContext* m_pContext = nullptr;
     qCLevelRecord* m_pLevel = nullptr;
     std::vector<qCGameObject*> m_vpObjects;
     bool m_bOwnSection = false;
 };
+
+using SpawnerScene = SpawnerSceneOf<qCGameScene>;

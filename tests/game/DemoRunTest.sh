@@ -5,7 +5,7 @@
 # the load of the machine. A second run without SDL_VIDEODRIVER and without a display shows that
 # "-cmdline" alone finds a video driver.
 #
-#   DemoRunTest.sh <program>
+#   DemoRunTest.sh <program> [--levels]
 set -u
 
 program=$1
@@ -152,6 +152,39 @@ run() {
 # Arguments every run passes to the program after its own (a level run's -withlevel=).
 program_args=()
 
+# level_run <level> <seconds> <line>...: the program on one sample level not linked from the root
+# (-withlevel=), run past <seconds> of scene time; each line once, in the order given, no error.
+# The samples' own checks are the files of demo_levels/, one per level, each calling level_run.
+level_run() {
+    local level=$1 seconds=$2 expected logged
+    shift 2
+    program_args=("-withlevel=$level")
+    run "$(IFS='|'; echo "$*|$mark")" "$seconds" SDL_VIDEODRIVER=offscreen
+    rc=$?
+    program_args=()
+    [ "$rc" -eq 0 ] || fail "$level: exit code $rc after SIGINT"
+    grep -qF "root level set: $level" "$out" || fail "$level: the level was not loaded"
+    grep -q "ERROR" "$out" && fail "$level: errors were logged"
+    grep -q "$mark" "$out" || fail "$level: the run stopped before $seconds s of scene time"
+    expected=$(printf '%s\n' "$@")
+    logged=$(grep -oF -f <(printf '%s\n' "$@") "$out")
+    if [ "$logged" != "$expected" ]; then
+        echo "--- $level: the event lines, expected (<) and logged (>)"
+        diff <(printf '%s\n' "$expected") <(printf '%s\n' "$logged")
+        fail "$level: the event lines do not come once each in the expected order"
+    fi
+    echo "$level: passed"
+}
+# "--levels": the runs of those levels alone, a test of their own beside the root level's run.
+if [ "${2:-}" = "--levels" ]; then
+    [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] || { echo "no sample levels: test skipped"; exit 77; }
+    for level_check in "$(dirname "$0")"/demo_levels/*.sh; do
+        [ -e "$level_check" ] && . "$level_check"
+    done
+    echo "passed"
+    exit 0
+fi
+
 ready="main window open"
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
@@ -187,35 +220,6 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi
 echo "first run: $frames frames"
-
-# level_run <level> <seconds> <line>...: the program on one sample level not linked from the root
-# (-withlevel=), run past <seconds> of scene time; each line once, in the order given, no error.
-# The samples' own checks are the files of demo_levels/, one per level, each calling level_run.
-level_run() {
-    local level=$1 seconds=$2 expected logged
-    shift 2
-    program_args=("-withlevel=$level")
-    run "$(IFS='|'; echo "$*|$mark")" "$seconds" SDL_VIDEODRIVER=offscreen
-    rc=$?
-    program_args=()
-    [ "$rc" -eq 0 ] || fail "$level: exit code $rc after SIGINT"
-    grep -qF "root level set: $level" "$out" || fail "$level: the level was not loaded"
-    grep -q "ERROR" "$out" && fail "$level: errors were logged"
-    grep -q "$mark" "$out" || fail "$level: the run stopped before $seconds s of scene time"
-    expected=$(printf '%s\n' "$@")
-    logged=$(grep -oF -f <(printf '%s\n' "$@") "$out")
-    if [ "$logged" != "$expected" ]; then
-        echo "--- $level: the event lines, expected (<) and logged (>)"
-        diff <(printf '%s\n' "$expected") <(printf '%s\n' "$logged")
-        fail "$level: the event lines do not come once each in the expected order"
-    fi
-    echo "$level: passed"
-}
-if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
-    for level_check in "$(dirname "$0")"/demo_levels/*.sh; do
-        [ -e "$level_check" ] && . "$level_check"
-    done
-fi
 
 # Some frames: a second of scene time.
 second_ready="main window open"

@@ -116,6 +116,46 @@ TEST_F(TkLodTest, ActivationParksAtTheLastLevelUntilTheGameStarts)
         EXPECT_EQ(l->m_oQueue.GetCount(), 0u);
 }
 
+TEST_F(TkLodTest, ALevelSwitchPublishesItsValuesAndSwitchesOnlyComponentsThatDiffer)
+{
+    // Levels 1 and 2 share their component.
+    PickCpnt(m_oLod.m_vLevelCpnts[2], "B");
+    Build();
+    CValueLog level, last, notLast, level1;
+    Listen("Lod", qCTkEntityCpntLod::kCurrentLevelId, level);
+    Listen("Lod", qCTkEntityCpntLod::kIsAtLastLevelId, last);
+    Listen("Lod", qCTkEntityCpntLod::kIsNotAtLastLevelId, notLast);
+    Listen("Lod", qCTkEntityCpntLod::kIsLevelActiveId + 1, level1);
+    struct SCase
+    {
+        u32 m_uLevel;
+        const char* m_pJournal;
+        const char* m_pLevel;
+        const char* m_pLast;
+        const char* m_pNotLast;
+        const char* m_pLevel1;
+    };
+    const u32 none = qCTkEntityCpntLod::kNoLevel;
+    for (const SCase& c : {SCase{1, "B+ ", "i:1", "b:0", "b:1", "b:1"}, SCase{1, "", "", "", "", ""},
+                           SCase{2, "", "i:2", "b:1", "b:0", "b:0"}, SCase{3, "", "", "", "", ""},
+                           SCase{0, "B- A+ ", "i:0", "b:0", "b:1", ""}, SCase{none, "A- ", "i:-1", "b:0", "b:1", ""}})
+    {
+        CJournalCpnt::s_sJournal.clear();
+        for (CValueLog* log : {&level, &last, &notLast, &level1})
+            log->Clear();
+        Lod()->SetLevel(c.m_uLevel);
+        EXPECT_EQ(CJournalCpnt::s_sJournal, c.m_pJournal) << c.m_uLevel;
+        EXPECT_EQ(level.Joined(), c.m_pLevel) << c.m_uLevel;
+        EXPECT_EQ(last.Joined(), c.m_pLast) << c.m_uLevel;
+        EXPECT_EQ(notLast.Joined(), c.m_pNotLast) << c.m_uLevel;
+        EXPECT_EQ(level1.Joined(), c.m_pLevel1) << c.m_uLevel;
+    }
+    // Level 3 of three was refused: the level stayed 2 until the next real change.
+    Lod()->SetLevel(2);
+    EXPECT_EQ(Lod()->GetLevel(), 2u);
+    Lod()->SetLevel(none);
+}
+
 TEST_F(TkLodTest, TheFarthestLevelWhoseRadiusTheEntityIsOutsideOf)
 {
     Build();

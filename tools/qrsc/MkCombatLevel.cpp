@@ -56,15 +56,6 @@ const qCVec3 kCorner(200.0f, 0.0f, -60.0f);
 constexpr u32 kBodyWorld = 0x13A7A5C6u;
 constexpr u32 kBodyFlags = 5;
 
-// One run of a timer (from the start when active), then the end component.
-void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd, bool active = false)
-{
-    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, active);
-    timer->m_oDuration.m_oDefault.SetFloat(seconds);
-    timer->m_oLoopCount.m_oDefault.SetInt(1);
-    Pick(timer->m_oOnEnd, onEnd);
-}
-
 constexpr const char* kFlowerName = "Sample corruption flower";
 
 // A timer of the entity that runs once for seconds from the start (never when 0), then activates

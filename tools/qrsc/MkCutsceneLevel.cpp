@@ -4,14 +4,28 @@
 // plays; and a quest cutscene entity (security, dialog data and core, UI hiding the gameplay HUD)
 // whose security activates on start and whose three lines, without voices, stay 3 s each; its end
 // component, a timer, logs "Sample cutscene: dialog ended" and half a second later ends the dialog,
-// which ends the cutscene.
+// which ends the cutscene. Two villagers hold a conversation of two sentences from 2 s, and its end
+// logs "Sample cutscene: villagers talked"; a third character's quick bubble says its two remarks
+// in turn from 5 s, its speech window's first showing logging "Sample cutscene: bubble shown". A
+// two-page grimoire turns to its second page at 6.5 s, a cinematic bloc asking; the page's turning
+// state logs "Sample cutscene: grimoire page 2".
 #include "SampleEntities.h"
+#include "SampleUiDesc.h"
 
 #include "cinematics/CinematicGo.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
 #include "game/cutscenes/TkCutsceneSecurity.h"
 #include "game/cutscenes/TkCutsceneUi.h"
+#include "game/cutscenes/TkConversation.h"
+#include "game/cutscenes/TkDialogActor.h"
+#include "game/cutscenes/TkQuickBubbleCpnt.h"
+#include "game/cutscenes/TkCutsceneGrimoire.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntEntitySpawner.h"
+#include "entity/EntityCpntState.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 #include "entity/EntityCpntTimer.h"
 #include "game_objects/Condition.h"
 #include "game_objects/GoDelegate.h"
@@ -51,11 +65,122 @@ void AddCinematic(qCGameLevel& level)
     // 0x2033: the condition's "Sc_TriggerIn".
     AddTimedCall(level, "SampleCinematicCheck", 1.5f, "SampleCinematicEnded", 0x2033u);
 }
+constexpr f32 kTalkStart = 2.0f;
+constexpr f32 kBubbleStart = 5.0f;
+constexpr u32 kGameUiLayer = 0x14D1AF4Du;
+
+// Two actors of one entity say two sentences of a second each, in turn.
+void AddVillagers(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", qCVec3(3.0f, 0.0f, -4.0f));
+    AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerA", true);
+    AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerB", true);
+    auto* talk = AddCpnt<qCTkEntityCpntConversationSettings>(entity, "Talk", false);
+    Pick(talk->m_oFirstActorPicker, "VillagerA");
+    Pick(talk->m_oSecondActorPicker, "VillagerB");
+    for (const char* id : {"VIL_SAMPLE_D01_L01_X_VILA", "VIL_SAMPLE_D01_L02_X_VILB"})
+    {
+        auto* sentence = new qCTkSentenceItem();
+        sentence->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        sentence->m_fDuration = 1.0f;
+        talk->m_pItem->m_voSentences.Append(sentence);
+    }
+    // The conversation's end ends the component, whose deactivation link logs.
+    Pick(talk->m_aoLinkedCpnts[1], "TalkLog");
+    AddLogCpnt(entity, "TalkLog", "Sample cutscene: villagers talked");
+    AddDelay(entity, "TalkDelay", kTalkStart, "Talk", true);
+}
+
+// A speaking character whose bubble shows two remarks in turn, a second each.
+void AddBubbler(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", qCVec3(-3.0f, 0.0f, -4.0f));
+    AddCpnt<qCEntityCpntStateSettings>(entity, "Always", true);
+    auto* speech = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Speech", false);
+    speech->m_iLayerId = i32(kGameUiLayer);
+    Place(&speech->m_oRootDesc, "Bubble", 0.5f, 0.3f, 0.3f, 0.1f);
+    auto* text = Place(new qC2dLabelDesc(), qCTkEntityCpntDialogActor::kTextWindowName, 0.5f, 0.5f, 1.0f, 1.0f);
+    text->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("SystemFont.fnt"));
+    text->m_oStyle.m_fRelativeHeight = 0.04f;
+    speech->m_oRootDesc.AddChild(text);
+    // A line shows by activating the speech window: its first activation logs.
+    Pick(speech->m_aoLinkedCpnts[0], "BubbleLog");
+    AddLogCpnt(entity, "BubbleLog", "Sample cutscene: bubble shown");
+    auto* actor = AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "Actor", true);
+    Pick(actor->m_oUiPicker, "Speech");
+    auto* bubble = AddCpnt<qCTkEntityCpntQuickBubbleSettings>(entity, "Bubble", false);
+    Pick(bubble->m_oUiPicker, "Speech");
+    Pick(bubble->m_oActorPicker, "Actor");
+    bubble->m_bSequential = true;
+    bubble->m_fDisplayDuration = 1.0f;
+    for (const char* id : {"BUB_SAMPLE_B01_L01_X_VILC", "BUB_SAMPLE_B01_L02_X_VILC"})
+    {
+        auto* item = new qCTkQuickBubbleItem();
+        item->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        item->m_oValuePicker.SetSource("Always"_qs, i32(qIEntityCpnt::kActiveValueId));
+        bubble->m_avpItems[qCTkEntityCpntQuickBubble::kDefaultCharacterType].Append(item);
+    }
+    AddDelay(entity, "BubbleDelay", kBubbleStart, "Bubble", true);
+}
+constexpr f32 kGrimoireTurn = 6.5f;
+
+// A page entity of the book: its three states, the turning one of the second page logging.
+void AddGrimoirePage(qCGameLevel& level, const char* name, bool logs)
+{
+    auto* go = new qCEntitySettingsGo();
+    go->SetName(qCTStringRef<qChar>(name));
+    go->m_uPoolSize = 1;
+    level.AddGameObject(go);
+    qCEntitySettings& page = go->GetSettings();
+    using G = qCTkEntityCpntCutsceneGrimoire;
+    for (const char* state : {G::kStateOpenIdle, G::kStateCloseIdle, G::kStateTurn})
+    {
+        auto* settings = AddCpnt<qCEntityCpntStateSettings>(page, state, false);
+        if (logs && state == G::kStateTurn)
+            Pick(settings->m_aoLinkedCpnts[0], "TurnLog");
+    }
+    if (logs)
+        AddLogCpnt(page, "TurnLog", "Sample cutscene: grimoire page 2");
+}
+
+// The book spawns its two pages; a cinematic's bloc turns to the second.
+void AddGrimoire(qCGameLevel& level)
+{
+    const char* const pages[] = {"SampleGrimoirePage1", "SampleGrimoirePage2"};
+    for (const char* page : pages)
+        AddGrimoirePage(level, page, page == pages[1]);
+    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", qCVec3(0.0f, 0.0f, -8.0f));
+    auto* grimoire = AddCpnt<qCTkEntityCpntCutsceneGrimoireSettings>(book, "Book", true);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const char* spawnerName = i == 0 ? "Page0" : "Page1";
+        auto* spawner = AddCpnt<qCEntityCpntEntitySpawnerSettings>(book, spawnerName, true);
+        spawner->m_eMode = qSEntityCpntEntitySpawnerMode::WorldSpawn;
+        qCTString<qChar> path("level:"_qs);
+        path.Append(qCTStringRef<qChar>(pages[i]));
+        spawner->m_oEntitySettingsGo.SetPath(path);
+        Pick(*grimoire->m_vPagePickers.AppendDefault(), spawnerName);
+    }
+
+    auto* go = new qCCinematicGo();
+    go->SetName("SampleGrimoireCinematic"_qs);
+    level.AddGameObject(go);
+    qCGoCptCinematic& component = go->GetComponent();
+    component.m_bPlayOnStart = true;
+    component.GetCinematic().SetDuration(kGrimoireTurn + 1.0f);
+    auto* turn = new qCTkGrimoireCineBloc();
+    turn->m_fStartTime = kGrimoireTurn;
+    turn->m_uPage = 1;
+    component.GetCinematic().AddBloc(turn);
+}
 } // namespace
 
 void AddCutsceneSampleObjects(qCGameLevel& level)
 {
+    AddGrimoire(level);
     AddCinematic(level);
+    AddVillagers(level);
+    AddBubbler(level);
     qCEntitySettings& entity = AddEntity(level, "SampleCutscene", qCVec3(0.0f, 0.0f, -4.0f));
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
     for (const char* id : kLines)

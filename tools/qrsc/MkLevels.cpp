@@ -61,8 +61,13 @@
 // cutscene (MkCutsceneLevel.cpp); loaded with -withlevel= too.
 // A twenty-seventh, "Game\Sample_World.level.ot", shows a height-map terrain with scenery and rests a
 // box on its hill (MkWorldLevel.cpp); loaded with -withlevel= too.
-// A twenty-eighth, "Game\Sample_Sequencer.level.ot", plays a track document on an entity
-// (MkSequencerLevel.cpp); loaded with -withlevel= too.
+// Loaded with -withlevel= as well, each checked by its file in tests/game/demo_levels:
+// "Game\Sample_Village.level.ot" places villagers and fails a quest (MkVillageLevel.cpp);
+// "Game\Sample_Sequencer.level.ot" plays a track document on an entity (MkSequencerLevel.cpp);
+// "Game\Sample_Mechanics.level.ot" runs the level mechanics (MkMechanicsLevel.cpp);
+// "Game\Sample_CineCamera.level.ot" plays a cinematic of camera and screen blocs (MkCineCameraLevel.cpp);
+// "Game\Sample_CineObjects.level.ot" moves, hides and teleports objects and loads Game_Sub from a
+// cinematic (MkCineObjectsLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -143,6 +148,8 @@ void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddSequencerSampleObjects(qCGameLevel& level);
+void AddCineCameraSampleObjects(qCGameLevel& level);
+void AddCineObjectsSampleObjects(qCGameLevel& level);
 void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -155,6 +162,8 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
+void AddVillageSampleObjects(qCGameLevel& level);
+void AddMechanicsSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -197,8 +206,12 @@ constexpr SSampleLevel kWorld{"Game\\Sample_World.level.ot", "World"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
+constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
+constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"};
+constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
+constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -792,9 +805,16 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
+                    WriteSample(folder, kVillage, none, [](qCGameLevel& level, const SSampleLevel&) { AddVillageSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
                     WriteSample(folder, kSequencer, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddSequencerSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddSequencerSampleObjects(level); }) &&
+                    WriteSample(folder, kMechanics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddMechanicsSampleObjects(level); }) &&
+                    WriteSample(folder, kCineCamera, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineCameraSampleObjects(level); }) &&
+                    WriteSample(folder, kCineObjects, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
 // "Lit.mat.ot" (textured, one directional light), "Transparent.mat.ot" (blended, half
-// transparent, both faces), "TransparentLit.mat.ot" (white, blended, forward-lit) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
+// transparent, both faces), "TransparentLit.mat.ot" (white, blended, forward-lit) and "SamplePlayerBody.mat.ot" (flat violet, unlit), "Grass.mat.ot" (the grass shader's blades in one green,
+// both faces), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
 // "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
 // (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
@@ -45,12 +46,16 @@ struct qSSampleMaterial
     const char* m_pTextureParam = "u_diffuse";
 };
 
+// The grass blades' green, found in screenshots of the world sample.
+constexpr f32 kGrassColour[3] = {0.2f, 0.7f, 0.1f};
+
 constexpr qSSampleMaterial kSamples[] = {
     {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
     // White, blended and lit by the forward lights that reach it.
     {"TransparentLit.mat.ot", "u_Lit", "Panel.png", 0.8f, MaterialTransparency_Blend, 2, false, nullptr, "Ui", true},
+    {"Grass.mat.ot", "u_Grass_GS", nullptr, 1.0f, MaterialTransparency_Opaque, 0, false, kGrassColour},
 };
 
 // The render module's heat accumulator and the heat map's display: shader only.
@@ -80,6 +85,14 @@ constexpr qSSampleMaterial kLensFlare{"Lens1.mat.ot", "u_LensFlare", "SoftRound.
 constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
 constexpr qSSampleMaterial kPlayerBody{"SamplePlayerBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
                                        MaterialTransparency_Opaque, 2, false, kPlayerBodyColour};
+
+// The cinematic camera sample's cube and backdrop: flat red and grey, unlit.
+constexpr f32 kCineCubeColour[3] = {1.0f, 0.0f, 0.0f};
+constexpr f32 kCineBackdropColour[3] = {0.6f, 0.6f, 0.6f};
+constexpr qSSampleMaterial kCineCube{"SampleCineCube.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                     MaterialTransparency_Opaque, 2, false, kCineCubeColour};
+constexpr qSSampleMaterial kCineBackdrop{"SampleCineBackdrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                         MaterialTransparency_Opaque, 0, false, kCineBackdropColour};
 
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
@@ -166,6 +179,7 @@ int MakeSampleMaterials(const char* root)
     for (const qSSampleMaterial& sample : kSamples)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterial(kPlayerBody, materials) && ok;
+    ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;
     const std::string heatMap = folder + "@shaders/HeatMap/";
     const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
     if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))

@@ -90,6 +90,7 @@ const char* const kShaderNames[] = {
     "u_DiffuseVxColor",
     "u_EmissiveColor",
     "u_GBufferPbr",
+    "u_Grass_GS",
     "u_LensFlare",
     "u_Lit",
     "u_Unlit",

@@ -8,6 +8,10 @@
 // detector round its resting place, which logs once when the box is there. A camera south of the
 // hill looks north across it, the scenery before the top; its staging zone round the falling box
 // outranks the sample cameras from the start, so pictures of this level show the terrain.
+// Weather settings blow a steady wind; a fourth layer (RGBA, "Growth") masks grass on its channel 1
+// in a patch before the camera, grown by a grass tiled generator in one green and swayed by the
+// wind, and stones (small cubes) on its channel 2 behind the camera, scattered by a tile geometry
+// generator; a limiter box there cuts one scatter tile out.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -16,9 +20,13 @@
 #include "physics/PhysicGameObjects.h"
 #include "SampleTimeline.h"
 #include "world/BasicHeightMapGo.h"
+#include "world/BasicHeightMapLimiterGo.h"
+#include "world/HeightMapGrassTiledGenerator.h"
+#include "world/HmGeneratorTileGeom.h"
 #include "world/HmGeneratorPhysicTerrain.h"
 #include "world/HmGeneratorTileMesh.h"
 #include "world/StaticMeshGo.h"
+#include "world/WeatherSettingsGo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +58,11 @@ f32 Hill(u32 x, u32 z)
     const f32 t = std::clamp((r - 3.0f) / 20.0f, 0.0f, 1.0f);
     return kTop * (0.5f + 0.5f * std::cos(3.14159265f * t));
 }
+
+// The growth patches in grid points: grass before the camera (in the picture's lower right, clear
+// of the ground and mesh checks of the world picture test), stones behind it.
+constexpr u32 kGrassX0 = 22, kGrassX1 = 27, kGrassZ0 = 14, kGrassZ1 = 18;
+constexpr u32 kStonesX0 = 40, kStonesX1 = 58, kStonesZ0 = 1, kStonesZ1 = 8;
 
 qCVec3 PointAt(u32 x, u32 z)
 {
@@ -87,6 +100,13 @@ void AddWorldSampleObjects(qCGameLevel& level)
     auto* mask = new qCHmInputLayerByteColorChannel;
     mask->SetName("Top"_qs);
     mask->SetCounts(kPoints, kPoints);
+    auto* growth = new qCHmInputLayerColor;
+    growth->SetName("Growth"_qs);
+    growth->SetCounts(kPoints, kPoints);
+    growth->m_bFourChannels = true;
+    growth->SetChannelName(1, "Grass"_qs);
+    growth->SetChannelName(2, "Stones"_qs);
+    growth->GetPixels().Resize(kPoints * kPoints);
     heights->GetHeights().Resize(kPoints * kPoints);
     colours->GetPixels().Resize(kPoints * kPoints);
     mask->GetBytes().Resize(kPoints * kPoints);
@@ -107,10 +127,14 @@ void AddWorldSampleObjects(qCGameLevel& level)
                 pixel = 0x0000FF00u;
             colours->GetPixels()[i] = pixel;
             mask->GetBytes()[i] = h >= kTop - 0.01f ? 255 : 0;
+            const bool grass = x >= kGrassX0 && x <= kGrassX1 && z >= kGrassZ0 && z <= kGrassZ1;
+            const bool stones = x >= kStonesX0 && x <= kStonesX1 && z >= kStonesZ0 && z <= kStonesZ1;
+            growth->GetPixels()[i] = (grass ? 0x0000FF00u : 0u) | (stones ? 0x00FF0000u : 0u);
         }
     map->AddLayer(heights);
     map->AddLayer(colours);
     map->AddLayer(mask);
+    map->AddLayer(growth);
 
     auto* surface = new qCHmGeneratorTileMesh;
     surface->SetName("Surface"_qs);
@@ -124,6 +148,42 @@ void AddWorldSampleObjects(qCGameLevel& level)
     collision->m_oFilter = qCPhysicFilter(-1, 1, ~u64(0));
     // Both build when the level enters the scene: the source level carries only the layers.
     map->AddGenerator(collision);
+
+    // About 4000 roots in the grass patch, four tiles a side.
+    auto* grass = new qCHeightMapGrassTiledGenerator;
+    grass->SetName("Grass"_qs);
+    grass->m_oMaterial.Set("Materials"_qs, "Grass.mat.ot"_qs);
+    grass->m_oMaskSelector.m_uLayerIndex = 3;
+    grass->m_oMaskSelector.m_uChannel = 1;
+    grass->m_oGrassSettings.m_fDensity = 10.0f;
+    grass->m_oGrassSettings.m_uSeed = 142;
+    grass->m_fGrassHeight = 1.5f;
+    grass->m_fGrassWidthRatio = 0.15f;
+    grass->m_fGrassHeightNoiseRatio = 0.5f;
+    grass->m_uGrassNbQuad = 2;
+    map->AddGenerator(grass);
+    // Seven tiles a side of about 39 units: the limiter below holds one whole.
+    auto* stones = new qCHmGeneratorTileGeom;
+    stones->SetName("Stones"_qs);
+    stones->m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    stones->m_fDensity = 0.5f;
+    stones->m_v2ScaleRange = qCVec2(0.3f, 0.7f);
+    stones->m_v2YawRange = qCVec2(0.0f, 3.1415927f);
+    stones->m_oMaskSelector.m_uLayerIndex = 3;
+    stones->m_oMaskSelector.m_uChannel = 2;
+    map->AddGenerator(stones);
+    // Round the scatter tile of points 45 to 55 in x and 0 to 10 in z, and no other whole tile;
+    // behind the camera and off to its right, its debug box out of the pictures.
+    auto* limiter = AddObject<qCBasicHeightMapLimiterGo>(level, "SampleWorldLimiter");
+    limiter->SetPosition(kCorner + qCVec3(50.0f * kCell, 0.0f, 5.0f * kCell));
+    limiter->SetBoxSize(qCVec3(10.5f * kCell, 3.0f, 10.7f * kCell));
+
+    auto* weather = AddObject<qCWeatherSettingsGo>(level, "SampleWorldWeather");
+    weather->m_bWindEnabled = true;
+    weather->m_v3WindDirection = qCVec3(1.0f, 0.0f, 0.3f);
+    weather->m_fWindSpeed = 0.5f;
+    weather->m_fWindForce = 100.0f;
+    weather->m_fWindFrequency = 1.0f;
 
     const struct
     {

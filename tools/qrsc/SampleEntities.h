@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entity/EntityCpntGameCall.h"
+#include "entity/EntityCpntTimer.h"
 #include "entity/EntitySettings.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -42,4 +43,13 @@ inline qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const 
     log->m_eLevel = qSLogLevel::Info;
     call->m_oSignal.AddCall(log, true);
     return *call;
+}
+
+// One run of a timer (from the start when active), then the end component.
+inline void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd, bool active = false)
+{
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name, active);
+    timer->m_oDuration.m_oDefault.SetFloat(seconds);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, onEnd);
 }

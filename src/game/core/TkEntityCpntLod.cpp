@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "game/core/TkLod.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "render/ImRenderer.h"
@@ -139,9 +140,14 @@ qCTNodeList<qCTkEntityCpntLod>* qCTkEntityCpntLod::GetLevelQueue() const
 void qCTkEntityCpntLod::SetLevel(u32 level)
 {
     const u32 count = GetLevelCount();
-    // Only levels that exist: anything else means none.
+    // A level the component does not have is refused: it keeps its level.
     if (level != kNoLevel && level >= count)
-        level = kNoLevel;
+    {
+        if (!m_bReportedLevel)
+            qLogWarn("Level of detail: level %u is refused, the component has %u", level, count);
+        m_bReportedLevel = true;
+        return;
+    }
     const u32 previous = m_uCurrentLevel;
     if (level == previous)
     {

@@ -58,7 +58,7 @@ public:
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // Switches the level's components, re-queues the component at its level (kNoLevel: none) and
-    // publishes the level values.
+    // publishes the level values. A level at or above the count is refused (reported once).
     void SetLevel(u32 level);
     u32 GetLevel() const { return m_uCurrentLevel; }
     u32 GetLevelCount() const { return m_vLevelListeners.GetCount(); }
@@ -75,6 +75,7 @@ private:
     qCEntityValueListeners m_vIsNotLastListeners;
     qCEntityValueListeners m_vLevelValueListeners;
     u32 m_uCurrentLevel = kNoLevel;
+    bool m_bReportedLevel = false;
     qCTVector<qIEntityCpnt*> m_vpLevelCpnts;
     qCTkLODCategory* m_pCategory = nullptr;
     qCTkLodSceneContext* m_pContext = nullptr;

@@ -512,6 +512,8 @@ bool qCTkGameScene::UnmakeWorldState()
     }
     if (m_pCutsceneContext)
         m_pCutsceneContext->SetWorldState(nullptr);
+    if (m_pDialogContext)
+        m_pDialogContext->SetWorldState(nullptr);
     if (m_pWorldState)
         m_pWorldState->SetCutsceneContext(nullptr);
     return RemoveOwnContext(m_pWorldState);
@@ -562,7 +564,8 @@ bool qCTkGameScene::UnmakeSaves()
 
 bool qCTkGameScene::MakeDialog()
 {
-    return MakeContext(m_pDialogContext) != nullptr;
+    MakeContext(m_pDialogContext)->SetWorldState(m_pWorldState);
+    return true;
 }
 
 bool qCTkGameScene::UnmakeDialog()
@@ -699,6 +702,7 @@ void qCTkGameScene::Update(const qSTime& time)
         m_fRespawnCountdown -= dt;
     if (m_fCheckpointCooldown > 0.0f)
         m_fCheckpointCooldown = std::max(0.0f, m_fCheckpointCooldown - dt);
+    UpdateFallRecovery(dt);
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
     if (m_oHud.IsInitialised())
         m_oHud.Update(dt);
@@ -1108,6 +1112,7 @@ void qCTkGameScene::RegisterPlayer(qCTkEntityCpntCharacterController* player)
     {
         if (!m_bKeepRespawnPoint)
         {
+            m_bRespawnPointKnown = true;
             m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
             m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
         }
@@ -1158,6 +1163,7 @@ void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& 
     if (!entity)
         return;
     entity->Teleport(position, rotation);
+    m_bRespawnPointKnown = true;
     m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
     m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
 }
@@ -1211,6 +1217,37 @@ void qCTkGameScene::Respawn()
         m_pWorldState->SetFlag(0, false);
     SetCameraDirection(nullptr);
     m_bKeepRespawnPoint = false;
+}
+
+void qCTkGameScene::StartFallRecovery()
+{
+    if (m_bFallRecovery)
+        return;
+    m_bFallRecovery = true;
+    m_fFallRecoveryTime = kFallRecoveryFadeTime;
+    GetScreenFade().Show(kFallRecoveryFadeTime);
+}
+
+void qCTkGameScene::UpdateFallRecovery(f32 dt)
+{
+    if (!m_bFallRecovery)
+        return;
+    m_fFallRecoveryTime -= dt;
+    if (m_fFallRecoveryTime > 0.0f)
+        return;
+    m_bFallRecovery = false;
+    qCTkEntityCpntCharacterController* player = m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
+    qCEntity* entity = player ? player->GetEntity() : nullptr;
+    if (entity && (!m_pWorldState || !m_pWorldState->GetFlag(qCTkWorldStateSceneContext::kCutsceneTeleportFlag)))
+    {
+        const qCVec3 at = m_bRespawnPointKnown ? m_v3RespawnPositionCopy : player->GetLastSafePosition();
+        entity->Teleport(at, m_bRespawnPointKnown ? m_qRespawnRotationCopy : entity->GetRotation());
+        qLogInfo("Game: fall recovery: the player is put back at (%.2f, %.2f, %.2f)", double(at.m_fX),
+                 double(at.m_fY), double(at.m_fZ));
+    }
+    if (m_pWorldState)
+        m_pWorldState->SetFlag(0, false);
+    GetScreenFade().Hide(kFallRecoveryFadeTime, 0.0f);
 }
 
 void qCTkGameScene::SelectSaveSlot(u32 slot)

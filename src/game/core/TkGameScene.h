@@ -32,6 +32,7 @@ class qCGlobalEntityValueSceneContext;
 class qCGpnSceneContext;
 class qCEntityValueUnion;
 class qCEntity;
+class qIEntityCpnt;
 class qCTkAchievementProgression;
 class qCTkCameraLimitGo;
 class qCTkEntityCpntCharacterController;
@@ -313,6 +314,15 @@ public:
     void OnPlayerCaught();
     bool IsPlayerCaught() const { return m_bPlayerCaught; }
 
+    // The fall recovery: the flag and a one-second fade-out; once the screen is dark the player is
+    // put back at the soft checkpoint's place, or without one where it last stood on walkable
+    // ground (unless a cutscene teleport holds it), the dead-zone
+    // flag of the world state is cleared and the fade hidden again. A start during one is ignored.
+    static constexpr f32 kFallRecoveryFadeTime = 1.0f;
+    void StartFallRecovery();
+    bool IsFallRecoveryRunning() const { return m_bFallRecovery; }
+    void UpdateFallRecovery(f32 dt);
+
     // A vector longer than sqrt(3e-6) becomes the forced (normalised) camera direction; a shorter
     // one or none clears it.
     void SetCameraDirection(const qCVec3* direction);
@@ -326,6 +336,19 @@ public:
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // The camera lines in the scene, the last to enter first (they join and leave themselves).
     qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }
+    // The soft checkpoint's respawn point, written by each activated soft checkpoint; the name is
+    // that of the game object that spawned it.
+    void SetSoftCheckpoint(const qCVec3& position, const qCQuaternion& rotation, const qCTString<qChar>& name)
+    {
+        m_v3SoftCheckpointPosition = position;
+        m_qSoftCheckpointRotation = rotation;
+        m_sSoftCheckpointName = name;
+    }
+    const qCVec3& GetSoftCheckpointPosition() const { return m_v3SoftCheckpointPosition; }
+    const qCQuaternion& GetSoftCheckpointRotation() const { return m_qSoftCheckpointRotation; }
+    const qCTString<qChar>& GetSoftCheckpointName() const { return m_sSoftCheckpointName; }
+    // The active villager controllers (they join and leave themselves).
+    qCTVector<qIEntityCpnt*>& GetPnjControllers() { return m_vpPnjControllers; }
     // Three two-float values the arena camera sets as it becomes current (nothing reads them yet).
     qCVec2* GetCameraGlobalPairs() { return m_av2CameraGlobalPairs; }
     // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
@@ -459,6 +482,7 @@ private:
     qCTkHud m_oHud;
     std::vector<std::unique_ptr<qSTkTutorialRecord>> m_vTutorialRecords;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
+    qCTVector<qIEntityCpnt*> m_vpPnjControllers;
     qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
     qCTkSceneLoadingScreen m_oLoadingScreen;
 
@@ -467,6 +491,8 @@ private:
 
     qCTString<qChar> m_sCheckpointName;
     qCTString<qChar> m_sSoftCheckpointName;
+    qCVec3 m_v3SoftCheckpointPosition{0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qSoftCheckpointRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qSResourcePath m_oRequestedLevel;
     bool m_bLevelNamesEmpty = true;
     u32 m_uCurrentLevel = kNoLevel;
@@ -490,6 +516,10 @@ private:
     f32 m_fCheckpointCooldown = 0.0f;
     f32* m_pPlayTime = nullptr;
     f32 m_fRespawnCountdown = -1.0f;
+    bool m_bFallRecovery = false;
+    // Set once a player registered or a respawn point was set: the soft record means something.
+    bool m_bRespawnPointKnown = false;
+    f32 m_fFallRecoveryTime = 0.0f;
     bool m_bPlayerCaught = false;
     bool m_bHasCameraDirection = false;
     qCVec3 m_v3CameraDirection;

@@ -647,8 +647,17 @@ qSTkVibrationRequest* qCTkInputSceneContext::AddVibration(u32 player, u8 motor, 
     request->m_uMotor = motor;
     request->m_fDuration = duration;
     request->m_fIntensity = intensity;
+    request->m_uSerial = ++m_uVibrationSerial;
     m_vpVibrations.Append(request);
     return request;
+}
+
+qSTkVibrationRequest* qCTkInputSceneContext::FindVibration(u32 serial) const
+{
+    for (qSTkVibrationRequest* request : m_vpVibrations)
+        if (serial != 0 && request->m_uSerial == serial)
+            return request;
+    return nullptr;
 }
 
 bool qCTkInputSceneContext::StopVibration(qSTkVibrationRequest* request)

@@ -64,6 +64,9 @@ struct qSTkVibrationRequest
     u8 m_uMotor = 0; // 0 right, 1 left, other both
     f32 m_fDuration = -1.0f; // -1: until stopped
     f32 m_fIntensity = 0.0f;
+    // Unique within the context: holders keep it rather than the pointer, which the context
+    // deletes when the request ends (or when a pause stops everything).
+    u32 m_uSerial = 0;
 };
 
 class qCTkInputSceneContext : public qIGameSceneContext
@@ -124,6 +127,8 @@ public:
 
     qSTkVibrationRequest* AddVibration(u32 player, u8 motor, f32 intensity, f32 duration = -1.0f);
     bool StopVibration(qSTkVibrationRequest* request);
+    // The running request of that serial; null once it ended.
+    qSTkVibrationRequest* FindVibration(u32 serial) const;
     bool SetVibrationIntensity(qSTkVibrationRequest* request, f32 intensity);
     bool StopVibrations(u32 player, u8 motor);
     void StopAllVibrations(bool zeroPads);
@@ -168,6 +173,7 @@ private:
     void LogPlayerDevice(u32 player) const;
 
     qCTVector<qSTkVibrationRequest*> m_vpVibrations;
+    u32 m_uVibrationSerial = 0;
     i32 m_iPlayer1Device = DeviceNone;
     i32 m_iPlayer2Device = DeviceNone;
     std::unique_ptr<qCInputKeyAction[]> m_pActions;

@@ -32,13 +32,13 @@ bool qCTkStatisticsSample::Serialize(qISerializer& s)
 {
     if (!qCStatisticsSample::Serialize(s))
         return false;
-    u32 level = m_uLevel;
-    if (!s.SerializeUInt(level, nullptr))
+    i32 level = i32(m_uLevel);
+    if (!s.SerializeInt(level, nullptr))
         return false;
-    if (s.IsSaving() || level <= 21)
-        m_uLevel = level;
+    if (s.IsSaving() || (level >= 0 && level <= 21))
+        m_uLevel = u32(level);
     else
-        qLogWarn("qCTkStatisticsSample: level %u is not one of 0 to 21, kept %u", level, m_uLevel);
+        qLogWarn("qCTkStatisticsSample: level %d is not one of 0 to 21, kept %u", level, m_uLevel);
     return s.SerializeFloat(m_v3PlayerPosition.m_fX, nullptr) && s.SerializeFloat(m_v3PlayerPosition.m_fY, nullptr) &&
            s.SerializeFloat(m_v3PlayerPosition.m_fZ, nullptr) && s.SerializeString(m_sFirstName, nullptr) &&
            s.SerializeString(m_sSecondName, nullptr);
@@ -53,8 +53,11 @@ void qCTkStatisticsSample::Capture(bool withResources)
         return;
     qCTkGameScene& scene = root->GetScene();
     m_uLevel = scene.GetCurrentLevel();
-    if (const qCEntity* player = scene.GetPlayerEntity())
-        m_v3PlayerPosition = player->GetPosition();
+    // Without a player character the place is the origin; the rest is sampled all the same.
+    const qCEntity* player = scene.GetPlayerEntity();
+    m_v3PlayerPosition = player ? player->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_sFirstName = scene.GetCheckpointName();
+    m_sSecondName = scene.GetSoftCheckpointName();
     qCStatisticsSample::Capture(withResources);
 }
 

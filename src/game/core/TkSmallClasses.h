@@ -16,12 +16,13 @@ public:
 
     // The base part, the level (kept only when at most 21), x, y, z, then the two names.
     bool Serialize(qISerializer& s) override;
-    // From the game's root state on the stack: its level and the player's position; then the base
-    // figures. Nothing without a root state.
+    // From the game's root state on the stack: its level, the player's position and the two
+    // checkpoint names; then the base figures. Nothing without a root state.
     void Capture(bool withResources) override;
 
     u32 m_uLevel = 22;
     qCVec3 m_v3PlayerPosition{0.0f, 0.0f, 0.0f};
+    // The scene's checkpoint and soft checkpoint.
     qCTString<qChar> m_sFirstName;
     qCTString<qChar> m_sSecondName;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/Scheduler.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
@@ -88,20 +89,4 @@ private:
     u32 m_uPublishedCount = 0;
     u32 m_uStopRequests = 0;
     u32 m_uSkipRequests = 0;
-};
-
-class qCTkDialogSceneContext : public qIGameSceneContext
-{
-public:
-    // The characters greeting the player now (their greet states count themselves).
-    void AddGreeting(i32 delta) { m_iGreetings += delta; }
-    i32 GetGreetingCount() const { return m_iGreetings; }
-    // Who plays actors' voice lines (sentence id -> started); without one no line is voiced.
-    using VoicePlayer = qCTDelegate<bool(u32 sentenceId)>;
-    void SetVoicePlayer(const VoicePlayer& player) { m_oVoicePlayer = player; }
-    bool PlayVoiceLine(u32 sentenceId) const { return m_oVoicePlayer(sentenceId); }
-
-private:
-    i32 m_iGreetings = 0;
-    VoicePlayer m_oVoicePlayer;
 };

@@ -1,16 +1,18 @@
 #include "game/cutscenes/TkQuickBubble.h"
 
 #include "entity/EntityCpnt.h"
-#include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "maths/Random.h"
+#include "resources/LocalSentence.h"
 
-bool qCTkDialogActorSpeech::Speak(qCTkDialogSceneContext* context, u32 sentenceId, bool forced, f32 sceneTime)
+bool qCTkDialogActorSpeech::Speak(qCTkDialogSceneContext* context, const qCTString<>& sentenceId, bool forced,
+                                  f32 sceneTime)
 {
     if (m_bSpeaking)
         return false;
     if (!forced && !(sceneTime - m_fTalkingChanged > m_fMinInterval))
         return false;
-    m_bSpeaking = context && context->PlayVoiceLine(sentenceId);
+    m_bSpeaking = context && context->PlayActorVoiceLine(this, sentenceId);
     return m_bSpeaking;
 }
 
@@ -27,13 +29,13 @@ const qCTVector<qCTkQuickBubbleLines::SItem>* qCTkQuickBubbleLines::CurrentList(
     return m_uCharacterType < m_vLists.GetCount() ? &m_vLists[m_uCharacterType] : nullptr;
 }
 
-void qCTkQuickBubbleLines::StartSequence()
+bool qCTkQuickBubbleLines::StartSequence()
 {
     const qCTVector<SItem>* list = CurrentList();
     if (!m_bHasTextWindow || !list || list->IsEmpty() || !(*list)[0].m_bEnabled)
-        return;
+        return false;
     m_iLine = 0;
-    PlayLine((*list)[0], false);
+    return PlayLine((*list)[0], false);
 }
 
 bool qCTkQuickBubbleLines::PlayNextLine()
@@ -48,37 +50,37 @@ bool qCTkQuickBubbleLines::PlayNextLine()
     return true;
 }
 
-void qCTkQuickBubbleLines::PlayRandomLine()
+bool qCTkQuickBubbleLines::PlayRandomLine()
 {
     const qCTVector<SItem>* list = CurrentList();
-    if (!list)
-        return;
+    if (!m_bHasTextWindow || !list)
+        return false;
     u32 enabled = 0;
     for (const SItem& item : *list)
         enabled += item.m_bEnabled ? 1 : 0;
     if (enabled == 0)
-        return;
+        return false;
     u32 r = qRand() % enabled;
     for (const SItem& item : *list)
-    {
-        if (!item.m_bEnabled)
-            continue;
-        if (r-- == 0)
-        {
-            PlayLine(item, false);
-            return;
-        }
-    }
+        if (item.m_bEnabled && r-- == 0)
+            return PlayLine(item, false);
+    return false;
 }
 
 bool qCTkQuickBubbleLines::PlayLine(const SItem& item, bool forced)
 {
+    m_bLastShown = false;
     if (m_pContext && m_pContext->GetGreetingCount() != 0)
         return false;
-    const bool spoken = m_pActor && m_pActor->Speak(m_pContext, item.m_uSentenceId, forced, m_fSceneTime);
+    const bool spoken = m_pActor && m_pActor->Speak(m_pContext, item.m_sSentenceId, forced, m_fSceneTime);
     if (!spoken && m_bSpeechRequired)
         return false;
-    if (item.m_iSentenceIndex == -1)
+    m_bLastShown = true;
+    if (item.m_pSentence)
+        m_sShown = item.m_pSentence->m_iIndex == -1 ? qCTString<>(kInvalidIndexText)
+                   : item.m_pSentence->IsTextLoaded() ? item.m_pSentence->GetText()
+                                                      : qCTString<>(kNotLoadedText);
+    else if (item.m_iSentenceIndex == -1)
         m_sShown = kInvalidIndexText;
     else if (!item.m_pTable)
         m_sShown = kNotLoadedText;

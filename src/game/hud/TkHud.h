@@ -260,6 +260,17 @@ public:
     void RefreshHardCurrencyForLevel();
     u32 GetHardCurrencyMax() const { return m_uHardCurrencyMax; }
     f32 GetHardCurrencyTime() const { return m_fHardCurrencyTimer; }
+    // The counter panel of timed sequences: shown by one owner at a time, with a value, a total
+    // and a gauge from 0 to 1. Counter and gauge are written only for the owner.
+    void SetCounterOwner(const void* owner) { m_pCounterOwner = owner; }
+    const void* GetCounterOwner() const { return m_pCounterOwner; }
+    void ShowCounterPanel(bool visible);
+    bool IsCounterPanelShown() const { return m_bCounterShown; }
+    void SetCounter(const void* owner, u32 value, u32 total);
+    void SetCounterGauge(const void* owner, f32 fill);
+    u32 GetCounterValue() const { return m_uCounterValue; }
+    u32 GetCounterTotal() const { return m_uCounterTotal; }
+    f32 GetCounterGauge() const { return m_fCounterGauge; }
     // The arena's frame and counters.
     void ShowArenaFrame(bool visible);
     void SetWaveNumber(i32 wave);
@@ -428,6 +439,11 @@ private:
     f32 m_fLevelTitleTime = 0.0f;
     u32 m_uTitleLevel = 22;
     // Gauges and counters.
+    const void* m_pCounterOwner = nullptr;
+    bool m_bCounterShown = false;
+    u32 m_uCounterValue = 0;
+    u32 m_uCounterTotal = 0;
+    f32 m_fCounterGauge = 0.0f;
     f32 m_fAmmoShowTimer = 0.0f;
     f32 m_fAmmoOpacity = 0.0f;
     bool m_bAmmoAutoHide = true;

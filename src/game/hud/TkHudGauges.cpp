@@ -221,6 +221,32 @@ void qCTkHud::UpdatePerfectJump(f32 dt)
         ShowFaded(FindIn("FULL_SCREEN", "PERFECT_JUMP_FRAME"), false);
 }
 
+void qCTkHud::ShowCounterPanel(bool visible)
+{
+    m_bCounterShown = visible;
+    if (qCUIWindow* panel = FindIn("TOP", "COUNTER_FRAME"))
+        panel->Show(visible, false);
+}
+
+void qCTkHud::SetCounter(const void* owner, u32 value, u32 total)
+{
+    if (!owner || owner != m_pCounterOwner)
+        return;
+    m_uCounterValue = value;
+    m_uCounterTotal = total;
+    WriteText(FindIn("COUNTER_FRAME", "COUNTER_VALUE"), Number(value));
+    WriteText(FindIn("COUNTER_FRAME", "COUNTER_TOTAL"), Number(total));
+}
+
+void qCTkHud::SetCounterGauge(const void* owner, f32 fill)
+{
+    if (!owner || owner != m_pCounterOwner)
+        return;
+    m_fCounterGauge = fill;
+    if (auto* gauge = dynamic_cast<qCUIGauge*>(FindIn("COUNTER_FRAME", "COUNTER_GAUGE")))
+        gauge->m_fPrimaryFill = fill;
+}
+
 void qCTkHud::ShowArenaFrame(bool visible)
 {
     ShowFaded(FindIn("TOP", "ARENA_FRAME"), visible);

@@ -22,8 +22,8 @@ void FillPendulumSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
-const qCVec3 kUp(0.0f, 1.0f, 0.0f);
-const qCVec3 kDown(0.0f, -1.0f, 0.0f);
+const qCVec3 kPendulumUp(0.0f, 1.0f, 0.0f);
+const qCVec3 kPendulumDown(0.0f, -1.0f, 0.0f);
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntPendulumSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -127,14 +127,14 @@ void qCTkEntityCpntPendulum::OnActivate()
     if (!settings || !m_pEntity)
         return;
     m_v3Velocity = ReadVec3(m_oInitialVelocity, settings->m_oInitialVelocity);
-    m_v3Direction = kDown;
-    m_v3Weight = ReadVec3(m_oPivot, settings->m_oPivot) - kUp * ReadFloat(m_oLength, settings->m_oLength);
+    m_v3Direction = kPendulumDown;
+    m_v3Weight = ReadVec3(m_oPivot, settings->m_oPivot) - kPendulumUp * ReadFloat(m_oLength, settings->m_oLength);
     m_v3PreviousEntity = m_v3Weight;
     m_bRegistered = true;
     RegisterPostUpdate(kPostUpdatePriority);
     PublishEntityValue(m_oWeightListeners, qCEntityValueUnionArg(qCEntityValueUnion(m_v3Weight)));
     PublishEntityValue(m_oForwardListeners, qCEntityValueUnionArg(qCEntityValueUnion(Axis(qCVec3(0.0f, 0.0f, 1.0f)))));
-    PublishEntityValue(m_oRopeListeners, qCEntityValueUnionArg(qCEntityValueUnion(Axis(kUp))));
+    PublishEntityValue(m_oRopeListeners, qCEntityValueUnionArg(qCEntityValueUnion(Axis(kPendulumUp))));
     m_pEntity->m_vTeleportListeners.Append(
         qCEntity::EntityListener::FromMember<&qCTkEntityCpntPendulum::OnEntityTeleported>(this));
 }
@@ -167,8 +167,8 @@ void qCTkEntityCpntPendulum::Simulate(f32 dt)
     if (!settings || !m_pEntity)
         return;
     const qCVec3 entityPosition = m_pEntity->GetPosition();
-    m_v3Velocity += kUp * (-kGravity * dt);
-    m_v3Weight += kUp * (entityPosition.m_fY - m_v3PreviousEntity.m_fY);
+    m_v3Velocity += kPendulumUp * (-kGravity * dt);
+    m_v3Weight += kPendulumUp * (entityPosition.m_fY - m_v3PreviousEntity.m_fY);
     m_v3Weight += m_v3Velocity * dt;
     const qCVec3 pivot = ReadVec3(m_oPivot, settings->m_oPivot);
     const f32 length = ReadFloat(m_oLength, settings->m_oLength);
@@ -181,12 +181,12 @@ void qCTkEntityCpntPendulum::Simulate(f32 dt)
 
     const f32 maxAngle = ReadFloat(m_oMaxAngle, settings->m_oMaxAngle);
     const f32 lengths = std::sqrt(rope.GetSquaredNorm());
-    const f32 angle = lengths <= 1e-7f ? 0.0f : std::acos(std::clamp(rope.Dot(kDown) / lengths, -1.0f, 1.0f));
+    const f32 angle = lengths <= 1e-7f ? 0.0f : std::acos(std::clamp(rope.Dot(kPendulumDown) / lengths, -1.0f, 1.0f));
     if (angle > maxAngle)
     {
         const f32 limit = kMaxAngleCorrectionSpeed * dt;
         const f32 excess = std::clamp(angle - maxAngle, -limit, limit);
-        qCVec3 axis = rope.Cross(kDown);
+        qCVec3 axis = rope.Cross(kPendulumDown);
         // Straight up has no turning plane of its own: any horizontal axis brings it down.
         if (!axis.Normalize())
             axis = qCVec3(1.0f, 0.0f, 0.0f);

@@ -10,6 +10,8 @@
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "navigation/gpn/EntityCpntGpn.h"
+#include "navigation/gpn/EntityCpntGpnDetector.h"
 
 namespace
 {
@@ -27,7 +29,7 @@ void FillDoorData(qIMetaClass* meta)
     metaClass->SetVersion(1, 0);
 }
 
-bool SerializePoint(qISerializer& s, qCVec3& v)
+bool SerializeDoorPoint(qISerializer& s, qCVec3& v)
 {
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
 }
@@ -51,6 +53,7 @@ qCTkEntityCpntTeleportDoorControllerSettings::qCTkEntityCpntTeleportDoorControll
     for (qCEntityCpntPicker* picker :
          {&m_oDetectorPicker, &m_oArrivalDoneTarget, &m_oUseStartTarget, &m_oDepartureTarget, &m_oArrivalTarget})
         picker->m_pOwner = this;
+    m_oDetectorPicker.m_pRequiredClass = qCEntityCpntGpnDetectorSettings::s_pMetaClass;
 }
 
 bool qCTkEntityCpntTeleportDoorControllerSettings::Serialize(qISerializer& s)
@@ -65,8 +68,8 @@ bool qCTkEntityCpntTeleportDoorControllerSettings::Serialize(qISerializer& s)
         if (!legacy.Serialize(s))
             return false;
     }
-    if (!s.SerializeObject(m_oDetectorPicker, "") || !SerializePoint(s, m_v3DoorPoint) ||
-        !SerializePoint(s, m_v3ExitPoint) || !s.SerializeBool(m_bFade, "") ||
+    if (!s.SerializeObject(m_oDetectorPicker, "") || !SerializeDoorPoint(s, m_v3DoorPoint) ||
+        !SerializeDoorPoint(s, m_v3ExitPoint) || !s.SerializeBool(m_bFade, "") ||
         !s.SerializeObject(m_oArrivalDoneTarget, "") || !s.SerializeObject(m_oUseStartTarget, ""))
         return false;
     return (v < 2 || s.SerializeFloat(m_fFadeTime, "")) && (v < 3 || s.SerializeObject(m_oExitDirection, "")) &&
@@ -125,6 +128,8 @@ void qCTkEntityCpntTeleportDoorController::ResolveLinks()
     const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
     if (!settings || !m_pEntity)
         return;
+    m_pDetector = static_cast<qCEntityCpntGpnDetector*>(
+        settings->m_oDetectorPicker.PickOfType(m_pEntity, qCEntityCpntGpnDetector::s_pMetaClass));
     m_pUseStart = settings->m_oUseStartTarget.Pick(m_pEntity);
     m_pArrivalDone = settings->m_oArrivalDoneTarget.Pick(m_pEntity);
     m_pArrival = settings->m_oArrivalTarget.Pick(m_pEntity);
@@ -135,6 +140,7 @@ void qCTkEntityCpntTeleportDoorController::ResolveLinks()
 void qCTkEntityCpntTeleportDoorController::UnresolveLinks()
 {
     m_pUseStart = m_pArrivalDone = m_pArrival = m_pDeparture = nullptr;
+    m_pDetector = nullptr;
     m_oExitDirection.Unbind();
     qIEntityCpnt::UnresolveLinks();
 }
@@ -153,17 +159,72 @@ void qCTkEntityCpntTeleportDoorController::BindPersistentData()
     m_pPartnerSpawner = nullptr;
     qCEntityCpntPersistentData* data = GetPersistentData();
     if (data && data->GetMetaClass() && data->GetMetaClass()->IsKindOf(qCTkEntityCpntTeleportDoorControllerPersistentData::s_pMetaClass))
-        m_pPartnerSpawner = static_cast<qCEntitySpawnerGo*>(
-            static_cast<qCTkEntityCpntTeleportDoorControllerPersistentData*>(data)->m_oPartner.Get(2));
+    {
+        qCGameObject* target = static_cast<qCTkEntityCpntTeleportDoorControllerPersistentData*>(data)->m_oPartner.Get(2);
+        if (target && target->GetMetaClass() && target->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass))
+            m_pPartnerSpawner = static_cast<qCEntitySpawnerGo*>(target);
+    }
+    FindPartner();
 }
 
 void qCTkEntityCpntTeleportDoorController::UnbindPersistentData()
 {
+    ForgetPartner();
     if (m_bPreUpdatePending)
         UnregisterPreUpdate(kPreUpdatePriority);
     m_bPreUpdatePending = false;
+    ListenToSpawner(false);
     m_pPartnerSpawner = nullptr;
     qIEntityCpnt::UnbindPersistentData();
+}
+
+void qCTkEntityCpntTeleportDoorController::ListenToSpawner(bool on)
+{
+    if (on == m_bSpawnerConnected || !m_pPartnerSpawner)
+        return;
+    if (on)
+        m_pPartnerSpawner->GetAfterSpawnListeners().ConnectMember<&qCTkEntityCpntTeleportDoorController::_OnPartnerSpawned>(this);
+    else
+        m_pPartnerSpawner->GetAfterSpawnListeners().RemoveMember<&qCTkEntityCpntTeleportDoorController::_OnPartnerSpawned>(this);
+    m_bSpawnerConnected = on;
+}
+
+void qCTkEntityCpntTeleportDoorController::FindPartner()
+{
+    if (!m_pPartnerSpawner || m_pPartner)
+        return;
+    qCEntity* entity = m_pPartnerSpawner->GetEntity();
+    if (!entity)
+    {
+        ListenToSpawner(true);
+        return;
+    }
+    ListenToSpawner(false);
+    m_pPartner = static_cast<qCTkEntityCpntTeleportDoorController*>(entity->FindCpnt(s_pMetaClass));
+    if (!m_pPartner)
+        return;
+    m_pPartnerEntity = entity;
+    entity->m_oDespawnListeners.ConnectMember<&qCTkEntityCpntTeleportDoorController::_OnPartnerDespawned>(this);
+}
+
+void qCTkEntityCpntTeleportDoorController::ForgetPartner()
+{
+    if (m_pPartnerEntity)
+        m_pPartnerEntity->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntTeleportDoorController::_OnPartnerDespawned>(this);
+    m_pPartnerEntity = nullptr;
+    m_pPartner = nullptr;
+}
+
+void qCTkEntityCpntTeleportDoorController::_OnPartnerSpawned(qCEntitySpawnerGo*)
+{
+    FindPartner();
+}
+
+void qCTkEntityCpntTeleportDoorController::_OnPartnerDespawned(qCEntity*)
+{
+    ForgetPartner();
+    // A partner that comes back (its sector enabled again) is found when its spawner spawns it.
+    ListenToSpawner(true);
 }
 
 void qCTkEntityCpntTeleportDoorController::PreUpdate(const qSTime&)
@@ -197,10 +258,7 @@ void qCTkEntityCpntTeleportDoorController::DebugDraw(qCImRenderer* renderer, con
 
 qCTkEntityCpntTeleportDoorController* qCTkEntityCpntTeleportDoorController::GetPartner() const
 {
-    if (m_pDirectPartner)
-        return m_pDirectPartner;
-    qCEntity* entity = m_pPartnerSpawner ? m_pPartnerSpawner->GetEntity() : nullptr;
-    return entity ? static_cast<qCTkEntityCpntTeleportDoorController*>(entity->FindCpnt(s_pMetaClass)) : nullptr;
+    return m_pDirectPartner ? m_pDirectPartner : m_pPartner;
 }
 
 qCVec3 qCTkEntityCpntTeleportDoorController::GetExitDirection() const
@@ -213,12 +271,44 @@ qCVec3 qCTkEntityCpntTeleportDoorController::GetExitDirection() const
 
 void qCTkEntityCpntTeleportDoorController::OnActivate()
 {
+    if (m_pDetector)
+    {
+        if (!m_bDetectorConnected)
+            m_pDetector->m_oOnDetectedList.ConnectMember<&qCTkEntityCpntTeleportDoorController::_OnDetected>(this);
+        m_bDetectorConnected = true;
+        return;
+    }
     const qCTkEntityCpntCharacterController* player =
         m_pEntity ? qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()) : nullptr;
     if (player)
         OfferTo(player->GetEntity());
     // No detector keeps the door listening: it deactivates again once this activation is done.
     Deactivate();
+}
+
+void qCTkEntityCpntTeleportDoorController::OnDeactivate()
+{
+    if (m_bDetectorConnected && m_pDetector)
+        m_pDetector->m_oOnDetectedList.RemoveMember<&qCTkEntityCpntTeleportDoorController::_OnDetected>(this);
+    m_bDetectorConnected = false;
+}
+
+void qCTkEntityCpntTeleportDoorController::_OnDetected(const qCTVector<qCGpn*>& nodes, const qSTime&)
+{
+    const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
+    if (!GetPartner() && !(settings && settings->m_bNoTeleport))
+    {
+        OfferTo(nullptr);
+        return;
+    }
+    for (u32 i = 0; i < nodes.GetCount(); ++i)
+    {
+        const qCGpn* node = nodes[i];
+        if (!node || !node->m_pOwner || !node->m_pOwnerMetaClass ||
+            !node->m_pOwnerMetaClass->IsKindOf(qCEntityCpntGpn::s_pMetaClass))
+            continue;
+        OfferTo(static_cast<qCEntityCpntGpn*>(node->m_pOwner)->GetEntity());
+    }
 }
 
 void qCTkEntityCpntTeleportDoorController::OfferTo(qCEntity* character)

@@ -1,9 +1,11 @@
 // The teleport door: sends characters from this door to its partner door through their use-door
 // state, which walks them in, teleports them behind the screen fade and walks them out, calling the
 // doors back at fixed moments. The partner is named per door in its persistent data (the spawner of
-// the partner's entity). Without a point-network detector the door offers itself, each time it is
-// activated, to the scene's player (a component of the door's entity, say its player interactible,
-// activates it), and then deactivates.
+// the partner's entity): found at binding, or when that spawner spawns it, and lost when it
+// despawns (then awaited from the spawner again). While active, the door hands itself to the
+// use-door state of every character its point-network detector reports. Without a detector the
+// door offers itself, each time it is activated, to the scene's player (a component of the door's
+// entity, say its player interactible, activates it), and then deactivates.
 #pragma once
 
 #include "entity/EntityCpnt.h"
@@ -11,7 +13,12 @@
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySpawnerGo.h"
+#include "kernel/containers/Vector.h"
 #include "meta/GoPtr.h"
+
+class qCEntityCpntGpnDetector;
+class qCGpn;
+struct qSTime;
 
 class qCTkEntityCpntTeleportDoorControllerSettings : public qIEntityCpntSettings
 {
@@ -81,6 +88,7 @@ public:
     // above the entity.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
+    void OnDeactivate() override;
 
     // Called by the use-door state: the use starts (use-start target, one more user); the user
     // was teleported (the partner's arrival target, then this door's departure target); the user
@@ -98,16 +106,29 @@ public:
     const qCVec3& GetWorldExitPoint() const { return m_v3WorldExitPoint; }
     // The exit direction in the door's frame.
     qCVec3 GetExitDirection() const;
-    // The partner door, looked up through the partner spawner's current entity (or the one set
-    // directly, where doors stand without spawners).
+    // The partner door found through the partner spawner (or the one set directly, where doors
+    // stand without spawners).
     qCTkEntityCpntTeleportDoorController* GetPartner() const;
     void SetPartner(qCTkEntityCpntTeleportDoorController* partner) { m_pDirectPartner = partner; }
     i32 GetUsers() const { return m_iUsers; }
     // The detection: the door offers itself to the entity's use-door state (no partner and
     // teleporting: the door deactivates instead).
     void OfferTo(qCEntity* character);
+    qCEntityCpntGpnDetector* GetDetector() const { return m_pDetector; }
+
+    // The detector's step: every detected node owned by a point-network component offers the door
+    // to that component's entity.
+    void _OnDetected(const qCTVector<qCGpn*>& nodes, const qSTime& time);
+    void _OnPartnerSpawned(qCEntitySpawnerGo* spawner);
+    void _OnPartnerDespawned(qCEntity* entity);
 
 private:
+    // The partner from the spawner's entity; without one the spawner is listened to until it
+    // spawns one.
+    void FindPartner();
+    void ForgetPartner();
+    void ListenToSpawner(bool on);
+
     qCEntityCpntValuePickerRt m_oExitDirection;
     qIEntityCpnt* m_pArrival = nullptr;
     qIEntityCpnt* m_pDeparture = nullptr;
@@ -117,7 +138,12 @@ private:
     qCVec3 m_v3WorldDoorPoint{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3WorldExitPoint{0.0f, 0.0f, 0.0f};
     qCEntitySpawnerGo* m_pPartnerSpawner = nullptr;
+    qCTkEntityCpntTeleportDoorController* m_pPartner = nullptr;
+    qCEntity* m_pPartnerEntity = nullptr;
     qCTkEntityCpntTeleportDoorController* m_pDirectPartner = nullptr;
+    qCEntityCpntGpnDetector* m_pDetector = nullptr;
+    bool m_bDetectorConnected = false;
+    bool m_bSpawnerConnected = false;
     i32 m_iUsers = 0;
     bool m_bPreUpdatePending = false;
 };

@@ -134,7 +134,8 @@ void qCTkEntityCpntMistralPerdable::ResolveLinks()
         settings->m_oCharacterPhysicCpnt.PickOfType(m_pEntity, qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pMovement = static_cast<qCTkEntityCpntForceBasedMovement*>(
         settings->m_oMovementCpnt.PickOfType(m_pEntity, qCTkEntityCpntForceBasedMovement::s_pMetaClass));
-    m_pFly = settings->m_oFlyStateCpnt.PickOfType(m_pEntity, qCTkEntityCpntEnhancedStateFly::s_pMetaClass);
+    m_pFly = static_cast<qCTkEntityCpntEnhancedStateFly*>(
+        settings->m_oFlyStateCpnt.PickOfType(m_pEntity, qCTkEntityCpntEnhancedStateFly::s_pMetaClass));
     m_pJump = settings->m_oJumpStateCpnt.PickOfType(m_pEntity, qCTkEntityCpntEnhancedStateJump::s_pMetaClass);
     m_pSprint = settings->m_oSprintStateCpnt.PickOfType(m_pEntity, qCTkEntityCpntEnhancedStateSprint::s_pMetaClass);
     m_pStartOnRelease = settings->m_oStartOnReleaseCpnt.Pick(m_pEntity);
@@ -147,7 +148,8 @@ void qCTkEntityCpntMistralPerdable::UnresolveLinks()
 {
     m_pPhysic = nullptr;
     m_pMovement = nullptr;
-    m_pFly = m_pJump = m_pSprint = m_pStartOnRelease = m_pStopOnRelease = nullptr;
+    m_pFly = nullptr;
+    m_pJump = m_pSprint = m_pStartOnRelease = m_pStopOnRelease = nullptr;
     m_oReferenceDir.Unbind();
     m_oNoTakeOver.Unbind();
     qCTkEntityCpntInteractible::UnresolveLinks();
@@ -157,6 +159,7 @@ void qCTkEntityCpntMistralPerdable::BindPersistentData()
 {
     qCTkEntityCpntInteractible::BindPersistentData();
     m_bFresh = true;
+    m_fKeptFlyRate = 0.0f;
     m_bPushed = m_bMovementMode = false;
     m_v3SimpleVelocity = qCVec3(0.0f, 0.0f, 0.0f);
     for (f32& value : m_oParams.m_afValues)
@@ -188,7 +191,12 @@ bool qCTkEntityCpntMistralPerdable::OnInteract(qITkInteractor& interactor)
                     ? sourceSettings->m_oParams
                     : settings->m_oParams;
     m_bPushed = true;
-    m_bFresh = false;
+    if (m_bFresh)
+    {
+        m_bFresh = false;
+        if (m_pFly)
+            m_fKeptFlyRate = m_pFly->GetDrainRate() * settings->m_fFlyRateFactor;
+    }
     const qCEntity* sourceEntity = source ? source->GetEntity() : nullptr;
     const qCVec3 wind =
         sourceEntity ? sourceEntity->GetRotation().Rotate(qCVec3(0.0f, 1.0f, 0.0f)) : qCVec3(0.0f, 1.0f, 0.0f);
@@ -227,6 +235,8 @@ bool qCTkEntityCpntMistralPerdable::OnInteract(qITkInteractor& interactor)
     }
     else
         m_v3SimpleVelocity = wind * p[P::AirPush];
+    if (m_pFly)
+        m_pFly->SetDrainRate(m_fKeptFlyRate);
     return true;
 }
 
@@ -259,6 +269,8 @@ void qCTkEntityCpntMistralPerdable::OnInteractionEnd(qITkInteractor&)
         m_pStartOnRelease->Activate();
     if (m_pStopOnRelease)
         m_pStopOnRelease->Deactivate();
+    if (m_pFly)
+        m_pFly->ResetDrainRate();
     m_bFresh = true;
 }
 

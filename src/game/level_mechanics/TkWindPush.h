@@ -11,6 +11,7 @@
 
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntForceBasedMovement;
+class qCTkEntityCpntEnhancedStateFly;
 
 // The twelve push parameters both sides carry, in their table order.
 struct qSTkWindPushParams
@@ -121,7 +122,7 @@ private:
 
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCTkEntityCpntForceBasedMovement* m_pMovement = nullptr;
-    qIEntityCpnt* m_pFly = nullptr;
+    qCTkEntityCpntEnhancedStateFly* m_pFly = nullptr;
     qIEntityCpnt* m_pJump = nullptr;
     qIEntityCpnt* m_pSprint = nullptr;
     qIEntityCpnt* m_pStartOnRelease = nullptr;
@@ -130,6 +131,9 @@ private:
     qCEntityCpntValuePickerRt m_oNoTakeOver;
     qSTkWindPushParams m_oParams;
     qCVec3 m_v3SimpleVelocity{0.0f, 0.0f, 0.0f};
+    // The fly state's drain rate scaled by the settings' factor, taken at the first push of a
+    // contact and written into the fly state at every push.
+    f32 m_fKeptFlyRate = 0.0f;
     bool m_bFresh = true;
     bool m_bPushed = false;
     bool m_bMovementMode = false;

@@ -170,6 +170,9 @@ public:
     void SetFaceExpression(i32 index);
     // The head turns toward it; the zero vector for none.
     void SetLookAtTarget(const qCVec3& position) { m_v3LookAtTarget = position; }
+    // 1 while the character talks (a dialog actor says a line), 0 when silent.
+    void SetTalkWeight(f32 weight) { m_fTalkWeight = weight; }
+    f32 GetTalkWeight() const { return m_fTalkWeight; }
     const qCVec3& GetLookAtTarget() const { return m_v3LookAtTarget; }
     f32 GetHeadYaw() const { return m_fHeadYaw; }
     i32 GetForcedFace() const { return m_iForcedFace; }
@@ -241,6 +244,7 @@ private:
     qCTkEntityCpntVacuum* m_pTopVacuum = nullptr;
     bool m_bAttracting = false;
     qCVec3 m_v3LookAtTarget{0.0f, 0.0f, 0.0f};
+    f32 m_fTalkWeight = 0.0f;
     f32 m_fHeadYaw = 0.0f;
     qCEntityValueListeners m_oGaugeColourListeners;
     qCEntityValueListeners m_oActivationListeners;

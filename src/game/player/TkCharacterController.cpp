@@ -564,6 +564,8 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pTargetTraverser = PickGpnTraverser(m_pEntity, settings->m_oTargetTraverserPicker);
     m_pTargetFoundCpnt = settings->m_oTargetFoundCpntPicker.Pick(m_pEntity);
     m_pCollectFeedbackCpnt = settings->m_oCollectFeedbackPicker.Pick(m_pEntity);
+    m_pSwitchOnCpnt = settings->m_oSwitchOnCpntPicker.Pick(m_pEntity);
+    m_pSwitchOffCpnt = settings->m_oSwitchOffCpntPicker.Pick(m_pEntity);
     m_pSprayState = static_cast<qCTkEntityCpntEnhancedStateSpray*>(
         m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStateSpray::s_pMetaClass));
     m_pHittable = settings->m_oHittablePicker.Pick(m_pEntity);
@@ -584,6 +586,7 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pTargetTraverser = nullptr;
     m_pTargetFoundCpnt = nullptr;
     m_pCollectFeedbackCpnt = nullptr;
+    m_pSwitchOnCpnt = m_pSwitchOffCpnt = nullptr;
     m_pSprayState = nullptr;
     m_pHittable = nullptr;
     m_apDeveloperCpnts[0] = m_apDeveloperCpnts[1] = nullptr;
@@ -650,6 +653,8 @@ void qCTkEntityCpntCharacterController::OnActivate()
     m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
                           : nullptr;
     m_bResetPending = true;
+    if (m_pEntity)
+        m_v3LastSafePosition = m_pEntity->GetPosition();
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
@@ -734,6 +739,8 @@ qCEntityValueListeners* qCTkEntityCpntCharacterController::GetValueListeners(u32
         return &m_vCameraScaleListeners;
     case kSecondItemGaugeValueId:
         return &m_vSecondItemGaugeListeners;
+    case kInstantRecoveryValueId:
+        return &m_vInstantRecoveryListeners;
     default:
         for (u32 i = 0; i < 5; ++i)
             if (valueId == kOtherValueIds[i])
@@ -822,6 +829,8 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     {
         m_fLastWalkableGroundTime = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
                                                                            : time.m_fTotal;
+        if (m_pEntity)
+            m_v3LastSafePosition = m_pEntity->GetPosition();
         m_bJumpFall = false;
         m_bSlideStuck = false;
         m_bSlideStuckEnded = false;
@@ -1274,6 +1283,33 @@ void qCTkEntityCpntCharacterController::SetSlideSpeed(f32 speed)
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fMaxSlideSpeed : 5.0f), 0.0f);
+}
+
+void qCTkEntityCpntCharacterController::SetLinkedCpntActive(bool active)
+{
+    qCTkEntityCpntBaseController::SetLinkedCpntActive(active);
+    if (IsGrounded())
+        return;
+    if (qIEntityCpnt* target = active ? m_pSwitchOnCpnt : m_pSwitchOffCpnt)
+        target->Activate();
+}
+
+void qCTkEntityCpntCharacterController::SetInWater(bool inWater)
+{
+    m_bInWater = inWater;
+    SetLinkedCpntActive(inWater);
+}
+
+void qCTkEntityCpntCharacterController::FireInstantRecovery()
+{
+    Publish(m_vInstantRecoveryListeners, qCEntityValueUnion(true));
+}
+
+void qCTkEntityCpntCharacterController::RecoverFromFall()
+{
+    ++m_uFallRecoveryRequests;
+    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+        scene->StartFallRecovery();
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawnWithFade()

@@ -251,6 +251,8 @@ public:
     static constexpr u32 kToolGaugeOpacityValueId = 0x14756B79u;
     static constexpr u32 kCameraDistanceScaleValueId = 0x152245F8u;
     static constexpr u32 kSecondItemGaugeValueId = 0x157FB54Au;
+    // Bool true when a dead zone puts the player back at once.
+    static constexpr u32 kInstantRecoveryValueId = 0x1247A1E0u;
     // Values of the controller that later pieces publish.
     static constexpr u32 kOtherValueIds[5] = {0x144ED0E0u, 0x144ED0E5u, 0x146BF4E1u, 0x14A7177Eu, 0x14A71789u};
     // World-state counter the threat level raises.
@@ -451,6 +453,27 @@ public:
     void SetSlideSpeed(f32 speed);
     // Asks the HUD to put the character back at its last safe position behind a fade.
     void RequestRespawnWithFade();
+
+    // The base's switch, then (off the ground) the switch-on or switch-off component.
+    void SetLinkedCpntActive(bool active) override;
+    // Water: the in-water flag drives the linked component; a dead zone's water tells the entry,
+    // the surface under the character and the exit on the base's three position values.
+    void SetInWater(bool inWater);
+    bool IsInWater() const { return m_bInWater; }
+    void FireEnteredWater(const qCVec3& position) { PublishBaseVec3A(position); }
+    void FireWaterSurface(const qCVec3& position) { PublishBaseVec3B(position); }
+    void FireLeftWater(const qCVec3& position) { PublishBaseVec3C(position); }
+    void FireInstantRecovery();
+    // The game scene's fall recovery (a fade, then the player put back); nothing outside a game
+    // scene.
+    void RecoverFromFall();
+    u32 GetFallRecoveryRequests() const { return m_uFallRecoveryRequests; }
+    // Where the character last stood on walkable ground (where it was activated until then): the
+    // fall recovery's place when the scene keeps no respawn point.
+    const qCVec3& GetLastSafePosition() const { return m_v3LastSafePosition; }
+    // Written by a climbing plant while the player is near its line.
+    void SetIvyDirection(const qCVec3& direction) { m_v3IvyDirection = direction; }
+    const qCVec3& GetIvyDirection() const { return m_v3IvyDirection; }
     u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
     qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
 
@@ -515,6 +538,13 @@ private:
     i32 m_iHudLife = 0;
     u32 m_uRespawnFadeRequests = 0;
     qCDelegateList<void()> m_oRespawnFadeListeners;
+    bool m_bInWater = false;
+    u32 m_uFallRecoveryRequests = 0;
+    qCVec3 m_v3LastSafePosition{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3IvyDirection{0.0f, 0.0f, 0.0f};
+    qIEntityCpnt* m_pSwitchOnCpnt = nullptr;
+    qIEntityCpnt* m_pSwitchOffCpnt = nullptr;
+    qCEntityValueListeners m_vInstantRecoveryListeners;
     qCEntityValueListeners m_vSpeedListeners;
     qCEntityValueListeners m_vHorizontalSpeedListeners;
     qCEntityValueListeners m_vMoveDirectionListeners;

@@ -216,6 +216,12 @@ public:
     f32 m_fGroundDistance = 0.0f;
     qCTVector<qCVec3> m_vVelocitySamples;
     u32 m_uSweepCount = 0;
+    // The ray probe mode that level logic switches on over stretches of a level, with its two
+    // distances and the extended probe (the step does not use them yet).
+    bool m_bRaycastMode = false;
+    f32 m_fRaycastDistance = 0.05f;
+    bool m_bRaycastExtended = false;
+    f32 m_fRaycastSecondDistance = 0.05f;
     qCVec3 m_v3LastSweepFrom{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3LastSweepTo{0.0f, 0.0f, 0.0f};
     qCPhysicFilter m_oLastSweepFilter;

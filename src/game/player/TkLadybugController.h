@@ -192,6 +192,8 @@ public:
     bool m_bForcedAttach = false;
     // Set by the bump and sprint states: the companion attaches and stays.
     bool m_bStayAttached = false;
+    // Set by a dead zone the companion fell into.
+    bool m_bDeadZone = false;
     // While its recharge component is active (a sprint then keeps it free).
     bool IsRecharging() const { return m_pRechargeCpnt && m_pRechargeCpnt->IsActive(); }
     const qCTkEntityCpntLadybugControllerSettings* GetCompanionSettings() const { return GetLadybugSettings(); }

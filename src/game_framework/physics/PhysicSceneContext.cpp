@@ -53,7 +53,8 @@ void qIPhysicSceneContext::OnSceneStop()
 
 void qIPhysicSceneContext::StepWorld(const qSTime& time)
 {
-    if (qIPhysicWorld* world = GetWorld())
+    qIPhysicWorld* world = GetWorld();
+    if (world && world->IsEnabled())
         world->Step(&time.m_fElapsed);
 }
 

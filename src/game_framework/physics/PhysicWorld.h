@@ -126,6 +126,9 @@ public:
     virtual void OnSceneStop() {}
     // Advances the simulation by *elapsed seconds.
     virtual void Step(const f32* elapsed) = 0;
+    // Off, the scene's per-frame step leaves the world alone (a cinematic can suspend physics).
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsEnabled() const { return m_bEnabled; }
     virtual void SetGravity(const qCVec3& gravity) = 0;
     virtual qCVec3 GetGravity() const = 0;
 
@@ -208,6 +211,9 @@ public:
     // into the object, then its AttachToWorld (whose result is returned); and the reverse.
     static bool AttachObject(qIPhysicObject* object, qIPhysicWorld* world, const qCPhysicFilter& filter);
     static void DetachObject(qIPhysicObject* object);
+
+private:
+    bool m_bEnabled = true;
 };
 
 // The closest-hit records and their recorders (query callbacks whose user pointer is the record).

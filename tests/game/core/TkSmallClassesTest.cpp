@@ -75,3 +75,18 @@ TEST_F(TkStatisticsSampleTest, TheSampleTakesTheRootStatesLevel)
     EXPECT_EQ(sample.m_uLevel, Scene().GetCurrentLevel());
     *qIGame::GetInstanceAddress() = previous;
 }
+
+TEST_F(TkStatisticsSampleTest, WithoutAPlayerTheSampleStandsAtTheOriginWithTheCheckpointNames)
+{
+    Push();
+    qIGame* previous = qIGame::GetInstance();
+    *qIGame::GetInstanceAddress() = &m_oGame;
+    qCTkStatisticsSample sample;
+    sample.m_v3PlayerPosition = qCVec3(7.0f, 8.0f, 9.0f);
+    sample.m_sFirstName = "stale"_qs;
+    sample.Capture(false);
+    EXPECT_EQ(sample.m_v3PlayerPosition, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(sample.m_sFirstName, Scene().GetCheckpointName());
+    EXPECT_EQ(sample.m_sSecondName, Scene().GetSoftCheckpointName());
+    *qIGame::GetInstanceAddress() = previous;
+}

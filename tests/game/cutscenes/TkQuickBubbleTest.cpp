@@ -13,13 +13,13 @@ namespace
 {
 struct CVoices
 {
-    bool Play(u32 sentenceId)
+    bool Play(const qCTString<>& path)
     {
-        m_vPlayed.push_back(sentenceId);
+        m_vPlayed.push_back(path.CStr());
         return m_bAnswer;
     }
     bool m_bAnswer = true;
-    std::vector<u32> m_vPlayed;
+    std::vector<std::string> m_vPlayed;
 };
 
 class TkQuickBubbleTest : public ::testing::Test
@@ -31,7 +31,7 @@ protected:
             m_vTable.Append(qCTString<>(text));
         qCTVector<qCTkQuickBubbleLines::SItem> list;
         for (i32 i = 0; i < 3; ++i)
-            list.Append({100u + u32(i), i, &m_vTable, true});
+            list.Append({qCTString<>(std::to_string(100 + i).c_str()), i, &m_vTable, true});
         m_oLines.m_vLists.Append(qCTVector<qCTkQuickBubbleLines::SItem>());
         m_oLines.m_vLists.Append(list);
         m_oLines.m_uCharacterType = 1;
@@ -62,7 +62,7 @@ TEST_F(TkQuickBubbleTest, ASequencePlaysEachLineForcedThenEnds)
         EXPECT_EQ(Shown(), expected);
     }
     EXPECT_FALSE(m_oLines.PlayNextLine());
-    EXPECT_EQ(m_oVoices.m_vPlayed, (std::vector<u32>{100, 101, 102}));
+    EXPECT_EQ(m_oVoices.m_vPlayed, (std::vector<std::string>{"Voice_FR/100", "Voice_FR/101", "Voice_FR/102"}));
 
     // A first line that is disabled, no text window or an empty list: no sequence starts.
     qCTkQuickBubbleLines idle = m_oLines;
@@ -95,7 +95,7 @@ TEST_F(TkQuickBubbleTest, ARandomLineIsDrawnAmongTheEnabledOnes)
 
 TEST_F(TkQuickBubbleTest, LinesAreRefusedWhileGreetingOrWithoutARequiredVoiceAndShowPlaceholders)
 {
-    qCTkQuickBubbleLines::SItem item{7u, 0, &m_vTable, true};
+    qCTkQuickBubbleLines::SItem item{qCTString<>("7"), 0, &m_vTable, true};
     m_oContext.AddGreeting(1);
     EXPECT_FALSE(m_oLines.PlayLine(item, true));
     m_oContext.AddGreeting(-1);
@@ -119,7 +119,7 @@ TEST_F(TkQuickBubbleTest, LinesAreRefusedWhileGreetingOrWithoutARequiredVoiceAnd
         lines.m_bSpeechRequired = c.m_bRequired;
         lines.m_fSceneTime = 1.0f;
         m_oVoices.m_bAnswer = c.m_bVoiced;
-        EXPECT_EQ(lines.PlayLine({7u, c.m_iIndex, c.m_bTable ? &m_vTable : nullptr, true}, false), c.m_bPlayed);
+        EXPECT_EQ(lines.PlayLine({qCTString<>("7"), c.m_iIndex, c.m_bTable ? &m_vTable : nullptr, true}, false), c.m_bPlayed);
         EXPECT_EQ(std::string(lines.GetShownText().CStr()), c.m_pShown);
         EXPECT_EQ(actor.IsTalking(), c.m_bPlayed);
     }
@@ -136,15 +136,15 @@ TEST(TkDialogActorSpeechTest, SpeakWaitsForTheIntervalUnlessForcedAndNeverWhileS
     EXPECT_EQ(actor.GetTalkingChangeTime(), 10.0f);
     actor.SetTalking(true, 11.0f);
     EXPECT_EQ(actor.GetTalkingChangeTime(), 10.0f);
-    EXPECT_FALSE(actor.Speak(&context, 1, false, 12.0f)); // exactly the interval: not above it
-    EXPECT_TRUE(actor.Speak(&context, 1, false, 12.5f));
-    EXPECT_FALSE(actor.Speak(&context, 2, true, 20.0f)); // still speaking
+    EXPECT_FALSE(actor.Speak(&context, qCTString<>("1"), false, 12.0f)); // exactly the interval: not above it
+    EXPECT_TRUE(actor.Speak(&context, qCTString<>("1"), false, 12.5f));
+    EXPECT_FALSE(actor.Speak(&context, qCTString<>("2"), true, 20.0f)); // still speaking
     actor.EndSpeech();
-    EXPECT_TRUE(actor.Speak(&context, 3, true, 10.5f));
-    EXPECT_EQ(voices.m_vPlayed, (std::vector<u32>{1, 3}));
+    EXPECT_TRUE(actor.Speak(&context, qCTString<>("3"), true, 10.5f));
+    EXPECT_EQ(voices.m_vPlayed, (std::vector<std::string>{"Voice_FR/1", "Voice_FR/3"}));
     // No voice player: nothing is spoken.
     qCTkDialogActorSpeech quiet;
     qCTkDialogSceneContext silent;
-    EXPECT_FALSE(quiet.Speak(&silent, 1, true, 0.0f));
+    EXPECT_FALSE(quiet.Speak(&silent, qCTString<>("1"), true, 0.0f));
     EXPECT_FALSE(quiet.IsSpeaking());
 }

@@ -4,7 +4,10 @@
 #include "game/level_mechanics/TkBumpers.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/player/states/TkJumpState.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,9 @@ protected:
     qCTkEntityCpntBumperSettings m_oBumper;
     qCTkEntityCpntBumpableSettings m_oBumpable;
     CTkMarkCpntSettings m_oMark, m_oOnInteract;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    qCTkEntityCpntEnhancedStateJumpSettings m_oJump;
     std::unique_ptr<qCEntity> m_pBumperEntity;
 };
 } // namespace
@@ -91,6 +97,41 @@ TEST_F(TkBumpersTest, TheBumpPlaneAcceptsBelowItAndWithinTheRadiusAbove)
         m_aoLogs[1].m_vValues.clear();
         m_vpSettings = {};
         SetUp();
+    }
+}
+
+// The player chaining a perfect jump is bumped up to 0.75 above the plane, past its own radius; in
+// any other state the radius holds.
+TEST_F(TkBumpersTest, AChainedPerfectJumpIsBumpedWithinItsTolerance)
+{
+    TkName(m_oController, "ctrl");
+    TkName(m_oMain, "main");
+    TkName(m_oJump, "jump");
+    TkPick(m_oController.m_oMainStateMachinePicker, "main");
+    m_oMain.m_vStates.Append(qCEntityCpntPicker());
+    TkPick(m_oMain.m_vStates[0], "jump");
+    for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&m_oJump, &m_oMain, &m_oController})
+        Add(*settings);
+    for (bool perfect : {true, false})
+    {
+        SCOPED_TRACE(perfect ? "perfect jump" : "plain jump");
+        Start(qCVec3(0.0f, 1.7f, 0.0f));
+        auto* main = Get<qCEntityCpntEnhancedStateMachine>("main");
+        auto* jump = Get<qCTkEntityCpntEnhancedStateJump>("jump");
+        main->Activate();
+        Get<qCTkEntityCpntCharacterController>("ctrl")->Activate();
+        main->SetState(jump, true);
+        jump->m_bPerfectJump = perfect;
+        ASSERT_EQ(Get<qCTkEntityCpntCharacterController>("ctrl")->IsJumpPerfect(), perfect);
+        Bumper()->Interact(*Bumpable());
+        EXPECT_EQ(Get<qIEntityCpnt>("bumped")->IsActive(), perfect);
+        TearDown();
+        m_aoLogs[0].m_vValues.clear();
+        m_aoLogs[1].m_vValues.clear();
+        m_vpSettings = {};
+        SetUp();
+        for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&m_oJump, &m_oMain, &m_oController})
+            Add(*settings);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/level_mechanics/TkForceBasedMovement.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/player/states/TkFlyState.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ protected:
     qCTkEntityCpntCharacterPhysicSettings m_oPhysic;
     qCTkEntityCpntForceBasedMovementSettings m_oMovement;
     CTkMarkCpntSettings m_oReleased;
+    qCTkEntityCpntEnhancedStateFlySettings m_oFly;
     std::unique_ptr<qCEntity> m_pSource;
 };
 } // namespace
@@ -116,6 +118,29 @@ TEST_F(TkWindPushTest, TheMovementIsPushedWithItsGravityAndReleasedFading)
     Frame(0.5f);
     Frame(0.1f);
     EXPECT_EQ(Movement()->GetVelocity().m_fX, 0.0f);
+}
+
+// The glide's drain rate is scaled while the wind blows: taken once per contact (later pushes do not
+// compound it) and set back from the fly settings at release.
+TEST_F(TkWindPushTest, TheWindScalesTheGlidesDrainUntilReleased)
+{
+    TkName(m_oFly, "fly");
+    m_oFly.m_uEnergyDrainPerSecond = 4;
+    Add(m_oFly);
+    TkPick(m_oPerdable.m_oFlyStateCpnt, "fly");
+    m_oPerdable.m_fFlyRateFactor = 0.5f;
+    Start(false);
+    auto* state = Get<qCTkEntityCpntEnhancedStateFly>("fly");
+    ASSERT_FLOAT_EQ(state->GetDrainRate(), 4.0f);
+    for (int push = 0; push < 3; ++push)
+    {
+        ASSERT_TRUE(Perdable()->OnInteract(*Source()));
+        EXPECT_FLOAT_EQ(state->GetDrainRate(), 2.0f) << push;
+    }
+    Perdable()->OnInteractionEnd(*Source());
+    EXPECT_FLOAT_EQ(state->GetDrainRate(), 4.0f);
+    ASSERT_TRUE(Perdable()->OnInteract(*Source()));
+    EXPECT_FLOAT_EQ(state->GetDrainRate(), 2.0f) << "a new contact takes the rate afresh";
 }
 
 TEST_F(TkWindPushTest, NoTakeOverStopsTheMovementAndKeepsTheCharactersGravity)

@@ -5,6 +5,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -134,4 +135,27 @@ TEST_F(TkWorldStateTest, TheFirstReturnToAVisitedLevelShowsOnce)
         EXPECT_EQ(Value(World::kMetaStateValueId + World::Meta_FirstReturn), c.m_bShown);
         EXPECT_EQ(wentBack, c.m_bWentBack || c.m_bShown);
     }
+}
+
+TEST_F(TkWorldStateTest, CutscenesStopWhenThePlayerDiesAndWhenACutsceneStateBeginsWhileDead)
+{
+    qCTkCutsceneSceneContext* cutscenes = Scene().GetCutsceneSceneContext();
+    ASSERT_NE(cutscenes, nullptr);
+    // Entering the cutscene state alive stops nothing.
+    W().RequestPlayState(World::PlayState_Cutscene);
+    W().ReleasePlayState(World::PlayState_Cutscene);
+    EXPECT_EQ(cutscenes->GetStopRequests(), 0u);
+    W().SetInDeath(true);
+    W().SetInDeath(true);
+    EXPECT_EQ(cutscenes->GetStopRequests(), 2u);
+    EXPECT_TRUE(cutscenes->AreCutscenesBlocked());
+    // While dead the cutscene state stops them again, once, as it begins.
+    W().RequestPlayState(World::PlayState_Cutscene);
+    W().RequestPlayState(World::PlayState_Cutscene);
+    EXPECT_EQ(cutscenes->GetStopRequests(), 3u);
+    W().ReleasePlayState(World::PlayState_Cutscene);
+    W().ReleasePlayState(World::PlayState_Cutscene);
+    W().SetInDeath(false);
+    EXPECT_EQ(cutscenes->GetStopRequests(), 3u);
+    EXPECT_FALSE(cutscenes->AreCutscenesBlocked());
 }

@@ -19,6 +19,25 @@
 #include <string>
 #include <vector>
 
+// The settings base writes only its newest layout: a 1.5 text is the 1.9 one without the four
+// flags 1.7 to 1.9 added after the description.
+inline bool ToBaseLayout15(std::string& text)
+{
+    const std::string header = "qIEntityCpntSettings[207651625](1.9)";
+    const size_t at = text.find(header);
+    const size_t object = text.find("Object=");
+    const size_t description = object == std::string::npos ? object : text.find("s|=", object);
+    if (at == std::string::npos || description == std::string::npos)
+        return false;
+    size_t cut = text.find('\n', description) + 1;
+    size_t end = cut;
+    for (int line = 0; line < 4 && end != std::string::npos; ++line)
+        end = text.find('\n', end) + 1;
+    text.erase(cut, end - cut);
+    text.replace(at, header.size(), "qIEntityCpntSettings[207651625](1.5)");
+    return true;
+}
+
 // Counts what a quest signal was called with.
 struct CTkQuestEvents
 {

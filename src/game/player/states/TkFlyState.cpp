@@ -172,6 +172,12 @@ void qCTkEntityCpntEnhancedStateFly::UnresolveLinks()
     qCEntityCpntEnhancedState::UnresolveLinks();
 }
 
+void qCTkEntityCpntEnhancedStateFly::ResetDrainRate()
+{
+    const qCTkEntityCpntEnhancedStateFlySettings* settings = GetFlySettings();
+    m_fDrainPerSecond = settings ? f32(settings->m_uEnergyDrainPerSecond) : 0.0f;
+}
+
 void qCTkEntityCpntEnhancedStateFly::BindPersistentData()
 {
     qCEntityCpntEnhancedState::BindPersistentData();

@@ -87,6 +87,11 @@ public:
     const qCQuaternion& GetHeading() const { return m_qHeading; }
     const qCQuaternion& GetVisualOrientation() const { return m_qVisual; }
     bool IsFirstGlide() const { return m_bFirstGlide; }
+    // The energy drained per second of glide: the settings' figure from binding on; a wind push
+    // scales it while it blows.
+    f32 GetDrainRate() const { return m_fDrainPerSecond; }
+    void SetDrainRate(f32 rate) { m_fDrainPerSecond = rate; }
+    void ResetDrainRate();
 
 private:
     void PublishCount() const;

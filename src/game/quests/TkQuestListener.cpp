@@ -1,0 +1,477 @@
+#include "game/quests/TkQuestListener.h"
+
+#include "entity/Entity.h"
+#include "entity/EntitySettings.h"
+#include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/quests/TkQuestController.h"
+#include "game/quests/TkQuestObjective.h"
+#include "game_objects/GameObject.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+template <u16 Minor>
+void FillQuestLink(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTString<qChar>(label));
+    metaClass->SetVersion(1, Minor);
+    AddCategory(meta, GetEntityCpntCategory("Quest"));
+}
+void FillQuestListenerSettings(qIMetaClass* meta)
+{
+    FillQuestLink<qCTkEntityCpntQuestListenerSettings::kVersionMinor>(meta, "Tiklins Quest Listener");
+}
+void FillActivatorSettings(qIMetaClass* meta)
+{
+    FillQuestLink<qCTkEntityCpntQuestActivatorSettings::kVersionMinor>(meta, "Tiklins Quest Activator");
+}
+void FillFailureSettings(qIMetaClass* meta)
+{
+    FillQuestLink<qCTkEntityCpntQuestFailureSettings::kVersionMinor>(meta, "Tiklins Quest Failure");
+}
+void FillObjectiveDebugSettings(qIMetaClass* meta)
+{
+    FillQuestLink<qCTkEntityCpntQuestObjectiveActivatorDebugSettings::kVersionMinor>(
+        meta, "Tiklins Quest Objective Force Activator - DEBUG ONLY");
+}
+
+const qCGameObject* LinkOwnerGo(const qCEntitySettings* owner)
+{
+    return owner ? owner->GetOwnerGo() : nullptr;
+}
+
+// The controller's value lists this listener follows, in handler order.
+constexpr u32 kFollowedIds[5] = {qCTkEntityCpntQuestController::kInProgressValueId,
+                                 qCTkEntityCpntQuestController::kFailedValueId,
+                                 qCTkEntityCpntQuestController::kSpareStateValueId,
+                                 qCTkEntityCpntQuestController::kCompletedValueId,
+                                 qCTkEntityCpntQuestController::kRevealedValueId};
+
+qCEntityValueListener FollowedHandler(qCTkEntityCpntQuestListener* self, u32 index)
+{
+    switch (index)
+    {
+    case 0: return qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestInProgress>(self);
+    case 1: return qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestFailed>(self);
+    case 2: return qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestSpareState>(self);
+    case 3: return qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestCompleted>(self);
+    default: return qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestRevealed>(self);
+    }
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestListenerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillQuestListenerSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestListener, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkQuestLinkSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkQuestLink, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivatorSettings, qCTkQuestLinkSettings, MetaClassOption_NoCopy,
+                      &FillActivatorSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestActivator, qCTkQuestLink, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailureSettings, qCTkQuestLinkSettings, MetaClassOption_NoCopy,
+                      &FillFailureSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestFailure, qCTkQuestLink, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebugSettings, qCTkQuestLinkSettings,
+                      MetaClassOption_NoCopy, &FillObjectiveDebugSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveActivatorDebug, qCTkQuestLink, MetaClassOption_None, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+// Quest listener
+
+qCTkEntityCpntQuestListenerSettings::qCTkEntityCpntQuestListenerSettings()
+{
+    for (qCEntityCpntPicker* picker : {&m_oOnInProgress, &m_oOnFailed, &m_oOnSpareState, &m_oOnCompleted, &m_oOnRevealed})
+        picker->m_pOwner = this;
+}
+
+bool qCTkEntityCpntQuestListenerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    return s.SerializeObject(m_oQuest, "") &&
+           (v < 1 || (s.SerializeObject(m_oOnInProgress, "") && s.SerializeObject(m_oOnFailed, "") &&
+                      s.SerializeObject(m_oOnSpareState, "") && s.SerializeObject(m_oOnCompleted, ""))) &&
+           (v < 2 || s.SerializeObject(m_oOnRevealed, ""));
+}
+
+const qIMetaClass* qCTkEntityCpntQuestListenerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntQuestListener::s_pMetaClass;
+}
+
+void qCTkEntityCpntQuestListenerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    LoadQuestPicker(m_oQuest, *this, owner);
+}
+
+void qCTkEntityCpntQuestListenerSettings::UnloadResources()
+{
+    m_oQuest.Release();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+void qCTkEntityCpntQuestListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+{
+    const qCGameObject* go = LinkOwnerGo(owner);
+    if (go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass))
+        m_oQuest.Check(report, go);
+}
+
+qCTkEntityCpntQuestListener::~qCTkEntityCpntQuestListener()
+{
+    Unsubscribe();
+}
+
+qCTkQuestPicker* qCTkEntityCpntQuestListener::GetPicker() const
+{
+    auto* settings = static_cast<qCTkEntityCpntQuestListenerSettings*>(m_pSettings);
+    return settings ? &settings->m_oQuest : nullptr;
+}
+
+void qCTkEntityCpntQuestListener::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (const auto* settings = static_cast<const qCTkEntityCpntQuestListenerSettings*>(m_pSettings))
+    {
+        const qCEntityCpntPicker* pickers[Link_Count] = {&settings->m_oOnRevealed, &settings->m_oOnInProgress,
+                                                         &settings->m_oOnFailed, &settings->m_oOnSpareState,
+                                                         &settings->m_oOnCompleted};
+        for (u32 i = 0; i < Link_Count; ++i)
+            m_apLinks[i] = pickers[i]->Pick(m_pEntity);
+    }
+}
+
+void qCTkEntityCpntQuestListener::UnresolveLinks()
+{
+    for (qIEntityCpnt*& link : m_apLinks)
+        link = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntQuestListener::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    if (qCTkQuestPicker* picker = GetPicker())
+    {
+        m_pQuest = picker->GetQuest();
+        picker->GetListeners().Append(
+            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
+    }
+}
+
+void qCTkEntityCpntQuestListener::UnbindPersistentData()
+{
+    if (qCTkQuestPicker* picker = GetPicker())
+        picker->GetListeners().Remove(
+            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
+    Unsubscribe();
+    m_pQuest = nullptr;
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+qCEntityValueListeners* qCTkEntityCpntQuestListener::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kInProgressValueId: return &m_vInProgressListeners;
+    case kFailedValueId: return &m_vFailedListeners;
+    case kSpareStateValueId: return &m_vSpareStateListeners;
+    case kCompletedValueId: return &m_vCompletedListeners;
+    case kRevealedValueId: return &m_vRevealedListeners;
+    case kNotRevealedValueId: return &m_vNotRevealedListeners;
+    default: return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+void qCTkEntityCpntQuestListener::Publish()
+{
+    if (!m_pQuest)
+        return;
+    PublishEntityValue(m_vInProgressListeners, qCEntityValueUnionArg::FromBool(m_pQuest->IsActive()));
+    PublishEntityValue(m_vFailedListeners, qCEntityValueUnionArg::FromBool(m_pQuest->GetSpareFlag(0)));
+    PublishEntityValue(m_vSpareStateListeners, qCEntityValueUnionArg::FromBool(m_pQuest->GetSpareFlag(1)));
+    PublishEntityValue(m_vCompletedListeners, qCEntityValueUnionArg::FromBool(m_pQuest->IsCompleted()));
+    PublishEntityValue(m_vRevealedListeners, qCEntityValueUnionArg::FromBool(m_pQuest->IsRevealed()));
+    PublishEntityValue(m_vNotRevealedListeners, qCEntityValueUnionArg::FromBool(!m_pQuest->IsRevealed()));
+}
+
+void qCTkEntityCpntQuestListener::Subscribe()
+{
+    if (!m_pQuest || m_pSubscribed == m_pQuest)
+        return;
+    Unsubscribe();
+    for (u32 i = 0; i < 5; ++i)
+        if (qCEntityValueListeners* list = m_pQuest->GetValueListeners(kFollowedIds[i]))
+            list->Append(FollowedHandler(this, i));
+    m_pSubscribed = m_pQuest;
+}
+
+void qCTkEntityCpntQuestListener::Unsubscribe()
+{
+    if (!m_pSubscribed)
+        return;
+    for (u32 i = 0; i < 5; ++i)
+        if (qCEntityValueListeners* list = m_pSubscribed->GetValueListeners(kFollowedIds[i]))
+            list->Remove(FollowedHandler(this, i));
+    m_pSubscribed = nullptr;
+}
+
+void qCTkEntityCpntQuestListener::OnActivate()
+{
+    Publish();
+    Subscribe();
+}
+
+void qCTkEntityCpntQuestListener::OnDeactivate()
+{
+    Unsubscribe();
+}
+
+void qCTkEntityCpntQuestListener::OnQuestChanged(const qCEntityValueUnionArg& value)
+{
+    // A controller that left the scene is no longer there to unsubscribe from.
+    if (m_pSubscribed && m_pSubscribed != (GetPicker() ? GetPicker()->GetQuest() : nullptr))
+        Unsubscribe();
+    m_pQuest = GetPicker() ? GetPicker()->GetQuest() : nullptr;
+    if (m_pQuest && m_bActive)
+    {
+        Subscribe();
+        Publish();
+    }
+    // A copy: a follower may leave while it is called.
+    const qCEntityValueListeners followers = m_vQuestChangedListeners;
+    for (const qSDelegate& follower : followers)
+        qCEntityValueListener::Call(follower, value);
+}
+
+void qCTkEntityCpntQuestListener::Forward(qCEntityValueListeners& listeners, u32 link,
+                                          const qCEntityValueUnionArg& value)
+{
+    PublishEntityValue(listeners, value);
+    if (value.GetBool() && m_apLinks[link])
+        m_apLinks[link]->Activate();
+}
+
+void qCTkEntityCpntQuestListener::OnQuestInProgress(const qCEntityValueUnionArg& value)
+{
+    Forward(m_vInProgressListeners, Link_InProgress, value);
+}
+
+void qCTkEntityCpntQuestListener::OnQuestFailed(const qCEntityValueUnionArg& value)
+{
+    Forward(m_vFailedListeners, Link_Failed, value);
+}
+
+void qCTkEntityCpntQuestListener::OnQuestSpareState(const qCEntityValueUnionArg& value)
+{
+    Forward(m_vSpareStateListeners, Link_SpareState, value);
+}
+
+void qCTkEntityCpntQuestListener::OnQuestCompleted(const qCEntityValueUnionArg& value)
+{
+    Forward(m_vCompletedListeners, Link_Completed, value);
+}
+
+void qCTkEntityCpntQuestListener::OnQuestRevealed(const qCEntityValueUnionArg& value)
+{
+    PublishEntityValue(m_vRevealedListeners, value);
+    PublishEntityValue(m_vNotRevealedListeners, qCEntityValueUnionArg::FromBool(!value.GetBool()));
+    if (value.GetBool() && m_apLinks[Link_Revealed])
+        m_apLinks[Link_Revealed]->Activate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quest links
+
+qCTkQuestLinkSettings::qCTkQuestLinkSettings()
+{
+    m_oListener.m_pOwner = this;
+    m_oListener.m_pRequiredClass = qCTkEntityCpntQuestListener::s_pMetaClass;
+}
+
+bool qCTkQuestLinkSettings::SerializeBase(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    if (!s.IsSaving() &&
+        s.GetClassVersion(qIEntityCpntSettings::GetStaticMetaClass()->GetTypeId()).m_uMinor <= kLastOneShotBaseMinor)
+        m_bAutoDeactivate = true;
+    return true;
+}
+
+void qCTkQuestLinkSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    LoadQuestPicker(GetQuestPicker(), *this, owner);
+}
+
+void qCTkQuestLinkSettings::UnloadResources()
+{
+    GetQuestPicker().Release();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+qCTkQuestLink::~qCTkQuestLink()
+{
+    if (m_pJoined)
+        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
+}
+
+void qCTkQuestLink::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkQuestLinkSettings* settings = LinkSettings();
+    m_pListener = settings && settings->UsesListener()
+                      ? static_cast<qCTkEntityCpntQuestListener*>(settings->m_oListener.PickOfType(
+                            m_pEntity, qCTkEntityCpntQuestListener::s_pMetaClass))
+                      : nullptr;
+}
+
+void qCTkQuestLink::UnresolveLinks()
+{
+    m_pListener = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkQuestLink::Take()
+{
+    qCTkQuestLinkSettings* settings = LinkSettings();
+    const qCTkQuestPicker* picker = nullptr;
+    if (settings && settings->UsesListener())
+        picker = m_pListener ? m_pListener->GetPicker() : nullptr;
+    else if (settings)
+        picker = &settings->GetQuestPicker();
+    m_pQuest = picker ? picker->GetQuest() : nullptr;
+    OnSourceTaken();
+}
+
+void qCTkQuestLink::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    qCTkQuestLinkSettings* settings = LinkSettings();
+    m_pJoined = nullptr;
+    if (settings && settings->UsesListener())
+        m_pJoined = m_pListener ? &m_pListener->m_vQuestChangedListeners : nullptr;
+    else if (settings)
+        m_pJoined = &settings->GetQuestPicker().GetListeners();
+    if (m_pJoined)
+        m_pJoined->Append(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
+    Take();
+}
+
+void qCTkQuestLink::UnbindPersistentData()
+{
+    if (m_pJoined)
+        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
+    m_pJoined = nullptr;
+    m_pQuest = nullptr;
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+void qCTkQuestLink::OnSourceChanged(const qCEntityValueUnionArg&)
+{
+    Take();
+}
+
+bool qCTkEntityCpntQuestActivatorSettings::Serialize(qISerializer& s)
+{
+    if (!SerializeBase(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    return s.SerializeObject(m_oQuest, "") &&
+           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+}
+
+const qIMetaClass* qCTkEntityCpntQuestActivatorSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntQuestActivator::s_pMetaClass;
+}
+
+void qCTkEntityCpntQuestActivatorSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+{
+    m_oQuest.Check(report, LinkOwnerGo(owner));
+}
+
+void qCTkEntityCpntQuestActivator::OnActivate()
+{
+    if (m_pQuest && !m_pQuest->IsActive() && !m_pQuest->IsCompleted())
+        m_pQuest->Activate();
+}
+
+bool qCTkEntityCpntQuestFailureSettings::Serialize(qISerializer& s)
+{
+    return SerializeBase(s) && s.SerializeObject(m_oQuest, "");
+}
+
+const qIMetaClass* qCTkEntityCpntQuestFailureSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntQuestFailure::s_pMetaClass;
+}
+
+void qCTkEntityCpntQuestFailureSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+{
+    m_oQuest.Check(report, LinkOwnerGo(owner));
+}
+
+void qCTkEntityCpntQuestFailure::OnActivate()
+{
+    if (m_pQuest && m_pQuest->IsActive())
+        m_pQuest->Fail();
+}
+
+bool qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Serialize(qISerializer& s)
+{
+    if (!SerializeBase(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    return s.SerializeObject(m_oObjective, "") &&
+           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+}
+
+const qIMetaClass* qCTkEntityCpntQuestObjectiveActivatorDebugSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntQuestObjectiveActivatorDebug::s_pMetaClass;
+}
+
+void qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+{
+    if (!m_bUseListener)
+        m_oObjective.Check(report, LinkOwnerGo(owner));
+}
+
+void qCTkEntityCpntQuestObjectiveActivatorDebug::OnSourceTaken()
+{
+    auto* settings = static_cast<qCTkEntityCpntQuestObjectiveActivatorDebugSettings*>(m_pSettings);
+    // A followed listener names a quest, never an objective.
+    m_pObjective = settings && !settings->UsesListener() ? settings->m_oObjective.GetObjective() : nullptr;
+}
+
+void qCTkEntityCpntQuestObjectiveActivatorDebug::BindPersistentData()
+{
+    qCTkQuestLink::BindPersistentData();
+    if (m_pObjective)
+    {
+        const qCHashId id = m_pObjective->GetObjectiveId();
+        PublishEntityValue(m_vObjectiveIdListeners, qCEntityValueUnionArg(id.GetNameString()));
+    }
+    if (m_pEntity)
+        m_pEntity->QueueDeferredNotify();
+}
+
+void qCTkEntityCpntQuestObjectiveActivatorDebug::UnbindPersistentData()
+{
+    m_pObjective = nullptr;
+    qCTkQuestLink::UnbindPersistentData();
+}
+
+qCEntityValueListeners* qCTkEntityCpntQuestObjectiveActivatorDebug::GetValueListeners(u32 valueId)
+{
+    if (valueId == kObjectiveIdValueId)
+        return &m_vObjectiveIdListeners;
+    return qIEntityCpnt::GetValueListeners(valueId);
+}

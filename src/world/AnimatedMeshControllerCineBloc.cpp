@@ -1,0 +1,158 @@
+#include "world/AnimatedMeshControllerCineBloc.h"
+
+#include "app/Scheduler.h"
+#include "cinematics/CameraModifierCineBlocs.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/GoPtrMetaClass.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "resources/ResourceDatabase.h"
+
+Q_META_CLASS_REGISTER(qCAnimatedMeshGoControllerCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
+                      &qCAnimatedMeshGoControllerCineBloc::_RegisterMembers)
+Q_META_GOPTR_INSTANCE(qCAnimatedMeshGo)
+
+void qCAnimatedMeshGoControllerCineBloc::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCAnimatedMeshGoControllerCineBloc;
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, kVersionMinor);
+    meta->SetLabel("Animated mesh controller"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_pTarget, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_pStartTransform, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_bApplyStartRotation, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_bRestoreTransform, NextMemberId());
+    if (auto* property = RegisterMetaProperty<C>(meta, NextMemberId(), "UiGetAnimRef/UiSetAnimRef"_qs, &C::UiGetAnimRef,
+                                                 &C::UiSetAnimRef))
+        property->SetLabel("Animation"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_fAnimSpeed, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_fStartTime, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_bLoop, NextMemberId());
+}
+
+qCAnimatedMeshGoControllerCineBloc::~qCAnimatedMeshGoControllerCineBloc()
+{
+    ReleaseControl();
+}
+
+bool qCAnimatedMeshGoControllerCineBloc::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
+    auto from = [&](u32 n) { return saving || v >= n; };
+    if (!qIDurationCineBloc::Serialize(s) || !m_pTarget.Serialize(s) || !m_oAnimation.Serialize(s) ||
+        !s.SerializeFloat(m_fAnimSpeed, "m_fAnimSpeed") || !s.SerializeBool(m_bLoop, "m_bLoop"))
+        return false;
+    if ((from(1) && !s.SerializeFloat(m_fStartTime, "m_fStartTime")) || (from(2) && !m_pStartTransform.Serialize(s)))
+        return false;
+    if (from(3) && !s.SerializeBool(m_bApplyStartRotation, "m_bApplyStartRotation"))
+        return false;
+    return !from(4) || s.SerializeBool(m_bRestoreTransform, "m_bRestoreTransform");
+}
+
+void qCAnimatedMeshGoControllerCineBloc::GetClassLabel(qCTString<qChar>& out) const
+{
+    out.Append(m_pTarget.GetPath());
+    out.Append(" : "_qs);
+    qCTStringRef<> name;
+    m_oAnimation.GetFileName(name);
+    out.Append(name.IsEmpty() ? qCTStringRef<>(m_oAnimation.GetName()) : name);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::UiSetAnimRef(const qCResourceRef& animation)
+{
+    m_oAnimation.Release();
+    m_oAnimation = animation;
+    if (!m_oAnimation.IsEmpty())
+        m_oAnimation.Resolve();
+}
+
+void qCAnimatedMeshGoControllerCineBloc::Activate()
+{
+    qIDurationCineBloc::Activate();
+    if (!m_oAnimation.IsEmpty())
+        m_oAnimation.Resolve();
+}
+
+void qCAnimatedMeshGoControllerCineBloc::Deactivate()
+{
+    m_oAnimation.Release();
+    qIDurationCineBloc::Deactivate();
+}
+
+void qCAnimatedMeshGoControllerCineBloc::TakeControl(qCAnimatedMeshGo* mesh)
+{
+    m_pMesh = mesh;
+    if (mesh)
+        mesh->SetController(this, true);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::ReleaseControl()
+{
+    if (m_pMesh)
+        m_pMesh->SetController(this, false);
+    m_pMesh = nullptr;
+}
+
+void qCAnimatedMeshGoControllerCineBloc::OnStart(const qSTime& time)
+{
+    qIDurationCineBloc::OnStart(time);
+    if (m_oAnimation.IsEmpty())
+        return;
+    m_oAnimation.Resolve();
+    // A placeholder animation in the default archive poses nothing.
+    if (IsDefaultArchiveName(m_oAnimation.GetFolder()))
+        return;
+    auto* mesh = static_cast<qCAnimatedMeshGo*>(m_pTarget.Get(GoPtrReason_Other));
+    if (!mesh)
+        return;
+    if (qCGameObject* start = m_pStartTransform.Get(GoPtrReason_Other))
+    {
+        if (m_bRestoreTransform)
+        {
+            m_v3SavedPosition = mesh->GetWorldPosition();
+            m_qSavedRotation = mesh->GetWorldRotation();
+        }
+        mesh->SetWorldPosition(start->GetWorldPosition());
+        mesh->NotifyWorldTransformChanged(qCGameObject::kTransformPosition);
+        if (m_bApplyStartRotation)
+        {
+            mesh->SetWorldRotation(start->GetWorldRotation());
+            mesh->NotifyWorldTransformChanged(qCGameObject::kTransformRotation);
+        }
+    }
+    TakeControl(mesh);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::OnUpdate(const qSTime& time)
+{
+    if (m_pMesh && m_pMesh->GetListener() == this)
+        m_pMesh->PlayAnimAtTime(m_oAnimation.GetPointer(), m_fAnimSpeed * time.m_fTotal + m_fStartTime, m_bLoop);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::OnStop(const qSTime& time)
+{
+    ReleaseControl();
+    auto* mesh = static_cast<qCAnimatedMeshGo*>(m_pTarget.GetTarget());
+    if (mesh && m_pStartTransform.GetTarget() && m_bRestoreTransform)
+    {
+        mesh->SetWorldPosition(m_v3SavedPosition);
+        mesh->NotifyWorldTransformChanged(qCGameObject::kTransformPosition);
+        mesh->SetWorldRotation(m_qSavedRotation);
+        mesh->NotifyWorldTransformChanged(qCGameObject::kTransformRotation);
+    }
+    m_pStartTransform.Unresolve();
+    m_pTarget.Unresolve();
+    qIDurationCineBloc::OnStop(time);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::OnSceneChanged()
+{
+    m_pStartTransform._Reresolve();
+    if (!m_pTarget._Reresolve())
+        return;
+    auto* mesh = static_cast<qCAnimatedMeshGo*>(m_pTarget.GetTarget());
+    if (mesh == m_pMesh)
+        return;
+    ReleaseControl();
+    TakeControl(mesh);
+}

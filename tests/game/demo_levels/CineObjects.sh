@@ -1,0 +1,1 @@
+level_run 'Levels\Game\Sample_CineObjects.level.ot' 8 "Sample cine objects: cube arrived" "Sample cine objects: entity teleported" "Sample cine objects: sub level loaded" "Sample cine objects: sub level unloaded"

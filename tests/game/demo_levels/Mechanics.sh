@@ -1,0 +1,1 @@
+level_run 'Levels\Game\Sample_Mechanics.level.ot' 9 "Sample mechanics: bumped" "Sample mechanics: pushed by the wind" "Sample mechanics: teleported" "Sample mechanics: crate broken" "Sample mechanics: ivy latched" "Sample mechanics: fall recovered"

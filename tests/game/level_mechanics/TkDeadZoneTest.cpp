@@ -1,0 +1,295 @@
+// The dead zone: the player struck and sent into the fall recovery (or an instant one) with the
+// world state's "DeadZone" flag, the recovery putting it back; the water's float, surface and
+// exit outputs above the sink depth and the strike below it; other entities struck hard with a
+// splash, companions only flagged; and the stored layouts.
+#include "game/level_mechanics/TkDeadZone.h"
+
+#include "app/SettingsTestSupport.h"
+#include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
+#include "game/core/TkGameScene.h"
+#include "game/level_mechanics/TkIvy.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkLadybugController.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "meta/MetaTestSupport.h"
+#include "physics/CollisionVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace
+{
+using Controller = qCTkEntityCpntCharacterController;
+
+// A struck entity: a hittable with hit points, and a character controller for the player.
+struct CTkStruck
+{
+    CTkStruck(bool player, f32 hitPoints, bool companion, bool ivy)
+    {
+        TkName(m_oHittable, "hittable");
+        TkName(m_oHitPoints, "hp");
+        TkName(m_oController, "ctrl");
+        TkName(m_oWet, "wet");
+        TkPick(m_oHitPoints.m_oHittableCpnt, "hittable");
+        TkPick(m_oController.m_oSwitchOnCpntPicker, "wet");
+        m_oHitPoints.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(hitPoints);
+        m_vpSettings.Append(&m_oHittable);
+        m_vpSettings.Append(&m_oHitPoints);
+        m_vpSettings.Append(&m_oWet);
+        if (player)
+            m_vpSettings.Append(&m_oController);
+        if (companion)
+            m_vpSettings.Append(&m_oCompanion);
+        if (ivy)
+            m_vpSettings.Append(&m_oIvy);
+    }
+    qCEntityCpntHittableSettings m_oHittable;
+    qCEntityCpntHitPointSettings m_oHitPoints;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    CTkMarkCpntSettings m_oWet;
+    qCTkEntityCpntLadybugControllerSettings m_oCompanion;
+    qCTkEntityCpntIvyControllerSettings m_oIvy;
+    qCTVector<qIEntityCpntSettings*> m_vpSettings;
+};
+
+class TkDeadZoneTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        m_oGameScene.CreateContexts();
+        m_pBuildScene = &m_oGameScene;
+        m_pWorld = m_oGameScene.GetWorldStateSceneContext();
+        ASSERT_NE(m_pWorld, nullptr);
+        TkName(m_oZone, "zone");
+        TkName(m_oDamage, "damage");
+        m_oDamage.m_oAmountValuePicker.m_oDefault.SetFloat(3.0f);
+        m_oZone.m_bInstantRecovery = false;
+        // A box two high: the surface is a metre above the zone's entity.
+        m_oVolume.m_oShape.m_uKind = qEExtentKind_Box;
+        m_oVolume.m_oShape.m_v3BoxHalfSize = qCVec3(4.0f, 1.0f, 4.0f);
+        Add(m_oDamage);
+        Add(m_oVolume);
+        Add(m_oZone);
+    }
+    void TearDown() override
+    {
+        m_vpOthers.clear();
+        TkPlayerEntityTest::TearDown();
+    }
+    void Start()
+    {
+        Build();
+        m_pEntity->SetPosition(qCVec3(0.0f, 10.0f, 0.0f), "test");
+        Zone()->Activate();
+        ASSERT_TRUE(Zone()->IsActive());
+        ASSERT_FLOAT_EQ(Zone()->GetSurfaceHeight(), 11.0f);
+    }
+    // An entity of the game scene at the place, its components active.
+    qCEntity* Spawn(bool player, f32 hitPoints, const qCVec3& at, bool companion = false, bool ivy = false)
+    {
+        const CTkStruck& settings = m_lStruck.emplace_back(player, hitPoints, companion, ivy);
+        auto entity = std::make_unique<qCEntity>(&m_oGameScene);
+        entity->SetSceneHost(&m_oHost);
+        entity->Build(settings.m_vpSettings);
+        entity->EnterScene();
+        entity->SetPosition(at, "test");
+        for (qIEntityCpnt* cpnt : entity->GetCpnts())
+            if (cpnt->GetMetaClass() != CTkMarkCpnt::s_pMetaClass)
+                cpnt->Activate();
+        m_vpOthers.push_back(std::move(entity));
+        return m_vpOthers.back().get();
+    }
+    static Controller* Ctrl(const qCEntity* e) { return static_cast<Controller*>(e->FindCpnt(Controller::s_pMetaClass)); }
+    static f32 HitPoints(const qCEntity* e)
+    {
+        return static_cast<qCEntityCpntHitPoint*>(e->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass))->GetHitPoints();
+    }
+    qCTkEntityCpntDeadZone* Zone() const { return Get<qCTkEntityCpntDeadZone>("zone"); }
+    void PostUpdate() { m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f); }
+
+    qCTkGameScene m_oGameScene;
+    qCTkWorldStateSceneContext* m_pWorld = nullptr;
+    qCTkEntityCpntDeadZoneSettings m_oZone;
+    qCEntityCpntBasicDamageSettings m_oDamage;
+    qCEntityCpntCollisionVolumeSettings m_oVolume;
+    std::deque<CTkStruck> m_lStruck;
+    std::vector<std::unique_ptr<qCEntity>> m_vpOthers;
+};
+} // namespace
+
+// The player walks in: the zone's own damage, the recovery and the flag; a second contact in the
+// recovery does neither again; once the fade is done the player is back where it last stood safely
+// (no respawn point is kept) and the flag down.
+TEST_F(TkDeadZoneTest, ThePlayerIsHitSentIntoRecoveryOnceAndPutBack)
+{
+    Start();
+    qCEntity* e = Spawn(true, 10.0f, qCVec3(2.0f, 20.0f, 0.0f));
+    e->SetPosition(qCVec3(0.0f, 10.5f, 0.0f), "test");
+    Zone()->OnContact(e);
+    EXPECT_FLOAT_EQ(HitPoints(e), 7.0f);
+    EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), 1u);
+    EXPECT_TRUE(m_oGameScene.IsFallRecoveryRunning());
+    EXPECT_TRUE(m_pWorld->GetFlag(0));
+    Zone()->OnContact(e);
+    EXPECT_FLOAT_EQ(HitPoints(e), 7.0f) << "no hit during the recovery";
+    EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), 1u) << "the flag is up";
+    m_oGameScene.UpdateFallRecovery(0.6f);
+    EXPECT_TRUE(m_oGameScene.IsFallRecoveryRunning());
+    m_oGameScene.UpdateFallRecovery(0.6f);
+    EXPECT_FALSE(m_oGameScene.IsFallRecoveryRunning());
+    EXPECT_FLOAT_EQ(e->GetPosition().m_fX, 2.0f) << "back where it last stood safely";
+    EXPECT_FLOAT_EQ(e->GetPosition().m_fY, 20.0f);
+    EXPECT_FALSE(m_pWorld->GetFlag(0));
+    EXPECT_EQ(m_oGameScene.GetScreenFade().GetCount(), 0);
+}
+
+// Instant recovery, a cutscene's play state, no hit points left: who is hit and who recovers.
+TEST_F(TkDeadZoneTest, InstantRecoveryPlayStateAndHitPointsDecideHitAndRecovery)
+{
+    struct Case
+    {
+        bool instant;
+        bool cutscene;
+        f32 hitPoints;
+        f32 expectHitPoints;
+        u32 expectRecoveries;
+        const char* expectInstant;
+    } cases[] = {
+        {true, false, 10.0f, 10.0f, 0u, "1"},
+        {false, true, 10.0f, 10.0f, 1u, ""},
+        {false, false, 3.0f, 0.0f, 0u, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.instant ? "instant" : c.cutscene ? "cutscene" : "last hit points");
+        m_oZone.m_bInstantRecovery = c.instant;
+        Start();
+        if (c.cutscene)
+            m_pWorld->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+        qCEntity* e = Spawn(true, c.hitPoints, qCVec3(0.0f, 10.0f, 0.0f));
+        CTkValueLog instant;
+        Listen(Ctrl(e), Controller::kInstantRecoveryValueId, instant);
+        Zone()->OnContact(e);
+        EXPECT_FLOAT_EQ(HitPoints(e), c.expectHitPoints);
+        EXPECT_EQ(Ctrl(e)->GetFallRecoveryRequests(), c.expectRecoveries);
+        EXPECT_EQ(instant.Joined(), c.expectInstant);
+        EXPECT_TRUE(m_pWorld->GetFlag(0));
+        m_pWorld->SetFlag(0, false);
+        if (c.cutscene)
+            m_pWorld->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+        m_vpOthers.clear();
+        m_pEntity.reset();
+        m_oGameScene.UpdateFallRecovery(2.0f);
+    }
+}
+
+// Water with a sink depth of 0.5: entering once, the surface every contact, the exit in the next
+// post-update; deeper than the depth it strikes.
+TEST_F(TkDeadZoneTest, WaterFloatsAboveTheSinkDepthAndStrikesBelowIt)
+{
+    m_oZone.m_bWater = true;
+    Start();
+    qCEntity* e = Spawn(true, 10.0f, qCVec3(1.0f, 10.7f, 2.0f));
+    CTkValueLog &entered = m_aoLogs[0], &surface = m_aoLogs[1], &left = m_aoLogs[2];
+    Listen(Ctrl(e), Controller::kBaseVec3AValueId, entered);
+    Listen(Ctrl(e), Controller::kBaseVec3BValueId, surface);
+    Listen(Ctrl(e), Controller::kBaseVec3CValueId, left);
+    Zone()->OnContact(e);
+    PostUpdate();
+    Zone()->OnContact(e);
+    EXPECT_EQ(entered.Joined(), "(1 11 2)");
+    EXPECT_EQ(surface.Joined(), "(1 11 2) (1 11 2)");
+    EXPECT_TRUE(Ctrl(e)->IsInWater());
+    EXPECT_TRUE(Ctrl(e)->IsLinkedCpntActive());
+    EXPECT_TRUE(static_cast<qIEntityCpnt*>(e->FindCpnt(CTkMarkCpnt::s_pMetaClass))->IsActive()) << "switch-on";
+    EXPECT_FLOAT_EQ(HitPoints(e), 10.0f);
+    PostUpdate();
+    EXPECT_EQ(left.Joined(), "");
+    e->SetPosition(qCVec3(1.0f, 12.0f, 2.0f), "jumped out");
+    PostUpdate();
+    EXPECT_EQ(left.Joined(), "(1 11 2)");
+    EXPECT_EQ(surface.Joined(), "(1 11 2) (1 11 2) (0 0 0)");
+    EXPECT_FALSE(Ctrl(e)->IsInWater());
+    e->SetPosition(qCVec3(1.0f, 10.4f, 2.0f), "sunk");
+    Zone()->OnContact(e);
+    EXPECT_FLOAT_EQ(HitPoints(e), 7.0f);
+    EXPECT_TRUE(m_pWorld->GetFlag(0));
+    PostUpdate();
+    EXPECT_EQ(left.Joined(), "(1 11 2)") << "a struck character does not leave the water as well";
+}
+
+// A floater that leaves its scene is forgotten, not told it left.
+TEST_F(TkDeadZoneTest, AFloaterLeavingTheSceneIsForgotten)
+{
+    m_oZone.m_bWater = true;
+    Start();
+    qCEntity* e = Spawn(true, 10.0f, qCVec3(0.0f, 10.9f, 0.0f));
+    Zone()->OnContact(e);
+    EXPECT_EQ(Zone()->GetFloating().size(), 0u);
+    PostUpdate();
+    EXPECT_EQ(Zone()->GetFloating().size(), 1u);
+    m_vpOthers.clear();
+    EXPECT_EQ(Zone()->GetFloating().size(), 0u);
+    PostUpdate();
+}
+
+// An enemy is hit for 1000 with a splash at the surface; a companion is flagged, never hit; a
+// climbing plant is not hit; the zone moving carries its surface.
+TEST_F(TkDeadZoneTest, OthersAreHitHardCompanionsFlaggedAndTheSurfaceFollows)
+{
+    m_oZone.m_bWater = true;
+    Start();
+    CTkValueLog& splash = m_aoLogs[0];
+    Listen(Zone(), qCTkEntityCpntDeadZone::kSplashPositionValueId, splash);
+    qCEntity* e = Spawn(false, 2000.0f, qCVec3(3.0f, 10.9f, 0.0f));
+    Zone()->OnContact(e);
+    EXPECT_FLOAT_EQ(HitPoints(e), 1000.0f);
+    EXPECT_EQ(splash.Joined(), "(3 11 0)");
+    EXPECT_FALSE(m_pWorld->GetFlag(0));
+
+    qCEntity* c = Spawn(false, 5.0f, qCVec3(0.0f, 10.0f, 0.0f), true);
+    Zone()->OnContact(c);
+    EXPECT_FLOAT_EQ(HitPoints(c), 5.0f);
+    EXPECT_TRUE(static_cast<qCTkEntityCpntLadybugController*>(c->FindCpnt(qCTkEntityCpntLadybugController::s_pMetaClass))
+                    ->m_bDeadZone);
+
+    qCEntity* plant = Spawn(false, 5.0f, qCVec3(0.0f, 10.0f, 0.0f), false, true);
+    Zone()->OnContact(plant);
+    EXPECT_FLOAT_EQ(HitPoints(plant), 5.0f);
+
+    m_pEntity->SetPosition(qCVec3(0.0f, 4.0f, 0.0f), "lowered");
+    EXPECT_FLOAT_EQ(Zone()->GetSurfaceHeight(), 5.0f);
+}
+
+TEST(TkDeadZoneSettings, EveryStoredMinorReadsBack)
+{
+    EnsureMetaStarted();
+    for (u32 minor : {0u, 1u})
+    {
+        qCTkEntityCpntDeadZoneSettings written;
+        written.m_bReserved = true;
+        written.m_bInstantRecovery = false;
+        written.m_bWater = true;
+        TkPick(written.m_oSplashEffect, "splash");
+        written.m_oSinkDepth.m_oDefault.SetFloat(1.25f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {qCTkEntityCpntDeadZoneSettings::s_pMetaClass};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        qCTkEntityCpntDeadZoneSettings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_TRUE(read.m_bReserved);
+        EXPECT_FALSE(read.m_bInstantRecovery);
+        EXPECT_TRUE(read.m_bWater);
+        EXPECT_EQ(read.m_oSplashEffect.m_oMainId.GetId(), written.m_oSplashEffect.m_oMainId.GetId());
+        EXPECT_FLOAT_EQ(read.m_oSinkDepth.m_oDefault.GetFloat(), minor >= 1 ? 1.25f : 0.5f) << minor;
+    }
+}

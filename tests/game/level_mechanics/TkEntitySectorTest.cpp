@@ -1,0 +1,167 @@
+// The game's entity sector in a running game scene: entering across the outline, leaving beyond
+// the margin, heights ignored, the height map of the "_HM" level shown and hidden with the
+// sector, the outline moving with the object, and the stored layouts.
+#include "entity/SpawnerSceneTestSupport.h"
+
+#include "app/SettingsTestSupport.h"
+#include "game/core/TkGameScene.h"
+#include "game/level_mechanics/TkEntitySector.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "world/BasicHeightMapGo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Counts the requests instead of revealing tiles.
+class CTkCountingHeightMap : public qCBasicHeightMapGo
+{
+public:
+    bool RevealTilesInside(const qCLine3d&) override
+    {
+        ++m_iShown;
+        return true;
+    }
+    bool HideTilesInside(const qCLine3d&) override
+    {
+        ++m_iHidden;
+        return true;
+    }
+    int m_iShown = 0;
+    int m_iHidden = 0;
+};
+
+class TkEntitySectorTest : public SpawnerSceneOf<qCTkGameScene>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pPlayer)
+            m_oScene.UnregisterPlayer(Player());
+        m_pPlayer.reset();
+        SpawnerSceneOf<qCTkGameScene>::TearDown();
+    }
+    // A sector over the square (0, 0)-(10, 10), margin 2, holding the spawner "house"; the
+    // player entity stands at the origin of nothing until moved.
+    void Build(bool heightMap = false)
+    {
+        m_pSector = new qCTkEntitySectorGo;
+        m_pSector->SetName("Zone"_qs);
+        m_pSector->m_eShape = qCEntitySectorGo::Shape_Line;
+        for (const qCVec3& p : {qCVec3(0, 0, 0), qCVec3(10, 0, 0), qCVec3(10, 0, 10), qCVec3(0, 0, 10)})
+        {
+            m_pSector->m_oActivationOutline.AddPoint(p);
+            m_pSector->m_oPolygon.AddPoint(p);
+        }
+        m_pSector->m_fExitMargin = 2.0f;
+        Add(m_pSector);
+        AddSpawner("house", "Zone");
+        if (heightMap)
+        {
+            m_pLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_Base_Base.level.ot"_qs);
+            m_pHmLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+            m_pHmLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_HM_HM.level.ot"_qs);
+            m_pHeightMap = new CTkCountingHeightMap;
+            m_pHmLevel->m_oLevel.AddGameObject(m_pHeightMap);
+        }
+        TkName(m_oPlayerController, "player");
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oPlayerController);
+        m_pPlayer = std::make_unique<qCEntity>(&m_oScene);
+        m_pPlayer->SetSceneHost(&m_oHost);
+        m_pPlayer->Build(settings);
+        m_pPlayer->SetPosition(qCVec3(-50.0f, 0.0f, -50.0f), "test");
+        Start();
+        m_oScene.RegisterPlayer(Player());
+    }
+    qCTkEntityCpntCharacterController* Player() const
+    {
+        return static_cast<qCTkEntityCpntCharacterController*>(
+            m_pPlayer->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    }
+    bool At(f32 x, f32 y, f32 z)
+    {
+        m_pPlayer->SetPosition(qCVec3(x, y, z), "test");
+        Frame();
+        return m_pSector->IsEnabled();
+    }
+
+    qCTkEntitySectorGo* m_pSector = nullptr;
+    qCLevelRecord* m_pHmLevel = nullptr;
+    CTkCountingHeightMap* m_pHeightMap = nullptr;
+    qCTkEntityCpntCharacterControllerSettings m_oPlayerController;
+    CTkPlayerHost m_oHost;
+    std::unique_ptr<qCEntity> m_pPlayer;
+};
+} // namespace
+
+TEST_F(TkEntitySectorTest, EnteringNeedsTheOutlineAndLeavingTheMargin)
+{
+    Build();
+    EXPECT_FALSE(m_pSector->IsEnabled());
+    struct
+    {
+        f32 x, y, z;
+        bool inside;
+        const char* why;
+    } steps[] = {
+        {11.0f, 0.0f, 5.0f, false, "within the margin, from outside"},
+        {5.0f, 500.0f, 5.0f, true, "over the outline, however high"},
+        {11.5f, 0.0f, 5.0f, true, "within the margin, from inside"},
+        {5.0f, 0.0f, 11.9f, true, "within the margin along z"},
+        {12.5f, 0.0f, 5.0f, false, "beyond the margin"},
+        {10.5f, 0.0f, 5.0f, false, "back within the margin, from outside"},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(At(step.x, step.y, step.z), step.inside) << step.why;
+}
+
+TEST_F(TkEntitySectorTest, TheHeightMapOfTheHmLevelFollowsTheSector)
+{
+    Build(true);
+    EXPECT_EQ(m_pSector->GetHeightMap(), m_pHeightMap) << "every _Base became _HM";
+    EXPECT_EQ(m_pHeightMap->m_iHidden, 1) << "hidden at game start";
+    EXPECT_FALSE(m_pSector->AreTilesShown());
+    At(5.0f, 0.0f, 5.0f);
+    EXPECT_EQ(m_pHeightMap->m_iShown, 1);
+    EXPECT_TRUE(m_pSector->AreTilesShown());
+    At(50.0f, 0.0f, 5.0f);
+    EXPECT_EQ(m_pHeightMap->m_iHidden, 2);
+    EXPECT_EQ(qCTkEntitySectorGo::HeightMapLevelName("A_Base_B_Base"_qs), "A_HM_B_HM"_qs);
+}
+
+TEST_F(TkEntitySectorTest, MovingTheSectorCarriesItsOutline)
+{
+    Build();
+    m_pSector->SetPosition(qCVec3(100.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(At(5.0f, 0.0f, 5.0f));
+    EXPECT_TRUE(At(105.0f, 0.0f, 5.0f));
+}
+
+TEST(TkEntitySectorStored, EveryStoredMinorReadsBack)
+{
+    EnsureMetaStarted();
+    for (u32 minor = 0; minor <= qCTkEntitySectorGo::kVersionMinor; ++minor)
+    {
+        qCTkEntitySectorGo written;
+        written.m_oActivationOutline.AddPoint(qCVec3(1.0f, 2.0f, 3.0f));
+        written.m_fActivationHeight = 4.0f;
+        written.m_fExitMargin = 5.0f;
+        written.m_bDriveHeightMap = false;
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {qCTkEntitySectorGo::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        qCTkEntitySectorGo read;
+        ASSERT_TRUE(LoadFromText(text, read)) << minor;
+        EXPECT_EQ(read.m_oActivationOutline.GetPointCount(), 1u);
+        EXPECT_EQ(read.m_fActivationHeight, 4.0f);
+        EXPECT_EQ(read.m_fExitMargin, minor >= 4 ? 5.0f : 10.0f) << minor;
+        EXPECT_EQ(read.m_bDriveHeightMap, minor < 5) << minor;
+    }
+}

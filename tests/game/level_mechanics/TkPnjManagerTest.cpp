@@ -1,0 +1,209 @@
+// The villager manager in the game's scene: types drawn among those the progression unlocked
+// (named ones once each, the ordinary villager as often as needed), villagers handed to interest
+// points then patrol paths, types taken back when the progression changes, everything despawned on
+// deactivation, the spawn loop ending when nothing can be spawned, and the stored layouts.
+#include "TkVillageTestSupport.h"
+
+#include "app/SettingsTestSupport.h"
+#include "game/combat/TkPatrolPath.h"
+#include "game/level_mechanics/TkPnjInterestPoint.h"
+#include "game/level_mechanics/TkPnjManager.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "meta/MetaTestSupport.h"
+
+#include <map>
+
+namespace
+{
+using Manager = qCTkEntityCpntPnjManager;
+
+class TkPnjManagerTest : public TkVillageFixture
+{
+protected:
+    void SetUp() override
+    {
+        TkVillageFixture::SetUp();
+        auto* villager = new qCEntitySettingsGo();
+        villager->SetName("Villager"_qs);
+        villager->m_uPoolSize = 6;
+        auto* controller = new qCTkEntityCpntPnjControllerSettings();
+        TkName(*controller, "controller");
+        controller->m_bInitiallyActive = true;
+        villager->GetSettings().AddCpntSettings(controller);
+        m_oLevel.AddGameObject(villager);
+    }
+    // The manager "Manager" at (0, 0, 5), spawning count villagers of "Villager" (or of source).
+    qCTkEntityCpntPnjManagerSettings* AddManager(i32 count, const char* source = "level:Villager")
+    {
+        auto* spawner = new qCEntitySpawnerGo();
+        spawner->SetName("Manager"_qs);
+        spawner->SetPosition(qCVec3(0.0f, 0.0f, 5.0f));
+        auto* manager = new qCTkEntityCpntPnjManagerSettings();
+        TkName(*manager, "manager");
+        manager->m_bInitiallyActive = true;
+        manager->m_oPnjSettings.SetPath(qCTString<qChar>(source));
+        manager->m_oPnjCountPicker.m_oDefault.SetInt(count);
+        spawner->GetSettings().AddCpntSettings(manager);
+        m_oLevel.AddGameObject(spawner);
+        return manager;
+    }
+    Manager* GetManager() const { return static_cast<Manager*>(Entity("Manager")->FindCpnt(Manager::s_pMetaClass)); }
+    std::map<u32, int> Types() const
+    {
+        std::map<u32, int> types;
+        for (qCTkEntityCpntPnjController* npc : GetManager()->GetPnjs())
+            ++types[npc->GetCharacterType()];
+        return types;
+    }
+    qCTkProgressionSceneContext& Progression() { return *Scene().GetProgressionSceneContext(); }
+};
+} // namespace
+
+// Nothing unlocked: only ordinary villagers. Two named villagers unlocked (and the village form of
+// the character played): each named one at most once, never the played one's form; when the player
+// takes another character, that character's village form becomes an ordinary villager.
+TEST_F(TkPnjManagerTest, TypesFollowTheProgression)
+{
+    struct Case
+    {
+        std::initializer_list<u32> m_oUnlocked;
+        u32 m_uPlayed;
+    } cases[] = {{{}, 0}, {{5, 16, 15}, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_oUnlocked.size());
+        for (u32 type = 4; type < 20; ++type)
+            Progression().SetNpcUnlocked(i32(type), false);
+        for (u32 type : c.m_oUnlocked)
+            Progression().SetNpcUnlocked(i32(type), true);
+        Progression().SetCurrentCharacter(c.m_uPlayed);
+        EXPECT_TRUE(Manager::IsCharacterAvailable(14, &Progression()));
+        EXPECT_FALSE(Manager::IsCharacterAvailable(15, &Progression())) << "the form of the character played";
+        EXPECT_FALSE(Manager::IsCharacterAvailable(19, &Progression()));
+        EXPECT_FALSE(Manager::IsCharacterAvailable(2, &Progression()));
+    }
+    AddManager(5);
+    Start();
+    ASSERT_NE(GetManager(), nullptr);
+    std::map<u32, int> types = Types();
+    EXPECT_EQ(GetManager()->GetPnjs().GetCount(), 5u);
+    EXPECT_LE(types[5], 1);
+    EXPECT_LE(types[16], 1);
+    EXPECT_EQ(types[15], 0);
+    EXPECT_EQ(types[5] + types[16] + types[14], 5);
+
+    // The body follows the type: type 14 spawns its body at once, through the manager's draw.
+    for (qCTkEntityCpntPnjController* npc : GetManager()->GetPnjs())
+    {
+        if (npc->GetCharacterType() == 14)
+        {
+            EXPECT_EQ(BodyOf(npc), "Body14");
+        }
+    }
+    // Playing character 1 takes type 16 away at the next update.
+    Progression().SetCurrentCharacter(1);
+    Step(0.02f);
+    types = Types();
+    EXPECT_EQ(types[16], 0);
+    EXPECT_EQ(types[14] + types[5], 5);
+
+    // Deactivated: every villager despawned.
+    GetManager()->Deactivate();
+    EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
+    EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 0u);
+}
+
+// The first update hands the villagers to the interest point (teleported onto its spots), then
+// to the patrol path (up to its capacity); the rest stay unplaced at the manager.
+TEST_F(TkPnjManagerTest, TheFirstUpdateDistributesTheVillagers)
+{
+    qCTkEntityCpntPnjManagerSettings* manager = AddManager(5);
+    auto* pointSpawner = new qCEntitySpawnerGo();
+    pointSpawner->SetName("Point"_qs);
+    pointSpawner->SetPosition(qCVec3(10.0f, 0.0f, 0.0f));
+    auto* point = new qCTkEntityCpntPnjInterestPointSettings();
+    point->m_bInitiallyActive = true;
+    for (f32 x : {1.0f, -1.0f})
+    {
+        auto* spot = new qCTkPnjSpot();
+        spot->m_v3Position = qCVec3(x, 0.0f, 0.0f);
+        spot->m_bMandatory = true;
+        point->AddSpot(spot);
+    }
+    pointSpawner->GetSettings().AddCpntSettings(point);
+    m_oLevel.AddGameObject(pointSpawner);
+    auto* pathSpawner = new qCEntitySpawnerGo();
+    pathSpawner->SetName("Path"_qs);
+    auto* path = new qCTkEntityCpntPatrolPathSettings();
+    path->m_bInitiallyActive = true;
+    path->m_bFedByNpcManager = true;
+    for (const qCVec3& at : {qCVec3(-10.0f, 0.0f, 0.0f), qCVec3(-10.0f, 0.0f, 6.0f)})
+    {
+        auto* p = new qCTkPathPoint();
+        p->m_v3Position = at;
+        path->AddPoint(p);
+    }
+    pathSpawner->GetSettings().AddCpntSettings(path);
+    m_oLevel.AddGameObject(pathSpawner);
+    manager->m_oInterestPointSpawners.Append("level:Point"_qs);
+    manager->m_oPatrolPathSpawners.Append("level:Path"_qs);
+    manager->m_oPatrolPathSpawners.Append("level:Nowhere"_qs);
+    Start();
+    Manager* m = GetManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetInterestPoints().GetCount(), 1u);
+    ASSERT_EQ(m->GetPatrolPaths().GetCount(), 1u);
+    EXPECT_TRUE(m->IsPlaced());
+    auto* interest = m->GetInterestPoints()[0];
+    ASSERT_NE(interest->GetOccupants()[0], nullptr);
+    ASSERT_NE(interest->GetOccupants()[1], nullptr);
+    EXPECT_NEAR(interest->GetOccupants()[0]->GetEntity()->GetPosition().m_fX, 11.0f, 1e-4f);
+    EXPECT_EQ(m->GetPatrolPaths()[0]->GetFollowers().GetCount(), 2u) << "the path's capacity";
+    EXPECT_EQ(m->GetUnplacedPnjs().GetCount(), 1u);
+    EXPECT_EQ(m->GetUnplacedPnjs()[0]->GetEntity()->GetPosition().m_fZ, 5.0f) << "left at the manager";
+
+    // Deactivated: the villagers leave, and with them the interest point's occupants.
+    m->Deactivate();
+    EXPECT_EQ(interest->GetOccupants()[0], nullptr);
+    EXPECT_EQ(interest->GetOccupants()[1], nullptr);
+}
+
+// Nothing to spawn from: the loop ends instead of waiting for a count it cannot reach.
+TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
+{
+    AddManager(4, "level:Missing");
+    Start();
+    ASSERT_NE(GetManager(), nullptr);
+    EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
+    EXPECT_TRUE(GetManager()->IsActive());
+}
+
+// Layout 1.0 holds no dialog items and keeps the distance 3.5; 1.2 keeps its distance.
+TEST(TkPnjManagerSettings, StoredByMinorVersion)
+{
+    EnsureMetaStarted();
+    for (u32 minor : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE(minor);
+        qCTkEntityCpntPnjManagerSettings written;
+        written.m_oInterestPointSpawners.Append("level:Point"_qs);
+        written.m_oPatrolPathSpawners.Append("level:Path"_qs);
+        written.m_oPnjSettings.SetPath("level:Villager"_qs);
+        written.m_oPnjCountPicker.m_oDefault.SetInt(4);
+        written.m_fDialogDistance = 6.0f;
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {qCTkEntityCpntPnjManagerSettings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        qCTkEntityCpntPnjManagerSettings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_EQ(read.m_oInterestPointSpawners.GetCount(), 1u);
+        EXPECT_EQ(read.m_oPatrolPathSpawners.GetCount(), 1u);
+        EXPECT_EQ(read.m_oPnjSettings.GetPath(), "level:Villager"_qs);
+        EXPECT_EQ(read.m_oPnjCountPicker.m_oDefault.GetInt(), 4);
+        EXPECT_TRUE(read.m_vpDialogItems.IsEmpty());
+        EXPECT_EQ(read.m_fDialogDistance, minor >= 2 ? 6.0f : 3.5f);
+    }
+}
