@@ -20,7 +20,8 @@ Q_META_CLASS_REGISTER(qISaveRestoreAccess, qIAccess, MetaClassOption_Abstract, n
 Q_META_CLASS_REGISTER(qIDeleteAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIDuplicateAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIDraw3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qCFuncDraw3dAccess, qIDraw3dAccess, MetaClassOption_None, nullptr)
+// Made in code with its function only: an instance from the meta class would draw nothing.
+Q_META_CLASS_REGISTER(qCFuncDraw3dAccess, qIDraw3dAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qITransform3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 namespace
 {

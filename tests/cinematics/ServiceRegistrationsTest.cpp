@@ -1,5 +1,6 @@
 // Registrations of classes other subsystems own that the sequencer's services rely on: each is
 // found by type id, is a kind of its base, and can or cannot be made through its meta class.
+#include "animation/Animatics.h"
 #include "animation/EntityAnimPlayer.h"
 #include "effects/scheduled/ScheduledVfx.h"
 #include "entity/gameplay/SteeringAngle.h"
@@ -31,8 +32,7 @@ const SRow kRows[] = {
     {"qITrackEditionAccess", 0x6BC0A2Eu, "qIAccess", false},
     {"qI3dPaintAccess", 0x10723296u, "qIAccess", false},
     {"qIDraw3dAccess", 0x2054EDu, "qIAccess", false},
-    // Made through its meta class by the reflection's own users (its function is set after).
-    {"qCFuncDraw3dAccess", 0x2054EEu, "qIDraw3dAccess", true},
+    {"qCFuncDraw3dAccess", 0x2054EEu, "qIDraw3dAccess", false},
     {"qCRVOSettings", 0xCB3DB5Cu, "qISerializable", true},
     {"qCEntityCpntAnimPlayerSettings", 0xFA9ACB9u, "qIEntityCpntAnimNodeSettings", true},
     {"qCEntityCpntAnimPlayer", 0xFA9ACB7u, "qIEntityCpntAnimNode", true},
@@ -132,4 +132,38 @@ TEST(ServiceRegistrationsTest, ScheduledEffectAndSteeringMembers)
     const qIMetaAttribute* fullCircle = steering->FindAttributeById(0xE41CF04u, false);
     ASSERT_NE(fullCircle, nullptr);
     EXPECT_EQ(std::string(fullCircle->GetLabel().CStr()), "Full circle");
+}
+
+TEST(ServiceRegistrationsTest, TypeKeysAppendTheirIdAndFindTheirClass)
+{
+    EnsureMetaStarted();
+    struct SKeyRow
+    {
+        const char* m_pName;
+        u32 m_uTypeId;
+        u8 (*m_pfnAppend)(qSMetaTypeKey&);
+    } const kKeyRows[] = {
+        {"qCAnimatic", 0x681AF8Au, &qCAnimatic::_AppendTypeKey},
+        {"qITextSerializationAccess", 0x1C5257u, &qITextSerializationAccess::_AppendTypeKey},
+        {"qIBinarySerializationAccess", 0x1C5258u, &qIBinarySerializationAccess::_AppendTypeKey},
+    };
+    for (const SKeyRow& row : kKeyRows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        qSMetaTypeKey key;
+        EXPECT_EQ(row.m_pfnAppend(key), 0u);
+        EXPECT_EQ(key.m_uCount, 1u);
+        EXPECT_EQ(key.m_aIds[0], row.m_uTypeId);
+        const qIMetaClass* meta = FindMetaClassByKey(key);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta, Meta(row.m_uTypeId));
+        EXPECT_EQ(std::string(meta->GetName().CStr()), row.m_pName);
+        // Behind another id (a pointer's, a collection's) the step returns where it wrote.
+        qSMetaTypeKey inner;
+        inner.Append(MetaTypeId_PointerType);
+        EXPECT_EQ(row.m_pfnAppend(inner), 1u);
+        EXPECT_EQ(inner.m_uCount, 2u);
+        EXPECT_EQ(inner.m_aIds[1], row.m_uTypeId);
+        EXPECT_FALSE(inner == key);
+    }
 }

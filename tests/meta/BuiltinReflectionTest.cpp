@@ -197,9 +197,12 @@ TEST_F(BuiltinReflectionTest, AccessInterfacesDeriveFromTheAccessRoot)
     CMetaMessages messages;
     EXPECT_EQ(FindMetaClassById(0x0000DF67u)->CreateInstance(), nullptr);
     EXPECT_TRUE(messages.Contains("qIConfirmDestroyAccess"));
-    auto* draw = static_cast<qCFuncDraw3dAccess*>(FindMetaClassById(0x002054EEu)->CreateInstance());
-    ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(draw->GetMetaClass(), FindMetaClassById(0x002054EEu));
-    FindMetaClassById(0x002054EEu)->DeleteInstance(draw);
+    // The function draw access is made in code with its function, never by its meta class.
+    const qIMetaClass* drawMeta = FindMetaClassById(0x002054EEu);
+    EXPECT_TRUE(drawMeta->IsAbstract());
+    EXPECT_EQ(drawMeta->CreateInstance(), nullptr);
+    EXPECT_TRUE(messages.Contains("qCFuncDraw3dAccess"));
+    const qCFuncDraw3dAccess draw;
+    EXPECT_EQ(draw.GetMetaClass(), drawMeta);
 }
 } // namespace
