@@ -9,6 +9,8 @@
 #include "game/combat/TkPatrolPath.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/player/states/TkPlayAnimState.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaTestSupport.h"
 
 #include <cmath>
@@ -16,6 +18,18 @@
 namespace
 {
 using Point = qCTkEntityCpntPnjInterestPoint;
+
+// Counts the discs and lines drawn, with the discs' radii.
+class CTkShapeCounter : public qCImRenderer
+{
+public:
+    void DrawCylinder(const qSImCylinder& cylinder, const qSImDrawParams&) override
+    {
+        m_sShapes += cylinder.m_fRadius > 0.45f ? "O" : "o";
+    }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { m_sShapes += "-"; }
+    std::string m_sShapes;
+};
 
 qCTkPnjSpot* MakeSpot(const qCVec3& position, bool mandatory, i32 type = -1)
 {
@@ -145,6 +159,15 @@ TEST_F(TkPnjInterestPointTest, GroupsAcceptedAndSpotsFilledMandatoryFirst)
     ASSERT_EQ(rest.GetCount(), 1u);
     EXPECT_EQ(rest[0], Pnj("D"));
     EXPECT_EQ(Entity("A")->GetPosition().m_fX, 0.0f) << "walking there, not teleported";
+
+    // Drawn only when asked: a disc and a line per spot, a second disc for a mandatory one.
+    CTkShapeCounter counter;
+    point->DebugDraw(&counter, nullptr);
+    EXPECT_EQ(counter.m_sShapes, "");
+    qSEntityDebugDrawParams asked;
+    asked.m_abViewFlags[0] = true;
+    point->DebugDraw(&counter, &asked);
+    EXPECT_EQ(counter.m_sShapes, "O-O-oO-o");
 }
 
 // Arrival ignores height; everyone on their spot starts the animations; the ended animations
