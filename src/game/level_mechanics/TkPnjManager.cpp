@@ -185,6 +185,11 @@ void qCTkEntityCpntPnjManager::BindPersistentData()
     Forget();
     if (const qCTkEntityCpntPnjManagerSettings* settings = ManagerSettings())
     {
+        if (auto* source = dynamic_cast<qCEntitySettingsGo*>(settings->m_oPnjSettings.GetTarget()))
+        {
+            source->GetReleaseListeners().ConnectMember<&qCTkEntityCpntPnjManager::DespawnAll>(this);
+            m_pWatchedSource = source;
+        }
         WatchSpawners(settings->m_oInterestPointSpawners, true);
         WatchSpawners(settings->m_oPatrolPathSpawners, false);
         // Each item first comes up after a random part of its interval.
@@ -202,6 +207,11 @@ void qCTkEntityCpntPnjManager::UnbindPersistentData()
 
 void qCTkEntityCpntPnjManager::Forget()
 {
+    // Only while the settings still point at it: a destroyed object unresolves the pointer first.
+    const qCTkEntityCpntPnjManagerSettings* settings = ManagerSettings();
+    if (m_pWatchedSource && settings && settings->m_oPnjSettings.GetTarget() == m_pWatchedSource)
+        m_pWatchedSource->GetReleaseListeners().RemoveMember<&qCTkEntityCpntPnjManager::DespawnAll>(this);
+    m_pWatchedSource = nullptr;
     for (qCEntitySpawnerGo* spawner : m_vpWatchedSpawners)
     {
         spawner->GetAfterSpawnListeners().RemoveMember<&qCTkEntityCpntPnjManager::OnInterestSpawnerSpawned>(this);
@@ -404,6 +414,14 @@ void qCTkEntityCpntPnjManager::OnPnjDespawned(qCEntity* entity)
                 list->RemoveAt(i);
                 break;
             }
+}
+
+void qCTkEntityCpntPnjManager::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    for (qCSpawnable* spawned : m_oSpawner.GetSpawned())
+        if (auto* entity = dynamic_cast<const qCEntity*>(spawned))
+            for (qIEntityCpnt* cpnt : entity->GetCpnts())
+                cpnt->DebugDraw(renderer, params);
 }
 
 void qCTkEntityCpntPnjManager::DespawnAll()

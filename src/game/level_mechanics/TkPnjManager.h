@@ -70,12 +70,15 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
+    // The villagers' own debug drawing.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // 14 always; never 0 to 3 or 19, nor the village form of the character played; others when
     // the progression unlocked them.
     static bool IsCharacterAvailable(u32 type, const qCTkProgressionSceneContext* progression);
     // True when it added a villager.
     bool SpawnPnj(u32 type);
+    // Also run when the villagers' settings object leaves its scene.
     void DespawnAll();
     void PlaceAtInterestPoint(qCTkEntityCpntPnjInterestPoint* point);
     void PlaceOnPatrolPath(qCTkEntityCpntPatrolPath* path);
@@ -132,4 +135,6 @@ private:
     qCTVector<qCEntitySpawnerGo*> m_vpWatchedSpawners;
     qCTVector<qCEntity*> m_avpAwaited[2];
     qCTVector<qCEntity*> m_vpPlaceEntities;
+    // The villagers' settings object whose release listeners hold DespawnAll.
+    qCEntitySettingsGo* m_pWatchedSource = nullptr;
 };

@@ -20,6 +20,31 @@ namespace
 {
 using Manager = qCTkEntityCpntPnjManager;
 
+// Counts the debug drawing it is asked for.
+class CTkDrawnCpnt : public qIEntityCpnt
+{
+    Q_META_CLASS(CTkDrawnCpnt, 0x7F1401F1u)
+
+public:
+    void DebugDraw(qCImRenderer*, const qSEntityDebugDrawParams*) override { ++s_iDrawn; }
+    static inline int s_iDrawn = 0;
+};
+
+class CTkDrawnCpntSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(CTkDrawnCpntSettings, 0x7F1401F2u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkDrawnCpnt::s_pMetaClass; }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(CTkDrawnCpnt, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CTkDrawnCpntSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+
 class TkPnjManagerTest : public TkVillageFixture
 {
 protected:
@@ -221,6 +246,38 @@ TEST_F(TkPnjManagerTest, TheFirstUpdateDistributesTheVillagers)
     m->Deactivate();
     EXPECT_EQ(interest->GetOccupants()[0], nullptr);
     EXPECT_EQ(interest->GetOccupants()[1], nullptr);
+}
+
+// The villagers' settings object leaving its scene has the manager hand its villagers back first;
+// the manager's debug drawing is its villagers'.
+TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheManager)
+{
+    auto* drawn = new CTkDrawnCpntSettings();
+    TkName(*drawn, "drawn");
+    drawn->m_bInitiallyActive = true;
+    m_pVillager->GetSettings().AddCpntSettings(drawn);
+    AddManager(3);
+    Start();
+    Manager* m = GetManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetPnjs().GetCount(), 3u);
+    CTkDrawnCpnt::s_iDrawn = 0;
+    m->DebugDraw(nullptr, nullptr);
+    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 3);
+
+    m_pVillager->GetReleaseListeners().Invoke();
+    EXPECT_TRUE(m->GetPnjs().IsEmpty());
+    EXPECT_TRUE(m->GetUnplacedPnjs().IsEmpty());
+    EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 0u);
+    CTkDrawnCpnt::s_iDrawn = 0;
+    m->DebugDraw(nullptr, nullptr);
+    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 0);
+
+    // Unbound, the manager leaves the list.
+    m->Deactivate();
+    m->UnbindPersistentData();
+    EXPECT_TRUE(m_pVillager->GetReleaseListeners().IsEmpty());
+    m->BindPersistentData();
 }
 
 // Nothing to spawn from: the loop ends instead of waiting for a count it cannot reach.
