@@ -630,6 +630,7 @@ void qCEntitySettingsGo::OnSceneChanged()
 
 void qCEntitySettingsGo::OnExitScene()
 {
+    m_oReleaseListeners.Invoke();
     m_oSettings.OnOwnerExitScene();
     m_oSettings.Release();
     qCPosRotGo::OnExitScene();

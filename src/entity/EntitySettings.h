@@ -148,6 +148,10 @@ public:
     // Pool sizes read from data are capped here.
     static constexpr u32 kMaxPoolSize = 4096;
 
+    // Told as the object leaves its scene, before its settings release their pool: holders of its
+    // entities hand them back while they still can.
+    using ReleaseListeners = qCDelegateList<void()>;
+
     qCEntitySettingsGo() = default;
 
     // The positioned object, the settings embedded, then pool size and flag.
@@ -160,10 +164,14 @@ public:
     void GetDebugBox(qCOBox3& out) const override;
 
     qCEntitySettings& GetSettings() { return m_oSettings; }
+    ReleaseListeners& GetReleaseListeners() { return m_oReleaseListeners; }
 
     qCEntitySettings m_oSettings;
     u32 m_uPoolSize = 0;
     bool m_bFlag = true;
+
+private:
+    ReleaseListeners m_oReleaseListeners;
 };
 
 // A stored reference to an entity settings object, resolved through the relay's target.

@@ -4,12 +4,21 @@
 // there) and a looping patrol path of three points; a quest that a timer starts through an
 // activator and another timer fails through a failure, its listener logging the failure; a
 // "Fight" world-state setter and a vibration pulse on timers; a soft checkpoint that records its
-// place at once. Lines come from level timers (scene time).
+// place at once. The manager's dialog item waits for a timer, then two close villagers talk: each
+// speaker tells the scene, and the manager logs the first telling.
+// Lines come from level timers (scene time).
 #include "SampleEntities.h"
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntNamedEventListener.h"
+#include "entity/EntityCpntNamedEventSender.h"
+#include "entity/EntityCpntState.h"
+#include "entity/EntityCpntTester.h"
+#include "entity/EntityCpntTests.h"
+#include "entity/EntityEventTarget.h"
 #include "entity/EntityCpntTimer.h"
 #include "game/combat/TkPatrolPath.h"
+#include "game/cutscenes/TkDialogActor.h"
 #include "game/level_mechanics/TkPnjController.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/level_mechanics/TkPnjManager.h"
@@ -28,6 +37,10 @@ namespace
 // Away from the other samples.
 const qCVec3 kVillage(-200.0f, 0.0f, 60.0f);
 constexpr f32 kPlacedLine = 1.0f;
+// The dialog item comes up every tenth of a second; its condition turns true here.
+constexpr f32 kTalkTime = 1.6f;
+constexpr f32 kTalkInterval = 0.1f;
+const char* const kTalkEvent = "SampleVillageTalk";
 constexpr f32 kQuestStart = 1.5f;
 constexpr f32 kQuestFail = 2.5f;
 constexpr f32 kFightStart = 3.0f;
@@ -59,6 +72,20 @@ void AddVillager(qCGameLevel& level)
     }
     AddCpnt<qCTkEntityCpntEnhancedStatePlayAnimSettings>(villager, "Play", false);
     AddCpnt<qCEntityCpntEnhancedStateSettings>(villager, "Idle", false);
+
+    // Talking (dialog state 1) tells the scene.
+    auto* actor = AddCpnt<qCTkEntityCpntDialogActorSettings>(villager, "Actor", true);
+    Pick(actor->m_oControllerPicker, "Pnj");
+    auto* talking = AddCpnt<qCEntityCpntTesterSettings>(villager, "TalkTest", true);
+    talking->m_bAutoDeactivate = false;
+    auto* state = new qCEntityCpntIntTestSettings();
+    state->m_aoValues[0].SetSource("Actor"_qs, i32(qCTkEntityCpntDialogActor::kDialogStateValueId));
+    state->m_aoValues[1].m_oDefault.SetInt(1);
+    talking->m_oTest.AddTest(state);
+    Pick(talking->m_oActivateOnTrueCpnt, "SayTalk");
+    auto* say = AddCpnt<qCEntityCpntNamedEventSenderSettings>(villager, "SayTalk", false);
+    say->m_sEventName = qCTStringRef<qChar>(kTalkEvent);
+    say->AddTarget(new qCEntityEventTargetSceneSettings());
 }
 
 void AddPlaces(qCGameLevel& level)
@@ -99,6 +126,24 @@ void AddManager(qCGameLevel& level)
     manager->m_oPatrolPathSpawners.Append("level:SampleVillageLane"_qs);
     AddLogCpnt(village, "Placed", "Sample village: four villagers placed");
     AddVillageDelay(village, "PlacedTimer", kPlacedLine, "Placed");
+
+    // One conversation of two sentences between any two villagers closer than 3.5 m, allowed once
+    // "TalkTime" is active. The first speaker's telling logs; the listener then stops listening.
+    auto* item = new qCTkDialogItem();
+    item->m_oValuePicker.SetSource("TalkTime"_qs, i32(qIEntityCpnt::kActiveValueId));
+    item->m_fInterval = kTalkInterval;
+    item->m_fProbability = 1.0f;
+    for (int i = 0; i < 2; ++i)
+        item->m_voSentences.Append(new qCTkSentenceItem());
+    manager->m_vpDialogItems.Append(item);
+    AddCpnt<qCEntityCpntStateSettings>(village, "TalkTime", false);
+    AddVillageDelay(village, "TalkTimer", kTalkTime, "TalkTime");
+    auto* heard = AddCpnt<qCEntityCpntNamedEventListenerSettings>(village, "OnTalk", true);
+    heard->m_eSource = qSEntityEventListenerScope::EntitySceneContext;
+    heard->m_sEventName = qCTStringRef<qChar>(kTalkEvent);
+    Pick(heard->m_oCpntToActivate, "Talk");
+    Pick(heard->m_oCpntToDeactivate, "OnTalk");
+    AddLogCpnt(village, "Talk", "Sample village: villagers talk");
     AddCpnt<qCTkEntityCpntSoftCheckpointSettings>(village, "Checkpoint", true);
 }
 

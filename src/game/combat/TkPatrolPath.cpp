@@ -6,6 +6,7 @@
 #include "game/core/TkEntityCpntLod.h"
 #include "game/core/TkGameScene.h"
 #include "game/level_mechanics/TkPnjController.h"
+#include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
@@ -250,6 +251,8 @@ void qCTkEntityCpntPatrolPath::ForgetFollowers()
             entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntPatrolPath::_OnEntityLeft>(this);
     m_vpFollowers.Clear();
     m_vSlots.Clear();
+    m_pBusySpawner = nullptr;
+    m_pBusyPoint = nullptr;
 }
 
 u32 qCTkEntityCpntPatrolPath::GetWantedFollowerCount() const
@@ -340,11 +343,33 @@ void qCTkEntityCpntPatrolPath::ReleaseEntity(qCEntity* entity)
     }
 }
 
+qCTkEntityCpntPnjInterestPoint* qCTkEntityCpntPatrolPath::GetBusyInterestPoint() const
+{
+    const qCEntity* entity = m_pBusySpawner ? m_pBusySpawner->GetEntity() : nullptr;
+    if (!entity || entity->FindCpnt(qCTkEntityCpntPnjInterestPoint::s_pMetaClass) != m_pBusyPoint)
+        return nullptr;
+    return m_pBusyPoint;
+}
+
 void qCTkEntityCpntPatrolPath::TryInterestPoint(qCTkPathPoint* point)
 {
-    // Interest points that host the group are not in the game yet: a point whose spawner has an
-    // entity simply lets the group move on.
-    (void)point;
+    auto* spawner = point ? dynamic_cast<qCEntitySpawnerGo*>(point->m_oInterestSpawner.GetTarget()) : nullptr;
+    qCEntity* entity = spawner ? spawner->GetEntity() : nullptr;
+    auto* interest = entity ? static_cast<qCTkEntityCpntPnjInterestPoint*>(
+                                  entity->FindCpnt(qCTkEntityCpntPnjInterestPoint::s_pMetaClass))
+                            : nullptr;
+    if (!interest || !interest->CanAccept(m_vpFollowers))
+        return;
+    const qCTkEntityCpntPatrolPathSettings* settings = GetPathSettings();
+    for (qCTkEntityCpntPnjController* follower : m_vpFollowers)
+        if (qCEntity* own = follower->GetEntity())
+        {
+            follower->SetTargetPosition(own->GetPosition());
+            follower->SetSpeed(settings ? settings->m_fSpeed : 0.0f);
+        }
+    interest->Place(m_vpFollowers, false);
+    m_pBusySpawner = spawner;
+    m_pBusyPoint = interest;
 }
 
 void qCTkEntityCpntPatrolPath::RebuildSlots()
@@ -428,6 +453,17 @@ void qCTkEntityCpntPatrolPath::PostUpdate(const qSTime& time)
         if (qCEntity* entity = slot.m_pController->GetEntity())
             spread = std::max(spread, TkHorizontalSquaredDistance(centroid, entity->GetPosition()));
     const bool straggles = spread > 9.0f;
+    // A point that let the group go (or left the scene) no longer holds it.
+    if (m_pBusyPoint)
+    {
+        const qCTkEntityCpntPnjInterestPoint* busy = GetBusyInterestPoint();
+        if (!busy || busy->GetState() == qCTkEntityCpntPnjInterestPoint::State_CoolingDown ||
+            busy->GetState() == qCTkEntityCpntPnjInterestPoint::State_Free)
+        {
+            m_pBusySpawner = nullptr;
+            m_pBusyPoint = nullptr;
+        }
+    }
     if (std::min(spread, settings->m_fArrivalRadius * settings->m_fArrivalRadius) >
         TkHorizontalSquaredDistance(centroid, m_v3Target))
     {
@@ -442,6 +478,8 @@ void qCTkEntityCpntPatrolPath::PostUpdate(const qSTime& time)
     const qCEntity* playerEntity = PatrolPlayerEntity(m_pEntity);
     if (playerEntity)
         player = playerEntity->GetPosition();
+    if (m_pBusyPoint)
+        return;
     for (const SSlot& slot : m_vSlots)
         SteerSlot(slot, centroid, d, straggles, playerEntity ? &player : nullptr);
 }

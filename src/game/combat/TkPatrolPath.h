@@ -19,6 +19,7 @@
 class qCEntity;
 class qCTkEntityCpntLod;
 class qCTkEntityCpntPnjController;
+class qCTkEntityCpntPnjInterestPoint;
 
 class qCTkPathPoint : public qISerializable
 {
@@ -131,6 +132,8 @@ public:
     bool IsForward() const { return m_bForward; }
     const qCVec3& GetTarget() const { return m_v3Target; }
     const Followers& GetFollowers() const { return m_vpFollowers; }
+    // The interest point holding the group (its followers are not steered meanwhile); null when none.
+    qCTkEntityCpntPnjInterestPoint* GetBusyInterestPoint() const;
     u32 GetSlotCount() const { return m_vSlots.GetCount(); }
     const qCPhysicFilter& GetGroundFilter() const { return m_oGroundFilter; }
 
@@ -157,6 +160,9 @@ private:
     qCTVector<SSlot> m_vSlots;
     // Entities whose entered-scene listener is ours, so that none outlives us.
     qCTVector<qCEntity*> m_vpAwaited;
+    // The busy interest point, found again through its spawner each time: its entity may go.
+    qCEntitySpawnerGo* m_pBusySpawner = nullptr;
+    qCTkEntityCpntPnjInterestPoint* m_pBusyPoint = nullptr;
     qCTVector<qCEntitySpawnerGo*> m_vpSpawners;
     qCPhysicFilter m_oGroundFilter;
     u32 m_uCurrentIndex = 0;

@@ -9,7 +9,9 @@
 #include "game/player/states/TkPlayAnimState.h"
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -417,5 +419,23 @@ void qCTkEntityCpntPnjInterestPoint::PostUpdate(const qSTime& time)
         if (m_fTimer > settings->m_fCooldown)
             SetState(State_Free);
         return;
+    }
+}
+
+void qCTkEntityCpntPnjInterestPoint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qIEntityCpnt::DebugDraw(renderer, params);
+    const qCTkEntityCpntPnjInterestPointSettings* settings = PointSettings();
+    const bool asked = (params && params->IsRequested()) || (settings && settings->m_bDebugDraw);
+    if (!renderer || !settings || !asked)
+        return;
+    for (u32 i = 0; i < settings->m_vpSpots.GetCount(); ++i)
+    {
+        qCVec3 position, direction;
+        GetSpotWorld(i, position, direction);
+        renderer->DrawCylinder(qSImCylinder(position, 0.5f, 0.1f, -0.1f, true, 16, 4), qSImDrawParams());
+        renderer->DrawLine(position, position + direction * 0.5f, qSImDrawParams());
+        if (settings->m_vpSpots[i]->m_bMandatory)
+            renderer->DrawCylinder(qSImCylinder(position, 0.4f, 0.1f, -0.1f, true, 16, 4), qSImDrawParams());
     }
 }

@@ -93,6 +93,9 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
+    // When asked for: each spot as a flat disc with a line along half its direction, a mandatory
+    // one with a second, smaller disc.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // Free, at least as many villagers as mandatory spots, and a villager of each type the
     // mandatory specific spots require.

@@ -7,6 +7,8 @@
 #include "game/combat/TkPathCommon.h"
 #include "game/combat/TkPatrolPath.h"
 #include "game/core/TkGameScene.h"
+#include "game/cutscenes/TkDialogActor.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/level_mechanics/TkPnjController.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -14,6 +16,8 @@
 #include "kernel/system/Log.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -41,7 +45,7 @@ qCTkEntityCpntPnjManagerSettings::qCTkEntityCpntPnjManagerSettings()
 
 qCTkEntityCpntPnjManagerSettings::~qCTkEntityCpntPnjManagerSettings()
 {
-    for (qISerializable* item : m_vpDialogItems)
+    for (qCTkDialogItem* item : m_vpDialogItems)
         delete item;
 }
 
@@ -70,6 +74,8 @@ void qCTkEntityCpntPnjManagerSettings::LoadResources(qCEntitySettings* owner)
     m_oPatrolPathSpawners.ResolveAll();
     m_oPnjSettings.Get(GoPtrReason_Other);
     m_oPnjCountPicker.AcquireValueResources();
+    for (qCTkDialogItem* item : m_vpDialogItems)
+        item->LoadResources(this);
 }
 
 void qCTkEntityCpntPnjManagerSettings::Reresolve()
@@ -85,6 +91,8 @@ void qCTkEntityCpntPnjManagerSettings::UnloadResources()
     m_oPatrolPathSpawners.UnresolveAll();
     m_oPnjSettings.Unresolve();
     m_oPnjCountPicker.ReleaseValueResources();
+    for (qCTkDialogItem* item : m_vpDialogItems)
+        item->UnloadResources();
     qIEntityCpntSettings::UnloadResources();
 }
 
@@ -107,6 +115,7 @@ void qCTkEntityCpntPnjManager::Shuffle(qCTVector<T>& vector)
 qCTkEntityCpntPnjManager::~qCTkEntityCpntPnjManager()
 {
     Forget();
+    UnbindDialogConditions();
     for (qCTkEntityCpntPnjController* npc : m_vpPnjs)
         if (npc && npc->GetEntity())
             npc->GetEntity()->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntPnjManager::OnPnjDespawned>(this);
@@ -142,6 +151,20 @@ void qCTkEntityCpntPnjManager::ResolveLinks()
         context->AddSpawner(&m_oSpawner);
         m_bSpawnerRegistered = true;
     }
+    UnbindDialogConditions();
+    for (const qCTkDialogItem* item : settings->m_vpDialogItems)
+    {
+        auto* condition = new qCEntityCpntValuePickerRt();
+        condition->Bind(m_pEntity, item->m_oValuePicker);
+        m_vpDialogConditions.Append(condition);
+    }
+}
+
+void qCTkEntityCpntPnjManager::UnbindDialogConditions()
+{
+    for (qCEntityCpntValuePickerRt* condition : m_vpDialogConditions)
+        delete condition;
+    m_vpDialogConditions.Clear();
 }
 
 void qCTkEntityCpntPnjManager::UnresolveLinks()
@@ -151,6 +174,7 @@ void qCTkEntityCpntPnjManager::UnresolveLinks()
             context->RemoveSpawner(&m_oSpawner);
     m_bSpawnerRegistered = false;
     m_oSpawner.SetScene(nullptr);
+    UnbindDialogConditions();
     m_oPnjCount.Unbind();
     qIEntityCpnt::UnresolveLinks();
 }
@@ -161,12 +185,16 @@ void qCTkEntityCpntPnjManager::BindPersistentData()
     Forget();
     if (const qCTkEntityCpntPnjManagerSettings* settings = ManagerSettings())
     {
+        if (auto* source = dynamic_cast<qCEntitySettingsGo*>(settings->m_oPnjSettings.GetTarget()))
+        {
+            source->GetReleaseListeners().ConnectMember<&qCTkEntityCpntPnjManager::DespawnAll>(this);
+            m_pWatchedSource = source;
+        }
         WatchSpawners(settings->m_oInterestPointSpawners, true);
         WatchSpawners(settings->m_oPatrolPathSpawners, false);
-        // Each item first comes up after a random part of its interval (the interval comes with
-        // the dialog items).
-        for (u32 i = 0; i < settings->m_vpDialogItems.GetCount(); ++i)
-            m_vfDialogTimers.Append(qRandFraction1000());
+        // Each item first comes up after a random part of its interval.
+        for (const qCTkDialogItem* item : settings->m_vpDialogItems)
+            m_vfDialogTimers.Append(qRandFraction1000() * item->m_fInterval);
     }
     m_bPlaced = false;
 }
@@ -179,6 +207,11 @@ void qCTkEntityCpntPnjManager::UnbindPersistentData()
 
 void qCTkEntityCpntPnjManager::Forget()
 {
+    // Only while the settings still point at it: a destroyed object unresolves the pointer first.
+    const qCTkEntityCpntPnjManagerSettings* settings = ManagerSettings();
+    if (m_pWatchedSource && settings && settings->m_oPnjSettings.GetTarget() == m_pWatchedSource)
+        m_pWatchedSource->GetReleaseListeners().RemoveMember<&qCTkEntityCpntPnjManager::DespawnAll>(this);
+    m_pWatchedSource = nullptr;
     for (qCEntitySpawnerGo* spawner : m_vpWatchedSpawners)
     {
         spawner->GetAfterSpawnListeners().RemoveMember<&qCTkEntityCpntPnjManager::OnInterestSpawnerSpawned>(this);
@@ -383,6 +416,14 @@ void qCTkEntityCpntPnjManager::OnPnjDespawned(qCEntity* entity)
             }
 }
 
+void qCTkEntityCpntPnjManager::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    for (qCSpawnable* spawned : m_oSpawner.GetSpawned())
+        if (auto* entity = dynamic_cast<const qCEntity*>(spawned))
+            for (qIEntityCpnt* cpnt : entity->GetCpnts())
+                cpnt->DebugDraw(renderer, params);
+}
+
 void qCTkEntityCpntPnjManager::DespawnAll()
 {
     m_oSpawner.DespawnAll();
@@ -424,12 +465,100 @@ void qCTkEntityCpntPnjManager::CheckTypes()
         const u32 type = npc->GetCharacterType();
         if (type == kOrdinaryVillager || IsCharacterAvailable(type, progression))
             continue;
-        // The dialog actor's in-dialog state is cleared with it once the actors exist.
         npc->SetCharacterType(kOrdinaryVillager);
+        if (qCEntity* entity = npc->GetEntity())
+            if (auto* actor = static_cast<qCTkEntityCpntDialogActor*>(
+                    entity->FindCpnt(qCTkEntityCpntDialogActor::s_pMetaClass)))
+                actor->SetDialogState(0);
     }
 }
 
-void qCTkEntityCpntPnjManager::PostUpdate(const qSTime&)
+namespace
+{
+qCTkEntityCpntDialogActor* DialogActorOf(const qCTkEntityCpntPnjController* npc)
+{
+    qCEntity* entity = npc ? npc->GetEntity() : nullptr;
+    return entity ? static_cast<qCTkEntityCpntDialogActor*>(entity->FindCpnt(qCTkEntityCpntDialogActor::s_pMetaClass))
+                  : nullptr;
+}
+
+bool SpeakerTypeMatches(i32 wanted, const qCTkEntityCpntPnjController* npc)
+{
+    return wanted == -1 || i64(wanted) == i64(npc->GetCharacterType());
+}
+} // namespace
+
+bool qCTkEntityCpntPnjManager::TryStartDialog(qCTkEntityCpntPnjController* first, qCTkEntityCpntPnjController* second,
+                                              const qCTkDialogItem* item)
+{
+    qCTkEntityCpntDialogActor* a = DialogActorOf(first);
+    qCTkEntityCpntDialogActor* b = DialogActorOf(second);
+    if (!a || !b)
+        return false;
+    // The context refuses actors already talking and a world in its cutscene state.
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    qCTkDialogSceneContext* context = scene ? scene->GetDialogSceneContext() : nullptr;
+    return context && context->TryStartConversation(a, b, item);
+}
+
+bool qCTkEntityCpntPnjManager::FindDialogPair(const qCTkDialogItem* item)
+{
+    const f32 distance = ManagerSettings()->m_fDialogDistance;
+    const f32 reach = distance * distance;
+    // Walked over a copy: starting a conversation may reach back into the villagers.
+    const Pnjs pnjs = m_vpPnjs;
+    for (qCTkEntityCpntPnjController* a : pnjs)
+    {
+        if (!a->GetEntity() || !SpeakerTypeMatches(item->m_iFirstSpeakerType, a))
+            continue;
+        for (qCTkEntityCpntPnjController* b : pnjs)
+        {
+            if (b == a || !b->GetEntity() || !SpeakerTypeMatches(item->m_iSecondSpeakerType, b))
+                continue;
+            if (a->GetEntity()->GetPosition().GetSquaredDistance(b->GetEntity()->GetPosition()) < reach &&
+                TryStartDialog(a, b, item))
+                return true;
+        }
+    }
+    return false;
+}
+
+void qCTkEntityCpntPnjManager::ScheduleDialogs(f32 dt)
+{
+    const qCTkEntityCpntPnjManagerSettings* settings = ManagerSettings();
+    if (!settings)
+        return;
+    const u32 count = std::min(settings->m_vpDialogItems.GetCount(), m_vfDialogTimers.GetCount());
+    bool started = false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const qCTkDialogItem* item = settings->m_vpDialogItems[i];
+        f32& timer = m_vfDialogTimers[i];
+        timer -= dt;
+        if (timer >= 0.0f)
+            continue;
+        const qCEntityCpntValuePickerRt* condition = i < m_vpDialogConditions.GetCount() ? m_vpDialogConditions[i] : nullptr;
+        const bool allowed = condition && condition->GetValue().GetType() == qCEntityValueUnion::Type_Bool &&
+                             condition->GetValue().GetBool();
+        if (!allowed || !(item->m_fProbability > f32(qRand() % 1000u) * 0.001f))
+        {
+            timer = item->m_fInterval;
+            continue;
+        }
+        if (FindDialogPair(item))
+        {
+            started = true;
+            timer = item->m_fInterval;
+        }
+        else
+            timer = started ? item->m_fInterval : kDialogRetryDelay;
+    }
+    // Other pairs come first next time.
+    if (started)
+        Shuffle(m_vpPnjs);
+}
+
+void qCTkEntityCpntPnjManager::PostUpdate(const qSTime& time)
 {
     if (!m_bPlaced)
     {
@@ -442,4 +571,5 @@ void qCTkEntityCpntPnjManager::PostUpdate(const qSTime&)
         m_bPlaced = true;
     }
     CheckTypes();
+    ScheduleDialogs(time.m_fElapsed);
 }

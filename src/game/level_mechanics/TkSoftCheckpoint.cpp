@@ -124,28 +124,27 @@ bool qCTkEntityCpntVibrationSettings::Serialize(qISerializer& s)
     if (!saving &&
         s.GetClassVersion(qIEntityCpntSettings::GetStaticMetaClass()->GetTypeId()).m_uMinor <= kLastOneShotBaseMinor)
         m_bAutoDeactivate = true;
+    // Written at the stored minor too, so that older layouts can be produced.
     const u32 minor = StoredMinor(s, *s_pMetaClass);
     i32 dropped = 0;
-    if (!saving && minor <= 1 && !s.SerializeInt(dropped, ""))
+    if (minor <= 1 && !s.SerializeInt(dropped, ""))
         return false;
     if (!s.SerializeInt(m_iMotorSelector, ""))
         return false;
-    if (!saving && minor <= 2)
+    if (minor <= 2)
     {
-        f32 intensity = 1.0f, duration = 1.0f;
-        if (!s.SerializeFloat(intensity, ""))
+        f32 intensity = m_oIntensity.m_oDefault.GetFloat(), duration = m_oDuration.m_oDefault.GetFloat();
+        if (!s.SerializeFloat(intensity, "") || (minor >= 1 && !s.SerializeFloat(duration, "")))
             return false;
-        m_oIntensity.m_oDefault.SetFloat(intensity);
-        if (minor >= 1)
+        if (!saving)
         {
-            if (!s.SerializeFloat(duration, ""))
-                return false;
+            m_oIntensity.m_oDefault.SetFloat(intensity);
             m_oDuration.m_oDefault.SetFloat(duration);
         }
     }
-    if ((saving || minor >= 2) && !s.SerializeInt(m_iPad, ""))
+    if (minor >= 2 && !s.SerializeInt(m_iPad, ""))
         return false;
-    return (!saving && minor < 3) || (s.SerializeObject(m_oIntensity, "") && s.SerializeObject(m_oDuration, ""));
+    return minor < 3 || (s.SerializeObject(m_oIntensity, "") && s.SerializeObject(m_oDuration, ""));
 }
 
 const qIMetaClass* qCTkEntityCpntVibrationSettings::GetCpntMetaClass() const

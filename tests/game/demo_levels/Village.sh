@@ -1,1 +1,1 @@
-level_run 'Levels\Game\Sample_Village.level.ot' 4 "Sample village: four villagers placed" "Sample village: quest failed"
+level_run 'Levels\Game\Sample_Village.level.ot' 4 "Sample village: four villagers placed" "Sample village: villagers talk" "Sample village: quest failed"

@@ -122,18 +122,6 @@ TEST(TkLevelPropsSettings, StoredByMinorVersion)
             const CMetaOlderVersions older(classes, 1, minor);
             text = SaveToText(written);
         }
-        // Older layouts hold a dropped word first and the strength and duration as plain floats.
-        if (minor <= 2)
-        {
-            const size_t cut = text.find("i|=1");
-            ASSERT_NE(cut, std::string::npos) << text;
-            std::string extra = minor <= 1 ? "i|=7\n" : "";
-            extra += "i|=1\nf|=0.5\n";
-            if (minor >= 1)
-                extra += "f|=2\n";
-            const size_t end = text.find('\n', cut) + 1;
-            text.replace(cut, end - cut, extra);
-        }
         qCTkEntityCpntVibrationSettings read;
         ASSERT_TRUE(LoadFromText(text, read)) << text;
         EXPECT_EQ(read.m_iMotorSelector, 1);

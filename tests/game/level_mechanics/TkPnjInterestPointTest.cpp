@@ -6,8 +6,11 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/combat/TkPatrolPath.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/player/states/TkPlayAnimState.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaTestSupport.h"
 
 #include <cmath>
@@ -15,6 +18,18 @@
 namespace
 {
 using Point = qCTkEntityCpntPnjInterestPoint;
+
+// Counts the discs and lines drawn, with the discs' radii.
+class CTkShapeCounter : public qCImRenderer
+{
+public:
+    void DrawCylinder(const qSImCylinder& cylinder, const qSImDrawParams&) override
+    {
+        m_sShapes += cylinder.m_fRadius > 0.45f ? "O" : "o";
+    }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { m_sShapes += "-"; }
+    std::string m_sShapes;
+};
 
 qCTkPnjSpot* MakeSpot(const qCVec3& position, bool mandatory, i32 type = -1)
 {
@@ -144,6 +159,15 @@ TEST_F(TkPnjInterestPointTest, GroupsAcceptedAndSpotsFilledMandatoryFirst)
     ASSERT_EQ(rest.GetCount(), 1u);
     EXPECT_EQ(rest[0], Pnj("D"));
     EXPECT_EQ(Entity("A")->GetPosition().m_fX, 0.0f) << "walking there, not teleported";
+
+    // Drawn only when asked: a disc and a line per spot, a second disc for a mandatory one.
+    CTkShapeCounter counter;
+    point->DebugDraw(&counter, nullptr);
+    EXPECT_EQ(counter.m_sShapes, "");
+    qSEntityDebugDrawParams asked;
+    asked.m_abViewFlags[0] = true;
+    point->DebugDraw(&counter, &asked);
+    EXPECT_EQ(counter.m_sShapes, "O-O-oO-o");
 }
 
 // Arrival ignores height; everyone on their spot starts the animations; the ended animations
@@ -274,4 +298,50 @@ TEST(TkPnjSpotSettings, StoredByMinorVersion)
         qCTkEntityCpntPnjInterestPointSettings read;
         EXPECT_EQ(LoadFromText(SaveToText(written), read), c.m_bRead) << c.m_uType << " " << c.m_uAnim;
     }
+}
+
+// A patrol group arriving at a point whose interest point takes it walks to the spots (not
+// teleported), is not steered while the point holds it, and moves on once the point lets it go.
+TEST_F(TkPnjInterestPointTest, APatrolHandsItsGroupToTheInterestPointOfAPoint)
+{
+    qCTkEntityCpntPnjInterestPointSettings* settings = AddPoint();
+    settings->m_fCooldown = 0.0f;
+    settings->AddSpot(MakeSpot(qCVec3(1.0f, 0.0f, 0.0f), true));
+    AddActor("A", qCVec3(10.0f, 0.0f, 0.0f), 14);
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName("Path"_qs);
+    auto* path = new qCTkEntityCpntPatrolPathSettings();
+    path->m_bInitiallyActive = true;
+    path->m_oSpawners.Append("level:A"_qs);
+    for (const qCVec3& at : {qCVec3(10.0f, 0.0f, 0.0f), qCVec3(20.0f, 0.0f, 0.0f)})
+    {
+        auto* p = new qCTkPathPoint();
+        p->m_v3Position = at;
+        p->m_fInterestChance = 1.0f;
+        path->AddPoint(p);
+    }
+    path->m_vpPoints[0]->m_oInterestSpawner.SetPath("level:Point"_qs);
+    spawner->GetSettings().AddCpntSettings(path);
+    m_oLevel.AddGameObject(spawner);
+    Start();
+    auto* patrol = static_cast<qCTkEntityCpntPatrolPath*>(Entity("Path")->FindCpnt(qCTkEntityCpntPatrolPath::s_pMetaClass));
+    ASSERT_NE(patrol, nullptr);
+    ASSERT_EQ(patrol->GetFollowers().GetCount(), 1u);
+    // Adopted at the first point: the next update is an arrival there.
+    Step(0.02f);
+    EXPECT_EQ(patrol->GetBusyInterestPoint(), GetPoint());
+    EXPECT_EQ(Occupants(), "A");
+    EXPECT_EQ(Entity("A")->GetPosition().m_fX, 10.0f) << "walking there";
+    EXPECT_EQ(Pnj("A")->GetHoldCount(), 1);
+    // Placed on the spot, the villager acts; its play ends, the point lets it go and the patrol
+    // takes it on.
+    qCVec3 spot, direction;
+    GetPoint()->GetSpotWorld(0, spot, direction);
+    qCQuaternion facing;
+    facing.SetLookRotation(direction, qCVec3(0.0f, 1.0f, 0.0f));
+    Entity("A")->Teleport(spot, facing);
+    for (int i = 0; i < 10 && patrol->GetBusyInterestPoint(); ++i)
+        Step(0.02f);
+    EXPECT_EQ(patrol->GetBusyInterestPoint(), nullptr);
+    EXPECT_EQ(Occupants(), "-");
 }

@@ -1,11 +1,14 @@
 // The villager manager in the game's scene: types drawn among those the progression unlocked
 // (named ones once each, the ordinary villager as often as needed), villagers handed to interest
 // points then patrol paths, types taken back when the progression changes, everything despawned on
-// deactivation, the spawn loop ending when nothing can be spawned, and the stored layouts.
+// deactivation, the spawn loop ending when nothing can be spawned, dialogs between close villagers
+// and the stored layouts.
 #include "TkVillageTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "game/combat/TkPatrolPath.h"
+#include "game/cutscenes/TkDialogActor.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/level_mechanics/TkPnjManager.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -16,6 +19,31 @@
 namespace
 {
 using Manager = qCTkEntityCpntPnjManager;
+
+// Counts the debug drawing it is asked for.
+class CTkDrawnCpnt : public qIEntityCpnt
+{
+    Q_META_CLASS(CTkDrawnCpnt, 0x7F1401F1u)
+
+public:
+    void DebugDraw(qCImRenderer*, const qSEntityDebugDrawParams*) override { ++s_iDrawn; }
+    static inline int s_iDrawn = 0;
+};
+
+class CTkDrawnCpntSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(CTkDrawnCpntSettings, 0x7F1401F2u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkDrawnCpnt::s_pMetaClass; }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(CTkDrawnCpnt, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CTkDrawnCpntSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
 
 class TkPnjManagerTest : public TkVillageFixture
 {
@@ -31,7 +59,37 @@ protected:
         controller->m_bInitiallyActive = true;
         villager->GetSettings().AddCpntSettings(controller);
         m_oLevel.AddGameObject(villager);
+        m_pVillager = villager;
     }
+    // Every villager speaks.
+    void AddDialogActors()
+    {
+        auto* actor = new qCTkEntityCpntDialogActorSettings();
+        TkName(*actor, "actor");
+        actor->m_bInitiallyActive = true;
+        m_pVillager->GetSettings().AddCpntSettings(actor);
+    }
+    static qCTkDialogItem* AddItem(qCTkEntityCpntPnjManagerSettings* manager, f32 interval, f32 probability = 1.0f,
+                                   bool condition = true, i32 first = -1, i32 second = -1)
+    {
+        auto* item = new qCTkDialogItem();
+        item->m_oValuePicker.m_oDefault = qCEntityValueUnion(condition);
+        item->m_iFirstSpeakerType = first;
+        item->m_iSecondSpeakerType = second;
+        item->m_fInterval = interval;
+        item->m_fProbability = probability;
+        auto* sentence = new qCTkSentenceItem();
+        sentence->m_fDuration = 100.0f;
+        item->m_voSentences.Append(sentence);
+        manager->m_vpDialogItems.Append(item);
+        return item;
+    }
+    static qCTkEntityCpntDialogActor* ActorOf(const qCTkEntityCpntPnjController* npc)
+    {
+        return static_cast<qCTkEntityCpntDialogActor*>(
+            npc->GetEntity()->FindCpnt(qCTkEntityCpntDialogActor::s_pMetaClass));
+    }
+    u32 Conversations() { return Scene().GetDialogSceneContext()->GetConversationCount(); }
     // The manager "Manager" at (0, 0, 5), spawning count villagers of "Villager" (or of source).
     qCTkEntityCpntPnjManagerSettings* AddManager(i32 count, const char* source = "level:Villager")
     {
@@ -56,6 +114,8 @@ protected:
         return types;
     }
     qCTkProgressionSceneContext& Progression() { return *Scene().GetProgressionSceneContext(); }
+
+    qCEntitySettingsGo* m_pVillager = nullptr;
 };
 } // namespace
 
@@ -82,6 +142,7 @@ TEST_F(TkPnjManagerTest, TypesFollowTheProgression)
         EXPECT_FALSE(Manager::IsCharacterAvailable(19, &Progression()));
         EXPECT_FALSE(Manager::IsCharacterAvailable(2, &Progression()));
     }
+    AddDialogActors();
     AddManager(5);
     Start();
     ASSERT_NE(GetManager(), nullptr);
@@ -100,9 +161,28 @@ TEST_F(TkPnjManagerTest, TypesFollowTheProgression)
             EXPECT_EQ(BodyOf(npc), "Body14");
         }
     }
-    // Playing character 1 takes type 16 away at the next update.
+    // Playing character 1 takes type 16 away at the next update, and its villager leaves any
+    // dialog; the others keep theirs.
+    qCTkEntityCpntPnjController* form = nullptr;
+    for (qCTkEntityCpntPnjController* npc : GetManager()->GetPnjs())
+    {
+        ActorOf(npc)->SetDialogState(1);
+        if (npc->GetCharacterType() == 16)
+            form = npc;
+    }
+    if (!form)
+    {
+        // The draw left type 16 out: the first ordinary villager stands in for it.
+        for (qCTkEntityCpntPnjController* npc : GetManager()->GetPnjs())
+            if (!form && npc->GetCharacterType() == 14)
+                form = npc;
+        ASSERT_NE(form, nullptr);
+        form->SetCharacterType(16);
+    }
     Progression().SetCurrentCharacter(1);
     Step(0.02f);
+    for (qCTkEntityCpntPnjController* npc : GetManager()->GetPnjs())
+        EXPECT_EQ(ActorOf(npc)->GetDialogState(), npc == form ? 0 : 1);
     types = Types();
     EXPECT_EQ(types[16], 0);
     EXPECT_EQ(types[14] + types[5], 5);
@@ -168,6 +248,38 @@ TEST_F(TkPnjManagerTest, TheFirstUpdateDistributesTheVillagers)
     EXPECT_EQ(interest->GetOccupants()[1], nullptr);
 }
 
+// The villagers' settings object leaving its scene has the manager hand its villagers back first;
+// the manager's debug drawing is its villagers'.
+TEST_F(TkPnjManagerTest, TheVillagersGoWithTheirSettingsAndDrawThroughTheManager)
+{
+    auto* drawn = new CTkDrawnCpntSettings();
+    TkName(*drawn, "drawn");
+    drawn->m_bInitiallyActive = true;
+    m_pVillager->GetSettings().AddCpntSettings(drawn);
+    AddManager(3);
+    Start();
+    Manager* m = GetManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetPnjs().GetCount(), 3u);
+    CTkDrawnCpnt::s_iDrawn = 0;
+    m->DebugDraw(nullptr, nullptr);
+    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 3);
+
+    m_pVillager->GetReleaseListeners().Invoke();
+    EXPECT_TRUE(m->GetPnjs().IsEmpty());
+    EXPECT_TRUE(m->GetUnplacedPnjs().IsEmpty());
+    EXPECT_EQ(Scene().GetPnjControllers().GetCount(), 0u);
+    CTkDrawnCpnt::s_iDrawn = 0;
+    m->DebugDraw(nullptr, nullptr);
+    EXPECT_EQ(CTkDrawnCpnt::s_iDrawn, 0);
+
+    // Unbound, the manager leaves the list.
+    m->Deactivate();
+    m->UnbindPersistentData();
+    EXPECT_TRUE(m_pVillager->GetReleaseListeners().IsEmpty());
+    m->BindPersistentData();
+}
+
 // Nothing to spawn from: the loop ends instead of waiting for a count it cannot reach.
 TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
 {
@@ -177,6 +289,85 @@ TEST_F(TkPnjManagerTest, TheSpawnLoopEndsWhenNothingCanBeSpawned)
     EXPECT_TRUE(GetManager()->GetPnjs().IsEmpty());
     EXPECT_TRUE(GetManager()->IsActive());
 }
+
+namespace
+{
+struct DialogCase
+{
+    const char* m_pName;
+    i32 m_iCount;
+    f32 m_fDistance;
+    f32 m_fProbability;
+    bool m_bCondition;
+    u32 m_uConversations;
+    f32 m_fTimer;
+};
+class TkPnjDialogTest : public TkPnjManagerTest, public ::testing::WithParamInterface<DialogCase>
+{
+};
+class TkPnjDialogOrderTest : public TkPnjManagerTest, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+// One dialog item of interval 10 once its first timer ran out: a dialog starts between two close
+// villagers and the item waits its interval; without a pair (too far, a single villager, who never
+// talks to himself) it retries after half a second; a false condition or a failed chance waits the
+// whole interval.
+TEST_P(TkPnjDialogTest, ADialogItemStartsAConversationBetweenCloseVillagers)
+{
+    const DialogCase& c = GetParam();
+    AddDialogActors();
+    qCTkEntityCpntPnjManagerSettings* manager = AddManager(c.m_iCount);
+    manager->m_fDialogDistance = c.m_fDistance;
+    AddItem(manager, 10.0f, c.m_fProbability, c.m_bCondition);
+    Start();
+    Manager* m = GetManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetDialogTimers().GetCount(), 1u);
+    EXPECT_LT(m->GetDialogTimers()[0], 10.0f) << "a random part of the interval first";
+    Step(10.0f);
+    ASSERT_EQ(Conversations(), c.m_uConversations);
+    EXPECT_FLOAT_EQ(m->GetDialogTimers()[0], c.m_fTimer);
+    if (c.m_uConversations == 1)
+    {
+        const qCTkDialogSceneContext::SConversation& talk = Scene().GetDialogSceneContext()->GetConversation(0);
+        EXPECT_NE(talk.m_pFirst, talk.m_pSecond);
+        EXPECT_EQ(talk.m_pFirst->GetDialogState(), 1);
+        EXPECT_EQ(talk.m_pSecond->GetDialogState(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TkPnjDialogTest,
+                         ::testing::Values(DialogCase{"close pair", 2, 3.5f, 1.0f, true, 1, 10.0f},
+                                           DialogCase{"too far", 2, 0.0f, 1.0f, true, 0, 0.5f},
+                                           DialogCase{"alone", 1, 3.5f, 1.0f, true, 0, 0.5f},
+                                           DialogCase{"condition false", 2, 3.5f, 1.0f, false, 0, 10.0f},
+                                           DialogCase{"no chance", 2, 3.5f, 0.0f, true, 0, 10.0f}));
+
+// Two items coming up in the same update: one that finds no pair after another started a dialog
+// waits its whole interval; before any dialog started, it retries after half a second.
+TEST_P(TkPnjDialogOrderTest, AnItemWithoutPairWaitsItsIntervalOnceAnotherStartedADialog)
+{
+    const bool startingFirst = GetParam();
+    AddDialogActors();
+    qCTkEntityCpntPnjManagerSettings* manager = AddManager(2);
+    // Nobody is of type 4: that item never finds a pair.
+    if (startingFirst)
+        AddItem(manager, 10.0f);
+    AddItem(manager, 15.0f, 1.0f, true, 4);
+    if (!startingFirst)
+        AddItem(manager, 10.0f);
+    Start();
+    Step(20.0f);
+    const qCTVector<f32>& timers = GetManager()->GetDialogTimers();
+    ASSERT_EQ(timers.GetCount(), 2u);
+    EXPECT_EQ(Conversations(), 1u);
+    EXPECT_FLOAT_EQ(timers[startingFirst ? 0 : 1], 10.0f);
+    EXPECT_FLOAT_EQ(timers[startingFirst ? 1 : 0], startingFirst ? 15.0f : 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TkPnjDialogOrderTest, ::testing::Bool());
 
 // Layout 1.0 holds no dialog items and keeps the distance 3.5; 1.2 keeps its distance.
 TEST(TkPnjManagerSettings, StoredByMinorVersion)
@@ -191,6 +382,8 @@ TEST(TkPnjManagerSettings, StoredByMinorVersion)
         written.m_oPnjSettings.SetPath("level:Villager"_qs);
         written.m_oPnjCountPicker.m_oDefault.SetInt(4);
         written.m_fDialogDistance = 6.0f;
+        written.m_vpDialogItems.Append(new qCTkDialogItem());
+        written.m_vpDialogItems[0]->m_fInterval = 30.0f;
         std::string text;
         {
             const qIMetaClass* classes[] = {qCTkEntityCpntPnjManagerSettings::GetStaticMetaClass()};
@@ -203,7 +396,11 @@ TEST(TkPnjManagerSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oPatrolPathSpawners.GetCount(), 1u);
         EXPECT_EQ(read.m_oPnjSettings.GetPath(), "level:Villager"_qs);
         EXPECT_EQ(read.m_oPnjCountPicker.m_oDefault.GetInt(), 4);
-        EXPECT_TRUE(read.m_vpDialogItems.IsEmpty());
+        ASSERT_EQ(read.m_vpDialogItems.GetCount(), minor >= 1 ? 1u : 0u);
+        if (minor >= 1)
+        {
+            EXPECT_EQ(read.m_vpDialogItems[0]->m_fInterval, 30.0f);
+        }
         EXPECT_EQ(read.m_fDialogDistance, minor >= 2 ? 6.0f : 3.5f);
     }
 }

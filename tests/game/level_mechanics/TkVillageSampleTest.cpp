@@ -1,10 +1,12 @@
 // The village sample in the game's scene: four ordinary villagers, two teleported onto the square's
-// spots and two walking the lane; the quest started then failed by the timers; the fight asked for.
+// spots and two walking the lane; close villagers talking; the quest started then failed by the
+// timers; the fight asked for.
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game/combat/TkPatrolPath.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/level_mechanics/TkPnjController.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/level_mechanics/TkPnjManager.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace
@@ -61,13 +64,29 @@ TEST_F(TkVillageSample, VillagersArePlacedAndTheQuestFails)
         quest->GetEntity()->FindCpnt(qCTkEntityCpntQuestController::s_pMetaClass));
     ASSERT_NE(controller, nullptr);
     bool started = false;
+    f32 talkedAt = -1.0f;
     for (int frame = 0; frame < 80; ++frame)
     {
         time.Advance(0.05f);
         Scene().Update(time);
         started = started || controller->IsActive();
+        if (talkedAt < 0.0f && Scene().GetDialogSceneContext()->GetConversationCount() > 0)
+            talkedAt = 0.05f * f32(frame + 2);
     }
     EXPECT_TRUE(started);
+    // Two close villagers talk once the dialog item's condition turns true (1.6 s), within its
+    // interval; another pair may follow.
+    EXPECT_GE(talkedAt, 1.6f);
+    EXPECT_LE(talkedAt, 1.8f);
+    ASSERT_GE(Scene().GetDialogSceneContext()->GetConversationCount(), 1u);
+    // Each villager talks with one other only.
+    std::set<const qCEntity*> speakers;
+    for (u32 i = 0; i < Scene().GetDialogSceneContext()->GetConversationCount(); ++i)
+    {
+        const qCTkDialogSceneContext::SConversation& talk = Scene().GetDialogSceneContext()->GetConversation(i);
+        EXPECT_TRUE(speakers.insert(talk.m_pFirst->GetEntity()).second);
+        EXPECT_TRUE(speakers.insert(talk.m_pSecond->GetEntity()).second);
+    }
     EXPECT_FALSE(controller->IsActive()) << "failed";
     EXPECT_FALSE(controller->IsCompleted());
     EXPECT_EQ(Scene().GetWorldStateSceneContext()->GetPlayState(), qCTkWorldStateSceneContext::PlayState_Fight);

@@ -121,6 +121,11 @@ TEST_F(TkQuestTest, TheQuestListenerMirrorsItsQuestWhileActive)
     EXPECT_EQ(logs[3].Joined(), "0 0 1");
     EXPECT_EQ(logs[0].m_vValues.back(), "0") << "the quest stopped";
     EXPECT_EQ(logic.Marks(), "10010");
+    // The quest leaving while the listener follows it: let go, nothing published after.
+    const std::string last = Values(logs);
+    quest.TearDown();
+    EXPECT_EQ(logic.Listener()->GetQuest(), nullptr);
+    EXPECT_EQ(Values(logs), last);
 }
 
 // Failing while the listener is active raises the failed value and link; the failure does nothing
