@@ -9,6 +9,9 @@
 #include "FuzzSupport.h"
 
 #include "entity/EntityValue.h"
+#include "game/level_mechanics/TkDestructible.h"
+#include "game/level_mechanics/TkIvy.h"
+#include "game/level_mechanics/TkTeleportDoor.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameSave.h"
 #include "game_framework/GameScene.h"
@@ -281,6 +284,12 @@ const qCTVector<const qIMetaClass*>* PersistentDataClasses()
     static const qCTVector<const qIMetaClass*> s_Classes = [] {
         qCTVector<const qIMetaClass*> classes;
         classes.Append(qCEntityCpntPersistentData::GetStaticMetaClass());
+        // Named so the level mechanics' records are linked in (and so registered) as the program has them.
+        for (const qIMetaClass* linked : {qCTkEntityCpntDestructiblePersistentData::GetStaticMetaClass(),
+                                          qCTkEntityCpntIvyControllerPersistentData::GetStaticMetaClass(),
+                                          qCTkEntityCpntTeleportDoorControllerPersistentData::GetStaticMetaClass()})
+            if (!linked)
+                std::abort();
         ForEachMetaClassOfKind(qCEntityCpntPersistentData::GetStaticMetaClass(), &CollectClass, &classes);
         return classes;
     }();

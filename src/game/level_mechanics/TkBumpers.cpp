@@ -6,6 +6,7 @@
 #include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkAutoBumpState.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "game_framework/physics/PhysicFlags.h"
@@ -228,7 +229,7 @@ f32 qCTkEntityCpntBumper::LaunchGravity(f32 gravity)
 qCVec3 qCTkEntityCpntBumper::TargetModeVelocity(const qCVec3& offset, f32 flightTime, f32 gravity)
 {
     const f32 g = LaunchGravity(gravity);
-    // A flight time of 0 or less has no arc: the launch stays still rather than dividing by it.
+    // A flight time of 0 or less has no arc (the bumper refuses such bumps): no division by it.
     if (!(flightTime > 0.0f))
         return qCVec3(0.0f, 0.0f, 0.0f);
     return qCVec3(offset.m_fX / flightTime, (offset.m_fY - g * flightTime * flightTime * 0.5f) / flightTime,
@@ -242,6 +243,15 @@ f32 qCTkEntityCpntBumper::HeightModeSpeed(f32 height, f32 dy, f32 gravity)
 
 void qCTkEntityCpntBumper::Interact(qITkInteractible& interactible)
 {
+    const qCTkEntityCpntBumperSettings* settings = GetBumperSettings();
+    if (settings && settings->m_bTargetMode && !(settings->m_fFlightTime > 0.0f))
+    {
+        if (!m_bBadFlightLogged)
+            qLogWarn("Bumper '%s': a flight time of %g has no arc; the bump is refused",
+                     settings->m_oName.GetNameString().CStr(), double(settings->m_fFlightTime));
+        m_bBadFlightLogged = true;
+        return;
+    }
     if (!interactible.OnInteract(*this))
         return;
     const qIEntityCpnt* cpnt = interactible.GetInteractibleCpnt();

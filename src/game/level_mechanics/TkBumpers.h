@@ -58,7 +58,8 @@ public:
     // The interactor's drawing, then the bump plane's disc, the target circle and the arc.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     // Asks the bumpable; on acceptance publishes whether the bump was boosted and activates the
-    // on-interaction component. No contact list: bumpables get no end call from a bumper.
+    // on-interaction component. No contact list: bumpables get no end call from a bumper. In target
+    // mode a flight time of 0 or less has no arc: the bump is refused and logged once.
     void Interact(qITkInteractible& interactible) override;
 
     const qCTkEntityCpntBumperSettings* GetBumperSettings() const
@@ -85,6 +86,7 @@ private:
     qCEntityCpntValuePickerRt m_oDebugDraw;
     qCEntityValueListeners m_oTargetModeListeners;
     qCEntityValueListeners m_oBoostedListeners;
+    bool m_bBadFlightLogged = false;
 };
 
 class qCTkEntityCpntBumpableSettings : public qCTkEntityCpntInteractibleSettings

@@ -8,6 +8,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/player/states/TkJumpState.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,37 @@ TEST_F(TkBumpersTest, OnlyBumpersAreAcceptedAndAnInactiveBumpableRefuses)
     Bumpable()->Deactivate();
     EXPECT_FALSE(Bumpable()->OnInteract(*Bumper()));
     EXPECT_EQ(m_aoLogs[0].Joined(), "");
+}
+
+// A target-mode bumper with no flight time has no arc to give: the bump is refused, logged once
+// naming the bumper, and nothing is published or switched on.
+TEST_F(TkBumpersTest, ATargetModeBumpWithoutFlightTimeIsRefusedAndLogged)
+{
+    for (f32 flightTime : {0.0f, -1.0f, 0.5f})
+    {
+        SCOPED_TRACE(flightTime);
+        const bool accepted = flightTime > 0.0f;
+        TkName(m_oBumper, "pad");
+        m_oBumper.m_bTargetMode = true;
+        m_oBumper.m_fFlightTime = flightTime;
+        CLogCapture log;
+        Start(qCVec3(0.0f, 0.0f, 0.0f));
+        Bumper()->Interact(*Bumpable());
+        Bumper()->Interact(*Bumpable());
+        EXPECT_EQ(Get<qIEntityCpnt>("bumped")->IsActive(), accepted);
+        EXPECT_EQ(Launch()->IsActive(), accepted);
+        EXPECT_EQ(m_aoLogs[1].Joined(), accepted ? "0 0" : "");
+        size_t refusals = 0;
+        for (const auto& line : log.Lines())
+            refusals += line.m_sText.find("Bumper 'pad'") != std::string::npos &&
+                        line.m_sText.find("refused") != std::string::npos;
+        EXPECT_EQ(refusals, accepted ? 0u : 1u);
+        TearDown();
+        m_aoLogs[0].m_vValues.clear();
+        m_aoLogs[1].m_vValues.clear();
+        m_vpSettings = {};
+        SetUp();
+    }
 }
 
 // The arcs the bump state flies from the published values.

@@ -1,7 +1,9 @@
 // The settings of the level mechanics (bumpers and bumpables, the force-based movement, the wind
 // pair, the pendulum, the destructible, the dead zone, the climbing plant and its link) and the
 // saved records of the destructible and the plant, in level files: every stored layout written and
-// read back in both formats; and the level loaders' fuzz seeds of them.
+// read back in both formats; and the level loaders' fuzz seeds of them. The saved records of the
+// destructible, the plant and the door in a prefab's state, as a save image carries them, and the
+// save image reader's seed of it.
 #include "entity/EntitySpawnerGo.h"
 #include "game/level_mechanics/TkBumpers.h"
 #include "game/level_mechanics/TkDeadZone.h"
@@ -9,13 +11,17 @@
 #include "game/level_mechanics/TkForceBasedMovement.h"
 #include "game/level_mechanics/TkIvy.h"
 #include "game/level_mechanics/TkPendulum.h"
+#include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/level_mechanics/TkWindPush.h"
 #include "game/player/TkLevelReadBack.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "game_framework/SavesManager.h"
+#include "game_objects/MultiGameObject.h"
 #include "meta/MetaTestSupport.h"
+#include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +112,27 @@ void WriteMechanicsLevels(const std::string& base, u32 minor)
     ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
 }
 
+// A prefab's state whose one spawner state holds a broken crate, a grown plant and a door's partner.
+void WriteMechanicsState(qCMemoryBinaryStream& image)
+{
+    qCMultiGameObjectState prefab;
+    auto* state = new qCEntitySpawnerGoState;
+    auto* broken = new qCTkEntityCpntDestructiblePersistentData();
+    broken->SetName(qCHashId("Crate"_qs));
+    broken->m_bDestroyed = true;
+    auto* grown = new qCTkEntityCpntIvyControllerPersistentData();
+    grown->SetName(qCHashId("Ivy"_qs));
+    grown->m_bGrown = true;
+    auto* door = new qCTkEntityCpntTeleportDoorControllerPersistentData();
+    door->SetName(qCHashId("Door"_qs));
+    door->m_oPartner.SetPath("level:DoorB"_qs);
+    for (qCEntityCpntPersistentData* data : std::initializer_list<qCEntityCpntPersistentData*>{broken, grown, door})
+        state->m_vpPersistentDatas.Append(data);
+    prefab.m_vNames.Append("Mechanics"_qs);
+    prefab.m_vpStates.Append(state);
+    ASSERT_TRUE(WriteSaveImage(&prefab, image));
+}
+
 template <class T>
 const T* FindData(const qCEntitySpawnerGo* spawner)
 {
@@ -170,4 +197,53 @@ TEST(TkMechanicsLevels, DISABLED_WriteFuzzSeeds)
         std::remove((text + ".level.ob").c_str());
         std::remove((binary + ".level.ot").c_str());
     }
+}
+
+// The records come back through the save image reader with only the persistent data classes allowed.
+TEST(TkMechanicsSaves, TheSavedRecordsReadBackFromAPrefabsState)
+{
+    EnsureMetaStarted();
+    qCMemoryBinaryStream image;
+    WriteMechanicsState(image);
+    const qCTVector<const qIMetaClass*> allowed = [] {
+        qCTVector<const qIMetaClass*> classes;
+        for (const qIMetaClass* meta : {qCEntityCpntPersistentData::GetStaticMetaClass(),
+                                        qCTkEntityCpntDestructiblePersistentData::GetStaticMetaClass(),
+                                        qCTkEntityCpntIvyControllerPersistentData::GetStaticMetaClass(),
+                                        qCTkEntityCpntTeleportDoorControllerPersistentData::GetStaticMetaClass()})
+            classes.Append(meta);
+        return classes;
+    }();
+    qCMultiGameObjectState read;
+    ASSERT_EQ(LoadSaveImageSafely(&read, image.m_Buffer.GetData(), image.GetSize(), &allowed, nullptr, nullptr,
+                                  "mechanics state"),
+              SaveResult_Ok);
+    ASSERT_EQ(read.m_vpStates.GetCount(), 1u);
+    auto* state = dynamic_cast<qCEntitySpawnerGoState*>(read.m_vpStates[0]);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->m_vpPersistentDatas.GetCount(), 3u);
+    auto* broken = dynamic_cast<qCTkEntityCpntDestructiblePersistentData*>(state->m_vpPersistentDatas[0]);
+    auto* grown = dynamic_cast<qCTkEntityCpntIvyControllerPersistentData*>(state->m_vpPersistentDatas[1]);
+    auto* door = dynamic_cast<qCTkEntityCpntTeleportDoorControllerPersistentData*>(state->m_vpPersistentDatas[2]);
+    ASSERT_TRUE(broken && grown && door);
+    EXPECT_TRUE(broken->m_bDestroyed);
+    EXPECT_TRUE(grown->m_bGrown);
+    EXPECT_STREQ(door->m_oPartner.GetPath().CStr(), "level:DoorB");
+    EXPECT_EQ(door->GetName().GetId(), qCHashId("Door"_qs).GetId());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: the save image
+// reader's corpus gets Mechanics_State_1_0.ob (each record's only stored layout, 1.0).
+TEST(TkMechanicsSaves, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCMemoryBinaryStream image;
+    WriteMechanicsState(image);
+    const std::string path = std::string(dir) + "/SaveImageFuzz/Mechanics_State_1_0.ob";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(std::fwrite(image.m_Buffer.GetData(), 1, image.GetSize(), file), image.GetSize());
+    std::fclose(file);
 }

@@ -200,6 +200,34 @@ TEST_F(TkUseDoorStateTest, DroppedOffersAndADoorGoingAway)
     EXPECT_LT(Distance(m_pEntity->GetPosition(), stood), 1e-6f);
 }
 
+// A teleporting door whose partner leaves the scene during the walk in (the door forgets it, as on
+// the partner's despawn): the use ends at this door's point, with the fade down and nothing fired
+// on either door's far side; switching the state off then keeps the player there.
+TEST_F(TkUseDoorStateTest, APartnerGoneBeforeTheTeleportEndsTheUseAtTheDoorPoint)
+{
+    MakeDoors();
+    for (bool fade : {true, false})
+    {
+        SCOPED_TRACE(fade ? "fade" : "no fade");
+        m_aoDoor[0].m_bFade = fade;
+        m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+        DoorA()->SetPartner(DoorB());
+        Enter();
+        Run(10);
+        DoorA()->SetPartner(nullptr);
+        ASSERT_TRUE(Run(200));
+        EXPECT_FALSE(UseDoor()->IsTeleported());
+        EXPECT_FALSE(UseDoor()->IsFadeShown());
+        EXPECT_EQ(UseDoor()->GetDoor(), nullptr);
+        EXPECT_EQ(DoorA()->GetUsers(), 0);
+        EXPECT_LT(Distance(m_pEntity->GetPosition(), DoorA()->GetWorldDoorPoint()), 1e-6f);
+        UseDoor()->Deactivate();
+        EXPECT_LT(Distance(m_pEntity->GetPosition(), DoorA()->GetWorldDoorPoint()), 1e-6f);
+        EXPECT_FALSE(Active(0, "departed"));
+        EXPECT_FALSE(Active(1, "arrived"));
+    }
+}
+
 namespace
 {
 class CDoorDrawRecorder : public qCImRenderer

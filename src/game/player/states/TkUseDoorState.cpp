@@ -107,6 +107,15 @@ void qCTkEntityCpntEnhancedStateUseDoor::LeaveDoor()
     DropDoor();
 }
 
+void qCTkEntityCpntEnhancedStateUseDoor::EndUseAt(const qCVec3& at, f32 fadeTime)
+{
+    m_pEntity->SetPosition(at, "");
+    m_pDoor->OnArrived();
+    DropDoor();
+    if (m_bFadeShown)
+        HideFade(fadeTime, 0.0f);
+}
+
 bool qCTkEntityCpntEnhancedStateUseDoor::CanEnter() const
 {
     if (qCEntityCpntEnhancedState::CanEnter() && m_pDoor &&
@@ -209,17 +218,18 @@ i32 qCTkEntityCpntEnhancedStateUseDoor::UpdateState(const qSTime& time)
     if (m_bTeleported)
     {
         // The walk out is done.
-        m_pEntity->SetPosition(target, "");
         m_bTeleported = false;
-        m_pDoor->OnArrived();
-        DropDoor();
-        if (m_bFadeShown)
-            HideFade(door->m_fFadeTime, 0.0f);
+        EndUseAt(target, door->m_fFadeTime);
         return 1;
     }
-    // At the door. Without a partner a teleporting door cannot send the player anywhere: the use
-    // ends here as at a door that does not teleport.
-    const bool teleports = !door->m_bNoTeleport && partner;
+    // At the door. A teleporting door whose partner has left the scene cannot send the player
+    // anywhere: the use ends at this door's point, and the fade, if shown, is taken down.
+    if (!door->m_bNoTeleport && !partner)
+    {
+        EndUseAt(m_pDoor->GetWorldDoorPoint(), door->m_fFadeTime);
+        return 1;
+    }
+    const bool teleports = !door->m_bNoTeleport;
     if (teleports)
     {
         m_bTeleported = true;

@@ -9,6 +9,7 @@
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntTeleportDoorController;
 class qCTkGameScene;
+class qCVec3;
 
 class qCTkEntityCpntEnhancedStateUseDoorSettings : public qCEntityCpntEnhancedStateSettings
 {
@@ -69,6 +70,8 @@ private:
     void DropDoor();
     // The player at the door's exit point, the door told the user left, the door dropped.
     void LeaveDoor();
+    // The use ends with the player at `at`: the door is told, dropped, and the fade taken down.
+    void EndUseAt(const qCVec3& at, f32 fadeTime);
     void ShowFade(f32 fadeTime);
     void HideFade(f32 fadeTime, f32 hold);
     void SetCompanionForcedAttach(bool on);
