@@ -8,7 +8,10 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
+#include "meta/maths/MathsReflection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,9 +143,18 @@ void qCCameraShakeAxis::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, kVersionMinor);
     meta->SetLabel("Camera shake"_qs);
     Q_META_ATTRIBUTE(meta, C, m_fAmplitudeMean, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_fAmplitudeBias, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_fFrequenceMean, NextMemberId());
-    Q_META_ATTRIBUTE(meta, C, m_fFrequenceBias, NextMemberId());
+    if (auto* bias = Q_META_ATTRIBUTE(meta, C, m_fAmplitudeBias, NextMemberId()))
+        bias->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    if (auto* frequency = Q_META_ATTRIBUTE(meta, C, m_fFrequenceMean, NextMemberId()))
+    {
+        frequency->AddConstraint(new qCTMinMetaConstraint<f32>(0.1f));
+        frequency->SetUnit(qUnits::NoUnit);
+    }
+    if (auto* bias = Q_META_ATTRIBUTE(meta, C, m_fFrequenceBias, NextMemberId()))
+    {
+        bias->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+        bias->SetUnit(qUnits::NoUnit);
+    }
     RegisterMetaAttribute<C, &C::m_bInverseSinRand>(meta, NextMemberId(), "m_bInverseSinRand"_qs,
                                                     "Random amplitude sign at start"_qs);
 }
@@ -347,8 +359,27 @@ void qCCineBlocCamNoise::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qCCineBlocCamNoise;
     meta->SetLabel("Camera noise"_qs);
-    Q_META_ATTRIBUTE(meta, C, m_fMaxIntensity, NextMemberId());
-    RegisterMetaAttribute<C, &C::m_fEaseInOut>(meta, NextMemberId(), "m_fEaseInOut"_qs, "Ease time"_qs);
+    if (auto* intensity = Q_META_ATTRIBUTE(meta, C, m_fMaxIntensity, NextMemberId()))
+        intensity->SetUnit(qUnits::RatioUnit);
+    if (auto* ease = RegisterMetaAttribute<C, &C::m_fEaseInOut>(meta, NextMemberId(), "m_fEaseInOut"_qs, "Ease time"_qs))
+        ease->SetUnit(qUnits::Seconds);
+    // The noise's own vectors, reached through the member modifier.
+    using N = qCNoiseCameraModifier;
+    const u64 base = qMetaFieldDetail::MemberOffset(&C::m_oCamModifier);
+    qCUnitConvert centimetres;
+    centimetres.Set(&qUnits::Meters, &qUnits::Centimeters);
+    if (auto* amount = RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3MoveAmount"_qs,
+                                                       base + qMetaFieldDetail::MemberOffset(&N::m_v3PosAmplitude),
+                                                       "Move magnitude"_qs))
+        amount->SetUnitConvert(centimetres);
+    RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3MoveFrequency"_qs,
+                                    base + qMetaFieldDetail::MemberOffset(&N::m_v3PosFrequency), "Move frequency"_qs);
+    if (auto* amount = RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3RollAmount"_qs,
+                                                       base + qMetaFieldDetail::MemberOffset(&N::m_v3RotAmplitude),
+                                                       "Roll magnitude"_qs))
+        amount->SetUnit(qUnits::Radians);
+    RegisterMetaAttributeAt<qCVec3>(meta, NextMemberId(), "m_oCamModifier.m_v3RollFrequency"_qs,
+                                    base + qMetaFieldDetail::MemberOffset(&N::m_v3RotFrequency), "Roll frequency"_qs);
 }
 
 bool qCCineBlocCamNoise::Serialize(qISerializer& s)

@@ -3,10 +3,16 @@
 #include "app/Scheduler.h"
 #include "cinematics/CameraModifierCineBlocs.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/BoneTransform.h"
+#include "maths/ImRenderer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "resources/ResourceDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 Q_META_CLASS_REGISTER(qCAnimatedMeshGoControllerCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
                       &qCAnimatedMeshGoControllerCineBloc::_RegisterMembers)
@@ -155,4 +161,35 @@ void qCAnimatedMeshGoControllerCineBloc::OnSceneChanged()
         return;
     ReleaseControl();
     TakeControl(mesh);
+}
+
+void qCAnimatedMeshGoControllerCineBloc::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+{
+    (void)view, (void)localTime;
+    const qCAnimation* animation = m_oAnimation.Get();
+    const auto* mesh = dynamic_cast<const qCAnimatedMeshGo*>(m_pTarget.PeekTarget());
+    if (!animation || !animation->IsLoaded() || animation->GetTrackCount() == 0 || m_fAnimSpeed == 0.0f || !mesh)
+        return;
+    const f32 d = m_fDuration, s = m_fAnimSpeed, t0 = m_fStartTime;
+    const f32 span = s * d - t0;
+    const f32 wanted = std::trunc((d / s - t0) * 2.0f) + 10.0f;
+    if (!(span > 0.0f) || !(wanted >= 1.0f))
+        return;
+    const u32 n = u32(std::min(wanted, f32(kMaxPathSamples)));
+    const qCAnimationTrack& track = animation->GetTrack(0);
+    const qCQuaternion rotation = mesh->GetRotation();
+    const qCVec3 position = mesh->GetPosition();
+    std::vector<qCVec3> path;
+    path.reserve(n);
+    qSBoneTransform sample;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const f32 t = std::clamp(t0 + f32(i) / f32(n) * span, 0.0f, track.GetLastKeyTime());
+        if (!track.Sample(t, sample, false))
+            continue;
+        const qCVec3 p = rotation.Rotate(sample.m_v3Translation) + position;
+        if (path.empty() || !(path.back() == p))
+            path.push_back(p);
+    }
+    renderer.DrawPolyline({u32(path.size()), path.data()}, false, qSImDrawParams());
 }

@@ -28,6 +28,10 @@ public:
     void OnStart(const qSTime& time) override;
     void OnUpdate(const qSTime& time) override;
     void OnStop(const qSTime& time) override;
+    // The path of the animation's first track over the span, placed on the mesh.
+    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
+    // Samples of that path at the most: a tiny speed asks for more than a drawing needs.
+    static constexpr u32 kMaxPathSamples = 4096;
 
     const qCResourceRef& UiGetAnimRef() const { return m_oAnimation; }
     // Releases the animation held, takes the new one and loads it unless it is empty.

@@ -7,7 +7,12 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/Random.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
+#include "meta/maths/MathsReflection.h"
+#include "meta/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,30 @@
 
 namespace
 {
+qIMetaField* FieldNamed(const qIMetaClass* meta, const std::string& name)
+{
+    for (qIMetaAttribute* field : meta->GetAttributes())
+        if (Str(field->GetName()) == name)
+            return field;
+    return nullptr;
+}
+
+// A float written as editors write it: through the field's constraints.
+f32 WrittenThroughConstraints(const qIMetaClass* meta, const char* name, f32 given)
+{
+    qCCameraShakeAxis axis;
+    qIMetaField* field = FieldNamed(meta, name);
+    if (!field)
+        return -1000.0f;
+    qCVariant v;
+    v.Attach(&given, GetMetaType<f32>(), false);
+    EXPECT_TRUE(field->SetValueConstrained(&axis, v)) << name;
+    qCVariant out;
+    EXPECT_TRUE(field->GetValue(&axis, out)) << name;
+    const f32* stored = out.GetValueAs<f32>();
+    return stored ? *stored : -1000.0f;
+}
+
 // A cinematic in a scene with a camera context; the test runs the context's modifier tree over a
 // camera of its own.
 class CameraModifierCineBlocsTest : public ::testing::Test
@@ -367,3 +396,65 @@ TEST(CameraModifierCineBlocsStoredTest, EveryBlocRoundTripsAndReadsItsOlderVersi
     EXPECT_EQ(back.m_oFovCurve.GetPointCount(), 2u);
 }
 } // namespace
+
+TEST(CameraShakeAxisTest, ReflectionKeepsBiasesAndFrequencyAboveTheirMinimums)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCCameraShakeAxis::GetStaticMetaClass();
+    struct SCase
+    {
+        const char* m_pName;
+        f32 m_fGiven, m_fStored;
+    };
+    const SCase cases[] = {
+        {"m_fAmplitudeMean", -3.0f, -3.0f}, {"m_fAmplitudeBias", -1.0f, 0.0f}, {"m_fAmplitudeBias", 0.5f, 0.5f},
+        {"m_fFrequenceMean", 0.05f, 0.1f},  {"m_fFrequenceMean", 2.0f, 2.0f},  {"m_fFrequenceBias", -0.2f, 0.0f},
+    };
+    for (const SCase& c : cases)
+        EXPECT_FLOAT_EQ(WrittenThroughConstraints(meta, c.m_pName, c.m_fGiven), c.m_fStored) << c.m_pName;
+    for (const char* name : {"m_fFrequenceMean", "m_fFrequenceBias"})
+        EXPECT_EQ(FieldNamed(meta, name)->GetUnitConvert().GetUnit(), &qUnits::NoUnit) << name;
+}
+
+TEST(CameraNoiseBlocTest, TheModifierVectorsAreReflectedThroughTheBloc)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCCineBlocCamNoise::GetStaticMetaClass();
+    qCCineBlocCamNoise bloc;
+    struct SCase
+    {
+        const char* m_pName;
+        const char* m_pLabel;
+        qCVec3 qCNoiseCameraModifier::*m_pMember;
+        const qCUnit* m_pStorage;
+        const qCUnit* m_pDisplay;
+    };
+    const SCase cases[] = {
+        {"m_oCamModifier.m_v3MoveAmount", "Move magnitude", &qCNoiseCameraModifier::m_v3PosAmplitude, &qUnits::Meters,
+         &qUnits::Centimeters},
+        {"m_oCamModifier.m_v3MoveFrequency", "Move frequency", &qCNoiseCameraModifier::m_v3PosFrequency, nullptr, nullptr},
+        {"m_oCamModifier.m_v3RollAmount", "Roll magnitude", &qCNoiseCameraModifier::m_v3RotAmplitude, &qUnits::Radians,
+         nullptr},
+        {"m_oCamModifier.m_v3RollFrequency", "Roll frequency", &qCNoiseCameraModifier::m_v3RotFrequency, nullptr, nullptr},
+    };
+    f32 k = 1.0f;
+    for (const SCase& c : cases)
+    {
+        qIMetaField* field = FieldNamed(meta, c.m_pName);
+        ASSERT_NE(field, nullptr) << c.m_pName;
+        EXPECT_EQ(Str(field->GetLabel()), c.m_pLabel);
+        EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pStorage) << c.m_pName;
+        if (c.m_pDisplay)
+            EXPECT_EQ(field->GetUnitConvert().GetDisplayUnit(), c.m_pDisplay) << c.m_pName;
+        qCVec3 given{k, k + 1.0f, k + 2.0f};
+        qCVariant v;
+        v.Attach(&given, GetMetaType<qCVec3>(), false);
+        ASSERT_TRUE(field->SetValue(&bloc, v)) << c.m_pName;
+        const qCVec3& held = bloc.m_oCamModifier.*c.m_pMember;
+        EXPECT_EQ(held.m_fX, k);
+        EXPECT_EQ(held.m_fZ, k + 2.0f);
+        k += 10.0f;
+    }
+    EXPECT_EQ(FieldNamed(meta, "m_fEaseInOut")->GetUnitConvert().GetStorageUnit(), &qUnits::Seconds);
+    EXPECT_EQ(FieldNamed(meta, "m_fMaxIntensity")->GetUnitConvert().GetStorageUnit(), &qUnits::RatioUnit);
+}

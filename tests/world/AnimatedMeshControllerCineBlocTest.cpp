@@ -7,12 +7,14 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/PosRotGo.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -137,6 +139,32 @@ TEST_F(AnimatedMeshControllerTest, ItPosesTheMeshAtItsSpeedFromItsStartTime)
     EXPECT_EQ(tree.GetCurrentAnimation(), &animation);
     EXPECT_EQ(tree.m_oCurrentState.m_fStartTime, 4.0f) << "0.5 x 4 + 2";
     EXPECT_FALSE(tree.m_oCurrentState.m_bLoop);
+
+    // The drawn path: the track's positions over the span, placed on the mesh, repeats skipped.
+    struct CPath : qCImRenderer
+    {
+        void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override
+        {
+            m_vPoints.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        }
+        std::vector<qCVec3> m_vPoints;
+    } path;
+    qSBoneTransform away;
+    away.m_v3Translation = qCVec3(0, 0, 4);
+    animation.GetTrack(0).AddKey(8.0f, away);
+    bloc.SetDuration(8.0f);
+    bloc.DebugDraw(path, 0, 0.0f);
+    EXPECT_GT(path.m_vPoints.size(), 2u);
+    if (!path.m_vPoints.empty())
+    {
+        EXPECT_EQ(path.m_vPoints.front(), m_pMesh->GetPosition() + qCVec3(0, 0, 1)) << "from 2 s of the track";
+    }
+    for (size_t i = 1; i < path.m_vPoints.size(); ++i)
+        EXPECT_FALSE(path.m_vPoints[i] == path.m_vPoints[i - 1]);
+    bloc.m_fAnimSpeed = 1e-6f;
+    bloc.DebugDraw(path, 0, 0.0f);
+    EXPECT_LE(path.m_vPoints.size(), size_t(qCAnimatedMeshGoControllerCineBloc::kMaxPathSamples));
+    bloc.m_fAnimSpeed = 0.5f;
 
     // Taken over by another bloc: left alone.
     m_apBlocs[1]->OnStart(MeshAt(0.0f));

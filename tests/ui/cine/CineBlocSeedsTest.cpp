@@ -1,10 +1,12 @@
-// Writes the cinematic fuzz target's seed of camera, object and screen blocs (run by hand with
-// Q_SEED_DIR set: --gtest_also_run_disabled_tests --gtest_filter=CineBlocSeeds.*).
+// Writes the cinematic and level fuzz targets' seeds of camera, object and screen blocs (run by hand
+// with Q_SEED_DIR set: --gtest_also_run_disabled_tests --gtest_filter=CineBlocSeeds.*).
 #include "cinematics/CamAnimCineBloc.h"
 #include "cinematics/CamAnimPointsCineBloc.h"
 #include "cinematics/CameraModifierCineBlocs.h"
+#include "cinematics/CinematicGo.h"
 #include "cinematics/ObjectTrackCineBloc.h"
 #include "game_framework/Cinematic.h"
+#include "game_framework/LevelSeedTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/BoneTransform.h"
 #include "meta/MetaTestSupport.h"
@@ -20,12 +22,9 @@
 
 namespace
 {
-TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
+// Every camera, object and screen bloc, with a few values off their defaults.
+void AddCameraScreenBlocs(qCCinematic& cinematic)
 {
-    EnsureMetaStarted();
-    const char* dir = std::getenv("Q_SEED_DIR");
-    ASSERT_NE(dir, nullptr);
-    qCCinematic cinematic;
     cinematic.SetDuration(6.0f);
     auto add = [&](qICineBloc* bloc, f32 start) {
         bloc->m_fStartTime = start;
@@ -60,6 +59,15 @@ TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
     text->m_sText = "Seed"_qs;
     add(text, 4.6f);
     add(new qCCineBloc2dPicture, 4.8f);
+}
+
+TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCCinematic cinematic;
+    AddCameraScreenBlocs(cinematic);
     std::string seed;
     for (u32 i = 0; i < 64; ++i)
         seed.push_back(char((i * 37 + 11) & 0xFF));
@@ -69,5 +77,24 @@ TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
     std::fwrite(seed.data(), 1, seed.size(), f);
     std::fclose(f);
     cinematic.ClearBlocs();
+}
+} // namespace
+
+namespace
+{
+// Level seeds: a cinematic object holding every bloc, at the blocs' current versions (their
+// writers write only the current layout).
+TEST(CineBlocSeeds, DISABLED_WriteLevelFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    auto* go = new qCCinematicGo;
+    go->SetName("Cine"_qs);
+    AddCameraScreenBlocs(go->GetCinematic());
+    level.AddGameObject(go);
+    const qIMetaClass* meta = qCCinematicGo::GetStaticMetaClass();
+    WriteLevelSeeds(dir, "Cine_CameraScreenBlocs", level, meta, meta->GetClassVersion().m_u16Minor);
 }
 } // namespace
