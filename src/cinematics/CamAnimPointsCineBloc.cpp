@@ -102,6 +102,12 @@ void SetCineCurveLineSource(qFnCineCurveLine source)
     s_pfnCurveLine = source;
 }
 
+bool qCCamAnimPointsCineBloc::IsKindOf(const qICineBloc* bloc)
+{
+    const qIMetaClass* meta = bloc ? bloc->GetMetaClass() : nullptr;
+    return meta && meta->IsKindOf(GetStaticMetaClass());
+}
+
 qCCamAnimPointsCineBloc::qCCamAnimPointsCineBloc() : qIDurationCineBloc(1.0f)
 {
     const auto* section = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();

@@ -44,6 +44,9 @@ public:
     qCCamAnimPointsCineBloc(const qCCamAnimPointsCineBloc&) = delete;
     qCCamAnimPointsCineBloc& operator=(const qCCamAnimPointsCineBloc&) = delete;
 
+    // Whether bloc is of this class or one derived from it, asked of its meta class (null: no).
+    static bool IsKindOf(const qICineBloc* bloc);
+
     bool Serialize(qISerializer& s) override;
     // Records of "qCCineBlocCamAnimPoints" 1.1 are this class.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;

@@ -97,6 +97,7 @@ public:
     const qCTVector<qCEntitySectorGo*>& GetSectorsBeingEnabled() const { return m_vpSectorsEnabling; }
     const qCTVector<qCEntitySectorGo*>& GetSectorsBeingDisabled() const { return m_vpSectorsDisabling; }
     u32 GetSectorCount() const { return m_lSectors.GetCount(); }
+    const qCTNodeList<qCEntitySectorGo>& GetSectors() const { return m_lSectors; }
     // Entities the sector passes may handle per frame in the current performance profile.
     static u32 GetSectorEntityBudget();
 

@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "app/SettingsTestSupport.h"
 #include "cameras/CameraSceneContext.h"
+#include "cinematics/CamAnimCineBloc.h"
 #include "cinematics/CameraModifierCineBlocs.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/Game.h"
@@ -12,6 +13,7 @@
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/Line.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,13 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// A shot class of its own, to show the kind test takes derived classes.
+class qCCamAnimPointsTestBloc : public qCCamAnimPointsCineBloc
+{
+    Q_META_CLASS(qCCamAnimPointsTestBloc, 0x7E513803u)
+};
+Q_META_CLASS_REGISTER(qCCamAnimPointsTestBloc, qCCamAnimPointsCineBloc, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -309,6 +318,18 @@ TEST_F(CamAnimPointsCineBlocTest, TheDebugDrawingShowsThePathBothCamerasAndTheCu
     EXPECT_TRUE(linear.m_vPath.empty());
     ASSERT_EQ(linear.m_vLines.size(), 4u);
     ExpectPoint(linear.m_vLines[0].second, qCVec3(4, 0, 0), "the end eye");
+}
+
+TEST(CamAnimPointsCineBlocKindTest, TheKindTestTakesTheClassAndItsDerivedOnes)
+{
+    EnsureMetaStarted();
+    qCCamAnimPointsCineBloc points;
+    qCCamAnimPointsTestBloc derived;
+    qCCineBlocCamAnim recorded;
+    EXPECT_TRUE(qCCamAnimPointsCineBloc::IsKindOf(&points));
+    EXPECT_TRUE(qCCamAnimPointsCineBloc::IsKindOf(&derived));
+    EXPECT_FALSE(qCCamAnimPointsCineBloc::IsKindOf(&recorded));
+    EXPECT_FALSE(qCCamAnimPointsCineBloc::IsKindOf(nullptr));
 }
 
 TEST(CamAnimPointsCineBlocStoredTest, OlderVersionsLoadAndBadValuesAreRefused)

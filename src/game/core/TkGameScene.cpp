@@ -15,6 +15,7 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
+#include "game/level_mechanics/TkEntitySector.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkShopMenuGs.h"
 #include "game/menus/TkTutorialGs.h"
@@ -1533,6 +1534,20 @@ void qCTkGameScene::SetCameraDirection(const qCVec3* direction)
         }
     }
     m_bCameraReevaluate = true;
+}
+
+bool qCTkGameScene::AreSectorsSettled() const
+{
+    if (!m_pEntitySceneContext)
+        return true;
+    for (qCEntitySectorGo* sector : m_pEntitySceneContext->GetSectors())
+    {
+        if (sector->IsPassRunning())
+            return false;
+        if (const auto* game = dynamic_cast<const qCTkEntitySectorGo*>(sector); game && game->HasPendingChange())
+            return false;
+    }
+    return true;
 }
 
 bool qCTkGameScene::GetCameraDirection(qCVec3& out) const

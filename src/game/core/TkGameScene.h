@@ -333,6 +333,9 @@ public:
     void RequestCameraCut();
     // Whether the world around is ready: in this least form, no level streams in.
     bool AreSectorsReady() const { return !m_bLevelsLoading; }
+    // False while a sector runs its enabling or disabling pass, or while the player stands on
+    // the other side of a game sector than its state says; true without an entity context.
+    bool AreSectorsSettled() const;
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // The camera lines in the scene, the last to enter first (they join and leave themselves).
     qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }

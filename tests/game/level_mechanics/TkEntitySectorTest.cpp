@@ -119,6 +119,28 @@ TEST_F(TkEntitySectorTest, EnteringNeedsTheOutlineAndLeavingTheMargin)
         EXPECT_EQ(At(step.x, step.y, step.z), step.inside) << step.why;
 }
 
+TEST_F(TkEntitySectorTest, TheSceneWaitsUntilTheSectorFollowsThePlayer)
+{
+    Build();
+    EXPECT_TRUE(m_oScene.AreSectorsSettled());
+    m_pPlayer->SetPosition(qCVec3(5.0f, 0.0f, 5.0f), "test");
+    EXPECT_TRUE(m_pSector->HasPendingChange());
+    EXPECT_FALSE(m_oScene.AreSectorsSettled()) << "the player crossed in, the sector has not followed";
+    for (i32 i = 0; i < 100 && !m_oScene.AreSectorsSettled(); ++i)
+        Frame();
+    EXPECT_TRUE(m_oScene.AreSectorsSettled());
+    EXPECT_TRUE(m_pSector->IsEnabled());
+    EXPECT_FALSE(m_pSector->IsPassRunning());
+
+    // Without a player nothing is pending, wherever the last one stood.
+    m_pPlayer->SetPosition(qCVec3(50.0f, 0.0f, 50.0f), "test");
+    EXPECT_FALSE(m_oScene.AreSectorsSettled());
+    m_oScene.UnregisterPlayer(Player());
+    EXPECT_FALSE(m_pSector->HasPendingChange());
+    EXPECT_TRUE(m_oScene.AreSectorsSettled());
+    m_oScene.RegisterPlayer(Player());
+}
+
 TEST_F(TkEntitySectorTest, TheHeightMapOfTheHmLevelFollowsTheSector)
 {
     Build(true);
