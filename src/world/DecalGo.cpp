@@ -118,7 +118,8 @@ bool qCDecalGo::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const bool reading = !saving && !s.IsReleasing();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 v =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (s.IsFullObjects())
     {
         if (!s.SerializeFloat(m_v3Position.m_fX, nullptr) || !s.SerializeFloat(m_v3Position.m_fY, nullptr) ||
