@@ -151,7 +151,14 @@ void qCLocalTransformGo::_ApplyTransform(const qSTime&)
 {
     qCGameObject* target = m_pLocalTransformedGo.GetTarget();
     if (!target)
+    {
+        // The target went away while active (a scene change resolved the path to nothing):
+        // nothing to write; leaving the step makes this the only report until reactivated.
+        qLogWarn("%s: lost its local-transformed object %s, deactivated", GetName().CStr(),
+                 m_pLocalTransformedGo.GetPath().CStr());
+        _LeaveStep();
         return;
+    }
     if (m_bTranslationChanged)
     {
         m_bTranslationChanged = false;
@@ -226,8 +233,9 @@ void qCLocalTransformGo::SetLocalTranslationAxis(u32 axis, f32 distance)
 
 void qCLocalTransformGo::SetLocalRotationAxis(u32 axis, f32 degrees)
 {
+    // X starts from the local rotation's angles, Y and Z from this object's run-time rotation.
     qCVec3 angles;
-    m_qLocalRotation.GetEuler(angles);
+    (axis == 0 ? m_qLocalRotation : GetWorldRotation()).GetEuler(angles);
     angles[axis] = degrees * kDegreesToRadians;
     qCQuaternion rotation;
     rotation.SetFromEuler(angles);

@@ -33,7 +33,8 @@ qCBasicHeightMapLimiterGo::qCBasicHeightMapLimiterGo()
 bool qCBasicHeightMapLimiterGo::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qCDynPosRotGo::Serialize(s) || !s.SerializeFloat(m_v3BoxSize.m_fX, nullptr) ||
         !s.SerializeFloat(m_v3BoxSize.m_fY, nullptr) || !s.SerializeFloat(m_v3BoxSize.m_fZ, nullptr))
         return false;

@@ -118,7 +118,8 @@ bool qCDecalGo::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const bool reading = !saving && !s.IsReleasing();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 v =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (s.IsFullObjects())
     {
         if (!s.SerializeFloat(m_v3Position.m_fX, nullptr) || !s.SerializeFloat(m_v3Position.m_fY, nullptr) ||
@@ -513,6 +514,8 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
     const qCVec2 uvMin = m_v2UvCenter - m_v2UvSize * 0.5f, uvMax = m_v2UvCenter + m_v2UvSize * 0.5f;
     const f32 uMin = uvMin.m_fX, uMax = uvMax.m_fX, vMin = uvMin.m_fY, vMax = uvMax.m_fY;
     const u32 n = mesh.GetNbVertices();
+    // Found once: the layer follows the vertex count as vertices are added.
+    qIVertexLayer* outLayer = out.GetOrAddVec3Layer(kVertexLayerTangent);
     for (const qSTriangle& t : mesh.m_vTriangles)
     {
         if (t.m_auIndex[0] >= n || t.m_auIndex[1] >= n || t.m_auIndex[2] >= n)
@@ -547,7 +550,7 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
         const u32 base = out.GetNbVertices();
         qSVertex* added = out.AddVertices(3);
         qSTriangle* triangle = out.AddTriangles(1);
-        qCVec3* outTangents = static_cast<qCVec3*>(out.GetOrAddVec3Layer(kVertexLayerTangent)->GetData());
+        qCVec3* outTangents = static_cast<qCVec3*>(outLayer->GetData());
         for (u32 k = 0; k < 3; ++k)
         {
             qCVec3 normal = transform.TransformDirection(v[k]->m_v3Normal);

@@ -86,7 +86,8 @@ const qCViewRenderLayer* FindViewLayer(const qCRenderPipeline* pipeline, const q
 bool qCHeightMapGrassTiledGenerator::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qIHmGeneratorTiledGeometry::Serialize(s) || !s.SerializeObject(m_oMaskSelector, nullptr) ||
         !s.SerializeObject(m_oGrassSettings, nullptr) || !s.SerializeFloat(m_fGrassHeight, nullptr) ||
         !s.SerializeFloat(m_fGrassWidthRatio, nullptr) || !s.SerializeFloat(m_fGrassHeightNoiseRatio, nullptr) ||

@@ -18,7 +18,8 @@ Q_META_CLASS_REGISTER(qCHmGeneratorTileGeom, qIHmGeneratorTiledGeometry, MetaCla
 bool qCHmGeneratorTileGeom::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qIHmGeneratorTiledGeometry::Serialize(s) || !m_oGeometry.Serialize(s) ||
         !s.SerializeFloat(m_fDensity, nullptr) || !s.SerializeObject(m_oMaskSelector, nullptr))
         return false;

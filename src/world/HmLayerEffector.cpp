@@ -23,9 +23,10 @@ qIHmLayerEffector::qIHmLayerEffector(const qIHmLayerEffector& other) : qISeriali
 
 bool qIHmLayerEffector::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    return (!saving && minor < 1) || s.SerializeObject(m_oLayerSelector, nullptr);
+    // Saving writes the layout of the registered version (older ones for the fuzz seeds).
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
+    return minor < 1 || s.SerializeObject(m_oLayerSelector, nullptr);
 }
 
 void qIHmLayerEffector::AttachToHeightMap(qCBasicHeightMapGo* map)
@@ -47,7 +48,8 @@ qCHmCharacterInteractionLayerEffector::qCHmCharacterInteractionLayerEffector(
 bool qCHmCharacterInteractionLayerEffector::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor =
+        saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qIHmLayerEffector::Serialize(s) || !s.SerializeInt(m_iSecondValue, nullptr) ||
         !s.SerializeInt(m_iFirstValue, nullptr))
         return false;

@@ -153,6 +153,64 @@ TEST_F(TransformObjects, LocalTransformWithoutTargetStaysInactiveAndRotatesByEul
     m_oScene.StopGame();
 }
 
+// X replaces an angle of the local rotation; Y and Z replace one of this object's own run-time
+// rotation, whose other two angles then make up the local rotation.
+TEST_F(TransformObjects, LocalRotationAxesStartFromTheirOwnRotations)
+{
+    struct SCase
+    {
+        u32 m_uAxis;
+        qCVec3 m_v3Expected; // radians
+    };
+    const qCVec3 own(0.5f, 0.0f, 0.25f);
+    const SCase cases[] = {
+        {0, qCVec3(0.5235988f, 0.0f, 0.0f)},
+        {1, qCVec3(0.5f, 0.5235988f, 0.25f)},
+        {2, qCVec3(0.5f, 0.0f, 0.5235988f)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_uAxis);
+        qCLocalTransformGo carrier;
+        qCQuaternion rotation;
+        rotation.SetFromEuler(own);
+        carrier.SetRotation(rotation);
+        const qCQuaternion before = carrier.GetLocalRotation();
+        (carrier.*(c.m_uAxis == 0   ? &qCLocalTransformGo::Sc_SetLocalRotationX
+                   : c.m_uAxis == 1 ? &qCLocalTransformGo::Sc_SetLocalRotationY
+                                    : &qCLocalTransformGo::Sc_SetLocalRotationZ))(30.0f);
+        qCVec3 angles;
+        carrier.GetLocalRotation().GetEuler(angles);
+        ExpectNear(angles, c.m_v3Expected, "local angles");
+        EXPECT_NE(carrier.GetLocalRotation().m_fW, before.m_fW);
+    }
+}
+
+// A target lost while active (its path resolves to nothing at a scene change) is not written; the
+// carrier leaves the step and says so once.
+TEST_F(TransformObjects, LocalTransformLosingItsTargetDeactivatesAndWarnsOnce)
+{
+    auto* carrier = new qCLocalTransformGo;
+    carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    carrier->m_bActiveOnStart = true;
+    Add(carrier, "carrier");
+    m_oScene.StartGame();
+    ASSERT_TRUE(carrier->Sc_IsActive());
+    carrier->m_pLocalTransformedGo.SetPath("level:nothing"_qs);
+    carrier->OnSceneChanged();
+    ASSERT_EQ(carrier->m_pLocalTransformedGo.GetTarget(), nullptr);
+    CLogCapture log;
+    Frame();
+    Frame();
+    EXPECT_FALSE(carrier->Sc_IsActive());
+    EXPECT_FALSE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
+    const auto lost = std::count_if(log.Lines().begin(), log.Lines().end(),
+                                    [](const CLogCapture::SLine& l) { return l.m_sText.find("lost") != std::string::npos; });
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(log.Contains({"carrier", "level:nothing"}, qSLogLevel::Warn));
+    m_oScene.StopGame();
+}
+
 // The apply step runs after every other step of the scene's list, the scene graph's included,
 // even one added later; two carriers of one object run in registration order, the later wins.
 TEST_F(TransformObjects, LocalTransformsRunLastInRegistrationOrder)

@@ -12,12 +12,14 @@
 // in a patch before the camera, grown by a grass tiled generator in one green and swayed by the
 // wind, and stones (small cubes) on its channel 2 behind the camera, scattered by a tile geometry
 // generator; a limiter box there cuts one scatter tile out. A magenta decal (the soft round) lies on
-// the slope before the camera.
+// the slope before the camera. Behind the camera a local transform object carries a small cube
+// 1.5 above itself.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/Detector.h"
+#include "game_objects/LocalTransformGo.h"
 #include "physics/PhysicGameObjects.h"
 #include "SampleTimeline.h"
 #include "world/BasicHeightMapGo.h"
@@ -188,6 +190,15 @@ void AddWorldSampleObjects(qCGameLevel& level)
     decal->m_fSize = 2.5f;
     decal->m_fDepth = 8.0f;
     decal->SetPosition(PointAt(32, 17) + qCVec3(0.5f * kCell, 4.0f, 0.0f));
+
+    auto* carried = AddObject<qCStaticMeshGO>(level, "SampleWorldCarriedBox");
+    carried->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    carried->SetPosition(PointAt(25, 4));
+    auto* carrier = AddObject<qCLocalTransformGo>(level, "SampleWorldCarrier");
+    carrier->SetPosition(PointAt(25, 4));
+    carrier->m_pLocalTransformedGo.SetPath("level:SampleWorldCarriedBox"_qs);
+    carrier->m_v3InitLocalTranslation = qCVec3(0.0f, 1.5f, 0.0f);
+    carrier->m_bActiveOnStart = true;
 
     auto* weather = AddObject<qCWeatherSettingsGo>(level, "SampleWorldWeather");
     weather->m_bWindEnabled = true;
