@@ -4,6 +4,7 @@
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/GoCptLight.h"
 
+#include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"

@@ -445,7 +445,9 @@ TEST(CameraNoiseBlocTest, TheModifierVectorsAreReflectedThroughTheBloc)
         EXPECT_EQ(Str(field->GetLabel()), c.m_pLabel);
         EXPECT_EQ(field->GetUnitConvert().GetStorageUnit(), c.m_pStorage) << c.m_pName;
         if (c.m_pDisplay)
+        {
             EXPECT_EQ(field->GetUnitConvert().GetDisplayUnit(), c.m_pDisplay) << c.m_pName;
+        }
         qCVec3 given{k, k + 1.0f, k + 2.0f};
         qCVariant v;
         v.Attach(&given, GetMetaType<qCVec3>(), false);

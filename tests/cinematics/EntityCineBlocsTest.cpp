@@ -4,6 +4,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntDistanceWithBoundingCalculator.h"
 #include "entity/EntitySceneContext.h"
+#include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"

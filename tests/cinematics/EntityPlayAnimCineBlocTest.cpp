@@ -2,6 +2,7 @@
 
 #include "animation/EntityAnimPlayer.h"
 #include "entity/EntityLogicTestSupport.h"
+#include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"

@@ -1,5 +1,6 @@
 #include "cinematics/LevelLoadBloc.h"
 
+#include "game_framework/Cinematic.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"

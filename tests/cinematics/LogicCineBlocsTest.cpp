@@ -1,6 +1,7 @@
 #include "cinematics/LogicCineBlocs.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_framework/Cinematic.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameProbe.h"

@@ -1,6 +1,7 @@
 #include "cinematics/MethodCineBlocs.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
 #include "game_objects/PosRotGo.h"

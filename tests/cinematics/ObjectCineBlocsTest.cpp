@@ -1,6 +1,7 @@
 #include "cinematics/ObjectCineBlocs.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"

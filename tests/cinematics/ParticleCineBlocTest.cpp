@@ -1,5 +1,6 @@
 #include "cinematics/ParticleCineBloc.h"
 
+#include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
