@@ -6,7 +6,8 @@
 # second button, the normal face on the first, the panel colour in the panel and both panes, the
 # tick in the box and text pixels in its label. A
 # double click on the splitter's bar folds the first pane away, another brings it back. Stopped by
-# SIGINT with exit code 0. The PNG is kept on failure.
+# SIGINT with exit code 0. The PNG is kept on failure. Then each demo of tool_demos/ runs on its own
+# roots ("<tool sample folder>-<demo>"); Q_TOOL_DEMO=<demo> runs that demo alone.
 #
 #   ToolDemoRunTest.sh <program> <region_colour_check> <tool sample folder>
 set -u
@@ -22,6 +23,26 @@ fi
 
 program=$1
 check=$2
+demos=$(dirname "$(readlink -f "$0")")/tool_demos
+
+# run_tool_demos: each demo in its own process; the first that fails fails the test.
+run_tool_demos() {
+    local demo name rc
+    for demo in "$demos"/*.sh; do
+        [ -e "$demo" ] || continue
+        name=$(basename "$demo" .sh)
+        [ -n "${Q_TOOL_DEMO:-}" ] && [ "$Q_TOOL_DEMO" != "$name" ] && continue
+        echo "tool demo $name:"
+        rc=0
+        bash "$demo" "$program" "$check" "$1-$name" || rc=$?
+        [ "$rc" -eq 0 ] || { echo "FAIL: the tool demo $name (exit code $rc)"; exit 1; }
+    done
+}
+if [ -n "${Q_TOOL_DEMO:-}" ]; then
+    run_tool_demos "$3"
+    echo "passed"
+    exit 0
+fi
 cd "$3" || { echo "FAIL: no tool sample folder $3"; exit 1; }
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
@@ -140,4 +161,5 @@ pid=""
 [ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
 if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
 rm -f "$shot" "$out"
+run_tool_demos "$(pwd)"
 echo "passed"

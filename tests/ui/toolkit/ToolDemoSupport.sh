@@ -1,0 +1,29 @@
+# Sourced by the tool demos of tool_demos/ (run by ToolDemoRunTest.sh, each as
+#   bash tool_demos/<demo>.sh <program> <region_colour_check> <the demo's tool sample folder>
+# from the build's "toolsample-<demo>" roots that qrsc mktoolsample makes for it).
+#
+# tool_demo_screen <width>x<height> "$@": runs the calling demo again on an X screen of that size of
+# its own, unless it already runs on one; then enters the demo's folder and loads the program
+# helpers (start_program, fail, logged, wait_game_time, hold_key_until...).
+tool_demo_screen() {
+    local size=$1
+    shift
+    if [ "${Q_TOOL_DEMO_SCREEN:-}" != "$size" ]; then
+        command -v xvfb-run > /dev/null 2>&1 || { echo "xvfb-run is missing: demo skipped"; exit 77; }
+        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" \
+            bash "$0" "$@"
+    fi
+    program=$1
+    check=$2
+    cd "$3" || { echo "FAIL: no tool demo folder $3"; exit 1; }
+    . "$(dirname "${BASH_SOURCE[0]}")/../../app/ProgramXvfbSupport.sh"
+}
+
+# tool_wait_logged <pattern> <seconds>: true once the program logged a line matching pattern.
+tool_wait_logged() {
+    local start=$SECONDS
+    until logged 1 "$1" || [ $((SECONDS - start)) -ge "$2" ]; do
+        sleep 0.1
+    done
+    logged 1 "$1"
+}
