@@ -344,6 +344,38 @@ TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
     EXPECT_EQ(unfocused.texts.back().text, "shown");
 }
 
+TEST_F(EditFixture, RightClickEditsTheTextInTheLongTextWindow)
+{
+    Focus("short", 5);
+    qSUIMouseState right;
+    right.m_aButtons[qSUIMouseState::Right] = {1, 1, 0, 0};
+    Mouse(edit, 5, 5, right);
+    right.m_aButtons[qSUIMouseState::Right] = {0, 0, 1, 0};
+    Mouse(edit, 5, 5, right);
+    auto* window = dynamic_cast<qCUIEditWnd*>(manager.GetTopModal());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->m_pEdit, nullptr);
+    EXPECT_EQ(manager.GetFocus(), window->m_pEdit);
+    EXPECT_GE(window->m_pEdit->m_iWidth, 400);
+    EXPECT_EQ(std::string(window->m_pEdit->GetText().CStr()), "short");
+    window->m_pEdit->SetText(qCTString<>("a\nlonger text"));
+    changes = {};
+    qSUIMouseEvent click;
+    window->OnOk(click);
+    EXPECT_EQ(Text(), "a\nlonger text");
+    EXPECT_EQ(changes.finals, (std::vector<bool>{true}));
+    EXPECT_EQ(manager.GetTopModal(), nullptr);
+    EXPECT_TRUE(manager.IsQueuedForDeletion(window));
+    manager.Update(0.0f);
+
+    // Ended another way, the window still goes.
+    Mouse(edit, 5, 5, right);
+    qCUIWindow* second = manager.GetTopModal();
+    ASSERT_NE(second, nullptr);
+    manager.EndTopModal();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(second));
+}
+
 // ------------------------------------------------------------------------------------- spinner
 
 namespace
