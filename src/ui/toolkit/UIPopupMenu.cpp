@@ -209,6 +209,8 @@ void qCPopupMenuRequest::AddSubject(const qCSubject& subject, const qCSubject& o
         if (offer.m_pOwner == subject.GetValueObject())
             m_oSink = _qCPopupMenu(&m_vCategories, &offer.m_vItems, kept);
     qIPopupMenu& sink = m_oSink;
+    if (auto* access = subject.GetAccessOf<qIPopupMenuAccess>())
+        access->FillPopupMenu(subject, owner, sink);
     const bool own = subject.GetValueObject() == owner.GetValueObject() && subject.GetValueType() == owner.GetValueType();
     if (!own)
         return;
