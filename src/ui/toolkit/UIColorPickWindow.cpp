@@ -5,6 +5,7 @@
 #include "resources/Library.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIColorZoneWindow.h"
+#include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -176,14 +177,16 @@ qCColorPickWindow::qCColorPickWindow()
     m_pNewPreview = AddSwatch(L + 32, T + 260, m_cColor);
     m_pNewPreview->SetSize(32, 16);
 
-    m_pHex = AddTextField(L + 68, T + 256, 84, false, false);
-    m_pHex->SetHeight(24);
+    m_pHex = new qCUIEdit();
+    AddChild(m_pHex);
+    m_pHex->SetPosition(L + 68, T + 256);
+    m_pHex->SetSize(84, 24);
     m_pHex->m_dChange =
         qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&qCColorPickWindow::OnHexChange>(this);
     qCUILabel* multiplierLabel = AddLabel("Multiplier");
     multiplierLabel->SetPosition(m_pHex->GetRight() + 4, T + 256);
     const i32 fieldX = multiplierLabel->GetRight() + 4;
-    m_pMultiplier = AddTextField(fieldX, T + 256, 40, true, false);
+    m_pMultiplier = AddSpinner(fieldX, T + 256, false);
     m_pMultiplier->m_dChange =
         qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&qCColorPickWindow::OnMultiplierChange>(this);
 
@@ -195,10 +198,10 @@ qCColorPickWindow::qCColorPickWindow()
     {
         const i32 y = T + 280 + 24 * i32(row);
         AddLabel(kChannels[row])->SetPosition(20, y);
-        m_apFields[row] = AddTextField(L + 68, y, 40, true, false);
-        m_apByteFields[row] = AddTextField(L + 112, y, 40, true, true);
+        m_apFields[row] = AddSpinner(L + 68, y, false);
+        m_apByteFields[row] = AddSpinner(L + 112, y, true);
         AddLabel(kModel[row])->SetPosition(L + 156, y);
-        m_apFields[4 + row] = AddTextField(fieldX, y, 40, true, false);
+        m_apFields[4 + row] = AddSpinner(fieldX, y, false);
         m_apFields[row]->m_dChange = onField;
         m_apByteFields[row]->m_dChange = onField;
         m_apFields[4 + row]->m_dChange = onField;
@@ -267,7 +270,7 @@ qCUIColorZoneWindow* qCColorPickWindow::AddSwatch(i32 x, i32 y, const qCColor& c
     return swatch;
 }
 
-qCUIWindow* qCColorPickWindow::GetField(EField field, bool byteField) const
+qCUISpinner* qCColorPickWindow::GetField(EField field, bool byteField) const
 {
     if (byteField && field <= Field_Alpha)
         return m_apByteFields[field];
@@ -340,12 +343,12 @@ void qCColorPickWindow::Refresh(bool moveCursors, bool notify)
     const f32 channels[4] = {m_cColor.m_fR, m_cColor.m_fG, m_cColor.m_fB, m_cColor.m_fA};
     for (u32 i = 0; i < 4; ++i)
     {
-        m_apFields[i]->SetText(qCTString<>::FromFormat("%0.2f", double(channels[i])));
-        m_apByteFields[i]->SetText(qCTString<>::FromFormat("%d", i32(channels[i] * 255.0f)));
+        m_apFields[i]->SetValue(channels[i]);
+        m_apByteFields[i]->SetValue(channels[i]);
     }
     const f32 model[4] = {m_fHue, m_fSaturation, m_fLight, m_fValue};
     for (u32 i = 0; i < 4; ++i)
-        m_apFields[4 + i]->SetText(qCTString<>::FromFormat("%0.2f", double(model[i])));
+        m_apFields[4 + i]->SetValue(model[i]);
     if (notify && m_dListener.IsBound())
         Notify(false);
 }
@@ -551,10 +554,13 @@ void qCColorPickWindow::AddToHistory(const qCColor& colour)
     }
 }
 
-qCUIWindow* qCColorPickWindow::AddTextField(i32 x, i32 y, i32 width, bool, bool)
+qCUISpinner* qCColorPickWindow::AddSpinner(i32 x, i32 y, bool byteMode)
 {
-    qCUIWindow* field = AddWindow();
-    field->SetPosition(x, y);
-    field->SetSize(width, 24);
-    return field;
+    auto* spinner = new qCUISpinner();
+    AddChild(spinner);
+    if (byteMode)
+        spinner->SetByteMode();
+    spinner->SetPosition(x, y);
+    spinner->SetSize(40, 24);
+    return spinner;
 }

@@ -11,7 +11,9 @@
 
 class qCColorPickWindow;
 class qCUIColorZoneWindow;
+class qCUIEdit;
 class qCUIPicture;
+class qCUISpinner;
 
 struct qSColorPickEvent
 {
@@ -79,9 +81,9 @@ public:
     void OnCancel(qSUIMouseEvent& event);
 
     // The text field of a channel (byte: the 0..255 one) or model value.
-    qCUIWindow* GetField(EField field, bool byteField = false) const;
-    qCUIWindow* GetHexEdit() const { return m_pHex; }
-    qCUIWindow* GetMultiplierField() const { return m_pMultiplier; }
+    qCUISpinner* GetField(EField field, bool byteField = false) const;
+    qCUIEdit* GetHexEdit() const { return m_pHex; }
+    qCUISpinner* GetMultiplierField() const { return m_pMultiplier; }
     qCUIPicture* GetZone() const { return m_pZone; }
     qCUIPicture* GetHueStrip() const { return m_pHueStrip; }
     qCUIPicture* GetAlphaStrip() const { return m_pAlphaStrip; }
@@ -119,7 +121,7 @@ private:
     void CloseTopModal();
     // Press takes the capture, release drops it; true while a drag on this picture goes on.
     bool TrackDrag(qSUIMouseEvent& event, bool& dragging);
-    qCUIWindow* AddTextField(i32 x, i32 y, i32 width, bool spinner, bool byteMode);
+    qCUISpinner* AddSpinner(i32 x, i32 y, bool byteMode);
     qCUIColorZoneWindow* AddSwatch(i32 x, i32 y, const qCColor& colour);
 
     i32 m_iLeft = 5;
@@ -127,10 +129,10 @@ private:
     qCUIPicture* m_pZone = nullptr;
     qCUIPicture* m_pHueStrip = nullptr;
     qCUIPicture* m_pAlphaStrip = nullptr;
-    qCUIWindow* m_pHex = nullptr;
-    qCUIWindow* m_pMultiplier = nullptr;
-    qCUIWindow* m_apFields[8] = {};
-    qCUIWindow* m_apByteFields[4] = {};
+    qCUIEdit* m_pHex = nullptr;
+    qCUISpinner* m_pMultiplier = nullptr;
+    qCUISpinner* m_apFields[8] = {};
+    qCUISpinner* m_apByteFields[4] = {};
     qCUIWindow* m_pOk = nullptr;
     qCUIWindow* m_pCancel = nullptr;
     qCTVector<qCUIColorZoneWindow*> m_vBasicSwatches;

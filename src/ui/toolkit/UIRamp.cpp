@@ -13,8 +13,8 @@
 namespace
 {
 constexpr u32 kKeyDelete = 68;
-const qCColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
-const qCColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const qCColor kRampBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const qCColor kRampWhite(1.0f, 1.0f, 1.0f, 1.0f);
 } // namespace
 
 template <class TRamp>
@@ -215,13 +215,13 @@ void qCTUiRamp<TRamp>::DrawBackground(qCUiDrawer& drawer, bool bands) const
     if (bands)
     {
         const i32 strip = (h - 20) / 3;
-        drawer.UiFillRect({x, y + 10, w, strip}, kWhite);
-        drawer.UiFillRect({x, y + 10 + strip, w, strip}, kBlack);
-        drawer.UiFillRect({x, y + 10 + (2 * h - 40) / 3, w, strip}, kWhite);
+        drawer.UiFillRect({x, y + 10, w, strip}, kRampWhite);
+        drawer.UiFillRect({x, y + 10 + strip, w, strip}, kRampBlack);
+        drawer.UiFillRect({x, y + 10 + (2 * h - 40) / 3, w, strip}, kRampWhite);
     }
     else
-        drawer.UiFillRect({x, y + 10, w, h - 20}, kWhite);
-    drawer.UiOutlineRect({x, y + 9, w + 1, h - 19}, 1.0f, kBlack);
+        drawer.UiFillRect({x, y + 10, w, h - 20}, kRampWhite);
+    drawer.UiOutlineRect({x, y + 9, w + 1, h - 19}, 1.0f, kRampBlack);
 }
 
 template <class TRamp>
@@ -233,8 +233,8 @@ void qCTUiRamp<TRamp>::DrawKeyMarkers(qCUiDrawer& drawer, i32 graphBottom, bool 
     {
         const i32 kx = x + i32(std::floor(key.m_fPosition * f32(w)));
         const bool selected = key.m_fPosition == m_fSelectedKey;
-        drawer.UiFillRect({kx - 2, graphBottom + 2, 4, 6}, selected ? qCColor(1.0f, 0.0f, 0.0f, 1.0f) : kBlack);
-        qCColor inner = kWhite;
+        drawer.UiFillRect({kx - 2, graphBottom + 2, 4, 6}, selected ? qCColor(1.0f, 0.0f, 0.0f, 1.0f) : kRampBlack);
+        qCColor inner = kRampWhite;
         if constexpr (std::is_same_v<Value, qCColor>)
             if (keyColours)
                 inner = qCColor(key.m_Value.m_fR, key.m_Value.m_fG, key.m_Value.m_fB, 1.0f);

@@ -15,9 +15,9 @@ Q_META_CLASS_REGISTER(qCUIColorRamp, qCUIWindow, MetaClassOption_NoCopy, nullptr
 
 namespace
 {
-const qCColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
-const qCColor kLineX(0.0f, 0.0f, 0.5f, 1.0f);
-const qCColor kLineY(0.0f, 0.5f, 0.0f, 1.0f);
+const qCColor kCurveBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const qCColor kCurveLineX(0.0f, 0.0f, 0.5f, 1.0f);
+const qCColor kCurveLineY(0.0f, 0.5f, 0.0f, 1.0f);
 
 // y of a value in the graph; false when the range is empty (nothing can be placed).
 struct CValueMap
@@ -30,17 +30,17 @@ struct CValueMap
     i32 Y(f32 v) const { return bottom - i32(std::floor(f32(height) * (v - min) / (max - min))); }
 };
 
-void DrawText(qCUiDrawer& drawer, const qCUIWindow& window, const qCTString<>& text, const qSUIRect& box, u32 align)
+void DrawRampText(qCUiDrawer& drawer, const qCUIWindow& window, const qCTString<>& text, const qSUIRect& box, u32 align)
 {
     qSTextDrawStyle style;
-    style.m_cColor = kBlack;
+    style.m_cColor = kCurveBlack;
     style.m_fSize = drawer.GetScale();
     style.m_fBoxWidth = f32(box.m_iWidth);
     style.m_eHorizontalAlign = align;
     drawer.UiDrawText(text, box, window.GetFontSettings(), style);
 }
 
-i32 LineHeight(const qCUIWindow& window)
+i32 RampLineHeight(const qCUIWindow& window)
 {
     const qCFontPtr& font = window.GetFontSettings();
     return font ? i32(font->GetLineHeight()) : 0;
@@ -61,7 +61,7 @@ void DrawCurve(qCUiDrawer& drawer, const TKeys& keys, i32 x, i32 w, const CValue
             const qCVec2 q(f32(x + i32(std::floor(keys[i + 1].m_fPosition * f32(w)))), f32(map.Y(value(keys[i + 1]))));
             drawer.DrawLine(p, q, 1.0f, colour);
         }
-        drawer.UiFillRect({i32(p.m_fX) - 2, i32(p.m_fY) - 2, 4, 4}, kBlack);
+        drawer.UiFillRect({i32(p.m_fX) - 2, i32(p.m_fY) - 2, 4, 4}, kCurveBlack);
     }
 }
 } // namespace
@@ -92,12 +92,12 @@ void qCUIFloatRamp::DrawContent(qCUiDrawer& drawer)
     DrawBackground(drawer, false);
     DrawKeyMarkers(drawer, bottom, false);
     const CValueMap map{bottom, bottom - top, m_fMin, m_fMax};
-    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, map, kLineX, [](const auto& key) { return key.m_Value; });
-    const i32 line = LineHeight(*this);
-    DrawText(drawer, *this, qCTString<>::FromFormat("%g", double(m_fMax)), {x, top, w, line}, 0);
-    DrawText(drawer, *this, qCTString<>::FromFormat("%g", double(m_fMin)), {x, bottom - line, w, line}, 0);
+    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, map, kCurveLineX, [](const auto& key) { return key.m_Value; });
+    const i32 line = RampLineHeight(*this);
+    DrawRampText(drawer, *this, qCTString<>::FromFormat("%g", double(m_fMax)), {x, top, w, line}, 0);
+    DrawRampText(drawer, *this, qCTString<>::FromFormat("%g", double(m_fMin)), {x, bottom - line, w, line}, 0);
     if (HasSelectedKey())
-        DrawText(drawer, *this,
+        DrawRampText(drawer, *this,
                  qCTString<>::FromFormat("x=%g y=%g", double(m_fSelectedKey), double(m_oRamp.Evaluate(m_fSelectedKey))),
                  {x, top, w, line}, 2);
 }
@@ -127,17 +127,17 @@ void qCUIVec2Ramp::DrawContent(qCUiDrawer& drawer)
     DrawKeyMarkers(drawer, bottom, false);
     const CValueMap mapX{bottom, bottom - top, m_v2Min.m_fX, m_v2Max.m_fX};
     const CValueMap mapY{bottom, bottom - top, m_v2Min.m_fY, m_v2Max.m_fY};
-    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, mapX, kLineX, [](const auto& key) { return key.m_Value.m_fX; });
-    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, mapY, kLineY, [](const auto& key) { return key.m_Value.m_fY; });
-    const i32 line = LineHeight(*this);
-    DrawText(drawer, *this, qCTString<>::FromFormat("[%g|%g]", double(m_v2Max.m_fX), double(m_v2Max.m_fY)),
+    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, mapX, kCurveLineX, [](const auto& key) { return key.m_Value.m_fX; });
+    DrawCurve(drawer, m_oRamp.GetKeys(), x, w, mapY, kCurveLineY, [](const auto& key) { return key.m_Value.m_fY; });
+    const i32 line = RampLineHeight(*this);
+    DrawRampText(drawer, *this, qCTString<>::FromFormat("[%g|%g]", double(m_v2Max.m_fX), double(m_v2Max.m_fY)),
              {x, top, w, line}, 0);
-    DrawText(drawer, *this, qCTString<>::FromFormat("[%g|%g]", double(m_v2Min.m_fX), double(m_v2Min.m_fY)),
+    DrawRampText(drawer, *this, qCTString<>::FromFormat("[%g|%g]", double(m_v2Min.m_fX), double(m_v2Min.m_fY)),
              {x, bottom - line, w, line}, 0);
     if (HasSelectedKey())
     {
         const qCVec2 v = m_oRamp.Evaluate(m_fSelectedKey);
-        DrawText(drawer, *this,
+        DrawRampText(drawer, *this,
                  qCTString<>::FromFormat("%s%g %s%g", m_sLabelX.CStr(), double(v.m_fX), m_sLabelY.CStr(), double(v.m_fY)),
                  {x, top, w, line}, 2);
     }
