@@ -3,6 +3,7 @@
 #include "kernel/color/ColorConvert.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,8 @@ void ChartText(qCUiDrawer& drawer, const qCTString<>& text, const qSUIRect& box,
     style.m_cColor = colour;
     style.m_fSize = drawer.GetScale();
     style.m_fBoxWidth = f32(box.m_iWidth);
-    drawer.UiDrawText(text, box, qCFontPtr(), style);
+    const qCUIManager* manager = GetUIManager();
+    drawer.UiDrawText(text, box, manager ? manager->GetDefaultFont() : qCFontPtr(), style);
     if (clip)
     {
         drawer.m_rClip = saved;
