@@ -2,7 +2,7 @@
 
 #include "entity/EntityCpntPersistentData.h"
 #include "game_framework/CheckReport.h"
-#include "game_objects/EditorControlBehaviour.h"
+#include "game_objects/EditorControlTestSupport.h"
 #include "kernel/files/File.h"
 #include "kernel/files/OutputFiles.h"
 #include "maths/ImRenderer.h"
@@ -303,7 +303,7 @@ TEST_F(EntitySpawnerGo, OrphansAreSpawnersWithoutASectorThatMayNotBeOutsideOne)
     EXPECT_EQ(recorder.m_vColors[1].m_fG, 1.0f);
     EXPECT_EQ(recorder.m_vBoxes[1].m_v3Min.m_fX, -0.25f);
 
-    struct CSelection : qIEditorControlBehaviour
+    struct CSelection : CTestEditorBehaviour
     {
         void SetSelection(const qCTVector<qCGameObject*>& objects) override { m_vpSelected = objects; }
         void Select(qCGameObject* object) override

@@ -95,6 +95,12 @@ TEST_F(LibraryTest, GlobalReferencesLoadAndReleaseByGroup)
 
     u32 flags = 0;
     LoadGlobalReferences(kEditorGroup, &flags);
+    // The engine's own references of the editor group hold resources too (missing ones here).
+    u32 engineHeld = 0;
+    for (const qIGlobalResourceRef* ref : ListedReferences())
+        if (ref->GetGroup() == kEditorGroup && ref != &gEditorIcon && ref != &gEditorBorder && ref != &gEditorEmpty &&
+            ref->GetResource())
+            ++engineHeld;
     ASSERT_NE(gEditorIcon.Get(), nullptr);
     EXPECT_EQ(gEditorIcon.Get()->m_sContent, "icon"_qs);
     EXPECT_EQ(gEditorIcon.Get()->GetLoadFlags(), 0u);
@@ -114,5 +120,5 @@ TEST_F(LibraryTest, GlobalReferencesLoadAndReleaseByGroup)
     EXPECT_NE(gMenu.Get(), nullptr);
     ReleaseAllGlobalReferences();
     EXPECT_EQ(gMenu.Get(), nullptr);
-    EXPECT_EQ(PurgeUnusedResources(), 3u);
+    EXPECT_EQ(PurgeUnusedResources(), 3u + engineHeld);
 }

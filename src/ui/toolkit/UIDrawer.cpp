@@ -21,6 +21,14 @@ void qCUiDrawer::UiOutlineRect(const qSUIRect& rect, f32 width, const qCColor& c
                     colour);
 }
 
+void qCUiDrawer::UiFillGradient(const qSUIRect& rect, const qCColor& left, const qCColor& right)
+{
+    if (rect.m_iWidth < 1 || rect.m_iHeight < 1)
+        return;
+    const qCColor colours[4] = {left, left, right, right};
+    FillRectGradient(qCVec2(f32(rect.m_iX), f32(rect.m_iY)), qCVec2(f32(rect.m_iWidth), f32(rect.m_iHeight)), colours);
+}
+
 void qCUiDrawer::UiDrawPicture(const qCTexturePtr& texture, const f32 part[4], const qSUIRect& rect,
                                const qCColor& colour)
 {

@@ -30,6 +30,8 @@ public:
 
     virtual void UiFillRect(const qSUIRect& rect, const qCColor& colour);
     virtual void UiOutlineRect(const qSUIRect& rect, f32 width, const qCColor& colour);
+    // A left-to-right gradient over rect.
+    virtual void UiFillGradient(const qSUIRect& rect, const qCColor& left, const qCColor& right);
     // The part {u, v, width, height} (texture units) of a loaded texture over rect.
     virtual void UiDrawPicture(const qCTexturePtr& texture, const f32 part[4], const qSUIRect& rect,
                                const qCColor& colour);

@@ -1,7 +1,7 @@
 #include "ui/toolkit/UIOpenCloseWindow.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 #include "kernel/color/ColorConvert.h"
-#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "platform/Display.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -10,28 +10,13 @@
 #include "ui/toolkit/UIManager.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
 
-Q_META_CLASS_REGISTER(qCUIOpenCloseWindowPanel, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIOpenCloseWindowPanel, qCUILayoutWindow, MetaClassOption_Abstract | MetaClassOption_NoCopy,
+                      nullptr)
 Q_META_CLASS_REGISTER(qCUIOpenCloseWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
-std::map<std::string, bool>& RememberedStates()
-{
-    static std::map<std::string, bool> s_States;
-    return s_States;
-}
-
-// The states last one run.
-void ForgetStatesHook(bool start)
-{
-    if (!start)
-        RememberedStates().clear();
-}
-qSInitHook gOpenCloseStatesHook(&ForgetStatesHook, 3000);
-
 qCColor WithLightness(const qCColor& colour, f32 delta)
 {
     f32 h = 0.0f, s = 0.0f, l = 0.0f;
@@ -91,7 +76,7 @@ void qCUIOpenCloseWindow::Open(bool open)
     m_bOpen = open;
     m_pPanel->Show(open);
     if (!m_sStateKey.IsEmpty())
-        RememberedStates()[std::string(m_sStateKey.CStr())] = open;
+        SetOpenState(m_sStateKey, open);
     qSUIMouseEvent event;
     m_dOpenClose(event, open);
 }
@@ -116,13 +101,13 @@ void qCUIOpenCloseWindow::SetLocked(bool locked)
 void qCUIOpenCloseWindow::SetStateKey(const qCTString<>& key, bool openByDefault)
 {
     m_sStateKey = key;
-    const auto found = RememberedStates().find(std::string(key.CStr()));
-    Open(found != RememberedStates().end() ? found->second : openByDefault);
+    const bool* found = FindOpenState(key);
+    Open(found ? *found : openByDefault);
 }
 
 void qCUIOpenCloseWindow::ClearRememberedStates()
 {
-    RememberedStates().clear();
+    ClearOpenStates();
 }
 
 void qCUIOpenCloseWindow::SetIconTexture(const qCTexturePtr& texture)

@@ -46,6 +46,15 @@ TEST(UiRegistration, WindowClassesHaveTheirIdsBasesAndTheWindowsScriptMethods)
         {"qCUIDockTabWindow", "qCUILayoutWindow", 0x5ADBB69},
         {"qCUIEngineSettingsWindow", "qCUILayoutWindow", 0x2D001},
         {"qCUiInputPadTestWindow", "qCUILayoutWindow", 0x1604},
+        {"qCUIColorZoneWindow", "qCUIWindow", 0x155B},
+        {"qCUIPictureButton", "qCUIWindow", 0x167B},
+        {"qCUI2DBoard", "qCUIWindow", 0x167D},
+        {"qCUIChartGraph", "qCUIWindow", 0x14362976},
+        {"qCUIColorCtrl", "qCUIWindow", 0x04A20DCC},
+        {"qCColorPickWindow", "qCUIWindow", 0x1661},
+        {"qCUIColorRamp", "qCUIWindow", 0x020D7932},
+        {"qCUIFloatRamp", "qCUIWindow", 0x022BC4D5},
+        {"qCUIVec2Ramp", "qCUIWindow", 0x0FBAEE12},
     };
     const qIMetaClass* window = FindMetaClassByName("qCUIWindow");
     ASSERT_NE(window, nullptr);
@@ -78,7 +87,13 @@ TEST(UiRegistration, WindowClassesHaveTheirIdsBasesAndTheWindowsScriptMethods)
         EXPECT_EQ(meta->CloneInstance(made), nullptr) << c.name << ": windows are not copied";
         meta->DeleteInstance(made);
     }
-    EXPECT_GE(present, 13u);
+    EXPECT_GE(present, 22u);
+    // The open/close panel is always made by its section: refused by name.
+    const qIMetaClass* panel = FindMetaClassByName("qCUIOpenCloseWindowPanel", false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetTypeId(), 0x179Au);
+    EXPECT_TRUE(panel->IsAbstract());
+    EXPECT_EQ(panel->CreateInstance(), nullptr);
 }
 
 TEST(UiRegistration, WindowScriptMethodsCarryTheirIdsAndDescriptions)
