@@ -162,3 +162,31 @@ f32 qCFloatEaseCurve::Evaluate(f32 t) const
 {
     return m_fStart + (m_fEnd - m_fStart) * Ease(m_eKind, t);
 }
+
+namespace
+{
+f32 HoldRemapped(f32 r, f32 low, f32 high)
+{
+    if (low >= r)
+        return low;
+    return high < r ? high : r;
+}
+} // namespace
+
+f32 SineInOutRemap(f32 x, f32 x0, f32 x1, f32 y0, f32 y1)
+{
+    if (!(x1 != x0))
+        return y0;
+    const f32 t = (x - x0) / (x1 - x0);
+    const f32 e = (std::cos(-(1.0f - t) * 3.1415927f) + 1.0f) * 0.5f;
+    return HoldRemapped((1.0f - e) * y0 + e * y1, y0, y1);
+}
+
+f32 SineOutRemap(f32 x, f32 a, f32 b)
+{
+    if (!(b != a))
+        return a;
+    const f32 t = (x - a) / (b - a);
+    const f32 e = std::cos(-(1.0f - t) * 1.5707964f);
+    return HoldRemapped((1.0f - e) * a + e * b, a, b);
+}

@@ -91,3 +91,9 @@ public:
 
 static_assert(sizeof(qCFloatEaseCurve) == 12);
 static_assert(sizeof(qCVec2EaseCurve) == 24);
+
+// x mapped from [x0, x1] onto [y0, y1] along half a cosine (flat at both ends); the curve repeats
+// outside the input range and the result is held between y0 and y1. An empty range gives y0.
+f32 SineInOutRemap(f32 x, f32 x0, f32 x1, f32 y0, f32 y1);
+// x mapped from [a, b] onto itself along a sine quarter (fast start, flat end), held in [a, b].
+f32 SineOutRemap(f32 x, f32 a, f32 b);

@@ -107,3 +107,27 @@ TEST(Ease, Curves)
     curve2.m_oY = qCFloatEaseCurve(qSEase::Linear, 1.0f, -1.0f);
     EXPECT_EQ(curve2.Evaluate(0.5f), qCVec2(2.0f, 0.0f));
 }
+
+TEST(SineRemaps, CurvePointsAndClamping)
+{
+    struct Case
+    {
+        f32 x, x0, x1, y0, y1, expected;
+    };
+    const Case inOut[] = {
+        {0.5f, 0.0f, 1.0f, 10.0f, 20.0f, 15.0f},
+        {0.25f, 0.0f, 1.0f, 0.0f, 1.0f, 0.1464466f},
+        {-1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}, // the curve repeats outside the range
+        {2.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f, 3.0f, 7.0f, 3.0f},
+        {1.0f, 0.0f, 1.0f, 3.0f, 7.0f, 7.0f},
+        {0.3f, 0.5f, 0.5f, 4.0f, 9.0f, 4.0f}, // empty range: the start value
+    };
+    for (const Case& c : inOut)
+        EXPECT_NEAR(SineInOutRemap(c.x, c.x0, c.x1, c.y0, c.y1), c.expected, 1e-5f) << c.x;
+    EXPECT_NEAR(SineOutRemap(0.5f, 0.0f, 1.0f), 0.7071068f, 1e-5f);
+    EXPECT_EQ(SineOutRemap(-1.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_NEAR(SineOutRemap(1.0f, 0.0f, 1.0f), 1.0f, 1e-6f);
+    EXPECT_EQ(SineOutRemap(3.0f, 0.0f, 1.0f), 0.0f); // past the end the sine falls below a
+    EXPECT_NEAR(SineOutRemap(1.0f, 2.0f, 4.0f), 2.0f, 1e-6f);
+}

@@ -2,6 +2,7 @@
 
 #include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "render/TextLayout.h"
 #include "ui/elements/ElementDescTestSupport.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayoutWindow.h"

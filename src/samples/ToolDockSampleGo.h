@@ -1,0 +1,62 @@
+// The docking sample: on the main window's tool desktop, a command bar over a dock holding three
+// coloured tool windows as tabs, with empty desktop beside it. A tab dragged out of the strip and
+// let go over the empty desktop floats there in a frame of its own. The arrangement is saved when
+// the game stops ("DockLayout.ot" in the game's configuration folder) and applied when it starts;
+// the rectangles a test needs are logged.
+#pragma once
+
+#include "game_objects/GameObject.h"
+#include "ui/toolkit/UICommandBar.h"
+
+class qCUIDesktop;
+class qCUIDockTabWindow;
+class qCUIWindow;
+class qISerializer;
+
+// A tab of the sample: a solid colour (its state) and its name.
+class qCDockSampleTabWindow : public qCUIWindow
+{
+    Q_META_CLASS(qCDockSampleTabWindow, 0x42A7D0C6u)
+
+public:
+    void DrawContent(qCUiDrawer& drawer) override;
+    bool SerializeTabState(qISerializer& s);
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    i32 m_iColour = 0;
+};
+
+class qCToolDockSampleGo : public qIImmaterialGo
+{
+    Q_META_CLASS(qCToolDockSampleGo, 0x42A7D0C5u)
+
+public:
+    static constexpr u32 kTabCount = 3;
+
+    qCToolDockSampleGo() = default;
+    ~qCToolDockSampleGo() override;
+
+    void OnGameStart() override;
+    // Saves the arrangement, then takes the windows down.
+    void OnGameStop() override;
+
+    // The layout file's engine path (empty without a configuration folder).
+    static qCTString<> GetLayoutPath();
+    static void _RegisterMembers(qIMetaClass* meta);
+
+private:
+    void TearDown();
+    void Place();
+    void LogPlaces();
+    static void OnDesktopUpdate(qCToolDockSampleGo* self, f32 dt);
+    static void OnGather(qCToolDockSampleGo* self, qCUiSlotCommand& command);
+
+    qCUIDesktop* m_pDesktop = nullptr;
+    qCUIWindow* m_pTool = nullptr;
+    qCUIDockTabWindow* m_pDock = nullptr;
+    qCUICommandBar m_oBar;
+    i32 m_iPlacedWidth = -1;
+    i32 m_iPlacedHeight = -1;
+    u32 m_uFrames = 0;
+    bool m_bLogged = false;
+};

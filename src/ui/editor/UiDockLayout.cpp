@@ -1,0 +1,201 @@
+#include "ui/editor/UiDockLayout.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/Access.h"
+#include "meta/MetaClass.h"
+#include "meta/Subject.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectText.h"
+#include "ui/editor/UIDockTabWindow.h"
+#include "ui/toolkit/UIManager.h"
+
+namespace
+{
+qISaveRestoreAccess* FindSaveRestore(qCUIWindow* window, qCSubject& subject)
+{
+    qIMetaClass* meta = window->GetMetaClass();
+    if (!IsMetaClassReady(meta))
+        return nullptr;
+    subject.SetValue(window, meta);
+    return subject.GetAccessOf<qISaveRestoreAccess>();
+}
+} // namespace
+
+bool qCUiDockLayoutTab::Serialize(qISerializer& s)
+{
+    if (!s.SerializeString(m_sKindName, nullptr) || !s.SerializeString(m_sWindowName, nullptr))
+        return false;
+    if (!s.IsSaving() && !s.IsReleasing())
+    {
+        // Files of version 1.0 hold no state.
+        const qSClassInfo version = s.GetClassVersion(kTypeId);
+        if (version.m_uMajor < 1 || (version.m_uMajor == 1 && version.m_uMinor < 1))
+        {
+            m_sState.Clear();
+            return true;
+        }
+    }
+    return s.SerializeString(m_sState, nullptr);
+}
+
+void qCUiDockLayoutTab::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
+}
+
+bool qCUiDockLayoutDock::Serialize(qISerializer& s)
+{
+    return s.SerializeString(m_sName, nullptr) && s.SerializeBool(m_bFloating, nullptr) && m_rRect.Serialize(s) &&
+           SerializeVector(s, m_vTabs);
+}
+
+bool qCUiDockLayout::Serialize(qISerializer& s)
+{
+    return SerializeVector(s, m_vDocks);
+}
+
+Q_META_CLASS_REGISTER(qCUiDockLayoutTab, qISerializable, MetaClassOption_None, &qCUiDockLayoutTab::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCUiDockLayoutDock, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCUiDockLayout, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCUiTabState, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+qCTString<> CaptureTabState(qCUIWindow* window)
+{
+    qCSubject subject;
+    qISaveRestoreAccess* access = window ? FindSaveRestore(window, subject) : nullptr;
+    if (!access)
+        return qCTString<>();
+    qCMemoryTextStream stream;
+    qCTextSaver saver;
+    if (!saver.Open(stream))
+        return qCTString<>();
+    const bool saved = access->SaveRestore(subject, &saver, true);
+    saver.Close();
+    return saved ? stream.m_sText : qCTString<>();
+}
+
+bool RestoreTabState(qCUIWindow* window, const qCTString<>& state)
+{
+    qCSubject subject;
+    qISaveRestoreAccess* access = window && !state.IsEmpty() ? FindSaveRestore(window, subject) : nullptr;
+    if (!access)
+        return true;
+    qCMemoryTextStream stream;
+    stream.m_sText = state;
+    stream.m_iReadPos = 0;
+    qCTextLoader loader;
+    bool restored = loader.Open(stream);
+    if (restored)
+        restored = access->SaveRestore(subject, &loader, false);
+    loader.Close();
+    if (!restored)
+        qLogError("Dock layout: the saved state of the tab \"%s\" does not load; it keeps its defaults",
+                  window->m_sName.CStr());
+    return restored;
+}
+
+void CaptureLayout(qCUiDockLayout& layout, const qCUiDockManager& manager)
+{
+    layout.m_vDocks.Clear();
+    for (qCUIDockTabWindow* dock : manager.GetDocks())
+    {
+        qCUiDockLayoutDock* entry = layout.m_vDocks.AppendDefault();
+        entry->m_sName = dock->m_sName;
+        const qCUIDockFrame* frame = dock->GetFrame();
+        entry->m_bFloating = frame != nullptr;
+        if (frame)
+            entry->m_rRect = qCIntRect(frame->m_iX, frame->m_iY, frame->m_iWidth, frame->m_iHeight);
+        for (qCUIWindow* tab = dock->GetFirstChild(); tab; tab = tab->GetNext())
+        {
+            qCUiDockLayoutTab* saved = entry->m_vTabs.AppendDefault();
+            if (const qSUiDockTabKind* kind = manager.GetTabKind(tab))
+                saved->m_sKindName = kind->m_sKindName;
+            saved->m_sWindowName = tab->m_sName;
+            saved->m_sState = CaptureTabState(tab);
+        }
+    }
+}
+
+bool FitsInMonitor(const qCIntRect& rect, const qCTVector<qCIntRect>& monitors)
+{
+    const i64 x0 = rect.m_i2TopLeft.m_iX, y0 = rect.m_i2TopLeft.m_iY;
+    const i64 x1 = x0 + rect.m_i2Size.m_iX, y1 = y0 + rect.m_i2Size.m_iY;
+    for (const qCIntRect& m : monitors)
+    {
+        const i64 mx = m.m_i2TopLeft.m_iX, my = m.m_i2TopLeft.m_iY;
+        const i64 mr = mx + m.m_i2Size.m_iX, mb = my + m.m_i2Size.m_iY;
+        const auto inside = [&](i64 px, i64 py) { return mx <= px && px < mr && my <= py && py < mb; };
+        if (inside(x0, y0) && inside(x1, y1))
+            return true;
+    }
+    return false;
+}
+
+bool ApplyLayout(const qCUiDockLayout& layout, qCUiDockManager& manager)
+{
+    if (layout.m_vDocks.GetCount() > qCUiDockLayout::kMaxDocks)
+    {
+        qLogError("Dock layout: %u docks are more than the %u a layout may hold; not applied", layout.m_vDocks.GetCount(),
+                  qCUiDockLayout::kMaxDocks);
+        return false;
+    }
+    for (const qCUiDockLayoutDock& entry : layout.m_vDocks)
+        if (entry.m_vTabs.GetCount() > qCUiDockLayout::kMaxTabsPerDock)
+        {
+            qLogError("Dock layout: the dock \"%s\" holds %u tabs, more than the %u a dock may hold; not applied",
+                      entry.m_sName.CStr(), entry.m_vTabs.GetCount(), qCUiDockLayout::kMaxTabsPerDock);
+            return false;
+        }
+
+    qCTVector<qCIntRect> monitors;
+    if (const qCUIDesktop* desktop = GetDockDesktop())
+        monitors.Append(qCIntRect(0, 0, desktop->m_iWidth, desktop->m_iHeight));
+
+    for (const qCUiDockLayoutDock& entry : layout.m_vDocks)
+    {
+        qCUIDockTabWindow* dock = manager.FindDock(entry.m_sName);
+        if (!dock)
+        {
+            dock = manager.CreateFloatingDock({800, 600});
+            if (!dock)
+                continue;
+            if (!entry.m_sName.IsEmpty())
+                dock->SetName(entry.m_sName);
+            if (FitsInMonitor(entry.m_rRect, monitors))
+            {
+                qCUIDockFrame* frame = dock->GetFrame();
+                frame->SetPosition(entry.m_rRect.m_i2TopLeft.m_iX, entry.m_rRect.m_i2TopLeft.m_iY);
+                frame->SetSize(entry.m_rRect.m_i2Size.m_iX, entry.m_rRect.m_i2Size.m_iY);
+            }
+        }
+        for (const qCUiDockLayoutTab& saved : entry.m_vTabs)
+        {
+            qCUIWindow* window = nullptr;
+            if (!saved.m_sKindName.IsEmpty())
+            {
+                if (qSUiDockTabKind* kind = manager.FindTabKind(saved.m_sKindName))
+                {
+                    window = manager.CreateTabWindow(kind);
+                    if (window)
+                    {
+                        window->SetName(saved.m_sWindowName);
+                        dock->AddTab(window);
+                    }
+                }
+            }
+            else if (!saved.m_sWindowName.IsEmpty())
+            {
+                window = manager.FindTabWindow(saved.m_sWindowName);
+                if (window && window->GetParent() != dock)
+                {
+                    window->GetParent()->RemoveChild(window);
+                    dock->AddTab(window);
+                }
+            }
+            if (window && !saved.m_sState.IsEmpty())
+                RestoreTabState(window, saved.m_sState);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "serialisation/MemoryStream.h"
+#include "ui/editor/UIDockTabWindow.h"
+#include "ui/editor/UiDockLayout.h"
+#include "ui/toolkit/UIManager.h"
+
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// A tool window whose state is one number.
+class qCTestStateWindow : public qCUIWindow
+{
+    Q_META_CLASS(qCTestStateWindow, 0x7E5D0C01u)
+
+public:
+    bool SerializeTabState(qISerializer& s) { return s.SerializeInt(m_iValue, "Value"); }
+    static void _RegisterMembers(qIMetaClass* meta)
+    {
+        AttachAdapter<qISaveRestoreAccess, qCTTabStateAccess<qCTestStateWindow>>(static_cast<qCMetaClass*>(meta));
+    }
+    i32 m_iValue = 0;
+};
+Q_META_CLASS_REGISTER(qCTestStateWindow, qCUIWindow, MetaClassOption_NoCopy, &qCTestStateWindow::_RegisterMembers)
+
+namespace
+{
+struct LayoutFixture : ::testing::Test
+{
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+    qCUiDockManager& docks = *GetUiDockManager();
+    qCUIDockTabWindow* main = nullptr;
+
+    static qCUIWindow* MakeStateWindow(void*)
+    {
+        auto* window = new qCTestStateWindow();
+        window->m_sText = qCTString<>("State");
+        return window;
+    }
+
+    void SetUp() override
+    {
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(1600, 1000);
+        SetDockDesktop(desktop);
+        docks.RegisterTabKind(qCTString<>("StateWnd"), qCTString<>(),
+                              qCTDelegate<qCUIWindow*()>::FromFunction<&MakeStateWindow, void>(nullptr),
+                              qCTString<>("StateKind"), qCTString<>());
+        main = new qCUIDockTabWindow();
+        desktop->AddChild(main);
+        main->SetName(qCTString<>("Main"));
+        main->SetSize(600, 400);
+    }
+    void TearDown() override
+    {
+        desktop->DeleteChildren();
+        docks.ReleaseTabKinds();
+        SetDockDesktop(nullptr);
+    }
+
+    qCTestStateWindow* AddStateTab(qCUIDockTabWindow* dock, i32 value)
+    {
+        auto* window = static_cast<qCTestStateWindow*>(docks.CreateTabWindow(docks.FindTabKind(qCTString<>("StateKind"))));
+        window->SetName(qCTString<>("StateWnd"));
+        window->m_iValue = value;
+        dock->AddTab(window);
+        return window;
+    }
+    qCUIWindow* AddPlainTab(qCUIDockTabWindow* dock, const char* name)
+    {
+        auto* window = new qCUIWindow();
+        window->SetName(qCTString<>(name));
+        dock->AddTab(window);
+        return window;
+    }
+    std::string TempPath(const char* name) const { return ::testing::TempDir() + name; }
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST_F(LayoutFixture, CaptureRecordsDocksTabsFramesAndStates)
+{
+    AddStateTab(main, 7);
+    AddPlainTab(main, "Plain");
+    qCUIDockTabWindow* floating = docks.CreateFloatingDock({300, 200});
+    floating->GetFrame()->SetPosition(40, 50);
+    AddPlainTab(floating, "Loose");
+
+    qCUiDockLayout layout;
+    CaptureLayout(layout, docks);
+    ASSERT_EQ(layout.m_vDocks.GetCount(), docks.GetDocks().GetCount());
+    const qCUiDockLayoutDock* saved = nullptr;
+    const qCUiDockLayoutDock* savedFloating = nullptr;
+    for (const qCUiDockLayoutDock& dock : layout.m_vDocks)
+    {
+        if (dock.m_sName == qCTString<>("Main"))
+            saved = &dock;
+        if (dock.m_sName == floating->m_sName)
+            savedFloating = &dock;
+    }
+    ASSERT_TRUE(saved && savedFloating);
+    EXPECT_FALSE(saved->m_bFloating);
+    EXPECT_EQ(saved->m_rRect, qCIntRect());
+    ASSERT_EQ(saved->m_vTabs.GetCount(), 2u);
+    EXPECT_EQ(saved->m_vTabs[0].m_sKindName, qCTString<>("StateKind"));
+    EXPECT_EQ(saved->m_vTabs[0].m_sWindowName, qCTString<>("StateWnd"));
+    const std::string state(saved->m_vTabs[0].m_sState.CStr());
+    EXPECT_NE(state.find("Value"), std::string::npos);
+    EXPECT_TRUE(saved->m_vTabs[1].m_sKindName.IsEmpty());
+    EXPECT_TRUE(saved->m_vTabs[1].m_sState.IsEmpty()); // no save-restore access
+    EXPECT_TRUE(savedFloating->m_bFloating);
+    EXPECT_EQ(savedFloating->m_rRect, qCIntRect(40, 50, 300, 200));
+}
+
+TEST_F(LayoutFixture, RoundTripsInTextAndBinary)
+{
+    AddStateTab(main, 7);
+    AddPlainTab(main, "Plain");
+    qCUiDockLayout layout;
+    CaptureLayout(layout, docks);
+    for (const bool binary : {false, true})
+    {
+        const std::string path = TempPath(binary ? "layout.ob" : "layout.ot");
+        ASSERT_TRUE(SaveObjectToFile(&layout, qCTString<>(path.c_str()), binary));
+        qCUiDockLayout loaded;
+        ASSERT_TRUE(LoadObjectFromFile(&loaded, qCTString<>(path.c_str()), binary)) << binary;
+        ASSERT_EQ(loaded.m_vDocks.GetCount(), layout.m_vDocks.GetCount());
+        for (u32 d = 0; d < layout.m_vDocks.GetCount(); ++d)
+        {
+            const qCUiDockLayoutDock& a = layout.m_vDocks[d];
+            const qCUiDockLayoutDock& b = loaded.m_vDocks[d];
+            EXPECT_EQ(a.m_sName, b.m_sName);
+            EXPECT_EQ(a.m_bFloating, b.m_bFloating);
+            EXPECT_EQ(a.m_rRect, b.m_rRect);
+            ASSERT_EQ(a.m_vTabs.GetCount(), b.m_vTabs.GetCount());
+            for (u32 t = 0; t < a.m_vTabs.GetCount(); ++t)
+            {
+                EXPECT_EQ(a.m_vTabs[t].m_sKindName, b.m_vTabs[t].m_sKindName);
+                EXPECT_EQ(a.m_vTabs[t].m_sWindowName, b.m_vTabs[t].m_sWindowName);
+                EXPECT_EQ(a.m_vTabs[t].m_sState, b.m_vTabs[t].m_sState);
+            }
+        }
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(LayoutFixture, ApplyRebuildsKindsMovesNamedTabsAndRestoresStates)
+{
+    AddStateTab(main, 7);
+    qCUIWindow* plain = AddPlainTab(main, "Plain");
+    qCUiDockLayout layout;
+    CaptureLayout(layout, docks);
+    // The kind's tab goes; the plain tab wanders to another dock.
+    main->GetFirstChild()->CloseAndDelete();
+    auto* elsewhere = new qCUIDockTabWindow();
+    desktop->AddChild(elsewhere);
+    elsewhere->SetName(qCTString<>("Elsewhere"));
+    main->RemoveChild(plain);
+    elsewhere->AddTab(plain);
+
+    ASSERT_TRUE(ApplyLayout(layout, docks));
+    ASSERT_EQ(main->GetTabCount(), 2u);
+    auto* restored = dynamic_cast<qCTestStateWindow*>(main->GetTab(0));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->m_iValue, 7);
+    EXPECT_EQ(main->GetTab(1), plain); // moved, not duplicated
+    EXPECT_EQ(elsewhere->GetTabCount(), 0u);
+}
+
+TEST_F(LayoutFixture, MissingDocksComeBackFloatingOnlyOnAMonitor)
+{
+    qCUiDockLayout layout;
+    qCUiDockLayoutDock* gone = layout.m_vDocks.AppendDefault();
+    gone->m_sName = qCTString<>("Gone");
+    gone->m_rRect = qCIntRect(100, 120, 400, 300);
+    qCUiDockLayoutDock* straddling = layout.m_vDocks.AppendDefault();
+    straddling->m_sName = qCTString<>("FLT~far");
+    straddling->m_rRect = qCIntRect(1400, 100, 400, 300); // past the right edge
+    ASSERT_TRUE(ApplyLayout(layout, docks));
+    const qCUIDockTabWindow* back = docks.FindDock(qCTString<>("Gone"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetFrame()->GetRect(), (qSUIRect{100, 120, 400, 300}));
+    const qCUIDockTabWindow* far = docks.FindDock(qCTString<>("FLT~far"));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->GetFrame()->m_iWidth, 800);
+    EXPECT_EQ(far->GetFrame()->m_iHeight, 600);
+
+    qCTVector<qCIntRect> monitors;
+    monitors.Append(qCIntRect(0, 0, 100, 100));
+    monitors.Append(qCIntRect(100, 0, 100, 100));
+    EXPECT_TRUE(FitsInMonitor(qCIntRect(10, 10, 50, 50), monitors));
+    EXPECT_FALSE(FitsInMonitor(qCIntRect(50, 10, 100, 50), monitors)); // one corner on each
+}
+
+TEST_F(LayoutFixture, DamagedStatesAndOversizedLayoutsAreRefused)
+{
+    CLogCapture log;
+    qCUiDockLayout layout;
+    qCUiDockLayoutDock* dock = layout.m_vDocks.AppendDefault();
+    dock->m_sName = qCTString<>("Main");
+    qCUiDockLayoutTab* tab = dock->m_vTabs.AppendDefault();
+    tab->m_sKindName = qCTString<>("StateKind");
+    tab->m_sWindowName = qCTString<>("StateWnd");
+    tab->m_sState = qCTString<>("not an object text");
+    ASSERT_TRUE(ApplyLayout(layout, docks));
+    auto* window = dynamic_cast<qCTestStateWindow*>(main->GetTab(0));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->m_iValue, 0);
+    EXPECT_TRUE(log.Contains({"StateWnd", "keeps its defaults"}));
+
+    qCUiDockLayout big;
+    big.m_vDocks.Resize(qCUiDockLayout::kMaxDocks + 1);
+    const u32 before = docks.GetDocks().GetCount();
+    EXPECT_FALSE(ApplyLayout(big, docks));
+    EXPECT_EQ(docks.GetDocks().GetCount(), before);
+}
+
+TEST_F(LayoutFixture, VersionOneZeroFilesHaveNoState)
+{
+    AddStateTab(main, 7);
+    qCUiDockLayout layout;
+    CaptureLayout(layout, docks);
+    const std::string path = TempPath("layout10.ot");
+    ASSERT_TRUE(SaveObjectToFile(&layout, qCTString<>(path.c_str()), false));
+    std::string text = ReadAll(path);
+    // The class table's record of the tab class, made 1.0 (its state line stays as extra text).
+    const size_t at = text.find("qCUiDockLayoutTab");
+    ASSERT_NE(at, std::string::npos);
+    const size_t version = text.find("1.1", at);
+    ASSERT_NE(version, std::string::npos);
+    text.replace(version, 3, "1.0");
+    std::ofstream(path, std::ios::binary) << text;
+    qCUiDockLayout loaded;
+    LoadObjectFromFile(&loaded, qCTString<>(path.c_str()), false);
+    ASSERT_FALSE(loaded.m_vDocks.IsEmpty());
+    ASSERT_FALSE(loaded.m_vDocks[0].m_vTabs.IsEmpty());
+    EXPECT_TRUE(loaded.m_vDocks[0].m_vTabs[0].m_sState.IsEmpty());
+    EXPECT_EQ(loaded.m_vDocks[0].m_vTabs[0].m_sKindName, qCTString<>("StateKind"));
+    std::remove(path.c_str());
+}
