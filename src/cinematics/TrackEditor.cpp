@@ -96,13 +96,19 @@ bool qCTrackEditor::Serialize(qISerializer& s)
 
 void qCTrackEditor::PostLoad(qISerializerPostLoad&)
 {
+    RelinkTracks();
+}
+
+void qCTrackEditor::RelinkTracks()
+{
     for (u32 i = 0; i < m_vpTracks.GetCount(); ++i)
         m_vpTracks[i]->Relink(this);
 }
 
 void qCTrackEditor::SetFramerate(u32 framerate)
 {
-    if (framerate <= kMaxFramerate)
+    // A rate of 0 would make every frame time a division by zero.
+    if (framerate != 0 && framerate <= kMaxFramerate)
         m_uFramerate = framerate;
 }
 
@@ -123,6 +129,11 @@ void qCTrackEditor::Update(f32 dt)
     m_fCurrentTime += dt;
     if (m_fCurrentTime > m_fEndTime)
         m_fCurrentTime = m_fStartTime;
+    CallTimeListeners();
+}
+
+void qCTrackEditor::CallTimeListeners()
+{
     const u32 count = m_vTimeListeners.GetCount();
     for (u32 i = 0; i < count && i < m_vTimeListeners.GetCount(); ++i)
     {
@@ -130,6 +141,101 @@ void qCTrackEditor::Update(f32 dt)
         if (listener.m_pfnCall)
             listener.m_pfnCall(listener.m_pObject, this);
     }
+}
+
+void qCTrackEditor::AddTimeListener(void* object, void (*call)(void*, qCTrackEditor*))
+{
+    m_vTimeListeners.Append(STimeListener{object, call});
+}
+
+void qCTrackEditor::RemoveTimeListeners(void* object)
+{
+    for (u32 i = m_vTimeListeners.GetCount(); i-- > 0;)
+        if (m_vTimeListeners[i].m_pObject == object)
+            m_vTimeListeners.RemoveAt(i);
+}
+
+void qCTrackEditor::GoToStart()
+{
+    m_fCurrentTime = m_fStartTime;
+    CallTimeListeners();
+}
+
+void qCTrackEditor::GoToEnd()
+{
+    m_fCurrentTime = m_fEndTime;
+    CallTimeListeners();
+}
+
+void qCTrackEditor::StepForward()
+{
+    if (!(m_fCurrentTime < m_fEndTime) || m_uFramerate == 0)
+        return;
+    m_fCurrentTime += 1.0f / f32(m_uFramerate);
+    CallTimeListeners();
+}
+
+void qCTrackEditor::StepBack()
+{
+    if (!(m_fCurrentTime > m_fStartTime) || m_uFramerate == 0)
+        return;
+    m_fCurrentTime -= 1.0f / f32(m_uFramerate);
+    CallTimeListeners();
+}
+
+namespace
+{
+u32 CountExactly(const qCTVector<qCSequencerTrack*>& tracks, const qIMetaClass* meta)
+{
+    u32 count = 0;
+    for (const qCSequencerTrack* track : tracks)
+        count += (track->GetMetaClass() == meta ? 1u : 0u) + CountExactly(track->m_vpChildren, meta);
+    return count;
+}
+
+void ApplyRange(const qCTVector<qCSequencerTrack*>& tracks, i32 start, i32 end)
+{
+    for (qCSequencerTrack* track : tracks)
+    {
+        if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+            static_cast<qCSequencerTrackDefault*>(track)->RebuildCurve(start, end);
+        else
+            ApplyRange(track->m_vpChildren, start, end);
+    }
+}
+} // namespace
+
+u32 qCTrackEditor::CountTracksOfClass(const qIMetaClass* meta) const
+{
+    return meta ? CountExactly(m_vpTracks, meta) : 0;
+}
+
+qCSequencerTrack* qCTrackEditor::FindTrackByItem(const void* item) const
+{
+    if (!item)
+        return nullptr;
+    for (qCSequencerTrack* track : m_vpTracks)
+        if (qCSequencerTrack* found = track->FindByTreeItem(item))
+            return found;
+    return nullptr;
+}
+
+void qCTrackEditor::ClearCurveSelections()
+{
+    for (qCSequencerTrack* track : m_vpTracks)
+        if (track->HasCurves())
+            track->DeselectAll();
+}
+
+void qCTrackEditor::ApplyFrameRange()
+{
+    ApplyRange(m_vpTracks, GetStartFrame(), GetEndFrame());
+}
+
+void qCTrackEditor::AdoptDefaultTrack(qCSequencerTrack* track)
+{
+    if (auto* floatTrack = dynamic_cast<qCSequencerTrackDefault*>(track))
+        floatTrack->RebuildCurve(GetStartFrame(), GetEndFrame());
 }
 
 template <class T>

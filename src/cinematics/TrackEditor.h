@@ -10,6 +10,7 @@
 
 class qIMetaClass;
 class qCSequencerTrack;
+class qCTrackEditorWnd;
 
 class qCTrackEditor : public qISerializable
 {
@@ -29,6 +30,7 @@ public:
     bool Serialize(qISerializer& s) override;
     // Relinks every top-level track.
     void PostLoad(qISerializerPostLoad& loader) override;
+    void RelinkTracks();
     bool NeedsPostLoad() const override { return true; }
 
     // Opens the track editor window in the editor tools; nothing outside them.
@@ -36,7 +38,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 
     u32 GetFramerate() const { return m_uFramerate; }
-    // Ignored above 120.
+    // Ignored when 0 or above 120.
     void SetFramerate(u32 framerate);
     i32 TimeToFrame(f32 seconds) const;
     f32 FrameToTime(i32 frame) const;
@@ -50,6 +52,21 @@ public:
     // While playing: the current time advances by dt, back to the start once past the end; then
     // the time listeners are called.
     void Update(f32 dt);
+    void AdvancePlayback(f32 dt) { Update(dt); }
+    void TogglePlaying() { m_bPlaying = !m_bPlaying; }
+
+    // Cursor moves; each one calls the time listeners. Steps are one frame and not clamped: a
+    // step from just before the end may pass it by less than a frame.
+    void GoToStart();
+    void GoToEnd();
+    void StepForward();
+    void StepBack();
+    void SetTime(f32 seconds) { m_fCurrentTime = seconds; }
+    f32 GetTime() const { return m_fCurrentTime; }
+    void CallTimeListeners();
+    // The listener is called after every change of the current time.
+    void AddTimeListener(void* object, void (*call)(void* object, qCTrackEditor* document));
+    void RemoveTimeListeners(void* object);
 
     qCSequencerTrack* AddDefaultTrack();
     qCSequencerTrack* AddVec3Track();
@@ -60,6 +77,17 @@ public:
 
     // Every track, depth first, whose class is of the given kind.
     qCTVector<qCSequencerTrack*> GetTracksOfClass(const qIMetaClass* kind) const;
+    qCTVector<qCSequencerTrack*> CollectTracksOfKind(const qIMetaClass* kind) const { return GetTracksOfClass(kind); }
+    // Tracks of exactly that class (derived classes are not counted).
+    u32 CountTracksOfClass(const qIMetaClass* meta) const;
+    // The first track, root tracks in order and each one's subtree depth first, shown by the item.
+    qCSequencerTrack* FindTrackByItem(const void* item) const;
+    // Every root track drawn as curves deselects its curve points.
+    void ClearCurveSelections();
+    // Float tracks (exactly that class) take the document's start and end frames; other tracks pass
+    // it down to their sub-tracks.
+    void ApplyFrameRange();
+    void AdoptDefaultTrack(qCSequencerTrack* track);
 
     // The handler every track registers: the track joins the changed list and its curve is rebuilt
     // over the document's start and end frames.
@@ -84,6 +112,7 @@ public:
     qCTVector<STimeListener> m_vTimeListeners;
     qISerializable* m_pCpntSettingsOwner = nullptr; // not owned
     qISerializable* m_pGoPtrOwner = nullptr;        // not owned: the embedding settings
+    qCTrackEditorWnd* m_pWindow = nullptr;          // not owned: the window showing the document
 
 private:
     template <class T>

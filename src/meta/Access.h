@@ -362,6 +362,12 @@ class qIDeleteAdapterImpl : public qITMetaAdapterImpl<qIDeleteAccess, qIDeleteAc
 class qIDuplicateAdapterImpl : public qITMetaAdapterImpl<qIDuplicateAccess, qIDuplicateAccess>
 {
 };
+class qIMove3dAdapterImpl : public qITMetaAdapterImpl<qIMove3dAccess, qIMove3dAccess>
+{
+};
+class qIRotate3dAdapterImpl : public qITMetaAdapterImpl<qIRotate3dAccess, qIRotate3dAccess>
+{
+};
 
 // Gives a member its own member-notification adapter calling function; it takes the default aspect
 // of the member's value type. Returns the access (null when it could not be attached).

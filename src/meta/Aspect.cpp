@@ -1,5 +1,8 @@
 #include "meta/Aspect.h"
 
+#include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
+
 namespace
 {
 u32 DefaultSubjectCount(const qCVariant&, qCTVector<qCSubject>&, u32)
@@ -53,6 +56,51 @@ void qIAdditionnalMetaAspect::AddAppliedType(const qIMetaType* type)
 {
     if (type && !m_vTypes.Contains(type))
         m_vTypes.Append(type);
+}
+
+bool qIAdditionnalMetaAspect::HandlesMember(const qIMetaMember* member) const
+{
+    return member && m_vExtraMembers.Contains(member);
+}
+
+void qIAdditionnalMetaAspect::AddExtraMember(const qIMetaMember* member)
+{
+    if (member && !m_vExtraMembers.Contains(member))
+        m_vExtraMembers.Append(member);
+}
+
+const qCColor* qIAdditionnalMetaAspect::GetHandleColor(const qCSubject& subject, const qSDraw3dState& state,
+                                                       void* user) const
+{
+    static const qCColor kGrey(0.5f, 0.5f, 0.5f, 1.0f);
+    if (state.m_uSelected)
+        return m_abUseHandleColor[2] ? &m_aoHandleColors[2] : &state.m_oColor;
+    if (state.m_uHighlighted)
+        return m_abUseHandleColor[1] ? &m_aoHandleColors[1] : &state.m_oColor;
+    if (!m_oCondition.Get(subject, user))
+        return &kGrey;
+    return m_abUseHandleColor[0] ? &m_aoHandleColors[0] : &state.m_oColor;
+}
+
+void qIAdditionnalMetaAspect::SetHandleColor(u32 which, const qCColor& colour)
+{
+    if (which >= 3)
+        return;
+    m_aoHandleColors[which] = colour;
+    m_abUseHandleColor[which] = true;
+}
+
+void qIAdditionnalMetaAspect::SetOwnerAndAttach(qIMetaClass* owner, const qSAdapterMaker* makers, u32 count)
+{
+    qIMetaAspect::SetOwner(owner);
+    auto* meta = dynamic_cast<qCMetaClass*>(owner);
+    if (!meta)
+        return;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 id = NextMemberId();
+        meta->AddAdapter(makers[i].m_pfnMake(), this, id, qCTStringRef<qChar>(makers[i].m_pName));
+    }
 }
 
 qCCustomMetaAspect::qCCustomMetaAspect() : m_pfnCount(&DefaultSubjectCount), m_pfnRecords(&DefaultSubjectRecords)

@@ -8,7 +8,11 @@
 // record the aspect collects.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "meta/Subject.h"
+#include "meta/ValueLink.h"
+
+struct qSDraw3dState;
 
 // One subject an aspect expands a value into.
 struct qSSubjectRecord
@@ -32,7 +36,9 @@ u32 CollectAspectSubjects(const qIMetaAspect& aspect, const qCVariant& value, qC
 u32 ExpandAspectSubjects(const qIMetaAspect& aspect, const qCVariant& value, qCTVector<qCSubject>& subjects,
                          u32 flags);
 
-// An aspect that applies to the types in its list (the editing aspects of the editor tools).
+// An aspect that applies to the types in its list (the editing aspects of the editor tools). It
+// carries the condition under which its handles are live, the extra members it edits and the three
+// colours of its handles.
 class qIAdditionnalMetaAspect : public qIMetaAspect
 {
 public:
@@ -40,9 +46,48 @@ public:
     void AddAppliedType(const qIMetaType* type);
     const qCTVector<const qIMetaType*>& GetAppliedTypes() const { return m_vTypes; }
 
+    // True for the extra members; each editing aspect adds the fields of its own value links.
+    bool HandlesMember(const qIMetaMember* member) const override;
+    void AddExtraMember(const qIMetaMember* member);
+
+    // A selected state: colour 2 (when used) else the state's; a highlighted state: colour 1 else the
+    // state's; a false condition: grey; else colour 0 (when used) or the state's.
+    const qCColor* GetHandleColor(const qCSubject& subject, const qSDraw3dState& state, void* user) const;
+    void SetHandleColor(u32 which, const qCColor& colour);
+
+    qSValueSource<bool> m_oCondition{true};
+    qCTVector<const qIMetaMember*> m_vExtraMembers;
+    qCColor m_aoHandleColors[3];
+    bool m_abUseHandleColor[3] = {false, false, false};
+
+    // Adapters an aspect makes when it is given its class, in order.
+    struct qSAdapterMaker
+    {
+        qIMetaAdapter* (*m_pfnMake)();
+        const char* m_pName;
+    };
+
+protected:
+    // Records the class; with a class, makes each adapter (a fresh member id each) and attaches it
+    // to the class under this aspect.
+    void SetOwnerAndAttach(qIMetaClass* owner, const qSAdapterMaker* makers, u32 count);
+
 private:
     qCTVector<const qIMetaType*> m_vTypes;
 };
+
+template <class A>
+qIMetaAdapter* MakeAspectAdapter()
+{
+    return new A();
+}
+
+// The adapter of an editing aspect: its accesses reach the aspect through the adapter's aspect.
+template <class TAspect>
+TAspect* GetAdapterAspect(const qIMetaAdapter* adapter)
+{
+    return static_cast<TAspect*>(adapter->GetAspect());
+}
 
 // An aspect whose subjects come from two callbacks: the count (1 by default) and the records
 // (none by default).

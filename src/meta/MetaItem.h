@@ -355,6 +355,8 @@ public:
     virtual void CollectSubjectRecords(const qCVariant& value, qCTVector<qSSubjectRecord>& records,
                                        u32 flags) const;
     virtual bool AppliesTo(const qIMetaType* type) const;
+    // Whether the aspect reads or writes that member (editing aspects name the members they edit).
+    virtual bool HandlesMember(const qIMetaMember*) const { return false; }
 
     bool IsDefaultAspect() const { return m_bDefault; }
     void SetDefaultAspect(bool isDefault) { m_bDefault = isDefault; }

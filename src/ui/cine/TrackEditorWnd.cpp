@@ -1,7 +1,20 @@
 #include "ui/cine/TrackEditorWnd.h"
 
+#include "cinematics/EntityCpntTrackSequencer.h"
 #include "cinematics/SequencerTrack.h"
+#include "cinematics/SequencerTrackVec3.h"
+#include "cinematics/TrackEditor.h"
+#include "kernel/color/ColorConvert.h"
+#include "kernel/system/Log.h"
+#include "render/TextLayout.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
 #include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 // Windows are never copied: their meta copy refuses.
 Q_META_CLASS_REGISTER(qCTrackEditorWnd, qCUIWindow, MetaClassOption_NoCopy, nullptr)
@@ -16,6 +29,129 @@ i32 qSTrackView::PixelToFrame(i32 pixel) const
 i32 qSTrackView::TimeToFrame(f32 time) const
 {
     return SequencerTimeToFrame(m_uFramerate, time);
+}
+
+i32 qSTrackView::DiscreteRulerStep(f32 p)
+{
+    if (p < 3.0f)
+        return 5000;
+    if (p < 5.0f)
+        return 1000;
+    if (p < 20.0f)
+        return 500;
+    if (p < 50.0f)
+        return 100;
+    if (p < 150.0f)
+        return 50;
+    if (p < 300.0f)
+        return 10;
+    if (p < 1400.0f)
+        return 5;
+    return 1;
+}
+
+f32 qSTrackView::ContinuousRulerStep(f32 p)
+{
+    if (p >= 4000.0f)
+        return 0.01f;
+    if (p >= 300.0f)
+        return 0.1f;
+    if (p > 150.0f)
+        return 0.5f;
+    if (p < 2.0f)
+        return 30.0f;
+    if (p < 5.0f)
+        return 10.0f;
+    if (p < 10.0f)
+        return 5.0f;
+    if (p < 20.0f)
+        return 2.0f;
+    return 1.0f;
+}
+
+f32 qSTrackView::FirstContinuousLabel(f32 step) const
+{
+    const f32 whole = std::trunc(m_fViewStart);
+    if (step >= 1.0f)
+        return whole;
+    return whole + std::trunc((m_fViewStart - whole) / step) * step;
+}
+
+qCTString<> qSTrackView::ContinuousLabel(f32 time, f32 step)
+{
+    if (step < 0.1f)
+        return qCTString<>::FromFormat("%gs", double(std::floor(time * 100.0f + 0.5f) / 100.0f));
+    if (step < 1.0f)
+        return qCTString<>::FromFormat("%gs", double(std::floor(time * 10.0f + 0.5f) / 10.0f));
+    return qCTString<>::FromFormat("%ds", i32(time));
+}
+
+f32 qSTrackView::ZoomByWheel(f32 zoom, i32 wheel)
+{
+    if (wheel < 0)
+        zoom /= kZoomStep;
+    else if (wheel > 0)
+        zoom *= kZoomStep;
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
+}
+
+bool qSTrackView::ZoomAt(i32 wheel, i32 x)
+{
+    if (wheel == 0)
+        return false;
+    const f32 old = m_fScale;
+    m_fScale = ZoomByWheel(old, wheel);
+    // The time under the pointer stays where it is.
+    m_fViewStart += f32(x) / old - f32(x) / m_fScale;
+    return m_fScale != old;
+}
+
+bool qSTrackView::IsCursorGrab(i32 x, i32 y, i32 viewY, i32 rulerHeight, i32 pictureWidth, i32 pictureHeight,
+                               i32 cursorX) const
+{
+    if (y <= viewY)
+        return false;
+    if (y < rulerHeight)
+        return true;
+    return y < viewY + pictureHeight && std::abs(x - cursorX) < pictureWidth / 2;
+}
+
+f32 qSTrackView::StartCursorDrag(i32 x, i32 y)
+{
+    m_bDraggingCursor = true;
+    m_iLastX = x;
+    m_iLastY = y;
+    return PixelToFrameTime(x);
+}
+
+bool qSTrackView::DragCursor(i32 x, f32& time)
+{
+    const f32 spf = GetSecondsPerFrame();
+    const f32 moved = f32(x - m_iLastX) / m_fScale;
+    if (!(std::fabs(moved) > spf) || spf <= 0.0f)
+        return false;
+    m_iLastX = x;
+    time += std::trunc(moved / spf) * spf;
+    return true;
+}
+
+i32 qSTrackView::KeyDragFrames(i32 x) const
+{
+    const f32 spf = GetSecondsPerFrame();
+    const f32 moved = f32(x - m_iLastX) / m_fScale;
+    if (!(std::fabs(moved) > spf) || spf <= 0.0f)
+        return 0;
+    return SequencerTimeToFrame(m_uFramerate, std::trunc(moved / spf) * spf);
+}
+
+f32 qSTrackView::PanBy(i32 x, i32 y, i32* dy)
+{
+    const i32 dx = x - m_iPanX;
+    if (dy)
+        *dy = y - m_iPanY;
+    m_iPanX = x;
+    m_iPanY = y;
+    return f32(dx) / m_fScale;
 }
 
 namespace
@@ -73,4 +209,357 @@ bool qCTrackEditorWnd::Deselect(const qSTrackEditorSelection& entry)
 bool qCTrackEditorWnd::IsSelected(const qSTrackEditorSelection& entry) const
 {
     return m_vSelection.Contains(entry);
+}
+
+void qCTrackEditorWnd::ToggleSelected(qISerializable* object)
+{
+    if (!object)
+        return;
+    const qSTrackEditorSelection entry{object, object->GetMetaClass(), {0, 0}};
+    if (!Deselect(entry))
+        Select(entry);
+}
+
+bool qCTrackEditorWnd::IsObjectSelected(const qISerializable* object) const
+{
+    for (const qSTrackEditorSelection& entry : m_vSelection)
+        if (entry.m_pObject == object)
+            return true;
+    return false;
+}
+
+bool qCTrackEditorWnd::IsSelectionUniform() const
+{
+    for (u32 i = 1; i < m_vSelection.GetCount(); ++i)
+        if (!IsKind(m_vSelection[i - 1], m_vSelection[i].m_pClass))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building, rows and commands
+
+qCTrackEditorWnd::~qCTrackEditorWnd()
+{
+    ConnectUpdates(nullptr);
+    if (m_pDocument)
+    {
+        m_pDocument->RemoveTimeListeners(this);
+        if (m_pDocument->m_pWindow == this)
+            m_pDocument->m_pWindow = nullptr;
+    }
+    // The view shown goes with the children; the other one is ours alone.
+    qCUIWindow* hidden = m_bKeyView ? static_cast<qCUIWindow*>(m_pCurveView) : static_cast<qCUIWindow*>(m_pKeyView);
+    if (hidden && !hidden->GetParent())
+        delete hidden;
+}
+
+void qCTrackEditorWnd::FitView(qCUIWindow* view)
+{
+    if (!m_pViewContainer || !view)
+        return;
+    m_pViewContainer->AddChild(view);
+    view->SetAutoWidth(false);
+    view->SetAutoHeight(false);
+    view->SetPosition(0, 0);
+    view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
+                  m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop - m_pViewContainer->m_iMarginBottom);
+    view->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
+}
+
+void qCTrackEditorWnd::Build(qCTrackEditor* document)
+{
+    SetText(qCTString<>("Track Editor"));
+    if (m_pViewContainer || !document)
+        return;
+    m_pDocument = document;
+    document->m_pWindow = this;
+    document->AddTimeListener(this, &OnDocumentTime);
+    m_pViewContainer = AddWindow();
+    m_pViewContainer->SetMargins(0, 0);
+    m_pViewContainer->SetAutoWidth(false);
+    m_pViewContainer->SetAutoHeight(false);
+    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
+    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
+                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
+    m_pViewContainer->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
+    m_pKeyView = new qCKeyframeEditionWnd();
+    m_pCurveView = new qCTrackCurvesEditionWnd();
+    m_pKeyView->Connect(this, document);
+    m_pCurveView->Connect(this, document);
+    FitView(m_bKeyView ? static_cast<qCUIWindow*>(m_pKeyView) : static_cast<qCUIWindow*>(m_pCurveView));
+    document->ApplyFrameRange();
+    ConnectUpdates(GetRoot());
+}
+
+void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
+{
+    qCUIWindow::OnRootChanged(oldRoot);
+    ConnectUpdates(GetRoot());
+}
+
+void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
+{
+    using Update = qCTDelegate<void(f32)>;
+    if (m_pUpdateDesktop == desktop)
+        return;
+    if (m_pUpdateDesktop)
+        m_pUpdateDesktop->m_vUpdates.Remove(Update::FromMember<&qCTrackEditorWnd::OnDesktopUpdate>(this));
+    m_pUpdateDesktop = desktop;
+    if (desktop && m_pDocument)
+        desktop->m_vUpdates.ConnectMember<&qCTrackEditorWnd::OnDesktopUpdate>(this);
+}
+
+void qCTrackEditorWnd::OnDesktopUpdate(f32 dt)
+{
+    if (m_pDocument)
+        m_pDocument->AdvancePlayback(dt);
+}
+
+void qCTrackEditorWnd::OnDocumentTime(void* self, qCTrackEditor*)
+{
+    static_cast<qCTrackEditorWnd*>(self)->RefreshValueEdits();
+}
+
+namespace
+{
+void AddRows(const qCTrackEditorWnd& window, const qCTVector<qCSequencerTrack*>& tracks, u32 depth,
+             qCTVector<qSTrackRow>& out)
+{
+    for (qCSequencerTrack* track : tracks)
+    {
+        const bool expanded = window.IsExpanded(track);
+        out.Append(qSTrackRow{track, depth, expanded});
+        if (expanded)
+            AddRows(window, track->m_vpChildren, depth + 1, out);
+    }
+}
+} // namespace
+
+void qCTrackEditorWnd::CollectRows(qCTVector<qSTrackRow>& out) const
+{
+    out.Clear();
+    if (m_pDocument)
+        AddRows(*this, m_pDocument->m_vpTracks, 0, out);
+}
+
+void qCTrackEditorWnd::SetExpanded(qCSequencerTrack* track, bool expanded)
+{
+    m_vCollapsed.Remove(track);
+    if (!expanded && track)
+        m_vCollapsed.Append(track);
+}
+
+void qCTrackEditorWnd::AddTrack(u32 kind)
+{
+    if (!m_pDocument)
+        return;
+    if (kind == 0)
+        m_pDocument->AddDefaultTrack();
+    else if (kind == 1)
+        m_pDocument->AddActivateCpntTrack();
+    else
+        m_pDocument->AddVec3Track();
+}
+
+void qCTrackEditorWnd::ShowKeyView()
+{
+    if (m_bKeyView || !m_pKeyView || !m_pCurveView)
+        return;
+    if (m_pViewContainer)
+        m_pViewContainer->RemoveChild(m_pCurveView);
+    FitView(m_pKeyView);
+    m_bKeyView = true;
+}
+
+void qCTrackEditorWnd::ShowCurveView()
+{
+    if (!m_bKeyView || !m_pKeyView || !m_pCurveView)
+        return;
+    if (m_pViewContainer)
+        m_pViewContainer->RemoveChild(m_pKeyView);
+    // The curve view shows the time span the key view showed.
+    m_pCurveView->m_oView.m_fViewStart = m_pKeyView->m_oView.m_fViewStart;
+    m_pCurveView->m_oView.m_fScale = m_pKeyView->m_oView.m_fScale;
+    FitView(m_pCurveView);
+    m_bKeyView = false;
+}
+
+void qCTrackEditorWnd::SetContinuousTime(bool continuous)
+{
+    if (m_pKeyView)
+        m_pKeyView->m_oView.m_bContinuous = continuous;
+    if (m_pCurveView)
+        m_pCurveView->m_oView.m_bContinuous = continuous;
+}
+
+void qCTrackEditorWnd::TogglePlaying()
+{
+    if (m_pDocument)
+        m_pDocument->TogglePlaying();
+}
+
+void qCTrackEditorWnd::AddKeyframe()
+{
+    if (!m_pDocument || m_vSelection.IsEmpty())
+        return;
+    const i32 frame = m_pDocument->GetCurrentFrame();
+    for (qCSequencerTrack* track : GetSelectedTracks())
+        track->AddDefaultKeyAndNotify(frame);
+}
+
+void qCTrackEditorWnd::GoToNextKey(qCSequencerTrack* track)
+{
+    if (!m_pDocument || !track || track->m_viFrames.IsEmpty())
+        return;
+    m_pDocument->SetTime(m_pDocument->FrameToTime(track->NextKeyFrame(m_pDocument->GetCurrentFrame())));
+    m_pDocument->CallTimeListeners();
+}
+
+void qCTrackEditorWnd::GoToPreviousKey(qCSequencerTrack* track)
+{
+    if (!m_pDocument || !track || track->m_viFrames.IsEmpty())
+        return;
+    m_pDocument->SetTime(m_pDocument->FrameToTime(track->PrevKeyFrame(m_pDocument->GetCurrentFrame())));
+    m_pDocument->CallTimeListeners();
+}
+
+qCTString<> qCTrackEditorWnd::FormatValue(f32 value)
+{
+    const f32 scaled = value * 100.0f;
+    const f32 fraction = scaled - std::floor(scaled);
+    const f32 rounded = (fraction < 0.5f ? std::floor(scaled) : std::ceil(scaled)) * 0.01f;
+    return qCTString<>::FromFormat("%g", double(rounded));
+}
+
+qCTString<> qCTrackEditorWnd::GetValueText(const qCSequencerTrack* track) const
+{
+    const auto* floatTrack = dynamic_cast<const qCSequencerTrackDefault*>(track);
+    if (!floatTrack || !m_pDocument)
+        return qCTString<>();
+    return FormatValue(floatTrack->m_oCurve.GetPointAt(f32(m_pDocument->GetCurrentFrame())).m_fY);
+}
+
+qCTString<> qCTrackEditorWnd::ApplyValueText(qCSequencerTrack* track, const qCTString<>& text)
+{
+    const std::string copy(text.GetData() ? text.GetData() : "", text.GetLength());
+    char* end = nullptr;
+    const f32 value = std::strtof(copy.c_str(), &end);
+    if (!track || !m_pDocument || end == copy.c_str() || std::isinf(value) || std::isnan(value))
+        return qCTString<>("0");
+    track->SetKeyAndNotify(m_pDocument->GetCurrentFrame(), value);
+    m_pDocument->AdoptDefaultTrack(track);
+    return text;
+}
+
+void qCTrackEditorWnd::RefreshValueEdits()
+{
+    // The values are drawn from the document at every frame; nothing is cached.
+}
+
+qSUIRect qCTrackEditorWnd::GetRowRect(u32 row) const
+{
+    return {0, kCommandBarHeight + 16 + i32(row) * kLineHeight, kFirstPaneWidth, kLineHeight};
+}
+
+qCSequencerTrack* qCTrackEditorWnd::HitRow(i32 x, i32 y) const
+{
+    qCTVector<qSTrackRow> rows;
+    CollectRows(rows);
+    qCSequencerTrack* hit = nullptr;
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+    {
+        const qSUIRect r = GetRowRect(i);
+        if (x > r.m_iX && x <= r.m_iX + r.m_iWidth && y > r.m_iY && y <= r.m_iY + r.m_iHeight)
+            hit = rows[i].m_pTrack;
+    }
+    return hit;
+}
+
+void qCTrackEditorWnd::OnMouseEvent(qSUIMouseEvent& event)
+{
+    m_pHoveredTrack = HitRow(event.m_iX, event.m_iY);
+    if (!m_pHoveredTrack || !event.m_oState.m_aButtons[qSUIMouseState::Left].m_uPressed)
+        return;
+    // The row's two key buttons sit right of its value field.
+    qCTVector<qSTrackRow> rows;
+    CollectRows(rows);
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+    {
+        if (rows[i].m_pTrack != m_pHoveredTrack)
+            continue;
+        const i32 buttons = kTreeWidth + kValueWidth;
+        if (event.m_iX > buttons && event.m_iX <= buttons + kKeyButtonWidth)
+            GoToPreviousKey(m_pHoveredTrack);
+        else if (event.m_iX > buttons + kKeyButtonWidth && event.m_iX <= buttons + 2 * kKeyButtonWidth)
+            GoToNextKey(m_pHoveredTrack);
+        else if (event.m_iX <= kTreeWidth && i32(rows[i].m_uDepth) * 12 + 12 >= event.m_iX &&
+                 !m_pHoveredTrack->m_vpChildren.IsEmpty())
+            SetExpanded(m_pHoveredTrack, !rows[i].m_bExpanded);
+        else if (event.m_iX <= kTreeWidth)
+        {
+            DeselectTracks();
+            ToggleSelected(m_pHoveredTrack);
+        }
+    }
+}
+
+void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
+{
+    if (m_pCurveView && !m_pCurveView->m_bDeleteNotConsumed)
+    {
+        m_pCurveView->m_bDeleteNotConsumed = true;
+        return;
+    }
+    if (event.m_bReleased || event.m_uKeyCode != kTrackEditorDeleteKey || !m_pDocument)
+        return;
+    for (qCSequencerTrack* track : GetSelectedTracks())
+        m_pDocument->DeleteTrack(track);
+    DeselectTracks();
+}
+
+void qCTrackEditorWnd::OnResize(const qSUIRect& old)
+{
+    qCUIWindow::OnResize(old);
+}
+
+void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)
+{
+    qCUIWindow::DrawContent(drawer);
+    const qSUIPoint o = {drawer.m_oOrigin.m_iX + m_iMarginLeft, drawer.m_oOrigin.m_iY + m_iMarginTop};
+    // The command bar's strip over the whole width.
+    drawer.UiFillRect({o.m_iX, o.m_iY, m_iWidth - m_iMarginLeft - m_iMarginRight, kCommandBarHeight},
+                      GetSchemeColor(4));
+    qCTVector<qSTrackRow> rows;
+    CollectRows(rows);
+    const qCFontPtr& font = GetFontSettings();
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+    {
+        const qSUIRect r = GetRowRect(i);
+        const qSUIRect at = {o.m_iX + r.m_iX, o.m_iY + r.m_iY, r.m_iWidth, r.m_iHeight};
+        qCSequencerTrack* track = rows[i].m_pTrack;
+        if (track == m_pHoveredTrack || IsObjectSelected(track))
+            drawer.UiFillRect({at.m_iX, at.m_iY, kTreeWidth, at.m_iHeight}, qCColor(0.75f, 0.75f, 0.75f, 1.0f));
+        const i32 indent = i32(rows[i].m_uDepth) * 12;
+        if (!track->m_vpChildren.IsEmpty())
+            drawer.UiFillRect({at.m_iX + indent + 2, at.m_iY + 6, 6, rows[i].m_bExpanded ? 2 : 6}, qCColor::Black);
+        if (font)
+        {
+            qSTextDrawStyle style;
+            style.m_cColor = qCColor::Black;
+            drawer.UiDrawText(track->m_sName, {at.m_iX + indent + 12, at.m_iY, kTreeWidth - indent - 12, at.m_iHeight},
+                              font, style);
+            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+                drawer.UiDrawText(GetValueText(track), {at.m_iX + kTreeWidth, at.m_iY, kValueWidth, at.m_iHeight}, font,
+                                  style);
+        }
+        if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass ||
+            track->GetMetaClass() == qCSequencerTrackActivateCpnt::s_pMetaClass)
+        {
+            const i32 bx = at.m_iX + kTreeWidth + kValueWidth;
+            drawer.UiOutlineRect({bx + 1, at.m_iY + 1, kKeyButtonWidth - 2, at.m_iHeight - 2}, 1.0f, qCColor::Black);
+            drawer.UiOutlineRect({bx + kKeyButtonWidth + 1, at.m_iY + 1, kKeyButtonWidth - 2, at.m_iHeight - 2}, 1.0f,
+                                 qCColor::Black);
+        }
+    }
 }

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "maths/Vector.h"
 #include "platform/Types.h"
 #include "ui/toolkit/UIWindow.h"
+
+#include <unordered_map>
+#include <vector>
 
 class qCTrackEditor;
 class qCSequencerTrack;
@@ -29,12 +33,57 @@ struct qSTrackEditorSelection
     }
 };
 
-// Integer results are truncated toward zero unless the name says rounded.
+// The time axis the key and curve views share: a view start, a zoom, the frame rate, the time mode,
+// the ruler and the cursor drag and panning. Integer results are truncated toward zero unless the
+// name says rounded.
 struct qSTrackView
 {
+    static constexpr f32 kMinZoom = 1.0f;
+    static constexpr f32 kMaxZoom = 10000.0f;
+    static constexpr f32 kZoomStep = 1.5f;
+
     f32 m_fViewStart = 0.0f; // seconds
-    f32 m_fScale = 100.0f;   // pixels per second
+    f32 m_fScale = 50.0f;    // pixels per second
     u32 m_uFramerate = 60;
+    bool m_bContinuous = false;
+    bool m_bPanning = false;
+    bool m_bDraggingCursor = false;
+    i32 m_iLastX = 0;
+    i32 m_iLastY = 0;
+    i32 m_iPanX = 0;
+    i32 m_iPanY = 0;
+
+    f32 GetSecondsPerFrame() const { return m_uFramerate ? 1.0f / f32(m_uFramerate) : 0.0f; }
+    // The x of the time (continuous) or of its frame (discrete).
+    i32 CursorX(f32 time) const { return m_bContinuous ? TimeToPixel(time) : FrameToPixel(TimeToFrame(time)); }
+    // The time of the frame nearest to the pixel.
+    f32 PixelToFrameTime(i32 pixel) const { return FrameToTime(PixelToFrame(pixel)); }
+
+    // Labelled steps of the rulers for a zoom: frames, and seconds.
+    static i32 DiscreteRulerStep(f32 pixelsPerSecond);
+    static f32 ContinuousRulerStep(f32 pixelsPerSecond);
+    // The first labelled time of the continuous ruler (at or left of the view start).
+    f32 FirstContinuousLabel(f32 step) const;
+    // "<t>s": two decimals below a step of 0.1, one below 1, else the whole seconds.
+    static qCTString<> ContinuousLabel(f32 time, f32 step);
+    // One wheel step (down first: out; up: in), clamped to [1, 10000].
+    static f32 ZoomByWheel(f32 zoom, i32 wheel);
+    // The wheel zooms the time axis about the pointer x; false when nothing changed.
+    bool ZoomAt(i32 wheel, i32 x);
+
+    // The press starts a cursor drag: below the view's top and on the ruler strip, or within the
+    // cursor picture's height and half its width of the cursor x (bounds exclusive).
+    bool IsCursorGrab(i32 x, i32 y, i32 viewY, i32 rulerHeight, i32 pictureWidth, i32 pictureHeight,
+                      i32 cursorX) const;
+    // Starts the drag at the pointer; the returned time is that of the frame under it.
+    f32 StartCursorDrag(i32 x, i32 y);
+    // The time after a drag step to x: whole frames once the move since the last step passes one
+    // frame (the last point then follows), else the time unchanged. True when it moved.
+    bool DragCursor(i32 x, f32& time);
+    // Frames a key drag to x moves by (0 until the move passes one frame).
+    i32 KeyDragFrames(i32 x) const;
+    // The move since the last panning step, in seconds (the pan point follows).
+    f32 PanBy(i32 x, i32 y, i32* dy = nullptr);
 
     i32 TimeToPixel(f32 time) const { return i32((time - m_fViewStart) * m_fScale); }
     f32 PixelToTime(i32 pixel) const { return f32(pixel) / m_fScale + m_fViewStart; }
@@ -57,13 +106,42 @@ struct qSTrackView
     }
 };
 
+class qCKeyframeEditionWnd;
+class qCTrackCurvesEditionWnd;
+class qCSequencerKeyframe;
+class qCControlPoint;
+class qCControlPointCurve;
+class qCUIDesktop;
+
+// The key that deletes selected keys and tracks: the input key table has no Delete key, so
+// Backspace serves.
+inline constexpr u32 kTrackEditorDeleteKey = 81;
+
+// One visible row of the track list: a track, its depth and whether its children are shown.
+struct qSTrackRow
+{
+    qCSequencerTrack* m_pTrack = nullptr;
+    u32 m_uDepth = 0;
+    bool m_bExpanded = true;
+};
+
 class qCTrackEditorWnd : public qCUIWindow
 {
     Q_META_CLASS(qCTrackEditorWnd, 335973070u)
 
 public:
+    static constexpr i32 kCommandBarHeight = 55;
+    static constexpr i32 kLineHeight = 16;
+    static constexpr i32 kFirstPaneWidth = 350;
+    static constexpr i32 kTreeWidth = 200;
+    static constexpr i32 kValueWidth = 50;
+    static constexpr i32 kKeyButtonWidth = 16;
+
     qCTrackEditorWnd() = default;
     qCTrackEditorWnd(const qCTrackEditorWnd&) = delete;
+    // Deletes the view that is not shown (the shown one goes with the children) and leaves the
+    // document's listeners and the desktop's updates.
+    ~qCTrackEditorWnd() override;
 
     // The selected objects that are tracks, in selection order.
     qCTVector<qCSequencerTrack*> GetSelectedTracks() const;
@@ -74,32 +152,192 @@ public:
     bool Deselect(const qSTrackEditorSelection& entry);
     bool IsSelected(const qSTrackEditorSelection& entry) const;
     void Select(const qSTrackEditorSelection& entry) { m_vSelection.Append(entry); }
+    // Removes the entry when present, else appends it.
+    void ToggleSelected(qISerializable* object);
+    bool IsObjectSelected(const qISerializable* object) const;
+    // Every two neighbouring entries: the first one's class is of the second one's kind.
+    bool IsSelectionUniform() const;
+
+    // Titles the window; the first call builds the panes, the views and the rows for the document
+    // (set beforehand).
+    void Build(qCTrackEditor* document);
+    qCTrackEditor* GetDocument() const { return m_pDocument; }
+
+    // The rows shown, in tree order: each track, then its children when it is expanded.
+    void CollectRows(qCTVector<qSTrackRow>& out) const;
+    bool IsExpanded(const qCSequencerTrack* track) const { return !m_vCollapsed.Contains(const_cast<qCSequencerTrack*>(track)); }
+    void SetExpanded(qCSequencerTrack* track, bool expanded);
+
+    // Commands.
+    void AddTrack(u32 kind); // 0 float, 1 activation, 2 3D vector
+    void ShowKeyView();
+    void ShowCurveView();
+    void SetContinuousTime(bool continuous);
+    void TogglePlaying();
+    // Every selected track takes a key at the current frame.
+    void AddKeyframe();
+
+    // The document's time jumps to the next (previous) key of the track, round; nothing without keys.
+    void GoToNextKey(qCSequencerTrack* track);
+    void GoToPreviousKey(qCSequencerTrack* track);
+    // A value field's text: the value rounded to two decimals, half up.
+    static qCTString<> FormatValue(f32 value);
+    // The track's value at the current frame from a field's text; an unparsable or infinite text
+    // changes nothing and shows "0". Returns the text the field shows.
+    qCTString<> ApplyValueText(qCSequencerTrack* track, const qCTString<>& text);
+    qCTString<> GetValueText(const qCSequencerTrack* track) const;
+    // The value fields follow the current time.
+    void RefreshValueEdits();
+
+    // The row under a client point (null when none); rows start below the command bar.
+    qCSequencerTrack* HitRow(i32 x, i32 y) const;
+    qSUIRect GetRowRect(u32 row) const;
+
+    void OnMouseEvent(qSUIMouseEvent& event) override;
+    void OnKey(qSUIKeyEvent& event) override;
+    void OnResize(const qSUIRect& old) override;
+    void OnRootChanged(qCUIDesktop* oldRoot) override;
+    void DrawContent(qCUiDrawer& drawer) override;
 
     qCTrackEditor* m_pDocument = nullptr; // not owned
     qCTVector<qSTrackEditorSelection> m_vSelection;
+    qCKeyframeEditionWnd* m_pKeyView = nullptr;     // owned
+    qCTrackCurvesEditionWnd* m_pCurveView = nullptr; // owned
+    qCUIWindow* m_pViewContainer = nullptr;
+    qCSequencerTrack* m_pHoveredTrack = nullptr;
+    qCTVector<qCSequencerTrack*> m_vCollapsed;
+    bool m_bKeyView = true;
 
 private:
     void DeselectKind(const qIMetaClass* kind);
+    void FitView(qCUIWindow* view);
+    static void OnDocumentTime(void* self, qCTrackEditor* document);
+    void OnDesktopUpdate(f32 dt);
+    void ConnectUpdates(qCUIDesktop* desktop);
+
+    qCUIDesktop* m_pUpdateDesktop = nullptr;
 };
 
+// Where the views of the track editor window draw keys and the cursor.
+struct qSTrackViewLayout
+{
+    // Row r's line (r from 1) lies at r * line height + the command bar height + 31.
+    static i32 RowLineY(u32 row) { return i32(row) * qCTrackEditorWnd::kLineHeight + qCTrackEditorWnd::kCommandBarHeight + 31; }
+    static constexpr i32 kRulerY = qCTrackEditorWnd::kCommandBarHeight;
+    static constexpr i32 kRulerHeight = 16;
+    static constexpr i32 kKeySize = 9;
+    static constexpr i32 kCursorWidth = 11;
+    static constexpr i32 kCursorHeight = 16;
+};
+
+// The ruler strip of a view at a drawer position (labels of frames or seconds, ticks) and the time
+// cursor over the view's height.
+void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr& font, qSUIPoint at, i32 width,
+                    f32 time, i32 viewHeight);
+
+// The key view: the keys of every row as markers on the time axis; keys are selected, dragged by
+// whole frames, deleted and given an interpolation.
 class qCKeyframeEditionWnd : public qCUIWindow
 {
     Q_META_CLASS(qCKeyframeEditionWnd, 336239660u)
 
 public:
+    // Keys of different tracks or frames on one pixel form one marker.
+    struct qSMarker
+    {
+        i32 m_iX = 0;
+        i32 m_iY = 0;
+        qCTVector<qCSequencerKeyframe*> m_vKeys;
+    };
+
     qCKeyframeEditionWnd() = default;
     qCKeyframeEditionWnd(const qCKeyframeEditionWnd&) = delete;
 
+    void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
+    // The markers of the shown rows, at client positions (x of the key frame, y of the row line).
+    void RebuildMarkers();
+    const std::vector<qSMarker>& GetMarkers() const { return m_vMarkers; }
+    // The first marker whose key picture holds the client point; -1 when none.
+    i32 HitMarker(i32 x, i32 y) const;
+    // "Constant", "Linear" or "Manual": every selected key takes that interpolation.
+    void OnInterpolationChosen(const char* text);
+    // The menu entries a right click offers for the selection (empty: no menu).
+    void GetContextMenuEntries(qCTVector<qCTString<>>& out) const;
+    void DeleteSelectedKeys();
+
+    void OnMouseEvent(qSUIMouseEvent& event) override;
+    void OnKey(qSUIKeyEvent& event) override;
+    void DrawContent(qCUiDrawer& drawer) override;
+
     qSTrackView m_oView;
+    bool m_bDraggingKeys = false;
+    bool m_bCtrlHeld = false; // read from the input keys by the program, set directly by tests
+
+private:
+    void AddMarker(i32 x, i32 y, qCSequencerKeyframe* key);
+    void DrawRuler(qCUiDrawer& drawer, i32 x, i32 y, i32 width);
+
+    qCTrackEditorWnd* m_pOwner = nullptr;
+    qCTrackEditor* m_pDocument = nullptr;
+    std::vector<qSMarker> m_vMarkers;
+    std::unordered_map<u64, u32> m_mMarkerIndex;
 };
 
+// The curve view: the float curves of the tracks in a graph of value over time; points and tangent
+// handles are selected and dragged, a rubber band selects points.
 class qCTrackCurvesEditionWnd : public qCUIWindow
 {
     Q_META_CLASS(qCTrackCurvesEditionWnd, 336304251u)
 
 public:
+    static constexpr f32 kMinGraphZoom = 0.03f;
+    static constexpr f32 kMaxGraphZoom = 10.0f;
+
     qCTrackCurvesEditionWnd() = default;
     qCTrackCurvesEditionWnd(const qCTrackCurvesEditionWnd&) = delete;
 
+    void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
+    // 0.03 at a zoom of 1, 10 at 10000, linearly, clamped.
+    static f32 GraphZoom(f32 zoom);
+
+    // Graph conversions: x by frames, y by the vertical zoom about the pan offset.
+    f32 XToValue(i32 x) const { return f32(m_oView.PixelToFrame(x)); }
+    i32 ValueToX(f32 frame) const { return m_oView.FrameToPixel(i32(frame)); }
+    f32 YToValue(i32 y) const { return (m_fPanY - f32(y)) / m_fVerticalZoom; }
+    i32 ValueToY(f32 value) const { return i32(m_fPanY - value * m_fVerticalZoom); }
+
+    // The tracks searched and drawn: the selected ones, else the document's root tracks.
+    qCTVector<qCSequencerTrack*> GetShownTracks() const;
+    // What a press at a client point hits: 0 nothing, 1 a point, 2 its in-handle, 3 its out-handle.
+    u32 HitTest(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const;
+    void SelectPoint(qCControlPoint* point, qCSequencerTrack* track);
+    void SelectPointsInRect(i32 x0, i32 y0, i32 x1, i32 y1);
+    // Moves the selected points (values and frames) or their handles by a pointer move.
+    void DragPoints(i32 dx, i32 dy);
+    void DragHandles(i32 dx, i32 dy, bool inHandles);
+    void DeleteSelectedKeys();
+
+    void OnMouseEvent(qSUIMouseEvent& event) override;
+    void OnKey(qSUIKeyEvent& event) override;
+    void OnResize(const qSUIRect& old) override;
+    void DrawContent(qCUiDrawer& drawer) override;
+
     qSTrackView m_oView;
+    f32 m_fVerticalZoom = 50.0f;
+    f32 m_fPanY = 0.0f;
+    bool m_bPanSet = false;
+    bool m_bDraggingPoints = false;
+    bool m_bDraggingInHandles = false;
+    bool m_bDraggingOutHandles = false;
+    bool m_bRubberBand = false;
+    bool m_bDeleteNotConsumed = true;
+    bool m_bCtrlHeld = false;
+    bool m_bShiftHeld = false;
+    i32 m_aiBand[4] = {0, 0, 0, 0};
+
+private:
+    void DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour, qSUIPoint origin);
+
+    qCTrackEditorWnd* m_pOwner = nullptr;
+    qCTrackEditor* m_pDocument = nullptr;
 };

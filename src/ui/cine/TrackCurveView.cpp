@@ -1,0 +1,429 @@
+// The curve view of ui/cine/TrackEditorWnd.h: the float curves in a value-over-time graph, point and
+// tangent drags, the rubber band and the shared ruler and cursor.
+#include "ui/cine/TrackEditorWnd.h"
+
+#include "cinematics/SequencerTrack.h"
+#include "cinematics/SequencerTrackVec3.h"
+#include "cinematics/TrackEditor.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
+#include "maths/ControlPoint.h"
+#include "ui/toolkit/UIDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const qCColor kCurveRange(1.0f, 0.0f, 0.0f, 1.0f);
+const qCColor kFloatCurve(0.0f, 0.0f, 0.5f, 1.0f);
+const qCColor kAxisColours[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+const qCColor kBand(0.5f, 1.0f, 0.5f, 0.5f);
+const qCColor kPointColour(0.0f, 0.0f, 0.0f, 1.0f);
+const qCColor kSelectedPointColour(1.0f, 0.55f, 0.0f, 1.0f);
+const qCColor kGridColour(0.55f, 0.55f, 0.55f, 1.0f);
+constexpr i32 kPointSize = 7;
+constexpr i32 kHitPixels = 8;
+
+bool IsKeyEntry(const qSTrackEditorSelection& entry)
+{
+    return entry.m_pClass && entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass);
+}
+
+qCVec2 Offset(const qCVec2& a, f32 dx, f32 dy)
+{
+    return qCVec2(a.m_fX + dx, a.m_fY + dy);
+}
+} // namespace
+
+void qCTrackCurvesEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
+{
+    m_pOwner = owner;
+    m_pDocument = document;
+    if (document)
+        m_oView.m_uFramerate = document->GetFramerate();
+}
+
+f32 qCTrackCurvesEditionWnd::GraphZoom(f32 zoom)
+{
+    return std::clamp(0.03f + (zoom - 1.0f) * 0.0009970998f, kMinGraphZoom, kMaxGraphZoom);
+}
+
+qCTVector<qCSequencerTrack*> qCTrackCurvesEditionWnd::GetShownTracks() const
+{
+    qCTVector<qCSequencerTrack*> tracks;
+    if (m_pOwner)
+        tracks = m_pOwner->GetSelectedTracks();
+    if (tracks.IsEmpty() && m_pDocument)
+        tracks = m_pDocument->m_vpTracks;
+    return tracks;
+}
+
+u32 qCTrackCurvesEditionWnd::HitTest(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const
+{
+    const f32 px = XToValue(x);
+    const f32 py = YToValue(y);
+    const f32 tx = std::fabs(XToValue(kHitPixels) - XToValue(0));
+    const f32 ty = std::fabs(YToValue(kHitPixels) - YToValue(0));
+    auto near = [&](const qCVec2& p) { return std::fabs(p.m_fX - px) < tx && std::fabs(p.m_fY - py) < ty; };
+    for (qCSequencerTrack* shown : GetShownTracks())
+    {
+        if (!shown->HasCurves())
+            continue;
+        qCTVector<qCControlPointCurve*> curves;
+        shown->GetCurves(curves);
+        for (qCControlPointCurve* curve : curves)
+        {
+            for (u32 i = 0; i < curve->GetPointCount(); ++i)
+            {
+                qCControlPoint& p = curve->GetControlPoint(i);
+                const u32 part = near(p.m_v2Position) ? 1u : near(p.m_v2InHandle) ? 2u : near(p.m_v2OutHandle) ? 3u : 0u;
+                if (part)
+                {
+                    track = shown;
+                    point = &p;
+                    return part;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+void qCTrackCurvesEditionWnd::SelectPoint(qCControlPoint* point, qCSequencerTrack* track)
+{
+    if (!point || !track || !m_pOwner)
+        return;
+    qCSequencerKeyframe* key = track->FindKeyByControlPoint(point);
+    if (!key || m_pOwner->IsObjectSelected(key))
+        return;
+    key->SetSelected(true);
+    m_pOwner->Select(qSTrackEditorSelection{key, key->GetMetaClass(), {0, 0}});
+}
+
+void qCTrackCurvesEditionWnd::SelectPointsInRect(i32 x0, i32 y0, i32 x1, i32 y1)
+{
+    const qCVec2 a(XToValue(x0), YToValue(y0));
+    const qCVec2 b(XToValue(x1), YToValue(y1));
+    for (qCSequencerTrack* track : GetShownTracks())
+    {
+        if (!track->HasCurves())
+            continue;
+        qCTVector<qCControlPointCurve*> curves;
+        track->GetCurves(curves);
+        for (qCControlPointCurve* curve : curves)
+            for (qCControlPoint* point : curve->SelectPointsInRect(a, b))
+                SelectPoint(point, track);
+    }
+}
+
+void qCTrackCurvesEditionWnd::DragPoints(i32 dx, i32 dy)
+{
+    if (!m_pOwner || !m_pDocument)
+        return;
+    const f32 frames = XToValue(dx) - XToValue(0);
+    const f32 value = YToValue(dy) - YToValue(0);
+    const i32 whole = i32(frames - std::trunc(frames) > 0.5f ? std::ceil(frames) : std::floor(frames));
+    for (qCSequencerKeyframeDefault* key : m_pOwner->GetSelectedFloatKeys())
+    {
+        qCSequencerTrack* track = key->m_pTrack;
+        if (!track)
+            continue;
+        const i32 frame = track->GetKeyTime(key);
+        key->SetValue(key->GetValue() + value);
+        // Edited tangents travel with their point.
+        key->m_vInHandle = Offset(key->m_vInHandle, f32(whole), value);
+        key->m_vOutHandle = Offset(key->m_vOutHandle, f32(whole), value);
+        if (whole != 0)
+            track->MoveKey(frame, frame + whole);
+        m_pDocument->AdoptDefaultTrack(track);
+    }
+    m_pOwner->RefreshValueEdits();
+}
+
+void qCTrackCurvesEditionWnd::DragHandles(i32 dx, i32 dy, bool inHandles)
+{
+    if (!m_pOwner || !m_pDocument)
+        return;
+    const f32 fx = XToValue(dx) - XToValue(0);
+    const f32 fy = YToValue(dy) - YToValue(0);
+    for (qCSequencerKeyframeDefault* key : m_pOwner->GetSelectedFloatKeys())
+    {
+        qCSequencerTrack* track = key->m_pTrack;
+        if (!track)
+            continue;
+        if (key->m_bBrokenTangents)
+        {
+            qCVec2& own = inHandles ? key->m_vInHandle : key->m_vOutHandle;
+            own = Offset(own, fx, fy);
+        }
+        else if (inHandles)
+            key->SetInHandle(Offset(key->m_vInHandle, fx, fy));
+        else
+            key->SetOutHandle(Offset(key->m_vOutHandle, fx, fy));
+        key->m_bCustomTangents = true;
+        track->Notify();
+        m_pDocument->AdoptDefaultTrack(track);
+    }
+    m_pOwner->RefreshValueEdits();
+}
+
+void qCTrackCurvesEditionWnd::DeleteSelectedKeys()
+{
+    if (!m_pOwner)
+        return;
+    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+    {
+        if (!IsKeyEntry(entry))
+            continue;
+        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
+        if (qCSequencerTrack* track = key->m_pTrack)
+        {
+            track->RemoveKey(track->GetKeyTime(key));
+            if (m_pDocument)
+                m_pDocument->AdoptDefaultTrack(track);
+        }
+        m_bDeleteNotConsumed = false;
+    }
+    m_pOwner->DeselectKeys();
+}
+
+void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
+{
+    if (!m_pOwner || !m_pDocument)
+        return;
+    m_oView.m_uFramerate = m_pDocument->GetFramerate();
+    const auto& left = event.m_oState.m_aButtons[qSUIMouseState::Left];
+    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
+    const i32 x = event.m_iX;
+    const i32 y = event.m_iY;
+    const bool shift = m_bShiftHeld || GetInputKeyState(qSInputKeyCode::Shift).IsDown();
+    if (event.m_oState.m_iWheel != 0)
+    {
+        if (shift)
+            m_fVerticalZoom = qSTrackView::ZoomByWheel(m_fVerticalZoom, event.m_oState.m_iWheel);
+        else
+            m_oView.ZoomAt(event.m_oState.m_iWheel, x);
+    }
+
+    if (left.m_uPressed)
+    {
+        const i32 cursorX = m_oView.CursorX(m_pDocument->GetTime());
+        if (m_oView.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY,
+                                 qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
+                                 qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        {
+            m_pDocument->SetTime(m_oView.StartCursorDrag(x, y));
+            m_pDocument->CallTimeListeners();
+            SetCapture();
+        }
+        else
+        {
+            m_oView.m_iLastX = x;
+            m_oView.m_iLastY = y;
+            qCSequencerTrack* track = nullptr;
+            qCControlPoint* point = nullptr;
+            const u32 part = HitTest(x, y, track, point);
+            const qCSequencerKeyframe* key = part ? track->FindKeyByControlPoint(point) : nullptr;
+            const bool shown = key && key->m_bSelected;
+            if (part == 1)
+            {
+                SelectPoint(point, track);
+                m_bDraggingPoints = true;
+            }
+            else if (part && shown)
+            {
+                SelectPoint(point, track);
+                (part == 2 ? m_bDraggingInHandles : m_bDraggingOutHandles) = true;
+            }
+            else if (!part && !(m_bCtrlHeld || GetInputKeyState(qSInputKeyCode::Ctrl).IsDown()))
+            {
+                m_pOwner->DeselectKeys();
+                m_pDocument->ClearCurveSelections();
+            }
+            if (part)
+                SetCapture();
+        }
+    }
+
+    const i32 dx = x - m_oView.m_iLastX;
+    const i32 dy = y - m_oView.m_iLastY;
+    if ((m_bDraggingPoints || m_bDraggingInHandles || m_bDraggingOutHandles) && (dx || dy))
+    {
+        // Only whole frames are taken: the rest of the move waits for the next step.
+        const i32 usedX = std::fabs(XToValue(dx) - XToValue(0)) >= 1.0f ? dx : 0;
+        if (m_bDraggingPoints)
+            DragPoints(usedX, dy);
+        else
+            DragHandles(usedX, dy, m_bDraggingInHandles);
+        m_oView.m_iLastX += usedX;
+        m_oView.m_iLastY = y;
+    }
+    if (left.m_uReleased && (m_bDraggingPoints || m_bDraggingInHandles || m_bDraggingOutHandles))
+    {
+        m_bDraggingPoints = m_bDraggingInHandles = m_bDraggingOutHandles = false;
+        ReleaseCapture();
+    }
+
+    const bool dragging = m_bDraggingPoints || m_bDraggingInHandles || m_bDraggingOutHandles;
+    if (left.m_uHeld && !dragging && !m_bRubberBand && !m_oView.m_bDraggingCursor)
+    {
+        m_bRubberBand = true;
+        m_aiBand[0] = m_aiBand[2] = x;
+        m_aiBand[1] = m_aiBand[3] = y;
+        SetCapture();
+    }
+    else if (m_bRubberBand)
+    {
+        m_aiBand[2] = x;
+        m_aiBand[3] = y;
+        if (left.m_uReleased || !left.m_uHeld)
+        {
+            SelectPointsInRect(m_aiBand[0], m_aiBand[1], m_aiBand[2], m_aiBand[3]);
+            m_bRubberBand = false;
+            ReleaseCapture();
+        }
+    }
+
+    if (m_oView.m_bDraggingCursor)
+    {
+        f32 time = m_pDocument->GetTime();
+        if (m_oView.DragCursor(x, time))
+        {
+            m_pDocument->SetTime(time);
+            m_pDocument->CallTimeListeners();
+        }
+        if (left.m_uReleased)
+        {
+            m_oView.m_bDraggingCursor = false;
+            ReleaseCapture();
+        }
+    }
+
+    if (middle.m_uPressed)
+    {
+        m_oView.m_bPanning = true;
+        m_oView.m_iPanX = x;
+        m_oView.m_iPanY = y;
+        SetCapture();
+    }
+    else if (m_oView.m_bPanning)
+    {
+        i32 panY = 0;
+        m_oView.m_fViewStart += m_oView.PanBy(x, y, &panY);
+        m_fPanY += f32(panY);
+        if (middle.m_uReleased)
+        {
+            m_oView.m_bPanning = false;
+            ReleaseCapture();
+        }
+    }
+}
+
+void qCTrackCurvesEditionWnd::OnKey(qSUIKeyEvent& event)
+{
+    if (!event.m_bReleased && event.m_uKeyCode == kTrackEditorDeleteKey)
+        DeleteSelectedKeys();
+}
+
+void qCTrackCurvesEditionWnd::OnResize(const qSUIRect& old)
+{
+    qCUIWindow::OnResize(old);
+    if (!m_bPanSet && m_iHeight > 5)
+    {
+        // Value 0 halfway down the graph below the ruler.
+        m_fPanY = f32(qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight) +
+                  f32(m_iHeight - qSTrackViewLayout::kRulerY - qSTrackViewLayout::kRulerHeight) * 0.5f;
+        m_bPanSet = true;
+    }
+}
+
+void qCTrackCurvesEditionWnd::DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour,
+                                        qSUIPoint origin)
+{
+    qCTVector<qCControlPointCurve*> curves;
+    track->GetCurves(curves);
+    const i32 width = m_iWidth - m_iMarginLeft - m_iMarginRight;
+    const i32 top = qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
+    const i32 bottom = m_iHeight - m_iMarginTop - m_iMarginBottom;
+    for (qCControlPointCurve* curve : curves)
+    {
+        if (curve->GetPointCount() < 2)
+            continue;
+        curve->_RebuildSamples();
+        const f32 first = curve->GetControlPoint(0).m_v2Position.m_fX;
+        const f32 last = curve->GetControlPoint(curve->GetPointCount() - 1).m_v2Position.m_fX;
+        i32 previous = 0;
+        bool started = false;
+        for (i32 x = 0; x < width; ++x)
+        {
+            const f32 frame = m_oView.PixelToTime(x) * f32(m_oView.m_uFramerate);
+            if (frame < first || frame > last)
+                continue;
+            const i32 y = ValueToY(curve->GetPointAt(frame).m_fY);
+            const i32 lo = std::clamp(std::min(y, started ? previous : y), top, bottom);
+            const i32 hi = std::clamp(std::max(y, started ? previous : y), top, bottom);
+            drawer.UiFillRect({origin.m_iX + x, origin.m_iY + lo, 2, hi - lo + 2}, colour);
+            previous = y;
+            started = true;
+        }
+        for (u32 i = 0; i < curve->GetPointCount(); ++i)
+        {
+            const qCControlPoint& p = curve->GetControlPoint(i);
+            const qCSequencerKeyframe* key = track->FindKeyByControlPoint(&p);
+            const bool selected = key && key->m_bSelected;
+            auto square = [&](const qCVec2& at, const qCColor& c) {
+                drawer.UiFillRect({origin.m_iX + ValueToX(at.m_fX) - kPointSize / 2,
+                                   origin.m_iY + ValueToY(at.m_fY) - kPointSize / 2, kPointSize, kPointSize},
+                                  c);
+            };
+            square(p.m_v2Position, selected ? kSelectedPointColour : kPointColour);
+            if (selected)
+            {
+                square(p.m_v2InHandle, kGridColour);
+                square(p.m_v2OutHandle, kGridColour);
+            }
+        }
+    }
+}
+
+void qCTrackCurvesEditionWnd::DrawContent(qCUiDrawer& drawer)
+{
+    qCUIWindow::DrawContent(drawer);
+    if (!m_pOwner || !m_pDocument)
+        return;
+    m_oView.m_uFramerate = m_pDocument->GetFramerate();
+    const qSUIPoint o = {drawer.m_oOrigin.m_iX + m_iMarginLeft, drawer.m_oOrigin.m_iY + m_iMarginTop};
+    const i32 width = m_iWidth - m_iMarginLeft - m_iMarginRight;
+    const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
+    const i32 top = qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
+    // The grid: the zero line and one line per labelled frame step.
+    const i32 zero = ValueToY(0.0f);
+    if (zero >= top && zero < height)
+        drawer.UiFillRect({o.m_iX, o.m_iY + zero, width, 1}, kGridColour);
+    const i32 step = qSTrackView::DiscreteRulerStep(m_oView.m_fScale);
+    for (i32 f = m_oView.TimeToFrame(m_oView.m_fViewStart); m_oView.FrameToPixel(f) <= width; f += step)
+        drawer.UiFillRect({o.m_iX + m_oView.FrameToPixel(f), o.m_iY + top, 1, height - top}, kGridColour);
+    for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
+        drawer.UiFillRect({o.m_iX + m_oView.FrameToPixel(m_pDocument->TimeToFrame(t)), o.m_iY + top, 1, height - top},
+                          kCurveRange);
+    for (qCSequencerTrack* track : GetShownTracks())
+    {
+        if (track->GetMetaClass()->IsKindOf(qCSequencerTrackVec3::s_pMetaClass))
+        {
+            for (u32 i = 0; i < 3 && i < track->m_vpChildren.GetCount(); ++i)
+                DrawCurve(drawer, track->m_vpChildren[i], kAxisColours[i], o);
+        }
+        else if (track->GetMetaClass()->IsKindOf(qCSequencerTrackDefault::s_pMetaClass))
+            DrawCurve(drawer, track, kFloatCurve, o);
+    }
+    if (m_bRubberBand)
+    {
+        const i32 x0 = std::min(m_aiBand[0], m_aiBand[2]), y0 = std::min(m_aiBand[1], m_aiBand[3]);
+        drawer.UiFillRect({o.m_iX + x0, o.m_iY + y0, std::abs(m_aiBand[2] - m_aiBand[0]),
+                           std::abs(m_aiBand[3] - m_aiBand[1])},
+                          kBand);
+    }
+    DrawTrackRuler(drawer, m_oView, GetFontSettings(), {o.m_iX, o.m_iY + qSTrackViewLayout::kRulerY}, width,
+                   m_pDocument->GetTime(), height);
+}

@@ -1,0 +1,321 @@
+// The key view of ui/cine/TrackEditorWnd.h: key markers per row, selection, key drags and the
+// shared ruler and cursor.
+#include "ui/cine/TrackEditorWnd.h"
+
+#include "cinematics/SequencerTrack.h"
+#include "cinematics/TrackEditor.h"
+#include "game_framework/InputKeys.h"
+#include "game_framework/InputKeyAction.h"
+#include "render/TextLayout.h"
+#include "ui/toolkit/UIDrawer.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace
+{
+const qCColor kKeyColour(0.15f, 0.35f, 0.95f, 1.0f);
+const qCColor kSelectedKeyColour(1.0f, 0.55f, 0.0f, 1.0f);
+const qCColor kRangeColour(1.0f, 0.0f, 0.0f, 1.0f);
+
+u64 MarkerKey(i32 x, i32 y)
+{
+    return (u64(u32(x)) << 32) | u64(u32(y));
+}
+
+void VerticalLine(qCUiDrawer& drawer, i32 x, i32 y, i32 height, const qCColor& colour)
+{
+    drawer.UiFillRect({x, y, 1, height}, colour);
+}
+
+void HorizontalLine(qCUiDrawer& drawer, i32 x, i32 y, i32 width, const qCColor& colour)
+{
+    drawer.UiFillRect({x, y, width, 1}, colour);
+}
+} // namespace
+
+// Shared by both views: the ruler strip with its labels and ticks, and the time cursor.
+void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr& font, qSUIPoint at, i32 width,
+                    f32 time, i32 viewHeight)
+{
+    const i32 height = qSTrackViewLayout::kRulerHeight;
+    drawer.UiFillRect({at.m_iX, at.m_iY, width, height}, qCColor::White);
+    drawer.UiOutlineRect({at.m_iX, at.m_iY, width, height}, 1.0f, qCColor::Black);
+    qSTextDrawStyle style;
+    style.m_cColor = qCColor::Black;
+    style.m_fBoxWidth = f32(width);
+    auto label = [&](i32 x, const qCTString<>& text) {
+        if (font)
+            drawer.UiDrawText(text, {at.m_iX + x, at.m_iY, width, height}, font, style);
+        VerticalLine(drawer, at.m_iX + x, at.m_iY, height / 2, qCColor::Black);
+    };
+    if (view.m_bContinuous)
+    {
+        const f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
+        for (f32 t = view.FirstContinuousLabel(step); view.TimeToPixel(t) <= width; t += step)
+            label(view.TimeToPixel(t), qSTrackView::ContinuousLabel(t, step));
+    }
+    else
+    {
+        const i32 step = qSTrackView::DiscreteRulerStep(view.m_fScale);
+        for (i32 f = view.TimeToFrame(view.m_fViewStart); view.FrameToPixel(f) <= width; f += step)
+            label(view.FrameToPixel(f), qCTString<>::FromFormat("%d", f));
+    }
+    // The cursor: its picture's left edge on the cursor time, a white line down from its middle.
+    const i32 x = at.m_iX + view.CursorX(time);
+    const i32 top = at.m_iY + 5;
+    const qSUIRect picture = {x, top, qSTrackViewLayout::kCursorWidth, qSTrackViewLayout::kCursorHeight};
+    if (picture.m_iX + picture.m_iWidth > 0)
+    {
+        drawer.UiFillRect(picture, qCColor::White);
+        drawer.UiOutlineRect(picture, 1.0f, qCColor::Black);
+        VerticalLine(drawer, x + picture.m_iWidth / 2, top + picture.m_iHeight, viewHeight, qCColor::White);
+    }
+}
+
+void qCKeyframeEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
+{
+    m_pOwner = owner;
+    m_pDocument = document;
+    if (document)
+        m_oView.m_uFramerate = document->GetFramerate();
+}
+
+void qCKeyframeEditionWnd::AddMarker(i32 x, i32 y, qCSequencerKeyframe* key)
+{
+    const auto [it, added] = m_mMarkerIndex.try_emplace(MarkerKey(x, y), u32(m_vMarkers.size()));
+    if (added)
+    {
+        m_vMarkers.emplace_back();
+        m_vMarkers.back().m_iX = x;
+        m_vMarkers.back().m_iY = y;
+    }
+    m_vMarkers[it->second].m_vKeys.Append(key);
+}
+
+void qCKeyframeEditionWnd::RebuildMarkers()
+{
+    m_vMarkers.clear();
+    m_mMarkerIndex.clear();
+    if (!m_pOwner || !m_pDocument)
+        return;
+    m_oView.m_uFramerate = m_pDocument->GetFramerate();
+    qCTVector<qSTrackRow> rows;
+    m_pOwner->CollectRows(rows);
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+    {
+        const qCSequencerTrack* track = rows[i].m_pTrack;
+        const i32 y = qSTrackViewLayout::RowLineY(i + 1);
+        for (i32 frame : track->m_viFrames)
+            AddMarker(m_oView.FrameToPixel(frame), y, track->GetKeyAt(frame));
+    }
+}
+
+i32 qCKeyframeEditionWnd::HitMarker(i32 x, i32 y) const
+{
+    const i32 half = qSTrackViewLayout::kKeySize / 2;
+    for (u32 i = 0; i < u32(m_vMarkers.size()); ++i)
+    {
+        const qSMarker& m = m_vMarkers[i];
+        if (x >= m.m_iX - half && x <= m.m_iX + half && y >= m.m_iY - half && y <= m.m_iY + half)
+            return i32(i);
+    }
+    return -1;
+}
+
+void qCKeyframeEditionWnd::OnInterpolationChosen(const char* text)
+{
+    i32 mode = -1;
+    const std::string_view chosen = text ? text : "";
+    if (chosen == "Constant")
+        mode = qSSequencerInterpolation::Constant;
+    else if (chosen == "Linear")
+        mode = qSSequencerInterpolation::Linear;
+    else if (chosen == "Manual")
+        mode = qSSequencerInterpolation::Manual;
+    if (mode < 0 || !m_pOwner)
+        return;
+    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+        if (entry.m_pClass && entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
+            static_cast<qCSequencerKeyframe*>(entry.m_pObject)->ApplyInterpolation(mode);
+}
+
+void qCKeyframeEditionWnd::GetContextMenuEntries(qCTVector<qCTString<>>& out) const
+{
+    out.Clear();
+    if (!m_pOwner || m_pOwner->m_vSelection.IsEmpty() || !m_pOwner->IsSelectionUniform())
+        return;
+    out.Append(qCTString<>("Copy"));
+    out.Append(qCTString<>("Paste"));
+    const qSTrackEditorSelection& first = m_pOwner->m_vSelection[0];
+    if (first.m_pClass && first.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
+        out.Append(qCTString<>("Interpolation type"));
+}
+
+void qCKeyframeEditionWnd::DeleteSelectedKeys()
+{
+    if (!m_pOwner)
+        return;
+    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+    {
+        if (!entry.m_pClass || !entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
+            continue;
+        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
+        if (qCSequencerTrack* track = key->m_pTrack)
+        {
+            track->RemoveKey(track->GetKeyTime(key));
+            if (m_pDocument)
+                m_pDocument->AdoptDefaultTrack(track);
+        }
+    }
+    m_pOwner->DeselectKeys();
+}
+
+void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
+{
+    if (!m_pOwner || !m_pDocument)
+        return;
+    RebuildMarkers();
+    const auto& left = event.m_oState.m_aButtons[qSUIMouseState::Left];
+    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
+    const i32 x = event.m_iX;
+    const i32 y = event.m_iY;
+    m_oView.ZoomAt(event.m_oState.m_iWheel, x);
+
+    if (left.m_uPressed)
+    {
+        const bool ctrl = m_bCtrlHeld || GetInputKeyState(qSInputKeyCode::Ctrl).IsDown();
+        if (!ctrl)
+            m_pOwner->m_vSelection.Clear();
+        const i32 cursorX = m_oView.CursorX(m_pDocument->GetTime());
+        if (m_oView.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
+                                 qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        {
+            m_pDocument->SetTime(m_oView.StartCursorDrag(x, y));
+            m_pDocument->CallTimeListeners();
+            SetCapture();
+        }
+        else if (const i32 hit = HitMarker(x, y); hit >= 0)
+        {
+            m_bDraggingKeys = true;
+            m_oView.m_iLastX = x;
+            m_oView.m_iLastY = y;
+            for (qCSequencerKeyframe* key : m_vMarkers[u32(hit)].m_vKeys)
+                m_pOwner->ToggleSelected(key);
+            SetCapture();
+        }
+        else
+        {
+            // The row whose line lies just below the pointer.
+            qCTVector<qSTrackRow> rows;
+            m_pOwner->CollectRows(rows);
+            for (u32 i = 0; i < rows.GetCount(); ++i)
+            {
+                const i32 line = qSTrackViewLayout::RowLineY(i + 1);
+                if (y > line - qCTrackEditorWnd::kLineHeight && y <= line)
+                    m_pOwner->ToggleSelected(rows[i].m_pTrack);
+            }
+        }
+    }
+
+    if (m_oView.m_bDraggingCursor)
+    {
+        f32 time = m_pDocument->GetTime();
+        if (m_oView.DragCursor(x, time))
+        {
+            m_pDocument->SetTime(time);
+            m_pDocument->CallTimeListeners();
+        }
+        if (left.m_uReleased)
+        {
+            m_oView.m_bDraggingCursor = false;
+            ReleaseCapture();
+        }
+    }
+
+    if (m_bDraggingKeys)
+    {
+        if (const i32 frames = m_oView.KeyDragFrames(x); frames != 0)
+        {
+            for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+            {
+                if (!entry.m_pClass || !entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
+                    continue;
+                auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
+                qCSequencerTrack* track = key->m_pTrack;
+                const i32 from = track ? track->GetKeyTime(key) : 0;
+                if (track && track->MoveKey(from, from + frames))
+                {
+                    m_oView.m_iLastX = x;
+                    m_pDocument->AdoptDefaultTrack(track);
+                }
+            }
+            m_pOwner->RefreshValueEdits();
+        }
+        if (left.m_uReleased)
+        {
+            m_bDraggingKeys = false;
+            ReleaseCapture();
+        }
+    }
+
+    if (middle.m_uPressed)
+    {
+        m_oView.m_bPanning = true;
+        m_oView.m_iPanX = x;
+        m_oView.m_iPanY = y;
+        SetCapture();
+    }
+    else if (m_oView.m_bPanning)
+    {
+        m_oView.m_fViewStart -= m_oView.PanBy(x, y);
+        if (middle.m_uReleased)
+        {
+            m_oView.m_bPanning = false;
+            ReleaseCapture();
+        }
+    }
+}
+
+void qCKeyframeEditionWnd::OnKey(qSUIKeyEvent& event)
+{
+    // Not handled: the window deletes the selected tracks on the same key.
+    if (!event.m_bReleased && event.m_uKeyCode == kTrackEditorDeleteKey)
+        DeleteSelectedKeys();
+}
+
+void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
+{
+    qCUIWindow::DrawContent(drawer);
+    if (!m_pOwner || !m_pDocument)
+        return;
+    RebuildMarkers();
+    const qSUIPoint o = {drawer.m_oOrigin.m_iX + m_iMarginLeft, drawer.m_oOrigin.m_iY + m_iMarginTop};
+    const i32 width = m_iWidth - m_iMarginLeft - m_iMarginRight;
+    const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
+    const i32 rangeTop = o.m_iY + qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
+    for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
+        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t), rangeTop, height, kRangeColour);
+
+    qCTVector<qSTrackRow> rows;
+    m_pOwner->CollectRows(rows);
+    const qCTVector<qCSequencerTrack*> selected = m_pOwner->GetSelectedTracks();
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+    {
+        const bool lit = rows[i].m_pTrack == m_pOwner->m_pHoveredTrack || selected.Contains(rows[i].m_pTrack);
+        HorizontalLine(drawer, o.m_iX, o.m_iY + qSTrackViewLayout::RowLineY(i + 1), width,
+                       lit ? qCColor::White : qCColor::Black);
+    }
+    const i32 size = qSTrackViewLayout::kKeySize;
+    for (const qSMarker& marker : m_vMarkers)
+    {
+        bool isSelected = false;
+        for (const qCSequencerKeyframe* key : marker.m_vKeys)
+            isSelected = isSelected || m_pOwner->IsObjectSelected(key);
+        const qSUIRect box = {o.m_iX + marker.m_iX - size / 2, o.m_iY + marker.m_iY - size / 2, size, size};
+        drawer.UiFillRect(box, isSelected ? kSelectedKeyColour : kKeyColour);
+        drawer.UiOutlineRect(box, 1.0f, qCColor::Black);
+    }
+    DrawTrackRuler(drawer, m_oView, GetFontSettings(), {o.m_iX, o.m_iY + qSTrackViewLayout::kRulerY}, width,
+                   m_pDocument->GetTime(), height);
+}

@@ -1,0 +1,306 @@
+#include "ui/cine/TrackEditorWnd.h"
+
+#include "cinematics/EntityCpntTrackSequencer.h"
+#include "cinematics/SequencerTrack.h"
+#include "cinematics/SequencerTrackVec3.h"
+#include "cinematics/TrackEditor.h"
+#include "maths/ControlPoint.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+std::string Text(const qCTString<>& text)
+{
+    return std::string(text.GetData() ? text.GetData() : "", text.GetLength());
+}
+
+std::string Frames(const qCSequencerTrack& track)
+{
+    std::string out;
+    for (i32 frame : track.m_viFrames)
+        out += (out.empty() ? "" : " ") + std::to_string(frame);
+    return out;
+}
+
+TEST(TrackTimelineTest, RulerStepsAndLabels)
+{
+    const struct
+    {
+        f32 zoom;
+        i32 frames;
+        f32 seconds;
+    } cases[] = {{1.0f, 5000, 30.0f}, {3.5f, 1000, 10.0f}, {7.0f, 500, 5.0f},  {15.0f, 500, 2.0f},
+                 {50.0f, 50, 1.0f},   {150.0f, 10, 1.0f}, {151.0f, 10, 0.5f}, {300.0f, 5, 0.1f},
+                 {1400.0f, 1, 0.1f},  {4000.0f, 1, 0.01f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(qSTrackView::DiscreteRulerStep(c.zoom), c.frames) << c.zoom;
+        EXPECT_FLOAT_EQ(qSTrackView::ContinuousRulerStep(c.zoom), c.seconds) << c.zoom;
+    }
+    EXPECT_EQ(Text(qSTrackView::ContinuousLabel(1.234f, 0.01f)), "1.23s");
+    EXPECT_EQ(Text(qSTrackView::ContinuousLabel(2.55f, 0.5f)), "2.6s");
+    EXPECT_EQ(Text(qSTrackView::ContinuousLabel(7.9f, 2.0f)), "7s");
+
+    qSTrackView view;
+    view.m_fViewStart = 2.7f;
+    EXPECT_FLOAT_EQ(view.FirstContinuousLabel(0.5f), 2.5f);
+    EXPECT_FLOAT_EQ(view.FirstContinuousLabel(2.0f), 2.0f);
+}
+
+TEST(TrackTimelineTest, ZoomKeepsThePointerTimeAndStaysInRange)
+{
+    EXPECT_FLOAT_EQ(qSTrackView::ZoomByWheel(1.2f, -1), 1.0f);
+    EXPECT_FLOAT_EQ(qSTrackView::ZoomByWheel(9000.0f, 1), 10000.0f);
+    qSTrackView view;
+    view.m_fViewStart = 1.0f;
+    const f32 before = view.PixelToTime(100);
+    EXPECT_TRUE(view.ZoomAt(1, 100));
+    EXPECT_FLOAT_EQ(view.m_fScale, 75.0f);
+    EXPECT_NEAR(view.PixelToTime(100), before, 1e-5f);
+    EXPECT_FALSE(view.ZoomAt(0, 100));
+}
+
+TEST(TrackTimelineTest, CursorAndKeyDragsMoveInWholeFrames)
+{
+    qSTrackView view; // 60 frames per second, 50 pixels per second
+    f32 time = view.StartCursorDrag(100, 0);
+    EXPECT_FLOAT_EQ(time, 2.0f);
+    EXPECT_FALSE(view.DragCursor(100, time)); // 0.8 pixels a frame: nothing yet
+    EXPECT_TRUE(view.DragCursor(110, time));
+    EXPECT_NEAR(time, 2.0f + 12.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(view.m_iLastX, 110);
+    view.m_bContinuous = true;
+    EXPECT_EQ(view.CursorX(0.0125f), 0);
+    view.m_bContinuous = false;
+    EXPECT_EQ(view.CursorX(0.0125f), 0); // frame 1 is at 0.83 pixels
+
+    view.m_iLastX = 0;
+    EXPECT_EQ(view.KeyDragFrames(0), 0);
+    EXPECT_EQ(view.KeyDragFrames(1), 1);
+    EXPECT_EQ(view.KeyDragFrames(10), 12);
+    EXPECT_EQ(view.KeyDragFrames(-10), -12);
+
+    // A press on the ruler strip grabs the cursor wherever it is; below it only near the cursor.
+    EXPECT_TRUE(view.IsCursorGrab(300, 60, 55, 71, 11, 21, 0));
+    EXPECT_TRUE(view.IsCursorGrab(3, 74, 55, 71, 11, 21, 0));
+    EXPECT_FALSE(view.IsCursorGrab(30, 74, 55, 71, 11, 21, 0));
+    EXPECT_FALSE(view.IsCursorGrab(0, 55, 55, 71, 11, 21, 0));
+}
+
+class TrackViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pTrack = static_cast<qCSequencerTrackDefault*>(m_oDocument.AddDefaultTrack());
+        for (i32 frame : {10, 20, 30})
+            m_pTrack->SetKey(frame, frame == 20 ? 1.0f : 0.0f);
+        for (i32 frame : {0, 600})
+            m_pTrack->RemoveKey(frame);
+        m_oDocument.ApplyFrameRange();
+        m_pWindow = new qCTrackEditorWnd();
+        m_pWindow->SetSize(800, 400);
+        m_pWindow->Build(&m_oDocument);
+        m_pKeys = m_pWindow->m_pKeyView;
+        m_pCurves = m_pWindow->m_pCurveView;
+    }
+    void TearDown() override { delete m_pWindow; }
+
+    static qSUIMouseEvent Event(i32 x, i32 y, bool press = false, bool release = false, bool held = false)
+    {
+        qSUIMouseEvent event;
+        event.m_iX = x;
+        event.m_iY = y;
+        event.m_oState.m_aButtons[qSUIMouseState::Left].m_uPressed = press;
+        event.m_oState.m_aButtons[qSUIMouseState::Left].m_uReleased = release;
+        event.m_oState.m_aButtons[qSUIMouseState::Left].m_uHeld = held || press;
+        return event;
+    }
+    template <class W>
+    static void Send(W* window, qSUIMouseEvent event)
+    {
+        window->OnMouseEvent(event);
+    }
+
+    qCTrackEditor m_oDocument;
+    qCSequencerTrackDefault* m_pTrack = nullptr;
+    qCTrackEditorWnd* m_pWindow = nullptr;
+    qCKeyframeEditionWnd* m_pKeys = nullptr;
+    qCTrackCurvesEditionWnd* m_pCurves = nullptr;
+};
+
+TEST_F(TrackViewsTest, PreviousAndNextKeysWrapRound)
+{
+    const struct
+    {
+        i32 at;
+        i32 next;
+        i32 previous;
+    } cases[] = {{30, 10, 20}, {5, 10, 30}, {20, 30, 10}, {35, 10, 30}};
+    for (const auto& c : cases)
+    {
+        m_oDocument.SetTime(m_oDocument.FrameToTime(c.at));
+        m_pWindow->GoToNextKey(m_pTrack);
+        EXPECT_EQ(m_oDocument.GetCurrentFrame(), c.next) << c.at;
+        m_oDocument.SetTime(m_oDocument.FrameToTime(c.at));
+        m_pWindow->GoToPreviousKey(m_pTrack);
+        EXPECT_EQ(m_oDocument.GetCurrentFrame(), c.previous) << c.at;
+    }
+    qCSequencerTrack* empty = m_oDocument.AddActivateCpntTrack();
+    empty->m_oKeys.DeleteAll();
+    empty->m_viFrames.Clear();
+    m_pWindow->GoToNextKey(empty);
+    EXPECT_EQ(m_oDocument.GetCurrentFrame(), 30);
+}
+
+TEST_F(TrackViewsTest, ValueFieldsRoundAndRefuseBadText)
+{
+    EXPECT_EQ(Text(qCTrackEditorWnd::FormatValue(1.234f)), "1.23");
+    EXPECT_EQ(Text(qCTrackEditorWnd::FormatValue(1.235f)), "1.24");
+    m_oDocument.SetTime(m_oDocument.FrameToTime(15));
+    EXPECT_EQ(Text(m_pWindow->ApplyValueText(m_pTrack, qCTString<>("1.234"))), "1.234");
+    EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30");
+    EXPECT_EQ(Text(m_pWindow->GetValueText(m_pTrack)), "1.23");
+    for (const char* bad : {"abc", "inf", "-1e99", ""})
+    {
+        EXPECT_EQ(Text(m_pWindow->ApplyValueText(m_pTrack, qCTString<>(bad))), "0") << bad;
+        EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30") << bad;
+    }
+}
+
+TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
+{
+    m_pKeys->RebuildMarkers();
+    ASSERT_EQ(m_pKeys->GetMarkers().size(), 3u);
+    const qCKeyframeEditionWnd::qSMarker middle = m_pKeys->GetMarkers()[1];
+    EXPECT_EQ(middle.m_iX, m_pKeys->m_oView.FrameToPixel(20));
+    EXPECT_EQ(middle.m_iY, qSTrackViewLayout::RowLineY(1));
+
+    // Press on the middle key, drag 10 pixels (12 frames at 50 pixels per second), release.
+    Send(m_pKeys, Event(middle.m_iX, middle.m_iY, true));
+    ASSERT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
+    EXPECT_TRUE(m_pKeys->m_bDraggingKeys);
+    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, false, true));
+    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, true));
+    EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
+    EXPECT_FALSE(m_pKeys->m_bDraggingKeys);
+    // Dragged onto a taken frame, the key stays (5 pixels a frame now).
+    m_pKeys->m_oView.m_fScale = 300.0f;
+    m_pKeys->RebuildMarkers();
+    Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32), middle.m_iY, true));
+    Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32) - 12, middle.m_iY, false, true));
+    EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
+
+    // Ctrl + click on a selected key deselects it; a plain click selects it alone.
+    m_pKeys->RebuildMarkers();
+    const qCKeyframeEditionWnd::qSMarker last = m_pKeys->GetMarkers()[2];
+    m_pKeys->m_bCtrlHeld = true;
+    Send(m_pKeys, Event(last.m_iX, last.m_iY, true, true));
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
+    Send(m_pKeys, Event(last.m_iX, last.m_iY, true, true));
+    m_pKeys->m_bCtrlHeld = false;
+    EXPECT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
+
+    qCTVector<qCTString<>> entries;
+    m_pKeys->GetContextMenuEntries(entries);
+    ASSERT_EQ(entries.GetCount(), 3u);
+    EXPECT_EQ(Text(entries[2]), "Interpolation type");
+    m_pKeys->OnInterpolationChosen("Constant");
+    EXPECT_EQ(m_pTrack->GetKeyAt(32)->m_eInterpolation, i32(qSSequencerInterpolation::Constant));
+    m_pKeys->OnInterpolationChosen("Other");
+    EXPECT_EQ(m_pTrack->GetKeyAt(32)->m_eInterpolation, i32(qSSequencerInterpolation::Constant));
+
+    // A mixed selection offers no menu; tracks of one class Copy and Paste alone; of two, none.
+    m_pWindow->ToggleSelected(m_pTrack);
+    m_pKeys->GetContextMenuEntries(entries);
+    EXPECT_TRUE(entries.IsEmpty());
+    m_pWindow->DeselectKeys();
+    m_pKeys->GetContextMenuEntries(entries);
+    EXPECT_EQ(entries.GetCount(), 2u);
+    m_pWindow->ToggleSelected(m_oDocument.AddActivateCpntTrack());
+    m_pKeys->GetContextMenuEntries(entries);
+    EXPECT_TRUE(entries.IsEmpty());
+}
+
+TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
+{
+    m_pKeys->m_oView.m_fScale = 1.0f; // 60 frames in one pixel
+    m_pKeys->RebuildMarkers();
+    ASSERT_EQ(m_pKeys->GetMarkers().size(), 1u);
+    EXPECT_EQ(m_pKeys->GetMarkers()[0].m_vKeys.GetCount(), 3u);
+    Send(m_pKeys, Event(m_pKeys->GetMarkers()[0].m_iX, m_pKeys->GetMarkers()[0].m_iY, true, true));
+    EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 3u);
+
+    qCSequencerTrack* vector = m_oDocument.AddVec3Track();
+    m_pKeys->RebuildMarkers();
+    const size_t expanded = m_pKeys->GetMarkers().size();
+    m_pWindow->SetExpanded(vector, false);
+    m_pKeys->RebuildMarkers();
+    EXPECT_LT(m_pKeys->GetMarkers().size(), expanded);
+}
+
+TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
+{
+    m_pWindow->ShowCurveView();
+    m_pWindow->ToggleSelected(m_pTrack);
+    m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
+    qSUIKeyEvent event;
+    event.m_uKeyCode = kTrackEditorDeleteKey;
+    m_pCurves->OnKey(event);
+    m_pWindow->OnKey(event);
+    EXPECT_EQ(Frames(*m_pTrack), "10 30");
+    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 1u);
+    // The next Delete is the window's again: the selected track goes.
+    m_pWindow->OnKey(event);
+    EXPECT_TRUE(m_oDocument.m_vpTracks.IsEmpty());
+}
+
+TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
+{
+    EXPECT_FLOAT_EQ(qCTrackCurvesEditionWnd::GraphZoom(1.0f), 0.03f);
+    EXPECT_NEAR(qCTrackCurvesEditionWnd::GraphZoom(10000.0f), 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(qCTrackCurvesEditionWnd::GraphZoom(0.0f), 0.03f);
+    m_pWindow->ShowCurveView();
+    m_pCurves->m_fPanY = 200.0f;
+
+    // A press on the middle point selects it and starts a point drag.
+    const qCControlPoint& point = m_pTrack->m_oCurve.GetControlPoint(1);
+    const i32 x = m_pCurves->ValueToX(point.m_v2Position.m_fX);
+    const i32 y = m_pCurves->ValueToY(point.m_v2Position.m_fY);
+    Send(m_pCurves, Event(x, y, true));
+    ASSERT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 1u);
+    EXPECT_TRUE(m_pCurves->m_bDraggingPoints);
+    // Up by 25 pixels and less than a frame across: the value only.
+    Send(m_pCurves, Event(x, y - 25, false, false, true));
+    EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
+    EXPECT_FLOAT_EQ(static_cast<qCSequencerKeyframeDefault*>(m_pTrack->GetKeyAt(20))->GetValue(), 1.5f);
+    // Five pixels across are six frames.
+    Send(m_pCurves, Event(x + 5, y - 25, false, true, false));
+    EXPECT_EQ(Frames(*m_pTrack), "10 26 30");
+    EXPECT_FALSE(m_pCurves->m_bDraggingPoints);
+
+    // A click on nothing clears the selection, unless Ctrl is held.
+    m_pCurves->m_bCtrlHeld = true;
+    Send(m_pCurves, Event(5, 300, true, true));
+    EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 1u);
+    m_pCurves->m_bCtrlHeld = false;
+    Send(m_pCurves, Event(5, 300, true, true));
+    EXPECT_TRUE(m_pWindow->GetSelectedFloatKeys().IsEmpty());
+
+    // A linked out-handle drag mirrors the in-handle through the point.
+    auto* key = static_cast<qCSequencerKeyframeDefault*>(m_pTrack->GetKeyAt(26));
+    key->ChangeInterpolation(qSSequencerInterpolation::Manual);
+    m_oDocument.ApplyFrameRange();
+    m_pCurves->SelectPoint(key->GetControlPoint(), m_pTrack);
+    m_pCurves->DragHandles(0, -50, false);
+    const qCControlPoint* moved = key->GetControlPoint();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(key->m_bCustomTangents);
+    EXPECT_NEAR(moved->m_v2InHandle.m_fY + moved->m_v2OutHandle.m_fY, 2.0f * moved->m_v2Position.m_fY, 1e-4f);
+}
+} // namespace
