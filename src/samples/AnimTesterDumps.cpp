@@ -19,6 +19,15 @@ namespace
 {
 constexpr f32 kDegreesPerRadian = 57.29578f;
 
+// In single precision, as the exports always rounded: 0.00005 at 4 decimals gives 0.0001, and
+// -0.00004 a negative zero.
+f32 RoundForDump(f32 x, f32 scale, f32 inverse)
+{
+    const f32 y = x * scale;
+    const f32 down = std::floor(y);
+    return (y - down >= 0.5f ? std::ceil(y) : down) * inverse;
+}
+
 void AppendNumber(qCTString<>& out, f32 value)
 {
     out.AppendFormat("%g", f64(value));
@@ -54,16 +63,6 @@ void Export(const qCTStringRef<>& sourceFile, const char* suffix, const qCTStrin
 }
 } // namespace
 
-f32 RoundToDecimals(f32 x, i32 n)
-{
-    const f32 scale = std::pow(10.0f, f32(n));
-    f32 whole = 0.0f;
-    const f32 fraction = std::modf(x * scale, &whole);
-    if (fraction >= 0.5f)
-        whole += 1.0f;
-    return whole * std::pow(10.0f, f32(-n));
-}
-
 qCTString<> FormatAnimationDump(const qCAnimation& animation)
 {
     static const char* const kHeaders[] = {"\tTIME;", "\ttX;", "\ttY;", "\ttZ;", "\trX;",
@@ -87,12 +86,12 @@ qCTString<> FormatAnimationDump(const qCAnimation& animation)
                 switch (line)
                 {
                 case 0: value = k < track.m_vTimes.GetCount() ? track.m_vTimes[k] : 0.0f; break;
-                case 1: value = RoundToDecimals(key.m_v3Translation.m_fX, 4); break;
-                case 2: value = RoundToDecimals(key.m_v3Translation.m_fY, 4); break;
-                case 3: value = RoundToDecimals(key.m_v3Translation.m_fZ, 4); break;
-                case 4: value = RoundToDecimals(euler.m_fX * kDegreesPerRadian, 1); break;
-                case 5: value = RoundToDecimals(euler.m_fY * kDegreesPerRadian, 1); break;
-                case 6: value = RoundToDecimals(euler.m_fZ * kDegreesPerRadian, 1); break;
+                case 1: value = RoundForDump(key.m_v3Translation.m_fX, 10000.0f, 0.0001f); break;
+                case 2: value = RoundForDump(key.m_v3Translation.m_fY, 10000.0f, 0.0001f); break;
+                case 3: value = RoundForDump(key.m_v3Translation.m_fZ, 10000.0f, 0.0001f); break;
+                case 4: value = RoundForDump(euler.m_fX * kDegreesPerRadian, 10.0f, 0.1f); break;
+                case 5: value = RoundForDump(euler.m_fY * kDegreesPerRadian, 10.0f, 0.1f); break;
+                case 6: value = RoundForDump(euler.m_fZ * kDegreesPerRadian, 10.0f, 0.1f); break;
                 case 7: value = key.m_v3Scale.m_fX; break;
                 case 8: value = key.m_v3Scale.m_fY; break;
                 default: value = key.m_v3Scale.m_fZ; break;

@@ -1,9 +1,12 @@
 #include "samples/AnimTesterGo.h"
 
+#include "samples/TestObjectSupport.h"
+
 #include "animation/AnimGraphic3dObject.h"
 #include "animation/SkeletonTools.h"
 #include "game_objects/GameAtomStep.h"
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/GoBone.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -15,31 +18,15 @@
 
 #include <cmath>
 
+using namespace qTestObjects;
+
 namespace
 {
 void FillAnimTester(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetVersion(qCAnimTesterGO::kVersionMajor, qCAnimTesterGO::kVersionMinor);
-    meta->SetLabel("Animation tester"_qs);
+    SetTestClass(meta, qCAnimTesterGO::kVersionMajor, qCAnimTesterGO::kVersionMinor, "Animation tester"_qs);
     meta->SetFlags(MetaItem_Trait2, true);
-    SetClassCategory(meta, GetTestCategory());
 }
-
-bool SerializeVec3(qISerializer& s, qCVec3& v)
-{
-    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
-}
-
-bool SerializeQuaternion(qISerializer& s, qCQuaternion& q)
-{
-    return s.SerializeFloat(q.m_fX, "x") && s.SerializeFloat(q.m_fY, "y") && s.SerializeFloat(q.m_fZ, "z") &&
-           s.SerializeFloat(q.m_fW, "w");
-}
-
-const qCColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-const qCColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const qCColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const qCColor kYellow(1.0f, 1.0f, 0.0f, 1.0f);
 } // namespace
 
 Q_META_CLASS_REGISTER(qCAnimTesterGO, qCGameObject, MetaClassOption_NoCopy, &FillAnimTester)
@@ -61,7 +48,7 @@ bool qCAnimTesterGO::Serialize(qISerializer& s)
         return false;
     if (!s.IsFullObjects())
         return true;
-    if (!SerializeVec3(s, m_v3Position) || !SerializeQuaternion(s, m_qRotation) ||
+    if (!SerializeVec3Floats(s, m_v3Position) || !SerializeQuaternionFloats(s, m_qRotation) ||
         !s.SerializeObject(m_oGeometry, "m_oGeometry") || !s.SerializeBool(m_bDrawSkeleton, "m_bDrawSkeleton") ||
         !s.SerializeBool(m_bDrawSkeletonDefault, "m_bDrawSkeletonDefault") ||
         !s.SerializeBool(m_bDrawSampledPose, "m_bDrawSampledPose") || !m_rrAnim.Serialize(s))

@@ -110,6 +110,3 @@ private:
 // The dump texts, line feeds as CR LF.
 qCTString<> FormatAnimationDump(const qCAnimation& animation);
 qCTString<> FormatMeshDump(const qCTVector<qCMesh*>& parts);
-// x rounded to n decimals: the integral part toward zero, one more when the dropped fraction is
-// 0.5 or more (so -0.00004 keeps its sign at 4 decimals).
-f32 RoundToDecimals(f32 x, i32 n);

@@ -1,5 +1,7 @@
 #include "samples/GpnTestGo.h"
 
+#include "samples/TestObjectSupport.h"
+
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -10,18 +12,16 @@
 
 #include <cmath>
 
+using namespace qTestObjects;
+
 namespace
 {
-constexpr f32 kTwoPi = 6.2831855f;
-const qCColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const char* const kTestNames[] = {"GpnAround", "GpnInCone", "GpnInLine", "GpnInOBox", "GpnGetClosest"};
 
 void FillGpnTest(qIMetaClass* meta)
 {
     using C = qCGpnTestGo;
-    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
-    meta->SetLabel("Gpn Finder Test"_qs);
-    SetClassCategory(meta, GetTestCategory());
+    SetTestClass(meta, 1, 0, "Gpn Finder Test"_qs);
     if (auto* a = Q_META_ATTRIBUTE(meta, C, m_iGpnTestId, 0x7E511101u))
         a->SetLabel("Test Type"_qs);
     Q_META_ATTRIBUTE(meta, C, m_fGpnRadius, 0x7E511102u);
@@ -180,7 +180,7 @@ void qCGpnTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
     if (!renderer)
         return;
     const qSImDrawParams red(kRed);
-    const qCVec3 up(0.0f, 1.0f, 0.0f);
+    const qCVec3 up = kUp;
     const qCVec3 p = GetWorldPosition();
     const qCVec3 f = GetForward();
     switch (m_iGpnTestId)

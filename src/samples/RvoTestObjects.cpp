@@ -1,5 +1,7 @@
 #include "samples/RvoTestObjects.h"
 
+#include "samples/TestObjectSupport.h"
+
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
@@ -15,17 +17,15 @@
 
 #include <cmath>
 
+using namespace qTestObjects;
+
 namespace
 {
-constexpr f32 kTwoPi = 6.2831855f;
-const qCVec3 kUp(0.0f, 1.0f, 0.0f);
 
 void FillRvoTest(qIMetaClass* meta)
 {
     using C = qCRVOTestGo;
-    static_cast<qCMetaClass*>(meta)->SetVersion(C::kVersionMajor, C::kVersionMinor);
-    meta->SetLabel("RVO Test"_qs);
-    SetClassCategory(meta, GetTestCategory());
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test"_qs);
     Q_META_ATTRIBUTE(meta, C, m_fGpnRadius, 0x7E511201u);
     Q_META_ATTRIBUTE(meta, C, m_uGpnCount, 0x7E511202u);
     Q_META_ATTRIBUTE(meta, C, m_fGpnSpawnRadius, 0x7E511203u);
@@ -39,9 +39,7 @@ void FillRvoTest(qIMetaClass* meta)
 void FillRvoScene(qIMetaClass* meta)
 {
     using C = qCRVOTestSceneGo;
-    static_cast<qCMetaClass*>(meta)->SetVersion(C::kVersionMajor, C::kVersionMinor);
-    meta->SetLabel("RVO Test Scene"_qs);
-    SetClassCategory(meta, GetTestCategory());
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Scene"_qs);
     Q_META_ATTRIBUTE(meta, C, m_oRVOSettings, 0x7E511211u);
     SetPendingMemberGroup("Agent Settings"_qs);
     Q_META_ATTRIBUTE(meta, C, m_fRadius, 0x7E511212u);
@@ -57,9 +55,7 @@ void FillRvoScene(qIMetaClass* meta)
 void FillRvoAgent(qIMetaClass* meta)
 {
     using C = qCRVOTestAgentGo;
-    static_cast<qCMetaClass*>(meta)->SetVersion(C::kVersionMajor, C::kVersionMinor);
-    meta->SetLabel("RVO Test Agent"_qs);
-    SetClassCategory(meta, GetTestCategory());
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Agent"_qs);
     Q_META_ATTRIBUTE(meta, C, m_v3Target, 0x7E511221u);
 }
 

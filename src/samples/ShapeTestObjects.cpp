@@ -1,7 +1,10 @@
 #include "samples/ShapeTestObjects.h"
 
+#include "samples/TestObjectSupport.h"
+
 #include "entity/gameplay/StoredLayout.h"
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/GoBone.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
@@ -13,38 +16,26 @@
 
 #include <cmath>
 
+using namespace qTestObjects;
+
 namespace
 {
-constexpr f32 kTwoPi = 6.2831855f;
-constexpr f32 kPi = 3.1415927f;
-const qCColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const qCColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const qCColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const qCColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
-void SetTestClass(qIMetaClass* meta, u16 minor, const qCTStringRef<qChar>& label)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(1, minor);
-    meta->SetLabel(label);
-    SetClassCategory(meta, GetTestCategory());
-}
-
 void FillLineTest(qIMetaClass* meta)
 {
-    SetTestClass(meta, 0, "3D line test"_qs);
+    SetTestClass(meta, 1, 0, "3D line test"_qs);
     Q_META_ATTRIBUTE(meta, qCLine3dTestGo, m_oWorldLine, 0x7E511001u);
 }
 
 void FillSphericalTest(qIMetaClass* meta)
 {
-    SetTestClass(meta, 0, "Spherical test"_qs);
+    SetTestClass(meta, 1, 0, "Spherical test"_qs);
     Q_META_ATTRIBUTE(meta, qCSphericalTestGo, m_oVal, 0x7E511002u);
 }
 
 void FillFrustumTest(qIMetaClass* meta)
 {
     using C = qCFrustumTestGo;
-    SetTestClass(meta, 0, "Frustum test"_qs);
+    SetTestClass(meta, 1, 0, "Frustum test"_qs);
     Q_META_ATTRIBUTE(meta, C, m_v3EyePos, 0x7E511003u);
     Q_META_ATTRIBUTE(meta, C, m_v3QuadPos, 0x7E511004u);
     Q_META_ATTRIBUTE(meta, C, m_qQuadRot, 0x7E511005u);
@@ -56,7 +47,7 @@ void FillFrustumTest(qIMetaClass* meta)
 void FillGeometryTest(qIMetaClass* meta)
 {
     using C = qCGeomtryIntersectTestGo;
-    SetTestClass(meta, C::kVersionMinor, "Geometry intersections test"_qs);
+    SetTestClass(meta, 1, C::kVersionMinor, "Geometry intersections test"_qs);
     Q_META_ATTRIBUTE(meta, C, m_oCone1, 0x7E511009u);
     if (auto* a = Q_META_ATTRIBUTE(meta, C, m_bDisplayBoundingSphere1, 0x7E51100Au))
         a->SetLabel("Display bounding sphere"_qs);
@@ -69,13 +60,8 @@ void FillGeometryTest(qIMetaClass* meta)
 
 void FillSteeringTest(qIMetaClass* meta)
 {
-    SetTestClass(meta, 0, "Steering Test"_qs);
+    SetTestClass(meta, 1, 0, "Steering Test"_qs);
     Q_META_ATTRIBUTE(meta, qCSteeringTestGo, m_oSteeringAngleSettings, 0x7E51100Eu);
-}
-
-bool SerializeVec3(qISerializer& s, qCVec3& v)
-{
-    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
 }
 } // namespace
 
@@ -194,11 +180,11 @@ qCVec3 qSQuadFrustum::Project(u32 plane, const qCVec3& p) const
 
 bool qCFrustumTestGo::Serialize(qISerializer& s)
 {
-    return qIImmaterialGo::Serialize(s) && SerializeVec3(s, m_v3EyePos) && SerializeVec3(s, m_v3QuadPos) &&
+    return qIImmaterialGo::Serialize(s) && SerializeVec3Floats(s, m_v3EyePos) && SerializeVec3Floats(s, m_v3QuadPos) &&
            s.SerializeFloat(m_qQuadRot.m_fX, "x") && s.SerializeFloat(m_qQuadRot.m_fY, "y") &&
            s.SerializeFloat(m_qQuadRot.m_fZ, "z") && s.SerializeFloat(m_qQuadRot.m_fW, "w") &&
            s.SerializeFloat(m_v2QuadSize.m_fX, "x") && s.SerializeFloat(m_v2QuadSize.m_fY, "y") &&
-           SerializeVec3(s, m_v3InsideTestedPoint) && ::Serialize(s, m_b3InsideTestedBox);
+           SerializeVec3Floats(s, m_v3InsideTestedPoint) && ::Serialize(s, m_b3InsideTestedBox);
 }
 
 void qCFrustumTestGo::GetQuad(qCVec3 corners[4], qCVec3& a, qCVec3& b, qCVec3& normal) const

@@ -1,5 +1,7 @@
 #include "samples/TestObjects.h"
 
+#include "samples/TestObjectSupport.h"
+
 #include "audio_video/audio/AudioModule.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/InputKeys.h"
@@ -17,16 +19,10 @@
 
 #include <algorithm>
 
+using namespace qTestObjects;
+
 namespace
 {
-void SetTestClass(qIMetaClass* meta, u16 major, u16 minor, const qCTStringRef<qChar>& label)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(major, minor);
-    if (!label.IsEmpty())
-        meta->SetLabel(label);
-    SetClassCategory(meta, GetTestCategory());
-}
-
 template <class C>
 void FillRampTest(qIMetaClass* meta, const qCTStringRef<qChar>& label, u32 attributeId, u32 propertyId)
 {
@@ -230,7 +226,8 @@ void qCLocalTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
     if (!renderer || m_oSentence.m_iIndex == -1)
         return;
     qSImDrawParams params(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
-    renderer->DrawText3d(m_oSentence.GetText(), GetPosition() + qCVec3(0.0f, 1.0f, 0.0f), 1.0f, params);
+    const qCTString<>& text = m_oSentence.IsTextLoaded() ? m_oSentence.GetText() : GetLocalSentenceNotLoadedText();
+    renderer->DrawText3d(text, GetPosition() + qCVec3(0.0f, 1.0f, 0.0f), 1.0f, params);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include "game_framework/LevelManager.h"
 #include "kernel/files/SaveFileDialog.h"
 #include "maths/ImRecorderTestSupport.h"
+#include "partitioning/BasicOctree.h"
+#include "partitioning/NullPartitioner.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "platform/EnvironmentTestSupport.h"
 #include "render/GeometryTestSupport.h"
 #include "render/MeshBuffer.h"
 #include "render/Mesh.h"
@@ -66,6 +70,8 @@ protected:
     {
         ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
+        m_oScene.GetSceneGraph().InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+        m_oScene.GetSceneGraph().InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
         m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
     }
     void TearDown() override
@@ -127,7 +133,6 @@ TEST(AnimTesterObject, NewTesterDrawsNothingWithoutMeshAndOldFilesKeepDefaults)
 TEST_F(AnimTester, FreezesAtTheClampedTimeAndTwistsANamedBone)
 {
     qCAnimTesterGO* tester = AddTester(true, 100.0f);
-    m_oScene.AddLevel(&m_pLevel->m_oLevel, true);
     qCAnimGraphic3dObject* animated = tester->GetAnimatedObject();
     if (!animated)
         GTEST_SKIP() << "no sample skinned mesh";
@@ -177,7 +182,6 @@ TEST_F(AnimTester, FreezesAtTheClampedTimeAndTwistsANamedBone)
 TEST_F(AnimTester, FreezesAtZeroForNoFixedTime)
 {
     qCAnimTesterGO* tester = AddTester(true, -1.0f);
-    m_oScene.AddLevel(&m_pLevel->m_oLevel, true);
     if (!tester->GetAnimatedObject())
         GTEST_SKIP() << "no sample skinned mesh";
     EXPECT_EQ(tester->GetAnimNode().m_fCurrentTime, 0.0f);
@@ -194,15 +198,18 @@ TEST(AnimTesterDumps, AnimationTextMatchesTheKnownBytes)
                                  "\ttY;1.2;1.2;\r\n"
                                  "\ttZ;0;0;\r\n"
                                  "\trX;-90;-90;\r\n"
-                                 "\trY;0;0;\r\n"
+                                 "\trY;0;-0;\r\n"
                                  "\trZ;0;12.5;\r\n"
                                  "\tsX;1;1;\r\n"
                                  "\tsY;1;1;\r\n"
                                  "\tsZ;1;1;\r\n");
-    EXPECT_EQ(RoundToDecimals(0.00005f, 4), 0.0001f);
-    EXPECT_EQ(RoundToDecimals(0.00004f, 4), 0.0f);
-    EXPECT_TRUE(std::signbit(RoundToDecimals(-0.00004f, 4)));
-    EXPECT_FLOAT_EQ(RoundToDecimals(0.12346f, 4), 0.1235f);
+    // Translations at 4 decimals: 0.00005 rounds up, 0.00004 down, -0.00004 to a negative zero.
+    qCAnimation rounding;
+    qSBoneTransform key;
+    key.m_v3Translation = {0.00005f, 0.00004f, -0.00004f};
+    rounding.AddTrack("T"_qs, false).AddKey(0.0f, key);
+    const std::string rounded = FormatAnimationDump(rounding).GetData();
+    EXPECT_NE(rounded.find("\ttX;0.0001;\r\n\ttY;0;\r\n\ttZ;-0;\r\n"), std::string::npos) << rounded;
 }
 
 TEST(AnimTesterDumps, MeshTextNumbersPartsVerticesTrianglesAndBones)
@@ -234,6 +241,7 @@ TEST(AnimTesterDumps, MeshTextNumbersPartsVerticesTrianglesAndBones)
 TEST(AnimTesterDumps, ExportsThroughTheDialogAndStopsWhenCancelled)
 {
     EnsureMetaStarted();
+    ScopedEnv display("DISPLAY", ":99");
     const qTSaveFileDialogPresenter previous = SetSaveFileDialogPresenter(&AnswerPath);
     qCAnimation animation;
     MakeRootAnimation(animation);

@@ -148,6 +148,8 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
     a->m_v3Target = qCVec3(6.0f, 0.0f, 0.0f);
     b->SetPosition(qCVec3(6.0f, 0.0f, 0.1f));
     b->m_v3Target = qCVec3(-6.0f, 0.0f, 0.1f);
+    // The default gain (1 per second) turns too slowly for a head-on crossing.
+    scene->m_oTargetSteering.m_fWeight = 5.0f;
     s.Enter();
     EXPECT_EQ(a->GetTestScene(), scene);
     ASSERT_NE(s.Steps().FindStep(10, 213634106u), nullptr);

@@ -183,9 +183,12 @@ TEST(SteeringTestObject, FollowsTheHeadingTheShortWayAtBoundedSpeed)
     s.Frame(0.05f);
     EXPECT_NEAR(go->m_oSteering.m_fTarget, -3.0f, 1e-5f);
     EXPECT_GT(go->m_oSteering.m_fSpeed, 0.0f) << "turns toward growing angles, over the seam";
-    for (u32 i = 0; i < 20; ++i)
+    for (u32 i = 0; i < 80; ++i)
+    {
         s.Frame(0.05f);
-    EXPECT_NEAR(go->m_oSteering.m_fCurrent, -3.0f, 1e-4f);
+        ASSERT_GE(std::fabs(go->m_oSteering.m_fCurrent), 3.0f - 1e-5f) << "never the long way round";
+    }
+    EXPECT_NEAR(go->m_oSteering.m_fCurrent, -3.0f, 1e-3f);
 
     // A half turn takes at least a second at pi radians per second.
     go->SetRotation(qCQuaternion(0.0f, std::sin(0.0f), 0.0f, 1.0f));

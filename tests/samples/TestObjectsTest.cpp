@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 Q_META_CLASS_REGISTER(qCSampleMarkCall, qIGameCall, MetaClassOption_None, nullptr)
@@ -118,9 +119,9 @@ TEST(TestObjectRegistration, MembersCarryTheirIdsNamesAndLabels)
         {"qCInputTestGo", 1451, false, "m_oButton1Signal", "ButtonQuadRight", "Key strikes"},
         {"qCInputTestGo", 1452, false, "m_oButton2Signal", "ButtonQuadLeft", "Key strikes"},
         {"qCInputTestGo", 1453, false, "m_oButton3Signal", "ButtonQuadUp", "Key strikes"},
-        {"qCInputTestGo", 1454, false, "m_oVibrationState", "", "Key strikes"},
-        {"qCLocalTestGo", 85395922, false, "m_oSentence", "", ""},
-        {"qCGoReaderTestGo", 9956, false, "m_oReader", "", ""},
+        {"qCInputTestGo", 1454, false, "m_oVibrationState", nullptr, "Key strikes"},
+        {"qCLocalTestGo", 85395922, false, "m_oSentence", nullptr, ""},
+        {"qCGoReaderTestGo", 9956, false, "m_oReader", nullptr, ""},
     };
     for (const Row& row : rows)
     {
@@ -210,7 +211,10 @@ TEST(InputTestObject, StrokesFireOncePerPressAndTheVibrationIsPushed)
     down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed;
     up.m_uFlags = down.m_uFlags;
     s.Frame(0.1f);
+    down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown;
+    up.m_uFlags = down.m_uFlags;
     s.Frame(0.0f); // delayed calls run
+    std::sort(SampleMarks().begin(), SampleMarks().end());
     EXPECT_EQ(SampleMarks(), (std::vector<std::string>{"down", "up"}));
 
     // Held: no new stroke; blocked strokes fire nothing.

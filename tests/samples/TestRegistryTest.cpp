@@ -38,7 +38,7 @@ TEST(TestRegistry, CasesRunNewestFirstAndCountByGroupAndFilter)
     qCTestRegister c("Gamma", &Record, false, kGroup);
     qCTestRegister other("Other", &Record, false, kGroup + 1);
     qCTestRegister off("Delta_off", &Record, true, kGroup);
-    qCTestRegister offFiltered("Zeta_off", &Record, true, kGroup);
+    qCTestRegister offFiltered("Xi_off", &Record, true, kGroup);
 
     CRecordingExec exec(kGroup);
     EXPECT_TRUE(exec.Run(nullptr, nullptr));
@@ -51,7 +51,7 @@ TEST(TestRegistry, CasesRunNewestFirstAndCountByGroupAndFilter)
     EXPECT_EQ(exec.m_pCurrent, nullptr);
 
     // "a" selects Alpha, Beta_slow, Gamma, Delta_off; "_slow" then removes Beta_slow; the empty
-    // exclude removes nothing; Zeta_off does not match and counts as filtered, not skipped.
+    // exclude removes nothing; Xi_off does not match and counts as filtered, not skipped.
     g_vOrder.clear();
     qCTVector<const char*> excludes;
     excludes.Append("");

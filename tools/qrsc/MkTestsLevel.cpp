@@ -58,7 +58,10 @@ void AddTestsSampleObjects(qCGameLevel& level)
     rvo->m_uGpnCount = 6;
     AddObject<qCVideoTestGo>(level, "TestVideo");
 
-    AddObject<qCRVOTestSceneGo>(level, "TestRvoScene")->SetPosition(kSceneCentre);
+    auto* scene = AddObject<qCRVOTestSceneGo>(level, "TestRvoScene");
+    scene->SetPosition(kSceneCentre);
+    // The default steering gain (1 per second) turns too slowly for agents crossing head-on.
+    scene->m_oTargetSteering.m_fWeight = 5.0f;
     for (u32 i = 0; i < kAgentCount; ++i)
     {
         const f32 angle = f32(i) * 6.2831855f / f32(kAgentCount);

@@ -7,7 +7,7 @@
 
 namespace
 {
-const qCVec3 kUp(0.0f, 1.0f, 0.0f);
+const qCVec3 kDrawUp(0.0f, 1.0f, 0.0f);
 }
 
 void qCRVOResultSample::Draw(qCImRenderer& renderer, f32 height) const
@@ -35,16 +35,16 @@ void qCRVOResult::DebugDraw(qCImRenderer& renderer) const
 {
     for (u32 i = 0; i < m_vLevels.GetCount(); ++i)
         m_vLevels[i].Draw(renderer, -0.1f + 0.02f * f32(i));
-    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3PreferredVelocity, kUp,
+    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3PreferredVelocity, kDrawUp,
                            qSImDrawParams(qCColor(0.0f, 1.0f, 1.0f, 1.0f)), 0.05f, 0.5f, 0.5f);
-    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3ChosenVelocity, kUp,
+    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3ChosenVelocity, kDrawUp,
                            qSImDrawParams(qCColor(1.0f, 0.0f, 0.0f, 1.0f)), 0.05f, 0.5f, 0.5f);
-    renderer.DrawCircle(m_v3Position, m_fMaxSpeed, kUp, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+    renderer.DrawCircle(m_v3Position, m_fMaxSpeed, kDrawUp, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
 void qCRVOResult::DrawObstacle(qCImRenderer& renderer, const qCRVOObstacle& obstacle) const
 {
     const qCColor red(1.0f, 0.0f, 0.0f, 1.0f);
     renderer.DrawSector(obstacle.m_v3Apex, obstacle.m_v3Direction, red, 100.0f, obstacle.m_fConeAngle);
-    renderer.DrawCircle(obstacle.m_v3NodePosition, obstacle.m_fCombinedRadius, kUp, qSImDrawParams(red));
+    renderer.DrawCircle(obstacle.m_v3NodePosition, obstacle.m_fCombinedRadius, kDrawUp, qSImDrawParams(red));
 }
