@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
+#include "platform/ProcessControl.h"
 #include "platform/Window.h"
 
 #include <cctype>
@@ -169,6 +170,9 @@ void ReadProcessSwitches(const qSApplicationArgs* args)
     if (GetMainThreadAffinityMask(args, mask))
         SetCurrentThreadAffinity(mask);
     // High-DPI awareness is the window layer's business here: nothing to ask the system for.
+    // The developers' crash switch: ends the program as an arithmetic fault would.
+    if (HasCommandLineSwitch(args, "-crash"))
+        RaisePlatformArithmeticFault();
 }
 
 void ParseCommandLine()

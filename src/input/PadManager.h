@@ -157,6 +157,8 @@ public:
     static qCInputPadManager& Get();
 
     u32 GetEffectivePadCount() const { return m_bIgnorePads ? 0 : m_uRequestedCount; }
+    // The count last asked for, whether pads are ignored or not.
+    u32 GetRequestedPadCount() const { return m_uRequestedCount; }
     void SetPadCount(u32 count);
     void SetIgnorePads(bool ignore);
     bool GetIgnorePads() const { return m_bIgnorePads; }

@@ -59,3 +59,8 @@ void RaisePlatformDebugTrap()
 {
     std::raise(SIGTRAP);
 }
+
+void RaisePlatformArithmeticFault()
+{
+    std::raise(SIGFPE);
+}

@@ -16,3 +16,7 @@ bool ArePlatformStopHandlersInstalled();
 // Raises the debugger trap (SIGTRAP). Returns only when the trap is ignored or a debugger lets the
 // program go on.
 void RaisePlatformDebugTrap();
+
+// Raises SIGFPE, as an unhandled integer division by zero would, so the crash handlers (when
+// installed) write their report. Does not return unless the signal is ignored.
+void RaisePlatformArithmeticFault();

@@ -156,6 +156,7 @@ void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
 void AddParticlesSampleObjects(qCGameLevel& level);
 void AddVideoSampleObjects(qCGameLevel& level);
+void AddTestsSampleObjects(qCGameLevel& level);
 void AddNavigationSampleObjects(qCGameLevel& level);
 bool NavigationSampleBuilt();
 void AddForwardLightsSampleObjects(qCGameLevel& level);
@@ -216,6 +217,7 @@ constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"
 constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
 constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
 constexpr SSampleLevel kSpawning{"Game\\Sample_Spawning.level.ot", "Spawning"};
+constexpr SSampleLevel kTests{"Game\\Sample_Tests.level.ot", "Tests"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -823,4 +825,28 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kSpawning, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); });
     return ok ? 0 : 1;
+}
+
+// qrsc mktests <root>: the test objects' level alone.
+int MakeTestsLevel(int argc, char** argv)
+{
+    if (argc < 3 || argv[2][0] == '-')
+    {
+        std::fprintf(stderr, "usage: qrsc mktests <resource root>\n");
+        return 2;
+    }
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    const std::string folder = std::string(argv[2]) + "/" + kArchive + "/Game";
+    if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
+    {
+        std::fprintf(stderr, "qrsc mktests: folder %s could not be made\n", folder.c_str());
+        return 1;
+    }
+    const qCGameLevelLinks none;
+    return WriteSample(folder, kTests, none, [](qCGameLevel& level, const SSampleLevel&) { AddTestsSampleObjects(level); })
+               ? 0
+               : 1;
 }

@@ -10,6 +10,7 @@
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc mktests <root>          writes the test objects' level (MkTestsLevel.cpp)
 //     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
 //     qrsc mkfont <root>           writes the system font and its page into "Ui" (MkFont.cpp)
 //     qrsc mkhud <root>            writes the HUD screens and pictures into "Ui\InGame" (MkHud.cpp)
@@ -59,6 +60,7 @@ int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int RunCookBanks(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
+int MakeTestsLevel(int argc, char** argv);
 int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
 int MakeNavigationSample(int argc, char** argv);
@@ -87,7 +89,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -280,6 +282,8 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)
         return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mktests") == 0)
+        return MakeTestsLevel(argc, argv);
     if (std::strcmp(argv[1], "mkshaders") == 0)
         return argc > 2 ? MakeShaderStubs(argv[2]) : Usage();
     if (std::strcmp(argv[1], "mkfont") == 0)

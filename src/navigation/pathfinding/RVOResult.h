@@ -10,6 +10,7 @@
 #include <type_traits>
 
 class qCGpn;
+class qCImRenderer;
 
 class qCRVOSettings : public qISerializable
 {
@@ -99,6 +100,9 @@ public:
     bool IsCellInside(i32 a, i32 b) const;
     qCVec3 GetCellPosition(i32 a, i32 b) const;
     void Reset();
+    // Every scored cell as a flat quad of the cell size at the height, red for the grid's highest
+    // total down to green for none.
+    void Draw(qCImRenderer& renderer, f32 height) const;
 
     f32 m_fCellSize = 0.0f;
     u32 m_uSideCount = 0;
@@ -144,6 +148,11 @@ public:
     qCVec3 ComputeVelocity() { return Solve(); }
     void ResetSamples() { ResetCells(); }
     void ScoreCell(qCRVOResultSample& level, u32 index) const;
+    // The grids under the agent, the preferred (cyan) and chosen (red) velocities as flat arrows
+    // and the maximum speed as a white circle.
+    void DebugDraw(qCImRenderer& renderer) const;
+    // The obstacle's red sector from its apex and the circle of the combined radius.
+    void DrawObstacle(qCImRenderer& renderer, const qCRVOObstacle& obstacle) const;
 
     const qCRVOSettings* m_pSettings = nullptr;
     qCVec3 m_v3Position;

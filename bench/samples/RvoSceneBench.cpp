@@ -1,0 +1,57 @@
+// One frame of the avoidance test scene (every agent moves, then every agent publishes) with N
+// agents on a circle crossing to the opposite side. Neighbours are bounded by 100 per agent, so
+// 200 agents should cost at most about 4.5 times what 50 cost.
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaRegistry.h"
+#include "samples/RvoTestObjects.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+void RvoSceneFrame(benchmark::State& state)
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    const u32 count = u32(state.range(0));
+    qCGameScene scene;
+    qCGameLevel level;
+    auto* holder = new qCRVOTestSceneGo();
+    level.AddGameObject(holder);
+    // The circle grows with the count so that the density stays that of the sample.
+    const f32 radius = 8.0f * std::sqrt(f32(count) / 8.0f);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const f32 angle = f32(i) * 6.2831855f / f32(count);
+        const qCVec3 offset(std::sin(angle) * radius, 0.0f, std::cos(angle) * radius);
+        auto* agent = new qCRVOTestAgentGo();
+        agent->SetPosition(offset);
+        agent->m_v3Target = offset * -1.0f;
+        level.AddGameObject(agent);
+    }
+    scene.AddLevel(&level, true);
+    scene.StartGame();
+    qSTime time;
+    const bool flags[2] = {false, false};
+    // Into the crossing, where the neighbour counts peak.
+    for (u32 i = 0; i < 20; ++i)
+    {
+        time.Advance(1.0f / 30.0f);
+        scene.Frame(time, flags);
+    }
+    for (auto _ : state)
+    {
+        time.Advance(1.0f / 30.0f);
+        scene.Frame(time, flags);
+    }
+    state.counters["agents"] = f64(count);
+    scene.StopGame();
+    scene.RemoveLevel(&level);
+}
+} // namespace
+
+BENCHMARK(RvoSceneFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,50 @@
+// Debug drawing of the velocity sampling (RVOResult.h).
+#include "navigation/pathfinding/RVOResult.h"
+
+#include "maths/ImRenderer.h"
+
+#include <algorithm>
+
+namespace
+{
+const qCVec3 kDrawUp(0.0f, 1.0f, 0.0f);
+}
+
+void qCRVOResultSample::Draw(qCImRenderer& renderer, f32 height) const
+{
+    const f32 half = m_fCellSize * 0.5f;
+    qSImDrawParams params;
+    params.m_uWire = 0;
+    for (u32 i = 0; i < m_vCells.GetCount(); ++i)
+    {
+        const qCRVOResultCell& cell = m_vCells[i];
+        if (cell.m_bInvalid)
+            continue;
+        i32 a = 0, b = 0;
+        IndexToCell(i, a, b);
+        const qCVec3 c = GetCellPosition(a, b);
+        const f32 t = m_fHighestTotal > 0.0f ? std::clamp(cell.m_fTotal / m_fHighestTotal, 0.0f, 1.0f) : 0.0f;
+        params.m_oColor = qCColor(t, 1.0f - t, 0.0f, 1.0f);
+        renderer.DrawQuad(qSImQuad(qCVec3(c.m_fX - half, height, c.m_fZ - half), qCVec3(c.m_fX + half, height, c.m_fZ - half),
+                                   qCVec3(c.m_fX + half, height, c.m_fZ + half), qCVec3(c.m_fX - half, height, c.m_fZ + half)),
+                          params);
+    }
+}
+
+void qCRVOResult::DebugDraw(qCImRenderer& renderer) const
+{
+    for (u32 i = 0; i < m_vLevels.GetCount(); ++i)
+        m_vLevels[i].Draw(renderer, -0.1f + 0.02f * f32(i));
+    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3PreferredVelocity, kDrawUp,
+                           qSImDrawParams(qCColor(0.0f, 1.0f, 1.0f, 1.0f)), 0.05f, 0.5f, 0.5f);
+    renderer.DrawFlatArrow(m_v3Position, m_v3Position + m_v3ChosenVelocity, kDrawUp,
+                           qSImDrawParams(qCColor(1.0f, 0.0f, 0.0f, 1.0f)), 0.05f, 0.5f, 0.5f);
+    renderer.DrawCircle(m_v3Position, m_fMaxSpeed, kDrawUp, qSImDrawParams(qCColor(1.0f, 1.0f, 1.0f, 1.0f)));
+}
+
+void qCRVOResult::DrawObstacle(qCImRenderer& renderer, const qCRVOObstacle& obstacle) const
+{
+    const qCColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer.DrawSector(obstacle.m_v3Apex, obstacle.m_v3Direction, red, 100.0f, obstacle.m_fConeAngle);
+    renderer.DrawCircle(obstacle.m_v3NodePosition, obstacle.m_fCombinedRadius, kDrawUp, qSImDrawParams(red));
+}

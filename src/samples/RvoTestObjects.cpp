@@ -1,0 +1,442 @@
+#include "samples/RvoTestObjects.h"
+
+#include "samples/TestObjectSupport.h"
+
+#include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
+#include "maths/Random.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
+#include "meta/maths/MathsReflection.h"
+#include "samples/GpnTestGo.h"
+
+#include <cmath>
+
+using namespace qTestObjects;
+
+namespace
+{
+
+void FillRvoTest(qIMetaClass* meta)
+{
+    using C = qCRVOTestGo;
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_fGpnRadius, 0x7E511201u);
+    Q_META_ATTRIBUTE(meta, C, m_uGpnCount, 0x7E511202u);
+    Q_META_ATTRIBUTE(meta, C, m_fGpnSpawnRadius, 0x7E511203u);
+    Q_META_ATTRIBUTE(meta, C, m_fGpnSpeed, 0x7E511204u);
+    Q_META_ATTRIBUTE(meta, C, m_fTestMaxSpeed, 0x7E511205u);
+    Q_META_ATTRIBUTE(meta, C, m_fTestTargetSpeed, 0x7E511206u);
+    Q_META_ATTRIBUTE(meta, C, m_fTestCurSpeed, 0x7E511207u);
+    Q_META_ATTRIBUTE(meta, C, m_oRVOSettings, 0x7E511208u);
+}
+
+void FillRvoScene(qIMetaClass* meta)
+{
+    using C = qCRVOTestSceneGo;
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Scene"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oRVOSettings, 0x7E511211u);
+    SetPendingMemberGroup("Agent Settings"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_fRadius, 0x7E511212u);
+    Q_META_ATTRIBUTE(meta, C, m_fVelocityMax, 0x7E511213u);
+    Q_META_ATTRIBUTE(meta, C, m_oTargetSteering, 0x7E511214u);
+    Q_META_ATTRIBUTE(meta, C, m_fMinSteeringToMove, 0x7E511215u);
+    Q_META_ATTRIBUTE(meta, C, m_fMinSpeedToMove, 0x7E511216u);
+    Q_META_ATTRIBUTE(meta, C, m_fMaxSteeringToStop, 0x7E511217u);
+    Q_META_ATTRIBUTE(meta, C, m_fMaxSpeedToStop, 0x7E511218u);
+    SetPendingMemberGroup(""_qs);
+}
+
+void FillRvoAgent(qIMetaClass* meta)
+{
+    using C = qCRVOTestAgentGo;
+    SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Agent"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_v3Target, 0x7E511221u);
+}
+
+f32 HorizontalLength(const qCVec3& v)
+{
+    return std::sqrt(v.m_fX * v.m_fX + v.m_fZ * v.m_fZ);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCRVOTestGo, qCPosRotGo, MetaClassOption_NoCopy, &FillRvoTest)
+Q_META_CLASS_REGISTER(qCRVOTestSceneGo, qCPosRotGo, MetaClassOption_NoCopy, &FillRvoScene)
+Q_META_CLASS_REGISTER(qCRVOTestAgentGo, qCPosRotGo, MetaClassOption_NoCopy, &FillRvoAgent)
+
+// ---------------------------------------------------------------------------------------------
+// The frozen test
+
+qCRVOTestGo::qCRVOTestGo()
+{
+    SetUpTestQuadTree(m_oQuadTree);
+    m_oResult.SetSettings(&m_oRVOSettings);
+    m_oNode.m_pOwner = this;
+    SetHasGameUpdate(true);
+}
+
+qCRVOTestGo::~qCRVOTestGo()
+{
+    ReleaseNodes();
+}
+
+bool qCRVOTestGo::Serialize(qISerializer& s)
+{
+    if (!qCPosRotGo::Serialize(s) || !s.SerializeUInt(m_uGpnCount, "m_uGpnCount") ||
+        !s.SerializeFloat(m_fGpnRadius, "m_fGpnRadius") || !s.SerializeFloat(m_fGpnSpawnRadius, "m_fGpnSpawnRadius") ||
+        !s.SerializeFloat(m_fGpnSpeed, "m_fGpnSpeed") || !s.SerializeObject(m_oRVOSettings, "m_oRVOSettings"))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor >= 1 && (!s.SerializeFloat(m_fTestMaxSpeed, "m_fTestMaxSpeed") ||
+                       !s.SerializeFloat(m_fTestTargetSpeed, "m_fTestTargetSpeed")))
+        return false;
+    return minor < 2 || s.SerializeFloat(m_fTestCurSpeed, "m_fTestCurSpeed");
+}
+
+void qCRVOTestGo::Synchronise()
+{
+    const qCVec3 f = GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    const f32 scale = m_oRVOSettings.m_fVelocityScale;
+    const qCVec3 p = GetPosition();
+    m_oNode.SetVelocity(f * m_fTestCurSpeed);
+    m_oNode.SetRadius(m_fGpnRadius);
+    m_oNode.SetPosition(p);
+    m_oNode.UpdateAgent();
+    m_oResult.m_fMaxSpeed = m_fTestMaxSpeed * scale;
+    m_oResult.m_v3Velocity = f * (m_fTestCurSpeed * scale);
+    m_oResult.m_v3PreferredVelocity = f * (m_fTestTargetSpeed * scale);
+    m_oResult.m_v3Position = p;
+    m_oResult.m_fRadius = m_fGpnRadius;
+}
+
+void qCRVOTestGo::OnGameStart()
+{
+    qCPosRotGo::OnGameStart();
+    ReleaseNodes();
+    const qCVec3 p = GetPosition();
+    for (u32 i = 0; i < m_uGpnCount; ++i)
+    {
+        const f32 a = f32(qRand() % 1000) * 0.001f * kTwoPi;
+        const f32 d = f32(qRand() % 1000) * 0.001f * m_fGpnSpawnRadius;
+        const f32 b = f32(qRand() % 1000) * 0.001f * kTwoPi;
+        const qCVec3 velocity(std::sin(b) * m_fGpnSpeed, 0.0f, std::cos(b) * m_fGpnSpeed);
+        auto* node = new qCGpn();
+        node->m_pOwner = this;
+        PlaceTestNode(*node, m_oQuadTree, p + qCVec3(std::sin(a) * d, 0.0f, std::cos(a) * d), m_fGpnRadius, &velocity);
+        m_vNodes.Append(node);
+    }
+    m_oNode.AddToWorld(&m_oQuadTree);
+    m_oNode.InsertInWorld();
+    Synchronise();
+}
+
+void qCRVOTestGo::ReleaseNodes()
+{
+    m_oResult.ResetSamples();
+    for (qCGpn* node : m_vNodes)
+    {
+        node->LeaveWorld();
+        delete node;
+    }
+    m_vNodes = qCTVector<qCGpn*>();
+    m_oNode.LeaveWorld();
+}
+
+void qCRVOTestGo::OnGameStop()
+{
+    ReleaseNodes();
+    qCPosRotGo::OnGameStop();
+}
+
+void qCRVOTestGo::GameUpdate(const qSTime& time)
+{
+    qCPosRotGo::GameUpdate(time);
+    Synchronise();
+    m_oResult.ResetSamples();
+    m_oQuadTree.Update();
+    qCTVector<qCGpn*> found;
+    qCGpnAroundPosTraverser query;
+    query.m_v3Position = GetWorldPosition();
+    query.m_fMinRadius = 0.0f;
+    query.m_fMaxRadius = kQueryRadius;
+    query.Begin(&m_oQuadTree);
+    query.Traverse(found);
+    query.End();
+    m_oResult.m_uObstacleCount = 0;
+    for (u32 i = 0; i < found.GetCount() && m_oResult.m_uObstacleCount < qCRVOResult::kMaxObstacles; ++i)
+    {
+        if (m_oResult.AddObstacle(m_oResult.m_aObstacles[m_oResult.m_uObstacleCount], *found[i]))
+            ++m_oResult.m_uObstacleCount;
+    }
+    m_oResult.ComputeVelocity();
+}
+
+void qCRVOTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+{
+    if (renderer)
+        m_oResult.DebugDraw(*renderer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene
+
+qCRVOTestSceneGo::qCRVOTestSceneGo()
+{
+    SetUpTestQuadTree(m_oQuadTree);
+    SetHasGameUpdate(true);
+}
+
+bool qCRVOTestSceneGo::Serialize(qISerializer& s)
+{
+    if (!qCPosRotGo::Serialize(s) || !s.SerializeObject(m_oRVOSettings, "m_oRVOSettings"))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor >= 2 && (!s.SerializeFloat(m_fRadius, "m_fRadius") || !s.SerializeFloat(m_fVelocityMax, "m_fVelocityMax") ||
+                       !s.SerializeObject(m_oTargetSteering, "m_oTargetSteering")))
+        return false;
+    if (minor >= 1 && !s.SerializeFloat(m_fMinSteeringToMove, "m_fMinSteeringToMove"))
+        return false;
+    if (minor >= 3 && !s.SerializeFloat(m_fMinSpeedToMove, "m_fMinSpeedToMove"))
+        return false;
+    return minor < 1 || (s.SerializeFloat(m_fMaxSteeringToStop, "m_fMaxSteeringToStop") &&
+                         s.SerializeFloat(m_fMaxSpeedToStop, "m_fMaxSpeedToStop"));
+}
+
+void qCRVOTestSceneGo::OnGameStart()
+{
+    qCPosRotGo::OnGameStart();
+    m_bArrivalReported = false;
+    m_bOverlapSeen = false;
+}
+
+void qCRVOTestSceneGo::CollectAgents(qCTVector<qCRVOTestAgentGo*>& out) const
+{
+    if (!GetScene())
+        return;
+    for (qIGameSceneObject* object : GetScene()->GetGameObjects())
+    {
+        auto* agent = dynamic_cast<qCRVOTestAgentGo*>(object);
+        if (agent && agent->GetTestScene() == this)
+            out.Append(agent);
+    }
+}
+
+void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
+{
+    qCPosRotGo::GameUpdate(time);
+    if (m_bArrivalReported)
+        return;
+    qCTVector<qCRVOTestAgentGo*> agents;
+    CollectAgents(agents);
+    if (agents.IsEmpty())
+        return;
+    bool arrived = true;
+    for (u32 i = 0; i < agents.GetCount(); ++i)
+    {
+        const qCRVOTestAgentGo& a = *agents[i];
+        const qCVec3 toTarget = a.m_v3Target - a.GetSimulatedPosition();
+        if (!a.IsStopped() || HorizontalLength(toTarget) > kArrivalDistance)
+            arrived = false;
+        for (u32 j = i + 1; j < agents.GetCount() && !m_bOverlapSeen; ++j)
+        {
+            const qCRVOTestAgentGo& b = *agents[j];
+            const f32 gap = HorizontalLength(b.GetSimulatedPosition() - a.GetSimulatedPosition());
+            if (gap < 2.0f * m_fRadius)
+            {
+                m_bOverlapSeen = true;
+                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", a.GetName().CStr(),
+                         b.GetName().CStr(), f64(gap), f64(time.m_fTotal));
+            }
+        }
+    }
+    if (arrived)
+    {
+        m_bArrivalReported = true;
+        qLogInfo("RVO test scene: %u objects reached their targets%s", agents.GetCount(),
+                 m_bOverlapSeen ? " with an overlap" : " without overlap");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The agents
+
+qCRVOTestAgentGo::qCRVOTestAgentGo()
+{
+    m_oNode.m_pOwner = this;
+    SetHasGameUpdate(true);
+}
+
+qCRVOTestAgentGo::~qCRVOTestAgentGo()
+{
+    m_oMoveStep.Leave<MoveStep>(this);
+    m_oPublishStep.Leave<PublishStep>(this);
+    Release();
+}
+
+bool qCRVOTestAgentGo::Serialize(qISerializer& s)
+{
+    if (!qCPosRotGo::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor <= 4)
+    {
+        qCSteeringDef droppedSteering;
+        f32 dropped[2] = {};
+        if (!s.SerializeObject(droppedSteering, "m_oSteering") || !s.SerializeFloat(dropped[0], "m_fDropped0") ||
+            !s.SerializeFloat(dropped[1], "m_fDropped1"))
+            return false;
+    }
+    if (!s.SerializeFloat(m_v3Target.m_fX, "x") || !s.SerializeFloat(m_v3Target.m_fY, "y") ||
+        !s.SerializeFloat(m_v3Target.m_fZ, "z"))
+        return false;
+    if (minor == 3)
+    {
+        f32 dropped[3] = {};
+        for (f32& value : dropped)
+        {
+            if (!s.SerializeFloat(value, "m_fDropped"))
+                return false;
+        }
+    }
+    return true;
+}
+
+void qCRVOTestAgentGo::OnGameStart()
+{
+    qCPosRotGo::OnGameStart();
+    const qCVec3 p = GetPosition();
+    m_v3SimulatedPosition = p;
+    m_v3Velocity = m_v3IntegratedVelocity = qCVec3(0.0f, 0.0f, 0.0f);
+    m_oNode.SetRadius(1.0f);
+    m_oNode.SetVelocity(qCVec3(0.0f, 0.0f, 0.0f));
+    m_oNode.SetPosition(p);
+    if (GetScene())
+    {
+        for (qIGameSceneObject* object : GetScene()->GetGameObjects())
+        {
+            if (auto* scene = dynamic_cast<qCRVOTestSceneGo*>(object))
+            {
+                m_pScene = scene;
+                break;
+            }
+        }
+    }
+    if (m_pScene)
+    {
+        m_oNode.SetRadius(m_pScene->m_fRadius);
+        m_oNode.AddToWorld(&m_pScene->GetQuadTree());
+        m_oNode.InsertInWorld();
+        m_pResult = std::make_unique<qCRVOResult>();
+        m_pResult->SetSettings(&m_pScene->m_oRVOSettings);
+        m_pResult->m_v3Position = p;
+        m_pResult->m_fRadius = m_pScene->m_fRadius;
+        m_pResult->m_fMaxSpeed = m_pScene->m_fVelocityMax * m_pScene->m_oRVOSettings.m_fVelocityScale;
+    }
+    m_oMoveStep.Join<MoveStep>(this);
+    m_oPublishStep.Join<PublishStep>(this);
+}
+
+void qCRVOTestAgentGo::Release()
+{
+    if (!m_pScene)
+        return;
+    if (m_pResult)
+        m_pResult->ResetSamples();
+    m_pResult.reset();
+    m_oNode.LeaveWorld();
+    m_pScene = nullptr;
+}
+
+void qCRVOTestAgentGo::OnGameStop()
+{
+    m_oPublishStep.Leave<PublishStep>(this);
+    m_oMoveStep.Leave<MoveStep>(this);
+    Release();
+    qCPosRotGo::OnGameStop();
+}
+
+void qCRVOTestAgentGo::_DynamicUpdate(const qSTime& time)
+{
+    if (!m_pScene || !m_pResult)
+        return;
+    const qCRVOTestSceneGo& scene = *m_pScene;
+    const f32 dt = time.m_fElapsed;
+    const qCVec3 to = m_v3Target - m_v3SimulatedPosition;
+    const f32 distanceSq = to.GetSquaredNorm();
+    const f32 distance = std::sqrt(distanceSq);
+    const qCVec3 direction = distanceSq > 3e-6f ? to * (1.0f / distance) : qCVec3(0.0f, 0.0f, 1.0f);
+    const f32 slowDown = scene.m_oTargetSteering.m_fRadius;
+    f32 speed = scene.m_fVelocityMax;
+    if (slowDown > 0.0f)
+        speed = std::min(speed, distance / slowDown * scene.m_fVelocityMax);
+    m_v3PreferredVelocity = direction * speed;
+
+    const f32 scale = scene.m_oRVOSettings.m_fVelocityScale;
+    qCRVOResult& result = *m_pResult;
+    result.m_v3Position = m_v3SimulatedPosition;
+    result.m_v3Velocity = m_v3Velocity * scale;
+    result.m_v3PreferredVelocity = m_v3PreferredVelocity * scale;
+
+    // Centred on where the agent is simulated, not where it was placed.
+    qCTVector<qCGpn*> found;
+    qCGpnAroundPosTraverser query;
+    query.m_v3Position = m_v3SimulatedPosition;
+    query.m_fMinRadius = 0.0f;
+    query.m_fMaxRadius = kQueryRadius;
+    query.Begin(&m_pScene->GetQuadTree());
+    query.Traverse(found);
+    query.End();
+    result.m_uObstacleCount = 0;
+    for (u32 i = 0; i < found.GetCount() && result.m_uObstacleCount < qCRVOResult::kMaxObstacles; ++i)
+    {
+        if (found[i] != &m_oNode && result.AddObstacle(result.m_aObstacles[result.m_uObstacleCount], *found[i]))
+            ++result.m_uObstacleCount;
+    }
+    const qCVec3 chosen = result.ComputeVelocity();
+    m_v3Steering = (chosen - m_v3Velocity) * scene.m_oTargetSteering.m_fWeight;
+    m_v3IntegratedVelocity += m_v3Steering * dt;
+    m_v3SimulatedPosition += m_v3IntegratedVelocity * dt;
+    m_v3Velocity = m_v3IntegratedVelocity;
+    m_bStopped = scene.m_fMaxSpeedToStop >= HorizontalLength(m_v3Velocity);
+}
+
+void qCRVOTestAgentGo::_GpnUpdate(const qSTime&)
+{
+    if (m_bStopped)
+        m_oNode.m_bHasVelocity = false;
+    else
+        m_oNode.SetVelocity(m_v3Velocity);
+    m_oNode.SetPosition(m_v3SimulatedPosition);
+    m_oNode.UpdateAgent();
+}
+
+void qCRVOTestAgentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer || !m_pScene)
+        return;
+    const qCVec3 placed = GetPosition();
+    renderer->DrawCircle(placed, m_pScene->m_fRadius, kUp, qSImDrawParams(qCColor(0.0f, 0.0f, 1.0f, 1.0f)));
+    renderer->DrawCircle(m_v3Target, 0.5f, kUp, qSImDrawParams(qCColor(0.5f, 0.5f, 1.0f, 1.0f)));
+    if (!m_pResult)
+        return;
+    const bool enabled = m_oNode.m_bHasPosition;
+    const qCVec3 p = enabled ? m_oNode.m_v3Position : placed;
+    if (!params.m_abRequests[1])
+        return;
+    m_pResult->DebugDraw(*renderer);
+    const qSImDrawParams blue(qCColor(0.0f, 0.0f, 1.0f, 1.0f));
+    if (params.m_abRequests[2])
+    {
+        if (enabled)
+            renderer->DrawLine(p, m_v3Target, blue);
+        renderer->DrawLine(p, p + m_v3Steering, qSImDrawParams(qCColor(0.0f, 1.0f, 0.0f, 1.0f)));
+        renderer->DrawLine(p, p + m_v3IntegratedVelocity, qSImDrawParams(qCColor(1.0f, 0.0f, 0.0f, 1.0f)));
+    }
+    else
+        renderer->DrawLine(placed, m_v3Target, blue);
+}

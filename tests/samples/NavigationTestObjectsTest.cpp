@@ -1,0 +1,219 @@
+#include "samples/GpnTestGo.h"
+#include "samples/RvoTestObjects.h"
+
+#include "effects/StoredVersionsTestSupport.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRecorderTestSupport.h"
+#include "maths/Random.h"
+#include "samples/SamplesSceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+u32 CountSlot(const CImCallRecorder& r, const char* slot)
+{
+    return r.Count(slot);
+}
+
+f32 Flat(const qCVec3& v)
+{
+    return std::sqrt(v.m_fX * v.m_fX + v.m_fZ * v.m_fZ);
+}
+} // namespace
+
+TEST(GpnTestObject, ScattersNodesAndQueriesAroundInAConeAndAlongALine)
+{
+    CSampleScene s;
+    auto* go = s.Add<qCGpnTestGo>("Finder");
+    go->m_uGpnCount = 40;
+    qSRand(7);
+    s.Enter();
+    ASSERT_EQ(go->GetNodes().GetCount(), 40u);
+    // The generator's draws place the first node.
+    qSRand(7);
+    const f32 a = f32(qRand() % 1000) * 0.001f * 6.2831855f;
+    const f32 d = f32(qRand() % 1000) * 0.001f * 10.0f;
+    const qCVec3 first = go->GetNodes()[0]->m_v3Position;
+    EXPECT_NEAR(first.m_fX, std::sin(a) * d, 1e-5f);
+    EXPECT_NEAR(first.m_fZ, std::cos(a) * d, 1e-5f);
+
+    const auto expectFound = [&](auto inside) {
+        s.Frame(0.1f);
+        u32 expected = 0;
+        for (const qCGpn* node : go->GetNodes())
+            expected += inside(*node) ? 1u : 0u;
+        EXPECT_EQ(go->GetFound().GetCount(), expected) << "test " << go->m_iGpnTestId;
+        return expected;
+    };
+    // Around: the ring [1, 5] widened by each node's radius.
+    EXPECT_GT(expectFound([](const qCGpn& n) {
+                  const f32 r = Flat(n.m_v3Position);
+                  return r + 0.5f >= 1.0f && r - 0.5f <= 5.0f;
+              }),
+              0u);
+    // In a cone of 90 degrees along +z, from 1 to 5.
+    go->m_iGpnTestId = qCGpnTestGo::kInCone;
+    expectFound([](const qCGpn& n) { return n.IsInCone(qCVec3(), qCVec3(0, 0, 1), 1.0f, 5.0f, 0.7853982f, false); });
+    // Along +z for 10, 5 wide.
+    go->m_iGpnTestId = qCGpnTestGo::kInLine;
+    expectFound([](const qCGpn& n) { return n.IsInLine(qCVec3(), qCVec3(0, 0, 10), 5.0f, false); });
+    CImCallRecorder lines;
+    go->DebugDraw(&lines, qSGoDebugDrawParams());
+    EXPECT_EQ(CountSlot(lines, "Line"), 4u);
+    // Types 3 and 4 query nothing and draw nothing.
+    go->m_iGpnTestId = qCGpnTestGo::kGetClosest;
+    s.Frame(0.1f);
+    EXPECT_TRUE(go->GetFound().IsEmpty());
+    CImCallRecorder none;
+    go->DebugDraw(&none, qSGoDebugDrawParams());
+    EXPECT_TRUE(none.m_vCalls.empty());
+    EXPECT_STREQ(qCGpnTestGo::GetTestNameOrNone(-1), "(None)");
+    EXPECT_STREQ(qCGpnTestGo::GetTestName(4), "GpnGetClosest");
+
+    s.m_oScene.StopGame();
+    EXPECT_TRUE(go->GetNodes().IsEmpty());
+    ExpectByteIdenticalRoundTrips<qCGpnTestGo>([](qCGpnTestGo& g) { g.m_fLineLength = 3.0f; });
+}
+
+TEST(GpnTestObject, NodeRadiusWidensTheAroundTestUnlessIgnored)
+{
+    qCBasicQuadTree2 tree;
+    SetUpTestQuadTree(tree);
+    qCGpn node;
+    PlaceTestNode(node, tree, qCVec3(5.3f, 0.0f, 0.0f), 0.5f, nullptr);
+    tree.Update();
+    for (bool ignore : {false, true})
+    {
+        qCGpnAroundPosTraverser query;
+        query.m_fMinRadius = 1.0f;
+        query.m_fMaxRadius = 5.0f;
+        query.m_bIgnoreRadius = ignore;
+        qCTVector<qCGpn*> found;
+        query.Begin(&tree);
+        query.Traverse(found);
+        query.End();
+        EXPECT_EQ(found.GetCount(), ignore ? 0u : 1u);
+    }
+    node.LeaveWorld();
+}
+
+TEST(RvoTestObject, WithoutNodesTheChoiceIsThePreferredVelocity)
+{
+    CSampleScene s;
+    auto* go = s.Add<qCRVOTestGo>("Rvo");
+    s.Enter();
+    s.Frame(0.1f);
+    const qCRVOResult& r = go->GetResult();
+    EXPECT_EQ(r.m_uObstacleCount, 0u) << "the own node is dropped as coincident";
+    EXPECT_EQ(r.m_v3ChosenVelocity, qCVec3(0.0f, 0.0f, 2.5f));
+    EXPECT_EQ(r.m_v3PreferredVelocity, qCVec3(0.0f, 0.0f, 2.5f));
+
+    // Nodes in range become obstacles and move the choice off the preferred velocity.
+    s.m_oScene.StopGame();
+    go->m_uGpnCount = 30;
+    go->m_fGpnSpawnRadius = 6.0f;
+    s.m_oScene.StartGame();
+    s.Frame(0.1f);
+    EXPECT_EQ(go->GetResult().m_uObstacleCount, 30u);
+    EXPECT_NE(go->GetResult().m_v3ChosenVelocity, qCVec3(0.0f, 0.0f, 2.5f));
+    CImCallRecorder drawn;
+    go->DebugDraw(&drawn, qSGoDebugDrawParams());
+    EXPECT_GE(CountSlot(drawn, "Circle"), 1u);
+    s.m_oScene.StopGame();
+    EXPECT_TRUE(go->GetNodes().IsEmpty());
+
+    // Minor 0 stored no test speeds; minor 1 no current speed.
+    qCRVOTestGo written, read;
+    written.m_fTestMaxSpeed = 9.0f;
+    written.m_fTestCurSpeed = 7.0f;
+    ASSERT_TRUE(ReadBackAtVersion(written, read, 1, 1));
+    EXPECT_EQ(read.m_fTestMaxSpeed, 9.0f);
+    EXPECT_EQ(read.m_fTestCurSpeed, 1.0f);
+    qCRVOTestGo oldest;
+    ASSERT_TRUE(ReadBackAtVersion(written, oldest, 0, 0));
+    EXPECT_EQ(oldest.m_fTestMaxSpeed, 5.0f);
+    ExpectByteIdenticalRoundTrips<qCRVOTestGo>([](qCRVOTestGo& g) { g.m_uGpnCount = 3; });
+}
+
+TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
+{
+    CSampleScene s;
+    auto* scene = s.Add<qCRVOTestSceneGo>("Scene");
+    auto* a = s.Add<qCRVOTestAgentGo>("A");
+    auto* b = s.Add<qCRVOTestAgentGo>("B");
+    a->SetPosition(qCVec3(-6.0f, 0.0f, 0.0f));
+    a->m_v3Target = qCVec3(6.0f, 0.0f, 0.0f);
+    b->SetPosition(qCVec3(6.0f, 0.0f, 0.1f));
+    b->m_v3Target = qCVec3(-6.0f, 0.0f, 0.1f);
+    // The default gain (1 per second) turns too slowly for a head-on crossing.
+    scene->m_oTargetSteering.m_fWeight = 5.0f;
+    s.Enter();
+    EXPECT_EQ(a->GetTestScene(), scene);
+    ASSERT_NE(s.Steps().FindStep(10, 213634106u), nullptr);
+    ASSERT_NE(s.Steps().FindStep(5, 213634106u), nullptr);
+
+    // After one frame both moved, and each published where it went; the preferred speed is the
+    // maximum beyond the slow-down distance.
+    s.Frame(0.1f);
+    EXPECT_EQ(Flat(a->GetPreferredVelocity()), 5.0f);
+    EXPECT_EQ(a->GetNode().m_v3Position, a->GetSimulatedPosition());
+    EXPECT_NE(a->GetSimulatedPosition(), qCVec3(-6.0f, 0.0f, 0.0f));
+    EXPECT_EQ(a->GetPosition(), qCVec3(-6.0f, 0.0f, 0.0f)) << "the object itself stays";
+
+    f32 closest = 100.0f;
+    for (u32 i = 0; i < 600; ++i)
+    {
+        s.Frame(0.05f);
+        closest = std::min(closest, Flat(a->GetSimulatedPosition() - b->GetSimulatedPosition()));
+    }
+    EXPECT_GE(closest, 2.0f) << "they pass without overlap";
+    EXPECT_LT(Flat(a->GetSimulatedPosition() - a->m_v3Target), qCRVOTestSceneGo::kArrivalDistance);
+    EXPECT_TRUE(a->IsStopped());
+    EXPECT_FALSE(a->GetNode().m_bHasVelocity) << "a stopped agent publishes a still node";
+    EXPECT_TRUE(scene->HasReportedArrival());
+    EXPECT_FALSE(scene->HasSeenOverlap());
+
+    s.m_oScene.StopGame();
+    EXPECT_EQ(a->GetResult(), nullptr);
+    EXPECT_FALSE(a->IsInSteps());
+    EXPECT_EQ(s.Steps().FindStep(10, 213634106u), nullptr);
+}
+
+TEST(RvoTestScene, AgentWithoutSceneStaysStillAndOldDataLoads)
+{
+    CSampleScene s;
+    auto* lone = s.Add<qCRVOTestAgentGo>("Lone");
+    lone->m_v3Target = qCVec3(5.0f, 0.0f, 0.0f);
+    s.Enter();
+    s.Frame(0.1f);
+    EXPECT_EQ(lone->GetTestScene(), nullptr);
+    EXPECT_TRUE(lone->IsInSteps());
+    EXPECT_EQ(lone->GetSimulatedPosition(), qCVec3(0.0f, 0.0f, 0.0f));
+    CImCallRecorder none;
+    lone->DebugDraw(&none, qSGoDebugDrawParams());
+    EXPECT_TRUE(none.m_vCalls.empty());
+
+    for (u32 minor : {3u, 4u, 5u})
+    {
+        qCRVOTestAgentGo written, read;
+        written.m_v3Target = qCVec3(1.0f, 2.0f, 3.0f);
+        ASSERT_TRUE(ReadBackAtVersion(written, read, minor, minor)) << minor;
+        EXPECT_EQ(read.m_v3Target, qCVec3(1.0f, 2.0f, 3.0f)) << minor;
+    }
+    for (u32 minor : {0u, 1u, 2u, 3u})
+    {
+        qCRVOTestSceneGo written, read;
+        written.m_fRadius = 2.0f;
+        written.m_fMaxSpeedToStop = 0.3f;
+        written.m_fMinSpeedToMove = 4.0f;
+        ASSERT_TRUE(ReadBackAtVersion(written, read, minor, minor)) << minor;
+        EXPECT_EQ(read.m_fRadius, minor >= 2 ? 2.0f : 1.0f) << minor;
+        EXPECT_EQ(read.m_fMaxSpeedToStop, minor >= 1 ? 0.3f : 0.1f) << minor;
+        EXPECT_EQ(read.m_fMinSpeedToMove, minor >= 3 ? 4.0f : 1.0f) << minor;
+    }
+    ExpectByteIdenticalRoundTrips<qCRVOTestAgentGo>([](qCRVOTestAgentGo& g) { g.m_v3Target = qCVec3(1, 2, 3); });
+    ExpectByteIdenticalRoundTrips<qCRVOTestSceneGo>([](qCRVOTestSceneGo& g) { g.m_fRadius = 0.5f; });
+}

@@ -1,0 +1,85 @@
+// The test objects' sample level ("Game\Sample_Tests.level.ot", written by qrsc mktests): one
+// object of each test class, an avoidance scene where eight agents standing on a circle cross to
+// the opposite side (the scene logs once when all have arrived, and whether two ever overlapped),
+// and an animation tester showing the skinned capsule on the sample skeleton, its walk frozen
+// half-way with the tip bone twisted.
+#include "game_framework/GameLevel.h"
+#include "samples/AnimTesterGo.h"
+#include "samples/GpnTestGo.h"
+#include "samples/RvoTestObjects.h"
+#include "samples/ShapeTestObjects.h"
+#include "samples/TestObjects.h"
+#include "ui/video/VideoTestGo.h"
+
+#include <cmath>
+
+void AddTestsSampleObjects(qCGameLevel& level);
+
+namespace
+{
+constexpr u32 kAgentCount = 8;
+constexpr f32 kCircleRadius = 8.0f;
+const qCVec3 kSceneCentre(0.0f, 0.0f, 0.0f);
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
+} // namespace
+
+void AddTestsSampleObjects(qCGameLevel& level)
+{
+    AddObject<qCColorRampTestGo>(level, "TestColorRamp");
+    AddObject<qCFloatRampTestGo>(level, "TestFloatRamp");
+    AddObject<qCGoReaderTestGo>(level, "TestGoReader");
+    AddObject<qCInputTestGo>(level, "TestInput");
+    AddObject<qCLocalTestGo>(level, "TestLocal");
+    AddObject<qCAudioListenerTestGo>(level, "TestAudioListener")->SetPosition(qCVec3(0.0f, 1.0f, -12.0f));
+    AddObject<qCLine3dTestGo>(level, "TestLine")->SetPosition(qCVec3(12.0f, 0.0f, 0.0f));
+    AddObject<qCSphericalTestGo>(level, "TestSpherical")->SetPosition(qCVec3(12.0f, 1.0f, 4.0f));
+    auto* frustum = AddObject<qCFrustumTestGo>(level, "TestFrustum");
+    frustum->m_v3QuadPos = qCVec3(-12.0f, 1.0f, 0.0f);
+    frustum->m_v3EyePos = qCVec3(-11.0f, 2.0f, 1.0f);
+    frustum->m_v3InsideTestedPoint = qCVec3(-12.5f, 0.5f, -1.0f);
+    frustum->m_b3InsideTestedBox = qCBox3(-12.4f, 0.6f, -2.0f, -11.6f, 1.4f, -1.2f);
+    auto* shapes = AddObject<qCGeomtryIntersectTestGo>(level, "TestGeometry");
+    shapes->m_oCone1.m_v3Apex = qCVec3(-12.0f, 0.0f, 5.0f);
+    shapes->m_oSphere2 = qCSphere(qCVec3(-12.0f, 0.0f, 5.6f), 0.3f);
+    AddObject<qCSteeringTestGo>(level, "TestSteering")->SetPosition(qCVec3(12.0f, 0.0f, -4.0f));
+    auto* finder = AddObject<qCGpnTestGo>(level, "TestGpnFinder");
+    finder->SetPosition(qCVec3(0.0f, 0.0f, 20.0f));
+    finder->m_uGpnCount = 12;
+    auto* rvo = AddObject<qCRVOTestGo>(level, "TestRvo");
+    rvo->SetPosition(qCVec3(0.0f, 0.0f, -20.0f));
+    rvo->m_uGpnCount = 6;
+    AddObject<qCVideoTestGo>(level, "TestVideo");
+
+    auto* scene = AddObject<qCRVOTestSceneGo>(level, "TestRvoScene");
+    scene->SetPosition(kSceneCentre);
+    // The default steering gain (1 per second) turns too slowly for agents crossing head-on.
+    scene->m_oTargetSteering.m_fWeight = 5.0f;
+    for (u32 i = 0; i < kAgentCount; ++i)
+    {
+        const f32 angle = f32(i) * 6.2831855f / f32(kAgentCount);
+        const qCVec3 offset(std::sin(angle) * kCircleRadius, 0.0f, std::cos(angle) * kCircleRadius);
+        char name[32];
+        std::snprintf(name, sizeof(name), "TestRvoAgent%u", i);
+        auto* agent = AddObject<qCRVOTestAgentGo>(level, name);
+        agent->SetPosition(kSceneCentre + offset);
+        agent->m_v3Target = kSceneCentre - offset;
+    }
+
+    auto* tester = AddObject<qCAnimTesterGO>(level, "TestAnimTester");
+    tester->SetPosition(qCVec3(6.0f, 0.0f, 12.0f));
+    tester->GetGeometry().m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    tester->m_rrAnim.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    tester->m_bUseFixedTime = true;
+    tester->m_fFixedTime = 0.5f;
+    tester->m_sBone1.Assign("Tip"_qs);
+    tester->m_fBone1Angle = 0.5f;
+    tester->m_bDrawPose = true;
+}
