@@ -2,8 +2,6 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/StartHook.h"
-#include "ui/toolkit/UIEdit.h"
-#include "ui/toolkit/UIEditWnd.h"
 
 qTEditorTextureRef g_oEditorShadowBorder("Editor"_qs, "Ui\\ShadowBorder.png"_qs);
 qTEditorTextureRef g_oEditorResizeX("Editor"_qs, "Ui\\border_resize_x.png"_qs);
@@ -104,17 +102,5 @@ void OpenStateMemoryHook(bool start)
         ClearOpenStates();
 }
 
-void OpenLongText(qCUIEdit* edit)
-{
-    if (edit)
-        (new qCUIEditWnd())->Open(edit);
-}
-
-void LongTextWindowHook(bool start)
-{
-    qCUIEdit::s_pOpenLongText = start ? &OpenLongText : nullptr;
-}
-
 qSInitHook gOpenStateMemoryHook(&OpenStateMemoryHook, 3000);
-qSInitHook gLongTextWindowHook(&LongTextWindowHook, 3000);
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UIEditWnd.h"
 
 #include "UiDrawTestSupport.h"
 #include "UiInputTestSupport.h"

@@ -9,13 +9,6 @@
 
 namespace
 {
-qSUIMouseState LeftButton(bool held, bool pressed, bool released)
-{
-    qSUIMouseState state;
-    state.m_aButtons[qSUIMouseState::Left] = {u8(held), u8(pressed), u8(released), 0};
-    return state;
-}
-
 qSUIMouseState Wheel(i8 step)
 {
     qSUIMouseState state;

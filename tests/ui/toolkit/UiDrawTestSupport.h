@@ -79,6 +79,14 @@ struct DrawRecorder : qCUiDrawer
 };
 
 // Line height 16; every glyph of "a" to "z", space and "A" to "Z" advances 10.
+// The mouse with only its left button in the given state.
+inline qSUIMouseState LeftButton(bool held, bool pressed, bool released)
+{
+    qSUIMouseState state;
+    state.m_aButtons[qSUIMouseState::Left] = {u8(held), u8(pressed), u8(released), 0};
+    return state;
+}
+
 inline void MakeTestUiFont(qCFont& font)
 {
     qSFontData& data = font.m_oData;
