@@ -4,8 +4,8 @@
 // "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
 // picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
 // the popup menu's "Editor\Icon\icon-duplicate.png" and "Editor\Icon\delete.png", the tree view's
-// expanders "Icon\open-close-open.png" and "Icon\open-close-close.png" and the submenu arrow
-// "Icon\16-arrow-right.png" (flat placeholders),
+// expanders "Editor\Icon\open-close-open.png" and "Editor\Icon\open-close-close.png" and the submenu
+// arrow "Editor\Icon\16-arrow-right.png" (flat placeholders),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -237,9 +237,6 @@ constexpr SShaderImage kEditorIcons[] = {
     {"icon-lens-instance.png", 16, 16, &MakeLensIcon},
     {"icon-duplicate.png", 16, 16, &MakeFlatGrey},
     {"delete.png", 16, 16, &MakeFlatGrey},
-};
-
-constexpr SShaderImage kToolIcons[] = {
     {"open-close-open.png", 12, 12, &MakeFlatGrey},
     {"open-close-close.png", 12, 12, &MakeFlatGrey},
     {"16-arrow-right.png", 16, 16, &MakeFlatGrey},
@@ -353,8 +350,7 @@ int MakeSampleTextures(const char* root)
     }
 
     const std::pair<std::string, std::span<const SShaderImage>> sized[] = {
-        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons},
-        {folder + "Icon/", kToolIcons}};
+        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons}};
     for (const auto& [imageFolder, images] : sized)
     {
         const qCTString<> imagePath = FromPosixPath(imageFolder.c_str());

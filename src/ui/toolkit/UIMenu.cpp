@@ -43,7 +43,7 @@ const qCTexturePtr& SubmenuArrow()
     if (!asked)
     {
         asked = true;
-        GetTextureLibrary().GetResourceByPath(arrow, "Icon\\16-arrow-right.png", nullptr);
+        GetTextureLibrary().GetResourceByPath(arrow, "Editor\\Icon\\16-arrow-right.png", nullptr);
     }
     return arrow;
 }

@@ -59,8 +59,8 @@ bool qCUITreeViewItem::IsAncestorOf(const qCUITreeViewItem* item) const
 qCUITreeView::qCUITreeView()
 {
     SetLayouter(&qCUILayouterNull::Instance());
-    LoadTexture(m_oCollapsedExpander, "Icon\\open-close-open.png");
-    LoadTexture(m_oExpandedExpander, "Icon\\open-close-close.png");
+    LoadTexture(m_oCollapsedExpander, "Editor\\Icon\\open-close-open.png");
+    LoadTexture(m_oExpandedExpander, "Editor\\Icon\\open-close-close.png");
     m_oRoot.SetLabel("Root");
     m_oRoot.m_bExpanded = true;
 }
