@@ -150,6 +150,24 @@ TEST_F(DropDownFixture, TheListOpensAsAMenuAndChoosesEnabledEntries)
     EXPECT_EQ(manager.GetFocus(), drop);
 }
 
+TEST_F(DropDownFixture, TheTextFadesToHalfWhileTheListIsOpen)
+{
+    Fill();
+    drop->SelectValue(3);
+    const auto alphaOfText = [&]() {
+        DrawRecorder drawer;
+        Draw(drawer);
+        for (const DrawRecorder::Text& t : drawer.texts)
+            if (t.text == "Pear")
+                return t.colour.m_fA;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alphaOfText(), 1.0f);
+    drop->OpenList();
+    ASSERT_TRUE(drop->IsListOpen());
+    EXPECT_FLOAT_EQ(alphaOfText(), 0.5f);
+}
+
 TEST_F(DropDownFixture, APressWhileTheListIsOpenOpensNoSecondMenu)
 {
     Fill();
