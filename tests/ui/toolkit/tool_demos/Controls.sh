@@ -4,7 +4,7 @@
 # to the right raises the spinner, a press on the slider's last quarter sets about 75, the drop-down
 # opens its list of three under it and a click on the middle row chooses "Green". The screenshot
 # shows the slider green up to its value and white after it. Stopped by SIGINT with exit code 0
-# (nothing faults at exit after the list was used). The PNG is kept on failure.
+# with the list open (nothing faults at exit after the list was used). The PNG is kept on failure.
 . "$(dirname "$0")/../ToolDemoSupport.sh"
 tool_demo_screen 640x360 "$@"
 set -u
@@ -66,6 +66,15 @@ IFS=, read -r mx my mw mh <<< "$list"
 [ "$my" -ge $((dy + dh)) ] || fail "the list ($list) does not open under the drop-down ($drop)"
 press_at $((mx + mw / 2)) $((my + mh / 2))
 tool_wait_logged "Tool sample: drop-down chose Green" 30 || fail "the middle row of the list was not chosen"
+# Open again: the program ends with the list showing.
+lists=$(grep -c "Tool sample: list at" "$out")
+press_at $((dx + dw / 2)) $((dy + dh / 2))
+tool_wait_logged "Tool sample: list at .*(3 items)" 30 || fail "the drop-down did not open its list"
+for _ in $(seq 1 300); do
+    [ "$(grep -c "Tool sample: list at" "$out")" -gt "$lists" ] && break
+    sleep 0.1
+done
+[ "$(grep -c "Tool sample: list at" "$out")" -gt "$lists" ] || fail "the drop-down did not open its list again"
 
 hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
