@@ -74,11 +74,7 @@ void qCUIDropDown::CutMenu()
     menu->m_vCloseDelegates.Clear();
     for (qSUIMenuItem* item : menu->m_vItems)
         item->m_vSelection.Clear();
-    if (menu->m_pOwner == this)
-    {
-        m_dClose = {};
-        menu->m_pOwner = nullptr;
-    }
+    // Closing lets go of its owner too.
     menu->CloseAll();
 }
 

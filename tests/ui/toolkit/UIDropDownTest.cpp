@@ -192,6 +192,35 @@ TEST_F(DropDownFixture, ADropDownGoneWithItsListOpenIsNotCalledBack)
     Press(50, 40);
 }
 
+TEST_F(DropDownFixture, AClosedListWaitingForDeletionOutlivesItsOwners)
+{
+    // The list's owner is the edit of an editable drop-down; both go before the list is freed.
+    Fill();
+    drop->SetEditable(true);
+    Press(50, 40);
+    qCUIMenu* menu = drop->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    Choose(menu, 0);
+    menu->CloseAll();
+    EXPECT_FALSE(drop->IsListOpen());
+    drop->CloseAndDelete();
+    drop = nullptr;
+    manager.Update(0.0f);
+
+    // Made editable no more while its list is open.
+    drop = new qCUIDropDown();
+    desktop->AddChild(drop);
+    drop->SetPosition(20, 30);
+    drop->SetSize(150, 20);
+    Fill();
+    drop->SetEditable(true);
+    drop->OpenList();
+    ASSERT_TRUE(drop->IsListOpen());
+    drop->SetEditable(false);
+    EXPECT_FALSE(drop->IsListOpen());
+    manager.Update(0.0f);
+}
+
 TEST_F(DropDownFixture, EditableFieldCopiesTypedTextAndGoesAgain)
 {
     Fill();
