@@ -659,6 +659,9 @@ void qCUIMenu::OnFocusLost(qCUIWindow* newFocus)
 
 void qCUIMenu::OnKey(qSUIKeyEvent& event)
 {
+    // A closed menu waiting for deletion may still hold the focus: it acts no more.
+    if (m_bQueued || !IsVisible())
+        return;
     if (event.m_uCharacter != 0)
     {
         const qCFontPtr& font = GetFontSettings();

@@ -1,4 +1,7 @@
 #include "game_framework/InputKeys.h"
+#include "kernel/system/Process.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIMenu.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
@@ -309,4 +312,43 @@ TEST_F(MenuFixture, DestroyingAnUnclosedMenuRunsItsCloseDelegatesAndFreesItsSubm
     menu = nullptr;
     EXPECT_EQ(counter.closes, 1u);
     EXPECT_EQ(counter.removals, 1u);
+}
+
+TEST_F(MenuFixture, DerivedClassMenusGroupClassesUnderTheirCategoryHeaders)
+{
+    EnsureMetaStarted();
+    const u32 mode = GetRunMode();
+    SetRunMode(qRunModeDeveloper);
+    qCUIMenu* classes = qCUIMenu::CreateDerivedClassMenu(qCUIWindow::GetStaticMetaClass(),
+                                                         qTUIMenuItemDelegate::FromMember<&Chosen::On>(&chosen), "");
+    SetRunMode(mode);
+    const qSUIMenuItem* header = nullptr;
+    u32 found = 0;
+    std::string previous;
+    for (u32 i = 0; i < classes->GetItemCount(); ++i)
+    {
+        const qSUIMenuItem* item = classes->GetItem(i);
+        if (item->m_bHeader)
+        {
+            EXPECT_TRUE(item->m_bDisabled);
+            header = item;
+            previous.clear();
+            continue;
+        }
+        ASSERT_NE(header, nullptr) << item->m_sLabel.CStr();
+        EXPECT_TRUE(header->m_vChildren.Contains(const_cast<qSUIMenuItem*>(item)));
+        EXPECT_EQ(item->m_iExtraWidth, 10);
+        const auto* meta = reinterpret_cast<const qIMetaClass*>(item->m_uUserValue);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_TRUE(meta->IsKindOf(qCUIWindow::GetStaticMetaClass()));
+        EXPECT_LE(previous, std::string(meta->GetName().CStr()));
+        previous = meta->GetName().CStr();
+        if (meta == qCUIMenu::GetStaticMetaClass())
+        {
+            ++found;
+            EXPECT_NE(std::string(item->m_sLabel.CStr()).find("(qCUIMenu)"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(found, 1u);
+    classes->CloseAndDelete();
 }
