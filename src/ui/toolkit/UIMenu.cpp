@@ -184,6 +184,8 @@ qSUIMenuItem* qCUIMenu::AddGroupedItem(const qCTString<>& text)
     auto* item = new qSUIMenuItem();
     item->SetLabel(label);
     InsertAfterGroup(item, header);
+    // The filter keeps a header while one of its items matches.
+    header->m_vChildren.Append(item);
     return item;
 }
 

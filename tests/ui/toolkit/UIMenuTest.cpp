@@ -1,4 +1,5 @@
 #include "game_framework/InputKeys.h"
+#include "kernel/color/ColorConvert.h"
 #include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -88,7 +89,6 @@ TEST_F(MenuFixture, FilterKeepsItemsWithEveryWordAndHeadersOfMatchingChildren)
     qSUIMenuItem* red = menu->FindItem("Red Box", false);
     qSUIMenuItem* shapes = menu->FindItem("Shapes", true);
     ASSERT_NE(shapes, nullptr);
-    shapes->m_vChildren.Append(red);
     qSUIMenuItem* blue = Add("Blue Box");
     qSUIMenuItem* boxRed = Add("box of RED");
     OpenAt(50, 50);
@@ -351,4 +351,29 @@ TEST_F(MenuFixture, DerivedClassMenusGroupClassesUnderTheirCategoryHeaders)
     }
     EXPECT_EQ(found, 1u);
     classes->CloseAndDelete();
+}
+
+TEST_F(MenuFixture, DrawsHeadersTheCurrentRowAndTheFilterRow)
+{
+    menu->AddGroupedItem("Group|alpha");
+    Add("beta");
+    OpenAt(50, 50);
+    Type("a");
+    // Past the fade-in.
+    manager.Update(0.5f);
+    DrawRecorder drawer;
+    Draw(drawer);
+    auto filled = [&](u32 scheme) {
+        const qCColor& c = GetSchemeColor(scheme);
+        for (const DrawRecorder::Fill& fill : drawer.fills)
+            if (fill.colour.m_fR == c.m_fR && fill.colour.m_fG == c.m_fG && fill.colour.m_fB == c.m_fB)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(filled(2));
+    EXPECT_TRUE(filled(13));
+    std::vector<std::string> texts;
+    for (const DrawRecorder::Text& text : drawer.texts)
+        texts.push_back(text.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Group", "alpha", "beta", "Filter:a"}));
 }
