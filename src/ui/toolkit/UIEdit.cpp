@@ -6,8 +6,10 @@
 #include "render/RenderDefaults.h"
 #include "render/TextLayout.h"
 #include "resources/Library.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIKeyState.h"
+#include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 #include "platform/Window.h"
 
@@ -79,8 +81,6 @@ qSUIClipboardCalls SetUIClipboardCalls(const qSUIClipboardCalls* calls)
     gClipboard = calls ? *calls : qSUIClipboardCalls{&DesktopClipboardSet, &DesktopClipboardGet};
     return previous;
 }
-
-void (*qCUIEdit::s_pOpenLongText)(qCUIEdit* edit) = nullptr;
 
 qCUIEdit::qCUIEdit() : m_cDisplayTextColor(GetSchemeColor(18)), m_oCursor(&m_sText)
 {
@@ -409,8 +409,12 @@ void qCUIEdit::HandleMouse(qSUIMouseEvent& event)
                 parent->SetFocus();
         }
     }
-    else if (right.m_uReleased && IsEnabledInTree() && m_bLongTextWindow && s_pOpenLongText)
-        s_pOpenLongText(this);
+    else if (right.m_uReleased && IsEnabledInTree() && m_bLongTextWindow && GetRoot())
+    {
+        auto* window = new qCUIEditWnd();
+        window->SetFont(GetFontSettings());
+        window->Open(this);
+    }
 }
 
 // ------------------------------------------------------------------------------------- drawing
@@ -487,6 +491,66 @@ void qCUIEdit::DrawEdit(qCUiDrawer& drawer, bool withFrame)
     drawer.UiDrawText(text, {origin.m_iX, origin.m_iY, contentWidth, contentHeight}, fontPtr, style);
 }
 
+// ---------------------------------------------------------------------------- long-text window
+
+void qCUIEditWnd::Open(qCUIWindow* target)
+{
+    qCUIManager* manager = GetUIManager();
+    qCUIDesktop* desktop = target ? target->GetRoot() : nullptr;
+    if (!manager || !desktop)
+    {
+        delete this;
+        return;
+    }
+    m_pTarget = target;
+    manager->ShowModal(this, false, false, desktop);
+    SetLayouter(&qCUILayouterVertMini::Instance());
+    m_pEdit = new qCUIEdit();
+    AddChild(m_pEdit);
+    m_pEdit->m_iMinWidth = 400;
+    m_pEdit->m_iMinHeight = 200;
+    m_pEdit->UpdateContent();
+    m_pEdit->ApplyContentSize();
+    m_pEdit->SetMultiLine(true);
+    // No window opens from the window's own field.
+    m_pEdit->m_bLongTextWindow = false;
+    qCUIButton* ok = AddButton(qCTString<>("Ok"));
+    ok->m_dClick = decltype(ok->m_dClick)::FromMember<&qCUIEditWnd::OnOk>(this);
+    Layout(true);
+    if (qCUIWindow* parent = GetParent())
+    {
+        const i32 w = parent->m_iWidth - parent->m_iMarginLeft - parent->m_iMarginRight;
+        const i32 h = parent->m_iHeight - parent->m_iMarginTop - parent->m_iMarginBottom;
+        SetPosition((w - m_iWidth) / 2, (h - m_iHeight) / 2);
+    }
+    m_pEdit->SetText(target->GetText());
+    m_pEdit->SetFocus();
+}
+
+void qCUIEditWnd::OnOk(qSUIMouseEvent&)
+{
+    qCUIManager* manager = GetUIManager();
+    if (!manager)
+        return;
+    qCUIWindow* target = m_pTarget;
+    m_pTarget = nullptr;
+    manager->EndModal(this);
+    if (target && m_pEdit)
+    {
+        target->SetText(m_pEdit->GetText());
+        target->OnChange({target, true});
+        target->SetFocus();
+    }
+    manager->QueueForDeletion(this);
+}
+
+void qCUIEditWnd::OnParentChanged()
+{
+    qCUIWindow::OnParentChanged();
+    if (qCUIManager* manager = GetUIManager(); manager && !GetParent())
+        manager->QueueForDeletion(this);
+}
+
 // ------------------------------------------------------------------------------------- spinner
 
 Q_META_CLASS_REGISTER(qCUISpinner, qCUIEdit, MetaClassOption_NoCopy, nullptr)
@@ -520,6 +584,13 @@ qSUICursorCalls SetUICursorCalls(const qSUICursorCalls* calls)
     const qSUICursorCalls previous = gCursor;
     gCursor = calls ? *calls : qSUICursorCalls{&PlatformCursorGet, &PlatformCursorSet};
     return previous;
+}
+
+qCUISpinner* qCUIWindow::AddSpinner()
+{
+    auto* spinner = new qCUISpinner();
+    AddChild(spinner);
+    return spinner;
 }
 
 void qCUISpinner::SetValue(f32 x)
@@ -558,7 +629,8 @@ void qCUISpinner::OnMouseEvent(qSUIMouseEvent& event)
         return;
     const i32 dx = event.m_iX - m_oLastPoint.m_iX;
     const i32 dy = event.m_iY - m_oLastPoint.m_iY;
-    if (dx != 0 && IsEnabled() && !HasState(State_Blocked))
+    // Blocked is read up the chain: a modal window marks only the desktop's own children.
+    if (dx != 0 && IsEnabled() && IsInputAllowed())
     {
         m_bDragged = true;
         const f32 current = f32(std::strtod(m_sText.CStr(), nullptr));

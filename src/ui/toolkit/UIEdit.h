@@ -57,9 +57,6 @@ public:
     // without a font) the text's length.
     i32 GetCharIndexAt(qSUIPoint point) const;
 
-    // Opens the long-text window for a field (a right click); unset, the click does nothing.
-    static void (*s_pOpenLongText)(qCUIEdit* edit);
-
     qCColor m_cDisplayTextColor;
     qSUITextCursor m_oCursor;
     bool m_bMultiLine = false;
@@ -77,6 +74,20 @@ public:
 
 protected:
     const qCFont* GetEditFont() const;
+};
+
+// The long-text window: a modal window over an edit's desktop with a large multi-line edit of the
+// edit's text and an "Ok" button that writes it back. Ended any other way it deletes itself.
+class qCUIEditWnd : public qCUIWindow
+{
+public:
+    void Open(qCUIWindow* target);
+    void OnOk(qSUIMouseEvent& event);
+    // Taken off its desktop (its modal state ended) without Ok: it goes.
+    void OnParentChanged() override;
+
+    qCUIEdit* m_pEdit = nullptr;
+    qCUIWindow* m_pTarget = nullptr;
 };
 
 // Cursor calls for the spinner's drag: where the cursor is and putting it back there, both in the

@@ -344,6 +344,38 @@ TEST_F(EditFixture, DrawsTheSelectionAndTheDisplayTextWithoutFocus)
     EXPECT_EQ(unfocused.texts.back().text, "shown");
 }
 
+TEST_F(EditFixture, RightClickEditsTheTextInTheLongTextWindow)
+{
+    Focus("short", 5);
+    qSUIMouseState right;
+    right.m_aButtons[qSUIMouseState::Right] = {1, 1, 0, 0};
+    Mouse(edit, 5, 5, right);
+    right.m_aButtons[qSUIMouseState::Right] = {0, 0, 1, 0};
+    Mouse(edit, 5, 5, right);
+    auto* window = dynamic_cast<qCUIEditWnd*>(manager.GetTopModal());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->m_pEdit, nullptr);
+    EXPECT_EQ(manager.GetFocus(), window->m_pEdit);
+    EXPECT_GE(window->m_pEdit->m_iWidth, 400);
+    EXPECT_EQ(std::string(window->m_pEdit->GetText().CStr()), "short");
+    window->m_pEdit->SetText(qCTString<>("a\nlonger text"));
+    changes = {};
+    qSUIMouseEvent click;
+    window->OnOk(click);
+    EXPECT_EQ(Text(), "a\nlonger text");
+    EXPECT_EQ(changes.finals, (std::vector<bool>{true}));
+    EXPECT_EQ(manager.GetTopModal(), nullptr);
+    EXPECT_TRUE(manager.IsQueuedForDeletion(window));
+    manager.Update(0.0f);
+
+    // Ended another way, the window still goes.
+    Mouse(edit, 5, 5, right);
+    qCUIWindow* second = manager.GetTopModal();
+    ASSERT_NE(second, nullptr);
+    manager.EndTopModal();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(second));
+}
+
 // ------------------------------------------------------------------------------------- spinner
 
 namespace
@@ -423,11 +455,18 @@ TEST_F(SpinnerFixture, HoldsTheCursorAndSendsAFinalChangePerMove)
     EXPECT_FALSE(spinner->m_bDragging);
 }
 
-TEST_F(SpinnerFixture, DisabledSpinnerKeepsItsValue)
+TEST_F(SpinnerFixture, DisabledOrBlockedSpinnerKeepsItsValue)
 {
     spinner->SetEnabled(false);
     EXPECT_EQ(Drag("2", 10, false, false), "2");
     EXPECT_GE(gWarps, 1u);
+    spinner->SetEnabled(true);
+    // Under a modal window only the desktop's children are marked blocked.
+    panel->SetState(qCUIWindow::State_Blocked, true);
+    EXPECT_EQ(Drag("2", 10, false, false), "2");
+    panel->SetState(qCUIWindow::State_Blocked, false);
+    qCUISpinner* added = panel->AddSpinner();
+    EXPECT_EQ(added->GetParent(), panel);
 }
 
 TEST_F(SpinnerFixture, SetValueFormats)
