@@ -4,6 +4,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UISplitterWindow.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,9 +173,20 @@ TEST_F(MenuFixture, KeysMoveChooseAndLeaveTheEndsToTheParents)
     Key(qSInputKeyCode::Return);
     EXPECT_EQ(chosen.labels, std::vector<std::string>{"three"});
     EXPECT_TRUE(manager.IsQueuedForDeletion(menu));
-    // A highlight flash outlives the menu.
+    // The chosen row flashes; the flash outlives the menu and then goes too.
+    auto flashes = [&] {
+        u32 n = 0;
+        for (qCUIWindow* w = desktop->GetFirstChild(); w; w = w->GetNext())
+            n += dynamic_cast<qCUIHighlightWindow*>(w) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(flashes(), 1u);
     manager.Update(0.05f);
     menu = nullptr;
+    EXPECT_EQ(flashes(), 1u);
+    for (u32 i = 0; i < 4; ++i)
+        manager.Update(0.1f);
+    EXPECT_EQ(flashes(), 0u);
 }
 
 TEST_F(MenuFixture, ClicksOnHeadersOrDisabledRowsChooseNothingAndActOnce)
