@@ -3,6 +3,7 @@
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "samples/ToolSampleLog.h"
 #include "ui/toolkit/UIDropDown.h"
 #include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIEngineHook.h"
@@ -21,12 +22,6 @@ namespace
 constexpr i32 kControlsGap = 8;
 constexpr i32 kControlsRow = 28;
 constexpr i32 kControlsPanelStyle = 3;
-
-void LogControlRect(const char* what, const qCUIWindow& window)
-{
-    const qSUIPoint at = window.GetPositionInRoot();
-    qLogInfo("Tool sample: %s at %d,%d %dx%d", what, at.m_iX, at.m_iY, window.m_iWidth, window.m_iHeight);
-}
 } // namespace
 
 void qCToolControlsSampleGo::_RegisterMembers(qIMetaClass* meta)
@@ -102,10 +97,10 @@ void qCToolControlsSampleGo::Place()
     m_pDropDown->SetPosition(kControlsGap, kControlsGap + 3 * kControlsRow);
     m_pDropDown->SetSize(inner, 20);
     qLogInfo("Tool sample: placed for %dx%d", width, height);
-    LogControlRect("edit", *m_pEdit);
-    LogControlRect("spinner", *m_pSpinner);
-    LogControlRect("slider", *m_pSlider);
-    LogControlRect("drop-down", *m_pDropDown);
+    LogToolSampleRect("edit", *m_pEdit);
+    LogToolSampleRect("spinner", *m_pSpinner);
+    LogToolSampleRect("slider", *m_pSlider);
+    LogToolSampleRect("drop-down", *m_pDropDown);
 }
 
 void qCToolControlsSampleGo::OnDesktopUpdate(qCToolControlsSampleGo* self, f32)
