@@ -9,6 +9,7 @@
 #include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UiFontTestSupport.h"
 
 #include <string>
 
@@ -57,27 +58,6 @@ struct FuzzKeys : qIInputServices
         return held ? m_oDown : m_oIdle;
     }
 };
-
-// Line height 16; printable ASCII advances 8.
-void MakeFont(qCFont& font)
-{
-    qSFontData& data = font.m_oData;
-    data.Reset();
-    data.m_uLineHeight = 16;
-    data.m_uBase = 13;
-    data.m_vCodeIndex.Resize(128);
-    for (i32& entry : data.m_vCodeIndex)
-        entry = -1;
-    for (u32 code = 32; code < 127; ++code)
-    {
-        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
-        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
-        g.m_fWidth = 7;
-        g.m_fHeight = 12;
-        g.m_fXAdvance = 8;
-    }
-    data.ComputeBounds();
-}
 
 bool IsPrintableText(const qCTString<>& text, bool lineFeeds)
 {
@@ -132,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_oCursor = {300, 200};
     {
         qCFont font;
-        MakeFont(font);
+        MakeTestUiFont(font);
         qCUIManager manager;
         qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
         desktop->SetSize(400, 300);

@@ -1,11 +1,15 @@
 // Tree views of 10,000 and 100,000 items (folders of 100 rows) on a 1024 x 768 desktop: per
 // iteration one typed character filters the whole tree ("7": a flat list of the matching rows)
-// and the visible rows are drawn (rectangles counted, not drawn); the filter is cleared untimed.
+// and the visible rows are drawn (rectangles counted, not drawn); the filter is cleared untimed, and
+// the caches are then filled with other data, as a frame drawn between two typed characters
+// would: both trees are filtered from memory, not the smaller one from the caches.
 #include "UiBenchSupport.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UITreeView.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace
 {
@@ -34,6 +38,8 @@ void BM_TreeViewFilterAndDraw(benchmark::State& state)
     view->UpdateContent();
     CountingDrawer drawer;
     u64 drawn = 0;
+    std::vector<u64> other(size_t(64) << 17);
+    u64 sum = 0;
     for (auto _ : state)
     {
         view->SetFilter("7");
@@ -43,6 +49,9 @@ void BM_TreeViewFilterAndDraw(benchmark::State& state)
         benchmark::DoNotOptimize(drawn);
         state.PauseTiming();
         view->SetFilter("");
+        for (u64& word : other)
+            sum += ++word;
+        benchmark::DoNotOptimize(sum);
         state.ResumeTiming();
     }
     state.counters["rects"] = f64(drawn);

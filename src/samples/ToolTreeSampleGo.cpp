@@ -1,8 +1,9 @@
 #include "samples/ToolTreeSampleGo.h"
 
+#include "samples/ToolSampleLog.h"
+
 #include "game_framework/GameLevel.h"
 #include "game_objects/GameObjectClasses.h"
-#include "kernel/color/ColorConvert.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "ui/toolkit/UIEdit.h"
@@ -10,8 +11,6 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPopupMenu.h"
 #include "ui/toolkit/UITreeView.h"
-
-#include <cmath>
 
 Q_META_CLASS_REGISTER(qCToolTreeSampleGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCToolTreeSampleGo::_RegisterMembers)
 
@@ -21,19 +20,6 @@ constexpr i32 kTreeGap = 8;
 constexpr i32 kTreeInset = 4;
 constexpr i32 kTreeFieldHeight = 22;
 constexpr i32 kTreePanelStyle = 3;
-
-void LogTreeRect(const char* what, const qCUIWindow& window)
-{
-    const qSUIPoint at = window.GetPositionInRoot();
-    qLogInfo("Tool sample: %s at %d,%d %dx%d", what, at.m_iX, at.m_iY, window.m_iWidth, window.m_iHeight);
-}
-
-void LogTreeColour(const char* what, u32 scheme)
-{
-    const qCColor c = GetSchemeColor(scheme);
-    qLogInfo("Tool sample: %s colour %d,%d,%d", what, i32(std::lround(c.m_fR * 255.0f)), i32(std::lround(c.m_fG * 255.0f)),
-             i32(std::lround(c.m_fB * 255.0f)));
-}
 } // namespace
 
 void qCToolTreeSampleGo::_RegisterMembers(qIMetaClass* meta)
@@ -128,11 +114,11 @@ void qCToolTreeSampleGo::Place()
     m_pTree->SetPosition(kTreeInset, 2 * kTreeInset + kTreeFieldHeight);
     m_pTree->SetSize(client - 2 * kTreeInset, clientHeight - 3 * kTreeInset - kTreeFieldHeight);
     qLogInfo("Tool sample: tree placed for %dx%d", width, height);
-    LogTreeRect("panel", *m_pPanel);
-    LogTreeRect("filter field", *m_pFilter);
-    LogTreeRect("tree", *m_pTree);
-    LogTreeColour("tree", 0);
-    LogTreeColour("selection", 13);
+    LogToolSampleRect("panel", *m_pPanel);
+    LogToolSampleRect("filter field", *m_pFilter);
+    LogToolSampleRect("tree", *m_pTree);
+    LogToolSampleColour("tree", 0);
+    LogToolSampleColour("selection", 13);
     LogRows();
 }
 
@@ -184,30 +170,20 @@ void qCToolTreeSampleGo::OnRightClick(qCToolTreeSampleGo* self, qSUITreeViewEven
         if (row->m_uUserValue == 0)
             continue;
         qIPopupMenu& offers = request.Offer(reinterpret_cast<void*>(row->m_uUserValue));
-        qSPopupMenuItem duplicate;
-        duplicate.m_sName = "Duplicate";
-        duplicate.m_sIcon = "Editor\\Icon\\icon-duplicate.png";
-        duplicate.m_aActionId[0] = kPopupMenuDuplicateId;
-        duplicate.m_bAllowsMultiSelection = true;
-        duplicate.m_dAction = chosen;
-        offers.AddItem(duplicate);
-        qSPopupMenuItem remove = duplicate;
-        remove.m_sName = "Delete";
-        remove.m_sIcon = "Editor\\Icon\\delete.png";
-        remove.m_aActionId[0] = kPopupMenuDeleteId;
-        offers.AddItem(remove);
+        offers.AddItem(MakePopupMenuItem(kPopupMenuDuplicateId, chosen, true));
+        offers.AddItem(MakePopupMenuItem(kPopupMenuDeleteId, chosen, true));
     }
     request.Build();
     qCUIMenu* menu = request.GetMenu();
     if (!request.Open(self->m_pDesktop, tree) || !menu)
         return;
-    LogTreeRect("menu", *menu);
+    LogToolSampleRect("menu", *menu);
     const qSUIPoint at = menu->GetPositionInRoot();
     const i32 h = menu->GetLineHeight();
     qLogInfo("Tool sample: menu row 1 at %d,%d %dx%d", at.m_iX + menu->m_iMarginLeft,
              at.m_iY + menu->m_iMarginTop + menu->ItemY(menu->GetItem(0)),
              menu->m_iWidth - menu->m_iMarginLeft - menu->m_iMarginRight, h);
-    LogTreeColour("menu", 0);
+    LogToolSampleColour("menu", 0);
 }
 
 void qCToolTreeSampleGo::OnChosen(qCToolTreeSampleGo*, const qSPopupMenuGroupedItem& item)

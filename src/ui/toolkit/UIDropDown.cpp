@@ -44,7 +44,7 @@ qCTString<> CutToWidth(const qCFont& font, const qCTString<>& text, f32 width)
 }
 } // namespace
 
-qSUIDropDownEntry::qSUIDropDownEntry() : m_cTextColor(GetSchemeColor(18)) {}
+qSUIDropDownEntryDesc::qSUIDropDownEntryDesc() : m_cTextColor(GetSchemeColor(18)) {}
 
 qCUIDropDown::qCUIDropDown()
 {
@@ -74,11 +74,7 @@ void qCUIDropDown::CutMenu()
     menu->m_vCloseDelegates.Clear();
     for (qSUIMenuItem* item : menu->m_vItems)
         item->m_vSelection.Clear();
-    if (menu->m_pOwner == this)
-    {
-        m_dClose = {};
-        menu->m_pOwner = nullptr;
-    }
+    // Closing lets go of its owner too.
     menu->CloseAll();
 }
 
@@ -112,13 +108,7 @@ i32 qCUIDropDown::AddEntry(const qCTString<>& label, i32 value, const qCTextureP
 i32 qCUIDropDown::AddEntry(const qSUIDropDownEntryDesc& desc, i32 value)
 {
     qSUIDropDownEntry entry;
-    entry.m_sLabel = desc.m_sLabel;
-    entry.m_cTextColor = desc.m_cTextColor;
-    entry.m_sTooltip = desc.m_sTooltip;
-    entry.m_oIcon = desc.m_oIcon;
-    entry.m_cIconTint = desc.m_cIconTint;
-    entry.m_iExtraWidth = desc.m_iExtraWidth;
-    entry.m_bEnabled = desc.m_bEnabled;
+    static_cast<qSUIDropDownEntryDesc&>(entry) = desc;
     entry.m_iValue = value;
     return AddEntry(entry);
 }

@@ -11,9 +11,10 @@ class qCUIEdit;
 class qCUIMenu;
 struct qSUIMenuEvent;
 
-struct qSUIDropDownEntry
+// What an entry is made from besides its value.
+struct qSUIDropDownEntryDesc
 {
-    qSUIDropDownEntry();
+    qSUIDropDownEntryDesc();
 
     qCTString<> m_sLabel;
     qCColor m_cTextColor;
@@ -21,25 +22,17 @@ struct qSUIDropDownEntry
     qCTexturePtr m_oIcon;
     qCColor m_cIconTint = {1.0f, 1.0f, 1.0f, 1.0f};
     i32 m_iExtraWidth = 0;
-    i32 m_iValue = 0;
     bool m_bEnabled = true;
+};
+
+struct qSUIDropDownEntry : qSUIDropDownEntryDesc
+{
+    i32 m_iValue = 0;
 };
 
 template <>
 struct qSIsRelocatable<qSUIDropDownEntry> : std::true_type
 {
-};
-
-// What an entry is made from besides its value.
-struct qSUIDropDownEntryDesc
-{
-    qCTString<> m_sLabel;
-    qCColor m_cTextColor;
-    qCTString<> m_sTooltip;
-    qCTexturePtr m_oIcon;
-    qCColor m_cIconTint = {1.0f, 1.0f, 1.0f, 1.0f};
-    i32 m_iExtraWidth = 0;
-    bool m_bEnabled = true;
 };
 
 class qCUIDropDown : public qCUIWindow

@@ -527,6 +527,13 @@ qSUICursorCalls SetUICursorCalls(const qSUICursorCalls* calls)
     return previous;
 }
 
+qCUISpinner* qCUIWindow::AddSpinner()
+{
+    auto* spinner = new qCUISpinner();
+    AddChild(spinner);
+    return spinner;
+}
+
 void qCUISpinner::SetValue(f32 x)
 {
     qCTString<> text;
@@ -563,7 +570,8 @@ void qCUISpinner::OnMouseEvent(qSUIMouseEvent& event)
         return;
     const i32 dx = event.m_iX - m_oLastPoint.m_iX;
     const i32 dy = event.m_iY - m_oLastPoint.m_iY;
-    if (dx != 0 && IsEnabled() && !HasState(State_Blocked))
+    // Blocked is read up the chain: a modal window marks only the desktop's own children.
+    if (dx != 0 && IsEnabled() && IsInputAllowed())
     {
         m_bDragged = true;
         const f32 current = f32(std::strtod(m_sText.CStr(), nullptr));

@@ -184,6 +184,8 @@ qSUIMenuItem* qCUIMenu::AddGroupedItem(const qCTString<>& text)
     auto* item = new qSUIMenuItem();
     item->SetLabel(label);
     InsertAfterGroup(item, header);
+    // The filter keeps a header while one of its items matches.
+    header->m_vChildren.Append(item);
     return item;
 }
 
@@ -659,6 +661,9 @@ void qCUIMenu::OnFocusLost(qCUIWindow* newFocus)
 
 void qCUIMenu::OnKey(qSUIKeyEvent& event)
 {
+    // A closed menu waiting for deletion may still hold the focus: it acts no more.
+    if (m_bQueued || !IsVisible())
+        return;
     if (event.m_uCharacter != 0)
     {
         const qCFontPtr& font = GetFontSettings();

@@ -11,7 +11,11 @@
 #include "ui/toolkit/UIWindow.h"
 
 class qCUIMenu;
+class qIMetaClass;
 struct qSUIMenuItem;
+
+// Which classes a derived-class menu offers.
+using qTUIClassFilter = bool (*)(const qIMetaClass* meta);
 
 // The record shared by menu items and tree view items.
 class qCUIItem
@@ -112,6 +116,22 @@ public:
     i32 IndexOf(const qSUIMenuItem* item) const;
     // The first item with that label, or null.
     qSUIMenuItem* FindItem(const qCTString<>& label, bool header) const;
+
+    // ---- class menus (the chosen item's user value is its meta class)
+    // Grouped by category (a disabled header per category at prefix + category, "/" making
+    // submenus), each group sorted by name.
+    void BuildClassMenu(const qCTVector<const qIMetaClass*>& classes, const qTUIMenuItemDelegate& handler,
+                        const qCTString<>& prefix);
+    static qCUIMenu* CreateClassMenu(const qCTVector<const qIMetaClass*>& classes, const qTUIMenuItemDelegate& handler,
+                                     const qCTString<>& prefix);
+    // Every registered class derived from base, then base itself, less classes flagged 0x40 or
+    // refused by the filter.
+    void BuildDerivedClassMenu(const qIMetaClass* base, const qTUIMenuItemDelegate& handler, const qCTString<>& prefix,
+                               qTUIClassFilter filter);
+    static qCUIMenu* CreateDerivedClassMenu(const qIMetaClass* base, const qTUIMenuItemDelegate& handler,
+                                            const qCTString<>& prefix);
+    // Accepts classes flagged neither 0x40 nor 0x80.
+    static bool DefaultClassFilter(const qIMetaClass* meta);
 
     // ---- state
     void SetCurrentItem(i32 index);

@@ -118,6 +118,19 @@ void OnPopupMenuEntryClicked(qTPopupMenuGroups* groups, qSUIMenuEvent& event)
             item.m_dAction(item);
 }
 
+qSPopupMenuItem MakePopupMenuItem(i32 id, const qCTDelegate<void(const qSPopupMenuGroupedItem&)>& action, bool enabled)
+{
+    qSPopupMenuItem item;
+    const bool duplicate = id == kPopupMenuDuplicateId;
+    item.m_sName = duplicate ? "Duplicate" : "Delete";
+    item.m_sIcon = duplicate ? "Editor\\Icon\\icon-duplicate.png" : "Editor\\Icon\\delete.png";
+    item.m_aActionId[0] = id;
+    item.m_bEnabled = enabled;
+    item.m_bAllowsMultiSelection = true;
+    item.m_dAction = action;
+    return item;
+}
+
 // ------------------------------------------------------------------------------------ request
 
 struct qCPopupMenuRequest::State
@@ -214,30 +227,13 @@ void qCPopupMenuRequest::AddSubject(const qCSubject& subject, const qCSubject& o
     const bool own = subject.GetValueObject() == owner.GetValueObject() && subject.GetValueType() == owner.GetValueType();
     if (!own)
         return;
+    using Action = qCTDelegate<void(const qSPopupMenuGroupedItem&)>;
     if (auto* duplicate = subject.GetAccessOf<qIDuplicateAccess>())
-    {
-        qSPopupMenuItem item;
-        item.m_sName = "Duplicate";
-        item.m_sIcon = "Editor\\Icon\\icon-duplicate.png";
-        item.m_aActionId[0] = kPopupMenuDuplicateId;
-        item.m_bEnabled = duplicate->CanDuplicate(subject);
-        item.m_bAllowsMultiSelection = true;
-        item.m_dAction = qCTDelegate<void(const qSPopupMenuGroupedItem&)>::FromFunction<&DuplicateSubject>(
-            static_cast<void*>(nullptr));
-        sink.AddItem(item);
-    }
+        sink.AddItem(MakePopupMenuItem(kPopupMenuDuplicateId, Action::FromFunction<&DuplicateSubject>(static_cast<void*>(nullptr)),
+                                       duplicate->CanDuplicate(subject)));
     if (auto* remove = subject.GetAccessOf<qIDeleteAccess>())
-    {
-        qSPopupMenuItem item;
-        item.m_sName = "Delete";
-        item.m_sIcon = "Editor\\Icon\\delete.png";
-        item.m_aActionId[0] = kPopupMenuDeleteId;
-        item.m_bEnabled = remove->CanDelete(subject);
-        item.m_bAllowsMultiSelection = true;
-        item.m_dAction =
-            qCTDelegate<void(const qSPopupMenuGroupedItem&)>::FromFunction<&DeleteSubject>(static_cast<void*>(nullptr));
-        sink.AddItem(item);
-    }
+        sink.AddItem(MakePopupMenuItem(kPopupMenuDeleteId, Action::FromFunction<&DeleteSubject>(static_cast<void*>(nullptr)),
+                                       remove->CanDelete(subject)));
 }
 
 void qCPopupMenuRequest::Build()

@@ -37,6 +37,9 @@ void OnPopupMenuEntryClicked(qTPopupMenuGroups* groups, qSUIMenuEvent& event);
 // The identifiers of the two entries every object's own context menu may get.
 constexpr i32 kPopupMenuDuplicateId = 0x132D0558;
 constexpr i32 kPopupMenuDeleteId = 0x132D0557;
+// The "Duplicate" (kPopupMenuDuplicateId) or "Delete" (any other id) item with its icon, for
+// several objects at once.
+qSPopupMenuItem MakePopupMenuItem(i32 id, const qCTDelegate<void(const qSPopupMenuGroupedItem&)>& action, bool enabled);
 
 // Builds and opens one context menu. The menu and what its entries refer to (the groups, the
 // subjects asked) live until the menu closes; a request whose menu was never opened deletes it.

@@ -23,6 +23,7 @@ class qCUILabel;
 class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
+class qCUISpinner;
 class qIUILayouter;
 class qIUIWindowUpdater;
 class qCUiDrawer;
@@ -247,6 +248,8 @@ public:
     qCUIPicture* AddPicture(const qCTString<>& path);
     qCUIButton* AddButton(const qCTString<>& text);
     qCUICheckBox* AddCheckBox(const qCTString<>& text);
+    // A spinner child (defined with the edit fields).
+    qCUISpinner* AddSpinner();
     qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
     // The window's own font (null: inherited); a change updates the content of the whole subtree
     // once and lays it out again.

@@ -150,6 +150,24 @@ TEST_F(DropDownFixture, TheListOpensAsAMenuAndChoosesEnabledEntries)
     EXPECT_EQ(manager.GetFocus(), drop);
 }
 
+TEST_F(DropDownFixture, TheTextFadesToHalfWhileTheListIsOpen)
+{
+    Fill();
+    drop->SelectValue(3);
+    const auto alphaOfText = [&]() {
+        DrawRecorder drawer;
+        Draw(drawer);
+        for (const DrawRecorder::Text& t : drawer.texts)
+            if (t.text == "Pear")
+                return t.colour.m_fA;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alphaOfText(), 1.0f);
+    drop->OpenList();
+    ASSERT_TRUE(drop->IsListOpen());
+    EXPECT_FLOAT_EQ(alphaOfText(), 0.5f);
+}
+
 TEST_F(DropDownFixture, APressWhileTheListIsOpenOpensNoSecondMenu)
 {
     Fill();
@@ -172,6 +190,35 @@ TEST_F(DropDownFixture, ADropDownGoneWithItsListOpenIsNotCalledBack)
     EXPECT_TRUE(menu->m_vCloseDelegates.IsEmpty());
     manager.Update(0.0f);
     Press(50, 40);
+}
+
+TEST_F(DropDownFixture, AClosedListWaitingForDeletionOutlivesItsOwners)
+{
+    // The list's owner is the edit of an editable drop-down; both go before the list is freed.
+    Fill();
+    drop->SetEditable(true);
+    Press(50, 40);
+    qCUIMenu* menu = drop->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    Choose(menu, 0);
+    menu->CloseAll();
+    EXPECT_FALSE(drop->IsListOpen());
+    drop->CloseAndDelete();
+    drop = nullptr;
+    manager.Update(0.0f);
+
+    // Made editable no more while its list is open.
+    drop = new qCUIDropDown();
+    desktop->AddChild(drop);
+    drop->SetPosition(20, 30);
+    drop->SetSize(150, 20);
+    Fill();
+    drop->SetEditable(true);
+    drop->OpenList();
+    ASSERT_TRUE(drop->IsListOpen());
+    drop->SetEditable(false);
+    EXPECT_FALSE(drop->IsListOpen());
+    manager.Update(0.0f);
 }
 
 TEST_F(DropDownFixture, EditableFieldCopiesTypedTextAndGoesAgain)

@@ -456,11 +456,18 @@ TEST_F(SpinnerFixture, HoldsTheCursorAndSendsAFinalChangePerMove)
     EXPECT_FALSE(spinner->m_bDragging);
 }
 
-TEST_F(SpinnerFixture, DisabledSpinnerKeepsItsValue)
+TEST_F(SpinnerFixture, DisabledOrBlockedSpinnerKeepsItsValue)
 {
     spinner->SetEnabled(false);
     EXPECT_EQ(Drag("2", 10, false, false), "2");
     EXPECT_GE(gWarps, 1u);
+    spinner->SetEnabled(true);
+    // Under a modal window only the desktop's children are marked blocked.
+    panel->SetState(qCUIWindow::State_Blocked, true);
+    EXPECT_EQ(Drag("2", 10, false, false), "2");
+    panel->SetState(qCUIWindow::State_Blocked, false);
+    qCUISpinner* added = panel->AddSpinner();
+    EXPECT_EQ(added->GetParent(), panel);
 }
 
 TEST_F(SpinnerFixture, SetValueFormats)

@@ -1,5 +1,10 @@
 #include "game_framework/InputKeys.h"
+#include "kernel/color/ColorConvert.h"
+#include "kernel/system/Process.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UISplitterWindow.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +83,6 @@ TEST_F(MenuFixture, FilterKeepsItemsWithEveryWordAndHeadersOfMatchingChildren)
     qSUIMenuItem* red = menu->FindItem("Red Box", false);
     qSUIMenuItem* shapes = menu->FindItem("Shapes", true);
     ASSERT_NE(shapes, nullptr);
-    shapes->m_vChildren.Append(red);
     qSUIMenuItem* blue = Add("Blue Box");
     qSUIMenuItem* boxRed = Add("box of RED");
     OpenAt(50, 50);
@@ -162,9 +166,20 @@ TEST_F(MenuFixture, KeysMoveChooseAndLeaveTheEndsToTheParents)
     Key(qSInputKeyCode::Return);
     EXPECT_EQ(chosen.labels, std::vector<std::string>{"three"});
     EXPECT_TRUE(manager.IsQueuedForDeletion(menu));
-    // A highlight flash outlives the menu.
+    // The chosen row flashes; the flash outlives the menu and then goes too.
+    auto flashes = [&] {
+        u32 n = 0;
+        for (qCUIWindow* w = desktop->GetFirstChild(); w; w = w->GetNext())
+            n += dynamic_cast<qCUIHighlightWindow*>(w) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(flashes(), 1u);
     manager.Update(0.05f);
     menu = nullptr;
+    EXPECT_EQ(flashes(), 1u);
+    for (u32 i = 0; i < 4; ++i)
+        manager.Update(0.1f);
+    EXPECT_EQ(flashes(), 0u);
 }
 
 TEST_F(MenuFixture, ClicksOnHeadersOrDisabledRowsChooseNothingAndActOnce)
@@ -302,4 +317,68 @@ TEST_F(MenuFixture, DestroyingAnUnclosedMenuRunsItsCloseDelegatesAndFreesItsSubm
     menu = nullptr;
     EXPECT_EQ(counter.closes, 1u);
     EXPECT_EQ(counter.removals, 1u);
+}
+
+TEST_F(MenuFixture, DerivedClassMenusGroupClassesUnderTheirCategoryHeaders)
+{
+    EnsureMetaStarted();
+    const u32 mode = GetRunMode();
+    SetRunMode(qRunModeDeveloper);
+    qCUIMenu* classes = qCUIMenu::CreateDerivedClassMenu(qCUIWindow::GetStaticMetaClass(),
+                                                         qTUIMenuItemDelegate::FromMember<&Chosen::On>(&chosen), "");
+    SetRunMode(mode);
+    const qSUIMenuItem* header = nullptr;
+    u32 found = 0;
+    std::string previous;
+    for (u32 i = 0; i < classes->GetItemCount(); ++i)
+    {
+        const qSUIMenuItem* item = classes->GetItem(i);
+        if (item->m_bHeader)
+        {
+            EXPECT_TRUE(item->m_bDisabled);
+            header = item;
+            previous.clear();
+            continue;
+        }
+        ASSERT_NE(header, nullptr) << item->m_sLabel.CStr();
+        EXPECT_TRUE(header->m_vChildren.Contains(const_cast<qSUIMenuItem*>(item)));
+        EXPECT_EQ(item->m_iExtraWidth, 10);
+        const auto* meta = reinterpret_cast<const qIMetaClass*>(item->m_uUserValue);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_TRUE(meta->IsKindOf(qCUIWindow::GetStaticMetaClass()));
+        EXPECT_LE(previous, std::string(meta->GetName().CStr()));
+        previous = meta->GetName().CStr();
+        if (meta == qCUIMenu::GetStaticMetaClass())
+        {
+            ++found;
+            EXPECT_NE(std::string(item->m_sLabel.CStr()).find("(qCUIMenu)"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(found, 1u);
+    classes->CloseAndDelete();
+}
+
+TEST_F(MenuFixture, DrawsHeadersTheCurrentRowAndTheFilterRow)
+{
+    menu->AddGroupedItem("Group|alpha");
+    Add("beta");
+    OpenAt(50, 50);
+    Type("a");
+    // Past the fade-in.
+    manager.Update(0.5f);
+    DrawRecorder drawer;
+    Draw(drawer);
+    auto filled = [&](u32 scheme) {
+        const qCColor& c = GetSchemeColor(scheme);
+        for (const DrawRecorder::Fill& fill : drawer.fills)
+            if (fill.colour.m_fR == c.m_fR && fill.colour.m_fG == c.m_fG && fill.colour.m_fB == c.m_fB)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(filled(2));
+    EXPECT_TRUE(filled(13));
+    std::vector<std::string> texts;
+    for (const DrawRecorder::Text& text : drawer.texts)
+        texts.push_back(text.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Group", "alpha", "beta", "Filter:a"}));
 }

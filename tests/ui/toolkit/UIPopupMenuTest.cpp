@@ -1,3 +1,8 @@
+#include "meta/Access.h"
+#include "meta/MetaAdapter.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/Subject.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPopupMenu.h"
 
@@ -136,4 +141,81 @@ TEST_F(PopupFixture, AnEmptyRequestShowsNothing)
     // A request never opened frees its menu and state with it (checked by the sanitizers).
     qCPopupMenuRequest unused;
     unused.Offer(&b).AddItem(Item("x", 1));
+}
+
+namespace
+{
+class CTestDelete : public qIDeleteAccess
+{
+public:
+    bool CanDelete(const qCSubject&) const override { return false; }
+    bool Delete(const qCSubject&) override { return true; }
+};
+
+class CTestDuplicate : public qIDuplicateAccess
+{
+public:
+    const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out) override
+    {
+        ++s_iCopies;
+        out = subject;
+        return out;
+    }
+    static inline int s_iCopies = 0;
+};
+
+class CTestPopup : public qIPopupMenuAccess
+{
+public:
+    void FillPopupMenu(const qCSubject&, const qCSubject&, qIPopupMenu& menu) override
+    {
+        qSPopupMenuItem item;
+        item.m_sName = "Own";
+        item.m_aActionId[0] = 9;
+        menu.AddItem(item);
+    }
+};
+} // namespace
+
+TEST_F(PopupFixture, SubjectsOfferTheirOwnEntriesThenDuplicateAndDeleteAsTheirAccessesAllow)
+{
+    EnsureMetaStarted();
+    auto* meta = new qCMetaClass;
+    meta->SetName("PopupThing"_qs);
+    meta->Finalize();
+    AttachAdapter<qIDeleteAccess, CTestDelete>(meta);
+    AttachAdapter<qIDuplicateAccess, CTestDuplicate>(meta);
+    AttachAdapter<qIPopupMenuAccess, CTestPopup>(meta);
+    int thing = 0, other = 0;
+    qCSubject subject, owner;
+    subject.SetValue(&thing, meta);
+    owner.SetValue(&other, meta);
+    struct Case
+    {
+        const qCSubject* owner;
+        std::vector<std::string> labels;
+    } cases[] = {{&subject, {"Own", "Duplicate", "Delete"}}, {&owner, {"Own"}}};
+    for (const Case& c : cases)
+    {
+        qCPopupMenuRequest request;
+        request.AddSubject(subject, *c.owner);
+        request.Build();
+        qCUIMenu* menu = request.GetMenu();
+        std::vector<std::string> labels;
+        for (u32 i = 0; i < menu->GetItemCount(); ++i)
+            labels.emplace_back(menu->GetItem(i)->m_sLabel.CStr());
+        EXPECT_EQ(labels, c.labels);
+        if (labels.size() == 3)
+        {
+            EXPECT_FALSE(menu->GetItem(1)->m_bDisabled);
+            EXPECT_TRUE(menu->GetItem(2)->m_bDisabled);
+            manager.DispatchMouse(desktop, {20, 20}, {});
+            ASSERT_TRUE(request.Open(desktop, nullptr));
+            menu->SetCurrentItem(1);
+            manager.DispatchKey(74, true);
+            EXPECT_EQ(CTestDuplicate::s_iCopies, 1);
+        }
+    }
+    manager.Update(0.1f);
+    delete meta;
 }

@@ -229,3 +229,27 @@ TEST_F(TreeFixture, OnlyRowsInsideTheClipAreDrawnAndRightReleasesCallTheDelegate
     view->Clear();
     EXPECT_TRUE(view->GetSelection().IsEmpty());
 }
+
+TEST_F(TreeFixture, FlagsAggregateOverChildrenAndClearedParentsSelectTheirLeaves)
+{
+    // a: a1 clear, a2 set; b: b1 clear.
+    a1->m_bFlagA = false;
+    b1->m_bFlagA = false;
+    b1->m_bFlagB = false;
+    view->AggregateFlags(nullptr, true, true, false);
+    EXPECT_TRUE(a->m_bFlagA);
+    EXPECT_FALSE(b->m_bFlagA);
+    EXPECT_FALSE(b->m_bFlagB);
+    view->SelectClearedLeaves();
+    EXPECT_EQ(view->GetSelection().GetCount(), 1u);
+    EXPECT_TRUE(view->IsSelected(b1));
+    EXPECT_EQ(changes.count, 1u);
+    // Clearing flag A down a subtree drops its rows from the selection.
+    b->m_bFlagA = b1->m_bFlagA = true;
+    EXPECT_TRUE(view->SetFlagADown(b, false));
+    EXPECT_TRUE(view->GetSelection().IsEmpty());
+    qCUITreeView::SetFlagCUp(b1, true);
+    EXPECT_TRUE(b->m_bFlagC);
+    EXPECT_TRUE(view->GetRoot()->m_bFlagC);
+    EXPECT_FALSE(a->m_bFlagC);
+}
