@@ -181,6 +181,11 @@ TEST_F(MenuFixture, KeysMoveChooseAndLeaveTheEndsToTheParents)
         return n;
     };
     EXPECT_EQ(flashes(), 1u);
+    DrawRecorder drawer;
+    Draw(drawer);
+    ASSERT_FALSE(drawer.fills.empty());
+    EXPECT_FLOAT_EQ(drawer.fills.back().colour.m_fA, 0.6f);
+    EXPECT_EQ(drawer.fills.back().rect.m_iHeight, 16);
     manager.Update(0.05f);
     menu = nullptr;
     EXPECT_EQ(flashes(), 1u);
