@@ -394,3 +394,20 @@ TEST_F(MenuFixture, DrawsHeadersTheCurrentRowAndTheFilterRow)
         texts.push_back(text.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Group", "alpha", "beta", "Filter:a"}));
 }
+
+TEST_F(MenuFixture, FocusLeavingTheChainClosesItButNotForItsOwnSubmenu)
+{
+    qSUIMenuItem* more = Add("more");
+    qCUIMenu* sub = menu->CreateSubmenu(more);
+    sub->AddItem("inner");
+    OpenAt(50, 50);
+    menu->SetCurrentItem(0);
+    menu->OpenSubmenu(true);
+    ASSERT_TRUE(sub->HasFocus());
+    EXPECT_FALSE(manager.IsQueuedForDeletion(menu));
+    qCUIWindow* other = desktop->AddWindow();
+    other->SetFocus();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(menu));
+    EXPECT_FALSE(menu->IsVisible());
+    menu = nullptr;
+}
