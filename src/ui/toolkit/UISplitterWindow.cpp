@@ -1,6 +1,7 @@
 #include "ui/toolkit/UISplitterWindow.h"
 
 #include "platform/Display.h"
+#include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -401,6 +402,14 @@ void qCUIHighlightWindow::Start(f32 duration)
 f32 qCUIHighlightWindow::GetFlashAlpha() const
 {
     return m_fTotal > 0.0f ? m_fRemaining / m_fTotal * m_fOpacity : 0.0f;
+}
+
+void qCUIHighlightWindow::DrawContent(qCUiDrawer& drawer)
+{
+    qCColor colour = m_cColour;
+    colour.m_fA *= GetFlashAlpha();
+    if (colour.m_fA > 0.0f)
+        drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, colour);
 }
 
 qCUIHighlightWindow* qCUIHighlightWindow::Over(qCUIWindow* root, const qCUIWindow& window, f32 duration)

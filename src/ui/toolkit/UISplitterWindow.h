@@ -72,6 +72,8 @@ public:
     void OnParentChanged() override;
     void OnRootChanged(qCUIDesktop* oldRoot) override;
     void OnClose() override;
+    // Its colour over its rectangle at the flash alpha.
+    void DrawContent(qCUiDrawer& drawer) override;
     // The largest float means 0.2 s.
     void Start(f32 duration);
     // The alpha the flash is drawn with now.

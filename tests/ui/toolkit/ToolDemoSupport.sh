@@ -27,3 +27,15 @@ tool_wait_logged() {
     done
     logged 1 "$1"
 }
+
+# tool_rect <name>: "x,y,w,h" of the last "Tool sample: <name> at x,y wxh" line.
+tool_rect() {
+    sed -n "s/.*Tool sample: $1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
+}
+
+# tool_screenshot: presses the screenshot key until a PNG is logged and sets shot to its path.
+tool_screenshot() {
+    hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+}

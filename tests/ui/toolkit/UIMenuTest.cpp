@@ -174,6 +174,11 @@ TEST_F(MenuFixture, KeysMoveChooseAndLeaveTheEndsToTheParents)
         return n;
     };
     EXPECT_EQ(flashes(), 1u);
+    DrawRecorder drawer;
+    Draw(drawer);
+    ASSERT_FALSE(drawer.fills.empty());
+    EXPECT_FLOAT_EQ(drawer.fills.back().colour.m_fA, 0.6f);
+    EXPECT_EQ(drawer.fills.back().rect.m_iHeight, 16);
     manager.Update(0.05f);
     menu = nullptr;
     EXPECT_EQ(flashes(), 1u);
@@ -381,4 +386,21 @@ TEST_F(MenuFixture, DrawsHeadersTheCurrentRowAndTheFilterRow)
     for (const DrawRecorder::Text& text : drawer.texts)
         texts.push_back(text.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Group", "alpha", "beta", "Filter:a"}));
+}
+
+TEST_F(MenuFixture, FocusLeavingTheChainClosesItButNotForItsOwnSubmenu)
+{
+    qSUIMenuItem* more = Add("more");
+    qCUIMenu* sub = menu->CreateSubmenu(more);
+    sub->AddItem("inner");
+    OpenAt(50, 50);
+    menu->SetCurrentItem(0);
+    menu->OpenSubmenu(true);
+    ASSERT_TRUE(sub->HasFocus());
+    EXPECT_FALSE(manager.IsQueuedForDeletion(menu));
+    qCUIWindow* other = desktop->AddWindow();
+    other->SetFocus();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(menu));
+    EXPECT_FALSE(menu->IsVisible());
+    menu = nullptr;
 }

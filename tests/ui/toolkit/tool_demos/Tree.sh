@@ -13,12 +13,8 @@ tool_demo_screen 640x360 "$@"
 start_program "$program"
 tool_wait_logged "Tool sample: tree placed for" 60 || fail "the tree was not placed"
 
-# rect <name>: "x,y,w,h" of the last line logging it.
-rect() {
-    sed -n "s/.*Tool sample: $1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
-}
 colour() { sed -n "s/.*Tool sample: $1 colour \([0-9]*,[0-9]*,[0-9]*\).*/\1/p" "$out" | tail -1; }
-field=$(rect "filter field")
+field=$(tool_rect "filter field")
 tree_colour=$(colour tree)
 selection_colour=$(colour selection)
 [ -n "$field" ] && [ -n "$tree_colour" ] && [ -n "$selection_colour" ] || fail "the sample's rectangles were not logged"
@@ -46,14 +42,12 @@ xdotool mousedown 3
 wait_game_time 0.5
 xdotool mouseup 3
 tool_wait_logged "Tool sample: menu row 1 at" 30 || fail "the right click opened no menu"
-menu=$(rect "menu")
-menu_row=$(rect "menu row 1")
+menu=$(tool_rect "menu")
+menu_row=$(tool_rect "menu row 1")
 menu_colour=$(colour menu)
 # The menu fades in.
 wait_game_time 1
-hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
-[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+tool_screenshot
 
 # The selected row left of the menu, the empty tree below the two rows, the menu's frame around its
 # rows and its highlighted first row.
