@@ -1,6 +1,7 @@
 // Tool UI costs over trees of 1,000 and 10,000 windows: one mouse dispatch plus one layout pass,
 // and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; and
 // 2,000 labels of 20 characters measured, laid out and recorded into glyph quads per frame.
+#include "UiBenchSupport.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -15,15 +16,6 @@
 
 namespace
 {
-struct CountingDrawer : qCUiDrawer
-{
-    u64 rects = 0;
-    void UiFillRect(const qSUIRect&, const qCColor&) override { ++rects; }
-    void UiOutlineRect(const qSUIRect&, f32, const qCColor&) override { ++rects; }
-    void ApplyClip() override {}
-    void ApplyTransform() override {}
-};
-
 // Panels of 10 framed windows in rows under the desktop.
 void Build(qCUIDesktop* desktop, i64 count)
 {

@@ -1,8 +1,9 @@
 #include "samples/ToolUiSampleGo.h"
 
+#include "samples/ToolSampleLog.h"
+
 #include "game_framework/InputKeys.h"
 #include "game_objects/GameObjectClasses.h"
-#include "kernel/color/ColorConvert.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -14,8 +15,6 @@
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UISplitterWindow.h"
 #include "ui/toolkit/UiSkin.h"
-
-#include <cmath>
 
 Q_META_CLASS_REGISTER(qCToolUiSampleGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCToolUiSampleGo::_RegisterMembers)
 
@@ -34,12 +33,6 @@ constexpr i32 kRowsInset = 6;
 // Framed panels: the scheme's panel fill inside its frame line.
 constexpr i32 kPanelStyle = 3;
 constexpr u32 kPanelFillColour = 26;
-
-void LogRect(const char* what, const qCUIWindow& window)
-{
-    const qSUIPoint at = window.GetPositionInRoot();
-    qLogInfo("Tool sample: %s at %d,%d %dx%d", what, at.m_iX, at.m_iY, window.m_iWidth, window.m_iHeight);
-}
 } // namespace
 
 void qCToolUiSampleGo::_RegisterMembers(qIMetaClass* meta)
@@ -148,16 +141,14 @@ void qCToolUiSampleGo::Place()
     m_pSplitter->SetPosition(2 * kGap + kPanelWidth, kGap);
     m_pSplitter->SetSize(width - 3 * kGap - kPanelWidth, height - 2 * kGap);
     qLogInfo("Tool sample: placed for %dx%d", width, height);
-    LogRect("panel", *m_pPanel);
-    const qCColor fill = GetSchemeColor(kPanelFillColour);
-    qLogInfo("Tool sample: panel colour %d,%d,%d", i32(std::lround(fill.m_fR * 255.0f)), i32(std::lround(fill.m_fG * 255.0f)),
-             i32(std::lround(fill.m_fB * 255.0f)));
-    LogRect("button 1", *m_aButtons[0]);
-    LogRect("button 2", *m_aButtons[1]);
-    LogRect("check box", *m_pCheckBox->m_pBox);
-    LogRect("check label", *m_pCheckBox->m_pLabel);
-    LogRect("pane 1", *m_pSplitter->m_pFirst);
-    LogRect("pane 2", *m_pSplitter->m_pSecond);
+    LogToolSampleRect("panel", *m_pPanel);
+    LogToolSampleColour("panel", kPanelFillColour);
+    LogToolSampleRect("button 1", *m_aButtons[0]);
+    LogToolSampleRect("button 2", *m_aButtons[1]);
+    LogToolSampleRect("check box", *m_pCheckBox->m_pBox);
+    LogToolSampleRect("check label", *m_pCheckBox->m_pLabel);
+    LogToolSampleRect("pane 1", *m_pSplitter->m_pFirst);
+    LogToolSampleRect("pane 2", *m_pSplitter->m_pSecond);
 }
 
 void qCToolUiSampleGo::OnDesktopUpdate(qCToolUiSampleGo* self, f32)

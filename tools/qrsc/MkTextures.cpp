@@ -3,6 +3,9 @@
 // its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
 // "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
 // picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
+// the popup menu's "Editor\Icon\icon-duplicate.png" and "Editor\Icon\delete.png", the tree view's
+// expanders "Icon\open-close-open.png" and "Icon\open-close-close.png" and the submenu arrow
+// "Icon\16-arrow-right.png" (flat placeholders),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -209,6 +212,16 @@ struct SShaderImage
     void (*m_pMake)(std::vector<u8>&);
 };
 
+// The tool UI's menu and tree view icons: flat grey placeholders.
+void MakeFlatGrey(std::vector<u8>& rgba)
+{
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 150;
+        rgba[i + 3] = 255;
+    }
+}
+
 constexpr SShaderImage kShaderImages[] = {
     {"RGBTable16x1.png", 256, 16, &MakeNeutralColorTable},
     {"HDR_L_0.png", 128, 128, &MakeNoise},
@@ -222,6 +235,14 @@ constexpr SShaderImage kUiImages[] = {
 
 constexpr SShaderImage kEditorIcons[] = {
     {"icon-lens-instance.png", 16, 16, &MakeLensIcon},
+    {"icon-duplicate.png", 16, 16, &MakeFlatGrey},
+    {"delete.png", 16, 16, &MakeFlatGrey},
+};
+
+constexpr SShaderImage kToolIcons[] = {
+    {"open-close-open.png", 12, 12, &MakeFlatGrey},
+    {"open-close-close.png", 12, 12, &MakeFlatGrey},
+    {"16-arrow-right.png", 16, 16, &MakeFlatGrey},
 };
 
 struct SSampleTexture
@@ -332,7 +353,8 @@ int MakeSampleTextures(const char* root)
     }
 
     const std::pair<std::string, std::span<const SShaderImage>> sized[] = {
-        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons}};
+        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons},
+        {folder + "Icon/", kToolIcons}};
     for (const auto& [imageFolder, images] : sized)
     {
         const qCTString<> imagePath = FromPosixPath(imageFolder.c_str());

@@ -16,9 +16,11 @@ struct qSToolDemo
 // The makers, one per demo (their own files in tools/qrsc).
 bool MakeToolProbeDemo(qCGameLevel& level);
 bool MakePropertyToolDemo(qCGameLevel& level);
+bool MakeTreeToolDemo(qCGameLevel& level);
 
 // The demos by name: the name is the demo's script name without ".sh".
 inline constexpr qSToolDemo kToolDemos[] = {
     {"Property", &MakePropertyToolDemo},
+    {"Tree", &MakeTreeToolDemo},
     {nullptr, nullptr},
 };
