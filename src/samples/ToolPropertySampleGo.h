@@ -20,7 +20,7 @@ struct qSUIMouseEvent;
 
 class qCToolPropertySampleGo : public qIImmaterialGo
 {
-    Q_META_CLASS(qCToolPropertySampleGo, 0x42A70002u)
+    Q_META_CLASS(qCToolPropertySampleGo, 0x42A70145u)
 
 public:
     static constexpr u16 kVersionMajor = 1;

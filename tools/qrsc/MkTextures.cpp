@@ -5,7 +5,9 @@
 // picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
 // the popup menu's "Editor\Icon\icon-duplicate.png" and "Editor\Icon\delete.png", the tree view's
 // expanders "Icon\open-close-open.png" and "Icon\open-close-close.png" and the submenu arrow
-// "Icon\16-arrow-right.png" (flat placeholders),
+// "Icon\16-arrow-right.png", and the editor pictures of the tool windows: the ramp menu's
+// "Editor\Icon\icon-copy.png" and "Editor\Icon\icon-paste.png", the arrows, the graph's grid and node
+// backgrounds under "Editor\Icon\" and the frames under "Editor\Ui\" (flat placeholders),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -237,6 +239,21 @@ constexpr SShaderImage kEditorIcons[] = {
     {"icon-lens-instance.png", 16, 16, &MakeLensIcon},
     {"icon-duplicate.png", 16, 16, &MakeFlatGrey},
     {"delete.png", 16, 16, &MakeFlatGrey},
+    {"icon-copy.png", 16, 16, &MakeFlatGrey},
+    {"icon-paste.png", 16, 16, &MakeFlatGrey},
+    {"16-arrow-right.png", 16, 16, &MakeFlatGrey},
+    {"16-arrow-down.png", 16, 16, &MakeFlatGrey},
+    {"Grid64.png", 64, 64, &MakeFlatGrey},
+    {"node-split-bg.png", 32, 32, &MakeFlatGrey},
+    {"node-split-bg-sz.png", 32, 32, &MakeFlatGrey},
+    {"node-split-bg-note-sz.png", 32, 32, &MakeFlatGrey},
+};
+
+// The tool windows' frame pictures.
+constexpr SShaderImage kEditorFrames[] = {
+    {"ShadowBorder.png", 16, 16, &MakeFlatGrey},
+    {"border_resize_x.png", 16, 16, &MakeFlatGrey},
+    {"border_resize_y.png", 16, 16, &MakeFlatGrey},
 };
 
 constexpr SShaderImage kToolIcons[] = {
@@ -354,6 +371,7 @@ int MakeSampleTextures(const char* root)
 
     const std::pair<std::string, std::span<const SShaderImage>> sized[] = {
         {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons},
+        {folder + "Editor/Ui/", kEditorFrames},
         {folder + "Icon/", kToolIcons}};
     for (const auto& [imageFolder, images] : sized)
     {

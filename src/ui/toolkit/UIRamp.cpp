@@ -6,6 +6,8 @@
 #include "serialisation/ObjectText.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIMenu.h"
+#include "resources/Library.h"
 
 #include <cmath>
 #include <string>
@@ -268,6 +270,16 @@ void qCTUiRamp<TRamp>::GraphBox(const qCUiDrawer& drawer, i32 topInset, i32 heig
 template <class TRamp>
 void qCTUiRamp<TRamp>::OpenClipboardMenu(qSUIPoint)
 {
+    if (!GetRoot())
+        return;
+    auto* menu = new qCUIMenu();
+    qSUIMenuItem* copy = menu->AddItem("Copy values");
+    GetTextureLibrary().GetResourceByPath(copy->m_oIcon, "Editor\\Icon\\icon-copy.png", nullptr);
+    copy->AddSelectionDelegate(qTUIMenuItemDelegate::FromMember<&qCTUiRamp::OnMenuCopy>(this));
+    qSUIMenuItem* paste = menu->AddItem("Paste values");
+    GetTextureLibrary().GetResourceByPath(paste->m_oIcon, "Editor\\Icon\\icon-paste.png", nullptr);
+    paste->AddSelectionDelegate(qTUIMenuItemDelegate::FromMember<&qCTUiRamp::OnMenuPaste>(this));
+    menu->OpenPopup(GetRoot(), this);
 }
 
 template class qCTUiRamp<qCFloatRamp>;

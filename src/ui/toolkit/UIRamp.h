@@ -13,6 +13,7 @@
 
 class qCColorPickWindow;
 class qCUISpinner;
+struct qSUIMenuEvent;
 
 template <class TRamp>
 class qCTUiRamp : public qCUIWindow
@@ -73,8 +74,10 @@ protected:
     // Pushes a value editor as a modal window at the pointer; without a root it is deleted and
     // the result is false.
     bool ShowEditor(qCUIWindow* editor);
-    // The "Copy values" / "Paste values" popup at the point.
+    // The "Copy values" / "Paste values" popup at the pointer.
     void OpenClipboardMenu(qSUIPoint point);
+    void OnMenuCopy(qSUIMenuEvent&) { _CopyValues(); }
+    void OnMenuPaste(qSUIMenuEvent&) { _PasteValues(); }
     // The graph's box: client x and width, top and bottom.
     void GraphBox(const qCUiDrawer& drawer, i32 topInset, i32 heightInset, i32& x, i32& w, i32& top, i32& bottom) const;
 };

@@ -1,7 +1,9 @@
 #include "UiDrawTestSupport.h"
 
+#include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIColorPickWindow.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UIMenu.h"
 #include "ui/toolkit/UIRamp.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +223,20 @@ TEST_F(RampFixture, ColourRampGradientsNormaliseAndOneKeyFillsTheBar)
     ramp->CloseAndQueueDelete();
     manager.Update(0.0f);
     EXPECT_TRUE(manager.GetModalStack().IsEmpty());
+}
+
+TEST_F(RampFixture, RightClickAboveTheBandOffersCopyAndPaste)
+{
+    EnsureMetaStarted();
+    qCUIFloatRamp* ramp = Add<qCUIFloatRamp>();
+    ramp->SetRamp(MakeFloatRamp({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    Press(ramp, 50, qSUIMouseState::Right, 10);
+    EXPECT_EQ(ramp->GetRamp().GetKeyCount(), 2u) << "no key inserted above the band";
+    auto* menu = static_cast<qCUIMenu*>(desktop->FindDescendantOfKind(qCUIMenu::GetStaticMetaClass()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 2u);
+    EXPECT_STREQ(menu->GetItem(0)->m_sLabel.CStr(), "Copy values");
+    EXPECT_STREQ(menu->GetItem(1)->m_sLabel.CStr(), "Paste values");
+    EXPECT_EQ(menu->GetItem(1)->m_vSelection.GetCount(), 1u);
+    menu->CloseAndDelete();
 }
