@@ -1,5 +1,7 @@
 #include "samples/ToolPropertySampleGo.h"
 
+#include "samples/ToolSampleLog.h"
+
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -27,12 +29,6 @@ constexpr i32 kPropRowHeight = 24;
 constexpr i32 kPropRampWidth = 210;
 constexpr i32 kPropRampHeight = 90;
 constexpr i32 kPropPanelStyle = 3;
-
-void LogPropertyRect(const char* what, const qCUIWindow& window)
-{
-    const qSUIPoint at = window.GetPositionInRoot();
-    qLogInfo("Property sample: %s at %d,%d %dx%d", what, at.m_iX, at.m_iY, window.m_iWidth, window.m_iHeight);
-}
 } // namespace
 
 void qCToolPropertySampleGo::_RegisterMembers(qIMetaClass* meta)
@@ -137,16 +133,16 @@ void qCToolPropertySampleGo::Place()
     m_pWindow->SetPosition(kPropGap, kPropGap);
     m_pWindow->SetSize(kPropGap * 3 + kPropLabelWidth + kPropRampWidth, kPropGap * 6 + 3 * kPropRowHeight + kPropRampHeight);
     qLogInfo("Property sample: placed for %dx%d", width, height);
-    LogPropertyRect("window", *m_pWindow);
-    LogPropertyRect("spinner", *m_pSpinner);
-    LogPropertyRect("check box", *m_pCheckBox->m_pBox);
-    LogPropertyRect("colour", *m_pColour);
-    LogPropertyRect("ramp", *m_pRamp);
+    LogToolSampleRect("window", *m_pWindow);
+    LogToolSampleRect("spinner", *m_pSpinner);
+    LogToolSampleRect("check box", *m_pCheckBox->m_pBox);
+    LogToolSampleRect("colour", *m_pColour);
+    LogToolSampleRect("ramp", *m_pRamp);
     // Where the middle key sits in the key band, and its point on the graph.
     const qSUIPoint ramp = m_pRamp->GetClientOriginInRoot();
     const i32 clientWidth = m_pRamp->m_iWidth - m_pRamp->m_iMarginLeft - m_pRamp->m_iMarginRight;
     const i32 clientHeight = m_pRamp->m_iHeight - m_pRamp->m_iMarginTop - m_pRamp->m_iMarginBottom;
-    qLogInfo("Property sample: ramp band at %d,%d %dx%d", ramp.m_iX, ramp.m_iY + clientHeight - 10, clientWidth, 10);
+    qLogInfo("Tool sample: ramp band at %d,%d %dx%d", ramp.m_iX, ramp.m_iY + clientHeight - 10, clientWidth, 10);
 }
 
 void qCToolPropertySampleGo::OnDesktopUpdate(qCToolPropertySampleGo* self, f32)
@@ -156,9 +152,9 @@ void qCToolPropertySampleGo::OnDesktopUpdate(qCToolPropertySampleGo* self, f32)
     if (picker && picker != self->m_pLoggedPicker && picker->GetBasicSwatches().GetCount() > 17)
     {
         self->m_pLoggedPicker = picker;
-        LogPropertyRect("picker", *picker);
-        LogPropertyRect("red swatch", *picker->GetBasicSwatches()[17]);
-        LogPropertyRect("ok", *picker->GetOkButton());
+        LogToolSampleRect("picker", *picker);
+        LogToolSampleRect("red swatch", *picker->GetBasicSwatches()[17]);
+        LogToolSampleRect("ok", *picker->GetOkButton());
     }
     if (!picker)
         self->m_pLoggedPicker = nullptr;

@@ -11,7 +11,7 @@ set -u
 start_program "$program"
 tool_wait_logged "Property sample: placed for" 60 || fail "the property window was not placed"
 rect() {
-    sed -n "s/.*Property sample: $1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
+    sed -n "s/.*Tool sample: $1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
 }
 values() { grep -o "Property sample: float=.*" "$out" | tail -1; }
 spinner=$(rect spinner)
@@ -70,7 +70,7 @@ tool_wait_logged "Property sample: .*ramp=0:0 0\.6[0-9]*:1 1:0" 30 || fail "drag
 IFS=, read -r cx cy cw ch <<< "$colour"
 move $((cx + cw / 2)) $((cy + ch / 2))
 hold_press
-tool_wait_logged "Property sample: ok at" 30 || fail "the colour picker did not open"
+tool_wait_logged "Tool sample: ok at" 30 || fail "the colour picker did not open"
 swatch=$(rect "red swatch")
 ok=$(rect ok)
 IFS=, read -r rx ry rw rh <<< "$swatch"
