@@ -31,7 +31,44 @@ qCTUiRamp<TRamp>::qCTUiRamp()
 }
 
 template <class TRamp>
-qCTUiRamp<TRamp>::~qCTUiRamp() = default;
+qCTUiRamp<TRamp>::~qCTUiRamp()
+{
+    DropValueEditor();
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::TrackEditor(qCUIWindow* editor)
+{
+    DropValueEditor();
+    m_pValueEditor = editor;
+    editor->m_dClose = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&qCTUiRamp::OnEditorClosed>(this);
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::OnEditorClosed(qCTUiRamp* self, qSUIMouseEvent&)
+{
+    self->m_pValueEditor = nullptr;
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::DropValueEditor()
+{
+    qCUIWindow* editor = m_pValueEditor;
+    if (!editor)
+        return;
+    m_pValueEditor = nullptr;
+    // Its delegates point at this control: none may run once it is gone.
+    editor->m_dClose.Clear();
+    editor->m_dChange.Clear();
+    editor->m_dKeyFirst.Clear();
+    for (qCUIWindow* child = editor->GetFirstChild(); child; child = child->GetNext())
+    {
+        child->m_dChange.Clear();
+        child->m_dKeyFirst.Clear();
+    }
+    if (qCUIManager* manager = GetUIManager())
+        manager->QueueForDeletion(editor);
+}
 
 template <class TRamp>
 void qCTUiRamp<TRamp>::SetRamp(const TRamp& ramp)

@@ -283,4 +283,14 @@ TEST_F(RampFixture, ValueEditorsSetTheSelectedKey)
     vectors->SetFocus();
     EXPECT_TRUE(manager.IsQueuedForDeletion(editor));
     manager.Update(0.0f);
+    EXPECT_EQ(vectors->m_pValueEditor, nullptr);
+
+    // A control closed under its open editor takes the editor's calls back with it.
+    vectors->OnMouse({99, 35}, Button(qSUIMouseState::Middle, true, true, false));
+    qCUIWindow* open = manager.GetTopModal();
+    ASSERT_NE(open, nullptr);
+    vectors->CloseAndDelete();
+    EXPECT_FALSE(open->FindChild("X")->m_dChange.IsBound());
+    EXPECT_TRUE(manager.IsQueuedForDeletion(open));
+    manager.Update(0.0f);
 }
