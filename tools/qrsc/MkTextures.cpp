@@ -5,8 +5,10 @@
 // picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
 // the popup menu's "Editor\Icon\icon-duplicate.png" and "Editor\Icon\delete.png", the tree view's
 // expanders "Editor\Icon\open-close-open.png" and "Editor\Icon\open-close-close.png" and the submenu
-// arrow "Editor\Icon\16-arrow-right.png" (flat placeholders), the tool controls' pictures
-// ("Editor\Icon\16-arrow-down.png", "Editor\Icon\16-clear-X.png", "Editor\Ui\SliderBg.png"),
+// arrow "Editor\Icon\16-arrow-right.png", the tool controls' pictures ("Editor\Icon\16-arrow-down.png",
+// "Editor\Icon\16-clear-X.png", "Editor\Ui\SliderBg.png") and the editor pictures of the tool windows:
+// the ramp menu's "Editor\Icon\icon-copy.png" and "Editor\Icon\icon-paste.png", the graph's grid and
+// node backgrounds under "Editor\Icon\" and the frames under "Editor\Ui\" (flat placeholders),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -280,6 +282,12 @@ constexpr SShaderImage kEditorIcons[] = {
     {"delete.png", 16, 16, &MakeFlatGrey},
     {"16-arrow-down.png", 16, 16, &MakeArrowDownIcon},
     {"16-clear-X.png", 16, 16, &MakeClearIcon},
+    {"icon-copy.png", 16, 16, &MakeFlatGrey},
+    {"icon-paste.png", 16, 16, &MakeFlatGrey},
+    {"Grid64.png", 64, 64, &MakeFlatGrey},
+    {"node-split-bg.png", 32, 32, &MakeFlatGrey},
+    {"node-split-bg-sz.png", 32, 32, &MakeFlatGrey},
+    {"node-split-bg-note-sz.png", 32, 32, &MakeFlatGrey},
     {"open-close-open.png", 12, 12, &MakeFlatGrey},
     {"open-close-close.png", 12, 12, &MakeFlatGrey},
     {"16-arrow-right.png", 16, 16, &MakeFlatGrey},
@@ -287,6 +295,9 @@ constexpr SShaderImage kEditorIcons[] = {
 
 constexpr SShaderImage kEditorUiImages[] = {
     {"SliderBg.png", 16, 16, &MakeSliderBar},
+    {"ShadowBorder.png", 16, 16, &MakeFlatGrey},
+    {"border_resize_x.png", 16, 16, &MakeFlatGrey},
+    {"border_resize_y.png", 16, 16, &MakeFlatGrey},
 };
 
 struct SSampleTexture

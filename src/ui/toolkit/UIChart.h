@@ -80,6 +80,7 @@ public:
 
     // A ring size below 1 keeps one sample.
     qSCurve* AddCurve(const qCColor& colour = {1.0f, 1.0f, 1.0f, 1.0f}, bool delta = true, i32 ringSize = 50);
+    qSCurve* AddSeries(const qCColor& colour, bool delta, i32 ringSize) { return AddCurve(colour, delta, ringSize); }
     static void PushSample(qSCurve& curve, i32 value);
     // The stored sample at position j counted from the oldest.
     static i32 GetSample(const qSCurve& curve, i32 j);

@@ -261,8 +261,7 @@ qCColorPickWindow::~qCColorPickWindow() = default;
 
 qCUIColorZoneWindow* qCColorPickWindow::AddSwatch(i32 x, i32 y, const qCColor& colour)
 {
-    auto* swatch = new qCUIColorZoneWindow();
-    AddChild(swatch);
+    qCUIColorZoneWindow* swatch = AddColorZoneWindow(this);
     swatch->m_cColor = colour;
     swatch->SetPosition(x, y);
     swatch->SetSize(14, 14);

@@ -49,3 +49,11 @@ void qCUIColorZoneWindow::Render(qCUiDrawer& drawer)
                            m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom};
     DrawColorSwatch(drawer, rect, m_cColor, IsEnabled() && !HasState(State_Blocked));
 }
+
+qCUIColorZoneWindow* AddColorZoneWindow(qCUIWindow* parent)
+{
+    auto* swatch = new qCUIColorZoneWindow();
+    if (parent)
+        parent->AddChild(swatch);
+    return swatch;
+}

@@ -6,6 +6,8 @@
 #include "serialisation/ObjectText.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIMenu.h"
+#include "resources/Library.h"
 
 #include <cmath>
 #include <string>
@@ -29,7 +31,44 @@ qCTUiRamp<TRamp>::qCTUiRamp()
 }
 
 template <class TRamp>
-qCTUiRamp<TRamp>::~qCTUiRamp() = default;
+qCTUiRamp<TRamp>::~qCTUiRamp()
+{
+    DropValueEditor();
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::TrackEditor(qCUIWindow* editor)
+{
+    DropValueEditor();
+    m_pValueEditor = editor;
+    editor->m_dClose = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&qCTUiRamp::OnEditorClosed>(this);
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::OnEditorClosed(qCTUiRamp* self, qSUIMouseEvent&)
+{
+    self->m_pValueEditor = nullptr;
+}
+
+template <class TRamp>
+void qCTUiRamp<TRamp>::DropValueEditor()
+{
+    qCUIWindow* editor = m_pValueEditor;
+    if (!editor)
+        return;
+    m_pValueEditor = nullptr;
+    // Its delegates point at this control: none may run once it is gone.
+    editor->m_dClose.Clear();
+    editor->m_dChange.Clear();
+    editor->m_dKeyFirst.Clear();
+    for (qCUIWindow* child = editor->GetFirstChild(); child; child = child->GetNext())
+    {
+        child->m_dChange.Clear();
+        child->m_dKeyFirst.Clear();
+    }
+    if (qCUIManager* manager = GetUIManager())
+        manager->QueueForDeletion(editor);
+}
 
 template <class TRamp>
 void qCTUiRamp<TRamp>::SetRamp(const TRamp& ramp)
@@ -268,6 +307,16 @@ void qCTUiRamp<TRamp>::GraphBox(const qCUiDrawer& drawer, i32 topInset, i32 heig
 template <class TRamp>
 void qCTUiRamp<TRamp>::OpenClipboardMenu(qSUIPoint)
 {
+    if (!GetRoot())
+        return;
+    auto* menu = new qCUIMenu();
+    qSUIMenuItem* copy = menu->AddItem("Copy values");
+    GetTextureLibrary().GetResourceByPath(copy->m_oIcon, "Editor\\Icon\\icon-copy.png", nullptr);
+    copy->AddSelectionDelegate(qTUIMenuItemDelegate::FromMember<&qCTUiRamp::OnMenuCopy>(this));
+    qSUIMenuItem* paste = menu->AddItem("Paste values");
+    GetTextureLibrary().GetResourceByPath(paste->m_oIcon, "Editor\\Icon\\icon-paste.png", nullptr);
+    paste->AddSelectionDelegate(qTUIMenuItemDelegate::FromMember<&qCTUiRamp::OnMenuPaste>(this));
+    menu->OpenPopup(GetRoot(), this);
 }
 
 template class qCTUiRamp<qCFloatRamp>;

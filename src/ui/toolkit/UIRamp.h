@@ -13,6 +13,7 @@
 
 class qCColorPickWindow;
 class qCUISpinner;
+struct qSUIMenuEvent;
 
 template <class TRamp>
 class qCTUiRamp : public qCUIWindow
@@ -56,6 +57,8 @@ public:
     void SetSelectedValue(const Value& value, bool final);
 
     TRamp m_oRamp;
+    // The open spinner editor (not owned: it goes with the focus); dropped with the control.
+    qCUIWindow* m_pValueEditor = nullptr;
     qSUIPoint m_oLastMouse;
     bool m_bMoved = false;
     f32 m_fSelectedKey = kNoKey;
@@ -73,8 +76,14 @@ protected:
     // Pushes a value editor as a modal window at the pointer; without a root it is deleted and
     // the result is false.
     bool ShowEditor(qCUIWindow* editor);
-    // The "Copy values" / "Paste values" popup at the point.
+    // Remembers an open editor until it closes; the control's end detaches and closes it.
+    void TrackEditor(qCUIWindow* editor);
+    void DropValueEditor();
+    static void OnEditorClosed(qCTUiRamp* self, qSUIMouseEvent& event);
+    // The "Copy values" / "Paste values" popup at the pointer.
     void OpenClipboardMenu(qSUIPoint point);
+    void OnMenuCopy(qSUIMenuEvent&) { _CopyValues(); }
+    void OnMenuPaste(qSUIMenuEvent&) { _PasteValues(); }
     // The graph's box: client x and width, top and bottom.
     void GraphBox(const qCUiDrawer& drawer, i32 topInset, i32 heightInset, i32& x, i32& w, i32& top, i32& bottom) const;
 };

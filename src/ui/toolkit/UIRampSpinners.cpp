@@ -65,8 +65,10 @@ void qCUIFloatRamp::EditSelectedKey()
         return;
     qCUISpinner* spinner = MakeSpinner(this, nullptr, m_oRamp.Evaluate(m_fSelectedKey));
     spinner->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnFloatValue>(this);
-    if (ShowEditor(spinner))
-        spinner->SetFocus();
+    if (!ShowEditor(spinner))
+        return;
+    TrackEditor(spinner);
+    spinner->SetFocus();
 }
 
 void qCUIVec2Ramp::EditSelectedKey()
@@ -87,6 +89,8 @@ void qCUIVec2Ramp::EditSelectedKey()
         spinners[i]->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnVec2Value>(this);
         editor->AddChild(spinners[i]);
     }
-    if (ShowEditor(editor))
-        spinners[0]->SetFocus();
+    if (!ShowEditor(editor))
+        return;
+    TrackEditor(editor);
+    spinners[0]->SetFocus();
 }

@@ -1,7 +1,9 @@
 #include "UiDrawTestSupport.h"
 
+#include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIColorPickWindow.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UIMenu.h"
 #include "ui/toolkit/UIRamp.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +223,74 @@ TEST_F(RampFixture, ColourRampGradientsNormaliseAndOneKeyFillsTheBar)
     ramp->CloseAndQueueDelete();
     manager.Update(0.0f);
     EXPECT_TRUE(manager.GetModalStack().IsEmpty());
+}
+
+TEST_F(RampFixture, RightClickAboveTheBandOffersCopyAndPaste)
+{
+    EnsureMetaStarted();
+    qCUIFloatRamp* ramp = Add<qCUIFloatRamp>();
+    ramp->SetRamp(MakeFloatRamp({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    Press(ramp, 50, qSUIMouseState::Right, 10);
+    EXPECT_EQ(ramp->GetRamp().GetKeyCount(), 2u) << "no key inserted above the band";
+    auto* menu = static_cast<qCUIMenu*>(desktop->FindDescendantOfKind(qCUIMenu::GetStaticMetaClass()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 2u);
+    EXPECT_STREQ(menu->GetItem(0)->m_sLabel.CStr(), "Copy values");
+    EXPECT_STREQ(menu->GetItem(1)->m_sLabel.CStr(), "Paste values");
+    EXPECT_EQ(menu->GetItem(1)->m_vSelection.GetCount(), 1u);
+    menu->CloseAndDelete();
+}
+
+TEST_F(RampFixture, ValueEditorsSetTheSelectedKey)
+{
+    qCUIFloatRamp* floats = Add<qCUIFloatRamp>();
+    floats->SetRamp(MakeFloatRamp({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}}));
+    Press(floats, 49);
+    floats->OnMouse({49, 35}, Button(qSUIMouseState::Left, true, false, false, true));
+    auto* spinner = dynamic_cast<qCUISpinner*>(manager.GetTopModal());
+    ASSERT_NE(spinner, nullptr) << "a double click opens the spinner";
+    EXPECT_STREQ(spinner->GetText().CStr(), "1");
+    spinner->SetText("0.75");
+    spinner->OnChange({spinner, true});
+    EXPECT_EQ(floats->GetRamp().FindKey(0.5f)->m_Value, 0.75f);
+    EXPECT_EQ(floats->m_fMax, 0.75f);
+    spinner->SetText("abc");
+    spinner->OnChange({spinner, true});
+    EXPECT_EQ(floats->GetRamp().FindKey(0.5f)->m_Value, 0.0f) << "text that is no number sets 0";
+    floats->SetFocus();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(spinner)) << "the spinner goes with the focus";
+    manager.Update(0.0f);
+
+    qCUIVec2Ramp* vectors = Add<qCUIVec2Ramp>();
+    qCVec2Ramp v;
+    v.SetKey(0.0f, {0.0f, 0.0f});
+    v.SetKey(1.0f, {1.0f, 2.0f});
+    vectors->SetRamp(v);
+    vectors->SetSelectedKey(1.0f);
+    vectors->OnMouse({99, 35}, Button(qSUIMouseState::Middle, true, true, false));
+    qCUIWindow* editor = manager.GetTopModal();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->m_iWidth, 200);
+    qCUIWindow* y = editor->FindChild("Y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_STREQ(y->GetText().CStr(), "2");
+    y->SetText("3");
+    y->OnChange({y, true});
+    EXPECT_EQ(vectors->GetRamp().FindKey(1.0f)->m_Value, qCVec2(1.0f, 3.0f));
+    EXPECT_EQ(vectors->m_v2Max.m_fY, 3.0f);
+    editor->FindChild("X")->SetFocus();
+    EXPECT_FALSE(manager.IsQueuedForDeletion(editor)) << "moving between its own fields keeps it";
+    vectors->SetFocus();
+    EXPECT_TRUE(manager.IsQueuedForDeletion(editor));
+    manager.Update(0.0f);
+    EXPECT_EQ(vectors->m_pValueEditor, nullptr);
+
+    // A control closed under its open editor takes the editor's calls back with it.
+    vectors->OnMouse({99, 35}, Button(qSUIMouseState::Middle, true, true, false));
+    qCUIWindow* open = manager.GetTopModal();
+    ASSERT_NE(open, nullptr);
+    vectors->CloseAndDelete();
+    EXPECT_FALSE(open->FindChild("X")->m_dChange.IsBound());
+    EXPECT_TRUE(manager.IsQueuedForDeletion(open));
+    manager.Update(0.0f);
 }

@@ -38,7 +38,7 @@ qSUIMouseState Button(u32 which, bool pressed, bool released)
     return state;
 }
 
-struct Changes
+struct TreeChanges
 {
     u32 count = 0;
     qCUIWindow* On(const qSUIChangeEvent& event)
@@ -51,7 +51,7 @@ struct Changes
 struct TreeFixture : UiFontFixture
 {
     HeldModifiers keys;
-    Changes changes;
+    TreeChanges changes;
     qCUITreeView* view = nullptr;
     // Root children a (a1, a2), b (b1), c.
     qCUITreeViewItem *a = nullptr, *a1 = nullptr, *a2 = nullptr, *b = nullptr, *b1 = nullptr, *c = nullptr;
@@ -62,7 +62,7 @@ struct TreeFixture : UiFontFixture
         view = new qCUITreeView();
         desktop->AddChild(view);
         view->SetPosition(0, 0);
-        view->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&Changes::On>(&changes);
+        view->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromMember<&TreeChanges::On>(&changes);
         a = view->CreateChildItem(nullptr, "alpha", true);
         a1 = view->CreateChildItem(a, "alpha one", true);
         a2 = view->CreateChildItem(a, "alpha two", true);
