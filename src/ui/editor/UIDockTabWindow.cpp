@@ -260,43 +260,34 @@ bool qCUIDockTabWindow::ConfirmClose(qCUIWindow* window) const
 void qCUIDockTabWindow::UpdateDockState()
 {
     const bool hasTabs = GetTabCount() != 0;
+    // Collapses the pane once when the last tab goes, opens it once when a tab comes.
+    const auto followPane = [&](bool collapsed, auto&& toggle) {
+        if (m_bCollapsedByDock && hasTabs)
+        {
+            m_bCollapsedByDock = false;
+            if (collapsed)
+                toggle();
+        }
+        else if (!m_bCollapsedByDock && !hasTabs)
+        {
+            m_bCollapsedByDock = true;
+            if (!collapsed)
+                toggle();
+        }
+    };
     qCUIWindow* parent = GetParent();
     if (parent && parent->IsKindOf(qCUISizeableWindow::GetStaticMetaClass()))
     {
         auto* sizeable = static_cast<qCUISizeableWindow*>(parent);
         const i32 size = sizeable->IsHorizontal() ? sizeable->m_iWidth : sizeable->m_iHeight;
-        if (m_bCollapsedByDock && hasTabs)
-        {
-            m_bCollapsedByDock = false;
-            if (size <= 4)
-                sizeable->ToggleCollapse();
-        }
-        else if (!m_bCollapsedByDock && !hasTabs)
-        {
-            m_bCollapsedByDock = true;
-            if (size > 4)
-                sizeable->ToggleCollapse();
-        }
+        followPane(size <= 4, [sizeable] { sizeable->ToggleCollapse(); });
     }
     else if (parent && parent->GetParent() &&
              parent->GetParent()->IsKindOf(qCUISplitterWindow::GetStaticMetaClass()))
     {
         auto* splitter = static_cast<qCUISplitterWindow*>(parent->GetParent());
         if (splitter->GetSizedPane() == parent)
-        {
-            if (m_bCollapsedByDock && hasTabs)
-            {
-                m_bCollapsedByDock = false;
-                if (splitter->IsCollapsed())
-                    splitter->ToggleCollapse();
-            }
-            else if (!m_bCollapsedByDock && !hasTabs)
-            {
-                m_bCollapsedByDock = true;
-                if (!splitter->IsCollapsed())
-                    splitter->ToggleCollapse();
-            }
-        }
+            followPane(splitter->IsCollapsed(), [splitter] { splitter->ToggleCollapse(); });
     }
 
     bool seen = false;

@@ -253,3 +253,31 @@ TEST_F(LayoutFixture, VersionOneZeroFilesHaveNoState)
     EXPECT_EQ(loaded.m_vDocks[0].m_vTabs[0].m_sKindName, qCTString<>("StateKind"));
     std::remove(path.c_str());
 }
+
+TEST(DockLayoutRegistration, RecordsAndCommandClassesCarryTheirIdentities)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        const char* name;
+        u32 typeId;
+        bool abstract;
+        u16 minor;
+    } classes[] = {
+        {"qCUiDockLayoutTab", 0x5ADB961, false, 1},
+        {"qCUiDockLayoutDock", 0x5ADB962, false, 0},
+        {"qCUiDockLayout", 0x5ADB963, false, 0},
+        {"qIUiCommand", 0x14D108D, true, 0},
+        {"qCUICommandBar", 0x1A6B009, false, 0},
+    };
+    for (const auto& c : classes)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(c.name, false);
+        ASSERT_NE(meta, nullptr) << c.name;
+        EXPECT_EQ(meta->GetTypeId(), c.typeId) << c.name;
+        EXPECT_EQ(meta->IsAbstract(), c.abstract) << c.name;
+        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, c.minor) << c.name;
+    }
+    // The registry lives from start-up on and empties its kinds at the stop hook.
+    ASSERT_NE(GetUiDockManager(), nullptr);
+}
