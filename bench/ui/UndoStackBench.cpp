@@ -26,7 +26,8 @@ struct BenchAction : qIUndoAction
     bool m_bMerges;
 };
 
-void BM_UndoStackPlainSteps(benchmark::State& state)
+// Pushes count actions per run: each its own step, or merging into one.
+void PushActions(benchmark::State& state, bool merging)
 {
     const u32 count = u32(state.range(0));
     for (auto _ : state)
@@ -34,27 +35,28 @@ void BM_UndoStackPlainSteps(benchmark::State& state)
         u32 value = 0;
         qCUndoStack stack;
         for (u32 i = 0; i < count; ++i)
-            stack.PushStep(new BenchAction(&value, false));
+        {
+            auto* action = new BenchAction(&value, merging);
+            if (merging)
+                stack.Push(action);
+            else
+                stack.PushStep(action);
+        }
         benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(stack.GetCount());
     }
     state.SetItemsProcessed(i64(state.iterations()) * count);
 }
+
+void BM_UndoStackPlainSteps(benchmark::State& state)
+{
+    PushActions(state, false);
+}
 BENCHMARK(BM_UndoStackPlainSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_UndoStackMerging(benchmark::State& state)
 {
-    const u32 count = u32(state.range(0));
-    for (auto _ : state)
-    {
-        u32 value = 0;
-        qCUndoStack stack;
-        for (u32 i = 0; i < count; ++i)
-            stack.Push(new BenchAction(&value, true));
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(stack.GetCount());
-    }
-    state.SetItemsProcessed(i64(state.iterations()) * count);
+    PushActions(state, true);
 }
 BENCHMARK(BM_UndoStackMerging)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

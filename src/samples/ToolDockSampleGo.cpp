@@ -130,6 +130,18 @@ void qCToolDockSampleGo::OnGameStart()
     m_pDock->SetName("SampleDock");
     m_pTool->AddChild(m_pDock);
 
+    m_bLayoutPending = true;
+    desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
+    m_iPlacedWidth = m_iPlacedHeight = -1;
+    m_uFrames = 0;
+    m_bLogged = false;
+}
+
+void qCToolDockSampleGo::ApplySavedLayout()
+{
+    // Saved rectangles are checked against the desktop: applied once it has the window's size.
+    m_bLayoutPending = false;
+    qCUiDockManager* docks = GetUiDockManager();
     bool applied = false;
     const qCTString<> path = GetLayoutPath();
     if (!path.IsEmpty() && FileExists(path))
@@ -143,10 +155,6 @@ void qCToolDockSampleGo::OnGameStart()
     if (!applied)
         for (const SDockSampleTab& tab : kDockSampleTabs)
             docks->OpenTab(qCTString<>(tab.m_pKind));
-    desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
-    m_iPlacedWidth = m_iPlacedHeight = -1;
-    m_uFrames = 0;
-    m_bLogged = false;
     qLogInfo("Tool sample: dock layout %s", applied ? "applied" : "default");
 }
 
@@ -201,14 +209,15 @@ void qCToolDockSampleGo::Place()
         return;
     m_iPlacedWidth = width;
     m_iPlacedHeight = height;
-    // The tool covers the left half; the desktop shows beside it.
+    // The tool covers the upper part; the desktop shows below it.
+    const i32 toolHeight = height * 2 / 3;
     m_pTool->SetPosition(0, 0);
-    m_pTool->SetSize(width / 2, height);
+    m_pTool->SetSize(width, toolHeight);
     if (!m_oBar.m_pBarWindow)
         m_oBar.CreateWindow(m_pTool);
     m_oBar.m_pBarWindow->FillParentWidth();
     m_pDock->SetPosition(0, kDockSampleBarHeight);
-    m_pDock->SetSize(width / 2, height - kDockSampleBarHeight);
+    m_pDock->SetSize(width, toolHeight - kDockSampleBarHeight);
     m_bLogged = false;
     qLogInfo("Tool sample: placed for %dx%d", width, height);
 }
@@ -236,6 +245,8 @@ void qCToolDockSampleGo::LogPlaces()
 void qCToolDockSampleGo::OnDesktopUpdate(qCToolDockSampleGo* self, f32)
 {
     self->Place();
+    if (self->m_bLayoutPending)
+        self->ApplySavedLayout();
     // Once the first frames have drawn (docks settle their visible tab while drawing).
     if (!self->m_bLogged && ++self->m_uFrames > 3)
     {

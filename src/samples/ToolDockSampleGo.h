@@ -1,5 +1,5 @@
 // The docking sample: on the main window's tool desktop, a command bar over a dock holding three
-// coloured tool windows as tabs, with empty desktop beside it. A tab dragged out of the strip and
+// coloured tool windows as tabs, with empty desktop below it. A tab dragged out of the strip and
 // let go over the empty desktop floats there in a frame of its own. The arrangement is saved when
 // the game stops ("DockLayout.ot" in the game's configuration folder) and applied when it starts;
 // the rectangles a test needs are logged.
@@ -48,6 +48,7 @@ private:
     void TearDown();
     void Place();
     void LogPlaces();
+    void ApplySavedLayout();
     static void OnDesktopUpdate(qCToolDockSampleGo* self, f32 dt);
     static void OnGather(qCToolDockSampleGo* self, qCUiSlotCommand& command);
 
@@ -59,4 +60,5 @@ private:
     i32 m_iPlacedHeight = -1;
     u32 m_uFrames = 0;
     bool m_bLogged = false;
+    bool m_bLayoutPending = false;
 };

@@ -14,15 +14,16 @@ struct qSToolDemo
 };
 
 // The makers, one per demo (their own files in tools/qrsc).
-bool MakeToolProbeDemo(qCGameLevel& level);
 bool MakePropertyToolDemo(qCGameLevel& level);
 bool MakeTreeToolDemo(qCGameLevel& level);
 bool MakeControlsToolDemo(qCGameLevel& level);
+bool MakeDockToolDemo(qCGameLevel& level);
 
 // The demos by name: the name is the demo's script name without ".sh".
 inline constexpr qSToolDemo kToolDemos[] = {
     {"Property", &MakePropertyToolDemo},
     {"Tree", &MakeTreeToolDemo},
     {"Controls", &MakeControlsToolDemo},
+    {"Dock", &MakeDockToolDemo},
     {nullptr, nullptr},
 };

@@ -16,6 +16,7 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -259,43 +260,34 @@ bool qCUIDockTabWindow::ConfirmClose(qCUIWindow* window) const
 void qCUIDockTabWindow::UpdateDockState()
 {
     const bool hasTabs = GetTabCount() != 0;
+    // Collapses the pane once when the last tab goes, opens it once when a tab comes.
+    const auto followPane = [&](bool collapsed, auto&& toggle) {
+        if (m_bCollapsedByDock && hasTabs)
+        {
+            m_bCollapsedByDock = false;
+            if (collapsed)
+                toggle();
+        }
+        else if (!m_bCollapsedByDock && !hasTabs)
+        {
+            m_bCollapsedByDock = true;
+            if (!collapsed)
+                toggle();
+        }
+    };
     qCUIWindow* parent = GetParent();
     if (parent && parent->IsKindOf(qCUISizeableWindow::GetStaticMetaClass()))
     {
         auto* sizeable = static_cast<qCUISizeableWindow*>(parent);
         const i32 size = sizeable->IsHorizontal() ? sizeable->m_iWidth : sizeable->m_iHeight;
-        if (m_bCollapsedByDock && hasTabs)
-        {
-            m_bCollapsedByDock = false;
-            if (size <= 4)
-                sizeable->ToggleCollapse();
-        }
-        else if (!m_bCollapsedByDock && !hasTabs)
-        {
-            m_bCollapsedByDock = true;
-            if (size > 4)
-                sizeable->ToggleCollapse();
-        }
+        followPane(size <= 4, [sizeable] { sizeable->ToggleCollapse(); });
     }
     else if (parent && parent->GetParent() &&
              parent->GetParent()->IsKindOf(qCUISplitterWindow::GetStaticMetaClass()))
     {
         auto* splitter = static_cast<qCUISplitterWindow*>(parent->GetParent());
         if (splitter->GetSizedPane() == parent)
-        {
-            if (m_bCollapsedByDock && hasTabs)
-            {
-                m_bCollapsedByDock = false;
-                if (splitter->IsCollapsed())
-                    splitter->ToggleCollapse();
-            }
-            else if (!m_bCollapsedByDock && !hasTabs)
-            {
-                m_bCollapsedByDock = true;
-                if (!splitter->IsCollapsed())
-                    splitter->ToggleCollapse();
-            }
-        }
+            followPane(splitter->IsCollapsed(), [splitter] { splitter->ToggleCollapse(); });
     }
 
     bool seen = false;
@@ -424,7 +416,11 @@ void qCUIDockTabWindow::OnDragDrop(qSUIDragEvent& event)
     qCUiDockManager* manager = GetUiDockManager();
     if (event.m_bBegin)
     {
-        if (event.m_iY >= 0)
+        // A drag begins once the pointer moved: where it was pressed tells whether it is a tab's.
+        const qCUIManager* ui = GetUIManager();
+        const qSUIPoint at = GetPositionInRoot();
+        const qSUIPoint press = ui && ui->m_bDispatching ? ui->m_oDragPress : qSUIPoint{at.m_iX, at.m_iY + event.m_iY + kStripHeight};
+        if (press.m_iY < at.m_iY || press.m_iY >= at.m_iY + kStripHeight)
             return;
         qCUIWindow* tab = GetActiveTab();
         if (!tab || IsPinned(tab))
@@ -485,7 +481,9 @@ void qCUIDockTabWindow::WatchDrag(f32)
     qCUiDockManager* docks = GetUiDockManager();
     if (!docks)
         return;
-    const qSUIPoint size = {m_iWidth, m_iHeight};
+    // The size it had, but never more than half the desktop: the frame must leave room beside it.
+    const qSUIPoint size = {std::min(m_iWidth, std::max(root->m_iWidth / 2, 1)),
+                            std::min(m_iHeight, std::max(root->m_iHeight / 2, 1))};
     RemoveChild(tab);
     qCUIDockTabWindow* dock = docks->MoveToFloatingDock(tab, size);
     if (!dock || !dock->m_pFrame)
@@ -496,8 +494,9 @@ void qCUIDockTabWindow::WatchDrag(f32)
     i32 y = pointer.m_iY - kStripHeight / 2;
     if (desktop)
     {
-        x = std::min(x, desktop->m_iWidth - frame->m_iWidth);
-        y = std::min(y, desktop->m_iHeight - frame->m_iHeight);
+        // Strictly inside: a saved rectangle must fit the monitor again, far corner included.
+        x = std::min(x, desktop->m_iWidth - frame->m_iWidth - 1);
+        y = std::min(y, desktop->m_iHeight - frame->m_iHeight - 1);
     }
     frame->SetPosition(std::max(x, 0), std::max(y, 0));
     const qSUIPoint placed = frame->GetPosition();

@@ -227,3 +227,34 @@ TEST_F(DockFixture, FindTabByPathCountsNamesWhateverTheirClass)
     EXPECT_EQ(docks.FindTabByPath(window, qCTString<>("E/X/0")), nullptr);
     EXPECT_EQ(docks.FindTabByPath(qCUIDockTabWindow::GetStaticMetaClass(), qCTString<>("D/X/0")), nullptr);
 }
+
+TEST_F(DockFixture, TabLetGoOverTheDesktopFloatsThere)
+{
+    auto* tool = desktop->AddWindow();
+    tool->SetMargins(0, 0, 0, 0);
+    tool->SetSize(600, 300);
+    qCUIDockTabWindow* dock = Dock("Main", tool);
+    Tab(dock, "A");
+    qCUIWindow* b = Tab(dock, "B");
+    const auto frame = [&](i32 x, i32 y, u32 buttons) {
+        manager.SendCursor(desktop, x, y, buttons);
+        desktop->RunUpdates(0.016f);
+    };
+    frame(200, 10, 0);
+    frame(200, 10, 1); // pressed on B's header
+    for (i32 step = 1; step <= 4; ++step)
+        frame(200 + step * 10, 10 + step * 10, 1);
+    frame(900, 800, 1); // over the bare desktop
+    frame(900, 800, 0);
+    desktop->RunUpdates(0.016f);
+    qCUIDockTabWindow* floating = docks.FindDockOf(b);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_NE(floating, dock);
+    ASSERT_NE(floating->GetFrame(), nullptr);
+    // Its dock's size, capped at half the desktop, placed at the pointer and kept on the desktop.
+    EXPECT_EQ(floating->GetFrame()->m_iWidth, 480);
+    EXPECT_EQ(floating->GetFrame()->m_iHeight, 320);
+    EXPECT_EQ(floating->GetFrame()->m_iX, 820);
+    EXPECT_EQ(floating->GetFrame()->m_iY, 679);
+    EXPECT_EQ(dock->GetTabCount(), 1u);
+}

@@ -14,6 +14,17 @@
 #include <sstream>
 #include <string>
 
+// Refuses to let a window of value 99 close.
+template <class W>
+class CRefuseNinetyNine : public qIConfirmDestroyAccess
+{
+public:
+    bool ConfirmDestroy(const qCSubject& subject) override
+    {
+        return static_cast<W*>(subject.GetValueObject())->m_iValue != 99;
+    }
+};
+
 // A tool window whose state is one number.
 class qCTestStateWindow : public qCUIWindow
 {
@@ -24,6 +35,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta)
     {
         AttachAdapter<qISaveRestoreAccess, qCTTabStateAccess<qCTestStateWindow>>(static_cast<qCMetaClass*>(meta));
+        AttachAdapter<qIConfirmDestroyAccess, CRefuseNinetyNine<qCTestStateWindow>>(static_cast<qCMetaClass*>(meta));
     }
     i32 m_iValue = 0;
 };
@@ -252,4 +264,54 @@ TEST_F(LayoutFixture, VersionOneZeroFilesHaveNoState)
     EXPECT_TRUE(loaded.m_vDocks[0].m_vTabs[0].m_sState.IsEmpty());
     EXPECT_EQ(loaded.m_vDocks[0].m_vTabs[0].m_sKindName, qCTString<>("StateKind"));
     std::remove(path.c_str());
+}
+
+TEST(DockLayoutRegistration, RecordsAndCommandClassesCarryTheirIdentities)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        const char* name;
+        u32 typeId;
+        bool abstract;
+        u16 minor;
+    } classes[] = {
+        {"qCUiDockLayoutTab", 0x5ADB961, false, 1},
+        {"qCUiDockLayoutDock", 0x5ADB962, false, 0},
+        {"qCUiDockLayout", 0x5ADB963, false, 0},
+        {"qIUiCommand", 0x14D108D, true, 0},
+        {"qCUICommandBar", 0x1A6B009, false, 0},
+    };
+    for (const auto& c : classes)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(c.name, false);
+        ASSERT_NE(meta, nullptr) << c.name;
+        EXPECT_EQ(meta->GetTypeId(), c.typeId) << c.name;
+        EXPECT_EQ(meta->IsAbstract(), c.abstract) << c.name;
+        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, c.minor) << c.name;
+    }
+    // The registry lives from start-up on and empties its kinds at the stop hook.
+    ASSERT_NE(GetUiDockManager(), nullptr);
+}
+
+TEST_F(LayoutFixture, TabsThatRefuseToCloseStay)
+{
+    qCTestStateWindow* keep = AddStateTab(main, 99);
+    EXPECT_FALSE(docks.CanCloseAll());
+    qSUIMouseEvent middle;
+    middle.m_iX = 5;
+    middle.m_iY = -10;
+    middle.m_oState.m_aButtons[qSUIMouseState::Middle].m_uPressed = 1;
+    main->OnMouseEvent(middle);
+    EXPECT_EQ(keep->GetParent(), main);
+    qCTestStateWindow* other = AddStateTab(main, 99);
+    main->RemoveChild(other);
+    qCUIDockTabWindow* floating = docks.MoveToFloatingDock(other, {200, 100});
+    EXPECT_FALSE(floating->GetFrame()->RequestClose());
+    EXPECT_EQ(floating->GetTabCount(), 1u);
+    keep->m_iValue = 1;
+    static_cast<qCTestStateWindow*>(floating->GetTab(0))->m_iValue = 1;
+    EXPECT_TRUE(docks.CanCloseAll());
+    EXPECT_TRUE(floating->GetFrame()->RequestClose());
+    EXPECT_EQ(floating->GetTabCount(), 0u);
 }

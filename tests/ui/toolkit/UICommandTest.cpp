@@ -1,3 +1,5 @@
+#include "app/Scheduler.h"
+#include "game_framework/InputKeys.h"
 #include "meta/DocWriter.h"
 #include "meta/MetaMethod.h"
 #include "ui/toolkit/UICommandBar.h"
@@ -85,6 +87,18 @@ struct RecordingDocWriter : qIDocWriter
     void EndDocument() override {}
 };
 
+// One key held down or not.
+class CKeyServices : public qIInputServices
+{
+public:
+    void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+    const qSInputKeyState& GetKeyState(u32 code) const override { return code == m_uKey && m_bDown ? m_oDown : m_oUp; }
+    u32 m_uKey = 0;
+    bool m_bDown = false;
+    qSInputKeyState m_oDown{qSInputKeyState::kExists | qSInputKeyState::kDown};
+    qSInputKeyState m_oUp;
+};
+
 struct Target
 {
     int resets = 0;
@@ -95,6 +109,13 @@ struct Target
 
 TEST_F(CommandFixture, FilingNamesTheKeyActionAndRegistersOnlyValidKeys)
 {
+    const qCUICommandBar fresh;
+    EXPECT_TRUE(fresh.m_vCategories.IsEmpty());
+    EXPECT_EQ(fresh.m_pBarWindow, nullptr);
+    EXPECT_EQ(fresh.m_bEnabled, 1);
+    EXPECT_EQ(fresh.m_iBarHeight, 55);
+    EXPECT_EQ(fresh.m_bCaptionsBeside, 0);
+
     qCUiSlotCommand* command = Slot("Reset all", "Timers");
     EXPECT_EQ(command->GetKeyAction().GetName(), qCTString<>("Editor|Timers"));
     EXPECT_EQ(command->GetKeyAction().GetGroupLabel(), qCTString<>("Reset all"));
@@ -342,4 +363,29 @@ TEST(ReflexiveCommand, RunsAndScriptsOnlyWithTargetAndMethod)
     script.Clear();
     command.WriteScript(script);
     EXPECT_EQ(script, qCTString<>("Timer.Move(x, y);"));
+}
+
+TEST_F(CommandFixture, ShortcutRunsOnceWhenItsKeyIsReleased)
+{
+    CKeyServices keys;
+    qIInputServices* previous = SetInputServices(&keys);
+    qCUiSlotCommand* command = Slot("Go", "Main");
+    command->SetShortcut(30, 0);
+    keys.m_uKey = 30;
+    qSTime time;
+    const auto step = [&](bool down) {
+        keys.m_bDown = down;
+        time.Advance(0.05f);
+        qCInputKeyAction::UpdateAll(time);
+    };
+    step(false);
+    for (int i = 0; i < 5; ++i)
+        step(true); // held: nothing yet
+    EXPECT_EQ(runs, 0);
+    step(false);
+    EXPECT_EQ(runs, 1);
+    step(false);
+    EXPECT_EQ(runs, 1);
+    command->SetShortcut(0, 0);
+    SetInputServices(previous);
 }

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The docking sample: a command bar over a dock of three coloured tabs on the upper two thirds of a
+# 640 x 360 screen. The green tab's header is dragged out over the empty band below and let go there: it
+# floats in a frame of its own. The program is stopped (it saves "DockLayout.ot" in its folder under
+# $XDG_CONFIG_HOME, a temporary folder of this test) and started again: the layout is applied, the
+# floating dock comes back at the rectangle it was saved with, and the screenshot shows its green
+# page there.
+. "$(dirname "$0")/../ToolDemoSupport.sh"
+tool_demo_screen 640x360 "$@"
+set -u
+
+config=$(mktemp -d)
+export XDG_CONFIG_HOME=$config
+trap 'rm -rf "$config"' EXIT
+green="38,191,51"
+
+# rect_of <pattern>: "x,y,w,h" of the last line "<pattern> at x,y wxh".
+rect_of() {
+    sed -n "s/.*$1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
+}
+
+start_program "$program"
+tool_wait_logged "Tool sample: dock layout default" 60 || fail "the sample did not start with the default arrangement"
+tool_wait_logged "Tool sample: tab GreenTab header at" 60 || fail "the tab headers were not logged"
+header=$(rect_of "Tool sample: tab GreenTab header")
+IFS=, read -r hx hy hw hh <<< "$header"
+window=$(xdotool search --class LumethWndClass | head -1)
+[ -n "$window" ] || fail "the program's window is not on the display"
+xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $((hx + hw / 2)) $((hy + hh / 2)) ||
+    fail "the window takes no focus"
+wait_game_time 0.5
+# Pressed on the header, moved in steps over the empty half while held, let go there.
+xdotool mousedown 1
+wait_game_time 0.5
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((hx + hw / 2 + step * 20)) $((hy + hh / 2 + step * 45))
+    wait_game_time 0.2
+done
+wait_game_time 0.5
+xdotool mouseup 1
+tool_wait_logged "Dock: GreenTab floats at" 30 || fail "the tab let go over the desktop did not float"
+saved=$(rect_of "Dock: GreenTab floats")
+
+rc=0
+kill -INT "$pid"
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
+grep -q "Tool sample: dock layout saved" "$out" || fail "the layout was not saved at the stop"
+[ -f "$config/qProject/DockLayout.ot" ] || fail "no DockLayout.ot in $config/qProject"
+rm -f "$out"
+
+start_program "$program"
+tool_wait_logged "Tool sample: dock layout applied" 60 || fail "the saved layout was not applied at the start"
+tool_wait_logged "Tool sample: floating dock GreenTab at" 60 || fail "the green tab did not come back floating"
+back=$(rect_of "Tool sample: floating dock GreenTab")
+[ "$back" = "$saved" ] || fail "the floating dock came back at $back, saved at $saved"
+# The pointer rests on the bare desktop while the key is held.
+pointer_at="620 345"
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+IFS=, read -r fx fy fw fh <<< "$back"
+# The page below the frame's tab strip.
+page="$((fx + 4)),$((fy + 24)),$((fw - 8)),$((fh - 28))"
+if ! "$check" "$shot" "$page=$green@12"; then
+    echo "the picture is kept: $shot"
+    fail "the screenshot does not show the floating green page at $back"
+fi
+rc=0
+kill -INT "$pid"
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit code $rc after the second SIGINT"
+rm -f "$shot" "$out"
+echo "passed"
