@@ -36,6 +36,12 @@ qCVec2 Offset(const qCVec2& a, f32 dx, f32 dy)
 }
 } // namespace
 
+qCTrackCurvesEditionWnd::~qCTrackCurvesEditionWnd()
+{
+    if (m_pOwner && m_pOwner->m_pCurveView == this)
+        m_pOwner->m_pCurveView = nullptr;
+}
+
 void qCTrackCurvesEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
 {
     m_pOwner = owner;
@@ -371,14 +377,15 @@ void qCTrackCurvesEditionWnd::DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* tr
         {
             const qCControlPoint& p = curve->GetControlPoint(i);
             const qCSequencerKeyframe* key = track->FindKeyByControlPoint(&p);
-            const bool selected = key && key->m_bSelected;
+            // Selected in either view; the handles show only for points the curve view selected.
+            const bool selected = key && (key->m_bSelected || m_pOwner->IsObjectSelected(key));
             auto square = [&](const qCVec2& at, const qCColor& c) {
                 drawer.UiFillRect({origin.m_iX + ValueToX(at.m_fX) - kPointSize / 2,
                                    origin.m_iY + ValueToY(at.m_fY) - kPointSize / 2, kPointSize, kPointSize},
                                   c);
             };
             square(p.m_v2Position, selected ? kSelectedPointColour : kPointColour);
-            if (selected)
+            if (key && key->m_bSelected)
             {
                 square(p.m_v2InHandle, kGridColour);
                 square(p.m_v2OutHandle, kGridColour);

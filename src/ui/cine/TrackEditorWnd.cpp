@@ -241,6 +241,21 @@ bool qCTrackEditorWnd::IsSelectionUniform() const
 
 qCTrackEditorWnd::~qCTrackEditorWnd()
 {
+    DetachDocument();
+    // The view shown goes with the children (and forgets itself here); the other one is ours alone.
+    if (m_pKeyView && !m_pKeyView->GetParent())
+        delete m_pKeyView;
+    if (m_pCurveView && !m_pCurveView->GetParent())
+        delete m_pCurveView;
+    // The shown one is deleted after this window has become a plain window.
+    if (m_pKeyView)
+        m_pKeyView->Connect(nullptr, nullptr);
+    if (m_pCurveView)
+        m_pCurveView->Connect(nullptr, nullptr);
+}
+
+void qCTrackEditorWnd::DetachDocument()
+{
     ConnectUpdates(nullptr);
     if (m_pDocument)
     {
@@ -248,10 +263,19 @@ qCTrackEditorWnd::~qCTrackEditorWnd()
         if (m_pDocument->m_pWindow == this)
             m_pDocument->m_pWindow = nullptr;
     }
-    // The view shown goes with the children; the other one is ours alone.
-    qCUIWindow* hidden = m_bKeyView ? static_cast<qCUIWindow*>(m_pCurveView) : static_cast<qCUIWindow*>(m_pKeyView);
-    if (hidden && !hidden->GetParent())
-        delete hidden;
+    m_pDocument = nullptr;
+    if (m_pKeyView)
+        m_pKeyView->Connect(this, nullptr);
+    if (m_pCurveView)
+        m_pCurveView->Connect(this, nullptr);
+    m_vSelection.Clear();
+    m_pHoveredTrack = nullptr;
+}
+
+void qCTrackEditorWnd::OnClose()
+{
+    ConnectUpdates(nullptr);
+    qCUIWindow::OnClose();
 }
 
 void qCTrackEditorWnd::FitView(qCUIWindow* view)
@@ -261,10 +285,25 @@ void qCTrackEditorWnd::FitView(qCUIWindow* view)
     m_pViewContainer->AddChild(view);
     view->SetAutoWidth(false);
     view->SetAutoHeight(false);
-    view->SetPosition(0, 0);
-    view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
-                  m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop - m_pViewContainer->m_iMarginBottom);
-    view->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
+    PlaceViews();
+}
+
+void qCTrackEditorWnd::PlaceViews()
+{
+    if (!m_pViewContainer)
+        return;
+    // Placed by hand on every resize: the views take what the track list leaves.
+    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
+    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
+                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
+    for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
+        if (view && view->GetParent() == m_pViewContainer)
+        {
+            view->SetPosition(0, 0);
+            view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
+                          m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop -
+                              m_pViewContainer->m_iMarginBottom);
+        }
 }
 
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
@@ -279,10 +318,6 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pViewContainer->SetMargins(0, 0);
     m_pViewContainer->SetAutoWidth(false);
     m_pViewContainer->SetAutoHeight(false);
-    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
-    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
-                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
-    m_pViewContainer->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
     m_pKeyView = new qCKeyframeEditionWnd();
     m_pCurveView = new qCTrackCurvesEditionWnd();
     m_pKeyView->Connect(this, document);
@@ -295,7 +330,8 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
 void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
 {
     qCUIWindow::OnRootChanged(oldRoot);
-    ConnectUpdates(GetRoot());
+    if (!HasState(State_Closing) && !HasState(State_Closed))
+        ConnectUpdates(GetRoot());
 }
 
 void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
@@ -521,6 +557,7 @@ void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
 void qCTrackEditorWnd::OnResize(const qSUIRect& old)
 {
     qCUIWindow::OnResize(old);
+    PlaceViews();
 }
 
 void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)

@@ -162,6 +162,8 @@ public:
     // (set beforehand).
     void Build(qCTrackEditor* document);
     qCTrackEditor* GetDocument() const { return m_pDocument; }
+    // Forgets the document (its owner goes first): listeners and updates leave, the views empty.
+    void DetachDocument();
 
     // The rows shown, in tree order: each track, then its children when it is expanded.
     void CollectRows(qCTVector<qSTrackRow>& out) const;
@@ -197,6 +199,7 @@ public:
     void OnKey(qSUIKeyEvent& event) override;
     void OnResize(const qSUIRect& old) override;
     void OnRootChanged(qCUIDesktop* oldRoot) override;
+    void OnClose() override;
     void DrawContent(qCUiDrawer& drawer) override;
 
     qCTrackEditor* m_pDocument = nullptr; // not owned
@@ -211,6 +214,7 @@ public:
 private:
     void DeselectKind(const qIMetaClass* kind);
     void FitView(qCUIWindow* view);
+    void PlaceViews();
     static void OnDocumentTime(void* self, qCTrackEditor* document);
     void OnDesktopUpdate(f32 dt);
     void ConnectUpdates(qCUIDesktop* desktop);
@@ -252,6 +256,8 @@ public:
 
     qCKeyframeEditionWnd() = default;
     qCKeyframeEditionWnd(const qCKeyframeEditionWnd&) = delete;
+    // The window forgets the view.
+    ~qCKeyframeEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
     // The markers of the shown rows, at client positions (x of the key frame, y of the row line).
@@ -295,6 +301,8 @@ public:
 
     qCTrackCurvesEditionWnd() = default;
     qCTrackCurvesEditionWnd(const qCTrackCurvesEditionWnd&) = delete;
+    // The window forgets the view.
+    ~qCTrackCurvesEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
     // 0.03 at a zoom of 1, 10 at 10000, linearly, clamped.

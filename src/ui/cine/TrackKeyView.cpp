@@ -73,6 +73,12 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
     }
 }
 
+qCKeyframeEditionWnd::~qCKeyframeEditionWnd()
+{
+    if (m_pOwner && m_pOwner->m_pKeyView == this)
+        m_pOwner->m_pKeyView = nullptr;
+}
+
 void qCKeyframeEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
 {
     m_pOwner = owner;
@@ -235,7 +241,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
 
     if (m_bDraggingKeys)
     {
-        if (const i32 frames = m_oView.KeyDragFrames(x); frames != 0)
+        // The release only ends the drag: where the pointer went meanwhile is not a key move.
+        if (const i32 frames = left.m_uReleased ? 0 : m_oView.KeyDragFrames(x); frames != 0)
         {
             for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
             {

@@ -186,13 +186,15 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     ASSERT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
     EXPECT_TRUE(m_pKeys->m_bDraggingKeys);
     Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, false, true));
-    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, true));
+    // The release ends the drag without moving, wherever the pointer is.
+    Send(m_pKeys, Event(middle.m_iX - 100, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
     EXPECT_FALSE(m_pKeys->m_bDraggingKeys);
     // Dragged onto a taken frame, the key stays (5 pixels a frame now).
     m_pKeys->m_oView.m_fScale = 300.0f;
     m_pKeys->RebuildMarkers();
     Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32), middle.m_iY, true));
+    Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32) - 12, middle.m_iY, false, false, true));
     Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32) - 12, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
 
