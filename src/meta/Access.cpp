@@ -3,6 +3,9 @@
 #include "kernel/system/Process.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
+#include "maths/Rect.h"
+#include "meta/MetaField.h"
+#include "meta/maths/MathsReflection.h"
 #include "maths/ShapeTests.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/text/ValueWriters.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 Q_META_CLASS_REGISTER(qIStringFormatAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIValuesUiAccess, qIAccess, MetaClassOption_Abstract, nullptr)
@@ -44,7 +48,12 @@ void FillScale3dAccess(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qIMove3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillMove3dAccess)
 Q_META_CLASS_REGISTER(qIRotate3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillRotate3dAccess)
 Q_META_CLASS_REGISTER(qIScale3dAccess, qITransform3dAccess, MetaClassOption_Abstract, &FillScale3dAccess)
-Q_META_CLASS_REGISTER(qIPick3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
+// The pick pair is registered as kinds.
+Q_META_CLASS_REGISTER(qIPick3dAccess, qIAccess, MetaClassOption_Kind | MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCFuncPick3dAccess, qIPick3dAccess, MetaClassOption_Kind | MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIValuesDisplayAccess, qIAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCFuncMove3dAccess, qIMove3dAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCFieldMove3dAccess, qIMove3dAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qISnap3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qITrackEditionAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dPaintAccess, qIAccess, MetaClassOption_Abstract, nullptr)
@@ -89,6 +98,112 @@ qEPickResult qIPick3dAccess::PickSegment(const qCSubject& subject, void*, const 
     return SegmentIntersectsBox(localFrom, localTo, bounds.m_b3Box.m_v3Min, bounds.m_b3Box.m_v3Max, t)
                ? qEPickResult_Hit
                : qEPickResult_Missed;
+}
+
+qEPickResult qIPick3dAccess::PickRect(const qCSubject& subject, void*, const qSScreenRect& rect,
+                                      const qSViewProjection& projection, bool whole)
+{
+    qCOBox3 bounds(qCMatrix4(), qCBox3(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f)));
+    GetPickBounds(subject, bounds, const_cast<qSScreenRect*>(&rect));
+    if (IsUnpickableBox(bounds))
+        return qEPickResult_NotPickable;
+    const qCFloatRect area(rect.m_fX, rect.m_fY, rect.m_fWidth, rect.m_fHeight);
+    return bounds.IsOnScreen(area, projection, whole) ? qEPickResult_Hit : qEPickResult_Missed;
+}
+
+void qCNoPick3dAccess::GetPickBounds(const qCSubject&, qCOBox3& out, void*)
+{
+    out.m_b3Box = qCBox3::Empty;
+}
+
+void qCFieldMove3dAccess::Move(const qCSubject& subject, const qCVec3& delta, void* user)
+{
+    const qIMetaField* field = GetField(subject, delta, user);
+    void* object = subject.GetValueObject();
+    if (!field || !object)
+        return;
+    qCVariant value;
+    const qIMetaType* vec3 = GetMetaType<qCVec3>();
+    if (!field->GetValue(object, value, kMetaWholeValue) || !value.GetValue() || value.GetType() != vec3)
+        return;
+    const qCVec3 moved = *static_cast<const qCVec3*>(value.GetValue()) + delta;
+    qCVariant written;
+    written.Assign(moved);
+    field->SetValueConstrained(object, written, kMetaWholeValue, 0);
+}
+
+void GetSelectionBounds(const qCSubject* const* subjects, u32 count, qCOBox3& out, void* user)
+{
+    if (count == 0 || !subjects)
+    {
+        out = qCOBox3(qCMatrix4(), qCBox3::Empty);
+        return;
+    }
+    if (count == 1)
+    {
+        if (subjects[0])
+            if (qIPick3dAccess* access = subjects[0]->GetAccessOf<qIPick3dAccess>(true))
+                access->GetPickBounds(*subjects[0], out, user);
+        return;
+    }
+    // The running box stays all zero until the first box replaces it; later boxes are merged.
+    qCBox3 total(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+    for (u32 i = 0; i < count; ++i)
+    {
+        qIPick3dAccess* access = subjects[i] ? subjects[i]->GetAccessOf<qIPick3dAccess>(true) : nullptr;
+        if (!access)
+            continue;
+        qCOBox3 one(qCMatrix4(), qCBox3(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f)));
+        access->GetPickBounds(*subjects[i], one, user);
+        const qCVec3& lo = one.m_b3Box.m_v3Min;
+        const qCVec3& hi = one.m_b3Box.m_v3Max;
+        if (!(lo.m_fX <= hi.m_fX) || !(lo.m_fY <= hi.m_fY) || !(lo.m_fZ <= hi.m_fZ))
+            continue;
+        qCBox3 world;
+        one.GetWorldBounds(&world);
+        total.AddBox(world);
+    }
+    out.m_b3Box = total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brush flatten modes
+
+namespace
+{
+struct qSFlattenModeText
+{
+    const char* m_pName;
+    const char* m_pLabel;
+    const char* m_pHelp;
+};
+
+constexpr qSFlattenModeText kFlattenModes[] = {
+    {"qI3dPaintAccess::qSBrushParams::qEFlattenMode::eBoth", "Both",
+     "Raises and lowers values to the current height value when the mouse click is activated."},
+    {"qI3dPaintAccess::qSBrushParams::qEFlattenMode::eRaise", "Raise",
+     "Raises values that are lower than the currently selected height when the mouse click is activated. Any values "
+     "above this clicked point will be left unchanged."},
+    {"qI3dPaintAccess::qSBrushParams::qEFlattenMode::eLower", "Lower",
+     "Lower values that are higher than the currently selected height when the mouse click is activated. Any values "
+     "lower than this clicked point will be left unchanged."},
+};
+
+void FillFlattenMode(qIMetaClass* meta)
+{
+    qSMetaEnumValueDesc values[std::size(kFlattenModes)];
+    for (u32 i = 0; i < std::size(kFlattenModes); ++i)
+        values[i] = {i, kFlattenModes[i].m_pName, kFlattenModes[i].m_pLabel};
+    FillEnumMetaClass(meta, "qI3dPaintAccess::qSBrushParams::qEFlattenMode", "Flatten Mode", values,
+                      u32(std::size(values)));
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qI3dPaintAccess::qSBrushParams::qEFlattenMode, &FillFlattenMode)
+
+const char* qI3dPaintAccess::qSBrushParams::GetFlattenModeHelp(u32 mode)
+{
+    return mode < std::size(kFlattenModes) ? kFlattenModes[mode].m_pHelp : "";
 }
 
 // ---------------------------------------------------------------------------------------------

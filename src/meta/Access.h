@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/color/Color.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaAdapter.h"
 #include "meta/RootClasses.h"
 
@@ -16,7 +17,10 @@ class qCQuaternion;
 class qCSubject;
 class qCVariant;
 class qCVec3;
+class qIMetaField;
+class qIPopupMenu;
 struct qSDraw3dState;
+struct qSViewProjection;
 
 // ---------------------------------------------------------------------------------------------
 // String format
@@ -89,6 +93,9 @@ public:
     virtual bool HasEntries(const qCSubject&) const { return false; }
     // Told that an entry was chosen (nothing here).
     virtual void OnEntryChosen(const qCSubject&, u32) {}
+    // Adds the value's own entries to the context menu being built for subject (owner is the
+    // subject the menu was opened on); nothing by default.
+    virtual void FillPopupMenu(const qCSubject&, const qCSubject&, qIPopupMenu&) {}
 };
 
 class qIConfirmDestroyAccess : public qIAccess
@@ -183,6 +190,9 @@ public:
         out = qSTransformAxes();
         return out;
     }
+    // Told when a manipulation of the value starts and ends; nothing by default.
+    virtual void BeginTransform(const qCSubject&) {}
+    virtual void EndTransform(const qCSubject&) {}
 };
 
 class qIMove3dAccess : public qITransform3dAccess
@@ -201,6 +211,8 @@ class qIRotate3dAccess : public qITransform3dAccess
 public:
     // Rotates the value by angle radians about the unit world axis through point.
     virtual void Rotate(const qCSubject& subject, const qCVec3& point, const qCVec3& axis, f32 angle) = 0;
+    // Told after each rotation step; nothing by default.
+    virtual void OnRotated(const qCSubject&) {}
     // The value's current world rotation: the identity unless an implementation knows better.
     virtual const qCQuaternion& GetRotation(const qCSubject& subject, qCQuaternion& out);
     // (1, 0, 0) and (0, 1, 0) by default.
@@ -214,6 +226,19 @@ class qIScale3dAccess : public qITransform3dAccess
 public:
     // Scales the value per component by scale about centre.
     virtual void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre) = 0;
+    // Whether only uniform scales apply (false by default).
+    virtual bool IsUniformOnly(const qCSubject&) const { return false; }
+    // The value's current scale: implementations give their own; this one leaves out as it is.
+    virtual void GetScale(const qCSubject&, qCVec3&) {}
+};
+
+// A rectangle of the screen in pixels, y downwards.
+struct qSScreenRect
+{
+    f32 m_fX = 0.0f;
+    f32 m_fY = 0.0f;
+    f32 m_fWidth = 0.0f;
+    f32 m_fHeight = 0.0f;
 };
 
 enum qEPickResult : u32
@@ -232,8 +257,14 @@ public:
     // entry fraction), missed, or not pickable when the bounds are all zero (none given) or empty.
     virtual qEPickResult PickSegment(const qCSubject& subject, void* unused, const qCVec3& from, const qCVec3& to,
                                      f32* t);
+    // The box's eight corners projected to pixels against the rectangle (strictly inside): hit
+    // when all are inside (whole) or at least one is, else missed; not pickable as above.
+    virtual qEPickResult PickRect(const qCSubject& subject, void* unused, const qSScreenRect& rect,
+                                  const qSViewProjection& projection, bool whole);
     // Fills the oriented box the subject is picked by (the caller sets its transform to identity).
     virtual void GetPickBounds(const qCSubject& subject, qCOBox3& out, void* user) = 0;
+    virtual bool IsPickable(const qCSubject&) const { return true; }
+    virtual bool IsPickedThrough(const qCSubject&) const { return false; }
 };
 
 // True when the box is all zero (no bounds given) or empty on some axis.
@@ -259,6 +290,15 @@ class qI3dPaintAccess : public qIAccess
 public:
     struct qSBrushParams
     {
+        enum qEFlattenMode : u32
+        {
+            eBoth = 0,
+            eRaise = 1,
+            eLower = 2,
+        };
+        // The help text of a flatten mode; empty for another value.
+        static const char* GetFlattenModeHelp(u32 mode);
+
         u32 m_uFlattenMode = 0;
         void* m_pData = nullptr;
     };
@@ -284,6 +324,8 @@ public:
     virtual void OnPaintUndo(const qCSubject&) {}
     virtual void OnPaintRedo(const qCSubject&) {}
 };
+
+Q_META_ENUM(qI3dPaintAccess::qSBrushParams::qEFlattenMode, 0x1573BFE0u)
 
 // Told that a member of a watched value changed: subject is the level at which the access listens,
 // changed the subject whose value changed; the kind is the caller's.
@@ -399,3 +441,90 @@ public:
 // by " (" + name + ")" except in demo mode. Returns the number of entries added.
 u32 BuildClassMenuEntries(qIClassMenu& menu, const qIMetaClass* base, const qCTStringRef<qChar>& prefix, i32 first,
                           i32 second, void* const words[2]);
+
+// ---------------------------------------------------------------------------------------------
+// Values display; function and field adapters of the 3D manipulators
+
+class qIValuesDisplayAccess : public qIAccess
+{
+    Q_META_CLASS(qIValuesDisplayAccess, 0x0000DF08u)
+};
+
+using qFnMove3d = void (*)(const qCSubject& subject, const qCVec3& delta);
+
+class qCFuncMove3dAccess : public qIMove3dAccess
+{
+    Q_META_CLASS(qCFuncMove3dAccess, 0x003BFE61u)
+
+public:
+    explicit qCFuncMove3dAccess(qFnMove3d function = nullptr) : m_pfnFunction(function) {}
+
+    // Calls the function with the subject and the delta; nothing without one.
+    void Move(const qCSubject& subject, const qCVec3& delta, void*) override
+    {
+        if (m_pfnFunction)
+            m_pfnFunction(subject, delta);
+    }
+    void SetFunction(qFnMove3d function) { m_pfnFunction = function; }
+
+private:
+    qFnMove3d m_pfnFunction;
+};
+
+// Moves by adding the delta to a reflected vector field of the subject's object, written back
+// through the field's constraints (a rejected value leaves the field as it was).
+class qCFieldMove3dAccess : public qIMove3dAccess
+{
+    Q_META_CLASS(qCFieldMove3dAccess, 0x029A9AA0u)
+
+public:
+    void Move(const qCSubject& subject, const qCVec3& delta, void* user) override;
+    // The field to move; null moves nothing.
+    virtual const qIMetaField* GetField(const qCSubject& subject, const qCVec3& delta, void* user) = 0;
+};
+
+using qFnPickBounds = void (*)(const qCSubject& subject, qCOBox3& out);
+
+class qCFuncPick3dAccess : public qIPick3dAccess
+{
+    Q_META_CLASS(qCFuncPick3dAccess, 0x001F70A3u)
+
+public:
+    explicit qCFuncPick3dAccess(qFnPickBounds function = nullptr) : m_pfnFunction(function) {}
+
+    // The function's bounds; without one the box stays as given (all zero: not pickable).
+    void GetPickBounds(const qCSubject& subject, qCOBox3& out, void*) override
+    {
+        if (m_pfnFunction)
+            m_pfnFunction(subject, out);
+    }
+    void SetFunction(qFnPickBounds function) { m_pfnFunction = function; }
+
+private:
+    qFnPickBounds m_pfnFunction;
+};
+
+// The pick access of a value that cannot be picked: both picks answer not pickable and the bounds
+// are the empty box (the transform left as passed).
+class qCNoPick3dAccess : public qIPick3dAccess
+{
+public:
+    qEPickResult PickSegment(const qCSubject&, void*, const qCVec3&, const qCVec3&, f32*) override
+    {
+        return qEPickResult_NotPickable;
+    }
+    qEPickResult PickRect(const qCSubject&, void*, const qSScreenRect&, const qSViewProjection&, bool) override
+    {
+        return qEPickResult_NotPickable;
+    }
+    void GetPickBounds(const qCSubject& subject, qCOBox3& out, void* user) override;
+};
+
+class qCNoPick3dAdapter final : public qITMetaAdapterImpl<qIPick3dAccess, qCNoPick3dAccess>
+{
+};
+
+// The bounds of a selection: none gives the identity transform and the empty box; one subject
+// its pick access's bounds (out untouched without one); several the world box around the boxes
+// of those with a pick access (empty boxes skipped), written into the box part of out only.
+void GetSelectionBounds(const qCSubject* const* subjects, u32 count, qCOBox3& out, void* user);

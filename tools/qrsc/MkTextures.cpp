@@ -3,6 +3,8 @@
 // its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
 // "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
 // picture "Ui\Splash.png", the lens-flare spawner's editor icon "Editor\Icon\icon-lens-instance.png",
+// the tool controls' pictures ("Editor\Icon\16-arrow-down.png", "Editor\Icon\16-clear-X.png",
+// "Editor\Ui\SliderBg.png"),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -201,6 +203,46 @@ void MakeLensIcon(std::vector<u8>& rgba)
         }
 }
 
+// The slider's bar (16 x 16, a nine-slice): white with a grey border of 3 pixels at the top left
+// and 4 at the bottom right.
+void MakeSliderBar(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            u8* p = &rgba[(y * 16 + x) * 4];
+            const bool border = x < 3 || y < 3 || x >= 12 || y >= 12;
+            p[0] = p[1] = p[2] = border ? 160 : 255;
+            p[3] = 255;
+        }
+}
+
+// The drop-down's arrow (16 x 16): a white triangle pointing down.
+void MakeArrowDownIcon(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            u8* p = &rgba[(y * 16 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            const i32 half = 11 - i32(y);
+            p[3] = (y >= 5 && y <= 11 && std::abs(i32(x) * 2 + 1 - 16) <= half * 2) ? 255 : 0;
+        }
+}
+
+// The edit field's clear icon (16 x 16): a white cross.
+void MakeClearIcon(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            u8* p = &rgba[(y * 16 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            const bool inside = x >= 3 && x <= 12 && y >= 3 && y <= 12;
+            p[3] = inside && (x == y || x + y == 15 || x == y + 1 || x + y == 16) ? 255 : 0;
+        }
+}
+
 struct SShaderImage
 {
     const char* m_pFile;
@@ -222,6 +264,12 @@ constexpr SShaderImage kUiImages[] = {
 
 constexpr SShaderImage kEditorIcons[] = {
     {"icon-lens-instance.png", 16, 16, &MakeLensIcon},
+    {"16-arrow-down.png", 16, 16, &MakeArrowDownIcon},
+    {"16-clear-X.png", 16, 16, &MakeClearIcon},
+};
+
+constexpr SShaderImage kEditorUiImages[] = {
+    {"SliderBg.png", 16, 16, &MakeSliderBar},
 };
 
 struct SSampleTexture
@@ -332,7 +380,8 @@ int MakeSampleTextures(const char* root)
     }
 
     const std::pair<std::string, std::span<const SShaderImage>> sized[] = {
-        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons}};
+        {folder + "@shaders/", kShaderImages}, {folder + "Ui/", kUiImages}, {folder + "Editor/Icon/", kEditorIcons},
+        {folder + "Editor/Ui/", kEditorUiImages}};
     for (const auto& [imageFolder, images] : sized)
     {
         const qCTString<> imagePath = FromPosixPath(imageFolder.c_str());

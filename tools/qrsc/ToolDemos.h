@@ -16,9 +16,11 @@ struct qSToolDemo
 // The makers, one per demo (their own files in tools/qrsc).
 bool MakeToolProbeDemo(qCGameLevel& level);
 bool MakeTrackToolDemo(qCGameLevel& level);
+bool MakeControlsToolDemo(qCGameLevel& level);
 
 // The demos by name: the name is the demo's script name without ".sh".
 inline constexpr qSToolDemo kToolDemos[] = {
     {"Track", &MakeTrackToolDemo},
+    {"Controls", &MakeControlsToolDemo},
     {nullptr, nullptr},
 };
