@@ -8,6 +8,7 @@
 #include "kernel/system/Log.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIManager.h"
 #include "meta/MetaClass.h"
 
@@ -270,6 +271,8 @@ void qCTrackEditorWnd::DetachDocument()
         m_pCurveView->Connect(this, nullptr);
     m_vSelection.Clear();
     m_pHoveredTrack = nullptr;
+    for (qSValueEdit& pair : m_vValueEdits)
+        pair.m_pTrack = nullptr;
 }
 
 void qCTrackEditorWnd::OnClose()
@@ -325,6 +328,7 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     FitView(m_bKeyView ? static_cast<qCUIWindow*>(m_pKeyView) : static_cast<qCUIWindow*>(m_pCurveView));
     document->ApplyFrameRange();
     ConnectUpdates(GetRoot());
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
@@ -348,8 +352,10 @@ void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
 
 void qCTrackEditorWnd::OnDesktopUpdate(f32 dt)
 {
-    if (m_pDocument)
-        m_pDocument->AdvancePlayback(dt);
+    if (!m_pDocument)
+        return;
+    m_pDocument->AdvancePlayback(dt);
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnDocumentTime(void* self, qCTrackEditor*)
@@ -396,6 +402,7 @@ void qCTrackEditorWnd::AddTrack(u32 kind)
         m_pDocument->AddActivateCpntTrack();
     else
         m_pDocument->AddVec3Track();
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::ShowKeyView()
@@ -490,7 +497,68 @@ qCTString<> qCTrackEditorWnd::ApplyValueText(qCSequencerTrack* track, const qCTS
 
 void qCTrackEditorWnd::RefreshValueEdits()
 {
-    // The values are drawn from the document at every frame; nothing is cached.
+    // Rows may have gone since the last frame: the fields follow them first.
+    SyncValueEdits();
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pEdit && !pair.m_pEdit->HasFocus())
+            pair.m_pEdit->SetText(GetValueText(pair.m_pTrack));
+}
+
+qCUIEdit* qCTrackEditorWnd::GetValueEdit(const qCSequencerTrack* track) const
+{
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pTrack == track)
+            return pair.m_pEdit;
+    return nullptr;
+}
+
+void qCTrackEditorWnd::SyncValueEdits()
+{
+    qCTVector<qSTrackRow> rows;
+    CollectRows(rows);
+    qCTVector<qSValueEdit> wanted;
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+        if (rows[i].m_pTrack->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+            wanted.Append(qSValueEdit{rows[i].m_pTrack, nullptr, i});
+    bool same = wanted.GetCount() == m_vValueEdits.GetCount();
+    for (u32 i = 0; same && i < wanted.GetCount(); ++i)
+        same = wanted[i].m_pTrack == m_vValueEdits[i].m_pTrack && wanted[i].m_uRow == m_vValueEdits[i].m_uRow;
+    if (same)
+        return;
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pEdit)
+            pair.m_pEdit->CloseAndDelete();
+    m_vValueEdits = wanted;
+    for (qSValueEdit& pair : m_vValueEdits)
+    {
+        auto* edit = new qCUIEdit();
+        AddChild(edit);
+        edit->SetAutoWidth(false);
+        edit->SetAutoHeight(false);
+        const qSUIRect row = GetRowRect(pair.m_uRow);
+        edit->SetPosition(kTreeWidth, row.m_iY);
+        edit->SetSize(kValueWidth, kLineHeight);
+        edit->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
+        edit->SetText(GetValueText(pair.m_pTrack));
+        pair.m_pEdit = edit;
+    }
+}
+
+qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
+{
+    // Typing is not a value yet: Return or the focus leaving commits it.
+    if (!event.m_bFinal)
+        return event.m_pSender;
+    for (const qSValueEdit& pair : self->m_vValueEdits)
+        if (pair.m_pEdit && pair.m_pEdit == event.m_pSender)
+        {
+            const qCTString<> shown = self->ApplyValueText(pair.m_pTrack, pair.m_pEdit->GetText());
+            if (shown.GetLength() != pair.m_pEdit->GetText().GetLength() ||
+                !std::equal(shown.begin(), shown.end(), pair.m_pEdit->GetText().begin()))
+                pair.m_pEdit->SetText(shown);
+            break;
+        }
+    return event.m_pSender;
 }
 
 qSUIRect qCTrackEditorWnd::GetRowRect(u32 row) const
@@ -552,6 +620,7 @@ void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
     for (qCSequencerTrack* track : GetSelectedTracks())
         m_pDocument->DeleteTrack(track);
     DeselectTracks();
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnResize(const qSUIRect& old)
@@ -586,7 +655,7 @@ void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)
             style.m_cColor = qCColor::Black;
             drawer.UiDrawText(track->m_sName, {at.m_iX + indent + 12, at.m_iY, kTreeWidth - indent - 12, at.m_iHeight},
                               font, style);
-            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass && !GetValueEdit(track))
                 drawer.UiDrawText(GetValueText(track), {at.m_iX + kTreeWidth, at.m_iY, kValueWidth, at.m_iHeight}, font,
                                   style);
         }

@@ -112,6 +112,9 @@ class qCSequencerKeyframe;
 class qCControlPoint;
 class qCControlPointCurve;
 class qCUIDesktop;
+class qCUIEdit;
+class qCUIMenu;
+struct qSUIMenuEvent;
 
 // The key that deletes selected keys and tracks: the input key table has no Delete key, so
 // Backspace serves.
@@ -188,8 +191,11 @@ public:
     // changes nothing and shows "0". Returns the text the field shows.
     qCTString<> ApplyValueText(qCSequencerTrack* track, const qCTString<>& text);
     qCTString<> GetValueText(const qCSequencerTrack* track) const;
-    // The value fields follow the current time.
+    // The value fields follow the current time (a field being typed in keeps its text).
     void RefreshValueEdits();
+    // One value field per shown float-track row, made again when the rows change.
+    void SyncValueEdits();
+    qCUIEdit* GetValueEdit(const qCSequencerTrack* track) const;
 
     // The row under a client point (null when none); rows start below the command bar.
     qCSequencerTrack* HitRow(i32 x, i32 y) const;
@@ -210,8 +216,18 @@ public:
     qCSequencerTrack* m_pHoveredTrack = nullptr;
     qCTVector<qCSequencerTrack*> m_vCollapsed;
     bool m_bKeyView = true;
+    qCUIMenu* m_pContextMenu = nullptr; // the key view's, while it is open
 
 private:
+    struct qSValueEdit
+    {
+        qCSequencerTrack* m_pTrack = nullptr;
+        qCUIEdit* m_pEdit = nullptr;
+        u32 m_uRow = 0;
+    };
+    static qCUIWindow* OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event);
+    qCTVector<qSValueEdit> m_vValueEdits;
+
     void DeselectKind(const qIMetaClass* kind);
     void FitView(qCUIWindow* view);
     void PlaceViews();
@@ -270,6 +286,8 @@ public:
     // The menu entries a right click offers for the selection (empty: no menu).
     void GetContextMenuEntries(qCTVector<qCTString<>>& out) const;
     void DeleteSelectedKeys();
+    // The menu of a right click on the selection; null when the selection offers none.
+    qCUIMenu* OpenContextMenu();
 
     void OnMouseEvent(qSUIMouseEvent& event) override;
     void OnKey(qSUIKeyEvent& event) override;
@@ -280,6 +298,8 @@ public:
     bool m_bCtrlHeld = false; // read from the input keys by the program, set directly by tests
 
 private:
+    static void OnInterpolationItem(qCKeyframeEditionWnd* self, qSUIMenuEvent& event);
+    static void OnMenuClosed(qCKeyframeEditionWnd* self);
     void AddMarker(i32 x, i32 y, qCSequencerKeyframe* key);
     void DrawRuler(qCUiDrawer& drawer, i32 x, i32 y, i32 width);
 

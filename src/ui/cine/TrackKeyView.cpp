@@ -8,8 +8,10 @@
 #include "game_framework/InputKeyAction.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIMenu.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace
@@ -158,6 +160,45 @@ void qCKeyframeEditionWnd::GetContextMenuEntries(qCTVector<qCTString<>>& out) co
         out.Append(qCTString<>("Interpolation type"));
 }
 
+qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
+{
+    qCTVector<qCTString<>> entries;
+    GetContextMenuEntries(entries);
+    if (entries.IsEmpty() || !m_pOwner)
+        return nullptr;
+    auto* menu = new qCUIMenu();
+    for (const qCTString<>& entry : entries)
+    {
+        qSUIMenuItem* item = menu->AddItem(entry);
+        // Copy and Paste are offered but do nothing yet.
+        if (entry.GetLength() != 18)
+            continue;
+        qCUIMenu* submenu = menu->CreateSubmenu(item);
+        for (const char* mode : {"Constant", "Linear", "Manual"})
+            submenu->AddItem(qCTString<>(mode))
+                ->AddSelectionDelegate(qTUIMenuItemDelegate::FromFunction<&OnInterpolationItem>(this));
+    }
+    menu->m_vAfterCloseDelegates.Append(qTUIMenuAfterCloseDelegate::FromFunction<&OnMenuClosed>(this));
+    m_pOwner->m_pContextMenu = menu;
+    menu->OpenPopup(GetRoot(), this);
+    return menu;
+}
+
+void qCKeyframeEditionWnd::OnInterpolationItem(qCKeyframeEditionWnd* self, qSUIMenuEvent& event)
+{
+    if (event.m_pItem)
+    {
+        const qCTString<>& label = event.m_pItem->m_sLabel;
+        self->OnInterpolationChosen(std::string(label.GetData() ? label.GetData() : "", label.GetLength()).c_str());
+    }
+}
+
+void qCKeyframeEditionWnd::OnMenuClosed(qCKeyframeEditionWnd* self)
+{
+    if (self->m_pOwner)
+        self->m_pOwner->m_pContextMenu = nullptr;
+}
+
 void qCKeyframeEditionWnd::DeleteSelectedKeys()
 {
     if (!m_pOwner)
@@ -265,6 +306,9 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
             ReleaseCapture();
         }
     }
+
+    if (event.m_oState.m_aButtons[qSUIMouseState::Right].m_uReleased && !m_pOwner->m_pContextMenu)
+        OpenContextMenu();
 
     if (middle.m_uPressed)
     {
