@@ -451,6 +451,26 @@ void qCTrackEditorWnd::AddKeyframe()
         track->AddDefaultKeyAndNotify(frame);
 }
 
+u32 qCTrackEditorWnd::DeleteSelectedKeys()
+{
+    u32 deleted = 0;
+    for (const qSTrackEditorSelection& entry : m_vSelection)
+    {
+        if (!IsKind(entry, qCSequencerKeyframe::s_pMetaClass))
+            continue;
+        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
+        if (qCSequencerTrack* track = key->m_pTrack)
+        {
+            track->RemoveKey(track->GetKeyTime(key));
+            if (m_pDocument)
+                m_pDocument->AdoptDefaultTrack(track);
+        }
+        ++deleted;
+    }
+    DeselectKeys();
+    return deleted;
+}
+
 void qCTrackEditorWnd::GoToNextKey(qCSequencerTrack* track)
 {
     if (!m_pDocument || !track || track->m_viFrames.IsEmpty())

@@ -181,6 +181,8 @@ public:
     void TogglePlaying();
     // Every selected track takes a key at the current frame.
     void AddKeyframe();
+    // Every selected key leaves its track, and the selection; the number deleted.
+    u32 DeleteSelectedKeys();
 
     // The document's time jumps to the next (previous) key of the track, round; nothing without keys.
     void GoToNextKey(qCSequencerTrack* track);
@@ -249,6 +251,13 @@ struct qSTrackViewLayout
     static constexpr i32 kCursorWidth = 11;
     static constexpr i32 kCursorHeight = 16;
 };
+
+// The press, drag and release steps both views share: a press that grabs the time cursor (true: it
+// did, the time moved to the frame under the pointer), the cursor following a held drag, and
+// middle-button panning (the seconds the pointer moved; dy the pixels down).
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y);
+void DragTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, bool released);
+f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& event, i32* dy = nullptr);
 
 // The ruler strip of a view at a drawer position (labels of frames or seconds, ticks) and the time
 // cursor over the view's height.

@@ -201,21 +201,61 @@ void qCKeyframeEditionWnd::OnMenuClosed(qCKeyframeEditionWnd* self)
 
 void qCKeyframeEditionWnd::DeleteSelectedKeys()
 {
-    if (!m_pOwner)
+    if (m_pOwner)
+        m_pOwner->DeleteSelectedKeys();
+}
+
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y)
+{
+    const i32 cursorX = view.CursorX(document.GetTime());
+    if (!view.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
+                           qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        return false;
+    document.SetTime(view.StartCursorDrag(x, y));
+    document.CallTimeListeners();
+    window.SetCapture();
+    return true;
+}
+
+void DragTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, bool released)
+{
+    if (!view.m_bDraggingCursor)
         return;
-    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+    f32 time = document.GetTime();
+    if (view.DragCursor(x, time))
     {
-        if (!entry.m_pClass || !entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
-            continue;
-        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
-        if (qCSequencerTrack* track = key->m_pTrack)
-        {
-            track->RemoveKey(track->GetKeyTime(key));
-            if (m_pDocument)
-                m_pDocument->AdoptDefaultTrack(track);
-        }
+        document.SetTime(time);
+        document.CallTimeListeners();
     }
-    m_pOwner->DeselectKeys();
+    if (released)
+    {
+        view.m_bDraggingCursor = false;
+        window.ReleaseCapture();
+    }
+}
+
+f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& event, i32* dy)
+{
+    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
+    if (dy)
+        *dy = 0;
+    if (middle.m_uPressed)
+    {
+        view.m_bPanning = true;
+        view.m_iPanX = event.m_iX;
+        view.m_iPanY = event.m_iY;
+        window.SetCapture();
+        return 0.0f;
+    }
+    if (!view.m_bPanning)
+        return 0.0f;
+    const f32 seconds = view.PanBy(event.m_iX, event.m_iY, dy);
+    if (middle.m_uReleased)
+    {
+        view.m_bPanning = false;
+        window.ReleaseCapture();
+    }
+    return seconds;
 }
 
 void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
@@ -224,7 +264,6 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         return;
     RebuildMarkers();
     const auto& left = event.m_oState.m_aButtons[qSUIMouseState::Left];
-    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
     const i32 x = event.m_iX;
     const i32 y = event.m_iY;
     m_oView.ZoomAt(event.m_oState.m_iWheel, x);
@@ -234,13 +273,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         const bool ctrl = m_bCtrlHeld || GetInputKeyState(qSInputKeyCode::Ctrl).IsDown();
         if (!ctrl)
             m_pOwner->m_vSelection.Clear();
-        const i32 cursorX = m_oView.CursorX(m_pDocument->GetTime());
-        if (m_oView.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
-                                 qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        if (PressTrackCursor(m_oView, *m_pDocument, *this, x, y))
         {
-            m_pDocument->SetTime(m_oView.StartCursorDrag(x, y));
-            m_pDocument->CallTimeListeners();
-            SetCapture();
         }
         else if (const i32 hit = HitMarker(x, y); hit >= 0)
         {
@@ -265,20 +299,7 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         }
     }
 
-    if (m_oView.m_bDraggingCursor)
-    {
-        f32 time = m_pDocument->GetTime();
-        if (m_oView.DragCursor(x, time))
-        {
-            m_pDocument->SetTime(time);
-            m_pDocument->CallTimeListeners();
-        }
-        if (left.m_uReleased)
-        {
-            m_oView.m_bDraggingCursor = false;
-            ReleaseCapture();
-        }
-    }
+    DragTrackCursor(m_oView, *m_pDocument, *this, x, left.m_uReleased);
 
     if (m_bDraggingKeys)
     {
@@ -310,22 +331,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
     if (event.m_oState.m_aButtons[qSUIMouseState::Right].m_uReleased && !m_pOwner->m_pContextMenu)
         OpenContextMenu();
 
-    if (middle.m_uPressed)
-    {
-        m_oView.m_bPanning = true;
-        m_oView.m_iPanX = x;
-        m_oView.m_iPanY = y;
-        SetCapture();
-    }
-    else if (m_oView.m_bPanning)
-    {
-        m_oView.m_fViewStart -= m_oView.PanBy(x, y);
-        if (middle.m_uReleased)
-        {
-            m_oView.m_bPanning = false;
-            ReleaseCapture();
-        }
-    }
+    // The content follows the pointer.
+    m_oView.m_fViewStart -= PanTrackView(m_oView, *this, event);
 }
 
 void qCKeyframeEditionWnd::OnKey(qSUIKeyEvent& event)
