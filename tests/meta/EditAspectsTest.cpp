@@ -347,3 +347,36 @@ TEST_F(EditAspectsTest, AngleSideAxisStaysDefinedLookingStraightUp)
     ExpectVec(frame.m_v3Side, 1.0f, 0.0f, 0.0f);
 }
 } // namespace
+
+#include "maths/Spline.h"
+
+namespace
+{
+TEST_F(EditAspectsTest, SplineControlPointsMoveThroughTheirPositionAspects)
+{
+    qIMetaClass* meta = qSTMathsMetaClass<qCBezierSpline>::Get();
+    ASSERT_NE(meta, nullptr);
+    qIMetaAspect* point1 = nullptr;
+    u32 labelled = 0;
+    for (qIMetaAspect* aspect : meta->GetAspects())
+    {
+        const std::string label = Str(aspect->GetLabel());
+        labelled += label.rfind("Point ", 0) == 0 ? 1u : 0u;
+        if (label == "Point 1")
+            point1 = aspect;
+    }
+    EXPECT_EQ(labelled, 4u);
+    ASSERT_NE(point1, nullptr);
+    qCBezierSpline spline;
+    const qCVec3 before = spline.Ui_GetWorldTargetPos1();
+    qCVariant value;
+    value.SetReference(&spline, meta, false);
+    const qCSubject subject(value, point1, 0);
+    auto* move = subject.GetAccessOf<qIMove3dAccess>();
+    ASSERT_NE(move, nullptr);
+    move->Move(subject, qCVec3(1.0f, 2.0f, 3.0f), nullptr);
+    ExpectVec(spline.Ui_GetWorldTargetPos1(), before.m_fX + 1.0f, before.m_fY + 2.0f, before.m_fZ + 3.0f);
+    // No rotation sink: turning changes nothing.
+    EXPECT_NE(subject.GetAccessOf<qIRotate3dAccess>(), nullptr);
+}
+} // namespace

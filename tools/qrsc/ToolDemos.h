@@ -16,6 +16,7 @@ struct qSToolDemo
 // The makers, one per demo (their own files in tools/qrsc).
 bool MakePropertyToolDemo(qCGameLevel& level);
 bool MakeTreeToolDemo(qCGameLevel& level);
+bool MakeTrackToolDemo(qCGameLevel& level);
 bool MakeControlsToolDemo(qCGameLevel& level);
 bool MakeDockToolDemo(qCGameLevel& level);
 
@@ -23,6 +24,7 @@ bool MakeDockToolDemo(qCGameLevel& level);
 inline constexpr qSToolDemo kToolDemos[] = {
     {"Property", &MakePropertyToolDemo},
     {"Tree", &MakeTreeToolDemo},
+    {"Track", &MakeTrackToolDemo},
     {"Controls", &MakeControlsToolDemo},
     {"Dock", &MakeDockToolDemo},
     {nullptr, nullptr},

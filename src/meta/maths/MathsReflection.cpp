@@ -26,6 +26,7 @@
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "meta/PosRotMetaAspect.h"
 #include "meta/SerializationAccess.h"
 #include "meta/maths/LineAccess.h"
 
@@ -552,10 +553,25 @@ void FillThickLine3d(qIMetaClass* meta)
 
 void FillBezierSpline(qIMetaClass* meta)
 {
+    using C = qCBezierSpline;
     SetLabel(meta, "Bezier spline"_qs);
     SetVersion(meta, qCBezierSpline::kVersionMajor, qCBezierSpline::kVersionMinor);
     meta->SetFlags(MetaItem_Trait2, true);
     AttachStoredForm<qCBezierSpline>(meta);
+    // Each control point can be grabbed and moved in a 3D view.
+    const qIMetaField* points[4] = {
+        Property<C>(meta, 0, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0"_qs, &C::Ui_GetWorldTargetPos0,
+                    &C::Ui_SetWorldTargetPos0),
+        Property<C>(meta, 0, "Ui_GetWorldTargetPos1/Ui_SetWorldTargetPos1"_qs, &C::Ui_GetWorldTargetPos1,
+                    &C::Ui_SetWorldTargetPos1),
+        Property<C>(meta, 0, "Ui_GetWorldTargetPos2/Ui_SetWorldTargetPos2"_qs, &C::Ui_GetWorldTargetPos2,
+                    &C::Ui_SetWorldTargetPos2),
+        Property<C>(meta, 0, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3"_qs, &C::Ui_GetWorldTargetPos3,
+                    &C::Ui_SetWorldTargetPos3),
+    };
+    const char* labels[4] = {"Point 0", "Point 1", "Point 2", "Point 3"};
+    for (u32 i = 0; i < 4; ++i)
+        AddPositionAspect(static_cast<qCMetaClass*>(meta), qCTStringRef<qChar>(labels[i]), points[i]);
 }
 
 void FillControlPoint(qIMetaClass* meta)

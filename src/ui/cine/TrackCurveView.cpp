@@ -25,16 +25,17 @@ const qCColor kGridColour(0.55f, 0.55f, 0.55f, 1.0f);
 constexpr i32 kPointSize = 7;
 constexpr i32 kHitPixels = 8;
 
-bool IsKeyEntry(const qSTrackEditorSelection& entry)
-{
-    return entry.m_pClass && entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass);
-}
-
 qCVec2 Offset(const qCVec2& a, f32 dx, f32 dy)
 {
     return qCVec2(a.m_fX + dx, a.m_fY + dy);
 }
 } // namespace
+
+qCTrackCurvesEditionWnd::~qCTrackCurvesEditionWnd()
+{
+    if (m_pOwner && m_pOwner->m_pCurveView == this)
+        m_pOwner->m_pCurveView = nullptr;
+}
 
 void qCTrackCurvesEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
 {
@@ -170,22 +171,9 @@ void qCTrackCurvesEditionWnd::DragHandles(i32 dx, i32 dy, bool inHandles)
 
 void qCTrackCurvesEditionWnd::DeleteSelectedKeys()
 {
-    if (!m_pOwner)
-        return;
-    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
-    {
-        if (!IsKeyEntry(entry))
-            continue;
-        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
-        if (qCSequencerTrack* track = key->m_pTrack)
-        {
-            track->RemoveKey(track->GetKeyTime(key));
-            if (m_pDocument)
-                m_pDocument->AdoptDefaultTrack(track);
-        }
+    // The window must not delete tracks on the same key.
+    if (m_pOwner && m_pOwner->DeleteSelectedKeys() > 0)
         m_bDeleteNotConsumed = false;
-    }
-    m_pOwner->DeselectKeys();
 }
 
 void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
@@ -194,7 +182,6 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         return;
     m_oView.m_uFramerate = m_pDocument->GetFramerate();
     const auto& left = event.m_oState.m_aButtons[qSUIMouseState::Left];
-    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
     const i32 x = event.m_iX;
     const i32 y = event.m_iY;
     const bool shift = m_bShiftHeld || GetInputKeyState(qSInputKeyCode::Shift).IsDown();
@@ -208,16 +195,7 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
 
     if (left.m_uPressed)
     {
-        const i32 cursorX = m_oView.CursorX(m_pDocument->GetTime());
-        if (m_oView.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY,
-                                 qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
-                                 qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
-        {
-            m_pDocument->SetTime(m_oView.StartCursorDrag(x, y));
-            m_pDocument->CallTimeListeners();
-            SetCapture();
-        }
-        else
+        if (!PressTrackCursor(m_oView, *m_pDocument, *this, x, y))
         {
             m_oView.m_iLastX = x;
             m_oView.m_iLastY = y;
@@ -285,39 +263,10 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         }
     }
 
-    if (m_oView.m_bDraggingCursor)
-    {
-        f32 time = m_pDocument->GetTime();
-        if (m_oView.DragCursor(x, time))
-        {
-            m_pDocument->SetTime(time);
-            m_pDocument->CallTimeListeners();
-        }
-        if (left.m_uReleased)
-        {
-            m_oView.m_bDraggingCursor = false;
-            ReleaseCapture();
-        }
-    }
-
-    if (middle.m_uPressed)
-    {
-        m_oView.m_bPanning = true;
-        m_oView.m_iPanX = x;
-        m_oView.m_iPanY = y;
-        SetCapture();
-    }
-    else if (m_oView.m_bPanning)
-    {
-        i32 panY = 0;
-        m_oView.m_fViewStart += m_oView.PanBy(x, y, &panY);
-        m_fPanY += f32(panY);
-        if (middle.m_uReleased)
-        {
-            m_oView.m_bPanning = false;
-            ReleaseCapture();
-        }
-    }
+    DragTrackCursor(m_oView, *m_pDocument, *this, x, left.m_uReleased);
+    i32 panY = 0;
+    m_oView.m_fViewStart += PanTrackView(m_oView, *this, event, &panY);
+    m_fPanY += f32(panY);
 }
 
 void qCTrackCurvesEditionWnd::OnKey(qSUIKeyEvent& event)
@@ -371,14 +320,15 @@ void qCTrackCurvesEditionWnd::DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* tr
         {
             const qCControlPoint& p = curve->GetControlPoint(i);
             const qCSequencerKeyframe* key = track->FindKeyByControlPoint(&p);
-            const bool selected = key && key->m_bSelected;
+            // Selected in either view; the handles show only for points the curve view selected.
+            const bool selected = key && (key->m_bSelected || m_pOwner->IsObjectSelected(key));
             auto square = [&](const qCVec2& at, const qCColor& c) {
                 drawer.UiFillRect({origin.m_iX + ValueToX(at.m_fX) - kPointSize / 2,
                                    origin.m_iY + ValueToY(at.m_fY) - kPointSize / 2, kPointSize, kPointSize},
                                   c);
             };
             square(p.m_v2Position, selected ? kSelectedPointColour : kPointColour);
-            if (selected)
+            if (key && key->m_bSelected)
             {
                 square(p.m_v2InHandle, kGridColour);
                 square(p.m_v2OutHandle, kGridColour);

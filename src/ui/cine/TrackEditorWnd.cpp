@@ -8,6 +8,7 @@
 #include "kernel/system/Log.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIManager.h"
 #include "meta/MetaClass.h"
 
@@ -241,6 +242,21 @@ bool qCTrackEditorWnd::IsSelectionUniform() const
 
 qCTrackEditorWnd::~qCTrackEditorWnd()
 {
+    DetachDocument();
+    // The view shown goes with the children (and forgets itself here); the other one is ours alone.
+    if (m_pKeyView && !m_pKeyView->GetParent())
+        delete m_pKeyView;
+    if (m_pCurveView && !m_pCurveView->GetParent())
+        delete m_pCurveView;
+    // The shown one is deleted after this window has become a plain window.
+    if (m_pKeyView)
+        m_pKeyView->Connect(nullptr, nullptr);
+    if (m_pCurveView)
+        m_pCurveView->Connect(nullptr, nullptr);
+}
+
+void qCTrackEditorWnd::DetachDocument()
+{
     ConnectUpdates(nullptr);
     if (m_pDocument)
     {
@@ -248,10 +264,21 @@ qCTrackEditorWnd::~qCTrackEditorWnd()
         if (m_pDocument->m_pWindow == this)
             m_pDocument->m_pWindow = nullptr;
     }
-    // The view shown goes with the children; the other one is ours alone.
-    qCUIWindow* hidden = m_bKeyView ? static_cast<qCUIWindow*>(m_pCurveView) : static_cast<qCUIWindow*>(m_pKeyView);
-    if (hidden && !hidden->GetParent())
-        delete hidden;
+    m_pDocument = nullptr;
+    if (m_pKeyView)
+        m_pKeyView->Connect(this, nullptr);
+    if (m_pCurveView)
+        m_pCurveView->Connect(this, nullptr);
+    m_vSelection.Clear();
+    m_pHoveredTrack = nullptr;
+    for (qSValueEdit& pair : m_vValueEdits)
+        pair.m_pTrack = nullptr;
+}
+
+void qCTrackEditorWnd::OnClose()
+{
+    ConnectUpdates(nullptr);
+    qCUIWindow::OnClose();
 }
 
 void qCTrackEditorWnd::FitView(qCUIWindow* view)
@@ -261,10 +288,25 @@ void qCTrackEditorWnd::FitView(qCUIWindow* view)
     m_pViewContainer->AddChild(view);
     view->SetAutoWidth(false);
     view->SetAutoHeight(false);
-    view->SetPosition(0, 0);
-    view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
-                  m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop - m_pViewContainer->m_iMarginBottom);
-    view->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
+    PlaceViews();
+}
+
+void qCTrackEditorWnd::PlaceViews()
+{
+    if (!m_pViewContainer)
+        return;
+    // Placed by hand on every resize: the views take what the track list leaves.
+    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
+    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
+                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
+    for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
+        if (view && view->GetParent() == m_pViewContainer)
+        {
+            view->SetPosition(0, 0);
+            view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
+                          m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop -
+                              m_pViewContainer->m_iMarginBottom);
+        }
 }
 
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
@@ -279,10 +321,6 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pViewContainer->SetMargins(0, 0);
     m_pViewContainer->SetAutoWidth(false);
     m_pViewContainer->SetAutoHeight(false);
-    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
-    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
-                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
-    m_pViewContainer->SetAnchor(Anchor_Left | Anchor_Right | Anchor_Top | Anchor_Bottom);
     m_pKeyView = new qCKeyframeEditionWnd();
     m_pCurveView = new qCTrackCurvesEditionWnd();
     m_pKeyView->Connect(this, document);
@@ -290,12 +328,14 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     FitView(m_bKeyView ? static_cast<qCUIWindow*>(m_pKeyView) : static_cast<qCUIWindow*>(m_pCurveView));
     document->ApplyFrameRange();
     ConnectUpdates(GetRoot());
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
 {
     qCUIWindow::OnRootChanged(oldRoot);
-    ConnectUpdates(GetRoot());
+    if (!HasState(State_Closing) && !HasState(State_Closed))
+        ConnectUpdates(GetRoot());
 }
 
 void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
@@ -312,8 +352,10 @@ void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
 
 void qCTrackEditorWnd::OnDesktopUpdate(f32 dt)
 {
-    if (m_pDocument)
-        m_pDocument->AdvancePlayback(dt);
+    if (!m_pDocument)
+        return;
+    m_pDocument->AdvancePlayback(dt);
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnDocumentTime(void* self, qCTrackEditor*)
@@ -360,6 +402,7 @@ void qCTrackEditorWnd::AddTrack(u32 kind)
         m_pDocument->AddActivateCpntTrack();
     else
         m_pDocument->AddVec3Track();
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::ShowKeyView()
@@ -408,6 +451,26 @@ void qCTrackEditorWnd::AddKeyframe()
         track->AddDefaultKeyAndNotify(frame);
 }
 
+u32 qCTrackEditorWnd::DeleteSelectedKeys()
+{
+    u32 deleted = 0;
+    for (const qSTrackEditorSelection& entry : m_vSelection)
+    {
+        if (!IsKind(entry, qCSequencerKeyframe::s_pMetaClass))
+            continue;
+        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
+        if (qCSequencerTrack* track = key->m_pTrack)
+        {
+            track->RemoveKey(track->GetKeyTime(key));
+            if (m_pDocument)
+                m_pDocument->AdoptDefaultTrack(track);
+        }
+        ++deleted;
+    }
+    DeselectKeys();
+    return deleted;
+}
+
 void qCTrackEditorWnd::GoToNextKey(qCSequencerTrack* track)
 {
     if (!m_pDocument || !track || track->m_viFrames.IsEmpty())
@@ -454,7 +517,68 @@ qCTString<> qCTrackEditorWnd::ApplyValueText(qCSequencerTrack* track, const qCTS
 
 void qCTrackEditorWnd::RefreshValueEdits()
 {
-    // The values are drawn from the document at every frame; nothing is cached.
+    // Rows may have gone since the last frame: the fields follow them first.
+    SyncValueEdits();
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pEdit && !pair.m_pEdit->HasFocus())
+            pair.m_pEdit->SetText(GetValueText(pair.m_pTrack));
+}
+
+qCUIEdit* qCTrackEditorWnd::GetValueEdit(const qCSequencerTrack* track) const
+{
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pTrack == track)
+            return pair.m_pEdit;
+    return nullptr;
+}
+
+void qCTrackEditorWnd::SyncValueEdits()
+{
+    qCTVector<qSTrackRow> rows;
+    CollectRows(rows);
+    qCTVector<qSValueEdit> wanted;
+    for (u32 i = 0; i < rows.GetCount(); ++i)
+        if (rows[i].m_pTrack->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+            wanted.Append(qSValueEdit{rows[i].m_pTrack, nullptr, i});
+    bool same = wanted.GetCount() == m_vValueEdits.GetCount();
+    for (u32 i = 0; same && i < wanted.GetCount(); ++i)
+        same = wanted[i].m_pTrack == m_vValueEdits[i].m_pTrack && wanted[i].m_uRow == m_vValueEdits[i].m_uRow;
+    if (same)
+        return;
+    for (const qSValueEdit& pair : m_vValueEdits)
+        if (pair.m_pEdit)
+            pair.m_pEdit->CloseAndDelete();
+    m_vValueEdits = wanted;
+    for (qSValueEdit& pair : m_vValueEdits)
+    {
+        auto* edit = new qCUIEdit();
+        AddChild(edit);
+        edit->SetAutoWidth(false);
+        edit->SetAutoHeight(false);
+        const qSUIRect row = GetRowRect(pair.m_uRow);
+        edit->SetPosition(kTreeWidth, row.m_iY);
+        edit->SetSize(kValueWidth, kLineHeight);
+        edit->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
+        edit->SetText(GetValueText(pair.m_pTrack));
+        pair.m_pEdit = edit;
+    }
+}
+
+qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
+{
+    // Typing is not a value yet: Return or the focus leaving commits it.
+    if (!event.m_bFinal)
+        return event.m_pSender;
+    for (const qSValueEdit& pair : self->m_vValueEdits)
+        if (pair.m_pEdit && pair.m_pEdit == event.m_pSender)
+        {
+            const qCTString<> shown = self->ApplyValueText(pair.m_pTrack, pair.m_pEdit->GetText());
+            if (shown.GetLength() != pair.m_pEdit->GetText().GetLength() ||
+                !std::equal(shown.begin(), shown.end(), pair.m_pEdit->GetText().begin()))
+                pair.m_pEdit->SetText(shown);
+            break;
+        }
+    return event.m_pSender;
 }
 
 qSUIRect qCTrackEditorWnd::GetRowRect(u32 row) const
@@ -516,11 +640,13 @@ void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
     for (qCSequencerTrack* track : GetSelectedTracks())
         m_pDocument->DeleteTrack(track);
     DeselectTracks();
+    SyncValueEdits();
 }
 
 void qCTrackEditorWnd::OnResize(const qSUIRect& old)
 {
     qCUIWindow::OnResize(old);
+    PlaceViews();
 }
 
 void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)
@@ -549,7 +675,7 @@ void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)
             style.m_cColor = qCColor::Black;
             drawer.UiDrawText(track->m_sName, {at.m_iX + indent + 12, at.m_iY, kTreeWidth - indent - 12, at.m_iHeight},
                               font, style);
-            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
+            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass && !GetValueEdit(track))
                 drawer.UiDrawText(GetValueText(track), {at.m_iX + kTreeWidth, at.m_iY, kValueWidth, at.m_iHeight}, font,
                                   style);
         }

@@ -112,6 +112,9 @@ class qCSequencerKeyframe;
 class qCControlPoint;
 class qCControlPointCurve;
 class qCUIDesktop;
+class qCUIEdit;
+class qCUIMenu;
+struct qSUIMenuEvent;
 
 // The key that deletes selected keys and tracks: the input key table has no Delete key, so
 // Backspace serves.
@@ -162,6 +165,8 @@ public:
     // (set beforehand).
     void Build(qCTrackEditor* document);
     qCTrackEditor* GetDocument() const { return m_pDocument; }
+    // Forgets the document (its owner goes first): listeners and updates leave, the views empty.
+    void DetachDocument();
 
     // The rows shown, in tree order: each track, then its children when it is expanded.
     void CollectRows(qCTVector<qSTrackRow>& out) const;
@@ -176,6 +181,8 @@ public:
     void TogglePlaying();
     // Every selected track takes a key at the current frame.
     void AddKeyframe();
+    // Every selected key leaves its track, and the selection; the number deleted.
+    u32 DeleteSelectedKeys();
 
     // The document's time jumps to the next (previous) key of the track, round; nothing without keys.
     void GoToNextKey(qCSequencerTrack* track);
@@ -186,8 +193,11 @@ public:
     // changes nothing and shows "0". Returns the text the field shows.
     qCTString<> ApplyValueText(qCSequencerTrack* track, const qCTString<>& text);
     qCTString<> GetValueText(const qCSequencerTrack* track) const;
-    // The value fields follow the current time.
+    // The value fields follow the current time (a field being typed in keeps its text).
     void RefreshValueEdits();
+    // One value field per shown float-track row, made again when the rows change.
+    void SyncValueEdits();
+    qCUIEdit* GetValueEdit(const qCSequencerTrack* track) const;
 
     // The row under a client point (null when none); rows start below the command bar.
     qCSequencerTrack* HitRow(i32 x, i32 y) const;
@@ -197,6 +207,7 @@ public:
     void OnKey(qSUIKeyEvent& event) override;
     void OnResize(const qSUIRect& old) override;
     void OnRootChanged(qCUIDesktop* oldRoot) override;
+    void OnClose() override;
     void DrawContent(qCUiDrawer& drawer) override;
 
     qCTrackEditor* m_pDocument = nullptr; // not owned
@@ -207,10 +218,21 @@ public:
     qCSequencerTrack* m_pHoveredTrack = nullptr;
     qCTVector<qCSequencerTrack*> m_vCollapsed;
     bool m_bKeyView = true;
+    qCUIMenu* m_pContextMenu = nullptr; // the key view's, while it is open
 
 private:
+    struct qSValueEdit
+    {
+        qCSequencerTrack* m_pTrack = nullptr;
+        qCUIEdit* m_pEdit = nullptr;
+        u32 m_uRow = 0;
+    };
+    static qCUIWindow* OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event);
+    qCTVector<qSValueEdit> m_vValueEdits;
+
     void DeselectKind(const qIMetaClass* kind);
     void FitView(qCUIWindow* view);
+    void PlaceViews();
     static void OnDocumentTime(void* self, qCTrackEditor* document);
     void OnDesktopUpdate(f32 dt);
     void ConnectUpdates(qCUIDesktop* desktop);
@@ -229,6 +251,13 @@ struct qSTrackViewLayout
     static constexpr i32 kCursorWidth = 11;
     static constexpr i32 kCursorHeight = 16;
 };
+
+// The press, drag and release steps both views share: a press that grabs the time cursor (true: it
+// did, the time moved to the frame under the pointer), the cursor following a held drag, and
+// middle-button panning (the seconds the pointer moved; dy the pixels down).
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y);
+void DragTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, bool released);
+f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& event, i32* dy = nullptr);
 
 // The ruler strip of a view at a drawer position (labels of frames or seconds, ticks) and the time
 // cursor over the view's height.
@@ -252,6 +281,8 @@ public:
 
     qCKeyframeEditionWnd() = default;
     qCKeyframeEditionWnd(const qCKeyframeEditionWnd&) = delete;
+    // The window forgets the view.
+    ~qCKeyframeEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
     // The markers of the shown rows, at client positions (x of the key frame, y of the row line).
@@ -264,6 +295,8 @@ public:
     // The menu entries a right click offers for the selection (empty: no menu).
     void GetContextMenuEntries(qCTVector<qCTString<>>& out) const;
     void DeleteSelectedKeys();
+    // The menu of a right click on the selection; null when the selection offers none.
+    qCUIMenu* OpenContextMenu();
 
     void OnMouseEvent(qSUIMouseEvent& event) override;
     void OnKey(qSUIKeyEvent& event) override;
@@ -274,6 +307,8 @@ public:
     bool m_bCtrlHeld = false; // read from the input keys by the program, set directly by tests
 
 private:
+    static void OnInterpolationItem(qCKeyframeEditionWnd* self, qSUIMenuEvent& event);
+    static void OnMenuClosed(qCKeyframeEditionWnd* self);
     void AddMarker(i32 x, i32 y, qCSequencerKeyframe* key);
     void DrawRuler(qCUiDrawer& drawer, i32 x, i32 y, i32 width);
 
@@ -295,6 +330,8 @@ public:
 
     qCTrackCurvesEditionWnd() = default;
     qCTrackCurvesEditionWnd(const qCTrackCurvesEditionWnd&) = delete;
+    // The window forgets the view.
+    ~qCTrackCurvesEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
     // 0.03 at a zoom of 1, 10 at 10000, linearly, clamped.

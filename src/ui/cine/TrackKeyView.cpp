@@ -8,8 +8,10 @@
 #include "game_framework/InputKeyAction.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIMenu.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace
@@ -71,6 +73,12 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
         drawer.UiOutlineRect(picture, 1.0f, qCColor::Black);
         VerticalLine(drawer, x + picture.m_iWidth / 2, top + picture.m_iHeight, viewHeight, qCColor::White);
     }
+}
+
+qCKeyframeEditionWnd::~qCKeyframeEditionWnd()
+{
+    if (m_pOwner && m_pOwner->m_pKeyView == this)
+        m_pOwner->m_pKeyView = nullptr;
 }
 
 void qCKeyframeEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
@@ -152,23 +160,102 @@ void qCKeyframeEditionWnd::GetContextMenuEntries(qCTVector<qCTString<>>& out) co
         out.Append(qCTString<>("Interpolation type"));
 }
 
+qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
+{
+    qCTVector<qCTString<>> entries;
+    GetContextMenuEntries(entries);
+    if (entries.IsEmpty() || !m_pOwner)
+        return nullptr;
+    auto* menu = new qCUIMenu();
+    for (const qCTString<>& entry : entries)
+    {
+        qSUIMenuItem* item = menu->AddItem(entry);
+        // Copy and Paste are offered but do nothing yet.
+        if (entry.GetLength() != 18)
+            continue;
+        qCUIMenu* submenu = menu->CreateSubmenu(item);
+        for (const char* mode : {"Constant", "Linear", "Manual"})
+            submenu->AddItem(qCTString<>(mode))
+                ->AddSelectionDelegate(qTUIMenuItemDelegate::FromFunction<&OnInterpolationItem>(this));
+    }
+    menu->m_vAfterCloseDelegates.Append(qTUIMenuAfterCloseDelegate::FromFunction<&OnMenuClosed>(this));
+    m_pOwner->m_pContextMenu = menu;
+    menu->OpenPopup(GetRoot(), this);
+    return menu;
+}
+
+void qCKeyframeEditionWnd::OnInterpolationItem(qCKeyframeEditionWnd* self, qSUIMenuEvent& event)
+{
+    if (event.m_pItem)
+    {
+        const qCTString<>& label = event.m_pItem->m_sLabel;
+        self->OnInterpolationChosen(std::string(label.GetData() ? label.GetData() : "", label.GetLength()).c_str());
+    }
+}
+
+void qCKeyframeEditionWnd::OnMenuClosed(qCKeyframeEditionWnd* self)
+{
+    if (self->m_pOwner)
+        self->m_pOwner->m_pContextMenu = nullptr;
+}
+
 void qCKeyframeEditionWnd::DeleteSelectedKeys()
 {
-    if (!m_pOwner)
+    if (m_pOwner)
+        m_pOwner->DeleteSelectedKeys();
+}
+
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y)
+{
+    const i32 cursorX = view.CursorX(document.GetTime());
+    if (!view.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
+                           qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        return false;
+    document.SetTime(view.StartCursorDrag(x, y));
+    document.CallTimeListeners();
+    window.SetCapture();
+    return true;
+}
+
+void DragTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, bool released)
+{
+    if (!view.m_bDraggingCursor)
         return;
-    for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
+    f32 time = document.GetTime();
+    if (view.DragCursor(x, time))
     {
-        if (!entry.m_pClass || !entry.m_pClass->IsKindOf(qCSequencerKeyframe::s_pMetaClass))
-            continue;
-        auto* key = static_cast<qCSequencerKeyframe*>(entry.m_pObject);
-        if (qCSequencerTrack* track = key->m_pTrack)
-        {
-            track->RemoveKey(track->GetKeyTime(key));
-            if (m_pDocument)
-                m_pDocument->AdoptDefaultTrack(track);
-        }
+        document.SetTime(time);
+        document.CallTimeListeners();
     }
-    m_pOwner->DeselectKeys();
+    if (released)
+    {
+        view.m_bDraggingCursor = false;
+        window.ReleaseCapture();
+    }
+}
+
+f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& event, i32* dy)
+{
+    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
+    if (dy)
+        *dy = 0;
+    if (middle.m_uPressed)
+    {
+        view.m_bPanning = true;
+        view.m_iPanX = event.m_iX;
+        view.m_iPanY = event.m_iY;
+        window.SetCapture();
+        return 0.0f;
+    }
+    if (!view.m_bPanning)
+        return 0.0f;
+    const f32 seconds = view.PanBy(event.m_iX, event.m_iY, dy);
+    if (middle.m_uReleased)
+    {
+        view.m_bPanning = false;
+        window.ReleaseCapture();
+    }
+    return seconds;
 }
 
 void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
@@ -177,7 +264,6 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         return;
     RebuildMarkers();
     const auto& left = event.m_oState.m_aButtons[qSUIMouseState::Left];
-    const auto& middle = event.m_oState.m_aButtons[qSUIMouseState::Middle];
     const i32 x = event.m_iX;
     const i32 y = event.m_iY;
     m_oView.ZoomAt(event.m_oState.m_iWheel, x);
@@ -187,13 +273,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         const bool ctrl = m_bCtrlHeld || GetInputKeyState(qSInputKeyCode::Ctrl).IsDown();
         if (!ctrl)
             m_pOwner->m_vSelection.Clear();
-        const i32 cursorX = m_oView.CursorX(m_pDocument->GetTime());
-        if (m_oView.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
-                                 qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+        if (PressTrackCursor(m_oView, *m_pDocument, *this, x, y))
         {
-            m_pDocument->SetTime(m_oView.StartCursorDrag(x, y));
-            m_pDocument->CallTimeListeners();
-            SetCapture();
         }
         else if (const i32 hit = HitMarker(x, y); hit >= 0)
         {
@@ -218,24 +299,12 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         }
     }
 
-    if (m_oView.m_bDraggingCursor)
-    {
-        f32 time = m_pDocument->GetTime();
-        if (m_oView.DragCursor(x, time))
-        {
-            m_pDocument->SetTime(time);
-            m_pDocument->CallTimeListeners();
-        }
-        if (left.m_uReleased)
-        {
-            m_oView.m_bDraggingCursor = false;
-            ReleaseCapture();
-        }
-    }
+    DragTrackCursor(m_oView, *m_pDocument, *this, x, left.m_uReleased);
 
     if (m_bDraggingKeys)
     {
-        if (const i32 frames = m_oView.KeyDragFrames(x); frames != 0)
+        // The release only ends the drag: where the pointer went meanwhile is not a key move.
+        if (const i32 frames = left.m_uReleased ? 0 : m_oView.KeyDragFrames(x); frames != 0)
         {
             for (const qSTrackEditorSelection& entry : m_pOwner->m_vSelection)
             {
@@ -259,22 +328,11 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         }
     }
 
-    if (middle.m_uPressed)
-    {
-        m_oView.m_bPanning = true;
-        m_oView.m_iPanX = x;
-        m_oView.m_iPanY = y;
-        SetCapture();
-    }
-    else if (m_oView.m_bPanning)
-    {
-        m_oView.m_fViewStart -= m_oView.PanBy(x, y);
-        if (middle.m_uReleased)
-        {
-            m_oView.m_bPanning = false;
-            ReleaseCapture();
-        }
-    }
+    if (event.m_oState.m_aButtons[qSUIMouseState::Right].m_uReleased && !m_pOwner->m_pContextMenu)
+        OpenContextMenu();
+
+    // The content follows the pointer.
+    m_oView.m_fViewStart -= PanTrackView(m_oView, *this, event);
 }
 
 void qCKeyframeEditionWnd::OnKey(qSUIKeyEvent& event)

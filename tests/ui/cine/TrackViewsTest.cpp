@@ -6,6 +6,7 @@
 #include "cinematics/TrackEditor.h"
 #include "maths/ControlPoint.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UIEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -186,13 +187,15 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     ASSERT_EQ(m_pWindow->m_vSelection.GetCount(), 1u);
     EXPECT_TRUE(m_pKeys->m_bDraggingKeys);
     Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, false, true));
-    Send(m_pKeys, Event(middle.m_iX + 10, middle.m_iY, false, true));
+    // The release ends the drag without moving, wherever the pointer is.
+    Send(m_pKeys, Event(middle.m_iX - 100, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
     EXPECT_FALSE(m_pKeys->m_bDraggingKeys);
     // Dragged onto a taken frame, the key stays (5 pixels a frame now).
     m_pKeys->m_oView.m_fScale = 300.0f;
     m_pKeys->RebuildMarkers();
     Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32), middle.m_iY, true));
+    Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32) - 12, middle.m_iY, false, false, true));
     Send(m_pKeys, Event(m_pKeys->m_oView.FrameToPixel(32) - 12, middle.m_iY, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 30 32");
 
@@ -302,5 +305,34 @@ TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(key->m_bCustomTangents);
     EXPECT_NEAR(moved->m_v2InHandle.m_fY + moved->m_v2OutHandle.m_fY, 2.0f * moved->m_v2Position.m_fY, 1e-4f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
+{
+    qCUIEdit* edit = m_pWindow->GetValueEdit(m_pTrack);
+    ASSERT_NE(edit, nullptr);
+    m_oDocument.SetTime(m_oDocument.FrameToTime(20));
+    m_oDocument.CallTimeListeners();
+    EXPECT_EQ(Text(edit->GetText()), "1");
+    edit->SetText(qCTString<>("2.5"));
+    edit->OnChange(qSUIChangeEvent{edit, false});
+    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 1.0f); // still typing
+    edit->OnChange(qSUIChangeEvent{edit, true});
+    EXPECT_FLOAT_EQ(m_pTrack->GetValueAt(20), 2.5f);
+    edit->SetText(qCTString<>("x"));
+    edit->OnChange(qSUIChangeEvent{edit, true});
+    EXPECT_EQ(Text(edit->GetText()), "0");
+
+    // A vector track adds rows: its three float children get fields; collapsed, they go.
+    qCSequencerTrack* vector = nullptr;
+    m_pWindow->AddTrack(2);
+    vector = m_oDocument.m_vpTracks[1];
+    EXPECT_NE(m_pWindow->GetValueEdit(vector->m_vpChildren[0]), nullptr);
+    m_pWindow->SetExpanded(vector, false);
+    m_pWindow->SyncValueEdits();
+    EXPECT_EQ(m_pWindow->GetValueEdit(vector->m_vpChildren[0]), nullptr);
 }
 } // namespace

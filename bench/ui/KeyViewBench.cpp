@@ -1,0 +1,61 @@
+// The track editor's key view with 1,000 and 10,000 keys on one float track, one key selected and
+// dragged back and forth each frame: the drag step, then the view drawn (rectangles counted).
+#include "cinematics/SequencerTrack.h"
+#include "cinematics/TrackEditor.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/cine/TrackEditorWnd.h"
+#include "ui/toolkit/UIDrawer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct KeyCountingDrawer : qCUiDrawer
+{
+    u64 rects = 0;
+    void UiFillRect(const qSUIRect&, const qCColor&) override { ++rects; }
+    void UiOutlineRect(const qSUIRect&, f32, const qCColor&) override { ++rects; }
+    void ApplyClip() override {}
+    void ApplyTransform() override {}
+};
+
+void BM_KeyViewDragAndDraw(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    const i32 count = i32(state.range(0));
+    qCTrackEditor document;
+    document.m_fEndTime = f32(count * 2) / 60.0f;
+    auto* track = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());
+    // Every other frame holds a key, so that the dragged one always finds room.
+    for (i32 i = 1; i <= count; ++i)
+        track->SetKey(i * 2, f32(i % 7));
+    track->RemoveKey(0);
+    auto* window = new qCTrackEditorWnd();
+    window->SetSize(1400, 400);
+    window->Build(&document);
+    qCKeyframeEditionWnd* view = window->m_pKeyView;
+    view->m_oView.m_fScale = 3000.0f; // 50 pixels a frame: each key its own marker, 60 pixels one frame of drag
+    qCSequencerKeyframe* dragged = track->GetKeyAt(2);
+    window->ToggleSelected(dragged);
+    view->m_bDraggingKeys = true;
+    KeyCountingDrawer drawer;
+    i32 x = 0;
+    bool right = true;
+    for (auto _ : state)
+    {
+        // One frame to the right, then back.
+        x += right ? 60 : -60;
+        right = !right;
+        qSUIMouseEvent event;
+        event.m_iX = x;
+        event.m_oState.m_aButtons[qSUIMouseState::Left].m_uHeld = 1;
+        view->OnMouseEvent(event);
+        drawer.rects = 0;
+        view->DrawContent(drawer);
+        benchmark::DoNotOptimize(drawer.rects);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    delete window;
+}
+BENCHMARK(BM_KeyViewDragAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,176 @@
+#include "samples/TrackEditorSampleGo.h"
+
+#include "cinematics/SequencerTrack.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "ui/cine/TrackEditorWnd.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <algorithm>
+
+Q_META_CLASS_REGISTER(qCTrackEditorSampleGo, qIImmaterialGo, MetaClassOption_NoCopy,
+                      &qCTrackEditorSampleGo::_RegisterMembers)
+
+void qCTrackEditorSampleGo::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Track editor sample"_qs);
+    SetClassCategory(meta, GetScriptAndStructureCategory());
+}
+
+qCTrackEditorSampleGo::~qCTrackEditorSampleGo()
+{
+    TearDown();
+}
+
+bool qCTrackEditorSampleGo::Serialize(qISerializer& s)
+{
+    return qIImmaterialGo::Serialize(s) && s.SerializeObject(m_oDocument, "");
+}
+
+void qCTrackEditorSampleGo::FillSample()
+{
+    m_oDocument.m_fEndTime = 1.0f;
+    auto* track = static_cast<qCSequencerTrackDefault*>(m_oDocument.AddDefaultTrack());
+    // A float track keeps two keys at least: the defaults at both ends go once the others are in.
+    const qCTVector<i32> defaults = track->GetKeyFrames();
+    track->SetKey(12, 0.0f);
+    track->SetKey(24, 1.0f);
+    track->SetKey(36, 0.0f);
+    for (i32 frame : defaults)
+        track->RemoveKey(frame);
+    m_oDocument.ApplyFrameRange();
+}
+
+void qCTrackEditorSampleGo::OnGameStart()
+{
+    qIImmaterialGo::OnGameStart();
+    TearDown();
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    if (!desktop)
+    {
+        qLogWarn("Tool sample: the program has no tool desktop, nothing is shown");
+        return;
+    }
+    m_pDesktop = desktop;
+    m_oDocument.RelinkTracks();
+    m_pWindow = new qCTrackEditorWnd();
+    m_pWindow->SetName("TrackEditor");
+    m_pWindow->m_dKeyLast = qCTDelegate<void(qSUIKeyEvent&)>::FromFunction<&OnWindowKey>(this);
+    desktop->AddChild(m_pWindow);
+    m_pWindow->SetAutoWidth(false);
+    m_pWindow->SetAutoHeight(false);
+    m_pWindow->SetSize(desktop->m_iWidth, desktop->m_iHeight);
+    m_pWindow->Build(&m_oDocument);
+    m_pWindow->m_pKeyView->m_oView.m_fScale = kPixelsPerSecond;
+    m_pWindow->m_pCurveView->m_oView.m_fScale = kPixelsPerSecond;
+    desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
+    m_iPlacedWidth = m_iPlacedHeight = -1;
+}
+
+void qCTrackEditorSampleGo::OnGameStop()
+{
+    TearDown();
+    qIImmaterialGo::OnGameStop();
+}
+
+void qCTrackEditorSampleGo::OnDesktopUpdate(qCTrackEditorSampleGo* self, f32)
+{
+    if (!self->m_pWindow)
+        return;
+    const i32 width = self->m_pDesktop->m_iWidth;
+    const i32 height = self->m_pDesktop->m_iHeight;
+    if (width != self->m_iPlacedWidth || height != self->m_iPlacedHeight)
+    {
+        self->m_iPlacedWidth = width;
+        self->m_iPlacedHeight = height;
+        self->m_pWindow->SetPosition(0, 0);
+        self->m_pWindow->SetSize(width, height);
+        self->m_sReported = qCTString<>();
+        qLogInfo("Tool sample: placed for %dx%d", width, height);
+    }
+    // Read from the input keys: the window need not hold the keyboard focus.
+    if (GetInputKeyState(qSInputKeyCode::A + ('C' - 'A')).IsJustPressed())
+        self->m_pWindow->ShowCurveView();
+    if (GetInputKeyState(qSInputKeyCode::A + ('K' - 'A')).IsJustPressed())
+        self->m_pWindow->ShowKeyView();
+    self->Report();
+}
+
+void qCTrackEditorSampleGo::Report()
+{
+    if (m_oDocument.m_vpTracks.IsEmpty())
+        return;
+    const qCSequencerTrack* track = m_oDocument.m_vpTracks[0];
+    qCTString<> frames;
+    for (i32 frame : track->m_viFrames)
+        frames = qCTString<>::FromFormat("%s%s%d", frames.GetData() ? frames.GetData() : "", frames.IsEmpty() ? "" : " ",
+                                         frame);
+    const bool keyView = m_pWindow->m_bKeyView;
+    const qCTString<> state = qCTString<>::FromFormat("%s|%s", frames.GetData(), keyView ? "keys" : "curves");
+    if (state.GetLength() == m_sReported.GetLength() &&
+        std::equal(state.begin(), state.end(), m_sReported.begin()))
+        return;
+    m_sReported = state;
+    qLogInfo("Tool sample: key frames %s", frames.GetData());
+    qCUIWindow* view = keyView ? static_cast<qCUIWindow*>(m_pWindow->m_pKeyView)
+                               : static_cast<qCUIWindow*>(m_pWindow->m_pCurveView);
+    const qSUIPoint origin = view->GetClientOriginInRoot();
+    for (u32 i = 0; i < track->m_viFrames.GetCount(); ++i)
+    {
+        const i32 frame = track->m_viFrames[i];
+        if (keyView)
+            qLogInfo("Tool sample: key %u at %d,%d", i + 1,
+                     origin.m_iX + m_pWindow->m_pKeyView->m_oView.FrameToPixel(frame),
+                     origin.m_iY + qSTrackViewLayout::RowLineY(1));
+        else
+        {
+            const qCTrackCurvesEditionWnd& curves = *m_pWindow->m_pCurveView;
+            const qCSequencerKeyframe* key = track->GetKeyAt(frame);
+            const f32 value = key ? static_cast<const qCSequencerKeyframeDefault*>(key)->GetValue() : 0.0f;
+            qLogInfo("Tool sample: curve point %u at %d,%d", i + 1, origin.m_iX + curves.ValueToX(f32(frame)),
+                     origin.m_iY + curves.ValueToY(value));
+        }
+    }
+    if (!keyView)
+        qLogInfo("Tool sample: curve view shown");
+}
+
+void qCTrackEditorSampleGo::OnWindowKey(qCTrackEditorSampleGo* self, qSUIKeyEvent& event)
+{
+    if (event.m_bReleased || !self->m_pWindow)
+        return;
+    if (event.m_uKeyCode == qSInputKeyCode::A + ('C' - 'A'))
+    {
+        self->m_pWindow->ShowCurveView();
+        event.m_bHandled = true;
+    }
+    else if (event.m_uKeyCode == qSInputKeyCode::A + ('K' - 'A'))
+    {
+        self->m_pWindow->ShowKeyView();
+        event.m_bHandled = true;
+    }
+}
+
+void qCTrackEditorSampleGo::TearDown()
+{
+    if (!m_pDesktop)
+        return;
+    if (GetToolUiDesktop() == m_pDesktop)
+    {
+        m_pDesktop->m_vUpdates.Remove(qCTDelegate<void(f32)>::FromFunction<&OnDesktopUpdate>(this));
+        // The document goes with this object, maybe before the window.
+        if (m_pWindow)
+        {
+            m_pWindow->DetachDocument();
+            m_pWindow->CloseAndQueueDelete();
+        }
+    }
+    m_pDesktop = nullptr;
+    m_pWindow = nullptr;
+}
