@@ -173,10 +173,19 @@ SPanelTextures& PanelTextures()
         textures.m_bTried = true;
         // The editor's pictures; without them the panel draws plain boxes.
         qCTLibrary<qCTexture>& library = GetTextureLibrary();
-        library.GetResourceByPath(textures.m_oGrid, "Editor\\Icon\\Grid64.png"_qs, nullptr);
-        library.GetResourceByPath(textures.m_oNode, "Editor\\Icon\\node-split-bg.png"_qs, nullptr);
-        library.GetResourceByPath(textures.m_oNodeSized, "Editor\\Icon\\node-split-bg-sz.png"_qs, nullptr);
-        library.GetResourceByPath(textures.m_oNote, "Editor\\Icon\\node-split-bg-note-sz.png"_qs, nullptr);
+        const struct
+        {
+            qCTexturePtr* slot;
+            const char* path;
+        } pictures[] = {{&textures.m_oGrid, "Editor\\Icon\\Grid64.png"},
+                        {&textures.m_oNode, "Editor\\Icon\\node-split-bg.png"},
+                        {&textures.m_oNodeSized, "Editor\\Icon\\node-split-bg-sz.png"},
+                        {&textures.m_oNote, "Editor\\Icon\\node-split-bg-note-sz.png"}};
+        // A picture the roots lack is not drawn as a stand-in: the panel draws boxes instead.
+        for (const auto& picture : pictures)
+            if (!library.GetResourceByPath(*picture.slot, qCTStringRef<>(picture.path), nullptr) ||
+                (*picture.slot)->IsMissing())
+                picture.slot->Release();
     }
     return textures;
 }

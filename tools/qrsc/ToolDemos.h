@@ -15,8 +15,10 @@ struct qSToolDemo
 
 // The makers, one per demo (their own files in tools/qrsc).
 bool MakeToolProbeDemo(qCGameLevel& level);
+bool MakeGraphToolDemo(qCGameLevel& level);
 
 // The demos by name: the name is the demo's script name without ".sh".
 inline constexpr qSToolDemo kToolDemos[] = {
+    {"Graph", &MakeGraphToolDemo},
     {nullptr, nullptr},
 };

@@ -171,9 +171,12 @@ void qCUiInputPadTestWindow::DrawPad(qCUiDrawer& drawer, const qSInputPadState& 
     DrawAxisBar(drawer, state.m_aAnalogs[qSInputPadState::Lt].m_fValue, At(origin, qCVec2(55.0f, 100.0f)), qCVec2(0.0f, -1.0f));
     DrawAxisBar(drawer, state.m_aAnalogs[qSInputPadState::Rt].m_fValue, At(origin, qCVec2(285.0f, 100.0f)), qCVec2(0.0f, -1.0f));
     const f32 rows[7] = {100.0f, 120.0f, 130.0f, 140.0f, 160.0f, 170.0f, 180.0f};
+    // The trigger axis, then the six motion values.
     for (u32 i = 0; i < 7; ++i)
-        DrawAxisBar(drawer, state.m_aAnalogs[qSInputPadState::DownX + i].m_fValue, At(origin, qCVec2(170.0f, rows[i])),
-                    qCVec2(1.0f, 0.0f));
+    {
+        const f32 value = i == 0 ? state.m_oTriggerAxis.m_fX : state.m_aAnalogs[qSInputPadState::DownX + i - 1].m_fValue;
+        DrawAxisBar(drawer, value, At(origin, qCVec2(170.0f, rows[i])), qCVec2(1.0f, 0.0f));
+    }
 }
 
 void qCUiInputPadTestWindow::DrawContent(qCUiDrawer& drawer)
