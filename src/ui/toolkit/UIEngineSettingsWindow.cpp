@@ -83,9 +83,9 @@ void qCUIEngineSettingsWindow::OnRowChanged(qCUICheckBox* box, qSUIMouseEvent&)
 void qCUIEngineSettingsWindow::RefreshRows()
 {
     VisitDescendants([](qCUIWindow* window) -> u32 {
-        if (window->GetMetaClass() != qCUICheckBox::GetStaticMetaClass())
+        auto* box = dynamic_cast<qCUICheckBox*>(window);
+        if (!box)
             return 0;
-        auto* box = static_cast<qCUICheckBox*>(window);
         if (const bool* value = BoundValue(box))
             box->SetChecked(*value);
         return 1;
