@@ -144,7 +144,8 @@ class qCIconMetaItemUserDataBase : public qIMetaItemUserData
 {
 public:
     qCIconMetaItemUserDataBase() : qIMetaItemUserData(MetaUserData_Icon) {}
-    void SetIconPath(const qCTStringRef<qChar>& path) { m_sIconPath.Assign(path); }
+    // The editor's record drops its loaded picture too.
+    virtual void SetIconPath(const qCTStringRef<qChar>& path) { m_sIconPath.Assign(path); }
     const qCTString<qChar>& GetIconPath() const { return m_sIconPath; }
 
 private:

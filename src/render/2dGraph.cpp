@@ -1,6 +1,7 @@
 #include "render/2dGraph.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -29,6 +30,19 @@ void DestroyPlugs(qI2dGraphNode::Plugs& plugs)
     owned.TakeFrom(plugs);
     for (qI2dGraphPlug* plug : owned)
         delete plug;
+}
+
+// The plugs of the graph and of its nodes.
+std::unordered_set<const qI2dGraphPlug*> CollectPlugs(const qC2dGraph& graph)
+{
+    std::unordered_set<const qI2dGraphPlug*> plugs;
+    for (const qI2dGraphNode* node : graph.GetNodes())
+        if (node)
+            for (const qI2dGraphNode::Plugs* list : {&node->GetInputs(), &node->GetOutputs()})
+                plugs.insert(list->begin(), list->end());
+    plugs.insert(graph.m_vpInputs.begin(), graph.m_vpInputs.end());
+    plugs.insert(graph.m_vpOutputs.begin(), graph.m_vpOutputs.end());
+    return plugs;
 }
 
 bool SwapInList(qI2dGraphNode::Plugs& plugs, u32 index, bool down)
@@ -329,23 +343,19 @@ bool qC2dGraph::Serialize(qISerializer& s)
         }
         ++i;
     }
-    // Connectors join plugs of this graph and of its own nodes only.
-    std::unordered_set<const qI2dGraphPlug*> plugs;
-    for (const qI2dGraphNode* node : m_vpNodes)
-        if (node)
-            for (const Plugs* list : {&node->GetInputs(), &node->GetOutputs()})
-                plugs.insert(list->begin(), list->end());
-    plugs.insert(m_vpInputs.begin(), m_vpInputs.end());
-    plugs.insert(m_vpOutputs.begin(), m_vpOutputs.end());
-    // A foreign plug is let go of, so that the load frees what only this connector reached.
+    // A connector to a plug that a node outside the graph holds already is refused now; a plug
+    // no body listed yet may belong to a node whose body comes later: PostLoad settles those.
+    const std::unordered_set<const qI2dGraphPlug*> plugs = CollectPlugs(*this);
     bool joined = true;
     for (u32 i = m_vConnectors.GetCount(); i-- > 0;)
     {
         qC2dGraphConnector& connector = m_vConnectors[i];
-        const bool foreignSource = connector.m_pSource && !plugs.count(connector.m_pSource);
-        const bool foreignDestination = connector.m_pDestination && !plugs.count(connector.m_pDestination);
+        auto foreign = [&plugs](const qI2dGraphPlug* plug) { return plug && plug->_GetHolder() && !plugs.count(plug); };
+        const bool foreignSource = foreign(connector.m_pSource);
+        const bool foreignDestination = foreign(connector.m_pDestination);
         if (!foreignSource && !foreignDestination)
             continue;
+        // A foreign plug is let go of, so that the load frees what only this connector reached.
         if (foreignSource)
             s._ReleaseReference(connector.m_pSource);
         if (foreignDestination)
@@ -356,6 +366,36 @@ bool qC2dGraph::Serialize(qISerializer& s)
     if (!joined)
         s.ReportError("a graph connector names a plug of no node of its graph");
     return adopted && joined;
+}
+
+
+void qC2dGraph::PostLoad(qISerializerPostLoad& loader)
+{
+    // Every body is read now: connectors join plugs of this graph and of its own nodes only.
+    const std::unordered_set<const qI2dGraphPlug*> plugs = CollectPlugs(*this);
+    auto* serializer = dynamic_cast<qISerializer*>(&loader);
+    u32 dropped = 0;
+    for (u32 i = m_vConnectors.GetCount(); i-- > 0;)
+    {
+        qC2dGraphConnector& connector = m_vConnectors[i];
+        const bool foreignSource = connector.m_pSource && !plugs.count(connector.m_pSource);
+        const bool foreignDestination = connector.m_pDestination && !plugs.count(connector.m_pDestination);
+        if (!foreignSource && !foreignDestination)
+            continue;
+        if (foreignSource && serializer)
+            serializer->ReleaseReferenceOf(this, connector.m_pSource);
+        if (foreignDestination && serializer)
+            serializer->ReleaseReferenceOf(this, connector.m_pDestination);
+        m_vConnectors.RemoveAt(i);
+        ++dropped;
+    }
+    if (dropped)
+    {
+        qCTString<qChar> stream;
+        loader.GetStreamName(stream);
+        qLogError("%s: graph \"%s\": %u connectors dropped: a connector names a plug of no node of its graph",
+                  stream.CStr(), m_sName.CStr(), dropped);
+    }
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const
@@ -407,6 +447,16 @@ void qC2dGraph::RemoveNode(qI2dGraphNode* node)
     }
     m_vpNodes.RemoveAt(index);
     delete node;
+}
+
+void qC2dGraph::RemoveConnector(const qC2dGraphConnector* connector)
+{
+    for (u32 i = 0; i < m_vConnectors.GetCount(); ++i)
+        if (&m_vConnectors[i] == connector)
+        {
+            m_vConnectors.RemoveAt(i);
+            return;
+        }
 }
 
 qC2dGraphConnector* qC2dGraph::Connect(qI2dGraphPlug* source, qI2dGraphPlug* destination)

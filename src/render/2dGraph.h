@@ -64,6 +64,9 @@ public:
     qI2dGraphNode* m_pOwner = nullptr;
     u32 m_uReserved = 1;
 
+    // The node whose list holds the plug; null while no node body listing it was read.
+    const void* _GetHolder() const { return m_pHolder; }
+
 private:
     friend class qI2dGraphNode;
     // The node whose list holds the plug (and destroys it); files can name a plug in two lists.
@@ -230,6 +233,9 @@ public:
     // The node part, the graph word (stored minor 1 on), the nodes as references, the connectors
     // in place; then every node's owner graph becomes this graph.
     bool Serialize(qISerializer& s) override;
+    // Drops the connectors naming a plug of no node of the graph (reported).
+    void PostLoad(qISerializerPostLoad& loader) override;
+    bool NeedsPostLoad() const override { return true; }
     i32 GetPickPriority() const override { return i32(0x80000000u); }
     // The definitions of the nodes (or of those the forced outputs need), then the graph's own
     // function, which calls them in dependency order.
@@ -241,6 +247,8 @@ public:
     void AddNode(qI2dGraphNode* node, const qCTStringRef<qChar>& name = qCTStringRef<qChar>());
     // Removes the connectors touching node's plugs, then node, and destroys it.
     void RemoveNode(qI2dGraphNode* node);
+    // Removes the connector (an element of this graph's list); nothing for any other address.
+    void RemoveConnector(const qC2dGraphConnector* connector);
     // Appends a connector; nothing is checked.
     qC2dGraphConnector* Connect(qI2dGraphPlug* source, qI2dGraphPlug* destination);
     qC2dGraphConnector* FindConnector(const qI2dGraphPlug* source, const qI2dGraphPlug* destination);

@@ -373,6 +373,17 @@ void qISerializer::_ReleaseReference(qISerializable* object)
         }
 }
 
+void qISerializer::ReleaseReferenceOf(qISerializable* holder, qISerializable* object)
+{
+    u32 index = kRootHolder;
+    if (!holder || (holder != m_pRoot && !m_vObjects.IndexOf(holder, index)))
+        return;
+    const u32 previous = m_uClaimHolder;
+    m_uClaimHolder = index;
+    _ReleaseReference(object);
+    m_uClaimHolder = previous;
+}
+
 namespace
 {
 // Walks an object a load is about to destroy and sets every reference it holds to an object of

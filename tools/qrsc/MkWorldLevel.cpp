@@ -21,6 +21,7 @@
 #include "game_objects/Detector.h"
 #include "game_objects/LocalTransformGo.h"
 #include "physics/PhysicGameObjects.h"
+#include "ui/tools/EditionNoteGo.h"
 #include "SampleTimeline.h"
 #include "world/BasicHeightMapGo.h"
 #include "world/BasicHeightMapLimiterGo.h"
@@ -80,6 +81,16 @@ T* AddObject(qCGameLevel& level, const char* name)
     object->SetName(qCTStringRef<qChar>(name));
     level.AddGameObject(object);
     return object;
+}
+// A note for the level's editors behind the camera, out of the view, turned to the camera.
+void AddWorldEditionNote(qCGameLevel& level)
+{
+    auto* note = AddObject<qCEditionNoteGo>(level, "SampleWorldNote");
+    note->SetPosition(kWorldEye + qCVec3(0.0f, -4.0f, -30.0f));
+    note->GetTextComponent().SetText("World sample\nterrain, scenery, grass"_qs);
+    note->m_sDescription = "The world sample: a hill with its generators, meshes, a decal and a falling box."_qs;
+    note->m_sUrl = "README.md"_qs;
+    note->m_bFaceCamera = true;
 }
 } // namespace
 
@@ -259,4 +270,5 @@ void AddWorldSampleObjects(qCGameLevel& level)
     staging->m_bDetectionAtStart = true;
 
     AddTimedCall(level, "SampleWorldTimer", kWorldRestCheck, "level:SampleWorldRestDetector", kEnableDetectionMethod);
+    AddWorldEditionNote(level);
 }

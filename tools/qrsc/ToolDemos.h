@@ -19,6 +19,7 @@ bool MakeTreeToolDemo(qCGameLevel& level);
 bool MakeTrackToolDemo(qCGameLevel& level);
 bool MakeControlsToolDemo(qCGameLevel& level);
 bool MakeDockToolDemo(qCGameLevel& level);
+bool MakeGraphToolDemo(qCGameLevel& level);
 
 // The demos by name: the name is the demo's script name without ".sh".
 inline constexpr qSToolDemo kToolDemos[] = {
@@ -27,5 +28,6 @@ inline constexpr qSToolDemo kToolDemos[] = {
     {"Track", &MakeTrackToolDemo},
     {"Controls", &MakeControlsToolDemo},
     {"Dock", &MakeDockToolDemo},
+    {"Graph", &MakeGraphToolDemo},
     {nullptr, nullptr},
 };

@@ -101,6 +101,9 @@ public:
     void AddOwnedObject(qISerializable* object) override;
     void RemovePostLoadObject(qISerializable* object) override;
     void GetStreamName(qCTString<qChar>& out) override;
+    // A PostLoad that drops a reference holder read hands it back, as _ReleaseReference does
+    // while holder's body is read.
+    void ReleaseReferenceOf(qISerializable* holder, qISerializable* object);
 
     // True for savers (and the dependency parser), false for loaders.
     virtual bool IsSaving() const = 0;

@@ -1,0 +1,217 @@
+#include "ui/tools/MonitorWindows.h"
+
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "resources/Library.h"
+#include "resources/ResourceMaintenance.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UILayouters.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+Q_META_CLASS_REGISTER(qCUIPerformanceWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIMemStatWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIBasicMemStatWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUINetworkDebugWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+const char* const kModeNames[3] = {"Basic MemStat", "MetaClass Instances", "Resources"};
+
+u64 Megabytes(u64 bytes)
+{
+    return bytes >> 20;
+}
+
+// The name of the registered class with that type id ("?" when none).
+const char* TypeName(u32 typeId)
+{
+    const qIMetaClass* meta = FindMetaClassById(typeId, false);
+    return meta ? meta->GetName().CStr() : "?";
+}
+} // namespace
+
+const char* GetBasicMemStatModeName(u32 mode)
+{
+    return mode < 3 ? kModeNames[mode] : nullptr;
+}
+
+void FormatMemStatLine(qCTString<>& out, const qSResourceTypeMemory& record, const qCTStringRef<>& typeName)
+{
+    out = qCTString<>::FromFormat("%" PRIu64 "Mo - %s - FILE x%u = %" PRIu64 "Mo - DYNA x%u = %" PRIu64 "Mo - Installed %" PRIu64 "Mo",
+                                  Megabytes(record.GetTotal()), qCTString<>(typeName).CStr(), record.m_uFileCount,
+                                  Megabytes(record.m_uFileBytes), record.m_uDynamicCount, Megabytes(record.m_uDynamicBytes),
+                                  Megabytes(record.m_uInstalledBytes));
+}
+
+void SortMemStatRecords(qCTVector<qSResourceTypeMemory>& records)
+{
+    std::sort(records.begin(), records.end(),
+              [](const qSResourceTypeMemory& a, const qSResourceTypeMemory& b) { return a.GetTotal() > b.GetTotal(); });
+}
+
+void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out)
+{
+    out.Clear();
+    if (qILibrary::GlobalList* libraries = qILibrary::GetGlobalList())
+        for (const qILibrary* library : *libraries)
+        {
+            qSLibraryMemoryStats stats;
+            library->GetMemoryStats(stats);
+            qSResourceTypeMemory record;
+            record.m_uTypeId = stats.m_uTypeId;
+            record.m_uFileCount = u32(std::max(0, stats.m_iFileCount));
+            record.m_uFileBytes = stats.m_uFileRam;
+            record.m_uDynamicCount = u32(std::max(0, stats.m_iDynamicCount));
+            record.m_uDynamicBytes = stats.m_uDynamicRam;
+            record.m_uInstalledBytes = stats.m_uVram;
+            if (record.GetTotal() != 0)
+                out.Append(record);
+        }
+    SortMemStatRecords(out);
+}
+
+// ---- memory statistics window
+
+qCUIMemStatWindow::qCUIMemStatWindow() = default;
+
+void qCUIMemStatWindow::OnParentChanged()
+{
+    qCUILayoutWindow::OnParentChanged();
+    if (!GetParent())
+        return;
+    DeleteChildren();
+    SetLayouter(&qCUILayouterVertMini::Instance());
+    m_pContent = AddLayoutWindow(&qCUILayouterBoundChildren::Instance());
+    m_pContent->SetMargins(0, 0, 0, 0);
+    m_pGraph = new qCUIGraph();
+    m_pContent->AddChild(m_pGraph);
+    m_pGraph->SetPosition(310, 0);
+}
+
+// ---- performance window
+
+void qCUIPerformanceWindow::OnParentChanged()
+{
+    qCUIWindow::OnParentChanged();
+    if (!GetParent() || m_pMainLoop)
+        return;
+    SetLayouter(&qCUILayouterVertMini::Instance());
+    m_pMainLoop = AddCheckBox("Main loop timing");
+    m_pMainLoop->SetChecked(true);
+    m_pMainLoop->m_dToggle = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&OnMainLoop>(this);
+    m_pMemStats = AddCheckBox("Memory stats");
+    m_pMemStats->SetChecked(false);
+    m_pMemStats->m_dToggle = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&OnMemStats>(this);
+    m_pMemStatWindow = AddMemStatWindow();
+    ApplyChoice();
+}
+
+qCUIMemStatWindow* qCUIPerformanceWindow::AddMemStatWindow()
+{
+    auto* window = new qCUIMemStatWindow();
+    AddChild(window);
+    return window;
+}
+
+bool qCUIPerformanceWindow::IsMainLoopChosen() const
+{
+    return m_pMainLoop && m_pMainLoop->m_uChecked == 1;
+}
+
+void qCUIPerformanceWindow::ApplyChoice()
+{
+    if (m_pMemStatWindow && m_pMemStats)
+        m_pMemStatWindow->Show(m_pMemStats->m_uChecked == 1, false);
+}
+
+void qCUIPerformanceWindow::OnMainLoop(qCUIPerformanceWindow* self, qSUIMouseEvent&)
+{
+    self->m_pMainLoop->SetChecked(true);
+    self->m_pMemStats->SetChecked(false);
+}
+
+void qCUIPerformanceWindow::OnMemStats(qCUIPerformanceWindow* self, qSUIMouseEvent&)
+{
+    self->m_pMemStats->SetChecked(true);
+    self->m_pMainLoop->SetChecked(false);
+}
+
+// ---- basic memory statistics overlay
+
+qCUIBasicMemStatWindow::qCUIBasicMemStatWindow() : m_pModeKey(std::make_unique<qCInputKeyAction>())
+{
+    m_pModeKey->SetName("Engine");
+    m_pModeKey->SetGroupLabel("Switch measure mode");
+    m_pModeKey->SetStrokeCallback(this, &OnModeKey);
+    m_pModeKey->SetKey(0, qSInputKeyCode::UnionPad + 4, 0);
+    m_pModeKey->SetAllKeysTogether(true);
+    m_pModeKey->Activate();
+    m_sText = "BasicMemStatWindow";
+    SetFlag(Flag_MouseTarget, false);
+    SetAutoWidth(false);
+    SetAutoHeight(false);
+    SetMargins(0, 0, 0, 0);
+    m_uAnchor = 15;
+    SetLayouter(&qCUILayouterNull::Instance());
+    m_pLabel = AddLabel("LB : Switch display mode");
+    m_pLabel->m_bDrawFrame = false;
+    m_pLabel->m_iAlignH = 1;
+    m_pLabel->m_iAlignV = 1;
+    m_pLabel->m_fTextScale = 2.0f;
+    m_pLabel->SetTextColor(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+qCUIBasicMemStatWindow::~qCUIBasicMemStatWindow()
+{
+    m_pModeKey->Unregister();
+}
+
+void qCUIBasicMemStatWindow::OnModeKey(void* context, qCInputKeyAction&)
+{
+    static_cast<qCUIBasicMemStatWindow*>(context)->CycleMeasureMode();
+}
+
+void qCUIBasicMemStatWindow::CycleMeasureMode()
+{
+    m_uMode = m_uMode >= 2 ? 0 : m_uMode + 1;
+}
+
+void qCUIBasicMemStatWindow::BuildLines(qCTVector<qCTString<>>& out)
+{
+    out.Clear();
+    GatherMemStatRecords(m_vRows);
+    u64 total = 0;
+    for (const qSResourceTypeMemory& row : m_vRows)
+        total += Megabytes(row.GetTotal());
+    out.Append(qCTString<>::FromFormat("TOTAL : %" PRIu64 "MB", total));
+    for (const qSResourceTypeMemory& row : m_vRows)
+    {
+        qCTString<> line;
+        FormatMemStatLine(line, row, qCTStringRef<>(TypeName(row.m_uTypeId)));
+        out.Append(line);
+    }
+}
+
+void qCUIBasicMemStatWindow::DrawContent(qCUiDrawer& drawer)
+{
+    if (m_uMode != 2)
+        return;
+    const qSUIPoint at = drawer.m_oOrigin;
+    drawer.UiFillRect({at.m_iX, at.m_iY, m_iWidth, m_iHeight}, qCColor(0.0f, 0.0f, 0.0f, 0.4f));
+    qCTVector<qCTString<>> lines;
+    BuildLines(lines);
+    const qCFontPtr& font = GetFontSettings();
+    drawer.DrawTextWithFont(lines[0], qCVec2(f32(at.m_iX + 20), f32(at.m_iY + 80)), qCColor(1.0f, 1.0f, 0.0f, 1.0f), font, 1.0f);
+    for (u32 i = 1; i < lines.GetCount(); ++i)
+    {
+        const qCColor colour = (i - 1) % 2 == 0 ? qCColor(0.0f, 1.0f, 1.0f, 1.0f) : qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+        drawer.DrawTextWithFont(lines[i], qCVec2(f32(at.m_iX + 20), f32(at.m_iY + 100 + 20 * i32(i - 1))), colour, font, 1.0f);
+    }
+}

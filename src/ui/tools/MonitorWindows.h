@@ -1,0 +1,109 @@
+// The developers' monitor windows: performance (two exclusive choices and a memory statistics
+// window), memory statistics, the basic memory statistics overlay with its three measure modes
+// (mode 2 lists the memory of every resource type), and the network debug window; with the
+// per-resource-type memory records, their line text and order.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
+#include "ui/toolkit/UILayoutWindow.h"
+
+#include <memory>
+
+class qCInputKeyAction;
+class qCUICheckBox;
+class qCUIGraph;
+class qCUILabel;
+
+// One resource library's memory.
+struct qSResourceTypeMemory
+{
+    u32 m_uTypeId = 0;
+    u32 m_uFileCount = 0;
+    u64 m_uFileBytes = 0;
+    u32 m_uDynamicCount = 0;
+    u64 m_uDynamicBytes = 0;
+    u64 m_uInstalledBytes = 0;
+
+    // Installed bytes and twice the file bytes (dynamic bytes do not count).
+    u64 GetTotal() const { return m_uInstalledBytes + 2 * m_uFileBytes; }
+};
+
+// "Basic MemStat", "MetaClass Instances", "Resources"; null for another mode.
+const char* GetBasicMemStatModeName(u32 mode);
+// "{total}Mo - {type} - FILE x{n} = {}Mo - DYNA x{n} = {}Mo - Installed {}Mo", sizes in whole MiB.
+void FormatMemStatLine(qCTString<>& out, const qSResourceTypeMemory& record, const qCTStringRef<>& typeName);
+// Largest total first.
+void SortMemStatRecords(qCTVector<qSResourceTypeMemory>& records);
+// Every resource library's record whose total is not 0, sorted.
+void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out);
+
+class qCUIMemStatWindow : public qCUILayoutWindow
+{
+    Q_META_CLASS(qCUIMemStatWindow, 0x175Bu)
+
+public:
+    qCUIMemStatWindow();
+    // Builds its content anew whenever it gets a parent.
+    void OnParentChanged() override;
+
+    qCUILayoutWindow* m_pContent = nullptr;
+    qCUIGraph* m_pGraph = nullptr;
+};
+
+class qCUIPerformanceWindow : public qCUIWindow
+{
+    Q_META_CLASS(qCUIPerformanceWindow, 0x175Au)
+
+public:
+    qCUIPerformanceWindow() = default;
+    void OnParentChanged() override;
+
+    qCUIMemStatWindow* AddMemStatWindow();
+    bool IsMainLoopChosen() const;
+    // The memory statistics window shows exactly while "Memory stats" is ticked.
+    void ApplyChoice();
+
+    qCUICheckBox* m_pMainLoop = nullptr;
+    qCUICheckBox* m_pMemStats = nullptr;
+    qCUIMemStatWindow* m_pMemStatWindow = nullptr;
+
+private:
+    static void OnMainLoop(qCUIPerformanceWindow* self, qSUIMouseEvent& event);
+    static void OnMemStats(qCUIPerformanceWindow* self, qSUIMouseEvent& event);
+};
+
+class qCUIBasicMemStatWindow : public qCUIWindow
+{
+    Q_META_CLASS(qCUIBasicMemStatWindow, 0x15CBu)
+
+public:
+    qCUIBasicMemStatWindow();
+    ~qCUIBasicMemStatWindow() override;
+
+    // 0, 1, 2, then 0 again.
+    void CycleMeasureMode();
+    u32 GetMode() const { return m_uMode; }
+    // Mode 2 draws the resource table; the others only the label.
+    void DrawContent(qCUiDrawer& drawer) override;
+    const qCTVector<qSResourceTypeMemory>& GetRows() const { return m_vRows; }
+    // The lines of the table as drawn: the total first, then one per row.
+    void BuildLines(qCTVector<qCTString<>>& out);
+
+    qCUILabel* m_pLabel = nullptr;
+
+private:
+    static void OnModeKey(void* context, qCInputKeyAction& action);
+
+    std::unique_ptr<qCInputKeyAction> m_pModeKey;
+    qCTVector<qSResourceTypeMemory> m_vRows;
+    u32 m_uMode = 0;
+};
+
+class qCUINetworkDebugWindow : public qCUILayoutWindow
+{
+    Q_META_CLASS(qCUINetworkDebugWindow, 0x1546E09Du)
+
+public:
+    qCUINetworkDebugWindow() = default;
+};

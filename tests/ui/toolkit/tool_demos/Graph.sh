@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The graph demo: the graph panel shows the sample shader block "Test\Tint" and the pad test
+# window beside it, while a virtual pad holds button A. A click selects the graph's node, a drag
+# moves it 192 pixels down (snapped to the 16 grid), and the screenshot shows the node, selected,
+# in its new rectangle over the graph's white ground, its old place outside the graph (the panel's
+# grey), and the marker of button A lit (cyan) in the pad window.
+. "$(dirname "$0")/../ToolDemoSupport.sh"
+tool_demo_screen 900x480 "$@"
+
+start_program "$program"
+tool_wait_logged "Tool sample: placed for" 60 || fail "the graph sample was not placed"
+tool_wait_logged "Tool sample: graph Test.Tint opened, 1 nodes" 30 || fail "the sample graph was not opened"
+tool_wait_logged "Tool sample: a virtual pad holds button A" 30 || fail "no virtual pad holds button A"
+node_rect() {
+    sed -n 's/.*Tool sample: graph node at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p' "$out" | tail -1
+}
+tool_wait_logged "Tool sample: graph node at" 30 || fail "the node's rectangle was not logged"
+before=$(node_rect)
+button=$(sed -n 's/.*Tool sample: pad button A at \([0-9-]*\),\([0-9-]*\).*/\1,\2/p' "$out" | tail -1)
+[ -n "$before" ] && [ -n "$button" ] || fail "the rectangles were not logged"
+IFS=, read -r nx ny nw nh <<< "$before"
+IFS=, read -r ax ay <<< "$button"
+
+window=$(xdotool search --class LumethWndClass | head -1)
+[ -n "$window" ] || fail "the program's window is not on the display"
+cx=$((nx + nw / 2))
+cy=$((ny + nh / 2))
+xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" "$cx" "$cy" || fail "the window takes no focus"
+wait_game_time 0.5
+# A click gives the panel the focus and selects the node (snapping it to the 16 grid).
+xdotool mousedown 1
+wait_game_time 0.5
+xdotool mouseup 1
+wait_game_time 1
+# The release snaps the node to the grid: the drag starts from there.
+before=$(node_rect)
+IFS=, read -r nx ny nw nh <<< "$before"
+# The drag, in steps the frames see.
+xdotool mousedown 1
+wait_game_time 0.5
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" "$cx" $((cy + 32 * step))
+    wait_game_time 0.3
+done
+xdotool mouseup 1
+moved="$nx,$((ny + 192)),$nw,$nh"
+tool_wait_logged "Tool sample: graph node at $nx,$((ny + 192)) ${nw}x${nh}" 30 ||
+    fail "the node did not move to $moved (last $(node_rect))"
+
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+# Selected: the white node under the selection's light green; its old place is the panel's grey;
+# the lit marker's cyan ring round button A.
+if ! "$check" "$shot" "$moved=230,255,230@60" "$before=191,191,191@80" "$((ax - 10)),$((ay - 10)),20,20=0,255,255@15"; then
+    echo "the picture is kept: $shot"
+    fail "the screenshot does not show the moved node and the lit button"
+fi
+rc=0
+kill -INT "$pid"
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
+if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
+rm -f "$shot" "$out"
+echo "passed"

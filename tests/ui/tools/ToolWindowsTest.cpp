@@ -1,0 +1,208 @@
+#include "ui/tools/IconMetaItemUserData.h"
+#include "ui/tools/InputPadTestWindow.h"
+#include "ui/tools/LiveStat.h"
+#include "ui/tools/MonitorWindows.h"
+
+#include "input/PadManager.h"
+#include "ui/toolkit/UIButton.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/SerializableText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class ToolWindowsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+} // namespace
+
+TEST_F(ToolWindowsTest, ClassesHaveTheirIdentities)
+{
+    const struct
+    {
+        const char* name;
+        u32 id;
+        const char* base;
+        bool abstract;
+    } cases[] = {
+        {"qCUIPerformanceWindow", 0x175A, "qCUIWindow", false},
+        {"qCUIMemStatWindow", 0x175B, "qCUILayoutWindow", false},
+        {"qCUIBasicMemStatWindow", 0x15CB, "qCUIWindow", false},
+        {"qCUINetworkDebugWindow", 0x1546E09D, "qCUILayoutWindow", false},
+        {"qCUiInputPadTestWindow", 0x1604, "qCUILayoutWindow", false},
+        {"qCUIEngineSettingsWindow", 0x2D001, "qCUILayoutWindow", false},
+        {"qILiveStatValue", 0x8F5929D, "qISerializable", true},
+        {"qCLiveStatFloat", 0x8F59298, "qILiveStatValue", false},
+        {"qCLiveStatUInt", 0x8F59294, "qILiveStatValue", false},
+        {"qCEditorMemoTreeViewStatus", 0x3656CD9, "qISerializable", false},
+        {"qCEditionNoteGo", 0x64543A2, "qCExtentGo", false},
+        {"qCNoteGraphNode", 0x92CB325, "qI2dGraphNode", false},
+    };
+    for (const auto& c : cases)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(c.name, false);
+        ASSERT_NE(meta, nullptr) << c.name;
+        EXPECT_EQ(meta->GetTypeId(), c.id) << c.name;
+        ASSERT_NE(meta->GetBaseClass(), nullptr) << c.name;
+        EXPECT_STREQ(meta->GetBaseClass()->GetName().CStr(), c.base) << c.name;
+        EXPECT_EQ(meta->IsAbstract(), c.abstract) << c.name;
+    }
+}
+
+TEST_F(ToolWindowsTest, MemoryLinesFormatAndSortByTotal)
+{
+    EXPECT_STREQ(GetBasicMemStatModeName(0), "Basic MemStat");
+    EXPECT_STREQ(GetBasicMemStatModeName(1), "MetaClass Instances");
+    EXPECT_STREQ(GetBasicMemStatModeName(2), "Resources");
+    EXPECT_EQ(GetBasicMemStatModeName(3), nullptr);
+
+    qSResourceTypeMemory record;
+    record.m_uInstalledBytes = 1572864;
+    EXPECT_EQ(record.GetTotal() >> 20, 1u);
+    record.m_uFileCount = 3;
+    record.m_uFileBytes = 5u << 20;
+    record.m_uDynamicCount = 7;
+    record.m_uDynamicBytes = (2u << 20) + 5;
+    qCTString<> line = "old";
+    FormatMemStatLine(line, record, "qCTexture");
+    EXPECT_STREQ(line.CStr(), "11Mo - qCTexture - FILE x3 = 5Mo - DYNA x7 = 2Mo - Installed 1Mo");
+
+    qCTVector<qSResourceTypeMemory> records;
+    for (u64 installed : {1ull << 20, 9ull << 20, 4ull << 20})
+    {
+        qSResourceTypeMemory r;
+        r.m_uInstalledBytes = installed;
+        records.Append(r);
+    }
+    records[0].m_uDynamicBytes = 100ull << 20; // dynamic bytes do not count
+    SortMemStatRecords(records);
+    EXPECT_EQ(records[0].m_uInstalledBytes, 9ull << 20);
+    EXPECT_EQ(records[2].m_uInstalledBytes, 1ull << 20);
+}
+
+TEST_F(ToolWindowsTest, BasicMemStatCyclesItsModes)
+{
+    qCUIBasicMemStatWindow window;
+    EXPECT_STREQ(window.GetText().CStr(), "BasicMemStatWindow");
+    EXPECT_FALSE(window.IsMouseTarget());
+    std::vector<u32> modes;
+    for (int i = 0; i < 3; ++i)
+    {
+        window.CycleMeasureMode();
+        modes.push_back(window.GetMode());
+    }
+    EXPECT_EQ(modes, (std::vector<u32>{1, 2, 0}));
+}
+
+TEST_F(ToolWindowsTest, PerformanceChoicesAreExclusive)
+{
+    qCUIWindow parent;
+    auto* window = new qCUIPerformanceWindow();
+    parent.AddChild(window);
+    ASSERT_NE(window->m_pMainLoop, nullptr);
+    ASSERT_NE(window->m_pMemStatWindow, nullptr);
+    EXPECT_TRUE(window->IsMainLoopChosen());
+    window->m_pMemStats->Toggle();
+    EXPECT_EQ(window->m_pMemStats->m_uChecked, 1);
+    EXPECT_EQ(window->m_pMainLoop->m_uChecked, 0);
+    window->m_pMemStats->Toggle();
+    EXPECT_EQ(window->m_pMemStats->m_uChecked, 1);
+    window->m_pMainLoop->Toggle();
+    EXPECT_TRUE(window->IsMainLoopChosen());
+    EXPECT_EQ(window->m_pMemStats->m_uChecked, 0);
+}
+
+TEST_F(ToolWindowsTest, PadLayoutTableFollowsTheCentres)
+{
+    const qCVec2* layout = GetPadTestLayout();
+    const struct
+    {
+        u32 index;
+        f32 x, y;
+    } cases[] = {{0, 297, 266}, {9, 200, 230}, {10, 50, 250}, {11, 220, 320}, {12, 115, 280},
+                 {15, 155, 320}, {16, 50, 208}, {19, 92, 250}, {20, 220, 278}, {23, 262, 320}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(layout[c.index].m_fX, c.x) << c.index;
+        EXPECT_EQ(layout[c.index].m_fY, c.y) << c.index;
+    }
+}
+
+TEST_F(ToolWindowsTest, LiveValuesShareTheirNameAndSaveTheValueAlone)
+{
+    static const char kName[] = "Frames";
+    qCLiveStatFloat value(kName, 7);
+    value.Add(1.5f);
+    value.Add(2.0f);
+    EXPECT_EQ(value.GetValue(), 3.5f);
+    qCLiveStatFloat copy(value);
+    EXPECT_EQ(copy.GetName().GetData(), kName);
+    EXPECT_EQ(copy.GetTag(), 7);
+    EXPECT_EQ(copy.GetValue(), 3.5f);
+    EXPECT_FALSE(copy.IsLinked());
+    copy.Reset();
+    EXPECT_EQ(copy.GetValue(), 0.0f);
+
+    qCLiveStatUInt count("Count", 1);
+    count.Set(42);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&count, text));
+    qCLiveStatUInt back;
+    ASSERT_TRUE(LoadObjectFromTextString(&back, text));
+    EXPECT_EQ(back.GetValue(), 42u);
+    qCLiveStatFloat fresh;
+    ASSERT_TRUE(SaveObjectToTextString(&fresh, text));
+    qCLiveStatFloat zero;
+    zero.Set(9.0f);
+    ASSERT_TRUE(LoadObjectFromTextString(&zero, text));
+    EXPECT_EQ(zero.GetValue(), 0.0f);
+}
+
+TEST_F(ToolWindowsTest, MemoStatusRoundTripsAndDropsTheOldLayout)
+{
+    qCEditorMemoTreeViewStatus memo;
+    memo.m_mFirst.Set("Root|Child"_qs, true);
+    memo.m_mFirst.Set("Other"_qs, false);
+    memo.m_mSecond.Set("Sel"_qs, true);
+    qCEditorMemoTreeViewStatus copy(memo);
+    memo.m_mFirst.Set("Late"_qs, true);
+    EXPECT_EQ(copy.m_mFirst.GetCount(), 2u);
+
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&copy, text));
+    qCEditorMemoTreeViewStatus back;
+    ASSERT_TRUE(LoadObjectFromTextString(&back, text));
+    ASSERT_EQ(back.m_mFirst.GetCount(), 2u);
+    EXPECT_TRUE(*back.m_mFirst.Find("Root|Child"_qs));
+    EXPECT_FALSE(*back.m_mFirst.Find("Other"_qs));
+    EXPECT_EQ(back.m_mSecond.GetCount(), 1u);
+
+
+    // A status recorded at 1.0 holds one map from numbers to flags: read, dropped, both maps empty.
+    std::string old = text.CStr();
+    const size_t version = old.find("qCEditorMemoTreeViewStatus[56978649](1.1)");
+    ASSERT_NE(version, std::string::npos) << old;
+    old.replace(old.find("(1.1)", version), 5, "(1.0)");
+    const std::string eol = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const size_t open = old.find("{" + eol);
+    const size_t close = old.rfind("}");
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos);
+    const std::string head = old.substr(0, open + 1 + eol.size());
+    const std::string tail = old.substr(close);
+    back.m_mFirst.Set("Stale"_qs, true);
+    const std::string entry = "u|(null)=1" + eol + "u|(null)=7" + eol + "b|(null)=1" + eol;
+    ASSERT_TRUE(LoadObjectFromTextString(&back, qCTString<qChar>((head + entry + tail).c_str())));
+    EXPECT_TRUE(back.m_mFirst.IsEmpty());
+    EXPECT_TRUE(back.m_mSecond.IsEmpty());
+    // A count the rest of the text cannot hold is refused before anything is read for it.
+    const std::string huge = "u|(null)=4000000000" + eol;
+    EXPECT_FALSE(LoadObjectFromTextString(&back, qCTString<qChar>((head + huge + tail).c_str())));
+}

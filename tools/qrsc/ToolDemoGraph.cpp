@@ -1,0 +1,16 @@
+// The "Graph" tool demo: the graph tool sample opening the sample shader block "Test\Tint", with a
+// virtual pad holding button A.
+#include "ToolDemos.h"
+
+#include "game_framework/GameLevel.h"
+#include "samples/GraphToolSampleGo.h"
+
+bool MakeGraphToolDemo(qCGameLevel& level)
+{
+    auto* sample = new qCGraphToolSampleGo();
+    sample->SetName("GraphToolSample"_qs);
+    sample->m_sGraphFile = "Test\\Tint"_qs;
+    sample->m_bHoldPadA = true;
+    level.AddGameObject(sample);
+    return true;
+}
