@@ -13,6 +13,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 #include "meta/maths/MathsReflection.h"
+#include "render/RenderModule.h"
 #include "samples/GpnTestGo.h"
 
 #include <cmath>
@@ -260,6 +261,21 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
         qLogInfo("RVO test scene: %u objects reached their targets%s", agents.GetCount(),
                  m_bOverlapSeen ? " with an overlap" : " without overlap");
     }
+}
+
+void qCRVOTestSceneGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    if (m_bProbeLogged || !renderer || !module)
+        return;
+    qCTVector<qCRVOTestAgentGo*> agents;
+    CollectAgents(agents);
+    if (agents.IsEmpty())
+        return;
+    m_bProbeLogged = true;
+    qCVec3 ndc = module->GetViewMatrix().TransformPoint(agents[0]->GetPosition());
+    module->GetProjectionMatrix().TransformPointsProjective(&ndc, &ndc, 1);
+    qLogInfo("RVO test scene: first agent at %.3f,%.3f", f64(ndc[0]), f64(ndc[1]));
 }
 
 // ---------------------------------------------------------------------------------------------
