@@ -9,16 +9,16 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
-#include "samples/SamplesSceneTestSupport.h"
+#include "game_objects/TimedLogicTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-Q_META_CLASS_REGISTER(qCSampleMarkCall, qIGameCall, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCLogicMarkCall, qIGameCall, MetaClassOption_None, nullptr)
 
-std::vector<std::string>& SampleMarks()
+std::vector<std::string>& LogicMarks()
 {
     static std::vector<std::string> s_vMarks;
     return s_vMarks;
@@ -197,11 +197,11 @@ TEST(GoReaderTestObject, EmptyByDefaultAndRoundTripsItsBinding)
 
 TEST(InputTestObject, StrokesFireOncePerPressAndTheVibrationIsPushed)
 {
-    CSampleScene s;
+    CLogicScene s;
     CTestInputServices input(nullptr);
     auto* go = s.Add<qCInputTestGo>("Pads");
-    CSampleScene::Mark(go->m_oButton0Signal, "down");
-    CSampleScene::Mark(go->m_oButton3Signal, "up");
+    CLogicScene::Mark(go->m_oButton0Signal, "down");
+    CLogicScene::Mark(go->m_oButton3Signal, "up");
     go->m_oVibrationState.m_fDefaultLeft = 0.75f;
     go->m_oVibrationState.m_bXInputStateSet = true;
     s.Enter();
@@ -214,17 +214,17 @@ TEST(InputTestObject, StrokesFireOncePerPressAndTheVibrationIsPushed)
     down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown;
     up.m_uFlags = down.m_uFlags;
     s.Frame(0.0f); // delayed calls run
-    std::sort(SampleMarks().begin(), SampleMarks().end());
-    EXPECT_EQ(SampleMarks(), (std::vector<std::string>{"down", "up"}));
+    std::sort(LogicMarks().begin(), LogicMarks().end());
+    EXPECT_EQ(LogicMarks(), (std::vector<std::string>{"down", "up"}));
 
     // Held: no new stroke; blocked strokes fire nothing.
-    SampleMarks().clear();
+    LogicMarks().clear();
     down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown;
     up.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed |
                   qSInputKeyState::kBlocked;
     s.Frame(0.1f);
     s.Frame(0.0f);
-    EXPECT_TRUE(SampleMarks().empty());
+    EXPECT_TRUE(LogicMarks().empty());
 
     const qCInputPadVibrationState& pad = qCInputPadManager::Get().GetMainState().m_oVibration;
     EXPECT_TRUE(pad.m_bXInputStateSet);
