@@ -254,8 +254,11 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
             if (gap < 2.0f * m_fRadius)
             {
                 m_bOverlapSeen = true;
-                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", a.GetName().CStr(),
-                         b.GetName().CStr(), f64(gap), f64(time.m_fTotal));
+                qCTString<qChar> first, second;
+                a.GetDebugName(first);
+                b.GetDebugName(second);
+                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", first.CStr(), second.CStr(),
+                         f64(gap), f64(time.m_fTotal));
             }
         }
     }
