@@ -50,6 +50,22 @@ public:
     }
     std::vector<std::string> m_vTexts;
 };
+
+// The silent module, keeping the listener it is given.
+class CListenerModule : public qCNullAudioModule
+{
+public:
+    void SetListener(const qCVec3& position, const qCVec3& forward, const qCVec3& up, const qCVec3& velocity) override
+    {
+        m_av3Listener[0] = position;
+        m_av3Listener[1] = forward;
+        m_av3Listener[2] = up;
+        m_av3Listener[3] = velocity;
+        ++m_uCalls;
+    }
+    qCVec3 m_av3Listener[4];
+    u32 m_uCalls = 0;
+};
 } // namespace
 
 // Stored levels name these classes by their ids; tools show the labels (the reader has none).
@@ -283,10 +299,15 @@ TEST(AudioListenerTestObject, PlacesTheListenerAndDrawsItsFacing)
     const qCVec3 f = go.GetFacing();
     EXPECT_NEAR(f.m_fX, 1.0f, 1e-6f);
     EXPECT_NEAR(f.m_fZ, 0.0f, 1e-6f);
-    if (qIAudioModule* audio = qIAudioModule::GetInstance())
-    {
-        go.PlaceListener();
-        EXPECT_NEAR(audio->GetListenerForward().m_fX, 1.0f, 1e-5f);
-        EXPECT_EQ(audio->GetListenerPosition(), qCVec3(1.0f, 0.0f, 0.0f));
-    }
+    CListenerModule audio;
+    ASSERT_EQ(qIAudioModule::GetInstance(), &audio);
+    go.PlaceListener();
+    ASSERT_EQ(audio.m_uCalls, 1u);
+    EXPECT_EQ(audio.m_av3Listener[0], qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(audio.m_av3Listener[1].m_fX, 1.0f, 1e-5f);
+    EXPECT_EQ(audio.m_av3Listener[2], qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(audio.m_av3Listener[3], qCVec3(0.0f, 0.0f, 0.0f));
+    // Turning the object afterwards leaves the listener until the next game start.
+    go.SetRotation(qCQuaternion());
+    EXPECT_NEAR(audio.m_av3Listener[1].m_fX, 1.0f, 1e-5f);
 }
