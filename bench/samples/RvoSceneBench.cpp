@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,9 +22,11 @@ void RvoSceneFrame(benchmark::State& state)
     qCGameScene scene;
     qCGameLevel level;
     auto* holder = new qCRVOTestSceneGo();
+    // The sample's gain.
+    holder->m_oTargetSteering.m_fWeight = 5.0f;
     level.AddGameObject(holder);
-    // The circle grows with the count so that the density stays that of the sample.
-    const f32 radius = 8.0f * std::sqrt(f32(count) / 8.0f);
+    // Three metres apart on the circle: no agent starts overlapping another.
+    const f32 radius = std::max(8.0f, f32(count) * 3.0f / 6.2831855f);
     for (u32 i = 0; i < count; ++i)
     {
         const f32 angle = f32(i) * 6.2831855f / f32(count);

@@ -42,6 +42,13 @@ void SetUpTestQuadTree(qCBasicQuadTree2& tree)
     tree.SetBounds(qCBox3(-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f));
 }
 
+void RunTestQuery(qIGpnTraverser& query, qIPartitioning& tree, qCTVector<qCGpn*>& out)
+{
+    query.Begin(&tree);
+    query.Traverse(out);
+    query.End();
+}
+
 void PlaceTestNode(qCGpn& node, qIPartitioning& tree, const qCVec3& position, f32 radius, const qCVec3* velocity)
 {
     node.SetRadius(radius);
@@ -138,9 +145,7 @@ void qCGpnTestGo::GameUpdate(const qSTime& time)
         query.m_v3Position = p;
         query.m_fMinRadius = m_fAroundRadiusMin;
         query.m_fMaxRadius = m_fAroundRadiusMax;
-        query.Begin(&m_oQuadTree);
-        query.Traverse(m_vFound);
-        query.End();
+        RunTestQuery(query, m_oQuadTree, m_vFound);
         break;
     }
     case kInCone:
@@ -153,9 +158,7 @@ void qCGpnTestGo::GameUpdate(const qSTime& time)
         query.m_fMinDistance = m_fAroundRadiusMin;
         query.m_fLength = m_fAroundRadiusMax;
         query.m_fHalfAngle = m_fConeAngle * 0.5f;
-        query.Begin(&m_oQuadTree);
-        query.Traverse(m_vFound);
-        query.End();
+        RunTestQuery(query, m_oQuadTree, m_vFound);
         break;
     }
     case kInLine:
@@ -165,9 +168,7 @@ void qCGpnTestGo::GameUpdate(const qSTime& time)
         query.m_v3Position = p;
         query.m_v3End = p + f * m_fLineLength;
         query.m_fWidth = m_fAroundRadiusMax;
-        query.Begin(&m_oQuadTree);
-        query.Traverse(m_vFound);
-        query.End();
+        RunTestQuery(query, m_oQuadTree, m_vFound);
         break;
     }
     default:

@@ -58,5 +58,7 @@ private:
 
 // The quadtree every point-network test object starts with.
 void SetUpTestQuadTree(qCBasicQuadTree2& tree);
+// Runs query on tree, appending what it finds to out.
+void RunTestQuery(qIGpnTraverser& query, qIPartitioning& tree, qCTVector<qCGpn*>& out);
 // Puts a node at position with radius into tree; moving only when velocity is given.
 void PlaceTestNode(qCGpn& node, qIPartitioning& tree, const qCVec3& position, f32 radius, const qCVec3* velocity);

@@ -13,6 +13,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 #include "meta/maths/MathsReflection.h"
+#include "render/RenderModule.h"
 #include "samples/GpnTestGo.h"
 
 #include <cmath>
@@ -57,6 +58,23 @@ void FillRvoAgent(qIMetaClass* meta)
     using C = qCRVOTestAgentGo;
     SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Agent"_qs);
     Q_META_ATTRIBUTE(meta, C, m_v3Target, 0x7E511221u);
+}
+
+// The nodes within radius of centre become the result's obstacles (at most 100), skip excepted.
+void FindObstacles(qCRVOResult& result, qIPartitioning& tree, const qCVec3& centre, f32 radius, const qCGpn* skip)
+{
+    qCTVector<qCGpn*> found;
+    qCGpnAroundPosTraverser query;
+    query.m_v3Position = centre;
+    query.m_fMinRadius = 0.0f;
+    query.m_fMaxRadius = radius;
+    RunTestQuery(query, tree, found);
+    result.m_uObstacleCount = 0;
+    for (u32 i = 0; i < found.GetCount() && result.m_uObstacleCount < qCRVOResult::kMaxObstacles; ++i)
+    {
+        if (found[i] != skip && result.AddObstacle(result.m_aObstacles[result.m_uObstacleCount], *found[i]))
+            ++result.m_uObstacleCount;
+    }
 }
 
 f32 HorizontalLength(const qCVec3& v)
@@ -159,20 +177,7 @@ void qCRVOTestGo::GameUpdate(const qSTime& time)
     Synchronise();
     m_oResult.ResetSamples();
     m_oQuadTree.Update();
-    qCTVector<qCGpn*> found;
-    qCGpnAroundPosTraverser query;
-    query.m_v3Position = GetWorldPosition();
-    query.m_fMinRadius = 0.0f;
-    query.m_fMaxRadius = kQueryRadius;
-    query.Begin(&m_oQuadTree);
-    query.Traverse(found);
-    query.End();
-    m_oResult.m_uObstacleCount = 0;
-    for (u32 i = 0; i < found.GetCount() && m_oResult.m_uObstacleCount < qCRVOResult::kMaxObstacles; ++i)
-    {
-        if (m_oResult.AddObstacle(m_oResult.m_aObstacles[m_oResult.m_uObstacleCount], *found[i]))
-            ++m_oResult.m_uObstacleCount;
-    }
+    FindObstacles(m_oResult, m_oQuadTree, GetWorldPosition(), kQueryRadius, nullptr);
     m_oResult.ComputeVelocity();
 }
 
@@ -249,8 +254,11 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
             if (gap < 2.0f * m_fRadius)
             {
                 m_bOverlapSeen = true;
-                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", a.GetName().CStr(),
-                         b.GetName().CStr(), f64(gap), f64(time.m_fTotal));
+                qCTString<qChar> first, second;
+                a.GetDebugName(first);
+                b.GetDebugName(second);
+                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", first.CStr(), second.CStr(),
+                         f64(gap), f64(time.m_fTotal));
             }
         }
     }
@@ -260,6 +268,21 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
         qLogInfo("RVO test scene: %u objects reached their targets%s", agents.GetCount(),
                  m_bOverlapSeen ? " with an overlap" : " without overlap");
     }
+}
+
+void qCRVOTestSceneGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    if (m_bProbeLogged || !renderer || !module)
+        return;
+    qCTVector<qCRVOTestAgentGo*> agents;
+    CollectAgents(agents);
+    if (agents.IsEmpty())
+        return;
+    m_bProbeLogged = true;
+    qCVec3 ndc = module->GetViewMatrix().TransformPoint(agents[0]->GetPosition());
+    module->GetProjectionMatrix().TransformPointsProjective(&ndc, &ndc, 1);
+    qLogInfo("RVO test scene: first agent at %.3f,%.3f", f64(ndc[0]), f64(ndc[1]));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,20 +406,7 @@ void qCRVOTestAgentGo::_DynamicUpdate(const qSTime& time)
     result.m_v3PreferredVelocity = m_v3PreferredVelocity * scale;
 
     // Centred on where the agent is simulated, not where it was placed.
-    qCTVector<qCGpn*> found;
-    qCGpnAroundPosTraverser query;
-    query.m_v3Position = m_v3SimulatedPosition;
-    query.m_fMinRadius = 0.0f;
-    query.m_fMaxRadius = kQueryRadius;
-    query.Begin(&m_pScene->GetQuadTree());
-    query.Traverse(found);
-    query.End();
-    result.m_uObstacleCount = 0;
-    for (u32 i = 0; i < found.GetCount() && result.m_uObstacleCount < qCRVOResult::kMaxObstacles; ++i)
-    {
-        if (found[i] != &m_oNode && result.AddObstacle(result.m_aObstacles[result.m_uObstacleCount], *found[i]))
-            ++result.m_uObstacleCount;
-    }
+    FindObstacles(result, m_pScene->GetQuadTree(), m_v3SimulatedPosition, kQueryRadius, &m_oNode);
     const qCVec3 chosen = result.ComputeVelocity();
     m_v3Steering = (chosen - m_v3Velocity) * scene.m_oTargetSteering.m_fWeight;
     m_v3IntegratedVelocity += m_v3Steering * dt;

@@ -73,7 +73,8 @@ public:
     // Watches the agents: reports once when every one has arrived, and the first overlap seen.
     void GameUpdate(const qSTime& time) override;
     void OnGameStart() override;
-    void DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&) override {}
+    // Draws nothing; the first drawing logs where the first agent stands on screen, for pictures.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     qCBasicQuadTree2& GetQuadTree() { return m_oQuadTree; }
     bool HasReportedArrival() const { return m_bArrivalReported; }
@@ -94,6 +95,7 @@ private:
     qCBasicQuadTree2 m_oQuadTree;
     bool m_bArrivalReported = false;
     bool m_bOverlapSeen = false;
+    bool m_bProbeLogged = false;
 };
 
 class qCRVOTestAgentGo : public qCPosRotGo

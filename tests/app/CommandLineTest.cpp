@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <sched.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <thread>
@@ -328,4 +331,23 @@ TEST(CommandLine, RunInitHookCallsOnlyOnChange)
     EXPECT_FALSE(RunInitHook(&placeholder, true));
     EXPECT_FALSE(RunInitHook(nullptr, true));
     EXPECT_FALSE(placeholder.m_bStarted);
+}
+
+// "-crash" ends the process as an arithmetic fault does (under the sanitizers their SIGFPE report
+// ends it instead).
+TEST(CommandLineDeathTest, CrashSwitchEndsTheProcessWithAnArithmeticFault)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto crashed = [](int status) {
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    };
+    EXPECT_EXIT(
+        {
+            qSArgs args({"-crash"});
+            ReadProcessSwitches(args.Get());
+            std::exit(0);
+        },
+        crashed, "");
+    qSArgs quiet({"-crashx"});
+    ReadProcessSwitches(quiet.Get());
 }

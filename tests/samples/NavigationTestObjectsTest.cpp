@@ -5,7 +5,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRecorderTestSupport.h"
 #include "maths/Random.h"
-#include "samples/SamplesSceneTestSupport.h"
+#include "game_objects/TimedLogicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ f32 Flat(const qCVec3& v)
 
 TEST(GpnTestObject, ScattersNodesAndQueriesAroundInAConeAndAlongALine)
 {
-    CSampleScene s;
+    CLogicScene s;
     auto* go = s.Add<qCGpnTestGo>("Finder");
     go->m_uGpnCount = 40;
     qSRand(7);
@@ -102,7 +102,7 @@ TEST(GpnTestObject, NodeRadiusWidensTheAroundTestUnlessIgnored)
 
 TEST(RvoTestObject, WithoutNodesTheChoiceIsThePreferredVelocity)
 {
-    CSampleScene s;
+    CLogicScene s;
     auto* go = s.Add<qCRVOTestGo>("Rvo");
     s.Enter();
     s.Frame(0.1f);
@@ -140,7 +140,7 @@ TEST(RvoTestObject, WithoutNodesTheChoiceIsThePreferredVelocity)
 
 TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
 {
-    CSampleScene s;
+    CLogicScene s;
     auto* scene = s.Add<qCRVOTestSceneGo>("Scene");
     auto* a = s.Add<qCRVOTestAgentGo>("A");
     auto* b = s.Add<qCRVOTestAgentGo>("B");
@@ -184,7 +184,7 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
 
 TEST(RvoTestScene, AgentWithoutSceneStaysStillAndOldDataLoads)
 {
-    CSampleScene s;
+    CLogicScene s;
     auto* lone = s.Add<qCRVOTestAgentGo>("Lone");
     lone->m_v3Target = qCVec3(5.0f, 0.0f, 0.0f);
     s.Enter();

@@ -3,7 +3,7 @@
 #include "effects/StoredVersionsTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRecorderTestSupport.h"
-#include "samples/SamplesSceneTestSupport.h"
+#include "game_objects/TimedLogicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST(GeometryIntersectionsTestObject, ColoursBoundingShapesAndOldData)
 
 TEST(SteeringTestObject, FollowsTheHeadingTheShortWayAtBoundedSpeed)
 {
-    CSampleScene s;
+    CLogicScene s;
     auto* go = s.Add<qCSteeringTestGo>("Steer");
     // Before any start both rays point along +z.
     CImCallRecorder idle;

@@ -9,16 +9,16 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
-#include "samples/SamplesSceneTestSupport.h"
+#include "game_objects/TimedLogicTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-Q_META_CLASS_REGISTER(qCSampleMarkCall, qIGameCall, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCLogicMarkCall, qIGameCall, MetaClassOption_None, nullptr)
 
-std::vector<std::string>& SampleMarks()
+std::vector<std::string>& LogicMarks()
 {
     static std::vector<std::string> s_vMarks;
     return s_vMarks;
@@ -49,6 +49,22 @@ public:
         m_vCalls.push_back({"Arrow", p, {from, to}, {head}, false, qCMatrix4()});
     }
     std::vector<std::string> m_vTexts;
+};
+
+// The silent module, keeping the listener it is given.
+class CListenerModule : public qCNullAudioModule
+{
+public:
+    void SetListener(const qCVec3& position, const qCVec3& forward, const qCVec3& up, const qCVec3& velocity) override
+    {
+        m_av3Listener[0] = position;
+        m_av3Listener[1] = forward;
+        m_av3Listener[2] = up;
+        m_av3Listener[3] = velocity;
+        ++m_uCalls;
+    }
+    qCVec3 m_av3Listener[4];
+    u32 m_uCalls = 0;
 };
 } // namespace
 
@@ -197,11 +213,11 @@ TEST(GoReaderTestObject, EmptyByDefaultAndRoundTripsItsBinding)
 
 TEST(InputTestObject, StrokesFireOncePerPressAndTheVibrationIsPushed)
 {
-    CSampleScene s;
+    CLogicScene s;
     CTestInputServices input(nullptr);
     auto* go = s.Add<qCInputTestGo>("Pads");
-    CSampleScene::Mark(go->m_oButton0Signal, "down");
-    CSampleScene::Mark(go->m_oButton3Signal, "up");
+    CLogicScene::Mark(go->m_oButton0Signal, "down");
+    CLogicScene::Mark(go->m_oButton3Signal, "up");
     go->m_oVibrationState.m_fDefaultLeft = 0.75f;
     go->m_oVibrationState.m_bXInputStateSet = true;
     s.Enter();
@@ -214,17 +230,17 @@ TEST(InputTestObject, StrokesFireOncePerPressAndTheVibrationIsPushed)
     down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown;
     up.m_uFlags = down.m_uFlags;
     s.Frame(0.0f); // delayed calls run
-    std::sort(SampleMarks().begin(), SampleMarks().end());
-    EXPECT_EQ(SampleMarks(), (std::vector<std::string>{"down", "up"}));
+    std::sort(LogicMarks().begin(), LogicMarks().end());
+    EXPECT_EQ(LogicMarks(), (std::vector<std::string>{"down", "up"}));
 
     // Held: no new stroke; blocked strokes fire nothing.
-    SampleMarks().clear();
+    LogicMarks().clear();
     down.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown;
     up.m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed |
                   qSInputKeyState::kBlocked;
     s.Frame(0.1f);
     s.Frame(0.0f);
-    EXPECT_TRUE(SampleMarks().empty());
+    EXPECT_TRUE(LogicMarks().empty());
 
     const qCInputPadVibrationState& pad = qCInputPadManager::Get().GetMainState().m_oVibration;
     EXPECT_TRUE(pad.m_bXInputStateSet);
@@ -283,10 +299,15 @@ TEST(AudioListenerTestObject, PlacesTheListenerAndDrawsItsFacing)
     const qCVec3 f = go.GetFacing();
     EXPECT_NEAR(f.m_fX, 1.0f, 1e-6f);
     EXPECT_NEAR(f.m_fZ, 0.0f, 1e-6f);
-    if (qIAudioModule* audio = qIAudioModule::GetInstance())
-    {
-        go.PlaceListener();
-        EXPECT_NEAR(audio->GetListenerForward().m_fX, 1.0f, 1e-5f);
-        EXPECT_EQ(audio->GetListenerPosition(), qCVec3(1.0f, 0.0f, 0.0f));
-    }
+    CListenerModule audio;
+    ASSERT_EQ(qIAudioModule::GetInstance(), &audio);
+    go.PlaceListener();
+    ASSERT_EQ(audio.m_uCalls, 1u);
+    EXPECT_EQ(audio.m_av3Listener[0], qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(audio.m_av3Listener[1].m_fX, 1.0f, 1e-5f);
+    EXPECT_EQ(audio.m_av3Listener[2], qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(audio.m_av3Listener[3], qCVec3(0.0f, 0.0f, 0.0f));
+    // Turning the object afterwards leaves the listener until the next game start.
+    go.SetRotation(qCQuaternion());
+    EXPECT_NEAR(audio.m_av3Listener[1].m_fX, 1.0f, 1e-5f);
 }

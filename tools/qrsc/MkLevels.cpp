@@ -732,23 +732,32 @@ bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCG
 }
 } // namespace
 
-int MakeSampleLevels(int argc, char** argv)
+// The reflection started and the levels' folder made: 0, else the exit code (usage 2, folder 1).
+int PrepareLevelFolder(int argc, char** argv, const char* command, std::string& folder)
 {
     if (argc < 3 || argv[2][0] == '-')
     {
-        std::fprintf(stderr, "usage: qrsc mklevels <resource root>\n");
+        std::fprintf(stderr, "usage: qrsc %s <resource root>\n", command);
         return 2;
     }
     CreatePendingMetaClasses();
     FillMetaClasses();
     BuildMetaClassLabels();
     BuildMetaClassNames();
-    const std::string folder = std::string(argv[2]) + "/" + kArchive + "/Game";
+    folder = std::string(argv[2]) + "/" + kArchive + "/Game";
     if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
     {
-        std::fprintf(stderr, "qrsc mklevels: folder %s could not be made\n", folder.c_str());
+        std::fprintf(stderr, "qrsc %s: folder %s could not be made\n", command, folder.c_str());
         return 1;
     }
+    return 0;
+}
+
+int MakeSampleLevels(int argc, char** argv)
+{
+    std::string folder;
+    if (const int failed = PrepareLevelFolder(argc, argv, "mklevels", folder))
+        return failed;
     qCGameLevelLinks rootLinks;
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
@@ -830,21 +839,9 @@ int MakeSampleLevels(int argc, char** argv)
 // qrsc mktests <root>: the test objects' level alone.
 int MakeTestsLevel(int argc, char** argv)
 {
-    if (argc < 3 || argv[2][0] == '-')
-    {
-        std::fprintf(stderr, "usage: qrsc mktests <resource root>\n");
-        return 2;
-    }
-    CreatePendingMetaClasses();
-    FillMetaClasses();
-    BuildMetaClassLabels();
-    BuildMetaClassNames();
-    const std::string folder = std::string(argv[2]) + "/" + kArchive + "/Game";
-    if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
-    {
-        std::fprintf(stderr, "qrsc mktests: folder %s could not be made\n", folder.c_str());
-        return 1;
-    }
+    std::string folder;
+    if (const int failed = PrepareLevelFolder(argc, argv, "mktests", folder))
+        return failed;
     const qCGameLevelLinks none;
     return WriteSample(folder, kTests, none, [](qCGameLevel& level, const SSampleLevel&) { AddTestsSampleObjects(level); })
                ? 0

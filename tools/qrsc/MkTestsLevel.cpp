@@ -2,8 +2,13 @@
 // object of each test class, an avoidance scene where eight agents standing on a circle cross to
 // the opposite side (the scene logs once when all have arrived, and whether two ever overlapped),
 // and an animation tester showing the skinned capsule on the sample skeleton, its walk frozen
-// half-way with the tip bone twisted.
+// half-way with the tip bone twisted. The level lies away from the other samples; a camera high
+// above the avoidance scene, made current by a staging zone round a dummy at the scene's centre,
+// outranks the sample cameras, so pictures of this level show the agents' debug circles.
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/DummyGo.h"
 #include "samples/AnimTesterGo.h"
 #include "samples/GpnTestGo.h"
 #include "samples/RvoTestObjects.h"
@@ -19,7 +24,10 @@ namespace
 {
 constexpr u32 kAgentCount = 8;
 constexpr f32 kCircleRadius = 8.0f;
-const qCVec3 kSceneCentre(0.0f, 0.0f, 0.0f);
+// Everything is placed round this point.
+const qCVec3 kOrigin(-200.0f, 0.0f, 200.0f);
+const qCVec3 kSceneCentre = kOrigin;
+const qCVec3 kCameraEye = kOrigin + qCVec3(0.0f, 18.0f, -8.0f);
 
 template <class T>
 T* AddObject(qCGameLevel& level, const char* name)
@@ -38,23 +46,23 @@ void AddTestsSampleObjects(qCGameLevel& level)
     AddObject<qCGoReaderTestGo>(level, "TestGoReader");
     AddObject<qCInputTestGo>(level, "TestInput");
     AddObject<qCLocalTestGo>(level, "TestLocal");
-    AddObject<qCAudioListenerTestGo>(level, "TestAudioListener")->SetPosition(qCVec3(0.0f, 1.0f, -12.0f));
-    AddObject<qCLine3dTestGo>(level, "TestLine")->SetPosition(qCVec3(12.0f, 0.0f, 0.0f));
-    AddObject<qCSphericalTestGo>(level, "TestSpherical")->SetPosition(qCVec3(12.0f, 1.0f, 4.0f));
+    AddObject<qCAudioListenerTestGo>(level, "TestAudioListener")->SetPosition(kOrigin + qCVec3(0.0f, 1.0f, -12.0f));
+    AddObject<qCLine3dTestGo>(level, "TestLine")->SetPosition(kOrigin + qCVec3(12.0f, 0.0f, 0.0f));
+    AddObject<qCSphericalTestGo>(level, "TestSpherical")->SetPosition(kOrigin + qCVec3(12.0f, 1.0f, 4.0f));
     auto* frustum = AddObject<qCFrustumTestGo>(level, "TestFrustum");
-    frustum->m_v3QuadPos = qCVec3(-12.0f, 1.0f, 0.0f);
-    frustum->m_v3EyePos = qCVec3(-11.0f, 2.0f, 1.0f);
-    frustum->m_v3InsideTestedPoint = qCVec3(-12.5f, 0.5f, -1.0f);
-    frustum->m_b3InsideTestedBox = qCBox3(-12.4f, 0.6f, -2.0f, -11.6f, 1.4f, -1.2f);
+    frustum->m_v3QuadPos = kOrigin + qCVec3(-12.0f, 1.0f, 0.0f);
+    frustum->m_v3EyePos = kOrigin + qCVec3(-11.0f, 2.0f, 1.0f);
+    frustum->m_v3InsideTestedPoint = kOrigin + qCVec3(-12.5f, 0.5f, -1.0f);
+    frustum->m_b3InsideTestedBox = qCBox3(kOrigin + qCVec3(-12.4f, 0.6f, -2.0f), kOrigin + qCVec3(-11.6f, 1.4f, -1.2f));
     auto* shapes = AddObject<qCGeomtryIntersectTestGo>(level, "TestGeometry");
-    shapes->m_oCone1.m_v3Apex = qCVec3(-12.0f, 0.0f, 5.0f);
-    shapes->m_oSphere2 = qCSphere(qCVec3(-12.0f, 0.0f, 5.6f), 0.3f);
-    AddObject<qCSteeringTestGo>(level, "TestSteering")->SetPosition(qCVec3(12.0f, 0.0f, -4.0f));
+    shapes->m_oCone1.m_v3Apex = kOrigin + qCVec3(-12.0f, 0.0f, 5.0f);
+    shapes->m_oSphere2 = qCSphere(kOrigin + qCVec3(-12.0f, 0.0f, 5.6f), 0.3f);
+    AddObject<qCSteeringTestGo>(level, "TestSteering")->SetPosition(kOrigin + qCVec3(12.0f, 0.0f, -4.0f));
     auto* finder = AddObject<qCGpnTestGo>(level, "TestGpnFinder");
-    finder->SetPosition(qCVec3(0.0f, 0.0f, 20.0f));
+    finder->SetPosition(kOrigin + qCVec3(0.0f, 0.0f, 20.0f));
     finder->m_uGpnCount = 12;
     auto* rvo = AddObject<qCRVOTestGo>(level, "TestRvo");
-    rvo->SetPosition(qCVec3(0.0f, 0.0f, -20.0f));
+    rvo->SetPosition(kOrigin + qCVec3(0.0f, 0.0f, -20.0f));
     rvo->m_uGpnCount = 6;
     AddObject<qCVideoTestGo>(level, "TestVideo");
 
@@ -73,8 +81,21 @@ void AddTestsSampleObjects(qCGameLevel& level)
         agent->m_v3Target = kSceneCentre - offset;
     }
 
+    AddObject<qCDummyGo>(level, "TestCameraActivator")->SetPosition(kSceneCentre);
+    auto* camera = AddObject<qCCameraGameObject>(level, "TestCamera");
+    camera->m_v3Position = kCameraEye;
+    camera->m_v3FixedLookAt = kSceneCentre;
+    auto* staging = AddObject<qCCameraStagingGO>(level, "TestCameraStaging");
+    staging->SetPosition(kSceneCentre);
+    staging->m_oActivatorPtr.SetPath("TestCameraActivator"_qs);
+    staging->m_oCameraPtr.SetPath("TestCamera"_qs);
+    staging->m_v3BoxMin = qCVec3(-2.0f, -2.0f, -2.0f);
+    staging->m_v3BoxMax = qCVec3(2.0f, 2.0f, 2.0f);
+    staging->m_iPriority = 10;
+    staging->m_bDetectionAtStart = true;
+
     auto* tester = AddObject<qCAnimTesterGO>(level, "TestAnimTester");
-    tester->SetPosition(qCVec3(6.0f, 0.0f, 12.0f));
+    tester->SetPosition(kOrigin + qCVec3(6.0f, 0.0f, 12.0f));
     tester->GetGeometry().m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
     tester->m_rrAnim.Set("Animations"_qs, "Walk.anim.ot"_qs);
     tester->m_bUseFixedTime = true;

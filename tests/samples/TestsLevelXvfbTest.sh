@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The test objects' level in the program, on a 320 x 180 virtual X screen with private user
+# folders, loaded beside the root level (-withlevel=). Its camera looks down on the avoidance
+# scene; the program takes its own picture at 1 s of game time, the game advancing in fixed steps.
+# Where the first agent stands (logged by the scene) the debug drawing shows the agent's blue
+# circle and, inside it, the light blue target circle of the agent opposite; the middle of the
+# scene shows neither. The PNG is kept on failure.
+#
+#   TestsLevelXvfbTest.sh <program> <region_colour_check>
+set -u
+
+if [ -z "${Q_TESTS_LEVEL_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_TESTS_LEVEL_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+check=$2
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# shellcheck disable=SC2046
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Tests.level.ot" $(timed_picture_switches 1.0)
+wait_for "root level set: .*Levels\\\\Game\\\\Sample_Tests.level.ot"
+wait_for "RVO test scene: first agent at "
+take_timed_shot 1
+read -r width height <<< "$(sed -n 's/.*Screenshot: .*\.png (\([0-9]*\)x\([0-9]*\)).*/\1 \2/p' "$out" | head -1)"
+[ -n "${height:-}" ] || fail "the picture's size was not logged"
+read -r ax ay <<< "$(sed -n 's/.*RVO test scene: first agent at \([-0-9.]*\),\([-0-9.]*\).*/\1 \2/p' "$out" | head -1 |
+    awk -v w="$width" -v h="$height" '{ printf "%d %d\n", ($1 + 1) * 0.5 * w, (1 - $2) * 0.5 * h }')"
+[ -n "${ay:-}" ] || fail "the first agent's screen position was not logged"
+box() { echo "$(($1 - $3 / 2)),$(($2 - $3 / 2)),$3,$3=$4"; }
+"$check" "$shot" "$(box "$ax" "$ay" 21 "0,0,255@4")" "$(box "$ax" "$ay" 15 "128,128,255@4")" ||
+    { echo "picture kept: $shot"; fail "the picture does not show the agent's and the target's circles"; }
+# Between the agents, in the middle of the scene, no circle is drawn.
+! "$check" "$shot" "$(box $((width / 2)) $((height / 2)) 15 "0,0,255@4")" 2> /dev/null ||
+    { echo "picture kept: $shot"; fail "an agent's circle in the middle of the avoidance scene"; }
+stop_program
+echo "PASS: the tests level's debug drawing shows the avoidance agents' circles"
