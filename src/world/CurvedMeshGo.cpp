@@ -1,6 +1,7 @@
 #include "world/CurvedMeshGo.h"
 
 #include "game_framework/GameScene.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/OBox.h"
@@ -27,8 +28,8 @@ qCCurvedMeshGo::~qCCurvedMeshGo()
 
 bool qCCurvedMeshGo::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving() || s.IsReleasing();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Savers write the layout of the registered version, readers read the stored one.
+    const u32 v = s.IsReleasing() ? kVersionMinor : StoredMinor(s, *GetStaticMetaClass());
     if (!qCPosRotGo::Serialize(s) || !m_pCurve.Serialize(s) || !m_pDistribSettings.Serialize(s) ||
         !s.SerializeFloat(m_fSpacing, nullptr) || !s.SerializeUInt(m_uSeed, nullptr))
         return false;

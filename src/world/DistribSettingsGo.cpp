@@ -1,5 +1,6 @@
 #include "world/DistribSettingsGo.h"
 
+#include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
@@ -27,8 +28,8 @@ bool qCDistribValue::Serialize(qISerializer& s)
 {
     if (!m_oGeometry.Serialize(s) || !m_oMaterial.Serialize(s) || !s.SerializeFloat(m_fWeight, nullptr))
         return false;
-    const bool saving = s.IsSaving() || s.IsReleasing();
-    if ((saving || s.GetClassVersion(kTypeId).m_uMinor >= 1) && !s.SerializeFloat(m_fAux, nullptr))
+    const u32 v = s.IsReleasing() ? kVersionMinor : StoredMinor(s, *GetStaticMetaClass());
+    if (v >= 1 && !s.SerializeFloat(m_fAux, nullptr))
         return false;
     return true;
 }

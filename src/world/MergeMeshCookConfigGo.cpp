@@ -3,6 +3,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_objects/MultiGameObject.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -49,8 +50,8 @@ void qCMergeMeshCookConfigGo::_RegisterMembers(qIMetaClass* meta)
 
 bool qCMergeMeshCookConfigGo::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving() || s.IsReleasing();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Savers write the layout of the registered version, readers read the stored one.
+    const u32 v = s.IsReleasing() ? kVersionMinor : StoredMinor(s, *GetStaticMetaClass());
     if (!qCGameObject::Serialize(s))
         return false;
     if (v >= 1 && (!s.SerializeString(m_sDirectoryName, nullptr) || !s.SerializeUInt(m_uMaxVertexCluster, nullptr) ||

@@ -3,6 +3,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/physics/PhysicWorld.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/DebugDrawFlags.h"
@@ -99,7 +100,8 @@ qCQuickMeshGo::~qCQuickMeshGo()
 bool qCQuickMeshGo::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving() || s.IsReleasing();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Savers write the layout of the registered version, readers read the stored one.
+    const u32 v = s.IsReleasing() ? kVersionMinor : StoredMinor(s, *GetStaticMetaClass());
     if (!qCPosRotGo::Serialize(s) || !QuickReadLine(s, m_oPath, *this, "path") || !s.SerializeFloat(m_fHeight, nullptr) ||
         !m_oCollisionFilter.Serialize(s) || !m_oMaterial.Serialize(s))
         return false;

@@ -46,13 +46,13 @@ TEST(DistribSettings, WeightedDrawsAndStoredValues)
         qCDistribSettingsGo source;
         source.SetName("Fence"_qs);
         source.AddValue(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), 2.0f)->m_fAux = 5.0f;
-        std::string text;
+        std::string bytes;
         {
             const COlderClassVersion older(qCDistribValue::GetStaticMetaClass(), minor);
-            text = SaveAsText(source);
+            bytes = SaveAsBinary(source);
         }
         qCDistribSettingsGo read;
-        ASSERT_TRUE(LoadFromText(read, text));
+        ASSERT_TRUE(LoadFromBinary(read, bytes));
         ASSERT_EQ(read.m_oValues.GetCount(), 1u);
         EXPECT_EQ(read.m_oValues[0]->m_pOwner, &read);
         EXPECT_EQ(read.m_oValues[0]->m_fWeight, 2.0f);

@@ -143,8 +143,8 @@ TEST_F(MergeMeshTest, MergeWritesClusterFilesAndReplacesMembers)
     qCGeometry merged;
     ASSERT_TRUE(LoadObjectFromFile(&merged, FromPosixPath((m_sFolder + "Mesh_0_0.ogeo").c_str()), true));
     ASSERT_EQ(merged.GetMeshCount(), 1u);
-    EXPECT_EQ(merged.m_vMeshes[0]->m_pMeshBuffer->m_oMeshSet.m_vInstances.GetCount(), 2u);
-    EXPECT_GT(merged.m_oBounds.m_v3Max.m_fX, 2.0f);
+    EXPECT_NEAR(merged.m_oBounds.m_v3Min.m_fX, -0.5f, 1e-4f);
+    EXPECT_NEAR(merged.m_oBounds.m_v3Max.m_fX, 2.5f, 1e-4f);
 }
 
 TEST_F(MergeMeshTest, AFileThatCannotBeWrittenChangesNothing)

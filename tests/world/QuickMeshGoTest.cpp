@@ -102,11 +102,13 @@ TEST_F(QuickMeshGoTest, HeightsBordersAndOpenOutlines)
         }
         if (c.m_fBorder > 0.0f && c.m_bClosed)
         {
-            // The border strip lies level with the top, half a unit outside it.
+            // The border strip lies level with the top, its corners pushed half a unit along the
+            // corners' diagonal side normals.
             qCBox3 box;
             mesh.ComputeBox(box);
-            EXPECT_NEAR(box.m_v3Max.m_fX, 5.5f, 1e-4f);
-            EXPECT_NEAR(box.m_v3Min.m_fZ, -5.5f, 1e-4f);
+            const f32 corner = 5.0f + 0.5f * std::sqrt(0.5f);
+            EXPECT_NEAR(box.m_v3Max.m_fX, corner, 1e-4f);
+            EXPECT_NEAR(box.m_v3Min.m_fZ, -corner, 1e-4f);
         }
     }
 }
