@@ -13,8 +13,9 @@
 // wind, and stones (small cubes) on its channel 2 behind the camera, scattered by a tile geometry
 // generator; a limiter box there cuts one scatter tile out. A magenta decal (the soft round) lies on
 // the slope before the camera. Behind the camera a local transform object carries a small cube
-// 1.5 above itself. High over the slope's west side floats a quick-mesh platform with collision, a
-// fence of cubes and spheres (drawn from a distribution) standing along a curve on it; a static
+// 1.5 above itself. Before the camera, just above its eye, floats a quick-mesh platform with
+// collision, a fence of cubes and spheres (drawn from a distribution) standing along a curve on its
+// front edge, both against the sky in the picture's upper left; a static
 // wall runs beside the decal, and a merge configuration merges the three static meshes into cluster
 // files when the level is cooked (the carried box stays its own).
 #include "cameras/CameraGameObject.h"
@@ -90,9 +91,9 @@ T* AddObject(qCGameLevel& level, const char* name)
     return object;
 }
 
-// The platform's centre, high over the slope's west side, and its half size.
-const qCVec3 kPlatformCentre(290.0f, 22.0f, -20.0f);
-constexpr f32 kPlatformHalf = 6.0f;
+// The platform's top centre, its underside at the camera's eye height, and its half size.
+const qCVec3 kPlatformCentre(304.0f, 15.0f, -55.0f);
+constexpr f32 kPlatformHalf = 4.0f;
 
 void AddWorldBuildingObjects(qCGameLevel& level, qCStaticMeshGO* carried)
 {
