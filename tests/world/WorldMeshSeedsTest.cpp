@@ -12,12 +12,14 @@
 #include "world/MergeMeshCookConfigGo.h"
 #include "world/OlderVersionTestSupport.h"
 #include "world/QuickMeshGo.h"
+#include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,6 +71,39 @@ struct SMeshClass
     const char* m_pName;
 };
 
+std::vector<SMeshClass> MeshClasses()
+{
+    return {SMeshClass{qCQuickMeshGo::GetStaticMetaClass(), qCQuickMeshGo::kVersionMinor, "Quick"},
+            SMeshClass{qCCurvedMeshGo::GetStaticMetaClass(), qCCurvedMeshGo::kVersionMinor, "Curved"},
+            SMeshClass{qCDistribValue::GetStaticMetaClass(), qCDistribValue::kVersionMinor, "Value"},
+            SMeshClass{qCMergeMeshCookConfigGo::GetStaticMetaClass(), qCMergeMeshCookConfigGo::kVersionMinor, "Merge"}};
+}
+
+// Every stored layout of each class reads back in a level with all the objects in place.
+TEST(WorldMeshSeeds, EveryLayoutReadsBackInALevel)
+{
+    EnsureMetaStarted();
+    for (const SMeshClass& c : MeshClasses())
+        for (u16 minor = 0; minor <= c.m_uNewest; ++minor)
+        {
+            SCOPED_TRACE(std::string(c.m_pName) + " 1." + std::to_string(minor));
+            qCMemoryBinaryStream stream;
+            {
+                const COlderClassVersion older(c.m_pMeta, minor);
+                qCGameLevel level;
+                FillMeshLevel(level);
+                ASSERT_TRUE(WriteLevelBinaryStream(&level, stream, false, nullptr, nullptr));
+            }
+            qCGameLevel read;
+            ASSERT_TRUE(ReadLevelBinaryStream(&read, stream, nullptr, nullptr));
+            for (const char* name : {"Rail", "Block", "Parts", "Fence", "Merge", "Wall"})
+                EXPECT_NE(read.FindGo(qCTStringRef<qChar>(name)), nullptr) << name;
+            const auto* parts = dynamic_cast<const qCDistribSettingsGo*>(read.FindGo("Parts"_qs));
+            ASSERT_NE(parts, nullptr);
+            EXPECT_EQ(parts->m_oValues.GetCount(), 2u);
+        }
+}
+
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus.
 TEST(WorldMeshSeeds, DISABLED_WriteFuzzSeeds)
 {
@@ -78,11 +113,7 @@ TEST(WorldMeshSeeds, DISABLED_WriteFuzzSeeds)
     const std::string dir(env);
     ASSERT_TRUE(WriteMeshLevels(dir, "World_Meshes", false));
     ASSERT_TRUE(WriteMeshLevels(dir, "World_Meshes_Cooked", true));
-    for (const SMeshClass& c : {SMeshClass{qCQuickMeshGo::GetStaticMetaClass(), qCQuickMeshGo::kVersionMinor, "Quick"},
-                                SMeshClass{qCCurvedMeshGo::GetStaticMetaClass(), qCCurvedMeshGo::kVersionMinor, "Curved"},
-                                SMeshClass{qCDistribValue::GetStaticMetaClass(), qCDistribValue::kVersionMinor, "Value"},
-                                SMeshClass{qCMergeMeshCookConfigGo::GetStaticMetaClass(),
-                                           qCMergeMeshCookConfigGo::kVersionMinor, "Merge"}})
+    for (const SMeshClass& c : MeshClasses())
         for (u16 minor = 0; minor < c.m_uNewest; ++minor)
         {
             const COlderClassVersion older(c.m_pMeta, minor);
