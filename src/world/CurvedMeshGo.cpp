@@ -8,6 +8,7 @@
 #include "meta/MetaClass.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Mesh.h"
+#include "world/DynamicGeometry.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -122,19 +123,8 @@ void qCCurvedMeshGo::ClearEntries()
 
 bool qCCurvedMeshGo::BuildEntryMesh(SEntry& entry, const qCMaterialPtr& material)
 {
-    const u32 flags = 1;
-    qCMeshPtr mesh;
-    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, entry.m_pMeshBuffer);
-    GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, mesh);
-    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, entry.m_pGeometry);
-    if (!entry.m_pMeshBuffer || !mesh || !entry.m_pGeometry)
+    if (!CreateDynamicGeometry(entry.m_pMeshBuffer, entry.m_pGeometry, material))
         return false;
-    mesh->Lock();
-    mesh->m_pMeshBuffer = entry.m_pMeshBuffer;
-    mesh->m_pMaterial = material;
-    mesh->Unlock();
-    entry.m_pGeometry->AddMesh(mesh);
-    entry.m_pGeometry->UpdateBounds();
     entry.m_pObject->SetGeometry(entry.m_pGeometry);
     return true;
 }

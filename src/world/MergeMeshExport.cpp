@@ -13,6 +13,7 @@
 #include "render/MeshBuffer.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceImport.h"
+#include "world/DynamicGeometry.h"
 #include "world/StaticColMeshGo.h"
 
 #include <cstdio>
@@ -119,14 +120,9 @@ void qCMergeMeshCookConfigGo::UnloadSubLevels()
 bool qCMergeMeshCookConfigGo::WriteMergedGeometry(const std::vector<SExportItem>& items, const qCMaterialPtr& material,
                                                   const qCTString<>& path)
 {
-    const u32 flags = 1;
     qCMeshBufferPtr buffer;
-    qCMeshPtr mesh;
     qCGeometryPtr geometry;
-    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, buffer);
-    GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, mesh);
-    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, geometry);
-    if (!buffer || !mesh || !geometry)
+    if (!CreateDynamicGeometry(buffer, geometry, material))
         return false;
     // The buffer holds copies: the sources stay their own meshes' and may go before this buffer.
     buffer->Lock();
@@ -147,15 +143,9 @@ bool qCMergeMeshCookConfigGo::WriteMergedGeometry(const std::vector<SExportItem>
     }
     buffer->Invalidate();
     buffer->Unlock();
-    mesh->Lock();
-    mesh->m_pMeshBuffer = buffer;
-    mesh->m_pMaterial = material;
-    mesh->Unlock();
-    geometry->AddMesh(mesh);
     geometry->UpdateBounds();
     const bool written = SaveGeometryFile(*geometry, path);
     geometry.Release();
-    mesh.Release();
     buffer.Release();
     return written;
 }

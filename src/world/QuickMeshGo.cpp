@@ -12,7 +12,7 @@
 #include "maths/SegmentOps.h"
 #include "meta/MetaClass.h"
 #include "partitioning/TriangleMesh.h"
-#include "render/Mesh.h"
+#include "world/DynamicGeometry.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -161,27 +161,14 @@ void qCQuickMeshGo::CreateGraphic()
 {
     if (m_pNode)
         return;
-    const u32 flags = 1;
-    qCMeshPtr mesh;
-    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pMeshBuffer);
-    GetMeshLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, mesh);
-    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, m_pGeometry);
-    if (!m_pMeshBuffer || !mesh || !m_pGeometry)
+    qCMaterialPtr material = m_oMaterial.Get();
+    if (!material)
+        material = static_cast<qCMaterial*>(GetMaterialLibrary().GetDefaultResource());
+    if (!CreateDynamicGeometry(m_pMeshBuffer, m_pGeometry, material))
     {
         qLogError("Quick mesh '%s': its dynamic mesh resources cannot be made", GetName().GetData());
-        m_pMeshBuffer.Release();
-        m_pGeometry.Release();
         return;
     }
-    mesh->Lock();
-    mesh->m_pMeshBuffer = m_pMeshBuffer;
-    if (m_oMaterial.Get())
-        mesh->m_pMaterial = m_oMaterial.Get();
-    else
-        mesh->m_pMaterial = static_cast<qCMaterial*>(GetMaterialLibrary().GetDefaultResource());
-    mesh->Unlock();
-    m_pGeometry->AddMesh(mesh);
-    m_pGeometry->UpdateBounds();
     m_pGraphicObject = new qCGraphic3dObject;
     m_pGraphicObject->SetOwner(this, GetMetaClass());
     m_pGraphicObject->SetGeometry(m_pGeometry);
