@@ -13,6 +13,8 @@ packages=(
   libgcc-12-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the height-map TIFF export is read back in the world tests (tests only)
+  libtiff-dev
   # benchmark peers (bench/ only)
   libtbb-dev libglm-dev rapidjson-dev libcereal-dev libqhull-dev libmeshoptimizer-dev
   # the animation benchmark's peer (benchmark only)

@@ -31,35 +31,14 @@ bool IsAxisScaleOnly(const qCMatrix4& m)
            a[2][1] == 0.0f;
 }
 
-// The path's horizontal unit side direction at point h, from the segment directions around it.
+// The path's horizontal side normal at point h; where it has none (a vertical or doubled point, a
+// single point) world X stands in, so that the ring still has a width.
 qCVec3 SideDirection(const qCLine3d& path, u32 h)
 {
-    const u32 count = path.GetPointCount();
-    const qCVec3* p = path.m_v3Points.GetData();
-    qCVec3 forward;
-    if (count >= 2)
-    {
-        const bool closed = path.m_bClosed;
-        const bool hasPrev = h > 0 || closed;
-        const bool hasNext = h + 1 < count || closed;
-        if (hasPrev)
-        {
-            qCVec3 d = p[h] - p[(h + count - 1) % count];
-            d.Normalize();
-            forward += d;
-        }
-        if (hasNext)
-        {
-            qCVec3 d = p[(h + 1) % count] - p[h];
-            d.Normalize();
-            forward += d;
-        }
-    }
-    // Across the travel direction in the ground plane: forward × up.
-    qCVec3 side(-forward.m_fZ, 0.0f, forward.m_fX);
-    if (!side.Normalize())
-        side = qCVec3(1.0f, 0.0f, 0.0f);
-    return side;
+    qCVec3 side;
+    if (path.GetPointCount() >= 2 && path.GetVertexNormalXZ(h, &side))
+        return side;
+    return qCVec3(1.0f, 0.0f, 0.0f);
 }
 
 f32 SegmentParameter(const qCVec3& p, const qCVec3& x, const qCVec3& y)
@@ -584,7 +563,9 @@ void qSTriangleMesh::BendAlongLine(const qSTriangleMesh& source, const qCLine3d&
         if (path.GetPointCount())
             path.GetPointAndDirectionAtDistance(offset + p.m_fX, &point, &forward, lengths);
         qCVec3 right = forward.Cross(qCVec3(0.0f, 1.0f, 0.0f));
-        right.Normalize();
+        // A vertical direction has no horizontal side: world X stands in.
+        if (!right.Normalize())
+            right = qCVec3(1.0f, 0.0f, 0.0f);
         const qCVec3 up = right.Cross(forward);
         v.m_v3Position = point + up * p.m_fY + right * p.m_fZ;
         v.m_v3Normal = forward * n.m_fX + up * n.m_fY + right * n.m_fZ;

@@ -3,6 +3,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
@@ -64,6 +65,11 @@ void qCStaticWallGo::BuildWallObjects()
 {
     qIPhysicWorld* world = FindPhysicWorld(GetScene());
     const u32 n = m_oLine.m_v3Points.GetCount();
+    if (n == 0 && !m_bReportedEmpty)
+    {
+        m_bReportedEmpty = true;
+        qLogWarn("Static wall '%s': its line has no point; it has no collision", GetName().GetData());
+    }
     if (!world || n == 0 || !m_vpObjects.IsEmpty())
         return;
     const qSPhysicPlacement placement;

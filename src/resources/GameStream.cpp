@@ -22,6 +22,8 @@ void FillGameStream(qIMetaClass* meta)
 
 qCTLibrary<qCGameStream> gGameStreamLibrary;
 constinit qIGameStreamLevelReader* gLevelReader = nullptr;
+constinit qFnGameStreamLevelHook gLevelHook = nullptr;
+constinit void* gLevelHookUser = nullptr;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCGameStream, qIResource, MetaClassOption_NoCopy, &FillGameStream)
@@ -36,6 +38,12 @@ void SetGameStreamLevelReader(qIGameStreamLevelReader* reader)
 qIGameStreamLevelReader* GetGameStreamLevelReader()
 {
     return gLevelReader;
+}
+
+void SetGameStreamLevelHook(qFnGameStreamLevelHook hook, void* user)
+{
+    gLevelHook = hook;
+    gLevelHookUser = user;
 }
 
 qCTLibrary<qCGameStream>& GetGameStreamLibrary()
@@ -101,6 +109,8 @@ bool qCGameStream::Load()
     // Objects marked for exclusion never reach the buffer; the rest take the current context.
     reader.DropExcludedObjects(level.m_pLevel);
     reader.ApplyGameObjectContext(level.m_pLevel);
+    if (gLevelHook)
+        gLevelHook(level, levelFile, gLevelHookUser);
     qCMemoryBinaryStream buffer;
     const bool written = reader.WriteLevelBinary(level, buffer);
     reader.DestroyLevel(level);

@@ -41,6 +41,11 @@ public:
     virtual bool WriteLevelBinary(const qSGameStreamLevel& level, qCMemoryBinaryStream& out) = 0;
 };
 
+// Called by Load between reading a level file and writing its buffer, with the level as read
+// (a cook's own step on the level: the merged meshes). Null: none.
+using qFnGameStreamLevelHook = void (*)(qSGameStreamLevel& level, const qCTString<>& levelFile, void* user);
+void SetGameStreamLevelHook(qFnGameStreamLevelHook hook, void* user);
+
 // The installed reader (null: levels cannot be parsed; Load fails with a report).
 void SetGameStreamLevelReader(qIGameStreamLevelReader* reader);
 qIGameStreamLevelReader* GetGameStreamLevelReader();

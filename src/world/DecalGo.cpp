@@ -8,6 +8,7 @@
 #include "maths/OBox.h"
 #include "maths/Plane.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 #include "partitioning/TriangleMeshGeometry.h"

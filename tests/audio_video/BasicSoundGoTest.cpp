@@ -62,6 +62,29 @@ TEST_F(SoundLibraryTest, PlaysStopTheLastOneAndTakeThePositionOnce)
     EXPECT_EQ(go.m_oSound.m_oSound.GetSound(), nullptr);
 }
 
+TEST_F(SoundLibraryTest, LoadFlagSettersReloadOnlyALoadedSoundThatChanges)
+{
+    qCSoundDesc desc;
+    desc.ResolveSound(); // an empty reference: nothing
+    EXPECT_EQ(desc.GetSound(), nullptr);
+    desc.m_rSound.Set("Sounds"_qs, "Tone.wav"_qs);
+    desc.SetLoop(true); // never resolved: stored only
+    desc.Set2D(true);
+    EXPECT_TRUE(desc.IsLooping());
+    EXPECT_TRUE(desc.Is2d());
+    EXPECT_EQ(desc.GetSound(), nullptr);
+    desc.ResolveSound();
+    const qCSound* loaded = desc.GetSound();
+    ASSERT_NE(loaded, nullptr);
+    desc.SetLoop(true); // the same value: kept as it is
+    EXPECT_EQ(desc.GetSound(), loaded);
+    desc.SetLoop(false);
+    EXPECT_FALSE(desc.IsLooping());
+    EXPECT_NE(desc.GetSound(), nullptr) << "loaded again with the new flags";
+    desc.ReleaseSound();
+    EXPECT_EQ(desc.GetSound(), nullptr);
+}
+
 TEST_F(SoundLibraryTest, TheMusicObjectStartsItsMusicAtTheMultiplierAndStopsIt)
 {
     qCBasicMusicGo go;

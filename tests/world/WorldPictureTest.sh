@@ -5,7 +5,8 @@
 # fixed steps. The lower half shows the terrain's two tile materials (the dark lit one on the left
 # of the split, the pale unlit one on the right) under a black sky; the cube, sphere and capsule
 # stand bright in the rectangles their positions project to, and the ground between them holds no
-# such light. The PNG is kept on failure.
+# such light. Above the camera's eye the quick-mesh platform shows its pale front face against the
+# sky, with the fence's lit cubes and spheres standing on it. The PNG is kept on failure.
 #
 #   WorldPictureTest.sh <program> <region_colour_check>
 set -u
@@ -42,5 +43,7 @@ done
 for ground in "20,100,17,18" "160,100,17,18" "120,64,17,18"; do
     ! "$check" "$shot" "$ground=255,255,255@12" 2> /dev/null || fail "bright scenery where none stands: $ground (kept: $shot)"
 done
-echo "PASS: the world sample shows its ground and its three meshes"
+"$check" "$shot" "186,49,54,11=145,149,153@25" || fail "the platform is not in its rectangle (kept: $shot)"
+"$check" "$shot" "194,43,42,11=62,48,33@30" || fail "the fence does not stand on the platform (kept: $shot)"
+echo "PASS: the world sample shows its ground, its three meshes, the platform and its fence"
 stop_program

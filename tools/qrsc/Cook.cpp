@@ -2,21 +2,27 @@
 // (the game streams of the levels, the textures' images) into <root>/_Cooking/, skipping copies
 // that are up to date; --list also copies every other file of the archives there and writes
 // <root>/UsedRscList.ot, so that the root runs in cache mode from _Cooking alone.
+// A level holding a merged-mesh configuration is merged as it is cooked (LevelMergeCallback): the
+// cluster files are written below the root and the cooked level shows them instead of the members.
 // qrsc cookbanks <root> [platform]: cooks every ".bankset" of the root (outside _Cooking) to the
 // same place below <root>/_Cooking/ with every bank it lists, the banks taken from the platform's
 // "FModBanksDir" of the root's qCookingPlatforms.ini; sets up to date are left alone.
 // qrsc dump [archive\file...]: loads the files as text streams and prints the library dump.
 #include "app/Application.h"
 #include "audio_video/fmod/EventGroups.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelMerge.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "meta/MetaRegistry.h"
+#include "resources/GameStream.h"
 #include "resources/GlobalResourceRef.h"
 #include "resources/Library.h"
 #include "resources/ResourceCooker.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceMaintenance.h"
 #include "resources/TextStream.h"
+#include "world/MergeMeshCookConfigGo.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -35,6 +41,33 @@ void StartResources()
     BuildMetaClassNames();
     BindAllGlobalReferences();
     RegisterLibraries();
+}
+
+// The type id of the merged-mesh configuration object.
+constexpr u32 kMergeConfigTypeId = 0x0E53183Du;
+
+struct SMergeCook
+{
+    u32 m_uLevels = 0;
+    qCTVector<qCResourceRef> m_vProduced;
+};
+
+// Levels holding a merge configuration are merged as they are cooked, with the cook's root and its
+// cooking settings as context.
+void MergeCookedLevel(qSGameStreamLevel& level, const qCTString<>& levelFile, void* user)
+{
+    if (!level.m_pLevel || !LevelMergeCallback || !level.m_pLevel->FindGoOfClass(kMergeConfigTypeId))
+        return;
+    auto& cook = *static_cast<SMergeCook*>(user);
+    qSLevelCookContext context;
+    context.m_sSourcePath = levelFile;
+    context.m_vRootFolders.Append(GetResourceRoot());
+    qCIniFile settings;
+    if (settings.Open(GetResourceRoot() + "qCookingPlatforms.ini"_qs))
+        context.m_vIniFiles.Append(settings);
+    context.m_pProducedResources = &cook.m_vProduced;
+    LevelMergeCallback(*level.m_pLevel, context);
+    ++cook.m_uLevels;
 }
 
 void StopResources()
@@ -86,7 +119,17 @@ int RunCook(int argc, char** argv)
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartResources();
     qSCookReport report;
+    SMergeCook merge;
+    // The tool runs no start hooks: the slot gets the world module's merge as the program's start
+    // would give it.
+    if (!LevelMergeCallback)
+        LevelMergeCallback = &CookMergeLevel;
+    SetGameStreamLevelHook(&MergeCookedLevel, &merge);
     const bool ok = CookResourceRoot(writeList, report, &ChooseToolCooker);
+    SetGameStreamLevelHook(nullptr, nullptr);
+    if (merge.m_uLevels)
+        std::printf("merged %" PRIu32 " levels into %" PRIu32 " mesh files\n", merge.m_uLevels,
+                    merge.m_vProduced.GetCount());
     if (writeList)
         std::printf("copied %" PRIu32 " for the resource cache\n", report.m_uCopied);
     std::printf("cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", report.m_uCooked,

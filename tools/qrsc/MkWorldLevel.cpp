@@ -13,7 +13,11 @@
 // wind, and stones (small cubes) on its channel 2 behind the camera, scattered by a tile geometry
 // generator; a limiter box there cuts one scatter tile out. A magenta decal (the soft round) lies on
 // the slope before the camera. Behind the camera a local transform object carries a small cube
-// 1.5 above itself.
+// 1.5 above itself. Before the camera, just above its eye, floats a quick-mesh platform with
+// collision, a fence of cubes and spheres (drawn from a distribution) standing along a curve on its
+// front edge, both against the sky in the picture's upper left; a static
+// wall runs beside the decal, and a merge configuration merges the three static meshes into cluster
+// files when the level is cooked (the carried box stays its own).
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -23,13 +27,18 @@
 #include "physics/PhysicGameObjects.h"
 #include "ui/tools/EditionNoteGo.h"
 #include "SampleTimeline.h"
+#include "physics/StaticWall.h"
 #include "world/BasicHeightMapGo.h"
 #include "world/BasicHeightMapLimiterGo.h"
+#include "world/CurvedMeshGo.h"
 #include "world/DecalGo.h"
+#include "world/DistribSettingsGo.h"
 #include "world/HeightMapGrassTiledGenerator.h"
 #include "world/HmGeneratorTileGeom.h"
 #include "world/HmGeneratorPhysicTerrain.h"
 #include "world/HmGeneratorTileMesh.h"
+#include "world/MergeMeshCookConfigGo.h"
+#include "world/QuickMeshGo.h"
 #include "world/StaticMeshGo.h"
 #include "world/WeatherSettingsGo.h"
 
@@ -91,6 +100,58 @@ void AddWorldEditionNote(qCGameLevel& level)
     note->m_sDescription = "The world sample: a hill with its generators, meshes, a decal and a falling box."_qs;
     note->m_sUrl = "README.md"_qs;
     note->m_bFaceCamera = true;
+}
+
+// The platform's top centre, its underside at the camera's eye height, and its half size.
+const qCVec3 kPlatformCentre(304.0f, 15.0f, -55.0f);
+constexpr f32 kPlatformHalf = 4.0f;
+
+void AddWorldBuildingObjects(qCGameLevel& level, qCStaticMeshGO* carried)
+{
+    auto* platform = AddObject<qCQuickMeshGo>(level, "SampleWorldPlatform");
+    platform->m_oPath.Clear();
+    const f32 h = kPlatformHalf;
+    for (const qCVec3& corner : {qCVec3(h, 0, -h), qCVec3(-h, 0, -h), qCVec3(-h, 0, h), qCVec3(h, 0, h)})
+        platform->m_oPath.AddPoint(kPlatformCentre + corner);
+    platform->m_oPath.UpdateLength();
+    platform->m_fHeight = 1.0f;
+    platform->m_oMaterial.Set("Materials"_qs, "Unlit.mat.ot"_qs);
+    platform->m_oCollisionFilter = qCPhysicFilter(-1, 1, ~u64(0));
+
+    // Along the platform's front edge, bending back at its ends.
+    auto* curve = AddObject<qCCurve3dGo>(level, "SampleWorldFenceCurve");
+    curve->m_oControlLine.Clear();
+    const qCVec3 lift(0.0f, 0.5f, 0.0f);
+    curve->m_oControlLine.AddPoint(kPlatformCentre + lift + qCVec3(-h + 0.5f, 0, -h + 2.0f));
+    curve->m_oControlLine.AddPoint(kPlatformCentre + lift + qCVec3(-h + 1.5f, 0, -h + 0.5f));
+    curve->m_oControlLine.AddPoint(kPlatformCentre + lift + qCVec3(h - 1.5f, 0, -h + 0.5f));
+    curve->m_oControlLine.AddPoint(kPlatformCentre + lift + qCVec3(h - 0.5f, 0, -h + 2.0f));
+    curve->m_oControlLine.UpdateLength();
+    curve->RebuildSampledLine();
+    auto* parts = AddObject<qCDistribSettingsGo>(level, "SampleWorldFenceParts");
+    parts->AddValue(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), 2.0f);
+    parts->AddValue(qCResourceRef("Meshes"_qs, "Sphere.ogeo"_qs), 1.0f);
+    auto* fence = AddObject<qCCurvedMeshGo>(level, "SampleWorldFence");
+    fence->m_pCurve.SetPath("SampleWorldFenceCurve"_qs);
+    fence->m_pDistribSettings.SetPath("SampleWorldFenceParts"_qs);
+    fence->m_fSpacing = 0.25f;
+    fence->m_uSeed = 143;
+
+    // Beside the decal, on the slope: collision only.
+    auto* wall = AddObject<qCStaticWallGo>(level, "SampleWorldWall");
+    wall->m_oLine.m_v3Points.Clear();
+    wall->m_oLine.m_v3Points.Append(PointAt(36, 14));
+    wall->m_oLine.m_v3Points.Append(PointAt(40, 14));
+    wall->m_oLine.m_v3Points.Append(PointAt(40, 18));
+    wall->m_oFilter = qCPhysicFilter(-1, 1, ~u64(0));
+
+    // The static meshes merge by material when the level is cooked; the carried box moves, so it
+    // stays out.
+    carried->m_bIgnoredByMerge.m_uState = 1;
+    auto* merge = AddObject<qCMergeMeshCookConfigGo>(level, "SampleWorldMerge");
+    merge->m_uMaxGameObjectVertex = 20000;
+    merge->m_uMaxVertexCluster = 60000;
+    merge->m_fRadiusMaxCluster = 100.0f;
 }
 } // namespace
 
@@ -268,6 +329,8 @@ void AddWorldSampleObjects(qCGameLevel& level)
     staging->m_v3BoxMax = qCVec3(3.0f, 25.0f, 3.0f);
     staging->m_iPriority = 10;
     staging->m_bDetectionAtStart = true;
+
+    AddWorldBuildingObjects(level, carried);
 
     AddTimedCall(level, "SampleWorldTimer", kWorldRestCheck, "level:SampleWorldRestDetector", kEnableDetectionMethod);
     AddWorldEditionNote(level);

@@ -69,6 +69,17 @@ void qCSoundDesc::GetClassLabel(qCTString<qChar>& out) const
 void qCSoundDesc::LoadSound()
 {
     m_fLastPlayTime = 0.0f;
+    ResolveSound();
+}
+
+void qCSoundDesc::ReleaseSound()
+{
+    if (m_rSound.Get())
+        m_rSound.Release();
+}
+
+void qCSoundDesc::ResolveSound()
+{
     if (m_rSound.IsEmpty())
         return;
     const qILibrary& library = GetSoundLibrary();
@@ -76,6 +87,21 @@ void qCSoundDesc::LoadSound()
     flags = m_b2d ? (flags | SoundLoad_2d) : (flags & ~u32(SoundLoad_2d));
     flags = m_bLoop ? (flags | SoundLoad_Loop) : (flags & ~u32(SoundLoad_Loop));
     m_rSound.Resolve(&flags);
+}
+
+void qCSoundDesc::SetLoadFlag(bool& flag, bool value)
+{
+    const qCSound* sound = m_rSound.Get();
+    if (!sound || !sound->IsLoaded() || sound->IsMissing())
+    {
+        flag = value;
+        return;
+    }
+    if (flag == value)
+        return;
+    ReleaseSound();
+    flag = value;
+    ResolveSound();
 }
 
 bool qCSoundDesc::Accept(float t)

@@ -28,6 +28,13 @@ public:
 
     // Holds the sound with the library's default flags, 2D and loop bits from the description.
     void LoadSound();
+    // The resolved sound released; nothing without one.
+    void ReleaseSound();
+    // A reference that is not empty resolved with the 2D and loop flags in the load flags.
+    void ResolveSound();
+    // Store the flag; a loaded sound is loaded again when the value changes.
+    void SetLoop(bool loop) { SetLoadFlag(m_bLoop, loop); }
+    void Set2D(bool twoD) { SetLoadFlag(m_b2d, twoD); }
     // time: the caller's clock in seconds (0 for callers without one). A play that comes sooner
     // than the gasp duration after the last one, or of a sound not loaded, does nothing.
     void Play2d(float time, i32 loopCount, float volumeScale, qSSoundInstance* instance);
@@ -55,5 +62,6 @@ public:
 private:
     // The play gate: true when the play goes ahead (the last play time is then t).
     bool Accept(float t);
+    void SetLoadFlag(bool& flag, bool value);
     float NextPitchFactor();
 };

@@ -432,6 +432,18 @@ qCScheduledVfx* qCScheduledVfxPool::Spawn(const qCScheduledVfxParam& param)
     return effect;
 }
 
+void qCScheduledVfxPool::DebugDraw(qCImRenderer& renderer, const bool requests[3])
+{
+    for (qCScheduledVfx* effect : m_vpEffects)
+        effect->DebugDraw(renderer, requests);
+}
+
+void qCScheduledVfx::DetachSettingsCallback(void*, qCScheduledVfx* effect)
+{
+    if (effect && effect->m_pSettings)
+        effect->m_pSettings = nullptr;
+}
+
 void qCScheduledVfxPool::StopAll(bool immediate)
 {
     for (u32 i = 0; i < m_vpEffects.GetCount(); ++i)

@@ -133,6 +133,8 @@ public:
     void SetNamedEventDelegate(const NamedEventDelegate& delegate) { m_oNamedEvent = delegate; }
     FinishedListeners& GetFinishedListeners() { return m_oFinished; }
     qCScheduledVfxSettings* GetSettings() const { return m_pSettings; }
+    // An end callback (user value ignored) that clears the effect's settings link.
+    static void DetachSettingsCallback(void* user, qCScheduledVfx* effect);
     qI3dGraphNode* GetNode() const { return m_pNode; }
     qIGameScene* GetScene() const { return m_pScene; }
     bool IsAttached() const { return m_bAttached; }
@@ -179,6 +181,13 @@ public:
         : m_rPosition(position), m_rRotation(rotation), m_rScale(scale)
     {
     }
+    // Every field from the arguments; the transform is the identity.
+    qCScheduledVfxParam(const qCVec3& position, const qCQuaternion& rotation, const qCVec3& scale, void* user,
+                        qIRsRuntimeTraverser* visitor, const i32& loopMode)
+        : m_rPosition(position), m_rRotation(rotation), m_rScale(scale), m_pUser(user), m_pVisitor(visitor),
+          m_iLoopMode(loopMode)
+    {
+    }
 
     const qCVec3& m_rPosition;
     qCMatrix4 m_mTransform = qCMatrix4::Identity; // to every runtime
@@ -210,6 +219,8 @@ public:
     qCScheduledVfx* Spawn(const qCScheduledVfxParam& param);
     void StopAll(bool immediate);
     void StopAllOwnedBy(const void* ownerKey, bool immediate);
+    // Each effect's runtimes drawn by its own rule (DebugDraw of the effect).
+    void DebugDraw(qCImRenderer& renderer, const bool requests[3]);
     // Destroys every effect, then every node.
     void ReleaseAll();
     // ReleaseAll, then forgets settings, root, owner and scene.

@@ -26,6 +26,16 @@ void qCScheduledVfxSceneContext::PushFront(qCScheduledVfx* effect)
     m_lEffects.Prepend(effect);
 }
 
+void qCScheduledVfxSceneContext::StopAll()
+{
+    using List = qCTNodeList<qCScheduledVfx, 0>;
+    for (qCScheduledVfx* effect = m_lEffects.GetFirst(); effect != List::GetEnd();)
+    {
+        effect->Stop(true);
+        effect = List::Next(effect);
+    }
+}
+
 void qCScheduledVfxSceneContext::Unlink(qCScheduledVfx* effect)
 {
     if (m_lEffects.Contains(effect))

@@ -25,6 +25,8 @@ public:
     void Unlink(qCScheduledVfx* effect);
 
     const qCTNodeList<qCScheduledVfx, 0>& GetEffects() const { return m_lEffects; }
+    // Every listed effect stopped at once.
+    void StopAll();
 
     static void _RegisterMembers(qIMetaClass* meta);
 

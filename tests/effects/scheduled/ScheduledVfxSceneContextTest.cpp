@@ -59,4 +59,42 @@ TEST(ScheduledVfxSceneContext, ListsNewestFirstAndUnlinksAnyEffect)
     delete other;
     EXPECT_FALSE(a.IsLinked());
 }
+struct SStopCounter
+{
+    u32 m_uFinished = 0;
+    void OnFinished(qCScheduledVfx*) { ++m_uFinished; }
+};
+
+TEST(ScheduledVfxSceneContext, StopAllStopsEveryListedEffect)
+{
+    EnsureMetaStarted();
+    qCScheduledVfxSceneContext context;
+    context.StopAll(); // an empty list: nothing
+    qCScheduledVfx a, b;
+    SStopCounter counter;
+    for (qCScheduledVfx* e : {&a, &b})
+    {
+        e->GetFinishedListeners().ConnectMember<&SStopCounter::OnFinished>(&counter);
+        context.PushFront(e);
+    }
+    // Not playing: the runtimes stop, the listeners hear nothing, the list stays.
+    context.StopAll();
+    EXPECT_EQ(counter.m_uFinished, 0u);
+    EXPECT_EQ(context.GetEffects().GetCount(), 2u);
+    context.Unlink(&a);
+    context.Unlink(&b);
+
+    // The detaching end callback forgets the settings; the full play request takes every field.
+    qCScheduledVfx::DetachSettingsCallback(nullptr, &a);
+    EXPECT_EQ(a.GetSettings(), nullptr);
+    const qCVec3 position(1, 2, 3), scale(1, 1, 1);
+    const qCQuaternion rotation;
+    int user = 0;
+    const i32 loop = 1;
+    const qCScheduledVfxParam param(position, rotation, scale, &user, nullptr, loop);
+    EXPECT_EQ(&param.m_rPosition, &position);
+    EXPECT_EQ(param.m_pUser, &user);
+    EXPECT_EQ(param.m_iLoopMode, 1);
+    EXPECT_EQ(param.m_mTransform, qCMatrix4::Identity);
+}
 } // namespace

@@ -1,0 +1,3 @@
+#include "game_framework/LevelMerge.h"
+
+qFnLevelMergeCallback LevelMergeCallback = nullptr;

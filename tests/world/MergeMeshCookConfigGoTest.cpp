@@ -1,0 +1,233 @@
+// The merged-mesh cook: collection rules, clusters by material within radius and budget, the
+// cluster files and the replacement objects, the settings from the cook and the hook.
+#include "world/MergeMeshCookConfigGo.h"
+
+#include "game_framework/GameLevel.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "render/MeshBuffer.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
+#include "world/OlderVersionTestSupport.h"
+#include "world/StaticColMeshGo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+class MergeMeshTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        RegisterLibraries();
+        ASSERT_TRUE(OpenSampleResourceDatabase());
+        m_pConfig = new qCMergeMeshCookConfigGo;
+        m_pConfig->SetName("Merge"_qs);
+        m_pConfig->m_uMaxGameObjectVertex = 100000;
+        m_pConfig->m_uMaxVertexCluster = 100000;
+        m_pConfig->m_fRadiusMaxCluster = 10.0f;
+        m_oLevel.AddGameObject(m_pConfig);
+        m_sFolder = std::string(::testing::TempDir()) + "/merge_" + std::to_string(::getpid()) + "/";
+        std::filesystem::remove_all(m_sFolder);
+    }
+    void TearDown() override
+    {
+        m_oLevel.Clear();
+        std::filesystem::remove_all(m_sFolder);
+        CloseResourceDatabase();
+    }
+
+    template <class T = qCStaticMeshGO>
+    T* AddMesh(const char* name, const char* file, const qCVec3& position)
+    {
+        auto* mesh = new T;
+        mesh->SetName(qCTStringRef<qChar>(name));
+        mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(file));
+        mesh->SetPosition(position);
+        mesh->SetActive(true);
+        m_oLevel.AddGameObject(mesh);
+        return mesh;
+    }
+    u32 ValidClusters(u32 group) const
+    {
+        u32 n = 0;
+        for (const auto& cluster : m_pConfig->GetGroups()[group].m_vClusters)
+            n += cluster.m_vMembers.empty() ? 0 : 1;
+        return n;
+    }
+    u32 CountClass(const qIMetaClass* meta) const
+    {
+        u32 n = 0;
+        for (const qCGameObject* object : m_oLevel.GetGameObjects())
+            n += object->GetMetaClass() == meta ? 1 : 0;
+        return n;
+    }
+
+    qCGameLevel m_oLevel;
+    qCMergeMeshCookConfigGo* m_pConfig = nullptr;
+    std::string m_sFolder;
+};
+
+TEST_F(MergeMeshTest, CollectionRulesAndLimits)
+{
+    auto* active = AddMesh("Active", "Cube.ogeo", qCVec3(0, 0, 0));
+    auto* inactive = AddMesh("Inactive", "Cube.ogeo", qCVec3(1, 0, 0));
+    inactive->SetActive(false);
+    auto* forced = AddMesh("Forced", "Cube.ogeo", qCVec3(2, 0, 0));
+    forced->SetActive(false);
+    forced->m_bIgnoredByMerge.m_uState = 0;
+    auto* ignored = AddMesh("Ignored", "Cube.ogeo", qCVec3(3, 0, 0));
+    ignored->m_bIgnoredByMerge.m_uState = 1;
+    (void)active;
+    m_pConfig->GenerateClusters();
+    ASSERT_EQ(m_pConfig->GetGroups().size(), 1u);
+    EXPECT_EQ(m_pConfig->GetGroups()[0].m_vMembers.size(), 2u) << "the active one and the forced one";
+    EXPECT_EQ(ValidClusters(0), 1u);
+    EXPECT_EQ(m_pConfig->UI_GetNumValidCluster(), 1u);
+    EXPECT_NE(m_pConfig->Ui_GetMatName(), "<None>"_qs);
+
+    // Both limits 0 (the defaults): nothing takes part.
+    m_pConfig->m_uMaxGameObjectVertex = 0;
+    m_pConfig->GenerateClusters();
+    EXPECT_TRUE(m_pConfig->GetGroups().empty());
+    EXPECT_EQ(m_pConfig->Ui_GetMatName(), "<None>"_qs);
+}
+
+TEST_F(MergeMeshTest, ClustersByRadiusAndBudget)
+{
+    for (u32 i = 0; i < 3; ++i)
+        AddMesh(("Near" + std::to_string(i)).c_str(), "Cube.ogeo", qCVec3(f32(2 * i), 0, 0));
+    AddMesh("Far", "Cube.ogeo", qCVec3(100, 0, 0));
+    m_pConfig->GenerateClusters();
+    ASSERT_EQ(m_pConfig->GetGroups().size(), 1u);
+    EXPECT_EQ(ValidClusters(0), 2u) << "the near three, and the far one alone";
+    const auto& near = m_pConfig->GetGroups()[0].m_vClusters[0];
+    EXPECT_EQ(near.m_vMembers.size(), 3u);
+    EXPECT_NEAR(near.m_v3Centre.m_fX, 2.0f, 0.6f);
+
+    // A budget that one cube alone reaches: every cube gets clusters of its own.
+    const u32 cube = m_pConfig->GetGroups()[0].m_vMembers[0].m_uVertexCount;
+    m_pConfig->m_uMaxVertexCluster = cube;
+    m_pConfig->m_iMaxKMeanIteration = 3;
+    m_pConfig->GenerateClusters();
+    EXPECT_EQ(ValidClusters(0), 4u);
+    EXPECT_GT(m_pConfig->GetGroups()[0].m_vClusters.size(), 4u) << "each pass left the old ones empty";
+    m_pConfig->m_uMaxVertexCluster = 2 * cube + 1;
+    m_pConfig->GenerateClusters();
+    EXPECT_EQ(ValidClusters(0), 3u) << "two near cubes per cluster at most";
+}
+
+TEST_F(MergeMeshTest, MergeWritesClusterFilesAndReplacesMembers)
+{
+    AddMesh("A", "Cube.ogeo", qCVec3(0, 0, 0));
+    AddMesh<qCStaticColMeshGO>("B", "Cube.ogeo", qCVec3(2, 0, 0));
+    AddMesh("Far", "Cube.ogeo", qCVec3(100, 0, 0));
+    m_pConfig->GenerateClusters();
+    ASSERT_TRUE(m_pConfig->Merge(FromPosixPath(m_sFolder.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(m_sFolder + "Mesh_0_0.ogeo"));
+    EXPECT_TRUE(std::filesystem::exists(m_sFolder + "Mesh_0_1.ogeo"));
+    EXPECT_EQ(m_oLevel.FindGo("A"_qs), nullptr) << "deleted";
+    auto* kept = dynamic_cast<qCStaticColMeshGO*>(m_oLevel.FindGo("B"_qs));
+    ASSERT_NE(kept, nullptr) << "a collision mesh stays";
+    EXPECT_TRUE(kept->GetGeometry().m_oGeometry.IsEmpty());
+    EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 2u) << "one replacement per cluster";
+    EXPECT_TRUE(m_pConfig->GetGroups().empty()) << "the clusters are used up";
+
+    // The merged file reads back with both members' triangles, in world space.
+    qCGeometry merged;
+    ASSERT_TRUE(LoadObjectFromFile(&merged, FromPosixPath((m_sFolder + "Mesh_0_0.ogeo").c_str()), true));
+    ASSERT_EQ(merged.GetMeshCount(), 1u);
+    EXPECT_NEAR(merged.m_oBounds.m_v3Min.m_fX, -0.5f, 1e-4f);
+    EXPECT_NEAR(merged.m_oBounds.m_v3Max.m_fX, 2.5f, 1e-4f);
+}
+
+TEST_F(MergeMeshTest, AFileThatCannotBeWrittenChangesNothing)
+{
+    AddMesh("A", "Cube.ogeo", qCVec3(0, 0, 0));
+    m_pConfig->GenerateClusters();
+    // A folder that exists but cannot take files.
+    std::filesystem::create_directories(m_sFolder);
+    std::filesystem::permissions(m_sFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    CLogCapture log;
+    const bool merged = m_pConfig->Merge(FromPosixPath(m_sFolder.c_str()));
+    std::filesystem::permissions(m_sFolder, std::filesystem::perms::owner_all);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    EXPECT_FALSE(merged);
+    EXPECT_NE(m_oLevel.FindGo("A"_qs), nullptr);
+    EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 1u);
+    EXPECT_TRUE(log.Contains({"Merge", "Mesh_0_0.ogeo"}, qSLogLevel::Error)) << log.Text();
+}
+
+TEST_F(MergeMeshTest, FoldersSettingsAndTheHook)
+{
+    m_pConfig->m_sDirectoryName.Clear();
+    EXPECT_EQ(m_pConfig->GetExportFolder(), GetResourceRoot() + "Mesh\\Merged\\Default\\"_qs);
+    m_pConfig->m_sDirectoryName = "A/B"_qs;
+    const qCTString<> slashed = m_pConfig->GetExportFolder();
+    m_pConfig->m_sDirectoryName = "A\\B"_qs;
+    EXPECT_EQ(slashed, m_pConfig->GetExportFolder());
+
+    const std::string iniPath = m_sFolder + "cook.ini";
+    std::filesystem::create_directories(m_sFolder);
+    std::ofstream(iniPath) << "[MergeMesh]\r\nMaxVertexCluster=0\r\nMaxGameObjectVertex=321\r\n";
+    qSLevelCookContext context;
+    context.m_sSourcePath = "C:\\Root\\Levels\\Game\\Town.level.ot"_qs;
+    context.m_vRootFolders.Append("D:\\Elsewhere\\"_qs);
+    context.m_vRootFolders.Append("C:\\Root\\"_qs);
+    qCIniFile ini;
+    ASSERT_TRUE(ini.Open(FromPosixPath(iniPath.c_str())));
+    context.m_vIniFiles.Append(ini);
+    qCMergeMeshCookConfigGo config;
+    config.m_uMaxVertexCluster = 0;
+    config.ConfigureFromContext(&context);
+    EXPECT_EQ(config.m_uMaxVertexCluster, 0u) << "0 in the file keeps 0";
+    EXPECT_EQ(config.m_uMaxGameObjectVertex, 321u);
+    EXPECT_EQ(config.m_sDirectoryName, "MergedMesh\\Levels\\Game\\Town"_qs);
+    qCMergeMeshCookConfigGo set;
+    set.m_uMaxGameObjectVertex = 5;
+    set.m_sDirectoryName = "Mine"_qs;
+    context.m_vRootFolders.Clear();
+    set.ConfigureFromContext(&context);
+    EXPECT_EQ(set.m_uMaxGameObjectVertex, 5u) << "the object's own value wins";
+    EXPECT_EQ(set.m_sDirectoryName, "Mine"_qs);
+    qCMergeMeshCookConfigGo rootless;
+    rootless.ConfigureFromContext(&context);
+    EXPECT_EQ(rootless.m_sDirectoryName, "MergedMesh\\C:\\Root\\Levels\\Game\\Town"_qs);
+
+    // The hook takes the configuration out of the level and deletes it.
+    ASSERT_NE(LevelMergeCallback, nullptr);
+    LevelMergeCallback(m_oLevel, context);
+    EXPECT_EQ(m_oLevel.FindGoOfClass(qCMergeMeshCookConfigGo::kTypeId), nullptr);
+}
+
+TEST_F(MergeMeshTest, ShownGroupAndStoredVersions)
+{
+    m_pConfig->Ui_NextMat();
+    EXPECT_EQ(m_pConfig->m_uDrawClusterMat, 0u) << "no groups: nothing";
+    for (u16 minor = 0; minor <= qCMergeMeshCookConfigGo::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE(minor);
+        qCMergeMeshCookConfigGo source;
+        source.m_sDirectoryName = "Out"_qs;
+        source.m_fMinKMeanMovement = 0.5f;
+        source.m_uMaxGameObjectVertex = 77;
+        std::string text;
+        {
+            const COlderClassVersion older(qCMergeMeshCookConfigGo::GetStaticMetaClass(), minor);
+            text = SaveAsText(source);
+        }
+        qCMergeMeshCookConfigGo read;
+        ASSERT_TRUE(LoadFromText(read, text));
+        EXPECT_EQ(read.m_sDirectoryName.IsEmpty(), minor < 1);
+        EXPECT_EQ(read.m_fMinKMeanMovement, minor >= 2 ? 0.5f : 2.0f);
+        EXPECT_EQ(read.m_uMaxGameObjectVertex, minor >= 3 ? 77u : 0u);
+    }
+}
+} // namespace
