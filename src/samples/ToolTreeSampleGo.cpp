@@ -38,17 +38,11 @@ void qCToolTreeSampleGo::OnGameStart()
 {
     qIImmaterialGo::OnGameStart();
     TearDown();
-    qCUIDesktop* desktop = GetToolUiDesktop();
-    if (!desktop)
-    {
-        qLogWarn("Tool sample: the program has no tool desktop, nothing is shown");
+    qCUIDesktop* desktop = nullptr;
+    m_pPanel = OpenToolSamplePanel("ToolTreePanel", kTreePanelStyle, desktop);
+    if (!m_pPanel)
         return;
-    }
     m_pDesktop = desktop;
-    m_pPanel = new qCUIWindow();
-    m_pPanel->SetName("ToolTreePanel");
-    m_pPanel->m_iFrameStyle = kTreePanelStyle;
-    desktop->AddChild(m_pPanel);
     m_pFilter = new qCUIEdit();
     m_pFilter->SetName("ToolTreeFilter");
     m_pPanel->AddChild(m_pFilter);

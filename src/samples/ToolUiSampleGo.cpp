@@ -51,18 +51,12 @@ void qCToolUiSampleGo::OnGameStart()
 {
     qIImmaterialGo::OnGameStart();
     TearDown();
-    qCUIDesktop* desktop = GetToolUiDesktop();
-    if (!desktop)
-    {
-        qLogWarn("Tool sample: the program has no tool desktop, nothing is shown");
+    qCUIDesktop* desktop = nullptr;
+    m_pPanel = OpenToolSamplePanel("ToolSamplePanel", kPanelStyle, desktop);
+    if (!m_pPanel)
         return;
-    }
     m_pDesktop = desktop;
-    m_pPanel = new qCUIWindow();
-    m_pPanel->SetName("ToolSamplePanel");
-    m_pPanel->m_iFrameStyle = kPanelStyle;
     m_pPanel->m_dKeyLast = qCTDelegate<void(qSUIKeyEvent&)>::FromFunction<&OnPanelKey>(this);
-    desktop->AddChild(m_pPanel);
     for (u32 n = 0; n < kButtonCount; ++n)
     {
         auto* button = new qCUIPictureButton();

@@ -354,6 +354,8 @@ void qCUIMenu::UpdateSize()
     }
     const i32 rows = i32(visible) + (m_sFilter.IsEmpty() ? 0 : 1);
     SetContentSize(16 + widest, h * rows);
+    // The bar works before the first drawing too.
+    m_oScroll.m_iContentHeight = h * i32(visible);
 }
 
 void qCUIMenu::Refresh()
@@ -618,9 +620,20 @@ void qCUIMenu::OnParentChanged()
         ApplyVisibilityNow();
         return;
     }
+    GiveRootToSubmenus(GetRoot(), 0);
+}
+
+void qCUIMenu::GiveRootToSubmenus(qCUIDesktop* root, u32 depth)
+{
+    // Bounded like paths: a submenu chain made by hand may loop.
+    if (depth >= kMaxPathSegments)
+        return;
     for (qSUIMenuItem* item : m_vItems)
-        if (item->m_pSubmenu && item->m_pSubmenu != this)
-            SetRoot(item->m_pSubmenu, GetRoot());
+        if (qCUIMenu* sub = item->m_pSubmenu; sub && sub != this)
+        {
+            SetRoot(sub, root);
+            sub->GiveRootToSubmenus(root, depth + 1);
+        }
 }
 
 void qCUIMenu::OnClose()

@@ -195,6 +195,7 @@ private:
     bool TrackScroll(qSUIPoint point, const qSUIMouseState& state);
     qSUIMenuItem* AddItemByPathDepth(const qCTString<>& path, u32 depth);
     void EndModalState();
+    void GiveRootToSubmenus(qCUIDesktop* root, u32 depth);
 
     // Set once the close delegates ran for the current opening.
     bool m_bCloseNotified = false;

@@ -39,3 +39,15 @@ tool_screenshot() {
     shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
     [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
 }
+
+# tool_stop: ends the program with SIGINT, which must give exit code 0, keeps the screenshot in
+# $Q_KEEP_SHOT when set and removes it and the output.
+tool_stop() {
+    local rc=0
+    kill -INT "$pid"
+    wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
+    if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
+    rm -f "$shot" "$out"
+}

@@ -404,3 +404,21 @@ TEST_F(MenuFixture, FocusLeavingTheChainClosesItButNotForItsOwnSubmenu)
     EXPECT_FALSE(menu->IsVisible());
     menu = nullptr;
 }
+
+TEST_F(MenuFixture, SubmenusTakeTheRootAndTheBarDragsTheRows)
+{
+    qCUIMenu* deep = menu->CreateSubmenu(Add("one"))->CreateSubmenu(menu->GetItem(0)->m_pSubmenu->AddItem("two"));
+    for (u32 i = 0; i < 40; ++i)
+        Add("row");
+    OpenAt(50, 0);
+    EXPECT_EQ(deep->GetRoot(), desktop);
+    // A press on the bar (right of the client area) and a drag down scroll the rows up.
+    const qSUIPoint at = menu->GetPositionInRoot();
+    const i32 barX = at.m_iX + menu->m_iWidth - 8;
+    Mouse(barX, 20, LeftButton(true, true, false));
+    Mouse(barX, 60, LeftButton(true, false, false));
+    EXPECT_LT(menu->m_iScrollY, 0);
+    Mouse(barX, 60, LeftButton(false, false, true));
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    EXPECT_FALSE(manager.IsQueuedForDeletion(menu));
+}

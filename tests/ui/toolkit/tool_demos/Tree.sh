@@ -66,11 +66,5 @@ hold_key_game Return 0.3
 tool_wait_logged "Tool sample: Delete Lamp flicker" 30 || fail "choosing Delete was not logged"
 grep -q "Tool sample: Duplicate" "$out" && fail "Duplicate was chosen too"
 
-rc=0
-kill -INT "$pid"
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
-if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
-rm -f "$shot" "$out"
+tool_stop
 echo "passed"
