@@ -173,7 +173,7 @@ qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
     {
         qSUIMenuItem* item = menu->AddItem(entry);
         // Copy and Paste are offered but do nothing yet.
-        if (entry.GetLength() != 18)
+        if (std::string_view(entry.GetData() ? entry.GetData() : "", entry.GetLength()) != "Interpolation type")
             continue;
         qCUIMenu* submenu = menu->CreateSubmenu(item);
         for (const char* mode : {"Constant", "Linear", "Manual"})

@@ -379,3 +379,28 @@ TEST_F(TrackViewsTest, ShiftWheelZoomsTheValuesOnly)
     EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fScale, 75.0f);
 }
 } // namespace
+
+#include "ui/toolkit/UIMenu.h"
+
+namespace
+{
+TEST_F(TrackViewsTest, RightReleaseOpensTheInterpolationMenu)
+{
+    qSUIMouseEvent event = Event(5, 300);
+    event.m_oState.m_aButtons[qSUIMouseState::Right].m_uReleased = 1;
+    m_pKeys->OnMouseEvent(event);
+    EXPECT_EQ(m_pWindow->m_pContextMenu, nullptr); // nothing selected: no menu
+    m_pWindow->ToggleSelected(m_pTrack->GetKeyAt(20));
+    qCUIMenu* menu = m_pKeys->OpenContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 3u);
+    qCUIMenu* modes = menu->GetItem(2)->m_pSubmenu;
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->GetItemCount(), 3u);
+    qSUIMenuEvent chosen{modes, true, modes->GetItem(0)};
+    for (const auto& select : modes->GetItem(0)->m_vSelection)
+        select(chosen);
+    EXPECT_EQ(m_pTrack->GetKeyAt(20)->m_eInterpolation, i32(qSSequencerInterpolation::Constant));
+    delete menu;
+}
+} // namespace
