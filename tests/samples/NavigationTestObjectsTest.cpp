@@ -144,10 +144,10 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
     auto* scene = s.Add<qCRVOTestSceneGo>("Scene");
     auto* a = s.Add<qCRVOTestAgentGo>("A");
     auto* b = s.Add<qCRVOTestAgentGo>("B");
-    a->SetPosition(qCVec3(-6.0f, 0.0f, 0.0f));
-    a->m_v3Target = qCVec3(6.0f, 0.0f, 0.0f);
-    b->SetPosition(qCVec3(6.0f, 0.0f, 0.1f));
-    b->m_v3Target = qCVec3(-6.0f, 0.0f, 0.1f);
+    a->SetPosition(qCVec3(-4.0f, 0.0f, 0.0f));
+    a->m_v3Target = qCVec3(4.0f, 0.0f, 0.0f);
+    b->SetPosition(qCVec3(4.0f, 0.0f, 0.1f));
+    b->m_v3Target = qCVec3(-4.0f, 0.0f, 0.1f);
     // The default gain (1 per second) turns too slowly for a head-on crossing.
     scene->m_oTargetSteering.m_fWeight = 5.0f;
     s.Enter();
@@ -155,13 +155,23 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
     ASSERT_NE(s.Steps().FindStep(10, 213634106u), nullptr);
     ASSERT_NE(s.Steps().FindStep(5, 213634106u), nullptr);
 
-    // After one frame both moved, and each published where it went; the preferred speed is the
-    // maximum beyond the slow-down distance.
+    // After one frame both moved, and each published where it went; 8 from its target, within the
+    // slow-down distance of 10, an agent prefers 8 / 10 of the maximum speed.
     s.Frame(0.1f);
-    EXPECT_EQ(Flat(a->GetPreferredVelocity()), 5.0f);
+    EXPECT_FLOAT_EQ(Flat(a->GetPreferredVelocity()), 4.0f);
     EXPECT_EQ(a->GetNode().m_v3Position, a->GetSimulatedPosition());
-    EXPECT_NE(a->GetSimulatedPosition(), qCVec3(-6.0f, 0.0f, 0.0f));
-    EXPECT_EQ(a->GetPosition(), qCVec3(-6.0f, 0.0f, 0.0f)) << "the object itself stays";
+    EXPECT_NE(a->GetSimulatedPosition(), qCVec3(-4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(a->GetPosition(), qCVec3(-4.0f, 0.0f, 0.0f)) << "the object itself stays";
+
+    // In the next frame A moves against where B stood after the first frame: every agent moves
+    // before any publishes.
+    const qCVec3 a1 = a->GetSimulatedPosition(), b1 = b->GetSimulatedPosition();
+    s.Frame(0.1f);
+    ASSERT_NE(a->GetResult(), nullptr);
+    ASSERT_EQ(a->GetResult()->m_uObstacleCount, 1u);
+    EXPECT_EQ(a->GetResult()->m_aObstacles[0].m_pNode, &b->GetNode());
+    EXPECT_NEAR(a->GetResult()->m_aObstacles[0].m_fDistance, Flat(b1 - a1), 1e-5f);
+    EXPECT_NE(b->GetSimulatedPosition(), b1);
 
     f32 closest = 100.0f;
     for (u32 i = 0; i < 600; ++i)
