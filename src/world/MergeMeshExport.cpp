@@ -86,15 +86,19 @@ void qCMergeMeshCookConfigGo::MoveSubLevelObjects()
             level->AddGameObject(objects[i]);
         }
         if (holder->GetLevel() == level)
+        {
             level->RemoveGameObject(holder);
+            m_vpRemovedHolders.Append(holder);
+        }
     }
 }
 
 void qCMergeMeshCookConfigGo::UnloadSubLevels()
 {
-    for (qCMultiGameObject* holder : m_vpSubLevels)
-        if (holder->IsLoaded())
-            holder->Unload(true);
+    // Deepest first: unloading a sub-level deletes the holders inside it.
+    for (u32 i = m_vpSubLevels.GetCount(); i-- > 0;)
+        if (m_vpSubLevels[i]->IsLoaded())
+            m_vpSubLevels[i]->Unload(true);
 }
 
 bool qCMergeMeshCookConfigGo::WriteMergedGeometry(const std::vector<SExportItem>& items, const qCMaterialPtr& material,
@@ -253,9 +257,9 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
     m_vGroups.clear();
     UnloadSubLevels();
     // The holders taken out of the level are nobody's any more.
-    for (qCMultiGameObject* holder : m_vpSubLevels)
-        if (!holder->GetLevel())
-            delete holder;
+    for (qCMultiGameObject* holder : m_vpRemovedHolders)
+        delete holder;
+    m_vpRemovedHolders.Clear();
     m_vpSubLevels.Clear();
     return true;
 }
