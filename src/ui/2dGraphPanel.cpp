@@ -601,7 +601,7 @@ void qC2dGraphPanel::OnMouseCall(qC2dGraphPanel* self, qSUIMouseEvent& event)
     self->HandleMouse(event, ShiftHeld(), AltHeld());
 }
 
-void qC2dGraphPanel::HitTest(const qCVec2& g)
+void qC2dGraphPanel::FindHovered(const qCVec2& g)
 {
     qI2dGraphPlug* previousPlug = m_pHoveredPlug;
     m_pHoveredNode = nullptr;
@@ -661,7 +661,7 @@ void qC2dGraphPanel::HandleMouse(const qSUIMouseEvent& event, bool shift, bool a
     const qCVec2 g = qCVec2(v.m_fX / m_fZoom, v.m_fY / m_fZoom);
 
     // 2. What is under the pointer.
-    HitTest(g);
+    FindHovered(g);
 
     // 3. A press.
     qI2dGraphPlug* const draggedBefore = m_pDraggedPlug;

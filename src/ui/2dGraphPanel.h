@@ -123,7 +123,7 @@ public:
 private:
     static void OnMouseCall(qC2dGraphPanel* self, qSUIMouseEvent& event);
     static void OnDrawCall(qC2dGraphPanel* self, qCUiDrawer& drawer);
-    void HitTest(const qCVec2& g);
+    void FindHovered(const qCVec2& g);
     void Disconnect(qI2dGraphPlug* plug);
     bool RemoveDraggedPlug();
     void DropHover();

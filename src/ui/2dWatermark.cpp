@@ -29,6 +29,12 @@ bool AreWatermarksEnabled()
 
 qC2dWatermark::qC2dWatermark() = default;
 
+qC2dWatermark::qC2dWatermark(const qSWatermarkLayout& layout)
+    : m_vBoxMin(f32(layout.m_iLeft), f32(layout.m_iTop)), m_vBoxMax(f32(layout.m_iRight), f32(layout.m_iBottom)),
+      m_eHorizontalAnchor(layout.m_eAlignX), m_eVerticalAnchor(layout.m_eAlignY)
+{
+}
+
 qC2dWatermark::qC2dWatermark(const qC2dWatermark& other)
     : qCTGlobalListNode<qC2dWatermark>(other), m_sText(other.m_sText), m_oTextParams(other.m_oTextParams),
       m_vBoxMin(other.m_vBoxMin), m_vBoxMax(other.m_vBoxMax), m_eHorizontalAnchor(other.m_eHorizontalAnchor),

@@ -11,6 +11,17 @@
 #include "render/2dDrawer.h"
 #include "render/TextLayout.h"
 
+// Where a watermark goes: its box {left, top, right, bottom} and an anchor per axis.
+struct qSWatermarkLayout
+{
+    i32 m_iLeft = 0;
+    i32 m_iTop = 0;
+    i32 m_iRight = 0;
+    i32 m_iBottom = 0;
+    i32 m_eAlignX = 0;
+    i32 m_eAlignY = 0;
+};
+
 class qC2dWatermark : public qCTGlobalListNode<qC2dWatermark>
 {
     Q_META_CLASS(qC2dWatermark, 0x103476EDu)
@@ -26,6 +37,8 @@ public:
     };
 
     qC2dWatermark();
+    // An empty, hidden, white watermark placed by the layout.
+    explicit qC2dWatermark(const qSWatermarkLayout& layout);
     // Everything but the layout's filter; the copy is live too.
     qC2dWatermark(const qC2dWatermark& other);
     qC2dWatermark& operator=(const qC2dWatermark&) = delete;
@@ -58,6 +71,15 @@ public:
 
 void SetWatermarksEnabled(bool enabled);
 bool AreWatermarksEnabled();
+inline bool AreWatermarksShown()
+{
+    return AreWatermarksEnabled();
+}
+// Every live watermark, or null while there is none.
+inline qC2dWatermark::GlobalList* GetWatermarkList()
+{
+    return qC2dWatermark::GetGlobalList();
+}
 
 // Every visible watermark, newest first, when the global switch is on.
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font);

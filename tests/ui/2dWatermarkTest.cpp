@@ -95,6 +95,27 @@ TEST_F(C2dWatermarkTest, AnchorsPlaceTheTextFromTheirEdgeAndFollowIt)
     }
 }
 
+TEST_F(C2dWatermarkTest, ALayoutAnchoredAtTheBottomStaysAboveItOnResize)
+{
+    qC2dWatermark watermark(qSWatermarkLayout{4, 0, 100, -40, 0, 2});
+    EXPECT_TRUE(watermark.m_sText.IsEmpty());
+    EXPECT_FALSE(watermark.m_bVisible);
+    EXPECT_TRUE(watermark.m_bDirty);
+    EXPECT_EQ(watermark.m_oTextParams.m_cColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_NE(GetWatermarkList(), nullptr);
+    watermark.SetText("ab"_qs);
+    watermark.m_bVisible = true;
+    m_oDrawer.m_vTexts.clear();
+    for (u32 height : {180u, 360u})
+    {
+        m_oDrawer.m_vSize = qCUInt2(320, height);
+        DrawOne(watermark);
+    }
+    ASSERT_EQ(m_oDrawer.m_vTexts.size(), 2u);
+    EXPECT_EQ(180 - m_oDrawer.m_vTexts[0].m_vPos.m_iY, 360 - m_oDrawer.m_vTexts[1].m_vPos.m_iY);
+    EXPECT_EQ(m_oDrawer.m_vTexts[0].m_vPos.m_iX, 4);
+}
+
 TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
 {
     qC2dWatermark watermark;

@@ -129,3 +129,25 @@ TEST_F(GraphModelTest, OlderNodesAndPlugsLoadThroughTheirVersionGates)
         EXPECT_STREQ(back.GetInputs()[0]->m_sComment.CStr(), c.m_pComment);
     }
 }
+
+TEST_F(GraphModelTest, AGraphReadBeforeItsNodesKeepsItsConnectors)
+{
+    // In an object list the graph's body comes before its nodes': their plugs are unread while
+    // the graph's connectors are.
+    qCPixelShaderFxGraph graph;
+    auto* a = new qCShaderGraphNodeAddFloat;
+    auto* b = new qCShaderGraphNodeAddFloat;
+    graph.AddNode(a);
+    graph.AddNode(b);
+    graph.Connect(a->GetOutputs()[0], b->GetInputs()[1]);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveSingleObjectToTextString(&graph, text));
+    qISerializable* loaded = nullptr;
+    ASSERT_TRUE(LoadSingleObjectFromTextString(text, loaded));
+    auto* back = dynamic_cast<qCPixelShaderFxGraph*>(loaded);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetConnectors().GetCount(), 1u);
+    EXPECT_EQ(back->GetConnectors()[0].m_pSource, back->GetNodes()[0]->GetOutputs()[0]);
+    EXPECT_EQ(back->GetConnectors()[0].m_pDestination, back->GetNodes()[1]->GetInputs()[1]);
+    delete loaded;
+}

@@ -45,6 +45,8 @@ TEST_F(ToolWindowsTest, ClassesHaveTheirIdentities)
         {"qCEditorMemoTreeViewStatus", 0x3656CD9, "qISerializable", false},
         {"qCEditionNoteGo", 0x64543A2, "qCExtentGo", false},
         {"qCNoteGraphNode", 0x92CB325, "qI2dGraphNode", false},
+        {"qC2dScrollableClass", 0x85A4E23, "qI2dElementClass", false},
+        {"qC2dMultiChoiceClass", 0x79FB174, "qI2dElementClass", false},
     };
     for (const auto& c : cases)
     {
@@ -55,6 +57,25 @@ TEST_F(ToolWindowsTest, ClassesHaveTheirIdentities)
         EXPECT_STREQ(meta->GetBaseClass()->GetName().CStr(), c.base) << c.name;
         EXPECT_EQ(meta->IsAbstract(), c.abstract) << c.name;
     }
+    // The identities the unit keeps for other subsystems' classes.
+    const struct
+    {
+        const char* name;
+        u32 id;
+        bool abstract;
+    } others[] = {{"qC3dBeamEmitterSettings", 0x12479A91, false}, {"qIImageProcessor", 0xCFA24D3, true},
+                  {"qIAnimationProcessor", 0xCC635B8, true},     {"qCAnimGraphic3dObject", 0x1600, false},
+                  {"qCMatrix3dGraphNode", 0x16FB, false},        {"qCLocalRotation3dGraphNode", 0x111863AE, false}};
+    for (const auto& c : others)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(c.name, false);
+        ASSERT_NE(meta, nullptr) << c.name;
+        EXPECT_EQ(meta->GetTypeId(), c.id) << c.name;
+        EXPECT_EQ(meta->IsAbstract(), c.abstract) << c.name;
+    }
+    const qIMetaClass* note = FindMetaClassByName("qCEditionNoteGo", false);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->GetDisplayName().CStr(), "Edition note");
 }
 
 TEST_F(ToolWindowsTest, MemoryLinesFormatAndSortByTotal)
