@@ -225,6 +225,10 @@ void qCToolDockSampleGo::Place()
 void qCToolDockSampleGo::LogPlaces()
 {
     LogDockRect("dock", "SampleDock", *m_pDock);
+    for (const qCUICommandCategory* category : m_oBar.m_vCategories)
+        for (const qIUiCommand* command : category->m_vCommands)
+            if (const qCUIWindow* button = m_oBar.FindButton(command))
+                LogDockRect("command button", command->GetName().CStr(), *button);
     const qSUIPoint at = m_pDock->GetPositionInRoot();
     for (u32 i = 0; i < m_pDock->GetTabCount(); ++i)
     {
@@ -242,9 +246,19 @@ void qCToolDockSampleGo::LogPlaces()
             }
 }
 
+void qCToolDockSampleGo::LogTooltip()
+{
+    const qCUIManager* manager = GetUIManager();
+    const qCUIWindow* owner = manager ? manager->GetTooltipOwner() : nullptr;
+    if (owner != m_pTooltipOwner && owner)
+        qLogInfo("Tool sample: tooltip of %s shown", owner->m_sName.CStr());
+    m_pTooltipOwner = owner;
+}
+
 void qCToolDockSampleGo::OnDesktopUpdate(qCToolDockSampleGo* self, f32)
 {
     self->Place();
+    self->LogTooltip();
     if (self->m_bLayoutPending)
         self->ApplySavedLayout();
     // Once the first frames have drawn (docks settle their visible tab while drawing).

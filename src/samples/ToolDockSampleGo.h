@@ -48,6 +48,7 @@ private:
     void TearDown();
     void Place();
     void LogPlaces();
+    void LogTooltip();
     void ApplySavedLayout();
     static void OnDesktopUpdate(qCToolDockSampleGo* self, f32 dt);
     static void OnGather(qCToolDockSampleGo* self, qCUiSlotCommand& command);
@@ -61,4 +62,6 @@ private:
     u32 m_uFrames = 0;
     bool m_bLogged = false;
     bool m_bLayoutPending = false;
+    // The window whose tooltip shows, logged as it changes.
+    const qCUIWindow* m_pTooltipOwner = nullptr;
 };

@@ -146,6 +146,14 @@ void qCUIManager::Uninit()
     m_bInitialised = false;
     m_oSkinTexture.Release();
     m_oDefaultFont.Release();
+    // The shared tooltip keeps a copy of the font of the last window it served, and lives until the
+    // manager goes, after every resource is unloaded: let the copy go with the manager's own font.
+    if (m_pTooltip)
+    {
+        m_pTooltipOwner = nullptr;
+        m_pTooltip->HideNow();
+        m_pTooltip->SetFont(qCFontPtr());
+    }
     // Closing one window can queue others: run until the queue stays empty.
     while (!m_vDeletion.IsEmpty())
         Update(m_fFrameTime);

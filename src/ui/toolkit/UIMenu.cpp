@@ -9,6 +9,7 @@
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UISplitterWindow.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +37,18 @@ bool SplitAt(const qCTString<>& text, char c, qCTString<>& head, qCTString<>& ta
     return true;
 }
 
-const qCTexturePtr& SubmenuArrow()
+// Loaded on first need into the global reference, which lets it go before the textures are unloaded
+// (a static pointer would outlive the texture library at exit).
+qCTexturePtr SubmenuArrow()
 {
-    static qCTexturePtr arrow;
     static bool asked = false;
     if (!asked)
     {
         asked = true;
-        GetTextureLibrary().GetResourceByPath(arrow, "Editor\\Icon\\16-arrow-right.png", nullptr);
+        if (!g_oEditorArrowRight.Get())
+            g_oEditorArrowRight.LoadOwn();
     }
-    return arrow;
+    return qCTexturePtr(g_oEditorArrowRight.Get());
 }
 } // namespace
 
@@ -929,8 +932,8 @@ void qCUIMenu::DrawContent(qCUiDrawer& drawer)
             drawer.UiFillRect({x, y, w, h}, qUiFaded(GetSchemeColor(2), alpha));
         if (i32(i) == m_iCurrent)
             drawer.UiFillRect({x, y, w, h}, qUiFaded(GetSchemeColor(13), alpha));
-        if (item->m_pSubmenu && Drawable(SubmenuArrow()))
-            drawer.UiDrawPicture(SubmenuArrow(), kWhole, {x + w - h, y, h, h}, {1.0f, 1.0f, 1.0f, alpha});
+        if (const qCTexturePtr arrow = item->m_pSubmenu ? SubmenuArrow() : qCTexturePtr(); Drawable(arrow))
+            drawer.UiDrawPicture(arrow, kWhole, {x + w - h, y, h, h}, {1.0f, 1.0f, 1.0f, alpha});
         i32 labelX = x;
         if (item->m_oIcon)
         {

@@ -173,6 +173,19 @@ TEST_F(ButtonFixture, TheSharedTooltipIsALabelInTheWindowsFont)
     EXPECT_EQ(manager.GetTooltipOwner(), window);
 }
 
+// The tooltip outlives the resources at exit: its copy of the font must go when the manager stops.
+TEST_F(ButtonFixture, UninitLetsTheTooltipsFontCopyGo)
+{
+    qCUIWindow* window = desktop->AddWindow();
+    const u32 held = font.GetReferenceCount();
+    window->ShowTooltipText({5, 5}, "Hint");
+    ASSERT_EQ(font.GetReferenceCount(), held + 1) << "the tooltip holds a copy of the window's font";
+    manager.Uninit();
+    EXPECT_EQ(font.GetReferenceCount(), held);
+    EXPECT_EQ(manager.GetTooltipOwner(), nullptr);
+    EXPECT_FALSE(manager.GetTooltipWindow()->IsVisible());
+}
+
 TEST_F(ButtonFixture, APictureButtonsCaptionShowsCentredEvenWhileThePictureLoads)
 {
     auto* button = new qCUIPictureButton();

@@ -91,6 +91,6 @@ kill -INT "$pid"
 wait "$pid" || rc=$?
 pid=""
 [ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
-grep -q "runtime error" "$out" && fail "a runtime error was reported"
+grep -qE "runtime error|AddressSanitizer" "$out" && fail "a sanitizer report after SIGINT"
 rm -f "$shot" "$out"
 echo "passed"

@@ -41,11 +41,24 @@ xdotool mouseup 1
 tool_wait_logged "Dock: GreenTab floats at" 30 || fail "the tab let go over the desktop did not float"
 saved=$(rect_of "Dock: GreenTab floats")
 
-rc=0
-kill -INT "$pid"
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
+# The pointer rests on a command button (its tooltip shows): the stop that follows must stay clean.
+IFS=, read -r bx by bw bh <<< "$(rect_of "Tool sample: command button Gather")"
+[ -n "$bx" ] || fail "the command buttons were not logged"
+xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
+tool_wait_logged "Tool sample: tooltip of CmdBtn shown" 30 || fail "no tooltip over the command button"
+wait_game_time 0.3
+
+# stopped_cleanly <what>: SIGINT ends the program with exit code 0 and no sanitizer report.
+stopped_cleanly() {
+    local rc=0
+    kill -INT "$pid"
+    wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || fail "exit code $rc after $1"
+    ! grep -qE "runtime error|AddressSanitizer" "$out" || fail "a sanitizer report after $1"
+}
+
+stopped_cleanly "SIGINT"
 grep -q "Tool sample: dock layout saved" "$out" || fail "the layout was not saved at the stop"
 [ -f "$config/qProject/DockLayout.ot" ] || fail "no DockLayout.ot in $config/qProject"
 rm -f "$out"
@@ -67,10 +80,6 @@ if ! "$check" "$shot" "$page=$green@12"; then
     echo "the picture is kept: $shot"
     fail "the screenshot does not show the floating green page at $back"
 fi
-rc=0
-kill -INT "$pid"
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc after the second SIGINT"
+stopped_cleanly "the second SIGINT"
 rm -f "$shot" "$out"
 echo "passed"
