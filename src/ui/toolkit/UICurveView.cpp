@@ -53,6 +53,29 @@ qCUICurveView::qCUICurveView()
     UpdateOffsets();
 }
 
+qCUICurveView& qCUICurveView::operator=(const qCUICurveView& o)
+{
+    if (this == &o)
+        return *this;
+    m_fMinZoom = o.m_fMinZoom;
+    m_fMaxZoom = o.m_fMaxZoom;
+    m_oOrigin = o.m_oOrigin;
+    m_oSize = o.m_oSize;
+    m_v2Centre = o.m_v2Centre;
+    m_oOffset = o.m_oOffset;
+    m_v2Zoom = o.m_v2Zoom;
+    m_v2InvSize = o.m_v2InvSize;
+    qSDelegate* mine[] = {&m_dValueXToPixel, &m_dPixelXToValue, &m_dValueYToPixel, &m_dPixelYToValue};
+    const qSDelegate* theirs[] = {&o.m_dValueXToPixel, &o.m_dPixelXToValue, &o.m_dValueYToPixel, &o.m_dPixelYToValue};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        *mine[i] = *theirs[i];
+        if (mine[i]->m_pObject == &o)
+            mine[i]->m_pObject = this;
+    }
+    return *this;
+}
+
 i32 qCUICurveView::ValueXToPixel(f32 x) const
 {
     return m_dValueXToPixel(x);

@@ -17,6 +17,9 @@ class qCUICurveView
 {
 public:
     qCUICurveView();
+    // A copy maps through itself: delegates bound to the source are bound to the copy.
+    qCUICurveView(const qCUICurveView& o) { *this = o; }
+    qCUICurveView& operator=(const qCUICurveView& o);
 
     i32 ValueXToPixel(f32 x) const;
     f32 PixelXToValue(i32 px) const;

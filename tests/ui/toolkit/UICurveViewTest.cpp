@@ -87,14 +87,21 @@ qCControlPointCurve MakeEaseCurve()
     curve.ResetToEaseInOut();
     return curve;
 }
+
+// A square view framing the unit square.
+qCUICurveView MakeUnitView(i32 size)
+{
+    qCUICurveView view;
+    view.SetSize(size, size);
+    view.SetOrigin(0, 0);
+    view.Frame({0.0f, 0.0f}, {1.0f, 1.0f});
+    return view;
+}
 } // namespace
 
 TEST(UiCurveView, CurvesDrawTheirKeysTangentsAndExtensions)
 {
-    qCUICurveView view;
-    view.SetSize(100, 100);
-    view.SetOrigin(0, 0);
-    view.Frame({0.0f, 0.0f}, {1.0f, 1.0f});
+    qCUICurveView view = MakeUnitView(100);
     const qCControlPointCurve curve = MakeEaseCurve();
     const qCColor blue(0.0f, 0.0f, 1.0f, 1.0f);
 
@@ -125,6 +132,12 @@ TEST(UiCurveView, CurvesDrawTheirKeysTangentsAndExtensions)
     DrawCurveViewCurve(smooth, view, shaped, blue, false, false);
     EXPECT_GT(smooth.drawnLines.size(), 2u) << "built tables give the segment's shape";
 
+    // A copy maps through itself, not through the view it came from.
+    qCUICurveView copy = view;
+    view.Pan(50, 0);
+    EXPECT_EQ(copy.ValueXToPixel(1.0f), plain.fills[1].rect.m_iX + 4);
+    EXPECT_NE(view.ValueXToPixel(1.0f), copy.ValueXToPixel(1.0f));
+
     DrawRecorder empty;
     DrawCurveViewCurve(empty, view, qCControlPointCurve(), blue, true, true);
     EXPECT_TRUE(empty.drawnLines.empty() && empty.fills.empty());
@@ -132,10 +145,7 @@ TEST(UiCurveView, CurvesDrawTheirKeysTangentsAndExtensions)
 
 TEST(UiCurveView, PickingFindsKeysAndHandlesWithinEightPixels)
 {
-    qCUICurveView view;
-    view.SetSize(200, 200);
-    view.SetOrigin(0, 0);
-    view.Frame({0.0f, 0.0f}, {1.0f, 1.0f});
+    const qCUICurveView view = MakeUnitView(200);
     const qCControlPointCurve curve = MakeEaseCurve();
     const auto at = [&](f32 x, f32 y) {
         // The y inverse reads 15 pixels lower than the forward mapping.
@@ -162,7 +172,9 @@ TEST(UiCurveView, PickingFindsKeysAndHandlesWithinEightPixels)
         EXPECT_EQ(pick.m_uIndex, c.index) << c.pointer.m_iX;
         EXPECT_EQ(pick.m_bOnKey, c.onKey) << c.pointer.m_iX;
         if (c.hit && !c.onKey)
+        {
             EXPECT_EQ(pick.m_bInHandle, c.inHandle) << c.pointer.m_iX;
+        }
     }
 }
 
