@@ -1,5 +1,6 @@
 #include "ui/toolkit/UICurveView.h"
 
+#include "maths/ControlPoint.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
@@ -50,6 +51,29 @@ qCUICurveView::qCUICurveView()
     m_dValueYToPixel = qCTDelegate<i32(f32)>::FromFunction<&ViewYToPixel>(this);
     m_dPixelYToValue = qCTDelegate<f32(i32)>::FromFunction<&ViewPixelToY>(this);
     UpdateOffsets();
+}
+
+qCUICurveView& qCUICurveView::operator=(const qCUICurveView& o)
+{
+    if (this == &o)
+        return *this;
+    m_fMinZoom = o.m_fMinZoom;
+    m_fMaxZoom = o.m_fMaxZoom;
+    m_oOrigin = o.m_oOrigin;
+    m_oSize = o.m_oSize;
+    m_v2Centre = o.m_v2Centre;
+    m_oOffset = o.m_oOffset;
+    m_v2Zoom = o.m_v2Zoom;
+    m_v2InvSize = o.m_v2InvSize;
+    qSDelegate* mine[] = {&m_dValueXToPixel, &m_dPixelXToValue, &m_dValueYToPixel, &m_dPixelYToValue};
+    const qSDelegate* theirs[] = {&o.m_dValueXToPixel, &o.m_dPixelXToValue, &o.m_dValueYToPixel, &o.m_dPixelYToValue};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        *mine[i] = *theirs[i];
+        if (mine[i]->m_pObject == &o)
+            mine[i]->m_pObject = this;
+    }
+    return *this;
 }
 
 i32 qCUICurveView::ValueXToPixel(f32 x) const
@@ -241,4 +265,65 @@ void DrawCurveViewMarkers(qCUiDrawer& drawer, const qCUICurveView& view, const q
         const f32 x = f32(view.ValueXToPixel(v));
         drawer.DrawLine(qCVec2(x, f32(area.m_iY + topOffset)), qCVec2(x, f32(area.m_iY + area.m_iHeight)), 1.0f, colour);
     }
+}
+
+namespace
+{
+qCVec2 ToPixels(const qCUICurveView& view, const qCVec2& v)
+{
+    return qCVec2(f32(view.ValueXToPixel(v.m_fX)), f32(view.ValueYToPixel(v.m_fY)));
+}
+} // namespace
+
+void DrawCurveViewCurve(qCUiDrawer& drawer, const qCUICurveView& view, const qCControlPointCurve& curve,
+                        const qCColor& colour, bool showTangents, bool showExtensions)
+{
+    const u32 count = curve.GetPointCount();
+    if (count == 0)
+        return;
+    qCControlPointCurvePointIterator it(curve.m_aPoints);
+    qCVec2 previous = ToPixels(view, it.Next());
+    while (it.HasNext())
+    {
+        const qCVec2 next = ToPixels(view, it.Next());
+        drawer.DrawLine(previous, next, 1.0f, colour);
+        previous = next;
+    }
+    if (showTangents)
+    {
+        static const qCColor kTangent(0.5f, 1.0f, 0.5f, 1.0f);
+        for (u32 i = 0; i < count; ++i)
+        {
+            // Inner keys show handles only where they shape the curve; the ends show their inner side.
+            const qCControlPoint& p = curve.GetControlPoint(i);
+            const bool manual = p.m_eType == qSControlPointControl::Manual;
+            const qCVec2 at = ToPixels(view, p.m_v2Position);
+            if (i > 0 && (manual || i + 1 == count))
+                drawer.DrawLine(at, ToPixels(view, p.m_v2InHandle), 0.5f, kTangent);
+            if (i + 1 < count && (manual || i == 0))
+                drawer.DrawLine(at, ToPixels(view, p.m_v2OutHandle), 0.5f, kTangent);
+        }
+    }
+    if (showExtensions)
+    {
+        const qCVec2 first = ToPixels(view, curve.GetControlPoint(0).m_v2Position);
+        const qCVec2 last = ToPixels(view, curve.GetControlPoint(count - 1).m_v2Position);
+        drawer.DrawLine(qCVec2(0.0f, first.m_fY), first, 1.0f, colour);
+        drawer.DrawLine(last, qCVec2(10000.0f, last.m_fY), 1.0f, colour);
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        const qCVec2 at = ToPixels(view, curve.GetControlPoint(i).m_v2Position);
+        drawer.UiFillRect({i32(at.m_fX) - 4, i32(at.m_fY) - 4, 8, 8}, qCColor(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+}
+
+bool PickCurveViewKey(const qCUICurveView& view, const qCControlPointCurve& curve, qSUIPoint pointer,
+                      qSCurveViewPick& pick)
+{
+    const qCVec2 at(view.PixelXToValue(pointer.m_iX), view.PixelYToValue(pointer.m_iY));
+    const f32 toleranceX = std::fabs(view.PixelXToValue(pointer.m_iX + 8) - at.m_fX);
+    const f32 toleranceY = std::fabs(view.PixelYToValue(pointer.m_iY + 8) - at.m_fY);
+    pick = qSCurveViewPick();
+    return curve.HitTest(at, toleranceX, toleranceY, &pick.m_uIndex, &pick.m_bOnKey, &pick.m_bInHandle);
 }

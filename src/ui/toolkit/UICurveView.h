@@ -8,6 +8,8 @@
 #include "maths/Vector.h"
 #include "ui/toolkit/UIWindow.h"
 
+class qCControlPointCurve;
+
 // ceil(v) when its fraction is above 0.5, else floor(v): negative values always go down.
 f32 CurveViewRound(f32 v);
 
@@ -15,6 +17,9 @@ class qCUICurveView
 {
 public:
     qCUICurveView();
+    // A copy maps through itself: delegates bound to the source are bound to the copy.
+    qCUICurveView(const qCUICurveView& o) { *this = o; }
+    qCUICurveView& operator=(const qCUICurveView& o);
 
     i32 ValueXToPixel(f32 x) const;
     f32 PixelXToValue(i32 px) const;
@@ -66,3 +71,21 @@ void DrawSelectionRect(qCUiDrawer& drawer, qSUIPoint a, qSUIPoint b, const qCCol
 // A 1-pixel vertical line at each value's x from the area's top (plus offset) to its bottom.
 void DrawCurveViewMarkers(qCUiDrawer& drawer, const qCUICurveView& view, const qSUIRect& area, f32 a, f32 b,
                           i32 topOffset, const qCColor& colour);
+
+// A curve in the view: its vertices joined 1 thick in the colour (Bezier segments follow their
+// tables when built, else key to key), with showTangents each handle segment 0.5 thick in light
+// green, with showExtensions the first value held from x = 0 and the last one to x = 10000, and
+// an 8 x 8 black square on every key.
+void DrawCurveViewCurve(qCUiDrawer& drawer, const qCUICurveView& view, const qCControlPointCurve& curve,
+                        const qCColor& colour, bool showTangents, bool showExtensions);
+
+// What the pointer is over on a curve: the key, and whether it was one of its tangent handles.
+struct qSCurveViewPick
+{
+    u32 m_uIndex = 0xFFFFFFFFu;
+    bool m_bOnKey = false;
+    bool m_bInHandle = false; // the incoming handle (else the outgoing one) when not on the key
+};
+// The key within the value distance 8 pixels make on each axis around the pointer.
+bool PickCurveViewKey(const qCUICurveView& view, const qCControlPointCurve& curve, qSUIPoint pointer,
+                      qSCurveViewPick& pick);

@@ -161,3 +161,31 @@ qSUIRect qCUiDrawer::Intersect(const qSUIRect& a, const qSUIRect& b)
         return {a.m_iX, a.m_iY, 0, 0};
     return {x0, y0, x1 - x0, y1 - y0};
 }
+
+qCInt2 qSUISkinPart::GetInner1() const
+{
+    return qCInt2(m_oOuter1.m_iX - (m_oInner0.m_iX - m_oOuter0.m_iX), m_oOuter1.m_iY - (m_oInner0.m_iY - m_oOuter0.m_iY));
+}
+
+void GetSkinPartCorners(const qSUISkinPart& part, const qSUIRect& rect, qCVec2 (&corners)[4])
+{
+    // Borders never cross: on a rectangle narrower than both borders each takes half.
+    const auto border = [](i32 b, i32 size) { return f32(std::clamp(b, 0, std::max(size, 0) / 2)); };
+    const f32 bx = border(part.m_oInner0.m_iX - part.m_oOuter0.m_iX, rect.m_iWidth);
+    const f32 by = border(part.m_oInner0.m_iY - part.m_oOuter0.m_iY, rect.m_iHeight);
+    corners[0] = qCVec2(f32(rect.m_iX), f32(rect.m_iY));
+    corners[3] = qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight));
+    corners[1] = qCVec2(corners[0].m_fX + bx, corners[0].m_fY + by);
+    corners[2] = qCVec2(corners[3].m_fX - bx, corners[3].m_fY - by);
+}
+
+void DrawSkinPart(qCUiDrawer& drawer, const qCTexturePtr& skin, const qSUISkinPart& part, const qSUIRect& rect,
+                  const qCColor& colour)
+{
+    if (!skin || !skin->HasSize() || rect.m_iWidth < 1 || rect.m_iHeight < 1)
+        return;
+    qCVec2 d[4];
+    GetSkinPartCorners(part, rect, d);
+    drawer.DrawNineSliceTiled(skin, part.m_oOuter0, part.m_oInner0, part.GetInner1(), part.m_oOuter1, d[0], d[1], d[2],
+                              d[3], qCUInt2(0, 0), colour);
+}

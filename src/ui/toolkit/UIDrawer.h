@@ -71,6 +71,24 @@ public:
     const void* m_pRenderOwner = nullptr;
 };
 
+// A control's skin part: three corners in its skin texture (texels): the outer top-left, the
+// inner corner and the outer bottom-right; the far inner corner mirrors the near one's border.
+struct qSUISkinPart
+{
+    qCInt2 m_oOuter0;
+    qCInt2 m_oInner0;
+    qCInt2 m_oOuter1;
+
+    qCInt2 GetInner1() const;
+};
+// The part as a nine-slice over rect (borders kept at their texel size, shrunk to fit a small
+// rectangle), tinted; nothing without a texture.
+void DrawSkinPart(qCUiDrawer& drawer, const qCTexturePtr& skin, const qSUISkinPart& part, const qSUIRect& rect,
+                  const qCColor& colour);
+// The destination corners DrawSkinPart uses: outer top-left, inner top-left, inner bottom-right,
+// outer bottom-right.
+void GetSkinPartCorners(const qSUISkinPart& part, const qSUIRect& rect, qCVec2 (&corners)[4]);
+
 // The drag feedback box above the pointer: the record's label and detail line on white, outlined
 // dark green when the drop target under the pointer accepted the drag, else red; the record's icon
 // left of the texts. Texts are measured with the font (no font measures nothing).

@@ -527,6 +527,13 @@ qSUICursorCalls SetUICursorCalls(const qSUICursorCalls* calls)
     return previous;
 }
 
+qCUIEdit* qCUIWindow::AddEdit()
+{
+    auto* edit = new qCUIEdit();
+    AddChild(edit);
+    return edit;
+}
+
 qCUISpinner* qCUIWindow::AddSpinner()
 {
     auto* spinner = new qCUISpinner();

@@ -13,6 +13,13 @@ Q_META_CLASS_REGISTER(qCUIScrollBar, qCUIWindow, MetaClassOption_NoCopy, nullptr
 Q_META_CLASS_REGISTER(qCUIScrollPanel, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCUIScrollWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 
+qCUIScrollBar* qCUIWindow::AddScrollBar()
+{
+    auto* bar = new qCUIScrollBar();
+    AddChild(bar);
+    return bar;
+}
+
 namespace
 {
 f32 Clamp01(f32 x)

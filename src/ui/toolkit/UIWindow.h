@@ -24,6 +24,8 @@ class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
 class qCUISpinner;
+class qCUIEdit;
+class qCUIScrollBar;
 class qIUILayouter;
 class qIUIWindowUpdater;
 class qCUiDrawer;
@@ -250,6 +252,9 @@ public:
     qCUICheckBox* AddCheckBox(const qCTString<>& text);
     // A spinner child (defined with the edit fields).
     qCUISpinner* AddSpinner();
+    // An edit child without text, and a scroll bar child (each defined with its class).
+    qCUIEdit* AddEdit();
+    qCUIScrollBar* AddScrollBar();
     qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
     // The window's own font (null: inherited); a change updates the content of the whole subtree
     // once and lays it out again.

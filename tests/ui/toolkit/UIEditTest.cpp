@@ -5,6 +5,7 @@
 #include "UiInputTestSupport.h"
 #include "ui/toolkit/UIKeyState.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIScrollPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -468,6 +469,12 @@ TEST_F(SpinnerFixture, DisabledOrBlockedSpinnerKeepsItsValue)
     panel->SetState(qCUIWindow::State_Blocked, false);
     qCUISpinner* added = panel->AddSpinner();
     EXPECT_EQ(added->GetParent(), panel);
+    qCUIEdit* edit = panel->AddEdit();
+    EXPECT_EQ(edit->GetParent(), panel);
+    EXPECT_EQ(edit->GetText().GetLength(), 0u);
+    qCUIScrollBar* bar = panel->AddScrollBar();
+    EXPECT_EQ(bar->GetParent(), panel);
+    EXPECT_EQ(bar->GetTypeId(), 0xA114E7u);
 }
 
 TEST_F(SpinnerFixture, SetValueFormats)

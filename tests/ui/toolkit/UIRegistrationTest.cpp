@@ -88,6 +88,11 @@ TEST(UiRegistration, WindowClassesHaveTheirIdsBasesAndTheWindowsScriptMethods)
         meta->DeleteInstance(made);
     }
     EXPECT_GE(present, 22u);
+    // The value controls and their auxiliary windows are always there.
+    for (const char* name : {"qCUIOpenCloseWindowPanel", "qCUIColorZoneWindow", "qCUIEdit", "qCUISpinner",
+                             "qCUIPictureButton", "qCUI2DBoard", "qCUISlider", "qCUIDropDown", "qCUIChartGraph",
+                             "qCUIColorCtrl", "qCColorPickWindow", "qCUIColorRamp", "qCUIFloatRamp", "qCUIVec2Ramp"})
+        EXPECT_NE(FindMetaClassByName(name, false), nullptr) << name;
     // The open/close panel is always made by its section: refused by name.
     const qIMetaClass* panel = FindMetaClassByName("qCUIOpenCloseWindowPanel", false);
     ASSERT_NE(panel, nullptr);

@@ -75,6 +75,17 @@ struct DrawRecorder : qCUiDrawer
     {
         texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor});
     }
+    struct Line
+    {
+        qCVec2 from, to;
+        f32 width;
+        qCColor colour;
+    };
+    std::vector<Line> drawnLines;
+    void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour) override
+    {
+        drawnLines.push_back({from, to, width, colour});
+    }
     void ApplyClip() override {}
     void ApplyTransform() override {}
 };
