@@ -15,6 +15,7 @@
 #include "render/shadergraph/NoteGraphNode.h"
 #include "serialisation/ObjectText.h"
 #include "serialisation/SerializableText.h"
+#include "ui/toolkit/UIToolGlobals.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
@@ -158,36 +159,32 @@ private:
 
 struct SPanelTextures
 {
-    bool m_bTried = false;
     qCTexturePtr m_oGrid;
     qCTexturePtr m_oNode;
     qCTexturePtr m_oNodeSized;
     qCTexturePtr m_oNote;
 };
 
-SPanelTextures& PanelTextures()
+// The editor's pictures, held by the tool UI's global references (released before the textures are
+// unloaded: a static pointer here would outlive the texture library at exit); loaded on first need.
+// A picture the roots lack is not drawn as a stand-in: the panel draws plain boxes instead.
+SPanelTextures PanelTextures()
 {
-    static SPanelTextures textures;
-    if (!textures.m_bTried)
+    static bool asked = false;
+    qTEditorGraphTextureRef* refs[] = {&g_oEditorGrid, &g_oEditorNodeBackground, &g_oEditorNodeBackgroundSized,
+                                       &g_oEditorNoteBackgroundSized};
+    if (!asked)
     {
-        textures.m_bTried = true;
-        // The editor's pictures; without them the panel draws plain boxes.
-        qCTLibrary<qCTexture>& library = GetTextureLibrary();
-        const struct
-        {
-            qCTexturePtr* slot;
-            const char* path;
-        } pictures[] = {{&textures.m_oGrid, "Editor\\Icon\\Grid64.png"},
-                        {&textures.m_oNode, "Editor\\Icon\\node-split-bg.png"},
-                        {&textures.m_oNodeSized, "Editor\\Icon\\node-split-bg-sz.png"},
-                        {&textures.m_oNote, "Editor\\Icon\\node-split-bg-note-sz.png"}};
-        // A picture the roots lack is not drawn as a stand-in: the panel draws boxes instead.
-        for (const auto& picture : pictures)
-            if (!library.GetResourceByPath(*picture.slot, qCTStringRef<>(picture.path), nullptr) ||
-                (*picture.slot)->IsMissing())
-                picture.slot->Release();
+        asked = true;
+        for (qTEditorGraphTextureRef* ref : refs)
+            if (!ref->Get())
+                ref->LoadOwn();
     }
-    return textures;
+    auto held = [](const qTEditorGraphTextureRef* ref) {
+        qCTexture* texture = ref->Get();
+        return qCTexturePtr(texture && !texture->IsMissing() ? texture : nullptr);
+    };
+    return SPanelTextures{held(refs[0]), held(refs[1]), held(refs[2]), held(refs[3])};
 }
 
 bool Drawable(const qCTexturePtr& texture)
@@ -881,7 +878,7 @@ void qC2dGraphPanel::DrawPanel(qCUiDrawer& drawer)
     drawer.SetScale(m_fZoom);
     drawer.SetOffset(qCVec2(f32(drawer.m_oContentOrigin.m_iX) + m_vPan.m_fX, f32(drawer.m_oContentOrigin.m_iY) + m_vPan.m_fY));
     qCGraphPainter paint(drawer, m_fZoom);
-    SPanelTextures& textures = PanelTextures();
+    const SPanelTextures textures = PanelTextures();
 
     // The graph on its tiled grid.
     const qCVec2& gp = m_pGraph->GetPosition();
