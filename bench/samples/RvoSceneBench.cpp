@@ -1,6 +1,7 @@
 // One frame of the avoidance test scene (every agent moves, then every agent publishes) with N
-// agents on a circle crossing to the opposite side. Neighbours are bounded by 100 per agent, so
-// 200 agents should cost at most about 4.5 times what 50 cost.
+// agents on a circle crossing to the opposite side, measured in the crossing. Neighbours are
+// bounded by 100 per agent, so the cost grows with agents times the "neighbours" counter (the mean
+// each agent avoided), never with the square of the agents.
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaRegistry.h"
