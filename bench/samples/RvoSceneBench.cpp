@@ -1,6 +1,7 @@
 // One frame of the avoidance test scene (every agent moves, then every agent publishes) with N
-// agents on a circle crossing to the opposite side. Neighbours are bounded by 100 per agent, so
-// 200 agents should cost at most about 4.5 times what 50 cost.
+// agents on a circle crossing to the opposite side, measured in the crossing. Neighbours are
+// bounded by 100 per agent, so the cost grows with agents times the "neighbours" counter (the mean
+// each agent avoided), never with the square of the agents.
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaRegistry.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,7 @@ void RvoSceneFrame(benchmark::State& state)
     level.AddGameObject(holder);
     // Three metres apart on the circle: no agent starts overlapping another.
     const f32 radius = std::max(8.0f, f32(count) * 3.0f / 6.2831855f);
+    std::vector<qCRVOTestAgentGo*> agents;
     for (u32 i = 0; i < count; ++i)
     {
         const f32 angle = f32(i) * 6.2831855f / f32(count);
@@ -35,26 +38,45 @@ void RvoSceneFrame(benchmark::State& state)
         agent->SetPosition(offset);
         agent->m_v3Target = offset * -1.0f;
         level.AddGameObject(agent);
+        agents.push_back(agent);
     }
     scene.AddLevel(&level, true);
     scene.StartGame();
     qSTime time;
     const bool flags[2] = {false, false};
-    // Into the crossing, where the neighbour counts peak.
-    for (u32 i = 0; i < 20; ++i)
+    const auto meanNeighbours = [&agents] {
+        u64 sum = 0;
+        for (const qCRVOTestAgentGo* agent : agents)
+            sum += agent->GetResult() ? agent->GetResult()->m_uObstacleCount : 0u;
+        return f64(sum) / f64(agents.size());
+    };
+    // Into the crossing, where the neighbour counts peak: at full speed an agent comes within a
+    // query radius of the centre after this long; a second more for getting up to speed.
+    const f32 approach = (radius - qCRVOTestAgentGo::kQueryRadius) / holder->m_fVelocityMax + 1.0f;
+    const u32 warmUp = u32(std::ceil(std::max(approach, 1.0f) * 30.0f));
+    for (u32 i = 0; i < warmUp; ++i)
     {
         time.Advance(1.0f / 30.0f);
         scene.Frame(time, flags);
     }
+    f64 neighbours = 0.0;
+    u64 frames = 0;
     for (auto _ : state)
     {
         time.Advance(1.0f / 30.0f);
         scene.Frame(time, flags);
+        state.PauseTiming();
+        neighbours += meanNeighbours();
+        ++frames;
+        state.ResumeTiming();
     }
+    // What each agent avoided on average during the measured frames.
+    state.counters["neighbours"] = frames ? neighbours / f64(frames) : 0.0;
     state.counters["agents"] = f64(count);
     scene.StopGame();
     scene.RemoveLevel(&level);
 }
 } // namespace
 
-BENCHMARK(RvoSceneFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+// A second of frames: the measured ones stay in the crossing.
+BENCHMARK(RvoSceneFrame)->Arg(50)->Arg(200)->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -170,7 +170,10 @@ void ReadProcessSwitches(const qSApplicationArgs* args)
     if (GetMainThreadAffinityMask(args, mask))
         SetCurrentThreadAffinity(mask);
     // High-DPI awareness is the window layer's business here: nothing to ask the system for.
-    // The developers' crash switch: ends the program as an arithmetic fault would.
+}
+
+void RunCrashSwitch(const qSApplicationArgs* args)
+{
     if (HasCommandLineSwitch(args, "-crash"))
         RaisePlatformArithmeticFault();
 }
@@ -181,6 +184,8 @@ void ParseCommandLine()
     InstallStopSignalHandlers();
     SortInitHooks();
     RunInitHooks(true);
+    // After the start pass, so that the crash filter is in place and the crash leaves its report.
+    RunCrashSwitch(qSApplicationArgs::GetInstance());
     // "-assertfail" and "-warnfail" are accepted and change nothing.
 }
 

@@ -44,10 +44,12 @@ bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds,
 
 // Steps before the hooks: run mode, headless flag, main-thread affinity.
 void ReadProcessSwitches(const qSApplicationArgs* args);
+// The developers' crash switch "-crash": ends the program as an arithmetic fault would.
+void RunCrashSwitch(const qSApplicationArgs* args);
 
 // The start procedure, run once by the application's Init: reads the switches of the current
-// argument list, installs the stop-signal handlers, sorts the start and stop hooks and runs their
-// start pass.
+// argument list, installs the stop-signal handlers, sorts the start and stop hooks, runs their
+// start pass, then the crash switch.
 void ParseCommandLine();
 
 // A run without frames: the start procedure, then the callback (when set) with its user data,

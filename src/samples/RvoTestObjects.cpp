@@ -12,6 +12,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
+#include "meta/PosRotMetaAspect.h"
 #include "meta/maths/MathsReflection.h"
 #include "render/RenderModule.h"
 #include "samples/GpnTestGo.h"
@@ -57,7 +58,10 @@ void FillRvoAgent(qIMetaClass* meta)
 {
     using C = qCRVOTestAgentGo;
     SetTestClass(meta, C::kVersionMajor, C::kVersionMinor, "RVO Test Agent"_qs);
-    Q_META_ATTRIBUTE(meta, C, m_v3Target, 0x7E511221u);
+    const qIMetaField* target = Q_META_ATTRIBUTE(meta, C, m_v3Target, 0x7E511221u);
+    // The target is picked and dragged in the 3D view.
+    if (target)
+        AddPositionAspect(static_cast<qCMetaClass*>(meta), "Target"_qs, target);
 }
 
 // The nodes within radius of centre become the result's obstacles (at most 100), skip excepted.

@@ -344,10 +344,10 @@ TEST(CommandLineDeathTest, CrashSwitchEndsTheProcessWithAnArithmeticFault)
     EXPECT_EXIT(
         {
             qSArgs args({"-crash"});
-            ReadProcessSwitches(args.Get());
+            RunCrashSwitch(args.Get());
             std::exit(0);
         },
         crashed, "");
     qSArgs quiet({"-crashx"});
-    ReadProcessSwitches(quiet.Get());
+    RunCrashSwitch(quiet.Get());
 }

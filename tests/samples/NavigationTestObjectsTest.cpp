@@ -227,3 +227,30 @@ TEST(RvoTestScene, AgentWithoutSceneStaysStillAndOldDataLoads)
     ExpectByteIdenticalRoundTrips<qCRVOTestAgentGo>([](qCRVOTestAgentGo& g) { g.m_v3Target = qCVec3(1, 2, 3); });
     ExpectByteIdenticalRoundTrips<qCRVOTestSceneGo>([](qCRVOTestSceneGo& g) { g.m_fRadius = 0.5f; });
 }
+
+#include "meta/Access.h"
+#include "meta/Aspect.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+
+// The agent's target is dragged in the 3D view through its "Target" position aspect.
+TEST(RvoTestScene, AgentTargetMovesThroughItsPositionAspect)
+{
+    EnsureMetaStarted();
+    qIMetaClass* meta = qCRVOTestAgentGo::GetStaticMetaClass();
+    ASSERT_NE(meta, nullptr);
+    qIMetaAspect* target = nullptr;
+    for (qIMetaAspect* aspect : meta->GetAspects())
+        if (Str(aspect->GetLabel()) == "Target")
+            target = aspect;
+    ASSERT_NE(target, nullptr);
+    qCRVOTestAgentGo agent;
+    agent.m_v3Target = qCVec3(1.0f, 0.0f, 2.0f);
+    qCVariant value;
+    value.SetReference(&agent, meta, false);
+    const qCSubject subject(value, target, 0);
+    auto* move = subject.GetAccessOf<qIMove3dAccess>();
+    ASSERT_NE(move, nullptr);
+    move->Move(subject, qCVec3(2.0f, 0.0f, -1.0f), nullptr);
+    EXPECT_EQ(agent.m_v3Target, qCVec3(3.0f, 0.0f, 1.0f));
+}

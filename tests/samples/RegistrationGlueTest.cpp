@@ -31,6 +31,10 @@ TEST(RegistrationGlue, ClassesRegisterWithTheirIdsAndBases)
         {"qCEntityCpntTester", 260116898u, "qIEntityCpnt"},
         {"qCUIDeferredRenderWindow", 211167767u, "qCUIWindow"},
         {"qCToolUiSampleGo", 0x42A70001u, "qIImmaterialGo"},
+        // The point-network and navigation-mesh test classes beside the test objects.
+        {"qCEntityCpntGpnProximityTester", 0x1459A1ACu, "qIEntityCpnt"},
+        {"qCDetourRequestTestGo", 0x4CBEC1D3u, "qCPosRotGo"},
+        {"qCDetourFlagsFindTestGo", 0x4CBEC1E7u, "qCPosRotGo"},
     };
     for (const Row& row : rows)
     {
