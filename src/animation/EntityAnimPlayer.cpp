@@ -61,6 +61,11 @@ bool qCEntityCpntAnimPlayerSettings::UpgradeClassInfo(qSClassInfoUpgrade& record
            qIEntityCpntAnimNodeSettings::UpgradeClassInfo(record);
 }
 
+qCEntityCpntAnimPlayer::qCEntityCpntAnimPlayer(const qCEntityCpntAnimPlayer& other) : qIEntityCpntAnimNode(other)
+{
+    m_oBlend.m_oScratch = other.m_oBlend.m_oScratch;
+}
+
 void qCEntityCpntAnimPlayer::UnbindPersistentData()
 {
     m_pCurrentInput = nullptr;

@@ -28,7 +28,10 @@ class qCEntityCpntAnimPlayer : public qIEntityCpntAnimNode
 
 public:
     qCEntityCpntAnimPlayer() = default;
-    qCEntityCpntAnimPlayer(const qCEntityCpntAnimPlayer& other) : qIEntityCpntAnimNode(other) {}
+    // The copy keeps the working pose but starts without inputs: the source's inputs blend into
+    // the source only, and each node frees its own layers.
+    qCEntityCpntAnimPlayer(const qCEntityCpntAnimPlayer& other);
+    qCEntityCpntAnimPlayer& operator=(const qCEntityCpntAnimPlayer&) = delete;
 
     // Forgets the current input without telling it and drops every layer.
     void UnbindPersistentData() override;

@@ -335,11 +335,12 @@ void qCEntityCpntQuadDirTwoSpeedAnimatic::BindPersistentData()
 {
     qIEntityCpntAnimaticNode::BindPersistentData();
     using C = qCEntityCpntQuadDirTwoSpeedAnimatic;
-    m_oSpeedValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnSpeed>(this));
-    m_oAngleValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnAngle>(this));
-    m_oFastWeightValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnFastWeight>(this));
-    if (IsReady())
-        _OnSpeed(m_oSpeedValue.GetValue());
+    m_oSpeedValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnRateValue>(this));
+    m_oAngleValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnDirectionValue>(this));
+    m_oFastWeightValue.SetChangeCallback(ValueCallback::FromMember<&C::_OnSpeedBlendValue>(this));
+    // The direction and speed blend take effect at their first change.
+    if (m_pGraphicCpnt && m_pGraphicCpnt->IsAnimated())
+        _OnRateValue(m_oSpeedValue.GetValue());
 }
 
 void qCEntityCpntQuadDirTwoSpeedAnimatic::UnbindPersistentData()

@@ -125,9 +125,9 @@ public:
     bool IsReversed() const override { return m_oSpeedValue.GetFloat() < 0.0f; }
 
     qCAnimQuadDirTwoSpeedBlendNode& GetNode() { return m_oNode; }
-    void _OnSpeed(const qCEntityValueUnion& value) { m_oNode.m_fTimeFactor = value.GetFloat(); }
-    void _OnAngle(const qCEntityValueUnion& value) { m_oNode.SetTargetDirection(value.GetFloat()); }
-    void _OnFastWeight(const qCEntityValueUnion& value) { m_oNode.m_fTargetWeight = value.GetFloat(); }
+    void _OnRateValue(const qCEntityValueUnion& value) { m_oNode.m_fTimeFactor = value.GetFloat(); }
+    void _OnDirectionValue(const qCEntityValueUnion& value) { m_oNode.SetTargetDirection(value.GetFloat()); }
+    void _OnSpeedBlendValue(const qCEntityValueUnion& value) { m_oNode.m_fTargetWeight = value.GetFloat(); }
 
 private:
     const qCEntityCpntQuadDirTwoSpeedAnimaticSettings* GetTwoSpeedSettings() const;

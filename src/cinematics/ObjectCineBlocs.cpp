@@ -4,6 +4,7 @@
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/GameObject.h"
 #include "cinematics/BlocHelpers.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
@@ -134,6 +135,31 @@ void qCCineBlocDummyAnim::OnUpdate(const qSTime& time)
         target->SetWorldPositionAndNotify(m_v3StartPosition * (1.0f - e) + m_v3EndPosition * e + offset);
     }
     m_bFirstUpdate = false;
+}
+
+void qCCineBlocDummyAnim::DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime)
+{
+    (void)view;
+    (void)localTime;
+    const qCGameObject* point1 = m_pPoint1.PeekTarget();
+    const qCGameObject* point2 = m_pPoint2.PeekTarget();
+    if (!point1 || !point2)
+        return;
+    const qSImDrawParams params;
+    const qCGameObject* points[2] = {point1, point2};
+    qCVec3 previous;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const qCQuaternion own = points[i]->GetWorldRotation();
+        const qCVec3 at = points[i]->GetWorldPosition() + m_v3WorldOffset + own.Rotate(m_v3LocalOffset);
+        qCQuaternion drawn;
+        drawn.SetProduct(own, m_qWorldRotationOffset);
+        if (i == 1)
+            renderer.DrawLine(previous, at, params);
+        renderer.DrawCircleAxes(at, 0.25f, qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f), params);
+        renderer.DrawArrow(at, at + drawn.Rotate(qCVec3(0.0f, 0.0f, 1.0f)), 0.3f, 0.09f, 0.0f, params);
+        previous = at;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ public:
     // The target goes the eased way between them; what does not change is written only on the
     // first update after the start.
     void OnUpdate(const qSTime& time) override;
+    // Both placements, offsets applied: a ring, a forward arrow, and the line between them.
+    void DebugDraw(qCImRenderer& renderer, u32 view, f32 localTime) override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

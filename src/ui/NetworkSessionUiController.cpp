@@ -20,21 +20,21 @@ void FillControllerSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Game UI"));
 }
 
-using qFnButtonHandler = void (qCEntityCpntNetworkSessionUiController::*)(qCUIGameButton*);
 using qCButtonDelegate = qCDelegateList<void(qCUIGameButton*)>::Delegate;
+using qFnButtonHandlerMaker = qCButtonDelegate (*)(qCEntityCpntNetworkSessionUiController*);
 
-qCButtonDelegate MakeHandler(qCEntityCpntNetworkSessionUiController* controller, u32 index)
+template <void (qCEntityCpntNetworkSessionUiController::*THandler)(qCUIGameButton*)>
+qCButtonDelegate MakeHandler(qCEntityCpntNetworkSessionUiController* controller)
 {
-    switch (index)
-    {
-    case NetworkSessionButton_Create:
-        return qCButtonDelegate::FromMember<&qCEntityCpntNetworkSessionUiController::OnCreate>(controller);
-    case NetworkSessionButton_Join:
-        return qCButtonDelegate::FromMember<&qCEntityCpntNetworkSessionUiController::OnJoin>(controller);
-    default:
-        return qCButtonDelegate::FromMember<&qCEntityCpntNetworkSessionUiController::OnDisconnect>(controller);
-    }
+    return qCButtonDelegate::FromMember<THandler>(controller);
 }
+
+// One handler per button, in the order of qSEntityCpntNetworkSessionButtons.
+constexpr qFnButtonHandlerMaker kButtonHandlers[NetworkSessionButton_Count] = {
+    &MakeHandler<&qCEntityCpntNetworkSessionUiController::OnCreate>,
+    &MakeHandler<&qCEntityCpntNetworkSessionUiController::OnJoin>,
+    &MakeHandler<&qCEntityCpntNetworkSessionUiController::OnDisconnect>,
+};
 
 // The engine's remote-connection settings, the defaults without an engine.
 bool GetSessionSettings(qCTString<qChar>& host, u16& hostPort, u16& peerPort)
@@ -130,14 +130,14 @@ void qCEntityCpntNetworkSessionUiController::BindPersistentData()
     qIEntityCpnt::BindPersistentData();
     for (u32 i = 0; i < NetworkSessionButton_Count; ++i)
         if (m_apButtons[i])
-            static_cast<qCEntityCpntButtonUi*>(m_apButtons[i])->m_oActivatedSignal.Connect(MakeHandler(this, i));
+            static_cast<qCEntityCpntButtonUi*>(m_apButtons[i])->m_oActivatedSignal.Connect(kButtonHandlers[i](this));
 }
 
 void qCEntityCpntNetworkSessionUiController::UnbindPersistentData()
 {
     for (u32 i = 0; i < NetworkSessionButton_Count; ++i)
         if (m_apButtons[i])
-            static_cast<qCEntityCpntButtonUi*>(m_apButtons[i])->m_oActivatedSignal.Remove(MakeHandler(this, i));
+            static_cast<qCEntityCpntButtonUi*>(m_apButtons[i])->m_oActivatedSignal.Remove(kButtonHandlers[i](this));
     qIEntityCpnt::UnbindPersistentData();
 }
 

@@ -65,6 +65,34 @@ TEST_F(EntityAnimNodeTest, ActivationHandsTheNodeOverToABlendedInPlayer)
     EXPECT_EQ(Player()->GetCurrentInput(), nullptr);
 }
 
+TEST_F(EntityAnimNodeTest, ACopiedPlayerKeepsTheWorkingPoseAndStartsWithoutInputs)
+{
+    Build();
+    Player()->OnBlendIn();
+    A()->Activate();
+    qSLocalPose& pose = Player()->GetBlendNode().m_oScratch;
+    pose.Resize(2);
+    pose.m_vTransforms[1].m_v3Translation = qCVec3(1.0f, 2.0f, 3.0f);
+    pose.m_uRootBone = 1;
+    {
+        qCEntityCpntAnimPlayer copy(*Player());
+        EXPECT_EQ(copy.GetCurrentInput(), nullptr);
+        EXPECT_EQ(copy.GetBlendNode().GetLayerCount(), 0u);
+        ASSERT_EQ(copy.GetBlendNode().m_oScratch.GetCount(), 2u);
+        EXPECT_EQ(copy.GetBlendNode().m_oScratch.m_vTransforms[1].m_v3Translation.m_fZ, 3.0f);
+        EXPECT_EQ(copy.GetBlendNode().m_oScratch.m_uRootBone, 1u);
+    }
+    // The copy's end leaves the source's input in place.
+    EXPECT_EQ(Player()->GetCurrentInput(), A());
+    ASSERT_EQ(Player()->GetBlendNode().GetLayerCount(), 1u);
+    EXPECT_EQ(Player()->GetBlendNode().GetLayer(0).m_pChild, A()->GetAnimNode());
+
+    qCEntityCpntAnimPlayer fresh;
+    EXPECT_EQ(fresh.GetCurrentInput(), nullptr);
+    EXPECT_EQ(fresh.GetBlendNode().m_oScratch.m_uRootBone, qSLocalPose::kNoRoot);
+    EXPECT_TRUE(fresh.GetBlendNode().m_oScratch.IsEmpty());
+}
+
 TEST_F(EntityAnimNodeTest, APlayerNotBlendedInRecordsTheNodeAndPushesItWhenItIs)
 {
     Build();

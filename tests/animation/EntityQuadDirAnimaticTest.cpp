@@ -100,3 +100,28 @@ TEST_F(EntityQuadDirAnimaticTest, BlendingInSnapsToTheDirectionValueWithoutTurni
     twoSpeed->SetTime(0.5f);
     EXPECT_EQ(twoSpeed->GetTime(), 0.5f) << "a fast front of no length keeps the times";
 }
+
+TEST_F(EntityQuadDirAnimaticTest, WithoutAnAnimatedGraphicTheTwoSpeedValuesWaitForTheirFirstChange)
+{
+    PickSource(m_oTwoSpeed.m_oSpeed, qCEntityValueUnion::Type_Float);
+    PickSource(m_oTwoSpeed.m_oFastWeight, qCEntityValueUnion::Type_Float);
+    m_oTwoSpeed.m_oSpeed.m_oDefault = qCEntityValueUnion(2.5f);
+    Build();
+    Source()->Publish(qCEntityValueUnion(2.5f));
+    auto* twoSpeed = Get<qCEntityCpntQuadDirTwoSpeedAnimatic>("TwoSpeed");
+    twoSpeed->UnbindPersistentData();
+    twoSpeed->GetNode().m_fTimeFactor = 1.0f;
+    twoSpeed->BindPersistentData();
+    EXPECT_EQ(twoSpeed->GetNode().m_fTimeFactor, 1.0f) << "no graphic component: the rate is not copied at once";
+
+    Source()->Publish(qCEntityValueUnion(-0.75f));
+    EXPECT_EQ(twoSpeed->GetNode().m_fTimeFactor, -0.75f);
+    EXPECT_EQ(twoSpeed->GetNode().m_fTargetWeight, -0.75f) << "stored as it comes, not clamped";
+    EXPECT_EQ(twoSpeed->GetNode().m_oFirstSpeed.m_fTargetDirection, -0.75f);
+    EXPECT_EQ(twoSpeed->GetNode().m_oSecondSpeed.m_fTargetDirection, -0.75f);
+
+    twoSpeed->UnbindPersistentData();
+    Source()->Publish(qCEntityValueUnion(3.0f));
+    EXPECT_EQ(twoSpeed->GetNode().m_fTimeFactor, -0.75f) << "unbound: the listeners are gone";
+    twoSpeed->BindPersistentData();
+}

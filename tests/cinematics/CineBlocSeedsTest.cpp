@@ -1,6 +1,8 @@
+#include "cameras/SpotLightShadowMaskGo.h"
 #include "cinematics/AttachCineBlocs.h"
 #include "cinematics/CinematicGo.h"
 #include "cinematics/EntityCineBlocs.h"
+#include "cinematics/EntityPlayAnimCineBloc.h"
 #include "cinematics/LevelLoadBloc.h"
 #include "cinematics/LogicCineBlocs.h"
 #include "cinematics/MethodCineBlocs.h"
@@ -79,6 +81,16 @@ void AddCineBlocSeedObjects(qCGameLevel& level)
     sound->m_oDesc.m_rSound.Set("Sounds"_qs, "Click.ogg"_qs);
     cine.AddBloc(sound);
     cine.AddBloc(new qCCineBlocParticle);
+    auto* play = new qCEntityPlayAnimCineBloc;
+    play->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    play->m_fSpeed = 0.5f;
+    play->m_eRootMotion = qSRootMotion::TranslationXZRotationY;
+    play->m_bFixedDuration = true;
+    play->m_fFixedDuration = 2.0f;
+    cine.AddBloc(play);
+    auto* mask = new qCSpotLightShadowMaskCineBloc;
+    mask->m_pShadowMask.SetPath("level:Mask"_qs);
+    cine.AddBloc(mask);
 }
 } // namespace
 
@@ -99,6 +111,8 @@ TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
         {qCFloatNoiseMethodCineBloc::GetStaticMetaClass(), "NoiseMethod"},
         {qCCineControlerCineBloc::GetStaticMetaClass(), "CineController"},
         {qCCineBlocSound::GetStaticMetaClass(), "Sound"},
+        {qCEntityPlayAnimCineBloc::GetStaticMetaClass(), "EntityPlayAnim"},
+        {qCSpotLightShadowMaskCineBloc::GetStaticMetaClass(), "SpotLightShadowMask"},
     };
     for (const auto& [meta, label] : classes)
         WriteLevelSeedVersions(dir, meta, std::string("Cine_Blocs_") + label, &AddCineBlocSeedObjects);

@@ -8,6 +8,7 @@
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/PosRotGo.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +125,66 @@ TEST_F(ObjectCineBlocs, AMoveBetweenEqualPlacementsWritesTheTargetOnceAfterEachS
     move->OnStart({});
     move->OnUpdate({0.1f, 0.1f});
     ExpectNear(cube->GetWorldPosition(), qCVec3(9.0f, 9.0f, 9.0f));
+}
+
+namespace
+{
+// Keeps what the move draws, in order.
+class CMoveRecorder : public qCImRenderer
+{
+public:
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3&, const qCVec3&, const qSImDrawParams&) override
+    {
+        m_vCalls.push_back({'c', centre, qCVec3(r, 0.0f, 0.0f)});
+    }
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, f32, f32, const qSImDrawParams&) override
+    {
+        m_vCalls.push_back({'a', from, to});
+    }
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vCalls.push_back({'l', a, b}); }
+    struct SCall
+    {
+        char m_cKind;
+        qCVec3 m_v3A;
+        qCVec3 m_v3B;
+    };
+    std::vector<SCall> m_vCalls;
+};
+} // namespace
+
+TEST_F(ObjectCineBlocs, TheMoveDrawsBothPlacementsWithTheirOffsetsAndBindsNothing)
+{
+    AddGo("from", qCVec3(0.0f, 0.0f, 0.0f));
+    qCDynPosRotGo* to = AddGo("to", qCVec3(4.0f, 0.0f, 0.0f));
+    qCQuaternion turn;
+    turn.SetFromAxisAngle(1.5707964f, qCVec3(0.0f, 1.0f, 0.0f));
+    to->SetRotation(turn);
+    auto* move = AddBloc<qCCineBlocDummyAnim>();
+    move->m_pPoint1.SetPath("level:from"_qs);
+    move->m_pPoint2.SetPath("level:to"_qs);
+    move->m_v3WorldOffset = qCVec3(0.0f, 1.0f, 0.0f);
+    move->m_v3LocalOffset = qCVec3(0.0f, 0.0f, 2.0f);
+    CMoveRecorder recorder;
+    move->DebugDraw(recorder, 0, 0.0f);
+    EXPECT_EQ(move->m_pPoint1.GetTarget(), nullptr) << "drawing looks the points up without binding them";
+    ASSERT_EQ(recorder.m_vCalls.size(), 5u);
+    const qCVec3 at1(0.0f, 1.0f, 2.0f);
+    const qCVec3 at2 = qCVec3(4.0f, 1.0f, 0.0f) + turn.Rotate(qCVec3(0.0f, 0.0f, 2.0f));
+    const char kinds[] = {'c', 'a', 'l', 'c', 'a'};
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(recorder.m_vCalls[i].m_cKind, kinds[i]) << i;
+    ExpectNear(recorder.m_vCalls[0].m_v3A, at1);
+    EXPECT_EQ(recorder.m_vCalls[0].m_v3B.m_fX, 0.25f);
+    ExpectNear(recorder.m_vCalls[1].m_v3B, at1 + qCVec3(0.0f, 0.0f, 1.0f));
+    ExpectNear(recorder.m_vCalls[2].m_v3A, at1);
+    ExpectNear(recorder.m_vCalls[2].m_v3B, at2);
+    ExpectNear(recorder.m_vCalls[3].m_v3A, at2);
+    ExpectNear(recorder.m_vCalls[4].m_v3B, at2 + ForwardOf(turn));
+
+    move->m_pPoint2.SetPath("level:nowhere"_qs);
+    CMoveRecorder none;
+    move->DebugDraw(none, 0, 0.0f);
+    EXPECT_TRUE(none.m_vCalls.empty()) << "a missing point draws nothing";
 }
 
 TEST_F(ObjectCineBlocs, TheMoveReadsTheOldSmoothFlagAsAnEase)

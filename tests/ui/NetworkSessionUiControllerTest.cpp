@@ -144,6 +144,27 @@ TEST_F(SessionControllerTest, ButtonsDriveTheSceneSession)
     EXPECT_TRUE(session->m_vCalls.empty());
 }
 
+TEST_F(SessionControllerTest, OnlyTheButtonsFoundGetTheirHandler)
+{
+    qCHashId nowhere;
+    nowhere.SetNameString("Nowhere"_qs);
+    m_oController.m_aoButtonPickers[NetworkSessionButton_Create].m_oMainId = nowhere;
+    m_oController.m_aoButtonPickers[NetworkSessionButton_Disconnect].m_oMainId = nowhere;
+    Build();
+    EXPECT_EQ(m_pCpnt->GetButton(NetworkSessionButton_Create), nullptr);
+    EXPECT_EQ(m_pCpnt->GetButton(NetworkSessionButton_Disconnect), nullptr);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<qCEntityCpntButtonUi*>(m_pEntity->GetCpnts()[i])->m_oActivatedSignal.GetCount(),
+                  i == NetworkSessionButton_Join ? 1u : 0u)
+            << i;
+    auto* session = m_oScene.CreateContext<CTestNetworkSession>();
+    Press(NetworkSessionButton_Create);
+    Press(NetworkSessionButton_Join);
+    EXPECT_EQ(session->m_vCalls, std::vector<std::string>{"join 127.0.0.1 60000 60001 10"});
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(static_cast<qCEntityCpntButtonUi*>(m_pEntity->GetCpnts()[1])->m_oActivatedSignal.GetCount(), 0u);
+}
+
 TEST_F(SessionControllerTest, RemovingHandlersDuringDispatchSkipsNoLaterListener)
 {
     // One button drives all three: unnamed pickers take the first button component.

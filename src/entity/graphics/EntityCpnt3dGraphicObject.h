@@ -54,6 +54,8 @@ public:
     static constexpr i32 kAnimStepsPriority = 300;
     qIEntityCpnt* GetAnimRootCpnt() const { return m_pAnimRootCpnt; }
     bool AnimatesNode() const { return m_bAnimateNode; }
+    // Skinned or animating its node, with an animation node component linked.
+    bool IsAnimated() const { return (m_bSkinned || m_bAnimateNode) && m_pAnimRootCpnt; }
 
     const qCEntityCpnt3dGraphicObjectSettings* GetGraphicSettings() const;
     qCBasic3dGraphNode& GetScaleNode() { return m_oScaleNode; }
