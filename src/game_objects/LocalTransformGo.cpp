@@ -7,6 +7,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
 
 namespace
@@ -41,7 +42,9 @@ void qCLocalTransformGo::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("Local transform"_qs);
     RegisterMetaAttribute<C, &C::m_bActiveOnStart>(meta, 0x07283FD3u, "m_bActiveOnStart"_qs);
     RegisterMetaAttribute<C, &C::m_pLocalTransformedGo>(meta, 0x07283FD4u, "m_pLocalTransformedGo"_qs);
-    RegisterMetaAttribute<C, &C::m_v3InitLocalTranslation>(meta, 0x07283FD5u, "m_v3InitLocalTranslation"_qs);
+    if (auto* offset = RegisterMetaAttribute<C, &C::m_v3InitLocalTranslation>(meta, 0x07283FD5u,
+                                                                               "m_v3InitLocalTranslation"_qs))
+        offset->SetUnit(qUnits::Meters);
     RegisterMetaAttribute<C, &C::m_qInitLocalRotation>(meta, 0x07283FD6u, "m_qInitLocalRotation"_qs);
     RegisterMetaMethod<C>(meta, 0x07283FC8u, "Sc_IsActive"_qs, &C::Sc_IsActive);
     RegisterMetaMethod<C>(meta, 0x07283FC9u, "Sc_ToggleActivation"_qs, &C::Sc_ToggleActivation);
@@ -71,7 +74,7 @@ bool qCLocalTransformGo::Serialize(qISerializer& s)
 {
     if (!qCDynPosRotGo::Serialize(s) || !m_pLocalTransformedGo.Serialize(s) ||
         !SerializeVec3Floats(s, m_v3InitLocalTranslation) || !SerializeQuaternionFloats(s, m_qInitLocalRotation) ||
-        !s.SerializeBool(m_bActiveOnStart, "m_bActiveOnStart"))
+        !s.SerializeBool(m_bActiveOnStart, nullptr))
         return false;
     if (!s.IsSaving())
     {

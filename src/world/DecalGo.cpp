@@ -1,6 +1,7 @@
 #include "world/DecalGo.h"
 
 #include "game_framework/GameScene.h"
+#include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "maths/DebugDrawFlags.h"
@@ -81,7 +82,10 @@ void qCDecalGo::_RegisterMembers(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
+    // It exposes script methods.
+    metaClass->SetFlags(0x4u, true);
     meta->SetLabel("Texture decal"_qs);
+    SetClassCategory(meta, GetRenderCategory());
     using C = qCDecalGo;
     RegisterMetaMethod<C>(meta, 0x07832F68u, "Sc_IsVisible"_qs, &C::Sc_IsDecalVisible);
     RegisterMetaMethod<C>(meta, 0x07832F6Bu, "Sc_SetVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});
@@ -515,6 +519,21 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
     const qCVec2 uvMin = m_v2UvCenter - m_v2UvSize * 0.5f, uvMax = m_v2UvCenter + m_v2UvSize * 0.5f;
     const f32 uMin = uvMin.m_fX, uMax = uvMax.m_fX, vMin = uvMin.m_fY, vMax = uvMax.m_fY;
     const u32 n = mesh.GetNbVertices();
+    // The mesh's frame folded into the decal's: a local point's decal coordinates are three dot
+    // products, and with a rigid transform of uniform scale the facing test needs no root.
+    const qCVec3 e[3] = {transform.TransformDirection(qCVec3(1.0f, 0.0f, 0.0f)),
+                         transform.TransformDirection(qCVec3(0.0f, 1.0f, 0.0f)),
+                         transform.TransformDirection(qCVec3(0.0f, 0.0f, 1.0f))};
+    const auto folded = [&e](const qCVec3& axis) { return qCVec3(e[0].Dot(axis), e[1].Dot(axis), e[2].Dot(axis)); };
+    const qCVec3 cx = folded(axisX), cy = folded(axisY), cz = folded(axisZ);
+    const qCVec3 shift = transform.TransformPoint(qCVec3(0.0f, 0.0f, 0.0f)) - m_v3Position;
+    const qCVec3 offset(shift.Dot(axisX), shift.Dot(axisY), shift.Dot(axisZ));
+    const f32 scale2 = e[0].Dot(e[0]);
+    const bool uniform = scale2 > 0.0f && std::fabs(e[1].Dot(e[1]) - scale2) <= 1e-5f * scale2 &&
+                         std::fabs(e[2].Dot(e[2]) - scale2) <= 1e-5f * scale2 &&
+                         std::fabs(e[0].Dot(e[1])) <= 1e-5f * scale2 && std::fabs(e[0].Dot(e[2])) <= 1e-5f * scale2 &&
+                         std::fabs(e[1].Dot(e[2])) <= 1e-5f * scale2;
+    const f32 thirdOverScale = uniform ? 1.0f / (3.0f * std::sqrt(scale2)) : 0.0f;
     // Found once: the layer follows the vertex count as vertices are added.
     qIVertexLayer* outLayer = out.GetOrAddVec3Layer(kVertexLayerTangent);
     for (const qSTriangle& t : mesh.m_vTriangles)
@@ -523,27 +542,29 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
             continue;
         const qSVertex* v[3] = {&mesh.m_vVertices[t.m_auIndex[0]], &mesh.m_vVertices[t.m_auIndex[1]],
                                 &mesh.m_vVertices[t.m_auIndex[2]]};
+        // The mean normal turned into the world, kept at the source's mean length.
         const qCVec3 sum = v[0]->m_v3Normal + v[1]->m_v3Normal + v[2]->m_v3Normal;
-        qCVec3 turned = transform.TransformDirection(sum);
-        const f32 turned2 = turned.m_fX * turned.m_fX + turned.m_fY * turned.m_fY + turned.m_fZ * turned.m_fZ;
-        if (turned2 > 1e-7f)
-        {
-            const f32 length = std::sqrt(sum.m_fX * sum.m_fX + sum.m_fY * sum.m_fY + sum.m_fZ * sum.m_fZ);
-            turned = turned * (length / 3.0f / std::sqrt(turned2));
-        }
+        f32 along;
+        if (uniform)
+            along = scale2 * sum.Dot(sum) > 1e-7f ? sum.Dot(cz) * thirdOverScale : sum.Dot(axisZ);
         else
-            turned = sum;
-        if (!(turned.m_fX * axisZ.m_fX + turned.m_fY * axisZ.m_fY + turned.m_fZ * axisZ.m_fZ < facing))
+        {
+            qCVec3 turned = transform.TransformDirection(sum);
+            const f32 turned2 = turned.Dot(turned);
+            if (turned2 > 1e-7f)
+                turned = turned * (std::sqrt(sum.Dot(sum)) / 3.0f / std::sqrt(turned2));
+            else
+                turned = sum;
+            along = turned.Dot(axisZ);
+        }
+        if (!(along < facing))
             continue;
-        qCVec3 world[3], decal[3];
+        qCVec3 decal[3];
         bool inDepth = false;
         for (u32 k = 0; k < 3; ++k)
         {
-            world[k] = transform.TransformPoint(v[k]->m_v3Position);
-            const qCVec3 d = world[k] - m_v3Position;
-            decal[k] = qCVec3(d.m_fX * axisX.m_fX + d.m_fY * axisX.m_fY + d.m_fZ * axisX.m_fZ,
-                              d.m_fX * axisY.m_fX + d.m_fY * axisY.m_fY + d.m_fZ * axisY.m_fZ,
-                              d.m_fX * axisZ.m_fX + d.m_fY * axisZ.m_fY + d.m_fZ * axisZ.m_fZ);
+            const qCVec3& p = v[k]->m_v3Position;
+            decal[k] = qCVec3(p.Dot(cx) + offset.m_fX, p.Dot(cy) + offset.m_fY, p.Dot(cz) + offset.m_fZ);
             inDepth = inDepth || (decal[k].m_fZ >= 0.0f && decal[k].m_fZ <= m_fDepth);
         }
         if (!inDepth || !TriangleOverlapsRect(decal[0], decal[1], decal[2], hx, hy))
@@ -557,7 +578,7 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
             qCVec3 normal = transform.TransformDirection(v[k]->m_v3Normal);
             normal.Normalize();
             qSVertex& o = added[k];
-            o.m_v3Position = world[k] + normal * m_fSurfaceOffset;
+            o.m_v3Position = transform.TransformPoint(v[k]->m_v3Position) + normal * m_fSurfaceOffset;
             o.m_v3Normal = normal;
             o.m_v2TexCoord = qCVec2(uMin + (uMax - uMin) * ((decal[k].m_fX + hx) / (2.0f * hx)),
                                     vMin + (vMax - vMin) * ((decal[k].m_fY + hy) / (2.0f * hy)));

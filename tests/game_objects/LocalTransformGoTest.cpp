@@ -11,6 +11,7 @@
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
 #include "meta/Variant.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -247,6 +248,9 @@ TEST_F(TransformObjects, LocalTransformStreamsAndRegisters)
     CRecords records;
     CRecordingSaver saver(records);
     ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().m_cKind, 'B') << "the start switch closes the object";
+    EXPECT_EQ(records.back().m_sLabel, "") << "and is written unnamed";
     qCLocalTransformGo back;
     CRecordingLoader loader(records);
     ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
@@ -260,6 +264,10 @@ TEST_F(TransformObjects, LocalTransformStreamsAndRegisters)
     ASSERT_NE(setActive, nullptr);
     EXPECT_EQ(setActive->GetId(), 0x07283FCAu);
     EXPECT_EQ(FindMetaFieldByName(meta, "m_bActiveOnStart"_qs)->GetId(), 120078291u);
+    const qIMetaField* offset = FindMetaFieldByName(meta, "m_v3InitLocalTranslation"_qs);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_NE(offset->GetUnitConvert().GetStorageUnit(), nullptr) << "the offset is a distance";
+    EXPECT_EQ(offset->GetUnitConvert().GetStorageUnit(), &qUnits::Meters);
 }
 
 TEST_F(TransformObjects, BoneAttachRecordDefaultsAndStream)

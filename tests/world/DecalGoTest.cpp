@@ -4,6 +4,10 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "game_objects/GameObjectClasses.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -11,16 +15,20 @@
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "resources/Library.h"
+#include "serialisation/MemoryStream.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace
 {
+void PlaceAbove(qCDecalGo& decal, f32 height = 1.0f);
+
 // A root node holding one graphic object whose mesh the test fills.
 class DecalTest : public ::testing::Test
 {
@@ -70,6 +78,33 @@ protected:
             t[i / 3].m_auIndex[i % 3] = base + order[i];
     }
 
+    // A level whose decal "Mark" lies on a 10 x 10 floor of a scene while write runs, the decal
+    // class registered at minor: cooked, it stores what it projected.
+    template <class Write>
+    void WriteWithProjectedDecal(u16 minor, Write write)
+    {
+        AddSquare(0.0f, 0.0f, 5.0f, 0.0f);
+        qCGameScene scene;
+        ASSERT_TRUE(scene.InstallScenePartitions());
+        qCGameLevel level;
+        auto* placed = new qCDecalGo;
+        placed->SetName("Mark"_qs);
+        PlaceAbove(*placed);
+        level.AddGameObject(placed);
+        scene.AddLevel(&level, true);
+        scene.GetSceneGraph().GetRoot().AddChild(&m_oRoot);
+        placed->OnSceneChanged();
+        placed->Rebuild();
+        ASSERT_EQ(placed->GetMeshBuffer()->GetTriangleCount(), 2u);
+        auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCDecalGo::GetStaticMetaClass()));
+        const qSClassVersion saved = meta->GetVersion();
+        meta->SetVersion(saved.m_u16Major, minor);
+        write(level);
+        meta->SetVersion(saved.m_u16Major, saved.m_u16Minor);
+        m_oRoot.RemoveFromParent();
+        scene.RemoveLevel(&level);
+    }
+
     qCBasic3dGraphNode m_oRoot;
     qCMeshBufferPtr m_pBuffer;
     qCGeometryPtr m_pGeometry;
@@ -77,7 +112,7 @@ protected:
 };
 
 // A decal 1 above the origin looking down (the default rotation), 2 x 2.
-void PlaceAbove(qCDecalGo& decal, f32 height = 1.0f)
+void PlaceAbove(qCDecalGo& decal, f32 height)
 {
     decal.SetPosition(qCVec3(0.0f, height, 0.0f));
     decal.m_fDepth = 3.0f;
@@ -266,6 +301,96 @@ TEST_F(DecalTest, StoredVersionsCarryTheCookedMesh)
     EXPECT_FALSE(LoadFromBinary(broken, damaged));
 
     EXPECT_EQ(std::string(qCDecalGo::GetStaticMetaClass()->GetLabel().GetData()), "Texture decal");
+    EXPECT_EQ(GetClassCategory(qCDecalGo::GetStaticMetaClass()).GetName(), "Render"_qs);
+    EXPECT_TRUE(qCDecalGo::GetStaticMetaClass()->HasFlags(0x4u)) << "it exposes script methods";
+}
+
+// An instance's transform gives the same clip as the mesh moved beforehand, for a turned uniform
+// scale (the folded fast path) and a stretched one.
+TEST_F(DecalTest, TransformedInstancesClipAsTheMovedMesh)
+{
+    AddSquare(-1.5f, 0.0f, 2.0f, 0.0f);
+    AddSquare(1.5f, 0.0f, 2.0f, 0.5f);
+    AddSquare(0.0f, 0.0f, 1.0f, -10.0f);
+    qCDecalGo decal;
+    PlaceAbove(decal, 2.0f);
+    decal.m_fDepth = 5.0f;
+    decal.m_bUseTargetColor = true;
+    const qCQuaternion turn(0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f));
+    const qCVec3 scales[2] = {qCVec3(1.5f, 1.5f, 1.5f), qCVec3(0.5f, 2.0f, 1.0f)};
+    for (const qCVec3& scale : scales)
+    {
+        SCOPED_TRACE(scale.m_fY);
+        qCMatrix4 transform = qCMatrix4::Identity;
+        transform.SetRotationScale(turn, scale);
+        transform.SetTranslation(qCVec3(0.25f, -0.5f, 0.1f));
+        qSTriangleMesh moved;
+        moved.CopyFrom(Target());
+        for (qSVertex& v : moved.m_vVertices)
+        {
+            v.m_v3Position = transform.TransformPoint(v.m_v3Position);
+            v.m_v3Normal = transform.TransformDirection(v.m_v3Normal);
+        }
+        qSTriangleMesh direct, plain;
+        decal.ClipMesh(Target(), transform, direct);
+        decal.ClipMesh(moved, qCMatrix4::Identity, plain);
+        ASSERT_GT(plain.GetNbTriangles(), 0u);
+        ASSERT_EQ(direct.GetNbTriangles(), plain.GetNbTriangles());
+        for (u32 i = 0; i < plain.GetNbVertices(); ++i)
+        {
+            const qSVertex &a = direct.m_vVertices[i], &b = plain.m_vVertices[i];
+            const qCVec3 dp = a.m_v3Position - b.m_v3Position, dn = a.m_v3Normal - b.m_v3Normal;
+            EXPECT_NEAR(dp.Dot(dp), 0.0f, 1e-8f) << i;
+            EXPECT_NEAR(dn.Dot(dn), 0.0f, 1e-8f) << i;
+            EXPECT_NEAR((a.m_v2TexCoord - b.m_v2TexCoord).GetLength(), 0.0f, 1e-4f) << i;
+        }
+    }
+}
+
+// A cooked level keeps the projected mesh from 1.7 on and shows it at load; older layouts store none.
+TEST_F(DecalTest, CookedLevelsCarryTheProjectedMeshFromTheLayoutThatStoresIt)
+{
+    for (u16 minor = 0; minor <= qCDecalGo::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        qCMemoryBinaryStream stream;
+        WriteWithProjectedDecal(minor, [&](qCGameLevel& level) {
+            ASSERT_TRUE(WriteLevelBinaryStream(&level, stream, true, nullptr, nullptr));
+        });
+        m_pBuffer->m_oMeshSet.GetFirstMesh()->Clear();
+        qCGameLevel read;
+        ASSERT_TRUE(ReadLevelBinaryStream(&read, stream, nullptr, nullptr));
+        const auto* decal = dynamic_cast<qCDecalGo*>(read.FindGo("Mark"_qs));
+        ASSERT_NE(decal, nullptr);
+        EXPECT_EQ(decal->IsMeshFromFile(), minor >= 7);
+        if (minor >= 7)
+        {
+            EXPECT_EQ(decal->GetStoredMesh().GetNbTriangles(), 2u);
+        }
+    }
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get World_Build_Cooked_Decal_Mesh (current layout) and _1_<minor> for every older layout
+// that stores the mesh.
+TEST_F(DecalTest, DISABLED_WriteCookedMeshSeeds)
+{
+    const char* env = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(env, nullptr);
+    const std::string dir(env);
+    for (u16 minor = 7; minor <= qCDecalGo::kVersionMinor; ++minor)
+    {
+        const std::string name = "World_Build_Cooked_Decal_Mesh" +
+                                 (minor == qCDecalGo::kVersionMinor ? std::string() : "_1_" + std::to_string(minor));
+        WriteWithProjectedDecal(minor, [&](qCGameLevel& level) {
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            ASSERT_TRUE(WriteLevelTextFile(&level, (dir + "/LevelTextFuzz/" + name).c_str(), true, &identifier, &links));
+            ASSERT_TRUE(
+                WriteLevelBinaryFile(&level, (dir + "/LevelBinaryFuzz/" + name).c_str(), true, &identifier, &links));
+        });
+        m_pBuffer->m_oMeshSet.GetFirstMesh()->Clear();
+    }
 }
 
 TEST_F(DecalTest, VisibilityIsSavedAndRestored)
