@@ -48,6 +48,12 @@ void qCMergeMeshCookConfigGo::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaAttribute<C, &C::m_bDrawClusterNum>(meta, 0x0EF68975u, "m_bDrawClusterNum"_qs);
 }
 
+qCMergeMeshCookConfigGo::~qCMergeMeshCookConfigGo()
+{
+    for (qCMultiGameObject* holder : m_vpRemovedHolders)
+        delete holder;
+}
+
 bool qCMergeMeshCookConfigGo::Serialize(qISerializer& s)
 {
     // Savers write the layout of the registered version, readers read the stored one.

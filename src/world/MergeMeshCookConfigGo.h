@@ -55,7 +55,7 @@ public:
     };
 
     qCMergeMeshCookConfigGo() = default;
-    ~qCMergeMeshCookConfigGo() override = default;
+    ~qCMergeMeshCookConfigGo() override;
 
     // The game object, then the directory, cluster budget and radius (1.1), the k-means limits
     // (1.2) and the object vertex limit (1.3).
@@ -111,6 +111,8 @@ private:
     static void RecomputeCentre(SGroup& group, SCluster& cluster);
 
     qCTVector<qCMultiGameObject*> m_vpSubLevels;
+    // Holders MoveSubLevelObjects took out of the level: the merge deletes them at its end.
+    qCTVector<qCMultiGameObject*> m_vpRemovedHolders;
     std::vector<SGroup> m_vGroups;
     qSLevelCookContext* m_pContext = nullptr;
 };

@@ -8,35 +8,15 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
-#include "meta/MetaRegistry.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/MeshBuffer.h"
 #include "resources/ResourceDatabase.h"
-#include "resources/ResourceImport.h"
 #include "world/DynamicGeometry.h"
 #include "world/StaticColMeshGo.h"
 
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
-
-namespace
-{
-// The engine's object binary writer, as the exporter the merge asks for.
-class qCGeometryBinaryExporter : public qIResourceExporter
-{
-    Q_META_CLASS(qCGeometryBinaryExporter, 0x0E53184Au)
-
-public:
-    // The merge writes its files itself; objects handed here are left to the caller.
-    void Export(qCTVector<qISerializable*>&, u32) override {}
-
-    static void _RegisterMembers(qIMetaClass* meta) { meta->SetLabel("Geometry binary exporter"_qs); }
-};
-} // namespace
-
-Q_META_CLASS_REGISTER(qCGeometryBinaryExporter, qIResourceExporter, MetaClassOption_NoCopy,
-                      &qCGeometryBinaryExporter::_RegisterMembers)
 
 namespace
 {
@@ -106,15 +86,19 @@ void qCMergeMeshCookConfigGo::MoveSubLevelObjects()
             level->AddGameObject(objects[i]);
         }
         if (holder->GetLevel() == level)
+        {
             level->RemoveGameObject(holder);
+            m_vpRemovedHolders.Append(holder);
+        }
     }
 }
 
 void qCMergeMeshCookConfigGo::UnloadSubLevels()
 {
-    for (qCMultiGameObject* holder : m_vpSubLevels)
-        if (holder->IsLoaded())
-            holder->Unload(true);
+    // Deepest first: unloading a sub-level deletes the holders inside it.
+    for (u32 i = m_vpSubLevels.GetCount(); i-- > 0;)
+        if (m_vpSubLevels[i]->IsLoaded())
+            m_vpSubLevels[i]->Unload(true);
 }
 
 bool qCMergeMeshCookConfigGo::WriteMergedGeometry(const std::vector<SExportItem>& items, const qCMaterialPtr& material,
@@ -160,11 +144,8 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
         qLogError("Merge mesh '%s': the folder %s cannot be made; nothing is merged", GetName().GetData(), folder.CStr());
         return false;
     }
-    qCTVector<qIMetaClass*> exporters;
-    if (IsMetaClassReady(qIResourceExporter::s_pMetaClass))
-        CollectMetaClassesOfKind(qIResourceExporter::s_pMetaClass, exporters, false);
-    if (exporters.IsEmpty())
-        return false;
+    // The cluster files are written by the engine's own object binary writer, which is always
+    // there: no exporter class has to be registered for them.
 
     // Every file is written before the level changes: a file that cannot be written leaves the
     // level as it was.
@@ -276,9 +257,9 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
     m_vGroups.clear();
     UnloadSubLevels();
     // The holders taken out of the level are nobody's any more.
-    for (qCMultiGameObject* holder : m_vpSubLevels)
-        if (!holder->GetLevel())
-            delete holder;
+    for (qCMultiGameObject* holder : m_vpRemovedHolders)
+        delete holder;
+    m_vpRemovedHolders.Clear();
     m_vpSubLevels.Clear();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "PhysicGameObjectsTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,22 @@ TEST(StaticWallTest, PostsAndUprightBoxesAlongTheLine)
         scene.Leave();
         EXPECT_EQ(scene.World().GetObjectCount(), 0u);
     }
+}
+
+TEST(StaticWallTest, ALineWithoutPointsIsReportedOnce)
+{
+    CPhysicsScene scene;
+    auto* wall = scene.Add<qCStaticWallGo>("Bare");
+    wall->m_oLine.m_v3Points.Clear();
+    CLogCapture log;
+    scene.Enter();
+    wall->RebuildWallObjects();
+    EXPECT_TRUE(wall->GetWallObjects().IsEmpty());
+    u32 reports = 0;
+    for (const auto& line : log.Lines())
+        reports += line.m_sText.find("Bare") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1u) << log.Text();
+    scene.Leave();
 }
 
 TEST(StaticWallTest, AVerticalSegmentAndTheDefaultFilter)

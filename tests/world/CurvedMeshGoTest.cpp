@@ -185,6 +185,17 @@ TEST_F(CurvedMeshGoTest, ShortCurvesNegativeSpacingAndEmptyValues)
     ASSERT_GE(centres.size(), 2u);
     EXPECT_NEAR(centres[1] - centres[0], 0.1f, 1e-4f) << "the advance never drops below 0.1";
 
+    // A vertical curve: the chord has no horizontal side, world X stands in.
+    m_pCurve->m_oCurve.Clear();
+    m_pCurve->m_oCurve.AddPoint(qCVec3(0, 0, 0));
+    m_pCurve->m_oCurve.AddPoint(qCVec3(0, 10, 0));
+    m_pCurve->m_oCurve.UpdateLength();
+    m_pCurved->Rebuild();
+    ASSERT_FALSE(m_pCurved->GetEntries().IsEmpty());
+    const qCMatrix4& upright = m_pCurved->GetEntries()[0]->m_pNode->GetLocalMatrix();
+    EXPECT_EQ(upright.GetRow(2), qCVec3(1, 0, 0));
+    EXPECT_EQ(upright.GetRow(0), qCVec3(0, 1, 0));
+
     // Only values without extent: the build gives up after its limit of skipped draws.
     for (qCDistribValue* value : m_pSettings->m_oValues)
         delete value;

@@ -201,9 +201,12 @@ TEST_F(MergeMeshTest, FoldersSettingsAndTheHook)
     rootless.ConfigureFromContext(&context);
     EXPECT_EQ(rootless.m_sDirectoryName, "MergedMesh\\C:\\Root\\Levels\\Game\\Town"_qs);
 
-    // The hook takes the configuration out of the level and deletes it.
+    // The hook takes the configuration out of the level and deletes it; its folder goes below a
+    // root of the test's own.
     ASSERT_NE(LevelMergeCallback, nullptr);
+    SetResourceRoots(FromPosixPath(m_sFolder.c_str()));
     LevelMergeCallback(m_oLevel, context);
+    EXPECT_TRUE(std::filesystem::exists(m_sFolder + "A/B")) << "the object's own folder";
     EXPECT_EQ(m_oLevel.FindGoOfClass(qCMergeMeshCookConfigGo::kTypeId), nullptr);
 }
 
