@@ -5,6 +5,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaMethod.h"
 #include "render/MeshBuffer.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
@@ -233,4 +234,46 @@ TEST_F(MergeMeshTest, ShownGroupAndStoredVersions)
         EXPECT_EQ(read.m_uMaxGameObjectVertex, minor >= 3 ? 77u : 0u);
     }
 }
+// The editor shows the steps as buttons and the settings under their headings.
+TEST_F(MergeMeshTest, EditorHeadingsAndButtons)
+{
+    struct SRow
+    {
+        EMetaMemberList m_eList;
+        const char* m_pName;
+        const char* m_pGroup;
+        const char* m_pLabel; // null: no label of its own checked
+    };
+    const SRow rows[] = {
+        {EMetaMemberList::Methods, "UI_GenerateCluster", "", "Preview Cluster"},
+        {EMetaMemberList::Methods, "UI_MergeFromGeneratedCluster", "", nullptr},
+        {EMetaMemberList::Methods, "UI_DirectMerge", "", nullptr},
+        {EMetaMemberList::Attributes, "m_sDirectoryName", "Export", nullptr},
+        {EMetaMemberList::Attributes, "m_uMaxGameObjectVertex", "GOs Option", nullptr},
+        {EMetaMemberList::Attributes, "m_uMaxVertexCluster", "Cluster", nullptr},
+        {EMetaMemberList::Attributes, "m_iMaxKMeanIteration", "Cluster", nullptr},
+        {EMetaMemberList::Methods, "Ui_PrevMat", "Debug", "<"},
+        {EMetaMemberList::Methods, "Ui_NextMat", "Debug", ">"},
+        {EMetaMemberList::Attributes, "m_uDrawClusterMat", "Debug", nullptr},
+        {EMetaMemberList::Properties, "UI_GetNumValidCluster", "Debug", nullptr},
+        {EMetaMemberList::Attributes, "m_bDrawClusterNum", "Debug", nullptr},
+    };
+    const qIMetaClass* meta = qCMergeMeshCookConfigGo::GetStaticMetaClass();
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        const qIMetaMember* member = meta->FindMemberByName(row.m_eList, qCTStringRef<qChar>(row.m_pName), false);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(std::string(member->GetGroup().CStr()), row.m_pGroup);
+        if (row.m_eList == EMetaMemberList::Methods)
+        {
+            EXPECT_TRUE(member->HasFlags(kMetaMethodFlag_ToolAction));
+        }
+        if (row.m_pLabel)
+        {
+            EXPECT_EQ(std::string(member->GetLabel().CStr()), row.m_pLabel);
+        }
+    }
+}
 } // namespace
+
