@@ -27,25 +27,36 @@ void qCMergeMeshCookConfigGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCMergeMeshCookConfigGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Merge Mesh Cook Config"_qs);
-    if (auto* preview = RegisterMetaMethod<C>(meta, 0x0E531844u, "UI_GenerateCluster"_qs, &C::UI_GenerateCluster))
-        preview->SetLabel("Preview Cluster"_qs);
-    RegisterMetaMethod<C>(meta, 0x0E531845u, "UI_MergeFromGeneratedCluster"_qs, &C::UI_MergeFromGeneratedCluster);
-    RegisterMetaMethod<C>(meta, 0x0E53183Fu, "UI_DirectMerge"_qs, &C::UI_DirectMerge);
+    // The editor offers the steps as buttons; the members below each heading fall under it.
+    const auto button = [](qIMetaMethod* method, const char* label) {
+        if (!method)
+            return;
+        method->SetFlags(kMetaMethodFlag_ToolAction, true);
+        if (label)
+            method->SetLabel(qCTStringRef<qChar>(label));
+    };
+    button(RegisterMetaMethod<C>(meta, 0x0E531844u, "UI_GenerateCluster"_qs, &C::UI_GenerateCluster), "Preview Cluster");
+    button(RegisterMetaMethod<C>(meta, 0x0E531845u, "UI_MergeFromGeneratedCluster"_qs, &C::UI_MergeFromGeneratedCluster),
+           nullptr);
+    button(RegisterMetaMethod<C>(meta, 0x0E53183Fu, "UI_DirectMerge"_qs, &C::UI_DirectMerge), nullptr);
+    SetPendingMemberGroup("Export"_qs);
     RegisterMetaAttribute<C, &C::m_sDirectoryName>(meta, 0x0E53183Eu, "m_sDirectoryName"_qs);
+    SetPendingMemberGroup("GOs Option"_qs);
     RegisterMetaAttribute<C, &C::m_uMaxGameObjectVertex>(meta, 0x0E531846u, "m_uMaxGameObjectVertex"_qs);
+    SetPendingMemberGroup("Cluster"_qs);
     RegisterMetaAttribute<C, &C::m_uMaxVertexCluster>(meta, 0x0E531840u, "m_uMaxVertexCluster"_qs);
     RegisterMetaAttribute<C, &C::m_fRadiusMaxCluster>(meta, 0x0E531841u, "m_fRadiusMaxCluster"_qs);
     RegisterMetaAttribute<C, &C::m_fMinKMeanMovement>(meta, 0x0E531842u, "m_fMinKMeanMovement"_qs);
     RegisterMetaAttribute<C, &C::m_iMaxKMeanIteration>(meta, 0x0E531843u, "m_iMaxKMeanIteration"_qs);
-    if (auto* prev = RegisterMetaMethod<C>(meta, 0x0E5487EFu, "Ui_PrevMat"_qs, &C::Ui_PrevMat))
-        prev->SetLabel("<"_qs);
-    if (auto* next = RegisterMetaMethod<C>(meta, 0x0E5487EEu, "Ui_NextMat"_qs, &C::Ui_NextMat))
-        next->SetLabel(">"_qs);
+    SetPendingMemberGroup("Debug"_qs);
+    button(RegisterMetaMethod<C>(meta, 0x0E5487EFu, "Ui_PrevMat"_qs, &C::Ui_PrevMat), "<");
+    button(RegisterMetaMethod<C>(meta, 0x0E5487EEu, "Ui_NextMat"_qs, &C::Ui_NextMat), ">");
     RegisterMetaAttribute<C, &C::m_uDrawClusterMat>(meta, 0x0E531844u, "m_uDrawClusterMat"_qs);
     RegisterMetaProperty<C>(meta, 0x0E531847u, "Ui_GetMatName"_qs, &C::Ui_GetMatName);
     RegisterMetaProperty<C>(meta, 0x0E5487EDu, "UI_GetNumValidCluster"_qs, &C::UI_GetNumValidCluster);
     RegisterMetaAttribute<C, &C::m_bDrawRange>(meta, 0x0E87C9A9u, "m_bDrawRange"_qs);
     RegisterMetaAttribute<C, &C::m_bDrawClusterNum>(meta, 0x0EF68975u, "m_bDrawClusterNum"_qs);
+    SetPendingMemberGroup(qCTStringRef<qChar>());
 }
 
 qCMergeMeshCookConfigGo::~qCMergeMeshCookConfigGo()

@@ -5,6 +5,8 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
+#include "meta/MetaMethod.h"
 #include "render/MeshBuffer.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -232,5 +235,100 @@ TEST_F(MergeMeshTest, ShownGroupAndStoredVersions)
         EXPECT_EQ(read.m_fMinKMeanMovement, minor >= 2 ? 0.5f : 2.0f);
         EXPECT_EQ(read.m_uMaxGameObjectVertex, minor >= 3 ? 77u : 0u);
     }
+}
+// The editor shows the steps as buttons and the settings under their headings.
+TEST_F(MergeMeshTest, EditorHeadingsAndButtons)
+{
+    struct SRow
+    {
+        EMetaMemberList m_eList;
+        const char* m_pName;
+        const char* m_pGroup;
+        const char* m_pLabel; // null: no label of its own checked
+    };
+    const SRow rows[] = {
+        {EMetaMemberList::Methods, "UI_GenerateCluster", "", "Preview Cluster"},
+        {EMetaMemberList::Methods, "UI_MergeFromGeneratedCluster", "", nullptr},
+        {EMetaMemberList::Methods, "UI_DirectMerge", "", nullptr},
+        {EMetaMemberList::Attributes, "m_sDirectoryName", "Export", nullptr},
+        {EMetaMemberList::Attributes, "m_uMaxGameObjectVertex", "GOs Option", nullptr},
+        {EMetaMemberList::Attributes, "m_uMaxVertexCluster", "Cluster", nullptr},
+        {EMetaMemberList::Attributes, "m_iMaxKMeanIteration", "Cluster", nullptr},
+        {EMetaMemberList::Methods, "Ui_PrevMat", "Debug", "<"},
+        {EMetaMemberList::Methods, "Ui_NextMat", "Debug", ">"},
+        {EMetaMemberList::Attributes, "m_uDrawClusterMat", "Debug", nullptr},
+        {EMetaMemberList::Properties, "UI_GetNumValidCluster", "Debug", nullptr},
+        {EMetaMemberList::Attributes, "m_bDrawClusterNum", "Debug", nullptr},
+    };
+    const qIMetaClass* meta = qCMergeMeshCookConfigGo::GetStaticMetaClass();
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        const qIMetaMember* member = meta->FindMemberByName(row.m_eList, qCTStringRef<qChar>(row.m_pName), false);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(std::string(member->GetGroup().CStr()), row.m_pGroup);
+        if (row.m_eList == EMetaMemberList::Methods)
+        {
+            EXPECT_TRUE(member->HasFlags(kMetaMethodFlag_ToolAction));
+        }
+        if (row.m_pLabel)
+        {
+            EXPECT_EQ(std::string(member->GetLabel().CStr()), row.m_pLabel);
+        }
+    }
+}
+// The shown group's members are tied to their cluster's centre in that cluster's colour.
+TEST_F(MergeMeshTest, DebugDrawTiesMembersToTheirClusters)
+{
+    struct CLines : qCImRenderer
+    {
+        struct SLine
+        {
+            qCVec3 m_v3From, m_v3To;
+            qCColor m_oColour;
+        };
+        void DrawLine(const qCVec3& from, const qCVec3& to, const qSImDrawParams& params) override
+        {
+            m_vLines.push_back({from, to, params.m_oColor});
+        }
+        std::vector<SLine> m_vLines;
+    };
+    for (u32 i = 0; i < 3; ++i)
+        AddMesh(("Near" + std::to_string(i)).c_str(), "Cube.ogeo", qCVec3(f32(2 * i), 0, 0));
+    AddMesh("Far", "Cube.ogeo", qCVec3(100, 0, 0));
+    CLines lines;
+    qSGoDebugDrawParams params;
+    m_pConfig->DebugDraw(&lines, params);
+    EXPECT_TRUE(lines.m_vLines.empty()) << "no groups yet";
+
+    m_pConfig->GenerateClusters();
+    ASSERT_EQ(m_pConfig->GetGroups().size(), 1u);
+    m_pConfig->DebugDraw(&lines, params);
+    const auto& group = m_pConfig->GetGroups()[0];
+    ASSERT_EQ(lines.m_vLines.size(), group.m_vMembers.size());
+    for (size_t m = 0; m < group.m_vMembers.size(); ++m)
+    {
+        const auto& member = group.m_vMembers[m];
+        const auto& line = lines.m_vLines[m];
+        EXPECT_EQ(line.m_v3From, group.m_vClusters[member.m_uCluster].m_v3Centre);
+        EXPECT_EQ(line.m_v3To, member.m_v3Position);
+        // The world-building sequence seeded per cluster: one value skipped, then blue, green, red.
+        u32 state = 1234u * member.m_uCluster;
+        const auto next = [&state]() {
+            state = state * 214013u + 2531011u;
+            return f32((state >> 16) & 0x7FFFu) / 32767.0f;
+        };
+        next();
+        const f32 blue = next(), green = next(), red = next();
+        EXPECT_EQ(line.m_oColour.m_fR, red);
+        EXPECT_EQ(line.m_oColour.m_fG, green);
+        EXPECT_EQ(line.m_oColour.m_fB, blue);
+    }
+    EXPECT_NE(lines.m_vLines.front().m_oColour.m_fR, lines.m_vLines.back().m_oColour.m_fR);
+
+    lines.m_vLines.clear();
+    m_pConfig->m_uDrawClusterMat = 1;
+    m_pConfig->DebugDraw(&lines, params);
+    EXPECT_TRUE(lines.m_vLines.empty()) << "past the last group: nothing";
 }
 } // namespace
