@@ -59,3 +59,32 @@ void BM_KeyViewDragAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_KeyViewDragAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+namespace
+{
+// The same document drawn without a drag: the markers alone.
+void BM_KeyViewDraw(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    const i32 count = i32(state.range(0));
+    qCTrackEditor document;
+    document.m_fEndTime = f32(count * 2) / 60.0f;
+    auto* track = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());
+    for (i32 i = 1; i <= count; ++i)
+        track->SetKey(i * 2, f32(i % 7));
+    track->RemoveKey(0);
+    auto* window = new qCTrackEditorWnd();
+    window->SetSize(1400, 400);
+    window->Build(&document);
+    KeyCountingDrawer drawer;
+    for (auto _ : state)
+    {
+        drawer.rects = 0;
+        window->m_pKeyView->DrawContent(drawer);
+        benchmark::DoNotOptimize(drawer.rects);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    delete window;
+}
+BENCHMARK(BM_KeyViewDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace

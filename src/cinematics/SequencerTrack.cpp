@@ -653,9 +653,16 @@ void qCSequencerTrackDefault::RebuildCurve(i32 startFrame, i32 endFrame)
         SetKey(endFrame, m_fDefaultValue);
     }
     m_oCurve.SetRange(qCVec2(FrameX(m_viFrames[0]), FrameX(*m_viFrames.Last())));
-    for (i32 frame : m_viFrames)
+    // The keys in frame order, walked once (a lookup per frame would cost the whole map each).
+    qCTVector<qCSequencerKeyframeDefault*> keys;
+    keys.Reserve(m_viFrames.GetCount());
+    for (const auto& entry : m_oKeys)
+        keys.Append(dynamic_cast<qCSequencerKeyframeDefault*>(entry.m_Value));
+    const bool walked = keys.GetCount() == m_viFrames.GetCount();
+    for (u32 n = 0; n < m_viFrames.GetCount(); ++n)
     {
-        const qCSequencerKeyframeDefault* key = GetFloatKeyAt(frame);
+        const i32 frame = m_viFrames[n];
+        const qCSequencerKeyframeDefault* key = walked ? keys[n] : GetFloatKeyAt(frame);
         const f32 value = key ? key->m_fValue : m_fDefaultValue;
         qCControlPoint point;
         point.m_v2Position = qCVec2(FrameX(frame), value);
@@ -670,7 +677,7 @@ void qCSequencerTrackDefault::RebuildCurve(i32 startFrame, i32 endFrame)
     }
     for (u32 i = 0; i < m_viFrames.GetCount(); ++i)
     {
-        qCSequencerKeyframeDefault* key = GetFloatKeyAt(m_viFrames[i]);
+        qCSequencerKeyframeDefault* key = walked ? keys[i] : GetFloatKeyAt(m_viFrames[i]);
         if (!key)
             continue;
         qCControlPoint& point = m_oCurve.GetControlPoint(i);

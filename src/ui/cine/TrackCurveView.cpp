@@ -60,7 +60,7 @@ qCTVector<qCSequencerTrack*> qCTrackCurvesEditionWnd::GetShownTracks() const
     return tracks;
 }
 
-u32 qCTrackCurvesEditionWnd::HitTest(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const
+u32 qCTrackCurvesEditionWnd::HitPart(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const
 {
     const f32 px = XToValue(x);
     const f32 py = YToValue(y);
@@ -201,7 +201,7 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
             m_oView.m_iLastY = y;
             qCSequencerTrack* track = nullptr;
             qCControlPoint* point = nullptr;
-            const u32 part = HitTest(x, y, track, point);
+            const u32 part = HitPart(x, y, track, point);
             const qCSequencerKeyframe* key = part ? track->FindKeyByControlPoint(point) : nullptr;
             const bool shown = key && key->m_bSelected;
             if (part == 1)

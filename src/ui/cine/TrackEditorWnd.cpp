@@ -341,12 +341,15 @@ void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
 void qCTrackEditorWnd::ConnectUpdates(qCUIDesktop* desktop)
 {
     using Update = qCTDelegate<void(f32)>;
+    // Only a window showing a document plays.
+    if (!m_pDocument)
+        desktop = nullptr;
     if (m_pUpdateDesktop == desktop)
         return;
     if (m_pUpdateDesktop)
         m_pUpdateDesktop->m_vUpdates.Remove(Update::FromMember<&qCTrackEditorWnd::OnDesktopUpdate>(this));
     m_pUpdateDesktop = desktop;
-    if (desktop && m_pDocument)
+    if (desktop)
         desktop->m_vUpdates.ConnectMember<&qCTrackEditorWnd::OnDesktopUpdate>(this);
 }
 

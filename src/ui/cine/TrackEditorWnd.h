@@ -346,7 +346,7 @@ public:
     // The tracks searched and drawn: the selected ones, else the document's root tracks.
     qCTVector<qCSequencerTrack*> GetShownTracks() const;
     // What a press at a client point hits: 0 nothing, 1 a point, 2 its in-handle, 3 its out-handle.
-    u32 HitTest(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const;
+    u32 HitPart(i32 x, i32 y, qCSequencerTrack*& track, qCControlPoint*& point) const;
     void SelectPoint(qCControlPoint* point, qCSequencerTrack* track);
     void SelectPointsInRect(i32 x0, i32 y0, i32 x1, i32 y1);
     // Moves the selected points (values and frames) or their handles by a pointer move.

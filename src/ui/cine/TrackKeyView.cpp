@@ -105,6 +105,7 @@ void qCKeyframeEditionWnd::RebuildMarkers()
 {
     m_vMarkers.clear();
     m_mMarkerIndex.clear();
+    m_mMarkerIndex.reserve(m_vMarkers.capacity());
     if (!m_pOwner || !m_pDocument)
         return;
     m_oView.m_uFramerate = m_pDocument->GetFramerate();
@@ -114,8 +115,9 @@ void qCKeyframeEditionWnd::RebuildMarkers()
     {
         const qCSequencerTrack* track = rows[i].m_pTrack;
         const i32 y = qSTrackViewLayout::RowLineY(i + 1);
-        for (i32 frame : track->m_viFrames)
-            AddMarker(m_oView.FrameToPixel(frame), y, track->GetKeyAt(frame));
+        // The map walks its keys in frame order: no lookup per key.
+        for (const auto& entry : track->m_oKeys)
+            AddMarker(m_oView.FrameToPixel(entry.m_Key), y, entry.m_Value);
     }
 }
 
@@ -171,7 +173,7 @@ qCUIMenu* qCKeyframeEditionWnd::OpenContextMenu()
     {
         qSUIMenuItem* item = menu->AddItem(entry);
         // Copy and Paste are offered but do nothing yet.
-        if (entry.GetLength() != 18)
+        if (std::string_view(entry.GetData() ? entry.GetData() : "", entry.GetLength()) != "Interpolation type")
             continue;
         qCUIMenu* submenu = menu->CreateSubmenu(item);
         for (const char* mode : {"Constant", "Linear", "Manual"})

@@ -336,3 +336,71 @@ TEST_F(TrackViewsTest, ValueFieldsFollowTheRowsAndCommitOnFinalChanges)
     EXPECT_EQ(m_pWindow->GetValueEdit(vector->m_vpChildren[0]), nullptr);
 }
 } // namespace
+
+#include "ui/toolkit/UIManager.h"
+
+namespace
+{
+TEST(TrackEditorPlaybackTest, PlaysFromTheDesktopUpdatesWhileOnTheDesktop)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Track");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    qCTrackEditor document;
+    auto* window = new qCTrackEditorWnd();
+    desktop->AddChild(window);
+    window->Build(&document);
+    desktop->RunUpdates(0.5f);
+    EXPECT_EQ(document.GetTime(), 0.0f); // not playing
+    window->TogglePlaying();
+    desktop->RunUpdates(0.5f);
+    EXPECT_FLOAT_EQ(document.GetTime(), 0.5f);
+    desktop->RemoveChild(window);
+    desktop->RunUpdates(0.5f);
+    EXPECT_FLOAT_EQ(document.GetTime(), 0.5f); // off the desktop: no more updates
+    delete window;
+    EXPECT_EQ(document.m_pWindow, nullptr);
+    EXPECT_FALSE(document.HasTimeListeners());
+}
+
+TEST_F(TrackViewsTest, ShiftWheelZoomsTheValuesOnly)
+{
+    m_pWindow->ShowCurveView();
+    qSUIMouseEvent event = Event(100, 200);
+    event.m_oState.m_iWheel = 1;
+    m_pCurves->m_bShiftHeld = true;
+    m_pCurves->OnMouseEvent(event);
+    EXPECT_FLOAT_EQ(m_pCurves->m_fVerticalZoom, 75.0f);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fScale, 50.0f);
+    m_pCurves->m_bShiftHeld = false;
+    m_pCurves->OnMouseEvent(event);
+    EXPECT_FLOAT_EQ(m_pCurves->m_oView.m_fScale, 75.0f);
+}
+} // namespace
+
+#include "ui/toolkit/UIMenu.h"
+
+namespace
+{
+TEST_F(TrackViewsTest, RightReleaseOpensTheInterpolationMenu)
+{
+    qSUIMouseEvent event = Event(5, 300);
+    event.m_oState.m_aButtons[qSUIMouseState::Right].m_uReleased = 1;
+    m_pKeys->OnMouseEvent(event);
+    EXPECT_EQ(m_pWindow->m_pContextMenu, nullptr); // nothing selected: no menu
+    m_pWindow->ToggleSelected(m_pTrack->GetKeyAt(20));
+    qCUIMenu* menu = m_pKeys->OpenContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 3u);
+    qCUIMenu* modes = menu->GetItem(2)->m_pSubmenu;
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->GetItemCount(), 3u);
+    qSUIMenuEvent chosen{modes, true, modes->GetItem(0)};
+    for (const auto& select : modes->GetItem(0)->m_vSelection)
+        select(chosen);
+    EXPECT_EQ(m_pTrack->GetKeyAt(20)->m_eInterpolation, i32(qSSequencerInterpolation::Constant));
+    delete menu;
+}
+} // namespace
