@@ -117,13 +117,27 @@ void qCEventTrack::DuplicateKeyAt(u32 index)
         AddKey(static_cast<qIEventTrackKey*>(copy));
 }
 
+namespace
+{
+qTEventTrackKeyCreatedHook s_pfnKeyCreated = nullptr;
+}
+
+void SetEventTrackKeyCreatedHook(qTEventTrackKeyCreatedHook hook)
+{
+    s_pfnKeyCreated = hook;
+}
+
 void qCEventTrack::Ui_CreateKey(u32 classId)
 {
     qIMetaClass* meta = FindMetaClassById(classId, false);
     if (!meta || meta->IsAbstract() || !meta->IsKindOf(qIEventTrackKey::s_pMetaClass))
         return;
     auto* key = dynamic_cast<qIEventTrackKey*>(static_cast<qISerializable*>(meta->CreateInstance()));
+    if (!key)
+        return;
     AddKey(key);
+    if (s_pfnKeyCreated)
+        s_pfnKeyCreated();
 }
 
 void qCEventTrack::RemoveKeyAt(u32 index)

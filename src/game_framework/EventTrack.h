@@ -80,3 +80,9 @@ public:
 
     qCTVector<qIEventTrackKey*> m_vpKeys; // owned
 };
+
+// Told after the editor made a key by class id, so that an external editor driving the engine can
+// take the change as its own command. Installed by the editor control with its behaviour; null
+// without one.
+using qTEventTrackKeyCreatedHook = void (*)();
+void SetEventTrackKeyCreatedHook(qTEventTrackKeyCreatedHook hook);

@@ -1,5 +1,7 @@
 #include "game_objects/EditorControlBehaviour.h"
 
+#include "game_framework/EventTrack.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,6 +23,21 @@ qIEditorControlBehaviour::~qIEditorControlBehaviour()
 qCUiEditorControl& qCUiEditorControl::Get()
 {
     return s_oEditorControl;
+}
+
+namespace
+{
+// A key made in the tool is the editor's command: it runs forced, with the busy flag raised.
+void OnEventTrackKeyCreated()
+{
+    qCUiEditorControl::Get().RunCommand(true, qCTString<>());
+}
+} // namespace
+
+void qCUiEditorControl::SetBehaviour(qIEditorControlBehaviour* behaviour)
+{
+    m_pBehaviour = behaviour;
+    SetEventTrackKeyCreatedHook(behaviour ? &OnEventTrackKeyCreated : nullptr);
 }
 
 bool qCUiEditorControl::GetValue(const qCTString<>& key, qCTString<>& out) const

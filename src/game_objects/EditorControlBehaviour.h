@@ -78,7 +78,8 @@ public:
     // The static instance, built before the program's entry.
     static qCUiEditorControl& Get();
 
-    void SetBehaviour(qIEditorControlBehaviour* behaviour) { m_pBehaviour = behaviour; }
+    // Also tells the lower layers whether an editor listens (event-track key creation).
+    void SetBehaviour(qIEditorControlBehaviour* behaviour);
     qIEditorControlBehaviour* GetBehaviour() const { return m_pBehaviour; }
 
     bool GetValue(const qCTString<>& key, qCTString<>& out) const;

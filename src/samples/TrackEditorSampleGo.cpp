@@ -96,9 +96,9 @@ void qCTrackEditorSampleGo::OnDesktopUpdate(qCTrackEditorSampleGo* self, f32)
     }
     // Read from the input keys: the window need not hold the keyboard focus.
     if (GetInputKeyState(qSInputKeyCode::A + ('C' - 'A')).IsJustPressed())
-        self->m_pWindow->ShowCurveView();
+        self->m_pWindow->RunCommand("Curve View");
     if (GetInputKeyState(qSInputKeyCode::A + ('K' - 'A')).IsJustPressed())
-        self->m_pWindow->ShowKeyView();
+        self->m_pWindow->RunCommand("Key View");
     self->Report();
 }
 
@@ -147,12 +147,12 @@ void qCTrackEditorSampleGo::OnWindowKey(qCTrackEditorSampleGo* self, qSUIKeyEven
         return;
     if (event.m_uKeyCode == qSInputKeyCode::A + ('C' - 'A'))
     {
-        self->m_pWindow->ShowCurveView();
+        self->m_pWindow->RunCommand("Curve View");
         event.m_bHandled = true;
     }
     else if (event.m_uKeyCode == qSInputKeyCode::A + ('K' - 'A'))
     {
-        self->m_pWindow->ShowKeyView();
+        self->m_pWindow->RunCommand("Key View");
         event.m_bHandled = true;
     }
 }

@@ -1,5 +1,8 @@
 #include "game_objects/EditorControlTestSupport.h"
 
+#include "game_framework/EventTrack.h"
+#include "meta/MetaTestSupport.h"
+
 #include <gtest/gtest.h>
 
 TEST(UiEditorControl, WithoutBehaviourEveryCallTakesItsDefault)
@@ -108,4 +111,33 @@ TEST(UiEditorControl, ForwardsWithTheBusyFlagAndTheList)
     EXPECT_EQ(control.Query(30, "x"), 30u);
     behaviour.m_vList.Append(new qCTString<>("entry"));
     EXPECT_EQ(&control.GetList(), &behaviour.m_vList);
+}
+
+TEST(UiEditorControl, EventTrackKeyMadeByTheToolRunsAForcedBusyCommand)
+{
+    EnsureMetaStarted();
+    qCEventTrack track;
+    // Without an editor a key is only added.
+    track.Ui_CreateKey(qCEventTrackKeyString::kTypeId);
+    ASSERT_EQ(track.m_vpKeys.GetCount(), 1u);
+
+    CTestEditorBehaviour behaviour;
+    {
+        CEditorBehaviourScope scope(&behaviour);
+        qCUiEditorControl& control = qCUiEditorControl::Get();
+        // No key class: no key, no command.
+        track.Ui_CreateKey(qCEventTrack::kTypeId);
+        EXPECT_EQ(behaviour.m_uCommands, 0u);
+        EXPECT_FALSE(control.IsBusy());
+        track.Ui_CreateKey(qCEventTrackKeyString::kTypeId);
+        EXPECT_EQ(track.m_vpKeys.GetCount(), 2u);
+        EXPECT_EQ(behaviour.m_uCommands, 1u);
+        EXPECT_TRUE(behaviour.m_bLastForced);
+        EXPECT_TRUE(control.IsBusy());
+        control.ClearBusy();
+    }
+    // The behaviour is gone: the track no longer calls out.
+    track.Ui_CreateKey(qCEventTrackKeyString::kTypeId);
+    EXPECT_EQ(track.m_vpKeys.GetCount(), 3u);
+    EXPECT_EQ(behaviour.m_uCommands, 1u);
 }

@@ -9,6 +9,7 @@
 #include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 #include "meta/MetaClass.h"
 
@@ -243,6 +244,8 @@ bool qCTrackEditorWnd::IsSelectionUniform() const
 qCTrackEditorWnd::~qCTrackEditorWnd()
 {
     DetachDocument();
+    m_oCommandBar.Clear();
+    m_pCommandBarWnd = nullptr;
     // The view shown goes with the children (and forgets itself here); the other one is ours alone.
     if (m_pKeyView && !m_pKeyView->GetParent())
         delete m_pKeyView;
@@ -279,6 +282,9 @@ void qCTrackEditorWnd::OnClose()
 {
     ConnectUpdates(nullptr);
     qCUIWindow::OnClose();
+    m_oCommandBar.Clear();
+    m_pCommandBarWnd = nullptr;
+    m_pPlayPause = nullptr;
 }
 
 void qCTrackEditorWnd::FitView(qCUIWindow* view)
@@ -299,6 +305,11 @@ void qCTrackEditorWnd::PlaceViews()
     m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
     m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
                               std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
+    if (m_pCommandBarWnd)
+    {
+        m_pCommandBarWnd->SetPosition(kFirstPaneWidth, 0);
+        m_pCommandBarWnd->SetWidth(m_pViewContainer->m_iWidth);
+    }
     for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
         if (view && view->GetParent() == m_pViewContainer)
         {
@@ -327,8 +338,117 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pCurveView->Connect(this, document);
     FitView(m_bKeyView ? static_cast<qCUIWindow*>(m_pKeyView) : static_cast<qCUIWindow*>(m_pCurveView));
     document->ApplyFrameRange();
+    BuildCommands();
+    // Over the views' top strip, from the start of the views' side.
+    m_pCommandBarWnd = m_oCommandBar.CreateWindow(this);
+    m_pCommandBarWnd->SetLayouter(&qCUILayouterHorzFlow::Instance());
+    m_pCommandBarWnd->m_uAnchor = qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Left;
+    m_pCommandBar = &m_oCommandBar;
+    PlaceViews();
     ConnectUpdates(GetRoot());
     SyncValueEdits();
+}
+
+namespace
+{
+using qTCommandRun = qCTDelegate<void(qCUiSlotCommand&)>;
+
+struct qSTrackEditorCommand
+{
+    const char* m_pName;
+    const char* m_pCategory;
+    const char* m_pIcon;
+    void (*m_pRun)(qCTrackEditorWnd&);
+};
+
+void StepTime(qCTrackEditorWnd& window, void (qCTrackEditor::*step)())
+{
+    if (qCTrackEditor* document = window.GetDocument())
+        (document->*step)();
+}
+
+constexpr const char* kPauseIcon = "Editor\\Icon\\32-pause.png";
+constexpr const char* kPlayIcon = "Editor\\Icon\\32-play.png";
+
+// The bar's order is the order of this table.
+const qSTrackEditorCommand kTrackEditorCommands[] = {
+    {"Add Track", "Tracks", "Editor\\Icon\\Button-Add-icon.png", [](qCTrackEditorWnd& w) { w.AddTrack(0); }},
+    {"Add VFX Track", "Tracks", "Editor\\Icon\\icon_vfx.png", [](qCTrackEditorWnd& w) { w.AddTrack(1); }},
+    {"Add 3D Vector Track", "Tracks", "Editor\\Icon\\16-locator.png",
+     [](qCTrackEditorWnd& w) { w.AddTrack(2); }},
+    {"Key View", "View", "Editor\\Icon\\32-key.png", [](qCTrackEditorWnd& w) { w.ShowKeyView(); }},
+    {"Curve View", "View", "Editor\\Icon\\16-sinus.png", [](qCTrackEditorWnd& w) { w.ShowCurveView(); }},
+    {"Continuous Time View", "View", "Editor\\Icon\\32-sablier.png",
+     [](qCTrackEditorWnd& w) { w.SetContinuousTime(true); }},
+    {"Discrete Time View", "View", "Editor\\Icon\\32-frames.png",
+     [](qCTrackEditorWnd& w) { w.SetContinuousTime(false); }},
+    {"Back to first frame", "TimeControl", "Editor\\Icon\\32-back_to_start.png",
+     [](qCTrackEditorWnd& w) { StepTime(w, &qCTrackEditor::GoToStart); }},
+    {"Back one frame", "TimeControl", "Editor\\Icon\\32-back.png",
+     [](qCTrackEditorWnd& w) { StepTime(w, &qCTrackEditor::StepBack); }},
+    {"Play/Pause", "TimeControl", kPauseIcon, [](qCTrackEditorWnd& w) { w.TogglePlaying(); }},
+    {"Forward one frame", "TimeControl", "Editor\\Icon\\32-forward.png",
+     [](qCTrackEditorWnd& w) { StepTime(w, &qCTrackEditor::StepForward); }},
+    {"Forward to last frame", "TimeControl", "Editor\\Icon\\32-forward_to_end.png",
+     [](qCTrackEditorWnd& w) { StepTime(w, &qCTrackEditor::GoToEnd); }},
+    {"Add Keyframe", "Keyframes", "Editor\\Icon\\Button-Add-icon.png",
+     [](qCTrackEditorWnd& w) { w.AddKeyframe(); }},
+};
+// Every command runs here: the entry of the command's name does the work.
+void RunTrackEditorCommand(qCTrackEditorWnd* window, qCUiSlotCommand& command)
+{
+    for (const qSTrackEditorCommand& entry : kTrackEditorCommands)
+        if (command.GetName() == qCTString<>(entry.m_pName))
+        {
+            entry.m_pRun(*window);
+            return;
+        }
+}
+} // namespace
+
+void qCTrackEditorWnd::BuildCommands()
+{
+    if (m_pCommandBar || !m_oCommandBar.m_vCategories.IsEmpty())
+        return;
+    for (const qSTrackEditorCommand& entry : kTrackEditorCommands)
+    {
+        qCUiSlotCommand* command = m_oCommandBar.AddSlotCommand(qCTString<>(entry.m_pName),
+                                                                qCTString<>(entry.m_pCategory),
+                                                                qCTString<>(entry.m_pIcon));
+        command->m_dRun = qTCommandRun::FromFunction<&RunTrackEditorCommand>(this);
+        if (command->GetName() == qCTString<>("Play/Pause"))
+            m_pPlayPause = command;
+    }
+    m_bShownPlaying = true;
+    UpdatePlayPauseIcon();
+}
+
+qIUiCommand* qCTrackEditorWnd::FindCommand(const char* name) const
+{
+    const qCTString<> wanted(name);
+    for (const qCUICommandCategory* category : m_oCommandBar.m_vCategories)
+        for (qIUiCommand* command : category->m_vCommands)
+            if (command->GetName() == wanted)
+                return command;
+    return nullptr;
+}
+
+bool qCTrackEditorWnd::RunCommand(const char* name)
+{
+    qIUiCommand* command = FindCommand(name);
+    if (!command)
+        return false;
+    command->RunFromUi();
+    return true;
+}
+
+void qCTrackEditorWnd::UpdatePlayPauseIcon()
+{
+    const bool playing = m_pDocument && m_pDocument->m_bPlaying;
+    if (!m_pPlayPause || playing == m_bShownPlaying)
+        return;
+    m_bShownPlaying = playing;
+    m_pPlayPause->SetIcon(qCTString<>(playing ? kPauseIcon : kPlayIcon));
 }
 
 void qCTrackEditorWnd::OnRootChanged(qCUIDesktop* oldRoot)
@@ -358,6 +478,7 @@ void qCTrackEditorWnd::OnDesktopUpdate(f32 dt)
     if (!m_pDocument)
         return;
     m_pDocument->AdvancePlayback(dt);
+    UpdatePlayPauseIcon();
     SyncValueEdits();
 }
 
@@ -443,6 +564,7 @@ void qCTrackEditorWnd::TogglePlaying()
 {
     if (m_pDocument)
         m_pDocument->TogglePlaying();
+    UpdatePlayPauseIcon();
 }
 
 void qCTrackEditorWnd::AddKeyframe()

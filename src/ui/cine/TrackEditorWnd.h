@@ -8,6 +8,7 @@
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
 #include "platform/Types.h"
+#include "ui/toolkit/UICommandBar.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <unordered_map>
@@ -183,6 +184,13 @@ public:
     void AddKeyframe();
     // Every selected key leaves its track, and the selection; the number deleted.
     u32 DeleteSelectedKeys();
+    // The window's commands, once, in the bar's order; the bar window is made by Build.
+    void BuildCommands();
+    // The bar's command of that name (null when none); running it is what its button does.
+    qIUiCommand* FindCommand(const char* name) const;
+    bool RunCommand(const char* name);
+    // The "Play/Pause" icon: pause while playing, play otherwise.
+    void UpdatePlayPauseIcon();
 
     // The document's time jumps to the next (previous) key of the track, round; nothing without keys.
     void GoToNextKey(qCSequencerTrack* track);
@@ -219,6 +227,10 @@ public:
     qCTVector<qCSequencerTrack*> m_vCollapsed;
     bool m_bKeyView = true;
     qCUIMenu* m_pContextMenu = nullptr; // the key view's, while it is open
+    qCUICommandBar m_oCommandBar;
+    qCUICommandBar* m_pCommandBar = nullptr; // set once the commands are built
+    qCUICommandBarWnd* m_pCommandBarWnd = nullptr;
+    qCUiSlotCommand* m_pPlayPause = nullptr;
 
 private:
     struct qSValueEdit
@@ -238,6 +250,7 @@ private:
     void ConnectUpdates(qCUIDesktop* desktop);
 
     qCUIDesktop* m_pUpdateDesktop = nullptr;
+    bool m_bShownPlaying = false;
 };
 
 // Where the views of the track editor window draw keys and the cursor.

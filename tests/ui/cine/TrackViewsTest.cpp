@@ -404,3 +404,70 @@ TEST_F(TrackViewsTest, RightReleaseOpensTheInterpolationMenu)
     delete menu;
 }
 } // namespace
+
+TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
+{
+    const char* const expected[][2] = {
+        {"Tracks", "Add Track"},           {"Tracks", "Add VFX Track"},
+        {"Tracks", "Add 3D Vector Track"}, {"View", "Key View"},
+        {"View", "Curve View"},            {"View", "Continuous Time View"},
+        {"View", "Discrete Time View"},    {"TimeControl", "Back to first frame"},
+        {"TimeControl", "Back one frame"}, {"TimeControl", "Play/Pause"},
+        {"TimeControl", "Forward one frame"}, {"TimeControl", "Forward to last frame"},
+        {"Keyframes", "Add Keyframe"}};
+    std::vector<std::string> names;
+    for (const qCUICommandCategory* category : m_pWindow->m_oCommandBar.m_vCategories)
+        for (const qIUiCommand* command : category->m_vCommands)
+        {
+            names.push_back(Text(category->m_sName) + "/" + Text(command->GetName()));
+            EXPECT_TRUE(command->m_bInToolbar);
+            EXPECT_FALSE(command->HasValidKey());
+        }
+    ASSERT_EQ(names.size(), std::size(expected));
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], std::string(expected[i][0]) + "/" + expected[i][1]);
+    EXPECT_EQ(m_pWindow->m_pCommandBar, &m_pWindow->m_oCommandBar);
+    ASSERT_NE(m_pWindow->m_pCommandBarWnd, nullptr);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->GetParent(), m_pWindow);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, qCTrackEditorWnd::kFirstPaneWidth);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iHeight, qCTrackEditorWnd::kCommandBarHeight);
+
+    auto run = [&](const char*, const char* name) { EXPECT_TRUE(m_pWindow->RunCommand(name)) << name; };
+    EXPECT_EQ(m_pWindow->FindCommand("Play"), nullptr);
+    run("Tracks", "Add VFX Track");
+    run("Tracks", "Add 3D Vector Track");
+    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 3u);
+    EXPECT_EQ(m_oDocument.m_vpTracks[1]->GetMetaClass(), qCSequencerTrackActivateCpnt::s_pMetaClass);
+    EXPECT_EQ(m_oDocument.m_vpTracks[2]->GetMetaClass(), qCSequencerTrackVec3::s_pMetaClass);
+
+    run("View", "Curve View");
+    EXPECT_FALSE(m_pWindow->m_bKeyView);
+    EXPECT_EQ(m_pCurves->GetParent(), m_pWindow->m_pViewContainer);
+    run("View", "Continuous Time View");
+    EXPECT_TRUE(m_pKeys->m_oView.m_bContinuous && m_pCurves->m_oView.m_bContinuous);
+    run("View", "Key View");
+    EXPECT_TRUE(m_pWindow->m_bKeyView);
+
+    m_oDocument.SetTime(m_oDocument.FrameToTime(20));
+    run("TimeControl", "Forward one frame");
+    EXPECT_EQ(m_oDocument.GetCurrentFrame(), 21);
+    run("TimeControl", "Back to first frame");
+    EXPECT_FLOAT_EQ(m_oDocument.m_fCurrentTime, m_oDocument.m_fStartTime);
+    run("TimeControl", "Play/Pause");
+    EXPECT_TRUE(m_oDocument.m_bPlaying);
+    run("TimeControl", "Play/Pause");
+    EXPECT_FALSE(m_oDocument.m_bPlaying);
+
+    // A key for each selected track at the current frame; nothing without a selection.
+    m_oDocument.SetTime(m_oDocument.FrameToTime(15));
+    run("Keyframes", "Add Keyframe");
+    EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
+    m_pWindow->ToggleSelected(m_pTrack);
+    run("Keyframes", "Add Keyframe");
+    EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30");
+
+    // Closing the window empties its bar.
+    m_pWindow->Close();
+    EXPECT_TRUE(m_pWindow->m_oCommandBar.m_vCategories.IsEmpty());
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd, nullptr);
+}
