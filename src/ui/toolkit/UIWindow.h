@@ -24,6 +24,7 @@ class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
 class qCUISpinner;
+class qCUITreeView;
 class qIUILayouter;
 class qIUIWindowUpdater;
 class qCUiDrawer;
@@ -251,6 +252,8 @@ public:
     // A spinner child (defined with the edit fields).
     qCUISpinner* AddSpinner();
     qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
+    // A tree view child (defined with the tree view).
+    qCUITreeView* AddTreeViewChild();
     // The window's own font (null: inherited); a change updates the content of the whole subtree
     // once and lays it out again.
     void SetFont(const qCFontPtr& font);
