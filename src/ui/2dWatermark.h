@@ -1,5 +1,5 @@
 // Watermarks: text overlays drawn over everything through the smallest 2D drawing surface. Every
-// live watermark is in one global list (newest first); a global switch turns them all off. The
+// live watermark is in one global list (oldest first); a global switch turns them all off. The
 // engine's overlay texts (build, FPS, ...) are drawn as watermarks over the main window.
 // Main thread only.
 #pragma once

@@ -56,6 +56,13 @@ bool qCUITreeViewItem::IsAncestorOf(const qCUITreeViewItem* item) const
 
 // ------------------------------------------------------------------------------------ view
 
+qCUITreeView* qCUIWindow::AddTreeViewChild()
+{
+    auto* view = new qCUITreeView();
+    AddChild(view);
+    return view;
+}
+
 qCUITreeView::qCUITreeView()
 {
     SetLayouter(&qCUILayouterNull::Instance());

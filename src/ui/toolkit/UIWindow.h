@@ -26,6 +26,7 @@ class qCUIPicture;
 class qCUISpinner;
 class qCUIEdit;
 class qCUIScrollBar;
+class qCUITreeView;
 class qIUILayouter;
 class qIUIWindowUpdater;
 class qCUiDrawer;
@@ -256,6 +257,8 @@ public:
     qCUIEdit* AddEdit();
     qCUIScrollBar* AddScrollBar();
     qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
+    // A tree view child (defined with the tree view).
+    qCUITreeView* AddTreeViewChild();
     // The window's own font (null: inherited); a change updates the content of the whole subtree
     // once and lays it out again.
     void SetFont(const qCFontPtr& font);

@@ -7,10 +7,13 @@
 #include "resources/Library.h"
 #include "resources/ResourceMaintenance.h"
 #include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UICommandBar.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIScrollPanel.h"
+#include "ui/toolkit/UITreeView.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -81,18 +84,68 @@ void GatherMemStatRecords(qCTVector<qSResourceTypeMemory>& out)
 
 qCUIMemStatWindow::qCUIMemStatWindow() = default;
 
+qCUIMemStatWindow::~qCUIMemStatWindow()
+{
+    ReleaseCommandBar();
+}
+
+void qCUIMemStatWindow::ReleaseCommandBar()
+{
+    if (!m_pCommandBar)
+        return;
+    m_pCommandBar->Clear();
+    m_pCommandBar.reset();
+}
+
+// Neither the dump nor the tree's selection has anything to act on yet.
+void qCUIMemStatWindow::OnTextDump(qCUIMemStatWindow*, qCUiSlotCommand&) {}
+
+qCUIWindow* qCUIMemStatWindow::OnTreeChange(qCUIMemStatWindow*, const qSUIChangeEvent&)
+{
+    return nullptr;
+}
+
 void qCUIMemStatWindow::OnParentChanged()
 {
     qCUILayoutWindow::OnParentChanged();
     if (!GetParent())
         return;
+    // The bar's window is one of the children: the bar lets go of it before they go.
+    ReleaseCommandBar();
     DeleteChildren();
     SetLayouter(&qCUILayouterVertMini::Instance());
+
+    m_pCommandBar = std::make_unique<qCUICommandBar>();
+    qCUiSlotCommand* dump = m_pCommandBar->AddSlotCommand("Text dump", "Timers");
+    dump->m_dRun = qCTDelegate<void(qCUiSlotCommand&)>::FromFunction<&OnTextDump>(this);
+    m_pCommandBar->CreateWindow(this);
+
     m_pContent = AddLayoutWindow(&qCUILayouterBoundChildren::Instance());
     m_pContent->SetMargins(0, 0, 0, 0);
+    m_pScroll = new qCUIScrollWindow();
+    m_pContent->AddChild(m_pScroll);
+    m_pScroll->SetPosition(0, 0);
+    m_pScroll->m_iMinWidth = 300;
+    m_pScroll->m_iMinHeight = 200;
+    m_pScroll->ApplyContentSize();
+    m_pTreeView = new qCUITreeView();
+    m_pScroll->AddChild(m_pTreeView);
+    m_pTreeView->m_iMinWidth = 300;
+    m_pTreeView->m_iMinHeight = 200;
+    m_pTreeView->ApplyContentSize();
+    m_pTreeView->m_bDrawFrame = false;
+    m_pTreeView->m_bShowItemIcons = false;
+    m_pTreeView->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnTreeChange>(this);
+
     m_pGraph = new qCUIGraph();
     m_pContent->AddChild(m_pGraph);
     m_pGraph->SetPosition(310, 0);
+}
+
+void qCUIMemStatWindow::OnClose()
+{
+    qCUILayoutWindow::OnClose();
+    ReleaseCommandBar();
 }
 
 // ---- performance window

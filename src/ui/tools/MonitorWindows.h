@@ -13,7 +13,12 @@
 class qCInputKeyAction;
 class qCUICheckBox;
 class qCUIGraph;
+class qCUICommandBar;
 class qCUILabel;
+class qCUIScrollWindow;
+class qCUITreeView;
+class qCUiSlotCommand;
+struct qSUIChangeEvent;
 
 // One resource library's memory.
 struct qSResourceTypeMemory
@@ -44,11 +49,22 @@ class qCUIMemStatWindow : public qCUILayoutWindow
 
 public:
     qCUIMemStatWindow();
+    ~qCUIMemStatWindow() override;
     // Builds its content anew whenever it gets a parent.
     void OnParentChanged() override;
+    // The command bar goes with the window.
+    void OnClose() override;
 
+    std::unique_ptr<qCUICommandBar> m_pCommandBar;
     qCUILayoutWindow* m_pContent = nullptr;
+    qCUIScrollWindow* m_pScroll = nullptr;
+    qCUITreeView* m_pTreeView = nullptr;
     qCUIGraph* m_pGraph = nullptr;
+
+private:
+    void ReleaseCommandBar();
+    static void OnTextDump(qCUIMemStatWindow* self, qCUiSlotCommand& command);
+    static qCUIWindow* OnTreeChange(qCUIMemStatWindow* self, const qSUIChangeEvent& event);
 };
 
 class qCUIPerformanceWindow : public qCUIWindow

@@ -253,3 +253,13 @@ TEST_F(TreeFixture, FlagsAggregateOverChildrenAndClearedParentsSelectTheirLeaves
     EXPECT_TRUE(view->GetRoot()->m_bFlagC);
     EXPECT_FALSE(a->m_bFlagC);
 }
+
+TEST_F(TreeFixture, TreeViewChildComesLastInItsWindow)
+{
+    qCUIWindow parent;
+    parent.AddWindow();
+    qCUITreeView* view = parent.AddTreeViewChild();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParent(), &parent);
+    EXPECT_EQ(parent.GetLastChild(), view);
+}

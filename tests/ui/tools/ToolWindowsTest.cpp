@@ -5,6 +5,9 @@
 
 #include "input/PadManager.h"
 #include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UICommandBar.h"
+#include "ui/toolkit/UIScrollPanel.h"
+#include "ui/toolkit/UITreeView.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
@@ -139,6 +142,44 @@ TEST_F(ToolWindowsTest, PerformanceChoicesAreExclusive)
     window->m_pMainLoop->Toggle();
     EXPECT_TRUE(window->IsMainLoopChosen());
     EXPECT_EQ(window->m_pMemStats->m_uChecked, 0);
+}
+
+TEST_F(ToolWindowsTest, MemStatWindowBuildsItsBarTreeAndGraphAgainOnEachParent)
+{
+    qCUIWindow first;
+    qCUIWindow second;
+    auto* window = new qCUIMemStatWindow();
+    first.AddChild(window);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ASSERT_NE(window->m_pCommandBar, nullptr);
+        const qCUICommandCategory* timers = window->m_pCommandBar->FindCategory("Timers");
+        ASSERT_NE(timers, nullptr);
+        ASSERT_EQ(timers->m_vCommands.GetCount(), 1u);
+        EXPECT_STREQ(timers->m_vCommands[0]->GetName().CStr(), "Text dump");
+        timers->m_vCommands[0]->RunFromUi();
+        // The bar's window comes first, then the content holding the scrolled tree and the graph.
+        ASSERT_NE(window->m_pCommandBar->m_pBarWindow, nullptr);
+        EXPECT_EQ(window->GetFirstChild(), window->m_pCommandBar->m_pBarWindow);
+        ASSERT_NE(window->m_pTreeView, nullptr);
+        EXPECT_EQ(window->m_pTreeView->GetParent(), window->m_pScroll);
+        EXPECT_EQ(window->m_pScroll->GetParent(), window->m_pContent);
+        EXPECT_GE(window->m_pTreeView->m_iWidth, 300);
+        EXPECT_GE(window->m_pTreeView->m_iHeight, 200);
+        EXPECT_FALSE(window->m_pTreeView->m_bDrawFrame);
+        EXPECT_EQ(window->m_pTreeView->OnChange({window->m_pTreeView, true}), nullptr);
+        EXPECT_EQ(window->m_pGraph->GetParent(), window->m_pContent);
+        EXPECT_EQ(window->m_pGraph->m_iX, 310);
+        if (pass == 0)
+        {
+            first.RemoveChild(window);
+            second.AddChild(window);
+        }
+    }
+    window->Close();
+    EXPECT_EQ(window->m_pCommandBar, nullptr);
+    window->CloseAndDelete();
 }
 
 TEST_F(ToolWindowsTest, PadLayoutTableFollowsTheCentres)
