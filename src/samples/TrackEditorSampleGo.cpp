@@ -8,8 +8,12 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "ui/cine/TrackEditorWnd.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UISlider.h"
+#include "ui/toolkit/UITreeView.h"
 
 #include <algorithm>
 
@@ -69,6 +73,7 @@ void qCTrackEditorSampleGo::OnGameStart()
     m_pWindow->Build(&m_oDocument);
     m_pWindow->m_pKeyView->m_oView.m_fScale = kPixelsPerSecond;
     m_pWindow->m_pCurveView->m_oView.m_fScale = kPixelsPerSecond;
+    m_pWindow->m_pCurveView->m_fVerticalZoom = kVerticalZoom;
     desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
     m_iPlacedWidth = m_iPlacedHeight = -1;
 }
@@ -92,6 +97,7 @@ void qCTrackEditorSampleGo::OnDesktopUpdate(qCTrackEditorSampleGo* self, f32)
         self->m_pWindow->SetPosition(0, 0);
         self->m_pWindow->SetSize(width, height);
         self->m_sReported = qCTString<>();
+        self->m_iReportedFrame = -1;
         qLogInfo("Tool sample: placed for %dx%d", width, height);
     }
     // Read from the input keys: the window need not hold the keyboard focus.
@@ -106,6 +112,11 @@ void qCTrackEditorSampleGo::Report()
 {
     if (m_oDocument.m_vpTracks.IsEmpty())
         return;
+    if (const i32 frame = m_oDocument.GetCurrentFrame(); frame != m_iReportedFrame)
+    {
+        m_iReportedFrame = frame;
+        qLogInfo("Tool sample: current frame %d", frame);
+    }
     const qCSequencerTrack* track = m_oDocument.m_vpTracks[0];
     qCTString<> frames;
     for (i32 frame : track->m_viFrames)
@@ -118,6 +129,7 @@ void qCTrackEditorSampleGo::Report()
         return;
     m_sReported = state;
     qLogInfo("Tool sample: key frames %s", frames.GetData());
+    ReportLayout();
     qCUIWindow* view = keyView ? static_cast<qCUIWindow*>(m_pWindow->m_pKeyView)
                                : static_cast<qCUIWindow*>(m_pWindow->m_pCurveView);
     const qSUIPoint origin = view->GetClientOriginInRoot();
@@ -127,7 +139,7 @@ void qCTrackEditorSampleGo::Report()
         if (keyView)
             qLogInfo("Tool sample: key %u at %d,%d", i + 1,
                      origin.m_iX + m_pWindow->m_pKeyView->m_oView.FrameToPixel(frame),
-                     origin.m_iY + qSTrackViewLayout::RowLineY(1));
+                     origin.m_iY + qSTrackViewLayout::RowLineY(1, m_pWindow->GetLineHeight()));
         else
         {
             const qCTrackCurvesEditionWnd& curves = *m_pWindow->m_pCurveView;
@@ -139,6 +151,42 @@ void qCTrackEditorSampleGo::Report()
     }
     if (!keyView)
         qLogInfo("Tool sample: curve view shown");
+}
+
+namespace
+{
+void LogRect(const char* name, const qCUIWindow* window)
+{
+    if (!window)
+        return;
+    const qSUIPoint at = window->GetPositionInRoot();
+    qLogInfo("Tool sample: %s at %d,%d %dx%d", name, at.m_iX, at.m_iY, window->m_iWidth, window->m_iHeight);
+}
+} // namespace
+
+void qCTrackEditorSampleGo::ReportLayout()
+{
+    const qCSequencerTrack* track = m_oDocument.m_vpTracks[0];
+    const qCTrackEditorWnd& window = *m_pWindow;
+    if (const qCUITreeView* tree = window.m_pTrackTree)
+    {
+        // The first track's row: the one under "Root".
+        const qSUIPoint client = tree->GetClientOriginInRoot();
+        const i32 line = window.GetLineHeight();
+        qLogInfo("Tool sample: track row at %d,%d %dx%d", client.m_iX, client.m_iY + line,
+                 tree->m_iWidth - tree->m_iMarginLeft - tree->m_iMarginRight, line);
+    }
+    LogRect("value field", window.GetValueEdit(track));
+    LogRect("previous key button", window.GetKeyButton(track, false));
+    LogRect("next key button", window.GetKeyButton(track, true));
+    const qCUIWindow* ruler = window.m_bKeyView ? static_cast<const qCUIWindow*>(window.m_pKeyView->m_pRuler)
+                                                : static_cast<const qCUIWindow*>(window.m_pCurveView->m_pRuler);
+    LogRect("ruler", ruler);
+    if (const qCUIEdit* edit = window.GetValueEdit(track))
+    {
+        const qCTString<>& text = edit->GetText();
+        qLogInfo("Tool sample: value field shows %.*s", i32(text.GetLength()), text.GetData() ? text.GetData() : "");
+    }
 }
 
 void qCTrackEditorSampleGo::OnWindowKey(qCTrackEditorSampleGo* self, qSUIKeyEvent& event)

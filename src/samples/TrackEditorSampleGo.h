@@ -1,7 +1,8 @@
 // The track editor sample: placed in a level with its own track document, it opens the track editor
 // window over the tool desktop on that document. It logs where the keys of the first track lie
-// (desktop pixels) and their frames whenever they change, so that a test knows where to drag and
-// what came of it; the C key shows the curve view.
+// (desktop pixels) and their frames whenever they change, with the places of the first track's tree
+// row, value field and key buttons and of the ruler strip, and the current frame, so that a test
+// knows where to press and what came of it; the C key shows the curve view.
 #pragma once
 
 #include "cinematics/TrackEditor.h"
@@ -20,6 +21,8 @@ public:
     static constexpr u16 kVersionMinor = 0;
     // The zoom of the views: a frame is 5 pixels wide at 60 frames per second.
     static constexpr f32 kPixelsPerSecond = 300.0f;
+    // The curve view's vertical zoom: a value of 1 about 80 pixels above 0.
+    static constexpr f32 kVerticalZoom = 200.0f;
 
     qCTrackEditorSampleGo() = default;
     ~qCTrackEditorSampleGo() override;
@@ -39,6 +42,8 @@ public:
 private:
     void TearDown();
     void Report();
+    // Where the tree's first track row, its value field, key buttons and the ruler strip lie.
+    void ReportLayout();
     static void OnDesktopUpdate(qCTrackEditorSampleGo* self, f32 dt);
     static void OnWindowKey(qCTrackEditorSampleGo* self, qSUIKeyEvent& event);
 
@@ -47,4 +52,5 @@ private:
     i32 m_iPlacedWidth = -1;
     i32 m_iPlacedHeight = -1;
     qCTString<> m_sReported;
+    i32 m_iReportedFrame = -1;
 };

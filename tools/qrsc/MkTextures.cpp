@@ -8,7 +8,10 @@
 // arrow "Editor\Icon\16-arrow-right.png", the tool controls' pictures ("Editor\Icon\16-arrow-down.png",
 // "Editor\Icon\16-clear-X.png", "Editor\Ui\SliderBg.png") and the editor pictures of the tool windows:
 // the ramp menu's "Editor\Icon\icon-copy.png" and "Editor\Icon\icon-paste.png", the graph's grid and
-// node backgrounds under "Editor\Icon\" and the frames under "Editor\Ui\" (flat placeholders),
+// node backgrounds under "Editor\Icon\" and the frames under "Editor\Ui\" (flat placeholders), the
+// track editor's key buttons ("Editor\Icon\32-back.png", "Editor\Icon\32-forward.png"), time cursor
+// and key pictures ("Editor\Ui\32-cursor.png", "Editor\Ui\16-keyframe.png",
+// "Editor\Ui\16-keyframe-select.png"),
 // then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
@@ -247,6 +250,73 @@ void MakeClearIcon(std::vector<u8>& rgba)
         }
 }
 
+// The track editor's key pictures (9 x 9, keys a few pixels apart stay apart): a square with a
+// dark rim, blue for a key and orange for a selected one (drawn over it).
+void MakeKeyPicture(std::vector<u8>& rgba, u8 r, u8 g, u8 b)
+{
+    for (u32 y = 0; y < 9; ++y)
+        for (u32 x = 0; x < 9; ++x)
+        {
+            u8* p = &rgba[(y * 9 + x) * 4];
+            const bool rim = x == 0 || y == 0 || x == 8 || y == 8;
+            p[0] = rim ? 20 : r;
+            p[1] = rim ? 20 : g;
+            p[2] = rim ? 40 : b;
+            p[3] = 255;
+        }
+}
+
+void MakeKeyframe(std::vector<u8>& rgba)
+{
+    MakeKeyPicture(rgba, 38, 89, 242);
+}
+
+void MakeSelectedKeyframe(std::vector<u8>& rgba)
+{
+    MakeKeyPicture(rgba, 255, 140, 0);
+}
+
+// The track editor's time cursor (12 x 16): a white marker with a dark rim, its point down.
+void MakeTrackCursor(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 12; ++x)
+        {
+            u8* p = &rgba[(y * 12 + x) * 4];
+            // A block over 10 rows, then a point narrowing to the middle.
+            const i32 half = y < 10 ? 6 : 6 - i32(y - 9);
+            const i32 dx = std::abs(i32(x) * 2 + 1 - 12);
+            const bool inside = dx < half * 2;
+            const bool rim = inside && (dx >= half * 2 - 2 || y == 0);
+            p[0] = p[1] = p[2] = rim ? 30 : 255;
+            p[3] = inside ? 255 : 0;
+        }
+}
+
+// The row buttons of the track editor (16 x 16): a white arrow to the left or to the right.
+void MakeArrowIcon(std::vector<u8>& rgba, bool right)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            u8* p = &rgba[(y * 16 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            const i32 along = right ? i32(x) : 15 - i32(x);
+            const i32 half = along - 3;
+            p[3] = (along >= 4 && along <= 11 && std::abs(i32(y) * 2 + 1 - 16) <= half * 2) ? 255 : 0;
+        }
+}
+
+void MakeArrowLeftIcon(std::vector<u8>& rgba)
+{
+    MakeArrowIcon(rgba, false);
+}
+
+void MakeArrowRightIcon(std::vector<u8>& rgba)
+{
+    MakeArrowIcon(rgba, true);
+}
+
 struct SShaderImage
 {
     const char* m_pFile;
@@ -291,6 +361,8 @@ constexpr SShaderImage kEditorIcons[] = {
     {"open-close-open.png", 12, 12, &MakeFlatGrey},
     {"open-close-close.png", 12, 12, &MakeFlatGrey},
     {"16-arrow-right.png", 16, 16, &MakeFlatGrey},
+    {"32-back.png", 16, 16, &MakeArrowLeftIcon},
+    {"32-forward.png", 16, 16, &MakeArrowRightIcon},
 };
 
 constexpr SShaderImage kEditorUiImages[] = {
@@ -298,6 +370,9 @@ constexpr SShaderImage kEditorUiImages[] = {
     {"ShadowBorder.png", 16, 16, &MakeFlatGrey},
     {"border_resize_x.png", 16, 16, &MakeFlatGrey},
     {"border_resize_y.png", 16, 16, &MakeFlatGrey},
+    {"32-cursor.png", 12, 16, &MakeTrackCursor},
+    {"16-keyframe.png", 9, 9, &MakeKeyframe},
+    {"16-keyframe-select.png", 9, 9, &MakeSelectedKeyframe},
 };
 
 struct SSampleTexture

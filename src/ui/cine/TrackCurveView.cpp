@@ -9,6 +9,7 @@
 #include "game_framework/InputKeys.h"
 #include "maths/ControlPoint.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UISlider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,9 @@ const qCColor kCurveRange(1.0f, 0.0f, 0.0f, 1.0f);
 const qCColor kFloatCurve(0.0f, 0.0f, 0.5f, 1.0f);
 const qCColor kAxisColours[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
 const qCColor kBand(0.5f, 1.0f, 0.5f, 0.5f);
-const qCColor kPointColour(0.0f, 0.0f, 0.0f, 1.0f);
 const qCColor kSelectedPointColour(1.0f, 0.55f, 0.0f, 1.0f);
-const qCColor kGridColour(0.55f, 0.55f, 0.55f, 1.0f);
+const qCColor kHandleColour(0.55f, 0.55f, 0.55f, 1.0f);
+const qCColor kTangentColour(0.5f, 1.0f, 0.5f, 1.0f);
 constexpr i32 kPointSize = 7;
 constexpr i32 kHitPixels = 8;
 
@@ -35,6 +36,19 @@ qCTrackCurvesEditionWnd::~qCTrackCurvesEditionWnd()
 {
     if (m_pOwner && m_pOwner->m_pCurveView == this)
         m_pOwner->m_pCurveView = nullptr;
+    m_oPictures.Release();
+}
+
+i32 qCTrackCurvesEditionWnd::FrameToGraphX(qCTrackCurvesEditionWnd* self, f32 value)
+{
+    const qSTrackView& view = self->m_oView;
+    return self->m_iDrawX + (self->m_bSecondsAxis ? view.TimeToPixel(value) : view.FrameToPixel(i32(value)));
+}
+
+f32 qCTrackCurvesEditionWnd::GraphXToFrame(qCTrackCurvesEditionWnd* self, i32 x)
+{
+    const qSTrackView& view = self->m_oView;
+    return self->m_bSecondsAxis ? view.PixelToTime(x - self->m_iDrawX) : f32(view.PixelToFrame(x - self->m_iDrawX));
 }
 
 void qCTrackCurvesEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
@@ -43,11 +57,44 @@ void qCTrackCurvesEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* do
     m_pDocument = document;
     if (document)
         m_oView.m_uFramerate = document->GetFramerate();
+    // The graph's x is the time axis.
+    m_oGraph.m_dValueXToPixel = qCTDelegate<i32(f32)>::FromFunction<&FrameToGraphX>(this);
+    m_oGraph.m_dPixelXToValue = qCTDelegate<f32(i32)>::FromFunction<&GraphXToFrame>(this);
+}
+
+void qCTrackCurvesEditionWnd::Init()
+{
+    m_oGraph.SetOrigin(0, 0);
+    UpdateGraph();
+    if (!m_pRuler)
+    {
+        m_oPictures.Load(false);
+        m_pRuler = BuildTrackRuler(*this);
+        m_pRuler->m_dDraw = qCTDelegate<void(qCUiDrawer&)>::FromFunction<&DrawRulerStrip>(this);
+    }
+    if (m_pDocument)
+        m_pDocument->ApplyFrameRange();
+}
+
+void qCTrackCurvesEditionWnd::DrawRulerStrip(qCTrackCurvesEditionWnd* self, qCUiDrawer& drawer)
+{
+    const qCUIWindow& strip = *self->m_pRuler;
+    const f32 time = self->m_pDocument ? self->m_pDocument->GetTime() : 0.0f;
+    DrawTrackRuler(drawer, self->m_oView, self->GetFontSettings(), drawer.m_oContentOrigin,
+                   strip.m_iWidth - strip.m_iMarginLeft - strip.m_iMarginRight,
+                   strip.m_iHeight - strip.m_iMarginTop - strip.m_iMarginBottom, time, self->m_oPictures);
 }
 
 f32 qCTrackCurvesEditionWnd::GraphZoom(f32 zoom)
 {
     return std::clamp(0.03f + (zoom - 1.0f) * 0.0009970998f, kMinGraphZoom, kMaxGraphZoom);
+}
+
+void qCTrackCurvesEditionWnd::UpdateGraph()
+{
+    m_oGraph.SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight),
+                     std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
+    m_oGraph.SetZoom(qCVec2(GraphZoom(m_oView.m_fScale), GraphZoom(m_fVerticalZoom)));
 }
 
 qCTVector<qCSequencerTrack*> qCTrackCurvesEditionWnd::GetShownTracks() const
@@ -191,11 +238,13 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
             m_fVerticalZoom = qSTrackView::ZoomByWheel(m_fVerticalZoom, event.m_oState.m_iWheel);
         else
             m_oView.ZoomAt(event.m_oState.m_iWheel, x);
+        UpdateGraph();
     }
 
     if (left.m_uPressed)
     {
-        if (!PressTrackCursor(m_oView, *m_pDocument, *this, x, y))
+        if (!PressTrackCursor(m_oView, *m_pDocument, *this, x, y, m_oPictures.CursorWidth(),
+                              m_oPictures.CursorHeight()))
         {
             m_oView.m_iLastX = x;
             m_oView.m_iLastY = y;
@@ -265,8 +314,13 @@ void qCTrackCurvesEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
 
     DragTrackCursor(m_oView, *m_pDocument, *this, x, left.m_uReleased);
     i32 panY = 0;
-    m_oView.m_fViewStart += PanTrackView(m_oView, *this, event, &panY);
-    m_fPanY += f32(panY);
+    const i32 panX = m_oView.m_iPanX;
+    const f32 seconds = PanTrackView(m_oView, *this, event, &panY);
+    if (seconds != 0.0f || panY != 0)
+    {
+        m_oView.m_fViewStart += seconds;
+        m_oGraph.Pan(m_oView.m_iPanX - panX, panY);
+    }
 }
 
 void qCTrackCurvesEditionWnd::OnKey(qSUIKeyEvent& event)
@@ -278,61 +332,57 @@ void qCTrackCurvesEditionWnd::OnKey(qSUIKeyEvent& event)
 void qCTrackCurvesEditionWnd::OnResize(const qSUIRect& old)
 {
     qCUIWindow::OnResize(old);
-    if (!m_bPanSet && m_iHeight > 5)
+    UpdateGraph();
+    if (m_pRuler)
+        m_pRuler->SetWidth(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight));
+}
+
+void qCTrackCurvesEditionWnd::OnVisibilityChanged(qCUIWindow* origin)
+{
+    qCUIWindow::OnVisibilityChanged(origin);
+    if (!IsVisible())
+        return;
+    UpdateGraph();
+    if (!m_bPanSet)
     {
-        // Value 0 halfway down the graph below the ruler.
-        m_fPanY = f32(qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight) +
-                  f32(m_iHeight - qSTrackViewLayout::kRulerY - qSTrackViewLayout::kRulerHeight) * 0.5f;
+        m_oGraph.SetCentre(qCVec2(f32(m_oGraph.m_oSize.m_iX) * 0.5f, 0.0f));
         m_bPanSet = true;
     }
 }
 
-void qCTrackCurvesEditionWnd::DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour,
-                                        qSUIPoint origin)
+void qCTrackCurvesEditionWnd::DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour)
 {
     qCTVector<qCControlPointCurve*> curves;
     track->GetCurves(curves);
-    const i32 width = m_iWidth - m_iMarginLeft - m_iMarginRight;
-    const i32 top = qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
-    const i32 bottom = m_iHeight - m_iMarginTop - m_iMarginBottom;
     for (qCControlPointCurve* curve : curves)
     {
         if (curve->GetPointCount() < 2)
             continue;
         curve->_RebuildSamples();
-        const f32 first = curve->GetControlPoint(0).m_v2Position.m_fX;
-        const f32 last = curve->GetControlPoint(curve->GetPointCount() - 1).m_v2Position.m_fX;
-        i32 previous = 0;
-        bool started = false;
-        for (i32 x = 0; x < width; ++x)
-        {
-            const f32 frame = m_oView.PixelToTime(x) * f32(m_oView.m_uFramerate);
-            if (frame < first || frame > last)
-                continue;
-            const i32 y = ValueToY(curve->GetPointAt(frame).m_fY);
-            const i32 lo = std::clamp(std::min(y, started ? previous : y), top, bottom);
-            const i32 hi = std::clamp(std::max(y, started ? previous : y), top, bottom);
-            drawer.UiFillRect({origin.m_iX + x, origin.m_iY + lo, 2, hi - lo + 2}, colour);
-            previous = y;
-            started = true;
-        }
+        DrawCurveViewCurve(drawer, m_oGraph, *curve, colour, false, false);
         for (u32 i = 0; i < curve->GetPointCount(); ++i)
         {
             const qCControlPoint& p = curve->GetControlPoint(i);
             const qCSequencerKeyframe* key = track->FindKeyByControlPoint(&p);
-            // Selected in either view; the handles show only for points the curve view selected.
+            // Selected in either view: marked; the handles show for points the curve view selected.
             const bool selected = key && (key->m_bSelected || m_pOwner->IsObjectSelected(key));
-            auto square = [&](const qCVec2& at, const qCColor& c) {
-                drawer.UiFillRect({origin.m_iX + ValueToX(at.m_fX) - kPointSize / 2,
-                                   origin.m_iY + ValueToY(at.m_fY) - kPointSize / 2, kPointSize, kPointSize},
-                                  c);
+            auto pixel = [&](const qCVec2& at) {
+                return qCVec2(f32(m_oGraph.ValueXToPixel(at.m_fX)), f32(m_oGraph.ValueYToPixel(at.m_fY)));
             };
-            square(p.m_v2Position, selected ? kSelectedPointColour : kPointColour);
+            auto square = [&](const qCVec2& at, const qCColor& c) {
+                const qCVec2 q = pixel(at);
+                drawer.UiFillRect({i32(q.m_fX) - kPointSize / 2, i32(q.m_fY) - kPointSize / 2, kPointSize, kPointSize}, c);
+            };
             if (key && key->m_bSelected)
             {
-                square(p.m_v2InHandle, kGridColour);
-                square(p.m_v2OutHandle, kGridColour);
+                for (const qCVec2* handle : {&p.m_v2InHandle, &p.m_v2OutHandle})
+                {
+                    drawer.DrawLine(pixel(p.m_v2Position), pixel(*handle), 1.0f, kTangentColour);
+                    square(*handle, kHandleColour);
+                }
             }
+            if (selected)
+                square(p.m_v2Position, kSelectedPointColour);
         }
     }
 }
@@ -347,33 +397,31 @@ void qCTrackCurvesEditionWnd::DrawContent(qCUiDrawer& drawer)
     const i32 width = m_iWidth - m_iMarginLeft - m_iMarginRight;
     const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
     const i32 top = qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
-    // The grid: the zero line and one line per labelled frame step.
-    const i32 zero = ValueToY(0.0f);
-    if (zero >= top && zero < height)
-        drawer.UiFillRect({o.m_iX, o.m_iY + zero, width, 1}, kGridColour);
-    const i32 step = qSTrackView::DiscreteRulerStep(m_oView.m_fScale);
-    for (i32 f = m_oView.TimeToFrame(m_oView.m_fViewStart); m_oView.FrameToPixel(f) <= width; f += step)
-        drawer.UiFillRect({o.m_iX + m_oView.FrameToPixel(f), o.m_iY + top, 1, height - top}, kGridColour);
-    for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
-        drawer.UiFillRect({o.m_iX + m_oView.FrameToPixel(m_pDocument->TimeToFrame(t)), o.m_iY + top, 1, height - top},
-                          kCurveRange);
+    const qSUIRect area = {o.m_iX, o.m_iY, width, height};
+    // The graph draws in the drawer's units while drawing, in client pixels otherwise.
+    UpdateGraph();
+    const qSUIPoint graphOrigin = m_oGraph.m_oOrigin;
+    m_oGraph.SetOrigin(graphOrigin.m_iX, graphOrigin.m_iY + o.m_iY);
+    m_iDrawX = o.m_iX;
+    m_bSecondsAxis = m_oView.m_bContinuous;
+    DrawCurveViewGrid(drawer, {area.m_iX, area.m_iY + top, area.m_iWidth, area.m_iHeight - top}, m_oGraph);
+    m_bSecondsAxis = false;
+    DrawCurveViewMarkers(drawer, m_oGraph, area, f32(m_pDocument->TimeToFrame(m_pDocument->m_fStartTime)),
+                         f32(m_pDocument->TimeToFrame(m_pDocument->m_fEndTime)), top, kCurveRange);
     for (qCSequencerTrack* track : GetShownTracks())
     {
         if (track->GetMetaClass()->IsKindOf(qCSequencerTrackVec3::s_pMetaClass))
         {
             for (u32 i = 0; i < 3 && i < track->m_vpChildren.GetCount(); ++i)
-                DrawCurve(drawer, track->m_vpChildren[i], kAxisColours[i], o);
+                DrawCurve(drawer, track->m_vpChildren[i], kAxisColours[i]);
         }
         else if (track->GetMetaClass()->IsKindOf(qCSequencerTrackDefault::s_pMetaClass))
-            DrawCurve(drawer, track, kFloatCurve, o);
+            DrawCurve(drawer, track, kFloatCurve);
     }
+    m_iDrawX = 0;
+    m_oGraph.SetOrigin(graphOrigin.m_iX, graphOrigin.m_iY);
     if (m_bRubberBand)
-    {
-        const i32 x0 = std::min(m_aiBand[0], m_aiBand[2]), y0 = std::min(m_aiBand[1], m_aiBand[3]);
-        drawer.UiFillRect({o.m_iX + x0, o.m_iY + y0, std::abs(m_aiBand[2] - m_aiBand[0]),
-                           std::abs(m_aiBand[3] - m_aiBand[1])},
-                          kBand);
-    }
-    DrawTrackRuler(drawer, m_oView, GetFontSettings(), {o.m_iX, o.m_iY + qSTrackViewLayout::kRulerY}, width,
-                   m_pDocument->GetTime(), height);
+        DrawSelectionRect(drawer, {o.m_iX + m_aiBand[0], o.m_iY + m_aiBand[1]},
+                          {o.m_iX + m_aiBand[2], o.m_iY + m_aiBand[3]}, kBand);
+    DrawTrackCursor(drawer, m_oView, o, m_pDocument->GetTime(), height, m_oPictures);
 }

@@ -7,10 +7,14 @@
 #include "kernel/color/ColorConvert.h"
 #include "kernel/system/Log.h"
 #include "render/TextLayout.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UISplitterWindow.h"
+#include "ui/toolkit/UITreeView.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -258,11 +262,31 @@ qCTrackEditorWnd::~qCTrackEditorWnd()
         m_pCurveView->Connect(nullptr, nullptr);
 }
 
+namespace
+{
+void UnlinkItems(const qCTVector<qCSequencerTrack*>& tracks)
+{
+    for (qCSequencerTrack* track : tracks)
+    {
+        track->m_pTreeItem = nullptr;
+        UnlinkItems(track->m_vpChildren);
+    }
+}
+} // namespace
+
+void qCTrackEditorWnd::UnlinkTreeItems()
+{
+    // The tracks outlive the tree's items: no link may outlive them.
+    if (m_pDocument)
+        UnlinkItems(m_pDocument->m_vpTracks);
+}
+
 void qCTrackEditorWnd::DetachDocument()
 {
     ConnectUpdates(nullptr);
     if (m_pDocument)
     {
+        UnlinkTreeItems();
         m_pDocument->RemoveTimeListeners(this);
         if (m_pDocument->m_pWindow == this)
             m_pDocument->m_pWindow = nullptr;
@@ -276,6 +300,10 @@ void qCTrackEditorWnd::DetachDocument()
     m_pHoveredTrack = nullptr;
     for (qSValueEdit& pair : m_vValueEdits)
         pair.m_pTrack = nullptr;
+    for (qCTVector<qSKeyButton>* buttons : {&m_vPrevKeyButtons, &m_vNextKeyButtons})
+        for (qSKeyButton& pair : *buttons)
+            pair.m_pTrack = nullptr;
+    m_vRowRects.Clear();
 }
 
 void qCTrackEditorWnd::OnClose()
@@ -292,61 +320,104 @@ void qCTrackEditorWnd::FitView(qCUIWindow* view)
     if (!m_pViewContainer || !view)
         return;
     m_pViewContainer->AddChild(view);
-    view->SetAutoWidth(false);
-    view->SetAutoHeight(false);
-    PlaceViews();
+    view->FillParent(true);
 }
 
 void qCTrackEditorWnd::PlaceViews()
 {
-    if (!m_pViewContainer)
+    if (!m_pSplitter)
         return;
-    // Placed by hand on every resize: the views take what the track list leaves.
-    m_pViewContainer->SetPosition(kFirstPaneWidth, 0);
-    m_pViewContainer->SetSize(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight - kFirstPaneWidth),
-                              std::max(1, m_iHeight - m_iMarginTop - m_iMarginBottom));
-    if (m_pCommandBarWnd)
+    // Each level takes its parent's client area again: the splitters lay out their panes.
+    m_pSplitter->FillParent(true);
+    m_pSplitter->LayoutPanes();
+    if (m_pInnerSplitter)
     {
-        m_pCommandBarWnd->SetPosition(kFirstPaneWidth, 0);
-        m_pCommandBarWnd->SetWidth(m_pViewContainer->m_iWidth);
+        m_pInnerSplitter->FillParent(true);
+        m_pInnerSplitter->LayoutPanes();
+    }
+    if (m_pViewContainer)
+        m_pViewContainer->FillParent(true);
+    if (m_pRowPanel && m_pRowPanel->GetParent())
+    {
+        const qCUIWindow& pane = *m_pRowPanel->GetParent();
+        m_pRowPanel->SetSize(std::max(1, pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight - kTreeWidth),
+                             std::max(1, pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom - 16));
     }
     for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
-        if (view && view->GetParent() == m_pViewContainer)
-        {
-            view->SetPosition(0, 0);
-            view->SetSize(m_pViewContainer->m_iWidth - m_pViewContainer->m_iMarginLeft - m_pViewContainer->m_iMarginRight,
-                          m_pViewContainer->m_iHeight - m_pViewContainer->m_iMarginTop -
-                              m_pViewContainer->m_iMarginBottom);
-        }
+        if (view && m_pViewContainer && view->GetParent() == m_pViewContainer)
+            view->FillParent(true);
+    if (m_pCommandBarWnd)
+    {
+        // The bar stays at the start of the views' side, over the views.
+        m_pCommandBarWnd->SetPosition(m_pSplitter->m_pFirst->m_iWidth, 0);
+        m_pCommandBarWnd->SetWidth(std::max(1, m_pSplitter->m_iWidth - m_pSplitter->m_pFirst->m_iWidth));
+    }
 }
 
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
 {
     SetText(qCTString<>("Track Editor"));
-    if (m_pViewContainer || !document)
+    if (m_pSplitter || !document)
         return;
     m_pDocument = document;
     document->m_pWindow = this;
+
+    m_pSplitter = new qCUISplitterWindow();
+    AddChild(m_pSplitter);
+    m_pSplitter->m_pFirst->SetAutoWidth(false);
+    m_pSplitter->m_pFirst->SetWidth(kFirstPaneWidth);
+    m_pSplitter->FillParent(true);
+    m_pSplitter->LayoutPanes();
+
+    qCUIWindow& first = *m_pSplitter->m_pFirst;
+    m_pTrackTree = first.AddTreeViewChild();
+    m_pTrackTree->SetPosition(0, kCommandBarHeight + 16);
+    m_pTrackTree->SetAutoWidth(false);
+    m_pTrackTree->SetWidth(kTreeWidth);
+    m_pTrackTree->m_dChange =
+        qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnTreeSelectionChanged>(this);
+    RebuildTree();
+
+    m_pRowPanel = first.AddLayoutWindow();
+    m_pRowPanel->FillParent(true);
+    m_pRowPanel->SetPosition(kTreeWidth, 16);
+
+    // The views' side: the view container, and a collapsed pane beside it for tool panels.
+    m_pInnerSplitter = new qCUISplitterWindow();
+    m_pSplitter->m_pSecond->AddChild(m_pInnerSplitter);
+    m_pInnerSplitter->m_pSecond->SetWidth(0);
+    m_pInnerSplitter->SetMode(1);
+    m_pInnerSplitter->FillParent(true);
+    m_pInnerSplitter->LayoutPanes();
+
     document->AddTimeListener(this, &OnDocumentTime);
-    m_pViewContainer = AddWindow();
-    m_pViewContainer->SetMargins(0, 0);
-    m_pViewContainer->SetAutoWidth(false);
-    m_pViewContainer->SetAutoHeight(false);
+
+    m_pViewContainer = m_pInnerSplitter->m_pFirst->AddLayoutWindow();
+    m_pViewContainer->FillParent(true);
     m_pKeyView = new qCKeyframeEditionWnd();
     m_pCurveView = new qCTrackCurvesEditionWnd();
-    m_pKeyView->Connect(this, document);
-    m_pCurveView->Connect(this, document);
     FitView(m_bKeyView ? static_cast<qCUIWindow*>(m_pKeyView) : static_cast<qCUIWindow*>(m_pCurveView));
-    document->ApplyFrameRange();
+
+    qCUILayoutWindow* tools = m_pInnerSplitter->m_pSecond->AddLayoutWindow();
+    tools->FillParent(true);
+    tools->SetY(100);
+    tools->SetLayouter(&qCUILayouterHorzEqual::Instance());
+
     BuildCommands();
-    // Over the views' top strip, from the start of the views' side.
-    m_pCommandBarWnd = m_oCommandBar.CreateWindow(this);
+    m_pCommandBarWnd = m_oCommandBar.CreateWindow(m_pSplitter);
     m_pCommandBarWnd->SetLayouter(&qCUILayouterHorzFlow::Instance());
     m_pCommandBarWnd->m_uAnchor = qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Left;
     m_pCommandBar = &m_oCommandBar;
+
+    m_pKeyView->Connect(this, document);
+    m_pKeyView->BuildRuler();
+    m_pCurveView->Connect(this, document);
+    m_pCurveView->Init();
+
     PlaceViews();
+    RebuildRows();
+    HasExpansionChanged();
     ConnectUpdates(GetRoot());
-    SyncValueEdits();
 }
 
 namespace
@@ -489,6 +560,29 @@ void qCTrackEditorWnd::OnDocumentTime(void* self, qCTrackEditor*)
 
 namespace
 {
+bool IsInSubtree(const qCSequencerTrack* track, const qCSequencerTrack* root)
+{
+    if (track == root)
+        return true;
+    for (const qCSequencerTrack* child : root->m_vpChildren)
+        if (IsInSubtree(track, child))
+            return true;
+    return false;
+}
+
+bool IsInTree(const qCTVector<qCSequencerTrack*>& tracks, const qCSequencerTrack* track)
+{
+    for (const qCSequencerTrack* root : tracks)
+        if (IsInSubtree(track, root))
+            return true;
+    return false;
+}
+
+qCUITreeViewItem* ItemOf(const qCSequencerTrack* track)
+{
+    return static_cast<qCUITreeViewItem*>(track->m_pTreeItem);
+}
+
 void AddRows(const qCTrackEditorWnd& window, const qCTVector<qCSequencerTrack*>& tracks, u32 depth,
              qCTVector<qSTrackRow>& out)
 {
@@ -505,15 +599,197 @@ void AddRows(const qCTrackEditorWnd& window, const qCTVector<qCSequencerTrack*>&
 void qCTrackEditorWnd::CollectRows(qCTVector<qSTrackRow>& out) const
 {
     out.Clear();
-    if (m_pDocument)
-        AddRows(*this, m_pDocument->m_vpTracks, 0, out);
+    if (!m_pDocument || (m_pRootItem && !m_pRootItem->m_bExpanded))
+        return;
+    AddRows(*this, m_pDocument->m_vpTracks, 0, out);
+}
+
+bool qCTrackEditorWnd::IsExpanded(const qCSequencerTrack* track) const
+{
+    // A track the tree does not show yet is shown expanded.
+    const qCUITreeViewItem* item = m_pTrackTree ? ItemOf(track) : nullptr;
+    return !item || item->m_bExpanded;
 }
 
 void qCTrackEditorWnd::SetExpanded(qCSequencerTrack* track, bool expanded)
 {
-    m_vCollapsed.Remove(track);
-    if (!expanded && track)
-        m_vCollapsed.Append(track);
+    if (qCUITreeViewItem* item = track && m_pTrackTree ? ItemOf(track) : nullptr)
+        m_pTrackTree->SetExpanded(item, expanded, false);
+}
+
+i32 qCTrackEditorWnd::GetLineHeight() const
+{
+    return m_pTrackTree ? m_pTrackTree->GetRowHeight() : kLineHeight;
+}
+
+void qCTrackEditorWnd::AddTreeItems(const qCTVector<qCSequencerTrack*>& tracks, qCUITreeViewItem* parent)
+{
+    for (qCSequencerTrack* track : tracks)
+    {
+        qCUITreeViewItem* item = m_pTrackTree->CreateChildItem(parent, track->m_sName, true);
+        track->m_pTreeItem = item;
+        AddTreeItems(track->m_vpChildren, item);
+    }
+}
+
+void qCTrackEditorWnd::RebuildTree()
+{
+    if (!m_pTrackTree)
+        return;
+    m_pHoveredTrack = nullptr;
+    UnlinkTreeItems();
+    m_pTrackTree->Clear();
+    m_pRootItem = m_pTrackTree->CreateChildItem(m_pTrackTree->GetRoot(), qCTString<>("Root"), true);
+    if (m_pDocument)
+        AddTreeItems(m_pDocument->m_vpTracks, m_pRootItem);
+}
+
+qCUIWindow* qCTrackEditorWnd::OnTreeSelectionChanged(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
+{
+    self->m_vSelection.Clear();
+    if (self->m_pDocument && self->m_pTrackTree)
+        for (qCUITreeViewItem* item : self->m_pTrackTree->GetSelection())
+            if (qCSequencerTrack* track = self->m_pDocument->FindTrackByItem(item))
+                self->m_vSelection.Append(qSTrackEditorSelection{track, track->GetMetaClass(), {0, 0}});
+    return event.m_pSender;
+}
+
+namespace
+{
+void SnapshotFrom(const qCUITreeViewItem* item, qCTVector<u8>& out)
+{
+    for (const qCUITreeViewItem* child : item->m_vChildren)
+    {
+        out.Append(child->m_bExpanded ? 1 : 0);
+        SnapshotFrom(child, out);
+    }
+}
+} // namespace
+
+bool qCTrackEditorWnd::HasExpansionChanged()
+{
+    qCTVector<u8> now;
+    if (m_pTrackTree)
+        SnapshotFrom(m_pTrackTree->GetRoot(), now);
+    bool changed = now.GetCount() != m_vExpandedSnapshot.GetCount();
+    for (u32 i = 0; !changed && i < now.GetCount(); ++i)
+        changed = now[i] != m_vExpandedSnapshot[i];
+    m_vExpandedSnapshot = now;
+    return changed;
+}
+
+void qCTrackEditorWnd::RebuildRows()
+{
+    m_vValueEdits.Clear();
+    m_vPrevKeyButtons.Clear();
+    m_vNextKeyButtons.Clear();
+    m_vRowRects.Clear();
+    if (m_pRowPanel)
+        m_pRowPanel->DeleteChildren();
+    if (!m_pDocument || (m_pRootItem && !m_pRootItem->m_bExpanded))
+        return;
+    u32 counter = 0;
+    BuildRows(m_pDocument->m_vpTracks, counter);
+}
+
+qCUIButton* qCTrackEditorWnd::AddKeyButton(qCSequencerTrack* track, i32 x, i32 y, bool next)
+{
+    // The icon comes through a hidden picture of the panel, whose texture the button takes.
+    qCUIPicture* picture = m_pRowPanel->AddPicture(
+        qCTString<>(next ? "Editor\\Icon\\32-forward.png" : "Editor\\Icon\\32-back.png"));
+    picture->SetVisibleNow(false);
+    auto* button = m_pRowPanel->AddButton(qCTString<>());
+    button->SetIcon(picture->m_oTexture);
+    button->SetAutoWidth(false);
+    button->SetAutoHeight(false);
+    const qCTexturePtr& icon = picture->m_oTexture;
+    const i32 width = icon && icon->HasSize() ? i32(icon->GetWidth()) : GetLineHeight();
+    button->SetPosition(x, y);
+    button->SetSize(width, GetLineHeight());
+    using Click = qCTDelegate<void(qSUIMouseEvent&)>;
+    button->m_dClick = next ? Click::FromFunction<&OnNextKey>(this) : Click::FromFunction<&OnPreviousKey>(this);
+    (next ? m_vNextKeyButtons : m_vPrevKeyButtons).Append(qSKeyButton{track, button});
+    return button;
+}
+
+void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32& counter)
+{
+    const i32 line = GetLineHeight();
+    // The tree's client origin in this window's client area.
+    qSUIPoint origin = {0, 0};
+    if (m_pTrackTree)
+    {
+        origin = {m_pTrackTree->m_iMarginLeft, m_pTrackTree->m_iMarginTop};
+        for (const qCUIWindow* w = m_pTrackTree; w && w != this; w = w->GetParent())
+        {
+            origin.m_iX += w->m_iX;
+            origin.m_iY += w->m_iY;
+            if (w != m_pTrackTree)
+            {
+                origin.m_iX += w->m_iMarginLeft + w->m_iScrollX;
+                origin.m_iY += w->m_iMarginTop + w->m_iScrollY;
+            }
+        }
+    }
+    const i32 clientWidth = m_iWidth - m_iMarginLeft - m_iMarginRight;
+    for (qCSequencerTrack* track : tracks)
+    {
+        // The track's own row in the tree, below the "Root" row.
+        const i32 width = m_bKeyView ? clientWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
+        m_vRowRects.Append(qSRowRect{track, {origin.m_iX, origin.m_iY + line * i32(counter + 1), width, line}});
+        const i32 n = i32(counter++);
+        if (!IsExpanded(track))
+            continue;
+        const qIMetaClass* meta = track->GetMetaClass();
+        const bool isFloat = meta == qCSequencerTrackDefault::s_pMetaClass;
+        if (m_pRowPanel && (isFloat || meta == qCSequencerTrackActivateCpnt::s_pMetaClass))
+        {
+            const i32 y = kCommandBarHeight + line * n + 24;
+            if (isFloat)
+            {
+                qCUIEdit* edit = m_pRowPanel->AddEdit();
+                edit->SetAutoWidth(false);
+                edit->SetAutoHeight(false);
+                edit->SetPosition(0, y);
+                edit->SetSize(kValueWidth, line);
+                edit->m_dChange =
+                    qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
+                edit->SetText(GetValueText(track));
+                m_vValueEdits.Append(qSValueEdit{track, edit});
+            }
+            qCUIButton* previous = AddKeyButton(track, kValueWidth, y, false);
+            AddKeyButton(track, kValueWidth + previous->m_iWidth, y, true);
+        }
+        BuildRows(track->m_vpChildren, counter);
+    }
+}
+
+void qCTrackEditorWnd::OnPreviousKey(qCTrackEditorWnd* self, qSUIMouseEvent& event)
+{
+    for (const qSKeyButton& pair : self->m_vPrevKeyButtons)
+        if (pair.m_pButton == event.m_pWindow)
+        {
+            self->GoToPreviousKey(pair.m_pTrack);
+            return;
+        }
+}
+
+void qCTrackEditorWnd::OnNextKey(qCTrackEditorWnd* self, qSUIMouseEvent& event)
+{
+    for (const qSKeyButton& pair : self->m_vNextKeyButtons)
+        if (pair.m_pButton == event.m_pWindow)
+        {
+            self->GoToNextKey(pair.m_pTrack);
+            return;
+        }
+}
+
+qCUIButton* qCTrackEditorWnd::GetKeyButton(const qCSequencerTrack* track, bool next) const
+{
+    for (const qSKeyButton& pair : next ? m_vNextKeyButtons : m_vPrevKeyButtons)
+        if (pair.m_pTrack == track)
+            return pair.m_pButton;
+    return nullptr;
 }
 
 void qCTrackEditorWnd::AddTrack(u32 kind)
@@ -526,7 +802,9 @@ void qCTrackEditorWnd::AddTrack(u32 kind)
         m_pDocument->AddActivateCpntTrack();
     else
         m_pDocument->AddVec3Track();
-    SyncValueEdits();
+    RebuildTree();
+    RebuildRows();
+    HasExpansionChanged();
 }
 
 void qCTrackEditorWnd::ShowKeyView()
@@ -537,6 +815,7 @@ void qCTrackEditorWnd::ShowKeyView()
         m_pViewContainer->RemoveChild(m_pCurveView);
     FitView(m_pKeyView);
     m_bKeyView = true;
+    RebuildRows();
 }
 
 void qCTrackEditorWnd::ShowCurveView()
@@ -550,6 +829,7 @@ void qCTrackEditorWnd::ShowCurveView()
     m_pCurveView->m_oView.m_fScale = m_pKeyView->m_oView.m_fScale;
     FitView(m_pCurveView);
     m_bKeyView = false;
+    RebuildRows();
 }
 
 void qCTrackEditorWnd::SetContinuousTime(bool continuous)
@@ -642,8 +922,8 @@ qCTString<> qCTrackEditorWnd::ApplyValueText(qCSequencerTrack* track, const qCTS
 
 void qCTrackEditorWnd::RefreshValueEdits()
 {
-    // Rows may have gone since the last frame: the fields follow them first.
-    SyncValueEdits();
+    // The fields are made again only from the window's update: a listener may run inside a
+    // field's or a button's own handler.
     for (const qSValueEdit& pair : m_vValueEdits)
         if (pair.m_pEdit && !pair.m_pEdit->HasFocus())
             pair.m_pEdit->SetText(GetValueText(pair.m_pTrack));
@@ -659,34 +939,8 @@ qCUIEdit* qCTrackEditorWnd::GetValueEdit(const qCSequencerTrack* track) const
 
 void qCTrackEditorWnd::SyncValueEdits()
 {
-    qCTVector<qSTrackRow> rows;
-    CollectRows(rows);
-    qCTVector<qSValueEdit> wanted;
-    for (u32 i = 0; i < rows.GetCount(); ++i)
-        if (rows[i].m_pTrack->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass)
-            wanted.Append(qSValueEdit{rows[i].m_pTrack, nullptr, i});
-    bool same = wanted.GetCount() == m_vValueEdits.GetCount();
-    for (u32 i = 0; same && i < wanted.GetCount(); ++i)
-        same = wanted[i].m_pTrack == m_vValueEdits[i].m_pTrack && wanted[i].m_uRow == m_vValueEdits[i].m_uRow;
-    if (same)
-        return;
-    for (const qSValueEdit& pair : m_vValueEdits)
-        if (pair.m_pEdit)
-            pair.m_pEdit->CloseAndDelete();
-    m_vValueEdits = wanted;
-    for (qSValueEdit& pair : m_vValueEdits)
-    {
-        auto* edit = new qCUIEdit();
-        AddChild(edit);
-        edit->SetAutoWidth(false);
-        edit->SetAutoHeight(false);
-        const qSUIRect row = GetRowRect(pair.m_uRow);
-        edit->SetPosition(kTreeWidth, row.m_iY);
-        edit->SetSize(kValueWidth, kLineHeight);
-        edit->m_dChange = qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
-        edit->SetText(GetValueText(pair.m_pTrack));
-        pair.m_pEdit = edit;
-    }
+    if (HasExpansionChanged())
+        RebuildRows();
 }
 
 qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event)
@@ -708,49 +962,33 @@ qCUIWindow* qCTrackEditorWnd::OnValueEdited(qCTrackEditorWnd* self, const qSUICh
 
 qSUIRect qCTrackEditorWnd::GetRowRect(u32 row) const
 {
-    return {0, kCommandBarHeight + 16 + i32(row) * kLineHeight, kFirstPaneWidth, kLineHeight};
+    return row < m_vRowRects.GetCount() ? m_vRowRects[row].m_rRect : qSUIRect{};
 }
 
-qCSequencerTrack* qCTrackEditorWnd::HitRow(i32 x, i32 y) const
+qCSequencerTrack* qCTrackEditorWnd::HitRow(i32 x, i32 y)
 {
-    qCTVector<qSTrackRow> rows;
-    CollectRows(rows);
+    static const qCColor kHover(0.75f, 0.75f, 0.75f, 1.0f);
+    static const qCColor kNone(1.0f, 1.0f, 1.0f, 0.0f);
     qCSequencerTrack* hit = nullptr;
-    for (u32 i = 0; i < rows.GetCount(); ++i)
+    for (const qSRowRect& row : m_vRowRects)
     {
-        const qSUIRect r = GetRowRect(i);
-        if (x > r.m_iX && x <= r.m_iX + r.m_iWidth && y > r.m_iY && y <= r.m_iY + r.m_iHeight)
-            hit = rows[i].m_pTrack;
+        const qSUIRect& r = row.m_rRect;
+        const bool inside = x >= r.m_iX && x < r.m_iX + r.m_iWidth && y >= r.m_iY && y < r.m_iY + r.m_iHeight;
+        if (inside)
+            hit = row.m_pTrack;
+        else if (qCUITreeViewItem* item = m_pTrackTree ? ItemOf(row.m_pTrack) : nullptr)
+            item->m_cBackground = IsObjectSelected(row.m_pTrack) ? kHover : kNone;
     }
+    if (qCUITreeViewItem* item = hit && m_pTrackTree ? ItemOf(hit) : nullptr)
+        item->m_cBackground = kHover;
     return hit;
 }
 
 void qCTrackEditorWnd::OnMouseEvent(qSUIMouseEvent& event)
 {
+    // The row panel's fields and buttons take the press themselves: rows are rebuilt when the
+    // tree changes, not on every press (that would delete the button being pressed).
     m_pHoveredTrack = HitRow(event.m_iX, event.m_iY);
-    if (!m_pHoveredTrack || !event.m_oState.m_aButtons[qSUIMouseState::Left].m_uPressed)
-        return;
-    // The row's two key buttons sit right of its value field.
-    qCTVector<qSTrackRow> rows;
-    CollectRows(rows);
-    for (u32 i = 0; i < rows.GetCount(); ++i)
-    {
-        if (rows[i].m_pTrack != m_pHoveredTrack)
-            continue;
-        const i32 buttons = kTreeWidth + kValueWidth;
-        if (event.m_iX > buttons && event.m_iX <= buttons + kKeyButtonWidth)
-            GoToPreviousKey(m_pHoveredTrack);
-        else if (event.m_iX > buttons + kKeyButtonWidth && event.m_iX <= buttons + 2 * kKeyButtonWidth)
-            GoToNextKey(m_pHoveredTrack);
-        else if (event.m_iX <= kTreeWidth && i32(rows[i].m_uDepth) * 12 + 12 >= event.m_iX &&
-                 !m_pHoveredTrack->m_vpChildren.IsEmpty())
-            SetExpanded(m_pHoveredTrack, !rows[i].m_bExpanded);
-        else if (event.m_iX <= kTreeWidth)
-        {
-            DeselectTracks();
-            ToggleSelected(m_pHoveredTrack);
-        }
-    }
 }
 
 void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
@@ -762,55 +1000,52 @@ void qCTrackEditorWnd::OnKey(qSUIKeyEvent& event)
     }
     if (event.m_bReleased || event.m_uKeyCode != kTrackEditorDeleteKey || !m_pDocument)
         return;
-    for (qCSequencerTrack* track : GetSelectedTracks())
-        m_pDocument->DeleteTrack(track);
+    const qCTVector<qCSequencerTrack*> tracks = GetSelectedTracks();
+    if (tracks.IsEmpty())
+        return;
+    // Nothing may point into a track once it is gone: the tree's selection, the hovered track and
+    // the selected keys of the deleted tracks (or of their children) go first.
+    if (m_pTrackTree)
+        m_pTrackTree->m_vSelection.Clear();
+    m_pHoveredTrack = nullptr;
     DeselectTracks();
-    SyncValueEdits();
+    for (qCSequencerTrack* track : tracks)
+    {
+        if (!track->m_bDeletable)
+            continue;
+        for (u32 i = m_vSelection.GetCount(); i-- > 0;)
+            if (IsKind(m_vSelection[i], qCSequencerKeyframe::s_pMetaClass) &&
+                IsInSubtree(static_cast<qCSequencerKeyframe*>(m_vSelection[i].m_pObject)->m_pTrack, track))
+                m_vSelection.RemoveAt(i);
+    }
+    for (qCSequencerTrack* track : tracks)
+        // A child goes with a parent deleted before it.
+        if (IsInTree(m_pDocument->m_vpTracks, track))
+            m_pDocument->DeleteTrack(track);
+    RebuildTree();
+    RebuildRows();
+    HasExpansionChanged();
 }
 
 void qCTrackEditorWnd::OnResize(const qSUIRect& old)
 {
     qCUIWindow::OnResize(old);
     PlaceViews();
+    RebuildRows();
 }
 
 void qCTrackEditorWnd::DrawContent(qCUiDrawer& drawer)
 {
     qCUIWindow::DrawContent(drawer);
-    const qSUIPoint o = {drawer.m_oOrigin.m_iX + m_iMarginLeft, drawer.m_oOrigin.m_iY + m_iMarginTop};
-    // The command bar's strip over the whole width.
-    drawer.UiFillRect({o.m_iX, o.m_iY, m_iWidth - m_iMarginLeft - m_iMarginRight, kCommandBarHeight},
-                      GetSchemeColor(4));
-    qCTVector<qSTrackRow> rows;
-    CollectRows(rows);
-    const qCFontPtr& font = GetFontSettings();
-    for (u32 i = 0; i < rows.GetCount(); ++i)
+    // The bar follows the splitter's bar.
+    if (m_pCommandBarWnd && m_pSplitter)
     {
-        const qSUIRect r = GetRowRect(i);
-        const qSUIRect at = {o.m_iX + r.m_iX, o.m_iY + r.m_iY, r.m_iWidth, r.m_iHeight};
-        qCSequencerTrack* track = rows[i].m_pTrack;
-        if (track == m_pHoveredTrack || IsObjectSelected(track))
-            drawer.UiFillRect({at.m_iX, at.m_iY, kTreeWidth, at.m_iHeight}, qCColor(0.75f, 0.75f, 0.75f, 1.0f));
-        const i32 indent = i32(rows[i].m_uDepth) * 12;
-        if (!track->m_vpChildren.IsEmpty())
-            drawer.UiFillRect({at.m_iX + indent + 2, at.m_iY + 6, 6, rows[i].m_bExpanded ? 2 : 6}, qCColor::Black);
-        if (font)
+        const i32 x = m_pSplitter->m_pFirst->m_iWidth;
+        if (m_pCommandBarWnd->m_iX != x)
         {
-            qSTextDrawStyle style;
-            style.m_cColor = qCColor::Black;
-            drawer.UiDrawText(track->m_sName, {at.m_iX + indent + 12, at.m_iY, kTreeWidth - indent - 12, at.m_iHeight},
-                              font, style);
-            if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass && !GetValueEdit(track))
-                drawer.UiDrawText(GetValueText(track), {at.m_iX + kTreeWidth, at.m_iY, kValueWidth, at.m_iHeight}, font,
-                                  style);
+            m_pCommandBarWnd->SetPosition(x, m_pCommandBarWnd->m_iY);
+            m_pCommandBarWnd->SetWidth(std::max(1, m_pSplitter->m_iWidth - x));
         }
-        if (track->GetMetaClass() == qCSequencerTrackDefault::s_pMetaClass ||
-            track->GetMetaClass() == qCSequencerTrackActivateCpnt::s_pMetaClass)
-        {
-            const i32 bx = at.m_iX + kTreeWidth + kValueWidth;
-            drawer.UiOutlineRect({bx + 1, at.m_iY + 1, kKeyButtonWidth - 2, at.m_iHeight - 2}, 1.0f, qCColor::Black);
-            drawer.UiOutlineRect({bx + kKeyButtonWidth + 1, at.m_iY + 1, kKeyButtonWidth - 2, at.m_iHeight - 2}, 1.0f,
-                                 qCColor::Black);
-        }
+        m_pCommandBarWnd->m_rPrevRect.m_iX = x;
     }
 }

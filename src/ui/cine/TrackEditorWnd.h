@@ -1,14 +1,16 @@
-// The track editor windows' runtime operations: the editor window's selection of tracks and keys,
-// and the view conversions the keyframe and curve windows share (a view start time in seconds, a
-// scale in pixels per second, the document's frame rate). Drawing, input and commands come with
-// the editor tools.
+// The track editor windows: the editor window (a track tree with a row panel of value fields and
+// key buttons beside it, the key or curve view under a command bar, in splitters), its selection
+// of tracks and keys, and the views over one time axis (a view start time in seconds, a scale in
+// pixels per second, the document's frame rate) with their ruler strip and time cursor.
 #pragma once
 
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
 #include "platform/Types.h"
+#include "render/Texture.h"
 #include "ui/toolkit/UICommandBar.h"
+#include "ui/toolkit/UICurveView.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <unordered_map>
@@ -112,9 +114,14 @@ class qCTrackCurvesEditionWnd;
 class qCSequencerKeyframe;
 class qCControlPoint;
 class qCControlPointCurve;
+class qCUIButton;
 class qCUIDesktop;
 class qCUIEdit;
 class qCUIMenu;
+class qCUISlider;
+class qCUISplitterWindow;
+class qCUITreeView;
+class qCUITreeViewItem;
 struct qSUIMenuEvent;
 
 // The key that deletes selected keys and tracks: the input key table has no Delete key, so
@@ -139,7 +146,6 @@ public:
     static constexpr i32 kFirstPaneWidth = 350;
     static constexpr i32 kTreeWidth = 200;
     static constexpr i32 kValueWidth = 50;
-    static constexpr i32 kKeyButtonWidth = 16;
 
     qCTrackEditorWnd() = default;
     qCTrackEditorWnd(const qCTrackEditorWnd&) = delete;
@@ -169,10 +175,21 @@ public:
     // Forgets the document (its owner goes first): listeners and updates leave, the views empty.
     void DetachDocument();
 
-    // The rows shown, in tree order: each track, then its children when it is expanded.
+    // The rows shown, in tree order: each track, then its children when its tree item is
+    // expanded; none while the tree's "Root" item is collapsed.
     void CollectRows(qCTVector<qSTrackRow>& out) const;
-    bool IsExpanded(const qCSequencerTrack* track) const { return !m_vCollapsed.Contains(const_cast<qCSequencerTrack*>(track)); }
+    bool IsExpanded(const qCSequencerTrack* track) const;
     void SetExpanded(qCSequencerTrack* track, bool expanded);
+    // The tree's row height (the line height of its font).
+    i32 GetLineHeight() const;
+
+    // The tree: "Root" (expanded) with an item per track, each track linked to its item.
+    void RebuildTree();
+    // The row rectangles, and the value fields and key buttons of the expanded rows in the row panel.
+    void RebuildRows();
+    // The expanded flags of the tree's items in tree order differ from the last ones seen (which
+    // they then become).
+    bool HasExpansionChanged();
 
     // Commands.
     void AddTrack(u32 kind); // 0 float, 1 activation, 2 3D vector
@@ -203,12 +220,15 @@ public:
     qCTString<> GetValueText(const qCSequencerTrack* track) const;
     // The value fields follow the current time (a field being typed in keeps its text).
     void RefreshValueEdits();
-    // One value field per shown float-track row, made again when the rows change.
+    // The rows are made again when the tree's expansion changed.
     void SyncValueEdits();
     qCUIEdit* GetValueEdit(const qCSequencerTrack* track) const;
+    qCUIButton* GetKeyButton(const qCSequencerTrack* track, bool next) const;
 
-    // The row under a client point (null when none); rows start below the command bar.
-    qCSequencerTrack* HitRow(i32 x, i32 y) const;
+    // The row under a client point (the last row holding it; null when none); the item of every
+    // other row gets its background back, the hovered one the hover grey.
+    qCSequencerTrack* HitRow(i32 x, i32 y);
+    // The rectangle of a row (window client coordinates): the tree's row of the track.
     qSUIRect GetRowRect(u32 row) const;
 
     void OnMouseEvent(qSUIMouseEvent& event) override;
@@ -222,9 +242,14 @@ public:
     qCTVector<qSTrackEditorSelection> m_vSelection;
     qCKeyframeEditionWnd* m_pKeyView = nullptr;     // owned
     qCTrackCurvesEditionWnd* m_pCurveView = nullptr; // owned
+    // Outer splitter: the tree and the row panel, then the inner splitter with the view container.
+    qCUISplitterWindow* m_pSplitter = nullptr;
+    qCUISplitterWindow* m_pInnerSplitter = nullptr;
     qCUIWindow* m_pViewContainer = nullptr;
+    qCUIWindow* m_pRowPanel = nullptr;
+    qCUITreeView* m_pTrackTree = nullptr;
+    qCUITreeViewItem* m_pRootItem = nullptr;
     qCSequencerTrack* m_pHoveredTrack = nullptr;
-    qCTVector<qCSequencerTrack*> m_vCollapsed;
     bool m_bKeyView = true;
     qCUIMenu* m_pContextMenu = nullptr; // the key view's, while it is open
     qCUICommandBar m_oCommandBar;
@@ -237,10 +262,30 @@ private:
     {
         qCSequencerTrack* m_pTrack = nullptr;
         qCUIEdit* m_pEdit = nullptr;
-        u32 m_uRow = 0;
+    };
+    struct qSKeyButton
+    {
+        qCSequencerTrack* m_pTrack = nullptr;
+        qCUIButton* m_pButton = nullptr;
+    };
+    struct qSRowRect
+    {
+        qCSequencerTrack* m_pTrack = nullptr;
+        qSUIRect m_rRect;
     };
     static qCUIWindow* OnValueEdited(qCTrackEditorWnd* self, const qSUIChangeEvent& event);
+    static qCUIWindow* OnTreeSelectionChanged(qCTrackEditorWnd* self, const qSUIChangeEvent& event);
+    static void OnPreviousKey(qCTrackEditorWnd* self, qSUIMouseEvent& event);
+    static void OnNextKey(qCTrackEditorWnd* self, qSUIMouseEvent& event);
+    void AddTreeItems(const qCTVector<qCSequencerTrack*>& tracks, qCUITreeViewItem* parent);
+    void BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32& counter);
+    qCUIButton* AddKeyButton(qCSequencerTrack* track, i32 x, i32 y, bool next);
+    void UnlinkTreeItems();
     qCTVector<qSValueEdit> m_vValueEdits;
+    qCTVector<qSKeyButton> m_vPrevKeyButtons;
+    qCTVector<qSKeyButton> m_vNextKeyButtons;
+    qCTVector<u8> m_vExpandedSnapshot;
+    qCTVector<qSRowRect> m_vRowRects;
 
     void DeselectKind(const qIMetaClass* kind);
     void FitView(qCUIWindow* view);
@@ -257,25 +302,53 @@ private:
 struct qSTrackViewLayout
 {
     // Row r's line (r from 1) lies at r * line height + the command bar height + 31.
-    static i32 RowLineY(u32 row) { return i32(row) * qCTrackEditorWnd::kLineHeight + qCTrackEditorWnd::kCommandBarHeight + 31; }
+    static i32 RowLineY(u32 row, i32 lineHeight = qCTrackEditorWnd::kLineHeight)
+    {
+        return i32(row) * lineHeight + qCTrackEditorWnd::kCommandBarHeight + 31;
+    }
     static constexpr i32 kRulerY = qCTrackEditorWnd::kCommandBarHeight;
     static constexpr i32 kRulerHeight = 16;
+    // The sizes of the key and cursor pictures when they are missing.
     static constexpr i32 kKeySize = 9;
     static constexpr i32 kCursorWidth = 11;
     static constexpr i32 kCursorHeight = 16;
 };
 
+// The pictures of the views, loaded through the texture library by each view.
+struct qSTrackViewPictures
+{
+    qCTexturePtr m_oCursor;      // "Editor\Ui\32-cursor.png"
+    qCTexturePtr m_oKey;         // "Editor\Ui\16-keyframe.png"
+    qCTexturePtr m_oSelectedKey; // "Editor\Ui\16-keyframe-select.png"
+
+    void Load(bool keys);
+    void Release();
+    // The cursor picture's size (the fallback size without it).
+    i32 CursorWidth() const;
+    i32 CursorHeight() const;
+    i32 KeyWidth() const;
+    i32 KeyHeight() const;
+};
+
 // The press, drag and release steps both views share: a press that grabs the time cursor (true: it
 // did, the time moved to the frame under the pointer), the cursor following a held drag, and
 // middle-button panning (the seconds the pointer moved; dy the pixels down).
-bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y);
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y, i32 pictureWidth,
+                      i32 pictureHeight);
 void DragTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, bool released);
 f32 PanTrackView(qSTrackView& view, qCUIWindow& window, const qSUIMouseEvent& event, i32* dy = nullptr);
 
-// The ruler strip of a view at a drawer position (labels of frames or seconds, ticks) and the time
-// cursor over the view's height.
+// The ruler strip of a view at a drawer position (labels of frames or seconds, ticks), with the
+// cursor picture on the current time.
 void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr& font, qSUIPoint at, i32 width,
-                    f32 time, i32 viewHeight);
+                    i32 height, f32 time, const qSTrackViewPictures& pictures);
+// The time cursor of a view whose client area starts at origin: its picture's left edge on the
+// cursor x, below the command bar, and a white line from its middle down by the view's height.
+void DrawTrackCursor(qCUiDrawer& drawer, const qSTrackView& view, qSUIPoint origin, f32 time, i32 viewHeight,
+                     const qSTrackViewPictures& pictures);
+// The ruler strip of a view: a slider child below the command bar, as wide as the view and 16
+// high, drawn by the view; its mouse events go to the view in the strip's coordinates.
+qCUISlider* BuildTrackRuler(qCUIWindow& view);
 
 // The key view: the keys of every row as markers on the time axis; keys are selected, dragged by
 // whole frames, deleted and given an interpolation.
@@ -298,6 +371,8 @@ public:
     ~qCKeyframeEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
+    // The ruler strip (once).
+    void BuildRuler();
     // The markers of the shown rows, at client positions (x of the key frame, y of the row line).
     void RebuildMarkers();
     const std::vector<qSMarker>& GetMarkers() const { return m_vMarkers; }
@@ -313,17 +388,20 @@ public:
 
     void OnMouseEvent(qSUIMouseEvent& event) override;
     void OnKey(qSUIKeyEvent& event) override;
+    void OnResize(const qSUIRect& old) override;
     void DrawContent(qCUiDrawer& drawer) override;
 
     qSTrackView m_oView;
+    qCUISlider* m_pRuler = nullptr;
+    qSTrackViewPictures m_oPictures;
     bool m_bDraggingKeys = false;
     bool m_bCtrlHeld = false; // read from the input keys by the program, set directly by tests
 
 private:
     static void OnInterpolationItem(qCKeyframeEditionWnd* self, qSUIMenuEvent& event);
     static void OnMenuClosed(qCKeyframeEditionWnd* self);
+    static void DrawRulerStrip(qCKeyframeEditionWnd* self, qCUiDrawer& drawer);
     void AddMarker(i32 x, i32 y, qCSequencerKeyframe* key);
-    void DrawRuler(qCUiDrawer& drawer, i32 x, i32 y, i32 width);
 
     qCTrackEditorWnd* m_pOwner = nullptr;
     qCTrackEditor* m_pDocument = nullptr;
@@ -347,14 +425,19 @@ public:
     ~qCTrackCurvesEditionWnd() override;
 
     void Connect(qCTrackEditorWnd* owner, qCTrackEditor* document);
+    // The graph on the frame axis, the ruler strip (once), every float curve over the document's range.
+    void Init();
     // 0.03 at a zoom of 1, 10 at 10000, linearly, clamped.
     static f32 GraphZoom(f32 zoom);
+    // The graph's size and zooms follow the view's client size and the two zooms.
+    void UpdateGraph();
 
-    // Graph conversions: x by frames, y by the vertical zoom about the pan offset.
+    // Graph conversions in client pixels: x by frames (the time axis), y by the graph's own
+    // vertical mapping (its pixel-to-value reading 15 pixels above: given back here).
     f32 XToValue(i32 x) const { return f32(m_oView.PixelToFrame(x)); }
     i32 ValueToX(f32 frame) const { return m_oView.FrameToPixel(i32(frame)); }
-    f32 YToValue(i32 y) const { return (m_fPanY - f32(y)) / m_fVerticalZoom; }
-    i32 ValueToY(f32 value) const { return i32(m_fPanY - value * m_fVerticalZoom); }
+    f32 YToValue(i32 y) const { return m_oGraph.PixelYToValue(y + 15); }
+    i32 ValueToY(f32 value) const { return m_oGraph.ValueYToPixel(value); }
 
     // The tracks searched and drawn: the selected ones, else the document's root tracks.
     qCTVector<qCSequencerTrack*> GetShownTracks() const;
@@ -370,11 +453,15 @@ public:
     void OnMouseEvent(qSUIMouseEvent& event) override;
     void OnKey(qSUIKeyEvent& event) override;
     void OnResize(const qSUIRect& old) override;
+    void OnVisibilityChanged(qCUIWindow* origin) override;
     void DrawContent(qCUiDrawer& drawer) override;
 
     qSTrackView m_oView;
     f32 m_fVerticalZoom = 50.0f;
-    f32 m_fPanY = 0.0f;
+    // The graph panel: its x conversions are the time axis' frames, set by the view.
+    qCUICurveView m_oGraph;
+    qCUISlider* m_pRuler = nullptr;
+    qSTrackViewPictures m_oPictures;
     bool m_bPanSet = false;
     bool m_bDraggingPoints = false;
     bool m_bDraggingInHandles = false;
@@ -386,7 +473,14 @@ public:
     i32 m_aiBand[4] = {0, 0, 0, 0};
 
 private:
-    void DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour, qSUIPoint origin);
+    static i32 FrameToGraphX(qCTrackCurvesEditionWnd* self, f32 frame);
+    static f32 GraphXToFrame(qCTrackCurvesEditionWnd* self, i32 x);
+    static void DrawRulerStrip(qCTrackCurvesEditionWnd* self, qCUiDrawer& drawer);
+    void DrawCurve(qCUiDrawer& drawer, qCSequencerTrack* track, const qCColor& colour);
+    // Added to the graph's x while drawing (the client origin in the drawer), 0 otherwise.
+    i32 m_iDrawX = 0;
+    // The grid of continuous time is drawn in seconds.
+    bool m_bSecondsAxis = false;
 
     qCTrackEditorWnd* m_pOwner = nullptr;
     qCTrackEditor* m_pDocument = nullptr;

@@ -7,8 +7,13 @@
 #include "game_framework/InputKeys.h"
 #include "game_framework/InputKeyAction.h"
 #include "render/TextLayout.h"
+#include "resources/Library.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIMenu.h"
+#include "ui/toolkit/UISlider.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <string>
@@ -36,13 +41,87 @@ void HorizontalLine(qCUiDrawer& drawer, i32 x, i32 y, i32 width, const qCColor& 
 }
 } // namespace
 
-// Shared by both views: the ruler strip with its labels and ticks, and the time cursor.
-void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr& font, qSUIPoint at, i32 width,
-                    f32 time, i32 viewHeight)
+void qSTrackViewPictures::Load(bool keys)
 {
-    const i32 height = qSTrackViewLayout::kRulerHeight;
+    auto& library = GetTextureLibrary();
+    library.GetResourceByPath(m_oCursor, qCTStringRef<>("Editor\\Ui\\32-cursor.png"), nullptr);
+    if (!keys)
+        return;
+    library.GetResourceByPath(m_oKey, qCTStringRef<>("Editor\\Ui\\16-keyframe.png"), nullptr);
+    library.GetResourceByPath(m_oSelectedKey, qCTStringRef<>("Editor\\Ui\\16-keyframe-select.png"), nullptr);
+}
+
+void qSTrackViewPictures::Release()
+{
+    m_oCursor.Release();
+    m_oKey.Release();
+    m_oSelectedKey.Release();
+}
+
+namespace
+{
+bool Drawable(const qCTexturePtr& texture)
+{
+    return texture && texture->IsLoaded() && texture->HasSize();
+}
+
+i32 SideOf(const qCTexturePtr& texture, bool height, i32 fallback)
+{
+    if (!texture || !texture->HasSize())
+        return fallback;
+    return i32(height ? texture->GetHeight() : texture->GetWidth());
+}
+
+constexpr f32 kWholePicture[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+} // namespace
+
+i32 qSTrackViewPictures::CursorWidth() const
+{
+    return SideOf(m_oCursor, false, qSTrackViewLayout::kCursorWidth);
+}
+
+i32 qSTrackViewPictures::CursorHeight() const
+{
+    return SideOf(m_oCursor, true, qSTrackViewLayout::kCursorHeight);
+}
+
+i32 qSTrackViewPictures::KeyWidth() const
+{
+    return SideOf(m_oKey, false, qSTrackViewLayout::kKeySize);
+}
+
+i32 qSTrackViewPictures::KeyHeight() const
+{
+    return SideOf(m_oKey, true, qSTrackViewLayout::kKeySize);
+}
+
+void DrawTrackCursor(qCUiDrawer& drawer, const qSTrackView& view, qSUIPoint origin, f32 time, i32 viewHeight,
+                     const qSTrackViewPictures& pictures)
+{
+    // The picture's left edge on the cursor time, a white line down from its middle.
+    const i32 x = origin.m_iX + view.CursorX(time);
+    const i32 top = origin.m_iY + qSTrackViewLayout::kRulerY + 5;
+    const qSUIRect picture = {x, top, pictures.CursorWidth(), pictures.CursorHeight()};
+    if (picture.m_iX + picture.m_iWidth <= 0)
+        return;
+    if (Drawable(pictures.m_oCursor))
+        drawer.UiDrawPicture(pictures.m_oCursor, kWholePicture, picture, qCColor::White);
+    else
+    {
+        drawer.UiFillRect(picture, qCColor::White);
+        drawer.UiOutlineRect(picture, 1.0f, qCColor::Black);
+    }
+    VerticalLine(drawer, x + picture.m_iWidth / 2, top + picture.m_iHeight, viewHeight, qCColor::White);
+}
+
+// Shared by both views: the ruler strip with its labels and ticks, and the time cursor on it.
+void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr& font, qSUIPoint at, i32 width,
+                    i32 height, f32 time, const qSTrackViewPictures& pictures)
+{
     drawer.UiFillRect({at.m_iX, at.m_iY, width, height}, qCColor::White);
     drawer.UiOutlineRect({at.m_iX, at.m_iY, width, height}, 1.0f, qCColor::Black);
+    // The strip lies below the command bar: the cursor is placed from the view's top.
+    DrawTrackCursor(drawer, view, {at.m_iX, at.m_iY - qSTrackViewLayout::kRulerY}, time, height, pictures);
     qSTextDrawStyle style;
     style.m_cColor = qCColor::Black;
     style.m_fBoxWidth = f32(width);
@@ -63,22 +142,70 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
         for (i32 f = view.TimeToFrame(view.m_fViewStart); view.FrameToPixel(f) <= width; f += step)
             label(view.FrameToPixel(f), qCTString<>::FromFormat("%d", f));
     }
-    // The cursor: its picture's left edge on the cursor time, a white line down from its middle.
-    const i32 x = at.m_iX + view.CursorX(time);
-    const i32 top = at.m_iY + 5;
-    const qSUIRect picture = {x, top, qSTrackViewLayout::kCursorWidth, qSTrackViewLayout::kCursorHeight};
-    if (picture.m_iX + picture.m_iWidth > 0)
-    {
-        drawer.UiFillRect(picture, qCColor::White);
-        drawer.UiOutlineRect(picture, 1.0f, qCColor::Black);
-        VerticalLine(drawer, x + picture.m_iWidth / 2, top + picture.m_iHeight, viewHeight, qCColor::White);
-    }
+}
+
+namespace
+{
+// The strip's events reach its view only while the strip holds the capture (a drag it started):
+// otherwise the view saw the same event itself, in its own coordinates.
+void ForwardRulerMouse(qCUIWindow* view, qSUIMouseEvent& event)
+{
+    qCUIManager* manager = GetUIManager();
+    qCUIWindow* strip = event.m_pWindow;
+    if (!manager || !strip || manager->GetCapture() != strip)
+        return;
+    qSUIMouseEvent inView = event;
+    inView.m_pWindow = view;
+    inView.m_iX += strip->m_iX + strip->m_iMarginLeft;
+    inView.m_iY += strip->m_iY + strip->m_iMarginTop;
+    view->OnMouseEvent(inView);
+}
+} // namespace
+
+qCUISlider* BuildTrackRuler(qCUIWindow& view)
+{
+    auto* strip = new qCUISlider();
+    view.AddChild(strip);
+    strip->SetName(qCTString<>("Ruler"));
+    strip->SetAutoWidth(false);
+    strip->SetAutoHeight(false);
+    strip->SetPosition(0, qSTrackViewLayout::kRulerY);
+    strip->SetSize(std::max(1, view.m_iWidth - view.m_iMarginLeft - view.m_iMarginRight), qSTrackViewLayout::kRulerHeight);
+    strip->m_uAnchor = qCUIWindow::Anchor_Left | qCUIWindow::Anchor_Right;
+    strip->m_dMouse = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&ForwardRulerMouse>(&view);
+    return strip;
 }
 
 qCKeyframeEditionWnd::~qCKeyframeEditionWnd()
 {
     if (m_pOwner && m_pOwner->m_pKeyView == this)
         m_pOwner->m_pKeyView = nullptr;
+    m_oPictures.Release();
+}
+
+void qCKeyframeEditionWnd::BuildRuler()
+{
+    if (m_pRuler)
+        return;
+    m_oPictures.Load(true);
+    m_pRuler = BuildTrackRuler(*this);
+    m_pRuler->m_dDraw = qCTDelegate<void(qCUiDrawer&)>::FromFunction<&DrawRulerStrip>(this);
+}
+
+void qCKeyframeEditionWnd::DrawRulerStrip(qCKeyframeEditionWnd* self, qCUiDrawer& drawer)
+{
+    const qCUIWindow& strip = *self->m_pRuler;
+    const f32 time = self->m_pDocument ? self->m_pDocument->GetTime() : 0.0f;
+    DrawTrackRuler(drawer, self->m_oView, self->GetFontSettings(), drawer.m_oContentOrigin,
+                   strip.m_iWidth - strip.m_iMarginLeft - strip.m_iMarginRight,
+                   strip.m_iHeight - strip.m_iMarginTop - strip.m_iMarginBottom, time, self->m_oPictures);
+}
+
+void qCKeyframeEditionWnd::OnResize(const qSUIRect& old)
+{
+    qCUIWindow::OnResize(old);
+    if (m_pRuler)
+        m_pRuler->SetWidth(std::max(1, m_iWidth - m_iMarginLeft - m_iMarginRight));
 }
 
 void qCKeyframeEditionWnd::Connect(qCTrackEditorWnd* owner, qCTrackEditor* document)
@@ -114,7 +241,7 @@ void qCKeyframeEditionWnd::RebuildMarkers()
     for (u32 i = 0; i < rows.GetCount(); ++i)
     {
         const qCSequencerTrack* track = rows[i].m_pTrack;
-        const i32 y = qSTrackViewLayout::RowLineY(i + 1);
+        const i32 y = qSTrackViewLayout::RowLineY(i + 1, m_pOwner->GetLineHeight());
         // The map walks its keys in frame order: no lookup per key.
         for (const auto& entry : track->m_oKeys)
             AddMarker(m_oView.FrameToPixel(entry.m_Key), y, entry.m_Value);
@@ -123,11 +250,13 @@ void qCKeyframeEditionWnd::RebuildMarkers()
 
 i32 qCKeyframeEditionWnd::HitMarker(i32 x, i32 y) const
 {
-    const i32 half = qSTrackViewLayout::kKeySize / 2;
+    // The key picture centred on the marker.
+    const i32 halfW = m_oPictures.KeyWidth() / 2;
+    const i32 halfH = m_oPictures.KeyHeight() / 2;
     for (u32 i = 0; i < u32(m_vMarkers.size()); ++i)
     {
         const qSMarker& m = m_vMarkers[i];
-        if (x >= m.m_iX - half && x <= m.m_iX + half && y >= m.m_iY - half && y <= m.m_iY + half)
+        if (x >= m.m_iX - halfW && x <= m.m_iX + halfW && y >= m.m_iY - halfH && y <= m.m_iY + halfH)
             return i32(i);
     }
     return -1;
@@ -207,11 +336,12 @@ void qCKeyframeEditionWnd::DeleteSelectedKeys()
         m_pOwner->DeleteSelectedKeys();
 }
 
-bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y)
+bool PressTrackCursor(qSTrackView& view, qCTrackEditor& document, qCUIWindow& window, i32 x, i32 y, i32 pictureWidth,
+                      i32 pictureHeight)
 {
     const i32 cursorX = view.CursorX(document.GetTime());
     if (!view.IsCursorGrab(x, y, qSTrackViewLayout::kRulerY, qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight,
-                           qSTrackViewLayout::kCursorWidth, 5 + qSTrackViewLayout::kCursorHeight, cursorX))
+                           pictureWidth, 5 + pictureHeight, cursorX))
         return false;
     document.SetTime(view.StartCursorDrag(x, y));
     document.CallTimeListeners();
@@ -275,7 +405,8 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
         const bool ctrl = m_bCtrlHeld || GetInputKeyState(qSInputKeyCode::Ctrl).IsDown();
         if (!ctrl)
             m_pOwner->m_vSelection.Clear();
-        if (PressTrackCursor(m_oView, *m_pDocument, *this, x, y))
+        if (PressTrackCursor(m_oView, *m_pDocument, *this, x, y, m_oPictures.CursorWidth(),
+                             m_oPictures.CursorHeight()))
         {
         }
         else if (const i32 hit = HitMarker(x, y); hit >= 0)
@@ -292,10 +423,11 @@ void qCKeyframeEditionWnd::OnMouseEvent(qSUIMouseEvent& event)
             // The row whose line lies just below the pointer.
             qCTVector<qSTrackRow> rows;
             m_pOwner->CollectRows(rows);
+            const i32 lineHeight = m_pOwner->GetLineHeight();
             for (u32 i = 0; i < rows.GetCount(); ++i)
             {
-                const i32 line = qSTrackViewLayout::RowLineY(i + 1);
-                if (y > line - qCTrackEditorWnd::kLineHeight && y <= line)
+                const i32 line = qSTrackViewLayout::RowLineY(i + 1, lineHeight);
+                if (y > line - lineHeight && y <= line)
                     m_pOwner->ToggleSelected(rows[i].m_pTrack);
             }
         }
@@ -355,27 +487,37 @@ void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
     const i32 height = m_iHeight - m_iMarginTop - m_iMarginBottom;
     const i32 rangeTop = o.m_iY + qSTrackViewLayout::kRulerY + qSTrackViewLayout::kRulerHeight;
     for (f32 t : {m_pDocument->m_fStartTime, m_pDocument->m_fEndTime})
-        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t), rangeTop, height, kRangeColour);
+        VerticalLine(drawer, o.m_iX + m_oView.TimeToPixel(t) + 5, rangeTop, height, kRangeColour);
 
     qCTVector<qSTrackRow> rows;
     m_pOwner->CollectRows(rows);
     const qCTVector<qCSequencerTrack*> selected = m_pOwner->GetSelectedTracks();
+    const i32 lineHeight = m_pOwner->GetLineHeight();
     for (u32 i = 0; i < rows.GetCount(); ++i)
     {
-        const bool lit = rows[i].m_pTrack == m_pOwner->m_pHoveredTrack || selected.Contains(rows[i].m_pTrack);
-        HorizontalLine(drawer, o.m_iX, o.m_iY + qSTrackViewLayout::RowLineY(i + 1), width,
+        qCSequencerTrack* track = rows[i].m_pTrack;
+        const bool lit = track == m_pOwner->m_pHoveredTrack || selected.Contains(track);
+        HorizontalLine(drawer, o.m_iX, o.m_iY + qSTrackViewLayout::RowLineY(i + 1, lineHeight), width,
                        lit ? qCColor::White : qCColor::Black);
     }
-    const i32 size = qSTrackViewLayout::kKeySize;
+    const i32 w = m_oPictures.KeyWidth();
+    const i32 h = m_oPictures.KeyHeight();
+    const bool pictures = Drawable(m_oPictures.m_oKey) && Drawable(m_oPictures.m_oSelectedKey);
     for (const qSMarker& marker : m_vMarkers)
     {
         bool isSelected = false;
         for (const qCSequencerKeyframe* key : marker.m_vKeys)
             isSelected = isSelected || m_pOwner->IsObjectSelected(key);
-        const qSUIRect box = {o.m_iX + marker.m_iX - size / 2, o.m_iY + marker.m_iY - size / 2, size, size};
+        const qSUIRect box = {o.m_iX + marker.m_iX - w / 2, o.m_iY + marker.m_iY - h / 2, w, h};
+        if (pictures)
+        {
+            drawer.UiDrawPicture(m_oPictures.m_oKey, kWholePicture, box, qCColor::White);
+            if (isSelected)
+                drawer.UiDrawPicture(m_oPictures.m_oSelectedKey, kWholePicture, box, qCColor::White);
+            continue;
+        }
         drawer.UiFillRect(box, isSelected ? kSelectedKeyColour : kKeyColour);
         drawer.UiOutlineRect(box, 1.0f, qCColor::Black);
     }
-    DrawTrackRuler(drawer, m_oView, GetFontSettings(), {o.m_iX, o.m_iY + qSTrackViewLayout::kRulerY}, width,
-                   m_pDocument->GetTime(), height);
+    DrawTrackCursor(drawer, m_oView, o, m_pDocument->GetTime(), height, m_oPictures);
 }

@@ -39,6 +39,13 @@ void LoadTexture(qCTexturePtr& slot, const char* path)
 
 // ------------------------------------------------------------------------------------ items
 
+qCUITreeViewItem::qCUITreeViewItem(const qCUITreeViewItem& other)
+    : qCUIItem(other), m_bExpanded(other.m_bExpanded), m_bFlagA(other.m_bFlagA), m_bFlagB(other.m_bFlagB),
+      m_bFlagC(other.m_bFlagC), m_bPathFolder(other.m_bPathFolder), m_bSortChildren(other.m_bSortChildren),
+      m_iDepth(other.m_iDepth), m_iIconState(other.m_iIconState), m_oSubject(other.m_oSubject)
+{
+}
+
 qCUITreeViewItem::~qCUITreeViewItem()
 {
     for (qCUITreeViewItem* child : m_vChildren)

@@ -16,7 +16,9 @@ class qCUITreeViewItem : public qCUIItem
 public:
     qCUITreeViewItem() = default;
     virtual ~qCUITreeViewItem();
-    qCUITreeViewItem(const qCUITreeViewItem&) = delete;
+    // A copy is an item of its own: the row's record (texts copied, icon shared), its flags, depth,
+    // icon state and subject; no parent and no children (those the source owns and frees).
+    qCUITreeViewItem(const qCUITreeViewItem& other);
     qCUITreeViewItem& operator=(const qCUITreeViewItem&) = delete;
 
     bool HasChildren() const { return !m_vChildren.IsEmpty(); }

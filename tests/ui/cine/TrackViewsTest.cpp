@@ -109,6 +109,9 @@ protected:
         m_pWindow->Build(&m_oDocument);
         m_pKeys = m_pWindow->m_pKeyView;
         m_pCurves = m_pWindow->m_pCurveView;
+        // Without the data's key pictures the library's larger placeholder would stand in: the
+        // views fall back to the pictures' own 9-pixel size.
+        m_pKeys->m_oPictures.Release();
     }
     void TearDown() override { delete m_pWindow; }
 
@@ -180,7 +183,7 @@ TEST_F(TrackViewsTest, KeyViewMarkersSelectDragAndMenu)
     ASSERT_EQ(m_pKeys->GetMarkers().size(), 3u);
     const qCKeyframeEditionWnd::qSMarker middle = m_pKeys->GetMarkers()[1];
     EXPECT_EQ(middle.m_iX, m_pKeys->m_oView.FrameToPixel(20));
-    EXPECT_EQ(middle.m_iY, qSTrackViewLayout::RowLineY(1));
+    EXPECT_EQ(middle.m_iY, qSTrackViewLayout::RowLineY(1, m_pWindow->GetLineHeight()));
 
     // Press on the middle key, drag 10 pixels (12 frames at 50 pixels per second), release.
     Send(m_pKeys, Event(middle.m_iX, middle.m_iY, true));
@@ -239,7 +242,8 @@ TEST_F(TrackViewsTest, KeysOnOnePixelFormOneMarkerAndCollapsedRowsShowNone)
     Send(m_pKeys, Event(m_pKeys->GetMarkers()[0].m_iX, m_pKeys->GetMarkers()[0].m_iY, true, true));
     EXPECT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 3u);
 
-    qCSequencerTrack* vector = m_oDocument.AddVec3Track();
+    m_pWindow->AddTrack(2);
+    qCSequencerTrack* vector = m_oDocument.m_vpTracks[1];
     m_pKeys->RebuildMarkers();
     const size_t expanded = m_pKeys->GetMarkers().size();
     m_pWindow->SetExpanded(vector, false);
@@ -269,7 +273,6 @@ TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
     EXPECT_NEAR(qCTrackCurvesEditionWnd::GraphZoom(10000.0f), 10.0f, 1e-4f);
     EXPECT_FLOAT_EQ(qCTrackCurvesEditionWnd::GraphZoom(0.0f), 0.03f);
     m_pWindow->ShowCurveView();
-    m_pCurves->m_fPanY = 200.0f;
 
     // A press on the middle point selects it and starts a point drag.
     const qCControlPoint& point = m_pTrack->m_oCurve.GetControlPoint(1);
@@ -278,10 +281,12 @@ TEST_F(TrackViewsTest, CurvePointsAndHandlesDrag)
     Send(m_pCurves, Event(x, y, true));
     ASSERT_EQ(m_pWindow->GetSelectedFloatKeys().GetCount(), 1u);
     EXPECT_TRUE(m_pCurves->m_bDraggingPoints);
-    // Up by 25 pixels and less than a frame across: the value only.
+    // Up by 25 pixels and less than a frame across: the value only, by what 25 pixels are worth.
+    const f32 up = m_pCurves->YToValue(y - 25) - m_pCurves->YToValue(y);
+    EXPECT_GT(up, 0.0f);
     Send(m_pCurves, Event(x, y - 25, false, false, true));
     EXPECT_EQ(Frames(*m_pTrack), "10 20 30");
-    EXPECT_FLOAT_EQ(static_cast<qCSequencerKeyframeDefault*>(m_pTrack->GetKeyAt(20))->GetValue(), 1.5f);
+    EXPECT_NEAR(static_cast<qCSequencerKeyframeDefault*>(m_pTrack->GetKeyAt(20))->GetValue(), 1.0f + up, 1e-5f);
     // Five pixels across are six frames.
     Send(m_pCurves, Event(x + 5, y - 25, false, true, false));
     EXPECT_EQ(Frames(*m_pTrack), "10 26 30");
@@ -428,7 +433,7 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
         EXPECT_EQ(names[i], std::string(expected[i][0]) + "/" + expected[i][1]);
     EXPECT_EQ(m_pWindow->m_pCommandBar, &m_pWindow->m_oCommandBar);
     ASSERT_NE(m_pWindow->m_pCommandBarWnd, nullptr);
-    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->GetParent(), m_pWindow);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->GetParent(), reinterpret_cast<qCUIWindow*>(m_pWindow->m_pSplitter));
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, qCTrackEditorWnd::kFirstPaneWidth);
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iHeight, qCTrackEditorWnd::kCommandBarHeight);
 
@@ -471,3 +476,151 @@ TEST_F(TrackViewsTest, CommandBarHoldsTheWindowCommandsAndRunsThem)
     EXPECT_TRUE(m_pWindow->m_oCommandBar.m_vCategories.IsEmpty());
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd, nullptr);
 }
+
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UISlider.h"
+#include "ui/toolkit/UISplitterWindow.h"
+#include "ui/toolkit/UITreeView.h"
+
+namespace
+{
+TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
+{
+    ASSERT_NE(m_pWindow->m_pSplitter, nullptr);
+    qCUISplitterWindow& splitter = *m_pWindow->m_pSplitter;
+    EXPECT_EQ(splitter.GetParent(), m_pWindow);
+    EXPECT_EQ(splitter.m_pFirst->m_iWidth, qCTrackEditorWnd::kFirstPaneWidth);
+    EXPECT_EQ(splitter.m_iWidth, 790);
+    qCUITreeView* tree = m_pWindow->m_pTrackTree;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetParent(), splitter.m_pFirst);
+    EXPECT_EQ(tree->m_iY, qCTrackEditorWnd::kCommandBarHeight + 16);
+    EXPECT_EQ(tree->m_iWidth, qCTrackEditorWnd::kTreeWidth);
+    EXPECT_EQ(m_pWindow->m_pRowPanel->GetParent(), splitter.m_pFirst);
+    EXPECT_EQ(m_pWindow->m_pRowPanel->m_iX, qCTrackEditorWnd::kTreeWidth);
+    EXPECT_TRUE(m_pWindow->m_pViewContainer->IsDescendantOf(splitter.m_pSecond));
+    EXPECT_EQ(m_pKeys->GetParent(), m_pWindow->m_pViewContainer);
+
+    // "Root" holds an item per track, linked both ways.
+    ASSERT_NE(m_pWindow->m_pRootItem, nullptr);
+    EXPECT_EQ(Text(m_pWindow->m_pRootItem->m_sLabel), "Root");
+    ASSERT_EQ(m_pWindow->m_pRootItem->m_vChildren.GetCount(), 1u);
+    qCUITreeViewItem* item = m_pWindow->m_pRootItem->m_vChildren[0];
+    EXPECT_EQ(m_pTrack->m_pTreeItem, item);
+    EXPECT_EQ(Text(item->m_sLabel), Text(m_pTrack->m_sName));
+    EXPECT_EQ(m_oDocument.FindTrackByItem(item), m_pTrack);
+
+    // The float track's row: a value field and the two key buttons, in the row panel.
+    const i32 line = m_pWindow->GetLineHeight();
+    qCUIEdit* edit = m_pWindow->GetValueEdit(m_pTrack);
+    qCUIButton* previous = m_pWindow->GetKeyButton(m_pTrack, false);
+    qCUIButton* next = m_pWindow->GetKeyButton(m_pTrack, true);
+    ASSERT_TRUE(edit && previous && next);
+    for (qCUIWindow* control : {static_cast<qCUIWindow*>(edit), static_cast<qCUIWindow*>(previous),
+                                static_cast<qCUIWindow*>(next)})
+    {
+        EXPECT_EQ(control->GetParent(), m_pWindow->m_pRowPanel);
+        EXPECT_EQ(control->m_iY, qCTrackEditorWnd::kCommandBarHeight + 24);
+        EXPECT_EQ(control->m_iHeight, line);
+    }
+    EXPECT_EQ(edit->m_iX, 0);
+    EXPECT_EQ(previous->m_iX, qCTrackEditorWnd::kValueWidth);
+    EXPECT_EQ(next->m_iX, previous->m_iX + previous->m_iWidth);
+    // The hover rectangle is the tree's row of the track, under "Root", over the views.
+    const qSUIRect row = m_pWindow->GetRowRect(0);
+    EXPECT_EQ(row.m_iX, tree->m_iMarginLeft);
+    EXPECT_EQ(row.m_iY, tree->m_iY + tree->m_iMarginTop + line);
+    EXPECT_EQ(row.m_iHeight, line);
+    EXPECT_EQ(row.m_iWidth, 790 - tree->m_iMarginLeft);
+
+    // Each view has its ruler strip below the command bar, as wide as the view.
+    for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeys), static_cast<qCUIWindow*>(m_pCurves)})
+    {
+        qCUISlider* ruler = view == m_pKeys ? m_pKeys->m_pRuler : m_pCurves->m_pRuler;
+        ASSERT_NE(ruler, nullptr);
+        EXPECT_EQ(ruler->GetParent(), view);
+        EXPECT_EQ(ruler->m_iY, qSTrackViewLayout::kRulerY);
+        EXPECT_EQ(ruler->m_iHeight, qSTrackViewLayout::kRulerHeight);
+    }
+    EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, splitter.m_pFirst->m_iWidth);
+
+    // A wider window gives the views the width.
+    const i32 before = m_pKeys->m_iWidth;
+    m_pWindow->SetSize(900, 400);
+    EXPECT_EQ(m_pKeys->m_iWidth, before + 100);
+    EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
+}
+
+TEST_F(TrackViewsTest, TreeSelectionHoverKeyButtonsAndCollapsedRoot)
+{
+    qCUITreeView& tree = *m_pWindow->m_pTrackTree;
+    qCUITreeViewItem* item = static_cast<qCUITreeViewItem*>(m_pTrack->m_pTreeItem);
+    // Selecting the track's item selects the track; the "Root" item shows no track.
+    qCTVector<qCUITreeViewItem*> items;
+    items.Append(m_pWindow->m_pRootItem);
+    items.Append(item);
+    tree.SetSelectionFrom(items, false);
+    tree.OnChange({&tree, true});
+    ASSERT_EQ(m_pWindow->GetSelectedTracks().GetCount(), 1u);
+    EXPECT_EQ(m_pWindow->GetSelectedTracks()[0], m_pTrack);
+    m_oDocument.SetTime(m_oDocument.FrameToTime(15));
+    EXPECT_TRUE(m_pWindow->RunCommand("Add Keyframe"));
+    EXPECT_EQ(Frames(*m_pTrack), "10 15 20 30");
+
+    // Hovering the row greys its item; leaving it gives the selected track's grey back.
+    const qSUIRect row = m_pWindow->GetRowRect(0);
+    qSUIMouseEvent over = Event(row.m_iX + 300, row.m_iY + 2);
+    m_pWindow->OnMouseEvent(over);
+    EXPECT_EQ(m_pWindow->m_pHoveredTrack, m_pTrack);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fA, 1.0f);
+    qSUIMouseEvent away = Event(row.m_iX + 300, row.m_iY + row.m_iHeight);
+    m_pWindow->OnMouseEvent(away);
+    EXPECT_EQ(m_pWindow->m_pHoveredTrack, nullptr);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fR, 0.75f);
+    m_pWindow->DeselectTracks();
+    m_pWindow->OnMouseEvent(away);
+    EXPECT_FLOAT_EQ(item->m_cBackground.m_fA, 0.0f);
+
+    // The key buttons jump between keys.
+    qSUIMouseEvent click;
+    click.m_pWindow = m_pWindow->GetKeyButton(m_pTrack, true);
+    m_pWindow->GetKeyButton(m_pTrack, true)->m_dClick(click);
+    EXPECT_EQ(m_oDocument.GetCurrentFrame(), 20);
+    click.m_pWindow = m_pWindow->GetKeyButton(m_pTrack, false);
+    m_pWindow->GetKeyButton(m_pTrack, false)->m_dClick(click);
+    EXPECT_EQ(m_oDocument.GetCurrentFrame(), 15);
+
+    // "Root" collapsed: no rows, no markers, no fields.
+    tree.SetExpanded(m_pWindow->m_pRootItem, false, false);
+    m_pWindow->SyncValueEdits();
+    EXPECT_EQ(m_pWindow->GetValueEdit(m_pTrack), nullptr);
+    m_pKeys->RebuildMarkers();
+    EXPECT_TRUE(m_pKeys->GetMarkers().empty());
+    tree.SetExpanded(m_pWindow->m_pRootItem, true, false);
+    m_pWindow->SyncValueEdits();
+    EXPECT_NE(m_pWindow->GetValueEdit(m_pTrack), nullptr);
+}
+
+TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)
+{
+    m_pWindow->AddTrack(2);
+    qCSequencerTrack* vector = m_oDocument.m_vpTracks[1];
+    qCSequencerTrack* x = vector->m_vpChildren[0];
+    ASSERT_EQ(m_pWindow->m_pRootItem->m_vChildren.GetCount(), 2u);
+    // The parent first: its child and the child's key go with it, and are not touched again.
+    m_pWindow->ToggleSelected(vector);
+    m_pWindow->ToggleSelected(x);
+    m_pWindow->ToggleSelected(x->m_oKeys.begin()->m_Value);
+    qSUIKeyEvent event;
+    event.m_uKeyCode = kTrackEditorDeleteKey;
+    m_pWindow->OnKey(event);
+    ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 1u);
+    EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());
+    ASSERT_EQ(m_pWindow->m_pRootItem->m_vChildren.GetCount(), 1u);
+    EXPECT_EQ(m_pTrack->m_pTreeItem, m_pWindow->m_pRootItem->m_vChildren[0]);
+    qCTVector<qSTrackRow> rows;
+    m_pWindow->CollectRows(rows);
+    EXPECT_EQ(rows.GetCount(), 1u);
+}
+} // namespace

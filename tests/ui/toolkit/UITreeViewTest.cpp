@@ -263,3 +263,40 @@ TEST_F(TreeFixture, TreeViewChildComesLastInItsWindow)
     EXPECT_EQ(view->GetParent(), &parent);
     EXPECT_EQ(parent.GetLastChild(), view);
 }
+
+TEST_F(TreeFixture, AnItemCopyTakesTheRowButNotTheChildren)
+{
+    qCTexture icon;
+    {
+        qCUITreeViewItem item;
+        item.SetLabel(qCTString<>("Row"));
+        item.m_sTooltip = qCTString<>("Tip");
+        item.m_oIcon = qCTexturePtr(&icon);
+        item.m_bExpanded = false;
+        item.m_bFlagC = true;
+        item.m_iDepth = 3;
+        item.m_iIconState = 2;
+        item.m_uUserValue = 7;
+        auto* child = new qCUITreeViewItem();
+        child->m_pParent = &item;
+        item.m_vChildren.Append(child);
+        {
+            const qCUITreeViewItem copy(item);
+            EXPECT_EQ(std::string(copy.m_sLabel.CStr()), "Row");
+            EXPECT_EQ(std::string(copy.m_sTooltip.CStr()), "Tip");
+            EXPECT_EQ(copy.m_oIcon.Get(), &icon);
+            EXPECT_EQ(icon.GetReferenceCount(), 2) << "the icon is shared, not copied";
+            EXPECT_FALSE(copy.m_bExpanded);
+            EXPECT_TRUE(copy.m_bFlagC);
+            EXPECT_EQ(copy.m_iDepth, 3);
+            EXPECT_EQ(copy.m_iIconState, 2);
+            EXPECT_EQ(copy.m_uUserValue, 7u);
+            // The source owns its children: a copy holding them would free them a second time.
+            EXPECT_TRUE(copy.m_vChildren.IsEmpty());
+            EXPECT_EQ(copy.m_pParent, nullptr);
+        }
+        EXPECT_EQ(icon.GetReferenceCount(), 1);
+        EXPECT_EQ(item.m_vChildren.GetCount(), 1u);
+    }
+    EXPECT_EQ(icon.GetReferenceCount(), 0);
+}
