@@ -374,6 +374,8 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pTrackTree->SetPosition(0, kCommandBarHeight + 16);
     m_pTrackTree->SetAutoWidth(false);
     m_pTrackTree->SetWidth(kTreeWidth);
+    // The window stands on the light tool desktop.
+    m_pTrackTree->SetTextColor(qCColor::Black);
     m_pTrackTree->m_dChange =
         qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnTreeSelectionChanged>(this);
     RebuildTree();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The track editor on the sample's float track of three keys (frames 12, 24, 36): the window shows
 # the track tree, the row panel with the track's value field and key buttons, and the ruler strip
-# over the key view. The middle key is dragged three frames to the right in the key view, the next-key
-# button of the track's row moves the time to the first key, a press on the ruler strip moves it to
-# the frame under the pointer, then C shows the curve view. The logged key frames say 12 27 36, the
-# logged frames 12 and 30, and the screenshots show the ruler strip white with the cursor picture on
-# it, the selected key picture at its new place, then the selected curve point with the curve beside it.
+# over the key view. The middle key is dragged three frames to the right in the key view, C shows the
+# curve view and K the key view again; then the next-key button of the track's row moves the time to
+# the first key and a press on the ruler strip moves it to the frame under the pointer. The logged key
+# frames say 12 27 36, the logged frames 12 and 30, and the screenshots show the ruler strip white with
+# the cursor picture on it and the selected key picture at its new place, then the selected curve
+# point with the curve beside it.
 . "$(dirname "$0")/../ToolDemoSupport.sh"
 tool_demo_screen 640x360 "$@"
 
@@ -59,6 +60,17 @@ IFS=, read -r ux uy uw uh <<< "$ruler"
     "$ux,$((uy + 5)),12,16=255,255,255@40" ||
     { echo "the picture is kept: $shot"; fail "the key picture or the ruler strip is not where it belongs"; }
 
+hold_key_until c logged 1 "Tool sample: curve view shown" || fail "C did not show the curve view"
+read -r px py <<< "$(at "curve point 2")"
+[ -n "$px" ] || fail "the curve points were not logged"
+shot=$(shoot)
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+# The selected point, and down to its left the rising curve (about a pixel down per pixel left).
+"$check" "$shot" "$((px - 3)),$((py - 3)),7,7=$selected" "$((px - 14)),$((py + 2)),12,16=$curve@6" ||
+    { echo "the picture is kept: $shot"; fail "the curve does not show the moved key"; }
+shown=$(grep -c "Tool sample: key 2 at $nx," "$out")
+hold_key_until k logged $((shown + 1)) "Tool sample: key 2 at $nx," || fail "K did not show the key view again"
+
 # The row's next-key button moves the time from frame 0 to the first key.
 IFS=, read -r bx by bw bh <<< "$next"
 xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
@@ -77,13 +89,5 @@ wait_game_time 0.5
 xdotool mouseup 1
 tool_wait_logged "Tool sample: current frame 30" 30 || fail "a press on the ruler did not move the time to frame 30"
 
-hold_key_until c logged 1 "Tool sample: curve view shown" || fail "C did not show the curve view"
-read -r px py <<< "$(at "curve point 2")"
-[ -n "$px" ] || fail "the curve points were not logged"
-shot=$(shoot)
-[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-# The selected point, and left of it the rising curve.
-"$check" "$shot" "$((px - 3)),$((py - 3)),7,7=$selected" "$((px - 12)),$((py - 2)),8,14=$curve@15" ||
-    { echo "the picture is kept: $shot"; fail "the curve does not show the moved key"; }
 stop_program
 echo "passed"
