@@ -702,6 +702,8 @@ qCUIButton* qCTrackEditorWnd::AddKeyButton(qCSequencerTrack* track, i32 x, i32 y
     picture->SetVisibleNow(false);
     auto* button = m_pRowPanel->AddButton(qCTString<>());
     button->SetIcon(picture->m_oTexture);
+    // White arrows would vanish on the light face.
+    button->m_cIconColor = qCColor(0.1f, 0.1f, 0.2f, 1.0f);
     button->SetAutoWidth(false);
     button->SetAutoHeight(false);
     const qCTexturePtr& icon = picture->m_oTexture;
@@ -754,6 +756,7 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
                 edit->SetAutoHeight(false);
                 edit->SetPosition(0, y);
                 edit->SetSize(kValueWidth, line);
+                edit->SetTextColor(qCColor::Black);
                 edit->m_dChange =
                     qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)>::FromFunction<&OnValueEdited>(this);
                 edit->SetText(GetValueText(track));

@@ -624,3 +624,40 @@ TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)
     EXPECT_EQ(rows.GetCount(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST(TrackEditorRulerTest, APressOnTheRulerMovesTheTimeAndItsDragFollowsInWholeFrames)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Ruler");
+    desktop->SetSize(800, 400);
+    manager.Init();
+    qCTrackEditor document;
+    document.AddDefaultTrack();
+    auto* window = new qCTrackEditorWnd();
+    desktop->AddChild(window);
+    window->SetAutoWidth(false);
+    window->SetAutoHeight(false);
+    window->SetSize(800, 400);
+    window->Build(&document);
+    qCKeyframeEditionWnd& view = *window->m_pKeyView;
+    view.m_oPictures.Release();
+    const qSUIPoint strip = view.m_pRuler->GetPositionInRoot();
+    // 50 pixels a second at 60 frames a second: 100 pixels right of the view start is frame 120.
+    manager.SendCursor(desktop, strip.m_iX + 100, strip.m_iY + 8, 1);
+    EXPECT_EQ(document.GetCurrentFrame(), 120);
+    EXPECT_TRUE(view.m_oView.m_bDraggingCursor);
+    // The strip holds the capture now; its moves reach the view: 10 pixels are 12 frames.
+    EXPECT_EQ(manager.GetCapture(), view.m_pRuler);
+    manager.SendCursor(desktop, strip.m_iX + 110, strip.m_iY + 8, 1);
+    EXPECT_EQ(document.GetCurrentFrame(), 132);
+    manager.SendCursor(desktop, strip.m_iX + 110, strip.m_iY + 8, 0);
+    EXPECT_FALSE(view.m_oView.m_bDraggingCursor);
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    EXPECT_EQ(document.GetCurrentFrame(), 132);
+    desktop->RemoveChild(window);
+    delete window;
+}
+} // namespace
