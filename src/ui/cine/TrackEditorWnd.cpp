@@ -327,31 +327,54 @@ void qCTrackEditorWnd::PlaceViews()
 {
     if (!m_pSplitter)
         return;
-    // Each level takes its parent's client area again: the splitters lay out their panes.
+    // The splitter lays out its panes, whose listeners fit what they hold.
     m_pSplitter->FillParent(true);
     m_pSplitter->LayoutPanes();
+    FitPanes();
+}
+
+void qCTrackEditorWnd::FitPanes()
+{
+    if (!m_pSplitter)
+        return;
     if (m_pInnerSplitter)
     {
         m_pInnerSplitter->FillParent(true);
         m_pInnerSplitter->LayoutPanes();
     }
-    if (m_pViewContainer)
-        m_pViewContainer->FillParent(true);
+    FitViewContainer();
     if (m_pRowPanel && m_pRowPanel->GetParent())
     {
         const qCUIWindow& pane = *m_pRowPanel->GetParent();
         m_pRowPanel->SetSize(std::max(1, pane.m_iWidth - pane.m_iMarginLeft - pane.m_iMarginRight - kTreeWidth),
                              std::max(1, pane.m_iHeight - pane.m_iMarginTop - pane.m_iMarginBottom - 16));
     }
-    for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
-        if (view && m_pViewContainer && view->GetParent() == m_pViewContainer)
-            view->FillParent(true);
     if (m_pCommandBarWnd)
     {
         // The bar stays at the start of the views' side, over the views.
         m_pCommandBarWnd->SetPosition(m_pSplitter->m_pFirst->m_iWidth, 0);
         m_pCommandBarWnd->SetWidth(std::max(1, m_pSplitter->m_iWidth - m_pSplitter->m_pFirst->m_iWidth));
     }
+}
+
+void qCTrackEditorWnd::FitViewContainer()
+{
+    if (!m_pViewContainer)
+        return;
+    m_pViewContainer->FillParent(true);
+    for (qCUIWindow* view : {static_cast<qCUIWindow*>(m_pKeyView), static_cast<qCUIWindow*>(m_pCurveView)})
+        if (view && view->GetParent() == m_pViewContainer)
+            view->FillParent(true);
+}
+
+void qCTrackEditorWnd::OnPaneResized(const qSUIResizeEvent&)
+{
+    FitPanes();
+}
+
+void qCTrackEditorWnd::OnViewPaneResized(const qSUIResizeEvent&)
+{
+    FitViewContainer();
 }
 
 void qCTrackEditorWnd::Build(qCTrackEditor* document)
@@ -410,6 +433,11 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pCommandBarWnd->SetLayouter(&qCUILayouterHorzFlow::Instance());
     m_pCommandBarWnd->m_uAnchor = qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Left;
     m_pCommandBar = &m_oCommandBar;
+
+    // A splitter's bar moved: what its panes hold follows.
+    for (qCUIWindow* pane : {static_cast<qCUIWindow*>(m_pSplitter->m_pFirst), static_cast<qCUIWindow*>(m_pSplitter->m_pSecond)})
+        pane->m_vResizeListeners.ConnectMember<&qCTrackEditorWnd::OnPaneResized>(this);
+    m_pInnerSplitter->m_pFirst->m_vResizeListeners.ConnectMember<&qCTrackEditorWnd::OnViewPaneResized>(this);
 
     m_pKeyView->Connect(this, document);
     m_pKeyView->BuildRuler();

@@ -290,6 +290,10 @@ private:
     void DeselectKind(const qIMetaClass* kind);
     void FitView(qCUIWindow* view);
     void PlaceViews();
+    void FitPanes();
+    void FitViewContainer();
+    void OnPaneResized(const qSUIResizeEvent& event);
+    void OnViewPaneResized(const qSUIResizeEvent& event);
     static void OnDocumentTime(void* self, qCTrackEditor* document);
     void OnDesktopUpdate(f32 dt);
     void ConnectUpdates(qCUIDesktop* desktop);

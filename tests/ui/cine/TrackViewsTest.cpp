@@ -545,11 +545,16 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, splitter.m_pFirst->m_iWidth);
 
-    // A wider window gives the views the width.
+    // A wider window gives the views the width, and so does the splitter's bar moved left; the bar
+    // follows.
     const i32 before = m_pKeys->m_iWidth;
     m_pWindow->SetSize(900, 400);
     EXPECT_EQ(m_pKeys->m_iWidth, before + 100);
     EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
+    splitter.m_pFirst->SetWidth(250);
+    splitter.LayoutPanes();
+    EXPECT_EQ(m_pKeys->m_iWidth, before + 200);
+    EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, 250);
 }
 
 TEST_F(TrackViewsTest, TreeSelectionHoverKeyButtonsAndCollapsedRoot)
