@@ -130,7 +130,7 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
     auto from = [&](u32 n) { return v >= n; };
     // Fields of those versions only (written as zeros in an older layout).
-    auto reading = [&](u32 lo, u32 hi) { return v >= lo && v <= hi; };
+    auto within = [&](u32 lo, u32 hi) { return v >= lo && v <= hi; };
     if (!qIDurationCineBloc::Serialize(s))
         return false;
     if (from(1))
@@ -159,7 +159,7 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
         return false;
     if (from(3) && !s.SerializeFloat(m_fBlendInTime, ""))
         return false;
-    if (reading(4, 15))
+    if (within(4, 15))
     {
         u32 dropped = 0;
         if (!s.SerializeUInt(dropped, "") || !SerializeDroppedFloats(s, 6))
@@ -184,13 +184,13 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
     if (from(10) && (!SerializeEase(s, m_iBlendInEase) || !SerializeEase(s, m_iBlendOutEase) ||
                      !s.SerializeBool(m_bBlendFromPreviousCamera, "")))
         return false;
-    if (reading(12, 15))
+    if (within(12, 15))
     {
         bool dropped = false;
         if (!s.SerializeBool(dropped, "") || !SerializeDroppedFloats(s, 2))
             return false;
     }
-    if (reading(13, 15) && !SerializeDroppedFloats(s, 2))
+    if (within(13, 15) && !SerializeDroppedFloats(s, 2))
         return false;
     if (from(14) && (!m_pEyeCurveObject.Serialize(s) || !m_pTargetCurveObject.Serialize(s)))
         return false;
