@@ -72,11 +72,11 @@ bool qCCineBlocCamAnim::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
-    auto from = [&](u32 n) { return saving || v >= n; };
+    auto from = [&](u32 n) { return v >= n; };
     f32 dropped = 0.0f;
     if (!qICineBloc::Serialize(s) || !m_rAnimation.Serialize(s))
         return false;
-    if (!saving && v < 2 && !s.SerializeFloat(dropped, ""))
+    if (v < 2 && !s.SerializeFloat(dropped, ""))
         return false;
     if (!m_pCameraObject.Serialize(s))
         return false;
@@ -93,11 +93,12 @@ bool qCCineBlocCamAnim::Serialize(qISerializer& s)
         return false;
     if (from(2) && (!s.SerializeFloat(m_fStartOffset, "") || !s.SerializeFloat(m_fEndTrim, "")))
         return false;
-    if (!saving && v >= 3 && v <= 10)
+    if (v >= 3 && v <= 10)
     {
         if (!s.SerializeFloat(m_afReserved[0], ""))
             return false;
-        m_afReserved[1] = m_afReserved[0];
+        if (!saving)
+            m_afReserved[1] = m_afReserved[0];
     }
     if ((from(4) && !s.SerializeFloat(m_fWeight, "")) || (from(5) && !s.SerializeFloat(m_fFov, "")) ||
         (from(6) && !s.SerializeFloat(m_fSpeed, "")) || (from(7) && !s.SerializeFloat(m_fRoll, "")))

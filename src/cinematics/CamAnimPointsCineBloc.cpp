@@ -10,6 +10,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/MessageBox.h"
 #include "maths/Ease.h"
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
@@ -127,8 +128,9 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
-    auto from = [&](u32 n) { return saving || v >= n; };
-    auto reading = [&](u32 lo, u32 hi) { return !saving && v >= lo && v <= hi; };
+    auto from = [&](u32 n) { return v >= n; };
+    // Fields of those versions only (written as zeros in an older layout).
+    auto within = [&](u32 lo, u32 hi) { return v >= lo && v <= hi; };
     if (!qIDurationCineBloc::Serialize(s))
         return false;
     if (from(1))
@@ -140,12 +142,13 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
     else if (!SerializeVec3(s, m_v3StartEye) || !SerializeDroppedFloats(s, 4) || !SerializeVec3(s, m_v3EndEye) ||
              !SerializeDroppedFloats(s, 4))
         return false;
-    if (!saving && v < 8)
+    if (v < 8)
     {
-        bool eased = true;
+        bool eased = m_iEase != qSEase::Linear;
         if (!s.SerializeBool(eased, ""))
             return false;
-        m_iEase = eased ? qSEase::InOutSine : qSEase::Linear;
+        if (!saving)
+            m_iEase = eased ? qSEase::InOutSine : qSEase::Linear;
     }
     if (from(8) && !SerializeEase(s, m_iEase))
         return false;
@@ -156,7 +159,7 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
         return false;
     if (from(3) && !s.SerializeFloat(m_fBlendInTime, ""))
         return false;
-    if (reading(4, 15))
+    if (within(4, 15))
     {
         u32 dropped = 0;
         if (!s.SerializeUInt(dropped, "") || !SerializeDroppedFloats(s, 6))
@@ -176,18 +179,18 @@ bool qCCamAnimPointsCineBloc::Serialize(qISerializer& s)
             !s.SerializeFloat(m_fEndFov, "") || !s.SerializeBool(m_bPointsFromObjects, ""))
             return false;
     }
-    else
+    else if (!saving)
         m_fEndFov = m_fStartFov;
     if (from(10) && (!SerializeEase(s, m_iBlendInEase) || !SerializeEase(s, m_iBlendOutEase) ||
                      !s.SerializeBool(m_bBlendFromPreviousCamera, "")))
         return false;
-    if (reading(12, 15))
+    if (within(12, 15))
     {
         bool dropped = false;
         if (!s.SerializeBool(dropped, "") || !SerializeDroppedFloats(s, 2))
             return false;
     }
-    if (reading(13, 15) && !SerializeDroppedFloats(s, 2))
+    if (within(13, 15) && !SerializeDroppedFloats(s, 2))
         return false;
     if (from(14) && (!m_pEyeCurveObject.Serialize(s) || !m_pTargetCurveObject.Serialize(s)))
         return false;
@@ -411,13 +414,15 @@ void qCCamAnimPointsCineBloc::Deactivate()
         Pointers(i)->Unresolve();
     m_pParentModifier = nullptr;
     m_pFrame = nullptr;
+    // Editor views looking through the shot stop.
+    NotifySceneViewListeners();
     qIDurationCineBloc::Deactivate();
 }
 
 void qCCamAnimPointsCineBloc::OnStart(const qSTime& time)
 {
     qIDurationCineBloc::OnStart(time);
-    if (m_pParentModifier)
+    if (m_pParentModifier && m_bApplyThroughModifier)
     {
         if (!m_pParentModifier->HasChild(&m_oPositionModifier))
             m_pParentModifier->AddChild(&m_oPositionModifier);
@@ -443,7 +448,7 @@ void qCCamAnimPointsCineBloc::OnUpdate(const qSTime& time)
     SShot shot = Evaluate(t);
     if (!m_pParentModifier)
     {
-        if (qCCamera* camera = FindCineGameCamera(*this))
+        if (qCCamera* camera = m_bApplyToGameCamera ? FindCineGameCamera(*this) : nullptr)
         {
             camera->SetEye(shot.m_v3Eye);
             camera->SetTarget(shot.m_v3Target);
@@ -480,6 +485,17 @@ void qCCamAnimPointsCineBloc::OnUpdate(const qSTime& time)
         m_oPositionModifier.m_fFov = shot.m_fFov;
     }
     m_oLast = shot;
+}
+
+void qCCamAnimPointsCineBloc::StopApplyingCamera()
+{
+    m_bApplyThroughModifier = false;
+    m_bApplyToGameCamera = false;
+    if (m_pParentModifier)
+    {
+        m_pParentModifier->RemoveChild(&m_oPositionModifier);
+        m_pParentModifier->RemoveChild(&m_oNearFarModifier);
+    }
 }
 
 void qCCamAnimPointsCineBloc::OnStop(const qSTime& time)
@@ -528,9 +544,14 @@ void qCCamAnimPointsCineBloc::SetPoint(qCVec3& vector, qCTGoPtrImpl<qCGameObject
 
 void qCCamAnimPointsCineBloc::SetStartEyeAndTargetFromView()
 {
-    const qCCamera* view = ViewCamera();
     // Spline shots take their points from their curves.
-    if (!view || m_eShot == qSCamAnimShot::Spline)
+    if (m_eShot == qSCamAnimShot::Spline)
+    {
+        ShowMessageBox("UiSetStartEyeAndTarget not implemented for Spline", "Message", qMessageBoxInformation);
+        return;
+    }
+    const qCCamera* view = ViewCamera();
+    if (!view)
         return;
     qCVec3 eye = view->m_v3Eye, target = view->m_v3Target;
     if (m_bRelativeToCinematic && m_pCinematic)
@@ -545,8 +566,15 @@ void qCCamAnimPointsCineBloc::SetStartEyeAndTargetFromView()
 
 void qCCamAnimPointsCineBloc::SetEndEyeAndTargetFromView()
 {
+    if (m_eShot == qSCamAnimShot::Spline || m_eShot == qSCamAnimShot::Rotation)
+    {
+        ShowMessageBox(m_eShot == qSCamAnimShot::Spline ? "SetEndEyeAndTarget not implemented for Spline"
+                                                        : "SetEndEyeAndTarget not implemented for Rotation",
+                       "Message", qMessageBoxInformation);
+        return;
+    }
     const qCCamera* view = ViewCamera();
-    if (!view || m_eShot == qSCamAnimShot::Spline || m_eShot == qSCamAnimShot::Rotation)
+    if (!view)
         return;
     qCVec3 eye = view->m_v3Eye, target = view->m_v3Target;
     if (m_eShot == qSCamAnimShot::DistanceTracking)
@@ -566,6 +594,22 @@ void qCCamAnimPointsCineBloc::SetEndEyeAndTargetFromView()
         SetPoint(m_v3EndEye, m_pEndEyeObject, eye);
     if (m_eShot != qSCamAnimShot::Orbit)
         SetPoint(m_v3EndTarget, m_pEndTargetObject, target);
+}
+
+void qCCamAnimPointsCineBloc::CopyVectorsToObjects()
+{
+    if (!AskYesNo("The vector positions will be set on the assigned game objects. Are you sure?", "Confirm", "Yes",
+                  "No", qMessageBoxQuestion))
+        return;
+    const qCVec3* vectors[] = {&m_v3StartEye, &m_v3StartTarget, &m_v3EndEye, &m_v3EndTarget};
+    qCTGoPtrImpl<qCGameObject>* objects[] = {&m_pStartEyeObject, &m_pStartTargetObject, &m_pEndEyeObject,
+                                             &m_pEndTargetObject};
+    for (u32 i = 0; i < 4; ++i)
+        if (qCGameObject* object = objects[i]->GetTarget())
+        {
+            object->SetPosition(*vectors[i]);
+            object->NotifyWorldTransformChanged(qCGameObject::kTransformPosition);
+        }
 }
 
 void qCCamAnimPointsCineBloc::TakeStartFovFromView()

@@ -83,9 +83,14 @@ public:
     static qCQuaternion LookRotation(const qCVec3& v);
     static qCVec3 Forward(const qCQuaternion& q);
 
-    // Editing from the view camera (the game camera, or the free camera when in use).
+    // Editing from the view camera (the game camera, or the free camera when in use). The start
+    // and end setters refuse the shots whose points they cannot give with a message box (logged
+    // when headless).
     void SetStartEyeAndTargetFromView();
     void SetEndEyeAndTargetFromView();
+    // Each resolved point object moves to its vector, once confirmed in a box (headless: logged
+    // and answered yes).
+    void CopyVectorsToObjects();
     void TakeStartFovFromView();
     void TakeEndFovFromView();
 
@@ -124,6 +129,12 @@ public:
     qCNearFarCameraModifier m_oNearFarModifier;
 
     // Runtime.
+    // Whether the bloc applies its camera itself: through the parent modifier, or straight into
+    // the game camera when there is none. A holder that takes the camera over clears both.
+    bool m_bApplyThroughModifier = true;
+    bool m_bApplyToGameCamera = true;
+    // Clears both and takes the bloc's modifiers out of the parent.
+    void StopApplyingCamera();
     qCCameraModifier* m_pParentModifier = nullptr; // not owned
     const qCCinematic* m_pFrame = nullptr;          // gives the cinematic's transform
     SShot m_oPrevious;

@@ -10,6 +10,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 #include "meta/Units.h"
 #include "meta/maths/MathsReflection.h"
 
@@ -56,7 +57,11 @@ Q_META_CLASS_REGISTER(qCCamRootCineBloc, qIDurationCineBloc, MetaClassOption_Non
 u32 CineStoredMinor(qISerializer& s, u32 typeId, u32 current)
 {
     if (s.IsSaving())
-        return current;
+    {
+        // Registering an older version writes that older layout (old-file seeds and tests).
+        const qIMetaClass* meta = FindMetaClassById(typeId, false);
+        return meta ? std::min<u32>(meta->GetClassVersion().m_u16Minor, current) : current;
+    }
     const qSClassInfo version = s.GetClassVersion(typeId);
     return version.m_uMajor == 1 ? version.m_uMinor : current;
 }
@@ -165,7 +170,7 @@ bool qCCameraShakeAxis::Serialize(qISerializer& s)
     if (!s.SerializeFloat(m_fAmplitudeMean, "m_fAmplitudeMean") || !s.SerializeFloat(m_fAmplitudeBias, "m_fAmplitudeBias") ||
         !s.SerializeFloat(m_fFrequenceMean, "m_fFrequenceMean") || !s.SerializeFloat(m_fFrequenceBias, "m_fFrequenceBias"))
         return false;
-    if ((s.IsSaving() || minor >= 1) && !s.SerializeBool(m_bInverseSinRand, "m_bInverseSinRand"))
+    if (minor >= 1 && !s.SerializeBool(m_bInverseSinRand, "m_bInverseSinRand"))
         return false;
     if (!s.IsSaving() && minor == 1)
     {
@@ -279,12 +284,11 @@ void qCCameraShake::Update(const qSTime& time)
 bool qCCineBlocCamShake::Serialize(qISerializer& s)
 {
     const u32 minor = CineStoredMinor(s, kTypeId, kVersionMinor);
-    const bool saving = s.IsSaving();
     if (!qICineBloc::Serialize(s) || !s.SerializeObject(m_oShake, "m_oShake") || !s.SerializeFloat(m_fDuration, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeFloat(m_fFadeOutStart, ""))
+    if (minor >= 1 && !s.SerializeFloat(m_fFadeOutStart, ""))
         return false;
-    if (saving || minor >= 2)
+    if (minor >= 2)
         return s.SerializeBool(m_bDistanceAttenuation, "") && s.SerializeBool(m_bUseContextDistances, "") &&
                s.SerializeFloat(m_fNearDistance, "") && s.SerializeFloat(m_fFarDistance, "");
     return true;

@@ -28,19 +28,20 @@ bool qCObjectTrackAnimCineBloc::Serialize(qISerializer& s)
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
     if (!qICineBloc::Serialize(s) || !m_oAnimation.Serialize(s) || !m_pTarget.Serialize(s))
         return false;
-    if (!saving && v < 2)
+    if (v < 2)
     {
-        bool apply = true;
+        bool apply = m_bApplyStartPosition;
         if (!s.SerializeBool(apply, ""))
             return false;
-        m_bApplyStartPosition = m_bApplyStartRotation = apply;
+        if (!saving)
+            m_bApplyStartPosition = m_bApplyStartRotation = apply;
     }
-    if ((saving || v >= 2) &&
+    if (v >= 2 &&
         (!s.SerializeBool(m_bApplyStartPosition, "") || !s.SerializeBool(m_bApplyStartRotation, "")))
         return false;
     if (!s.SerializeFloat(m_fAnimSpeed, ""))
         return false;
-    return !(saving || v >= 1) || s.SerializeObject(m_oTrack, "m_oTrack");
+    return v < 1 || s.SerializeObject(m_oTrack, "m_oTrack");
 }
 
 const qCAnimation* qCObjectTrackAnimCineBloc::LoadedAnimation() const

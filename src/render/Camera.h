@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/color/Color.h"
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/IntVector.h"
@@ -150,8 +151,21 @@ public:
     };
     qCTVector<qSEntry> m_vEntries;
     i32 m_iIndex = -1;
+    // The editor views looking through this camera; its owner calls them when the camera goes
+    // away, so that they stop. Views look through one object: copies start without listeners.
+    qCDelegateList<void(qISceneViewCamera*)> m_oSceneViewListeners;
 
+    qISceneViewCamera() = default;
+    qISceneViewCamera(const qISceneViewCamera& other) : m_vEntries(other.m_vEntries), m_iIndex(other.m_iIndex) {}
+    qISceneViewCamera& operator=(const qISceneViewCamera& other)
+    {
+        m_vEntries = other.m_vEntries;
+        m_iIndex = other.m_iIndex;
+        return *this;
+    }
     virtual ~qISceneViewCamera() = default;
+    // Every listener is called with this camera.
+    void NotifySceneViewListeners() { m_oSceneViewListeners.Invoke(this); }
     // Fills record, or clears its m_bValid when there is no camera to offer.
     virtual void GetSceneViewCamera(qSSceneViewCameraRecord& record) = 0;
 };

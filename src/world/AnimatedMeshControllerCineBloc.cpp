@@ -42,9 +42,8 @@ qCAnimatedMeshGoControllerCineBloc::~qCAnimatedMeshGoControllerCineBloc()
 
 bool qCAnimatedMeshGoControllerCineBloc::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
-    auto from = [&](u32 n) { return saving || v >= n; };
+    auto from = [&](u32 n) { return v >= n; };
     if (!qIDurationCineBloc::Serialize(s) || !m_pTarget.Serialize(s) || !m_oAnimation.Serialize(s) ||
         !s.SerializeFloat(m_fAnimSpeed, "m_fAnimSpeed") || !s.SerializeBool(m_bLoop, "m_bLoop"))
         return false;

@@ -9,12 +9,15 @@
 #include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/PosRotGo.h"
+#include "kernel/system/Process.h"
 #include "maths/Ease.h"
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/Line.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,88 @@ TEST_F(CamAnimPointsCineBlocTest, EachShotTypeTravelsItsWay)
     EXPECT_NEAR(m_pBloc->Evaluate(1.0f).m_fRoll, 0.5f, 1e-5f);
     m_pBloc->m_iEase = qSEase::InOutSine;
     EXPECT_NEAR(m_pBloc->Evaluate(0.5f).m_fRoll, (std::sin(-0.25f * 3.14159265f) + 1.0f) / 2.0f, 1e-5f);
+}
+
+namespace
+{
+// What reached the platform's boxes, and the answer the questions get.
+std::vector<std::string> g_vPointsBoxes;
+i32 g_iPointsAnswer = qMessageBoxAnswerNo;
+i32 RecordPointsBox(const char* text, const char* caption, qEMessageBoxIcon, i32 answer)
+{
+    g_vPointsBoxes.push_back(std::string(caption) + ": " + text);
+    return answer;
+}
+i32 RecordPointsQuestion(const qSMessageBoxQuestion& question)
+{
+    g_vPointsBoxes.push_back(std::string(question.m_pCaption) + ": " + question.m_pText + " [" + question.m_pYes +
+                             "/" + question.m_pNo + "]");
+    return g_iPointsAnswer;
+}
+void ForgetView(std::vector<qISceneViewCamera*>* gone, qISceneViewCamera* camera)
+{
+    gone->push_back(camera);
+}
+} // namespace
+
+// The setters refuse the shots they cannot serve with a box and change nothing; the copy to the
+// objects asks first and moves the resolved objects on yes only; headless, the boxes are only
+// logged and the question takes yes. Deactivation tells the editor views looking through the bloc.
+TEST_F(CamAnimPointsCineBlocTest, EditingBoxesTheConfirmationAndTheViewsToldAtDeactivation)
+{
+    auto* eye = Add<qCDynPosRotGo>("Eye");
+    Enter();
+    m_pBloc->m_pStartEyeObject.SetPath("level:Eye"_qs);
+    m_pBloc->m_pEndEyeObject.SetPath("level:Missing"_qs);
+    m_pBloc->m_v3StartEye = qCVec3(1.0f, 2.0f, 3.0f);
+    m_oCinematic.Activate();
+    std::vector<qISceneViewCamera*> gone;
+    m_pBloc->m_oSceneViewListeners.ConnectFunction<&ForgetView>(&gone);
+
+    const bool wasHeadless = IsHeadless();
+    SetHeadless(false);
+    const qTMessageBoxPresenter box = SetMessageBoxPresenter(&RecordPointsBox);
+    const qTMessageBoxQuestionPresenter question = SetMessageBoxQuestionPresenter(&RecordPointsQuestion);
+    g_vPointsBoxes.clear();
+    const qCVec3 start = m_pBloc->m_v3StartTarget, end = m_pBloc->m_v3EndTarget;
+    m_pBloc->m_eShot = qSCamAnimShot::Spline;
+    m_pBloc->SetStartEyeAndTargetFromView();
+    m_pBloc->SetEndEyeAndTargetFromView();
+    m_pBloc->m_eShot = qSCamAnimShot::Rotation;
+    m_pBloc->SetEndEyeAndTargetFromView();
+    g_iPointsAnswer = qMessageBoxAnswerNo;
+    m_pBloc->CopyVectorsToObjects();
+    ExpectPoint(eye->GetPosition(), qCVec3(0, 0, 0), "no: nothing moves");
+    g_iPointsAnswer = qMessageBoxAnswerYes;
+    m_pBloc->CopyVectorsToObjects();
+    ExpectPoint(eye->GetPosition(), qCVec3(1, 2, 3), "yes: the resolved object moves");
+    const std::string confirm =
+        "Confirm: The vector positions will be set on the assigned game objects. Are you sure? [Yes/No]";
+    const std::vector<std::string> expected = {"Message: UiSetStartEyeAndTarget not implemented for Spline",
+                                               "Message: SetEndEyeAndTarget not implemented for Spline",
+                                               "Message: SetEndEyeAndTarget not implemented for Rotation",
+                                               confirm, confirm};
+    EXPECT_EQ(g_vPointsBoxes, expected);
+    ExpectPoint(m_pBloc->m_v3StartTarget, start, "refused: unchanged");
+    ExpectPoint(m_pBloc->m_v3EndTarget, end, "refused: unchanged");
+
+    SetHeadless(true);
+    g_vPointsBoxes.clear();
+    eye->SetPosition(qCVec3(0, 0, 0));
+    g_iPointsAnswer = qMessageBoxAnswerNo;
+    m_pBloc->m_eShot = qSCamAnimShot::Spline;
+    m_pBloc->SetStartEyeAndTargetFromView();
+    m_pBloc->CopyVectorsToObjects();
+    EXPECT_TRUE(g_vPointsBoxes.empty());
+    ExpectPoint(eye->GetPosition(), qCVec3(1, 2, 3), "headless: taken as yes");
+    SetMessageBoxPresenter(box);
+    SetMessageBoxQuestionPresenter(question);
+    SetHeadless(wasHeadless);
+
+    EXPECT_TRUE(gone.empty());
+    m_oCinematic.Deactivate();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0], static_cast<qISceneViewCamera*>(m_pBloc));
 }
 
 TEST_F(CamAnimPointsCineBlocTest, PointsComeFromObjectsAndFrames)

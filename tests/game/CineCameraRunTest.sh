@@ -2,8 +2,10 @@
 # The cinematic camera sample in the program, on a 320 x 180 virtual X screen with private user
 # folders, loaded with -withlevel=. PrintScreen pictures at four moments of its cinematic: the red
 # cube covers at least 1.5 times more pixels at 35 degrees than at 70, the top and bottom 20 rows
-# are black while the bars show (and are not before), and the mean brightness of the faded picture
-# is below a tenth of the wide view's. The pictures are kept on failure.
+# are black while the bars show (and are not before), the mean brightness of the faded picture is
+# below a tenth of the wide view's, and once the entity's animated camera has taken the view close
+# before the cube the cube covers at least four times the wide view's pixels. The pictures are kept
+# on failure.
 #
 #   CineCameraRunTest.sh <program> <colour_check> <bands_check>
 set -u
@@ -54,15 +56,19 @@ shoot wide "Sample cine camera: wide view"
 shoot narrow "Sample cine camera: narrow view"
 shoot bars "Sample cine camera: black bars"
 shoot faded "Sample cine camera: faded out"
+shoot close "Sample cine camera: animated camera"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${kept[*]})"
 stop_program
 
 wide=$(cube_pixels "$pictures.wide.png")
 narrow=$(cube_pixels "$pictures.narrow.png")
-echo "cube pixels: $wide at 70 degrees, $narrow at 35"
+close=$(cube_pixels "$pictures.close.png")
+echo "cube pixels: $wide at 70 degrees, $narrow at 35, $close through the animated camera"
 [ -n "$wide" ] && [ "$wide" -gt 0 ] || fail "no cube in the wide view (kept: ${kept[*]})"
 awk -v w="$wide" -v n="${narrow:-0}" 'BEGIN { exit !(n >= 1.5 * w) }' ||
     fail "the cube does not grow 1.5 times at 35 degrees (kept: ${kept[*]})"
+awk -v w="$wide" -v c="${close:-0}" 'BEGIN { exit !(c >= 4 * w) }' ||
+    fail "the animated camera does not show the cube close (kept: ${kept[*]})"
 
 read -r wide_mean wide_top wide_bottom <<< "$("$bands_check" "$pictures.wide.png" "$rows" "$columns")"
 read -r _ bars_top bars_bottom <<< "$("$bands_check" "$pictures.bars.png" "$rows" "$columns")"

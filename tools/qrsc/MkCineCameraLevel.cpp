@@ -3,14 +3,18 @@
 // on start. Its camera root holds a point animation orbiting the cube a little; the field of view
 // narrows from 70 to 35 degrees between 2 and 2.8 s and stays there, the camera shakes from 3.8 to
 // 4.4 s, black bars for 2.35 show from 4.5 to 7.5 s with a 2D text from 5 to 6.5 s, and a black
-// picture fades the scene out from 7 s, opaque from 8 s. Level timers log where each shot stands:
-// "Sample cine camera: wide view" at 0.5 s, "...: narrow view" at 3 s, "...: black bars" at 5 s
-// and "...: faded out" at 8.2 s.
+// picture fades the scene out from 7 s, opaque from 8 s. After the cinematic an entity's animated
+// camera takes the view at 10 s, close before the cube. Level timers log where each shot stands:
+// "Sample cine camera: wide view" at 0.5 s, "...: narrow view" at 3 s, "...: black bars" at 5 s,
+// "...: faded out" at 8.2 s and "...: animated camera" at 10.6 s.
+#include "SampleEntities.h"
+
 #include "cinematics/CamAnimPointsCineBloc.h"
 #include "cinematics/CameraModifierCineBlocs.h"
 #include "cinematics/CinematicGo.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "game/cameras/TkAnimatedCamera.h"
 #include "game_objects/Timer.h"
 #include "maths/Ease.h"
 #include "ui/cine/ScreenOverlayCineBlocs.h"
@@ -132,6 +136,23 @@ void AddCinematic(qCGameLevel& level)
     fade->m_rrTexture.Set("Textures"_qs, "Checker.png"_qs);
     fade->m_oColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
+
+// An entity whose animated camera, switched on by its timer once the cinematic is over, looks at
+// the cube from 1.6 m through a still point shot, at once and for longer than any run.
+void AddAnimatedCamera(qCGameLevel& level)
+{
+    qCEntitySettings& entity = AddEntity(level, "SampleCineAnimatedCamera", kPlace);
+    auto* camera = AddCpnt<qCTkEntityCpntAnimatedCameraSettings>(entity, "Camera", false);
+    qCCinematic& cinematic = camera->m_oCinematic;
+    cinematic.SetDuration(60.0f);
+    auto* shot = AddBloc<qCCamAnimPointsCineBloc>(cinematic, 0.0f);
+    shot->SetDuration(60.0f);
+    shot->m_eShot = qSCamAnimShot::Static;
+    shot->m_v3StartEye = kPlace + qCVec3(0.4f, 0.3f, -1.6f);
+    shot->m_v3StartTarget = kPlace;
+    shot->m_fStartFov = shot->m_fEndFov = 70.0f;
+    AddDelay(entity, "Later", 10.0f, "Camera", true);
+}
 } // namespace
 
 void AddCineCameraSampleObjects(qCGameLevel& level)
@@ -147,4 +168,6 @@ void AddCineCameraSampleObjects(qCGameLevel& level)
     AddTimedLog(level, "SampleCineNarrow", 3.0f, "Sample cine camera: narrow view");
     AddTimedLog(level, "SampleCineBars", 5.0f, "Sample cine camera: black bars");
     AddTimedLog(level, "SampleCineFaded", 8.2f, "Sample cine camera: faded out");
+    AddAnimatedCamera(level);
+    AddTimedLog(level, "SampleCineAnimated", 10.6f, "Sample cine camera: animated camera");
 }

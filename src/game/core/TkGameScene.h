@@ -331,8 +331,8 @@ public:
     void RequestCameraReset(const qCVec3& direction) { SetCameraDirection(&direction); }
     // The cameras start over where they stand for a few frames (a teleport, a cutscene's end).
     void RequestCameraCut();
-    // Whether the world around is ready: in this least form, no level streams in.
-    bool AreSectorsReady() const { return !m_bLevelsLoading; }
+    // Whether the world around is ready: no level streams in and every sector has settled.
+    bool AreSectorsReady() const { return !m_bLevelsLoading && AreSectorsSettled(); }
     // False while a sector runs its enabling or disabling pass, or while the player stands on
     // the other side of a game sector than its state says; true without an entity context.
     bool AreSectorsSettled() const;

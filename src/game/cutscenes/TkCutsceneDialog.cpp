@@ -3,6 +3,7 @@
 #include "app/Scheduler.h"
 #include "cinematics/EntityCpntCinematic.h"
 #include "entity/Entity.h"
+#include "game/cameras/TkAnimatedCamera.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
@@ -522,6 +523,15 @@ void qCTkEntityCpntCutsceneDialogCore::OnDeactivate()
     m_vpInterludes.clear();
     m_vsPresentKeys.Clear();
     EndSkipHold();
+    // The game camera goes back to the game: the entity's animated cameras let go of it.
+    const qCTkEntityCpntCutsceneDialogCoreSettings* settings = GetCoreSettings();
+    if (settings && settings->m_bResetAnimatedCameras && m_pEntity)
+    {
+        qCTVector<qIEntityCpnt*> cameras;
+        m_pEntity->GetCpntsOfType(cameras, qCTkEntityCpntAnimatedCamera::GetStaticMetaClass());
+        for (qIEntityCpnt* camera : cameras)
+            static_cast<qCTkEntityCpntAnimatedCamera*>(camera)->RemoveCameraModifiers();
+    }
     m_pNextAction = nullptr;
     m_oOnSkipDisabled.Invoke();
     m_pSkipAction = nullptr;

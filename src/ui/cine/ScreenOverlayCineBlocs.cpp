@@ -132,14 +132,13 @@ qCCineBlocBlackBars::~qCCineBlocBlackBars()
 
 bool qCCineBlocBlackBars::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
     if (!qICineBloc::Serialize(s) || !s.SerializeFloat(m_fDuration, "") ||
         !s.SerializeFloat(m_fFadeDurationIn, "m_fFadeDurationIn") || !s.SerializeFloat(m_fAspectRatio, ""))
         return false;
-    if ((saving || v >= 1) && !s.SerializeBool(m_bBehindAllWindows, "m_bBehindAllWindows"))
+    if (v >= 1 && !s.SerializeBool(m_bBehindAllWindows, "m_bBehindAllWindows"))
         return false;
-    return !(saving || v >= 2) || s.SerializeFloat(m_fFadeDurationOut, "m_fFadeDurationOut");
+    return v < 2 || s.SerializeFloat(m_fFadeDurationOut, "m_fFadeDurationOut");
 }
 
 void qCCineBlocBlackBars::GetDisplayCurve(qCTVector<qCVec2>& points) const
@@ -238,16 +237,15 @@ qIPictureDurationCineBloc::~qIPictureDurationCineBloc()
 
 bool qIPictureDurationCineBloc::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
     if (!qIDurationCineBloc::Serialize(s) || !m_rrTexture.Serialize(s))
         return false;
-    if ((saving || v >= 1) && !s.SerializeFloat(m_fHoldDuration, ""))
+    if (v >= 1 && !s.SerializeFloat(m_fHoldDuration, ""))
         return false;
-    if ((saving || v >= 2) && (!s.SerializeFloat(m_oColor.m_fR, "") || !s.SerializeFloat(m_oColor.m_fG, "") ||
+    if (v >= 2 && (!s.SerializeFloat(m_oColor.m_fR, "") || !s.SerializeFloat(m_oColor.m_fG, "") ||
                                !s.SerializeFloat(m_oColor.m_fB, "") || !s.SerializeFloat(m_oColor.m_fA, "")))
         return false;
-    return !(saving || v >= 3) || (s.SerializeBool(m_bUseLayer, "") && s.SerializeInt(m_iLayer, ""));
+    return v < 3 || (s.SerializeBool(m_bUseLayer, "") && s.SerializeInt(m_iLayer, ""));
 }
 
 qCUIWindow* qIPictureDurationCineBloc::GetWindow() const

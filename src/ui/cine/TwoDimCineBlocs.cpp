@@ -83,12 +83,12 @@ bool qICineBloc2dElement::Serialize(qISerializer& s)
         m_fPosX -= 0.5f;
         m_fPosY -= 0.5f;
     }
-    if ((saving || v >= 1) &&
+    if (v >= 1 &&
         (!s.SerializeFloat(m_fWidthRatio, "") || !s.SerializeFloat(m_fHeightRatio, "") ||
          !s.SerializeUInt(m_eParentAnchorX, "") || !s.SerializeUInt(m_eParentAnchorY, "") ||
          !s.SerializeUInt(m_eWindowAnchorX, "") || !s.SerializeUInt(m_eWindowAnchorY, "")))
         return false;
-    return !(saving || v >= 2) || s.SerializeBool(m_bFitToParent, "");
+    return v < 2 || s.SerializeBool(m_bFitToParent, "");
 }
 
 bool qICineBloc2dElement::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -269,14 +269,13 @@ void qCCineBloc2dPicture::SetZoom(f32 zoom)
 
 bool qCCineBloc2dText::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
     const u32 v = CineStoredMinor(s, kTypeId, kVersionMinor);
     if (!qICineBloc2dElement::Serialize(s) || !s.SerializeString(m_sText, "m_sText") ||
         !s.SerializeFloat(m_fTextScale, "") || !SerializeColor(s, m_oTextColor))
         return false;
-    if ((saving || v >= 1) && (!m_rrLocalText.Serialize(s) || !s.SerializeUInt(m_uSentenceIndex, "")))
+    if (v >= 1 && (!m_rrLocalText.Serialize(s) || !s.SerializeUInt(m_uSentenceIndex, "")))
         return false;
-    return !(saving || v >= 2) || m_rrFont.Serialize(s);
+    return v < 2 || m_rrFont.Serialize(s);
 }
 
 void qCCineBloc2dText::GetClassLabel(qCTString<qChar>& out) const

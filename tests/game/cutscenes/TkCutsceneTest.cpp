@@ -5,8 +5,10 @@
 
 #include "cinematics/EntityCpntCinematic.h"
 #include "app/SettingsTestSupport.h"
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "game/cameras/TkAnimatedCamera.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/hud/TkHud.h"
@@ -126,6 +128,8 @@ struct SCutscene
         for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{
                  &m_oData, &m_oCore, &m_oSecurity, &m_oA, &m_oB, &m_oEnd, &m_oAborted, &m_oCine, &m_oUi})
             list.Append(settings);
+        if (m_pExtra)
+            list.Append(m_pExtra);
         m_pEntity = std::make_unique<qCEntity>(scene);
         m_pEntity->SetSceneHost(&host);
         m_pEntity->Build(list);
@@ -151,6 +155,8 @@ struct SCutscene
     CJournalCpntSettings m_oA{"A"}, m_oB{"B"}, m_oEnd{"End"}, m_oAborted{"Aborted"};
     qCEntityCpntCinematicSettings m_oCine;
     qCTkEntityCpntCutsceneUISettings m_oUi;
+    // One more component of the entity, when set.
+    qIEntityCpntSettings* m_pExtra = nullptr;
     std::unique_ptr<qCEntity> m_pEntity;
 };
 
@@ -457,3 +463,28 @@ TEST(TkCutsceneUiStoredTest, AnOldCutsceneTypeOutOfRangeFailsTheRead)
     }
 }
 } // namespace
+
+// With the reset flag the cutscene's end takes the entity's animated camera off the game camera;
+// without it the camera keeps its view.
+TEST_F(TkCutsceneTest, TheEndReleasesTheAnimatedCamerasWhenAsked)
+{
+    qCCameraSceneContext* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    for (bool reset : {false, true})
+    {
+        qCTkEntityCpntAnimatedCameraSettings camera;
+        SCutscene cutscene(qSTkCutsceneType::Quest, "");
+        cutscene.Name(camera, "Camera");
+        cutscene.m_pExtra = &camera;
+        cutscene.m_oCore.m_bResetAnimatedCameras = reset;
+        cutscene.AddLine("Q_1_2_3_4_BRWN_1", {"A"});
+        Start(cutscene);
+        auto* animated = cutscene.Get<qCTkEntityCpntAnimatedCamera>("Camera");
+        animated->Activate();
+        ASSERT_TRUE(cameras->GetRootModifier().HasChild(&animated->GetPositionModifier()));
+        cutscene.Core()->Activate();
+        cutscene.Core()->Deactivate();
+        EXPECT_EQ(cameras->GetRootModifier().HasChild(&animated->GetPositionModifier()), !reset) << reset;
+        cutscene.m_pEntity.reset();
+    }
+}

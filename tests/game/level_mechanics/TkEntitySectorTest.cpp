@@ -6,8 +6,10 @@
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkGameScene.h"
 #include "game/level_mechanics/TkEntitySector.h"
+#include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/player/states/TkUseDoorState.h"
 #include "world/BasicHeightMapGo.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,80 @@ TEST_F(TkEntitySectorTest, TheSceneWaitsUntilTheSectorFollowsThePlayer)
     EXPECT_FALSE(m_pSector->HasPendingChange());
     EXPECT_TRUE(m_oScene.AreSectorsSettled());
     m_oScene.RegisterPlayer(Player());
+}
+
+// A walker through a fading door waits behind the fade until the sector the player crossed into
+// has followed, then walks out; the scene's readiness says the same.
+TEST_F(TkEntitySectorTest, TheDoorWalkOutWaitsUntilTheSectorsSettle)
+{
+    Build();
+    qCTkEntityCpntEnhancedStateUseDoorSettings state;
+    CTkMarkCpntSettings gate;
+    TkName(state, "door state");
+    TkName(gate, "gate");
+    state.m_oEntryCondition.SetSource("gate"_qs, i32(qIEntityCpnt::kActiveValueId));
+    qCTkEntityCpntTeleportDoorControllerSettings doors[2];
+    std::unique_ptr<qCEntity> entities[2];
+    for (u32 i = 0; i < 2; ++i)
+    {
+        TkName(doors[i], "door");
+        doors[i].m_v3DoorPoint = qCVec3(0.0f, 0.0f, 1.0f);
+        doors[i].m_v3ExitPoint = qCVec3(0.0f, 0.0f, -1.0f);
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&doors[i]);
+        entities[i] = std::make_unique<qCEntity>(&m_oScene);
+        entities[i]->SetSceneHost(&m_oHost);
+        entities[i]->Build(list);
+        entities[i]->SetPosition(qCVec3(30.0f + 20.0f * f32(i), 0.0f, 30.0f), "test");
+        entities[i]->EnterScene();
+    }
+    auto door = [&](u32 i) {
+        return static_cast<qCTkEntityCpntTeleportDoorController*>(
+            entities[i]->FindCpnt(qCTkEntityCpntTeleportDoorController::s_pMetaClass));
+    };
+    door(0)->SetPartner(door(1));
+    door(1)->SetPartner(door(0));
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&state);
+    list.Append(&gate);
+    qCEntity walker(&m_oScene);
+    walker.SetSceneHost(&m_oHost);
+    walker.Build(list);
+    walker.SetPosition(qCVec3(30.0f, 0.0f, 28.0f), "test");
+    walker.EnterScene();
+    const u32 stateId = qCHashId("door state"_qs).GetId(), gateId = qCHashId("gate"_qs).GetId();
+    auto* use = static_cast<qCTkEntityCpntEnhancedStateUseDoor*>(walker.FindCpntByName(&stateId));
+    walker.FindCpntByName(&gateId)->Activate();
+    use->SetDoor(door(0));
+    ASSERT_TRUE(use->CanEnter());
+    use->Activate();
+
+    qSTime time;
+    auto step = [&]() {
+        time.Advance(1.0f / 60.0f);
+        return use->UpdateState(time);
+    };
+    for (u32 i = 0; i < 200 && !use->IsTeleported(); ++i)
+        ASSERT_EQ(step(), 0);
+    ASSERT_TRUE(use->IsTeleported());
+    // The player crosses into the sector; the sector has not followed yet.
+    m_pPlayer->SetPosition(qCVec3(5.0f, 0.0f, 5.0f), "test");
+    EXPECT_FALSE(m_oScene.AreSectorsReady());
+    const qCVec3 arrived = walker.GetPosition();
+    for (u32 i = 0; i < 120; ++i)
+        ASSERT_EQ(step(), 0);
+    EXPECT_TRUE(use->IsFadeShown()) << "past the fade-in delay, still waiting";
+    EXPECT_LT((walker.GetPosition() - arrived).GetSquaredNorm(), 1e-12f);
+    for (i32 i = 0; i < 100 && !m_oScene.AreSectorsReady(); ++i)
+        Frame();
+    ASSERT_TRUE(m_oScene.AreSectorsReady());
+    bool ended = false;
+    for (u32 i = 0; i < 200 && !ended; ++i)
+        ended = step() == 1;
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(use->IsFadeShown());
+    use->Deactivate();
+    walker.LeaveScene();
 }
 
 TEST_F(TkEntitySectorTest, TheHeightMapOfTheHmLevelFollowsTheSector)

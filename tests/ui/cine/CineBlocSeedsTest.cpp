@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -82,8 +83,71 @@ TEST(CineBlocSeeds, DISABLED_WriteFuzzSeeds)
 
 namespace
 {
-// Level seeds: a cinematic object holding every bloc, at the blocs' current versions (their
-// writers write only the current layout).
+// The blocs with more than one stored layout, by the class whose version picks the layout (asked
+// once the meta classes have started).
+std::vector<SLevelSeedClass> CameraScreenVersioned()
+{
+    return {
+    {qCCineBlocCamFov::GetStaticMetaClass(), "CamFov"},
+    {qCCameraShakeAxis::GetStaticMetaClass(), "CamShakeAxis"},
+    {qCCineBlocCamShake::GetStaticMetaClass(), "CamShake"},
+    {qCCineBlocCamAnim::GetStaticMetaClass(), "CamAnim"},
+    {qCCamAnimPointsCineBloc::GetStaticMetaClass(), "CamAnimPoints"},
+    {qCObjectTrackAnimCineBloc::GetStaticMetaClass(), "ObjectTrack"},
+    {qCAnimatedMeshGoControllerCineBloc::GetStaticMetaClass(), "MeshController"},
+    {qICineBloc2dElement::GetStaticMetaClass(), "2dElement"},
+    {qCCineBloc2dText::GetStaticMetaClass(), "2dText"},
+    {qCCineBlocBlackBars::GetStaticMetaClass(), "BlackBars"},
+    {qIPictureDurationCineBloc::GetStaticMetaClass(), "FadePicture"},
+    };
+}
+
+void AddCameraScreenLevel(qCGameLevel& level)
+{
+    auto* go = new qCCinematicGo;
+    go->SetName("Cine"_qs);
+    AddCameraScreenBlocs(go->GetCinematic());
+    level.AddGameObject(go);
+}
+
+// Every bloc written in each older layout of each class reads back as the same bloc list.
+TEST(CineBlocOlderLayouts, EveryStoredMinorReadsBack)
+{
+    EnsureMetaStarted();
+    for (const SLevelSeedClass& c : CameraScreenVersioned())
+        for (u32 minor = 0; minor <= c.m_pMeta->GetClassVersion().m_u16Minor; ++minor)
+        {
+            qCCinematic written;
+            AddCameraScreenBlocs(written);
+            std::string text, binary;
+            {
+                const qIMetaClass* classes[] = {c.m_pMeta};
+                const CMetaOlderVersions older(classes, 1, minor);
+                text = SaveAsText(written);
+                binary = SaveAsBinary(written);
+            }
+            const std::string record = Str(c.m_pMeta->GetName()) + "[" + std::to_string(c.m_pMeta->GetTypeId()) +
+                                       "](1." + std::to_string(minor) + ")";
+            EXPECT_NE(text.find(record), std::string::npos) << record;
+            qCCinematic fromText, fromBinary;
+            ASSERT_TRUE(LoadFromText(fromText, text)) << record;
+            ASSERT_TRUE(LoadFromBinary(fromBinary, binary)) << record;
+            for (qCCinematic* read : {&fromText, &fromBinary})
+            {
+                ASSERT_EQ(read->m_vpBlocs.GetCount(), written.m_vpBlocs.GetCount()) << record;
+                for (u32 i = 0; i < read->m_vpBlocs.GetCount(); ++i)
+                {
+                    EXPECT_EQ(read->m_vpBlocs[i]->GetTypeId(), written.m_vpBlocs[i]->GetTypeId()) << record;
+                    EXPECT_EQ(read->m_vpBlocs[i]->m_fStartTime, written.m_vpBlocs[i]->m_fStartTime) << record;
+                }
+                read->ClearBlocs();
+            }
+            written.ClearBlocs();
+        }
+}
+
+// Level seeds: a cinematic object holding every bloc, at the blocs' current versions, and at
+// every older layout of each class with more than one.
 TEST(CineBlocSeeds, DISABLED_WriteLevelFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -96,5 +160,7 @@ TEST(CineBlocSeeds, DISABLED_WriteLevelFuzzSeeds)
     level.AddGameObject(go);
     const qIMetaClass* meta = qCCinematicGo::GetStaticMetaClass();
     WriteLevelSeeds(dir, "Cine_CameraScreenBlocs", level, meta, meta->GetClassVersion().m_u16Minor);
+    for (const SLevelSeedClass& c : CameraScreenVersioned())
+        WriteEveryMinorSeeds(dir, "Cine_CameraScreen", {c}, &AddCameraScreenLevel);
 }
 } // namespace
