@@ -218,6 +218,7 @@ void qCCameraGameObject::OnExitScene()
         light.Unresolve();
     m_oTarget.Unresolve();
     m_pTargetObject = nullptr;
+    NotifySceneViewListeners();
 }
 
 void qCCameraGameObject::OnGameStart()

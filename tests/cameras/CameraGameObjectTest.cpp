@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,11 @@ class CameraGameObjectTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
 };
+
+void RecordLeavingView(std::vector<qISceneViewCamera*>* gone, qISceneViewCamera* camera)
+{
+    gone->push_back(camera);
+}
 
 void MakeStaging(qCCameraStagingGO& staging);
 void MakeCamera(qCCameraGameObject& camera)
@@ -335,5 +341,21 @@ TEST_F(CameraGameObjectTest, DirectCameraLeavesTheGameCameraToTheCameraTheContex
         direct->ComputeCamera(own);
         EXPECT_TRUE(own.m_v3Eye.IsNear(qCVec3(0, 1, 3), 1e-4f));
     }
+}
+// Editor views looking through a camera are told when it leaves the scene, once.
+TEST_F(CameraGameObjectTest, LeavingTheSceneTellsTheSceneViewListeners)
+{
+    std::vector<qISceneViewCamera*> gone;
+    qCCameraGameObject* camera = nullptr;
+    {
+        CCameraScene scene;
+        camera = scene.Add<qCCameraGameObject>("Viewed");
+        camera->m_oSceneViewListeners.ConnectFunction<&RecordLeavingView>(&gone);
+        scene.Enter();
+        scene.Frame();
+        EXPECT_TRUE(gone.empty());
+    } // the scene takes its level out, then deletes the camera
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0], static_cast<qISceneViewCamera*>(camera)); // compared, never used
 }
 } // namespace
