@@ -3,7 +3,8 @@
 // four tile objects holding the data the engine's tile build made from that floor and wall, and a
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
 // locomotion) whose arrival logs one line; a door sample, a single whole mesh whose crowd walks three
-// walkers, and a crate whose rebuilder has the game build the tile under it at run time.
+// walkers, a crate whose rebuilder has the game build the tile under it at run time, and a gap that
+// a jumper crosses by an off-mesh link once a timer opens it.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -18,9 +19,12 @@
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
+#include "navigation/navmesh/DetourOffMeshLink.h"
+#include "navigation/navmesh/DetourOffMeshLinkGo.h"
 #include "navigation/navmesh/DetourRequestTestGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/NavMeshRebuilder.h"
+#include "game_objects/LocalTransformGo.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
@@ -35,6 +39,7 @@ bool NavigationSampleBuilt();
 bool AddNavigationDoorObjects(qCGameLevel& level);
 bool AddNavigationCrateObjects(qCGameLevel& level);
 bool AddPathFindingTestObjects(qCGameLevel& level);
+bool AddNavigationGapObjects(qCGameLevel& level);
 
 namespace
 {
@@ -74,15 +79,21 @@ void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
 
 // The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
 // data the engine's own tile build makes here from the triangles (none: the tiles are stored
-// unbuilt); false, with a message naming the sample, when the grid cannot be laid out or fewer
-// than minBuilt tiles hold polygons.
+// unbuilt), with the off-mesh link when one is given; false, with a message naming the sample, when
+// the grid cannot be laid out or fewer than minBuilt tiles hold polygons.
 bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
-                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample)
+                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample,
+                  qCDetourOffMeshLink* link = nullptr)
 {
     qCDetourNavMeshByTiles built;
     Configure(built, corner);
     built.m_bBuildEnabled = true;
     built.m_pTriangleBuilder = triangles;
+    if (link && !built.AddOffMeshLink(*link))
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's link was refused\n", sample);
+        return false;
+    }
     qCDetourMeshTile tiles[4];
     if (!built.InitGrid())
     {
@@ -125,8 +136,8 @@ bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles
 
 // A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
 // 0), then logs message: leaving its go-to steering on arrival starts the log.
-void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const qCVec3& target, u8 includeFlags,
-               const char* message)
+qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name, const qCVec3& start,
+                                            const qCVec3& target, u8 includeFlags, const char* message)
 {
     qCEntitySettings& walker = AddEntity(level, name, start);
     auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
@@ -147,6 +158,7 @@ void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const 
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
     AddLogCpnt(walker, "Arrived", message);
+    return goTo;
 }
 
 // The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
@@ -255,7 +267,8 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     const bool crowd = AddCrowdSampleObjects(level);
     const bool crate = AddNavigationCrateObjects(level);
     const bool tests = AddPathFindingTestObjects(level);
-    g_bBuilt = door && crowd && crate && tests;
+    const bool gap = AddNavigationGapObjects(level);
+    g_bBuilt = door && crowd && crate && tests && gap;
 }
 
 // The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
@@ -385,5 +398,81 @@ bool AddPathFindingTestObjects(qCGameLevel& level)
     flags->m_v3HalfExtent = qCVec3(0.5f, 1.0f, 0.5f);
     flags->m_u8Flags = 0x01;
     level.AddGameObject(flags);
+    return true;
+}
+
+// The gap sample: a tiled mesh over two floors with a 2 m gap between them (x 7 to 9), which only an
+// off-mesh link joins. Its tiles are built with the link closed (flags 0); the link object, whose
+// owner a local-transform object places at the first frame (a placed link registers with its mesh
+// only when its owner moves), is closed at the start and opened by a timer. The jumper waits at the
+// near edge until then, crosses by the link and logs on arrival.
+namespace
+{
+const qCVec3 kGapCorner(-180.0f, 0.0f, -60.0f);
+// On the mesh's surface, a cell above the floor: Detour drops connections that start off it.
+const qCVec3 kGapLinkStart(6.3f, 0.2f, 4.0f), kGapLinkEnd(9.7f, 0.2f, 4.0f);
+// The link object's "Sc_Open".
+constexpr u32 kOpenMethod = 0x0000AF29u;
+
+class CGapFloors : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        Add(input, qCVec3(-1.0f, -0.5f, -1.0f), qCVec3(7.0f, 0.0f, 17.0f));
+        Add(input, qCVec3(9.0f, -0.5f, -1.0f), qCVec3(17.0f, 0.0f, 17.0f));
+    }
+
+private:
+    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
+    {
+        auto* mesh = new qSTriangleMesh();
+        mesh->SetBox(kGapCorner + min, kGapCorner + max);
+        input.AddMesh(mesh, 0x3F);
+    }
+};
+} // namespace
+
+bool AddNavigationGapObjects(qCGameLevel& level)
+{
+    CGapFloors triangles;
+    qCDetourOffMeshLink closed;
+    closed.SetEnds(kGapCorner + kGapLinkStart, kGapCorner + kGapLinkEnd);
+    closed.m_oFlags.SetAll();
+    closed.m_bEnabled = false;
+    if (!AddTiledMesh(level, &triangles, kGapCorner, "SampleGapNavMesh", "SampleGapNavTile", 4,
+                      "navigation gap sample", &closed))
+        return false;
+
+    // A place only: a spawner that never spawns.
+    auto* end = new qCEntitySpawnerGo();
+    end->SetName("SampleGapLinkEnd"_qs);
+    end->m_bSpawnAtStart = false;
+    end->m_bMayBeOutsideSectors = true;
+    end->SetPosition(kGapCorner + kGapLinkEnd);
+    level.AddGameObject(end);
+
+    auto* link = new qCBasicDetourOffMeshLinkGo();
+    link->SetName("SampleGapLink"_qs);
+    link->SetPosition(kGapCorner + kGapLinkStart);
+    link->m_bOpenAtStart = false;
+    link->m_oLink.m_oNavMeshGo.SetPath("level:SampleGapNavMesh"_qs);
+    link->m_oLink.m_oEndGo.SetPath("level:SampleGapLinkEnd"_qs);
+    link->m_oLink.m_bFollowOwner = true;
+    link->m_oLink.GetLink().m_oFlags.SetAll();
+    level.AddGameObject(link);
+
+    auto* placer = new qCLocalTransformGo();
+    placer->SetName("SampleGapLinkPlacer"_qs);
+    placer->SetPosition(kGapCorner + kGapLinkStart);
+    placer->m_pLocalTransformedGo.SetPath("level:SampleGapLink"_qs);
+    placer->m_bActiveOnStart = true;
+    level.AddGameObject(placer);
+    AddTimedCall(level, "SampleGapLinkOpens", qSampleTimeline::kNavGapLinkOpens, "level:SampleGapLink", kOpenMethod);
+
+    // Without a path (while the link is closed) the jumper stays where the near floor ends.
+    AddWalker(level, "SampleGapJumper", kGapCorner + qCVec3(5.0f, 0.0f, 4.0f), kGapCorner + qCVec3(12.0f, 0.0f, 4.0f),
+              0, "Sample navigation: the link opened, the jumper crossed the gap")
+        ->m_bMoveWithoutPath = false;
     return true;
 }
