@@ -4,7 +4,8 @@
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
 // locomotion) whose arrival logs one line; a door sample, a single whole mesh whose crowd walks three
 // walkers, a crate whose rebuilder has the game build the tile under it at run time, and a gap that
-// a jumper crosses by an off-mesh link once a timer opens it.
+// a jumper crosses by an off-mesh link once a timer opens it, and a terrain whose tiles the game
+// builds from its height map at run time.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -25,6 +26,8 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/NavMeshRebuilder.h"
 #include "game_objects/LocalTransformGo.h"
+#include "navigation/navmesh/DetourHmGenerator.h"
+#include "world/BasicHeightMapGo.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
@@ -40,6 +43,7 @@ bool AddNavigationDoorObjects(qCGameLevel& level);
 bool AddNavigationCrateObjects(qCGameLevel& level);
 bool AddPathFindingTestObjects(qCGameLevel& level);
 bool AddNavigationGapObjects(qCGameLevel& level);
+bool AddNavigationTerrainObjects(qCGameLevel& level);
 
 namespace
 {
@@ -268,7 +272,8 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     const bool crate = AddNavigationCrateObjects(level);
     const bool tests = AddPathFindingTestObjects(level);
     const bool gap = AddNavigationGapObjects(level);
-    g_bBuilt = door && crowd && crate && tests && gap;
+    const bool terrain = AddNavigationTerrainObjects(level);
+    g_bBuilt = door && crowd && crate && tests && gap && terrain;
 }
 
 // The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
@@ -474,5 +479,74 @@ bool AddNavigationGapObjects(qCGameLevel& level)
     AddWalker(level, "SampleGapJumper", kGapCorner + qCVec3(5.0f, 0.0f, 4.0f), kGapCorner + qCVec3(12.0f, 0.0f, 4.0f),
               0, "Sample navigation: the link opened, the jumper crossed the gap")
         ->m_bMoveWithoutPath = false;
+    return true;
+}
+
+// The terrain sample: a height map whose navigation generator gives the engine's tile build here the
+// heights of its height layer, and a tiled mesh over it holding those tiles. Its walker sets off
+// when its timer starts its go-to steering and logs on arrival.
+namespace
+{
+const qCVec3 kTerrainCorner(-180.0f, 0.0f, -35.0f);
+
+class CTerrainTriangles : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    explicit CTerrainTriangles(const qCDetourHmGenerator& generator) : m_rGenerator(generator) {}
+    void BuildTriangles(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input) override
+    {
+        m_rGenerator.Gather(request, input);
+    }
+
+private:
+    const qCDetourHmGenerator& m_rGenerator;
+};
+} // namespace
+
+bool AddNavigationTerrainObjects(qCGameLevel& level)
+{
+    // 21 x 21 samples a metre apart from 2 m outside the mesh, flat but for a low mound between the
+    // walker and its target.
+    constexpr u32 kSamples = 21;
+    auto* map = new qCBasicHeightMapGo();
+    map->SetName("SampleTerrainHeights"_qs);
+    map->SetPosition(kTerrainCorner + qCVec3(-2.0f, 0.0f, -2.0f));
+    map->SetSize(qCVec2(f32(kSamples), f32(kSamples)));
+    map->SetCounts(kSamples, kSamples);
+    // The heights come with the level in its height layer, which the generator selects (layer 0).
+    auto* heights = new qCHmInputLayerHeight();
+    heights->SetCounts(kSamples, kSamples);
+    heights->GetHeights().Resize(kSamples * kSamples);
+    for (u32 z = 0; z < kSamples; ++z)
+        for (u32 x = 0; x < kSamples; ++x)
+        {
+            const i32 dx = i32(x) - 10, dz = i32(z) - 10;
+            heights->GetHeights()[z * kSamples + x] = dx * dx + dz * dz <= 4 ? 0.2f : 0.0f;
+        }
+    map->AddLayer(heights);
+    auto* generator = new qCDetourHmGenerator();
+    generator->SetName("SampleTerrainNav"_qs);
+    generator->SetResolution({1, 1});
+    map->AddGenerator(generator);
+    level.AddGameObject(map);
+
+    CTerrainTriangles triangles(*generator);
+    if (!AddTiledMesh(level, &triangles, kTerrainCorner, "SampleTerrainNavMesh", "SampleTerrainNavTile", 4,
+                      "navigation terrain sample"))
+        return false;
+
+    qCEntityCpntGoToSteeringSettings* goTo =
+        AddWalker(level, "SampleTerrainWalker", kTerrainCorner + qCVec3(6.0f, 0.0f, 8.0f),
+                  kTerrainCorner + qCVec3(10.0f, 0.0f, 8.0f), 0, "Sample navigation: the walker crossed the terrain");
+    goTo->m_bInitiallyActive = false;
+    qCEntitySettings* walker = nullptr;
+    if (auto* spawner = level.FindGo<qCEntitySpawnerGo>("SampleTerrainWalker"_qs))
+        walker = &spawner->GetSettings();
+    if (!walker)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the navigation terrain sample's walker is missing\n");
+        return false;
+    }
+    AddDelay(*walker, "SetOff", qSampleTimeline::kNavTerrainWalkerSetsOff, "GoTo", true);
     return true;
 }

@@ -102,7 +102,9 @@ constexpr f32 kNavCrateSpawn = 12.5f;
 // its target about 2.9 s later (about 16.3 s), after the combat mortar.
 constexpr f32 kNavGapLinkOpens = 13.4f;
 // The combat patrol's villagers start walking at 10 s at about 2 units a second; the first comes
-// within 1.5 of the fourth point, 18 units of path on, about 7.4 s later (about 17.4 s): the last
-// event.
+// within 1.5 of the fourth point, 18 units of path on, about 7.4 s later (about 17.4 s).
 constexpr f32 kCombatPatrolStart = 10.0f;
+// The navigation terrain's walker sets off at 16.4 s on the tiles made from its height map and walks
+// 4 units at 2 a second (about 18.6 s, the last event).
+constexpr f32 kNavTerrainWalkerSetsOff = 16.4f;
 } // namespace qSampleTimeline
