@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Lowest layer first; a folder may include itself and the folders before it.
 layers="platform kernel maths meta serialisation app resources partitioning render
         game_framework game_objects entity animation cameras input physics audio_video effects
-        navigation cinematics world ui samples game main"
+        cinematics world navigation ui samples game main"
 
 os_headers='unistd\.h|pthread\.h|sched\.h|semaphore\.h|signal\.h|csignal|sys/[a-z_/]+\.h|dirent\.h|fcntl\.h|poll\.h|spawn\.h|dlfcn\.h|pwd\.h|grp\.h|termios\.h|execinfo\.h|backtrace\.h|SDL[0-9]*(/[A-Za-z_]+)?\.h|hidapi(/[a-z_]+)?\.h|linux/[a-z_]+\.h'
 gl_headers='epoxy/[a-z_]+\.h|GL/[a-z_]+\.h|EGL/[a-z_]+\.h'

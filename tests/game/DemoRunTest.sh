@@ -103,9 +103,18 @@ events=(
     "Sample combat: wave 2 of 2 cleared"
     # The combat sample's mortar lobs a shell, fired at 14.5 s, at a marked point; it lands 1 s later.
     "Sample combat: the mortar shell landed on its mark"
+    # The navigation sample's gap: a timer opens its off-mesh link at 13.4 s; the jumper waiting at the
+    # near edge crosses by it and reaches the far side (about 16.3 s).
+    "Sample navigation: the link opened, the jumper crossed the gap"
+    # The combat sample's villagers walk their patrol from 10 s; the first comes near its fourth
+    # point, 18 units on (about 17.4 s).
+    "Sample combat: the patrol reached its fourth point"
+    # The navigation sample's terrain walker sets off at 16.4 s on tiles made from a height map and
+    # walks 4 units to its target (about 18.6 s).
+    "Sample navigation: the walker crossed the terrain"
 )
 
-# The last event comes at about 15.5 s of scene time: a line logged twice (a bouncing crate touching
+# The last event comes at about 18.6 s of scene time: a line logged twice (a bouncing crate touching
 # its plate again) shows within the three seconds of scene time that follow. The program logs
 # "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
 # loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
@@ -190,7 +199,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" 19 SDL_VIDEODRIVER=offscreen
+run "$ready" 22 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -201,7 +210,7 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
-    grep -q "$mark" "$out" || fail "the run stopped before 19 s of scene time"
+    grep -q "$mark" "$out" || fail "the run stopped before 22 s of scene time"
     # Every event line once, in the order above: the logged sequence of those lines is the list.
     expected=$(printf '%s\n' "${events[@]}")
     logged=$(grep -oF -f <(printf '%s\n' "${events[@]}") "$out")

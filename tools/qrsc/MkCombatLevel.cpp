@@ -55,6 +55,8 @@ namespace
 const qCVec3 kCorner(200.0f, 0.0f, -60.0f);
 constexpr u32 kBodyWorld = 0x13A7A5C6u;
 constexpr u32 kBodyFlags = 5;
+// The villagers' node flag (the hero's is flag 0).
+constexpr u32 kVillagerFlag = 1;
 
 constexpr const char* kFlowerName = "Sample corruption flower";
 
@@ -226,19 +228,41 @@ void AddCombatMortarSample(qCGameLevel& level)
 }
 
 // Three villagers (spawned first, so that the path adopts them as it starts) on a looping patrol
-// of four points, and a beast that leaves each of its three points when its wait runs out.
+// of four points, and a beast that leaves each of its three points when its wait runs out. The
+// villagers walk (a simple move following their controller's speed and direction) from the
+// timeline's start time on; each carries a "Villager" node, and a watcher on the fourth point logs
+// when the first comes near it.
 void AddCombatPatrolSample(qCGameLevel& level)
 {
     const qCVec3 base = kCorner + qCVec3(0.0f, 0.0f, -12.0f);
     const char* const villagers[] = {"SampleCombatVillagerA", "SampleCombatVillagerB", "SampleCombatVillagerC"};
     for (const char* name : villagers)
-        AddCpnt<qCTkEntityCpntPnjControllerSettings>(AddEntity(level, name, base), "Pnj", true);
+    {
+        qCEntitySettings& villager = AddEntity(level, name, base);
+        AddCpnt<qCTkEntityCpntPnjControllerSettings>(villager, "Pnj", true);
+        auto* walk = AddCpnt<qCEntityCpntSimpleMoveSettings>(villager, "Walk", false);
+        walk->m_oInputPicker.SetSource("Pnj"_qs, i32(qCTkEntityCpntPnjController::kTargetDirectionValueId));
+        for (qCEntityCpntValuePicker* speed : {&walk->m_oMinSpeedPicker, &walk->m_oMaxSpeedPicker})
+            speed->SetSource("Pnj"_qs, i32(qCTkEntityCpntPnjController::kSpeedValueId));
+        walk->m_oAccelerationPicker.m_oDefault.SetFloat(20.0f);
+        walk->m_oTurnSpeedPicker.m_oDefault.SetFloat(10.0f);
+        walk->m_oFaceInputPicker.m_oDefault.SetBool(true);
+        AddDelay(villager, "WalkStart", qSampleTimeline::kCombatPatrolStart, "Walk", true);
+        auto* body = AddCpnt<qCEntityCpntGpnSettings>(villager, "Body", true);
+        body->m_uGpnId = kBodyWorld;
+        body->m_oRadius.m_oDefault.SetFloat(0.0f);
+        // The simple move places its entity without telling the moved listeners.
+        body->m_bUpdateEveryFrame = true;
+        for (u32 i = 0; i < kBodyFlags; ++i)
+            body->AddFlagValue().m_oDefault.SetBool(i == kVillagerFlag);
+    }
     qCEntitySettings& patrol = AddEntity(level, "SampleCombatPatrol", base);
     auto* path = AddCpnt<qCTkEntityCpntPatrolPathSettings>(patrol, "Patrol", true);
     path->m_bLoop = true;
     path->m_fSpeed = 2.0f;
-    for (const qCVec3& offset : {qCVec3(0.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, -6.0f),
-                                 qCVec3(0.0f, 0.0f, -6.0f)})
+    const qCVec3 offsets[] = {qCVec3(0.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, 0.0f), qCVec3(6.0f, 0.0f, -6.0f),
+                              qCVec3(0.0f, 0.0f, -6.0f)};
+    for (const qCVec3& offset : offsets)
     {
         auto* point = new qCTkPathPoint();
         point->m_v3Position = base + offset;
@@ -248,6 +272,23 @@ void AddCombatPatrolSample(qCGameLevel& level)
     }
     for (const char* name : villagers)
         path->m_oSpawners.Append(qCTString<qChar>((std::string("level:") + name).c_str()));
+
+    qCEntitySettings& watch = AddEntity(level, "SampleCombatPatrolWatch", base + offsets[3]);
+    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watch, "Eyes", true);
+    qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
+    filter.m_iValue = i32(kBodyWorld);
+    for (u32 i = 0; i < kBodyFlags; ++i)
+    {
+        filter.m_viFirstIds.Append(2);
+        filter.m_viSecondIds.Append(i == kVillagerFlag ? 1 : 2);
+    }
+    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
+    ring->m_oMaxRadius.m_oDefault.SetFloat(1.5f);
+    eyes->AddTraverser(ring);
+    auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watch, "Detector", true);
+    Pick(detector->m_oTraverserCpnt, "Eyes");
+    Pick(detector->m_oDetectStartCpnt, "Reached");
+    AddLogCpnt(watch, "Reached", "Sample combat: the patrol reached its fourth point");
 
     qCEntitySettings& beast = AddEntity(level, "SampleCombatBeast", base + qCVec3(-6.0f, 0.0f, 0.0f));
     AddCpnt<qCTkEntityCpntBeastControllerSettings>(beast, "Controller", true);

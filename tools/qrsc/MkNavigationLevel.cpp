@@ -3,7 +3,9 @@
 // four tile objects holding the data the engine's tile build made from that floor and wall, and a
 // walker (pathfinding profile of radius 0.4, go-to steering to a point behind the wall, character
 // locomotion) whose arrival logs one line; a door sample, a single whole mesh whose crowd walks three
-// walkers, and a crate whose rebuilder has the game build the tile under it at run time.
+// walkers, a crate whose rebuilder has the game build the tile under it at run time, and a gap that
+// a jumper crosses by an off-mesh link once a timer opens it, and a terrain whose tiles the game
+// builds from its height map at run time.
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
 #include "navigation/gpn/EntityCpntGpn.h"
@@ -18,9 +20,14 @@
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 #include "navigation/navmesh/DetourNavMeshGo.h"
+#include "navigation/navmesh/DetourOffMeshLink.h"
+#include "navigation/navmesh/DetourOffMeshLinkGo.h"
 #include "navigation/navmesh/DetourRequestTestGo.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/NavMeshRebuilder.h"
+#include "game_objects/LocalTransformGo.h"
+#include "navigation/navmesh/DetourHmGenerator.h"
+#include "world/BasicHeightMapGo.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
@@ -35,6 +42,8 @@ bool NavigationSampleBuilt();
 bool AddNavigationDoorObjects(qCGameLevel& level);
 bool AddNavigationCrateObjects(qCGameLevel& level);
 bool AddPathFindingTestObjects(qCGameLevel& level);
+bool AddNavigationGapObjects(qCGameLevel& level);
+bool AddNavigationTerrainObjects(qCGameLevel& level);
 
 namespace
 {
@@ -74,15 +83,21 @@ void Configure(qCDetourNavMeshByTiles& mesh, const qCVec3& corner)
 
 // The tiled mesh object meshName from corner and its four tile objects (tilePrefix0 to 3), whose
 // data the engine's own tile build makes here from the triangles (none: the tiles are stored
-// unbuilt); false, with a message naming the sample, when the grid cannot be laid out or fewer
-// than minBuilt tiles hold polygons.
+// unbuilt), with the off-mesh link when one is given; false, with a message naming the sample, when
+// the grid cannot be laid out or fewer than minBuilt tiles hold polygons.
 bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles, const qCVec3& corner,
-                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample)
+                  const char* meshName, const char* tilePrefix, i32 minBuilt, const char* sample,
+                  qCDetourOffMeshLink* link = nullptr)
 {
     qCDetourNavMeshByTiles built;
     Configure(built, corner);
     built.m_bBuildEnabled = true;
     built.m_pTriangleBuilder = triangles;
+    if (link && !built.AddOffMeshLink(*link))
+    {
+        std::fprintf(stderr, "qrsc mklevels: the %s's link was refused\n", sample);
+        return false;
+    }
     qCDetourMeshTile tiles[4];
     if (!built.InitGrid())
     {
@@ -125,8 +140,8 @@ bool AddTiledMesh(qCGameLevel& level, qIDetourMeshTileTriangleBuilder* triangles
 
 // A walker of radius 0.4 that goes at 2 m/s from start to target with the flags it needs (none:
 // 0), then logs message: leaving its go-to steering on arrival starts the log.
-void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const qCVec3& target, u8 includeFlags,
-               const char* message)
+qCEntityCpntGoToSteeringSettings* AddWalker(qCGameLevel& level, const char* name, const qCVec3& start,
+                                            const qCVec3& target, u8 includeFlags, const char* message)
 {
     qCEntitySettings& walker = AddEntity(level, name, start);
     auto* profile = AddCpnt<qCEntityCpntPathfindingProfileSettings>(walker, "Profile", true);
@@ -147,6 +162,7 @@ void AddWalker(qCGameLevel& level, const char* name, const qCVec3& start, const 
     walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(8.0f);
     walk->m_fStaticToMoveSteering = 0.1f;
     AddLogCpnt(walker, "Arrived", message);
+    return goTo;
 }
 
 // The crowd sample: a single whole mesh over a 12 m floor of its own, and three walkers that its
@@ -255,7 +271,9 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     const bool crowd = AddCrowdSampleObjects(level);
     const bool crate = AddNavigationCrateObjects(level);
     const bool tests = AddPathFindingTestObjects(level);
-    g_bBuilt = door && crowd && crate && tests;
+    const bool gap = AddNavigationGapObjects(level);
+    const bool terrain = AddNavigationTerrainObjects(level);
+    g_bBuilt = door && crowd && crate && tests && gap && terrain;
 }
 
 // The door sample, beside the first mesh: a second tiled mesh over an 8 m deep floor whose wall
@@ -385,5 +403,150 @@ bool AddPathFindingTestObjects(qCGameLevel& level)
     flags->m_v3HalfExtent = qCVec3(0.5f, 1.0f, 0.5f);
     flags->m_u8Flags = 0x01;
     level.AddGameObject(flags);
+    return true;
+}
+
+// The gap sample: a tiled mesh over two floors with a 2 m gap between them (x 7 to 9), which only an
+// off-mesh link joins. Its tiles are built with the link closed (flags 0); the link object, whose
+// owner a local-transform object places at the first frame (a placed link registers with its mesh
+// only when its owner moves), is closed at the start and opened by a timer. The jumper waits at the
+// near edge until then, crosses by the link and logs on arrival.
+namespace
+{
+const qCVec3 kGapCorner(-180.0f, 0.0f, -60.0f);
+// On the mesh's surface, a cell above the floor: Detour drops connections that start off it.
+const qCVec3 kGapLinkStart(6.3f, 0.2f, 4.0f), kGapLinkEnd(9.7f, 0.2f, 4.0f);
+// The link object's "Sc_Open".
+constexpr u32 kOpenMethod = 0x0000AF29u;
+
+class CGapFloors : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        Add(input, qCVec3(-1.0f, -0.5f, -1.0f), qCVec3(7.0f, 0.0f, 17.0f));
+        Add(input, qCVec3(9.0f, -0.5f, -1.0f), qCVec3(17.0f, 0.0f, 17.0f));
+    }
+
+private:
+    static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
+    {
+        auto* mesh = new qSTriangleMesh();
+        mesh->SetBox(kGapCorner + min, kGapCorner + max);
+        input.AddMesh(mesh, 0x3F);
+    }
+};
+} // namespace
+
+bool AddNavigationGapObjects(qCGameLevel& level)
+{
+    CGapFloors triangles;
+    qCDetourOffMeshLink closed;
+    closed.SetEnds(kGapCorner + kGapLinkStart, kGapCorner + kGapLinkEnd);
+    closed.m_oFlags.SetAll();
+    closed.m_bEnabled = false;
+    if (!AddTiledMesh(level, &triangles, kGapCorner, "SampleGapNavMesh", "SampleGapNavTile", 4,
+                      "navigation gap sample", &closed))
+        return false;
+
+    // A place only: a spawner that never spawns.
+    auto* end = new qCEntitySpawnerGo();
+    end->SetName("SampleGapLinkEnd"_qs);
+    end->m_bSpawnAtStart = false;
+    end->m_bMayBeOutsideSectors = true;
+    end->SetPosition(kGapCorner + kGapLinkEnd);
+    level.AddGameObject(end);
+
+    auto* link = new qCBasicDetourOffMeshLinkGo();
+    link->SetName("SampleGapLink"_qs);
+    link->SetPosition(kGapCorner + kGapLinkStart);
+    link->m_bOpenAtStart = false;
+    link->m_oLink.m_oNavMeshGo.SetPath("level:SampleGapNavMesh"_qs);
+    link->m_oLink.m_oEndGo.SetPath("level:SampleGapLinkEnd"_qs);
+    link->m_oLink.m_bFollowOwner = true;
+    link->m_oLink.GetLink().m_oFlags.SetAll();
+    level.AddGameObject(link);
+
+    auto* placer = new qCLocalTransformGo();
+    placer->SetName("SampleGapLinkPlacer"_qs);
+    placer->SetPosition(kGapCorner + kGapLinkStart);
+    placer->m_pLocalTransformedGo.SetPath("level:SampleGapLink"_qs);
+    placer->m_bActiveOnStart = true;
+    level.AddGameObject(placer);
+    AddTimedCall(level, "SampleGapLinkOpens", qSampleTimeline::kNavGapLinkOpens, "level:SampleGapLink", kOpenMethod);
+
+    // Without a path (while the link is closed) the jumper stays where the near floor ends.
+    AddWalker(level, "SampleGapJumper", kGapCorner + qCVec3(5.0f, 0.0f, 4.0f), kGapCorner + qCVec3(12.0f, 0.0f, 4.0f),
+              0, "Sample navigation: the link opened, the jumper crossed the gap")
+        ->m_bMoveWithoutPath = false;
+    return true;
+}
+
+// The terrain sample: a height map whose navigation generator gives the engine's tile build here the
+// heights of its height layer, and a tiled mesh over it holding those tiles. Its walker sets off
+// when its timer starts its go-to steering and logs on arrival.
+namespace
+{
+const qCVec3 kTerrainCorner(-180.0f, 0.0f, -35.0f);
+
+class CTerrainTriangles : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    explicit CTerrainTriangles(const qCDetourHmGenerator& generator) : m_rGenerator(generator) {}
+    void BuildTriangles(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input) override
+    {
+        m_rGenerator.Gather(request, input);
+    }
+
+private:
+    const qCDetourHmGenerator& m_rGenerator;
+};
+} // namespace
+
+bool AddNavigationTerrainObjects(qCGameLevel& level)
+{
+    // 21 x 21 samples a metre apart from 2 m outside the mesh, flat but for a low mound between the
+    // walker and its target.
+    constexpr u32 kSamples = 21;
+    auto* map = new qCBasicHeightMapGo();
+    map->SetName("SampleTerrainHeights"_qs);
+    map->SetPosition(kTerrainCorner + qCVec3(-2.0f, 0.0f, -2.0f));
+    map->SetSize(qCVec2(f32(kSamples), f32(kSamples)));
+    map->SetCounts(kSamples, kSamples);
+    // The heights come with the level in its height layer, which the generator selects (layer 0).
+    auto* heights = new qCHmInputLayerHeight();
+    heights->SetCounts(kSamples, kSamples);
+    heights->GetHeights().Resize(kSamples * kSamples);
+    for (u32 z = 0; z < kSamples; ++z)
+        for (u32 x = 0; x < kSamples; ++x)
+        {
+            const i32 dx = i32(x) - 10, dz = i32(z) - 10;
+            heights->GetHeights()[z * kSamples + x] = dx * dx + dz * dz <= 4 ? 0.2f : 0.0f;
+        }
+    map->AddLayer(heights);
+    auto* generator = new qCDetourHmGenerator();
+    generator->SetName("SampleTerrainNav"_qs);
+    generator->SetResolution({1, 1});
+    map->AddGenerator(generator);
+    level.AddGameObject(map);
+
+    CTerrainTriangles triangles(*generator);
+    if (!AddTiledMesh(level, &triangles, kTerrainCorner, "SampleTerrainNavMesh", "SampleTerrainNavTile", 4,
+                      "navigation terrain sample"))
+        return false;
+
+    qCEntityCpntGoToSteeringSettings* goTo =
+        AddWalker(level, "SampleTerrainWalker", kTerrainCorner + qCVec3(6.0f, 0.0f, 8.0f),
+                  kTerrainCorner + qCVec3(10.0f, 0.0f, 8.0f), 0, "Sample navigation: the walker crossed the terrain");
+    goTo->m_bInitiallyActive = false;
+    qCEntitySettings* walker = nullptr;
+    if (auto* spawner = level.FindGo<qCEntitySpawnerGo>("SampleTerrainWalker"_qs))
+        walker = &spawner->GetSettings();
+    if (!walker)
+    {
+        std::fprintf(stderr, "qrsc mklevels: the navigation terrain sample's walker is missing\n");
+        return false;
+    }
+    AddDelay(*walker, "SetOff", qSampleTimeline::kNavTerrainWalkerSetsOff, "GoTo", true);
     return true;
 }

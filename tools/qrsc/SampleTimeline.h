@@ -61,8 +61,7 @@ constexpr f32 kLanternSecondPause = 5.0f;
 constexpr f32 kCombatFirstWave = 14.6f;
 constexpr f32 kCombatSecondWaveDelay = 0.1f;
 constexpr f32 kCombatWaveEnemyLife = 0.1f;
-// The combat mortar fires at 14.5 s; its shell lands 1 s later, at 15.5 s, after the arena's waves:
-// the last event.
+// The combat mortar fires at 14.5 s; its shell lands 1 s later, at 15.5 s, after the arena's waves.
 constexpr f32 kCombatMortarFire = 14.5f;
 constexpr f32 kCombatMortarFlight = 1.0f;
 // The navigation sample's crowd walkers set off at 4.8 s and cross 10 m at 2.5 units a second at
@@ -99,4 +98,13 @@ constexpr f32 kPlatformArrived = 6.1f;
 // The navigation crate is spawned at 12.5 s, after every other event: the tile under it is rebuilt
 // from the floor's collision in the next environment steps.
 constexpr f32 kNavCrateSpawn = 12.5f;
+// The navigation gap's link opens at 13.4 s; its jumper, waiting at the near edge, crosses and reaches
+// its target about 2.9 s later (about 16.3 s), after the combat mortar.
+constexpr f32 kNavGapLinkOpens = 13.4f;
+// The combat patrol's villagers start walking at 10 s at about 2 units a second; the first comes
+// within 1.5 of the fourth point, 18 units of path on, about 7.4 s later (about 17.4 s).
+constexpr f32 kCombatPatrolStart = 10.0f;
+// The navigation terrain's walker sets off at 16.4 s on the tiles made from its height map and walks
+// 4 units at 2 a second (about 18.6 s, the last event).
+constexpr f32 kNavTerrainWalkerSetsOff = 16.4f;
 } // namespace qSampleTimeline

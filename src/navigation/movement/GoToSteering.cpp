@@ -59,7 +59,8 @@ const qIMetaClass* qCEntityCpntGoToSteeringSettings::GetCpntMetaClass() const
 
 qCEntityCpntGoToSteering::qCEntityCpntGoToSteering(const qCEntityCpntGoToSteering& other)
     : qIEntityCpnt(other), m_oSpeedRt(other.m_oSpeedRt), m_oTargetRt(other.m_oTargetRt),
-      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_v3Steering(other.m_v3Steering)
+      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_v3Steering(other.m_v3Steering),
+      m_bCrossing(other.m_bCrossing), m_v3CrossingEnd(other.m_v3CrossingEnd)
 {
 }
 
@@ -116,6 +117,7 @@ void qCEntityCpntGoToSteering::OnDeactivate()
         UnregisterPreUpdate(kStepPriority);
     if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
         m_oRequest.Detach();
+    m_bCrossing = false;
     if (m_pProfile)
         m_pProfile->UnfollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
@@ -124,6 +126,14 @@ void qCEntityCpntGoToSteering::OnDeactivate()
 void qCEntityCpntGoToSteering::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
 {
     m_oRequest.MoveTo(mesh);
+    m_bCrossing = false;
+}
+
+f32 qCEntityCpntGoToSteering::GetCrossingReach() const
+{
+    const qCEntityCpntGoToSteeringSettings* settings = Settings();
+    const f32 radius = m_pProfile ? m_pProfile->GetAgentRadius() : 0.0f;
+    return std::max(radius, settings ? settings->m_fArrivalDistance : 0.0f);
 }
 
 void qCEntityCpntGoToSteering::PreUpdate(const qSTime&)
@@ -134,8 +144,23 @@ void qCEntityCpntGoToSteering::PreUpdate(const qSTime&)
     const qCVec3 end = m_oTargetRt.GetValue().GetVec3();
     if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
     {
+        const f32 reach = GetCrossingReach();
+        const auto near = [&](const qCVec3& point) {
+            const f32 dx = point[0] - start[0], dz = point[2] - start[2];
+            return dx * dx + dz * dz <= reach * reach;
+        };
+        if (m_bCrossing && !near(m_v3CrossingEnd))
+            return;
+        m_bCrossing = false;
         m_oRequest.ClearPath();
         m_oRequest.ComputePath(start, end, m_pProfile->GetQueryProfile(), false);
+        // At the start of an off-mesh connection: across to its end, whatever the mesh says meanwhile.
+        if (m_oRequest.GetPointCount() >= 3 &&
+            m_oRequest.GetPointFlags(1) == qCDetourRequest::kOffMeshConnectionPoint && near(m_oRequest.GetPoint(1)))
+        {
+            m_bCrossing = true;
+            m_v3CrossingEnd = m_oRequest.GetPoint(2);
+        }
         return;
     }
     m_pProfile->FindNavMesh(m_pProfile->GetAgentRadius(), start, m_pProfile->GetQueryProfile().m_v3ExtendMaxStartPoint);
@@ -146,7 +171,9 @@ qCVec3 qCEntityCpntGoToSteering::ComputeDesiredVelocity(const qCVec3& pos, f32 s
     const qCEntityCpntGoToSteeringSettings* settings = Settings();
     const u32 points = m_oRequest.GetPointCount();
     qCVec3 point;
-    if (points >= 1)
+    if (m_bCrossing)
+        point = m_v3CrossingEnd;
+    else if (points >= 1)
         point = m_oRequest.GetPoint(1);
     else if (!settings || settings->m_bMoveWithoutPath)
         point = m_oTargetRt.GetValue().GetVec3();
@@ -154,7 +181,7 @@ qCVec3 qCEntityCpntGoToSteering::ComputeDesiredVelocity(const qCVec3& pos, f32 s
         return qCVec3(0.0f, 0.0f, 0.0f);
     const qCVec3 d(point[0] - pos[0], 0.0f, point[2] - pos[2]);
     const f32 d2 = d[0] * d[0] + d[2] * d[2];
-    const bool seek = (m_pProfile && points != 0 && points != 2) || slowingDistance <= 0.0f;
+    const bool seek = m_bCrossing || (m_pProfile && points != 0 && points != 2) || slowingDistance <= 0.0f;
     if (seek)
         return d2 > 3e-6f ? d * (speed / std::sqrt(d2)) : qCVec3(0.0f, 0.0f, speed);
     const f32 r = std::sqrt(d2);

@@ -1,7 +1,8 @@
 // Go-to steering: publishes, every step, the steering vector that takes its entity softly to a
 // target and whether it arrived. With a named pathfinding profile the way goes along a path that
-// is computed anew every pre-update on the profile's mesh; without one, or while no path is known,
-// straight at the target (or nowhere, by a setting).
+// is computed anew every pre-update on the profile's mesh (except while it crosses an off-mesh
+// connection, which it follows to its end); without one, or while no path is known, straight at
+// the target (or nowhere, by a setting).
 #pragma once
 
 #include "entity/EntityCpnt.h"
@@ -66,6 +67,8 @@ public:
     qCVec3 ComputeDesiredVelocity(const qCVec3& pos, f32 speed, f32 slowingDistance) const;
 
     const qCDetourRequest& GetRequest() const { return m_oRequest; }
+    // Over an off-mesh connection: the path is kept, heading for the connection's end.
+    bool IsCrossing() const { return m_bCrossing; }
     const qCVec3& GetSteering() const { return m_v3Steering; }
     qCEntityCpntPathfindingProfile* GetProfile() const { return m_pProfile; }
 
@@ -81,7 +84,15 @@ private:
     }
     void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh);
 
+    // Within this horizontal distance of an off-mesh connection's start the walker takes it, and of
+    // its end it is across.
+    f32 GetCrossingReach() const;
+
     qCEntityCpntPathfindingProfile* m_pProfile = nullptr;
     qCDetourRequest m_oRequest;
     qCVec3 m_v3Steering{0.0f, 0.0f, 0.0f};
+    // Off the mesh between a connection's two ends a path made from the walker's place would lead
+    // back to the near side: the crossing keeps to the connection's end instead.
+    bool m_bCrossing = false;
+    qCVec3 m_v3CrossingEnd{0.0f, 0.0f, 0.0f};
 };

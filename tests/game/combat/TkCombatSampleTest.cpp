@@ -1,5 +1,6 @@
 // The combat sample's patrols in the game's scene: the patrol adopts its three villagers and steers
-// them, and the beast leaves its first point once its wait runs out.
+// them, the villagers walk it from their start time and the watcher on its fourth point logs the
+// first one coming near, and the beast leaves its first point once its wait runs out.
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/Entity.h"
@@ -8,9 +9,11 @@
 #include "game/combat/TkPatrolPath.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -57,5 +60,54 @@ TEST_F(TkCombatSample, PatrolAdoptsItsVillagersAndTheBeastSetsOff)
     EXPECT_EQ(walk->GetCurrentIndex(), 1u);
     Scene().StopGame();
     Scene().RemoveLevel(&level);
+}
+TEST_F(TkCombatSample, VillagersWalkThePatrolToItsFourthPointFromTheirStartTime)
+{
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_Combat.level.ot");
+    const std::string line = "Sample combat: the patrol reached its fourth point";
+    // The same walk at two frame rates, as the demo runs it on a quick or a loaded machine.
+    for (const f32 step : {0.05f, 0.1f})
+    {
+        SCOPED_TRACE(step);
+        CLogCapture log;
+        qCGameLevel level;
+        ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+        auto* patrol = level.FindGo<qCEntitySpawnerGo>("SampleCombatPatrol"_qs);
+        auto* villager = level.FindGo<qCEntitySpawnerGo>("SampleCombatVillagerA"_qs);
+        ASSERT_NE(patrol, nullptr);
+        ASSERT_NE(villager, nullptr);
+        Scene().AddLevel(&level, true);
+        Scene().StartGame();
+        qSTime time;
+        time.Advance(step);
+        Scene().Update(time);
+        ASSERT_NE(patrol->GetEntity(), nullptr);
+        ASSERT_NE(villager->GetEntity(), nullptr);
+        auto* path = static_cast<qCTkEntityCpntPatrolPath*>(patrol->GetEntity()->FindCpnt(qCTkEntityCpntPatrolPath::s_pMetaClass));
+        ASSERT_NE(path, nullptr);
+        const qCVec3 start = villager->GetEntity()->GetPosition();
+        f32 t = step, reachedAt = -1.0f;
+        u32 highest = 0;
+        for (; t < 20.0f; t += step)
+        {
+            time.Advance(step);
+            Scene().Update(time);
+            if (t < 9.9f)
+            {
+                ASSERT_TRUE(villager->GetEntity()->GetPosition().IsNear(start, 1e-4f)) << "walked before its start at " << t;
+            }
+            highest = std::max(highest, path->GetCurrentIndex());
+            if (reachedAt < 0.0f && log.Contains(line))
+                reachedAt = t;
+        }
+        EXPECT_EQ(highest, 3u) << "the group went on to the fourth point";
+        EXPECT_NEAR(reachedAt, 17.4f, 0.8f) << log.Text();
+        u32 logged = 0;
+        for (const CLogCapture::SLine& entry : log.Lines())
+            logged += entry.m_sText.find(line) != std::string::npos ? 1u : 0u;
+        EXPECT_EQ(logged, 1u);
+        Scene().StopGame();
+        Scene().RemoveLevel(&level);
+    }
 }
 } // namespace TkCombatSampleTest

@@ -11,6 +11,7 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/BulletWorld.h"
+#include "world/BasicHeightMapGo.h"
 
 #include <gtest/gtest.h>
 
@@ -185,23 +186,24 @@ TEST(TkDetourMeshTileTriangleBuilder, TakesTheEnabledHeightMapsOfTheDetourContex
     EnsureMetaStarted();
     CPhysicScene t;
     t.scene.CreateContext<qCDetourSceneContext>();
-    std::vector<f32> heights(16 * 16, 0.0f);
-    qCDetourHmGenerator terrain, off;
-    for (qCDetourHmGenerator* g : {&terrain, &off})
+    qCBasicHeightMapGo map;
+    map.SetSize(qCVec2(16.0f, 16.0f));
+    map.SetCounts(16, 16);
+    map.GetOwnHeights().Resize(16 * 16);
+    auto* terrain = new qCDetourHmGenerator();
+    auto* off = new qCDetourHmGenerator();
+    for (qCDetourHmGenerator* g : {terrain, off})
     {
-        g->m_oSamples.m_fSizeX = g->m_oSamples.m_fSizeZ = 16.0f;
-        g->m_oSamples.m_uColumns = g->m_oSamples.m_uRows = 16;
-        g->m_oSamples.m_pHeights = heights.data();
-        g->m_oSamples.m_uHeightCount = u32(heights.size());
+        map.AddGenerator(g);
         g->Attach(&t.scene);
     }
-    terrain.m_oFlags.Set(0x09);
-    off.m_bEnabled = false;
+    terrain->m_oFlags.Set(0x09);
+    off->SetEnabled(false);
     qCDetourTileBuildInput input;
     t.Gather(input);
     ASSERT_EQ(input.GetSources().GetCount(), 1u);
     EXPECT_EQ(input.GetSources()[0].m_u8Area, 0x09);
     EXPECT_TRUE(input.GetSources()[0].m_pMesh->GetNbTriangles() > 0u);
-    terrain.Detach(&t.scene);
-    off.Detach(&t.scene);
+    terrain->Detach(&t.scene);
+    off->Detach(&t.scene);
 }

@@ -1,12 +1,13 @@
 // Go-to steering: the path it keeps on the profile's mesh, the straight line without one, seek and
-// arrival speeds, the arrived value, deactivation on arrival, and a walker (profile, go-to
-// steering, locomotion) that goes round a wall to its target.
+// arrival speeds, the arrived value, deactivation on arrival, a walker (profile, go-to steering,
+// locomotion) that goes round a wall to its target, and one that crosses a gap by an off-mesh link.
 #include "navigation/movement/GoToSteering.h"
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
+#include "navigation/navmesh/DetourOffMeshLink.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,74 @@ TEST_F(GoToSteering, AWalkerGoesRoundTheWallAndArrives)
     }
     EXPECT_EQ(m_oArrived.m_vValues.back(), "b:1") << "after " << frames << " frames";
     EXPECT_GT(farthest, 12.0f) << "it passed the wall's end";
+}
+
+// Two floors of the walled floor's extent with a gap across x = 7 to 9 between them: only an
+// off-mesh link joins them.
+class CGapFloorBuilder : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput& input) override
+    {
+        for (const f32* x : {kNear, kFar})
+        {
+            auto* mesh = new qSTriangleMesh();
+            mesh->SetBox(qCVec3(x[0], -0.5f, -1.0f), qCVec3(x[1], 0.0f, 17.0f));
+            input.AddMesh(mesh, 0x3F);
+        }
+    }
+
+private:
+    static constexpr f32 kNear[2] = {-1.0f, 7.0f};
+    static constexpr f32 kFar[2] = {9.0f, 17.0f};
+};
+
+TEST_F(GoToSteering, AWalkerCrossesAGapByItsOffMeshLinkOnceTheLinkIsOpen)
+{
+    CGapFloorBuilder builder;
+    qCDetourNavMeshByTiles gap;
+    qCDetourMeshTile tiles[4];
+    qCDetourOffMeshLink link;
+    // On the mesh's surface (a cell above the floor): Detour keeps no connection whose start lies
+    // off the tile's heights.
+    link.SetEnds(qCVec3(6.0f, 0.2f, 4.0f), qCVec3(10.0f, 0.2f, 4.0f));
+    link.m_oFlags.Set(0x3F);
+    link.m_bEnabled = false;
+    ASSERT_TRUE(gap.AddOffMeshLink(link));
+    ASSERT_TRUE(BuildFloorMesh(gap, tiles, builder));
+    m_pContext->m_oWorld.AddNavMesh(gap);
+    m_oGoTo.m_bMoveWithoutPath = false;
+    qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(4.0f, 0.0f, 4.0f), true, true);
+
+    // Closed: the walker gets as near as the near floor lets it and waits there.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Frame();
+        ASSERT_LT(m_pEntity->GetPosition()[0], 7.0f) << "frame " << frame;
+        EXPECT_FALSE(goTo->IsCrossing());
+    }
+    EXPECT_GT(m_pEntity->GetPosition()[0], 6.0f);
+
+    link.m_bEnabled = true;
+    link.UpdateFlagsInNavMesh();
+    bool crossed = false;
+    int frames = 0;
+    for (; frames < 200 && m_oArrived.m_vValues.back() != "b:1"; ++frames)
+    {
+        Frame();
+        const qCVec3& at = m_pEntity->GetPosition();
+        if (at[0] > 7.0f && at[0] < 9.0f)
+        {
+            // Over the gap it keeps to the link, never turned back by the near side's path.
+            EXPECT_TRUE(goTo->IsCrossing()) << at[0];
+            EXPECT_NEAR(at[2], 4.0f, 0.3f);
+            crossed = true;
+        }
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_EQ(m_oArrived.m_vValues.back(), "b:1") << "after " << frames << " frames";
+    EXPECT_FALSE(goTo->IsCrossing());
+    m_pContext->m_oWorld.RemoveNavMesh(gap);
 }
 
 TEST_F(GoToSteering, StoredSettingsKeepTheirFlagsFromTheirMinor)
