@@ -136,11 +136,12 @@ bool qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Serialize(qISeri
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && !s.SerializeObject(m_oDialogCorePicker, ""))
         return false;
-    if (reading && (minor == 2 || minor == 3))
+    if ((reading || s.IsSaving()) && (minor == 2 || minor == 3))
     {
+        // An obsolete list, read and dropped (written empty).
         qCTVector<qISerializable*> dropped;
         const bool ok = SerializeOwnedObjects(s, dropped, this);
         for (qISerializable* object : dropped)

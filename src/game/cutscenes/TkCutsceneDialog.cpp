@@ -107,7 +107,7 @@ bool qCTkEntityCpntCutsceneDialogDataSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 minor = CutsceneStoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CutsceneStoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     if (minor >= 1 && !SerializeOwnedVector(s, m_vpDialogs, this))
         return false;
     if (minor >= 2 && !SerializeVector(s, m_vsCharacterKeys))
@@ -153,7 +153,7 @@ bool qCTkEntityCpntCutsceneDialogCoreSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 minor = CutsceneStoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CutsceneStoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     return (minor < 1 || s.SerializeObject(m_oDialogDataPicker, "")) &&
            (minor < 2 || s.SerializeFloat(m_fNoVoiceLineDuration, "")) &&
            (minor < 3 || s.SerializeObject(m_oEndCpntPicker, "")) &&

@@ -46,7 +46,7 @@ bool qCTkEntityCpntCutsceneSecuritySettings::Serialize(qISerializer& s)
         !s.SerializeObject(m_oRunningStatePicker, "") || !s.SerializeObject(m_oAbortedCpntPicker, "") ||
         !s.SerializeObject(m_oRegisteredCpntPicker, ""))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     return minor < 1 || s.SerializeObject(m_oAbortStatePicker, "");
 }
 
