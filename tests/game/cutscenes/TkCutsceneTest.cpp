@@ -9,7 +9,10 @@
 #include "audio_video/entity/EntityCpntFModEvent.h"
 #include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/cameras/TkAnimatedCamera.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/states/TkPlayAnimState.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
@@ -490,6 +493,45 @@ TEST_F(TkCutsceneTest, CameraShotsRunTheShotComponentAndMayBeSkippedWhileTheyPla
     Step(0.1f);
     EXPECT_FALSE(core->IsSkipHeld());
     core->Deactivate();
+}
+
+TEST_F(TkCutsceneTest, TheEndOfACutsceneStopsThePlayersAnimationInItsMainMachine)
+{
+    // The player's top-body machine comes first: the main one is its controller's.
+    qCEntityCpntEnhancedStateMachineSettings top, main;
+    top.m_oName.SetNameString("top"_qs);
+    main.m_oName.SetNameString("main"_qs);
+    main.m_vStates.AppendDefault()->m_oMainId.SetNameString("play"_qs);
+    qCTkEntityCpntEnhancedStatePlayAnimSettings play;
+    play.m_oName.SetNameString("play"_qs);
+    qCTkEntityCpntCharacterControllerSettings controller;
+    controller.m_oName.SetNameString("player"_qs);
+    controller.m_oMainStateMachinePicker.m_oMainId.SetNameString("main"_qs);
+    qCTVector<qIEntityCpntSettings*> list;
+    for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&top, &main, &play, &controller})
+        list.Append(settings);
+    qCEntity player(&m_oScene);
+    player.SetSceneHost(&m_oHost);
+    player.Build(list);
+    player.EnterScene();
+    auto* character = static_cast<qCTkEntityCpntCharacterController*>(
+        player.FindCpnt(qCTkEntityCpntCharacterController::GetStaticMetaClass()));
+    ASSERT_NE(character, nullptr);
+    m_oScene.RegisterPlayer(character);
+    auto* state = static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(
+        player.FindCpnt(qCTkEntityCpntEnhancedStatePlayAnim::GetStaticMetaClass()));
+    ASSERT_NE(character->GetMainStateMachine(), nullptr);
+    state->Play(5, qCTkAnimationOptions());
+    character->GetMainStateMachine()->SetState(state, true);
+    ASSERT_EQ(character->GetMainStateMachine()->GetCurrentState(), state);
+
+    SCutscene cutscene(qSTkCutsceneType::Quest, "");
+    cutscene.AddInterlude(5.0f, {});
+    Start(cutscene);
+    cutscene.Security()->Activate();
+    cutscene.Security()->Deactivate();
+    EXPECT_EQ(state->GetRequestedAnimation(), -1) << "its request goes, so the state ends at its next step";
+    m_oScene.UnregisterPlayer(character);
 }
 
 // A cutscene whose line has a voice: an audio module without output and a bank with the voice
