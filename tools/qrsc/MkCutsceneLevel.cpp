@@ -16,6 +16,7 @@
 #include "SampleEntities.h"
 #include "SampleUiDesc.h"
 
+#include "audio_video/studio/StudioTypes.h"
 #include "cinematics/CinematicGo.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
@@ -27,7 +28,6 @@
 #include "game/cutscenes/TkCutsceneGrimoire.h"
 #include "game/cutscenes/TkCutsceneSecondary.h"
 #include "game/core/TkEnums.h"
-#include "audio_video/studio/StudioTypes.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntState.h"
