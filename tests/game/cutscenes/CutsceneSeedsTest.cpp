@@ -1,6 +1,6 @@
 // Levels holding every cutscene and dialog settings class (dialog data with its elements, core,
 // security, UI, characters handler and database, secondary group, grimoire and its cine bloc,
-// play-anim, dialog actor, conversation, quick bubble, animated camera), written in both level
+// play-anim, dialog actor, conversation, quick bubble, animated camera, render-to-texture), written in both level
 // formats at every stored layout: they read back with the layout's own members, and they seed the
 // level fuzz corpora.
 #include "audio_video/studio/StudioTypes.h"
@@ -24,6 +24,7 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ const qIMetaClass* const* CutsceneSeedClasses(u32& count)
         qCTkEntityCpntDialogActorSettings::GetStaticMetaClass(),
         qCTkEntityCpntQuickBubbleSettings::GetStaticMetaClass(),
         qCTkEntityCpntAnimatedCameraSettings::GetStaticMetaClass(),
+        qCEntityCpntRenderUiToTextureSettings::GetStaticMetaClass(),
     };
     count = sizeof(classes) / sizeof(classes[0]);
     return classes;
@@ -78,7 +80,8 @@ void CutsceneSeedPick(qCEntityCpntPicker& picker, const char* name)
 
 const char* const kCutsceneSeedNames[] = {"SeedData",      "SeedCore",     "SeedSecurity", "SeedUi",
                                           "SeedHandler",   "SeedSecondary", "SeedGrimoire", "SeedPlayAnim",
-                                          "SeedActor",     "SeedTalk",     "SeedBubble",   "SeedCamera"};
+                                          "SeedActor",     "SeedTalk",     "SeedBubble",   "SeedCamera",
+                                          "SeedTexture"};
 
 void FillCutsceneSeedLevel(qCGameLevel& level)
 {
@@ -162,6 +165,9 @@ void FillCutsceneSeedLevel(qCGameLevel& level)
     auto* camera = AddCutsceneSeed<qCTkEntityCpntAnimatedCameraSettings>(level, "SeedCamera");
     camera->m_fBlendInTime = 0.5f;
     camera->m_bOverrideNearFar = true;
+    auto* texture = AddCutsceneSeed<qCEntityCpntRenderUiToTextureSettings>(level, "SeedTexture");
+    texture->m_uWidth = 64;
+    texture->m_sWindowName = "PAGE"_qs;
 
     auto* database = new qCTkCutsceneCharactersDatabaseGo();
     database->SetName("SeedDatabase"_qs);
