@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cutscene sample in the program, on a 320 x 180 virtual X screen with private user folders,
 # the cutscene sample level loaded beside the root's (-withlevel=). The log shows the sample
-# cinematic's end, the quest cutscene counted as playing, its three lines in order, the lines
-# without voice lasting 3 s of game time each, the dialog's end and the cutscene counted no more.
+# cinematic's end, the quest cutscene counted as playing, its three lines in order, the line without
+# voice lasting 3 s of game time, the voiced ones playing their voices and moving on when a voice
+# ends, the dialog's end and the cutscene counted no more.
 # A PrintScreen picture during the first line shows the line box's frame colour in the lower third
 # and no heart of the gameplay HUD. The picture is kept on failure.
 #
@@ -59,12 +60,18 @@ third=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L03_X_BRWN")
 [ "$(line_of "Sample cutscene: dialog ended")" -lt "$(line_of "Cutscene Playing Count 0")" ] ||
     fail "the cutscene was counted no more before its dialog ended"
 
-# A line without voice stays 3 s of game time (give or take a mark and a frame).
-for pair in "L01_X_BRWN L02_X_SPC" "L02_X_SPC L03_X_BRWN"; do
-    read -r from to <<< "$pair"
+# The first line has no voice and stays 3 s of game time (give or take a mark and a frame); the
+# second plays its voice of the sample bank (1.5 s) and moves on when the voice ends.
+for pair in "L01_X_BRWN L02_X_SPC 2.75 3.25" "L02_X_SPC L03_X_BRWN 1.2 2.5"; do
+    read -r from to least most <<< "$pair"
     gap=$(awk -v a="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$from")" -v b="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$to")" \
         'BEGIN { print b - a }')
-    awk -v g="$gap" 'BEGIN { exit !(g >= 2.75 && g <= 3.25) }' || fail "the line $from lasted $gap s, not 3 s"
+    awk -v g="$gap" -v l="$least" -v m="$most" 'BEGIN { exit !(g >= l && g <= m) }' ||
+        fail "the line $from lasted $gap s, not between $least and $most s"
+done
+grep -qF "Cutscene: voice of CUT_SAMPLE_Q01_L01_X_BRWN" "$out" && fail "the first line, without voice, played one"
+for voiced in L02_X_SPC L03_X_BRWN; do
+    [ -n "$(line_of "Cutscene: voice of CUT_SAMPLE_Q01_$voiced")" ] || fail "the line $voiced played no voice"
 done
 
 [ "$(line_of "Screenshot: ")" -lt "$second" ] || fail "the picture was taken after the first line (kept: $shot.kept)"

@@ -61,6 +61,34 @@ const char* const kMaster = "[Bank]\r\n"
                             "Bus=bus:/Music_Master\r\nFadeOut=1\r\nParameters=music_sequence\r\n"
                             "Clip0=Loop330.ogg,1,0.5,1\r\n";
 
+// The sample cutscene's voiced lines and villager remarks: "Voice_FR/" and the sentence id, as the
+// dialogs ask for them in every language.
+struct SVoiceLine
+{
+    const char* m_pSentence;
+    const char* m_pId;
+    const char* m_pClip;
+    bool m_b3d;
+};
+const SVoiceLine kVoiceLines[] = {
+    {"CUT_SAMPLE_Q01_L02_X_SPC", "{6a1c0001-0000-4000-8000-000000000020}", "Voice_Q01_L02.ogg", false},
+    {"CUT_SAMPLE_Q01_L03_X_BRWN", "{6a1c0001-0000-4000-8000-000000000021}", "Voice_Q01_L03.ogg", false},
+    {"BUB_SAMPLE_B01_L01_X_VILC", "{6a1c0001-0000-4000-8000-000000000022}", "Voice_B01_L01.ogg", true},
+    {"SEC_SAMPLE_S01_L01_X_VILD", "{6a1c0001-0000-4000-8000-000000000023}", "Voice_S01_L01.ogg", false},
+};
+
+std::string VoiceEvents()
+{
+    std::string text;
+    for (const SVoiceLine& line : kVoiceLines)
+    {
+        text += std::string("[event:/Voice_FR/") + line.m_pSentence + "]\r\nId=" + line.m_pId + "\r\nMode=" +
+                (line.m_b3d ? "3D\r\nMinDistance=1\r\nMaxDistance=30" : "2D") + "\r\nBus=bus:/Voices\r\nClip0=" +
+                line.m_pClip + ",0,1,1\r\n";
+    }
+    return text;
+}
+
 std::string VoiceBank(const char* code, const char* clip)
 {
     return std::string("[Bank]\r\n[event:/Voice_") + code + "_/Hello]\r\nId={6a1c0001-0000-4000-8000-000000000010}\r\n"
@@ -94,6 +122,9 @@ int MakeSampleAudio(const char* root)
         {&sounds, "Click.ogg", 1000.0f, 0.05f},   {&sounds, "Tone440.ogg", 440.0f, 1.0f},
         {&banks, "Loop330.ogg", 330.0f, 0.5f},     {&banks, "Hello_EN.ogg", 660.0f, 0.5f},
         {&banks, "Hello_FR.ogg", 880.0f, 0.5f},
+        // The voiced lines: a line that plays its voice moves on when the voice ends.
+        {&banks, "Voice_Q01_L02.ogg", 523.0f, 1.5f}, {&banks, "Voice_Q01_L03.ogg", 587.0f, 1.5f},
+        {&banks, "Voice_B01_L01.ogg", 659.0f, 0.6f}, {&banks, "Voice_S01_L01.ogg", 698.0f, 0.4f},
     };
     for (const Tone& tone : tones)
     {
@@ -109,11 +140,12 @@ int MakeSampleAudio(const char* root)
             return 1;
     }
     const std::string en = VoiceBank("EN", "Hello_EN.ogg"), fr = VoiceBank("FR", "Hello_FR.ogg");
+    const std::string master = std::string(kMaster) + VoiceEvents();
     const struct
     {
         const char* m_pName;
         const char* m_pText;
-    } texts[] = {{"Tiklins.bankset", kBankSet}, {"Master.bank", kMaster}, {"Voice_EN.bank", en.c_str()},
+    } texts[] = {{"Tiklins.bankset", kBankSet}, {"Master.bank", master.c_str()}, {"Voice_EN.bank", en.c_str()},
                  {"Voice_FR.bank", fr.c_str()}};
     for (const auto& text : texts)
     {

@@ -8,10 +8,15 @@
 // logs "Sample cutscene: villagers talked"; a third character's quick bubble says its two remarks
 // in turn from 5 s, its speech window's first showing logging "Sample cutscene: bubble shown". A
 // two-page grimoire turns to its second page at 6.5 s, a cinematic bloc asking; the page's turning
-// state logs "Sample cutscene: grimoire page 2".
+// state logs "Sample cutscene: grimoire page 2". The second and third lines and the first remark
+// are voiced ("Voice_FR/<sentence id>" events of the sample bank, qrsc mkaudio): those lines move
+// on when their voice ends. A villager offers a secondary group of two conversations, asked for at
+// 7.5 s and 9 s: the first played to its end moves the group on, so the second plays next and its
+// end logs "Sample cutscene: second secondary conversation". Texts are "Texts\Cutscenes.csv".
 #include "SampleEntities.h"
 #include "SampleUiDesc.h"
 
+#include "audio_video/studio/StudioTypes.h"
 #include "cinematics/CinematicGo.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
@@ -21,6 +26,8 @@
 #include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkQuickBubbleCpnt.h"
 #include "game/cutscenes/TkCutsceneGrimoire.h"
+#include "game/cutscenes/TkCutsceneSecondary.h"
+#include "game/core/TkEnums.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntState.h"
@@ -35,8 +42,30 @@ void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const 
 
 namespace
 {
-// Sentence ids: the sixth "_" field is the speaker's key.
-const char* const kLines[] = {"CUT_SAMPLE_Q01_L01_X_BRWN", "CUT_SAMPLE_Q01_L02_X_SPC", "CUT_SAMPLE_Q01_L03_X_BRWN"};
+// Sentence ids: the sixth "_" field is the speaker's key. The voiced ones name their event's id in
+// the sample bank (qrsc mkaudio).
+struct SSampleLine
+{
+    const char* m_pId;
+    const char* m_pVoice;
+};
+const SSampleLine kLines[] = {{"CUT_SAMPLE_Q01_L01_X_BRWN", nullptr},
+                              {"CUT_SAMPLE_Q01_L02_X_SPC", "{6a1c0001-0000-4000-8000-000000000020}"},
+                              {"CUT_SAMPLE_Q01_L03_X_BRWN", "{6a1c0001-0000-4000-8000-000000000021}"}};
+constexpr const char* kTexts = "Texts";
+constexpr const char* kTextFile = "Cutscenes.csv";
+
+qCDialogLine* MakeLine(const char* id, const char* voice)
+{
+    auto* line = new qCDialogLine();
+    line->m_lsText.Set(qCTStringRef<>(kTexts), qCTStringRef<>(kTextFile), qCTStringRef<>(id));
+    if (voice)
+    {
+        line->m_oVoiceEvent.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+        qStudio::ParseGuid(voice, line->m_oVoiceEvent.m_oId);
+    }
+    return line;
+}
 
 void AddCinematic(qCGameLevel& level)
 {
@@ -81,7 +110,7 @@ void AddVillagers(qCGameLevel& level)
     for (const char* id : {"VIL_SAMPLE_D01_L01_X_VILA", "VIL_SAMPLE_D01_L02_X_VILB"})
     {
         auto* sentence = new qCTkSentenceItem();
-        sentence->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        sentence->m_lsSentence.Set(qCTStringRef<>(kTexts), qCTStringRef<>(kTextFile), qCTStringRef<>(id));
         sentence->m_fDuration = 1.0f;
         talk->m_pItem->m_voSentences.Append(sentence);
     }
@@ -116,7 +145,7 @@ void AddBubbler(qCGameLevel& level)
     for (const char* id : {"BUB_SAMPLE_B01_L01_X_VILC", "BUB_SAMPLE_B01_L02_X_VILC"})
     {
         auto* item = new qCTkQuickBubbleItem();
-        item->m_lsSentence.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
+        item->m_lsSentence.Set(qCTStringRef<>(kTexts), qCTStringRef<>(kTextFile), qCTStringRef<>(id));
         item->m_oValuePicker.SetSource("Always"_qs, i32(qIEntityCpnt::kActiveValueId));
         bubble->m_avpItems[qCTkEntityCpntQuickBubble::kDefaultCharacterType].Append(item);
     }
@@ -173,22 +202,69 @@ void AddGrimoire(qCGameLevel& level)
     turn->m_uPage = 1;
     component.GetCinematic().AddBloc(turn);
 }
+constexpr f32 kSecondaryOffers[] = {7.5f, 9.0f};
+
+// One secondary conversation, spawned when offered: its security starts its single short line,
+// whose end ends the dialog half a second later (and logs when a message is given).
+void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line, const char* voice,
+                          const char* message)
+{
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName(qCTStringRef<qChar>(name));
+    spawner->m_bSpawnAtStart = false;
+    spawner->m_bMayBeOutsideSectors = true;
+    level.AddGameObject(spawner);
+    qCEntitySettings& entity = spawner->GetSettings();
+    auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
+    data->m_vpDialogs.Append(MakeLine(line, voice));
+    auto* core = AddCpnt<qCTkEntityCpntCutsceneDialogCoreSettings>(entity, "Core", false);
+    core->m_eCutsceneType = qSTkCutsceneType::Secondary;
+    core->m_fNoVoiceLineDuration = 0.5f;
+    Pick(core->m_oDialogDataPicker, "Data");
+    Pick(core->m_oEndCpntPicker, "End");
+    auto* end = AddCpnt<qCEntityCpntTimerSettings>(entity, "End", false);
+    end->m_oDuration.m_oDefault.SetFloat(0.5f);
+    Pick(end->m_oDeactivateOnEnd, "Core");
+    if (message)
+    {
+        Pick(end->m_oOnLoop, "EndLog");
+        AddLogCpnt(entity, "EndLog", message);
+    }
+    auto* security = AddCpnt<qCTkEntityCpntCutsceneSecuritySettings>(entity, "Security", true);
+    Pick(security->m_oDialogCorePicker, "Core");
+    Pick(security->m_oRegisteredCpntPicker, "Core");
+}
+
+// A villager whose secondary group holds two conversations, offered twice.
+void AddSecondaryVillager(qCGameLevel& level)
+{
+    AddSecondaryCutscene(level, "SampleSecondary1", "SEC_SAMPLE_S01_L01_X_VILD", "{6a1c0001-0000-4000-8000-000000000023}",
+                         nullptr);
+    AddSecondaryCutscene(level, "SampleSecondary2", "SEC_SAMPLE_S02_L01_X_VILD", nullptr,
+                         "Sample cutscene: second secondary conversation");
+    qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", qCVec3(6.0f, 0.0f, -4.0f));
+    auto* secondary = AddCpnt<qCTkEntityCpntCutsceneSecondarySettings>(entity, "Secondary", false);
+    auto* group = new qCTkCutsceneSecondaryGroup();
+    group->m_oCutsceneSpawners.Append("level:SampleSecondary1"_qs);
+    group->m_oCutsceneSpawners.Append("level:SampleSecondary2"_qs);
+    secondary->m_vpGroups.Append(group);
+    secondary->AdoptGroups();
+    AddDelay(entity, "FirstOffer", kSecondaryOffers[0], "Secondary", true);
+    AddDelay(entity, "SecondOffer", kSecondaryOffers[1], "Secondary", true);
+}
 } // namespace
 
 void AddCutsceneSampleObjects(qCGameLevel& level)
 {
+    AddSecondaryVillager(level);
     AddGrimoire(level);
     AddCinematic(level);
     AddVillagers(level);
     AddBubbler(level);
     qCEntitySettings& entity = AddEntity(level, "SampleCutscene", qCVec3(0.0f, 0.0f, -4.0f));
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
-    for (const char* id : kLines)
-    {
-        auto* line = new qCDialogLine();
-        line->m_lsText.Set(qCTStringRef<>(), qCTStringRef<>(), qCTStringRef<>(id));
-        data->m_vpDialogs.Append(line);
-    }
+    for (const SSampleLine& line : kLines)
+        data->m_vpDialogs.Append(MakeLine(line.m_pId, line.m_pVoice));
     auto* core = AddCpnt<qCTkEntityCpntCutsceneDialogCoreSettings>(entity, "Core", false);
     core->m_eCutsceneType = 0;
     Pick(core->m_oDialogDataPicker, "Data");

@@ -216,7 +216,7 @@ void qCEntityCpntFModEvent::UnbindPersistentData()
     m_oVolume.SetChangeCallback({});
     for (auto& parameter : m_vParameters)
         parameter->SetChangeCallback({});
-    StopAll(true);
+    StopAll(!m_bFadeOutOnStop);
     qIEntityCpnt::UnbindPersistentData();
 }
 

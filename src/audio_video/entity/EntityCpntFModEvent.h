@@ -105,6 +105,9 @@ public:
     // The event's volume times the picked volume, then every picked parameter, to each instance.
     void ApplyVolumeAndParameters();
     void _OnPaused(bool paused);
+    // On: leaving the entity's binding fades the playing instances out instead of cutting them.
+    void SetFadeOutOnStop(bool on) { m_bFadeOutOnStop = on; }
+    bool IsFadeOutOnStop() const { return m_bFadeOutOnStop; }
 
     u32 GetInstanceCount() const { return m_vpInstances.GetCount(); }
     qCFModEvent3dInstance* GetInstance(u32 i) const { return m_vpInstances[i]; }
@@ -127,6 +130,7 @@ private:
     std::vector<std::unique_ptr<qCEntityCpntValuePickerRt>> m_vParameters;
     bool m_bPaused = false;
     bool m_bPauseListening = false;
+    bool m_bFadeOutOnStop = false;
     // Set while StopAll releases: the releases only leave the list.
     bool m_bStopping = false;
 };

@@ -46,7 +46,7 @@ bool qCTkEntityCpntAnimatedCameraSettings::Serialize(qISerializer& s)
 {
     if (!qCEntityCpntCinematicSettings::Serialize(s))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && (!s.SerializeFloat(m_fBlendInTime, "") || !s.SerializeFloat(m_fBlendOutTime, "")))
         return false;
     return minor < 2 || (s.SerializeBool(m_bOverrideNearFar, "") && s.SerializeFloat(m_vNearFar.m_fX, "") &&

@@ -44,11 +44,17 @@ Q_META_CLASS_REGISTER(qCDialogAnimated, qCDialogLine, MetaClassOption_NoCopy, &F
 
 bool qIDialogBase::Serialize(qISerializer& s)
 {
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     if (!s.IsSaving() && !s.IsReleasing() && minor == 1)
     {
         m_vActorPickers.Clear();
         return s.SerializeObject(*m_vActorPickers.AppendDefault(), "");
+    }
+    if (s.IsSaving() && minor == 1)
+    {
+        // The 1.1 layout held one actor: the first.
+        qCEntityCpntPicker none;
+        return s.SerializeObject(m_vActorPickers.IsEmpty() ? none : m_vActorPickers[0], "");
     }
     return minor < 2 || SerializeVector(s, m_vActorPickers);
 }
@@ -63,7 +69,7 @@ bool qCDialogLine::Serialize(qISerializer& s)
 {
     if (!qIDialogBase::Serialize(s))
         return false;
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     if (minor >= 1 && (!m_lsText.Serialize(s) || !s.SerializeObject(m_oVoiceEvent, "")))
         return false;
     return minor < 2 || s.SerializeFloat(m_fMinDuration, "");
@@ -96,7 +102,7 @@ bool qCDialogInterlude::Serialize(qISerializer& s)
 {
     if (!qIDialogBase::Serialize(s))
         return false;
-    return StoredMinor(s, kTypeId, kVersionMinor) < 1 || s.SerializeFloat(m_fDuration, "");
+    return StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor) < 1 || s.SerializeFloat(m_fDuration, "");
 }
 
 qCDialogAnimated::~qCDialogAnimated()
@@ -108,7 +114,7 @@ bool qCDialogAnimated::Serialize(qISerializer& s)
 {
     if (!qCDialogLine::Serialize(s) || !SerializeOwnedVector(s, m_vpCharacters, this))
         return false;
-    return StoredMinor(s, kTypeId, kVersionMinor) < 1 || s.SerializeObject(m_oCharacter, "");
+    return StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor) < 1 || s.SerializeObject(m_oCharacter, "");
 }
 
 qCDialogAnimatedCharacter* qCDialogAnimated::FindCharacter(const qCTStringRef<>& name) const

@@ -51,7 +51,8 @@ bool qCTkEntityCpntCinematicPlayAnimSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    if (!s.IsSaving() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!s.IsReleasing() && minor < 1)
         return true;
     return m_oTarget.Serialize(s) && s.SerializeBool(m_bPlayMain, "") && s.SerializeObject(m_oMainOptions, "") &&
            SerializeAnim(s, m_eMainAnim, kMainAnimCount, "the main") && s.SerializeBool(m_bPlayTop, "") &&

@@ -11,6 +11,7 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkPlayAnimState.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/StateSaveOwnership.h"
@@ -135,11 +136,12 @@ bool qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings::Serialize(qISeri
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && !s.SerializeObject(m_oDialogCorePicker, ""))
         return false;
-    if (reading && (minor == 2 || minor == 3))
+    if ((reading || s.IsSaving()) && (minor == 2 || minor == 3))
     {
+        // An obsolete list, read and dropped (written empty).
         qCTVector<qISerializable*> dropped;
         const bool ok = SerializeOwnedObjects(s, dropped, this);
         for (qISerializable* object : dropped)
@@ -248,6 +250,10 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnLineStarted(qIDialogBa
     const auto* animated = meta && meta->IsKindOf(qCDialogAnimated::GetStaticMetaClass())
                                ? static_cast<const qCDialogAnimated*>(element)
                                : nullptr;
+    // Characters still held through an interlude are staged afresh: a record kept and a new one
+    // for the same character would both listen to its play-animation state and step it twice.
+    ClearPartners();
+    ReleaseAll();
     for (const qCTString<>& key : m_pDialogCore->GetPresentKeys())
     {
         const qCTkCutsceneCharacter* found = nullptr;
@@ -257,15 +263,25 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnLineStarted(qIDialogBa
         if (!found)
             continue;
         qCEntity* entity = found->GetEntity();
+        qCTkEntityCpntBaseController* controller = FindOn<qCTkEntityCpntBaseController>(entity);
+        // Two keys spawning one character give it one record, the first key's.
+        if (!controller || HasRecordOf(controller))
+            continue;
         const bool speaks = key == speakerKey;
         qSTkCutsceneRuntimeCharacter* record = &AddRecord(speaks);
-        record->pController = FindOn<qCTkEntityCpntBaseController>(entity);
+        record->pController = controller;
         record->pLineCharacter = animated ? (speaks ? &animated->m_oCharacter : animated->FindCharacter(key)) : nullptr;
         record->pDefaultCharacter = FindDefaultCharacter(key);
         record->pDialogActor = FindOn<qCTkEntityCpntDialogActor>(entity);
         record->sName = key;
         record->pController->m_oDeactivationBeginSignal
             .ConnectMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnControllerDeactivating>(this);
+        // A secondary conversation takes a greeting character out of its greeting.
+        qCEntityCpntEnhancedStateMachine* machine = controller->GetMainStateMachine();
+        const qCEntityCpntEnhancedState* current = machine ? machine->GetCurrentState() : nullptr;
+        if (type == qSTkCutsceneType::Secondary && current && current->GetMetaClass() &&
+            current->GetMetaClass()->IsKindOf(qCTkEntityCpntEnhancedStateGreet::GetStaticMetaClass()))
+            machine->SetState(nullptr, true);
     }
     if (!m_oSpeaker.IsEmpty())
     {
@@ -281,6 +297,16 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnLineStarted(qIDialogBa
     PlayNextAnimation(m_oSpeaker, false);
     for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
         PlayNextAnimation(*other, false);
+}
+
+bool qCTkEntityCpntCutsceneCharactersAnimationsHandler::HasRecordOf(const qCTkEntityCpntBaseController* controller) const
+{
+    if (m_oSpeaker.pController == controller)
+        return true;
+    for (const qSTkCutsceneRuntimeCharacter* other : m_vOthers)
+        if (other->pController == controller)
+            return true;
+    return false;
 }
 
 qSTkCutsceneRuntimeCharacter& qCTkEntityCpntCutsceneCharactersAnimationsHandler::AddRecord(bool speaker)
@@ -447,14 +473,7 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnElementFinished(qIDial
 {
     if (InterludeFollows())
         return;
-    if (!m_oSpeaker.IsEmpty() && Settings() && Settings()->m_bLookAtSpeaker)
-    {
-        if (m_oSpeaker.pDialogActor)
-            m_oSpeaker.pDialogActor->SetPartner(nullptr);
-        for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
-            if (other->pDialogActor)
-                other->pDialogActor->SetPartner(nullptr);
-    }
+    ClearPartners();
     ReleaseAll();
 }
 
@@ -469,6 +488,17 @@ void qCTkEntityCpntCutsceneCharactersAnimationsHandler::Disconnect(qSTkCutsceneR
             .RemoveMember<&qCTkEntityCpntCutsceneCharactersAnimationsHandler::OnAnimationFinished>(this);
         record.pPlayAnimState = nullptr;
     }
+}
+
+void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ClearPartners()
+{
+    if (m_oSpeaker.IsEmpty() || !Settings() || !Settings()->m_bLookAtSpeaker)
+        return;
+    if (m_oSpeaker.pDialogActor)
+        m_oSpeaker.pDialogActor->SetPartner(nullptr);
+    for (qSTkCutsceneRuntimeCharacter* other : m_vOthers)
+        if (other->pDialogActor)
+            other->pDialogActor->SetPartner(nullptr);
 }
 
 void qCTkEntityCpntCutsceneCharactersAnimationsHandler::ReleaseAll()

@@ -162,6 +162,9 @@ private:
     void StopAnimation(qSTkCutsceneRuntimeCharacter& record);
     const qCDialogAnimatedCharacter* FindDefaultCharacter(const qCTString<>& key) const;
     void ReleaseAll();
+    // Every record's dialog actor looks at nobody (when the speaker set their partners).
+    void ClearPartners();
+    bool HasRecordOf(const qCTkEntityCpntBaseController* controller) const;
 
     qCTkEntityCpntCutsceneDialogCore* m_pDialogCore = nullptr;
     qCTkCutsceneSceneContext* m_pCutsceneContext = nullptr;

@@ -1,6 +1,7 @@
 #include "game/cutscenes/TkCutsceneDialog.h"
 
 #include "app/Scheduler.h"
+#include "audio_video/entity/EntityCpntFModEvent.h"
 #include "cinematics/EntityCpntCinematic.h"
 #include "entity/Entity.h"
 #include "game/cameras/TkAnimatedCamera.h"
@@ -9,10 +10,12 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/hud/TkHud.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -104,7 +107,7 @@ bool qCTkEntityCpntCutsceneDialogDataSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 minor = CutsceneStoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CutsceneStoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     if (minor >= 1 && !SerializeOwnedVector(s, m_vpDialogs, this))
         return false;
     if (minor >= 2 && !SerializeVector(s, m_vsCharacterKeys))
@@ -150,7 +153,7 @@ bool qCTkEntityCpntCutsceneDialogCoreSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 minor = CutsceneStoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = CutsceneStoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     return (minor < 1 || s.SerializeObject(m_oDialogDataPicker, "")) &&
            (minor < 2 || s.SerializeFloat(m_fNoVoiceLineDuration, "")) &&
            (minor < 3 || s.SerializeObject(m_oEndCpntPicker, "")) &&
@@ -239,6 +242,27 @@ qIDialogBase* qCTkEntityCpntCutsceneDialogCore::GetNextElement(bool last) const
     return next < m_vpPlayList.GetCount() ? m_vpPlayList[next] : nullptr;
 }
 
+qCInputKeyAction* qCTkEntityCpntCutsceneDialogCore::FindSkipAction() const
+{
+    return m_pGivenSkip ? m_pGivenSkip : (m_pInput ? m_pInput->GetAction(kSkipAction) : nullptr);
+}
+
+bool qCTkEntityCpntCutsceneDialogCore::HasCameraActor(const qIDialogBase* element) const
+{
+    if (!element)
+        return false;
+    for (const qCEntityCpntPicker& picker : element->m_vActorPickers)
+        if (picker.PickOfType(m_pEntity, qCTkEntityCpntAnimatedCamera::GetStaticMetaClass()))
+            return true;
+    return false;
+}
+
+void qCTkEntityCpntCutsceneDialogCore::_OnScenePaused(bool paused)
+{
+    if (m_bVoicePlaying && m_oVoice.HasInstance())
+        SetInstancePaused(m_oVoice.GetInstance(), paused);
+}
+
 void qCTkEntityCpntCutsceneDialogCore::SetTimer(f32 seconds)
 {
     m_bTimerRunning = true;
@@ -321,14 +345,25 @@ void qCTkEntityCpntCutsceneDialogCore::OnActivate()
         m_vpInterludes.push_back(std::move(opening));
     }
     BuildPresentKeys();
+    // The cutscene's own sounds fade out rather than cut when they stop.
+    if (settings && settings->m_bFadeOutFModEvents && m_pEntity)
+    {
+        qCTVector<qIEntityCpnt*> events;
+        m_pEntity->GetCpntsOfType(events, qCEntityCpntFModEvent::GetStaticMetaClass());
+        for (qIEntityCpnt* event : events)
+            static_cast<qCEntityCpntFModEvent*>(event)->SetFadeOutOnStop(true);
+    }
     m_pNextAction = m_pSkipAction = nullptr;
     if (settings && settings->m_bNextInput)
         m_pNextAction = m_pGivenNext ? m_pGivenNext : (m_pInput ? m_pInput->GetAction(kNextAction) : nullptr);
     if (settings && settings->m_bSkipInput)
     {
-        m_pSkipAction = m_pGivenSkip ? m_pGivenSkip : (m_pInput ? m_pInput->GetAction(kSkipAction) : nullptr);
+        m_pSkipAction = FindSkipAction();
         m_oOnSkipEnabled.Invoke();
     }
+    m_pPauseScene = m_pEntity ? dynamic_cast<qCGameScene*>(m_pEntity->GetScene()) : nullptr;
+    if (m_pPauseScene)
+        m_pPauseScene->GetPauseListeners().ConnectMember<&qCTkEntityCpntCutsceneDialogCore::_OnScenePaused>(this);
     m_iCurrent = 0;
     m_fDialogTime = 0.0f;
     m_bFinished = false;
@@ -357,6 +392,13 @@ void qCTkEntityCpntCutsceneDialogCore::StartElement()
     for (const qCEntityCpntPicker& picker : element->m_vActorPickers)
         if (qIEntityCpnt* actor = picker.Pick(m_pEntity))
             actor->Activate();
+    // A camera shot can be skipped while it plays.
+    if (m_pCameraShotCpnt && HasCameraActor(element))
+    {
+        m_pSkipAction = FindSkipAction();
+        m_oOnSkipEnabled.Invoke();
+        m_pCameraShotCpnt->Activate();
+    }
     const qCTkEntityCpntCutsceneDialogCoreSettings* settings = GetCoreSettings();
     const f32 noVoice = settings ? settings->m_fNoVoiceLineDuration : 3.0f;
     if (IsLine(element))
@@ -365,7 +407,10 @@ void qCTkEntityCpntCutsceneDialogCore::StartElement()
         if (m_pWalkieTalkieCpnt && IsOtherWalkieTalkie(*line))
             m_pWalkieTalkieCpnt->Activate();
         if (line->HasVoice() && line->m_oVoiceEvent.Play2d(m_oVoice))
+        {
             m_bVoicePlaying = true;
+            qLogInfo("Cutscene: voice of %s", line->m_lsText.m_sId.CStr());
+        }
         else
             SetTimer(noVoice);
     }
@@ -418,6 +463,11 @@ void qCTkEntityCpntCutsceneDialogCore::LeaveElement(bool last)
         if (!kept)
             actor->Deactivate();
     }
+    if (!m_pCameraShotCpnt || HasCameraActor(next))
+        return;
+    m_pCameraShotCpnt->Deactivate();
+    m_oOnSkipDisabled.Invoke();
+    m_pSkipAction = nullptr;
 }
 
 void qCTkEntityCpntCutsceneDialogCore::Advance()
@@ -504,7 +554,11 @@ void qCTkEntityCpntCutsceneDialogCore::StepUpdate(const qSTime& time)
         if (GetCutsceneType() == qSTkCutsceneType::Secondary)
             m_pNextAction->ConsumeKeys();
         if (m_fElementTime > least && !m_bSkipHeld)
+        {
             Advance();
+            if (qCTkGameScene* scene = GameSceneOf(m_pEntity))
+                scene->GetHud().PlayDialogAdvanceFeedback();
+        }
     }
 }
 
@@ -535,4 +589,7 @@ void qCTkEntityCpntCutsceneDialogCore::OnDeactivate()
     m_pNextAction = nullptr;
     m_oOnSkipDisabled.Invoke();
     m_pSkipAction = nullptr;
+    if (m_pPauseScene)
+        m_pPauseScene->GetPauseListeners().RemoveMember<&qCTkEntityCpntCutsceneDialogCore::_OnScenePaused>(this);
+    m_pPauseScene = nullptr;
 }

@@ -17,6 +17,7 @@
 
 class qCDialogAnimatedCharacter;
 class qCDialogLine;
+class qCGameScene;
 class qCInputKeyAction;
 class qCTkCutsceneSceneContext;
 class qCTkInputSceneContext;
@@ -161,6 +162,11 @@ public:
 
 private:
     static void OnVoiceStopped(void* object, qCFModEventInstance* holder, u32 reason);
+    // A pause of the scene pauses a playing voice; the resume resumes it.
+    void _OnScenePaused(bool paused);
+    // An actor of element is an animated camera: a camera shot.
+    bool HasCameraActor(const qIDialogBase* element) const;
+    qCInputKeyAction* FindSkipAction() const;
     void StartElement();
     void EndElement();
     void LeaveElement(bool last);
@@ -197,4 +203,5 @@ private:
     qCInputKeyAction* m_pGivenNext = nullptr;
     qCInputKeyAction* m_pGivenSkip = nullptr;
     qCTVector<qCTString<>> m_vsPresentKeys;
+    qCGameScene* m_pPauseScene = nullptr;
 };

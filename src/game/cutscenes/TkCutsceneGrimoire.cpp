@@ -305,7 +305,7 @@ bool qCTkGrimoireCineBloc::Serialize(qISerializer& s)
         !s.SerializeBool(m_bInstant, ""))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 2 && (!s.SerializeFloat(m_v2RatioRange.m_fX, "") || !s.SerializeFloat(m_v2RatioRange.m_fY, "") ||
                        !m_oRatioCurve.Serialize(s)))
         return false;

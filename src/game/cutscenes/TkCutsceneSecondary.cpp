@@ -57,12 +57,20 @@ bool qCTkEntityCpntCutsceneSecondarySettings::Serialize(qISerializer& s)
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
     bool ok = true;
-    if (reading && s.GetClassVersion(kTypeId).m_uMinor == 0)
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor
+                                   : (reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor);
+    if (reading && minor == 0)
     {
         DeleteOwned(m_vpGroups);
         auto* group = new qCTkCutsceneSecondaryGroup();
         m_vpGroups.Append(group);
         ok = s.SerializeObject(group->m_oCutsceneSpawners, "");
+    }
+    else if (s.IsSaving() && minor == 0)
+    {
+        // The 1.0 layout: the first group's list alone.
+        qCTGoPtrList<qCEntitySpawnerGo> none;
+        ok = s.SerializeObject(m_vpGroups.IsEmpty() ? none : m_vpGroups[0]->m_oCutsceneSpawners, "");
     }
     else
         ok = SerializeOwnedVector(s, m_vpGroups, this);

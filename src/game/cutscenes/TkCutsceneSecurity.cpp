@@ -6,6 +6,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/states/TkPlayAnimState.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
@@ -45,7 +46,7 @@ bool qCTkEntityCpntCutsceneSecuritySettings::Serialize(qISerializer& s)
         !s.SerializeObject(m_oRunningStatePicker, "") || !s.SerializeObject(m_oAbortedCpntPicker, "") ||
         !s.SerializeObject(m_oRegisteredCpntPicker, ""))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     return minor < 1 || s.SerializeObject(m_oAbortStatePicker, "");
 }
 
@@ -155,10 +156,13 @@ void qCTkEntityCpntCutsceneSecurity::OnDeactivate()
     auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
     if (qCTkWorldStateSceneContext* worldState = m_pCutscenes ? m_pCutscenes->GetWorldState() : nullptr)
         worldState->SetFlag(kTeleportedForCutsceneFlag, false);
+    // The player's main machine: its controller's, else the entity's first.
     const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
-    const auto* machine = player ? static_cast<const qCEntityCpntEnhancedStateMachine*>(
-                                       player->FindCpnt(qCEntityCpntEnhancedStateMachine::GetStaticMetaClass()))
-                                 : nullptr;
+    const qCEntityCpntEnhancedStateMachine* machine = scene && scene->GetPlayer() ? scene->GetPlayer()->GetMainStateMachine() : nullptr;
+    if (!machine && player)
+        machine = static_cast<const qCEntityCpntEnhancedStateMachine*>(
+            player->FindCpnt(qCEntityCpntEnhancedStateMachine::GetStaticMetaClass()));
+    // The animation stops and its request goes (-1), so the state ends at its next step.
     if (auto* playAnim = machine ? dynamic_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(machine->GetCurrentState()) : nullptr)
         playAnim->Stop();
 }

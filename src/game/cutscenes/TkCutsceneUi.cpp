@@ -42,11 +42,12 @@ bool qCTkEntityCpntCutsceneUISettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = saving ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && !s.SerializeObject(m_oDialogCorePicker, ""))
         return false;
-    if (!saving && !s.IsReleasing() && (minor == 2 || minor == 3))
+    if (!s.IsReleasing() && (minor == 2 || minor == 3))
     {
+        // Those layouts stored a cutscene type of their own, read and dropped (written as Quest).
         i32 oldType = 0;
         if (!s.SerializeInt(oldType, "") || oldType < 0 || oldType > 4)
         {

@@ -70,7 +70,8 @@ bool qCTkDialogItem::Serialize(qISerializer& s)
     if (IsReading(s))
         ClearSentences();
     // 1.0 stored bare sentences: each becomes an item of the default duration.
-    const bool bare = IsReading(s) && StoredMinor(s, kTypeId, kVersionMinor) == 0;
+    const bool bare = (IsReading(s) || s.IsSaving()) &&
+                      StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor) == 0;
     const bool ok = SerializeVectorWith(s, m_voSentences, [bare](qISerializer& ser, qCTkSentenceItem*& item, const char* label) {
         if (!item)
             item = new qCTkSentenceItem();
@@ -128,7 +129,7 @@ bool qCTkEntityCpntDialogActorSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oControllerPicker, ""))
         return false;
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = StoredMinor(s, kTypeId, s_pMetaClass->GetClassVersion().m_u16Minor);
     if (minor >= 1 && !s.SerializeFloat(m_fVoiceCooldown, ""))
         return false;
     return minor < 2 || (s.SerializeObject(m_oUiPicker, "") && s.SerializeFloat(m_fTextMaxDistance, ""));

@@ -8,6 +8,7 @@
 #include "game/cutscenes/TkQuickBubble.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 
@@ -76,6 +77,17 @@ void qCTkDialogSceneContext::FreeSlots()
     m_vSlots.Clear();
 }
 
+void qCTkDialogSceneContext::ReferMainBankSet()
+{
+    // Each slot's event holds its own reference, so the set outlives the game's until the slots go.
+    for (SVoiceSlot& slot : m_vSlots)
+        if (slot.m_pEvent)
+        {
+            slot.m_pEvent->SetProject("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+            m_pBankSet = slot.m_pEvent->GetProject();
+        }
+}
+
 void qCTkDialogSceneContext::SetBankSet(qCFModEventProject* project)
 {
     m_pBankSet = project;
@@ -102,8 +114,11 @@ bool qCTkDialogSceneContext::PlayActorVoice(qCTkDialogActorSpeech* speaker, cons
         return false;
     if (m_oVoicePlayer.m_pFunction)
         return m_oVoicePlayer(path);
-    // Without a scene the slots are made on first use.
+    // Without a scene the slots are made on first use. The game loads its bank set after the scene
+    // made its contexts: the slots take it at the first voice.
     MakeSlots();
+    if (!m_pBankSet && g_oTkSoundBankSet.Get())
+        ReferMainBankSet();
     u32 index = 0;
     while (index < m_vSlots.GetCount() && (!m_vSlots[index].m_pEvent || m_vSlots[index].m_pSpeaker))
         ++index;
@@ -118,6 +133,7 @@ bool qCTkDialogSceneContext::PlayActorVoice(qCTkDialogActorSpeech* speaker, cons
         return false;
     slot.m_pInstance->m_vListeners.Append({this, &qCTkDialogSceneContext::OnVoiceStopped});
     slot.m_pSpeaker = speaker;
+    qLogInfo("Dialog: voice %s", path.CStr());
     if (speaker->m_pEntity)
         speaker->m_pEntity->m_oLeftSceneListeners.ConnectMember<&qCTkDialogSceneContext::_OnSpeakerLeft>(this);
     return true;

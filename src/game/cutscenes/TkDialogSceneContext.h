@@ -61,6 +61,8 @@ public:
 
     // The bank set the voice slots look their events up in (the game's main one once attached).
     void SetBankSet(qCFModEventProject* project);
+    // The slots refer to the game's main bank set ("Audio", "Bank\Tiklins.bankset") by name.
+    void ReferMainBankSet();
     // Stands in for the bank and the slots: asked with the event path, its answer tells whether the
     // voice started, and the speaker's EndSpeech tells it ended. Tests of the callers use it.
     using VoicePlayer = qCTDelegate<bool(const qCTString<>& path)>;

@@ -81,9 +81,11 @@ bool qCTkEntityCpntQuickBubbleSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (reading && minor <= 3)
+    const u32 minor = s.IsSaving() ? s_pMetaClass->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
+    const bool saving = s.IsSaving();
+    if ((reading || saving) && minor <= 3)
     {
+        // The former single list, read and dropped (written empty).
         qCTVector<qCLocalSentence*> dropped;
         const bool ok = SerializeSentences(s, dropped);
         DeleteSentences(dropped);
@@ -127,6 +129,25 @@ bool qCTkEntityCpntQuickBubbleSettings::Serialize(qISerializer& s)
                 }
             DeleteSentences(sentences);
             if (!ok)
+                return false;
+        }
+        return true;
+    }
+    if (saving && minor <= 4)
+    {
+        // Older layouts: nothing more before 1.4, the items' sentences per character type in 1.4.
+        if (minor < 4)
+            return true;
+        u32 count = kTypeCount;
+        s.Comment("typeof(_qCArray)");
+        if (!s.SerializeUInt(count, "Array.Length"))
+            return false;
+        for (qCTVector<qCTkQuickBubbleItem*>& list : m_avpItems)
+        {
+            qCTVector<qCLocalSentence*> sentences;
+            for (qCTkQuickBubbleItem* item : list)
+                sentences.Append(&item->m_lsSentence);
+            if (!SerializeSentences(s, sentences))
                 return false;
         }
         return true;

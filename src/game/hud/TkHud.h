@@ -164,6 +164,8 @@ public:
     void ShowSkipGauge(bool visible);
     void ShowSkipFrame(bool visible);
     void ResetCutsceneFrames();
+    // The player moved the dialog on: a shown next-line marker plays its appearance again.
+    void PlayDialogAdvanceFeedback();
     // target takes the picture "TIKLIN_ICON_<key>" of iconFrame ("GEN" for every key starting so),
     // else "TIKLIN_ICON_UNKNOWN"'s.
     void SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUIWindow* iconFrame);

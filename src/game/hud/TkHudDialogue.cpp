@@ -210,3 +210,12 @@ void qCTkHud::ResetCutsceneFrames()
     ShowFaded(FindIn("CUTSCENE_FRAME", "SUBTITLES_TEXT"), true);
     ShowFaded(FindIn("CUTSCENE_FRAME", "NEXT_INPUT"), m_bHasRootState);
 }
+
+void qCTkHud::PlayDialogAdvanceFeedback()
+{
+    qCUIWindow* marker = FindIn("CUTSCENE_FRAME", "NEXT_INPUT");
+    if (!marker || !marker->IsVisible())
+        return;
+    marker->Show(false, true);
+    marker->Show(true);
+}

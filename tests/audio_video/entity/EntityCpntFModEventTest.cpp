@@ -1,6 +1,7 @@
 // The event component: its parameters mirror the event's (sorted, values kept), its instances take
 // the event's volume times the picked one and follow the locator; a sound that ends deactivates a
-// lasting component or restarts a looping one, a one-shot plays on, pausing follows the flag.
+// lasting component or restarts a looping one, a one-shot plays on (and is cut when its entity
+// leaves, unless told to fade out), pausing follows the flag.
 #include "audio_video/entity/EntityCpntFModEvent.h"
 
 #include "audio_video/fmod/EventBankTestSupport.h"
@@ -195,6 +196,33 @@ TEST_F(EntityFModEventFixture, AnEndedSoundDeactivatesRestartsOrPlaysOnAsTheFlag
         EXPECT_EQ(cpnt.IsActive(), c.m_bActiveAfterEnd);
         EXPECT_EQ(cpnt.GetInstanceCount(), c.m_uInstancesAfterEnd);
         m_pEntity->LeaveScene();
+        m_pEntity.reset();
+        m_oSettings.UnloadResources();
+    }
+}
+
+TEST_F(EntityFModEventFixture, LeavingTheSceneCutsAOneShotUnlessItFadesOut)
+{
+    m_oSettings.m_bAutoDeactivate = true;
+    for (bool fade : {false, true})
+    {
+        SCOPED_TRACE(fade);
+        qCEntityCpntFModEvent& cpnt = Build();
+        cpnt.SetFadeOutOnStop(fade);
+        cpnt.Activate();
+        m_oHost.Flush();
+        ASSERT_EQ(cpnt.GetInstanceCount(), 1u);
+        const qStudio::EventInstanceHandle sound = cpnt.GetInstance(0)->GetInstance();
+        Run(2);
+        ASSERT_TRUE(IsInstancePlaying(sound)) << "a one-shot plays on";
+        m_pEntity->LeaveScene();
+        Run(2);
+        // The event fades out over 0.2 s; cut, it is gone at once.
+        qStudio::PlaybackState state = qStudio::PlaybackState::Stopped;
+        const bool known = m_oModule.GetStudioSystem()->InstanceGetPlaybackState(sound, &state) == qStudio::Result::Ok;
+        EXPECT_EQ(known && state == qStudio::PlaybackState::Stopping, fade);
+        Run(40);
+        EXPECT_FALSE(IsInstancePlaying(sound));
         m_pEntity.reset();
         m_oSettings.UnloadResources();
     }

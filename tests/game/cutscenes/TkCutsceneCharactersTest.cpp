@@ -1,7 +1,16 @@
 // Cutscene characters: the database's stored entries, the animations handler settings at every
-// version and under their old class name, and each character's animation list played in turn
-// through its play-animation state.
+// version and under their old class name, each character's animation list played in turn through
+// its play-animation state, and characters of a village found through a database by a real dialog
+// core: staged once per line, kept through an interlude, taken out of their greeting.
 #include "game/cutscenes/TkCutsceneCharacters.h"
+
+#include "game/cutscenes/Dialog.h"
+#include "game/cutscenes/TkCutsceneDialog.h"
+#include "game/core/TkEnums.h"
+#include "game/cutscenes/TkDialogActor.h"
+#include "game/cutscenes/TkDialogSceneContext.h"
+#include "game/level_mechanics/TkVillageTestSupport.h"
+#include "game/player/states/TkGreetStates.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/Entity.h"
@@ -188,5 +197,156 @@ TEST_F(TkCutsceneCharacterAnimationsTest, TheListIsTheLinesThenTheDialogDefaultT
     State()->Stop();
     m_oHandler.PlayNextAnimation(empty, false);
     EXPECT_EQ(State()->GetRequestedAnimation(), -1);
+}
+} // namespace
+
+namespace
+{
+// Characters of a village found through a characters database: each villager a real NPC
+// controller whose main machine "main" holds a play-animation state "play" and a greeting state
+// "greet", with a dialog actor "actor"; the cutscene entity "Cutscene" holds the dialog data, the
+// core and the animations handler.
+class TkCutsceneCharactersSceneTest : public TkVillageFixture
+{
+protected:
+    void AddCharacter(const char* name, f32 x)
+    {
+        qCTkEntityCpntPnjControllerSettings* controller = AddVillager(name, qCVec3(x, 0.0f, 0.0f));
+        TkPick(controller->m_oMainStateMachine, "main");
+        qCEntitySettings& owner = m_oLevel.FindGo<qCEntitySpawnerGo>(qCTStringRef<qChar>(name))->GetSettings();
+        auto* machine = new qCEntityCpntEnhancedStateMachineSettings();
+        TkName(*machine, "main");
+        machine->m_bInitiallyActive = true;
+        for (const char* state : {"play", "greet"})
+            TkPick(*machine->m_vStates.AppendDefault(), state);
+        auto* play = new qCTkEntityCpntEnhancedStatePlayAnimSettings();
+        TkName(*play, "play");
+        auto* greet = new qCTkEntityCpntEnhancedStateGreetSettings();
+        TkName(*greet, "greet");
+        auto* actor = new qCTkEntityCpntDialogActorSettings();
+        TkName(*actor, "actor");
+        actor->m_bInitiallyActive = true;
+        TkPick(actor->m_oControllerPicker, "controller");
+        for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{machine, play, greet, actor})
+            owner.AddCpntSettings(settings);
+        if (!m_pDatabase)
+        {
+            m_pDatabase = new qCTkCutsceneCharactersDatabaseGo();
+            m_pDatabase->SetName("Characters"_qs);
+            m_oLevel.AddGameObject(m_pDatabase);
+        }
+        auto* character = new qCTkCutsceneCharacter();
+        character->m_sName = qCTString<>(name);
+        character->m_oSpawner.SetPath(qCTString<qChar>((std::string("level:") + name).c_str()));
+        m_pDatabase->m_vpCharacters.Append(character);
+    }
+    // The cutscene of type over elements: a line per sentence id, an interlude for "".
+    void AddCutscene(u32 type, std::initializer_list<const char*> elements)
+    {
+        auto* spawner = new qCEntitySpawnerGo();
+        spawner->SetName("Cutscene"_qs);
+        qCEntitySettings& owner = spawner->GetSettings();
+        auto* data = new qCTkEntityCpntCutsceneDialogDataSettings();
+        TkName(*data, "data");
+        for (const char* id : elements)
+        {
+            if (*id)
+            {
+                auto* line = new qCDialogLine();
+                line->m_lsText.m_sId = qCTString<>(id);
+                data->m_vpDialogs.Append(line);
+            }
+            else
+                data->m_vpDialogs.Append(new qCDialogInterlude(1.0f));
+        }
+        auto* core = new qCTkEntityCpntCutsceneDialogCoreSettings();
+        TkName(*core, "core");
+        core->m_eCutsceneType = type;
+        TkPick(core->m_oDialogDataPicker, "data");
+        auto* handler = new qCTkEntityCpntCutsceneCharactersAnimationsHandlerSettings();
+        TkName(*handler, "handler");
+        handler->m_bInitiallyActive = true;
+        TkPick(handler->m_oDialogCorePicker, "core");
+        for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{data, core, handler})
+            owner.AddCpntSettings(settings);
+        m_oLevel.AddGameObject(spawner);
+    }
+    template <class T>
+    T* On(const char* entity) const
+    {
+        return Entity(entity) ? static_cast<T*>(Entity(entity)->FindCpnt(T::GetStaticMetaClass())) : nullptr;
+    }
+    qCTkEntityCpntCutsceneDialogCore* Core() const { return On<qCTkEntityCpntCutsceneDialogCore>("Cutscene"); }
+    qCTkEntityCpntCutsceneCharactersAnimationsHandler* Handler() const
+    {
+        return On<qCTkEntityCpntCutsceneCharactersAnimationsHandler>("Cutscene");
+    }
+    qCTkEntityCpntEnhancedStatePlayAnim* Play(const char* name) const
+    {
+        return On<qCTkEntityCpntEnhancedStatePlayAnim>(name);
+    }
+    // The speaker's name, then the others', as "speaker|other other".
+    std::string Staged() const
+    {
+        std::string staged = std::string(Handler()->GetSpeaker().sName.CStr()) + "|";
+        for (u32 i = 0; i < Handler()->GetOtherCount(); ++i)
+            staged += std::string(i ? " " : "") + Handler()->GetOther(i).sName.CStr();
+        return staged;
+    }
+
+    qCTkCutsceneCharactersDatabaseGo* m_pDatabase = nullptr;
+};
+
+TEST_F(TkCutsceneCharactersSceneTest, EachLineStagesItsCharactersOnceAndAnInterludeKeepsThem)
+{
+    AddCharacter("SPC", 2.0f);
+    AddCharacter("DOZL", 4.0f);
+    AddCutscene(qSTkCutsceneType::Monologue, {"M_1_2_3_4_SPC_1", "", "M_1_2_3_4_DOZL_2"});
+    Start();
+    ASSERT_NE(Core(), nullptr);
+    ASSERT_NE(Handler(), nullptr);
+    ASSERT_NE(Pnj("SPC"), nullptr);
+    Core()->Activate();
+    EXPECT_EQ(Staged(), "SPC|DOZL");
+    EXPECT_EQ(Handler()->GetSpeaker().pController, Pnj("SPC"));
+    EXPECT_TRUE(On<qCTkEntityCpntDialogActor>("SPC")->IsTalking());
+    EXPECT_EQ(On<qCTkEntityCpntDialogActor>("DOZL")->GetPartner(), On<qCTkEntityCpntDialogActor>("SPC"))
+        << "the others look at the speaker";
+    EXPECT_EQ(Play("DOZL")->GetRequestedAnimation(), 2) << "idle without animations of its own";
+
+    // Through the interlude the characters stay as they are.
+    Core()->Advance();
+    EXPECT_EQ(Staged(), "SPC|DOZL");
+    EXPECT_FALSE(On<qCTkEntityCpntDialogActor>("SPC")->IsTalking());
+    // The next line stages them afresh: each character once, each state heard once.
+    Core()->Advance();
+    EXPECT_EQ(Staged(), "DOZL|SPC");
+    for (const char* name : {"SPC", "DOZL"})
+        EXPECT_EQ(Play(name)->GetFinishedListeners().GetCount(), 1u) << name;
+    const i32 before = Handler()->GetOther(0).iAnimationIndex;
+    Play("SPC")->GetFinishedListeners().Invoke(Play("SPC"));
+    EXPECT_EQ(Handler()->GetOther(0).iAnimationIndex, before) << "the one idle repeats, stepped once";
+    Core()->Deactivate();
+    EXPECT_EQ(Staged(), "|");
+    for (const char* name : {"SPC", "DOZL"})
+        EXPECT_EQ(Play(name)->GetFinishedListeners().GetCount(), 0u) << name;
+}
+
+TEST_F(TkCutsceneCharactersSceneTest, ASecondaryConversationTakesItsCharactersOutOfTheirGreeting)
+{
+    AddCharacter("SPC", 2.0f);
+    AddCutscene(qSTkCutsceneType::Secondary, {"S_1_2_3_4_SPC_1"});
+    Start();
+    qCEntityCpntEnhancedStateMachine* machine = Pnj("SPC")->GetMainStateMachine();
+    ASSERT_NE(machine, nullptr);
+    auto* greet = On<qCTkEntityCpntEnhancedStateGreet>("SPC");
+    machine->SetState(greet, true);
+    ASSERT_EQ(machine->GetCurrentState(), greet);
+    EXPECT_EQ(Scene().GetDialogSceneContext()->GetGreetingCount(), 1);
+    Core()->Activate();
+    EXPECT_EQ(Staged(), "SPC|");
+    EXPECT_NE(machine->GetCurrentState(), greet);
+    EXPECT_EQ(Scene().GetDialogSceneContext()->GetGreetingCount(), 0) << "bubbles are no longer held back";
+    Core()->Deactivate();
 }
 } // namespace

@@ -6,6 +6,13 @@
 #include "cinematics/EntityCpntCinematic.h"
 #include "app/SettingsTestSupport.h"
 #include "cameras/CameraSceneContext.h"
+#include "audio_video/AudioTestSupport.h"
+#include "audio_video/entity/EntityCpntFModEvent.h"
+#include "audio_video/fmod/EventProject.h"
+#include "audio_video/fmod/FModModule.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/states/TkPlayAnimState.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/cameras/TkAnimatedCamera.h"
@@ -23,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -59,6 +67,14 @@ void NoteHold(std::string* out)
 void NoteHoldEnd(std::string* out)
 {
     *out += "end ";
+}
+void NoteSkipOn(std::string* out)
+{
+    *out += "on ";
+}
+void NoteSkipOff(std::string* out)
+{
+    *out += "off ";
 }
 void NoteValue(std::string* out, const qCEntityValueUnionArg& value)
 {
@@ -128,8 +144,8 @@ struct SCutscene
         for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{
                  &m_oData, &m_oCore, &m_oSecurity, &m_oA, &m_oB, &m_oEnd, &m_oAborted, &m_oCine, &m_oUi})
             list.Append(settings);
-        if (m_pExtra)
-            list.Append(m_pExtra);
+        for (qIEntityCpntSettings* settings : m_vpExtra)
+            list.Append(settings);
         m_pEntity = std::make_unique<qCEntity>(scene);
         m_pEntity->SetSceneHost(&host);
         m_pEntity->Build(list);
@@ -155,8 +171,8 @@ struct SCutscene
     CJournalCpntSettings m_oA{"A"}, m_oB{"B"}, m_oEnd{"End"}, m_oAborted{"Aborted"};
     qCEntityCpntCinematicSettings m_oCine;
     qCTkEntityCpntCutsceneUISettings m_oUi;
-    // One more component of the entity, when set.
-    qIEntityCpntSettings* m_pExtra = nullptr;
+    // Further components of the test's own, named as they are.
+    std::vector<qIEntityCpntSettings*> m_vpExtra;
     std::unique_ptr<qCEntity> m_pEntity;
 };
 
@@ -431,6 +447,176 @@ TEST_F(TkCutsceneTest, TheCutsceneUiHidesTheGameplayHudWhileActiveUnlessToldNot)
     }
 }
 
+TEST_F(TkCutsceneTest, CameraShotsRunTheShotComponentAndMayBeSkippedWhileTheyPlay)
+{
+    SCutscene cutscene(qSTkCutsceneType::Secondary, "");
+    cutscene.m_oCore.m_bSkipInput = false;
+    cutscene.m_oCore.m_bFadeOutFModEvents = true;
+    qCTkEntityCpntAnimatedCameraSettings camera;
+    camera.m_oName.SetNameString("Camera"_qs);
+    CJournalCpntSettings shot{"Shot"};
+    qCEntityCpntFModEventSettings sound;
+    sound.m_oName.SetNameString("Sound"_qs);
+    cutscene.m_vpExtra = {&camera, &shot, &sound};
+    cutscene.m_oCore.m_oCameraShotCpntPicker.m_oMainId.SetNameString("Shot"_qs);
+    cutscene.AddInterlude(1.0f, {"Camera"});
+    cutscene.AddInterlude(1.0f, {"Camera"});
+    cutscene.AddInterlude(1.0f, {"A"});
+    Start(cutscene);
+    qCTkEntityCpntCutsceneDialogCore* core = cutscene.Core();
+    std::string log;
+    core->m_oOnSkipEnabled.ConnectFunction<&NoteSkipOn>(&log);
+    core->m_oOnSkipDisabled.ConnectFunction<&NoteSkipOff>(&log);
+    core->Activate();
+    EXPECT_TRUE(cutscene.Get<qCEntityCpntFModEvent>("Sound")->IsFadeOutOnStop()) << "the cutscene's sounds fade out";
+    EXPECT_TRUE(cutscene.IsActive("Shot"));
+    EXPECT_TRUE(cutscene.IsActive("Camera"));
+    EXPECT_EQ(log, "on ") << "a camera shot may be skipped although the dialog may not";
+    Press(kSkipKey);
+    Step(0.1f);
+    EXPECT_TRUE(core->IsSkipHeld());
+    Release(kSkipKey);
+    Step(0.1f);
+
+    // Shot to shot: the component and the camera stay.
+    Step(0.9f);
+    ASSERT_EQ(core->GetCurrentIndex(), 1);
+    EXPECT_TRUE(cutscene.IsActive("Shot"));
+    EXPECT_TRUE(cutscene.IsActive("Camera"));
+    EXPECT_EQ(log, "on on ");
+    // Past the last shot: both go and skipping with them.
+    Step(1.0f);
+    ASSERT_EQ(core->GetCurrentIndex(), 2);
+    EXPECT_FALSE(cutscene.IsActive("Shot"));
+    EXPECT_FALSE(cutscene.IsActive("Camera"));
+    EXPECT_EQ(log, "on on off ");
+    Press(kSkipKey);
+    Step(0.1f);
+    EXPECT_FALSE(core->IsSkipHeld());
+    core->Deactivate();
+}
+
+TEST_F(TkCutsceneTest, TheEndOfACutsceneStopsThePlayersAnimationInItsMainMachine)
+{
+    // The player's top-body machine comes first: the main one is its controller's.
+    qCEntityCpntEnhancedStateMachineSettings top, main;
+    top.m_oName.SetNameString("top"_qs);
+    main.m_oName.SetNameString("main"_qs);
+    main.m_vStates.AppendDefault()->m_oMainId.SetNameString("play"_qs);
+    qCTkEntityCpntEnhancedStatePlayAnimSettings play;
+    play.m_oName.SetNameString("play"_qs);
+    qCTkEntityCpntCharacterControllerSettings controller;
+    controller.m_oName.SetNameString("player"_qs);
+    controller.m_oMainStateMachinePicker.m_oMainId.SetNameString("main"_qs);
+    qCTVector<qIEntityCpntSettings*> list;
+    for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&top, &main, &play, &controller})
+        list.Append(settings);
+    qCEntity player(&m_oScene);
+    player.SetSceneHost(&m_oHost);
+    player.Build(list);
+    player.EnterScene();
+    auto* character = static_cast<qCTkEntityCpntCharacterController*>(
+        player.FindCpnt(qCTkEntityCpntCharacterController::GetStaticMetaClass()));
+    ASSERT_NE(character, nullptr);
+    m_oScene.RegisterPlayer(character);
+    auto* state = static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(
+        player.FindCpnt(qCTkEntityCpntEnhancedStatePlayAnim::GetStaticMetaClass()));
+    ASSERT_NE(character->GetMainStateMachine(), nullptr);
+    state->Play(5, qCTkAnimationOptions());
+    character->GetMainStateMachine()->SetState(state, true);
+    ASSERT_EQ(character->GetMainStateMachine()->GetCurrentState(), state);
+
+    SCutscene cutscene(qSTkCutsceneType::Quest, "");
+    cutscene.AddInterlude(5.0f, {});
+    Start(cutscene);
+    cutscene.Security()->Activate();
+    cutscene.Security()->Deactivate();
+    EXPECT_EQ(state->GetRequestedAnimation(), -1) << "its request goes, so the state ends at its next step";
+    m_oScene.UnregisterPlayer(character);
+}
+
+// A cutscene whose line has a voice: an audio module without output and a bank with the voice
+// "Voice_FR/<sentence id>", a tone of 0.3 s.
+class TkCutsceneVoiceTest : public TkCutsceneTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCutsceneTest::SetUp();
+        char pattern[] = "/tmp/qCutsceneVoiceXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_sFolder = pattern;
+        m_oModule.SetOutputType(qStudio::OutputType::Offline);
+        m_oModule.EnableStudio();
+        m_oModule.Init();
+        Write("tone.wav", MakeSineWav(440.0f, 0.3f));
+        Write("Voice.bank", "[Bank]\n[event:/Voice_FR/S_1_2_3_4_BRWN_1]\nId={00000000-0000-0000-0000-0000000000F1}\n"
+                            "Mode=2D\nClip0=tone.wav,0,1,1\n");
+        Write("Voice.bankset", "[BANKSET]\nB=Voice.bank\n");
+        std::string path = m_sFolder + "/Voice.bankset";
+        for (char& c : path)
+            c = c == '/' ? '\\' : c;
+        ASSERT_TRUE(m_oProject.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    }
+    void TearDown() override
+    {
+        m_oProject.Unload();
+        m_oModule.Exit();
+        std::error_code error;
+        std::filesystem::remove_all(m_sFolder, error);
+    }
+    void Write(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(m_sFolder + "/" + name, std::ios::binary) << bytes;
+    }
+    // frames steps of 10 ms of the module and its mix.
+    void RunAudio(u32 frames)
+    {
+        std::vector<float> out(480 * 2);
+        for (u32 i = 0; i < frames; ++i)
+        {
+            qSTime time;
+            time.Advance(0.01f);
+            m_oModule.Execute(time);
+            m_oModule.GetCoreSystem()->Render(out.data(), 480);
+        }
+    }
+
+    std::string m_sFolder;
+    qCFModModule m_oModule;
+    qCFModEventProject m_oProject;
+};
+
+TEST_F(TkCutsceneVoiceTest, AVoicedLinePausesWithTheSceneAndMovesOnWhenItsVoiceEnds)
+{
+    SCutscene cutscene(qSTkCutsceneType::Secondary, "");
+    qCDialogLine* line = cutscene.AddLine("S_1_2_3_4_BRWN_1", {"A"});
+    line->m_oVoiceEvent.SetResolvedProject(&m_oProject);
+    line->m_oVoiceEvent.SetEventByPath("Voice_FR/S_1_2_3_4_BRWN_1"_qs);
+    line->m_oVoiceEvent.Load();
+    ASSERT_TRUE(line->HasVoice());
+    Start(cutscene);
+    qCTkEntityCpntCutsceneDialogCore* core = cutscene.Core();
+    core->Activate();
+    ASSERT_TRUE(core->IsVoicePlaying());
+    const u32 listeners = m_oScene.GetPauseListeners().GetCount();
+    RunAudio(5);
+    // Paused with the scene, the voice holds: twice its length passes and it still plays.
+    m_oScene.GetPauseListeners().Invoke(true);
+    RunAudio(60);
+    EXPECT_TRUE(core->IsVoicePlaying());
+    m_oScene.GetPauseListeners().Invoke(false);
+    // Game time alone does not end a voiced line (3 s is the time of a line without voice).
+    Step(3.5f);
+    EXPECT_EQ(core->GetCurrentIndex(), 0);
+    RunAudio(40);
+    EXPECT_FALSE(core->IsVoicePlaying());
+    Step(0.02f);
+    EXPECT_EQ(core->GetCurrentIndex(), 1) << "on the closing interlude";
+    core->Deactivate();
+    EXPECT_EQ(m_oScene.GetPauseListeners().GetCount(), listeners - 1) << "the scene's pause is no longer heard";
+}
+
 TEST(TkCutsceneUiStoredTest, AnOldCutsceneTypeOutOfRangeFailsTheRead)
 {
     EnsureMetaStarted();
@@ -475,7 +661,7 @@ TEST_F(TkCutsceneTest, TheEndReleasesTheAnimatedCamerasWhenAsked)
         qCTkEntityCpntAnimatedCameraSettings camera;
         SCutscene cutscene(qSTkCutsceneType::Quest, "");
         cutscene.Name(camera, "Camera");
-        cutscene.m_pExtra = &camera;
+        cutscene.m_vpExtra = {&camera};
         cutscene.m_oCore.m_bResetAnimatedCameras = reset;
         cutscene.AddLine("Q_1_2_3_4_BRWN_1", {"A"});
         Start(cutscene);
