@@ -2,8 +2,8 @@
 # The game shell on a virtual X display (356 x 200, a 320 x 180 window), from data/ with private
 # HOME and XDG folders: the log shows the game's start hooks in priority order, then the scene
 # built with its 49 input actions, play level 0 requested, player 1 on the keyboard with the
-# W A S D moves, the game's sound bank set held with its two banks, its five text tables read
-# (one sentence each) and the game UI desktop made under the tool UI desktop, each once; a
+# W A S D moves, the message box loaded in its layer, the game's sound bank set held with its two
+# banks, its five text tables read (one sentence each) and the game UI desktop made under the tool UI desktop, each once; a
 # PrintScreen picture passes the first lit frame's check; SIGTERM runs the stop hooks in reverse
 # and exits 0. The first run is in English ("-loc=EN"): the game's texts stay French (its "GAM"
 # default without a settings profile) and the menus' system texts are English. A second run in
@@ -71,6 +71,7 @@ scene_line=$(grep -n "Game: scene built, 49 input actions" "$out" | head -1 | cu
 [ -n "$hooks_line" ] && [ -n "$scene_line" ] && [ "$hooks_line" -lt "$scene_line" ] || fail "the scene was built before the hooks"
 once "Game: scene built, 49 input actions"
 once "Game: game UI desktop with 6 layers under the tool UI desktop"
+once 'Game: message box "InGame\\HudMessageBoxUiDesc.level.ot" loaded in the "MessageBox" layer'
 once "Game: play level 0 requested"
 once "Game: player 1 on the keyboard, moves W A S D"
 once "Game: sound bank set .*Tiklins.bankset, 2 banks"

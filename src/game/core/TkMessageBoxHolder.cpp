@@ -25,7 +25,8 @@ void qCTkMessageBoxHolder::Init(qCGameScene* scene, qCTkGame* game, bool develop
     qCUIWindow* parent = game->GetLayerWindow(kMessageBoxLayer);
     if (!parent)
         parent = desktop->GetMainWindow();
-    if (!m_oWindowDesc.Load(scene, qCTString<>(kScreenLevel), parent, desktop->GetMainRect()))
+    if (!m_oWindowDesc.Load(scene, qSResourcePath(qCTString<>("Ui"), qCTString<>(kScreenLevel)), parent,
+                            desktop->GetMainRect()))
     {
         qLogWarn("Game: the message box \"%s\" is not loaded", kScreenLevel);
         return;
@@ -34,6 +35,8 @@ void qCTkMessageBoxHolder::Init(qCGameScene* scene, qCTkGame* game, bool develop
     m_pHelpControlPanel = root ? root->FindChild(qCTString<>("HELP_CONTROL_PANEL")) : nullptr;
     if (qCUIWindow* sixaxis = m_oWindowDesc.FindWindow(qCTString<>("SIXAXIS_DEBUG")))
         sixaxis->Show(false, true);
+    qLogInfo("Game: message box \"%s\" loaded in the \"%s\" layer", kScreenLevel,
+             parent == game->GetLayerWindow(kMessageBoxLayer) ? qCTkGame::GetUiLayerName(kMessageBoxLayer) : "main");
     if (developer)
     {
         m_pFeedbackCheat = m_oWindowDesc.FindWindow(qCTString<>("FEEDBACK_CHEAT"));
