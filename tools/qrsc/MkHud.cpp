@@ -2,7 +2,8 @@
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
 // the vacuum counter, the cutscene frame with its line box and the templates of input icons) and
-// "InGame\HudMessageBoxUiDesc.level.ot", with their pictures (a full, half and empty heart, a black
+// "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
+// label and the cheat feedback), with their pictures (a full, half and empty heart, a black
 // square and the line box) written through the engine's PNG writer.
 #include "SampleRoot.h"
 
@@ -214,6 +215,13 @@ bool WriteMessageBox(const std::filesystem::path& root)
     screen->m_oRootElement.m_sName = qCTString<>("HudMessageBox");
     qC2dElementDesc* frame = Add(screen->m_oRootElement, "MESSAGE_FRAME", 0.5f, 0.1f, 0.6f, 0.08f);
     AddLabel(*frame, "MESSAGE_TEXT", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    // The scene keeps the help panel, hides the motion-sensor debug window and flashes the cheat
+    // feedback with the developer features.
+    Add(screen->m_oRootElement, "HELP_CONTROL_PANEL", 0.85f, 0.5f, 0.25f, 0.4f)->m_bVisible = false;
+    AddLabel(screen->m_oRootElement, "SIXAXIS_DEBUG", 0.15f, 0.9f, 0.25f, 0.05f, "");
+    qC2dElementDesc* cheat = Add(screen->m_oRootElement, "FEEDBACK_CHEAT", 0.5f, 0.5f, 0.2f, 0.08f);
+    cheat->m_bVisible = false;
+    AddLabel(*cheat, "FEEDBACK_CHEAT_TEXT", 0.5f, 0.5f, 1.0f, 1.0f, "Cheat");
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "InGame\\HudMessageBoxUiDesc.level.ot", level, "HUD message box",
                                 "HudMessageBox", "Ui", "mkhud");
