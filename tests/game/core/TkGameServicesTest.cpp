@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -662,4 +663,38 @@ TEST_F(TkGameServicesTest, TheEndOfTheGameClosesThePlayStateAndOpensTheCredits)
     ASSERT_NE(menu->GetPendingChild(), nullptr);
     EXPECT_TRUE(menu->GetPendingChild()->GetMetaClass()->IsKindOf(qCTkGameCreditsGs::GetStaticMetaClass()));
     EXPECT_EQ(Scene().GetCurrentLevel(), 1u);
+}
+
+TEST_F(TkGameServicesTest, TheMessageBoxHidesItsDebugWindowAndFlashesTheCheatFeedback)
+{
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HudMessageBoxUiDesc.level.ot"));
+    qCTkMessageBoxHolder holder;
+    holder.Init(&Scene(), &m_oGame, false);
+    ASSERT_TRUE(holder.IsLoaded());
+    EXPECT_EQ(holder.GetWindow()->GetParent(), m_oGame.GetLayerWindow(3)) << "the MessageBox layer";
+    ASSERT_NE(holder.GetHelpControlPanel(), nullptr);
+    const qCUIWindow* sixaxis = holder.GetWindow()->FindDescendant("SIXAXIS_DEBUG"_qs);
+    ASSERT_NE(sixaxis, nullptr);
+    EXPECT_FALSE(sixaxis->IsVisible());
+    EXPECT_EQ(holder.GetFeedbackCheat(), nullptr) << "kept with the developer features only";
+    holder.UpdateCheatFeedback(0.1f, true);
+
+    holder.Init(&Scene(), &m_oGame, true);
+    qCUIWindow* cheat = holder.GetFeedbackCheat();
+    ASSERT_NE(cheat, nullptr);
+    EXPECT_FLOAT_EQ(holder.GetDisplayTime(), 0.4f);
+    EXPECT_FALSE(cheat->IsVisible());
+    holder.UpdateCheatFeedback(0.1f, true);
+    EXPECT_TRUE(cheat->IsVisible());
+    holder.UpdateCheatFeedback(0.05f, false);
+    EXPECT_TRUE(cheat->IsVisible()) << "0.15 s";
+    holder.UpdateCheatFeedback(0.1f, false);
+    EXPECT_FALSE(cheat->IsVisible()) << "shown longer than 0.2 s";
+    holder.UpdateCheatFeedback(std::numeric_limits<f32>::quiet_NaN(), true);
+    EXPECT_TRUE(cheat->IsVisible()) << "a new press shows it again; a bad frame time adds nothing";
+    EXPECT_FLOAT_EQ(holder.GetDisplayTime(), 0.0f);
+    holder.Reset();
+    EXPECT_FALSE(holder.IsLoaded());
+    EXPECT_EQ(holder.GetFeedbackCheat(), nullptr);
 }
