@@ -1,7 +1,8 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter, the cutscene frame with its line box and the templates of input icons) and
+// the vacuum counter, the cutscene frame with its line box, the templates of input icons and two of
+// the menus' feedback windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
 // square and the line box) written through the engine's PNG writer.
@@ -11,6 +12,7 @@
 #include "platform/PngImage.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
 
@@ -202,6 +204,9 @@ bool WriteHud(const std::filesystem::path& root)
     Add<qC2dPictureDesc>(*death, "DEATH_PICTURE", 0.5f, 0.25f, 0.0f, 0.15f);
     Add(*hudRoot, "GAME_OVER_CIRCLE", 0.5f, 0.5f, 0.0f, 1.0f)->m_bVisible = false;
     Add(*hudRoot, "GAME_OVER_MORVASK", 0.5f, 0.5f, 0.0f, 0.5f)->m_bVisible = false;
+    // Two of the menus' feedback windows, hidden until a menu replays them.
+    for (const char* feedback : {"BUTTON_SELECTED", "BUTTON_BACK"})
+        Add<qCUIVfxWindowDesc>(*hudRoot, feedback, 0.5f, 0.5f, 0.1f, 0.1f)->m_bVisible = false;
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "InGame\\HUD.level.ot", level, "HUD", "Hud", "Ui", "mkhud");
 }

@@ -7,6 +7,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/Navigation.h"
+#include "ui/entity_ui/VfxWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,14 @@ using A = qSTkInputActions;
 class TkGameMenusTest : public TkRootStateFixture
 {
 public:
-    void OnValidated(qCUINavigable* navigable) { m_vValidated.push_back(navigable->GetName().GetData()); }
+    void OnValidated(qCUINavigable* navigable)
+    {
+        m_vValidated.push_back(navigable->GetName().GetData());
+        if (m_pWatched)
+            m_bWatchedShown = m_pWatched->IsVisible();
+    }
+    qCUIWindow* m_pWatched = nullptr;
+    bool m_bWatchedShown = false;
 
 protected:
     void SetUp() override
@@ -203,4 +211,38 @@ TEST_F(TkGameMenusTest, CategoryKeysStepEachWayTheMenuCanGo)
     m_oGame.HandleMenuCategoryInputs(none);
     EXPECT_EQ(none.m_iCurrent, 0);
     EXPECT_FALSE(Key(A::NavigateCategRight)->IsConsumed());
+}
+
+TEST_F(TkGameMenusTest, ValidateFeedbackReplaysTheHudsWindowAfterTheCallbacks)
+{
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HUD.level.ot"));
+    qCTkHud& hud = Scene().GetHud();
+    hud.Stop();
+    hud.Start(&m_oGame, &Scene());
+    ASSERT_TRUE(hud.IsUiLoaded());
+    const auto find = [&](const char* name) -> qCUIVfxWindow* {
+        for (u32 i = 0; i < qCTkHud::kUiEffectCount; ++i)
+            if (qCUIVfxWindow* window = hud.GetUiEffectWindow(i); window && window->GetName() == qCTString<>(name))
+                return window;
+        return nullptr;
+    };
+    qCUIVfxWindow* selected = find("BUTTON_SELECTED");
+    qCUIVfxWindow* back = find("BUTTON_BACK");
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_FALSE(selected->IsVisible());
+    MakeGrid(1, 1);
+    m_pWatched = selected;
+    m_bWatchedShown = true;
+    Press({A::NavigateValidate});
+    m_oGame.HandleMenuValidateInput(m_pZone, 1);
+    ASSERT_EQ(m_vValidated.size(), 1u);
+    EXPECT_FALSE(m_bWatchedShown) << "the feedback follows the validation";
+    EXPECT_TRUE(selected->IsVisible());
+    EXPECT_FALSE(back->IsVisible());
+    Press({A::NavigateValidate});
+    m_oGame.HandleMenuValidateInput(m_pZone, 3);
+    EXPECT_TRUE(back->IsVisible());
+    hud.Stop();
 }
