@@ -269,7 +269,8 @@ void qCInputKeyAction::ConsumeKeys()
             continue;
         for (const qSInputKeyCombo& mine : m_aKeys)
         {
-            if (!mine.m_uKey)
+            // An empty slot (0 or NoKey) is no key that two actions could share.
+            if (!mine.m_uKey || mine.m_uKey >= qSInputKeyCode::NoKey)
                 continue;
             for (const qSInputKeyCombo& theirs : p->m_aKeys)
                 p->m_bConsumed = p->m_bConsumed || theirs.m_uKey == mine.m_uKey;

@@ -2,11 +2,13 @@
 # The game shell on a virtual X display (356 x 200, a 320 x 180 window), from data/ with private
 # HOME and XDG folders: the log shows the game's start hooks in priority order, then the scene
 # built with its 49 input actions, play level 0 requested, player 1 on the keyboard with the
-# W A S D moves, the game's sound bank set held with its two banks, its five text tables read
-# (one sentence each) and the game UI desktop made under the tool UI desktop, each once; a
+# W A S D moves, the message box loaded in its layer, the game's sound bank set held with its two
+# banks, its five text tables read (one sentence each) and the game UI desktop made under the tool UI desktop, each once; a
 # PrintScreen picture passes the first lit frame's check; SIGTERM runs the stop hooks in reverse
-# and exits 0. A second run under a French keyboard layout (setxkbmap fr)
-# logs the Z Q S D moves.
+# and exits 0. The first run is in English ("-loc=EN"): the game's texts stay French (its "GAM"
+# default without a settings profile) and the menus' system texts are English. A second run in
+# French ("-loc=FR") reads the system texts in French. A third run under a French keyboard layout
+# (setxkbmap fr) logs the Z Q S D moves.
 #
 #   GameShellRunTest.sh <program> <lit_frame_check>
 set -u
@@ -58,7 +60,7 @@ stop_and_check_teardown() {
 
 # The first run: the virtual display's own US layout (a layout set just before the program starts
 # can reach it mid-start under load, and its keys then come unmapped).
-start_program "$program"
+start_program "$program" "-loc=EN"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Game: play level 0 requested"
 starts=$(sed -n 's/.*Game: start hook \([0-9]*\):.*/\1/p' "$out" | tr '\n' ' ')
@@ -69,10 +71,12 @@ scene_line=$(grep -n "Game: scene built, 49 input actions" "$out" | head -1 | cu
 [ -n "$hooks_line" ] && [ -n "$scene_line" ] && [ "$hooks_line" -lt "$scene_line" ] || fail "the scene was built before the hooks"
 once "Game: scene built, 49 input actions"
 once "Game: game UI desktop with 6 layers under the tool UI desktop"
+once 'Game: message box "InGame\\HudMessageBoxUiDesc.level.ot" loaded in the "MessageBox" layer'
 once "Game: play level 0 requested"
 once "Game: player 1 on the keyboard, moves W A S D"
 once "Game: sound bank set .*Tiklins.bankset, 2 banks"
 once 'Game: text tables hold 5 sentences; "Name_OK" reads "OK"'
+once 'Game: texts in FR, system texts in EN: "Lang_FR" reads "Français", "Name_Yes" reads "Yes"'
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 width=${size%x*}
 height=${size#*x}
@@ -87,7 +91,15 @@ grep -q "ERROR" "$out" && fail "errors were logged"
 stop_and_check_teardown
 rm -f "$out"
 
-# The second run: a French layout moves with Z Q S D. Some X servers accept the request and keep
+# The second run: in French, the menus' system texts are French too.
+start_program "$program" "-loc=FR"
+wait_for "Game: player 1 on the keyboard"
+once 'Game: texts in FR, system texts in FR: "Lang_FR" reads "Français", "Name_Yes" reads "Oui"'
+grep -q "ERROR" "$out" && fail "errors were logged in the French run"
+stop_and_check_teardown
+rm -f "$out"
+
+# The third run: a French layout moves with Z Q S D. Some X servers accept the request and keep
 # their keymap: the run is made only when the key at the Q place then types "a".
 french_taken() {
     command -v xkbcomp > /dev/null 2>&1 &&

@@ -1,8 +1,10 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter, the cutscene frame with its line box and the templates of input icons) and
-// "InGame\HudMessageBoxUiDesc.level.ot", with their pictures (a full, half and empty heart, a black
+// the vacuum counter, the cutscene frame with its line box, the templates of input icons and two of
+// the menus' feedback windows) and
+// "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
+// label and the cheat feedback), with their pictures (a full, half and empty heart, a black
 // square and the line box) written through the engine's PNG writer.
 #include "SampleRoot.h"
 
@@ -10,6 +12,7 @@
 #include "platform/PngImage.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
 
@@ -201,6 +204,9 @@ bool WriteHud(const std::filesystem::path& root)
     Add<qC2dPictureDesc>(*death, "DEATH_PICTURE", 0.5f, 0.25f, 0.0f, 0.15f);
     Add(*hudRoot, "GAME_OVER_CIRCLE", 0.5f, 0.5f, 0.0f, 1.0f)->m_bVisible = false;
     Add(*hudRoot, "GAME_OVER_MORVASK", 0.5f, 0.5f, 0.0f, 0.5f)->m_bVisible = false;
+    // Two of the menus' feedback windows, hidden until a menu replays them.
+    for (const char* feedback : {"BUTTON_SELECTED", "BUTTON_BACK"})
+        Add<qCUIVfxWindowDesc>(*hudRoot, feedback, 0.5f, 0.5f, 0.1f, 0.1f)->m_bVisible = false;
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "InGame\\HUD.level.ot", level, "HUD", "Hud", "Ui", "mkhud");
 }
@@ -214,6 +220,13 @@ bool WriteMessageBox(const std::filesystem::path& root)
     screen->m_oRootElement.m_sName = qCTString<>("HudMessageBox");
     qC2dElementDesc* frame = Add(screen->m_oRootElement, "MESSAGE_FRAME", 0.5f, 0.1f, 0.6f, 0.08f);
     AddLabel(*frame, "MESSAGE_TEXT", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    // The scene keeps the help panel, hides the motion-sensor debug window and flashes the cheat
+    // feedback with the developer features.
+    Add(screen->m_oRootElement, "HELP_CONTROL_PANEL", 0.85f, 0.5f, 0.25f, 0.4f)->m_bVisible = false;
+    AddLabel(screen->m_oRootElement, "SIXAXIS_DEBUG", 0.15f, 0.9f, 0.25f, 0.05f, "");
+    qC2dElementDesc* cheat = Add(screen->m_oRootElement, "FEEDBACK_CHEAT", 0.5f, 0.5f, 0.2f, 0.08f);
+    cheat->m_bVisible = false;
+    AddLabel(*cheat, "FEEDBACK_CHEAT_TEXT", 0.5f, 0.5f, 1.0f, 1.0f, "Cheat");
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "InGame\\HudMessageBoxUiDesc.level.ot", level, "HUD message box",
                                 "HudMessageBox", "Ui", "mkhud");

@@ -139,6 +139,24 @@ void qCTkGame::StartPlay(const qSTime& time)
             sentences += table->GetSentenceCount();
     qLogInfo("Game: text tables hold %u sentences; \"Name_OK\" reads \"%s\"", sentences,
              GetCommonTextByKey("Name_OK"_qs).CStr());
+    // The game's texts follow the "GAM" slot, the menus' own texts ("Texts\Menus.csv") the
+    // system's ("SYS", from "-loc" or the locale).
+    {
+        qCTString<> languageName;
+        if (const qCLocalText* languages = m_aTexts[TextLanguages].Get())
+            if (const i32 index = languages->FindSentence("Lang_FR"_qs); index >= 0)
+                languageName = languages->GetSentence(u32(index));
+        qCLocalTextRef menus{"Texts"_qs, "Menus.csv"_qs};
+        menus.Resolve();
+        qCTString<> yes;
+        if (const qCLocalText* table = menus.Get())
+            if (const i32 index = table->FindSentence("Name_Yes"_qs); index >= 0)
+                yes = table->GetSentence(u32(index));
+        qLogInfo("Game: texts in %s, system texts in %s: \"Lang_FR\" reads \"%s\", \"Name_Yes\" reads \"%s\"",
+                 qCTString<>(GetLanguageCode(GetSlotLanguage("GAM"_qs))).CStr(),
+                 qCTString<>(GetLanguageCode(GetSlotLanguage("SYS"_qs))).CStr(),
+                 languageName.IsEmpty() ? "" : languageName.CStr(), yes.IsEmpty() ? "" : yes.CStr());
+    }
     g_oTkSoundBankSet.Release();
     g_oTkSoundBankSet.Load(nullptr);
     const qCFModEventProject* banks = g_oTkSoundBankSet.Get();

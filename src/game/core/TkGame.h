@@ -10,11 +10,26 @@
 
 #include <memory>
 
+class qC2dElementAnim;
 class qCRenderPipeline;
+class qCUINavigableZone;
 class qCRenderView;
 class qCGameUiDesktop;
 class qCUIDesktop;
 class qCUIWindow;
+
+// A menu whose categories (tabs) the category keys step through.
+class qITkCategoryMenu
+{
+public:
+    virtual ~qITkCategoryMenu() = default;
+    virtual u32 GetCategoryCount() const = 0;
+    virtual bool CanMoveCategoryLeft() const = 0;
+    virtual bool CanMoveCategoryRight() const = 0;
+    // step is -1 (left) or +1 (right).
+    virtual void MoveCategory(i32 step) = 0;
+    virtual void RefreshCategory() = 0;
+};
 
 class qCTkGame : public qIGame
 {
@@ -122,6 +137,28 @@ public:
     bool PlayCreditsSound();
     bool RestartMenuMusic();
     bool IsGameClass() const override { return true; }
+
+    // The menus' shared handling. Their key actions are the input context's of the root scene.
+    static constexpr u32 kElementAnimCount = 22;
+    static constexpr u32 kUiFeedbackCount = 24;
+    // "Bouncy" 0 … "DialogueNextIcon" 21; empty past them.
+    static const char* GetElementAnimName(u32 index);
+    // The first registered 2D element animation bearing that index's name; null when none does.
+    static qC2dElementAnim* FindElementAnim(u32 index);
+    // "BUTTON_SELECTED" 0 … "CATEG" 23; empty past them.
+    static const char* GetUiFeedbackName(u32 kind);
+    // Replays the HUD's feedback window of that kind (stopped, shown at once without the focus,
+    // started again); nothing while the HUD's screen is not loaded or for a kind past 23.
+    void PlayUiFeedback(u32 kind);
+    // One frame of menu keys over zone: up, down, left (or category left), right (or category
+    // right), each press consumed where it moved; then the validate key when handleValidate is
+    // set. Nothing for a zone without navigables.
+    void HandleMenuNavigationInputs(qCUINavigableZone* zone, u32 feedback, bool handleValidate);
+    // A validate press is consumed and validates the zone's current navigable; feedback 1 to 24
+    // then plays kind feedback - 1.
+    void HandleMenuValidateInput(qCUINavigableZone* zone, u32 feedback);
+    // The category keys move a menu with categories one step each way it can go, and refresh it.
+    void HandleMenuCategoryInputs(qITkCategoryMenu& menu);
 
     // The player's options, written by the settings profile when it is applied; the game cameras
     // and the player's projectiles read them.

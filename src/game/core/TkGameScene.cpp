@@ -6,8 +6,10 @@
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/HitPoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkEnums.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkLod.h"
@@ -16,6 +18,7 @@
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
 #include "game/level_mechanics/TkEntitySector.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkShopMenuGs.h"
 #include "game/menus/TkTutorialGs.h"
@@ -676,6 +679,7 @@ void qCTkGameScene::StartGame()
         m_pInputContext->Rebind();
         m_pInputContext->StartInputs();
     }
+    m_oMessageBox.Init(this, dynamic_cast<qCTkGame*>(GetGame()), HasDeveloperFeatures());
     m_bHasCameraDirection = false;
     m_pPlayTime = m_pProgressionContext ? m_pProgressionContext->GetPlayTimeCounter() : nullptr;
     m_fRespawnCountdown = -1.0f;
@@ -688,6 +692,8 @@ void qCTkGameScene::StopGame()
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(true));
     if (m_pInputContext)
         m_pInputContext->StopInputs();
+    if (m_oMessageBox.IsLoaded())
+        m_oMessageBox.Reset();
     m_pPlayTime = nullptr;
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = kNoLevel;
@@ -711,6 +717,8 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_fRespawnCountdown > -1.0f && m_oHud.IsUiLoaded() && m_pPlayer)
         m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
     m_oLoadingScreen.Update(dt);
+    if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
+        m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
     if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
@@ -1119,9 +1127,26 @@ void qCTkGameScene::RegisterPlayer(qCTkEntityCpntCharacterController* player)
         }
         entity->m_vTeleportListeners.Append(
             qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this));
+        m_pPlayerHitPoints = static_cast<qCEntityCpntHitPoint*>(entity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
+        if (m_pPlayerHitPoints)
+            m_pPlayerHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkGameScene::_OnPlayerHealthChanged>(this);
     }
-    // The health values follow once the controller publishes its health.
     m_oPlayerRegistered.Invoke(player);
+    _OnPlayerHealthChanged(m_pPlayerHitPoints);
+}
+
+void qCTkGameScene::_OnPlayerHealthChanged(qCEntityCpntHitPoint* hitPoints)
+{
+    if (!hitPoints || hitPoints != m_pPlayerHitPoints)
+        return;
+    const f32 current = hitPoints->GetHitPoints();
+    const f32 missing = hitPoints->GetMaxHitPoints() - current;
+    // Truncated; a value past the integers' range (or not a number) shows as 0.
+    const auto truncated = [](f32 value) {
+        return std::isfinite(value) && std::fabs(value) < 2.0e9f ? i32(value) : 0;
+    };
+    SetGlobalValue(ValueCurrentHealth, qCEntityValueUnion(truncated(current)));
+    SetGlobalValue(ValueMissingHealth, qCEntityValueUnion(truncated(missing)));
 }
 
 void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
@@ -1138,6 +1163,9 @@ void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
                 break;
             }
     }
+    if (m_pPlayerHitPoints)
+        m_pPlayerHitPoints->m_oOnHitPointChanged.RemoveMember<&qCTkGameScene::_OnPlayerHealthChanged>(this);
+    m_pPlayerHitPoints = nullptr;
     m_pPlayer = nullptr;
 }
 
@@ -1205,6 +1233,15 @@ void qCTkGameScene::FinishGame()
     RequestSave(SaveEndGame);
     PerformPendingSave();
     qLogInfo("Game: the game is finished (lowest difficulty %u)", m_uLowestDifficulty);
+    // The play state ends; the title menu below it shows the credits once it is active again.
+    if (const qIGame* game = GetGame())
+    {
+        const qCGameStateStack& stack = game->GetStateStack();
+        if (qIGameState* play = stack.FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()))
+            play->Close();
+        if (auto* menu = static_cast<qCTkMainMenuGs*>(stack.FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass())))
+            menu->StartCredits(this);
+    }
 }
 
 void qCTkGameScene::Respawn()
@@ -1214,6 +1251,11 @@ void qCTkGameScene::Respawn()
     m_fRespawnCountdown = -1.0f;
     m_oHud.DeathScreenUpdate(0.0f, false, false);
     TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
+    // The controller back in its default state (its health by difficulty), then a fresh HUD that
+    // the controller's health reaches again.
+    m_oHud.Reset();
+    if (m_pPlayer)
+        m_pPlayer->ResetToDefaultState();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     SetCameraDirection(nullptr);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/core/TkDetourMeshTileTriangleBuilder.h"
+#include "game/core/TkMessageBoxHolder.h"
 #include "game/hud/TkHud.h"
 #include "game/screens/TkSceneLoadingScreen.h"
 #include "game_framework/GameScene.h"
@@ -26,6 +27,7 @@ class qCCameraSceneContext;
 class qCCheckpointSceneContext;
 class qCDetourSceneContext;
 class qCEntityCpntCheckpoint;
+class qCEntityCpntHitPoint;
 class qCEntitySceneContext;
 class qCGameNamedEvent;
 class qCGlobalEntityValueSceneContext;
@@ -142,6 +144,7 @@ public:
     qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
+    qCTkMessageBoxHolder& GetMessageBox() { return m_oMessageBox; }
     // The record of that key, made (not seen) when missing.
     qSTkTutorialRecord* FindOrAddTutorialRecord(u32 hash, const qCTString<>& key);
     u32 GetTutorialRecordCount() const { return u32(m_vTutorialRecords.size()); }
@@ -443,6 +446,7 @@ private:
     void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
     void _OnNamedEvent(const qCGameNamedEvent& event);
     void _OnPlayerTeleported(qCEntity* entity);
+    void _OnPlayerHealthChanged(qCEntityCpntHitPoint* hitPoints);
     u32 _GetLevelCount() { return kNoLevel; }
     void _GetLevelName(qCTString<qChar>& out, u32 level);
     void _GetLevelKey(qSLevelKey& out, u32 level);
@@ -483,6 +487,7 @@ private:
     qCTkDialogSceneContext* m_pDialogContext = nullptr;
     qIGameSceneContext* m_pEntityRenderContext = nullptr;
     qCTkHud m_oHud;
+    qCTkMessageBoxHolder m_oMessageBox;
     std::vector<std::unique_ptr<qSTkTutorialRecord>> m_vTutorialRecords;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
     qCTVector<qIEntityCpnt*> m_vpPnjControllers;
@@ -535,6 +540,7 @@ private:
     std::vector<std::string> m_vSaveLog;
     qCEntityCpntCheckpoint* m_pFollowedCheckpoint = nullptr;
     bool m_bKeepRespawnPoint = false;
+    qCEntityCpntHitPoint* m_pPlayerHitPoints = nullptr;
     qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
     PlayerListeners m_oPlayerRegistered;
     CameraNotices m_oCameraNotices;

@@ -1,5 +1,6 @@
 #include "game/level_mechanics/TkEntitySector.h"
 
+#include "entity/Entity.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
 #include "maths/DebugDrawFlags.h"

@@ -332,6 +332,16 @@ void qCTkMainMenuGs::Activate(u32 row)
     }
 }
 
+void qCTkMainMenuGs::StartCredits(qCTkGameScene* scene)
+{
+    if (GetPendingChild())
+        return;
+    auto* credits = new qCTkGameCreditsGs();
+    credits->SetupFromMenu(scene ? scene : m_pTkScene);
+    SetPendingChild(credits);
+    qLogInfo("Main menu: the credits open at the end of the game");
+}
+
 void qCTkMainMenuGs::OnSlotChosen(bool chosen)
 {
     if (!chosen)

@@ -52,6 +52,9 @@ public:
     void Select(u32 row);
     // Runs the row's action when the menu is ready.
     void Activate(u32 row);
+    // The end of the game: the credits of the scene's root settings open above the menu once it is
+    // active again (nothing when a state is already waiting to open there).
+    void StartCredits(qCTkGameScene* scene);
     u32 GetSelectedRow() const { return m_uSelected; }
     qCUIWindow* GetRowElement(u32 variant, u32 row) const { return variant < 3 && row < RowCount ? m_apRows[variant][row] : nullptr; }
 

@@ -56,6 +56,8 @@ namespace qTkMenus
 void PlayUiEffect(u32 effect)
 {
     qLogInfo("UI effect %u", effect);
+    if (auto* game = dynamic_cast<qCTkGame*>(qIGame::GetInstance()))
+        game->PlayUiFeedback(effect);
 }
 
 qCUIWindow* FindNamed(const qCUIWindow* window, const char* name)

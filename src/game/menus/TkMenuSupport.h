@@ -43,7 +43,7 @@ private:
 namespace qTkMenus
 {
 // The menus' sound and visual feedback by number (0 focus moved, 1 confirm, 7 cancel, 18 button
-// focused, 20 message shown…), logged until the game's effects come.
+// focused, 20 message shown…), logged, then replayed by the HUD's feedback window of that kind.
 void PlayUiEffect(u32 effect);
 // A direct child of that name first, then a depth-first search of each child in turn.
 qCUIWindow* FindNamed(const qCUIWindow* window, const char* name);

@@ -7,6 +7,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/screens/TkHudSettings.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -300,4 +301,26 @@ TEST_F(TkGameCallsTest, ThePauseMenuCallOpensItsPageOverThePlayStateOnly)
     const u32 count = m_oGame.GetStateStack().GetCount();
     Run(call);
     EXPECT_EQ(m_oGame.GetStateStack().GetCount(), count);
+}
+
+TEST_F(TkGameCallsTest, TheNotificationCallQueuesItsTextOnTheHudUnlessSkipped)
+{
+    Push();
+    auto* call = new qCTkNotificationGameCall();
+    call->m_oItem.m_sText = "A door opened somewhere";
+    call->OnEnterScene();
+    const u32 before = Scene().GetHud().GetQueuedNotificationCount();
+    Run(call);
+    EXPECT_EQ(Scene().GetHud().GetQueuedNotificationCount(), before + 1);
+    call->m_oItem.m_bDisabled = true;
+    Run(call);
+    EXPECT_EQ(Scene().GetHud().GetQueuedNotificationCount(), before + 1) << "flagged to be skipped";
+
+    // A record without the game: refused, naming the call.
+    CLogCapture log;
+    call->m_oItem.m_bDisabled = false;
+    Run(call, false);
+    EXPECT_TRUE(log.Contains({"qCTkNotificationGameCall", "refused"}));
+    EXPECT_EQ(Scene().GetHud().GetQueuedNotificationCount(), before + 1);
+    call->OnExitScene();
 }

@@ -5,6 +5,7 @@
 #include "app/EngineTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/HitPoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -13,6 +14,9 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkGameCreditsGs.h"
+#include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkPlayGs.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkPlayerProfile.h"
@@ -32,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -513,6 +518,33 @@ struct SOneCpntEntity
     qCEntity m_oEntity;
 };
 
+// A player entity with a controller and hit points (at most 10).
+struct SHealthyPlayer
+{
+    explicit SHealthyPlayer(qCGameScene& scene) : m_oEntity(&scene)
+    {
+        TkName(m_oController, "player");
+        TkName(m_oLife, "life");
+        m_oLife.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&m_oLife);
+        list.Append(&m_oController);
+        m_oEntity.SetSceneHost(&m_oHost);
+        m_oEntity.Build(list);
+        m_oEntity.EnterScene();
+    }
+    ~SHealthyPlayer() { m_oEntity.LeaveScene(); }
+    template <class T>
+    T* Get() const
+    {
+        return static_cast<T*>(m_oEntity.FindCpnt(T::s_pMetaClass));
+    }
+    qCEntityCpntHitPointSettings m_oLife;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    CTkPlayerHost m_oHost;
+    qCEntity m_oEntity;
+};
+
 struct SPlayerCount
 {
     void OnPlayer(qCTkEntityCpntCharacterController* player) { m_vPlayers.push_back(player); }
@@ -589,4 +621,80 @@ TEST_F(TkGameServicesTest, ACheckpointMadeCurrentIsTheRespawnPointAndAsksForASav
     Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(checkpoint);
     EXPECT_FALSE(Scene().IsSaveRequested());
     Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(nullptr);
+}
+
+TEST_F(TkGameServicesTest, TheHealthValuesFollowTheRegisteredPlayersHitPoints)
+{
+    Push();
+    SHealthyPlayer made(Scene());
+    auto* life = made.Get<qCEntityCpntHitPoint>();
+    auto* player = made.Get<qCTkEntityCpntCharacterController>();
+    ASSERT_NE(life, nullptr);
+    ASSERT_NE(player, nullptr);
+    life->Activate();
+    ASSERT_FLOAT_EQ(life->GetMaxHitPoints(), 10.0f);
+    life->SetHitPoints(3.75f);
+    const auto value = [&](u32 id) {
+        const qCGlobalEntityValue* found = GetGlobalValueContext(&Scene())->FindValue(i32(id));
+        return found ? found->m_oValue.GetInt() : -999;
+    };
+    Scene().RegisterPlayer(player);
+    EXPECT_EQ(value(qCTkGameScene::ValueCurrentHealth), 3) << "truncated";
+    EXPECT_EQ(value(qCTkGameScene::ValueMissingHealth), 6) << "6.25 truncated";
+    life->ApplyDamage(1.0f);
+    EXPECT_EQ(value(qCTkGameScene::ValueCurrentHealth), 2);
+    EXPECT_EQ(value(qCTkGameScene::ValueMissingHealth), 7);
+    Scene().UnregisterPlayer(player);
+    life->SetHitPoints(10.0f);
+    EXPECT_EQ(value(qCTkGameScene::ValueCurrentHealth), 2) << "no longer followed";
+    life->Deactivate();
+}
+
+TEST_F(TkGameServicesTest, TheEndOfTheGameClosesThePlayStateAndOpensTheCredits)
+{
+    Push();
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    Scene().EndGame();
+    EXPECT_TRUE(play->IsClosing());
+    ASSERT_NE(menu->GetPendingChild(), nullptr);
+    EXPECT_TRUE(menu->GetPendingChild()->GetMetaClass()->IsKindOf(qCTkGameCreditsGs::GetStaticMetaClass()));
+    EXPECT_EQ(Scene().GetCurrentLevel(), 1u);
+}
+
+TEST_F(TkGameServicesTest, TheMessageBoxHidesItsDebugWindowAndFlashesTheCheatFeedback)
+{
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HudMessageBoxUiDesc.level.ot"));
+    qCTkMessageBoxHolder holder;
+    holder.Init(&Scene(), &m_oGame, false);
+    ASSERT_TRUE(holder.IsLoaded());
+    EXPECT_EQ(holder.GetWindow()->GetParent(), m_oGame.GetLayerWindow(3)) << "the MessageBox layer";
+    ASSERT_NE(holder.GetHelpControlPanel(), nullptr);
+    const qCUIWindow* sixaxis = holder.GetWindow()->FindDescendant("SIXAXIS_DEBUG"_qs);
+    ASSERT_NE(sixaxis, nullptr);
+    EXPECT_FALSE(sixaxis->IsVisible());
+    EXPECT_EQ(holder.GetFeedbackCheat(), nullptr) << "kept with the developer features only";
+    holder.UpdateCheatFeedback(0.1f, true);
+
+    holder.Init(&Scene(), &m_oGame, true);
+    qCUIWindow* cheat = holder.GetFeedbackCheat();
+    ASSERT_NE(cheat, nullptr);
+    EXPECT_FLOAT_EQ(holder.GetDisplayTime(), 0.4f);
+    EXPECT_FALSE(cheat->IsVisible());
+    holder.UpdateCheatFeedback(0.1f, true);
+    EXPECT_TRUE(cheat->IsVisible());
+    holder.UpdateCheatFeedback(0.05f, false);
+    EXPECT_TRUE(cheat->IsVisible()) << "0.15 s";
+    holder.UpdateCheatFeedback(0.1f, false);
+    EXPECT_FALSE(cheat->IsVisible()) << "shown longer than 0.2 s";
+    holder.UpdateCheatFeedback(std::numeric_limits<f32>::quiet_NaN(), true);
+    EXPECT_TRUE(cheat->IsVisible()) << "a new press shows it again; a bad frame time adds nothing";
+    EXPECT_FLOAT_EQ(holder.GetDisplayTime(), 0.0f);
+    holder.Reset();
+    EXPECT_FALSE(holder.IsLoaded());
+    EXPECT_EQ(holder.GetFeedbackCheat(), nullptr);
 }
