@@ -825,6 +825,8 @@ bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
         else if (fall->m_bLandingStarted)
         {
             play(kLandSoft);
+            // The landing feedback: the flower's "Landing" entry.
+            PlayLayerAnim(Lists::FlowerLanding, Lists::Flower, true);
             fall->m_bLandingStarted = false;
         }
         else if (controller && controller->IsMistralMoving())
@@ -846,6 +848,12 @@ bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
         else if (physic && physic->IsOnWalkableGround() && variant < 3)
             play(kSplashLand[variant]);
         return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+    {
+        // The request's own animation plays (handed over after the choice); the speed goes out.
+        PublishLocomotionSpeed(static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->GetOptions().m_fSpeed);
+        return false;
     }
     if (TkIsState<qCTkEntityCpntEnhancedStateUseDoor>(state))
     {
@@ -1016,6 +1024,7 @@ void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime& time)
     StepDeveloperKeys(engine && engine->GetInternalSettings().m_bCheatsAllowed);
     UpdateHeadYaw(time.m_fElapsed);
     FollowController();
+    PlayLoopsOfEndedLayers();
     PublishGauge();
     if (!m_pController || !m_pEntity)
         return;
@@ -1023,4 +1032,21 @@ void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime& time)
     const bool moving = velocity.m_fX != 0.0f || velocity.m_fY != 0.0f || velocity.m_fZ != 0.0f;
     PublishEntityValue(m_oTurnYawListeners,
                        qCEntityValueUnionArg(TkFloatValue(moving ? ComputeYawDelta(Forward(*m_pEntity), velocity) : 0.0f)));
+}
+
+void qCTkEntityCpntCharacterAnimator::PlayLoopsOfEndedLayers()
+{
+    // A one-shot animation that ran out gives the layer back to its state's loop.
+    for (u32 layer : {u32(Lists::Body), u32(Lists::Top)})
+    {
+        const u32 current = m_auCurrentAnim[layer];
+        const qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(current, layer);
+        if (!cpnt || cpnt->IsLooping() || !cpnt->IsFinished(0.0f))
+            continue;
+        const u32 loop = layer == Lists::Top && !m_pTopState
+                             ? u32(Lists::RifleIdle)
+                             : AnimForState(layer == Lists::Body ? m_pMainState : m_pTopState, layer);
+        if (loop != Lists::kNone && loop != current)
+            PlayLayerAnim(loop, layer, true);
+    }
 }

@@ -208,6 +208,8 @@ private:
     void UpdateHeadYaw(f32 dt);
     void FollowController();
     void PublishGauge();
+    // The body and top layers' one-shot animations that ended hand over to their state's loop.
+    void PlayLoopsOfEndedLayers();
     bool IsPlayingAny(std::initializer_list<u32> anims, u32 layer, f32 dt) const;
     void Enter(u32 anim, u32 layer);
     // The vacuuming, spray, reload and play-animation top states' own step rules; true when the

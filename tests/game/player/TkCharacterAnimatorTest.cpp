@@ -91,6 +91,7 @@ protected:
     qCTkEntityCpntEnhancedStateSprintSettings m_oSprint;
     qCTkEntityCpntEnhancedStateSpraySettings m_oSpray;
     qCTkEntityCpntEnhancedStateReloadSettings m_oReload;
+    qCTkEntityCpntEnhancedStatePlayAnimSettings m_oPlay;
     std::vector<std::unique_ptr<qCEntityCpntAnimaticSettings>> m_vpClips;
 };
 } // namespace
@@ -230,6 +231,55 @@ TEST_F(TkCharacterAnimatorTest, StepRulesPickTheSprintAndLandingAnimationsAndSen
         EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), anim);
         EXPECT_FALSE(fall->m_bHardLandingStarted || fall->m_bLandingStarted);
     }
+}
+
+TEST_F(TkCharacterAnimatorTest, LandingFeedbackPlayAnimSpeedAndEndedOneShotsGiveTheLoopBack)
+{
+    constexpr u32 kLandSoft = 29;
+    Clip(Lists::Body, kLandSoft);
+    m_vpClips.back()->m_bLoop = false; // no animation: a one-shot that has ended at once
+    Clip(Lists::Flower, Lists::FlowerLanding);
+    Clip(Lists::Top, Lists::RifleReload);
+    m_vpClips.back()->m_bLoop = false;
+    State(m_oPlay, "play", m_oMain);
+    BuildBound();
+    CTkValueLog& speed = m_aoLogs[0];
+    Listen(Anim(), Animator::kLocomotionSpeedValueId, speed);
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+
+    Body("fall");
+    auto* fall = static_cast<qCTkEntityCpntEnhancedStateFall*>(S("fall"));
+    Anim()->PostUpdate(time); // a looping animation is kept
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Fall);
+    fall->m_bLandingStarted = true;
+    Anim()->StepUpdate(time);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), kLandSoft);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Flower), Lists::FlowerLanding);
+    EXPECT_TRUE(Anim()->GetLayerCpnt(Lists::FlowerLanding, Lists::Flower)->IsActive());
+    Anim()->PostUpdate(time); // the soft landing ran out: the fall's loop again
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Fall);
+
+    // The top layer: the reload's one-shot ended after its state went gives the idle rifle back.
+    TopState("reload");
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleReload);
+    TopState(nullptr);
+    Anim()->PlayLayerAnim(Lists::RifleReload, Lists::Top, true);
+    Anim()->PostUpdate(time);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleIdle);
+
+    // A play request's speed goes out on the locomotion signal while its state is the body's.
+    qCTkAnimationOptions options;
+    options.m_fSpeed = 2.5f;
+    options.m_bLoop = true;
+    auto* playAnim = static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(S("play"));
+    playAnim->Play(static_cast<i32>(Lists::Idle), options);
+    Body("play");
+    speed.m_vValues.clear();
+    Anim()->StepUpdate(time);
+    ASSERT_FALSE(speed.m_vValues.empty());
+    EXPECT_EQ(speed.m_vValues.back(), "2.5");
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Idle);
 }
 
 namespace

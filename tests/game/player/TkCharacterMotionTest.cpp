@@ -8,6 +8,8 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/level_mechanics/TkBumpers.h"
+#include "game/player/TkInteractors.h"
 #include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
@@ -550,6 +552,53 @@ TEST_F(TkAutoBumpTest, AThrowArrivesOnItsTargetAtTheFlightTime)
             EXPECT_NEAR(Bump()->GetAcceleration().m_fY, std::min(c.m_fGravity, -0.1f), 1e-6f);
             m_pEntity.reset();
         }
+}
+
+// A level's auto bumpable on the character, met by an interactor 10 m ahead: the throw's target is
+// the interactor's position it publishes; while the throw flies, the character's bumpable counts
+// as boosted, as the level mechanics see the auto bump.
+TEST_F(TkAutoBumpTest, TheAutoBumpablesTargetIsReachedAndTheThrowBoostsTheBumpable)
+{
+    qCTkEntityCpntAutoBumpableSettings autoBumpable;
+    TkName(autoBumpable, "auto");
+    autoBumpable.m_fDelay = 0.0f;
+    autoBumpable.m_oEnabledValue.m_oDefault.SetBool(true);
+    qCTkEntityCpntBumpableSettings bumpable;
+    TkName(bumpable, "bumpable");
+    TkPick(bumpable.m_oAutoBumpStateCpnt, "bump");
+    Add(autoBumpable);
+    Add(bumpable);
+    m_oBump.m_oTargetValue.SetSource("auto"_qs, i32(qCTkEntityCpntAutoBumpable::kTargetValueId));
+    m_oBump.m_fDuration = 1.0f;
+    m_oBump.m_fGravity = -20.0f;
+    m_oHost.m_fSceneTime = 0.0f;
+    BuildAt(qCVec3(0.0f, 0.0f, 0.0f));
+    Get<CTkMarkCpnt>("left")->Deactivate();
+    qCTkEntityCpntInteractorSettings thrower;
+    TkName(thrower, "thrower");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&thrower);
+    std::unique_ptr<qCEntity> throwerEntity = MakeEntity(list);
+    throwerEntity->SetPosition(qCVec3(10.0f, 0.02f, 0.0f), "test");
+    auto* interactor = static_cast<qCTkEntityCpntInteractor*>(throwerEntity->FindCpnt(qCTkEntityCpntInteractor::s_pMetaClass));
+    interactor->Activate();
+    Get<qCTkEntityCpntAutoBumpable>("auto")->Activate();
+    auto* boosted = Get<qCTkEntityCpntBumpable>("bumpable");
+    boosted->Activate();
+    ASSERT_FALSE(Bump()->IsActive());
+    EXPECT_FALSE(boosted->IsBoosted());
+    interactor->Interact(*Get<qCTkEntityCpntAutoBumpable>("auto"));
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(Bump()->IsActive());
+    EXPECT_TRUE(boosted->IsBoosted());
+    int frames = 0;
+    while (!Get<CTkMarkCpnt>("left")->IsActive() && frames++ < 200)
+        Frame(1.0f / 60.0f);
+    EXPECT_NEAR(f32(frames) / 60.0f, 1.0f, 1.5f / 60.0f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 10.0f, 1e-3f);
+    interactor->Deactivate();
+    throwerEntity.reset();
+    m_pEntity.reset();
 }
 
 TEST(TkAutoBumpStateSettings, ReadsBack)

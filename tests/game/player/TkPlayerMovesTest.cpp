@@ -5,6 +5,7 @@
 #include "TkMotionTestSupport.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/level_mechanics/TkBumpers.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLadybugController.h"
@@ -405,6 +406,96 @@ TEST_F(TkBumpTest, APadUnderTheProbeThrowsTheCharacter)
         EXPECT_FALSE(Bump()->IsActive());
         EXPECT_TRUE(Phys()->HasGroundContact());
         EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 1.4f + 3.0f * 0.64f, 0.15f);
+        m_pEntity.reset();
+    }
+}
+
+// A level's bumper meets the player's bumpable: the bump state reads the launch from the values the
+// bumpable publishes (gravity, bump point, height, horizontal speed; target mode, offset and flight
+// time) and enters on the bumpable's on-bumped mark. The free bump tops out at the bumper's height
+// above its bump point with the tilted bumper's sideways speed; the target-mode one lands on the
+// bumper's target offset after its flight time.
+TEST_F(TkBumpTest, ABumpersPublishedLaunchDrivesTheBump)
+{
+    qCTkEntityCpntBumpableSettings bumpable;
+    TkName(bumpable, "bumpable");
+    bumpable.m_fDelay = 0.0f;
+    bumpable.m_fRadius = 0.5f;
+    TkPick(bumpable.m_oOnBumpedCpnt, "go");
+    Add(bumpable);
+    using Bumpable = qCTkEntityCpntBumpable;
+    const struct
+    {
+        qCEntityCpntValuePicker& m_rValue;
+        u32 m_uId;
+    } kLinks[] = {{m_oBump.m_oGravityValue, Bumpable::kGravityValueId},
+                  {m_oBump.m_oOriginValue, Bumpable::kBumpPointValueId},
+                  {m_oBump.m_oApexHeightValue, Bumpable::kHeightValueId},
+                  {m_oBump.m_oHorizontalVelocityValue, Bumpable::kHorizontalVelocityValueId},
+                  {m_oBump.m_oTargetedValue, Bumpable::kTargetModeValueId},
+                  {m_oBump.m_oDisplacementValue, Bumpable::kTargetOffsetValueId},
+                  {m_oBump.m_oDurationValue, Bumpable::kFlightTimeValueId}};
+    for (const auto& link : kLinks)
+        link.m_rValue.SetSource("bumpable"_qs, i32(link.m_uId));
+    qCTkEntityCpntBumperSettings bumperSettings;
+    TkName(bumperSettings, "bumper");
+    bumperSettings.m_oRadiusPicker.m_oDefault.SetFloat(2.0f);
+    bumperSettings.m_fPlaneOffset = 0.5f;
+    bumperSettings.m_oGravityValue.m_oDefault.SetFloat(-12.0f);
+    bumperSettings.m_fHeight = 1.5f;
+    bumperSettings.m_fHorizontalFactorX = 4.0f;
+    bumperSettings.m_v3TargetOffset = qCVec3(0.0f, 0.0f, 3.0f);
+    bumperSettings.m_fFlightTime = 0.8f;
+    for (bool targetMode : {false, true})
+    {
+        SCOPED_TRACE(targetMode);
+        bumperSettings.m_bTargetMode = targetMode;
+        Start(qCVec3(0.0f, 0.0f, 0.0f), 60.0f);
+        Run(1.1f);
+        const qCVec3 before = m_pEntity->GetPosition();
+        // The bumper sits half a metre under the character with its plane at the feet; the free
+        // launch's bumper is tilted 30 degrees about z for a sideways speed (4 × the up axis's x).
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&bumperSettings);
+        std::unique_ptr<qCEntity> bumperEntity = MakeEntity(list);
+        const f32 half = targetMode ? 0.0f : 0.5f * 0.5235988f;
+        bumperEntity->SetRotation(qCQuaternion(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        bumperEntity->SetPosition(before - qCVec3(0.0f, 0.5f, 0.0f), "test");
+        auto* bumper = static_cast<qCTkEntityCpntBumper*>(bumperEntity->FindCpnt(qCTkEntityCpntBumper::s_pMetaClass));
+        bumper->Activate();
+        auto* target = Get<Bumpable>("bumpable");
+        target->Activate();
+        const qCVec3 bumpPoint = bumper->GetBumpPoint();
+        bumper->Interact(*target);
+        ASSERT_TRUE(Mark("go")->IsActive());
+        KeyFrame(false);
+        Mark("go")->Deactivate();
+        ASSERT_TRUE(Bump()->IsActive());
+        f32 top = before.m_fY;
+        int frames = 0;
+        while (!Mark("left")->IsActive() && frames++ < 200)
+        {
+            KeyFrame(false);
+            top = std::max(top, m_pEntity->GetPosition().m_fY);
+        }
+        ASSERT_TRUE(Mark("left")->IsActive());
+        if (!targetMode)
+        {
+            const f32 launch = std::sqrt(2.0f * 12.0f * (1.5f - (before.m_fY - bumpPoint.m_fY)));
+            EXPECT_NEAR(Bump()->GetLaunchVelocity().m_fY, launch, 1e-3f);
+            EXPECT_NEAR(Bump()->GetLaunchVelocity().m_fX, 4.0f * bumper->GetUpAxis().m_fX, 1e-4f);
+            // The sub-steps' semi-implicit sums fall short of the apex by half a step's rise.
+            EXPECT_NEAR(top, bumpPoint.m_fY + 1.5f, 0.01f + launch / 60.0f * 0.5f);
+        }
+        else
+        {
+            EXPECT_NEAR(f32(frames) / 60.0f, 0.8f, 1.5f / 60.0f);
+            EXPECT_NEAR(Bump()->GetLaunchVelocity().m_fZ, 3.0f / 0.8f, 1e-4f);
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fZ, bumpPoint.m_fZ + 3.0f, 0.08f);
+            EXPECT_NEAR(top, bumpPoint.m_fY + 12.0f * 0.8f * 0.8f / 8.0f, 0.02f);
+        }
+        bumper->Deactivate();
+        bumperEntity.reset();
         m_pEntity.reset();
     }
 }
