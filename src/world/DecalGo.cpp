@@ -587,16 +587,29 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
     qSVertex* added = out.AddVertices(3 * u32(kept.size()));
     qSTriangle* triangles = out.AddTriangles(u32(kept.size()));
     qCVec3* outTangents = static_cast<qCVec3*>(outLayer->GetData()) + base;
+    // The matrix's own point and direction transforms, written out here so that they inline: the
+    // same products summed in the same order.
+    const f32(&m)[4][4] = transform.m_af;
+    const auto turn = [&m](const qCVec3& v) {
+        return qCVec3(v.m_fX * m[0][0] + v.m_fY * m[1][0] + v.m_fZ * m[2][0],
+                      v.m_fX * m[0][1] + v.m_fY * m[1][1] + v.m_fZ * m[2][1],
+                      v.m_fX * m[0][2] + v.m_fY * m[1][2] + v.m_fZ * m[2][2]);
+    };
+    const auto place = [&m](const qCVec3& p) {
+        return qCVec3(p.m_fX * m[0][0] + p.m_fY * m[1][0] + p.m_fZ * m[2][0] + m[3][0],
+                      p.m_fX * m[0][1] + p.m_fY * m[1][1] + p.m_fZ * m[2][1] + m[3][1],
+                      p.m_fX * m[0][2] + p.m_fY * m[1][2] + p.m_fZ * m[2][2] + m[3][2]);
+    };
     for (const SKept& k3 : kept)
     {
         const qSTriangle& t = mesh.m_vTriangles[k3.m_uTriangle];
         for (u32 k = 0; k < 3; ++k)
         {
             const qSVertex& source = mesh.m_vVertices[t.m_auIndex[k]];
-            qCVec3 normal = transform.TransformDirection(source.m_v3Normal);
+            qCVec3 normal = turn(source.m_v3Normal);
             normal.Normalize();
             qSVertex& o = *added++;
-            o.m_v3Position = transform.TransformPoint(source.m_v3Position) + normal * m_fSurfaceOffset;
+            o.m_v3Position = place(source.m_v3Position) + normal * m_fSurfaceOffset;
             o.m_v3Normal = normal;
             o.m_v2TexCoord = qCVec2(uMin + (uMax - uMin) * ((k3.m_aDecal[k].m_fX + hx) / (2.0f * hx)),
                                     vMin + (vMax - vMin) * ((k3.m_aDecal[k].m_fY + hy) / (2.0f * hy)));

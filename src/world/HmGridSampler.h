@@ -75,6 +75,101 @@ inline bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
     return true;
 }
 
+// One axis of a grid with its limits worked out once, for code that samples one grid many times:
+// Lookup answers as LookupAxis does for the same count and cell size.
+struct qSHmAxis
+{
+    u32 m_uCount = 0;
+    u32 m_uLast = 0; // the last cell
+    f32 m_fCell = 0.0f;
+    f32 m_fEnd = 0.0f; // where the last point lies
+    f32 m_fLast = 0.0f;
+
+    static qSHmAxis Make(u32 count, f32 cell)
+    {
+        qSHmAxis axis;
+        axis.m_uCount = count;
+        axis.m_fCell = cell;
+        if (count >= 2)
+        {
+            axis.m_uLast = count - 2;
+            axis.m_fEnd = cell * f32(count) - cell;
+            axis.m_fLast = f32(count - 2);
+        }
+        return axis;
+    }
+    // count >= 2.
+    void Lookup(f32 p, u32& index, f32& fraction) const
+    {
+        // One test for the usual case (an end that is not a number lands in the last cell either
+        // way).
+        if (p >= 0.0f && p < m_fEnd) [[likely]]
+        {
+            LookupInside(p, index, fraction);
+            return;
+        }
+        const bool before = !(p >= 0.0f);
+        index = before ? 0 : m_uLast;
+        fraction = before ? 0.0f : 1.0f;
+    }
+    // 0 <= p < the end.
+    void LookupInside(f32 p, u32& index, f32& fraction) const
+    {
+        const f32 q = p / m_fCell;
+        if (q < m_fLast) [[likely]]
+        {
+            // Below 1 already: q less its whole part.
+            index = u32(q);
+            fraction = q - f32(index);
+            return;
+        }
+        index = m_uLast;
+        const f32 f = q - f32(m_uLast);
+        fraction = f <= 1.0f ? f : 1.0f;
+    }
+};
+
+// A grid's two axes prepared once; SampleFloat answers as HmSampleFloat over the same grid.
+struct qSHmGridSampler
+{
+    qSHmAxis m_oX;
+    qSHmAxis m_oZ;
+    u64 m_uPoints = 0;
+    bool m_bUsable = false;
+
+    static qSHmGridSampler Make(u32 countX, u32 countZ, f32 cellX, f32 cellZ)
+    {
+        qSHmGridSampler sampler;
+        sampler.m_oX = qSHmAxis::Make(countX, cellX);
+        sampler.m_oZ = qSHmAxis::Make(countZ, cellZ);
+        sampler.m_uPoints = u64(countX) * u64(countZ);
+        sampler.m_bUsable = countX >= 2 && countZ >= 2;
+        return sampler;
+    }
+    f32 SampleFloat(const f32* values, u64 count, f32 x, f32 z) const
+    {
+        if (!m_bUsable || !values || count < m_uPoints)
+            return 0.0f;
+        u32 cx = 0;
+        u32 cz = 0;
+        f32 fx = 0.0f;
+        f32 fz = 0.0f;
+        if (x >= 0.0f && x < m_oX.m_fEnd && z >= 0.0f && z < m_oZ.m_fEnd) [[likely]]
+        {
+            m_oX.LookupInside(x, cx, fx);
+            m_oZ.LookupInside(z, cz, fz);
+        }
+        else
+        {
+            m_oX.Lookup(x, cx, fx);
+            m_oZ.Lookup(z, cz, fz);
+        }
+        const f32* v = values + (cx + m_oX.m_uCount * cz);
+        const f32* w = v + m_oX.m_uCount;
+        return ((1.0f - fx) * v[0] + fx * v[1]) * (1.0f - fz) + ((1.0f - fx) * w[0] + fx * w[1]) * fz;
+    }
+};
+
 // ((1 - fx) v00 + fx v10)(1 - fz) + ((1 - fx) v01 + fx v11) fz. count is the number of values.
 inline f32 HmSampleFloatCorners(const f32* v, const qSHmGridCell& c)
 {
