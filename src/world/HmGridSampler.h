@@ -6,6 +6,8 @@
 #include "maths/Vector.h"
 #include "platform/Types.h"
 
+#include <cmath>
+
 // The cell under a position and the fractions inside it; the four corners are
 // (x0, x1) x (z0, z1) as point indices.
 struct qSHmGridCell
@@ -84,6 +86,9 @@ struct qSHmAxis
     f32 m_fCell = 0.0f;
     f32 m_fEnd = 0.0f; // where the last point lies
     f32 m_fLast = 0.0f;
+    // Below it, a position's cell coordinate q decides alone (see Lookup); minus infinity when no
+    // position may take that path.
+    f32 m_fQuickLast = -INFINITY;
 
     static qSHmAxis Make(u32 count, f32 cell)
     {
@@ -95,36 +100,44 @@ struct qSHmAxis
             axis.m_uLast = count - 2;
             axis.m_fEnd = cell * f32(count) - cell;
             axis.m_fLast = f32(count - 2);
+            // With a normal, positive cell size and a count well inside the float's precision,
+            // q < last (q = p / cell, rounded) can only hold below the end.
+            if (std::isnormal(cell) && cell > 0.0f && count <= (1u << 20))
+                axis.m_fQuickLast = axis.m_fLast;
         }
         return axis;
     }
     // count >= 2.
     void Lookup(f32 p, u32& index, f32& fraction) const
     {
-        // One test for the usual case (an end that is not a number lands in the last cell either
-        // way).
-        if (p >= 0.0f && p < m_fEnd) [[likely]]
-        {
-            LookupInside(p, index, fraction);
-            return;
-        }
-        const bool before = !(p >= 0.0f);
-        index = before ? 0 : m_uLast;
-        fraction = before ? 0.0f : 1.0f;
-    }
-    // 0 <= p < the end.
-    void LookupInside(f32 p, u32& index, f32& fraction) const
-    {
         const f32 q = p / m_fCell;
-        if (q < m_fLast) [[likely]]
+        if (p >= 0.0f && q < m_fQuickLast) [[likely]]
         {
             // Below 1 already: q less its whole part.
             index = u32(q);
             fraction = q - f32(index);
             return;
         }
-        index = m_uLast;
-        const f32 f = q - f32(m_uLast);
+        LookupSlowly(p, index, fraction);
+    }
+    // As LookupAxis, step by step.
+    void LookupSlowly(f32 p, u32& index, f32& fraction) const
+    {
+        if (!(p >= 0.0f))
+        {
+            index = 0;
+            fraction = 0.0f;
+            return;
+        }
+        if (p >= m_fEnd)
+        {
+            index = m_uLast;
+            fraction = 1.0f;
+            return;
+        }
+        const f32 q = p / m_fCell;
+        index = q < m_fLast ? u32(q) : m_uLast;
+        const f32 f = q - f32(index);
         fraction = f <= 1.0f ? f : 1.0f;
     }
 };
@@ -134,36 +147,29 @@ struct qSHmGridSampler
 {
     qSHmAxis m_oX;
     qSHmAxis m_oZ;
-    u64 m_uPoints = 0;
-    bool m_bUsable = false;
+    // The values a sample needs; more than any data can hold when the grid has too few points.
+    u64 m_uPoints = ~u64(0);
 
     static qSHmGridSampler Make(u32 countX, u32 countZ, f32 cellX, f32 cellZ)
     {
         qSHmGridSampler sampler;
         sampler.m_oX = qSHmAxis::Make(countX, cellX);
         sampler.m_oZ = qSHmAxis::Make(countZ, cellZ);
-        sampler.m_uPoints = u64(countX) * u64(countZ);
-        sampler.m_bUsable = countX >= 2 && countZ >= 2;
+        if (countX >= 2 && countZ >= 2)
+            sampler.m_uPoints = u64(countX) * u64(countZ);
         return sampler;
     }
+    // values holds count values (null only with none).
     f32 SampleFloat(const f32* values, u64 count, f32 x, f32 z) const
     {
-        if (!m_bUsable || !values || count < m_uPoints)
+        if (count < m_uPoints)
             return 0.0f;
         u32 cx = 0;
         u32 cz = 0;
         f32 fx = 0.0f;
         f32 fz = 0.0f;
-        if (x >= 0.0f && x < m_oX.m_fEnd && z >= 0.0f && z < m_oZ.m_fEnd) [[likely]]
-        {
-            m_oX.LookupInside(x, cx, fx);
-            m_oZ.LookupInside(z, cz, fz);
-        }
-        else
-        {
-            m_oX.Lookup(x, cx, fx);
-            m_oZ.Lookup(z, cz, fz);
-        }
+        m_oX.Lookup(x, cx, fx);
+        m_oZ.Lookup(z, cz, fz);
         const f32* v = values + (cx + m_oX.m_uCount * cz);
         const f32* w = v + m_oX.m_uCount;
         return ((1.0f - fx) * v[0] + fx * v[1]) * (1.0f - fz) + ((1.0f - fx) * w[0] + fx * w[1]) * fz;
