@@ -77,14 +77,17 @@ inline bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
     return true;
 }
 
-// One axis of a grid prepared once, for code that samples one grid many times: Lookup answers as
-// LookupAxis does for the same count and cell size.
+// One axis of a grid with its limits worked out once, for code that samples one grid many times:
+// Lookup answers as LookupAxis does for the same count and cell size.
 struct qSHmAxis
 {
     u32 m_uCount = 0;
+    u32 m_uLast = 0; // the last cell
     f32 m_fCell = 0.0f;
-    // Below it, a position's cell coordinate q = p / cell decides alone (see Lookup); minus
-    // infinity when no position may take that path.
+    f32 m_fEnd = 0.0f; // where the last point lies
+    f32 m_fLast = 0.0f;
+    // Below it, a position's cell coordinate q decides alone (see Lookup); minus infinity when no
+    // position may take that path.
     f32 m_fQuickLast = -INFINITY;
 
     static qSHmAxis Make(u32 count, f32 cell)
@@ -92,10 +95,16 @@ struct qSHmAxis
         qSHmAxis axis;
         axis.m_uCount = count;
         axis.m_fCell = cell;
-        // With a normal, positive cell size and a count well inside the float's precision, q below
-        // the last cell's index can only happen before the last point.
-        if (count >= 2 && count <= (1u << 20) && std::isnormal(cell) && cell > 0.0f)
-            axis.m_fQuickLast = f32(count - 2);
+        if (count >= 2)
+        {
+            axis.m_uLast = count - 2;
+            axis.m_fEnd = cell * f32(count) - cell;
+            axis.m_fLast = f32(count - 2);
+            // With a normal, positive cell size and a count well inside the float's precision,
+            // q < last (q = p / cell, rounded) can only hold below the end.
+            if (std::isnormal(cell) && cell > 0.0f && count <= (1u << 20))
+                axis.m_fQuickLast = axis.m_fLast;
+        }
         return axis;
     }
     // count >= 2.
@@ -109,7 +118,27 @@ struct qSHmAxis
             fraction = q - f32(index);
             return;
         }
-        HmGridDetail::LookupAxis(p, m_uCount, m_fCell, index, fraction);
+        LookupSlowly(p, index, fraction);
+    }
+    // As LookupAxis, step by step.
+    void LookupSlowly(f32 p, u32& index, f32& fraction) const
+    {
+        if (!(p >= 0.0f))
+        {
+            index = 0;
+            fraction = 0.0f;
+            return;
+        }
+        if (p >= m_fEnd)
+        {
+            index = m_uLast;
+            fraction = 1.0f;
+            return;
+        }
+        const f32 q = p / m_fCell;
+        index = q < m_fLast ? u32(q) : m_uLast;
+        const f32 f = q - f32(index);
+        fraction = f <= 1.0f ? f : 1.0f;
     }
 };
 
