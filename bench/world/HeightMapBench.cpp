@@ -168,7 +168,7 @@ void BM_HeightAtRatio(benchmark::State& state)
     if (std::fabs(engineSum - plainSum) > 1e-3f * std::fabs(plainSum))
         state.SkipWithError("the two samplers disagree");
 }
-BENCHMARK(BM_HeightAtRatio)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeightAtRatio)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_TerrainRayRatio(benchmark::State& state)
 {

@@ -24,7 +24,7 @@ Q_META_CLASS_REGISTER(qCCineControlerCineBloc, qIDurationCineBloc, MetaClassOpti
                       &qCCineControlerCineBloc::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCCameraActiveLightCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
                       &qCCameraActiveLightCineBloc::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCSpotLightShadowMaskCineBloc, qIDurationCineBloc, MetaClassOption_NoCopy,
+Q_META_CLASS_REGISTER(qCSpotLightShadowMaskCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &qCSpotLightShadowMaskCineBloc::_RegisterMembers)
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +238,12 @@ void qCSpotLightShadowMaskCineBloc::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Activate light shadow mask"_qs);
     Q_META_ATTRIBUTE(meta, C, m_pShadowMask, 0x07FB009Au);
+}
+
+qCSpotLightShadowMaskCineBloc::qCSpotLightShadowMaskCineBloc(const qCSpotLightShadowMaskCineBloc& other)
+    : qIDurationCineBloc(other)
+{
+    m_pShadowMask.Assign(other.m_pShadowMask);
 }
 
 bool qCSpotLightShadowMaskCineBloc::Serialize(qISerializer& s)

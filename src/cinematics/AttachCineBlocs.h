@@ -112,7 +112,8 @@ class qCSpotLightShadowMaskCineBloc : public qIDurationCineBloc
 
 public:
     qCSpotLightShadowMaskCineBloc() : qIDurationCineBloc(1.0f) {}
-    qCSpotLightShadowMaskCineBloc(const qCSpotLightShadowMaskCineBloc&) = delete;
+    // The bloc and the mask's path; the copy's pointer is its own (owned by the copy, no target).
+    qCSpotLightShadowMaskCineBloc(const qCSpotLightShadowMaskCineBloc& other);
     qCSpotLightShadowMaskCineBloc& operator=(const qCSpotLightShadowMaskCineBloc&) = delete;
 
     // The bloc, the duration, the mask.

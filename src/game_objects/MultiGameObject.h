@@ -113,6 +113,13 @@ public:
     void Sc_RemoveFromScene();
 
     void SetLevelReference(const qCResourceRef& reference);
+    // Looks the level resource up unless the reference already holds it (a prefab outside any
+    // scene has not resolved it yet).
+    void ResolveLevelReference()
+    {
+        if (!m_rLevel.IsEmpty() && !m_rLevel.Get())
+            m_rLevel.Resolve();
+    }
     const qCTResourceRef<qCGameStream>& GetLevelReference() const { return m_rLevel; }
     qCGameLevel& GetPrefabLevel() { return m_oLevel; }
     const qCGameLevel& GetPrefabLevel() const { return m_oLevel; }

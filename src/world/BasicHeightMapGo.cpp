@@ -169,6 +169,7 @@ void qCBasicHeightMapGo::DeriveCellSize()
     // A count of 0 gives cell size 0, never a division.
     m_v2CellSize = qCVec2(m_uCountX ? m_v2Size.m_fX / f32(m_uCountX) : 0.0f,
                           m_uCountZ ? m_v2Size.m_fY / f32(m_uCountZ) : 0.0f);
+    m_oSampler = qSHmGridSampler::Make(m_uCountX, m_uCountZ, m_v2CellSize.m_fX, m_v2CellSize.m_fY);
 }
 
 void qCBasicHeightMapGo::SetSize(const qCVec2& size)

@@ -97,8 +97,8 @@ public:
     f32 GetHeightAt(f32 x, f32 z) const
     {
         const qCVec3 origin = qCPosRotGo::GetPosition();
-        return HmSampleFloat(GetGrid(), m_vOwnHeights.GetData(), m_vOwnHeights.GetCount(), x - origin.m_fX,
-                             z - origin.m_fZ) +
+        return m_oSampler.SampleFloat(m_vOwnHeights.GetData(), m_vOwnHeights.GetCount(), x - origin.m_fX,
+                                      z - origin.m_fZ) +
                origin.m_fY;
     }
     // The normal and tangents at grid point (i, j) of the own heights (up at the border).
@@ -176,6 +176,8 @@ private:
     qCVec2 m_v2Size{512.0f, 512.0f};
     u32 m_uCountX = 0;
     u32 m_uCountZ = 0;
+    // The grid as GetHeightAt samples it, made again with the cell size.
+    qSHmGridSampler m_oSampler;
     qCTVector<f32> m_vOwnHeights;
     qCTVector<qIHmGenerator*> m_vpGenerators;
     qCTVector<qIHmLayerEffector*> m_vpEffectors;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 Q_META_CLASS_REGISTER(qCDecalGoState, qIGoState, MetaClassOption_None, &qCDecalGoState::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCDecalGo, qCGameObject, MetaClassOption_NoCopy, &qCDecalGo::_RegisterMembers)
@@ -536,8 +537,17 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
     const f32 thirdOverScale = uniform ? 1.0f / (3.0f * std::sqrt(scale2)) : 0.0f;
     // Found once: the layer follows the vertex count as vertices are added.
     qIVertexLayer* outLayer = out.GetOrAddVec3Layer(kVertexLayerTangent);
-    for (const qSTriangle& t : mesh.m_vTriangles)
+    // The triangles kept, with their decal coordinates: the output grows once for all of them.
+    struct SKept
     {
+        u32 m_uTriangle;
+        qCVec3 m_aDecal[3];
+    };
+    std::vector<SKept> kept;
+    kept.reserve(mesh.m_vTriangles.GetCount() / 8 + 16);
+    for (u32 ti = 0; ti < mesh.m_vTriangles.GetCount(); ++ti)
+    {
+        const qSTriangle& t = mesh.m_vTriangles[ti];
         if (t.m_auIndex[0] >= n || t.m_auIndex[1] >= n || t.m_auIndex[2] >= n)
             continue;
         const qSVertex* v[3] = {&mesh.m_vVertices[t.m_auIndex[0]], &mesh.m_vVertices[t.m_auIndex[1]],
@@ -569,24 +579,49 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
         }
         if (!inDepth || !TriangleOverlapsRect(decal[0], decal[1], decal[2], hx, hy))
             continue;
-        const u32 base = out.GetNbVertices();
-        qSVertex* added = out.AddVertices(3);
-        qSTriangle* triangle = out.AddTriangles(1);
-        qCVec3* outTangents = static_cast<qCVec3*>(outLayer->GetData());
+        kept.push_back(SKept{ti, {decal[0], decal[1], decal[2]}});
+    }
+    if (kept.empty())
+        return;
+    const u32 base = out.GetNbVertices();
+    qSVertex* added = out.AddVertices(3 * u32(kept.size()));
+    qSTriangle* triangles = out.AddTriangles(u32(kept.size()));
+    qCVec3* outTangents = static_cast<qCVec3*>(outLayer->GetData()) + base;
+    // The matrix's own point and direction transforms, written out here so that they inline: the
+    // same products summed in the same order.
+    const f32(&m)[4][4] = transform.m_af;
+    const auto turn = [&m](const qCVec3& v) {
+        return qCVec3(v.m_fX * m[0][0] + v.m_fY * m[1][0] + v.m_fZ * m[2][0],
+                      v.m_fX * m[0][1] + v.m_fY * m[1][1] + v.m_fZ * m[2][1],
+                      v.m_fX * m[0][2] + v.m_fY * m[1][2] + v.m_fZ * m[2][2]);
+    };
+    const auto place = [&m](const qCVec3& p) {
+        return qCVec3(p.m_fX * m[0][0] + p.m_fY * m[1][0] + p.m_fZ * m[2][0] + m[3][0],
+                      p.m_fX * m[0][1] + p.m_fY * m[1][1] + p.m_fZ * m[2][1] + m[3][1],
+                      p.m_fX * m[0][2] + p.m_fY * m[1][2] + p.m_fZ * m[2][2] + m[3][2]);
+    };
+    for (const SKept& k3 : kept)
+    {
+        const qSTriangle& t = mesh.m_vTriangles[k3.m_uTriangle];
         for (u32 k = 0; k < 3; ++k)
         {
-            qCVec3 normal = transform.TransformDirection(v[k]->m_v3Normal);
+            const qSVertex& source = mesh.m_vVertices[t.m_auIndex[k]];
+            qCVec3 normal = turn(source.m_v3Normal);
             normal.Normalize();
-            qSVertex& o = added[k];
-            o.m_v3Position = transform.TransformPoint(v[k]->m_v3Position) + normal * m_fSurfaceOffset;
+            qSVertex& o = *added++;
+            o.m_v3Position = place(source.m_v3Position) + normal * m_fSurfaceOffset;
             o.m_v3Normal = normal;
-            o.m_v2TexCoord = qCVec2(uMin + (uMax - uMin) * ((decal[k].m_fX + hx) / (2.0f * hx)),
-                                    vMin + (vMax - vMin) * ((decal[k].m_fY + hy) / (2.0f * hy)));
+            o.m_v2TexCoord = qCVec2(uMin + (uMax - uMin) * ((k3.m_aDecal[k].m_fX + hx) / (2.0f * hx)),
+                                    vMin + (vMax - vMin) * ((k3.m_aDecal[k].m_fY + hy) / (2.0f * hy)));
             // With the target's colour the source vertex's colour alone.
-            o.m_cColor = m_bUseTargetColor ? v[k]->m_cColor : m_cColor;
-            outTangents[base + k] = sourceTangents ? sourceTangents[t.m_auIndex[k]] : qCVec3(1.0f, 0.0f, 0.0f);
-            triangle->m_auIndex[k] = base + k;
+            o.m_cColor = m_bUseTargetColor ? source.m_cColor : m_cColor;
+            *outTangents++ = sourceTangents ? sourceTangents[t.m_auIndex[k]] : qCVec3(1.0f, 0.0f, 0.0f);
         }
+        qSTriangle& triangle = *triangles++;
+        const u32 first = base + 3 * u32(&k3 - kept.data());
+        triangle.m_auIndex[0] = first;
+        triangle.m_auIndex[1] = first + 1;
+        triangle.m_auIndex[2] = first + 2;
     }
 }
 

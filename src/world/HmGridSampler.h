@@ -6,6 +6,8 @@
 #include "maths/Vector.h"
 #include "platform/Types.h"
 
+#include <cmath>
+
 // The cell under a position and the fractions inside it; the four corners are
 // (x0, x1) x (z0, z1) as point indices.
 struct qSHmGridCell
@@ -74,6 +76,105 @@ inline bool qSHmGrid::LookupCell(f32 x, f32 z, qSHmGridCell& out) const
     out.m_u11 = out.m_u01 + 1;
     return true;
 }
+
+// One axis of a grid with its limits worked out once, for code that samples one grid many times:
+// Lookup answers as LookupAxis does for the same count and cell size.
+struct qSHmAxis
+{
+    u32 m_uCount = 0;
+    u32 m_uLast = 0; // the last cell
+    f32 m_fCell = 0.0f;
+    f32 m_fEnd = 0.0f; // where the last point lies
+    f32 m_fLast = 0.0f;
+    // Below it, a position's cell coordinate q decides alone (see Lookup); minus infinity when no
+    // position may take that path.
+    f32 m_fQuickLast = -INFINITY;
+
+    static qSHmAxis Make(u32 count, f32 cell)
+    {
+        qSHmAxis axis;
+        axis.m_uCount = count;
+        axis.m_fCell = cell;
+        if (count >= 2)
+        {
+            axis.m_uLast = count - 2;
+            axis.m_fEnd = cell * f32(count) - cell;
+            axis.m_fLast = f32(count - 2);
+            // With a normal, positive cell size and a count well inside the float's precision,
+            // q < last (q = p / cell, rounded) can only hold below the end.
+            if (std::isnormal(cell) && cell > 0.0f && count <= (1u << 20))
+                axis.m_fQuickLast = axis.m_fLast;
+        }
+        return axis;
+    }
+    // count >= 2.
+    void Lookup(f32 p, u32& index, f32& fraction) const
+    {
+        const f32 q = p / m_fCell;
+        if (p >= 0.0f && q < m_fQuickLast) [[likely]]
+        {
+            // Below 1 already: q less its whole part.
+            index = u32(q);
+            fraction = q - f32(index);
+            return;
+        }
+        LookupSlowly(p, index, fraction);
+    }
+    // As LookupAxis, step by step.
+    void LookupSlowly(f32 p, u32& index, f32& fraction) const
+    {
+        if (!(p >= 0.0f))
+        {
+            index = 0;
+            fraction = 0.0f;
+            return;
+        }
+        if (p >= m_fEnd)
+        {
+            index = m_uLast;
+            fraction = 1.0f;
+            return;
+        }
+        const f32 q = p / m_fCell;
+        index = q < m_fLast ? u32(q) : m_uLast;
+        const f32 f = q - f32(index);
+        fraction = f <= 1.0f ? f : 1.0f;
+    }
+};
+
+// A grid's two axes prepared once; SampleFloat answers as HmSampleFloat over the same grid.
+struct qSHmGridSampler
+{
+    qSHmAxis m_oX;
+    qSHmAxis m_oZ;
+    // The values a sample needs; more than any data can hold when the grid has too few points.
+    u64 m_uPoints = ~u64(0);
+
+    static qSHmGridSampler Make(u32 countX, u32 countZ, f32 cellX, f32 cellZ)
+    {
+        qSHmGridSampler sampler;
+        sampler.m_oX = qSHmAxis::Make(countX, cellX);
+        sampler.m_oZ = qSHmAxis::Make(countZ, cellZ);
+        if (countX >= 2 && countZ >= 2)
+            sampler.m_uPoints = u64(countX) * u64(countZ);
+        return sampler;
+    }
+    // values holds count values (null only with none).
+    f32 SampleFloat(const f32* values, u64 count, f32 x, f32 z) const
+    {
+        if (count < m_uPoints)
+            return 0.0f;
+        u32 cx = 0;
+        u32 cz = 0;
+        f32 fx = 0.0f;
+        f32 fz = 0.0f;
+        m_oX.Lookup(x, cx, fx);
+        m_oZ.Lookup(z, cz, fz);
+        const f32* v = values + (cx + m_oX.m_uCount * cz);
+        const f32* w = v + m_oX.m_uCount;
+        return ((1.0f - fx) * v[0] + fx * v[1]) * (1.0f - fz) + ((1.0f - fx) * w[0] + fx * w[1]) * fz;
+    }
+};
 
 // ((1 - fx) v00 + fx v10)(1 - fz) + ((1 - fx) v01 + fx v11) fz. count is the number of values.
 inline f32 HmSampleFloatCorners(const f32* v, const qSHmGridCell& c)

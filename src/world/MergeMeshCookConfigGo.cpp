@@ -188,7 +188,9 @@ void qCMergeMeshCookConfigGo::CollectObjects(qCGameLevel& level)
                 continue;
             if (!holder->IsLoaded())
             {
+                // Loaded for the merge alone: the sub-level stays out of the scene.
                 holder->SetAddOnLoad(false);
+                holder->ResolveLevelReference();
                 holder->Load();
             }
             if (!holder->IsLoaded())

@@ -44,9 +44,7 @@ void MergeCopyTransform(qCStaticMeshGO& to, qCStaticMeshGO& from)
 {
     to.SetPosition(from.GetPosition());
     to.SetRotation(from.GetRotation());
-    const qCVec3& scale = from.GetGeometry().m_v3Scale;
-    if (!(to.GetGeometry().m_v3Scale == scale))
-        to.GetGeometry().SetScale(scale);
+    to.SetScale(from.GetGeometry().m_v3Scale);
 }
 
 void StartMergeHook(bool start)

@@ -33,14 +33,10 @@ qCStaticColMeshGO::qCStaticColMeshGO()
 {
     AddComponent(&m_oShapeList, qCTStringRef<qChar>(""));
     GetGeometry().ClearFlagV();
-    m_v3AppliedScale = GetScale();
-    GetGeometry().SetScaleListener([](void* self, qCGoCptGeometry&) { static_cast<qCStaticColMeshGO*>(self)->ApplyScale(); },
-                                   this);
 }
 
 qCStaticColMeshGO::~qCStaticColMeshGO()
 {
-    GetGeometry().SetScaleListener(nullptr, nullptr);
     m_oShapeList.DestroyPhysicObject();
     RemoveComponent(&m_oShapeList);
 }
@@ -53,10 +49,7 @@ bool qCStaticColMeshGO::Serialize(qISerializer& s)
     if (minor >= 1 && !s.SerializeBool(m_bLinkCollisionToVisibility, "m_bLinkCollisionToVisibility"))
         return false;
     if (!s.IsSaving())
-    {
         GetGeometry().ClearFlagV();
-        m_v3AppliedScale = GetScale();
-    }
     return true;
 }
 
@@ -118,32 +111,24 @@ void qCStaticColMeshGO::SetWorldRotation(const qCQuaternion& rotation)
     UpdateCollisionTransform();
 }
 
-qCVec3 qCStaticColMeshGO::RaiseToMinScale(const qCVec3& scale) const
-{
-    const qCVec3& old = m_v3AppliedScale;
-    const auto raise = [](f32 v, f32 kept) { return !std::isfinite(v) ? kept : std::max(v, kMinScale); };
-    return qCVec3(raise(scale.m_fX, old.m_fX), raise(scale.m_fY, old.m_fY), raise(scale.m_fZ, old.m_fZ));
-}
-
 void qCStaticColMeshGO::SetScale(const qCVec3& scale)
 {
     if (m_bTransformFrozen)
         return;
-    if (!(scale == GetScale()))
-        GetGeometry().SetScale(RaiseToMinScale(scale)); // comes back through ApplyScale when it changes
+    if (!(scale == GetGeometry().m_v3Scale))
+        qCStaticMeshGO::SetScale(scale);
     UpdateCollisionTransform();
 }
 
-void qCStaticColMeshGO::ApplyScale()
+void qCStaticColMeshGO::ApplyScale(const qCVec3& scale)
 {
-    const qCVec3 scale = GetScale();
-    const qCVec3 wanted = m_bTransformFrozen ? m_v3AppliedScale : RaiseToMinScale(scale);
-    if (!(wanted == scale))
+    if (m_bTransformFrozen)
     {
-        GetGeometry().SetScale(wanted); // comes back here with an acceptable scale
+        // Scripts and the editor write the geometry directly: a frozen object takes its scale back.
+        qCStaticMeshGO::ApplyScale(GetAppliedScale());
         return;
     }
-    m_v3AppliedScale = scale;
+    qCStaticMeshGO::ApplyScale(scale);
     UpdateCollisionTransform();
 }
 

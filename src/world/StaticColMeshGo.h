@@ -30,16 +30,15 @@ public:
     void SetWorldPosition(const qCVec3& position) override;
     void SetWorldRotation(const qCQuaternion& rotation) override;
 
-    // Each axis raised to the minimum scale (a non-finite axis keeps its value); the geometry and
-    // the collision both take it. Ignored while the transform is frozen.
-    void SetScale(const qCVec3& scale);
-    // Every change of the geometry's scale (scripts, editor) comes here: raised to the minimum
-    // (undone while frozen), then the collision follows.
-    void ApplyScale();
+    // Ignored while the transform is frozen; an unchanged scale only places the collision again.
+    // Otherwise the static mesh's rules (the minimum below), and the collision follows.
+    void SetScale(const qCVec3& scale) override;
+    // The geometry takes the scale (its last one back while frozen), then the collision. Every
+    // change of the geometry's scale (scripts, editor) ends here through its delegate.
+    void ApplyScale(const qCVec3& scale) override;
+    qCVec3 GetMinScale() const override { return qCVec3(kMinScale, kMinScale, kMinScale); }
     void SetTransformFrozen(bool frozen) { m_bTransformFrozen = frozen; }
     bool IsTransformFrozen() const { return m_bTransformFrozen; }
-    const qCVec3& GetScale() const { return GetGeometry().m_v3Scale; }
-    static qCVec3 GetMinScale() { return qCVec3(kMinScale, kMinScale, kMinScale); }
     void UpdateCollisionTransform();
     // The reference only: the collision is not rebuilt.
     void SetCollisionMesh(const qCResourceRef& reference) { m_oShapeList.SetCollisionMesh(reference); }
@@ -57,10 +56,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 
 private:
-    qCVec3 RaiseToMinScale(const qCVec3& scale) const;
-
     bool m_bEntering = false;
     bool m_bTransformFrozen = false;
-    qCVec3 m_v3AppliedScale{1.0f, 1.0f, 1.0f}; // restored when a frozen object's geometry is rescaled
     qCGoCptStaticShapeList m_oShapeList;
 };

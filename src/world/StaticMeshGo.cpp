@@ -14,6 +14,7 @@
 #include "world/StaticMeshAnimation.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace
 {
@@ -62,6 +63,8 @@ Q_META_CLASS_REGISTER(qCStaticMeshGO, qCGameObject, MetaClassOption_NoCopy, &Fil
 qCStaticMeshGO::qCStaticMeshGO()
 {
     AddComponent(&m_oGeometry, "Geometry"_qs);
+    m_oGeometry.SetScaleListener([](void* self, qCGoCptGeometry&) { static_cast<qCStaticMeshGO*>(self)->OnScaleChanged(); },
+                                 this);
     m_oGeometry.m_bFlagU = s_bUniformScaleDefault;
     if (m_oGeometry.m_bFlagU)
         m_oGeometry.SetUniformScale(m_oGeometry.GetScaleX());
@@ -77,39 +80,79 @@ void qCStaticMeshGO::SetUniformScaleDefault(bool uniform)
     s_bUniformScaleDefault = uniform;
 }
 
-void qCStaticMeshGO::WriteScriptScale(const qCVec3& scale)
+qCVec3 qCStaticMeshGO::GetScale()
+{
+    m_v3ScaleCache = m_oGeometry.m_v3Scale;
+    return m_v3ScaleCache;
+}
+
+qCVec3 qCStaticMeshGO::GetMinScale() const
+{
+    return qCVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+}
+
+qCVec3 qCStaticMeshGO::ConstrainScale(const qCVec3& scale) const
+{
+    const qCVec3 low = GetMinScale();
+    const qCVec3& kept = m_v3AppliedScale;
+    // A scale that is not a number never compares equal: the node would take it and every later
+    // write would differ from it.
+    const auto raise = [](f32 v, f32 minimum, f32 last) { return !std::isfinite(v) ? last : (v < minimum ? minimum : v); };
+    qCVec3 out(raise(scale.m_fX, low.m_fX, kept.m_fX), raise(scale.m_fY, low.m_fY, kept.m_fY),
+               raise(scale.m_fZ, low.m_fZ, kept.m_fZ));
+    if (m_oGeometry.m_bFlagU)
+        out.m_fY = out.m_fZ = out.m_fX;
+    return out;
+}
+
+void qCStaticMeshGO::SetScale(const qCVec3& scale)
+{
+    if (scale == m_oGeometry.m_v3Scale)
+        return;
+    ApplyScale(ConstrainScale(scale));
+}
+
+void qCStaticMeshGO::ApplyScale(const qCVec3& scale)
 {
     m_oGeometry.SetScale(scale);
-    // With the uniform flag the X value goes to all three axes; SetScale ends at once when the
-    // scale is already uniform.
-    if (m_oGeometry.m_bFlagU)
-        m_oGeometry.SetUniformScale(m_oGeometry.GetScaleX());
+    m_v3AppliedScale = m_oGeometry.m_v3Scale;
+}
+
+void qCStaticMeshGO::OnScaleChanged()
+{
+    // The geometry calls again for the scale applied here.
+    if (m_bInScaleChange)
+        return;
+    m_bInScaleChange = true;
+    ApplyScale(ConstrainScale(m_oGeometry.m_v3Scale));
+    GetScale();
+    m_bInScaleChange = false;
 }
 
 void qCStaticMeshGO::Sc_SetScaleUniform(f32 scale)
 {
-    WriteScriptScale(qCVec3(scale, scale, scale));
+    m_oGeometry.SetScale(qCVec3(scale, scale, scale));
 }
 
 void qCStaticMeshGO::Sc_SetScaleX(f32 scale)
 {
     qCVec3 v = m_oGeometry.m_v3Scale;
     v.m_fX = scale;
-    WriteScriptScale(v);
+    m_oGeometry.SetScale(v);
 }
 
 void qCStaticMeshGO::Sc_SetScaleY(f32 scale)
 {
     qCVec3 v = m_oGeometry.m_v3Scale;
     v.m_fY = scale;
-    WriteScriptScale(v);
+    m_oGeometry.SetScale(v);
 }
 
 void qCStaticMeshGO::Sc_SetScaleZ(f32 scale)
 {
     qCVec3 v = m_oGeometry.m_v3Scale;
     v.m_fZ = scale;
-    WriteScriptScale(v);
+    m_oGeometry.SetScale(v);
 }
 
 void qCStaticMeshGO::PlayAnimFile(const char* fileName, f32 blendTime, f32 speed, bool loop)
@@ -160,6 +203,7 @@ void qCStaticMeshGO::LoadState(qIGoState* state)
 
 qCStaticMeshGO::~qCStaticMeshGO()
 {
+    m_oGeometry.SetScaleListener(nullptr, nullptr);
     RemoveComponent(&m_oGeometry);
 }
 
@@ -269,6 +313,8 @@ bool qCStaticMeshGO::Serialize(qISerializer& s)
         m_oGeometry.m_sLabel = legacyText;
         m_oGeometry.SetScale(qCVec3(legacyScale[0], legacyScale[1], legacyScale[2]));
         m_oGeometry.m_oGeometry = legacyGeometry;
+        // The old per-object pair of floats is the geometry's texture slide.
+        m_oGeometry.m_v2UvSlideSpeed = qCVec2(legacyFloats[0], legacyFloats[1]);
         if (!legacyLit)
         {
             m_oGeometry.SetNodeFlag40(true);
@@ -281,5 +327,7 @@ bool qCStaticMeshGO::Serialize(qISerializer& s)
         return false;
     if ((saving || v >= 12) && !s.SerializeUInt(m_bIgnoredByMerge.m_uState, "m_bIgnoredByMerge"))
         return false;
+    if (!saving)
+        m_v3AppliedScale = m_oGeometry.m_v3Scale;
     return true;
 }

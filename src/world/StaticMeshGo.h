@@ -48,6 +48,16 @@ public:
     qCGoCptGeometry& GetGeometry() { return m_oGeometry; }
     const qCGoCptGeometry& GetGeometry() const { return m_oGeometry; }
 
+    // The geometry's scale (kept in the scale cache).
+    virtual qCVec3 GetScale();
+    // A different scale is raised to the minimum per axis (an axis that is not a finite number
+    // keeps the current value), made uniform at X under the uniform flag, then applied.
+    virtual void SetScale(const qCVec3& scale);
+    // No minimum for a plain static mesh.
+    virtual qCVec3 GetMinScale() const;
+    // The geometry takes the scale (nothing when it already has it).
+    virtual void ApplyScale(const qCVec3& scale);
+
     // Copied into the uniform-scale flag of each new object's geometry (true at start-up).
     static bool GetUniformScaleDefault();
     static void SetUniformScaleDefault(bool uniform);
@@ -62,7 +72,8 @@ public:
     void Sc_ActivateSelfIllum() { m_oGeometry.SetNodeFlag40(true); }
     void Sc_DeactivateSelfIllum() { m_oGeometry.SetNodeFlag40(false); }
     void Sc_ToggleSelfIllum() { m_oGeometry.SetNodeFlag40(!m_oGeometry.m_bNodeFlag40); }
-    // The geometry's scale written as given, then made uniform at X when its uniform flag is set.
+    // The geometry's scale written as given; its delegate then applies the minimum and the
+    // uniform rule.
     void Sc_SetScaleUniform(f32 scale);
     void Sc_SetScaleX(f32 scale);
     void Sc_SetScaleY(f32 scale);
@@ -76,8 +87,21 @@ public:
 private:
     void PushToNode();
     void PlayAnimFile(const char* fileName, f32 blendTime, f32 speed, bool loop);
-    // The geometry takes the scale; with its uniform flag its X then goes to all three axes.
-    void WriteScriptScale(const qCVec3& scale);
+    // The minimum and the uniform rule over scale, per SetScale.
+    qCVec3 ConstrainScale(const qCVec3& scale) const;
+    // The geometry's scale-changed delegate: its new scale constrained, then applied.
+    void OnScaleChanged();
+
+    qCVec3 m_v3ScaleCache{0.0f, 0.0f, 0.0f};
+    // Set while the delegate applies a scale: the geometry calls it again for that change.
+    bool m_bInScaleChange = false;
+
+protected:
+    // The scale last applied (or read): what an axis that is not a finite number keeps.
+    const qCVec3& GetAppliedScale() const { return m_v3AppliedScale; }
+
+private:
+    qCVec3 m_v3AppliedScale{1.0f, 1.0f, 1.0f};
 
     qCVec3 m_v3WorldPosition{0.0f, 0.0f, 0.0f};
     qCQuaternion m_qWorldRotation;

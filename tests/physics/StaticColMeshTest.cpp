@@ -49,6 +49,7 @@ TEST(StaticColMeshTest, CollisionFollowsTheMeshTransformScaleAndScripts)
     CPhysicsScene scene;
     const auto mesh = MakeRockMesh();
     qCStaticColMeshGO* go = AddRock(scene, mesh);
+    go->GetGeometry().m_bFlagU = false;
     go->SetPosition(qCVec3(10, 0, 0));
     go->SetScale(qCVec3(1, 2, 1));
     scene.Enter();
@@ -61,6 +62,12 @@ TEST(StaticColMeshTest, CollisionFollowsTheMeshTransformScaleAndScripts)
     go->SetScale(qCVec3(0, 0.5f, -3));
     EXPECT_EQ(go->GetScale(), qCVec3(0.01f, 0.5f, 0.01f)) << "each axis kept at the minimum scale";
     EXPECT_NEAR(RockTopAt(scene, 20), 1.0f, 1e-3f);
+    go->SetScale(qCVec3(1, 1, 1));
+    // Under the uniform flag the minimum comes first, then X goes to every axis.
+    go->GetGeometry().m_bFlagU = true;
+    go->SetScale(qCVec3(-2, 3, 3));
+    EXPECT_EQ(go->GetScale(), qCVec3(0.01f, 0.01f, 0.01f));
+    go->GetGeometry().m_bFlagU = false;
     go->SetScale(qCVec3(1, 1, 1));
 
     struct Step

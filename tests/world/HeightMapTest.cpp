@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <string>
 
 namespace HeightMapTest
@@ -96,6 +99,53 @@ TEST_F(HeightMapTest, SamplersBlendTheCellUnderThePosition)
     EXPECT_NEAR(f32(mixed & 0xFFu), 127.0f, 1.0f);
     EXPECT_NEAR(f32(mixed >> 24), 127.0f, 1.0f);
     EXPECT_EQ((mixed >> 8) & 0xFFFFu, 0u);
+}
+
+// The prepared sampler GetHeightAt uses answers bit for bit as the plain one, on every grid shape
+// and position that matters: inside, on and past the edges, before them, not a number, and grids
+// too small or with too little data.
+TEST_F(HeightMapTest, ThePreparedSamplerAnswersAsThePlainOne)
+{
+    std::vector<f32> values(70 * 70);
+    for (u32 i = 0; i < values.size(); ++i)
+        values[i] = std::sin(f32(i) * 0.37f) * 50.0f;
+    const qSHmGrid grids[] = {{2, 2, 6.0f, 8.0f},  {3, 5, 1.0f, 0.5f},  {65, 65, 4.0f, 4.0f}, {70, 69, 0.3f, 1.7f},
+                              {1, 4, 1.0f, 1.0f},  {2, 3, 0.0f, 1.0f},  {65, 2, NAN, 2.0f},   {70, 71, 1.0f, 1.0f},
+                              {0, 0, 0.0f, 0.0f},  {64, 64, 1e-20f, 3e20f}, {9, 9, 1e-40f, -2.0f},
+                              {9, 9, INFINITY, FLT_MAX}, {20, 3, 1.0f / 3.0f, 0.1f}};
+    std::vector<f32> positions = {0.0f,     -0.0f, -1e-30f, -1e-45f, -5.0f, NAN, INFINITY, -INFINITY,
+                                  1e30f,    0.25f, 0.5f,    1e-45f,  1e-40f, 1e-19f, 2e21f};
+    for (f32 p = 0.0f; p < 300.0f; p += 0.731f)
+        positions.push_back(p);
+    // Every point and cell boundary of the unit and third-unit grids, and their neighbours.
+    for (u32 i = 0; i <= 70; ++i)
+        for (const f32 cell : {1.0f, 1.0f / 3.0f, 4.0f, 0.3f})
+        {
+            const f32 at = f32(i) * cell;
+            positions.insert(positions.end(), {at, std::nextafter(at, 0.0f), std::nextafter(at, 1e9f)});
+        }
+    for (const qSHmGrid& grid : grids)
+    {
+        const qSHmGridSampler sampler = qSHmGridSampler::Make(grid.m_uCountX, grid.m_uCountZ, grid.m_fCellX, grid.m_fCellZ);
+        // Just below and at where the last point lies, as the plain sampler computes it.
+        for (const f32 cell : {grid.m_fCellX, grid.m_fCellZ})
+        {
+            const f32 end = cell * f32(grid.m_uCountX) - cell;
+            positions.push_back(end);
+            positions.push_back(std::nextafter(end, 0.0f));
+        }
+        for (const f32 x : positions)
+            for (const f32 z : {0.0f, 1.3f, 7.0f, 40.0f, -2.0f, NAN, 1e9f})
+            {
+                const f32 plain = HmSampleFloat(grid, values.data(), values.size(), x, z);
+                const f32 prepared = sampler.SampleFloat(values.data(), values.size(), x, z);
+                ASSERT_EQ(std::memcmp(&plain, &prepared, sizeof(f32)), 0)
+                    << grid.m_uCountX << "x" << grid.m_uCountZ << " at " << x << ", " << z << ": " << plain << " "
+                    << prepared;
+            }
+    }
+    const f32 few[] = {1.0f, 2.0f};
+    EXPECT_EQ(qSHmGridSampler::Make(2, 2, 1.0f, 1.0f).SampleFloat(few, 2, 0.5f, 0.5f), 0.0f) << "too little data";
 }
 
 TEST_F(HeightMapTest, DirtyRegionsAndSelectorLabels)

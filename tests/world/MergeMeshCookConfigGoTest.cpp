@@ -3,6 +3,13 @@
 #include "world/MergeMeshCookConfigGo.h"
 
 #include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "game_objects/DummyGo.h"
+#include "game_objects/MultiGameObject.h"
+#include "resources/GameStream.h"
+#include "resources/ResourceDatabase.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
@@ -148,6 +155,131 @@ TEST_F(MergeMeshTest, MergeWritesClusterFilesAndReplacesMembers)
     ASSERT_EQ(merged.GetMeshCount(), 1u);
     EXPECT_NEAR(merged.m_oBounds.m_v3Min.m_fX, -0.5f, 1e-4f);
     EXPECT_NEAR(merged.m_oBounds.m_v3Max.m_fX, 2.5f, 1e-4f);
+}
+
+// Sub-level files of the test's own, listed in the sample's level archive with their cooked copies
+// beside them, so that prefab holders load them as the game does.
+class MergeSubLevelTest : public MergeMeshTest
+{
+protected:
+    static qCResourceRef SubLevel(const char* name)
+    {
+        return qCResourceRef("Levels"_qs, qCTStringRef<>(("MergeTest\\" + std::string(name)).c_str()));
+    }
+    static qCMultiGameObject* Holder(const char* name, const char* level, const qCVec3& position)
+    {
+        auto* holder = new qCMultiGameObject;
+        holder->SetName(qCTStringRef<qChar>(name));
+        holder->SetLevelReference(SubLevel(level));
+        holder->SetPosition(position);
+        return holder;
+    }
+    static qCStaticMeshGO* Cube(const char* name, const qCVec3& position)
+    {
+        auto* mesh = new qCStaticMeshGO;
+        mesh->SetName(qCTStringRef<qChar>(name));
+        mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+        mesh->SetPosition(position);
+        return mesh;
+    }
+    static qCDummyGo* Marker(const char* name, const qCVec3& position)
+    {
+        auto* dummy = new qCDummyGo;
+        dummy->SetName(qCTStringRef<qChar>(name));
+        dummy->SetPosition(position);
+        return dummy;
+    }
+    // The level file (its level deletes the objects) and the game stream the cook makes of it.
+    void WriteSubLevel(const char* name, const std::vector<qCGameObject*>& objects)
+    {
+        std::filesystem::create_directories(m_sFolder);
+        const std::string text = m_sFolder + name;
+        {
+            qCGameLevel level;
+            for (qCGameObject* object : objects)
+                level.AddGameObject(object);
+            qCGameLevelIdentifier identifier;
+            identifier.m_oIdentifier.m_oRef = SubLevel(name);
+            identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
+            qCGameLevelLinks links;
+            ASSERT_TRUE(WriteLevelTextFile(&level, FromPosixPath(text.c_str()).CStr(), false, &identifier, &links));
+        }
+        qIGameStreamLevelReader* reader = GetGameStreamLevelReader();
+        ASSERT_NE(reader, nullptr);
+        qSGameStreamLevel parts;
+        reader->CreateLevel(parts);
+        qCGameStream stream;
+        const bool read = reader->ReadLevelText(parts, FromPosixPath(text.c_str()));
+        const bool written = read && reader->WriteLevelBinary(parts, stream.m_oBuffer);
+        reader->DestroyLevel(parts);
+        ASSERT_TRUE(written);
+        stream.m_sSourcePath = FromPosixPath(text.c_str());
+        const qCTString<> cooked = FromPosixPath((text + ".GameStream.gen").c_str());
+        ASSERT_TRUE(SaveObjectToFile(&stream, cooked, true));
+        qCArchive* archive = FindArchive("Levels"_qs, false);
+        ASSERT_NE(archive, nullptr);
+        qSResourceDbEntry* entry =
+            archive->AddEntry(FromPosixPath(text.c_str()), qCTStringRef<>(("MergeTest\\" + std::string(name)).c_str()));
+        ASSERT_NE(entry, nullptr);
+        entry->m_sCookedPath = cooked;
+    }
+    static qCBox3 MergedBounds(const std::string& path)
+    {
+        qCGeometry merged;
+        EXPECT_TRUE(LoadObjectFromFile(&merged, FromPosixPath(path.c_str()), true)) << path;
+        return merged.m_oBounds;
+    }
+};
+
+// A prefab holder and the holder inside its level are loaded for the merge (out of the scene);
+// their meshes cluster with the level's own by where the prefabs put them, the merge replaces
+// them all, the other objects of both sub-levels end up in the level and the holders go.
+TEST_F(MergeSubLevelTest, SubLevelMeshesClusterWithTheLevelsAndTheSubLevelsAreFlattened)
+{
+    WriteSubLevel("Inner.level.ot", {Cube("InnerCube", qCVec3(0, 0, 0)), Marker("InnerMarker", qCVec3(0, 2, 0))});
+    WriteSubLevel("Outer.level.ot", {Cube("OuterCube", qCVec3(0, 0, 0)), Marker("OuterMarker", qCVec3(0, 1, 0)),
+                                     Holder("Inner", "Inner.level.ot", qCVec3(0, 0, 50))});
+    AddMesh("A", "Cube.ogeo", qCVec3(0, 0, 0));
+    qCMultiGameObject* outer = Holder("Outer", "Outer.level.ot", qCVec3(4, 0, 0));
+    m_oLevel.AddGameObject(outer);
+    auto* ignored = Holder("Ignored", "Inner.level.ot", qCVec3(-30, 0, 0));
+    ignored->m_bIgnoreMerge = true;
+    m_oLevel.AddGameObject(ignored);
+
+    m_pConfig->GenerateClusters();
+    const auto& holders = m_pConfig->GetSubLevelHolders();
+    ASSERT_EQ(holders.GetCount(), 2u) << "the outer prefab, then the one inside it";
+    EXPECT_EQ(holders[0], outer);
+    EXPECT_STREQ(holders[1]->GetName().GetData(), "Inner");
+    for (qCMultiGameObject* holder : holders)
+    {
+        EXPECT_TRUE(holder->IsLoaded());
+        EXPECT_FALSE(holder->GetAddOnLoad()) << "kept out of the scene";
+    }
+    EXPECT_FALSE(ignored->IsLoaded());
+    ASSERT_EQ(m_pConfig->GetGroups().size(), 1u);
+    EXPECT_EQ(m_pConfig->GetGroups()[0].m_vMembers.size(), 3u);
+    ASSERT_EQ(ValidClusters(0), 2u) << "the level's cube with the outer one, the inner one alone";
+
+    ASSERT_TRUE(m_pConfig->Merge(FromPosixPath(m_sFolder.c_str())));
+    const qCBox3 near = MergedBounds(m_sFolder + "Mesh_0_0.ogeo");
+    EXPECT_NEAR(near.m_v3Min.m_fX, -0.5f, 1e-4f);
+    EXPECT_NEAR(near.m_v3Max.m_fX, 4.5f, 1e-4f) << "the outer cube where its prefab put it";
+    const qCBox3 far = MergedBounds(m_sFolder + "Mesh_0_1.ogeo");
+    EXPECT_NEAR(far.m_v3Min.m_fZ, 49.5f, 1e-4f);
+    EXPECT_NEAR(far.m_v3Max.m_fX, 4.5f, 1e-4f) << "the inner cube through both prefabs";
+
+    for (const char* gone : {"A", "OuterCube", "InnerCube", "Outer", "Inner"})
+        EXPECT_EQ(m_oLevel.FindGo(qCTStringRef<qChar>(gone)), nullptr) << gone;
+    const qCGameObject* outerMarker = m_oLevel.FindGo("OuterMarker"_qs);
+    const qCGameObject* innerMarker = m_oLevel.FindGo("InnerMarker"_qs);
+    ASSERT_NE(outerMarker, nullptr) << "moved into the level";
+    ASSERT_NE(innerMarker, nullptr);
+    EXPECT_EQ(outerMarker->GetPosition(), qCVec3(4, 1, 0));
+    EXPECT_EQ(innerMarker->GetPosition(), qCVec3(4, 2, 50));
+    EXPECT_EQ(CountClass(qCStaticMeshGO::GetStaticMetaClass()), 2u) << "one replacement per cluster";
+    EXPECT_EQ(m_oLevel.FindGo("Ignored"_qs), ignored) << "a prefab left out of the merge stays";
+    EXPECT_TRUE(m_pConfig->GetSubLevelHolders().IsEmpty());
 }
 
 TEST_F(MergeMeshTest, AFileThatCannotBeWrittenChangesNothing)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,43 @@ TEST_F(StaticMeshGoTest, ScaleScriptsFollowTheUniformRule)
     }
 }
 
+// SetScale and the geometry's own changes (an editor writing it) go through the same rules: no
+// minimum, X on every axis under the uniform flag, an axis that is not a finite number kept.
+TEST_F(StaticMeshGoTest, ScaleOperationsAndTheGeometryDelegate)
+{
+    EXPECT_EQ(go.GetMinScale(), qCVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    struct SCase
+    {
+        bool m_bUniform;
+        bool m_bThroughGeometry;
+        qCVec3 m_v3Asked;
+        qCVec3 m_v3Expected;
+    };
+    const f32 nan = std::nanf("");
+    const f32 inf = HUGE_VALF;
+    const SCase cases[] = {
+        {false, false, {2, 3, 4}, {2, 3, 4}},     {true, false, {2, 3, 4}, {2, 2, 2}},
+        {false, true, {2, 3, 4}, {2, 3, 4}},      {true, true, {2, 3, 4}, {2, 2, 2}},
+        {false, false, {-1, 0, 5}, {-1, 0, 5}},   {false, false, {nan, 3, inf}, {1, 3, 1}},
+        {false, true, {nan, 3, -inf}, {1, 3, 1}}, {true, true, {nan, 3, 4}, {1, 1, 1}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "uniform " << c.m_bUniform << " through the geometry "
+                                        << c.m_bThroughGeometry << " case " << (&c - cases));
+        go.GetGeometry().m_bFlagU = false;
+        go.SetScale(qCVec3(1, 1, 1));
+        go.GetGeometry().m_bFlagU = c.m_bUniform;
+        if (c.m_bThroughGeometry)
+            go.GetGeometry().SetScale(c.m_v3Asked);
+        else
+            go.SetScale(c.m_v3Asked);
+        EXPECT_EQ(go.GetGeometry().m_v3Scale, c.m_v3Expected);
+        EXPECT_EQ(Node()->GetScale(), c.m_v3Expected);
+        EXPECT_EQ(go.GetScale(), c.m_v3Expected);
+    }
+}
+
 TEST_F(StaticMeshGoTest, NewObjectsTakeTheUniformDefault)
 {
     ASSERT_TRUE(qCStaticMeshGO::GetUniformScaleDefault());
@@ -207,6 +246,50 @@ TEST(StaticMeshGo, MergePolicyIsStoredAndReadBack)
     EXPECT_EQ(read.m_bIgnoredByMerge, qCTriBool(qCTriBool::False));
     EXPECT_EQ(qCStaticMeshGO().m_bIgnoredByMerge, qCTriBool(qCTriBool::Default));
 }
+// A 1.8 file kept the scale, the texture slide, the label and the lighting on the object: they move
+// into the geometry, whose scale then follows the uniform rule of the day.
+TEST(StaticMeshGo, AVersion18FileMovesItsOldFieldsIntoTheGeometry)
+{
+    EnsureMetaStarted();
+    qCStaticMeshGO source;
+    source.SetPosition(qCVec3(1, 2, 3));
+    std::string text = SaveAsText(source);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in\n" << text;
+        text.replace(at, from.size(), to);
+    };
+    replace("qCStaticMeshGO[5722](1.13)", "qCStaticMeshGO[5722](1.8)");
+    // The reference the object itself held, then the old fields in place of the geometry and the
+    // flags of later versions.
+    replace("s|(null)=\ns|(null)=\nf|(null)=1\n", "s|(null)=Meshes\ns|(null)=Cube.ogeo\nf|(null)=1\n");
+    const size_t from = text.find("m_oGeometry=");
+    const std::string last = "u|m_bIgnoredByMerge=2\n";
+    const size_t to = text.find(last);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << text;
+    text.replace(from, to + last.size() - from,
+                 "f|(null)=2\nf|(null)=3\nf|(null)=4\nb|(null)=1\ns|(null)=\ns|(null)=\ns|(null)=\ns|(null)=\n"
+                 "f|(null)=0.25\nf|(null)=-0.5\ns|(null)=Old label\nb|(null)=0\nb|(null)=1\n");
+    for (const bool uniform : {true, false})
+    {
+        SCOPED_TRACE(uniform);
+        qCStaticMeshGO::SetUniformScaleDefault(uniform);
+        qCStaticMeshGO read;
+        qCStaticMeshGO::SetUniformScaleDefault(true);
+        ASSERT_TRUE(LoadFromText(read, text)) << text;
+        const qCGoCptGeometry& geometry = read.GetGeometry();
+        EXPECT_EQ(read.GetPosition(), qCVec3(1, 2, 3));
+        EXPECT_EQ(geometry.m_v3Scale, uniform ? qCVec3(2, 2, 2) : qCVec3(2, 3, 4));
+        EXPECT_EQ(geometry.m_v2UvSlideSpeed, qCVec2(0.25f, -0.5f));
+        EXPECT_STREQ(geometry.m_sLabel.CStr(), "Old label");
+        EXPECT_STREQ(geometry.m_oGeometry.GetName().CStr(), "Cube.ogeo");
+        EXPECT_TRUE(geometry.m_bNodeFlag40) << "unlit: self-illuminated";
+        EXPECT_FALSE(geometry.m_bNodeFlag10);
+        EXPECT_FALSE(geometry.m_bNodeFlag20);
+        EXPECT_TRUE(geometry.m_bGraphicFlag) << "accepts decals";
+    }
+}
+
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus/ObjectTextFuzz:
 // the object text seed of a static mesh with its merge policy and save flags.
 TEST(StaticMeshGo, DISABLED_WriteFuzzSeeds)

@@ -1,6 +1,9 @@
 // The lights, shadow mask, occluder, statistics collector and lens-flare settings as level files,
 // level logic and the editor see them: identities, copy rules, categories, members and script
 // methods with their argument names, and the shadow-mask pointer type.
+#include "cameras/SpotLightShadowMaskGo.h"
+#include "cinematics/AttachCineBlocs.h"
+#include "effects/lens_flares/LensFlare.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
@@ -30,8 +33,7 @@ const SClass kClasses[] = {
     {"qCSpotLightGo", 0x019DA440u, "qCBaseLightGo", "Spot light", 1, 0, false, false},
     {"qCOmniLightGo", 0x019DA3CAu, "qCBaseLightGo", "Omni light", 1, 0, false, false},
     {"qCSpotLightShadowMaskGo", 0x019DA503u, "qCMatrixGo", "Spot shadow mask", 1, 0, false, true},
-    // Not copied: its shadow-mask pointer names the bloc as its owner.
-    {"qCSpotLightShadowMaskCineBloc", 0x07FB0039u, "qIDurationCineBloc", "Activate light shadow mask", 1, 0, false,
+    {"qCSpotLightShadowMaskCineBloc", 0x07FB0039u, "qIDurationCineBloc", "Activate light shadow mask", 1, 0, true,
      false},
     {"qCQuadOccluderGo", 0x0BE73868u, "qCMatrixGo", "Quad occluder", 1, 3, false, true},
     {"qCStatisticsCollectGo", 0x1450253Bu, "qCGameObject", "Statistics collector", 1, 1, false, false},
@@ -70,7 +72,34 @@ TEST(WorldObjectRegistry, IdentitiesCopyRulesAndCategories)
             EXPECT_EQ(Text(category->GetIconPath()), "Editor\\Icon\\16-gameobject.png");
         }
     }
-    EXPECT_NE(FindMetaClassById(0x04BEC305u, false), nullptr) << "the lens-flare settings group's type";
+    // The lens-flare settings group answers with the type of the settings-group interface.
+    const qIMetaClass* group = FindMetaClassById(0x04BEC305u, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Text(group->GetName()), "qIRsSettingsGroup");
+    EXPECT_EQ(qSTMetaTypeOf<qCLensFlareSettingsGroup>::Get(), group);
+}
+
+// A copied bloc names the same mask through a pointer of its own: the copy owns it and holds no
+// target until it is activated.
+TEST(WorldObjectRegistry, TheShadowMaskBlocCopiesThroughItsMetaClass)
+{
+    EnsureMetaStarted();
+    qCSpotLightShadowMaskCineBloc source;
+    source.m_pShadowMask.SetPath("level:mask"_qs);
+    source.SetDuration(2.5f);
+    source.m_sBlocName = "Mask on"_qs;
+    const qIMetaClass* meta = qCSpotLightShadowMaskCineBloc::GetStaticMetaClass();
+    alignas(qCSpotLightShadowMaskCineBloc) unsigned char storage[sizeof(qCSpotLightShadowMaskCineBloc)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCSpotLightShadowMaskCineBloc*>(storage);
+    EXPECT_STREQ(copy->m_pShadowMask.GetPath().CStr(), "level:mask");
+    EXPECT_EQ(copy->m_pShadowMask.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
+    EXPECT_EQ(copy->m_pShadowMask.GetTarget(), nullptr);
+    EXPECT_FALSE(copy->m_pShadowMask.IsActive());
+    EXPECT_EQ(copy->GetDuration(), 2.5f);
+    EXPECT_EQ(Text(copy->m_sBlocName), "Mask on");
+    copy->~qCSpotLightShadowMaskCineBloc();
+    EXPECT_EQ(source.m_pShadowMask.GetOwner(), static_cast<qIGoPtrOwner*>(&source));
 }
 
 TEST(WorldObjectRegistry, ScriptMethodsCarryTheirArgumentNames)

@@ -162,6 +162,7 @@ void AddCineCameraSampleObjects(qCGameLevel& level)
     qCStaticMeshGO* backdrop =
         AddMesh(level, "SampleCineBackdrop", "Plane.ogeo", "SampleCineBackdrop.mat.ot", kPlace + qCVec3(0.0f, 0.0f, 10.0f));
     backdrop->SetRotation(qCQuaternion(-std::sin(0.7854f), 0.0f, 0.0f, std::cos(0.7854f)));
+    backdrop->GetGeometry().m_bFlagU = false;
     backdrop->GetGeometry().SetScale(qCVec3(12.0f, 1.0f, 12.0f));
     AddCinematic(level);
     AddTimedLog(level, "SampleCineWide", 0.5f, "Sample cine camera: wide view");

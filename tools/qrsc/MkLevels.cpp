@@ -479,6 +479,7 @@ void AddLitObjects(qCGameLevel& level)
     auto* ground = AddObject<qCStaticMeshGO>(level, "SampleGround");
     ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
     // A long ground: from the fixed game camera it fills the lower part of the picture.
+    ground->GetGeometry().m_bFlagU = false;
     ground->GetGeometry().SetScale(qCVec3(3.0f, 1.0f, 3.0f));
     auto* prop = AddObject<qCStaticMeshGO>(level, "SampleProp");
     prop->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
