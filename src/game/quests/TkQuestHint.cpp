@@ -141,6 +141,9 @@ void qCTkEntityCpntQuestHint::SetVisible(bool visible)
 {
     m_bVisible = visible;
     TkPublish(m_vVisibleListeners, TkBoolValue(visible));
+    if (m_bHudMarker)
+        if (qCTkGameScene* scene = HintScene(m_pEntity))
+            scene->GetHud().SetQuestHintEnabled(this, visible);
 }
 
 void qCTkEntityCpntQuestHint::OnActivate()
@@ -152,6 +155,12 @@ void qCTkEntityCpntQuestHint::OnActivate()
     qCTkGameScene* scene = HintScene(m_pEntity);
     if (m_pQuests && !settings->m_bHidden && qCTkQuestSceneContext::IsLevelKnown(scene, settings->m_oLevel))
     {
+        if (scene && settings->m_bShowOnHud)
+        {
+            scene->GetHud().AddQuestHint(this);
+            scene->GetHud().SetQuestHintEnabled(this, m_bVisible);
+            m_bHudMarker = true;
+        }
         m_pQuests->RegisterHint(*this);
         m_bRegistered = true;
     }
@@ -166,6 +175,13 @@ void qCTkEntityCpntQuestHint::OnActivate()
 
 void qCTkEntityCpntQuestHint::OnDeactivate()
 {
+    if (m_bHudMarker)
+        if (qCTkGameScene* scene = HintScene(m_pEntity))
+        {
+            scene->GetHud().SetQuestHintEnabled(this, false);
+            scene->GetHud().RemoveQuestHint(this);
+        }
+    m_bHudMarker = false;
     if (m_bRegistered && m_pQuests)
         m_pQuests->UnregisterHint(*this);
     m_bRegistered = false;
@@ -211,6 +227,16 @@ qCVec3 qCTkEntityCpntQuestHint::GetFastTravelPosition() const
     {
         node->UpdateTransform();
         return node->GetNode().GetWorldMatrix().GetTranslation();
+    }
+    return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+qCVec3 qCTkEntityCpntQuestHint::GetHintPosition() const
+{
+    if (m_pPositionNode)
+    {
+        m_pPositionNode->UpdateTransform();
+        return m_pPositionNode->GetNode().GetWorldMatrix().GetTranslation();
     }
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
 }

@@ -70,6 +70,8 @@ public:
     {
         return static_cast<const qCTkEntityCpntQuestHintSettings*>(m_pSettings);
     }
+    // Where the HUD's marker points: the position node's world position, else the entity's.
+    qCVec3 GetHintPosition() const;
     // Where fast travel puts the player: the fast-travel node, else the position node, else the
     // entity.
     qCVec3 GetFastTravelPosition() const;
@@ -79,6 +81,8 @@ private:
     bool m_bRegistered = false;
     bool m_bVisible = false;
     bool m_bPostUpdate = false;
+    // A marker of the scene's HUD stands for this hint.
+    bool m_bHudMarker = false;
     qCTkQuestSceneContext* m_pQuests = nullptr;
     qCEntityValueListeners m_vVisibleListeners;
     qCEntityValueListeners m_vOccludedListeners;

@@ -97,6 +97,30 @@ TEST_F(TkQuestHintTest, OneExclusiveHintByPriorityAndTheLevelFilter)
     EXPECT_EQ(Quests().GetHints().GetCount(), 0u);
 }
 
+// Each hint shown on the HUD has a marker record, enabled while the hint is visible; a hint that
+// is not shown on the HUD has none, and deactivation takes the record away.
+TEST_F(TkQuestHintTest, TheHudKeepsAMarkerPerShownHintEnabledWhileVisible)
+{
+    qCTkHud& hud = Scene().GetHud();
+    qCTkEntityCpntQuestHint* two = Hint(true, 2);
+    EXPECT_EQ(hud.GetQuestHintCount(), 1u);
+    EXPECT_TRUE(hud.IsQuestHintEnabled(0));
+    qCTkEntityCpntQuestHint* one = Hint(true, 1);
+    ASSERT_EQ(hud.GetQuestHintCount(), 2u);
+    EXPECT_EQ(hud.SetQuestHintEnabled(two, false), 0u);
+    EXPECT_EQ(std::vector<bool>({hud.IsQuestHintEnabled(0), hud.IsQuestHintEnabled(1)}), (std::vector<bool>{false, true}));
+    qCTkEntityCpntQuestHint* unknown = nullptr;
+    EXPECT_EQ(hud.SetQuestHintEnabled(unknown, true), 2u) << "no record: the record count";
+    hud.RemoveQuestHint(unknown);
+    EXPECT_EQ(hud.GetQuestHintCount(), 2u);
+    one->Deactivate();
+    EXPECT_EQ(hud.GetQuestHintCount(), 1u);
+    EXPECT_TRUE(hud.IsQuestHintEnabled(0)) << "the first hint is the winner again";
+    two->Deactivate();
+    EXPECT_EQ(hud.GetQuestHintCount(), 0u);
+    EXPECT_EQ(hud.GetQuestHintWindow(0), nullptr);
+}
+
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.
 TEST_F(TkQuestHintTest, AHintOfALevelNotLoadedStaysInvisible)
 {
