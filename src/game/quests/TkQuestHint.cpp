@@ -14,6 +14,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "maths/ImRenderer.h"
 
 #include <cfloat>
 
@@ -239,4 +240,14 @@ qCVec3 qCTkEntityCpntQuestHint::GetHintPosition() const
         return m_pPositionNode->GetNode().GetWorldMatrix().GetTranslation();
     }
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCTkEntityCpntQuestHintSettings* settings = GetHintSettings();
+    if (!renderer || !settings || !settings->m_bDebugDraw || !settings->m_bOcclusionTest || !m_pEntity)
+        return;
+    qCVec3 at = m_pEntity->GetPosition();
+    at.m_fY += settings->m_fHeightOffset;
+    renderer->DrawSphere(qSImSphere(at, 0.2f, 0.04f, 16, 8), qSImDrawParams(qCColor(0.0f, 1.0f, 0.0f, 1.0f)));
 }

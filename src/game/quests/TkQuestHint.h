@@ -60,6 +60,8 @@ public:
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
+    // With debug drawing and the occlusion test on: a small green sphere where the ray starts.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnDeactivate() override;
 
     // Given by the quest context; published.

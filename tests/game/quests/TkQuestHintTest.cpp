@@ -12,6 +12,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,31 @@ TEST_F(TkQuestHintTest, TheHudKeepsAMarkerPerShownHintEnabledWhileVisible)
     two->Deactivate();
     EXPECT_EQ(hud.GetQuestHintCount(), 0u);
     EXPECT_EQ(hud.GetQuestHintWindow(0), nullptr);
+}
+
+// The debug view shows where the occlusion ray starts: a green sphere of radius 0.2 raised by the
+// height offset, only with both the debug drawing and the occlusion test on.
+TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
+{
+    struct CSphereRecorder : qCImRenderer
+    {
+        void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+        {
+            m_vSpheres.push_back({sphere.m_v3Centre.m_fY, sphere.m_fRadius, params.m_oColor.m_fG});
+        }
+        std::vector<std::vector<f32>> m_vSpheres;
+    } recorder;
+    qCTkEntityCpntQuestHint* hint = Hint(false, 0);
+    auto* settings = const_cast<qCTkEntityCpntQuestHintSettings*>(hint->GetHintSettings());
+    settings->m_fHeightOffset = 1.25f;
+    for (auto [debug, occlusion] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}})
+    {
+        settings->m_bDebugDraw = debug;
+        settings->m_bOcclusionTest = occlusion;
+        hint->DebugDraw(&recorder, nullptr);
+    }
+    EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}}));
+    hint->Deactivate();
 }
 
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.
