@@ -164,6 +164,10 @@ public:
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // Fast travel: the player to the first hint the quest context shows (its fast-travel place),
+    // facing as before; nothing during a cutscene, without a player or without a visible hint.
+    // Whether the player moved.
+    bool FastTravelToHint();
     // Teleports the player there, then keeps where it ended up as the respawn point (both copies).
     void SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation);
     const qCVec3& GetRespawnPosition() const { return m_v3RespawnPosition; }

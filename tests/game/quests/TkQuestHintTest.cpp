@@ -5,6 +5,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestSceneContext.h"
@@ -145,6 +146,46 @@ TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
     }
     EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}}));
     hint->Deactivate();
+}
+
+// Fast travel takes the player to the first hint the context shows (the free hint before the
+// exclusive winner), keeping its facing; during a cutscene, or with no hint shown, nobody moves.
+TEST_F(TkQuestHintTest, FastTravelGoesToTheFirstVisibleHint)
+{
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "no player";
+    qCTkEntityCpntCharacterControllerSettings playerSettings;
+    TkName(playerSettings, "player");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&playerSettings);
+    qCEntity player(&Scene());
+    player.SetSceneHost(&m_oHost);
+    player.Build(list);
+    player.EnterScene();
+    const qCQuaternion facing(0.0f, 0.6f, 0.0f, 0.8f);
+    player.Teleport(qCVec3(0.0f, 0.0f, 0.0f), facing);
+    Scene().RegisterPlayer(
+        static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "no hint";
+
+    qCTkEntityCpntQuestHint* exclusive = Hint(true, 5);
+    qCTkEntityCpntQuestHint* free = Hint(false, 0);
+    m_vEntities[0]->SetPosition(qCVec3(1.0f, 0.0f, 1.0f), "test");
+    m_vEntities[1]->SetPosition(qCVec3(6.0f, 2.0f, -3.0f), "test");
+    qCTkWorldStateSceneContext* world = Scene().GetWorldStateSceneContext();
+    ASSERT_NE(world, nullptr);
+    world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "a cutscene plays";
+    world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    CLogCapture log;
+    ASSERT_TRUE(Scene().FastTravelToHint());
+    EXPECT_EQ(player.GetPosition(), qCVec3(6.0f, 2.0f, -3.0f));
+    EXPECT_EQ(player.GetRotation(), facing);
+    EXPECT_TRUE(log.Contains("Game: fast travel to the quest hint at (6.00, 2.00, -3.00)"));
+    free->Deactivate();
+    exclusive->Deactivate();
+    Scene().UnregisterPlayer(
+        static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    player.LeaveScene();
 }
 
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.
