@@ -56,6 +56,7 @@ void qCTkHud::AddQuestHint(qCTkEntityCpntQuestHint* hint)
         if (type == 4 && record.m_pIcon)
             record.m_pIcon->Show(false, true);
         record.m_pWindow->Show(false, true);
+        qLogInfo("HUD: quest-hint marker added, type %u", type);
     }
     m_vQuestHints.push_back(record);
 }
