@@ -539,6 +539,21 @@ bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeig
     return true;
 }
 
+bool GetPlatformDisplayWorkArea(const char* displayName, i32& outX, i32& outY, u32& outWidth, u32& outHeight)
+{
+    outX = outY = 0;
+    outWidth = outHeight = 0;
+    const int display = SDL_WasInit(SDL_INIT_VIDEO) ? FindDisplay(displayName) : -1;
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return false;
+    outX = bounds.x;
+    outY = bounds.y;
+    outWidth = u32(bounds.w);
+    outHeight = u32(bounds.h);
+    return true;
+}
+
 std::vector<qSPlatformMonitor> EnumeratePlatformMonitors()
 {
     std::vector<qSPlatformMonitor> monitors;

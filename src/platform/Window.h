@@ -69,6 +69,11 @@ bool GetPlatformWindowGammaRamp(qSPlatformWindow* window, u16* ramp768);
 // when the video system is not running or there is no such display.
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);
 
+// The display's work area (by name; empty or null: the primary display): its desktop rectangle less
+// what the window manager keeps for panels and docks. False (all zero) when the video system is
+// not running, there is no such display or the driver tells no usable bounds.
+bool GetPlatformDisplayWorkArea(const char* displayName, i32& outX, i32& outY, u32& outWidth, u32& outHeight);
+
 // One display of the desktop (a display is one adapter with one monitor here).
 struct qSPlatformMonitor
 {

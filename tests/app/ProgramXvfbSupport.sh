@@ -24,10 +24,11 @@ time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_st
 start_switches="-skipmenus"
 
 # start_program <program> [argument...]: starts it, marking game times, and waits (at most a
-# minute) for its main window.
+# minute) for its main window. A settings profile a run saved keeps the next run's window
+# windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
-    "$@" $start_switches "$time_mark_switch" > "$out" 2>&1 &
+    "$@" $start_switches -windowed "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break

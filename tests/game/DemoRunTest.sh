@@ -223,6 +223,8 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # The zone's controller counted the three flowers it spawned, once.
     [ "$(grep -c "corruption: controller 'Controller' counted 3 flowers for village 0" "$out")" -eq 1 ] ||
         fail "the corruption controller did not count its three flowers once"
+    # The player sample's quest hint has its HUD marker, built from the screen's template.
+    [ "$(grep -c "HUD: quest-hint marker added, type 5" "$out")" -eq 1 ] || fail "the sample quest hint has no HUD marker"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.

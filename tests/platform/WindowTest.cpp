@@ -99,6 +99,33 @@ TEST(PlatformWindow, HiddenWindowsShareOneCompatibilityContext)
     DestroyPlatformWindow(nullptr);
 }
 
+TEST(PlatformWindow, WorkAreaLiesInsideTheDisplay)
+{
+    i32 x = 1, y = 1;
+    u32 width = 1, height = 1;
+    // Without the video system nothing is known, and nothing is left over from before.
+    if (GetPlatformWindowCount() == 0 && !GetPlatformDisplaySize(nullptr, width, height))
+    {
+        EXPECT_FALSE(GetPlatformDisplayWorkArea(nullptr, x, y, width, height));
+        EXPECT_EQ(width, 0u);
+        EXPECT_EQ(height, 0u);
+    }
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* probe = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(probe, nullptr) << GetPlatformWindowError();
+    u32 displayWidth = 0, displayHeight = 0;
+    ASSERT_TRUE(GetPlatformDisplaySize(nullptr, displayWidth, displayHeight));
+    ASSERT_TRUE(GetPlatformDisplayWorkArea(nullptr, x, y, width, height));
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    EXPECT_LE(width, displayWidth);
+    EXPECT_LE(height, displayHeight);
+    EXPECT_TRUE(GetPlatformDisplayWorkArea("", x, y, width, height));
+    EXPECT_FALSE(GetPlatformDisplayWorkArea("no such display", x, y, width, height));
+    EXPECT_EQ(width, 0u);
+    DestroyPlatformWindow(probe);
+}
+
 TEST(PlatformWindow, FullScreenTakesOnlyModesTheDisplayHas)
 {
     qEPlatformWindowResult result = qEPlatformWindowResult::Failed;

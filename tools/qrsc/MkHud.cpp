@@ -178,6 +178,13 @@ void AddTemplates(qC2dElementDesc& hudRoot)
     const char* names[3] = {"0_LIFE", "1_LIFE", "2_LIFE"};
     for (u32 i = 0; i < 3; ++i)
         AddPicture(*heart, names[i], 0.5f, 0.5f, 1.0f, 1.0f, files[i]);
+    // One quest-hint marker: its type's icon, the arrow turned towards the hint and the icon
+    // beside it, built into "QUEST_HINT_FRAME" per hint.
+    qC2dElementDesc* hint = Add(hudRoot, "QUEST_HINT_TEMPLATE", 0.5f, 0.5f, 0.0f, 0.08f);
+    hint->m_bVisible = false;
+    AddPicture(*hint, "QUEST_HINT_ICON", 0.5f, 0.5f, 1.0f, 1.0f, "SampleIcon.png");
+    AddPicture(*hint, "HINT_ARROW", 0.5f, 0.5f, 1.0f, 1.0f, "SampleIcon.png");
+    AddPicture(*hint, "HINT_ICON", 0.5f, 0.5f, 0.6f, 0.6f, "SampleIcon.png");
 }
 
 bool WriteHud(const std::filesystem::path& root)

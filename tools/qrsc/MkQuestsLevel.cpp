@@ -15,6 +15,7 @@
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game/quests/TkQuestObjectiveListener.h"
+#include "game_objects/StateStore.h"
 #include "world/Curve3dGo.h"
 
 void AddQuestsSampleObjects(qCGameLevel& level);
@@ -115,4 +116,9 @@ void AddQuestsSampleObjects(qCGameLevel& level)
 {
     AddQuest(level);
     AddPlatforms(level);
+    // The quest's progress goes into the saves.
+    auto* store = new qCMonoStateStoreGo();
+    store->SetName("SampleQuestStore"_qs);
+    store->AddEntryPath("Quests:SampleQuest"_qs);
+    level.AddGameObject(store);
 }

@@ -3,6 +3,8 @@
 #include "game/core/TkGameScene.h"
 #include "audio_video/audio/AudioModule.h"
 #include "audio_video/fmod/EventProject.h"
+#include "app/CommandLine.h"
+#include "app/Engine.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGlobalResources.h"
 #include "entity/Entity.h"
@@ -12,6 +14,7 @@
 #include "game_framework/SavesManager.h"
 #include "kernel/text/Language.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
@@ -488,6 +491,15 @@ void qCTkGame::ReadRenderSettings()
     SetSlotLanguage("GAM"_qs, language);
     qLogInfo("Game: the \"GAM\" slot in %s from the settings profile", qCTString<>(GetLanguageCode(language)).CStr());
     profile.Apply(*this);
+    // Before the main window exists: it opens on the player's monitor, size and mode. Runs on a
+    // virtual display ("-windowed") keep a window whatever the player chose, fitted to the screen.
+    if (FindArgumentValue(qSApplicationArgs::GetInstance(), "-windowed"))
+        profile.m_bWindowed = true;
+    profile.ApplyDisplay();
+    if (qIEngine* engine = qIEngine::GetInstance())
+        qLogInfo("Game: the main window from the settings profile: %ux%u %s on \"%s\"", engine->m_uDisplayWidth,
+                 engine->m_uDisplayHeight, engine->m_bFullScreen ? "full screen" : "windowed",
+                 engine->m_sDisplayDeviceName.CStr());
 }
 
 qIMetaClass* qCTkGame::GetSceneClass() const

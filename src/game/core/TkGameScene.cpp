@@ -1,4 +1,5 @@
 #include "game/core/TkGameScene.h"
+#include "game/quests/TkQuestHint.h"
 #include "game/quests/TkQuestSceneContext.h"
 
 #include "cameras/CameraSceneContext.h"
@@ -1184,6 +1185,22 @@ void qCTkGameScene::TeleportPlayer(const qCVec3& position, const qCQuaternion& r
 {
     if (qCEntity* entity = GetPlayerEntity())
         entity->Teleport(position, rotation);
+}
+
+bool qCTkGameScene::FastTravelToHint()
+{
+    qCEntity* entity = GetPlayerEntity();
+    if (!entity || !m_pQuestContext ||
+        (m_pWorldState && m_pWorldState->GetPlayState() == qCTkWorldStateSceneContext::PlayState_Cutscene))
+        return false;
+    qCTkQuestSceneContext::Hints hints;
+    m_pQuestContext->CollectVisibleHints(hints);
+    if (hints.IsEmpty() || !hints[0])
+        return false;
+    const qCVec3 at = hints[0]->GetFastTravelPosition();
+    TeleportPlayer(at, entity->GetRotation());
+    qLogInfo("Game: fast travel to the quest hint at (%.2f, %.2f, %.2f)", f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
+    return true;
 }
 
 void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation)

@@ -167,6 +167,10 @@ public:
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // Fast travel: the player to the first hint the quest context shows (its fast-travel place),
+    // facing as before; nothing during a cutscene, without a player or without a visible hint.
+    // Whether the player moved.
+    bool FastTravelToHint();
     // Teleports the player there, then keeps where it ended up as the respawn point (both copies).
     void SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation);
     const qCVec3& GetRespawnPosition() const { return m_v3RespawnPosition; }
@@ -207,9 +211,15 @@ public:
     u32 GetDifficulty() const { return m_uDifficulty; }
     using DifficultyListeners = qCDelegateList<void()>;
     DifficultyListeners& GetDifficultyListeners() { return m_oDifficultyListeners; }
-    // Whether the active quest belongs to the current level (the quest scene context sets it).
+    // The quest-level state. Whether the active quest belongs to the current level (the quest
+    // scene context sets it), and the operation that re-applies the selection stored for such a
+    // quest: whoever keeps a selection installs it (an unbound one re-applies nothing); the quest
+    // context runs it when a quest of the current level starts.
     void SetActiveQuestInLevel(bool inLevel) { m_bActiveQuestInLevel = inLevel; }
     bool IsActiveQuestInLevel() const { return m_bActiveQuestInLevel; }
+    using QuestLevelSelection = qCTDelegate<void()>;
+    void SetQuestLevelSelection(const QuestLevelSelection& reapply) { m_oQuestLevelSelection = reapply; }
+    void ReapplyQuestLevelSelection() const { m_oQuestLevelSelection(); }
     u32 GetLowestDifficulty() const { return m_uLowestDifficulty; }
     // A saved game's lowest difficulty, never above the current one.
     void SetLowestDifficulty(u32 difficulty) { m_uLowestDifficulty = std::min(difficulty, m_uDifficulty); }
@@ -507,6 +517,7 @@ private:
     u32 m_uPreviousLevel = kNoLevel;
     DifficultyListeners m_oDifficultyListeners;
     bool m_bActiveQuestInLevel = false;
+    QuestLevelSelection m_oQuestLevelSelection;
     u32 m_uDifficulty = 2;
     u32 m_uLowestDifficulty = 2;
     bool m_bLevelsLoading = false;

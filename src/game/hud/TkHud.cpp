@@ -290,6 +290,8 @@ void qCTkHud::Reset()
     m_bAmmoAutoHide = true;
     m_uHardCurrency = m_uHardCurrencyMax = 0;
     m_fMessageTime = m_fMessageHideDelay = m_fPanelLinger = m_fRecallTime = m_fIndicatorDelay = 0.0f;
+    // The marker windows belong to the screen, which takes them along when it goes.
+    m_vQuestHints.clear();
 }
 
 void qCTkHud::FindElements(qCUIWindow* root)
@@ -419,6 +421,7 @@ void qCTkHud::Update(f32 dt)
         UpdateCurrencies(dt);
         UpdateLife(dt);
         UpdateQuestPanel(dt);
+        UpdateQuestHints();
         UpdateTutorials();
         UpdateNotification(dt);
         UpdateTitles(dt);

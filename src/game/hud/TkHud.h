@@ -25,6 +25,7 @@ class qCGameUiDesktop;
 class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
+class qCTkEntityCpntQuestHint;
 class qCUILabel;
 class qCUIPicture;
 class qCUIVfxWindow;
@@ -299,7 +300,29 @@ public:
     bool IsBlack() const { return m_bBlack; }
     float GetFadeSeconds() const { return m_fFadeSeconds; }
 
+    // Quest-hint markers (TkHudHints.cpp): one marker window per hint, built from
+    // "QUEST_HINT_TEMPLATE" under "QUEST_HINT_FRAME", disabled and hidden at first. An enabled
+    // marker sits on the screen's edge towards its hint while the hint is off screen.
+    void AddQuestHint(qCTkEntityCpntQuestHint* hint);
+    // The hint's record index, or the record count when the hint has none (nothing changes).
+    u32 SetQuestHintEnabled(qCTkEntityCpntQuestHint* hint, bool enabled);
+    void RemoveQuestHint(qCTkEntityCpntQuestHint* hint);
+    u32 GetQuestHintCount() const { return u32(m_vQuestHints.size()); }
+    // The marker window of record index (null past the records).
+    qCUIWindow* GetQuestHintWindow(u32 index) const;
+    bool IsQuestHintEnabled(u32 index) const { return index < m_vQuestHints.size() && m_vQuestHints[index].m_bEnabled; }
+
 private:
+    struct SQuestHint
+    {
+        qCUIWindow* m_pWindow = nullptr;
+        qCUIWindow* m_pArrow = nullptr;
+        qCUIWindow* m_pIcon = nullptr;
+        bool m_bEnabled = false;
+        qCTkEntityCpntQuestHint* m_pHint = nullptr;
+    };
+    void UpdateQuestHints();
+
     // The screen's windows the HUD itself drives, found at Start.
     enum EWindow : u32
     {
@@ -461,6 +484,8 @@ private:
     qCTString<> m_sHardCurrencyNextAnim;
     f32 m_fPerfectJumpTimer = 0.0f;
     STutorialSlot m_aTutorialSlots[kTutorialSlotCount];
+    // Quest-hint markers, in the order added.
+    std::vector<SQuestHint> m_vQuestHints;
     // Quest panel.
     STkHudMessage m_oCurrentMessage;
     std::vector<STkHudMessage> m_vMessageQueue;

@@ -8,6 +8,7 @@
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "physics/CollisionVolume.h"
+#include "maths/ImRenderer.h"
 
 namespace
 {
@@ -262,4 +263,14 @@ void qCTkEntityCpntPlayerInteractible::SetTargeted(bool targeted)
 {
     if (m_pTargeted)
         qIEntityCpnt::SetActivated(nullptr, m_pTargeted, targeted);
+}
+
+void qCTkEntityCpntInteractible::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCTkEntityCpntInteractibleSettings* settings = GetInteractibleSettings();
+    if (!renderer || !settings || !settings->m_bDebugDraw)
+        return;
+    const f32 radius = settings->m_fRadius;
+    const qCColor colour = IsActive() ? qCColor(0.5f, 1.0f, 0.5f, 1.0f) : qCColor(0.5f, 0.5f, 0.5f, 1.0f);
+    renderer->DrawSphere(qSImSphere(GetInteractionPosition(), radius, radius * radius), qSImDrawParams(colour));
 }

@@ -57,6 +57,9 @@ public:
     void BindPersistentData() override;
     void PostUpdate(const qSTime& time) override;
     void OnActivate() override;
+    // A sphere of the interaction radius at the interaction position, light green while active,
+    // grey otherwise, when the settings ask for debug drawing.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnDeactivate() override;
 
     // What the context and the interactors read.

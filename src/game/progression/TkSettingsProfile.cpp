@@ -10,6 +10,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,9 +366,11 @@ void qCTkSettingsProfile::ApplyDisplay() const
     qCUInt2 workArea(0, 0);
     if (index >= 0)
     {
-        EnumerateDisplayModes(monitors[u32(index)], modes);
-        workArea = qCUInt2(monitors[u32(index)].m_uWidth, monitors[u32(index)].m_uHeight);
+        const qSMonitorInfo& monitor = monitors[u32(index)];
+        EnumerateDisplayModes(monitor, modes);
+        workArea = GetWorkArea(monitor);
     }
+    // No window exists yet, so the window manager has no frame to tell: none is counted.
     const qSTkDisplayChoice choice = ChooseDisplay(monitors, modes, qCUInt2(0, 0), workArea);
     // A monitor of unknown size gives no size: the engine keeps its own.
     if (choice.m_uWidth > 0 && choice.m_uHeight > 0)
@@ -377,6 +380,15 @@ void qCTkSettingsProfile::ApplyDisplay() const
     }
     engine.m_sDisplayDeviceName = choice.m_sDeviceName;
     engine.m_bFullScreen = choice.m_bFullScreen;
+}
+
+qCUInt2 qCTkSettingsProfile::GetWorkArea(const qSMonitorInfo& monitor)
+{
+    i32 x = 0, y = 0;
+    u32 width = 0, height = 0;
+    if (GetPlatformDisplayWorkArea(monitor.m_sDeviceName.CStr(), x, y, width, height))
+        return qCUInt2(width, height);
+    return qCUInt2(monitor.m_uWidth, monitor.m_uHeight);
 }
 
 i32 qCTkSettingsProfile::ChooseMonitor(const qCTVector<qSMonitorInfo>& monitors, const qCTStringRef<>& name)

@@ -84,9 +84,11 @@ public:
     // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.
     void ApplyAudioDriver() const;
     // The graphic quality as the performance profile, then the monitor, size and full-screen flag
-    // of ChooseDisplay into the engine's window request (the desktop's monitors; the work area is
-    // the monitor's current mode and the window frame none, the platform telling neither).
+    // of ChooseDisplay into the engine's window request (the desktop's monitors and the chosen
+    // one's work area; no window frame, since no window exists yet).
     void ApplyDisplay() const;
+    // The monitor's work area as the platform tells it, else its current mode.
+    static qCUInt2 GetWorkArea(const qSMonitorInfo& monitor);
     // The monitor named m_sDisplayName, else the last one at the desktop origin, else the first;
     // its current mode for a 0 x 0 resolution, else the mode of that exact size, else the last one
     // taller than asked, else the current mode; windowed, the size is scaled to fit workArea less

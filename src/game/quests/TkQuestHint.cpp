@@ -14,6 +14,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "maths/ImRenderer.h"
 
 #include <cfloat>
 
@@ -141,6 +142,9 @@ void qCTkEntityCpntQuestHint::SetVisible(bool visible)
 {
     m_bVisible = visible;
     TkPublish(m_vVisibleListeners, TkBoolValue(visible));
+    if (m_bHudMarker)
+        if (qCTkGameScene* scene = HintScene(m_pEntity))
+            scene->GetHud().SetQuestHintEnabled(this, visible);
 }
 
 void qCTkEntityCpntQuestHint::OnActivate()
@@ -152,6 +156,12 @@ void qCTkEntityCpntQuestHint::OnActivate()
     qCTkGameScene* scene = HintScene(m_pEntity);
     if (m_pQuests && !settings->m_bHidden && qCTkQuestSceneContext::IsLevelKnown(scene, settings->m_oLevel))
     {
+        if (scene && settings->m_bShowOnHud)
+        {
+            scene->GetHud().AddQuestHint(this);
+            scene->GetHud().SetQuestHintEnabled(this, m_bVisible);
+            m_bHudMarker = true;
+        }
         m_pQuests->RegisterHint(*this);
         m_bRegistered = true;
     }
@@ -166,6 +176,13 @@ void qCTkEntityCpntQuestHint::OnActivate()
 
 void qCTkEntityCpntQuestHint::OnDeactivate()
 {
+    if (m_bHudMarker)
+        if (qCTkGameScene* scene = HintScene(m_pEntity))
+        {
+            scene->GetHud().SetQuestHintEnabled(this, false);
+            scene->GetHud().RemoveQuestHint(this);
+        }
+    m_bHudMarker = false;
     if (m_bRegistered && m_pQuests)
         m_pQuests->UnregisterHint(*this);
     m_bRegistered = false;
@@ -213,4 +230,24 @@ qCVec3 qCTkEntityCpntQuestHint::GetFastTravelPosition() const
         return node->GetNode().GetWorldMatrix().GetTranslation();
     }
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+qCVec3 qCTkEntityCpntQuestHint::GetHintPosition() const
+{
+    if (m_pPositionNode)
+    {
+        m_pPositionNode->UpdateTransform();
+        return m_pPositionNode->GetNode().GetWorldMatrix().GetTranslation();
+    }
+    return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCTkEntityCpntQuestHintSettings* settings = GetHintSettings();
+    if (!renderer || !settings || !settings->m_bDebugDraw || !settings->m_bOcclusionTest || !m_pEntity)
+        return;
+    qCVec3 at = m_pEntity->GetPosition();
+    at.m_fY += settings->m_fHeightOffset;
+    renderer->DrawSphere(qSImSphere(at, 0.2f, 0.04f, 16, 8), qSImDrawParams(qCColor(0.0f, 1.0f, 0.0f, 1.0f)));
 }

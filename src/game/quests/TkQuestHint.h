@@ -60,6 +60,8 @@ public:
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
+    // With debug drawing and the occlusion test on: a small green sphere where the ray starts.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnDeactivate() override;
 
     // Given by the quest context; published.
@@ -70,6 +72,8 @@ public:
     {
         return static_cast<const qCTkEntityCpntQuestHintSettings*>(m_pSettings);
     }
+    // Where the HUD's marker points: the position node's world position, else the entity's.
+    qCVec3 GetHintPosition() const;
     // Where fast travel puts the player: the fast-travel node, else the position node, else the
     // entity.
     qCVec3 GetFastTravelPosition() const;
@@ -79,6 +83,8 @@ private:
     bool m_bRegistered = false;
     bool m_bVisible = false;
     bool m_bPostUpdate = false;
+    // A marker of the scene's HUD stands for this hint.
+    bool m_bHudMarker = false;
     qCTkQuestSceneContext* m_pQuests = nullptr;
     qCEntityValueListeners m_vVisibleListeners;
     qCEntityValueListeners m_vOccludedListeners;

@@ -80,6 +80,8 @@ void qCTkQuestSceneContext::OnQuestStarted(qCTkEntityCpntQuestController* quest)
         return;
     const qCTkEntityCpntQuestControllerSettings* settings = m_pActiveQuest ? m_pActiveQuest->GetQuestSettings() : nullptr;
     m_pGameScene->SetActiveQuestInLevel(settings && settings->m_uLevel == m_pGameScene->GetCurrentLevel());
+    if (m_pGameScene->IsActiveQuestInLevel())
+        m_pGameScene->ReapplyQuestLevelSelection();
 }
 
 void qCTkQuestSceneContext::OnQuestFailed(qCTkEntityCpntQuestController* quest)

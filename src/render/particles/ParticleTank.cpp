@@ -8,6 +8,7 @@
 #include "render/RenderModule.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstring>
 
@@ -336,6 +337,15 @@ bool qCParticleTank::Serialize(qISerializer& s)
     {
         s.ReportError("particle tank: %u particles (maximum %u) is more than a tank holds (%u)", count,
                       m_uMaxParticles, kMaxParticles);
+        return false;
+    }
+    // Every record takes at least a byte a value: a count the rest of the input cannot hold is
+    // refused before anything is reserved, so that many tanks of a few bytes each reserve nothing
+    // their records do not back.
+    const u64 remaining = s.GetBytesRemaining();
+    if (remaining != qISerializer::kUnknownSize && u64(count) * kMinRecordBytes > remaining)
+    {
+        s.ReportError("particle tank: %u particles need more than the %" PRIu64 " bytes left", count, remaining);
         return false;
     }
     m_vParticles.Clear();

@@ -69,6 +69,8 @@ public:
     static constexpr u32 kMaxId = 100000000;
     // Slots reserved up front when reading; more grow as records arrive.
     static constexpr u32 kReadReserve = 4096;
+    // The fewest bytes a stored particle takes in any format: its 26 values, a byte each.
+    static constexpr u64 kMinRecordBytes = 26;
 
     enum qERefreshMode : i32
     {

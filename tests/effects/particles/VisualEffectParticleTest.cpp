@@ -246,3 +246,30 @@ TEST(ParticleSeeds, DISABLED_WriteTrailRendererFuzzSeeds)
                            });
 }
 } // namespace ParticleSeeds
+
+// Writes a level of many particle holders whose tanks keep two particles each, in both level
+// forms (Q_SEED_DIR: the fuzz corpus folder), read back: mutated counts then claim particles the
+// rest of the file cannot hold, in many tanks at once.
+TEST(ParticleSeeds, DISABLED_WriteManyTanksFuzzSeed)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    for (u32 i = 0; i < 64; ++i)
+    {
+        auto* holder = new qCBasicParticleHolderGo;
+        holder->m_oHolder.AddParticle(qCVec3(f32(i), 1.0f, 0.0f), 0.25f);
+        holder->m_oHolder.AddParticle(qCVec3(f32(i), 2.0f, 0.0f), 0.25f);
+        level.AddGameObject(holder);
+    }
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const std::string text = std::string(dir) + "/LevelTextFuzz/ParticleTank_ManySmallTanks";
+    const std::string binary = std::string(dir) + "/LevelBinaryFuzz/ParticleTank_ManySmallTanks";
+    ASSERT_TRUE(WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links));
+    qCGameLevel fromText, fromBinary;
+    EXPECT_TRUE(ReadLevelTextFile(&fromText, text.c_str(), nullptr, nullptr));
+    EXPECT_TRUE(ReadLevelBinaryFile(&fromBinary, binary.c_str(), nullptr, nullptr));
+}

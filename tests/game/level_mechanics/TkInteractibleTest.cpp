@@ -6,7 +6,11 @@
 #include "app/SettingsTestSupport.h"
 #include "game/player/TkPlayerTestSupport.h"
 
+#include "maths/ImRenderer.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -126,6 +130,31 @@ TEST_F(TkInteractibleTest, AStaticSphereRegistersNoPostUpdate)
     m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
     EXPECT_FALSE(Mark("while")->IsActive()) << "never driven";
     Interactible()->Deactivate();
+}
+
+// The debug view: the interaction sphere, light green while active and grey after; nothing
+// unless the settings ask for it.
+TEST_F(TkInteractibleTest, TheDebugSphereShowsTheRadiusAndTheActiveState)
+{
+    struct CSphereRecorder : qCImRenderer
+    {
+        void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+        {
+            m_vRadii.push_back(sphere.m_fRadius);
+            m_vGreens.push_back(params.m_oColor.m_fG);
+        }
+        std::vector<f32> m_vRadii, m_vGreens;
+    } recorder;
+    m_oSettings.m_fRadius = 1.5f;
+    Start();
+    Interactible()->DebugDraw(&recorder, nullptr);
+    EXPECT_TRUE(recorder.m_vRadii.empty()) << "debug drawing is off";
+    m_oSettings.m_bDebugDraw = true;
+    Interactible()->DebugDraw(&recorder, nullptr);
+    Interactible()->Deactivate();
+    Interactible()->DebugDraw(&recorder, nullptr);
+    EXPECT_EQ(recorder.m_vRadii, (std::vector<f32>{1.5f, 1.5f}));
+    EXPECT_EQ(recorder.m_vGreens, (std::vector<f32>{1.0f, 0.5f}));
 }
 
 // The player interactible keeps its targeted component on while targeted, and switches it off at

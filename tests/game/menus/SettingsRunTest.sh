@@ -103,6 +103,9 @@ stop_program
 # The second run reads the written profile.
 start_program "$program"
 wait_for 'Game: the "GAM" slot in FR from the settings profile'
+# The saved display (full screen by default) opens windowed on the virtual screen.
+grep "Game: the main window from the settings profile" "$out" | grep -q " windowed on " ||
+    fail "the saved profile's window is not windowed"
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
 # The first run's game is in slot 1: the menu opens on Continue.

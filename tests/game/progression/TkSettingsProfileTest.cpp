@@ -1,12 +1,15 @@
 // The settings profile: its defaults and group resets, the player key pages, and the profile saved
 // through the saves manager (with its backup copy) and read back, a broken file falling back to the
 // backup and then to the defaults with a warning naming the file.
+#include "app/EngineTestSupport.h"
+#include "game/core/TkGame.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +218,75 @@ TEST(TkSettingsDisplay, ChoosesTheMonitorTheModeAndTheWindowedScale)
     const qSTkDisplayChoice none = profile.ChooseDisplay(qCTVector<qSMonitorInfo>(), qCTVector<qSDisplayMode>(), frame, qCUInt2(0, 0));
     EXPECT_TRUE(none.m_sDeviceName.IsEmpty());
     EXPECT_EQ(none.m_uWidth, 800u);
+}
+
+namespace
+{
+void ListOneTestDisplay(qCTVector<qSMonitorInfo>& out)
+{
+    qSMonitorInfo* monitor = out.AppendDefault();
+    monitor->m_sDeviceName = "Test display"_qs;
+    monitor->m_bPrimary = true;
+    monitor->m_uWidth = 1920;
+    monitor->m_uHeight = 1080;
+}
+} // namespace
+
+// At start-up a saved profile decides the window the engine opens: windowed at its size on the
+// player's monitor, or full screen; without a file the engine settings stand.
+TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpens)
+{
+    qSEngineTestGuard guard;
+    const qFnEnumerateMonitors oldSource = SetMonitorSource(&ListOneTestDisplay);
+    struct Case
+    {
+        bool saved, windowed;
+        i32 width, height;
+        bool fullScreen;
+        u32 expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, false, qIEngine::kDefaultWidth, qIEngine::kDefaultHeight},
+        // The display lists no mode without the video system: the current one, scaled into the
+        // work area (the monitor's mode here) less 16 pixels each way.
+        {true, true, 1280, 720, false, 1892, 1064},
+        {true, false, 0, 0, true, 1920, 1080},
+        {true, false, 1280, 720, true, 1920, 1080},
+    };
+    // The slots as the start-up hook leaves them, and again after the test.
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    LanguageSlotsHook(true);
+    const std::string file = ToPosixPath(qCTkSettingsProfile::GetFilePath("Tiklins"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.saved ? "" : ", no file") +
+                     (c.windowed ? " windowed" : ""));
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (c.saved)
+        {
+            qCTkSavesSceneContext saves;
+            saves.GetSettingsProfile().m_bWindowed = c.windowed;
+            saves.GetSettingsProfile().m_aiResolution[0] = c.width;
+            saves.GetSettingsProfile().m_aiResolution[1] = c.height;
+            ASSERT_TRUE(saves.SaveSettingsProfile());
+            GetSavesManager().Update({0.02f, 1.0f});
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            if (File("Settings.ob") != file)
+                std::filesystem::copy_file(File("Settings.ob"), file, std::filesystem::copy_options::overwrite_existing);
+        }
+        qCTestEngine engine;
+        engine.SetInstance();
+        qCTkGame game;
+        game.ReadRenderSettings();
+        EXPECT_EQ(engine.m_bFullScreen, c.fullScreen);
+        EXPECT_EQ(engine.m_uDisplayWidth, c.expectedWidth);
+        EXPECT_EQ(engine.m_uDisplayHeight, c.expectedHeight);
+        EXPECT_EQ(std::string(engine.m_sDisplayDeviceName.CStr()), c.saved ? "Test display" : "");
+    }
+    SetMonitorSource(oldSource);
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
 }

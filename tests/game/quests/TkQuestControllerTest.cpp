@@ -552,3 +552,37 @@ TEST(TkQuestStoredForms, EveryLayoutReadsBack)
     Settings read;
     EXPECT_FALSE(LoadFromText(SaveToText(bad), read)) << "a level past 21 fails the read";
 }
+
+// A quest that starts in its own level marks the scene's quest-level state and has the stored
+// selection re-applied; a quest of another level clears the mark and re-applies nothing.
+TEST_F(TkQuestTest, AQuestOfTheCurrentLevelReappliesTheStoredSelection)
+{
+    struct CSelection
+    {
+        void Reapply() { ++m_uCount; }
+        u32 m_uCount = 0;
+    } selection;
+    m_oScene.SetQuestLevelSelection(qCTkGameScene::QuestLevelSelection::FromMember<&CSelection::Reapply>(&selection));
+    m_oScene.FinishGame(); // the village, level 1
+    ASSERT_EQ(m_oScene.GetCurrentLevel(), 1u);
+    CTkQuest here("Here");
+    here.m_oSettings.m_uLevel = 1;
+    here.Objective("one", 1);
+    here.Build(m_oScene, m_oHost);
+    CTkQuest away("Away");
+    TkName(away.m_oSettings, "away");
+    away.m_oData.SetName(away.m_oSettings.m_oName);
+    away.m_oSettings.m_uLevel = 4;
+    away.Objective("one", 1);
+    away.Build(m_oScene, m_oHost);
+
+    here.Cpnt()->Activate();
+    EXPECT_TRUE(m_oScene.IsActiveQuestInLevel());
+    EXPECT_EQ(selection.m_uCount, 1u);
+    here.Obj(0)->AddProgress(1);
+    ASSERT_FALSE(here.Cpnt()->IsActive());
+    away.Get<qCTkEntityCpntQuestController>("away")->Activate();
+    EXPECT_FALSE(m_oScene.IsActiveQuestInLevel());
+    EXPECT_EQ(selection.m_uCount, 1u);
+    m_oScene.SetQuestLevelSelection(qCTkGameScene::QuestLevelSelection());
+}

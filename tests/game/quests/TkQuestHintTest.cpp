@@ -5,6 +5,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestSceneContext.h"
@@ -12,6 +13,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "physics/FakePhysicWorldTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,95 @@ TEST_F(TkQuestHintTest, OneExclusiveHintByPriorityAndTheLevelFilter)
     for (qCTkEntityCpntQuestHint* hint : {two, tie, free, elsewhere, hidden})
         hint->Deactivate();
     EXPECT_EQ(Quests().GetHints().GetCount(), 0u);
+}
+
+// Each hint shown on the HUD has a marker record, enabled while the hint is visible; a hint that
+// is not shown on the HUD has none, and deactivation takes the record away.
+TEST_F(TkQuestHintTest, TheHudKeepsAMarkerPerShownHintEnabledWhileVisible)
+{
+    qCTkHud& hud = Scene().GetHud();
+    qCTkEntityCpntQuestHint* two = Hint(true, 2);
+    EXPECT_EQ(hud.GetQuestHintCount(), 1u);
+    EXPECT_TRUE(hud.IsQuestHintEnabled(0));
+    qCTkEntityCpntQuestHint* one = Hint(true, 1);
+    ASSERT_EQ(hud.GetQuestHintCount(), 2u);
+    EXPECT_EQ(hud.SetQuestHintEnabled(two, false), 0u);
+    EXPECT_EQ(std::vector<bool>({hud.IsQuestHintEnabled(0), hud.IsQuestHintEnabled(1)}), (std::vector<bool>{false, true}));
+    qCTkEntityCpntQuestHint* unknown = nullptr;
+    EXPECT_EQ(hud.SetQuestHintEnabled(unknown, true), 2u) << "no record: the record count";
+    hud.RemoveQuestHint(unknown);
+    EXPECT_EQ(hud.GetQuestHintCount(), 2u);
+    one->Deactivate();
+    EXPECT_EQ(hud.GetQuestHintCount(), 1u);
+    EXPECT_TRUE(hud.IsQuestHintEnabled(0)) << "the first hint is the winner again";
+    two->Deactivate();
+    EXPECT_EQ(hud.GetQuestHintCount(), 0u);
+    EXPECT_EQ(hud.GetQuestHintWindow(0), nullptr);
+}
+
+// The debug view shows where the occlusion ray starts: a green sphere of radius 0.2 raised by the
+// height offset, only with both the debug drawing and the occlusion test on.
+TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
+{
+    struct CSphereRecorder : qCImRenderer
+    {
+        void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+        {
+            m_vSpheres.push_back({sphere.m_v3Centre.m_fY, sphere.m_fRadius, params.m_oColor.m_fG});
+        }
+        std::vector<std::vector<f32>> m_vSpheres;
+    } recorder;
+    qCTkEntityCpntQuestHint* hint = Hint(false, 0);
+    auto* settings = const_cast<qCTkEntityCpntQuestHintSettings*>(hint->GetHintSettings());
+    settings->m_fHeightOffset = 1.25f;
+    for (auto [debug, occlusion] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}})
+    {
+        settings->m_bDebugDraw = debug;
+        settings->m_bOcclusionTest = occlusion;
+        hint->DebugDraw(&recorder, nullptr);
+    }
+    EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}}));
+    hint->Deactivate();
+}
+
+// Fast travel takes the player to the first hint the context shows (the free hint before the
+// exclusive winner), keeping its facing; during a cutscene, or with no hint shown, nobody moves.
+TEST_F(TkQuestHintTest, FastTravelGoesToTheFirstVisibleHint)
+{
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "no player";
+    qCTkEntityCpntCharacterControllerSettings playerSettings;
+    TkName(playerSettings, "player");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&playerSettings);
+    qCEntity player(&Scene());
+    player.SetSceneHost(&m_oHost);
+    player.Build(list);
+    player.EnterScene();
+    const qCQuaternion facing(0.0f, 0.6f, 0.0f, 0.8f);
+    player.Teleport(qCVec3(0.0f, 0.0f, 0.0f), facing);
+    Scene().RegisterPlayer(
+        static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "no hint";
+
+    qCTkEntityCpntQuestHint* exclusive = Hint(true, 5);
+    qCTkEntityCpntQuestHint* free = Hint(false, 0);
+    m_vEntities[0]->SetPosition(qCVec3(1.0f, 0.0f, 1.0f), "test");
+    m_vEntities[1]->SetPosition(qCVec3(6.0f, 2.0f, -3.0f), "test");
+    qCTkWorldStateSceneContext* world = Scene().GetWorldStateSceneContext();
+    ASSERT_NE(world, nullptr);
+    world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    EXPECT_FALSE(Scene().FastTravelToHint()) << "a cutscene plays";
+    world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    CLogCapture log;
+    ASSERT_TRUE(Scene().FastTravelToHint());
+    EXPECT_EQ(player.GetPosition(), qCVec3(6.0f, 2.0f, -3.0f));
+    EXPECT_EQ(player.GetRotation(), facing);
+    EXPECT_TRUE(log.Contains("Game: fast travel to the quest hint at (6.00, 2.00, -3.00)"));
+    free->Deactivate();
+    exclusive->Deactivate();
+    Scene().UnregisterPlayer(
+        static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    player.LeaveScene();
 }
 
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.

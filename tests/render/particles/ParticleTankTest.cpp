@@ -221,6 +221,28 @@ TEST(ParticleTank, SavedHolesReloadDenseAndBadCountsAreRefused)
         EXPECT_EQ(loaded.GetCount(), 0u);
         EXPECT_LE(loaded.m_vParticles.GetCapacity(), qCParticleTank::kReadReserve);
     }
+    {
+        // An input that tells its size: a count its remaining bytes cannot hold (26 a particle at
+        // the least) is refused before a slot is reserved, so tanks of a few bytes each take no
+        // memory their records do not back.
+        struct CSizedLoader : CRecordingLoader
+        {
+            CSizedLoader(const CRecords& in, u64 bytes) : CRecordingLoader(in), m_uBytes(bytes) {}
+            u64 GetBytesRemaining() override { return m_uBytes; }
+            u64 m_uBytes;
+        };
+        const CRecords file = header(0, 1000);
+        for (auto [bytes, refused] : {std::pair{25999ull, true}, std::pair{26000ull, false}})
+        {
+            SCOPED_TRACE(bytes);
+            qCParticleTank loaded;
+            CSizedLoader l(file, bytes);
+            CLogCapture log;
+            EXPECT_FALSE(loaded.Serialize(l)) << "the records are not there either way";
+            EXPECT_EQ(log.Contains({"particle tank", "1000 particles need more than the 25999 bytes left"}), refused);
+            EXPECT_EQ(loaded.m_vParticles.GetCapacity() == 0, refused);
+        }
+    }
     for (u64 count : {1000001ull, 0xFFFFFFFFull})
     {
         qCParticleTank loaded;
