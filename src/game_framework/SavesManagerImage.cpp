@@ -18,6 +18,10 @@ namespace
 // old type id); kinds of the object-state base besides.
 constexpr u32 kGoStateTypeId = 0x06AD6A40u;
 constexpr u32 kSaveClassIds[] = {0x06ADCA68u, 0x06ADD675u, 0x06B45F88u, 0x06B4678Fu, 0x0BDE06E7u, 0x06B371D9u};
+// Entity spawner states hold their components' persistent data: kinds of the persistent-data
+// base, and the records those kinds keep as objects (filter groups, quest objectives).
+constexpr u32 kCpntPersistentDataTypeId = 0x0D51C9B9u;
+constexpr u32 kCpntRecordIds[] = {0x10EC851Eu, 0x7A3C6105u};
 
 u32 ReadLe32(const u8* at)
 {
@@ -32,9 +36,12 @@ bool IsAllowedClass(const qIMetaClass* meta, const qIMetaClass* root, const qCTV
     if (!meta || meta->IsAbstract())
         return true;
     for (const qIMetaClass* c = meta; c; c = c->GetBaseClass())
-        if (c->GetTypeId() == kGoStateTypeId)
+        if (c->GetTypeId() == kGoStateTypeId || c->GetTypeId() == kCpntPersistentDataTypeId)
             return true;
     for (u32 id : kSaveClassIds)
+        if (meta->GetTypeId() == id)
+            return true;
+    for (u32 id : kCpntRecordIds)
         if (meta->GetTypeId() == id)
             return true;
     for (const qIMetaClass* c = root; c; c = c->GetBaseClass())
