@@ -1,7 +1,14 @@
-// One frame of the avoidance test scene (every agent moves, then every agent publishes) with N
-// agents on a circle crossing to the opposite side, measured in the crossing. Neighbours are
-// bounded by 100 per agent, so the cost grows with agents times the "neighbours" counter (the mean
-// each agent avoided), never with the square of the agents.
+// One frame of the avoidance test scene (every agent moves, then every agent publishes), measured
+// in the crossing, with 50 and 200 moving agents.
+//
+// RvoSceneFrame keeps the density of the sample: agents cross in groups of ten on their own circle,
+// the circles far enough apart that no agent sees another group. Each agent then avoids the same
+// number of neighbours at both counts, so the frame should cost about the agent count more
+// (the goal: 200 agents at most 4.5 times 50).
+//
+// RvoSceneOneCrossing puts every agent on one circle: all of them meet in its middle, so density
+// grows with the count and each agent avoids up to the 100 neighbours it is bounded by. It shows
+// what the bound costs; it is not the per-agent figure.
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaRegistry.h"
@@ -11,32 +18,46 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace
 {
-void RvoSceneFrame(benchmark::State& state)
+constexpr f32 kTwoPiBench = 6.2831855f;
+// Agents three metres apart on their circle: none starts overlapping another.
+constexpr f32 kSpacing = 3.0f;
+
+f32 CircleRadius(u32 agents)
+{
+    return std::max(8.0f, f32(agents) * kSpacing / kTwoPiBench);
+}
+
+// Runs the scene with the given circles of agents, each crossing to the opposite side.
+void RunCrossings(benchmark::State& state, u32 count, u32 perCircle)
 {
     CreatePendingMetaClasses();
     FillMetaClasses();
-    const u32 count = u32(state.range(0));
     qCGameScene scene;
     qCGameLevel level;
     auto* holder = new qCRVOTestSceneGo();
     // The sample's gain.
     holder->m_oTargetSteering.m_fWeight = 5.0f;
     level.AddGameObject(holder);
-    // Three metres apart on the circle: no agent starts overlapping another.
-    const f32 radius = std::max(8.0f, f32(count) * 3.0f / 6.2831855f);
+    const f32 radius = CircleRadius(perCircle);
+    // Circles on a square grid, each its diameter plus twice the query radius from the next.
+    const u32 circles = (count + perCircle - 1) / perCircle;
+    const u32 columns = u32(std::ceil(std::sqrt(f32(circles))));
+    const f32 pitch = 2.0f * radius + 2.0f * qCRVOTestAgentGo::kQueryRadius + 4.0f;
     std::vector<qCRVOTestAgentGo*> agents;
     for (u32 i = 0; i < count; ++i)
     {
-        const f32 angle = f32(i) * 6.2831855f / f32(count);
+        const u32 circle = i / perCircle;
+        const u32 inCircle = std::min(perCircle, count - circle * perCircle);
+        const qCVec3 centre(f32(circle % columns) * pitch, 0.0f, f32(circle / columns) * pitch);
+        const f32 angle = f32(i % perCircle) * kTwoPiBench / f32(inCircle);
         const qCVec3 offset(std::sin(angle) * radius, 0.0f, std::cos(angle) * radius);
         auto* agent = new qCRVOTestAgentGo();
-        agent->SetPosition(offset);
-        agent->m_v3Target = offset * -1.0f;
+        agent->SetPosition(centre + offset);
+        agent->m_v3Target = centre - offset;
         level.AddGameObject(agent);
         agents.push_back(agent);
     }
@@ -51,7 +72,7 @@ void RvoSceneFrame(benchmark::State& state)
         return f64(sum) / f64(agents.size());
     };
     // Into the crossing, where the neighbour counts peak: at full speed an agent comes within a
-    // query radius of the centre after this long; a second more for getting up to speed.
+    // query radius of its circle's centre after this long; a second more for getting up to speed.
     const f32 approach = (radius - qCRVOTestAgentGo::kQueryRadius) / holder->m_fVelocityMax + 1.0f;
     const u32 warmUp = u32(std::ceil(std::max(approach, 1.0f) * 30.0f));
     for (u32 i = 0; i < warmUp; ++i)
@@ -76,7 +97,19 @@ void RvoSceneFrame(benchmark::State& state)
     scene.StopGame();
     scene.RemoveLevel(&level);
 }
+
+void RvoSceneFrame(benchmark::State& state)
+{
+    RunCrossings(state, u32(state.range(0)), 10);
+}
+
+void RvoSceneOneCrossing(benchmark::State& state)
+{
+    const u32 count = u32(state.range(0));
+    RunCrossings(state, count, count);
+}
 } // namespace
 
 // A second of frames: the measured ones stay in the crossing.
 BENCHMARK(RvoSceneFrame)->Arg(50)->Arg(200)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(RvoSceneOneCrossing)->Arg(50)->Arg(200)->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,10 @@
 #include "render/RenderModule.h"
 #include "samples/GpnTestGo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace qTestObjects;
 
@@ -98,6 +101,8 @@ qCRVOTestGo::qCRVOTestGo()
 {
     SetUpTestQuadTree(m_oQuadTree);
     m_oResult.SetSettings(&m_oRVOSettings);
+    // Its grids are always drawn.
+    m_oResult.m_bScoreEveryCell = true;
     m_oNode.m_pOwner = this;
     SetHasGameUpdate(true);
 }
@@ -235,6 +240,48 @@ void qCRVOTestSceneGo::CollectAgents(qCTVector<qCRVOTestAgentGo*>& out) const
     }
 }
 
+void qCRVOTestSceneGo::ReportFirstOverlap(const qCTVector<qCRVOTestAgentGo*>& agents, const qSTime& time)
+{
+    // Sweeping along x finds the overlapping pairs without testing every pair; the first pair in
+    // the agents' order is the one named.
+    const f32 contact = 2.0f * m_fRadius;
+    const u32 count = agents.GetCount();
+    // Keyed by x; a position gone non-finite sorts last (its gaps never count as overlaps).
+    std::vector<std::pair<f32, u32>> order(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const f32 x = agents[i]->GetSimulatedPosition().m_fX;
+        order[i] = {std::isnan(x) ? INFINITY : x, i};
+    }
+    std::sort(order.begin(), order.end());
+    u32 first = count, second = count;
+    f32 firstGap = 0.0f;
+    for (u32 n = 0; n < count; ++n)
+    {
+        for (u32 m = n + 1; m < count && order[m].first - order[n].first < contact; ++m)
+        {
+            const u32 i = std::min(order[n].second, order[m].second), j = std::max(order[n].second, order[m].second);
+            if (i > first || (i == first && j > second))
+                continue;
+            const f32 gap = HorizontalLength(agents[j]->GetSimulatedPosition() - agents[i]->GetSimulatedPosition());
+            if (gap < contact)
+            {
+                first = i;
+                second = j;
+                firstGap = gap;
+            }
+        }
+    }
+    if (first == count)
+        return;
+    m_bOverlapSeen = true;
+    qCTString<qChar> a, b;
+    agents[first]->GetDebugName(a);
+    agents[second]->GetDebugName(b);
+    qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", a.CStr(), b.CStr(), f64(firstGap),
+             f64(time.m_fTotal));
+}
+
 void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
 {
     qCPosRotGo::GameUpdate(time);
@@ -251,21 +298,9 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
         const qCVec3 toTarget = a.m_v3Target - a.GetSimulatedPosition();
         if (!a.IsStopped() || HorizontalLength(toTarget) > kArrivalDistance)
             arrived = false;
-        for (u32 j = i + 1; j < agents.GetCount() && !m_bOverlapSeen; ++j)
-        {
-            const qCRVOTestAgentGo& b = *agents[j];
-            const f32 gap = HorizontalLength(b.GetSimulatedPosition() - a.GetSimulatedPosition());
-            if (gap < 2.0f * m_fRadius)
-            {
-                m_bOverlapSeen = true;
-                qCTString<qChar> first, second;
-                a.GetDebugName(first);
-                b.GetDebugName(second);
-                qLogWarn("RVO test scene: %s and %s overlap (%.3f apart) at %.2f s", first.CStr(), second.CStr(),
-                         f64(gap), f64(time.m_fTotal));
-            }
-        }
     }
+    if (!m_bOverlapSeen)
+        ReportFirstOverlap(agents, time);
     if (arrived)
     {
         m_bArrivalReported = true;
@@ -440,6 +475,8 @@ void qCRVOTestAgentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
         return;
     const bool enabled = m_oNode.m_bHasPosition;
     const qCVec3 p = enabled ? m_oNode.m_v3Position : placed;
+    // The grids are drawn from the next solve on with every cell scored.
+    m_pResult->m_bScoreEveryCell = params.m_abRequests[1];
     if (!params.m_abRequests[1])
         return;
     m_pResult->DebugDraw(*renderer);

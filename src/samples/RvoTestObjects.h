@@ -91,6 +91,8 @@ public:
 
 private:
     void CollectAgents(qCTVector<qCRVOTestAgentGo*>& out) const;
+    // Logs the first overlapping pair (in the agents' order) and remembers one was seen.
+    void ReportFirstOverlap(const qCTVector<qCRVOTestAgentGo*>& agents, const qSTime& time);
 
     qCBasicQuadTree2 m_oQuadTree;
     bool m_bArrivalReported = false;

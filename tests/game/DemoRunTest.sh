@@ -88,6 +88,9 @@ events=(
     "Sample quests: quest completed"
     # The combat sample's watcher sees its hero stand-in once it walks out of the wall's shadow.
     "Sample combat: the watcher saw the hero leave the wall's shadow"
+    # The navigation sample's three followers close in on their leader by cohesion, kept apart by
+    # separation, and rest round it (about 11.95 s).
+    "Sample movement: the followers gathered without overlapping"
     # The navigation sample's crate, spawned at 12.5 s, has the game build the tile under it from the
     # floor's collision.
     "Sample navigation: the tiles under the crate were rebuilt"

@@ -1,8 +1,9 @@
 // Writes the level text and binary seeds of every stored version of the navigation classes that
 // levels hold: the tiled-mesh object with a built tile object, and a walker entity with its
 // pathfinding profile, go-to steering and character locomotion; a pad walker with the pad
-// controller, pad steering, pathfinding to direction and root motion; single-mesh objects with their
-// crowd settings and multi-tile objects (Q_SEED_DIR: the fuzz corpus folder).
+// controller, pad steering, pathfinding to direction, root motion and a nav-mesh distance
+// computer; single-mesh objects with their crowd settings and multi-tile objects (Q_SEED_DIR: the
+// fuzz corpus folder).
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/PathfindingProfile.h"
 #include "game_framework/GameLevel.h"
@@ -12,6 +13,7 @@
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/GoToSteering.h"
 #include "navigation/movement/GroupSteering.h"
+#include "navigation/movement/NavmeshDistanceComputer.h"
 #include "navigation/movement/PadSteering.h"
 #include "navigation/movement/PathfindingToDirection.h"
 #include "navigation/movement/RootMotion.h"
@@ -105,6 +107,11 @@ void AddMovementSeedObjects(qCGameLevel& level)
     root->m_oName.SetNameString("Root"_qs);
     root->m_bUseDirection = true;
     padWalker->GetSettings().AddCpntSettings(root);
+    auto* onMesh = new qCEntityCpntNavmeshDistanceComputerSettings();
+    onMesh->m_oName.SetNameString("OnMesh"_qs);
+    onMesh->m_oProfilePicker.m_oMainId.SetNameString("Profile"_qs);
+    onMesh->m_oExtents.m_oDefault.SetVec3(qCVec3(0.5f, 2.0f, 0.5f));
+    padWalker->GetSettings().AddCpntSettings(onMesh);
     level.AddGameObject(padWalker);
 
     auto* follower = new qCEntitySpawnerGo();
@@ -145,6 +152,8 @@ TEST(NavigationSeeds, DISABLED_WriteMovementFuzzSeeds)
                              {qCEntityCpntPathfindingToDirectionSettings::GetStaticMetaClass(), "PathfindingToDirection"},
                              {qCEntityCpntRootMotionSettings::GetStaticMetaClass(), "RootMotion"},
                              {qCEntityCpntGroupSteeringSettings::GetStaticMetaClass(), "GroupSteering"},
+                             {qCEntityCpntNavmeshDistanceComputerSettings::GetStaticMetaClass(),
+                              "NavmeshDistanceComputer"},
                          },
                          &AddMovementSeedObjects);
 }

@@ -1,9 +1,11 @@
 #include "samples/GpnTestGo.h"
+#include "samples/MovementSampleGo.h"
 #include "samples/RvoTestObjects.h"
 
 #include "effects/StoredVersionsTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRecorderTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "game_objects/TimedLogicTestSupport.h"
 
@@ -192,6 +194,33 @@ TEST(RvoTestScene, AgentsMoveBeforeAnyPublishesAndReachTheirTargets)
     EXPECT_EQ(s.Steps().FindStep(10, 213634106u), nullptr);
 }
 
+// The overlap check sweeps along x: of several overlapping pairs it names the first in the agents'
+// order, once, and a pair close in x but apart in z is no overlap.
+TEST(RvoTestScene, FirstOverlapInTheAgentsOrderIsNamedOnce)
+{
+    CLogCapture log;
+    CLogicScene s;
+    s.Add<qCRVOTestSceneGo>("Scene");
+    const std::pair<const char*, qCVec3> placed[] = {{"A", {0.0f, 0.0f, 0.0f}},   {"B", {10.0f, 0.0f, 0.0f}},
+                                                     {"C", {10.5f, 0.0f, 0.0f}},  {"D", {0.5f, 0.0f, 0.0f}},
+                                                     {"E", {0.2f, 0.0f, 5.0f}}};
+    for (const auto& [name, at] : placed)
+    {
+        auto* agent = s.Add<qCRVOTestAgentGo>(name);
+        agent->SetPosition(at);
+        agent->m_v3Target = at;
+    }
+    s.Enter();
+    s.Frame(0.01f);
+    s.Frame(0.01f);
+    EXPECT_TRUE(log.Contains("RVO test scene: A and D overlap")) << log.Text();
+    EXPECT_FALSE(log.Contains("B and C")) << log.Text();
+    EXPECT_FALSE(log.Contains(" E ")) << log.Text();
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("overlap ("), text.rfind("overlap (")) << "named once";
+    s.m_oScene.StopGame();
+}
+
 TEST(RvoTestScene, AgentWithoutSceneStaysStillAndOldDataLoads)
 {
     CLogicScene s;
@@ -254,3 +283,28 @@ TEST(RvoTestScene, AgentTargetMovesThroughItsPositionAspect)
     move->Move(subject, qCVec3(2.0f, 0.0f, -1.0f), nullptr);
     EXPECT_EQ(agent.m_v3Target, qCVec3(3.0f, 0.0f, 1.0f));
 }
+
+namespace MovementSampleTest
+{
+// The pad walk watch names the way a move goes on screen: the camera's right axis points to the
+// screen's left, its forward is screen up.
+TEST(PadWalkSample, ScreenDirectionFollowsTheCamera)
+{
+    struct Case
+    {
+        qCVec3 move, forward, rightAxis;
+        const char* way;
+    };
+    const Case cases[] = {
+        {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, "right"},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, "left"},
+        {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, "up"},
+        {{0.2f, 0.0f, -2.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, "down"},
+        // A camera looking along +x: its right axis is -z.
+        {{0.0f, 0.0f, 1.5f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, "right"},
+        {{1.0f, 3.0f, 0.1f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, "up"},
+    };
+    for (const Case& k : cases)
+        EXPECT_STREQ(qCPadWalkSampleGo::ScreenDirection(k.move, k.forward, k.rightAxis), k.way) << k.way;
+}
+} // namespace MovementSampleTest

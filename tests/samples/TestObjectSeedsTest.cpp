@@ -1,7 +1,9 @@
 #include "effects/LevelSeedsTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "samples/AnimTesterGo.h"
+#include "navigation/pathfinding/RVOResult.h"
 #include "samples/GpnTestGo.h"
+#include "samples/MovementSampleGo.h"
 #include "samples/RvoTestObjects.h"
 #include "samples/ShapeTestObjects.h"
 #include "samples/TestObjects.h"
@@ -49,6 +51,14 @@ void AddTestObjectSeeds(qCGameLevel& level)
     auto* agent = new qCRVOTestAgentGo;
     agent->m_v3Target = qCVec3(1.0f, 0.0f, 2.0f);
     level.AddGameObject(agent);
+    auto* padWalk = new qCPadWalkSampleGo;
+    padWalk->m_uGpnWorld = 7;
+    padWalk->m_fMoveDistance = 2.0f;
+    level.AddGameObject(padWalk);
+    auto* followers = new qCFollowersSampleGo;
+    followers->m_uNodeCount = 3;
+    followers->m_fGatherRadius = 4.0f;
+    level.AddGameObject(followers);
     auto* tester = new qCAnimTesterGO;
     tester->m_rrAnim.Set("Animations"_qs, "Walk.anim.ot"_qs);
     tester->m_fBone1Angle = 0.5f;
@@ -68,6 +78,10 @@ TEST(TestObjectSeeds, DISABLED_WriteFuzzSeeds)
         {qCRVOTestGo::GetStaticMetaClass(), "RvoTest"},
         {qCRVOTestSceneGo::GetStaticMetaClass(), "RvoTestScene"},
         {qCRVOTestAgentGo::GetStaticMetaClass(), "RvoTestAgent"},
+        // The avoidance objects' settings at each stored layout (dropped float, dropped bool).
+        {qCRVOSettings::GetStaticMetaClass(), "RvoSettings"},
+        {qCPadWalkSampleGo::GetStaticMetaClass(), "PadWalkSample"},
+        {qCFollowersSampleGo::GetStaticMetaClass(), "FollowersSample"},
         {qCGeomtryIntersectTestGo::GetStaticMetaClass(), "GeometryTest"},
         {qCAnimTesterGO::GetStaticMetaClass(), "AnimTester"},
         {qCColorRampTestGo::GetStaticMetaClass(), "TestObjects"},

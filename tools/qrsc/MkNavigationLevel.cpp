@@ -15,6 +15,7 @@
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/movement/PadSteering.h"
 #include "navigation/movement/GoToSteering.h"
+#include "navigation/movement/GroupSteering.h"
 #include "navigation/navmesh/DetourAreaMarkGo.h"
 #include "navigation/navmesh/DetourFlagsFindTestGo.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
@@ -31,10 +32,13 @@
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionVolume.h"
 #include "samples/CrowdSampleGo.h"
+#include "samples/MovementSampleGo.h"
 #include "samples/RebuildSampleGo.h"
+#include "entity/EntityCpntValueMixer.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 
+#include <cmath>
 #include <cstdio>
 
 void AddNavigationSampleObjects(qCGameLevel& level);
@@ -207,7 +211,8 @@ bool AddCrowdSampleObjects(qCGameLevel& level)
 }
 // The pad walker, beside the floor: the arrow keys (or the main pad) walk it through pad steering and
 // locomotion; its "Hero" node of the combat sample's world, once a metre or more from where it
-// stood, is what a watcher left at its start logs. Nothing moves it without input.
+// stood, is what the watch left at its start logs, with the way it went on screen. Nothing moves it
+// without input.
 const qCVec3 kPadWalkerStart = kCorner + qCVec3(-6.0f, 0.0f, 8.0f);
 constexpr u32 kBodyWorld = 0x13A7A5C6u;
 constexpr u32 kBodyFlags = 5;
@@ -233,23 +238,94 @@ void AddPadWalkerObjects(qCGameLevel& level)
     for (u32 i = 0; i < kBodyFlags; ++i)
         body->AddFlagValue().m_oDefault.SetBool(i == 0); // "Hero"
 
-    qCEntitySettings& watcher = AddEntity(level, "SamplePadWatcher", kPadWalkerStart);
-    auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes", true);
-    qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
-    filter.m_iValue = i32(kBodyWorld);
+    auto* watch = new qCPadWalkSampleGo();
+    watch->SetName("SamplePadWalkWatch"_qs);
+    watch->SetPosition(kPadWalkerStart);
+    watch->m_uGpnWorld = kBodyWorld;
+    watch->m_fMoveDistance = 1.0f;
+    level.AddGameObject(watch);
+}
+
+// The followers, beyond the pad walker: a leader standing still and three followers set 7.4 m
+// round it. Each follower finds the nodes within 8 m (the leader and the others), steers by cohesion
+// and separation added together, and walks by locomotion; the watch on the leader logs once they
+// have gathered round it, and whether any two overlapped.
+const qCVec3 kLeaderAt = kCorner + qCVec3(-6.0f, 0.0f, 30.0f);
+constexpr u32 kFollowers = 3;
+constexpr f32 kBodyRadius = 0.5f;
+// At 0.5 m/s from 7.4 m out they come to rest about 11 s in and the watch logs a second later,
+// between the combat watcher's sighting (11.5 s) and the crate's rebuild (12.5 s).
+constexpr f32 kFollowerStart = 7.4f;
+
+qCEntitySettings& AddBody(qCGameLevel& level, const char* name, const qCVec3& at)
+{
+    qCEntitySettings& entity = AddEntity(level, name, at);
+    auto* body = AddCpnt<qCEntityCpntGpnSettings>(entity, "Body", true);
+    body->m_uGpnId = kBodyWorld;
+    body->m_oRadius.m_oDefault.SetFloat(kBodyRadius);
+    body->m_bUpdateEveryFrame = true;
     for (u32 i = 0; i < kBodyFlags; ++i)
+        body->AddFlagValue().m_oDefault.SetBool(false);
+    return entity;
+}
+
+void AddGroupSteering(qCEntitySettings& follower, const char* name, u32 behaviour, f32 radius, f32 weight, f32 security)
+{
+    auto* steering = AddCpnt<qCEntityCpntGroupSteeringSettings>(follower, name, true);
+    Pick(steering->m_oTraverserPicker, "Near");
+    Pick(steering->m_oGpnPicker, "Body");
+    steering->m_eBehaviour = behaviour;
+    steering->m_oSteeringDef.m_fRadius = radius;
+    steering->m_oSteeringDef.m_fWeight = weight;
+    steering->m_oSteeringDef.m_fSecurity = security;
+}
+
+void AddFollowerObjects(qCGameLevel& level)
+{
+    AddBody(level, "SampleLeader", kLeaderAt);
+    for (u32 i = 0; i < kFollowers; ++i)
     {
-        filter.m_viFirstIds.Append(2);
-        filter.m_viSecondIds.Append(i == 0 ? 1 : 2);
+        const f32 angle = f32(i) * 2.0943952f;
+        char name[32];
+        std::snprintf(name, sizeof(name), "SampleFollower%u", i + 1);
+        qCEntitySettings& follower =
+            AddBody(level, name, kLeaderAt + qCVec3(std::sin(angle) * kFollowerStart, 0.0f, std::cos(angle) * kFollowerStart));
+        auto* near = AddCpnt<qCEntityCpntGpnTraverserSettings>(follower, "Near", true);
+        near->m_oCommon.m_oGpnFilter.m_iValue = i32(kBodyWorld);
+        auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
+        ring->m_oMinRadius.m_oDefault.SetFloat(0.0f);
+        ring->m_oMaxRadius.m_oDefault.SetFloat(8.0f);
+        near->AddTraverser(ring);
+        AddGroupSteering(follower, "Cohesion", SteeringBehaviour_Cohesion, 4.0f, 0.15f, 0.6f);
+        AddGroupSteering(follower, "Separation", SteeringBehaviour_Separation, 1.5f, 0.8f, 0.8f);
+        auto* mix = AddCpnt<qCEntityCpntValueMixerSettings>(follower, "Mix", true);
+        mix->m_uValueType = qCEntityValueUnion::Type_Vec3;
+        mix->m_uOperation = qSEntityCpntValueMixerOperation::Add;
+        for (const char* part : {"Cohesion", "Separation"})
+        {
+            qCMixerValue value;
+            value.m_oWeight.m_oDefault.SetFloat(1.0f);
+            value.m_oValue.SetSource(qCTStringRef<qChar>(part), i32(qCEntityCpntGroupSteering::kSteeringValueId));
+            mix->m_vValues.Append(value);
+        }
+        auto* walk = AddCpnt<qCEntityCpntCharacterLocomotionSettings>(follower, "Walk", true);
+        walk->m_oSteeringValuePicker.SetSource("Mix"_qs, i32(qCEntityCpntValueMixer::kResultValueId));
+        // Locomotion steers its acceleration: it stops as soon as the pull ahead fades once slowed
+        // down, and sets off again only on a clear pull, so the group comes to rest.
+        walk->m_oMinMoveSpeed.m_oDefault.SetFloat(0.5f);
+        walk->m_oMaxMoveSpeed.m_oDefault.SetFloat(0.5f);
+        walk->m_oMoveAcceleration.m_oDefault.SetFloat(4.0f);
+        walk->m_oMoveTurningSpeed.m_oDefault.SetFloat(3.0f);
+        walk->m_fStaticToMoveSteering = 0.4f;
+        walk->m_fMoveToStaticSteering = 0.3f;
     }
-    auto* ring = new qCEntityGpnAroundPositionTraverserSettings();
-    ring->m_oMinRadius.m_oDefault.SetFloat(1.0f);
-    ring->m_oMaxRadius.m_oDefault.SetFloat(6.0f);
-    eyes->AddTraverser(ring);
-    auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watcher, "Detector", true);
-    Pick(detector->m_oTraverserCpnt, "Eyes");
-    Pick(detector->m_oDetectStartCpnt, "Moved");
-    AddLogCpnt(watcher, "Moved", "Sample movement: the pad walker moved right");
+    auto* watch = new qCFollowersSampleGo();
+    watch->SetName("SampleFollowersWatch"_qs);
+    watch->SetPosition(kLeaderAt);
+    watch->m_uGpnWorld = kBodyWorld;
+    watch->m_uNodeCount = kFollowers + 1;
+    watch->m_fGatherRadius = 3.0f;
+    level.AddGameObject(watch);
 }
 } // namespace
 
@@ -267,6 +343,7 @@ void AddNavigationSampleObjects(qCGameLevel& level)
     AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
               "Sample navigation: the walker went round the wall and arrived");
     AddPadWalkerObjects(level);
+    AddFollowerObjects(level);
     const bool door = AddNavigationDoorObjects(level);
     const bool crowd = AddCrowdSampleObjects(level);
     const bool crate = AddNavigationCrateObjects(level);

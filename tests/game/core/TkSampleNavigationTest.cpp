@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -115,5 +116,59 @@ TEST_F(TkSampleNavigation, TheCrowdWalksItsThreeWalkersAcross)
     Scene().StopGame();
     Scene().RemoveLevel(&level);
     EXPECT_EQ(context->m_oWorld.m_pCurrentNavMesh, nullptr);
+}
+} // namespace TkSampleNavigationTest
+
+namespace TkSampleNavigationTest
+{
+// The three followers close in on their leader by cohesion while separation keeps every two of them
+// (and each and the leader) apart; the watch logs that once, after they have stayed round the
+// leader for a second.
+TEST_F(TkSampleNavigation, TheFollowersGatherWithoutOverlapping)
+{
+    const CGameDetourFlagsForm gameForm;
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_Navigation.level.ot");
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+    qCEntitySpawnerGo* bodies[4] = {level.FindGo<qCEntitySpawnerGo>("SampleLeader"_qs),
+                                    level.FindGo<qCEntitySpawnerGo>("SampleFollower1"_qs),
+                                    level.FindGo<qCEntitySpawnerGo>("SampleFollower2"_qs),
+                                    level.FindGo<qCEntitySpawnerGo>("SampleFollower3"_qs)};
+    for (const qCEntitySpawnerGo* body : bodies)
+        ASSERT_NE(body, nullptr);
+
+    CLogCapture log;
+    Scene().AddLevel(&level, true);
+    Scene().StartGame();
+    qSTime time;
+    const std::string gathered = "Sample movement: the followers gathered without overlapping";
+    f32 closest = 1e9f, farthest = 0.0f;
+    for (int frame = 0; frame < 600 && !log.Contains(gathered); ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+        for (u32 i = 0; i < 4; ++i)
+            for (u32 j = i + 1; j < 4; ++j)
+            {
+                if (!bodies[i]->GetEntity() || !bodies[j]->GetEntity())
+                    continue;
+                const qCVec3 d = bodies[j]->GetEntity()->GetPosition() - bodies[i]->GetEntity()->GetPosition();
+                closest = std::fmin(closest, std::hypot(d[0], d[2]));
+            }
+    }
+    EXPECT_TRUE(log.Contains(gathered)) << log.Text();
+    EXPECT_FALSE(log.Contains("overlap (")) << log.Text();
+    EXPECT_GE(closest, 1.0f) << "two bodies of radius 0.5 touched";
+    for (u32 i = 1; i < 4; ++i)
+    {
+        const qCVec3 d = bodies[i]->GetEntity()->GetPosition() - bodies[0]->GetEntity()->GetPosition();
+        farthest = std::fmax(farthest, std::hypot(d[0], d[2]));
+    }
+    EXPECT_LT(farthest, 3.0f) << "gathered round the leader";
+    // Between the combat watcher's sighting (about 11.5 s) and the crate's rebuild (12.5 s).
+    EXPECT_GT(time.m_fTotal, 11.8f);
+    EXPECT_LT(time.m_fTotal, 12.2f);
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
 }
 } // namespace TkSampleNavigationTest

@@ -234,48 +234,56 @@ TEST(RVOResult, ObstacleGeometryAndSide)
 // then half-size grids on each level's best cell; the chosen velocity is that cell's offset.
 TEST(RVOResult, LevelsRefineAroundTheBestCell)
 {
-    qCRVOSettings settings;
-    qCRVOResult result;
-    result.SetSettings(&settings);
-    result.m_v3Position = {2.0f, 0.0f, 3.0f};
-    result.m_fRadius = 0.5f;
-    result.SetMaxSpeed(2.0f);
-    result.SetPreferredVelocity({2.0f, 0.0f, 0.0f});
-    const auto far = Node({2.0f, 0.0f, 40.0f}, 0.5f);
-    qCTVector<const qCGpn*> nodes;
-    nodes.Append(far.get());
-    result.SetObstacles(nodes);
-    const qCVec3 v = result.Solve();
-
-    ASSERT_EQ(result.m_vLevels.GetCount(), 3u);
-    const qCRVOResultSample& first = result.m_vLevels[0];
-    EXPECT_EQ(first.m_uSideCount, 7u);
-    EXPECT_EQ(first.m_iColumnOffset, 3);
-    EXPECT_FLOAT_EQ(first.m_fCellSize, 0.4f);
-    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fX, 2.0f + 0.6f);
-    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fZ, 3.0f);
-    for (u32 k = 1; k < 3; ++k)
+    // Both with every cell scored (as drawn) and with the early stop.
+    for (const bool every : {true, false})
     {
-        const qCRVOResultSample& level = result.m_vLevels[k];
-        const qCRVOResultSample& above = result.m_vLevels[k - 1];
-        EXPECT_FLOAT_EQ(level.m_fCellSize, above.m_fCellSize * 0.5f);
-        // Centred on the lowest valid total of the level above.
-        u32 best = 0;
-        for (u32 i = 0; i < above.GetCellCount(); ++i)
-            if (!above.m_vCells[i].m_bInvalid && above.m_vCells[i].m_fTotal < above.m_vCells[best].m_fTotal)
-                best = i;
-        i32 a = 0, b = 0;
-        above.IndexToCell(best, a, b);
-        EXPECT_EQ(level.m_v3Origin, above.GetCellPosition(a, b));
-        EXPECT_GE(level.m_fHighestTotal, level.m_vCells[0].m_fTotal);
+        SCOPED_TRACE(every);
+        qCRVOSettings settings;
+        qCRVOResult result;
+        result.m_bScoreEveryCell = every;
+        result.SetSettings(&settings);
+        result.m_v3Position = {2.0f, 0.0f, 3.0f};
+        result.m_fRadius = 0.5f;
+        result.SetMaxSpeed(2.0f);
+        result.SetPreferredVelocity({2.0f, 0.0f, 0.0f});
+        const auto far = Node({2.0f, 0.0f, 40.0f}, 0.5f);
+        qCTVector<const qCGpn*> nodes;
+        nodes.Append(far.get());
+        result.SetObstacles(nodes);
+        const qCVec3 v = result.Solve();
+
+        ASSERT_EQ(result.m_vLevels.GetCount(), 3u);
+        const qCRVOResultSample& first = result.m_vLevels[0];
+        EXPECT_EQ(first.m_uSideCount, 7u);
+        EXPECT_EQ(first.m_iColumnOffset, 3);
+        EXPECT_FLOAT_EQ(first.m_fCellSize, 0.4f);
+        EXPECT_FLOAT_EQ(first.m_v3Origin.m_fX, 2.0f + 0.6f);
+        EXPECT_FLOAT_EQ(first.m_v3Origin.m_fZ, 3.0f);
+        for (u32 k = 1; k < 3; ++k)
+        {
+            const qCRVOResultSample& level = result.m_vLevels[k];
+            const qCRVOResultSample& above = result.m_vLevels[k - 1];
+            EXPECT_FLOAT_EQ(level.m_fCellSize, above.m_fCellSize * 0.5f);
+            // Centred on the lowest valid total of the level above.
+            u32 best = above.GetCellCount();
+            for (u32 i = 0; i < above.GetCellCount(); ++i)
+                if (!above.m_vCells[i].m_bInvalid &&
+                    (best == above.GetCellCount() || above.m_vCells[i].m_fTotal < above.m_vCells[best].m_fTotal))
+                    best = i;
+            ASSERT_LT(best, above.GetCellCount());
+            i32 a = 0, b = 0;
+            above.IndexToCell(best, a, b);
+            EXPECT_EQ(level.m_v3Origin, above.GetCellPosition(a, b));
+            EXPECT_GE(level.m_fHighestTotal, level.m_vCells[0].m_fTotal);
+        }
+        // Nothing in the way: the preferred velocity is a cell centre of the finest level.
+        EXPECT_NEAR(v.m_fX, 2.0f, 1e-5f);
+        EXPECT_NEAR(v.m_fZ, 0.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(v.m_fY, 0.0f);
+        result.ResetCells();
+        EXPECT_EQ(result.m_vLevels[1].m_fHighestTotal, 0.0f);
+        EXPECT_TRUE(result.m_vLevels[1].m_vCells[24].m_bInvalid);
     }
-    // Nothing in the way: the preferred velocity is a cell centre of the finest level.
-    EXPECT_NEAR(v.m_fX, 2.0f, 1e-5f);
-    EXPECT_NEAR(v.m_fZ, 0.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(v.m_fY, 0.0f);
-    result.ResetCells();
-    EXPECT_EQ(result.m_vLevels[1].m_fHighestTotal, 0.0f);
-    EXPECT_TRUE(result.m_vLevels[1].m_vCells[24].m_bInvalid);
 }
 
 // An overlapping neighbour makes every candidate with a relative velocity of squared length at
@@ -420,5 +428,92 @@ TEST(RVOResult, ChosenVelocityKeepsThePreferredVerticalPart)
     result.ResetSamples();
     EXPECT_TRUE(result.m_vLevels[0].m_vCells[0].m_bInvalid);
     EXPECT_EQ(result.m_vLevels[0].m_fHighestTotal, 0.0f);
+}
+} // namespace RVOResultTest
+
+namespace RVOResultTest
+{
+// Solving gives up on cells that cannot beat the best so far; over many crowded scenes and
+// tunings it must choose exactly what scoring every cell chooses, and skip real work doing so.
+TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
+{
+    u32 state = 12345u;
+    const auto uniform = [&state](f32 lo, f32 hi) {
+        state = state * 214013u + 2531011u;
+        return lo + (hi - lo) * f32((state >> 16) & 0x7FFF) / 32767.0f;
+    };
+    struct Tuning
+    {
+        f32 penetration, toi, side, dvel, dcur, dnorm;
+        u32 sides, levels;
+    };
+    const Tuning tunings[] = {
+        {20.0f, 2.5f, 0.75f, 2.0f, 1.0f, 0.0f, 7, 3},  // the defaults
+        {20.0f, 2.5f, 0.75f, 2.0f, 1.0f, 1.5f, 5, 4},  // with the speed part
+        {1.0f, 0.0f, 3.0f, 0.5f, 0.0f, 0.0f, 2, 2},    // an even grid
+        {20.0f, 2.5f, -0.75f, 2.0f, 1.0f, 0.0f, 9, 1}, // a negative weight: every cell scored
+    };
+    u64 skipped = 0;
+    for (const Tuning& t : tunings)
+    {
+        qCRVOSettings settings;
+        settings.m_fPenetrationWeight = t.penetration;
+        settings.m_fTOIWeight = t.toi;
+        settings.m_fSideWeight = t.side;
+        settings.m_fDVelWeight = t.dvel;
+        settings.m_fDCurVelWeight = t.dcur;
+        settings.m_fDNormVelWeight = t.dnorm;
+        settings.m_uCellSideCount = t.sides;
+        settings.m_uAdaptiveIteration = t.levels;
+        for (int scene = 0; scene < 150; ++scene)
+        {
+            SCOPED_TRACE(testing::Message() << "sides " << t.sides << " scene " << scene);
+            std::vector<std::unique_ptr<qCGpn>> nodes;
+            qCTVector<const qCGpn*> pointers;
+            const int count = 1 + scene % 40;
+            for (int i = 0; i < count; ++i)
+            {
+                nodes.push_back(Node({uniform(-6.0f, 6.0f), uniform(-0.5f, 0.5f), uniform(-6.0f, 6.0f)}, uniform(0.2f, 1.0f)));
+                if (i % 3 != 0)
+                    nodes.back()->SetVelocity({uniform(-2.0f, 2.0f), 0.0f, uniform(-2.0f, 2.0f)});
+                pointers.Append(nodes.back().get());
+            }
+            const qCVec3 position(uniform(-1.0f, 1.0f), 0.0f, uniform(-1.0f, 1.0f));
+            const f32 maxSpeed = uniform(0.5f, 4.0f);
+            const qCVec3 preferred(uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed));
+            const qCVec3 current(uniform(-maxSpeed, maxSpeed), 0.0f, uniform(-maxSpeed, maxSpeed));
+            qCRVOResult quick, whole;
+            whole.m_bScoreEveryCell = true;
+            for (qCRVOResult* r : {&quick, &whole})
+            {
+                r->SetSettings(&settings);
+                r->m_v3Position = position;
+                r->m_fRadius = 0.5f;
+                r->SetMaxSpeed(maxSpeed);
+                r->SetVelocity(current);
+                r->SetPreferredVelocity(preferred);
+                r->SetObstacles(pointers);
+            }
+            ASSERT_EQ(quick.Solve(), whole.Solve());
+            for (u32 k = 0; k < t.levels; ++k)
+            {
+                const qCRVOResultSample& q = quick.m_vLevels[k];
+                const qCRVOResultSample& w = whole.m_vLevels[k];
+                ASSERT_EQ(q.m_v3Origin, w.m_v3Origin);
+                for (u32 i = 0; i < w.GetCellCount(); ++i)
+                {
+                    // What the quick form scores, it scores whole.
+                    if (!q.m_vCells[i].m_bInvalid)
+                        ASSERT_EQ(q.m_vCells[i].m_fTotal, w.m_vCells[i].m_fTotal);
+                    else if (!w.m_vCells[i].m_bInvalid)
+                    {
+                        ASSERT_GE(t.side, 0.0f) << "a negative weight must not stop early";
+                        ++skipped;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(skipped, 1000u);
 }
 } // namespace RVOResultTest
