@@ -16,12 +16,14 @@
 #include "maths/Ramp.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -316,19 +318,27 @@ TEST(CinematicSeedStates, EveryLayoutReadsBackThroughTheSafeReader)
     }
 }
 
-// The cinematic player fuzzer's input: 64 driving bytes, then the cinematic as an object text.
-std::string CinematicSeedPlayerInput(const SCinematicSeedLayout& layout)
+// The cinematic player fuzzer's input: 64 driving bytes, then the cinematic as an object text or
+// binary.
+std::string CinematicSeedPlayerInput(const SCinematicSeedLayout& layout, bool binary)
 {
     qCCinematic cinematic;
     FillCinematicSeedCinematic(cinematic);
     const qIMetaClass* older[] = {layout.m_pOlder};
     const CMetaOlderVersions versions(older, layout.m_pOlder ? 1 : 0, layout.m_uMinor);
-    qCTString<qChar> text;
-    if (!SaveObjectToTextString(&cinematic, text))
-        return {};
     std::string input;
     for (u32 i = 0; i < 64; ++i)
         input.push_back(char(i * 37 + 11));
+    if (binary)
+    {
+        qCTVector<u8> bytes;
+        if (!SaveObjectToBinaryBuffer(&cinematic, bytes))
+            return {};
+        return input + std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetCount());
+    }
+    qCTString<qChar> text;
+    if (!SaveObjectToTextString(&cinematic, text))
+        return {};
     return input + std::string(text.GetData(), text.GetLength());
 }
 
@@ -342,23 +352,34 @@ TEST(CinematicSeedStates, BareCinematicsReadBackAtEveryLayout)
         if (layout.m_bCooked || layout.m_pOlder == qCCinematicGo::GetStaticMetaClass() ||
             layout.m_pOlder == qCGoCptCinematic::GetStaticMetaClass())
             continue;
-        SCOPED_TRACE(CinematicSeedName(layout));
-        const std::string input = CinematicSeedPlayerInput(layout);
-        ASSERT_GT(input.size(), 64u);
-        qCCinematic read;
-        ASSERT_TRUE(LoadObjectFromTextString(&read, qCTString<qChar>(qCTStringRef<qChar>(input.data() + 64,
-                                                                                        u32(input.size() - 64)))));
-        const u32 cine = layout.MinorOf(qCCinematic::GetStaticMetaClass());
-        EXPECT_EQ(read.GetDuration(), cine >= 1 ? 4.0f : 5.0f);
-        ASSERT_EQ(read.m_vpBlocs.GetCount(), 2u);
-        EXPECT_EQ(read.m_vpBlocs[0]->m_uRowKey, layout.MinorOf(qICineBloc::GetStaticMetaClass()) >= 3 ? 3u : 0u);
+        for (bool binary : {false, true})
+        {
+            SCOPED_TRACE(CinematicSeedName(layout) + (binary ? " binary" : " text"));
+            const std::string input = CinematicSeedPlayerInput(layout, binary);
+            ASSERT_GT(input.size(), 64u);
+            qCCinematic read;
+            if (binary)
+            {
+                qCTVector<u8> bytes;
+                bytes.Resize(u32(input.size() - 64));
+                std::memcpy(bytes.GetData(), input.data() + 64, bytes.GetCount());
+                ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, bytes));
+            }
+            else
+                ASSERT_TRUE(LoadObjectFromTextString(
+                    &read, qCTString<qChar>(qCTStringRef<qChar>(input.data() + 64, u32(input.size() - 64)))));
+            const u32 cine = layout.MinorOf(qCCinematic::GetStaticMetaClass());
+            EXPECT_EQ(read.GetDuration(), cine >= 1 ? 4.0f : 5.0f);
+            ASSERT_EQ(read.m_vpBlocs.GetCount(), 2u);
+            EXPECT_EQ(read.m_vpBlocs[0]->m_uRowKey, layout.MinorOf(qICineBloc::GetStaticMetaClass()) >= 3 ? 3u : 0u);
+        }
     }
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
 // corpora get Cinematic_Objects (newest layouts) and Cinematic_<class>_1_<minor> (that class older;
 // the bloc base also cooked, binary only), SaveImageFuzz gets Cinematic_State_1_<minor>.ob and
-// CinematicFuzz Cinematic_<class>_1_<minor> for the cinematic and the bloc bases.
+// CinematicFuzz Cinematic_<class>_1_<minor> (and _Binary) for the cinematic and the bloc bases.
 TEST(CinematicSeedStates, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -374,12 +395,15 @@ TEST(CinematicSeedStates, DISABLED_WriteFuzzSeeds)
         if (layout.m_bCooked || layout.m_pOlder == qCCinematicGo::GetStaticMetaClass() ||
             layout.m_pOlder == qCGoCptCinematic::GetStaticMetaClass())
             continue;
-        const std::string input = CinematicSeedPlayerInput(layout);
-        const std::string path = std::string(dir) + "/CinematicFuzz/" + name;
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr) << path;
-        EXPECT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
-        std::fclose(file);
+        for (bool binary : {false, true})
+        {
+            const std::string input = CinematicSeedPlayerInput(layout, binary);
+            const std::string path = std::string(dir) + "/CinematicFuzz/" + name + (binary ? "_Binary" : "");
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr) << path;
+            EXPECT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+            std::fclose(file);
+        }
     }
     for (u32 minor = 0; minor <= qCCinematicGoState::kVersionMinor; ++minor)
     {
