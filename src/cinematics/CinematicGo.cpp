@@ -46,6 +46,12 @@ qCMatrix4 TransformOf(const qCGameObject* object)
     return transform;
 }
 
+// Writers store the layout their class is registered at (older ones only for test data).
+u32 StoredMinor(qISerializer& s, const qIMetaClass* meta, u32 typeId)
+{
+    return s.IsSaving() ? meta->GetClassVersion().m_u16Minor : s.GetClassVersion(typeId).m_uMinor;
+}
+
 bool RenameParent(qSClassInfoUpgrade& record, const qCTString<qChar>& from, const qCTString<qChar>& to, u32 toId)
 {
     // The class the record becomes (at 1.0) is passed over: the old parent follows.
@@ -65,16 +71,15 @@ Q_META_CLASS_REGISTER(qCCinematicGo, qCPosRotGo, MetaClassOption_NoCopy, &qCCine
 
 bool qCCinematicGoState::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, GetStaticMetaClass(), kTypeId);
     qSCinematicGoPlayState& st = m_oState;
     if (!s.SerializeBool(st.m_bHasEverPlayed, "m_oState.m_bHasEverPlayed"))
         return false;
-    if (!saving && minor < 1)
+    if (minor < 1)
         return true;
     if (!s.SerializeBool(st.m_bIsPlaying, "m_oState.m_bIsPlaying"))
         return false;
-    if ((saving || minor >= 2) && !s.SerializeBool(st.m_bIsPaused, "m_oState.m_bIsPaused"))
+    if (minor >= 2 && !s.SerializeBool(st.m_bIsPaused, "m_oState.m_bIsPaused"))
         return false;
     return s.SerializeBool(st.m_bIsLooping, "m_oState.m_bIsLooping") &&
            s.SerializeBool(st.m_bIsStuck, "m_oState.m_bIsStuck") && s.SerializeFloat(st.m_fCurTime, "m_oState.m_fCurTime");
@@ -90,24 +95,23 @@ qCGoCptCinematic::~qCGoCptCinematic()
 
 bool qCGoCptCinematic::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!(saving || minor > 5 ? qITransformedGoCpt::Serialize(s) : qCGoComponent::Serialize(s)))
+    const u32 minor = StoredMinor(s, GetStaticMetaClass(), kTypeId);
+    if (!(minor > 5 ? qITransformedGoCpt::Serialize(s) : qCGoComponent::Serialize(s)))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeObject(m_oCinematic, "m_oCinematic"))
+    if (minor >= 1 && !s.SerializeObject(m_oCinematic, "m_oCinematic"))
         return false;
-    if ((saving || minor >= 2) && !s.SerializeBool(m_bPlayOnStart, "m_bPlayOnStart"))
+    if (minor >= 2 && !s.SerializeBool(m_bPlayOnStart, "m_bPlayOnStart"))
         return false;
-    if ((saving || minor >= 3) && !s.SerializeBool(m_bLoopOnStart, "m_bLoopOnStart"))
+    if (minor >= 3 && !s.SerializeBool(m_bLoopOnStart, "m_bLoopOnStart"))
         return false;
-    if (saving || minor >= 4)
+    if (minor >= 4)
     {
         if (!s.SerializeBool(m_bPlayOnlyOnce, "m_bPlayOnlyOnce"))
             return false;
     }
-    else
+    else if (!s.IsSaving())
         m_bPlayOnlyOnce = m_bPlayOnStart;
-    return !(saving || minor >= 5) || s.SerializeBool(m_bSavePlayState, "m_bSavePlayState");
+    return minor < 5 || s.SerializeBool(m_bSavePlayState, "m_bSavePlayState");
 }
 
 bool qCGoCptCinematic::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -306,9 +310,8 @@ qCCinematicGo::~qCCinematicGo()
 
 bool qCCinematicGo::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!(saving || minor >= 1 ? qCPosRotGo::Serialize(s) : qCGameObject::Serialize(s)))
+    const u32 minor = StoredMinor(s, GetStaticMetaClass(), kTypeId);
+    if (!(minor >= 1 ? qCPosRotGo::Serialize(s) : qCGameObject::Serialize(s)))
         return false;
     return s.SerializeObject(m_oComponent, "m_oComponent");
 }

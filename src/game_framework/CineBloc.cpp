@@ -114,17 +114,18 @@ void qICineBloc::GetLabel(qCTString<qChar>& out) const
 
 bool qICineBloc::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the layout the class is registered at (older ones only for test data).
+    const u32 minor =
+        s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!s.SerializeFloat(m_fStartTime, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeBool(m_bEnabled, ""))
+    if (minor >= 1 && !s.SerializeBool(m_bEnabled, ""))
         return false;
-    if (!saving && (minor == 2 || minor == 3) && !s.IsCooked() && !s.SerializeString(m_sBlocName, ""))
+    if ((minor == 2 || minor == 3) && !s.IsCooked() && !s.SerializeString(m_sBlocName, ""))
         return false;
-    if ((saving || minor >= 4) && !s.SerializeString(m_sBlocName, ""))
+    if (minor >= 4 && !s.SerializeString(m_sBlocName, ""))
         return false;
-    return !(saving || minor >= 3) || s.SerializeUInt(m_uRowKey, "");
+    return minor < 3 || s.SerializeUInt(m_uRowKey, "");
 }
 
 bool qIDurationCineBloc::Serialize(qISerializer& s)
@@ -145,8 +146,14 @@ bool qIFloatRampCineBloc::Serialize(qISerializer& s)
 {
     if (!qIDurationCineBloc::Serialize(s))
         return false;
-    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
+    if (s.IsSaving() ? GetStaticMetaClass()->GetClassVersion().m_u16Minor >= 1 : s.GetClassVersion(kTypeId).m_uMinor >= 1)
         return m_oRamp.Serialize(s);
+    if (s.IsSaving())
+    {
+        // The 1.0 layout: the curve as a plain ramp.
+        qCFloatRamp old = m_oRamp.ToFloatRamp();
+        return old.Serialize(s);
+    }
     qCFloatRamp old;
     old.SetRange(-3.4028235e38f, 3.4028235e38f);
     if (!old.Serialize(s))

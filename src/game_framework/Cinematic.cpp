@@ -306,7 +306,8 @@ bool qCCinematic::Serialize(qISerializer& s)
     if (!qISerializable::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the layout the class is registered at (older ones only for test data).
+    const u32 minor = saving ? GetStaticMetaClass()->GetClassVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     // A releasing walk only hands back the blocs the loader made: nothing is deleted.
     if (!saving && !s.IsReleasing())
         ClearBlocs();
@@ -323,9 +324,9 @@ bool qCCinematic::Serialize(qISerializer& s)
             bloc->SetCinematic(this);
     if (!read || !taken)
         return false;
-    if ((saving || minor >= 1) && !s.SerializeFloat(m_fDuration, ""))
+    if (minor >= 1 && !s.SerializeFloat(m_fDuration, ""))
         return false;
-    return !(saving || minor >= 2) || s.SerializeBool(m_bFollowing, "");
+    return minor < 2 || s.SerializeBool(m_bFollowing, "");
 }
 
 void qCCinematic::ClearBlocs()
