@@ -9,8 +9,11 @@
 # Then the picture half: the program again, the game advancing 0.05 s a frame, takes pictures in
 # pairs 0.1 s of game time apart. While the timeline shakes the camera (2 to 4 s, fading out to 5,
 # and again from 8 s) the view moves in at least one pair; between shakes it stays in every pair.
+# The level's second VFX draws a green beam between two posts high across the second sample
+# camera's view (held from 2 s): between the shakes (5.5 s) a thin band symmetric about the centre
+# runs from one post to the other, green in all three thirds of its length.
 #
-#   VfxRunTest.sh <program> <tone_bursts_check> <view_shift_check>
+#   VfxRunTest.sh <program> <tone_bursts_check> <view_shift_check> <hue_check>
 set -u
 
 if [ -z "${Q_VFX_RUN_DISPLAY:-}" ]; then
@@ -25,6 +28,10 @@ fi
 program=$1
 check=$2
 shift_check=$3
+hue_check=$4
+# Green hues (120 degrees, give or take 30), at least half saturated and a third bright: the soft
+# ribbon blends with the dark sky behind it.
+green="90 150 50 30"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -66,5 +73,23 @@ for pair in "4 5" "6 7"; do
     set -- $pair
     "$shift_check" "${pictures[$1]}" "${pictures[$2]}" 356 200 "$view" stays ||
         fail "the view moved between the shakes (kept: ${pictures[*]})"
+done
+# The beam at 5.5 s, from about x = 98 to 256 of 356.
+beam_shot=${pictures[4]}
+# shellcheck disable=SC2086
+beam=$("$hue_check" "$beam_shot" $green) || fail "the beam drew no green (kept: $beam_shot)"
+echo "picture 5: green $beam (pixels, box, hue)"
+read -r count left top right bottom _ <<< "$beam"
+[ "$count" -ge 700 ] || fail "picture 5: too little green for the beam ($beam; kept: $beam_shot)"
+[ "$left" -ge 80 ] && [ "$left" -le 116 ] && [ "$right" -ge 238 ] && [ "$right" -le 274 ] ||
+    fail "picture 5: the beam does not run between its posts ($beam; kept: $beam_shot)"
+[ $((left + right)) -ge 334 ] && [ $((left + right)) -le 378 ] ||
+    fail "picture 5: the beam is not symmetric about the centre ($beam; kept: $beam_shot)"
+[ "$top" -ge 11 ] && [ "$bottom" -le 78 ] && [ $((bottom - top)) -le 45 ] ||
+    fail "picture 5: the beam is not a band across the top ($beam; kept: $beam_shot)"
+for third in "$left 0 $((left + 44)) 199" "156 0 200 199" "$((right - 44)) 0 $right 199"; do
+    # shellcheck disable=SC2086
+    read -r part _ <<< "$("$hue_check" "$beam_shot" $green $third)"
+    [ "$part" -ge 55 ] || fail "picture 5: the beam has a gap near x $third ($part pixels; kept: $beam_shot)"
 done
 stop_program

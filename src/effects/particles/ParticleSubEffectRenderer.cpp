@@ -131,6 +131,15 @@ void qC3dSubParticleRenderer::Update(const qSParticleUpdateContext& context, con
             continue;
         }
         effect.SetEmitting(true);
+        // Pre-warm ages the child's tank once more after its last refresh: its box is stale.
+        qCPartHolder3dObject& childHolder = effect.GetHolder();
+        if (s->m_oSubEffect.m_bPreWarm && childHolder.GetTank())
+        {
+            childHolder.GetTank()->RecomputeBox();
+            childHolder.RefreshBounds();
+        }
+        if (childHolder.GetNode())
+            childHolder.UpdateWorldBox(true);
     }
     for (u32 i = slots; i < m_vpChildren.GetCount(); ++i)
     {

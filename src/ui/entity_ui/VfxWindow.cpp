@@ -1,8 +1,10 @@
 #include "ui/entity_ui/VfxWindow.h"
 
+#include "effects/particles/VisualEffectParticle.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
@@ -144,10 +146,68 @@ void qCUIVfxWindow::DrawParticles(qCUiDrawer& drawer, const qSUIVfxParticle* par
     }
 }
 
-void qCUIVfxWindow::DrawContent(qCUiDrawer&)
+void qCUIVfxWindow::DrawContent(qCUiDrawer& drawer)
 {
-    // The effect's particle runtime and its billboard renderer hand their particles to
-    // DrawParticles; without them there is nothing to draw.
+    qCTVector<qSUIVfxParticle> particles;
+    qCTexturePtr texture;
+    u32 columns = 0, rows = 0;
+    CollectParticles(particles, texture, columns, rows);
+    if (!particles.IsEmpty())
+        DrawParticles(drawer, particles.GetData(), particles.GetCount(), texture, columns, rows);
+}
+
+void qCUIVfxWindow::CollectParticles(qCTVector<qSUIVfxParticle>& out, qCTexturePtr& texture, u32& columns, u32& rows)
+{
+    // The first particle effect of the VFX, textured by the material of its first billboard
+    // renderer; flat rectangles without one.
+    out.Clear();
+    texture = qCTexturePtr();
+    columns = rows = 0;
+    auto* visual = static_cast<qCVisualEffectParticle*>(FindParticleRuntime());
+    if (!visual)
+        return;
+    qC3dParticleEffect& effect = visual->GetEffect();
+    qCParticleTank* tank = effect.GetHolder().GetTank();
+    if (!tank || tank->GetCount() == 0)
+        return;
+    if (const qCPartHolder3dObject::RendererPool* pool = effect.GetHolder().GetRendererPool())
+        for (u32 i = 0; i < pool->GetCount(); ++i)
+        {
+            if (!dynamic_cast<qI3dBillboardParticleRenderer*>(pool->Get(i)))
+                continue;
+            const auto* settings =
+                dynamic_cast<const qI3dBillboardParticleRendererSettings*>(pool->Get(i)->GetSettings());
+            if (const qCMaterial* material = settings ? settings->m_oMaterial.Get() : nullptr)
+            {
+                columns = material->m_auExtra[0];
+                rows = material->m_auExtra[1];
+                if (const auto* diffuse = dynamic_cast<const qCTextureShaderParam*>(
+                        material->m_oParams.FindParam(qCHashId("u_diffuse"_qs))))
+                    texture = diffuse->GetValue();
+            }
+            break;
+        }
+    out.Reserve(tank->GetCount());
+    for (u32 i = 0; i < tank->GetSlotCount(); ++i)
+    {
+        const qSParticle& p = tank->m_vParticles[i];
+        if (!(p.m_fLife > 0.0f))
+            continue;
+        qSUIVfxParticle& q = *out.AppendDefault();
+        q.m_vPosition = qCVec2(p.m_v3Position.m_fX, p.m_v3Position.m_fY);
+        q.m_vSize = qCVec2(2.0f * p.m_afHalfSize[0] * p.m_afFrameFactor[0], 2.0f * p.m_afHalfSize[1] * p.m_afFrameFactor[1]);
+        q.m_cColor = qCColor(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]);
+        q.m_fLife = p.m_fLife;
+        q.m_fRotation = p.m_fRotation;
+        q.m_fSubImage = p.m_fSubImage;
+    }
+}
+
+qIRsRuntime* qCUIVfxWindow::FindParticleRuntime()
+{
+    qCTypeRuntimeFilter filter(qCVisualEffectParticle::GetStaticMetaClass());
+    m_oVfx.TraverseRuntimes(filter);
+    return filter.m_pFound;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,6 +65,13 @@ public:
     void DrawParticles(qCUiDrawer& drawer, const qSUIVfxParticle* particles, u32 count, const qCTexturePtr& texture,
                        u32 columns, u32 rows) const;
 
+    // The VFX's first particle effect; null when it has none.
+    qIRsRuntime* FindParticleRuntime();
+    // Its living particles in tank order (position x and y, drawn size, colour, life, rotation,
+    // sub-image), and the texture and sub-image grid of its first billboard renderer's material
+    // (none and 0 x 0 without one).
+    void CollectParticles(qCTVector<qSUIVfxParticle>& out, qCTexturePtr& texture, u32& columns, u32& rows);
+
     qCScheduledVfxSettings* m_pVfxSettings = nullptr;
     qCScheduledVfx m_oVfx;
     qCSceneGraph m_oSceneGraph;

@@ -125,6 +125,32 @@ TEST(ParticleSubEffectRenderer, ChildEffectsFollowTheirParticles)
     copy.SetSettings(nullptr);
 }
 
+// A pre-warmed child ages its tank once more after its own last refresh: the renderer gives the
+// child holder the tank's box again, in the world where the child's node stands.
+TEST(ParticleSubEffectRenderer, PreWarmedChildHolderTakesItsTanksBox)
+{
+    CSubScene scene;
+    auto* emitter =
+        static_cast<qC3dParticleEmitterSettings*>(scene.m_oSettings.m_oSubEffect.m_oEmitters.m_vpSettings[0]);
+    emitter->m_v2LifeTime = qCVec2(1.0f, 1.0f);
+    emitter->m_fEmissionRate = 30.0f;
+    emitter->m_v3SpeedMean = qCVec3(0.0f, 2.0f, 0.0f);
+    emitter->m_v3SpeedBias = qCVec3(0.0f, 0.0f, 0.0f);
+    scene.m_oSettings.m_oSubEffect.m_bPreWarm = true;
+    scene.AddParticle(qCVec3(4, 0, 0));
+    scene.Update();
+    ASSERT_EQ(scene.m_oRenderer.m_vpChildren.GetCount(), 1u);
+    qC3dParticleEffect& effect = scene.Child(0).m_oEffect;
+    ASSERT_NE(effect.GetTank().GetCount(), 0u);
+    qCParticleTank& tank = effect.GetTank();
+    tank.RecomputeBox();
+    const qCBox3& local = effect.GetHolder().GetLocalBox();
+    EXPECT_EQ(local.m_v3Min, tank.m_oBox.m_v3Min);
+    EXPECT_EQ(local.m_v3Max, tank.m_oBox.m_v3Max);
+    // The child's node stands at its particle, 4 m along x: so does its world box.
+    EXPECT_GE(effect.GetHolder().GetWorldBox().m_v3Min.m_fX, 3.0f);
+}
+
 TEST(ParticleSubEffectRendererSettings, StoredVersions)
 {
     EnsureMetaStarted();

@@ -1,5 +1,9 @@
 #include "ui/entity_ui/VfxWindow.h"
 
+#include "effects/particles/ParticleEmitter.h"
+#include "effects/particles/VisualEffectParticle.h"
+#include "effects/scheduled/VfxCineBlocs.h"
+
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
@@ -130,4 +134,60 @@ TEST(VfxWindowDesc, LabelAndClasses)
     EXPECT_EQ(bare->GetParent(), &parent);
     EXPECT_EQ(bare->m_pVfxSettings, nullptr);
     bare->CloseAndDelete();
+}
+
+// The window draws the living particles of the VFX's particle effect: a burst of two, flat
+// particles in the emitter's colour, no texture without a billboard material, none once stopped.
+TEST(VfxWindow, DrawsTheParticlesOfItsParticleEffect)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(320, 180);
+    manager.Init();
+    auto* window = new qCUIVfxWindow();
+    desktop->AddWindow()->AddChild(window);
+    window->SetSize(200, 100);
+
+    qCScheduledVfxSettings settings;
+    settings.m_oCine.m_fDuration = 4.0f;
+    auto* particles =
+        static_cast<qCVisualEffectParticleSetting*>(qCVisualEffectParticleSetting::GetStaticMetaClass()->CreateInstance());
+    particles->m_sName = "Particles"_qs;
+    auto* emitter =
+        static_cast<qC3dParticleEmitterSettings*>(qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance());
+    emitter->m_uEmissionBurst = 2;
+    emitter->m_uEmissionBurstBias = 0;
+    emitter->m_fEmissionRate = 0.0f;
+    emitter->m_v2LifeTime = qCVec2(3.0f, 3.0f);
+    emitter->m_v2Size = qCVec2(0.2f, 0.2f);
+    emitter->m_oColor.m_oInterval.m_cMin = emitter->m_oColor.m_oInterval.m_cMax = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    particles->m_oEffectSetting.m_oEmitters.AddSettings(emitter);
+    settings.m_oSetting.AddSettings(particles);
+    auto* bloc = new qCVfxControlCineBloc;
+    bloc->m_sVfxName = "Particles"_qs;
+    bloc->SetDuration(4.0f);
+    settings.m_oCine.AddBloc(bloc);
+    window->m_pVfxSettings = &settings;
+
+    qCTVector<qSUIVfxParticle> collected;
+    qCTexturePtr texture;
+    u32 columns = 9, rows = 9;
+    window->CollectParticles(collected, texture, columns, rows);
+    EXPECT_TRUE(collected.IsEmpty()) << "not playing";
+    window->Show(false, true);
+    window->Show(true, true);
+    ASSERT_TRUE(window->IsPlaying());
+    desktop->RunUpdates(0.1f);
+    desktop->RunUpdates(0.1f);
+    window->CollectParticles(collected, texture, columns, rows);
+    ASSERT_EQ(collected.GetCount(), 2u);
+    EXPECT_EQ(collected[0].m_cColor, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_GT(collected[0].m_fLife, 2.0f);
+    EXPECT_FALSE(texture);
+    EXPECT_EQ(columns, 0u);
+    window->StopVfx();
+    window->CollectParticles(collected, texture, columns, rows);
+    EXPECT_TRUE(collected.IsEmpty());
+    window->CloseAndDelete();
 }
