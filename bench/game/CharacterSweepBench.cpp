@@ -7,7 +7,7 @@
 #include "entity/EntitySceneHost.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game_framework/GameScene.h"
-#include "kernel/system/StartHook.h"
+#include "meta/MetaTestSupport.h"
 #include "physics/BulletWorld.h"
 #include "physics/CollisionVolume.h"
 #include "physics/PhysicCharacter.h"
@@ -163,25 +163,6 @@ struct SPeerWalkers
     std::vector<qIPhysicCharacter*> characters;
 };
 
-// The reflection's start hooks, as the program runs them: the settings make their components
-// through their meta classes.
-void StartMeta()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    std::vector<qSInitHook*> hooks;
-    if (qSInitHookList* list = GetInitHookList())
-        for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
-            if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
-                hooks.push_back(hook);
-    std::stable_sort(hooks.begin(), hooks.end(),
-                     [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
-    for (qSInitHook* hook : hooks)
-        hook->m_pCallback(true);
-}
-
 template <class T>
 f64 RunFrames(T& walkers)
 {
@@ -193,7 +174,7 @@ f64 RunFrames(T& walkers)
 
 void CharacterSweep(benchmark::State& state)
 {
-    StartMeta();
+    EnsureMetaStarted();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -211,7 +192,7 @@ BENCHMARK(CharacterSweep)->Unit(benchmark::kMillisecond);
 
 void CharacterPeer(benchmark::State& state)
 {
-    StartMeta();
+    EnsureMetaStarted();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -229,7 +210,7 @@ BENCHMARK(CharacterPeer)->Unit(benchmark::kMillisecond);
 
 void CharacterSweepRatio(benchmark::State& state)
 {
-    StartMeta();
+    EnsureMetaStarted();
     f64 ours = 0.0, peer = 0.0;
     for (auto _ : state)
     {

@@ -5,7 +5,7 @@
 // TileTriangleRatio reports the builder's time over the walk's (goal within 1.5).
 #include "game/core/TkDetourMeshTileTriangleBuilder.h"
 #include "game_framework/GameScene.h"
-#include "kernel/system/StartHook.h"
+#include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "partitioning/TriangleMesh.h"
@@ -13,6 +13,7 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,23 +28,6 @@ constexpr u32 kTileQuadsX = 25, kTileQuadsZ = 20; // 1,000 triangles a mesh
 constexpr f32 kTileSide = 64.0f;
 constexpr u32 kTileTriangles = kTileMeshesX * kTileMeshesZ * kTileQuadsX * kTileQuadsZ * 2;
 constexpr u64 kTileWalkable = 0x100; // "Path-finding Create"
-
-void StartTileBenchMeta()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    std::vector<qSInitHook*> hooks;
-    if (qSInitHookList* list = GetInitHookList())
-        for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
-            if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
-                hooks.push_back(hook);
-    std::stable_sort(hooks.begin(), hooks.end(),
-                     [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
-    for (qSInitHook* hook : hooks)
-        hook->m_pCallback(true);
-}
 
 // One mesh of the tile's cover: a gently waved grid over its share of the tile, in world space.
 qSTriangleMesh MakeTileCoverMesh(u32 mx, u32 mz)
@@ -151,7 +135,7 @@ u32 WalkTileWithBullet(STileWorld& w)
 
 void TileTriangleGather(benchmark::State& state)
 {
-    StartTileBenchMeta();
+    EnsureMetaStarted();
     STileWorld w;
     if (GatherTileWithBuilder(w) != kTileTriangles)
     {
@@ -166,7 +150,7 @@ BENCHMARK(TileTriangleGather)->Unit(benchmark::kMillisecond);
 
 void TileTrianglePeer(benchmark::State& state)
 {
-    StartTileBenchMeta();
+    EnsureMetaStarted();
     STileWorld w;
     if (WalkTileWithBullet(w) != kTileTriangles)
     {
@@ -181,7 +165,7 @@ BENCHMARK(TileTrianglePeer)->Unit(benchmark::kMillisecond);
 
 void TileTriangleRatio(benchmark::State& state)
 {
-    StartTileBenchMeta();
+    EnsureMetaStarted();
     STileWorld w;
     f64 ours = 0.0, peer = 0.0;
     for (auto _ : state)

@@ -1,9 +1,9 @@
 // The object binary format against cereal's binary archive: saving and loading 100,000 small
 // reflected objects, and the same plain structures through cereal, both into and out of memory.
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 #include "meta/Serializable.h"
 #include "serialisation/ObjectBinary.h"
 
@@ -76,24 +76,6 @@ struct SPlainItem
     }
 };
 
-// The reflection's start hooks, as the program runs them.
-void StartMeta()
-{
-    static bool s_bStarted = false;
-    if (s_bStarted)
-        return;
-    s_bStarted = true;
-    std::vector<qSInitHook*> hooks;
-    if (qSInitHookList* list = GetInitHookList())
-        for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
-            if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
-                hooks.push_back(hook);
-    std::stable_sort(hooks.begin(), hooks.end(),
-                     [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
-    for (qSInitHook* hook : hooks)
-        hook->m_pCallback(true);
-}
-
 void Fill(u32 i, i32& id, f32& x, f32& y, f32& z, u32& flags, bool& on)
 {
     id = i32(i);
@@ -107,7 +89,7 @@ void Fill(u32 i, i32& id, f32& x, f32& y, f32& z, u32& flags, bool& on)
 const qCBinaryBenchRoot& EngineGraph()
 {
     static qCBinaryBenchRoot* s_pRoot = [] {
-        StartMeta();
+        EnsureMetaStarted();
         auto* root = new qCBinaryBenchRoot;
         root->m_vItems.Resize(kObjectCount);
         for (u32 i = 0; i < kObjectCount; ++i)
