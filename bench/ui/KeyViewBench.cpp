@@ -19,20 +19,37 @@ struct KeyCountingDrawer : qCUiDrawer
     void ApplyTransform() override {}
 };
 
+// A document of one float track with keys on every other frame (so that a dragged key always
+// finds room), open in a track editor window.
+struct SKeyViewSetup
+{
+    explicit SKeyViewSetup(i32 count)
+    {
+        EnsureMetaStarted();
+        document.m_fEndTime = f32(count * 2) / 60.0f;
+        track = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());
+        for (i32 i = 1; i <= count; ++i)
+            track->SetKey(i * 2, f32(i % 7));
+        track->RemoveKey(0);
+        window = new qCTrackEditorWnd();
+        window->SetSize(1400, 400);
+        window->Build(&document);
+    }
+    ~SKeyViewSetup() { delete window; }
+    SKeyViewSetup(const SKeyViewSetup&) = delete;
+    SKeyViewSetup& operator=(const SKeyViewSetup&) = delete;
+
+    qCTrackEditor document;
+    qCSequencerTrackDefault* track = nullptr;
+    qCTrackEditorWnd* window = nullptr;
+};
+
 void BM_KeyViewDragAndDraw(benchmark::State& state)
 {
-    EnsureMetaStarted();
     const i32 count = i32(state.range(0));
-    qCTrackEditor document;
-    document.m_fEndTime = f32(count * 2) / 60.0f;
-    auto* track = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());
-    // Every other frame holds a key, so that the dragged one always finds room.
-    for (i32 i = 1; i <= count; ++i)
-        track->SetKey(i * 2, f32(i % 7));
-    track->RemoveKey(0);
-    auto* window = new qCTrackEditorWnd();
-    window->SetSize(1400, 400);
-    window->Build(&document);
+    SKeyViewSetup setup(count);
+    qCSequencerTrackDefault* track = setup.track;
+    qCTrackEditorWnd* window = setup.window;
     qCKeyframeEditionWnd* view = window->m_pKeyView;
     view->m_oView.m_fScale = 3000.0f; // 50 pixels a frame: each key its own marker, 60 pixels one frame of drag
     qCSequencerKeyframe* dragged = track->GetKeyAt(2);
@@ -55,7 +72,6 @@ void BM_KeyViewDragAndDraw(benchmark::State& state)
         benchmark::DoNotOptimize(drawer.rects);
     }
     state.SetItemsProcessed(state.iterations() * count);
-    delete window;
 }
 BENCHMARK(BM_KeyViewDragAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
@@ -65,26 +81,16 @@ namespace
 // The same document drawn without a drag: the markers alone.
 void BM_KeyViewDraw(benchmark::State& state)
 {
-    EnsureMetaStarted();
     const i32 count = i32(state.range(0));
-    qCTrackEditor document;
-    document.m_fEndTime = f32(count * 2) / 60.0f;
-    auto* track = static_cast<qCSequencerTrackDefault*>(document.AddDefaultTrack());
-    for (i32 i = 1; i <= count; ++i)
-        track->SetKey(i * 2, f32(i % 7));
-    track->RemoveKey(0);
-    auto* window = new qCTrackEditorWnd();
-    window->SetSize(1400, 400);
-    window->Build(&document);
+    SKeyViewSetup setup(count);
     KeyCountingDrawer drawer;
     for (auto _ : state)
     {
         drawer.rects = 0;
-        window->m_pKeyView->DrawContent(drawer);
+        setup.window->m_pKeyView->DrawContent(drawer);
         benchmark::DoNotOptimize(drawer.rects);
     }
     state.SetItemsProcessed(state.iterations() * count);
-    delete window;
 }
 BENCHMARK(BM_KeyViewDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
