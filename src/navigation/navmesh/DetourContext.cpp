@@ -1,6 +1,12 @@
 #include "navigation/navmesh/DetourContext.h"
 
 #include "kernel/system/Log.h"
+#include "kernel/system/StartHook.h"
+
+#include <DetourAlloc.h>
+#include <RecastAlloc.h>
+
+#include <cstdlib>
 
 void qCDetourContext::doLog(const rcLogCategory category, const char* message, const int length)
 {
@@ -8,4 +14,37 @@ void qCDetourContext::doLog(const rcLogCategory category, const char* message, c
         return;
     if (m_uErrors++ == 0)
         qLogError("Tile (%d, %d) build: %.*s", m_iTileX, m_iTileZ, length, message);
+}
+
+namespace
+{
+// Detour asks for blocks of size 0 (empty tile parts): every block is at least one byte so that
+// a null answer always means out of memory.
+void* DetourHeapAlloc(size_t size, dtAllocHint)
+{
+    return std::malloc(size > 0 ? size : 1);
+}
+
+void* RecastHeapAlloc(size_t size, rcAllocHint)
+{
+    return std::malloc(size);
+}
+
+void HeapFree(void* block)
+{
+    if (block)
+        std::free(block);
+}
+
+// Before anything builds or loads a tile; tile data from levels and builds is then freed with
+// dtFree from any thread.
+qSInitHook gNavigationAllocatorsHook(&InstallNavigationAllocators, 10000);
+} // namespace
+
+void InstallNavigationAllocators(bool start)
+{
+    if (!start)
+        return;
+    dtAllocSetCustom(&DetourHeapAlloc, &HeapFree);
+    rcAllocSetCustom(&RecastHeapAlloc, &HeapFree);
 }

@@ -21,3 +21,6 @@ private:
     i32 m_iTileZ;
     u32 m_uErrors = 0;
 };
+
+// The start-up hook (priority 10000) puts Recast's and Detour's memory on the C run-time heap.
+void InstallNavigationAllocators(bool start);

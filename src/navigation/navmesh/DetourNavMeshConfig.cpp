@@ -66,8 +66,11 @@ void FillDetourNavMeshConfig(qIMetaClass* meta)
                   "Walkable radius"_qs),
             kSmallestCell);
     SetPendingMemberGroup("Volume probing"_qs);
-    // "Bounds" (55010006, Ui_GetBounding/Ui_SetBounding) waits for a reflected box type; the
-    // owning mesh sets the box through Ui_SetBounding.
+    // The owning mesh sets the box from its own bounds: synchronisation leaves it alone.
+    if (qIMetaField* bounds = label(RegisterMetaProperty<C>(meta, 55010006u, "Ui_GetBounding/Ui_SetBounding"_qs,
+                                                            &C::Ui_GetBounding, &C::Ui_SetBounding),
+                                    "Bounds"_qs))
+        bounds->SetFlags(0x20u, true);
     atLeast(label(RegisterMetaProperty<C>(meta, 55010007u, "GetProbeCellWidth/SetProbeCellWidth"_qs,
                                           &C::GetProbeCellWidth, &C::SetProbeCellWidth),
                   "Cell horizontal size"_qs),

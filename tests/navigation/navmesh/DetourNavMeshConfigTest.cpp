@@ -5,6 +5,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
+#include "meta/maths/MathsReflection.h"
 
 #include "OlderMinor.h"
 
@@ -122,16 +124,28 @@ TEST(DetourNavMeshConfig, ReflectionLabelsGroupsAndIds)
         ids.push_back(p->GetId());
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"Slope", "Stair (desired)", "Stair (quantums)", "Stair (quantized)",
-                                                "Walkable climb", "Walkable radius", "Cell horizontal size",
+                                                "Walkable climb", "Walkable radius", "Bounds", "Cell horizontal size",
                                                 "Horizontal resolution", "Total Horizontal size", "Cell vertical size",
                                                 "Vertical resolution", "Total Vertical size"}));
-    EXPECT_EQ(ids, (std::vector<u32>{55010000u, 55010001u, 55010002u, 55010003u, 55010004u, 55010005u,
+    EXPECT_EQ(ids, (std::vector<u32>{55010000u, 55010001u, 55010002u, 55010003u, 55010004u, 55010005u, 55010006u,
                                      55010007u, 55010008u, 55010012u, 55010010u, 55010011u, 55010009u}));
-    ASSERT_EQ(groups.size(), 12u);
+    ASSERT_EQ(groups.size(), 13u);
     EXPECT_EQ(groups[5], "Walkable limits");
     EXPECT_EQ(groups[6], "Volume probing");
     // The quantized height has no setter.
     EXPECT_FALSE(meta->GetProperties()[3]->CanWrite());
+    // The bounds are the mesh's: written through the meta class, kept out of synchronisation.
+    const qIMetaProperty* bounds = meta->GetProperties()[6];
+    EXPECT_TRUE(bounds->CanWrite());
+    EXPECT_NE(bounds->GetFlags() & 0x20u, 0u);
+    qCDetourNavMeshConfig c;
+    qCVariant value;
+    ASSERT_TRUE(bounds->GetValue(&c, value));
+    qCVariant box;
+    ASSERT_TRUE(box.Assign(qCBox3(-4.0f, -1.0f, -2.0f, 12.0f, 3.0f, 9.0f)));
+    ASSERT_TRUE(bounds->SetValue(&c, box));
+    EXPECT_EQ(c.Ui_GetBounding().m_v3Max[0], 12.0f);
+    EXPECT_EQ(c.m_oRecast.width, 53); // (12 - -4) / 0.3 + 0.5
 }
 
 qCDetourNavMeshConfig Custom()

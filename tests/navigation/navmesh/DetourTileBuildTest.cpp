@@ -2,12 +2,14 @@
 
 #include "maths/Matrix.h"
 #include "navigation/navmesh/DetourContext.h"
+#include "kernel/system/StartHook.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <DetourAlloc.h>
+#include <RecastAlloc.h>
 #include <DetourNavMesh.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +200,30 @@ TEST(DetourContext, CountsErrorsAndIgnoresProgress)
     context.log(RC_LOG_ERROR, "first %d", 1);
     context.log(RC_LOG_ERROR, "second");
     EXPECT_EQ(context.GetErrorCount(), 2u);
+}
+
+// Tile data is made and freed on the C heap from any thread: the hook that says so runs before
+// every other start-up hook of the navigation, and a block of size 0 is still a block.
+TEST(DetourContext, AllocatorHookPutsBothLibrariesOnTheHeap)
+{
+    const qSInitHook* found = nullptr;
+    if (const qSInitHookList* list = GetInitHookList())
+        for (const qSInitHook* h = list->m_pFirst; h && h != InitHookEnd(); h = h->m_pNext)
+            if (h->m_pCallback == &InstallNavigationAllocators)
+                found = h;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_uPriority, 10000u);
+    InstallNavigationAllocators(true);
+    void* empty = dtAlloc(0, DT_ALLOC_PERM);
+    EXPECT_NE(empty, nullptr);
+    dtFree(empty);
+    dtFree(nullptr);
+    void* block = rcAlloc(64, RC_ALLOC_TEMP);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xAB, 64);
+    rcFree(block);
+    rcFree(nullptr);
+    InstallNavigationAllocators(false); // stopping changes nothing
 }
 } // namespace DetourTileBuildTest
 
