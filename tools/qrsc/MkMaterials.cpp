@@ -94,6 +94,11 @@ constexpr qSSampleMaterial kCineCube{"SampleCineCube.mat.ot", "u_EmissiveColor",
 constexpr qSSampleMaterial kCineBackdrop{"SampleCineBackdrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
                                          MaterialTransparency_Opaque, 0, false, kCineBackdropColour};
 
+// The line-of-sight sample's fan: flat yellow, unlit, seen from both sides.
+constexpr f32 kLosFanColour[3] = {1.0f, 1.0f, 0.0f};
+constexpr qSSampleMaterial kLosFan{"SampleLosFan.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque,
+                                   0, false, kLosFanColour};
+
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
     qCMaterialPtr material = CreateDynamicMaterial();
@@ -180,6 +185,7 @@ int MakeSampleMaterials(const char* root)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterial(kPlayerBody, materials) && ok;
     ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;
+    ok = WriteMaterial(kLosFan, materials) && ok;
     const std::string heatMap = folder + "@shaders/HeatMap/";
     const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
     if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))

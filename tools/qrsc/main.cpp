@@ -65,6 +65,7 @@ int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
 int MakeNavigationSample(int argc, char** argv);
 int MakeNavigationDebugSample(int argc, char** argv);
+int MakeLosSample(int argc, char** argv);
 int MakeUiElements(int argc, char** argv);
 int MakeHudScreens(const char* root);
 int MakeEngineMenusSample(int argc, char** argv);
@@ -89,7 +90,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mklossample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -318,6 +319,8 @@ int main(int argc, char** argv)
         return MakeNavigationSample(argc, argv);
     if (std::strcmp(argv[1], "mknavdebug") == 0)
         return MakeNavigationDebugSample(argc, argv);
+    if (std::strcmp(argv[1], "mklossample") == 0)
+        return MakeLosSample(argc, argv);
     if (std::strcmp(argv[1], "mkuielements") == 0)
         return MakeUiElements(argc, argv);
     if (std::strcmp(argv[1], "mkhud") == 0)
