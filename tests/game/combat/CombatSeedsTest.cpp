@@ -6,12 +6,14 @@
 // Also the seeds of the healable, line-of-sight, corruption controller, listener and element, and
 // Segmora manager and segment settings, and the corruption save seeds: the controller's record in
 // each stored version and one with a village out of range.
+// And the seeds of the Ocumaw eye manager (naming its eye spawner and hit component) and eye.
 #include "entity/EntitySpawnerGo.h"
 #include "entity/SeedSpawnerTestSupport.h"
 #include "game/combat/TkCorruption.h"
 #include "game/combat/TkDamage.h"
 #include "game/combat/TkHealable.h"
 #include "game/combat/TkHittables.h"
+#include "game/combat/TkOcumaw.h"
 #include "game/combat/TkSegmora.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkAggroZoneListener.h"
@@ -85,6 +87,33 @@ void AddCorruptionSeedObjects(qCGameLevel& level)
     segment->m_oBottomStateCpnt.m_oMainId.SetNameString("Bottom"_qs);
     spawner->GetSettings().AddCpntSettings(segment);
     level.AddGameObject(spawner);
+}
+
+void AddOcumawSeedObjects(qCGameLevel& level)
+{
+    qCEntitySpawnerGo& creature = AddSeedSpawner(level, "Ocumaw");
+    auto* manager = AddSeedCpnt<qCTkEntityCpntOcumawEyeManagerSettings>(creature, "Eyes");
+    manager->m_oEyeSpawnerPicker.m_oMainId.SetNameString("EyeSpawner"_qs);
+    manager->m_oOnHolderHitCpntPicker.m_oMainId.SetNameString("Hurt"_qs);
+    manager->m_fTetherRadiusValuePicker.m_oDefault.SetFloat(0.0f); // held at the creature
+    manager->m_bVacuumLockValuePicker.m_oDefault.SetBool(true);
+    qCEntitySpawnerGo& eye = AddSeedSpawner(level, "Eye");
+    auto* settings = AddSeedCpnt<qCTkEntityCpntOcumawEyeSettings>(eye, "Eye");
+    settings->m_fEyeLerp.m_oDefault.SetFloat(1.0f);
+    settings->m_fDistanceSnap.m_oDefault.SetFloat(-1.0f);
+}
+
+TEST(CombatSeeds, DISABLED_WriteOcumawFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    WriteEveryMinorSeeds(dir, "Combat",
+                         {
+                             {qCTkEntityCpntOcumawEyeManagerSettings::GetStaticMetaClass(), "OcumawEyeManager"},
+                             {qCTkEntityCpntOcumawEyeSettings::GetStaticMetaClass(), "OcumawEye"},
+                         },
+                         &AddOcumawSeedObjects);
 }
 
 TEST(CombatSeeds, DISABLED_WriteFuzzSeeds)
