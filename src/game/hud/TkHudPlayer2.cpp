@@ -2,7 +2,6 @@
 #include "game/hud/TkHud.h"
 
 #include "game/screens/TkHudSettings.h"
-#include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <algorithm>
@@ -50,9 +49,8 @@ void qCTkHud::SetP2IndicatorIcon(bool custom, u32 index)
 
 void qCTkHud::SetCompanionGauge(f32 fill)
 {
+    // The screen has no window of its own for it yet: the fill is kept for whoever draws it.
     m_fCompanionFill = std::clamp(std::isfinite(fill) ? fill : 0.0f, 0.0f, 1.0f);
-    if (auto* gauge = dynamic_cast<qCUIGauge*>(FindIn("P2_INDICATOR_FRAME", "ENERGY_GAUGE")))
-        gauge->m_fPrimaryFill = m_fCompanionFill;
     m_fCompanionGaugeTimer = m_pSettings ? m_pSettings->m_fTiklinizerGaugeShowMaxDuration : 3.0f;
 }
 
