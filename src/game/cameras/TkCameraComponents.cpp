@@ -115,7 +115,22 @@ void qCTkEntityCpntSimpleCameraSettings::UnloadResources()
 {
     m_oEye.Unresolve();
     m_oTarget.Unresolve();
+    NotifySceneViewListeners();
     qIEntityCpntSettings::UnloadResources();
+}
+
+void qCTkEntityCpntSimpleCameraSettings::GetSceneViewCamera(qSSceneViewCameraRecord& record)
+{
+    record.m_sName.Assign("Cpnt "_qs);
+    record.m_sName.Append(GetDisplayName());
+    const qCGameObject* eye = m_oEye.GetTarget();
+    const qCGameObject* target = m_oTarget.GetTarget();
+    record.m_bValid = eye && target;
+    if (!record.m_bValid)
+        return;
+    record.m_v3Eye = eye->GetWorldPosition();
+    record.m_v3Target = target->GetWorldPosition();
+    record.m_fFov = m_fFov;
 }
 
 qCTkEntityCpntSimpleCamera::~qCTkEntityCpntSimpleCamera()

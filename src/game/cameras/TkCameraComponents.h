@@ -10,6 +10,7 @@
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
 #include "meta/GoPtr.h"
+#include "render/Camera.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,8 @@ class qCCamera;
 class qCCameraSceneContext;
 class qCEntityRenderSceneContext;
 
-class qCTkEntityCpntSimpleCameraSettings : public qIEntityCpntSettings
+// The settings also lend the editor's scene views their camera.
+class qCTkEntityCpntSimpleCameraSettings : public qIEntityCpntSettings, public qISceneViewCamera
 {
     Q_META_CLASS(qCTkEntityCpntSimpleCameraSettings, 0x141604C5u)
 
@@ -29,7 +31,11 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    // The views looking through these settings are told first: they stop.
     void UnloadResources() override;
+    // "Cpnt " and the display name; eye and target positions and the field of view while both
+    // objects are resolved, else not usable.
+    void GetSceneViewCamera(qSSceneViewCameraRecord& record) override;
 
     qCTGoPtr<qCGameObject> m_oEye{this, 3};
     qCTGoPtr<qCGameObject> m_oTarget{this, 3};

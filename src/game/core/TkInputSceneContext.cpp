@@ -528,9 +528,10 @@ void qCTkInputSceneContext::OnPadEvent(bool removed, bool added, i32 slot)
         }
         else if (slot == m_iPlayer2Device)
         {
-            // The companion player 2 steers would be asked to return here.
             LoseDevice(1);
             m_bReassign = true;
+            // The companion player 2 steered returns to the player.
+            m_oPlayer2PadLostListeners.Invoke(false);
         }
     }
     else if (added && !removed)

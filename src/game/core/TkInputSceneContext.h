@@ -158,6 +158,8 @@ public:
 
     Listeners& GetRebindListeners() { return m_oRebindListeners; }
     Listeners& GetPlayer2Listeners() { return m_oPlayer2Listeners; }
+    // Told (false) when player 2's pad is removed: the companion it steered goes back to the player.
+    Listeners& GetPlayer2PadLostListeners() { return m_oPlayer2PadLostListeners; }
 
 private:
     void BindSticks(u32 player, i32 device, bool force);
@@ -182,6 +184,7 @@ private:
     qCCallScheduleStep m_oUpdateStep{kStepPriority};
     Listeners m_oRebindListeners;
     Listeners m_oPlayer2Listeners;
+    Listeners m_oPlayer2PadLostListeners;
     std::vector<qSTkPromptEntry> m_vPrompts;
     qITkPadPort* m_pPads = nullptr;
     const qCTkSettingsProfile* m_pProfile = nullptr;

@@ -262,6 +262,10 @@ void qCTkHud::Stop()
         for (qCUIVfxWindow*& window : m_apEffects)
             window = nullptr;
         m_pLifeTemplate = nullptr;
+        // The next screen's own icon is the default then.
+        m_bP2DefaultIconKept = false;
+        m_oP2DefaultIcon = qCTexturePtr();
+        m_bP2IndicatorShown = false;
         RefreshTextColours();
         Reset();
     }
@@ -428,6 +432,7 @@ void qCTkHud::Update(f32 dt)
         UpdatePerfectJump(dt);
     }
     UpdateAmmoOpacity(dt);
+    UpdateCompanionGaugeOpacity(dt);
     m_oScreenFade.Update(dt);
 }
 

@@ -300,6 +300,22 @@ public:
     bool IsBlack() const { return m_bBlack; }
     float GetFadeSeconds() const { return m_fFadeSeconds; }
 
+    // The second player's indicator (TkHudPlayer2.cpp): "P2_INDICATOR_FRAME" shown or hidden with
+    // its fade; its "ARROW" (turned towards the point) and "TELEPORT_INPUT" placed towards a world
+    // point, clamped to the frame; its icon one of the settings' player-2 pictures (index 0 to 3)
+    // or, not custom, the icon the screen started with.
+    void ShowP2Indicator(bool visible);
+    void UpdateP2Indicator(const qCVec3& position);
+    void SetP2IndicatorIcon(bool custom, u32 index);
+    bool IsP2IndicatorShown() const { return m_bP2IndicatorShown; }
+    // -1 for the default icon.
+    i32 GetP2IndicatorIcon() const { return m_iP2Icon; }
+    // The companion's energy gauge (0 to 1): each change restarts its show time; its opacity is
+    // 0.8 while that runs, then falls by one per second (0 while the HUD is hidden).
+    void SetCompanionGauge(f32 fill);
+    f32 GetCompanionGauge() const { return m_fCompanionFill; }
+    f32 GetCompanionGaugeOpacity() const { return m_fCompanionGaugeOpacity; }
+
     // Quest-hint markers (TkHudHints.cpp): one marker window per hint, built from
     // "QUEST_HINT_TEMPLATE" under "QUEST_HINT_FRAME", disabled and hidden at first. An enabled
     // marker sits on the screen's edge towards its hint while the hint is off screen.
@@ -418,6 +434,7 @@ private:
     // name below the screen's window parent (the screen's root for none); null while unloaded.
     qCUIWindow* FindIn(const char* parent, const char* name) const;
     void UpdateAmmoOpacity(f32 dt);
+    void UpdateCompanionGaugeOpacity(f32 dt);
     void UpdateCurrencies(f32 dt);
     void UpdatePerfectJump(f32 dt);
     void FillQuestPanel();
@@ -475,6 +492,14 @@ private:
     f32 m_fAmmoChangeTimer = 0.0f;
     f32 m_fAmmoChangeOpacity = 0.0f;
     f32 m_fAmmoRatio = 1.0f;
+    // The second player's indicator and the companion's gauge.
+    bool m_bP2IndicatorShown = false;
+    i32 m_iP2Icon = -1;
+    bool m_bP2DefaultIconKept = false;
+    qCTexturePtr m_oP2DefaultIcon;
+    f32 m_fCompanionFill = 1.0f;
+    f32 m_fCompanionGaugeTimer = 0.0f;
+    f32 m_fCompanionGaugeOpacity = 0.0f;
     f32 m_fSoftCurrencyTimer = 0.0f;
     f32 m_fSoftCurrencyAnimDelay = 0.0f;
     f32 m_fHardCurrencyTimer = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/level_mechanics/TkPlatformMovementCompensation.h"
 
 #include "entity/Entity.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>

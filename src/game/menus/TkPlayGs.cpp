@@ -13,6 +13,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 qCTkPlayGs* qCTkPlayGs::s_pInstance = nullptr;
@@ -175,12 +177,20 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
     if (m_bPlayer2Request)
     {
         m_fPlayer2Delay -= time.m_fElapsed;
-        if (m_fPlayer2Delay <= 0.0f)
+        if (m_fPlayer2Delay <= 0.0f && !GetChild() && !GetPendingChild())
         {
             m_fPlayer2Delay = 0.0f;
             m_bPlayer2Request = false;
+            qLogInfo("Play: player 2 menu requested for %.1f s", static_cast<double>(m_fPlayer2Duration));
         }
     }
+}
+
+void qCTkPlayGs::RequestPlayer2Menu(f32 delay, f32 duration)
+{
+    m_bPlayer2Request = true;
+    m_fPlayer2Delay = std::isfinite(delay) ? std::max(delay, 0.0f) : 0.0f;
+    m_fPlayer2Duration = duration;
 }
 
 Q_META_CLASS_REGISTER(qCTkPlayGs, qCGamePlayGs, MetaClassOption_NoCopy, &FillPlay)

@@ -43,6 +43,11 @@ public:
     u32 GetChosenLevel() const { return m_uChosenLevel; }
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     static qCTkPlayGs* GetInstance() { return s_pInstance; }
+    // The second player's menu opens after delay seconds, for duration seconds (the companion asks
+    // for it when it first appears for a newly joined player 2). No menu state exists yet: the
+    // request is logged when it falls due.
+    void RequestPlayer2Menu(f32 delay, f32 duration);
+    bool IsPlayer2MenuRequested() const { return m_bPlayer2Request; }
 
 private:
     void CaptureMouse(bool capture);
@@ -53,8 +58,9 @@ private:
     bool m_bInGameSettingsLoaded = false;
     bool m_bMouseCaptured = false;
     bool m_bPauseRefusedLogged = false;
-    // A second player's menu request: nothing sets it yet.
+    // A second player's menu request.
     bool m_bPlayer2Request = false;
     f32 m_fPlayer2Delay = 0.0f;
+    f32 m_fPlayer2Duration = 0.0f;
     static qCTkPlayGs* s_pInstance;
 };

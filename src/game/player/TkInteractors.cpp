@@ -7,6 +7,7 @@
 #include "game/player/TkAbilities.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/level_mechanics/TkDestructible.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
@@ -555,27 +556,19 @@ void qCTkEntityCpntPlayerInteractor::OnTargetEntityGone(qCEntity* entity)
 
 namespace
 {
-u32 s_uDestructibleGeneration = 0;
-const qIMetaClass* s_pDestructible = nullptr;
+// A test's stand-in for the destructible class, or null for the game's own.
+const qIMetaClass* s_pDestructibleOverride = nullptr;
 } // namespace
 
 void TkSetDestructibleClass(const qIMetaClass* meta)
 {
-    s_uDestructibleGeneration = GetMetaRegistryGeneration();
-    s_pDestructible = meta;
+    s_pDestructibleOverride = meta;
 }
 
 bool TkIsDestructible(const qIEntityCpnt* cpnt)
 {
-    if (!cpnt || !cpnt->GetMetaClass())
-        return false;
-    u32& s_uGeneration = s_uDestructibleGeneration;
-    if (s_uGeneration != GetMetaRegistryGeneration())
-    {
-        s_uGeneration = GetMetaRegistryGeneration();
-        s_pDestructible = FindMetaClassByName("qCTkEntityCpntDestructible", false);
-    }
-    return s_pDestructible && cpnt->GetMetaClass()->IsKindOf(s_pDestructible);
+    const qIMetaClass* kind = s_pDestructibleOverride ? s_pDestructibleOverride : qCTkEntityCpntDestructible::s_pMetaClass;
+    return cpnt && cpnt->GetMetaClass() && kind && cpnt->GetMetaClass()->IsKindOf(kind);
 }
 
 void qCTkEntityCpntInteractorVudu::ResolveLinks()
@@ -617,7 +610,12 @@ void qCTkEntityCpntInteractorVudu::OnDeactivate()
 
 void qCTkEntityCpntInteractorVudu::Interact(qITkInteractible& interactible)
 {
-    if (!TkIsDestructible(interactible.GetInteractibleCpnt()))
+    const qIEntityCpnt* cpnt = interactible.GetInteractibleCpnt();
+    if (!TkIsDestructible(cpnt))
+        return;
+    // The destructible's own acceptance: only the moves it lets through (or the companion) count.
+    if (cpnt->GetMetaClass()->IsKindOf(qCTkEntityCpntDestructible::s_pMetaClass) &&
+        (!m_pEntity || !static_cast<const qCTkEntityCpntDestructible*>(cpnt)->LetsThrough(*m_pEntity)))
         return;
     qCTkEntityCpntInteractor::Interact(interactible);
     const qCTkEntityCpntInteractorVuduSettings* settings = GetVuduSettings();

@@ -233,8 +233,8 @@ private:
     f32 m_fDelay = 0.0f;
 };
 
-// Whether the component is a destructible (the level mechanics' class, found by name so that the
-// rule holds as soon as that class registers). Tests may name the class to stand for it.
+// Whether the component is a destructible (the level mechanics' class). Tests may name a class to
+// stand for it (null gives the game's own back).
 bool TkIsDestructible(const qIEntityCpnt* cpnt);
 void TkSetDestructibleClass(const qIMetaClass* meta);
 

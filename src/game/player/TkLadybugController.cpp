@@ -4,17 +4,27 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "entity/gameplay/GpnQueries.h"
+#include "game/core/TkEnums.h"
+#include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/hud/TkHud.h"
+#include "game/menus/TkPlayGs.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
 #include "game_framework/GameScene.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/navigation/Gpn.h"
+#include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -163,6 +173,9 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
     m_pEmoticonCpnt = settings->m_oEmoticonCpntPicker.Pick(m_pEntity);
     m_pEmoticonBlockCpnt = settings->m_oEmoticonBlockCpntPicker.Pick(m_pEntity);
     m_pJumpCpnt = settings->m_oJumpCpntPicker.Pick(m_pEntity);
+    m_pGlideCpnt = settings->m_oGlideCpntPicker.Pick(m_pEntity);
+    m_pSuspendCpnt = settings->m_oSuspendCpntPicker.Pick(m_pEntity);
+    m_pBeamTraverser = PickGpnTraverser(m_pEntity, settings->m_oBeamTraverserPicker);
     m_pBoostCpnt = settings->m_oBoostCpntPicker.Pick(m_pEntity);
     m_pAttachCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
     m_pShockWaveSpawner = static_cast<qCEntityCpntEntitySpawner*>(
@@ -172,14 +185,19 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
     m_pShockWaveEndCpnt = settings->m_oShockWaveEndCpntPicker.Pick(m_pEntity);
     m_oMaxEnergyValuePicker.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
     m_oGaugeFactor.Bind(m_pEntity, settings->m_oGaugeFactorValuePicker);
+    m_oNoGround.Bind(m_pEntity, settings->m_oNoGroundValuePicker);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
 }
 
 void qCTkEntityCpntLadybugController::UnresolveLinks()
 {
+    ConnectListeners(false);
     m_vpStateCpnts.Clear();
     m_pFireCpnt = m_pRechargeCpnt = m_pAwayCpnt = m_pEmoticonCpnt = m_pEmoticonBlockCpnt = nullptr;
     m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = m_pShockWaveEndCpnt = nullptr;
+    m_pGlideCpnt = m_pSuspendCpnt = nullptr;
+    m_pBeamTraverser = nullptr;
+    m_oNoGround.Unbind();
     m_pShockWaveSpawner = m_pAltShockWaveSpawner = m_pShockWave = nullptr;
     m_oMaxEnergyValuePicker.Unbind();
     m_oGaugeFactor.Unbind();
@@ -204,6 +222,60 @@ void qCTkEntityCpntLadybugController::OnActivate()
     }
     RegisterPostUpdate(kPostUpdatePriority);
     RegisterLastUpdate(kLastUpdatePriority);
+    m_fDrainTime = 0.0f;
+    m_bDashing = m_bDrifting = m_bPushArmed = m_bAttachCounting = false;
+    m_fDashTime = m_fDriftTime = m_fAttachCountdown = 0.0f;
+    m_bReturnRequested = false;
+    ConnectListeners(true);
+    if (qCTkHud* hud = GetHud())
+        hud->ShowP2Indicator(false);
+}
+
+void qCTkEntityCpntLadybugController::ConnectListeners(bool connect)
+{
+    if (m_pListenedInput)
+    {
+        m_pListenedInput->GetPlayer2Listeners().RemoveMember<&qCTkEntityCpntLadybugController::OnPlayer2Flag>(this);
+        m_pListenedInput->GetPlayer2PadLostListeners().RemoveMember<&qCTkEntityCpntLadybugController::OnPadLost>(this);
+        m_pListenedInput = nullptr;
+    }
+    if (m_pListenedEmoticon)
+    {
+        m_pListenedEmoticon->m_oDeactivationEndSignal.RemoveMember<&qCTkEntityCpntLadybugController::OnEmoticonEnded>(this);
+        m_pListenedEmoticon = nullptr;
+    }
+    if (!connect || !m_pEntity)
+        return;
+    if ((m_pListenedInput = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene())))
+    {
+        m_pListenedInput->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntLadybugController::OnPlayer2Flag>(this);
+        m_pListenedInput->GetPlayer2PadLostListeners().ConnectMember<&qCTkEntityCpntLadybugController::OnPadLost>(this);
+    }
+    if ((m_pListenedEmoticon = m_pEmoticonCpnt))
+        m_pListenedEmoticon->m_oDeactivationEndSignal.ConnectMember<&qCTkEntityCpntLadybugController::OnEmoticonEnded>(this);
+}
+
+void qCTkEntityCpntLadybugController::OnPlayer2Flag(bool joined)
+{
+    if (joined)
+        m_bPlayer2Used = true;
+}
+
+void qCTkEntityCpntLadybugController::OnPadLost(bool)
+{
+    RequestReturn();
+}
+
+void qCTkEntityCpntLadybugController::OnEmoticonEnded(qIEntityCpnt*)
+{
+    if (qCTkHud* hud = GetHud())
+        hud->SetP2IndicatorIcon(false, 0);
+}
+
+qCTkHud* qCTkEntityCpntLadybugController::GetHud() const
+{
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    return scene && scene->GetHud().IsInitialised() ? &scene->GetHud() : nullptr;
 }
 
 void qCTkEntityCpntLadybugController::OnDeactivate()
@@ -211,6 +283,9 @@ void qCTkEntityCpntLadybugController::OnDeactivate()
     UnregisterPostUpdate(kPostUpdatePriority);
     UnregisterLastUpdate(kLastUpdatePriority);
     m_pShockWave = nullptr;
+    ConnectListeners(false);
+    if (qCTkHud* hud = GetHud())
+        hud->ShowP2Indicator(false);
     TkPublish(m_vHudTimeListeners, TkFloatValue(0.0f));
     TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)));
 }
@@ -235,6 +310,8 @@ void qCTkEntityCpntLadybugController::PlayEmoticon(u32 index)
         return;
     m_pEmoticonCpnt->Deactivate();
     m_pEmoticonCpnt->Activate();
+    if (qCTkHud* hud = GetHud())
+        hud->SetP2IndicatorIcon(true, index);
 }
 
 void qCTkEntityCpntLadybugController::UpdateEmoticons(const bool pressed[4])
@@ -282,6 +359,8 @@ void qCTkEntityCpntLadybugController::SetState(u32 state)
     m_fStateTime = 0.0f;
     m_fHoldTime = 0.0f;
     m_bJumping = false;
+    m_bHovering = false;
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pGlideCpnt);
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pFireCpnt);
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pBoostCpnt);
@@ -367,7 +446,14 @@ void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool laun
     {
     case 1:
         if (m_fStateTime > settings->m_fAppearTime)
+        {
             SetState(0);
+            // A newly joined player 2 is shown its controls once the companion is free.
+            if (m_bPlayer2Used)
+                if (qCTkPlayGs* play = qCTkPlayGs::GetInstance())
+                    play->RequestPlayer2Menu(settings->m_fPlayer2MenuDelay, settings->m_fPlayer2MenuDuration);
+            m_bPlayer2Used = false;
+        }
         break;
     case 2:
         if (m_fStateTime > settings->m_fRecallTime)
@@ -417,7 +503,7 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
     const bool nearGround = m_bGroundFound || time.m_fTotal - m_fGroundTime <= settings->m_fCoyoteTime;
     if (!jumpHeld || !nearGround)
     {
-        m_bJumping = m_bHovering = false;
+        StopHeightEffects();
         if (!jumpHeld)
             m_fHoldTime = 0.0f;
     }
@@ -428,9 +514,15 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
             m_bJumping = true;
             m_fJumpDuration =
                 std::sqrt(2.0f * settings->m_fJumpHeight * settings->m_fJumpGravity) / settings->m_fJumpGravity;
+            if (m_pJumpCpnt)
+                m_pJumpCpnt->Activate();
         }
         else
+        {
             m_bHovering = true;
+            if (m_pGlideCpnt)
+                m_pGlideCpnt->Activate();
+        }
     }
     const f32 g = m_fGroundY;
     for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
@@ -443,7 +535,14 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
             if (m_fHoldTime > m_fJumpDuration || (m_pPhysic && m_pPhysic->m_oCeiling.m_oCurrent.m_bFound))
             {
                 m_bJumping = false;
-                m_bHovering = jumpHeld;
+                qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
+                // Held on past the jump, the glide takes over.
+                if (jumpHeld && !m_bHovering)
+                {
+                    m_bHovering = true;
+                    if (m_pGlideCpnt)
+                        m_pGlideCpnt->Activate();
+                }
             }
         }
         else if (m_bHovering)
@@ -462,6 +561,15 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
         }
         _SmoothHeightStep(dt);
     }
+}
+
+void qCTkEntityCpntLadybugController::StopHeightEffects()
+{
+    if (m_bJumping)
+        qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
+    if (m_bHovering)
+        qIEntityCpnt::DeactivateCpnt(nullptr, m_pGlideCpnt);
+    m_bJumping = m_bHovering = false;
 }
 
 void qCTkEntityCpntLadybugController::_SmoothHeightStep(f32 dt)
@@ -594,12 +702,147 @@ void qCTkEntityCpntLadybugController::_UpdateFire(const qSTime& time, bool fireH
         m_fEnergy = std::min(m_fEnergy + static_cast<f32>(settings->m_uRechargeRate) * dt, MaxEnergy());
         m_bBoost = true;
         m_fBoostTime = settings->m_fBoostTime;
+        if (m_pBoostCpnt && !m_pBoostCpnt->IsActive())
+            m_pBoostCpnt->Activate();
     }
     else if (m_bBoost)
     {
         m_fBoostTime -= dt;
         if (m_fBoostTime <= 0.0f)
+        {
             m_bBoost = false;
+            m_fBoostTime = 0.0f;
+            qIEntityCpnt::DeactivateCpnt(nullptr, m_pBoostCpnt);
+        }
+    }
+}
+
+void qCTkEntityCpntLadybugController::UpdateBeam(const qSTime& time, bool fireHeld)
+{
+    _UpdateFire(time, fireHeld);
+    if (!fireHeld)
+        return;
+    m_v3BeamTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    if (m_pBeamTraverser)
+    {
+        qCTVector<qCGpn*> nodes;
+        m_pBeamTraverser->TraverseGpn(nodes);
+        for (const qCGpn* node : nodes)
+            if (node)
+            {
+                m_v3BeamTarget = node->m_v3Position;
+                break;
+            }
+    }
+    TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(m_v3BeamTarget));
+}
+
+void qCTkEntityCpntLadybugController::ProbeGround(const qSTime& time)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    const qCVec3 position = m_pEntity->GetPosition();
+    const f32 depth = std::max(settings->m_fGlideHeight, settings->m_fJumpHeight);
+    m_v3ProbeFrom = position + qCVec3(0.0f, 0.3f, 0.0f);
+    m_v3ProbeTo = position - qCVec3(0.0f, depth, 0.0f);
+    qIPhysicWorld* world = m_pEntity->GetScene() ? m_pEntity->GetScene()->GetPhysicWorld() : nullptr;
+    // The companion's own physic filter: what it collides with is its ground.
+    const auto* physicSettings = m_pPhysic ? m_pPhysic->GetPhysicSettings() : nullptr;
+    const qCPhysicFilter filter = physicSettings ? physicSettings->m_oPhysicFilter : qCPhysicFilter();
+    qCVec3 point;
+    bool hit = world && world->RayCastClosest(filter, m_v3ProbeFrom, m_v3ProbeTo, &point, nullptr, nullptr);
+    if (hit && m_oNoGround.GetSettings() && m_oNoGround.GetValue().GetBool())
+        hit = false;
+    ApplyGroundProbe(hit, hit ? point.m_fY : 0.0f, time.m_fTotal);
+}
+
+void qCTkEntityCpntLadybugController::ApplyGroundProbe(bool hit, f32 y, f32 total)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_bGroundFound = hit;
+    // Resting on something above the probe's ground (a ledge the ray missed), the ground counts
+    // as seen where it was stored.
+    if (m_pPhysic && m_pPhysic->HasGroundContact() && hit && y + settings->m_fHoverHeight < m_pEntity->GetPosition().m_fY)
+    {
+        m_bGroundFound = true;
+        return;
+    }
+    if (hit && !m_bJumping)
+    {
+        m_fGroundY = y;
+        m_fGroundTime = total;
+    }
+}
+
+bool qCTkEntityCpntLadybugController::UpdateSuspend()
+{
+    if (m_pSuspendCpnt && m_pSuspendCpnt->IsActive())
+    {
+        if (m_pEntity)
+            m_fTargetHeight = m_pEntity->GetPosition().m_fY;
+        m_bPushArmed = true;
+        return false;
+    }
+    if (m_bPushArmed)
+    {
+        m_bPushArmed = false;
+        StartDrift();
+    }
+    return true;
+}
+
+bool qCTkEntityCpntLadybugController::IsScreenSphereVisible() const
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    if (!settings || !scene)
+        return true;
+    return scene->IsSphereInFrustum(m_pEntity->GetPosition() + settings->m_v3ScreenSphereOffset,
+                                    settings->m_fScreenSphereRadius);
+}
+
+void qCTkEntityCpntLadybugController::UpdateHud()
+{
+    qCTkHud* hud = GetHud();
+    if (!hud || !m_pEntity)
+        return;
+    const f32 maximum = MaxEnergy();
+    if (maximum > 0.0f && (m_fEnergy != m_fPrevEnergy || m_bBoost))
+        hud->SetCompanionGauge(m_fEnergy / maximum);
+    _PublishEnergy();
+    if (m_fEnergy > 0.0f)
+        TkPublish(m_vHudTimeListeners, TkFloatValue(hud->GetCompanionGaugeOpacity()));
+    const bool shown = m_uState == 0 && !IsScreenSphereVisible();
+    if (shown)
+        hud->UpdateP2Indicator(m_pEntity->GetPosition());
+    if (shown != hud->IsP2IndicatorShown())
+        hud->ShowP2Indicator(shown);
+}
+
+void qCTkEntityCpntLadybugController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!renderer || !settings || !m_pEntity)
+        return;
+    const qCVec3 position = m_pEntity->GetPosition();
+    const qCVec3 side = m_pEntity->GetRotation().Rotate(qCVec3(1.0f, 0.0f, 0.0f));
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    for (const auto& [height, colour] : {std::pair{settings->m_fJumpHeight, qCColor(1.0f, 0.5f, 0.0f, 1.0f)},
+                                         std::pair{settings->m_fGlideHeight, qCColor(0.0f, 0.6f, 1.0f, 1.0f)}})
+    {
+        const qCVec3 at(position.m_fX, m_fGroundY + height, position.m_fZ);
+        draw.m_oColor = colour;
+        renderer->DrawLine(at - side, at + side, draw);
+    }
+    draw.m_oColor = m_bGroundFound ? qCColor(0.0f, 1.0f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer->DrawLine(m_v3ProbeFrom, m_v3ProbeTo, draw);
+    if (settings->m_bDebugDraw && settings->m_bShowScreenSphere)
+    {
+        draw.m_oColor = qCColor(1.0f, 1.0f, 0.0f, 1.0f);
+        renderer->DrawSphereCircles(position + settings->m_v3ScreenSphereOffset, settings->m_fScreenSphereRadius, draw);
     }
 }
 
@@ -655,7 +898,7 @@ void qCTkEntityCpntLadybugController::Dismiss()
 
 bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
 {
-    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || teleportPressed)
+    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || m_bReturnRequested || teleportPressed)
         return true;
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
@@ -697,7 +940,13 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     if (!m_pEntity)
         return;
     if (!m_pCharacter)
+    {
         m_pCharacter = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene());
+        // A companion the level placed (not spawned by the character) joins a character that has
+        // none, so that the character's states (doors, bumps, sprints) reach it.
+        if (m_pCharacter && !m_pCharacter->GetCompanion())
+            m_pCharacter->SetCompanion(m_pEntity, this);
+    }
     qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene());
     qCCameraSceneContext* cameras = FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene());
     if (input && cameras)
@@ -716,8 +965,12 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     UpdateStates(time, ActionStroke(input, kTeleportAction));
     if (m_uState == 0)
     {
-        _UpdateFire(time, ActionHeld(input, kFireAction));
-        if (!m_bDashing && !m_bDrifting)
+        ProbeGround(time);
+        auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene());
+        const qCTkProgressionSceneContext* progression = scene ? scene->GetProgressionSceneContext() : nullptr;
+        if (progression && progression->IsAbilityUsable(qSTkAbilities::Spray))
+            UpdateBeam(time, ActionHeld(input, kFireAction));
+        if (UpdateSuspend() && !m_bDashing && !m_bDrifting)
             _UpdateHeightControl(time, ActionHeld(input, kJumpAction));
         UpdateAttach(time.m_fElapsed, ActionStroke(input, kTeleportAction));
         for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
@@ -727,7 +980,7 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
         }
         UpdateShockWave(time.m_fElapsed, ActionStroke(input, kShockWaveAction));
     }
-    _PublishEnergy();
+    UpdateHud();
     bool emoticons[4];
     for (u32 i = 0; i < 4; ++i)
         emoticons[i] = ActionStroke(input, kFirstEmoticonAction + i);

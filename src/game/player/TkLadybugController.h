@@ -10,6 +10,9 @@
 #include "maths/Vector.h"
 
 class qCEntityCpntEntitySpawner;
+class qCTkHud;
+class qCTkInputSceneContext;
+class qIEntityGpnTraverserCpnt;
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
 
@@ -123,6 +126,9 @@ public:
     void PostUpdate(const qSTime& time) override;
     // On the character (state 4): placed on it after everything else has moved.
     void LastUpdate(const qSTime& time) override;
+    // The probe's depth lines above the stored ground (jump and glide heights), the probe itself,
+    // and with the settings' debug drawing the screen sphere.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     // Teleported to the character with its rotation (the character has no attachment locator of
     // its own: its entity's transform).
     void PlaceOnCharacter();
@@ -159,6 +165,34 @@ public:
     void SetDriftDirection(const qCVec3& v);
     void StartDrift();
     void _UpdateFire(const qSTime& time, bool fireHeld);
+    // The fire with the beam's target: while fire is held, the first node of the beam traverser
+    // goes out on the beam target value, (0, 0, 0) without one.
+    void UpdateBeam(const qSTime& time, bool fireHeld);
+    const qCVec3& GetBeamTarget() const { return m_v3BeamTarget; }
+    // The ground below: a ray from 0.3 above the companion down to the deeper of the glide and
+    // jump heights below it, ignored while the no-ground value is true.
+    void ProbeGround(const qSTime& time);
+    // What the probe found (hit, at height y) at total time.
+    void ApplyGroundProbe(bool hit, f32 y, f32 total);
+    f32 GetGroundHeight() const { return m_fGroundY; }
+    bool IsGroundSeen() const { return m_bGroundFound; }
+    // While the suspend component is active the companion holds its height and a push is armed;
+    // when it ends the push runs. False while suspended.
+    bool UpdateSuspend();
+    bool IsPushing() const { return m_bDrifting; }
+    bool IsGliding() const { return m_bHovering; }
+    // The HUD's part: the energy values, the gauge on a change, the gauge opacity while energy is
+    // left, and the player 2 indicator, shown in state 0 while the screen sphere is out of view.
+    void UpdateHud();
+    // Whether the screen sphere is within the game camera's view (true without a view).
+    bool IsScreenSphereVisible() const;
+    // Player 2's join (true) and quit (false) notices; a lost pad.
+    void OnPlayer2Flag(bool joined);
+    void OnPadLost(bool);
+    // The emoticon's end puts the HUD's default icon back.
+    void OnEmoticonEnded(qIEntityCpnt*);
+    bool IsPlayer2Used() const { return m_bPlayer2Used; }
+    bool IsReturnRequested() const { return m_bReturnRequested; }
     void _PublishEnergy();
     void _TeleportBesideCharacter();
     // Launches from the hand along direction (not normalised).
@@ -194,8 +228,9 @@ public:
     bool m_bStayAttached = false;
     // Set by a dead zone the companion fell into.
     bool m_bDeadZone = false;
-    // While its recharge component is active (a sprint then keeps it free).
-    bool IsRecharging() const { return m_pRechargeCpnt && m_pRechargeCpnt->IsActive(); }
+    // From the recharge until its boost has run out (a sprint then keeps it free).
+    bool IsRecharging() const { return m_bBoost; }
+    bool IsBoosting() const { return m_bBoost; }
     const qCTkEntityCpntLadybugControllerSettings* GetCompanionSettings() const { return GetLadybugSettings(); }
     // The companion of the scene's player (the scene of entity), or null.
     static qCTkEntityCpntLadybugController* FindPlayerCompanion(const qCEntity* entity);
@@ -209,6 +244,10 @@ private:
     }
     f32 MaxEnergy() const;
     void TeleportTo(const qCVec3& position, const qCQuaternion& rotation);
+    // The scene's HUD once it runs; null otherwise.
+    qCTkHud* GetHud() const;
+    void ConnectListeners(bool connect);
+    void StopHeightEffects();
 
     qCTVector<qIEntityCpnt*> m_vpStateCpnts;
     qIEntityCpnt* m_pFireCpnt = nullptr;
@@ -217,6 +256,19 @@ private:
     qIEntityCpnt* m_pEmoticonCpnt = nullptr;
     qIEntityCpnt* m_pEmoticonBlockCpnt = nullptr;
     qIEntityCpnt* m_pJumpCpnt = nullptr;
+    qIEntityCpnt* m_pGlideCpnt = nullptr;
+    qIEntityCpnt* m_pSuspendCpnt = nullptr;
+    qIEntityGpnTraverserCpnt* m_pBeamTraverser = nullptr;
+    qCEntityCpntValuePickerRt m_oNoGround;
+    qCVec3 m_v3BeamTarget{0.0f, 0.0f, 0.0f};
+    // The last probe, for the debug drawing.
+    qCVec3 m_v3ProbeFrom{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3ProbeTo{0.0f, 0.0f, 0.0f};
+    bool m_bPushArmed = false;
+    bool m_bPlayer2Used = false;
+    // The input context and emoticon component listened to.
+    qCTkInputSceneContext* m_pListenedInput = nullptr;
+    qIEntityCpnt* m_pListenedEmoticon = nullptr;
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
     qCEntityCpntEntitySpawner* m_pShockWaveSpawner = nullptr;

@@ -309,3 +309,29 @@ TEST(TkSimpleCamera, ItsModifierJoinsTheContextWhileActive)
     EXPECT_FALSE(context->GetRootModifier().HasChild(&camera->GetModifier()));
     entity.reset();
 }
+
+namespace
+{
+void CountSceneViewCall(u32* count, qISceneViewCamera*)
+{
+    ++*count;
+}
+} // namespace
+
+// The settings lend the editor's scene views a camera named after them, not usable while eye or
+// target is unresolved; unloading them tells the views looking through them.
+TEST(TkSimpleCamera, TheSettingsAreASceneViewCamera)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntSimpleCameraSettings settings;
+    qSSceneViewCameraRecord record;
+    settings.GetSceneViewCamera(record);
+    EXPECT_EQ(record.m_sName, qCTString<qChar>("Cpnt Tiklins Simple Camera"));
+    EXPECT_FALSE(record.m_bValid);
+    u32 calls = 0;
+    settings.m_oSceneViewListeners.ConnectFunction<&CountSceneViewCall>(&calls);
+    settings.LoadResources(nullptr);
+    EXPECT_EQ(calls, 0u);
+    settings.UnloadResources();
+    EXPECT_EQ(calls, 1u);
+}

@@ -7,8 +7,10 @@
 #include "entity/gameplay/BasicDamage.h"
 #include "game/core/TkEnums.h"
 #include "game/player/TkAbilities.h"
+#include "game/level_mechanics/TkDestructible.h"
 #include "game/level_mechanics/TkInteractible.h"
 #include "game/player/TkInteractors.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game_framework/InputKeyAction.h"
 
@@ -558,4 +560,53 @@ TEST(TkInteractorAttackSettings, StoredFormReadsBack)
     EXPECT_FALSE(read.m_bMarkLandedHit);
     EXPECT_TRUE(read.m_bRepeatAttack);
     EXPECT_TRUE(read.m_oDamageCpnt.m_bAcceptAny);
+}
+
+namespace
+{
+// The game's own destructible, met by a Vudu interactor on a companion's entity (no state machine):
+// it lets the companion through only when it takes splash jumps of level 0.
+class TkVuduDestructibleTest : public TkInteractorsTest
+{
+};
+} // namespace
+
+TEST_F(TkVuduDestructibleTest, OnlyADestructibleThatLetsTheEntityThroughRefills)
+{
+    for (const bool letsThrough : {false, true})
+    {
+        SCOPED_TRACE(letsThrough);
+        qCTkEntityCpntInteractorVuduSettings vudu;
+        qCTkEntityCpntAbilitiesManagerSettings abilities;
+        qCTkEntityCpntLadybugControllerSettings companion;
+        TkName(vudu, "vudu");
+        vudu.m_eInteractionType = 9;
+        vudu.m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
+        TkPick(vudu.m_oAbilitiesManagerPicker, "abilities");
+        TkName(abilities, "abilities");
+        m_vpSettings.Clear();
+        Add(vudu);
+        Add(abilities);
+        Add(companion);
+        Build();
+        auto* interactor = Get<qCTkEntityCpntInteractorVudu>("vudu");
+        auto* tank = Get<qCTkEntityCpntAbilitiesManager>("abilities");
+        tank->Activate();
+        interactor->Activate();
+        qCTkEntityCpntDestructibleSettings crate;
+        crate.m_eInteractionType = 9;
+        crate.m_fDelay = 0.0f;
+        crate.m_bSplashJump0 = letsThrough;
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&crate);
+        auto other = MakeEntity(list);
+        other->SetPosition(qCVec3(0.0f, 0.0f, 0.5f), "test");
+        other->GetCpnts()[0]->Activate();
+        tank->ConsumeTank(tank->GetTankAmount());
+        Pass(interactor);
+        EXPECT_EQ(interactor->IsArmed(), letsThrough);
+        EXPECT_EQ(tank->GetTankAmount() > 0.0f, letsThrough);
+        other.reset();
+        m_pEntity.reset();
+    }
 }

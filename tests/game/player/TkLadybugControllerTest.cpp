@@ -5,20 +5,35 @@
 #include "app/SettingsTestSupport.h"
 
 #include "entity/EntityCpntEntitySpawner.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/hud/TkHud.h"
+#include "game/menus/TkPlayGs.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
+#include "physics/FakePhysicWorldTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
 using Ladybug = qCTkEntityCpntLadybugController;
+
+// The centres of the lines drawn.
+class CTkCompanionLines : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back((a + b) * 0.5f); }
+    std::vector<qCVec3> m_vLines;
+};
 
 void CountTeleport(u32* count, qCEntity*)
 {
@@ -456,4 +471,262 @@ TEST(TkLadybugSettings, EveryStoredVersionReadsItsOwnFields)
         EXPECT_EQ(read.m_oMaxEnergyValuePicker.m_oDefault.GetFloat(), minor >= 9 ? 40.0f : 100.0f);
         EXPECT_EQ(read.m_oNoGroundValuePicker.m_oDefault.GetBool(), minor >= 33);
     }
+}
+
+// In the game's scene, with a scripted physics world: the ground probe, the beam and its boost, the
+// height effects, the suspend and push, the HUD's part, the player 2 menu and the pad-lost notice.
+namespace
+{
+class TkCompanionSceneTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        m_oTkScene.CreateContexts();
+        m_oTkScene.SetPhysicWorld(&m_oWorld);
+        m_pBuildScene = &m_oTkScene;
+        TkName(m_oBug, "bug");
+        Add(m_oBug);
+    }
+    void TearDown() override
+    {
+        if (m_pEntity && Bug()->IsActive())
+            Bug()->Deactivate();
+        m_pEntity.reset();
+        m_pBuildScene = &m_oScene;
+    }
+    void Mark(CTkMarkCpntSettings& mark, const char* name, qCEntityCpntPicker& picker)
+    {
+        TkName(mark, name);
+        TkPick(picker, name);
+        Add(mark);
+    }
+    void Start()
+    {
+        Build();
+        Bug()->Activate();
+        Bug()->SetState(0);
+    }
+    Ladybug* Bug() const { return Get<Ladybug>("bug"); }
+    bool On(const char* name) const { return Get<qIEntityCpnt>(name)->IsActive(); }
+    qSTime Frame(f32 dt)
+    {
+        m_oTime.Advance(dt);
+        qSTime frame = m_oTime;
+        frame.m_fElapsed = dt;
+        return frame;
+    }
+
+    qCTkGameScene m_oTkScene;
+    qCFakePhysicWorld m_oWorld;
+    qCTkEntityCpntLadybugControllerSettings m_oBug;
+    qSTime m_oTime;
+};
+} // namespace
+
+// The probe runs from 0.3 above the companion down to the deeper of the glide and jump heights
+// (6 below): a hit stores the ground and its time, a miss leaves it unseen with the ground kept,
+// the no-ground value ignores hits, and a running jump keeps the ground it started from.
+TEST_F(TkCompanionSceneTest, TheGroundProbeStoresWhatItHitsUnlessTold)
+{
+    Start();
+    m_pEntity->SetPosition(qCVec3(0.0f, 2.0f, 0.0f), "test");
+    const auto probe = [&](f32 groundY, bool hit) {
+        m_oWorld.m_vHits.clear();
+        if (hit)
+            m_oWorld.m_vHits.push_back({nullptr, qCVec3(0.0f, 1.0f, 0.0f), (2.3f - groundY) / 6.3f});
+        Bug()->ProbeGround(Frame(0.1f));
+    };
+    probe(0.5f, true);
+    EXPECT_TRUE(Bug()->IsGroundSeen());
+    EXPECT_NEAR(Bug()->GetGroundHeight(), 0.5f, 1e-4f);
+    probe(0.0f, false);
+    EXPECT_FALSE(Bug()->IsGroundSeen());
+    EXPECT_NEAR(Bug()->GetGroundHeight(), 0.5f, 1e-4f);
+    // While a jump runs, the ground it left stays the reference.
+    Bug()->_UpdateHeightControl(Frame(0.0f), true);
+    ASSERT_TRUE(Bug()->IsJumping());
+    probe(-1.0f, true);
+    EXPECT_TRUE(Bug()->IsGroundSeen());
+    EXPECT_NEAR(Bug()->GetGroundHeight(), 0.5f, 1e-4f);
+    Bug()->Deactivate();
+    m_pEntity.reset();
+    m_oBug.m_oNoGroundValuePicker.m_oDefault.SetBool(true);
+    Start();
+    probe(0.5f, true);
+    EXPECT_FALSE(Bug()->IsGroundSeen());
+}
+
+// Held fire: the beam traverser's first node goes out as the target, zero without one; a recharge
+// gives a boost (no drain, boost component on) that outlasts it by the boost time.
+TEST_F(TkCompanionSceneTest, TheBeamTargetsTheFirstNodeAndARechargeBoosts)
+{
+    CTkTraverserSettings traverser;
+    CTkMarkCpntSettings recharge, boost, fire;
+    TkName(traverser, "beam");
+    TkPick(m_oBug.m_oBeamTraverserPicker, "beam");
+    Add(traverser);
+    Mark(recharge, "recharge", m_oBug.m_oRechargeCpntPicker);
+    Mark(boost, "boost", m_oBug.m_oBoostCpntPicker);
+    Mark(fire, "fire", m_oBug.m_oFireCpntPicker);
+    Start();
+    CTkValueLog& targets = m_aoLogs[0];
+    Listen(Bug(), Ladybug::kBeamTargetValueId, targets);
+    auto* beam = Get<CTkTraverserCpnt>("beam");
+    const qCVec3 first(1.0f, 2.0f, 3.0f), second(4.0f, 5.0f, 6.0f);
+    beam->Find(Bug(), &first);
+    beam->Find(Bug(), &second);
+    Bug()->UpdateBeam(Frame(0.1f), true);
+    EXPECT_TRUE(On("fire"));
+    beam->Clear();
+    Bug()->UpdateBeam(Frame(0.1f), true);
+    Bug()->UpdateBeam(Frame(0.1f), false); // released: nothing goes out
+    EXPECT_EQ(targets.Joined(), "(1 2 3) (0 0 0)");
+    EXPECT_FALSE(On("fire"));
+    EXPECT_NEAR(Bug()->GetEnergy(), 90.0f, 1e-3f);
+
+    Get<qIEntityCpnt>("recharge")->Activate();
+    Bug()->UpdateBeam(Frame(0.1f), false);
+    EXPECT_TRUE(Bug()->IsBoosting());
+    EXPECT_TRUE(On("boost"));
+    EXPECT_NEAR(Bug()->GetEnergy(), 95.0f, 1e-3f);
+    Get<qIEntityCpnt>("recharge")->Deactivate();
+    Bug()->UpdateBeam(Frame(1.0f), true);
+    EXPECT_NEAR(Bug()->GetEnergy(), 95.0f, 1e-3f); // no drain during the boost
+    EXPECT_TRUE(Bug()->IsRecharging());
+    Bug()->UpdateBeam(Frame(1.1f), false);
+    EXPECT_FALSE(Bug()->IsBoosting());
+    EXPECT_FALSE(On("boost"));
+}
+
+// A held jump key starts the jump (its component on); held past the jump the glide takes over
+// (jump component off, glide on); released, both stop.
+TEST_F(TkCompanionSceneTest, JumpAndGlideComponentsFollowTheHeightModes)
+{
+    CTkMarkCpntSettings jump, glide;
+    Mark(jump, "jump", m_oBug.m_oJumpCpntPicker);
+    Mark(glide, "glide", m_oBug.m_oGlideCpntPicker);
+    Start();
+    Bug()->SetGround(true, 0.0f, 0.0f);
+    Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    EXPECT_TRUE(On("jump"));
+    EXPECT_FALSE(On("glide"));
+    for (int i = 0; i < 12; ++i)
+        Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    EXPECT_FALSE(Bug()->IsJumping());
+    EXPECT_TRUE(Bug()->IsGliding());
+    EXPECT_FALSE(On("jump"));
+    EXPECT_TRUE(On("glide"));
+    Bug()->_UpdateHeightControl(Frame(0.1f), false);
+    EXPECT_FALSE(On("glide"));
+}
+
+// While the suspend component is active the companion's height follows it and no height control
+// runs; when it ends, the push carries it along the push direction at the push speed for the push
+// time (3.3 x 0.2 by default).
+TEST_F(TkCompanionSceneTest, ASuspensionEndsInAPush)
+{
+    CTkMarkCpntSettings suspend;
+    Mark(suspend, "suspend", m_oBug.m_oSuspendCpntPicker);
+    Start();
+    Get<qIEntityCpnt>("suspend")->Activate();
+    m_pEntity->SetPosition(qCVec3(0.0f, 4.0f, 0.0f), "test");
+    EXPECT_FALSE(Bug()->UpdateSuspend());
+    EXPECT_FLOAT_EQ(Bug()->GetTargetHeight(), 4.0f);
+    EXPECT_FALSE(Bug()->IsPushing());
+    Get<qIEntityCpnt>("suspend")->Deactivate();
+    Bug()->SetDriftDirection(qCVec3(2.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Bug()->UpdateSuspend());
+    EXPECT_TRUE(Bug()->IsPushing());
+    for (int i = 0; i < 30 && Bug()->IsPushing(); ++i)
+        Bug()->_DriftStep(1.0f / 60.0f);
+    EXPECT_FALSE(Bug()->IsPushing());
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 0.66f, 0.06f);
+    EXPECT_FALSE(Bug()->UpdateSuspend() && Bug()->IsPushing()); // pushed once
+}
+
+// With the HUD: a change of energy refreshes the companion gauge and the gauge's opacity goes out
+// while energy is left; the player 2 indicator shows in state 0 only while the screen sphere is out
+// of view; an emoticon sets its icon until the emoticon ends. Without the HUD nothing goes out.
+TEST_F(TkCompanionSceneTest, TheHudShowsTheGaugeTheIndicatorAndTheEmoticonIcon)
+{
+    CTkMarkCpntSettings emoticon;
+    Mark(emoticon, "emoticon", m_oBug.m_oEmoticonCpntPicker);
+    m_oBug.m_fScreenSphereRadius = 0.5f;
+    Start();
+    CTkValueLog& opacity = m_aoLogs[0];
+    Listen(Bug(), Ladybug::kHudTimeValueId, opacity);
+    Bug()->_UpdateFire(Frame(0.1f), true);
+    Bug()->UpdateHud();
+    EXPECT_TRUE(opacity.m_vValues.empty());
+    qCTkHud& hud = m_oTkScene.GetHud();
+    hud.Start(nullptr, &m_oTkScene);
+    hud.SetVisible(true, true);
+    Bug()->_UpdateFire(Frame(0.1f), true);
+    Bug()->UpdateHud();
+    EXPECT_NEAR(hud.GetCompanionGauge(), 0.9f, 1e-4f);
+    hud.Update(0.1f);
+    Bug()->UpdateHud();
+    EXPECT_EQ(opacity.m_vValues.back(), "0.8");
+    // In view (no planes), then outside a plane 2 m to the side of it.
+    EXPECT_FALSE(hud.IsP2IndicatorShown());
+    const qCVec4 plane(1.0f, 0.0f, 0.0f, -2.0f);
+    m_oTkScene.SetFrustumPlanes(&plane, 1);
+    Bug()->UpdateHud();
+    EXPECT_TRUE(hud.IsP2IndicatorShown());
+    Bug()->SetState(4);
+    Bug()->UpdateHud();
+    EXPECT_FALSE(hud.IsP2IndicatorShown());
+    Bug()->PlayEmoticon(2);
+    EXPECT_EQ(hud.GetP2IndicatorIcon(), 2);
+    Get<qIEntityCpnt>("emoticon")->Deactivate();
+    EXPECT_EQ(hud.GetP2IndicatorIcon(), -1);
+    m_oTkScene.SetFrustumPlanes(nullptr, 0);
+    Bug()->Deactivate();
+    hud.Stop();
+}
+
+// The player 2 menu is asked for when the appearing state ends only if player 2 joined before it
+// ended, once; a lost pad sends the companion back to the character, and on it the notice is spent.
+TEST_F(TkCompanionSceneTest, Player2NoticesAskForTheMenuAndTheReturn)
+{
+    qCTkPlayGs play;
+    Build();
+    Bug()->Activate(); // appearing
+    auto* input = FindSceneContextOfKind<qCTkInputSceneContext>(&m_oTkScene);
+    ASSERT_NE(input, nullptr);
+    Bug()->UpdateStates(Frame(0.6f), false);
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    EXPECT_FALSE(play.IsPlayer2MenuRequested());
+    Bug()->SetState(1);
+    input->GetPlayer2Listeners().Invoke(true);
+    Bug()->UpdateStates(Frame(0.6f), false);
+    EXPECT_TRUE(play.IsPlayer2MenuRequested());
+    EXPECT_FALSE(Bug()->IsPlayer2Used());
+
+    EXPECT_FALSE(Bug()->ShouldAttach(false));
+    input->GetPlayer2PadLostListeners().Invoke(false);
+    EXPECT_TRUE(Bug()->ShouldAttach(false));
+    Bug()->SetState(4);
+    Bug()->UpdateStates(Frame(0.1f), false);
+    EXPECT_FALSE(Bug()->IsReturnRequested());
+    Bug()->Deactivate();
+    input->GetPlayer2PadLostListeners().Invoke(false); // no longer listening
+    EXPECT_FALSE(Bug()->IsReturnRequested());
+}
+
+// The debug drawing: the jump and glide heights above the stored ground, then the probe.
+TEST_F(TkCompanionSceneTest, DebugDrawingShowsTheHeightsAndTheProbe)
+{
+    Start();
+    m_pEntity->SetPosition(qCVec3(0.0f, 2.0f, 0.0f), "test");
+    m_oWorld.m_vHits.assign(1, {nullptr, qCVec3(0.0f, 1.0f, 0.0f), 1.8f / 6.3f}); // ground at 0.5
+    Bug()->ProbeGround(Frame(0.1f));
+    CTkCompanionLines lines;
+    Bug()->DebugDraw(&lines, nullptr);
+    ASSERT_EQ(lines.m_vLines.size(), 3u);
+    EXPECT_NEAR(lines.m_vLines[0].m_fY, 6.5f, 1e-4f);
+    EXPECT_NEAR(lines.m_vLines[1].m_fY, 4.0f, 1e-4f);
+    EXPECT_NEAR(lines.m_vLines[2].m_fY, (2.3f - 4.0f) * 0.5f, 1e-4f);
 }
