@@ -7,6 +7,8 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLadybugController.h"
+#include "game/progression/TkPlayerSaveData.h"
+#include "game/progression/TkProgressionContexts.h"
 
 namespace
 {
@@ -77,4 +79,23 @@ TEST_F(TkControllerCompanionTest, TheSecondPlayerJoiningSpawnsTheCompanionBeside
     player->Activate();
     EXPECT_NE(player->GetCompanionEntity(), nullptr);
     Step(0.02f);
+}
+
+// The infinite-flight cheat's colour step reaches the current save slot's record at once.
+TEST_F(TkControllerCompanionTest, TheCycledSprayColourIsWrittenIntoTheCurrentSlot)
+{
+    StartWithPlayer();
+    qCTkProgressionSceneContext* progression = Scene().GetProgressionSceneContext();
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(progression, nullptr);
+    ASSERT_NE(saves, nullptr);
+    qCTkPlayerSaveData* slot = saves->GetSaveData(saves->GetCurrentSlot());
+    ASSERT_NE(slot, nullptr);
+    progression->SetCurrentColour(4);
+    qCTkEntityCpntCharacterController::CycleSprayColour(*progression);
+    EXPECT_EQ(progression->GetCurrentColour(), 0u);
+    qCTkEntityCpntCharacterController::CycleSprayColour(*progression);
+    EXPECT_EQ(progression->GetCurrentColour(), 1u);
+    EXPECT_TRUE(progression->IsSprayColourUnlocked(1));
+    EXPECT_EQ(slot->m_oPlayerProgression.m_uSprayColor, 1u);
 }
