@@ -16,6 +16,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/level_mechanics/TkWindPush.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterPhysic.h"
@@ -570,6 +571,11 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pSprayState = static_cast<qCTkEntityCpntEnhancedStateSpray*>(
         m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStateSpray::s_pMetaClass));
     m_pHittable = settings->m_oHittablePicker.Pick(m_pEntity);
+    m_pHealFeedbackCpnt = settings->m_oHealFeedbackPicker.Pick(m_pEntity);
+    m_apExtraCpnts[0] = settings->m_oExtraCpntPickerA.Pick(m_pEntity);
+    m_apExtraCpnts[1] = settings->m_oExtraCpntPickerB.Pick(m_pEntity);
+    m_pMistral = static_cast<qCTkEntityCpntMistralPerdable*>(
+        settings->m_oMistralPicker.PickOfType(m_pEntity, qCTkEntityCpntMistralPerdable::s_pMetaClass));
     m_oCompanionSpawner.SetScene(m_pEntity->GetScene());
     if (auto* context = dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost());
         context && !m_bCompanionSpawnerRegistered)
@@ -597,6 +603,9 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pSwitchOnCpnt = m_pSwitchOffCpnt = nullptr;
     m_pSprayState = nullptr;
     m_pHittable = nullptr;
+    m_pHealFeedbackCpnt = nullptr;
+    m_apExtraCpnts[0] = m_apExtraCpnts[1] = nullptr;
+    m_pMistral = nullptr;
     m_apDeveloperCpnts[0] = m_apDeveloperCpnts[1] = nullptr;
     if (m_bCompanionSpawnerRegistered)
     {
@@ -830,6 +839,35 @@ void qCTkEntityCpntCharacterController::DebugDraw(qCImRenderer* renderer, const 
     if (m_pCompanionEntity)
         for (qIEntityCpnt* cpnt : m_pCompanionEntity->GetCpnts())
             cpnt->DebugDraw(renderer, params);
+}
+
+bool qCTkEntityCpntCharacterController::IsMistralMoving() const
+{
+    return m_pMistral && m_pMistral->IsPushed();
+}
+
+void qCTkEntityCpntCharacterController::Heal(f32 amount, const qCVec3* origin)
+{
+    (void)origin;
+    if (!m_pHitPoints)
+        return;
+    m_pHitPoints->Heal(amount);
+    if (m_pHealFeedbackCpnt)
+        m_pHealFeedbackCpnt->Activate();
+}
+
+void qCTkEntityCpntCharacterController::RequestExtraCpntA()
+{
+    if (m_apExtraCpnts[0])
+        m_apExtraCpnts[0]->Activate();
+}
+
+bool qCTkEntityCpntCharacterController::GetWorldStateCameraFlag() const
+{
+    const qCTkWorldStateSceneContext* world =
+        m_pWorldState ? m_pWorldState
+                      : (m_pEntity ? FindSceneContextByCast<qCTkWorldStateSceneContext>(m_pEntity->GetScene()) : nullptr);
+    return world && world->GetFlag(6);
 }
 
 bool qCTkEntityCpntCharacterController::IsHealthLow() const

@@ -22,6 +22,7 @@ class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
+class qCTkEntityCpntMistralPerdable;
 class qCTkInGameSettingsGo;
 class qCTkInputSceneContext;
 class qCTkWorldStateSceneContext;
@@ -293,6 +294,15 @@ public:
     // (the glide's bank) set the visual rotation itself since the last frame.
     void _UpdateVisualLean(f32 dt);
     bool IsPlayer() const override { return true; }
+    // The linked wind-push component is pushing the player; false without one.
+    bool IsMistralMoving() const override;
+    // Heals the hit points by amount (origin: where the heal came from, unused) and activates the
+    // heal feedback; nothing without hit points.
+    void Heal(f32 amount, const qCVec3* origin = nullptr);
+    // An activation request for extra component A; nothing when it is not linked.
+    void RequestExtraCpntA();
+    // The world state's camera flag (flag 6, extra distance); false without a world state.
+    bool GetWorldStateCameraFlag() const;
     // The physic's averaged velocity while it is active.
     qCVec3 GetVelocity() const override;
     bool IsDirectionLocked() const override { return m_bDirectionLocked; }
@@ -609,5 +619,8 @@ private:
     bool m_bSprayColoursUnlocked = false;
     qCVec3 m_v3StartPosition{0.0f, 0.0f, 0.0f};
     qIEntityCpnt* m_pHittable = nullptr;
+    qIEntityCpnt* m_pHealFeedbackCpnt = nullptr;
+    qIEntityCpnt* m_apExtraCpnts[2] = {};
+    qCTkEntityCpntMistralPerdable* m_pMistral = nullptr;
     qIEntityCpnt* m_apDeveloperCpnts[2] = {};
 };

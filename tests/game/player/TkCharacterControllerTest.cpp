@@ -1188,3 +1188,39 @@ TEST_F(TkControllerCheatTest, AModeOneSceneGivesTheSprayAndTakesTheSecondPlayer)
         m_pBuildScene = &m_oScene;
     }
 }
+
+// Heal raises the hit points and plays the heal feedback; extra component A answers its request;
+// without a wind-push component the player is never carried by the wind, and without a world
+// state there is no camera flag.
+TEST_F(TkCharacterControllerTest, HealExtraRequestAndTheSmallQueries)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    CTkMarkCpntSettings healed, extra;
+    TkName(hitPoints, "hp");
+    TkName(healed, "healed");
+    TkName(extra, "extra");
+    TkPick(m_oController.m_oHealFeedbackPicker, "healed");
+    TkPick(m_oController.m_oExtraCpntPickerA, "extra");
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&hitPoints, &healed, &extra})
+        Add(*s);
+    Build();
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->Activate();
+    Main()->Activate();
+    Ctrl()->Activate();
+    hp->SetMaxHitPoints(6.0f);
+    hp->SetHitPoints(2.0f);
+    Ctrl()->Heal(3.0f);
+    EXPECT_FLOAT_EQ(hp->GetHitPoints(), 5.0f);
+    EXPECT_TRUE(Get<qIEntityCpnt>("healed")->IsActive());
+    EXPECT_FALSE(Get<qIEntityCpnt>("extra")->IsActive());
+    Ctrl()->RequestExtraCpntA();
+    EXPECT_TRUE(Get<qIEntityCpnt>("extra")->IsActive());
+    EXPECT_FALSE(Ctrl()->IsMistralMoving());
+    EXPECT_FALSE(Ctrl()->GetWorldStateCameraFlag());
+    qCTkWorldStateSceneContext world;
+    world.SetFlag(6, true);
+    Ctrl()->SetWorldState(&world);
+    EXPECT_TRUE(Ctrl()->GetWorldStateCameraFlag());
+    Ctrl()->SetWorldState(nullptr);
+}
