@@ -27,6 +27,7 @@
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
@@ -237,6 +238,18 @@ void AddVisual(qCGameLevel& level)
     }
 }
 
+// The second player's companion the controller spawns when a second player joins: the ladybug's
+// controller alone (it has no look of its own yet).
+constexpr const char* kSampleCompanion = "Tk Player Companion";
+
+void AddCompanion(qCGameLevel& level)
+{
+    auto* companion = new qCEntitySettingsGo();
+    companion->SetName(qCTStringRef<qChar>(kSampleCompanion));
+    level.AddGameObject(companion);
+    AddCpnt<qCTkEntityCpntLadybugControllerSettings>(companion->GetSettings(), "Ladybug", true);
+}
+
 void AddPlayer(qCGameLevel& level)
 {
     qCEntitySettings& player = AddEntity(level, "SamplePlayer", kStart + qCVec3(0.0f, 0.02f, 0.0f));
@@ -308,6 +321,7 @@ void AddPlayer(qCGameLevel& level)
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
     controller->m_oDummyGo.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
+    controller->m_oCompanionSettingsGo.SetPath(qCTStringRef<qChar>(kSampleCompanion));
 }
 } // namespace
 
@@ -346,5 +360,6 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
     AddWalkway(level);
     AddPlayerCameraObjects(level, kStart);
     AddVisual(level);
+    AddCompanion(level);
     AddPlayer(level);
 }

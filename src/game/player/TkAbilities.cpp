@@ -343,6 +343,11 @@ void qCTkEntityCpntAbilitiesManager::RebindSecondNodeLocator()
     RebindNodeLocator(m_pSecondNode);
 }
 
+qCTkProgressionSceneContext* TkFindWritableProgression(qCEntity* entity)
+{
+    return const_cast<qCTkProgressionSceneContext*>(TkFindProgression(static_cast<const qCEntity*>(entity)));
+}
+
 const qCTkProgressionSceneContext* TkFindProgression(const qCEntity* entity)
 {
     const qIGameScene* scene = entity ? entity->GetScene() : nullptr;

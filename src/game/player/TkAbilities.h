@@ -178,3 +178,5 @@ class qCTkProgressionSceneContext;
 // The progression context of the entity's scene, found by its dynamic type (the context class has
 // no meta class of its own, so a meta-class lookup would take any context); null without one.
 const qCTkProgressionSceneContext* TkFindProgression(const qCEntity* entity);
+// The same, to change it.
+qCTkProgressionSceneContext* TkFindWritableProgression(qCEntity* entity);

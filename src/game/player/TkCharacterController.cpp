@@ -10,11 +10,13 @@
 #include "entity/Spawnable.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/combat/TkOcumaw.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/level_mechanics/TkWindPush.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterPhysic.h"
@@ -569,6 +571,18 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pSprayState = static_cast<qCTkEntityCpntEnhancedStateSpray*>(
         m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStateSpray::s_pMetaClass));
     m_pHittable = settings->m_oHittablePicker.Pick(m_pEntity);
+    m_pHealFeedbackCpnt = settings->m_oHealFeedbackPicker.Pick(m_pEntity);
+    m_apExtraCpnts[0] = settings->m_oExtraCpntPickerA.Pick(m_pEntity);
+    m_apExtraCpnts[1] = settings->m_oExtraCpntPickerB.Pick(m_pEntity);
+    m_pMistral = static_cast<qCTkEntityCpntMistralPerdable*>(
+        settings->m_oMistralPicker.PickOfType(m_pEntity, qCTkEntityCpntMistralPerdable::s_pMetaClass));
+    m_oCompanionSpawner.SetScene(m_pEntity->GetScene());
+    if (auto* context = dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost());
+        context && !m_bCompanionSpawnerRegistered)
+    {
+        context->AddSpawner(&m_oCompanionSpawner);
+        m_bCompanionSpawnerRegistered = true;
+    }
     m_bCheatsAllowed = m_bCheatsAllowed || EngineCheatsAllowed();
     m_apDeveloperCpnts[0] = m_bCheatsAllowed ? settings->m_oDebugCpntPickerA.Pick(m_pEntity) : nullptr;
     m_apDeveloperCpnts[1] = m_bCheatsAllowed ? settings->m_oDebugCpntPickerB.Pick(m_pEntity) : nullptr;
@@ -589,7 +603,17 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pSwitchOnCpnt = m_pSwitchOffCpnt = nullptr;
     m_pSprayState = nullptr;
     m_pHittable = nullptr;
+    m_pHealFeedbackCpnt = nullptr;
+    m_apExtraCpnts[0] = m_apExtraCpnts[1] = nullptr;
+    m_pMistral = nullptr;
     m_apDeveloperCpnts[0] = m_apDeveloperCpnts[1] = nullptr;
+    if (m_bCompanionSpawnerRegistered)
+    {
+        if (auto* context = m_pEntity ? dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()) : nullptr)
+            context->RemoveSpawner(&m_oCompanionSpawner);
+        m_bCompanionSpawnerRegistered = false;
+    }
+    m_oCompanionSpawner.SetScene(nullptr);
     qCTkEntityCpntBaseController::UnresolveLinks();
 }
 
@@ -659,6 +683,63 @@ void qCTkEntityCpntCharacterController::OnActivate()
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
     MoveDummy();
+    qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    if (m_bCheatsAllowed && m_pEntity)
+    {
+        m_v3StartPosition = m_pEntity->GetPosition();
+        // A scene of mode 1 starts with the spray given.
+        if (qCTkProgressionSceneContext* progression = IsModeOneScene(scene) ? TkFindWritableProgression(m_pEntity)
+                                                                                               : nullptr)
+            WriteAbility(*progression, qSTkAbilities::Spray, true, true);
+    }
+    m_pPlayer2Input = scene ? FindSceneContextOfKind<qCTkInputSceneContext>(scene) : nullptr;
+    if (m_pPlayer2Input)
+    {
+        m_pPlayer2Input->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
+        if (m_pPlayer2Input->IsPlayer2Joined())
+            SpawnCompanion();
+    }
+}
+
+void qCTkEntityCpntCharacterController::_OnPlayer2Changed(bool joined)
+{
+    if (joined)
+        SpawnCompanion();
+    else
+        DespawnCompanion();
+}
+
+void qCTkEntityCpntCharacterController::SpawnCompanion()
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    auto* source = settings ? dynamic_cast<qCEntitySettingsGo*>(settings->m_oCompanionSettingsGo.GetTarget()) : nullptr;
+    if (!source || m_pCompanionEntity || !m_pEntity)
+        return;
+    const qCQuaternion q = m_pEntity->GetRotation();
+    // The player's local x axis, so the companion appears at its side.
+    const qCVec3 side(1.0f - 2.0f * (q.m_fY * q.m_fY + q.m_fZ * q.m_fZ), 2.0f * (q.m_fX * q.m_fY + q.m_fZ * q.m_fW),
+                      2.0f * (q.m_fX * q.m_fZ - q.m_fY * q.m_fW));
+    qCEntitySpawnData data;
+    data.m_v3Position = m_pEntity->GetPosition() + side + qCVec3(0.0f, 1.0f, 0.0f);
+    data.m_qRotation = q;
+    auto* entity = dynamic_cast<qCEntity*>(m_oCompanionSpawner.Spawn(source->GetSettings(), data));
+    if (!entity)
+    {
+        qLogWarn("Player: the companion settings \"%s\" spawned no entity", source->GetName().CStr());
+        return;
+    }
+    SetCompanion(entity, static_cast<qCTkEntityCpntLadybugController*>(
+                             entity->FindCpnt(qCTkEntityCpntLadybugController::s_pMetaClass)));
+    qLogInfo("Player: companion spawned");
+}
+
+void qCTkEntityCpntCharacterController::DespawnCompanion()
+{
+    const bool had = m_pCompanionEntity != nullptr;
+    _OnCompanionDestroyed(m_pCompanionEntity);
+    m_oCompanionSpawner.DespawnAll();
+    if (had)
+        qLogInfo("Player: companion despawned");
 }
 
 void qCTkEntityCpntCharacterController::MoveDummy()
@@ -704,7 +785,10 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
     qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
-    _OnCompanionDestroyed(m_pCompanionEntity);
+    if (m_pPlayer2Input)
+        m_pPlayer2Input->GetPlayer2Listeners().RemoveMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
+    m_pPlayer2Input = nullptr;
+    DespawnCompanion();
     ReleaseHeldOcumawEye();
     m_pVacuum = nullptr;
     if (m_pEntity)
@@ -755,6 +839,35 @@ void qCTkEntityCpntCharacterController::DebugDraw(qCImRenderer* renderer, const 
     if (m_pCompanionEntity)
         for (qIEntityCpnt* cpnt : m_pCompanionEntity->GetCpnts())
             cpnt->DebugDraw(renderer, params);
+}
+
+bool qCTkEntityCpntCharacterController::IsMistralMoving() const
+{
+    return m_pMistral && m_pMistral->IsPushed();
+}
+
+void qCTkEntityCpntCharacterController::Heal(f32 amount, const qCVec3* origin)
+{
+    (void)origin;
+    if (!m_pHitPoints)
+        return;
+    m_pHitPoints->Heal(amount);
+    if (m_pHealFeedbackCpnt)
+        m_pHealFeedbackCpnt->Activate();
+}
+
+void qCTkEntityCpntCharacterController::RequestExtraCpntA()
+{
+    if (m_apExtraCpnts[0])
+        m_apExtraCpnts[0]->Activate();
+}
+
+bool qCTkEntityCpntCharacterController::GetWorldStateCameraFlag() const
+{
+    const qCTkWorldStateSceneContext* world =
+        m_pWorldState ? m_pWorldState
+                      : (m_pEntity ? FindSceneContextByCast<qCTkWorldStateSceneContext>(m_pEntity->GetScene()) : nullptr);
+    return world && world->GetFlag(6);
 }
 
 bool qCTkEntityCpntCharacterController::IsHealthLow() const
@@ -863,6 +976,12 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         ReleaseHeldOcumawEye();
 }
 
+bool qCTkEntityCpntCharacterController::IsModeOneScene(const qIGameScene* scene)
+{
+    const auto* game = dynamic_cast<const qCGameScene*>(scene);
+    return game && game->GetSceneParameter() == 1;
+}
+
 bool qCTkEntityCpntCharacterController::IsSceneValueGateOpen(const qCTkProgressionSceneContext* progression)
 {
     return progression && progression->IsAbilityUsable(qSTkAbilities::Fly);
@@ -968,10 +1087,17 @@ bool qCTkEntityCpntCharacterController::KeepsHeldEye(const qCEntityCpntEnhancedS
 
 void qCTkEntityCpntCharacterController::ReleaseHeldOcumawEye()
 {
-    // Eyes are not placed in levels yet: no locked target carries an eye manager, so there is
-    // nothing to shoot out; the request is counted.
-    if (m_pVacuum && m_pVacuum->GetLockedTarget())
-        ++m_uEyeReleaseRequests;
+    qCEntity* target = m_pVacuum ? m_pVacuum->GetLockedTarget() : nullptr;
+    if (!target)
+        return;
+    ++m_uEyeReleaseRequests;
+    auto* manager = static_cast<qCTkEntityCpntOcumawEyeManager*>(
+        target->FindCpnt(qCTkEntityCpntOcumawEyeManager::s_pMetaClass));
+    // The eye goes out of the vacuum that holds it, which is the manager's, not necessarily ours.
+    qCTkEntityCpntVacuum* holder = manager ? manager->GetHolder() : nullptr;
+    qCTkEntityCpntAspirable* eye = manager ? manager->GetEyeAspirable() : nullptr;
+    if (holder && eye && holder->Holds(eye))
+        holder->ShootItem(eye);
 }
 
 f32 qCTkEntityCpntCharacterController::LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt)

@@ -22,7 +22,9 @@ class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
+class qCTkEntityCpntMistralPerdable;
 class qCTkInGameSettingsGo;
+class qCTkInputSceneContext;
 class qCTkWorldStateSceneContext;
 class qCTkProgressionSceneContext;
 class qCTkEntityCpntVacuum;
@@ -30,6 +32,7 @@ class qCTkEntityCpntEnhancedStateSpray;
 class qIEntityGpnTraverserCpnt;
 struct qCInputPadTriggerVibrationState;
 class qIInputServices;
+class qIGameScene;
 
 class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
 {
@@ -291,6 +294,15 @@ public:
     // (the glide's bank) set the visual rotation itself since the last frame.
     void _UpdateVisualLean(f32 dt);
     bool IsPlayer() const override { return true; }
+    // The linked wind-push component is pushing the player; false without one.
+    bool IsMistralMoving() const override;
+    // Heals the hit points by amount (origin: where the heal came from, unused) and activates the
+    // heal feedback; nothing without hit points.
+    void Heal(f32 amount, const qCVec3* origin = nullptr);
+    // An activation request for extra component A; nothing when it is not linked.
+    void RequestExtraCpntA();
+    // The world state's camera flag (flag 6, extra distance); false without a world state.
+    bool GetWorldStateCameraFlag() const;
     // The physic's averaged velocity while it is active.
     qCVec3 GetVelocity() const override;
     bool IsDirectionLocked() const override { return m_bDirectionLocked; }
@@ -327,7 +339,16 @@ public:
     void _OnCompanionDestroyed(qCEntity* entity);
     // Sends the companion away unless it is already leaving.
     void DismissCompanion();
+    // The second player's companion from the settings' companion entity, beside the player (its
+    // local x axis and a metre up) with its rotation; nothing without those settings or when a
+    // companion exists.
+    void SpawnCompanion();
+    // The companion forgotten, then everything the companion spawner holds despawned.
+    void DespawnCompanion();
+    // The input context's second player joining (true) or leaving (false).
+    void _OnPlayer2Changed(bool joined);
     qCTkEntityCpntLadybugController* GetCompanion() const { return m_pCompanion; }
+    qCEntity* GetCompanionEntity() const { return m_pCompanionEntity; }
     void RequestDeath();
     // The respawn: hit points by the scene's difficulty, the reset value cleared, and the body
     // machine forced into the state named "Default State" when there is one.
@@ -413,8 +434,27 @@ public:
     static u32 FiredCheats(const qIInputServices& input);
     void RunCheat(u32 cheat);
     // The cheats read from the input context's actions: "Save Position" toggles the infinite
-    // collectibles, "Reset Achievement" resets them once the achievement service accepts.
-    void RunActionCheats(bool savePosition, bool resetAchievements);
+    // collectibles, "Reset Achievement" resets them once the achievement service accepts, and in a
+    // scene of mode 1 "Player 2 Join" lets the second player go when a companion exists, else
+    // joins one.
+    void RunActionCheats(bool savePosition, bool resetAchievements, bool player2Join = false);
+    // Writes one ability flag of the progression and publishes it as its global value ("<name>
+    // Enabled", 0x14D1848F + ability); with grants, unlocking also opens what the ability brings
+    // (Spray: upgrades 7, 8, 13 and 16 for sale, colour 0 unlocked and chosen).
+    static void WriteAbility(qCTkProgressionSceneContext& progression, u32 ability, bool unlocked, bool grants);
+    // The infinite-flight cheat's colour step: the next of the five spray colours (after the last,
+    // the first) unlocked, chosen, written into the current save slot's record and published.
+    static void CycleSprayColour(qCTkProgressionSceneContext& progression);
+    // The scene's mode value (what it was made with) is 1: the developer start of the spray and
+    // the cheat join of a second player.
+    static bool IsModeOneScene(const qIGameScene* scene);
+    static constexpr u32 kAbilityValueId = 0x14D1848Fu;
+    static constexpr u32 kPlayer2JoinAction = 12;
+    // The two unlock-all toggles: the village districts and the spray colours.
+    bool AreDistrictsUnlocked() const { return m_bDistrictsUnlocked; }
+    bool AreSprayColoursUnlocked() const { return m_bSprayColoursUnlocked; }
+    // Where the entity was activated, recorded only while cheats are allowed.
+    const qCVec3& GetStartPosition() const { return m_v3StartPosition; }
     void _UpdateCheats();
     static bool EngineCheatsAllowed();
     void SetCheatsAllowed(bool allowed) { m_bCheatsAllowed = allowed; }
@@ -525,6 +565,10 @@ private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCEntity* m_pCompanionEntity = nullptr;
     qCTkEntityCpntLadybugController* m_pCompanion = nullptr;
+    qCSpawner m_oCompanionSpawner;
+    bool m_bCompanionSpawnerRegistered = false;
+    // The input context whose second-player changes the controller follows while active.
+    qCTkInputSceneContext* m_pPlayer2Input = nullptr;
     bool m_bMoveInput = false;
     bool m_bThreatened = false;
     bool m_bSprintCarry = false;
@@ -571,6 +615,12 @@ private:
     bool m_bUpgradesUnlocked = false;
     bool m_bInfiniteFlight = false;
     bool m_bInfiniteCollectibles = false;
+    bool m_bDistrictsUnlocked = false;
+    bool m_bSprayColoursUnlocked = false;
+    qCVec3 m_v3StartPosition{0.0f, 0.0f, 0.0f};
     qIEntityCpnt* m_pHittable = nullptr;
+    qIEntityCpnt* m_pHealFeedbackCpnt = nullptr;
+    qIEntityCpnt* m_apExtraCpnts[2] = {};
+    qCTkEntityCpntMistralPerdable* m_pMistral = nullptr;
     qIEntityCpnt* m_apDeveloperCpnts[2] = {};
 };

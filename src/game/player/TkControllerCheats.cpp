@@ -4,12 +4,14 @@
 
 #include "app/Engine.h"
 #include "entity/Entity.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
 #include "game/progression/TkPlayerProfile.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/Achievements.h"
 #include "game_framework/InputKeyAction.h"
@@ -17,6 +19,7 @@
 #include "kernel/system/Log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -38,6 +41,9 @@ bool KeyHeld(const qIInputServices& input, u32 code)
 {
     return (input.GetKeyFlags(code) & qSInputKeyState::kDown) != 0;
 }
+
+// Upgrades that the spray opens for sale when it is first given.
+constexpr u32 kSprayUpgrades[] = {7, 8, 13, 16};
 
 qCTkProgressionSceneContext* FindProgression(qCEntity* entity)
 {
@@ -97,7 +103,17 @@ void qCTkEntityCpntCharacterController::_UpdateCheats()
         m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
     const qCInputKeyAction* save = context ? context->GetAction(kSavePositionAction) : nullptr;
     const qCInputKeyAction* reset = context ? context->GetAction(kResetAchievementAction) : nullptr;
-    RunActionCheats(save && save->IsJustStroke(), reset && reset->IsJustStroke());
+    const qCInputKeyAction* join = context ? context->GetAction(kPlayer2JoinAction) : nullptr;
+    RunActionCheats(save && save->IsJustStroke(), reset && reset->IsJustStroke(), join && join->IsJustStroke());
+    // While the collectibles are infinite every amount reads 1000 and the HUD shows it.
+    if (auto* collectibles =
+            m_pEntity ? FindSceneContextOfSameType<qCTkCollectibleSceneContext>(m_pEntity->GetScene()) : nullptr)
+        if (collectibles->IsDeveloperOverride() != HasInfiniteCollectibles())
+        {
+            collectibles->SetDeveloperOverride(HasInfiniteCollectibles());
+            if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+                scene->GetHud().SetSoftCurrency(collectibles->GetMoney());
+        }
     // God mode keeps the player out of reach of hits; switching it off gives them back once.
     if (m_pHittable && m_pHittable->IsActive() == m_bGodMode)
     {
@@ -114,10 +130,19 @@ void qCTkEntityCpntCharacterController::_UpdateCheats()
     }
 }
 
-void qCTkEntityCpntCharacterController::RunActionCheats(bool savePosition, bool resetAchievements)
+void qCTkEntityCpntCharacterController::RunActionCheats(bool savePosition, bool resetAchievements, bool player2Join)
 {
     if (savePosition)
         m_bInfiniteCollectibles = !m_bInfiniteCollectibles;
+    qIGameScene* gameScene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    if (player2Join && IsModeOneScene(gameScene))
+        if (qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(gameScene))
+        {
+            if (m_pCompanionEntity)
+                input->Player2Quit();
+            else
+                input->Player2Join();
+        }
     if (!resetAchievements)
         return;
     // Only what the achievement service itself reset is forgotten here.
@@ -169,9 +194,9 @@ void qCTkEntityCpntCharacterController::RunCheat(u32 cheat)
         {
             // Spray is only ever given, never taken back; Mega Heal has its own cheat.
             if (m_bAbilitiesUnlocked)
-                progression->AcquireAbility(qSTkAbilities::Spray, true);
+                WriteAbility(*progression, qSTkAbilities::Spray, true, false);
             for (u32 ability : {u32(qSTkAbilities::Fly), u32(qSTkAbilities::Sprint), u32(qSTkAbilities::Vacuum)})
-                progression->AcquireAbility(ability, m_bAbilitiesUnlocked);
+                WriteAbility(*progression, ability, m_bAbilitiesUnlocked, false);
             if (progression->GetStage() < kUnlockedStage)
             {
                 progression->SetStage(kUnlockedStage);
@@ -184,18 +209,67 @@ void qCTkEntityCpntCharacterController::RunCheat(u32 cheat)
         break;
     case Cheat_UnlockUpgrades:
         m_bUpgradesUnlocked = !m_bUpgradesUnlocked;
+        m_bDistrictsUnlocked = !m_bDistrictsUnlocked;
+        m_bSprayColoursUnlocked = !m_bSprayColoursUnlocked;
         if (progression)
+        {
             for (u32 upgrade = 0; upgrade < qCTkProgressionSceneContext::kUpgradeCount; ++upgrade)
                 progression->SetUpgrade(upgrade, m_bUpgradesUnlocked);
+            for (u32 district = 0; district < qCTkProgressionSceneContext::kDistrictCount; ++district)
+                progression->SetVillageDistrictUnlocked(district, m_bDistrictsUnlocked);
+            for (u32 colour = 0; colour < qCTkProgressionSceneContext::kSprayColourCount; ++colour)
+                progression->SetSprayColourUnlocked(colour, m_bSprayColoursUnlocked);
+            progression->PublishValues();
+        }
         if (scene)
             scene->GetHud().SetVisible(true);
         break;
     case Cheat_InfiniteFlight:
         m_bInfiniteFlight = !m_bInfiniteFlight;
+        if (progression)
+            CycleSprayColour(*progression);
         if (scene)
             scene->GetHud().SetVisible(true);
         break;
     default:
         break;
     }
+}
+
+void qCTkEntityCpntCharacterController::WriteAbility(qCTkProgressionSceneContext& progression, u32 ability,
+                                                     bool unlocked, bool grants)
+{
+    if (ability >= qCTkProgressionSceneContext::kAbilityCount)
+        return;
+    progression.AcquireAbility(ability, unlocked);
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(progression.GetScene()))
+    {
+        const i32 id = i32(kAbilityValueId + ability);
+        if (!values->FindValue(id))
+            values->DeclareGlobalValue(id,
+                                       qCTStringRef<qChar>((std::string(qSTkAbilities::GetLabel(ability)) + " Enabled").c_str()),
+                                       qCTStringRef<qChar>("Editor\\Icon\\icon_Tk_game.png"), qCEntityValueUnion(false));
+        values->SetValue(id, qCEntityValueUnion(unlocked));
+    }
+    if (!grants || !unlocked || ability != qSTkAbilities::Spray)
+        return;
+    for (u32 upgrade : kSprayUpgrades)
+        progression.MakeUpgradeAvailable(upgrade);
+    progression.SetSprayColourUnlocked(0, true);
+    progression.SetCurrentColour(0);
+    progression.PublishValues();
+}
+
+void qCTkEntityCpntCharacterController::CycleSprayColour(qCTkProgressionSceneContext& progression)
+{
+    const u32 colour = (progression.GetCurrentColour() + 1) % qCTkProgressionSceneContext::kSprayColourCount;
+    progression.SetSprayColourUnlocked(colour, true);
+    progression.SetCurrentColour(colour);
+    // The slot's record keeps the colour at once, as a change in the collection menu does.
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(progression.GetScene()))
+        if (qCTkSavesSceneContext* saves = scene->GetSavesSceneContext())
+            if (qCTkPlayerSaveData* slot = saves->GetSaveData(saves->GetCurrentSlot()))
+                slot->m_oPlayerProgression.m_uSprayColor = colour;
+    progression.PublishValues();
+    qLogInfo("Cheat: spray colour %s", qSTkSprayColors::GetLabel(colour));
 }

@@ -211,8 +211,9 @@ void qCTkCollectibleSceneContext::AddTankUpgrade(i32 id)
 void qCTkCollectibleSceneContext::AddMoney(u32 amount)
 {
     m_uMoney += std::min(amount, ~u32(0) - m_uMoney);
+    // The developer override keeps the HUD at its amount.
     if (qCTkGameScene* scene = TkSceneOfContext(*this))
-        scene->GetHud().SetSoftCurrency(m_uMoney);
+        scene->GetHud().SetSoftCurrency(GetMoney());
 }
 
 bool qCTkCollectibleSceneContext::SpendMoney(u32 amount)

@@ -105,6 +105,7 @@ public:
     // itself while told.
     Listeners& GetListeners() { return m_oListeners; }
     void SetDeveloperOverride(bool on) { m_bDeveloperOverride = on; }
+    bool IsDeveloperOverride() const { return m_bDeveloperOverride; }
 
     // The shop's and menus' names of the same operations.
     void AddCurrency(u32 amount) { AddMoney(amount); }
@@ -282,6 +283,11 @@ public:
     {
         if (district < kDistrictCount)
             m_abDistricts[district] = true;
+    }
+    void SetVillageDistrictUnlocked(u32 district, bool unlocked)
+    {
+        if (district < kDistrictCount)
+            m_abDistricts[district] = unlocked;
     }
     bool IsVillageDistrictUnlocked(u32 district) const { return district < kDistrictCount && m_abDistricts[district]; }
     void SetTiklinizerLost(bool lost) { m_bTiklinizerLost = lost; }

@@ -3,12 +3,17 @@
 #include "TkPlayerTestSupport.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntEntitySpawner.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelManager.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkEnums.h"
+#include "game/combat/TkOcumaw.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/player/TkAspirable.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkVacuum.h"
@@ -978,4 +983,244 @@ TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
     EXPECT_EQ(scene.GetEventCounter(), 0);
     m_pEntity.reset();
     m_pBuildScene = &m_oScene;
+}
+
+// Outside the vacuum-compatible body states the eye that the locked creature's manager lent out
+// is shot out of the vacuum holding it; inside them it stays.
+TEST_F(TkControllerFrameTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
+{
+    qCTkEntityCpntOcumawEyeManagerSettings managerSettings;
+    qCEntityCpntEntitySpawnerSettings spawnerSettings;
+    TkName(managerSettings, "manager");
+    TkName(spawnerSettings, "spawner");
+    TkPick(managerSettings.m_oEyeSpawnerPicker, "spawner");
+    qCTkEntityCpntOcumawEyeSettings eyeSettings;
+    qCTkEntityCpntAspirableSettings aspirableSettings;
+    qCTVector<qIEntityCpntSettings*> creatureList, eyeList;
+    creatureList.Append(&managerSettings);
+    creatureList.Append(&spawnerSettings);
+    eyeList.Append(&eyeSettings);
+    eyeList.Append(&aspirableSettings);
+    std::unique_ptr<qCEntity> creature = MakeEntity(creatureList);
+    std::unique_ptr<qCEntity> eye = MakeEntity(eyeList);
+    for (qIEntityCpnt* cpnt : eye->GetCpnts())
+        cpnt->Activate();
+    auto* manager = static_cast<qCTkEntityCpntOcumawEyeManager*>(
+        creature->FindCpnt(qCTkEntityCpntOcumawEyeManager::s_pMetaClass));
+    static_cast<qCEntityCpntEntitySpawner*>(creature->FindCpnt(qCEntityCpntEntitySpawner::s_pMetaClass))
+        ->m_vpSpawnedEntities.Append(eye.get());
+    manager->Activate();
+    BuildActive();
+    auto* vacuum = Get<qCTkEntityCpntVacuum>("vacuum");
+    vacuum->Activate();
+    qCTkEntityCpntAspirable* held = manager->GetEyeAspirable();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(vacuum->AddToInventory(held));
+    held->Catch(vacuum, false);
+    manager->_SetHeld(true);
+    ASSERT_EQ(manager->GetHolder(), vacuum);
+    Frame();
+    EXPECT_TRUE(vacuum->Holds(held)) << "no locked target: nothing to let go";
+    vacuum->SetLockedTarget(creature.get());
+    for (const char* name : {"jump", "fall"})
+    {
+        Main()->SetState(S(name), true);
+        Frame();
+        EXPECT_TRUE(vacuum->Holds(held)) << name;
+    }
+    Main()->SetState(S("sprint"), true);
+    Frame();
+    EXPECT_FALSE(vacuum->Holds(held));
+    EXPECT_EQ(vacuum->GetRawCount(), 0u);
+    Frame(); // nothing left to shoot
+    manager->Deactivate();
+    m_pEntity.reset();
+    // The creature's spawner still tracks the eye: the creature goes first.
+    creature.reset();
+    eye.reset();
+}
+
+namespace
+{
+// The frame test with cheats allowed and the scene's global values, collectibles and input.
+class TkControllerCheatTest : public TkControllerFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        TkControllerFrameTest::SetUp();
+        m_pValues = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
+        m_oScene.AddContext(&m_oCollectibles);
+    }
+    void TearDown() override
+    {
+        TkControllerFrameTest::TearDown();
+        m_oScene.RemoveContext(&m_oCollectibles);
+    }
+    void BuildAllowed()
+    {
+        Build();
+        Ctrl()->SetCheatsAllowed(true);
+        Ctrl()->UnresolveLinks();
+        Ctrl()->ResolveLinks();
+        Main()->Activate();
+        Ctrl()->Activate();
+    }
+    void Cheat(u32 which)
+    {
+        m_oKeys.Hold(Controller::kCheatModifierKey);
+        m_oKeys.Press(Controller::kCheatKeys[which].m_uKey);
+        Frame();
+        m_oKeys.Release(Controller::kCheatKeys[which].m_uKey);
+        Frame();
+    }
+    // The ability's published value; "none" while it is not declared.
+    std::string Ability(u32 ability) const
+    {
+        const qCGlobalEntityValue* value = m_pValues->FindValue(i32(Controller::kAbilityValueId + ability));
+        return value ? (value->m_oValue.GetBool() ? "1" : "0") : "none";
+    }
+
+    qCGlobalEntityValueSceneContext* m_pValues = nullptr;
+    qCTkCollectibleSceneContext m_oCollectibles;
+    CCheatKeys m_oKeys;
+};
+} // namespace
+
+// The ability unlock publishes each ability it writes as "<name> Enabled"; the upgrade unlock
+// also opens or closes every village district and spray colour; each infinite-flight toggle
+// steps the chosen colour on, from Rainbow back to Yellow.
+TEST_F(TkControllerCheatTest, UnlocksPublishTheAbilitiesOpenTheGroupsAndFlightCyclesTheColour)
+{
+    BuildAllowed();
+    EXPECT_EQ(Ability(qSTkAbilities::Fly), "none");
+    Cheat(Controller::Cheat_UnlockAbilities);
+    for (u32 ability : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(Ability(ability), "1") << ability;
+    EXPECT_EQ(Ability(qSTkAbilities::MegaHeal), "none") << "Mega Heal has its own cheat";
+    ASSERT_NE(m_pValues->FindValue(i32(Controller::kAbilityValueId + 1)), nullptr);
+    EXPECT_STREQ(m_pValues->FindValue(i32(Controller::kAbilityValueId + 1))->m_sName.CStr(), "Fly Enabled");
+    Cheat(Controller::Cheat_UnlockAbilities);
+    EXPECT_EQ(Ability(qSTkAbilities::Spray), "1");
+    EXPECT_EQ(Ability(qSTkAbilities::Vacuum), "0");
+
+    Cheat(Controller::Cheat_UnlockUpgrades);
+    EXPECT_TRUE(Ctrl()->AreDistrictsUnlocked() && Ctrl()->AreSprayColoursUnlocked());
+    for (u32 district = 0; district < qCTkProgressionSceneContext::kDistrictCount; ++district)
+        EXPECT_TRUE(m_oProgression.IsVillageDistrictUnlocked(district)) << district;
+    for (u32 colour = 0; colour < qCTkProgressionSceneContext::kSprayColourCount; ++colour)
+        EXPECT_TRUE(m_oProgression.IsSprayColourUnlocked(colour)) << colour;
+    Cheat(Controller::Cheat_UnlockUpgrades);
+    EXPECT_FALSE(m_oProgression.IsVillageDistrictUnlocked(3));
+    EXPECT_FALSE(m_oProgression.IsSprayColourUnlocked(2));
+
+    const struct
+    {
+        u32 m_uFrom, m_uTo;
+    } steps[] = {{0, 1}, {3, 4}, {4, 0}};
+    for (const auto& step : steps)
+    {
+        m_oProgression.SetCurrentColour(step.m_uFrom);
+        m_oProgression.SetSprayColourUnlocked(step.m_uTo, false);
+        Cheat(Controller::Cheat_InfiniteFlight);
+        EXPECT_EQ(m_oProgression.GetCurrentColour(), step.m_uTo) << step.m_uFrom;
+        EXPECT_TRUE(m_oProgression.IsSprayColourUnlocked(step.m_uTo)) << step.m_uFrom;
+        const qCGlobalEntityValue* current = m_pValues->FindValue(0x1534727D);
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->m_oValue.GetInt(), i32(step.m_uTo));
+    }
+}
+
+// "Save Position" makes every amount read 1000 while cheats allow it; toggled again the real
+// amount is back.
+TEST_F(TkControllerCheatTest, InfiniteCollectiblesReadAThousandUntilToggledOff)
+{
+    BuildAllowed();
+    m_oCollectibles.AddMoney(7);
+    Frame();
+    EXPECT_EQ(m_oCollectibles.GetMoney(), 7u);
+    Ctrl()->RunActionCheats(true, false);
+    Frame();
+    EXPECT_EQ(m_oCollectibles.GetMoney(), 1000u);
+    EXPECT_EQ(m_oCollectibles.GetHardCurrencyAvailable(2), 1000u);
+    EXPECT_TRUE(m_oCollectibles.SpendMoney(500));
+    Ctrl()->RunActionCheats(true, false);
+    Frame();
+    EXPECT_EQ(m_oCollectibles.GetMoney(), 7u) << "spending under the override took nothing";
+}
+
+// Only a scene of mode 1 gives the spray at activation (with its upgrades and first colour) and
+// lets "Player 2 Join" join a second player, or let one go once a companion exists.
+TEST_F(TkControllerCheatTest, AModeOneSceneGivesTheSprayAndTakesTheSecondPlayer)
+{
+    for (i32 mode : {0, 1})
+    {
+        qCGameScene scene(mode);
+        auto* values = scene.CreateContext<qCGlobalEntityValueSceneContext>();
+        qCTkProgressionSceneContext progression;
+        progression.SetSprayColourUnlocked(0, false);
+        progression.SetCurrentColour(3);
+        scene.AddContext(&progression);
+        qCTkInputSceneContext* input = scene.CreateContext<qCTkInputSceneContext>();
+        m_pBuildScene = &scene;
+        BuildAllowed();
+        const bool given = mode == 1;
+        EXPECT_EQ(progression.IsAbilityAcquired(qSTkAbilities::Spray), given) << mode;
+        EXPECT_EQ(progression.IsSprayColourUnlocked(0), given) << mode;
+        EXPECT_EQ(progression.GetCurrentColour(), given ? 0u : 3u) << mode;
+        for (u32 upgrade : {7u, 8u, 13u, 16u})
+            EXPECT_EQ(progression.IsUpgradeAvailable(upgrade), given) << mode << " " << upgrade;
+        EXPECT_FALSE(progression.IsUpgradeAvailable(9));
+        const qCGlobalEntityValue* spray = values->FindValue(i32(Controller::kAbilityValueId));
+        EXPECT_EQ(spray != nullptr && spray->m_oValue.GetBool(), given) << mode;
+        EXPECT_EQ(Ctrl()->GetStartPosition(), m_pEntity->GetPosition());
+        Ctrl()->RunActionCheats(false, false, true);
+        EXPECT_EQ(input->IsPlayer2Joined(), given) << mode;
+        // A companion present: the same action lets the second player go.
+        std::unique_ptr<qCEntity> companion = std::make_unique<qCEntity>(&scene);
+        Ctrl()->SetCompanion(companion.get(), nullptr);
+        Ctrl()->RunActionCheats(false, false, true);
+        EXPECT_FALSE(input->IsPlayer2Joined()) << mode;
+        Ctrl()->SetCompanion(nullptr, nullptr);
+        m_pEntity.reset();
+        companion.reset();
+        scene.RemoveContext(&progression);
+        m_pBuildScene = &m_oScene;
+    }
+}
+
+// Heal raises the hit points and plays the heal feedback; extra component A answers its request;
+// without a wind-push component the player is never carried by the wind, and without a world
+// state there is no camera flag.
+TEST_F(TkCharacterControllerTest, HealExtraRequestAndTheSmallQueries)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    CTkMarkCpntSettings healed, extra;
+    TkName(hitPoints, "hp");
+    TkName(healed, "healed");
+    TkName(extra, "extra");
+    TkPick(m_oController.m_oHealFeedbackPicker, "healed");
+    TkPick(m_oController.m_oExtraCpntPickerA, "extra");
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&hitPoints, &healed, &extra})
+        Add(*s);
+    Build();
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->Activate();
+    Main()->Activate();
+    Ctrl()->Activate();
+    hp->SetMaxHitPoints(6.0f);
+    hp->SetHitPoints(2.0f);
+    Ctrl()->Heal(3.0f);
+    EXPECT_FLOAT_EQ(hp->GetHitPoints(), 5.0f);
+    EXPECT_TRUE(Get<qIEntityCpnt>("healed")->IsActive());
+    EXPECT_FALSE(Get<qIEntityCpnt>("extra")->IsActive());
+    Ctrl()->RequestExtraCpntA();
+    EXPECT_TRUE(Get<qIEntityCpnt>("extra")->IsActive());
+    EXPECT_FALSE(Ctrl()->IsMistralMoving());
+    EXPECT_FALSE(Ctrl()->GetWorldStateCameraFlag());
+    qCTkWorldStateSceneContext world;
+    world.SetFlag(6, true);
+    Ctrl()->SetWorldState(&world);
+    EXPECT_TRUE(Ctrl()->GetWorldStateCameraFlag());
+    Ctrl()->SetWorldState(nullptr);
 }

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The second player's companion in the program, on a 356 x 200 virtual X screen with private user
+# folders: a key at the engagement, New game in slot 1; in play Escape pauses the game, Down moves
+# to the second player's button and Return joins a second player ("Game: player 2 joined"), for
+# whom the player's controller spawns the companion beside the player ("Player: companion
+# spawned"); the same button once more lets the second player go and the companion with them
+# ("Game: player 2 quit", "Player: companion despawned"), the lines in that order. No error is
+# logged.
+#
+#   PlayerCompanionTest.sh <program>
+set -u
+
+if [ -z "${Q_PLAYER_COMPANION_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_COMPANION_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# press_until <xdotool key name> <check command...>: short presses of the key, a second apart,
+# until the check succeeds (twenty at most): while the pause stands the scene's clock, so no time
+# mark tells when a frame has seen a key.
+press_until() {
+    local key=$1
+    shift
+    for _ in $(seq 1 20); do
+        hold_key_for "$key" 0.3
+        for _ in $(seq 1 10); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
+    "$@"
+}
+
+# toggle_player_2 <n>: the n-th time through the pause to the second player's button and Return.
+toggle_player_2() {
+    press_until Escape logged "$1" "Game state pushed: qCTkGamePauseGs" || fail "Escape did not push the pause ($1)"
+    wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
+    sleep 1
+    press_until Down logged "$1" "Pause: BT_2P focused" || fail "Down did not reach the second player's button ($1)"
+    press_until Return logged "$1" "Pause: BT_2P pressed" || fail "Return did not press the second player's button ($1)"
+    for _ in $(seq 1 100); do
+        logged "$1" "Game state popped: qCTkGamePauseGs" && break
+        sleep 0.1
+    done
+}
+
+start_switches=""
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+new_game_in_slot_1 1
+wait_for "HUD shown"
+wait_for "Sample player: landed"
+wait_game_time 1
+toggle_player_2 1
+wait_for "Game: player 2 joined"
+wait_for "Player: companion spawned"
+wait_game_time 1
+toggle_player_2 2
+wait_for "Game: player 2 quit"
+wait_for "Player: companion despawned"
+joined=$(line_of "Game: player 2 joined")
+spawned=$(line_of "Player: companion spawned")
+quit=$(line_of "Game: player 2 quit")
+despawned=$(line_of "Player: companion despawned")
+[ "$joined" -lt "$spawned" ] && [ "$spawned" -lt "$quit" ] && [ "$quit" -lt "$despawned" ] ||
+    fail "the lines came out of order: joined $joined, spawned $spawned, quit $quit, despawned $despawned"
+grep -q "ERROR" "$out" && fail "errors were logged"
+stop_program
+rm -f "$out"
+echo "passed"
