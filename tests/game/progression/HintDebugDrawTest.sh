@@ -47,6 +47,7 @@ for colour in "0,255,0" "128,255,128"; do
     before=$(pixels "$plain" "$colour")
     after=$(pixels "$drawn" "$colour")
     [ -n "$before" ] && [ -n "$after" ] || fail "the pictures cannot be read (kept: $plain $drawn)"
+    echo "$colour: $before pixels without the switch, $after with it"
     [ "$after" -ge $((before + 6)) ] ||
         fail "the debug drawing added no $colour pixels ($before without, $after with; kept: $plain $drawn)"
 done
