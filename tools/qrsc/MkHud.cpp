@@ -33,8 +33,9 @@ constexpr u8 kEmpty[3] = {60, 30, 35};
 constexpr u8 kBlack[3] = {0, 0, 0};
 constexpr u8 kLineBox[3] = {40, 110, 210};
 // The quest hints' pictures by type (location, expulse, heal, vudu, enemy, collectible), which
-// the HUD's settings name; a hint's in-world icon shows the one of its type.
-constexpr u8 kHintTypes[6][3] = {{240, 240, 240}, {250, 140, 20}, {230, 40, 120}, {140, 60, 220}, {200, 20, 20}, {250, 210, 30}};
+// the HUD's settings name; a hint's in-world icon shows the one of its type. Apart from the colours
+// the program tests look for (the heart, the floor, the bodies, the debug greens).
+constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
 
 bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
 {

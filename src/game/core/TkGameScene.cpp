@@ -711,7 +711,7 @@ namespace
 void FastTravelBySwitch(qCTkGameScene& scene)
 {
     static bool s_bDone = false;
-    if (s_bDone || !scene.GetPlayerEntity())
+    if (s_bDone)
         return;
     const char* value = FindArgumentValue(qSApplicationArgs::GetInstance(), "-fasttravel=");
     if (!value)
@@ -1223,7 +1223,9 @@ void qCTkGameScene::TeleportPlayer(const qCVec3& position, const qCQuaternion& r
 
 bool qCTkGameScene::FastTravelToHint()
 {
-    qCEntity* entity = GetPlayerEntity();
+    // The registered player, else the one the scene's slots hold.
+    qCTkEntityCpntCharacterController* player = m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
+    qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (!entity || !m_pQuestContext ||
         (m_pWorldState && m_pWorldState->GetPlayState() == qCTkWorldStateSceneContext::PlayState_Cutscene))
         return false;
@@ -1232,7 +1234,7 @@ bool qCTkGameScene::FastTravelToHint()
     if (hints.IsEmpty() || !hints[0])
         return false;
     const qCVec3 at = hints[0]->GetFastTravelPosition();
-    TeleportPlayer(at, entity->GetRotation());
+    entity->Teleport(at, entity->GetRotation());
     qLogInfo("Game: fast travel to the quest hint at (%.2f, %.2f, %.2f)", f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
     return true;
 }

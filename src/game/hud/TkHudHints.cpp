@@ -97,8 +97,10 @@ void qCTkHud::UpdateQuestHints()
     const bool panel = IsQuestPanelVisible();
     for (SQuestHint& record : m_vQuestHints)
     {
-        if (!record.m_pWindow || !record.m_pHint)
+        if (!record.m_pHint)
             continue;
+        // Without a marker (no template in the HUD's screen) nothing tells that the hint is on
+        // screen: it counts as off screen.
         bool onScreen = false;
         if (record.m_bEnabled)
         {

@@ -247,6 +247,13 @@ TEST_F(TkQuestHintTest, TheInWorldUiShowsTheHudsPictureOfTheHintsType)
         hint->Activate();
         EXPECT_EQ(picture->m_oTexture.Get() == hudSettings.GetHudPicture(5)->Get(), c.m_bShown);
         EXPECT_EQ(log.Contains("Quest hint: the in-world \"HINT_ICON\" shows the HUD's picture of type 5"), c.m_bShown);
+        // The HUD's marker update keeps a shown in-world UI only while its hint is enabled on
+        // screen: disabled, the linked one goes; another game UI is none of the HUD's business.
+        ui->GetRootWindow()->Show(true, true);
+        Scene().GetHud().SetVisible(true, true);
+        Scene().GetHud().SetQuestHintEnabled(hint, false);
+        Scene().GetHud().Update(0.02f);
+        EXPECT_EQ(ui->GetRootWindow()->IsVisible(), !c.m_bLinked);
         hint->Deactivate();
         entity.LeaveScene();
     }
