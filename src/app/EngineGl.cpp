@@ -8,6 +8,11 @@
 
 Q_META_CLASS_REGISTER(qGlEngine, qIEngine, MetaClassOption_NoCopy, nullptr)
 
+bool qGlEngine::StartVideoForWindows()
+{
+    return !IsHeadless() && StartPlatformVideo(kWindowClassName);
+}
+
 qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params)
 {
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
@@ -27,7 +32,7 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     GetEngineSettingsIni().GetInt("Render", "MaxScreenFrequency", &maxFrequency);
     // A shown window fits its monitor: full screen without a size takes the monitor's mode, a
     // windowed one without a size 90 % of it, and no side is larger than the monitor.
-    if (native.m_bShow && StartPlatformVideo(kWindowClassName))
+    if (native.m_bShow && StartVideoForWindows())
     {
         qCInt2 position;
         qCUInt2 size(params.m_uWidth, params.m_uHeight);

@@ -14,6 +14,10 @@ public:
 
     // Shown unless the run is headless ("-cmdline"), when the window is made hidden.
     qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
+    // Starts the video system a shown window needs ahead of the main window, so that the desktop's
+    // monitors and their modes can be read before its size is chosen. False headless ("-cmdline",
+    // no window to show) or when it cannot start.
+    static bool StartVideoForWindows();
     void DestroyRenderWindow(qIRenderWindow* window) override;
     bool GetEngineFlag() const override { return m_bEngineFlag; }
     // The base drawing, then the GPU objects of finished frames go.

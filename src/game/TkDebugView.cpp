@@ -1,12 +1,98 @@
 #include "game/TkDebugView.h"
 
+#include "app/CommandLine.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpnt.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/Process.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "maths/ImRenderer.h"
 #include "render/Camera.h"
 #include "render/ImRenderModule.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
 #include "render/ViewUtils.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// "-debugdraw=<class>[,<class>...]", a developer's switch: the entity components of those classes
+// (and of the classes derived from them) draw their debug shapes as if the view asked for them,
+// whatever their settings say. Read once a run.
+const std::vector<const qIMetaClass*>& RequestedCpntClasses()
+{
+    static const std::vector<const qIMetaClass*> s_vClasses = [] {
+        std::vector<const qIMetaClass*> classes;
+        const char* value = FindArgumentValue(qSApplicationArgs::GetInstance(), "-debugdraw=");
+        for (const char* at = value; at && *at;)
+        {
+            const char* end = std::strchr(at, ',');
+            const std::string name(at, end ? size_t(end - at) : std::strlen(at));
+            at = end ? end + 1 : at + name.size();
+            const qIMetaClass* meta = name.empty() ? nullptr : FindMetaClassByName(name.c_str(), false);
+            if (meta && meta->IsKindOf(qIEntityCpnt::GetStaticMetaClass()))
+                classes.push_back(meta);
+            else if (!name.empty())
+                qLogWarn("Debug view: \"-debugdraw=\" names %s, which is no entity component class", name.c_str());
+        }
+        return classes;
+    }();
+    return s_vClasses;
+}
+
+void DrawRequestedCpnts(const qCEntity& entity, qCImRenderer& renderer, const std::vector<const qIMetaClass*>& classes)
+{
+    qSEntityDebugDrawParams params;
+    params.m_abViewFlags[0] = true;
+    for (qIEntityCpnt* cpnt : entity.GetCpnts())
+    {
+        const qIMetaClass* meta = cpnt ? cpnt->GetMetaClass() : nullptr;
+        for (const qIMetaClass* wanted : classes)
+            if (meta && meta->IsKindOf(wanted))
+            {
+                cpnt->DebugDraw(&renderer, &params);
+                break;
+            }
+    }
+}
+
+struct SEntityDraw
+{
+    qCImRenderer* m_pRenderer;
+    const std::vector<const qIMetaClass*>* m_pClasses;
+};
+
+void DrawContextEntity(SEntityDraw* draw, qCEntity* entity)
+{
+    if (entity)
+        DrawRequestedCpnts(*entity, *draw->m_pRenderer, *draw->m_pClasses);
+}
+
+// The entities of the scene's spawner objects, then those its entity context spawned itself.
+void DrawRequestedCpnts(qCGameScene& scene, qCImRenderer& renderer)
+{
+    const std::vector<const qIMetaClass*>& classes = RequestedCpntClasses();
+    if (classes.empty())
+        return;
+    const qCGameScene::Objects& objects = scene.GetGameObjects();
+    const u32 count = objects.GetCount();
+    for (u32 i = 0; i < count && i < objects.GetCount(); ++i)
+        if (auto* spawner = dynamic_cast<qCEntitySpawnerGo*>(objects[i]); spawner && spawner->GetEntity())
+            DrawRequestedCpnts(*spawner->GetEntity(), renderer, classes);
+    if (qCEntitySceneContext* context = GetEntitySceneContext(&scene))
+    {
+        SEntityDraw draw{&renderer, &classes};
+        context->ForEachContextEntity(qCEntitySceneContext::EntityVisitor::FromFunction<&DrawContextEntity>(&draw));
+    }
+}
+} // namespace
 
 qCTkDebugView::qCTkDebugView() = default;
 
@@ -76,6 +162,7 @@ void qCTkDebugView::Draw(u32 width, u32 height)
     renderer.m_v3CameraBack = qCVec3(view.m_af[0][2], view.m_af[1][2], view.m_af[2][2]);
     renderer.m_bCulling = false;
     m_pScene->DebugDraw(renderer);
+    DrawRequestedCpnts(*m_pScene, renderer);
     if (qCImRenderModule* module = qCImRenderModule::GetInstance())
     {
         module->CallDrawCallbacks(renderer);

@@ -228,6 +228,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
         fail "the corruption controller did not count its three flowers once"
     # The player sample's quest hint has its HUD marker, built from the screen's template.
     [ "$(grep -c "HUD: quest-hint marker added, type 5" "$out")" -eq 1 ] || fail "the sample quest hint has no HUD marker"
+    # Its in-world UI shows the HUD's collectible picture.
+    [ "$(grep -c "Quest hint: the in-world \"HINT_ICON\" shows the HUD's picture of type 5" "$out")" -eq 1 ] ||
+        fail "the sample quest hint's in-world icon did not take the HUD's picture"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.

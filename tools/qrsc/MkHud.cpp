@@ -5,7 +5,8 @@
 // the menus' feedback windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
-// square and the line box) written through the engine's PNG writer.
+// square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png") written
+// through the engine's PNG writer.
 #include "SampleRoot.h"
 
 #include "game_framework/GameLevel.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 int MakeHudScreens(const char* root);
@@ -30,6 +32,10 @@ constexpr u8 kEmpty[3] = {60, 30, 35};
 // The line box's frame colour; the cutscene's program test looks for it in the lower third.
 constexpr u8 kBlack[3] = {0, 0, 0};
 constexpr u8 kLineBox[3] = {40, 110, 210};
+// The quest hints' pictures by type (location, expulse, heal, vudu, enemy, collectible), which
+// the HUD's settings name; a hint's in-world icon shows the one of its type. Apart from the colours
+// the program tests look for (the heart, the floor, the bodies, the debug greens).
+constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
 
 bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
 {
@@ -253,7 +259,10 @@ int MakeHudScreens(const char* root)
     const bool pictures = WriteHeart(ui / "Hud_Heart_Full.png", 16) && WriteHeart(ui / "Hud_Heart_Half.png", 8) &&
                           WriteHeart(ui / "Hud_Heart_Empty.png", 0) && WriteFlat(ui / "Hud_Black.png", kBlack) &&
                           WriteFlat(ui / "Hud_LineBox.png", kLineBox);
-    if (!pictures)
+    bool hints = true;
+    for (u32 i = 0; i < 6; ++i)
+        hints = hints && WriteFlat(ui / ("Hud_Hint_" + std::to_string(i) + ".png"), kHintTypes[i]);
+    if (!pictures || !hints)
     {
         std::fprintf(stderr, "qrsc mkhud: the HUD's pictures under %s cannot be written\n", ui.c_str());
         return 1;

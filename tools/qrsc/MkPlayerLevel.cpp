@@ -52,6 +52,8 @@
 #include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 #include "LangFile.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
@@ -281,11 +283,28 @@ void AddCollectibleSamples(qCGameLevel& level)
         Pick(collectible->m_oOnInteractionCpnt, "Taken");
         AddLogCpnt(entity, "Taken", item.m_pTaken).m_bAutoDeactivate = true;
     }
-    // A quest hint at the hard-currency piece, shown in every level.
-    auto* hint = AddCpnt<qCTkEntityCpntQuestHintSettings>(AddEntity(level, "SampleQuestHint", qCVec3(3.0f, 0.5f, 0.5f)),
-                                                          "Hint", true);
+    // A quest hint at the hard-currency piece, shown in every level. Its in-world UI holds the
+    // icon the HUD gives its type; the UI waits inactive (level logic would show it), so the
+    // pictures of the spawn stay as they were.
+    qCEntitySettings& hintEntity = AddEntity(level, "SampleQuestHint", qCVec3(3.0f, 0.5f, 0.5f));
+    auto* hintUi = AddCpnt<qCEntityCpntGameUiSettings>(hintEntity, qCTkEntityCpntQuestHint::kGameUiName, false);
+    hintUi->m_iLayerId = i32(0x14D1AF4Du); // "GameUi"
+    hintUi->m_oLocator.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+    hintUi->m_oLocator.m_oPositionValue.m_oDefault.SetVec3(qCVec3(3.0f, 1.5f, 0.5f));
+    hintUi->m_oRootDesc.m_sName = qCTString<>("QUEST_HINT_UI");
+    hintUi->m_oRootDesc.m_fPositionX = hintUi->m_oRootDesc.m_fPositionY = 0.5f;
+    hintUi->m_oRootDesc.m_fSizeX = 0.04f;
+    hintUi->m_oRootDesc.m_fSizeY = 0.04f;
+    auto* hintIcon = new qC2dPictureDesc();
+    hintIcon->m_sName = qCTString<>("HINT_ICON");
+    hintIcon->m_fPositionX = hintIcon->m_fPositionY = 0.5f;
+    hintIcon->m_fSizeX = hintIcon->m_fSizeY = 1.0f;
+    hintUi->m_oRootDesc.AddChild(hintIcon);
+    auto* hint = AddCpnt<qCTkEntityCpntQuestHintSettings>(hintEntity, "Hint", true);
     hint->m_eType = 5; // "Collectible"
     hint->m_fHeightOffset = 0.5f;
+    // Tests whether the camera's line to it is blocked (and so draws its debug sphere).
+    hint->m_bOcclusionTest = true;
 }
 } // namespace
 
@@ -319,6 +338,12 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     hud->m_aHudColors[0] = hud->m_cHudColorA;
     hud->m_aHudColors[1] = hud->m_cHudColorB;
     hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
+    // The quest hints' pictures by type, which the HUD's screens tool writes.
+    for (u32 i = 0; i < qCTkHudSettingsGo::kQuestHintPictureCount; ++i)
+    {
+        const std::string file = "InGame\\Hud_Hint_" + std::to_string(i) + ".png";
+        hud->m_aHudPictures[i].Set("Ui"_qs, qCTStringRef<>(file.c_str()));
+    }
     level.AddGameObject(hud);
 
     AddLook(level);

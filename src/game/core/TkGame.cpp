@@ -5,6 +5,7 @@
 #include "audio_video/fmod/EventProject.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
+#include "app/EngineGl.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGlobalResources.h"
 #include "entity/Entity.h"
@@ -491,10 +492,15 @@ void qCTkGame::ReadRenderSettings()
     SetSlotLanguage("GAM"_qs, language);
     qLogInfo("Game: the \"GAM\" slot in %s from the settings profile", qCTString<>(GetLanguageCode(language)).CStr());
     profile.Apply(*this);
-    // Before the main window exists: it opens on the player's monitor, size and mode. Runs on a
-    // virtual display ("-windowed") keep a window whatever the player chose, fitted to the screen.
+    profile.ApplyVibration();
+    qLogInfo("Game: pad vibration %s from the settings profile", profile.m_bVibration ? "on" : "off");
+    // Before the main window exists: it opens on the player's monitor, size and mode, which the
+    // video system tells once it runs. Runs on a virtual display ("-windowed") keep a window
+    // whatever the player chose, fitted to the screen.
     if (FindArgumentValue(qSApplicationArgs::GetInstance(), "-windowed"))
         profile.m_bWindowed = true;
+    if (dynamic_cast<qGlEngine*>(qIEngine::GetInstance()))
+        qGlEngine::StartVideoForWindows();
     profile.ApplyDisplay();
     if (qIEngine* engine = qIEngine::GetInstance())
         qLogInfo("Game: the main window from the settings profile: %ux%u %s on \"%s\"", engine->m_uDisplayWidth,

@@ -2,6 +2,8 @@
 #include "game/quests/TkQuestHint.h"
 #include "game/quests/TkQuestSceneContext.h"
 
+#include "app/CommandLine.h"
+#include "kernel/system/Process.h"
 #include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
@@ -702,6 +704,37 @@ void qCTkGameScene::StopGame()
     m_oHud.Stop();
 }
 
+namespace
+{
+// "-fasttravel=<seconds>", a developer's switch: once the game scene has run that many seconds of
+// scene time, the player fast travels to the first quest hint shown, once a run.
+void FastTravelBySwitch(qCTkGameScene& scene)
+{
+    static bool s_bDone = false;
+    if (s_bDone)
+        return;
+    const char* value = FindArgumentValue(qSApplicationArgs::GetInstance(), "-fasttravel=");
+    if (!value)
+    {
+        s_bDone = true;
+        return;
+    }
+    char* end = nullptr;
+    const f64 seconds = std::strtod(value, &end);
+    if (end == value || !std::isfinite(seconds) || seconds < 0.0)
+    {
+        qLogWarn("Game: \"-fasttravel=%s\" names no time in seconds; no fast travel", value);
+        s_bDone = true;
+        return;
+    }
+    if (f64(scene.GetSceneTime().m_fTotal) < seconds)
+        return;
+    s_bDone = true;
+    if (!scene.FastTravelToHint())
+        qLogWarn("Game: no quest hint to fast travel to at %.2f s", seconds);
+}
+} // namespace
+
 void qCTkGameScene::Update(const qSTime& time)
 {
     qCGameScene::Update(time);
@@ -729,6 +762,7 @@ void qCTkGameScene::Update(const qSTime& time)
         FillDebugLines();
         HandleDeveloperShortcuts();
     }
+    FastTravelBySwitch(*this);
     RebuildFrustum();
     PushWindToPipeline();
     // The play time stops with the scene while the pause is open.
@@ -1189,7 +1223,9 @@ void qCTkGameScene::TeleportPlayer(const qCVec3& position, const qCQuaternion& r
 
 bool qCTkGameScene::FastTravelToHint()
 {
-    qCEntity* entity = GetPlayerEntity();
+    // The registered player, else the one the scene's slots hold.
+    qCTkEntityCpntCharacterController* player = m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
+    qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (!entity || !m_pQuestContext ||
         (m_pWorldState && m_pWorldState->GetPlayState() == qCTkWorldStateSceneContext::PlayState_Cutscene))
         return false;
@@ -1198,7 +1234,7 @@ bool qCTkGameScene::FastTravelToHint()
     if (hints.IsEmpty() || !hints[0])
         return false;
     const qCVec3 at = hints[0]->GetFastTravelPosition();
-    TeleportPlayer(at, entity->GetRotation());
+    entity->Teleport(at, entity->GetRotation());
     qLogInfo("Game: fast travel to the quest hint at (%.2f, %.2f, %.2f)", f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
     return true;
 }

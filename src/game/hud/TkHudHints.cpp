@@ -7,6 +7,7 @@
 #include "game/quests/TkQuestSceneContext.h"
 #include "game/screens/TkHudSettings.h"
 #include "ui/elements/ElementDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <algorithm>
@@ -96,8 +97,10 @@ void qCTkHud::UpdateQuestHints()
     const bool panel = IsQuestPanelVisible();
     for (SQuestHint& record : m_vQuestHints)
     {
-        if (!record.m_pWindow || !record.m_pHint)
+        if (!record.m_pHint)
             continue;
+        // Without a marker (no template in the HUD's screen) nothing tells that the hint is on
+        // screen: it counts as off screen.
         bool onScreen = false;
         if (record.m_bEnabled)
         {
@@ -111,5 +114,15 @@ void qCTkHud::UpdateQuestHints()
         // the hints.
         const bool mayShow = panel || (quests && quests->AreHintsShown()) || !settings || !settings->m_bHudFlag;
         ShowIfChanged(record.m_pWindow, mayShow && record.m_bEnabled && !onScreen && m_bVisible, false);
+        // The in-world UI stands for the marker while the hint is on screen: it is never shown from
+        // here, only kept to those times.
+        if (qCEntityCpntGameUi* ui = record.m_pHint->GetGameUi(); ui && ui->GetRootWindow())
+        {
+            qCUIWindow* window = ui->GetRootWindow();
+            if (window->IsVisible() && !(mayShow && record.m_bEnabled && onScreen && m_bVisible))
+                window->Show(false);
+            if (window->IsVisible())
+                ui->FollowLocator();
+        }
     }
 }

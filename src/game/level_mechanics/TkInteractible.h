@@ -58,7 +58,7 @@ public:
     void PostUpdate(const qSTime& time) override;
     void OnActivate() override;
     // A sphere of the interaction radius at the interaction position, light green while active,
-    // grey otherwise, when the settings ask for debug drawing.
+    // grey otherwise, when the settings or the view ask for debug drawing.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnDeactivate() override;
 

@@ -5,6 +5,7 @@
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
 #include "game_framework/SavesManager.h"
+#include "input/PadManager.h"
 #include "kernel/files/File.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -340,6 +341,17 @@ void qCTkSettingsProfile::ApplyVolumes() const
     audio->SetVcaVolume("vca:/SFX"_qs, m_fSfxVolume);
     audio->SetVcaVolume("vca:/MUSIQUE"_qs, m_fMusicVolume);
     audio->SetVcaVolume("vca:/VOIX"_qs, m_fVoiceVolume);
+}
+
+void qCTkSettingsProfile::ApplyVibration() const
+{
+    qCInputPadManager::Get().EnableVibration(m_bVibration);
+}
+
+void qCTkSettingsProfile::SetVibration(bool on)
+{
+    m_bVibration = on;
+    ApplyVibration();
 }
 
 void qCTkSettingsProfile::ApplyAudioDriver() const

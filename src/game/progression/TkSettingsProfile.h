@@ -79,6 +79,9 @@ public:
     void ApplyGameOptions(qCTkGame& game) const { Apply(game); }
     // The text language into the game's "GAM" slot (33: the slot's default language).
     void ApplyTextLanguage() const;
+    // The vibration switch into the pad code's own (no motor runs while it is off).
+    void ApplyVibration() const;
+    void SetVibration(bool on);
     // The VCAs "vca:/SFX", "vca:/MUSIQUE" and "vca:/VOIX" of the audio module when it runs.
     void ApplyVolumes() const;
     // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.

@@ -7,6 +7,8 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/hud/TkHud.h"
+#include "game/screens/TkHudSettings.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestSceneContext.h"
@@ -15,6 +17,8 @@
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "maths/ImRenderer.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <cfloat>
 
@@ -111,12 +115,15 @@ void qCTkEntityCpntQuestHint::ResolveLinks()
         settings->m_oPosition.PickOfType(m_pEntity, qCEntityCpnt3dNode::GetStaticMetaClass()));
     m_pFastTravelNode = static_cast<qCEntityCpnt3dNode*>(
         settings->m_oFastTravelDummy.PickOfType(m_pEntity, qCEntityCpnt3dNode::GetStaticMetaClass()));
+    const u32 uiName = qCHashId(qCTString<qChar>(kGameUiName)).GetId();
+    m_pGameUi = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass(), &uiName));
 }
 
 void qCTkEntityCpntQuestHint::UnresolveLinks()
 {
     m_pQuests = nullptr;
     m_pPositionNode = m_pFastTravelNode = nullptr;
+    m_pGameUi = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
 
@@ -161,6 +168,7 @@ void qCTkEntityCpntQuestHint::OnActivate()
             scene->GetHud().AddQuestHint(this);
             scene->GetHud().SetQuestHintEnabled(this, m_bVisible);
             m_bHudMarker = true;
+            ShowTypeIcon();
         }
         m_pQuests->RegisterHint(*this);
         m_bRegistered = true;
@@ -172,6 +180,25 @@ void qCTkEntityCpntQuestHint::OnActivate()
         RegisterPostUpdate(kPostUpdatePriority);
         m_bPostUpdate = true;
     }
+}
+
+bool qCTkEntityCpntQuestHint::ShowTypeIcon()
+{
+    const qCTkEntityCpntQuestHintSettings* settings = GetHintSettings();
+    qCTkGameScene* scene = HintScene(m_pEntity);
+    qCUIWindow* root = m_pGameUi ? m_pGameUi->GetRootWindow() : nullptr;
+    if (!settings || !scene || !root)
+        return false;
+    auto* picture = static_cast<qCUIPicture*>(
+        root->FindDescendantOfKind(qCTString<>("HINT_ICON"), qCUIPicture::GetStaticMetaClass()));
+    const qCTkHudSettingsGo* hud = scene->GetHud().GetSettings();
+    const qCTexturePtr* texture = hud ? hud->GetHudPicture(settings->m_eType) : nullptr;
+    if (!picture || !texture)
+        return false;
+    // The counted pointer lets the previous picture go as it takes the new one.
+    picture->SetTexture(*texture);
+    qLogInfo("Quest hint: the in-world \"HINT_ICON\" shows the HUD's picture of type %u", settings->m_eType);
+    return true;
 }
 
 void qCTkEntityCpntQuestHint::OnDeactivate()
@@ -242,10 +269,11 @@ qCVec3 qCTkEntityCpntQuestHint::GetHintPosition() const
     return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
-void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCTkEntityCpntQuestHint::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
     const qCTkEntityCpntQuestHintSettings* settings = GetHintSettings();
-    if (!renderer || !settings || !settings->m_bDebugDraw || !settings->m_bOcclusionTest || !m_pEntity)
+    const bool asked = settings && (settings->m_bDebugDraw || (params && params->IsRequested()));
+    if (!renderer || !asked || !settings->m_bOcclusionTest || !m_pEntity)
         return;
     qCVec3 at = m_pEntity->GetPosition();
     at.m_fY += settings->m_fHeightOffset;

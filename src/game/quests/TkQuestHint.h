@@ -11,6 +11,7 @@
 #include "resources/ResourceRef.h"
 
 class qCEntityCpnt3dNode;
+class qCEntityCpntGameUi;
 class qCTkQuestSceneContext;
 
 class qCTkEntityCpntQuestHintSettings : public qIEntityCpntSettings
@@ -60,12 +61,16 @@ public:
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
-    // With debug drawing and the occlusion test on: a small green sphere where the ray starts.
+    // With debug drawing (the settings' or the view's request) and the occlusion test on: a small
+    // green sphere where the ray starts.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnDeactivate() override;
 
     // Given by the quest context; published.
     void SetVisible(bool visible);
+    // The in-world UI's "HINT_ICON" picture takes the HUD's picture of the hint's type; false when
+    // there is no such picture or the HUD has none for the type.
+    bool ShowTypeIcon();
     bool IsVisible() const { return m_bVisible; }
     bool IsRegistered() const { return m_bRegistered; }
     const qCTkEntityCpntQuestHintSettings* GetHintSettings() const
@@ -78,6 +83,9 @@ public:
     // entity.
     qCVec3 GetFastTravelPosition() const;
     f32 GetOcclusionTimer() const { return m_fOcclusionTimer; }
+    // The entity's in-world UI: its game UI component named "Quest Hint Game Ui" (null without).
+    qCEntityCpntGameUi* GetGameUi() const { return m_pGameUi; }
+    static constexpr const char* kGameUiName = "Quest Hint Game Ui";
 
 private:
     bool m_bRegistered = false;
@@ -91,5 +99,6 @@ private:
     qCEntityValueListeners m_vShownOnHudListeners;
     qCEntityCpnt3dNode* m_pPositionNode = nullptr;
     qCEntityCpnt3dNode* m_pFastTravelNode = nullptr;
+    qCEntityCpntGameUi* m_pGameUi = nullptr;
     f32 m_fOcclusionTimer = 0.0f;
 };

@@ -6,7 +6,8 @@
 # language changed, shows the restart notice, which Return closes. In a new game J enters the jump
 # state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
-# kept on failure. In play the sample's tutorial text shows in the HUD.
+# kept on failure. In play the sample's tutorial text shows in the HUD. The second run's window is
+# the size the saved display settings chose on the virtual screen, and their vibration switch is on.
 #
 #   SettingsRunTest.sh <program>
 set -u
@@ -103,9 +104,15 @@ stop_program
 # The second run reads the written profile.
 start_program "$program"
 wait_for 'Game: the "GAM" slot in FR from the settings profile'
-# The saved display (full screen by default) opens windowed on the virtual screen.
+# The saved display (full screen by default) opens windowed on the virtual screen, at the size the
+# profile chose from the screen's own mode and work area: the window is that size, inside the screen.
 grep "Game: the main window from the settings profile" "$out" | grep -q " windowed on " ||
     fail "the saved profile's window is not windowed"
+chosen=$(sed -n 's/.*Game: the main window from the settings profile: \([0-9]*x[0-9]*\) .*/\1/p' "$out" | head -1)
+opened=$(sed -n 's/.*Engine: main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
+[ -n "$chosen" ] && [ "$chosen" = "$opened" ] || fail "the window opened at $opened, not at the profile's $chosen"
+[ "${chosen%x*}" -le 320 ] && [ "${chosen#*x}" -le 180 ] || fail "the profile's window $chosen is larger than the screen"
+grep -q "Game: pad vibration on from the settings profile" "$out" || fail "the profile's vibration switch was not applied"
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
 # The first run's game is in slot 1: the menu opens on Continue.

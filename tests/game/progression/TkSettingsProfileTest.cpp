@@ -7,6 +7,7 @@
 #include "game/progression/TkSettingsProfile.h"
 
 #include "game_framework/SavesTestSupport.h"
+#include "input/PadManager.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
@@ -232,8 +233,9 @@ void ListOneTestDisplay(qCTVector<qSMonitorInfo>& out)
 }
 } // namespace
 
-// At start-up a saved profile decides the window the engine opens: windowed at its size on the
-// player's monitor, or full screen; without a file the engine settings stand.
+// At start-up a saved profile decides the window the engine opens (windowed at its size on the
+// player's monitor, or full screen) and whether the pads' motors may run; without a file the engine
+// settings and the pad code's switch stand.
 TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpens)
 {
     qSEngineTestGuard guard;
@@ -244,15 +246,17 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
         i32 width, height;
         bool fullScreen;
         u32 expectedWidth, expectedHeight;
+        bool vibration;
     };
     const Case cases[] = {
-        {false, false, 0, 0, false, qIEngine::kDefaultWidth, qIEngine::kDefaultHeight},
+        {false, false, 0, 0, false, qIEngine::kDefaultWidth, qIEngine::kDefaultHeight, true},
         // The display lists no mode without the video system: the current one, scaled into the
         // work area (the monitor's mode here) less 16 pixels each way.
-        {true, true, 1280, 720, false, 1892, 1064},
-        {true, false, 0, 0, true, 1920, 1080},
-        {true, false, 1280, 720, true, 1920, 1080},
+        {true, true, 1280, 720, false, 1892, 1064, false},
+        {true, false, 0, 0, true, 1920, 1080, true},
+        {true, false, 1280, 720, true, 1920, 1080, false},
     };
+    qCInputPadManager& pads = qCInputPadManager::Get();
     // The slots as the start-up hook leaves them, and again after the test.
     const bool hadSlots = GetLanguageSlotCount() > 0;
     DestroyLanguageSlots();
@@ -270,6 +274,7 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
             saves.GetSettingsProfile().m_bWindowed = c.windowed;
             saves.GetSettingsProfile().m_aiResolution[0] = c.width;
             saves.GetSettingsProfile().m_aiResolution[1] = c.height;
+            saves.GetSettingsProfile().m_bVibration = c.vibration;
             ASSERT_TRUE(saves.SaveSettingsProfile());
             GetSavesManager().Update({0.02f, 1.0f});
             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -278,14 +283,18 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
         }
         qCTestEngine engine;
         engine.SetInstance();
+        // Off before a run without a file: the switch is left as it is.
+        pads.EnableVibration(c.saved);
         qCTkGame game;
         game.ReadRenderSettings();
+        EXPECT_EQ(pads.IsVibrationEnabled(), c.saved ? c.vibration : false);
         EXPECT_EQ(engine.m_bFullScreen, c.fullScreen);
         EXPECT_EQ(engine.m_uDisplayWidth, c.expectedWidth);
         EXPECT_EQ(engine.m_uDisplayHeight, c.expectedHeight);
         EXPECT_EQ(std::string(engine.m_sDisplayDeviceName.CStr()), c.saved ? "Test display" : "");
     }
     SetMonitorSource(oldSource);
+    pads.EnableVibration(true);
     DestroyLanguageSlots();
     if (hadSlots)
         LanguageSlotsHook(true);

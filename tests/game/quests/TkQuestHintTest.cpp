@@ -14,6 +14,10 @@
 #include "physics/FakePhysicWorldTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
+#include "game/screens/TkHudSettings.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +128,8 @@ TEST_F(TkQuestHintTest, TheHudKeepsAMarkerPerShownHintEnabledWhileVisible)
 }
 
 // The debug view shows where the occlusion ray starts: a green sphere of radius 0.2 raised by the
-// height offset, only with both the debug drawing and the occlusion test on.
+// height offset, only with both the debug drawing (asked by the settings or the view) and the
+// occlusion test on.
 TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
 {
     struct CSphereRecorder : qCImRenderer
@@ -138,13 +143,20 @@ TEST_F(TkQuestHintTest, TheDebugSphereMarksTheOcclusionRaysStart)
     qCTkEntityCpntQuestHint* hint = Hint(false, 0);
     auto* settings = const_cast<qCTkEntityCpntQuestHintSettings*>(hint->GetHintSettings());
     settings->m_fHeightOffset = 1.25f;
+    qSEntityDebugDrawParams asked;
+    asked.m_abViewFlags[0] = true;
     for (auto [debug, occlusion] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}})
     {
         settings->m_bDebugDraw = debug;
         settings->m_bOcclusionTest = occlusion;
         hint->DebugDraw(&recorder, nullptr);
     }
-    EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}}));
+    // The view's request stands for the settings' flag, never for the occlusion test.
+    settings->m_bDebugDraw = false;
+    hint->DebugDraw(&recorder, &asked);
+    settings->m_bOcclusionTest = false;
+    hint->DebugDraw(&recorder, &asked);
+    EXPECT_EQ(recorder.m_vSpheres, (std::vector<std::vector<f32>>{{1.25f, 0.2f, 1.0f}, {1.25f, 0.2f, 1.0f}}));
     hint->Deactivate();
 }
 
@@ -186,6 +198,66 @@ TEST_F(TkQuestHintTest, FastTravelGoesToTheFirstVisibleHint)
     Scene().UnregisterPlayer(
         static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
     player.LeaveScene();
+}
+
+// The hint's in-world UI is its entity's game UI component named "Quest Hint Game Ui": on
+// activation its "HINT_ICON" picture takes the HUD's picture of the hint's type. A game UI of
+// another name is not the hint's, and a type the HUD has no picture for leaves the icon alone.
+TEST_F(TkQuestHintTest, TheInWorldUiShowsTheHudsPictureOfTheHintsType)
+{
+    m_oGame.RegisterUiLayers();
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aHudPictures[5].Set("UiTest"_qs, "HintCollectible.png"_qs);
+    hudSettings.SetScene(&Scene());
+    hudSettings.OnEnterScene();
+    ASSERT_NE(hudSettings.GetHudPicture(5), nullptr);
+    struct Case
+    {
+        const char* m_pUiName;
+        u32 m_uType;
+        bool m_bLinked, m_bShown;
+    };
+    for (const Case& c : {Case{"Quest Hint Game Ui", 5, true, true}, Case{"Other Game Ui", 5, false, false},
+                          Case{"Quest Hint Game Ui", 2, true, false}})
+    {
+        SCOPED_TRACE(std::string(c.m_pUiName) + ", type " + std::to_string(c.m_uType));
+        qCTkEntityCpntQuestHintSettings hintSettings;
+        hintSettings.m_bExclusive = false;
+        hintSettings.m_eType = c.m_uType;
+        qCEntityCpntGameUiSettings uiSettings;
+        TkName(uiSettings, c.m_pUiName);
+        uiSettings.m_iLayerId = i32(qCTkGame::GetUiLayerId(0));
+        auto* icon = new qC2dPictureDesc();
+        icon->m_sName = qCTString<>("HINT_ICON");
+        uiSettings.m_oRootDesc.AddChild(icon);
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&uiSettings);
+        list.Append(&hintSettings);
+        qCEntity entity(&Scene());
+        entity.SetSceneHost(&m_oHost);
+        entity.Build(list);
+        entity.EnterScene();
+        auto* hint = static_cast<qCTkEntityCpntQuestHint*>(entity.FindCpnt(qCTkEntityCpntQuestHint::s_pMetaClass));
+        auto* ui = static_cast<qCEntityCpntGameUi*>(entity.FindCpnt(qCEntityCpntGameUi::s_pMetaClass));
+        ASSERT_TRUE(hint && ui && ui->GetRootWindow());
+        EXPECT_EQ(hint->GetGameUi(), c.m_bLinked ? ui : nullptr);
+        auto* picture = ui->GetRootWindow()->FindDescendantOf<qCUIPicture>(qCTString<>("HINT_ICON"));
+        ASSERT_NE(picture, nullptr);
+        CLogCapture log;
+        hint->Activate();
+        EXPECT_EQ(picture->m_oTexture.Get() == hudSettings.GetHudPicture(5)->Get(), c.m_bShown);
+        EXPECT_EQ(log.Contains("Quest hint: the in-world \"HINT_ICON\" shows the HUD's picture of type 5"), c.m_bShown);
+        // The HUD's marker update keeps a shown in-world UI only while its hint is enabled on
+        // screen: disabled, the linked one goes; another game UI is none of the HUD's business.
+        ui->GetRootWindow()->Show(true, true);
+        Scene().GetHud().SetVisible(true, true);
+        Scene().GetHud().SetQuestHintEnabled(hint, false);
+        Scene().GetHud().Update(0.02f);
+        EXPECT_EQ(ui->GetRootWindow()->IsVisible(), !c.m_bLinked);
+        hint->Deactivate();
+        entity.LeaveScene();
+    }
+    hudSettings.OnExitScene();
 }
 
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.
