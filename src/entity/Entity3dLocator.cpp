@@ -356,9 +356,14 @@ void qCEntity3dTransformListener::Bind(qCEntity* entity, const qCEntity3dTransfo
     m_pEntity = entity;
     for (u32 i = 0; i < qCEntity3dTransformPicker::ValueCount; ++i)
         m_aoValues[i].Bind(entity, picker.m_aoValues[i]);
-    if (entity)
-        entity->m_vEnteredSceneListeners.Append(
-            qCEntity::EntityListener::FromMember<&qCEntity3dTransformListener::_OnEnterScene>(this));
+    if (!entity)
+        return;
+    entity->m_vEnteredSceneListeners.Append(
+        qCEntity::EntityListener::FromMember<&qCEntity3dTransformListener::_OnEnterScene>(this));
+    // Bound to an entity already in its scene (a locator moved to another entity at run time):
+    // the offset holds from now on, not from the next entry.
+    if (entity->IsInScene())
+        _OnEnterScene(entity);
 }
 
 void qCEntity3dTransformListener::Unbind()
@@ -381,6 +386,8 @@ void qCEntity3dTransformListener::Unbind()
 
 void qCEntity3dTransformListener::_OnEnterScene(qCEntity* entity)
 {
+    // Once only, however often this is called for one entry.
+    entity->m_oLeftSceneListeners.RemoveMember<&qCEntity3dTransformListener::_OnLeaveScene>(this);
     entity->m_oLeftSceneListeners.ConnectMember<&qCEntity3dTransformListener::_OnLeaveScene>(this);
     SetValueCallbacks(true);
     Rebuild();

@@ -3,8 +3,9 @@
 # folders: the lantern follows its two-point route, waits at its first pause point and reaches its
 # second one, where it stays (the watcher there logs it once, however long the run); the character
 # shown through the game's graphic component walks on the GPU: two pictures the program takes by
-# itself 0.4 s of game time apart, the game advancing in fixed steps (the same pictures at any frame
-# rate), differ in at least 5 % of its screen box while the aspirable prop's box keeps its pixels.
+# itself 0.5 s of game time apart, the game advancing in fixed steps (the same pictures at any frame
+# rate), differ in at least 5 % of its screen box while the aspirable prop's box keeps its pixels;
+# the solid its tip bone carries swings into one of the invisible markers beside it.
 # The pictures are kept on failure. A prop walking past the LOD manager's reference switches its level on the
 # way: middle, near, middle again.
 #
@@ -27,6 +28,7 @@ check=$2
 character="0.25,0.30,0.37,0.74"
 prop="0.69,0.50,0.81,0.68"
 arrived="Sample player: the lantern reached its second pause point"
+touched="Sample player: the walk swung the character's tip solid into a marker"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -35,7 +37,7 @@ arrived="Sample player: the lantern reached its second pause point"
 # through its second pause point had it not stayed there (its route's end, its end pause and the
 # way back: about 5 s): that one only tells the test the game time.
 # shellcheck disable=SC2046
-start_program "$program" $(timed_picture_switches 8.3,8.7,9.1,15)
+start_program "$program" $(timed_picture_switches 8.3,8.8,9.3,15)
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 case "$size" in
     [0-9]*x[0-9]*) ;;
@@ -50,6 +52,8 @@ for _ in $(seq 1 1500); do
     sleep 0.1
 done
 grep -qF "$arrived" "$out" || fail "the lantern did not reach its second pause point"
+# The solid on the walking character's tip bone moves with the pose it is drawn in.
+grep -qF "$touched" "$out" || fail "the walk did not swing the character's tip solid into a marker"
 
 pictures_until_moved "$check" "$width" "$height" "$character" "$prop" 3 5
 if [ -z "$passed" ]; then

@@ -13,7 +13,8 @@
 //   both beside the props;
 // - the player's parts: a player entity (character controller, abilities manager, vacuum, weapon,
 //   hit points) far from everything; an aspirable prop and a character in the game's 3D graphic
-//   component walking on the spot, both in the settled sample camera's picture; a lantern (with its
+//   component walking on the spot, both in the settled sample camera's picture (the character's
+//   tip bone carries a moving solid that two invisible markers beside it log); a lantern (with its
 //   shadow) on a two-point path with two pause points, and a watcher at the second pause point that
 //   logs the lantern's arrival there.
 #include "animation/EntityAnimatic.h"
@@ -54,6 +55,8 @@
 #include "game_objects/render/RenderSettingsGo.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "physics/CollisionVolume.h"
+#include "physics/CollisionVolumeDetector.h"
 #include "LangFile.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
@@ -161,6 +164,38 @@ void AddLodSwitchProp(qCGameLevel& level)
     AddCpnt<qCEntityCpntBasicMoveSettings>(prop, "Move", true)->m_oSpeedPicker.m_oDefault.SetFloat(4.0f);
 }
 
+// The walking character carries a solid on its tip bone ("Moving solid object", placed after every
+// fixed animation step); invisible markers on either side of its rest position, a little beyond
+// the reach of the tip at rest, log when the walk swings the solid into one of them.
+void AddCharacterSolid(qCGameLevel& level, qCEntitySettings& character, qCTkEntityCpnt3dGraphicObjectSettings& body)
+{
+    body.m_oFixedStepPicker.m_oDefault.SetBool(true);
+    auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(character, "TipSolid", true);
+    solid->m_oFilter = qCPhysicFilter(i32(qCTkEntityCpnt3dGraphicObject::kMovingSolidFlagId), u64(1) << 18, u64(1) << 2);
+    solid->m_oShape = qCExtentUnion::MakeSphere(0.15f);
+    solid->m_oRadius.m_oDefault.SetFloat(0.15f);
+    solid->m_bKinematic = true;
+    Pick(solid->m_oLocator.m_oPositionNode.m_oCpnt, "Body");
+    solid->m_oLocator.m_oPositionNode.m_sNodeName = "Tip"_qs;
+    // The tip stands 2 units up the capsule (3 at its scale) and swings up to half a unit along z.
+    for (const f32 side : {-1.0f, 1.0f})
+    {
+        qCEntitySettings& marker =
+            AddEntity(level, side < 0.0f ? "SampleTipMarkerBack" : "SampleTipMarkerFront",
+                      kCharacterPosition + qCVec3(0.0f, 2.9f, 0.55f * side));
+        auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(marker, "Sensor", true);
+        sensor->m_bDetection = true;
+        sensor->m_oShape = qCExtentUnion(qCVec3(0.4f, 0.4f, 0.1f));
+        // Sees the moving solids, as the character's body would.
+        sensor->m_oFilter = qCPhysicFilter(-1, u64(1) << 2, u64(1) << 18);
+        auto& log = AddLogCpnt(marker, "Touched", "Sample player: the walk swung the character's tip solid into a marker");
+        log.m_bAutoDeactivate = false;
+        auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(marker, "Detector", true);
+        Pick(detector->m_oCollisionVolume, "Sensor");
+        Pick(detector->m_oTarget, "Touched");
+    }
+}
+
 // The player's entity: the lantern patrols only while a player controller is in the scene. It
 // stands far from the lantern, beyond its detection range.
 // A still cube the vacuum could pull, and a skinned character walking on the spot (no root
@@ -192,6 +227,7 @@ void AddShownParts(qCGameLevel& level)
     walk->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
     // A walk of 1.6 s: screenshots 0.5 to 0.9 s apart catch it about half a walk on.
     walk->m_oCinematic.m_fDuration = 1.6f;
+    AddCharacterSolid(level, character, *body);
 }
 
 // The lantern's route: a straight two-point curve along +z, with a first pause point and a second

@@ -1,7 +1,11 @@
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 
 #include "app/Scheduler.h"
+#include "entity/Entity3dLocator.h"
+#include "game_objects/GoBone.h"
 #include "meta/MetaClass.h"
+#include "render/Geometry.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include <cmath>
 
@@ -90,6 +94,44 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdateFull(qCEntityCpnt3dGraphicObject* c
     _AnimUpdate1LocalPoseSt(cpnt, time);
     _AnimUpdate2WorldPoseMt(cpnt, time);
     _AnimUpdate3WorldPoseSt(cpnt, time);
+}
+
+namespace
+{
+const qCSkeleton* SkeletonOf(const qCGraphic3dObject* drawable)
+{
+    const qCGeometry* geometry = drawable ? drawable->GetGeometry().Get() : nullptr;
+    return geometry ? geometry->m_pSkeleton.Get() : nullptr;
+}
+} // namespace
+
+bool qCEntityCpnt3dGraphicObject::FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name)
+{
+    const qCSkeleton* skeleton = SkeletonOf(m_pDrawable);
+    const i32 bone = skeleton ? skeleton->FindBoneIndex(name) : -1;
+    if (bone < 0)
+        return false;
+    ref.m_pCpnt = this;
+    ref.m_pNode = &m_oScaleNode;
+    ref.m_iBone = bone;
+    return true;
+}
+
+bool qCEntityCpnt3dGraphicObject::GetBoneMatrix(i32 bone, qCMatrix4& out) const
+{
+    if (bone < 0)
+        return false;
+    // The animated drawable answers with the pose it shows.
+    if (const auto* posed = dynamic_cast<const qIGoBoneSource*>(m_pDrawable); posed && u32(bone) < posed->GetBoneCount())
+    {
+        out = posed->GetBonePoseMatrix(u32(bone));
+        return true;
+    }
+    const qCSkeleton* skeleton = SkeletonOf(m_pDrawable);
+    if (!skeleton || u32(bone) >= skeleton->GetBoneCount())
+        return false;
+    out = skeleton->m_vBones[u32(bone)].m_mModelBind;
+    return true;
 }
 
 void qCEntityCpnt3dGraphicObject::SetScale(const qCVec3& scale)

@@ -309,6 +309,9 @@ public:
     // Whether the target's bump is a free bump that keeps the bumper framing (neither targeted
     // nor skipping it); the player's code tells it every frame.
     void SetStandardBump(bool standard) { m_bStandardBump = standard; }
+    // The move of what the target stands on, from its follow linker; the player's code hands it.
+    void SetFollowLinkerVector(const qCVec3& move) { m_v3FollowLinkerMove = move; }
+    const qCVec3& GetFollowLinkerVector() const { return m_v3FollowLinkerMove; }
     // A held height must not lose the target: once its feet leave the top of the view, or its
     // head the bottom, the lock and the fast catch-up end. The vertical clip position depends on
     // the field of view only, so any view size serves.
@@ -470,6 +473,7 @@ public:
     void ReadWorldState();
     // World-state camera flag (extra distance), copied in by the player's code every frame.
     bool m_bWorldCameraFlag = false;
+    qCVec3 m_v3FollowLinkerMove{0.0f, 0.0f, 0.0f};
 
     // Height state.
     bool m_bHeightLock = false;

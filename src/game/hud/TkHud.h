@@ -253,6 +253,8 @@ public:
     void RestartAmmoShowTimer();
     void SetAmmoAlwaysShown(bool always);
     f32 GetAmmoOpacity() const { return m_fAmmoOpacity; }
+    // Seconds the tool gauge still shows before it fades.
+    f32 GetAmmoShowTime() const { return m_fAmmoShowTimer; }
     f32 GetAmmoChangeOpacity() const { return m_fAmmoChangeOpacity; }
     f32 GetAmmoRatio() const { return m_fAmmoRatio; }
     // The currency counters, shown for the collectible time with their animations.

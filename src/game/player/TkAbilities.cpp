@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCpnt3dNode.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
@@ -268,7 +269,15 @@ void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
 {
     // The tank never leaves 0 to its capacity.
     m_fTankAmount = std::max(std::min(amount + m_fTankAmount, GetTankCapacity()), 0.0f);
+    ShowTankGauge();
     PublishTankRatios();
+}
+
+void qCTkEntityCpntAbilitiesManager::ShowTankGauge()
+{
+    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+        if (scene->GetHud().IsInitialised())
+            scene->GetHud().RestartAmmoShowTimer();
 }
 
 void qCTkEntityCpntAbilitiesManager::ConsumeTank(f32 amount)
@@ -285,6 +294,7 @@ void qCTkEntityCpntAbilitiesManager::ConsumeTank(f32 amount)
     }
     if (m_pEntity && m_pEntity->GetSceneHost())
         m_fLastTankUseTime = m_pEntity->GetSceneHost()->GetSceneTime();
+    ShowTankGauge();
     PublishTankRatios();
 }
 

@@ -104,6 +104,8 @@ public:
     void ApplySelection();
     void CycleSelection(bool next);
     void PublishTankScale();
+    // The HUD's tool gauge shows again for its display time; nothing while the scene has no HUD.
+    void ShowTankGauge();
     // Fills the tank up to the capacity and publishes the ratios.
     void AddTank(f32 amount);
     // Takes amount out, emptying the tank (and activating the tank-empty component) when it holds

@@ -421,7 +421,21 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
         else
             m_pToolCpnt->Deactivate();
     }
+    // The tool's two anchors ride on the visible body while it is bound.
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    if (qCTkEntityCpntAbilitiesManager* manager = BoundAbilitiesManager(); manager && settings && m_pEntity)
+    {
+        manager->BindFirstNodeLocator(m_pEntity, settings->m_oAbilityLocatorA);
+        manager->BindSecondNodeLocator(m_pEntity, settings->m_oAbilityLocatorB);
+    }
     controller->BindAnimator(this);
+}
+
+qCTkEntityCpntAbilitiesManager* qCTkEntityCpntCharacterAnimator::BoundAbilitiesManager() const
+{
+    if (!m_pAbilitiesManager || !m_pAbilitiesManager->GetMetaClass()->IsKindOf(qCTkEntityCpntAbilitiesManager::s_pMetaClass))
+        return nullptr;
+    return static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
 }
 
 void qCTkEntityCpntCharacterAnimator::UnbindController()
@@ -430,6 +444,11 @@ void qCTkEntityCpntCharacterAnimator::UnbindController()
     m_pTopVacuum = nullptr;
     if (m_pAbilitiesManager && m_pToolCpnt)
         m_pToolCpnt->Deactivate();
+    if (qCTkEntityCpntAbilitiesManager* manager = BoundAbilitiesManager())
+    {
+        manager->RebindFirstNodeLocator();
+        manager->RebindSecondNodeLocator();
+    }
     m_pAbilitiesManager = nullptr;
     if (m_pMainMachine)
         m_pMainMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterAnimator::_OnMainStateChanged>(this);

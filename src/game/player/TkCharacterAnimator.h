@@ -14,6 +14,7 @@
 
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
+class qCTkEntityCpntAbilitiesManager;
 class qCTkEntityCpntBaseController;
 class qCTkEntityCpntVacuum;
 class qCTkWorldStateSceneContext;
@@ -198,6 +199,8 @@ private:
     {
         return static_cast<const qCTkEntityCpntCharacterAnimatorSettings*>(m_pSettings);
     }
+    // The bound abilities manager when it is the game's; null otherwise.
+    qCTkEntityCpntAbilitiesManager* BoundAbilitiesManager() const;
     static bool IsShown(const qIEntityCpntAnimaticNode& cpnt);
     static void Restart(qIEntityCpntAnimaticNode& cpnt);
     // The main layer's choice by the body state, on the states the rules name (false for the

@@ -33,6 +33,8 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
 #include "input/PadManager.h"
+#include "physics/CollisionVolumeDetector.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
@@ -674,6 +676,11 @@ void qCTkEntityCpntCharacterController::OnActivate()
     m_fJumpHeightAllowance = 1.15f * highest;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    m_pFollowLinker = m_pEntity ? m_pEntity->FindCpnt(qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass) : nullptr;
+    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
+                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
+                                                        : nullptr)
+        moves->Append(qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
     m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
                           : nullptr;
     m_bResetPending = true;
@@ -762,11 +769,10 @@ void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnh
     if (!camera)
         return;
     const f32 y = m_pEntity->GetPosition().m_fY;
-    const bool grounded = m_pPhysic && m_pPhysic->IsOnWalkableGround();
-    const f32 below = m_pPhysic ? std::min(m_pPhysic->m_fGroundDistance,
-                                           m_pPhysic->GetPhysicSettings() ? m_pPhysic->GetPhysicSettings()->m_fGroundDetectionDistance
-                                                                          : m_pPhysic->m_fGroundDistance)
-                                : 0.0f;
+    const bool grounded = m_pPhysic && m_pPhysic->HasGroundContact();
+    const f32 ground = GetGroundHeight();
+    // Walkable ground now or a frame ago lets the camera's held jump height go.
+    const bool walkable = IsOnWalkableGroundNowOrBefore();
     const qCEntityCpntEnhancedState* current =
         stateChanged ? newState : (m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr);
     const auto* bump = TkIsState<qCTkEntityCpntEnhancedStateBump>(current)
@@ -775,9 +781,22 @@ void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnh
     camera->SetStandardBump(!bump || (!bump->IsTargeted() && !bump->SkipsBumperCamera()));
     if (stateChanged)
         camera->OnTargetStateChanged(oldState ? oldState->GetTypeId() : 0u, newState ? newState->GetTypeId() : 0u,
-                                     grounded, y, y - below, false, m_fJumpHeightAllowance);
+                                     grounded, y, ground, walkable, m_fJumpHeightAllowance);
     else
-        camera->UpdateTargetHeight(grounded, y, y - below, IsMistralMoving(), false, m_fJumpHeightAllowance);
+        camera->UpdateTargetHeight(grounded, y, ground, IsMistralMoving(), walkable, m_fJumpHeightAllowance);
+}
+
+void qCTkEntityCpntCharacterController::_UpdateCameraFeed()
+{
+    MoveDummy();
+    // The camera reads the world state's two-player flag itself when it frames.
+    UpdateCameraTarget(nullptr, nullptr, false);
+}
+
+void qCTkEntityCpntCharacterController::_OnFollowLinkerVector(const qCEntityValueUnionArg& value)
+{
+    if (qCTkCameraTpsGo* camera = FindThirdPersonCamera())
+        camera->SetFollowLinkerVector(value.GetValue().GetVec3());
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
@@ -793,6 +812,12 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
     m_pVacuum = nullptr;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    if (qCEntityValueListeners* moves = m_pFollowLinker ? m_pFollowLinker->GetValueListeners(
+                                                              qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId)
+                                                        : nullptr)
+        RemoveFirstDelegate(*moves,
+                            qCEntityValueListener::FromMember<&qCTkEntityCpntCharacterController::_OnFollowLinkerVector>(this));
+    m_pFollowLinker = nullptr;
     if (m_pMainStateMachine)
         m_pMainStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
     if (m_pTopStateMachine)
@@ -935,8 +960,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         _UpdateCheats();
     // The camera step: the dummy and the third-person camera's target height follow the player
     // before anything else of the frame reads them.
-    MoveDummy();
-    UpdateCameraTarget(nullptr, nullptr, false);
+    _UpdateCameraFeed();
     UpdateAbilitiesLock(dt);
     if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
     {
@@ -970,7 +994,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     if (m_pEntity)
         m_qPreviousRotation = m_pEntity->GetRotation();
     // Without a HUD the tool gauge is hidden.
-    _PublishSceneValues(0.0f, IsSceneValueGateOpen(TkFindProgression(m_pEntity)));
+    auto* hudScene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    const f32 toolGauge = hudScene && hudScene->GetHud().IsInitialised() ? hudScene->GetHud().GetAmmoOpacity() : 0.0f;
+    _PublishSceneValues(toolGauge, IsSceneValueGateOpen(TkFindProgression(m_pEntity)));
     const qCEntityCpntEnhancedState* state = m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr;
     if (!KeepsHeldEye(state))
         ReleaseHeldOcumawEye();
@@ -1346,6 +1372,20 @@ f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)
 {
     m_fAbilitiesLockTime = std::max(m_fAbilitiesLockTime, seconds);
     return m_fAbilitiesLockTime;
+}
+
+qIEntityCpnt* qCTkEntityCpntCharacterController::GetCollisionExtraction() const
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    return settings && m_pEntity ? settings->m_oCollisionExtractionPicker.PickOfType(
+                                       m_pEntity, qCEntityCpntCollisionVolumeExtraction::s_pMetaClass)
+                                 : nullptr;
+}
+
+void qCTkEntityCpntCharacterController::_ForwardExtractionPostUpdate(const qSTime& time)
+{
+    if (qIEntityCpnt* extraction = GetCollisionExtraction(); extraction && extraction->IsActive())
+        extraction->PostUpdate(time);
 }
 
 bool qCTkEntityCpntCharacterController::IsGrounded() const

@@ -316,6 +316,11 @@ public:
     qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
     qIEntityCpnt* GetAbilitiesManager() const override { return m_pAbilitiesManager; }
     qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
+    // The collision-volume extraction the settings pick on the entity; null without one.
+    qIEntityCpnt* GetCollisionExtraction() const;
+    // The extraction's post-update, when it is active: the animation's sub-steps call it so that
+    // root motion never pushes the character into what it touches.
+    void _ForwardExtractionPostUpdate(const qSTime& time);
 
     // The threat level from the aggro target's three engaged-enemy counts: the world state's
     // counter rises or falls by one on a change only.
@@ -330,6 +335,10 @@ public:
     // player's height and ground each frame (and its body state on each change).
     void UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState, const qCEntityCpntEnhancedState* newState,
                             bool stateChanged);
+    // Once a frame: the dummy, then the third-person camera's frame input.
+    void _UpdateCameraFeed();
+    // The support's move from the follow linker, handed to the third-person camera.
+    void _OnFollowLinkerVector(const qCEntityValueUnionArg& value);
     void _OnTopStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
     // The physic sweeps its body along a move made from outside it.
@@ -550,6 +559,8 @@ private:
     void SlideStuck();
     // The dummy follows the player's position and rotation.
     void MoveDummy();
+    // The follow linker of the entity whose move value this controller listens to.
+    qIEntityCpnt* m_pFollowLinker = nullptr;
 
     qCEntityCpntEnhancedStateMachine* m_pMainStateMachine = nullptr;
     qCEntityCpntEnhancedStateMachine* m_pTopStateMachine = nullptr;

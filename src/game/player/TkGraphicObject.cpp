@@ -8,6 +8,7 @@
 #include "game/player/TkPlayerValues.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "physics/CollisionVolume.h"
 
 #include <algorithm>
 
@@ -130,6 +131,22 @@ qCTkEntityCpntCharacterController* qCTkEntityCpnt3dGraphicObject::FindCharacterC
     return nullptr;
 }
 
+void qCTkEntityCpnt3dGraphicObject::CollectCollisionVolumes(qCTVector<qCEntityCpntCollisionVolume*>& out) const
+{
+    out.Clear();
+    if (!m_pEntity)
+        return;
+    for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+        if (cpnt && cpnt->GetMetaClass()->IsKindOf(qCEntityCpntCollisionVolume::s_pMetaClass))
+            out.Append(static_cast<qCEntityCpntCollisionVolume*>(cpnt));
+}
+
+bool qCTkEntityCpnt3dGraphicObject::IsMovingSolid(const qCEntityCpntCollisionVolume& volume)
+{
+    const qCEntityCpntCollisionVolumeSettings* settings = volume.GetVolumeSettings();
+    return settings && settings->m_oFilter.m_iPresetId == i32(kMovingSolidFlagId);
+}
+
 void qCTkEntityCpnt3dGraphicObject::_TkAnimUpdate(const qSTime& time)
 {
     const qCTkEntityCpnt3dGraphicObjectSettings* settings = GetTkSettings();
@@ -142,6 +159,8 @@ void qCTkEntityCpnt3dGraphicObject::_TkAnimUpdate(const qSTime& time)
     qCTkEntityCpntCharacterController* controller = FindCharacterController();
     qCEntity* character = controller ? controller->GetEntity() : nullptr;
     const qCVec3 start = character ? character->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    qCTVector<qCEntityCpntCollisionVolume*> volumes;
+    CollectCollisionVolumes(volumes);
     // A step of 0 or less would never end: one full step then.
     const f32 step = settings->m_fAnimStep > 0.0f ? settings->m_fAnimStep : time.m_fElapsed;
     f32 dt = time.m_fElapsed;
@@ -152,6 +171,13 @@ void qCTkEntityCpnt3dGraphicObject::_TkAnimUpdate(const qSTime& time)
         const f32 s = std::min(step, dt);
         slice.m_fElapsed = s;
         _AnimUpdateFull(this, slice);
+        // Solids carried by the pose (a swinging arm, a shield) are where the pose put them
+        // before anything moves against them in the next slice.
+        for (qCEntityCpntCollisionVolume* volume : volumes)
+            if (IsMovingSolid(*volume))
+                volume->_UpdateGhostTransform();
+        if (controller)
+            controller->_ForwardExtractionPostUpdate(slice);
         ++m_uLastSubSteps;
         dt -= s;
         slice.m_fTotal += s;

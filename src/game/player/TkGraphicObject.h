@@ -1,11 +1,13 @@
 // The game's 3D graphic component for animated characters: one array step that, when its picked
-// Bool says so, runs the whole animation in fixed sub-steps and afterwards sweeps the player
-// character's physic body along the move the animation gave it.
+// Bool says so, runs the whole animation in fixed sub-steps, places the collision volumes the pose
+// carries after each of them, and afterwards sweeps the player character's physic body along the
+// move the animation gave it.
 #pragma once
 
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 
+class qCEntityCpntCollisionVolume;
 class qCTkEntityCpntCharacterController;
 
 class qCTkEntityCpnt3dGraphicObjectSettings : public qCEntityCpnt3dGraphicObjectSettings
@@ -49,6 +51,12 @@ public:
     // The player's controller whose character this component shows: its own entity's, or the one
     // its character animator is bound to.
     qCTkEntityCpntCharacterController* FindCharacterController() const;
+    // The physics flag of volumes that the animated pose carries: they are placed after every
+    // animation sub-step.
+    static constexpr u32 kMovingSolidFlagId = 0x1431E147u;
+    static bool IsMovingSolid(const qCEntityCpntCollisionVolume& volume);
+    // The entity's collision volumes, in component order.
+    void CollectCollisionVolumes(qCTVector<qCEntityCpntCollisionVolume*>& out) const;
 
 private:
     const qCTkEntityCpnt3dGraphicObjectSettings* GetTkSettings() const

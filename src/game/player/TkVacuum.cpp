@@ -228,7 +228,12 @@ void qCTkEntityCpntVacuum::UpdateCounterUi()
     m_bCounterFull = IsFull() || HasBlockingItem();
     if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
         if (scene->GetHud().IsInitialised())
+        {
             scene->GetHud().SetWindowText(kCounterLabelName, m_acCounterText, m_bCounterFull);
+            // An emptied tool shows its gauge again.
+            if (GetCount() == 0)
+                scene->GetHud().RestartAmmoShowTimer();
+        }
 }
 
 bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)

@@ -4,8 +4,10 @@
 
 #include "entity/EntityCpnt3dNode.h"
 #include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "entity/EntitySceneContext.h"
+#include "game/core/TkGameScene.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "meta/MetaClass.h"
 
@@ -185,6 +187,53 @@ TEST_F(TkAbilitiesManagerTest, AnchorNodeLocatorsFollowTheBoundEntityAndComeBack
     body.reset();
 }
 
+// The character animator puts the tool's anchors on the visible body it shows with its own two
+// locators (each with its offset), and gives them back to the controller's entity when unbound.
+TEST_F(TkAbilitiesManagerTest, TheAnimatorCarriesTheAnchorsOnTheBodyWhileBound)
+{
+    qCEntityCpnt3dNodeSettings first, second;
+    TkName(first, "n1");
+    TkName(second, "n2");
+    TkPick(m_oManager.m_oFirstNode, "n1");
+    TkPick(m_oManager.m_oSecondNode, "n2");
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    Add(first);
+    Add(second);
+    Add(controller);
+    Build();
+    m_pEntity->SetPosition(qCVec3(1.0f, 0.0f, 0.0f), "Test");
+    qCTkEntityCpntCharacterAnimatorSettings animator;
+    TkName(animator, "anim");
+    animator.m_oAbilityLocatorA.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(2.0f);
+    animator.m_oAbilityLocatorB.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(-1.0f);
+    qCTVector<qIEntityCpntSettings*> bodySettings;
+    bodySettings.Append(&animator);
+    std::unique_ptr<qCEntity> body = MakeEntity(bodySettings);
+    const u32 id = qCHashId("anim"_qs).GetId();
+    auto* anim = static_cast<qCTkEntityCpntCharacterAnimator*>(body->FindCpntByName(&id));
+    ASSERT_NE(anim, nullptr);
+    auto* ctrl = Get<qCTkEntityCpntCharacterController>("ctrl");
+    auto at = [](qIEntityCpnt* node) {
+        qCVec3 position;
+        static_cast<qCEntityCpnt3dNode*>(node)->GetLocator().ComputePosition(position);
+        return position;
+    };
+    ASSERT_NE(Mgr()->GetFirstNode(), nullptr);
+    anim->BindController(ctrl);
+    // The body stands where the controller's entity does.
+    EXPECT_EQ(body->GetPosition(), qCVec3(1.0f, 0.0f, 0.0f));
+    body->SetPosition(qCVec3(0.0f, 0.0f, 7.0f), "Test");
+    EXPECT_EQ(at(Mgr()->GetFirstNode()), qCVec3(0.0f, 2.0f, 7.0f));
+    EXPECT_EQ(at(Mgr()->GetSecondNode()), qCVec3(-1.0f, 0.0f, 7.0f));
+    anim->UnbindController();
+    EXPECT_EQ(at(Mgr()->GetFirstNode()), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(at(Mgr()->GetSecondNode()), qCVec3(1.0f, 0.0f, 0.0f));
+    // A second unbind finds no manager and changes nothing.
+    anim->UnbindController();
+    EXPECT_EQ(at(Mgr()->GetFirstNode()), qCVec3(1.0f, 0.0f, 0.0f));
+}
+
 TEST_F(TkAbilitiesManagerTest, AnchorNodeCallsWithoutNodesDoNothing)
 {
     Build();
@@ -211,4 +260,25 @@ TEST(TkFindProgression, FindsOnlyTheProgressionContext)
     scene.AddContext(&progression);
     EXPECT_EQ(TkFindProgression(&entity), &progression);
     scene.RemoveContext(&progression);
+}
+
+// Filling or using the tank shows the HUD's tool gauge again for its display time (3 s without
+// HUD settings); before the HUD starts there is nothing to show.
+TEST_F(TkAbilitiesManagerTest, TankChangesShowTheHudsToolGauge)
+{
+    for (const bool fill : {false, true})
+    {
+        SCOPED_TRACE(fill);
+        qCTkGameScene scene;
+        m_pBuildScene = &scene;
+        Build();
+        const auto change = [&] { fill ? Mgr()->AddTank(5.0f) : Mgr()->ConsumeTank(10.0f); };
+        change();
+        EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
+        scene.GetHud().Start(nullptr, &scene);
+        change();
+        EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f);
+        scene.GetHud().Stop();
+        m_pEntity.reset();
+    }
 }

@@ -2,9 +2,14 @@
 // move, state-change values, threat level, hit points, requests and the physic's slope queries.
 #include "TkPlayerTestSupport.h"
 
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
+#include "game/player/TkPlayerValues.h"
+#include "game_objects/PosRotGo.h"
+#include "physics/CollisionVolumeDetector.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelManager.h"
@@ -1223,4 +1228,42 @@ TEST_F(TkCharacterControllerTest, HealExtraRequestAndTheSmallQueries)
     Ctrl()->SetWorldState(&world);
     EXPECT_TRUE(Ctrl()->GetWorldStateCameraFlag());
     Ctrl()->SetWorldState(nullptr);
+// The camera feed: each frame the active third-person camera learns the character's height above
+// its ground, and the follow linker's move reaches it while the controller is active.
+TEST_F(TkCharacterControllerTest, TheThirdPersonCameraIsFedTheFrameAndTheFollowLinkersMove)
+{
+    qCEntityCpntCollisionVolumeFollowLinkerSettings linker;
+    TkName(linker, "linker");
+    Add(linker);
+    auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    level.AddGameObject(camera);
+    qCPosRotGo target;
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    cameras->RequestCamera(camera);
+    cameras->_ClearCurrentCamera(qSTime());
+    ASSERT_EQ(qCTkCameraTpsGo::FindActive(&m_oScene), camera);
+    BuildActive();
+    m_pEntity->SetPosition(qCVec3(0.0f, 2.0f, 0.0f), "test");
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_TRUE(camera->m_bGroundReported);
+    EXPECT_FALSE(camera->m_bGrounded) << "no ground contact";
+    EXPECT_FLOAT_EQ(camera->m_fHeightAboveGround, 2.0f - Ctrl()->GetGroundHeight());
+
+    qCEntityValueListeners* moves = Get<qIEntityCpnt>("linker")->GetValueListeners(
+        qCEntityCpntCollisionVolumeFollowLinker::kMoveValueId);
+    ASSERT_NE(moves, nullptr);
+    TkPublish(*moves, qCEntityValueUnion(qCVec3(0.5f, 0.0f, -1.0f)));
+    EXPECT_EQ(camera->GetFollowLinkerVector(), qCVec3(0.5f, 0.0f, -1.0f));
+    Ctrl()->Deactivate();
+    TkPublish(*moves, qCEntityValueUnion(qCVec3(9.0f, 9.0f, 9.0f)));
+    EXPECT_EQ(camera->GetFollowLinkerVector(), qCVec3(0.5f, 0.0f, -1.0f)) << "no longer listened to";
+    m_pEntity.reset();
+    cameras->UnbindCamera(camera);
+    camera->m_pTargetObject = nullptr;
 }

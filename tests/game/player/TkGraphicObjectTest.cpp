@@ -4,6 +4,15 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkGraphicObject.h"
+#include "animation/EntityAnimatic.h"
+#include "app/PerformanceProfile.h"
+#include "physics/BulletWorld.h"
+#include "physics/CollisionVolume.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
+
+#include <cmath>
+#include <initializer_list>
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 namespace
@@ -132,4 +141,114 @@ TEST(TkGraphicObjectSettings, EachStoredVersionReadsItsMembers)
         EXPECT_EQ(read.m_oFixedStepPicker.m_oDefault.GetBool(), v >= 1);
         EXPECT_FLOAT_EQ(read.m_fAnimStep, v >= 2 ? 0.025f : 1.0f / 60.0f);
     }
+}
+
+namespace
+{
+// The sample skinned capsule walking (its spine and tip swing about x) with fixed steps, and two
+// ghosts on its tip bone: one flagged "Moving solid object", one with a plain filter.
+class TkMovingSolidTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        ASSERT_TRUE(OpenSampleResourceDatabase());
+        RegisterLibraries();
+        m_oScene.SetPhysicWorld(&m_oWorld);
+        TkName(m_oGraphic, "gfx");
+        m_oGraphic.m_oProfile.GetForProfile(GetPerformanceProfile())
+            .m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+        m_oGraphic.m_oFixedStepPicker.m_oDefault.SetBool(true);
+        TkPick(m_oGraphic.m_oAnimation, "Walk");
+        TkName(m_oWalk, "Walk");
+        m_oWalk.m_bLoop = true;
+        m_oWalk.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        const struct
+        {
+            qCEntityCpntCollisionVolumeSettings* volume;
+            const char* name;
+            qCPhysicFilter filter;
+        } kVolumes[] = {{&m_oSolid, "solid", qCPhysicFilter(i32(qCTkEntityCpnt3dGraphicObject::kMovingSolidFlagId),
+                                                            u64(1) << 18, u64(1) << 2)},
+                        {&m_oPlain, "plain", qCPhysicFilter(-1, u64(1) << 18, u64(1) << 2)}};
+        for (const auto& v : kVolumes)
+        {
+            TkName(*v.volume, v.name);
+            v.volume->m_oFilter = v.filter;
+            v.volume->m_oShape = qCExtentUnion::MakeSphere(0.2f);
+            v.volume->m_oRadius.m_oDefault.SetFloat(0.2f);
+            v.volume->m_bDetection = true;
+            TkPick(v.volume->m_oLocator.m_oPositionNode.m_oCpnt, "gfx");
+            v.volume->m_oLocator.m_oPositionNode.m_sNodeName = "Tip"_qs;
+        }
+        for (qIEntityCpntSettings* settings : std::initializer_list<qIEntityCpntSettings*>{&m_oGraphic, &m_oWalk})
+        {
+            settings->m_bInitiallyActive = true;
+            settings->LoadResources(nullptr);
+        }
+        Add(m_oGraphic);
+        Add(m_oWalk);
+        Add(m_oSolid);
+        Add(m_oPlain);
+    }
+    void TearDown() override
+    {
+        TkPlayerEntityTest::TearDown();
+        m_oWalk.UnloadResources();
+        m_oGraphic.UnloadResources();
+        UnloadAllResources();
+        CloseResourceDatabase();
+        m_oWorld.DestroyRemainingObjects();
+    }
+    qCEntityCpntCollisionVolume* Volume(const char* name) const { return Get<qCEntityCpntCollisionVolume>(name); }
+    static qCVec3 GhostAt(const qCEntityCpntCollisionVolume& volume)
+    {
+        qCMatrix4 m;
+        volume.GetPhysicObject()->GetTransform(m);
+        return m.GetTranslation();
+    }
+    // Where the volume's locator puts it now.
+    static qCVec3 LocatorAt(const qCEntityCpntCollisionVolume& volume)
+    {
+        return volume.GetVolumeMatrix().GetTranslation();
+    }
+
+    qCBulletWorld m_oWorld;
+    qCTkEntityCpnt3dGraphicObjectSettings m_oGraphic;
+    qCEntityCpntAnimaticSettings m_oWalk;
+    qCEntityCpntCollisionVolumeSettings m_oSolid, m_oPlain;
+};
+} // namespace
+
+TEST_F(TkMovingSolidTest, AVolumeTheWalkCarriesIsPlacedAfterEverySubStepAndOthersAreNot)
+{
+    Build();
+    for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+        if (!cpnt->IsActive())
+            cpnt->Activate();
+    auto* gfx = Get<qCTkEntityCpnt3dGraphicObject>("gfx");
+    ASSERT_TRUE(gfx->IsSkinned());
+    ASSERT_TRUE(gfx->IsAnimated()) << "the walk drives the skinned capsule";
+    qCEntityCpntCollisionVolume* solid = Volume("solid");
+    qCEntityCpntCollisionVolume* plain = Volume("plain");
+    ASSERT_NE(solid->GetPhysicObject(), nullptr);
+    ASSERT_NE(plain->GetPhysicObject(), nullptr);
+    EXPECT_TRUE(qCTkEntityCpnt3dGraphicObject::IsMovingSolid(*solid));
+    EXPECT_FALSE(qCTkEntityCpnt3dGraphicObject::IsMovingSolid(*plain));
+    const qCVec3 plainBefore = GhostAt(*plain);
+
+    // A quarter of the walk: the tip leans furthest along z, in 15 sub-steps of 1/60 s.
+    qSTime time;
+    time.m_fElapsed = 0.25f;
+    gfx->_TkAnimUpdate(time);
+    EXPECT_GE(gfx->GetLastSubSteps(), 15u);
+    const qCVec3 tip = LocatorAt(*solid);
+    EXPECT_GT(std::fabs(tip.m_fZ - plainBefore.m_fZ), 0.2f) << "the walk moved the tip bone";
+    const qCVec3 placed = GhostAt(*solid);
+    EXPECT_NEAR(placed.m_fX, tip.m_fX, 1e-4f);
+    EXPECT_NEAR(placed.m_fY, tip.m_fY, 1e-4f);
+    EXPECT_NEAR(placed.m_fZ, tip.m_fZ, 1e-4f);
+    const qCVec3 left = GhostAt(*plain);
+    EXPECT_NEAR(left.m_fZ, plainBefore.m_fZ, 1e-5f) << "a volume of another flag waits for its own update";
 }

@@ -450,7 +450,9 @@ TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
     EXPECT_STREQ(scene.GetHud().GetWindowText(window), "1");
     EXPECT_FALSE(scene.GetHud().IsWindowFull(window));
     EXPECT_TRUE(log.Contains("HUD: VACUUM_COUNTER shows \"2\" (full)"));
+    EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
     vac->ReleaseAll();
+    EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f) << "the emptied tool shows its gauge";
     scene.GetHud().Stop();
     a.reset();
     b.reset();
