@@ -1228,6 +1228,8 @@ TEST_F(TkCharacterControllerTest, HealExtraRequestAndTheSmallQueries)
     Ctrl()->SetWorldState(&world);
     EXPECT_TRUE(Ctrl()->GetWorldStateCameraFlag());
     Ctrl()->SetWorldState(nullptr);
+}
+
 // The camera feed: each frame the active third-person camera learns the character's height above
 // its ground, and the follow linker's move reaches it while the controller is active.
 TEST_F(TkCharacterControllerTest, TheThirdPersonCameraIsFedTheFrameAndTheFollowLinkersMove)
