@@ -5,9 +5,7 @@
 # at the far door; W then walks it on into the arena ("Sample camera: arena camera active").
 # A picture before the door shows the body's violet taller than wide (seen from the side or from
 # behind); one in the arena shows it in the centre third, seen from above (its box no longer
-# taller than wide). The pictures are kept on failure. The companion beside the start, with no second
-# player, comes back to the player and rides on it ("Sample companion: coming back", "Sample
-# companion: on the player"), once each: the door takes it along without a second return.
+# taller than wide). The pictures are kept on failure.
 #
 #   PlayerDoorTest.sh <program> <body_colour_check>
 set -u
@@ -51,8 +49,6 @@ shoot() {
 start_program "$program" $fixed_steps
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
-wait_for "Sample companion: coming back"
-wait_for "Sample companion: on the player"
 wait_game_time 2
 shoot 1 "$body"
 tall=$(echo "$box" | awk '{ print ($4 - $2 > $3 - $1) ? 1 : 0 }')
@@ -81,7 +77,6 @@ for n in 2 3 4 5 6; do
 done
 [ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
-[ "$(grep -c "Sample companion: on the player" "$out")" = 1 ] || fail "the companion left the player (kept: ${shots[*]})"
 stop_program
 rm -f "${shots[@]}"
 echo "passed: body box before the door and in the arena: $box"

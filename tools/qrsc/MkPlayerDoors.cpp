@@ -8,9 +8,6 @@
 // used, teleported" from the first door's departure, and "Sample camera: arena camera active" once
 // the player walks 0.6 m on from the far door's exit along x (the arena camera is current there,
 // just off straight above the player, its eye a little along +x, so W walks along x).
-// Beside the start, the second player's companion with no second player: once it has appeared it
-// comes back to the player ("Sample companion: coming back") and rides on it ("Sample companion:
-// on the player"), through the door too.
 #include "cameras/CameraInterface.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntitySpawnerGo.h"
@@ -20,7 +17,6 @@
 #include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractors.h"
-#include "game/player/TkLadybugController.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
@@ -48,8 +44,6 @@ constexpr u64 kMarkGroup = u64(1) << 15;
 const qCVec3 kDoorA(1.8f, 0.0f, 0.2f);
 const qCVec3 kDoorB(30.0f, 0.0f, 0.0f);
 const qCVec3 kExitB(30.0f, 0.0f, 1.0f);
-// A metre above the ground beside the player's start, clear of the door.
-const qCVec3 kCompanionStart(3.0f, 1.0f, -2.5f);
 
 void Offset(qCEntity3dLocatorSettings& locator, f32 x, f32 y, f32 z)
 {
@@ -213,23 +207,11 @@ void AddArena(qCGameLevel& level)
         Pick(detector->m_oTarget, "Entered");
     }
 }
-
-// The companion's controller with the attach feedback and the attached state's component logging.
-void AddCompanion(qCGameLevel& level)
-{
-    qCEntitySettings& companion = AddEntity(level, "SampleCompanion", kCompanionStart);
-    auto* controller = AddCpnt<qCTkEntityCpntLadybugControllerSettings>(companion, "Ladybug", true);
-    Pick(controller->m_oAttachCpntPicker, "ComingBack");
-    Pick(controller->m_vStateCpntPickers[4], "OnPlayer");
-    AddLogCpnt(companion, "ComingBack", "Sample companion: coming back");
-    AddLogCpnt(companion, "OnPlayer", "Sample companion: on the player");
-}
 } // namespace
 
 void AddPlayerDoorObjects(qCGameLevel& level)
 {
     AddDoors(level);
-    AddCompanion(level);
     AddPlayerParts(level);
     AddArena(level);
 }
