@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -406,6 +407,72 @@ TEST_F(TkRenderPipelineTest, BlocSwitchesChangeOnlyOnChange)
     EXPECT_FALSE(ssao.m_bEnabled);
     m_pPipeline->SetSsaoEnabled(true);
     EXPECT_TRUE(ssao.m_bEnabled);
+}
+
+// Each frame the camera update decides which passes the compositing will not read: occlusion at
+// a mix of 0 or below, glow at exactly 0, depth of field below half a texel of blur (unless its
+// debug view is on), in which case the final compositing reads the distortion's picture itself.
+TEST_F(TkRenderPipelineTest, PassesWhosePicturesGoUnusedAreSkippedForTheFrame)
+{
+    const struct
+    {
+        f32 ssaoMix;
+        f32 glowMix;
+        f32 maxBlur;
+        bool debug;
+        bool skipSsao;
+        bool skipBloom;
+        bool skipDof;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, false, true, true, true},     {-1.0f, -0.2f, 0.49f, false, true, false, true},
+        {0.5f, 0.3f, 0.5f, false, false, false, false}, {1e-6f, 1e-6f, 0.0f, true, false, false, false},
+    };
+    qCSsaoRenderBloc& ssao = m_pPipeline->GetSsaoBloc();
+    qCDof2RenderBloc& dof = m_pPipeline->GetDofBloc();
+    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
+    qIRenderLayer* distorted = m_pPipeline->GetDistortBloc().GetOutputLayer();
+    ASSERT_TRUE(final && distorted && distorted->m_oTarget);
+    const qCTexture* distortedColour = distorted->m_oTarget->m_aColorTextures[0].Get();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ssaoMix << " " << c.glowMix << " " << c.maxBlur << " " << c.debug);
+        qCSsaoRenderBlocSettings ssaoSettings;
+        ssaoSettings.m_fMix = c.ssaoMix;
+        qCBloomRenderBlocSettings bloom;
+        bloom.m_fGlowMix = c.glowMix;
+        qCDof2RenderBlocSettings blur;
+        blur.m_fMaxBlurSize = c.maxBlur;
+        blur.m_bDebug = c.debug;
+        for (qIRenderPipelineSettings* settings : std::initializer_list<qIRenderPipelineSettings*>{&ssaoSettings, &bloom, &blur})
+            m_pPipeline->ApplySettings(settings);
+        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+            if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
+                postFx->m_oRenderState.m_bSkipDraw = false;
+        m_pPipeline->UpdateCameraParams(&m_oCamera);
+
+        for (qCPostFxRenderLayer* layer : {ssao.m_pAoLayer, ssao.m_pBlurLayer})
+            EXPECT_EQ(layer->m_oRenderState.m_bSkipDraw, c.skipSsao) << layer->GetName().CStr();
+        u32 bloomLayers = 0;
+        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+        {
+            auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer);
+            const std::string name = layer->GetName().CStr();
+            if (!postFx || (name.rfind("Ib/", 0) != 0 && name.rfind("glow", 0) != 0))
+                continue;
+            ++bloomLayers;
+            EXPECT_EQ(postFx->m_oRenderState.m_bSkipDraw, c.skipBloom) << name;
+        }
+        EXPECT_GT(bloomLayers, 0u);
+        for (qCPostFxRenderLayer* layer : {dof.m_pInfoLayer, dof.m_pDepthLayer, dof.m_pMaskLayer, dof.m_pOnePassLayer,
+                                           dof.m_pCompositeLayer})
+            EXPECT_EQ(layer->m_oRenderState.m_bSkipDraw, c.skipDof) << layer->GetName().CStr();
+        const bool readsDistorted =
+            final->m_vInputColorTextures.GetCount() > 0 && final->m_vInputColorTextures[0].Get() == distortedColour;
+        EXPECT_EQ(readsDistorted, c.skipDof);
+        // The layers the pictures come from are never skipped.
+        for (qCPostFxRenderLayer* layer : {m_pPipeline->GetCompositingLayer(), final})
+            EXPECT_FALSE(layer->m_oRenderState.m_bSkipDraw) << layer->GetName().CStr();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,6 +176,8 @@ void qCTkRenderPipeline::Clear()
     m_pLightsLayer = nullptr;
     m_pCompositingLayer = m_pFinalLayer = m_pCopyLayer = nullptr;
     m_pQueryLayer = nullptr;
+    m_pDistortedLayer = nullptr;
+    m_vpBloomLayers.Clear();
     if (m_pOverlayLayer)
     {
         RemoveLayer(m_pOverlayLayer);
@@ -401,10 +403,16 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     qIRenderLayer* distorted = m_oDistort.GetOutputLayer();
     if (!distorted)
         distorted = m_pForwardLayer;
+    m_pDistortedLayer = distorted;
     m_oBloom.m_fScale = 0.5f;
     m_oBloom.m_uMaxLevels = 3;
+    const u32 beforeBloom = GetLayers().GetCount();
     m_oBloom.BuildChain(*this, distorted, ResourceOf(g_oTkBloomBrightPassShader), *view,
                         TextureFormat_RGBA16F, false);
+    m_vpBloomLayers.Clear();
+    for (u32 i = beforeBloom; i < GetLayers().GetCount(); ++i)
+        if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(GetLayers()[i]))
+            m_vpBloomLayers.Append(layer);
     m_oDof.BuildLayers(*view, *this, distorted, DepthOf(m_pForwardLayer), TextureFormat_RGBA16F);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
@@ -721,6 +729,7 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
         m_oSsgi.UpdateView(*camera);
         m_oBloom.UpdateScreenSizeInfo();
         m_oDof.UpdateFromCamera(*camera);
+        SkipUnusedLayers();
     }
     m_oNearFarParam.Set(nearFar);
 
@@ -736,6 +745,32 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     m_oWindDirectionParam.Set(direction);
     m_oWindSpeedForceFreqParam.Set(speedForceFreq);
     m_oWindHighFreqParam.Set(highFrequency);
+}
+
+void qCTkRenderPipeline::SkipUnusedLayers()
+{
+    // The compositing scales the occlusion by the clamped mix, the final compositing the glow by
+    // its mix: at 0 (or an occlusion mix below it) their layers' pictures are not used, and their
+    // cleared targets (white occlusion, black glow) are what the shaders then read.
+    const qCTShaderParam<f32>* ssaoMix = m_oSsaoMixParam.Get();
+    if (ssaoMix && !(ssaoMix->GetValue() > 0.0f))
+        for (qCPostFxRenderLayer* layer : {m_oSsao.m_pAoLayer, m_oSsao.m_pBlurLayer, m_oSsao.m_pCopyLayer})
+            if (layer)
+                layer->m_oRenderState.m_bSkipDraw = true;
+    const qCTShaderParam<f32>* glowMix = m_oGlowMixParam.Get();
+    if (glowMix && glowMix->GetValue() == 0.0f)
+        for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
+            layer->m_oRenderState.m_bSkipDraw = true;
+    // Without blur the depth-of-field composite would copy the picture it was given: the final
+    // compositing then reads that picture itself, and the composite again once it blurs.
+    qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();
+    if (!m_pFinalLayer || !composite || !m_pDistortedLayer || m_pFinalLayer->m_vpInputs.IsEmpty() ||
+        m_pFinalLayer->m_vpInputs[0] != composite)
+        return;
+    const bool sharp = m_oDof.BlursNothing();
+    m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pDistortedLayer, 0) : qCTexturePtr());
+    if (sharp)
+        composite->m_oRenderState.m_bSkipDraw = true;
 }
 
 bool qCTkRenderPipeline::CullView(qCCamera* camera)
