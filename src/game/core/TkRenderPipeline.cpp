@@ -555,6 +555,8 @@ void qCTkRenderPipeline::CreateGlobalParams()
         m_oSsaoColorParam.AddTo(set, qTkNameId("s_SsaoColor"));
         m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
         m_oHeightFog.Bind(set);
+        m_oCompositingEyeParam.AddTo(set, qTkNameId("l_EyePosition"));
+        m_oCompositingEyeParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
     }
 
     m_oDistort.CreateShaderParams();
@@ -592,6 +594,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
         m_oSsaoMixParam.RemoveFrom(set);
         m_oSsaoColorParam.RemoveFrom(set);
         m_oHeightFog.Release(set);
+        m_oCompositingEyeParam.RemoveFrom(set);
     }
     m_oGeometryDepthParam.RemoveFrom(m_oGlobalParams);
     for (auto* holder : {&m_oViewMatParam, &m_oViewProjParam, &m_oInvViewProjParam})
@@ -698,6 +701,18 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     qCMatrix4 viewProjection;
     camera->GetViewProjMatrix(size, viewProjection);
     m_oViewProjParam.Set(viewProjection);
+    // Where the view matrix puts the origin back: its inverse's translation row.
+    qCVec3 eye(0.0f, 0.0f, 0.0f);
+    const f32 viewDeterminant = view.GetDeterminant();
+    if (std::fabs(viewDeterminant) > 1e-9f)
+    {
+        qCMatrix4 inverseView;
+        inverseView.SetInverse(view, viewDeterminant);
+        const f32 w = inverseView.m_af[3][3];
+        if (std::fabs(w) > 1e-9f)
+            eye = qCVec3(inverseView.m_af[3][0] / w, inverseView.m_af[3][1] / w, inverseView.m_af[3][2] / w);
+    }
+    m_oCompositingEyeParam.Set(eye);
 
     f32 start = 0.0f, end = 0.0f;
     GetFogRange(camera->m_fFar, start, end);
@@ -771,6 +786,29 @@ void qCTkRenderPipeline::SkipUnusedLayers()
     m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pDistortedLayer, 0) : qCTexturePtr());
     if (sharp)
         composite->m_oRenderState.m_bSkipDraw = true;
+}
+
+void qCTkRenderPipeline::SkipEmptyDistortion()
+{
+    qCPostFxRenderLayer* post = m_oDistort.GetOutputLayer();
+    const qCMaterialRenderPass* pass = m_oDistort.m_pDistortionPass;
+    if (!post || !pass || !m_pFinalLayer || !m_pForwardLayer || m_pDistortedLayer != post ||
+        m_pFinalLayer->m_vInputColorTextures.IsEmpty())
+        return;
+    const qCTexturePtr distorted = ColorOf(post, 0), forward = ColorOf(m_pForwardLayer, 0);
+    const qCTexture* read = m_pFinalLayer->m_vInputColorTextures[0].Get();
+    // Only where this frame's skips chose the undistorted picture over the depth of field.
+    if (!read || (read != distorted.Get() && read != forward.Get()))
+        return;
+    bool bloomUnused = !m_vpBloomLayers.IsEmpty();
+    for (const qCPostFxRenderLayer* layer : m_vpBloomLayers)
+        bloomUnused = bloomUnused && layer->m_oRenderState.m_bSkipDraw;
+    // Draws filed into a bound command are not the pass's own to count.
+    const bool empty = !pass->m_pCommand && pass->GetDrawCount() == 0;
+    const bool skip = bloomUnused && empty;
+    m_pFinalLayer->SetInputColorTexture(0, skip ? forward : distorted);
+    if (skip)
+        post->m_oRenderState.m_bSkipDraw = true;
 }
 
 bool qCTkRenderPipeline::CullView(qCCamera* camera)

@@ -82,6 +82,11 @@ public:
     // depth of field that blurs nothing leaves the final compositing reading its input directly.
     // Called with the camera's values.
     void SkipUnusedLayers();
+    // After culling: where the final compositing reads the distorted picture itself, bloom is
+    // unused and no distortion was drawn, it reads the forward picture and the distortion's post
+    // effect only clears (the distortion would copy the picture unmoved).
+    void OnPrepared() override { SkipEmptyDistortion(); }
+    void SkipEmptyDistortion();
     // The occlusion culler prepared from a copy of camera whose far plane an opaque fog shortens.
     bool CullView(qCCamera* camera);
     bool PrepareView(qCCamera* camera);
@@ -149,6 +154,9 @@ public:
     qCVec2ShaderParamHolder m_oWindHighFreqParam;
     qCVec2ShaderParamHolder m_oLoDDistsParam;
     qCVec2ShaderParamHolder m_oCompositingNearFarParam;
+    // The camera's position for the compositing's fog distances (the view matrix's inverse, once
+    // a view rather than per pixel).
+    qCVec3ShaderParamHolder m_oCompositingEyeParam;
     qCFloatShaderParamHolder m_oSsaoMixParam;
     qCVec4ShaderParamHolder m_oSsaoColorParam;
     qCFloatShaderParamHolder m_oSsgiMixParam;
