@@ -1308,7 +1308,7 @@ void qCTkGameScene::Respawn()
             return;
         }
         RestartForRespawn();
-        if (!m_pPlayer)
+        if (!FindRespawnPlayer())
         {
             // The player's entity comes back with the restarted level: placed as it registers.
             m_bRespawnAwaitingPlayer = true;
@@ -1405,12 +1405,15 @@ void qCTkGameScene::FinishRespawn()
         m_v3RespawnPosition = m_v3RespawnPositionCopy = m_v3RespawnTarget;
         m_qRespawnRotation = m_qRespawnRotationCopy = m_qRespawnTargetRotation;
     }
-    TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
+    qCTkEntityCpntCharacterController* player = FindRespawnPlayer();
+    qCEntity* entity = player ? player->GetEntity() : nullptr;
+    if (entity)
+        entity->Teleport(m_v3RespawnPosition, m_qRespawnRotation);
     // The controller back in its default state (its health by difficulty), then a fresh HUD that
     // the controller's health reaches again.
     m_oHud.Reset();
-    if (m_pPlayer)
-        m_pPlayer->ResetToDefaultState();
+    if (player)
+        player->ResetToDefaultState();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     SetCameraDirection(nullptr);
@@ -1420,7 +1423,6 @@ void qCTkGameScene::FinishRespawn()
     m_bRespawnRestarted = false;
     // After the HUD's reset, which forgets a flash and would leave the picture black.
     m_oHud.FlashBlackScreen();
-    const qCEntity* entity = GetPlayerEntity();
     if (entity)
     {
         const qCVec3 at = entity->GetPosition();
@@ -1429,6 +1431,12 @@ void qCTkGameScene::FinishRespawn()
     else
         qLogWarn("%s, but no player came back with the restarted level", m_sRespawnNote.c_str());
     m_sRespawnNote.clear();
+}
+
+qCTkEntityCpntCharacterController* qCTkGameScene::FindRespawnPlayer() const
+{
+    // The player's controller takes its scene slot as it activates, registered or not.
+    return m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
 }
 
 void qCTkGameScene::UpdateRespawn(f32 dt)
@@ -1442,7 +1450,7 @@ void qCTkGameScene::UpdateRespawn(f32 dt)
             return;
         }
         RestartForRespawn();
-        if (m_pPlayer)
+        if (FindRespawnPlayer())
         {
             FinishRespawn();
             return;
@@ -1454,7 +1462,7 @@ void qCTkGameScene::UpdateRespawn(f32 dt)
     if (!m_bRespawnAwaitingPlayer)
         return;
     m_fRespawnWait += std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
-    if (m_pPlayer || m_fRespawnWait > kRestoreWait)
+    if (FindRespawnPlayer() || m_fRespawnWait > kRestoreWait)
         FinishRespawn();
 }
 

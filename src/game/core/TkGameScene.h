@@ -484,6 +484,7 @@ private:
     void RestartForRespawn();
     void FinishRespawn();
     void UpdateRespawn(f32 dt);
+    qCTkEntityCpntCharacterController* FindRespawnPlayer() const;
 
     std::vector<const char*> m_vBuilt;
     std::vector<u32> m_vMadeSteps;

@@ -751,6 +751,17 @@ protected:
         TkGameServicesTest::TearDown();
     }
     qCTkEntityCpntCharacterController* Player() const { return m_pPlayer->Get<qCTkEntityCpntCharacterController>(); }
+    // The player's controller goes away (as with its level's restart) and comes back.
+    void Leave()
+    {
+        Scene().UnregisterPlayer(Player());
+        Player()->Deactivate();
+    }
+    void Come()
+    {
+        Player()->Activate();
+        Scene().RegisterPlayer(Player());
+    }
     qCEntityCpntCheckpoint* CurrentCheckpoint() { return Scene().GetCheckpointSceneContext()->GetCurrentCheckpoint(); }
     void ApplyLevelSet()
     {
@@ -819,7 +830,7 @@ TEST_F(TkRespawnTest, ATimedRespawnWaitsForTheUpdatesEndAndAPlayerThatComesBack)
     qCTVector<f64> times;
     times.Append(Scene().GetLevelTime() + 0.5);
     Scene().SetRespawnTimes(times);
-    Scene().UnregisterPlayer(Player());
+    Leave();
     CLogCapture log;
     Scene().Update(step);
     EXPECT_FALSE(Scene().IsRespawnPending()) << "not yet due";
@@ -827,8 +838,8 @@ TEST_F(TkRespawnTest, ATimedRespawnWaitsForTheUpdatesEndAndAPlayerThatComesBack)
     EXPECT_TRUE(log.Contains("respawn at")) << log.Text();
     EXPECT_TRUE(Scene().IsRespawnPending()) << "restarted, waiting for the player";
     EXPECT_TRUE(Scene().IsStarted());
-    // The player registers where its entity stands; the next update takes it to the checkpoint.
-    Scene().RegisterPlayer(Player());
+    // The player comes back where its entity stands; the next update takes it to the checkpoint.
+    Come();
     EXPECT_EQ(Scene().GetRespawnPosition(), kCamp) << "registering kept the respawn point";
     Scene().Update(step);
     EXPECT_FALSE(Scene().IsRespawnPending());
@@ -838,12 +849,12 @@ TEST_F(TkRespawnTest, ATimedRespawnWaitsForTheUpdatesEndAndAPlayerThatComesBack)
 
 TEST_F(TkRespawnTest, LeavingPlayWhileTheRespawnWaitsDropsIt)
 {
-    Scene().UnregisterPlayer(Player());
+    Leave();
     Scene().Respawn();
     ASSERT_TRUE(Scene().IsRespawnPending());
     m_pPlay->Close();
     m_oGame.GetStateStack().Update(m_oTime);
     EXPECT_FALSE(Scene().IsRespawnPending());
-    Scene().RegisterPlayer(Player());
+    Come();
     EXPECT_EQ(Scene().GetRespawnPosition(), qCVec3(9.0f, 9.0f, 9.0f)) << "a new registration takes its place again";
 }

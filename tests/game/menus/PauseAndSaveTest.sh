@@ -158,4 +158,4 @@ echo "$checkpoint $respawned" | tr -d ',' |
     fail "the respawned player ($respawned) is not within 0.5 m of the checkpoint ($checkpoint)"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
-echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued"
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued, respawned at ($respawned) by its checkpoint ($checkpoint)"
