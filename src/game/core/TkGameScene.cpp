@@ -44,6 +44,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "kernel/system/DateTime.h"
+#include "kernel/system/Process.h"
 #include "kernel/system/Log.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
@@ -632,6 +633,7 @@ bool qCTkGameScene::UnmakeLevelListeners()
 
 bool qCTkGameScene::MakeFinalState()
 {
+    m_oRespawnTimes.ReadSwitch(qSApplicationArgs::GetInstance());
     // No checkpoint yet: the checkpoint context's name for none.
     if (m_pCheckpointSceneContext)
         m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
@@ -700,6 +702,15 @@ void qCTkGameScene::StopGame()
     m_pPlayTime = nullptr;
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = kNoLevel;
+    // Play ends: a respawn under way goes with it (the restart of a respawn stops the scene too).
+    m_sRespawnCheckpoint.Clear();
+    if (!s_bRespawning)
+    {
+        m_bRespawnRestartPending = m_bRespawnAwaitingPlayer = m_bRespawnRestarted = false;
+        m_bKeepRespawnPoint = false;
+        m_sRespawnNote.clear();
+        m_bLevelApplied = false;
+    }
     qCGameScene::StopGame();
     m_oHud.Stop();
 }
@@ -737,6 +748,7 @@ void FastTravelBySwitch(qCTkGameScene& scene)
 
 void qCTkGameScene::Update(const qSTime& time)
 {
+    m_bInUpdate = true;
     qCGameScene::Update(time);
     const f32 dt = time.m_fElapsed;
     if (m_fRespawnCountdown > -1.0f && m_fRespawnCountdown > -0.5f)
@@ -769,6 +781,13 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_pPlayTime && !IsPaused())
         *m_pPlayTime += dt;
     UpdateRestore(dt);
+    if (m_bLevelApplied)
+    {
+        m_fLevelTime += f64(dt);
+        m_oRespawnTimes.Update(m_fLevelTime, GetSceneName().CStr());
+    }
+    m_bInUpdate = false;
+    UpdateRespawn(dt);
     if (m_bSaveRequested)
         PerformPendingSave();
 }
@@ -808,7 +827,7 @@ void qCTkGameScene::RequestLevel(u32 level)
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = level;
     if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
-        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+        m_pCheckpointSceneContext->ResetCurrentCheckpoint();
     if (m_pWorldState)
     {
         m_pWorldState->SetLevel(level);
@@ -842,7 +861,7 @@ void qCTkGameScene::_OnLevelsUnloading(const qSResourcePath* path)
     if (m_pProgressionContext)
         m_pProgressionContext->PublishValues();
     if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
-        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+        m_pCheckpointSceneContext->ResetCurrentCheckpoint();
     if (m_pCheckpointSceneContext)
         m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
     m_sSoftCheckpointName.Clear();
@@ -854,6 +873,12 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     if (m_oLoadingScreen.IsShown())
         m_oLoadingScreen.Finish();
     m_bApplyingSaveData = true;
+    // A respawn's level request cleared the checkpoint it had made current: current again, with
+    // no save (the save still names it).
+    if (!m_sRespawnCheckpoint.IsEmpty() && m_pCheckpointSceneContext)
+        if (qCEntityCpntCheckpoint* checkpoint = m_pCheckpointSceneContext->FindCheckpoint(m_sRespawnCheckpoint))
+            m_pCheckpointSceneContext->SetCurrentCheckpoint(checkpoint);
+    m_sRespawnCheckpoint.Clear();
     m_bApplyingSaveData = false;
     if (m_pProgressionContext && m_uCurrentLevel < kFirstCutsceneLevel &&
         m_pProgressionContext->GetHighestLevelVisited() < i32(m_uCurrentLevel))
@@ -863,6 +888,8 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     }
     m_bLevelsLoading = false;
     m_bPauseAllowed = true;
+    m_bLevelApplied = true;
+    m_fLevelTime = 0.0;
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();
@@ -899,7 +926,8 @@ void qCTkGameScene::RequestSave(u32 reason)
 void qCTkGameScene::PerformPendingSave()
 {
     // A continued game is saved only once its slot's record is back in the scene.
-    if (!m_bLevelsLoading && !m_bApplyingSaveData && !m_bRestorePending)
+    // Nor while a respawn's checkpoint waits for its level (the save would name no checkpoint).
+    if (!m_bLevelsLoading && !m_bApplyingSaveData && !m_bRestorePending && m_sRespawnCheckpoint.IsEmpty())
     {
         m_bSaveRequested = false;
         // Only a game played in a chosen slot is saved.
@@ -1282,7 +1310,7 @@ void qCTkGameScene::FinishGame()
         UnlockAchievement(u32(achievement));
     m_uCurrentLevel = 1;
     if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
-        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+        m_pCheckpointSceneContext->ResetCurrentCheckpoint();
     RequestSave(SaveEndGame);
     PerformPendingSave();
     qLogInfo("Game: the game is finished (lowest difficulty %u)", m_uLowestDifficulty);
@@ -1303,16 +1331,174 @@ void qCTkGameScene::Respawn()
     m_bPlayerCaught = false;
     m_fRespawnCountdown = -1.0f;
     m_oHud.DeathScreenUpdate(0.0f, false, false);
-    TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
+    if (m_bRespawnRestartPending || m_bRespawnAwaitingPlayer)
+        return;
+    if (IsStateOnStack("qCTkPlayGs"))
+    {
+        // Stopping the scene under its own update (a level event, the HUD's death screen) would
+        // pull the objects being updated away: the restart waits for the update's end.
+        if (m_bInUpdate)
+        {
+            m_bRespawnRestartPending = true;
+            return;
+        }
+        RestartForRespawn();
+        if (!FindRespawnPlayer())
+        {
+            // The player's entity comes back with the restarted level: placed as it registers.
+            m_bRespawnAwaitingPlayer = true;
+            m_fRespawnWait = 0.0f;
+            return;
+        }
+    }
+    FinishRespawn();
+}
+
+bool qCTkGameScene::CRespawnTimes::Reach()
+{
+    if (!m_rScene.IsStateOnStack("qCTkPlayGs") || !m_rScene.HasCurrentLevel() || m_rScene.IsLevelRequestPending() ||
+        m_rScene.AreLevelsLoading() || m_rScene.IsRestorePending() || m_rScene.IsRespawnPending())
+        return false;
+    m_rScene.Respawn();
+    return true;
+}
+
+void qCTkGameScene::RestartForRespawn()
+{
+    const u32 level = m_uCurrentLevel;
+    const u32 previous = m_uPreviousLevel;
+    const f32 playTime = m_pPlayTime ? *m_pPlayTime : 0.0f;
+    m_oLoadingScreen.SetShowExtraWindow(false);
+    s_bRespawning = true;
+    m_oLoadingScreen.ShowAtOnce();
+    StopGame();
+    StartGame();
+    m_oLoadingScreen.Finish();
+    m_oLoadingScreen.SetShowExtraWindow(true);
+    m_uCurrentLevel = level;
+    m_uPreviousLevel = previous;
+    if (m_pWorldState)
+    {
+        m_pWorldState->SetLevel(level);
+        m_pWorldState->UpdateLevelState();
+    }
+    const qCTkPlayerSaveData* data =
+        m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
+    if (data)
+    {
+        m_bApplyingSaveData = true;
+        data->m_oPlayerProgression.Apply(*this);
+        m_bApplyingSaveData = false;
+    }
+    m_oHud.RefreshHardCurrencyForLevel();
+    if (m_pPlayTime)
+        *m_pPlayTime = playTime;
+    s_bRespawning = false;
+    m_oHud.SetVisible(true, true);
+    // The saved checkpoint becomes current again (its frame the respawn point) and its level is
+    // asked for; without it the respawn point stays where it was.
+    qCEntityCpntCheckpoint* checkpoint =
+        data && m_pCheckpointSceneContext && !data->m_oPlayerProgression.m_sCheckpointName.IsEmpty()
+            ? m_pCheckpointSceneContext->FindCheckpoint(data->m_oPlayerProgression.m_sCheckpointName)
+            : nullptr;
+    m_sRespawnCheckpoint.Clear();
+    if (checkpoint)
+    {
+        // Back to what the save holds: no save of its own.
+        m_bApplyingSaveData = true;
+        m_pCheckpointSceneContext->SetCurrentCheckpoint(checkpoint);
+        m_bApplyingSaveData = false;
+        const i32 checkpointLevel = checkpoint->GetLevelIndex();
+        if (checkpointLevel >= 0 && u32(checkpointLevel) < kNoLevel)
+        {
+            if (m_pCheckpointSceneContext->m_oLevelRequest.IsBound())
+                m_pCheckpointSceneContext->m_oLevelRequest(u32(checkpointLevel));
+            else
+                RequestLevel(u32(checkpointLevel));
+            if (IsLevelRequestPending())
+                m_sRespawnCheckpoint = data->m_oPlayerProgression.m_sCheckpointName;
+        }
+    }
+    m_bRespawnRestarted = true;
+    m_v3RespawnTarget = m_v3RespawnPosition;
+    m_qRespawnTargetRotation = m_qRespawnRotation;
+    char note[320];
+    std::snprintf(note, sizeof(note),
+                  "Game: respawn with the play state: the scene restarted at level %u, %s, checkpoint '%s'", level,
+                  data ? "save data applied" : "no save data", checkpoint ? data->m_oPlayerProgression.m_sCheckpointName.CStr() : "none");
+    m_sRespawnNote = note;
+}
+
+void qCTkGameScene::FinishRespawn()
+{
+    m_bRespawnRestartPending = false;
+    m_bRespawnAwaitingPlayer = false;
+    // Whatever placed the player meanwhile (a restarted level's start placement), the respawn
+    // goes where the restart chose.
+    if (m_bRespawnRestarted)
+    {
+        m_v3RespawnPosition = m_v3RespawnPositionCopy = m_v3RespawnTarget;
+        m_qRespawnRotation = m_qRespawnRotationCopy = m_qRespawnTargetRotation;
+    }
+    qCTkEntityCpntCharacterController* player = FindRespawnPlayer();
+    qCEntity* entity = player ? player->GetEntity() : nullptr;
+    if (entity)
+        entity->Teleport(m_v3RespawnPosition, m_qRespawnRotation);
     // The controller back in its default state (its health by difficulty), then a fresh HUD that
     // the controller's health reaches again.
     m_oHud.Reset();
-    if (m_pPlayer)
-        m_pPlayer->ResetToDefaultState();
+    if (player)
+        player->ResetToDefaultState();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     SetCameraDirection(nullptr);
     m_bKeepRespawnPoint = false;
+    if (!m_bRespawnRestarted)
+        return;
+    m_bRespawnRestarted = false;
+    // After the HUD's reset, which forgets a flash and would leave the picture black.
+    m_oHud.FlashBlackScreen();
+    if (entity)
+    {
+        const qCVec3 at = entity->GetPosition();
+        qLogInfo("%s, player at (%.2f, %.2f, %.2f)", m_sRespawnNote.c_str(), f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
+    }
+    else
+        qLogWarn("%s, but no player came back with the restarted level", m_sRespawnNote.c_str());
+    m_sRespawnNote.clear();
+}
+
+qCTkEntityCpntCharacterController* qCTkGameScene::FindRespawnPlayer() const
+{
+    // The player's controller takes its scene slot as it activates, registered or not.
+    return m_pPlayer ? m_pPlayer : qSTkSceneSlots::GetPlayer(this);
+}
+
+void qCTkGameScene::UpdateRespawn(f32 dt)
+{
+    if (m_bRespawnRestartPending)
+    {
+        m_bRespawnRestartPending = false;
+        if (!IsStateOnStack("qCTkPlayGs"))
+        {
+            FinishRespawn();
+            return;
+        }
+        RestartForRespawn();
+        if (FindRespawnPlayer())
+        {
+            FinishRespawn();
+            return;
+        }
+        m_bRespawnAwaitingPlayer = true;
+        m_fRespawnWait = 0.0f;
+        return;
+    }
+    if (!m_bRespawnAwaitingPlayer)
+        return;
+    m_fRespawnWait += std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+    if (FindRespawnPlayer() || m_fRespawnWait > kRestoreWait)
+        FinishRespawn();
 }
 
 void qCTkGameScene::StartFallRecovery()

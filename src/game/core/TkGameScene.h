@@ -9,6 +9,7 @@
 #include "game/core/TkDetourMeshTileTriangleBuilder.h"
 #include "game/core/TkMessageBoxHolder.h"
 #include "game/hud/TkHud.h"
+#include "app/TimedScreenshots.h"
 #include "game/screens/TkSceneLoadingScreen.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
@@ -249,10 +250,21 @@ public:
     // Completion, the achievements of the lowest difficulty used (hard 2, 1, 0; medium 1, 0; easy
     // 0), current level 1, no checkpoint, then the pending save at once.
     void FinishGame();
-    // The least form until the player's character controller registers: the keep-respawn-point
-    // flag for the call, the player no longer caught, no countdown, the forced camera direction
-    // cleared.
+    // The player back at the respawn point: the player no longer caught, no countdown. With a play
+    // state on the stack the scene first restarts (its objects as they started), the current save
+    // data is applied again and its checkpoint becomes current (asking for its level); the player
+    // is then teleported, reset and the HUD made fresh. Asked for during the scene's own update
+    // (a level event), the restart waits for the end of that update; a player that comes back
+    // with the restart is placed as it registers again.
     void Respawn();
+    // Set while a respawn restarts the scene: objects starting then know it is no new game.
+    static bool IsRespawning() { return s_bRespawning; }
+    // The developers' and tests' respawn ("-respawnat=<seconds>,..."): at those seconds of game
+    // time after the current level was applied, while a play state is on the stack, the scene
+    // respawns the player as the death screen would. The times are read as the contexts are made.
+    void SetRespawnTimes(const qCTVector<f64>& times) { m_oRespawnTimes.SetTimes(times); }
+    f64 GetLevelTime() const { return m_fLevelTime; }
+    bool IsRespawnPending() const { return m_bRespawnRestartPending || m_bRespawnAwaitingPlayer; }
 
     // The saves context's slot becomes current and the slot's saves follow the game from then on;
     // the achievement progression takes the slot and is marked to be saved.
@@ -469,6 +481,10 @@ private:
     void _OnLoadingDone() {}
     bool IsRootStateOnStack() const;
     void ProgressAchievement(u32 achievement);
+    void RestartForRespawn();
+    void FinishRespawn();
+    void UpdateRespawn(f32 dt);
+    qCTkEntityCpntCharacterController* FindRespawnPlayer() const;
 
     std::vector<const char*> m_vBuilt;
     std::vector<u32> m_vMadeSteps;
@@ -551,6 +567,34 @@ private:
     std::vector<std::string> m_vSaveLog;
     qCEntityCpntCheckpoint* m_pFollowedCheckpoint = nullptr;
     bool m_bKeepRespawnPoint = false;
+    bool m_bInUpdate = false;
+    bool m_bRespawnRestartPending = false;
+    bool m_bRespawnAwaitingPlayer = false;
+    f32 m_fRespawnWait = 0.0f;
+    // The checkpoint a respawn made current: the level request it makes clears it, the level set
+    // applied after makes it current again.
+    qCTString<qChar> m_sRespawnCheckpoint;
+    static inline bool s_bRespawning = false;
+    // Where a restarted respawn puts the player (set when the scene restarted), and its report.
+    bool m_bRespawnRestarted = false;
+    qCVec3 m_v3RespawnTarget;
+    qCQuaternion m_qRespawnTargetRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string m_sRespawnNote;
+    class CRespawnTimes : public qCNamedGameTimes
+    {
+    public:
+        explicit CRespawnTimes(qCTkGameScene& scene) : qCNamedGameTimes("-respawnat=", "respawn"), m_rScene(scene) {}
+
+    protected:
+        // Due until a level of the play state is there.
+        bool Reach() override;
+
+    private:
+        qCTkGameScene& m_rScene;
+    };
+    CRespawnTimes m_oRespawnTimes{*this};
+    f64 m_fLevelTime = 0.0;
+    bool m_bLevelApplied = false;
     qCEntityCpntHitPoint* m_pPlayerHitPoints = nullptr;
     qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
     PlayerListeners m_oPlayerRegistered;

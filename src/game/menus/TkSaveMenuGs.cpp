@@ -1,6 +1,7 @@
 #include "game/menus/TkSaveMenuGs.h"
 
 #include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkDifficultySelectMenuGs.h"
@@ -127,6 +128,12 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
         m_pZone->BuildRow();
         if (!m_pZone->GetNavigables().IsEmpty())
             m_pZone->FocusFirst(FindOf<qCUINavigable>(m_pZone, "SAVE_0_FRAME"));
+        for (u32 i = 0; i < kViewCount; ++i)
+        {
+            const std::string name = "SAVE_" + std::to_string(i) + "_FRAME";
+            if ((m_aViews[i].m_pNavigable = FindOf<qCUINavigable>(m_pZone, name.c_str())))
+                m_aViews[i].m_pNavigable->m_dValidated.ConnectMember<&qCTkSaveMenuGs::OnSlotValidated>(this);
+        }
     }
     Select(0);
     m_oPrompts.Init(window);
@@ -233,6 +240,11 @@ void qCTkSaveMenuGs::OnSlotActive(const qCUIGameButton::SEvent& event)
         Select(view);
     if (event.m_pButton->GetState() == qCUIGameButton::State_Active)
         event.m_pButton->SetState(qCUIGameButton::State_Idle);
+    Validate();
+}
+
+void qCTkSaveMenuGs::OnSlotValidated(qCUINavigable*)
+{
     Validate();
 }
 
@@ -343,7 +355,10 @@ void qCTkSaveMenuGs::Update(const qSTime& time)
             Previous();
         if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
             Next();
-        if (Take(Action(m_pScene, kValidate)))
+        // The focused slot validates through the game's menu helper (no feedback of its own).
+        if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && m_pZone && m_pZone->GetFocus())
+            game->HandleMenuValidateInput(m_pZone, 0);
+        else if (Take(Action(m_pScene, kValidate)))
             Validate();
         if (Take(Action(m_pScene, kCancel)))
         {
@@ -377,6 +392,12 @@ void qCTkSaveMenuGs::Update(const qSTime& time)
 void qCTkSaveMenuGs::Disconnect()
 {
     m_oArrows.UnbindMenu<&qCTkSaveMenuGs::OnArrowLeft, &qCTkSaveMenuGs::OnArrowRight>(this);
+    for (SSlotView& v : m_aViews)
+    {
+        if (v.m_pNavigable)
+            v.m_pNavigable->m_dValidated.RemoveMember<&qCTkSaveMenuGs::OnSlotValidated>(this);
+        v.m_pNavigable = nullptr;
+    }
     for (SSlotView& v : m_aViews)
         if (v.m_pButton)
         {

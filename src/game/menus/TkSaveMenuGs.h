@@ -38,6 +38,8 @@ public:
         qCUILabel* m_pCompletion = nullptr;
         qCUILabel* m_pEmptyTitle = nullptr;
         qCUIGameButton* m_pButton = nullptr;
+        // The slot's place in the navigable zone: its validation chooses the slot.
+        qCUINavigable* m_pNavigable = nullptr;
         u32 m_uSlot = 0;
         bool m_bEmpty = true;
     };
@@ -87,6 +89,7 @@ private:
     void OnArrowLeft(const qCUIGameButton::SEvent& event);
     void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnSlotActive(const qCUIGameButton::SEvent& event);
+    void OnSlotValidated(qCUINavigable* navigable);
     void OnSlotHovered(const qCUIGameButton::SEvent& event);
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
     void OnConfirmAnswer(qCModalSystemMessageGs*, bool yes);

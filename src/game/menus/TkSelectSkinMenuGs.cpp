@@ -1,6 +1,7 @@
 #include "game/menus/TkSelectSkinMenuGs.h"
 
 #include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkItemDescs.h"
@@ -9,6 +10,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "game_framework/InputKeyAction.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -410,12 +412,16 @@ void qCTkSelectSkinMenuGs::Update(const qSTime& time)
         if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
             ScrollRight();
     }
-    if (Take(Action(m_pScene, kValidate)))
+    // The focused skin validates through the game's menu helper; without a focus the slot is
+    // pressed.
+    qCInputKeyAction* validate = Action(m_pScene, kValidate);
+    auto* game = dynamic_cast<qCTkGame*>(GetGame());
+    if (validate && validate->IsJustStroke() && !validate->IsConsumed())
     {
         qTkMenus::PlayUiEffect(0);
-        if (qCUINavigable* focus = m_pZone ? m_pZone->GetFocus() : nullptr)
-            focus->Validate();
-        else
+        if (game && m_pZone && m_pZone->GetFocus())
+            game->HandleMenuValidateInput(m_pZone, 0);
+        else if (Take(validate))
             PressSlot(m_uFocusedSlot);
     }
     else if (Take(Action(m_pScene, kCancel)))

@@ -105,8 +105,7 @@ bool qCTkSettingsMenuGs::SRestartValues::operator==(const SRestartValues& o) con
 }
 
 qCTkSettingsMenuGs::qCTkSettingsMenuGs()
-    : m_oUp(this, "Navigate Up", qSInputKeyCode::Up, 0), m_oDown(this, "Navigate Down", qSInputKeyCode::Down, 0),
-      m_oLeft(this, "Navigate Left", qSInputKeyCode::Left, 0), m_oRight(this, "Navigate Right", qSInputKeyCode::Right, 0),
+    : m_oLeft(this, "Navigate Left", qSInputKeyCode::Left, 0), m_oRight(this, "Navigate Right", qSInputKeyCode::Right, 0),
       m_oCategRight(this, "Navigate Categ Right", kPageDown, 0), m_oCategLeft(this, "Navigate Categ Left", kPageUp, 0),
       m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0),
       m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0),
@@ -114,7 +113,7 @@ qCTkSettingsMenuGs::qCTkSettingsMenuGs()
 {
     m_eCursorMode = CursorShow;
     for (qCGameStateInputKeyAction* action :
-         {&m_oUp, &m_oDown, &m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
+         {&m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
     {
         action->SetPriority(qTkUiResources::kMenuKeyPriority);
         action->SetExclusive(true);
@@ -777,14 +776,10 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
         SelectPage((m_uPage + 1) % kPageCount);
     if (TakeKey(m_oCategLeft))
         SelectPage((m_uPage + kPageCount - 1) % kPageCount);
+    // The rows move with the game's menu keys; Validate stays the menu's own (a row's activation).
     SList& list = GetShownList();
-    if (list.m_pZone)
-    {
-        if (list.m_pZone->CanMoveUp() && TakeKey(m_oUp))
-            list.m_pZone->MoveUp();
-        if (list.m_pZone->CanMoveDown() && TakeKey(m_oDown))
-            list.m_pZone->MoveDown();
-    }
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && list.m_pZone)
+        game->HandleMenuNavigationInputs(list.m_pZone, 0, false);
     if (TakeKey(m_oValidate))
         ActivateFocusedRow();
     if (m_uPage == kControlsPage && ((m_bPlayer2View && TakeKey(m_oLeft)) || (!m_bPlayer2View && TakeKey(m_oRight))))
@@ -798,7 +793,7 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
 void qCTkSettingsMenuGs::RegisterKeys(bool on)
 {
     for (qCGameStateInputKeyAction* action :
-         {&m_oUp, &m_oDown, &m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
+         {&m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
     {
         if (on && !action->IsRegistered())
             action->Register();

@@ -165,8 +165,7 @@ private:
     bool m_bVoiceLanguageChanged = false;
     bool m_bClosingRequested = false;
     bool m_bRestartShown = false;
-    qCGameStateInputKeyAction m_oUp;
-    qCGameStateInputKeyAction m_oDown;
+    // The rows' up and down are the game's menu keys (qCTkGame::HandleMenuNavigationInputs).
     qCGameStateInputKeyAction m_oLeft;
     qCGameStateInputKeyAction m_oRight;
     qCGameStateInputKeyAction m_oCategRight;

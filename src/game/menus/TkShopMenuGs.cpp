@@ -3,6 +3,7 @@
 #include "audio_video/fmod/Event.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkMenuElements.h"
@@ -13,6 +14,7 @@
 #include "game/screens/TkLoadingScreen.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "game_framework/InputKeyAction.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -694,12 +696,17 @@ void qCTkShopMenuGs::Update(const qSTime& time)
         }
         else if (!m_bPurchaseEffect)
             HandleScrollKeys();
-        if (m_aSlots[0].m_uUpgrade < qSTkSkinItem::kNoUpgrade && Take(Action(m_pScene, kValidate)))
+        qCInputKeyAction* validate = Action(m_pScene, kValidate);
+        if (m_aSlots[0].m_uUpgrade < qSTkSkinItem::kNoUpgrade && validate && validate->IsJustStroke() &&
+            !validate->IsConsumed())
         {
+            // The focused item validates through the game's menu helper; without a focus the
+            // slot is pressed.
             qTkMenus::PlayUiEffect(0);
-            if (qCUINavigable* focus = m_pTopPanel ? m_pTopPanel->GetFocus() : nullptr)
-                focus->Validate();
-            else
+            auto* game = dynamic_cast<qCTkGame*>(GetGame());
+            if (game && m_pTopPanel && m_pTopPanel->GetFocus())
+                game->HandleMenuValidateInput(m_pTopPanel, 0);
+            else if (Take(validate))
                 PressSlot();
         }
         qCInputKeyAction* cancel = Action(m_pScene, kCancel);

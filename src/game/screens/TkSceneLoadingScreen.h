@@ -37,6 +37,9 @@ public:
         m_bShown = true;
     }
     void ShowAtOnce() { m_bShown = true; }
+    // Whether the screen's extra window shows with it (a respawn's quick restart hides it).
+    void SetShowExtraWindow(bool show) { m_bShowExtraWindow = show; }
+    bool IsExtraWindowShown() const { return m_bShowExtraWindow; }
     void Finish() { m_bShown = false; }
     void Update(float elapsed)
     {
@@ -54,4 +57,5 @@ private:
     Callback m_oDone;
     bool m_bSetUp = false;
     bool m_bShown = false;
+    bool m_bShowExtraWindow = true;
 };

@@ -6,6 +6,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/EntitySettings.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -20,11 +21,13 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkPlayerProfile.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameState.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/SavesTestSupport.h"
+#include "game_objects/DummyGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
@@ -38,6 +41,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -617,10 +621,10 @@ TEST_F(TkGameServicesTest, ACheckpointMadeCurrentIsTheRespawnPointAndAsksForASav
     EXPECT_TRUE(Scene().IsSaveRequested());
     Scene().PerformPendingSave();
     // Within the cooldown a further checkpoint becomes current without a save.
-    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(nullptr);
+    Scene().GetCheckpointSceneContext()->ResetCurrentCheckpoint();
     Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(checkpoint);
     EXPECT_FALSE(Scene().IsSaveRequested());
-    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(nullptr);
+    Scene().GetCheckpointSceneContext()->ResetCurrentCheckpoint();
 }
 
 TEST_F(TkGameServicesTest, TheHealthValuesFollowTheRegisteredPlayersHitPoints)
@@ -697,4 +701,160 @@ TEST_F(TkGameServicesTest, TheMessageBoxHidesItsDebugWindowAndFlashesTheCheatFee
     holder.Reset();
     EXPECT_FALSE(holder.IsLoaded());
     EXPECT_EQ(holder.GetFeedbackCheat(), nullptr);
+}
+
+namespace
+{
+// A play state above the root with two levels to play and a checkpoint "Camp" of level 3 that the
+// current slot's save names; the registered player stands away from it.
+class TkRespawnTest : public TkGameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        TkGameServicesTest::SetUp();
+        Push();
+        m_oSettings.GetLevel(0).m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+        m_oSettings.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Game\\Later.level.ot"_qs);
+        Scene().SetRootSettings(&m_oSettings);
+        m_pPlay = new qCTkPlayGs();
+        m_pPlay->SetScene(&Scene());
+        m_pRoot->PushChild(m_pPlay);
+        qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+        ASSERT_NE(saves, nullptr);
+        m_pData = saves->GetSaveData(saves->GetCurrentSlot());
+        ASSERT_NE(m_pData, nullptr);
+        m_pData->m_oPlayerProgression.m_sCheckpointName = "Camp"_qs;
+        m_pData->m_oPlayerProgression.m_abSceneFlags[1] = true;
+        m_pData->m_oPlayerProgression.m_fProgressValue = 5.0f;
+        // A checkpoint is named after the game object that owns its settings.
+        m_oCampObject.SetName("Camp"_qs);
+        m_oCampSettings.SetOwnerGo(&m_oCampObject);
+        auto* checkpoint = new qCEntityCpntCheckpointSettings();
+        checkpoint->m_iLevelIndex = 3;
+        m_oCampSettings.AddCpntSettings(checkpoint);
+        m_pCamp = std::make_unique<SOneCpntEntity>(Scene(), *checkpoint, kCamp);
+        m_pPlayer = std::make_unique<SHealthyPlayer>(Scene());
+        ASSERT_NE(Player(), nullptr);
+        Scene().RegisterPlayer(Player());
+        *Scene().GetProgressionSceneContext()->GetPlayTimeCounter() = 42.0f;
+        m_pPlayer->m_oEntity.SetPosition(qCVec3(9.0f, 9.0f, 9.0f), "test");
+        Scene().StartDeathTimer();
+    }
+    void TearDown() override
+    {
+        if (Scene().GetPlayer())
+            Scene().UnregisterPlayer(Player());
+        m_pPlayer.reset();
+        m_pCamp.reset();
+        Scene().SetRootSettings(nullptr);
+        TkGameServicesTest::TearDown();
+    }
+    qCTkEntityCpntCharacterController* Player() const { return m_pPlayer->Get<qCTkEntityCpntCharacterController>(); }
+    // The player's controller goes away (as with its level's restart) and comes back.
+    void Leave()
+    {
+        Scene().UnregisterPlayer(Player());
+        Player()->Deactivate();
+    }
+    void Come()
+    {
+        Player()->Activate();
+        Scene().RegisterPlayer(Player());
+    }
+    qCEntityCpntCheckpoint* CurrentCheckpoint() { return Scene().GetCheckpointSceneContext()->GetCurrentCheckpoint(); }
+    void ApplyLevelSet()
+    {
+        const qSResourcePath path = Scene().GetRequestedLevelPath();
+        Scene().GetMasterLevelChangedListeners().Invoke(&path);
+    }
+
+    const qCVec3 kCamp{5.0f, 0.5f, -7.0f};
+    qCTkRootSettingsGo m_oSettings;
+    qCDummyGo m_oCampObject;
+    qCEntitySettings m_oCampSettings;
+    std::unique_ptr<SOneCpntEntity> m_pCamp;
+    std::unique_ptr<SHealthyPlayer> m_pPlayer;
+    qCTkPlayGs* m_pPlay = nullptr;
+    qCTkPlayerSaveData* m_pData = nullptr;
+};
+} // namespace
+
+TEST_F(TkRespawnTest, TheSceneRestartsAppliesTheSaveAndPutsThePlayerAtItsCheckpoint)
+{
+    ASSERT_EQ(Scene().GetCurrentLevel(), 0u) << "the new game asked for level 0";
+    CLogCapture log;
+    Scene().Respawn();
+    EXPECT_TRUE(log.Contains("Game: play level 3 requested")) << "the checkpoint's level: " << log.Text();
+    EXPECT_EQ(Scene().GetPreviousLevel(), 0u) << "the levels were restored after the restart";
+    EXPECT_EQ(Scene().GetRequestedLevelPath().GetName(), "Game\\Later.level.ot"_qs);
+    EXPECT_TRUE(Scene().IsTutorialShown(1)) << "the save data applied again";
+    EXPECT_FLOAT_EQ(*Scene().GetProgressionSceneContext()->GetPlayTimeCounter(), 42.0f) << "the play time kept";
+    EXPECT_EQ(m_pPlayer->m_oEntity.GetPosition(), kCamp);
+    EXPECT_EQ(Scene().GetRespawnPosition(), kCamp);
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+    EXPECT_FALSE(Scene().IsRespawnPending());
+    EXPECT_FALSE(qCTkGameScene::IsRespawning());
+    EXPECT_TRUE(Scene().IsStarted());
+    EXPECT_TRUE(Scene().GetHud().IsVisible());
+    EXPECT_TRUE(log.Contains("Game: respawn with the play state: the scene restarted at level 0, save data applied, "
+                             "checkpoint 'Camp', player at (5.00, 0.50, -7.00)"))
+        << log.Text();
+
+    // The level request cleared the checkpoint: no save names none meanwhile, and the applied level
+    // set makes it current again without a save of its own.
+    EXPECT_EQ(CurrentCheckpoint(), nullptr);
+    Scene().RequestSave(qCTkGameScene::SaveForced);
+    Scene().PerformPendingSave();
+    EXPECT_TRUE(Scene().IsSaveRequested()) << "kept until the checkpoint is back";
+    ApplyLevelSet();
+    ASSERT_NE(CurrentCheckpoint(), nullptr);
+    EXPECT_EQ(Scene().GetCheckpointName(), "Camp"_qs);
+    Scene().PerformPendingSave();
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    EXPECT_EQ(m_pData->m_oPlayerProgression.m_sCheckpointName, "Camp"_qs);
+    EXPECT_EQ(m_pData->m_oPlayerProgression.m_eCurrentLevel, 3u);
+}
+
+TEST_F(TkRespawnTest, ATimedRespawnWaitsForTheUpdatesEndAndAPlayerThatComesBack)
+{
+    const qSTime step{0.25f, 0.0f};
+    // The loading screen takes the level request over, then the level set is applied.
+    for (int frame = 0; frame < 4 && (Scene().IsLevelRequestPending() || Scene().AreLevelsLoading()); ++frame)
+        Scene().Update(step);
+    ASSERT_FALSE(Scene().AreLevelsLoading());
+    ASSERT_TRUE(Scene().HasCurrentLevel());
+    // The level's own save (the highest level visited) goes first; the slot still names the camp.
+    Scene().PerformPendingSave();
+    m_pData->m_oPlayerProgression.m_sCheckpointName = "Camp"_qs;
+    qCTVector<f64> times;
+    times.Append(Scene().GetLevelTime() + 0.5);
+    Scene().SetRespawnTimes(times);
+    Leave();
+    CLogCapture log;
+    Scene().Update(step);
+    EXPECT_FALSE(Scene().IsRespawnPending()) << "not yet due";
+    Scene().Update(step);
+    EXPECT_TRUE(log.Contains("respawn at")) << log.Text();
+    EXPECT_TRUE(Scene().IsRespawnPending()) << "restarted, waiting for the player";
+    EXPECT_TRUE(Scene().IsStarted());
+    // The player comes back where its entity stands; the next update takes it to the checkpoint.
+    Come();
+    EXPECT_EQ(Scene().GetRespawnPosition(), kCamp) << "registering kept the respawn point";
+    Scene().Update(step);
+    EXPECT_FALSE(Scene().IsRespawnPending());
+    EXPECT_EQ(m_pPlayer->m_oEntity.GetPosition(), kCamp);
+    EXPECT_TRUE(log.Contains("checkpoint 'Camp', player at (5.00, 0.50, -7.00)")) << log.Text();
+}
+
+TEST_F(TkRespawnTest, LeavingPlayWhileTheRespawnWaitsDropsIt)
+{
+    Leave();
+    Scene().Respawn();
+    ASSERT_TRUE(Scene().IsRespawnPending());
+    m_pPlay->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    EXPECT_FALSE(Scene().IsRespawnPending());
+    Come();
+    EXPECT_EQ(Scene().GetRespawnPosition(), qCVec3(9.0f, 9.0f, 9.0f)) << "a new registration takes its place again";
 }

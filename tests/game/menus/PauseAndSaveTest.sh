@@ -9,8 +9,9 @@
 # from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
 # (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
-# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint. No
-# error is logged. The picture is kept on failure.
+# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
+# a respawn there ("-respawnat=") restarts the scene and puts the player back at it. No error is
+# logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
@@ -135,8 +136,11 @@ grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
 rm -f "$out"
 
-# The third run: the title menu opens on Continue, which plays slot 1 from its checkpoint.
-start_program "$program"
+# The third run: the title menu opens on Continue, which plays slot 1 from its checkpoint; two
+# seconds of game time after the level is there the player respawns ("-respawnat="): with the play
+# state on the stack the scene restarts, the slot's save is applied again and the player is back at
+# its checkpoint.
+start_program "$program" "-respawnat=2"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
@@ -145,6 +149,13 @@ hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Re
 grep -q "Main menu: row MAIN_BT_CONTINUE validated" "$out" || fail "the row validated was not Continue"
 wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
 wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
+wait_for "Game: respawn with the play state: the scene restarted at level 0, save data applied, checkpoint 'SamplePlayerWalkway', player at"
+[ "$(grep -c "Game: respawn with the play state" "$out")" -eq 1 ] || fail "the player respawned more than once"
+checkpoint=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1 | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at .*/\1/')
+respawned=$(grep "Game: respawn with the play state" "$out" | tail -1 | sed 's/.*player at (\(.*\))$/\1/')
+echo "$checkpoint $respawned" | tr -d ',' |
+    awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
+    fail "the respawned player ($respawned) is not within 0.5 m of the checkpoint ($checkpoint)"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
-echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued"
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued, respawned at ($respawned) by its checkpoint ($checkpoint)"

@@ -6,6 +6,10 @@
 
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_framework/InputKeyAction.h"
+#include "ui/elements/Navigation.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -240,6 +244,36 @@ TEST_F(TkSettingsMenuTest, ATabClickShowsItsPage)
     const std::string text = log.Text();
     EXPECT_NE(text.find("Settings menu: page 2"), std::string::npos) << text;
     EXPECT_EQ(text.find("Settings menu: page 1"), text.rfind("Settings menu: page 1")) << "once: " << text;
+    menu->Close();
+    Frame();
+}
+
+// The rows move with the game's "Navigate Down" and "Navigate Up" actions, each press used up.
+TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUINavigableZone* zone = menu->GetList(0).m_pZone;
+    ASSERT_NE(zone, nullptr);
+    ASSERT_GT(zone->GetNavigables().GetCount(), 1u);
+    const qCUINavigable* first = zone->GetFocus();
+    ASSERT_NE(first, nullptr);
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    const auto press = [&](u32 index) {
+        qCInputKeyAction* action = input->GetAction(index);
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            input->GetAction(i)->Update(m_oTime);
+        action->RequestSimulatedPress();
+        action->Update(m_oTime);
+        Frame();
+        return action->IsConsumed();
+    };
+    EXPECT_TRUE(press(qSTkInputActions::NavigateDown));
+    EXPECT_NE(zone->GetFocus(), first) << "moved down";
+    EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
+    EXPECT_EQ(zone->GetFocus(), first) << "and up again";
+    EXPECT_FALSE(press(qSTkInputActions::NavigateUp)) << "the first row cannot move up: the press stays";
     menu->Close();
     Frame();
 }
