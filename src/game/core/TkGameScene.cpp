@@ -829,6 +829,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     }
     m_bLevelsLoading = false;
     m_bPauseAllowed = true;
+    qLogInfo("Game: level set of level %u applied", m_uCurrentLevel);
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();

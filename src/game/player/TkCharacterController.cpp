@@ -657,7 +657,12 @@ void qCTkEntityCpntCharacterController::OnActivate()
         m_v3LastSafePosition = m_pEntity->GetPosition();
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
+    {
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+        // The game scene follows its player from here: respawn point, health values, placement.
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->RegisterPlayer(this);
+    }
     MoveDummy();
 }
 
@@ -703,7 +708,11 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
 {
     qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
+    {
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->UnregisterPlayer(this);
+    }
     _OnCompanionDestroyed(m_pCompanionEntity);
     ReleaseHeldOcumawEye();
     m_pVacuum = nullptr;
