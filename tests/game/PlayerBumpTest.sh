@@ -4,7 +4,8 @@
 # which throws it up in the spin bump ("Sample player: spin bump state entered"); it falls
 # ("... fall state entered") back onto the pad, which throws it again: a second spin bump after
 # the fall, the lines in that order. Level 0 has no free bumps: L changes to level 1, the travel
-# sample, whose bumper under the arrival point switches on a second later and throws the player in
+# sample, whose bumper under the arrival point switches on three seconds later (the player has
+# come down from the pad's last throw) and throws the player in
 # a free bump ("Sample player: bump state entered"), which tops out 2.5 m above the bump point
 # (the apex logged, within its sub-steps' shortfall) and lands beside the bumper ("... landed").
 #
@@ -46,8 +47,7 @@ again=$(line_of "Sample player: spin bump state entered" last)
 fall=$(grep -n -- "Sample player: fall state entered" "$out" | awk -F: -v b="$bumped" '$1 > b { print $1; exit }')
 [ -n "$fall" ] || fail "no fall followed the spin bump"
 [ "$again" -gt "$fall" ] || fail "the pad did not throw the player again after its fall"
-# Keys off the pad's throws: once the player stands again, L takes it to level 1.
-wait_for_after "$again" "Sample player: landed"
+# The pad goes on throwing the player: L takes it away to level 1, mid-air or not.
 hold_key_until l logged 1 "player placed at Spawn_From_0" || fail "L did not bring the player to level 1"
 placed=$(line_of "player placed at Spawn_From_0")
 wait_for_after "$placed" "Sample player: bump state entered"

@@ -2,7 +2,7 @@
 // play level of the sample root settings ("Village2 - Village", level 1), which the player sample
 // changes to when L is pressed. Its placement object puts the player arriving from level 0 on
 // "Spawn_From_0", on a ground of its own far from the other samples; a timer grants the MegaHeal
-// ability at once; a second after the level joins, the bumper under the spawn point switches on
+// ability at once; three seconds after the level joins, the bumper under the spawn point switches on
 // and throws the player in a free bump (bumpers throw in every level but the first), tilted so
 // that the player lands beside it.
 // The player sample's side (AddTravelProbes): a key probe on L fires the change to level 1, and
@@ -37,7 +37,8 @@ constexpr const char* kTravelLevelName = "Game\\Sample_Travel.level.ot";
 constexpr u32 kTravelLevel = 1;
 // The player sample's ground group: the player's capsule stands only on it.
 constexpr u64 kGroundGroup = u64(1) << 12;
-constexpr f32 kBumperOn = 1.0f;
+// Late enough for a player who arrives in the air to have come down.
+constexpr f32 kBumperOn = 3.0f;
 constexpr f32 kAbilityGrant = 0.1f;
 // Turned 30 degrees about z: the launch's sideways speed is 8 × the up axis's x (4 m/s towards -x).
 constexpr f32 kBumperTilt = 0.5235988f;
