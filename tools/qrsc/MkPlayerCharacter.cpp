@@ -177,6 +177,8 @@ void AddMoveStates(qCEntitySettings& player)
     // launch for the bump state and switches on the mark the state enters from; entering it
     // switches the mark off again.
     auto* bumpable = AddCpnt<qCTkEntityCpntBumpableSettings>(player, "Bumpable", true);
+    // "Bumper": out of the way of the player's own interactor, which looks for doors.
+    bumpable->m_eInteractionType = 5;
     Pick(bumpable->m_oOnBumpedCpnt, "OnBumped");
     AddCpnt<qCEntityCpntGameCallSettings>(player, "OnBumped", false)->m_bAutoDeactivate = false;
     AddLogCpnt(player, "BumpEntered", "Sample player: bump state entered");

@@ -43,6 +43,8 @@ constexpr f32 kAbilityGrant = 0.1f;
 // Turned 30 degrees about z: the launch's sideways speed is 8 × the up axis's x (4 m/s towards -x).
 constexpr f32 kBumperTilt = 0.5235988f;
 constexpr u32 kMegaHeal = 4;
+// "Bumper": only the player's bumpable answers it (the player's own interactor looks for doors).
+constexpr u32 kBumperInteraction = 5;
 
 void AddTravelGround(qCGameLevel& level)
 {
@@ -75,6 +77,7 @@ void AddTravelBumper(qCGameLevel& level)
     level.AddGameObject(spawner);
     qCEntitySettings& pad = spawner->GetSettings();
     auto* bumper = AddCpnt<qCTkEntityCpntBumperSettings>(pad, "Bumper", false);
+    bumper->m_eInteractionType = kBumperInteraction;
     bumper->m_oRadiusPicker.m_oDefault.SetFloat(1.0f);
     bumper->m_fHeight = 2.5f;
     bumper->m_fHorizontalFactorX = 8.0f;
