@@ -121,6 +121,15 @@ void qCDovelApi::Start()
                      localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str(),
                      localStore->GetSetAsidePath().c_str());
     }
+    else if (localStore && localStore->GetLoadResult() == qCLocalStore::ELoad::Loaded)
+    {
+        // What earlier runs unlocked, named once at start.
+        std::string names;
+        for (const qSLocalStoreEntry& entry : localStore->GetEntries())
+            names += (names.empty() ? "\"" : ", \"") + entry.m_sName + "\"";
+        qLogInfo("Local store: %zu achievements kept%s%s", localStore->GetEntries().size(), names.empty() ? "" : ": ",
+                 names.c_str());
+    }
     else if (localStore && localStore->GetLoadResult() == qCLocalStore::ELoad::Unreadable)
         qLogError("Local store: \"%s\" cannot be read (%s); it is left as it is and not written this run, "
                   "achievements start empty",
@@ -212,9 +221,15 @@ bool qCDovelApi::SetStoreAchievement(const qCTString<qChar>& name)
 {
     if (!m_pBackend)
         return false;
-    m_pBackend->SetAchievement(name.CStr() ? name.CStr() : "");
+    const char* text = name.CStr() ? name.CStr() : "";
+    // The local store names each new unlock once; one it holds already stays silent.
+    const auto* localStore = dynamic_cast<const qCLocalStore*>(m_pBackend);
+    const std::size_t before = localStore ? localStore->GetEntries().size() : 0;
+    m_pBackend->SetAchievement(text);
     if (HasError())
         return false;
+    if (localStore && localStore->GetEntries().size() > before)
+        qLogInfo("Local store: achievement \"%s\" unlocked", text);
     StoreAndReport(*m_pBackend);
     return !HasError();
 }

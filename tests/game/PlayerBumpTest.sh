@@ -3,7 +3,11 @@
 # D walk the sample player diagonally from its start onto the pad in the ground's corner,
 # which throws it up in the spin bump ("Sample player: spin bump state entered"); it falls
 # ("... fall state entered") back onto the pad, which throws it again: a second spin bump after
-# the fall, the lines in that order.
+# the fall, the lines in that order. Level 0 has no free bumps: L changes to level 1, the travel
+# sample, whose bumper under the arrival point switches on three seconds later (the player has
+# come down from the pad's last throw) and throws the player in
+# a free bump ("Sample player: bump state entered"), which tops out 2.5 m above the bump point
+# (the apex logged, within its sub-steps' shortfall) and lands beside the bumper ("... landed").
 #
 #   PlayerBumpTest.sh <program>
 set -u
@@ -43,6 +47,16 @@ again=$(line_of "Sample player: spin bump state entered" last)
 fall=$(grep -n -- "Sample player: fall state entered" "$out" | awk -F: -v b="$bumped" '$1 > b { print $1; exit }')
 [ -n "$fall" ] || fail "no fall followed the spin bump"
 [ "$again" -gt "$fall" ] || fail "the pad did not throw the player again after its fall"
+# The pad goes on throwing the player: L takes it away to level 1, mid-air or not.
+hold_key_until l logged 1 "player placed at Spawn_From_0" || fail "L did not bring the player to level 1"
+placed=$(line_of "player placed at Spawn_From_0")
+wait_for_after "$placed" "Sample player: bump state entered"
+free=$(awk -v after="$placed" 'NR > after && index($0, "Sample player: bump state entered") { print NR; exit }' "$out")
+wait_for_after "$free" "free bump at its apex"
+apex_line=$(awk -v after="$free" 'NR > after && index($0, "free bump at its apex") { print NR; exit }' "$out")
+apex=$(sed -n "${apex_line}s/.*free bump at its apex, \([0-9.-]*\) m above.*/\1/p" "$out")
+awk -v h="$apex" 'BEGIN { exit !(h >= 2.35 && h <= 2.5) }' || fail "the free bump topped out at $apex m, not 2.5 m"
+wait_for_after "$apex_line" "Sample player: landed"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
-echo "passed: spin bump at line $bumped, fall $fall, again $again"
+echo "passed: spin bump at line $bumped, fall $fall, again $again; free bump at line $free, apex $apex m"

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,43 @@ TEST_F(StoreConnectionTest, UnlockNeedsSignInAndIsKeptAcrossRuns)
     EXPECT_TRUE(m_Manager.ResetAll());
     EXPECT_TRUE(Api().GetStoreAchievement("ACH_WIN"_qs, unlocked));
     EXPECT_FALSE(unlocked);
+    Api().Stop();
+}
+
+// Each new unlock is logged once, a repeated one not at all; the next run names what it kept.
+TEST_F(StoreConnectionTest, AnUnlockIsLoggedOnceAndTheNextRunNamesWhatItKept)
+{
+    {
+        CLogCapture log;
+        Api().Start();
+        EXPECT_FALSE(log.Contains("achievements kept")) << log.Text(); // no file yet
+    }
+    qCAchievement first("ACH_ONE"_qs);
+    qCAchievement second("ACH_TWO"_qs);
+    m_Manager.Register(first);
+    m_Manager.Register(second);
+    {
+        CLogCapture log;
+        EXPECT_TRUE(first.Unlock());
+        EXPECT_TRUE(Api().SetStoreAchievement("ACH_ONE"_qs));
+        EXPECT_TRUE(second.Unlock());
+        for (const char* name : {"ACH_ONE", "ACH_TWO"})
+        {
+            const std::string line = std::string("Local store: achievement \"") + name + "\" unlocked";
+            EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                    [&line](const CLogCapture::SLine& l) { return l.m_sText == line; }),
+                      1)
+                << log.Text();
+        }
+    }
+    Api().Stop();
+    CScriptedStore next;
+    Api().SetBackend(&next);
+    CLogCapture log;
+    Api().Start();
+    EXPECT_TRUE(log.Contains("Local store: 2 achievements kept: \"ACH_ONE\", \"ACH_TWO\"")) << log.Text();
+    EXPECT_TRUE(Api().SetStoreAchievement("ACH_ONE"_qs));
+    EXPECT_FALSE(log.Contains("unlocked")) << log.Text();
     Api().Stop();
 }
 

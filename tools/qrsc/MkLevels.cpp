@@ -70,6 +70,8 @@
 // cinematic (MkCineObjectsLevel.cpp);
 // "Game\Sample_Spawning.level.ot" builds and breaks a wall, opens a cage and runs a Vudu sequence
 // (MkSpawningLevel.cpp).
+// Not linked either, "Game\Sample_Travel.level.ot" is level 1 of the player sample's root settings:
+// the player sample's L changes to it (MkTravelLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -168,6 +170,7 @@ void AddQuestsSampleObjects(qCGameLevel& level);
 void AddVillageSampleObjects(qCGameLevel& level);
 void AddMechanicsSampleObjects(qCGameLevel& level);
 void AddSpawningSampleObjects(qCGameLevel& level);
+void AddTravelSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -217,6 +220,7 @@ constexpr SSampleLevel kMechanics{"Game\\Sample_Mechanics.level.ot", "Mechanics"
 constexpr SSampleLevel kCineCamera{"Game\\Sample_CineCamera.level.ot", "CineCamera"};
 constexpr SSampleLevel kCineObjects{"Game\\Sample_CineObjects.level.ot", "CineObjects"};
 constexpr SSampleLevel kSpawning{"Game\\Sample_Spawning.level.ot", "Spawning"};
+constexpr SSampleLevel kTravel{"Game\\Sample_Travel.level.ot", "Travel"};
 constexpr SSampleLevel kTests{"Game\\Sample_Tests.level.ot", "Tests"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
@@ -833,7 +837,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCineObjects, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCineObjectsSampleObjects(level); }) &&
                     WriteSample(folder, kSpawning, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddSpawningSampleObjects(level); }) &&
+                    WriteSample(folder, kTravel, none, [](qCGameLevel& level, const SSampleLevel&) { AddTravelSampleObjects(level); });
     return ok ? 0 : 1;
 }
 

@@ -9,7 +9,8 @@
 // lines: "Sample player: jump state entered" and "... left" from the jump state's lists, "Sample
 // player: fall state entered" from the fall's, "Sample player: landed" whenever the ground state
 // is entered (at the start too), and "Sample player: walked 1 m" once the capsule reaches a ring
-// of marks a metre around the start.
+// of marks a metre around the start. The bump state, entered when a level's bumper meets the
+// player's bumpable, logs "Sample player: bump state entered".
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "entity/EntityCpntEnhancedState.h"
@@ -23,11 +24,13 @@
 #include "entity/EntitySettings.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
+#include "game/level_mechanics/TkBumpers.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
+#include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
@@ -43,6 +46,7 @@
 #include <cmath>
 #include <iterator>
 #include <tuple>
+#include <utility>
 
 void AddPlayerCharacterObjects(qCGameLevel& level);
 // The player's camera and the dummy it follows, which the controller moves with the player
@@ -169,6 +173,34 @@ void AddMoveStates(qCEntitySettings& player)
     spin->m_oEntryCondition.m_oDefault.SetBool(false);
     spin->m_oReferenceValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);
     Pick(*spin->m_avLists[0].AppendDefault(), "SpinBumpEntered");
+
+    // A level's bumper (the travel sample's) meets the player's bumpable, which publishes the
+    // launch for the bump state and switches on the mark the state enters from; entering it
+    // switches the mark off again.
+    auto* bumpable = AddCpnt<qCTkEntityCpntBumpableSettings>(player, "Bumpable", true);
+    // "Bumper": out of the way of the player's own interactor, which looks for doors.
+    bumpable->m_eInteractionType = 5;
+    Pick(bumpable->m_oOnBumpedCpnt, "OnBumped");
+    AddCpnt<qCEntityCpntGameCallSettings>(player, "OnBumped", false)->m_bAutoDeactivate = false;
+    AddLogCpnt(player, "BumpEntered", "Sample player: bump state entered");
+    auto* bump = AddCpnt<qCTkEntityCpntEnhancedStateBumpSettings>(player, "Bump", false);
+    bump->m_iFlagIndex = 7;
+    Pick(bump->m_oCharacterPhysicPicker, "Physic");
+    Pick(bump->m_oSimpleMovePicker, "Move");
+    Pick(bump->m_oStateMachinePicker, "Main");
+    bump->m_oEntryCondition.SetSource("OnBumped"_qs, i32(qIEntityCpnt::kActiveValueId));
+    bump->m_oEntryCondition.m_oDefault.SetBool(false);
+    using Bumpable = qCTkEntityCpntBumpable;
+    for (const auto& [value, id] : {std::pair{&bump->m_oGravityValue, Bumpable::kGravityValueId},
+                                    std::pair{&bump->m_oOriginValue, Bumpable::kBumpPointValueId},
+                                    std::pair{&bump->m_oApexHeightValue, Bumpable::kHeightValueId},
+                                    std::pair{&bump->m_oHorizontalVelocityValue, Bumpable::kHorizontalVelocityValueId},
+                                    std::pair{&bump->m_oTargetedValue, Bumpable::kTargetModeValueId},
+                                    std::pair{&bump->m_oDisplacementValue, Bumpable::kTargetOffsetValueId},
+                                    std::pair{&bump->m_oDurationValue, Bumpable::kFlightTimeValueId}})
+        value->SetSource("Bumpable"_qs, i32(id));
+    Pick(*bump->m_avLists[0].AppendDefault(), "BumpEntered");
+    Pick(*bump->m_avLists[3].AppendDefault(), "OnBumped");
 
     const i32 moveDirection = i32(qCTkEntityCpntCharacterController::kMoveDirectionValueId);
     auto* sprintMove = AddCpnt<qCEntityCpntSimpleMoveSettings>(player, "SprintMove", false);
@@ -302,11 +334,17 @@ void AddPlayer(qCGameLevel& level)
 
     AddMoveStates(player);
     auto* main = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Main", true);
-    for (const char* state : {"SpinBump", "Jump", "Fall", "Ground", "Sprint", "Fly", "SplashJump"})
+    for (const char* state : {"Bump", "SpinBump", "Jump", "Fall", "Ground", "Sprint", "Fly", "SplashJump"})
         Pick(*main->m_vStates.AppendDefault(), state);
-    // Rows by flag: jump 0, ground 1, fall 2, spin bump 3, sprint 4, fly 5, ground pound 6.
-    const u32 rows[] = {(1u << 3) | (1u << 5) | (1u << 6), (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4),
-                        (1u << 0) | (1u << 3) | (1u << 5) | (1u << 6), 0u, (1u << 0) | (1u << 3), 1u << 3, 1u << 3};
+    // Rows by flag: jump 0, ground 1, fall 2, spin bump 3, sprint 4, fly 5, ground pound 6, bump 7.
+    const u32 rows[] = {(1u << 3) | (1u << 5) | (1u << 6) | (1u << 7),
+                        (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7),
+                        (1u << 0) | (1u << 3) | (1u << 5) | (1u << 6) | (1u << 7),
+                        0u,
+                        (1u << 0) | (1u << 3) | (1u << 7),
+                        1u << 3,
+                        1u << 3,
+                        0u};
     for (u32 i = 1; i < std::size(rows); ++i)
         main->m_oMatrix.AddFlag();
     for (u32 i = 0; i < std::size(rows); ++i)

@@ -70,6 +70,9 @@ void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
 // A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
 void AddPlayerTargetSensor(qCEntitySettings& target);
+// Level 1's record and the probes that change to it and unlock an achievement (MkTravelLevel.cpp).
+void LinkTravelLevel(qCTkRootSettingsGo& root, const char* archive);
+void AddTravelProbes(qCGameLevel& level);
 
 namespace
 {
@@ -347,6 +350,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     qCTkLevelSettingsItemDesc& first = root->GetLevel(0);
     first.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
     first.m_bCanBeLoaded = true;
+    LinkTravelLevel(*root, archive);
     // The credits: a big title, a title and two names from the menus' texts.
     static const char* const kCredits[][2] = {
         {"BigTitle", "MAIN_Title"}, {"Title", "CREDITS_Team"}, {"Name", "CREDITS_Name1"}, {"Name", "CREDITS_Name2"}};
@@ -409,6 +413,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
         AddEntity(level, "SampleTutorial", qCVec3(0.0f, 0.0f, 0.0f)), "Tutorial", true);
     tutorial->m_lsTutorialText.Set("Texts"_qs, "Menus.csv"_qs, "TUTO_Walk"_qs);
     AddCollectibleSamples(level);
+    AddTravelProbes(level);
 }
 
 bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);

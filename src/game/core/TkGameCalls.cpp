@@ -198,8 +198,15 @@ bool qCTkAcquireAbilityGameCall::Serialize(qISerializer& s)
 
 void qCTkAcquireAbilityGameCall::Call()
 {
-    if (qCTkProgressionSceneContext* progression = Progression(*this, "qCTkAcquireAbilityGameCall"))
-        progression->AcquireAbility(u32(m_eAbilityToAcquire), true);
+    qCTkProgressionSceneContext* progression = Progression(*this, "qCTkAcquireAbilityGameCall");
+    if (!progression)
+        return;
+    const u32 ability = u32(m_eAbilityToAcquire);
+    const bool had = progression->IsAbilityAcquired(ability);
+    progression->AcquireAbility(ability, true);
+    // Level data grants abilities: the first grant of each is worth a line.
+    if (!had && progression->IsAbilityAcquired(ability))
+        qLogInfo("Game: ability \"%s\" acquired", qSTkAbilities::GetLabel(ability));
 }
 
 bool qCTkUnlockVillageDistrictGameCall::Serialize(qISerializer& s)

@@ -890,6 +890,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     m_bPauseAllowed = true;
     m_bLevelApplied = true;
     m_fLevelTime = 0.0;
+    qLogInfo("Game: level set of level %u applied", m_uCurrentLevel);
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();

@@ -688,7 +688,12 @@ void qCTkEntityCpntCharacterController::OnActivate()
         m_v3LastSafePosition = m_pEntity->GetPosition();
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
+    {
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+        // The game scene follows its player from here: respawn point, health values, placement.
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->RegisterPlayer(this);
+    }
     MoveDummy();
     qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
     if (m_bCheatsAllowed && m_pEntity)
@@ -803,7 +808,11 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
 {
     qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
+    {
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+            scene->UnregisterPlayer(this);
+    }
     if (m_pPlayer2Input)
         m_pPlayer2Input->GetPlayer2Listeners().RemoveMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
     m_pPlayer2Input = nullptr;

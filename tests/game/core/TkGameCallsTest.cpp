@@ -83,9 +83,13 @@ TEST_F(TkGameCallsTest, ARecordWithoutGameIsRefusedAndLoggedNamingTheCall)
     auto* call = Run(new qCTkAcquireAbilityGameCall(), false);
     EXPECT_TRUE(log.Contains({"qCTkAcquireAbilityGameCall", "refused"}));
     EXPECT_FALSE(Progression().IsAbilityAcquired(0));
-    // With the game, the same call acts.
+    // With the game, the same call acts, and names the ability the first time only.
     Run(call);
     EXPECT_TRUE(Progression().IsAbilityAcquired(0));
+    EXPECT_TRUE(log.Contains("Game: ability \"Spray\" acquired")) << log.Text();
+    log.Clear();
+    Run(call);
+    EXPECT_FALSE(log.Contains("acquired")) << log.Text();
 }
 
 TEST_F(TkGameCallsTest, ProgressionCallsChangeTheirFlags)

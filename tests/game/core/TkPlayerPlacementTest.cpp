@@ -181,3 +181,17 @@ TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
     EXPECT_EQ(fromLonger.m_aSpawnPoints[21].GetPath(), qCTString<qChar>("level:Last"));
     EXPECT_EQ(fromLonger.m_oSprintSpawnPoint.GetPath(), qCTString<qChar>("level:Sprint"));
 }
+
+// The player's controller registers with the game scene while it is active, so that a level
+// joining later finds the player to place.
+TEST_F(TkPlayerPlacementTest, AnActiveControllerIsTheScenesPlayer)
+{
+    MakePlayer(false);
+    qCTkEntityCpntCharacterController* controller = m_pPlayer->Controller();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(Scene().GetPlayer(), nullptr);
+    controller->Activate();
+    EXPECT_EQ(Scene().GetPlayer(), controller);
+    controller->Deactivate();
+    EXPECT_EQ(Scene().GetPlayer(), nullptr);
+}

@@ -17,10 +17,12 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_objects/DebugDrawTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "physics/CollisionVolumeDetector.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -473,14 +475,28 @@ TEST_F(TkBumpTest, ABumpersPublishedLaunchDrivesTheBump)
         ASSERT_TRUE(Bump()->IsActive());
         f32 top = before.m_fY;
         int frames = 0;
+        CLogCapture log;
         while (!Mark("left")->IsActive() && frames++ < 200)
         {
             KeyFrame(false);
             top = std::max(top, m_pEntity->GetPosition().m_fY);
         }
         ASSERT_TRUE(Mark("left")->IsActive());
+        // A free flight names its apex once; a targeted one has none.
+        const auto apexLines = std::count_if(log.Lines().begin(), log.Lines().end(), [](const CLogCapture::SLine& line) {
+            return line.m_sText.find("free bump at its apex") != std::string::npos;
+        });
+        EXPECT_EQ(apexLines, targetMode ? 0 : 1) << log.Text();
         if (!targetMode)
         {
+            for (const CLogCapture::SLine& line : log.Lines())
+            {
+                if (const auto at = line.m_sText.find("apex, "); at != std::string::npos)
+                {
+                    EXPECT_NEAR(std::strtod(line.m_sText.c_str() + at + 6, nullptr), top - bumpPoint.m_fY, 0.02)
+                        << line.m_sText;
+                }
+            }
             const f32 launch = std::sqrt(2.0f * 12.0f * (1.5f - (before.m_fY - bumpPoint.m_fY)));
             EXPECT_NEAR(Bump()->GetLaunchVelocity().m_fY, launch, 1e-3f);
             EXPECT_NEAR(Bump()->GetLaunchVelocity().m_fX, 4.0f * bumper->GetUpAxis().m_fX, 1e-4f);

@@ -13,6 +13,7 @@
 #include "game/player/states/TkStateSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -264,6 +265,10 @@ i32 qCTkEntityCpntEnhancedStateBump::UpdateState(const qSTime& time)
     m_pEntity->SetPosition(m_v3Position, "");
     if (!contact && m_v3Velocity.m_fY > 0.0f)
         return 0;
+    // Once a flight: where a free bump topped out, above the bumper's bump point.
+    if (!contact)
+        qLogInfo("Bump state: free bump at its apex, %.2f m above the bump point",
+                 double(m_v3Position.m_fY - m_oOrigin.GetValue().GetVec3().m_fY));
     if (settings->m_fHoldTime > 0.0f)
     {
         m_fHoldTimeLeft = settings->m_fHoldTime;
