@@ -7,6 +7,9 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
+#include "game/menus/TkShopMenuGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
 #include "game/menus/TkUiResources.h"
 #include "ui/video/VideoGs.h"
 #include "game_framework/InputKeys.h"
@@ -237,10 +240,19 @@ void qCTkRootGs::OnMessagePause(u32 open)
             key.Unregister();
     if (m_iOpenMessages < 0)
         m_iOpenMessages = 0;
-    // Menus that pause the game themselves keep it as it is.
-    if (GetStack() && (GetStack()->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) || !m_pRootLevel))
+    // The pause, the shop and the second player's menu keep the scene's pause as they set it (and
+    // before the root level there is no game to pause).
+    if (!m_pRootLevel || IsPausingMenuOpen())
         return;
     m_oScene.SetPaused(open != 0);
+}
+
+bool qCTkRootGs::IsPausingMenuOpen() const
+{
+    const qCGameStateStack* stack = GetStack();
+    return stack && (stack->FindStateOfKind(qCTkGamePauseGs::GetStaticMetaClass()) ||
+                     stack->FindStateOfKind(qCTkShopMenuGs::GetStaticMetaClass()) ||
+                     stack->FindStateOfKind(qCTkPlayer2MenuGs::GetStaticMetaClass()));
 }
 
 void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)
