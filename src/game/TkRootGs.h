@@ -88,6 +88,8 @@ public:
     // A pause, shop or second-player menu is on the stack: the scene's pause is theirs, and a modal
     // message leaves it alone.
     bool IsPausingMenuOpen() const;
+    // The main menu is on the stack without a play state above it.
+    bool IsFrontEndMenuOpen() const;
 
 protected:
     qCModalSystemMessageGs* NewMessage() const override;

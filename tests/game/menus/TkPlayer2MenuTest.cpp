@@ -5,6 +5,7 @@
 #include "game/menus/TkPlayer2MenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkShopMenuGs.h"
@@ -168,4 +169,20 @@ TEST_F(TkPlayer2MenuTest, TheMessagePauseHookStandsAsideForThePausingMenus)
         EXPECT_EQ(m_oGame.GetStateStack().GetTop(), m_pPlay);
         EXPECT_FALSE(m_pRoot->IsPausingMenuOpen());
     }
+}
+
+// Under the main menu alone the front end's background game keeps running under a message; once
+// play lies above the menu the messages pause it again.
+TEST_F(TkRootStateFixture, TheMessagePauseHookLeavesTheFrontEndRunning)
+{
+    Push();
+    EXPECT_FALSE(m_pRoot->IsFrontEndMenuOpen());
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    EXPECT_TRUE(m_pRoot->IsFrontEndMenuOpen());
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    EXPECT_FALSE(m_pRoot->IsFrontEndMenuOpen());
+    EXPECT_FALSE(m_pRoot->IsPausingMenuOpen());
 }
