@@ -7,6 +7,10 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
+#include "game/menus/TkShopMenuGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
 #include "game/menus/TkUiResources.h"
 #include "ui/video/VideoGs.h"
 #include "game_framework/InputKeys.h"
@@ -237,10 +241,27 @@ void qCTkRootGs::OnMessagePause(u32 open)
             key.Unregister();
     if (m_iOpenMessages < 0)
         m_iOpenMessages = 0;
-    // Menus that pause the game themselves keep it as it is.
-    if (GetStack() && (GetStack()->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) || !m_pRootLevel))
+    // The pause, the shop and the second player's menu keep the scene's pause as they set it; the
+    // front end's menus keep the background game running (and before the root level there is no
+    // game to pause).
+    if (!m_pRootLevel || IsPausingMenuOpen() || IsFrontEndMenuOpen())
         return;
     m_oScene.SetPaused(open != 0);
+}
+
+bool qCTkRootGs::IsPausingMenuOpen() const
+{
+    const qCGameStateStack* stack = GetStack();
+    return stack && (stack->FindStateOfKind(qCTkGamePauseGs::GetStaticMetaClass()) ||
+                     stack->FindStateOfKind(qCTkShopMenuGs::GetStaticMetaClass()) ||
+                     stack->FindStateOfKind(qCTkPlayer2MenuGs::GetStaticMetaClass()));
+}
+
+bool qCTkRootGs::IsFrontEndMenuOpen() const
+{
+    const qCGameStateStack* stack = GetStack();
+    return stack && stack->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) &&
+           !stack->FindStateOfKind(qCTkPlayGs::GetStaticMetaClass());
 }
 
 void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)

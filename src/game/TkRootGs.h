@@ -85,6 +85,11 @@ public:
     // Frames the root ran since Enter (reported when it leaves).
     u32 GetFrameCount() const { return m_uFrames; }
     static qCTkRootGs* GetInstance() { return s_pInstance; }
+    // A pause, shop or second-player menu is on the stack: the scene's pause is theirs, and a modal
+    // message leaves it alone.
+    bool IsPausingMenuOpen() const;
+    // The main menu is on the stack without a play state above it.
+    bool IsFrontEndMenuOpen() const;
 
 protected:
     qCModalSystemMessageGs* NewMessage() const override;

@@ -4,6 +4,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
@@ -176,12 +177,22 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
     }
     if (m_bPlayer2Request)
     {
-        m_fPlayer2Delay -= time.m_fElapsed;
+        m_fPlayer2Delay = std::max(m_fPlayer2Delay - time.m_fElapsed, 0.0f);
         if (m_fPlayer2Delay <= 0.0f && !GetChild() && !GetPendingChild())
         {
-            m_fPlayer2Delay = 0.0f;
             m_bPlayer2Request = false;
-            qLogInfo("Play: player 2 menu requested for %.1f s", static_cast<double>(m_fPlayer2Duration));
+            // One introduction per level: a later request on the same level is dropped.
+            const i64 level = m_pScene->HasCurrentLevel() ? i64(m_pScene->GetCurrentLevel()) : -1;
+            if (level == m_iPlayer2MenuLevel)
+                qLogInfo("Play: player 2 menu already shown on this level");
+            else
+            {
+                m_iPlayer2MenuLevel = level;
+                qLogInfo("Play: player 2 menu requested for %.1f s", static_cast<double>(m_fPlayer2Duration));
+                auto* menu = new qCTkPlayer2MenuGs();
+                menu->SetPopupDuration(m_fPlayer2Duration);
+                PushChild(menu);
+            }
         }
     }
 }

@@ -44,8 +44,8 @@ public:
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     static qCTkPlayGs* GetInstance() { return s_pInstance; }
     // The second player's menu opens after delay seconds, for duration seconds (the companion asks
-    // for it when it first appears for a newly joined player 2). No menu state exists yet: the
-    // request is logged when it falls due.
+    // for it when it first appears for a newly joined player 2). It opens when no state lies above
+    // play, at most once per level.
     void RequestPlayer2Menu(f32 delay, f32 duration);
     bool IsPlayer2MenuRequested() const { return m_bPlayer2Request; }
 
@@ -62,5 +62,7 @@ private:
     bool m_bPlayer2Request = false;
     f32 m_fPlayer2Delay = 0.0f;
     f32 m_fPlayer2Duration = 0.0f;
+    // The level the menu was last opened on (-1: none or no level yet, -2: never).
+    i64 m_iPlayer2MenuLevel = -2;
     static qCTkPlayGs* s_pInstance;
 };
