@@ -161,6 +161,9 @@ class qCMaterialRenderPassCommand;
 class qCMaterialRenderPass : public qCRenderPass
 {
 public:
+    // The most copies one instanced call takes (the render module's instance buffers).
+    static constexpr u32 kInstancesPerCall = 2048;
+
     qCMaterialRenderPass();
     ~qCMaterialRenderPass() override;
 
@@ -204,8 +207,6 @@ private:
     // With an instance count: copies first .. first + count - 1 of the draw in one instanced call.
     void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world, u32 firstInstance = 0,
                       u32 instanceCount = 0);
-    // The most copies one instanced call takes (the render module's instance buffers).
-    static constexpr u32 kInstancesPerCall = 2048;
 
     friend class qCMaterialRenderPassCommand;
     // One stored draw: the record and its bucket links. Records never move while stored.

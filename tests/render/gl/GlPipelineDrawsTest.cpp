@@ -399,6 +399,41 @@ TEST_F(GlPipelineDraws, InstancedCopiesTakeTheirColoursAndTextureOffsets)
     checker.Release();
 }
 
+// More copies than one instanced call takes: the last copy, the only one in view, is drawn too.
+TEST_F(GlPipelineDraws, InstancedCopiesPastOneCallsWorthAreDrawn)
+{
+    ASSERT_TRUE(IsReady());
+    qCGeometry* cube = Load(0, "Cube.ogeo");
+    ASSERT_NE(cube, nullptr);
+    qCMaterialPtr material = CreateDynamicMaterial();
+    ASSERT_NE(material.Get(), nullptr);
+    material->Lock();
+    material->SetShader("u_DiffuseVxColor"_qs);
+    material->m_oParams.FindOrAddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(m_pModule->GetWhiteTexture());
+    material->Unlock();
+    m_pPipeline->ResolveMaterialPasses(*material);
+
+    const u32 count = qCMaterialRenderPass::kInstancesPerCall + 1;
+    // Every copy but the last stands behind the camera.
+    std::vector<qCMatrix4> places(count);
+    for (qCMatrix4& place : places)
+        place.SetTranslation(qCVec3(0.0f, 1.0f, 20.0f));
+    places.back().SetTranslation(qCVec3(0.0f, 1.0f, 0.0f));
+    std::vector<qCColor> colours(count, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    colours.back() = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    qSRenderDrawRecord& record = Submit(*cube, qCMatrix4::Identity, qCBox3(-1.0f, 0.0f, -1.0f, 1.0f, 2.0f, 21.0f));
+    record.m_pMaterial = material.Get();
+    record.m_pInstanceMatrices = places.data();
+    record.m_pInstanceColors = colours.data();
+    record.m_uInstanceCount = count;
+    const qSGlTestImage image = Render();
+    const u8* p = At(image, qCVec3(0.0f, 1.0f, 0.5f));
+    EXPECT_TRUE(p[0] > 200 && p[1] < 8 && p[2] < 8)
+        << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << " " << SaveGlTestImage(image);
+    record.m_pMaterial = nullptr;
+    m_oPov.m_vRecords.clear();
+}
+
 // The view's fog reaches the fogged variant: a cube beyond the fog's end takes the fog colour.
 TEST_F(GlPipelineDraws, FogTintsTheDrawTowardsTheFogColour)
 {
