@@ -9,6 +9,7 @@ class qCMatrix4;
 class qCMaterialOverride;
 class qCMeshBuffer;
 class qCShaderVariant;
+class qCVec4;
 class qI3dObject;
 class qIParticleTankApiBuffer;
 class qIResourceApiObject;
@@ -28,6 +29,12 @@ struct qSDrawItem
     // A skinned draw's bone matrices ("boneMatrix"); none: not skinned.
     const qCMatrix4* m_pBoneMatrices = nullptr;
     u32 m_uBoneCount = 0;
+    // An instanced draw: one placement per copy (before the draw's own), each array optional
+    // (identity, white, zero texture offset); 0 copies is one plain draw.
+    u32 m_uInstanceCount = 0;
+    const qCMatrix4* m_pInstanceMatrices = nullptr;
+    const qCVec4* m_pInstanceColors = nullptr;
+    const qCVec4* m_pInstanceAnimUvs = nullptr;
 };
 
 struct qSDrawContext

@@ -238,6 +238,9 @@ public:
     // Depth is cleared to 1.0.
     virtual void Clear(const qCColor& colour, bool clearColour, bool clearDepth);
     virtual void Draw(qSDrawItem& item);
+    // Whether the bound program reads per-instance placements, so that one call draws every copy
+    // of an instanced draw; the interface binds no program.
+    virtual bool ReadsInstanceAttributes() const { return false; }
     virtual void DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
                                   qCMaterial* material);
     virtual void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSSkinBoneMap* boneMap,

@@ -10,14 +10,52 @@
  *                        [<left> <top> <right> <bottom>]
  *
  * Exit code 0 when some pixel matches, 1 when none does, 2 on bad arguments or an unreadable
- * file. */
+ * file.
+ *
+ *     fountain_hue_check <file.png> brightness <left> <top> <right> <bottom>
+ *
+ * prints instead the mean of the red, green and blue values (0 to 255) of the rectangle's pixels
+ * (exit code 1 when the rectangle lies outside the picture). */
 #include "../game/PictureReadTestSupport.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+// The mean of r, g and b over the rectangle, printed; -1 when no pixel lies in it.
+static int PrintBrightness(const png_byte* pixels, const png_image* image, const unsigned rect[4])
+{
+    double sum = 0.0;
+    long count = 0;
+    for (unsigned y = rect[1]; y < image->height && y <= rect[3]; ++y)
+        for (unsigned x = rect[0]; x < image->width && x <= rect[2]; ++x)
+        {
+            const png_byte* p = pixels + ((size_t)y * image->width + x) * 4;
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++count;
+        }
+    if (!count)
+        return -1;
+    printf("%.2f\n", sum / count);
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
+    if (argc == 7 && strcmp(argv[2], "brightness") == 0)
+    {
+        unsigned box[4];
+        for (int i = 0; i < 4; ++i)
+            if (sscanf(argv[3 + i], "%u", &box[i]) != 1)
+                return 2;
+        png_image image;
+        png_bytep pixels = ReadPictureRgba(argv[1], &image);
+        if (!pixels)
+            return 2;
+        const int result = PrintBrightness(pixels, &image, box);
+        free(pixels);
+        return result == 0 ? 0 : 1;
+    }
     double from, to, saturation, value;
     unsigned rect[4] = {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
     if ((argc != 6 && argc != 10) || sscanf(argv[2], "%lf", &from) != 1 || sscanf(argv[3], "%lf", &to) != 1 ||

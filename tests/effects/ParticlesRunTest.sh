@@ -7,7 +7,9 @@
 # pictures at any frame rate). Both show the fountain and its magenta newest particles above the
 # holder, the yellow top of the arc apart in hue from the magenta at the emitter; the second more
 # of it, fallen below the emitter's height but not below the stop plane 0.2 m above the ground.
-# The PNGs are kept on failure.
+# The first ten particles carry point lights: in the second picture the lit surfaces on the
+# fountain's left are brighter than in the same picture of a run without the particle sample. The
+# PNGs are kept on failure.
 #
 #   ParticlesRunTest.sh <program> <fountain_hue_check>
 set -u
@@ -35,6 +37,10 @@ area=(140 60 180 120)
 # may have passed it by a step (3 rows) and reaches 2 rows round its centre.
 reach=4
 held_reach=5
+# The lit surfaces on the fountain's left, away from its particles, and how much brighter (mean of
+# r, g, b: about 86 without the fountain, 95 with its lights) the lights make them at least.
+beside=(120 62 130 90)
+lit_margin=4
 # Fountain pixels: hues from magenta (-60) through red to yellow (60), soft edges blended with the
 # background counted while they keep 30 % saturation and 70 % brightness; magenta and yellow are
 # the ramp's two ends.
@@ -89,4 +95,16 @@ for n in 1 2; do
 done
 [ "${counts[1]}" -gt "${counts[0]}" ] ||
     fail "the fountain did not grow: ${counts[*]} pixels (kept: $(logged_pictures | tr '\n' ' '))"
+# The particles' lights: the lit surfaces beside the fountain are brighter at 1 s than in the same
+# view without the particle sample (the same level with the fountain but no lights matches the
+# view without it there).
+lit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain in picture 2 (kept: $shot)"
+stop_program
+# shellcheck disable=SC2046
+start_program "$program" $(timed_picture_switches 0.5,1)
+take_timed_shot 2
+unlit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain without it (kept: $shot)"
+echo "beside the fountain: brightness $lit with its lights, $unlit without the fountain"
+awk -v a="$lit" -v b="$unlit" -v k="$lit_margin" 'BEGIN { exit !(a >= b + k) }' ||
+    fail "the fountain's lights do not brighten what stands beside it ($lit against $unlit; kept: $shot)"
 stop_program

@@ -11,7 +11,9 @@
 # and again from 8 s) the view moves in at least one pair; between shakes it stays in every pair.
 # The level's second VFX draws a green beam between two posts high across the second sample
 # camera's view (held from 2 s): between the shakes (5.5 s) a thin band symmetric about the centre
-# runs from one post to the other, green in all three thirds of its length.
+# runs from one post to the other, green in all three thirds of its length. Below its middle the
+# level's third VFX rises as a blue column of particles, and a walking entity carries the fourth's
+# magenta trail, which has moved on along the walk by 7 s.
 #
 #   VfxRunTest.sh <program> <tone_bursts_check> <view_shift_check> <hue_check>
 set -u
@@ -32,6 +34,12 @@ hue_check=$4
 # Green hues (120 degrees, give or take 30), at least half saturated and a third bright: the soft
 # ribbon blends with the dark sky behind it.
 green="90 150 50 30"
+# The particle entry's blue (-120 degrees), brighter than the dark blue sky and wall, and the trail
+# entry's magenta (-60 degrees), in rectangles that leave out the sample player's violet body.
+blue="-140 -100 50 45"
+column_area="130 30 230 110"
+magenta="-80 -40 50 30"
+trail_area="100 80 260 108"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -92,4 +100,28 @@ for third in "$left 0 $((left + 44)) 199" "156 0 200 199" "$((right - 44)) 0 $ri
     read -r part _ <<< "$("$hue_check" "$beam_shot" $green $third)"
     [ "$part" -ge 55 ] || fail "picture 5: the beam has a gap near x $third ($part pixels; kept: $beam_shot)"
 done
+# The particle entry: a blue column under the beam's middle, below the beam's band.
+# shellcheck disable=SC2086
+column=$("$hue_check" "$beam_shot" $blue $column_area) || fail "picture 5: the particle entry drew no blue (kept: $beam_shot)"
+echo "picture 5: blue $column (pixels, box, hue)"
+read -r count left top right bottom _ <<< "$column"
+[ "$count" -ge 40 ] || fail "picture 5: too little blue for the particles ($column; kept: $beam_shot)"
+[ $((left + right)) -ge 330 ] && [ $((left + right)) -le 382 ] && [ $((right - left)) -le 30 ] ||
+    fail "picture 5: the particles are not a column under the beam's middle ($column; kept: $beam_shot)"
+[ "$top" -gt 50 ] && [ $((bottom - top)) -ge 12 ] ||
+    fail "picture 5: the particles do not rise below the beam ($column; kept: $beam_shot)"
+# The trail entry on the walker: a magenta ribbon along its walk, further on 1.5 s later.
+trail_at() {
+    # shellcheck disable=SC2086
+    "$hue_check" "$1" $magenta $trail_area || fail "the trail entry drew no magenta (kept: $1)"
+}
+first=$(trail_at "${pictures[4]}")
+later=$(trail_at "${pictures[6]}")
+echo "pictures 5 and 7: magenta $first, then $later (pixels, box, hue)"
+read -r count left _ right _ _ <<< "$first"
+read -r later_count later_left _ later_right _ _ <<< "$later"
+[ "$count" -ge 30 ] && [ "$later_count" -ge 30 ] || fail "too little magenta for the trail ($first, $later)"
+[ $((right - left)) -ge 12 ] || fail "picture 5: the trail is no ribbon along the walk ($first)"
+shift_x=$(((later_left + later_right) - (left + right)))
+[ "${shift_x#-}" -ge 20 ] || fail "the trail did not move with its walker ($first, then $later; kept: ${pictures[*]})"
 stop_program

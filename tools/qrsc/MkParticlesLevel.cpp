@@ -4,12 +4,14 @@
 // 1.5 s and rising at 3 m/s, 1.2 m/s sideways, magenta, drawn as billboards with the default
 // particle material; gravity pulls them back down in an arc, a colour ramp turns them from magenta
 // to yellow, a size ramp shrinks them, and a stop plane 0.2 m above the ground holds them there;
-// trails half a second long, half a billboard wide, follow them), and a VFX instance that plays
+// trails half a second long, half a billboard wide, follow them; the first ten carry point lights
+// of their colour), and a VFX instance that plays
 // it from the game's start, in front of the lit prop, in the first sample camera's view.
 #include "effects/particles/ParticleEffectorColors.h"
 #include "effects/particles/ParticleEffectorConstraints.h"
 #include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/ParticleEffectorSizes.h"
+#include "effects/particles/ParticleLightRenderer.h"
 #include "SampleParticleVfx.h"
 
 void AddParticlesSampleObjects(qCGameLevel& level);
@@ -84,4 +86,14 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     emitter->m_oColor.m_oInterval.m_cMax = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
     effect.m_oEmitters.AddSettings(emitter);
     AddFountainEffectors(effect);
+
+    // A light as wide as thirty drawn half sizes (3.6 to 9 m as the particles shrink) at each of
+    // the first ten particles, twice as bright as their colour: the lit surfaces beside the
+    // fountain take their magenta and yellow, the unlit ground hardly; brighter, what they light
+    // round the fountain would pass for particles in the sample's pictures.
+    auto* lights = NewSampleSettings<qC3dLightParticleRendererSettings>();
+    lights->m_fRadiusScale = 30.0f;
+    lights->m_fDiffuseIntensity = 2.0f;
+    lights->m_iMaxLights = 10;
+    effect.m_oRenderers.AddSettings(lights);
 }

@@ -1,18 +1,30 @@
 // The visual-effect sample level's objects ("Game\Sample_Vfx.level.ot", written by qrsc mklevels):
 // a VFX settings object whose looping 6 s timeline sounds the 440 Hz tone (2D) at 0 s and shakes
 // the view from 2 to 4 s, and a VFX instance that plays it from the game's start. It stands apart
-// from the other samples' places. Beside it, a second VFX plays a green beam for a minute from the
-// game's start between two posts (small cubes) high across the second sample camera's view (the
-// camera at (8, 3, 0) looks along -x): a billboard ribbon 0.4 wide, from (0, 4.5, 4) to
-// (0, 4.5, -4) (the instance gives its effects no target: the end offset is in world axes).
+// from the other samples' places. Beside it, for a minute from the game's start and across the
+// second sample camera's view (the camera at (8, 3, 0) looks along -x):
+// - a VFX plays a green beam between two posts (small cubes) high across the view: a billboard
+//   ribbon 0.4 wide, from (0, 4.5, 4) to (0, 4.5, -4) (the instance gives its effects no target:
+//   the end offset is in world axes);
+// - a VFX plays a particle entry below the beam's middle: a blue column of billboards rising 1 m
+//   from (0, 2, 0);
+// - a mover carries a VFX's trail entry: an entity walking along +z at 1 m/s, 1.2 m above the
+//   ground, from z = -5.5 (under the view's middle at 5.5 s), whose effect component plays a
+//   magenta camera-facing trail 0.3 wide whose points live 1.5 s.
+#include "effects/EntityCpntFx.h"
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEmitter.h"
 #include "effects/framework/VisualEffectCameraShake.h"
 #include "effects/framework/VisualEffectSound.h"
 #include "effects/scheduled/VFxSettingsGo.h"
+#include "effects/trails/TrailAppearanceEffectors.h"
+#include "effects/trails/TrailEmitters.h"
+#include "effects/trails/TrailRenderers.h"
+#include "entity/gameplay/BasicMove.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_framework/GameLevel.h"
 #include "SampleEntities.h"
+#include "SampleParticleVfx.h"
 
 void AddVfxSampleObjects(qCGameLevel& level);
 
@@ -23,6 +35,10 @@ const qCVec3 kBeamStart(0.0f, 4.5f, 4.0f);
 const qCVec3 kBeamEnd(0.0f, 4.5f, -4.0f);
 constexpr f32 kBeamTimeline = 60.0f;
 constexpr f32 kPostSide = 0.3f;
+
+const qCVec3 kParticlesPlace(0.0f, 2.0f, 0.0f);
+const qCVec3 kTrailStart(0.0f, 1.2f, -5.5f);
+constexpr f32 kTrailSpeed = 1.0f;
 
 template <class T>
 T* NewVfxSettings()
@@ -91,6 +107,64 @@ void AddVfxBeam(qCGameLevel& level)
     AddBeamPost(level, "SampleVfxBeamPostA", kBeamStart + qCVec3(0.0f, 0.0f, kPostSide));
     AddBeamPost(level, "SampleVfxBeamPostB", kBeamEnd - qCVec3(0.0f, 0.0f, kPostSide));
 }
+// Blue, brighter than the sky behind: nothing else in the view has it. Twenty a second, each
+// living a second, rising at 1 m/s.
+void AddVfxParticles(qCGameLevel& level)
+{
+    const SSampleParticleVfx vfx{"SampleVfxParticlesSettings", "level:SampleVfxParticlesSettings", "SampleVfxParticles",
+                                 "VFX Particles", kParticlesPlace, kBeamTimeline, 121, 0.1f, 0.3f};
+    qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);
+    auto* emitter = NewVfxSettings<qC3dParticleEmitterSettings>();
+    emitter->m_eShapeType = EmitterShape_Point;
+    emitter->m_uEmissionBurst = 5;
+    emitter->m_uEmissionBurstBias = 0;
+    emitter->m_fEmissionRate = 20.0f;
+    emitter->m_v2LifeTime = qCVec2(1.0f, 1.0f);
+    emitter->m_v3SpeedMean = qCVec3(0.0f, 1.0f, 0.0f);
+    emitter->m_v3SpeedBias = qCVec3(0.1f, 0.0f, 0.1f);
+    emitter->m_v2Size = qCVec2(0.3f, 0.3f);
+    const qCColor blue(0.0f, 0.0f, 1.0f, 1.0f);
+    emitter->m_oColor = qCColorValueCompute::MakeWhite();
+    emitter->m_oColor.m_oInterval.m_cMin = blue;
+    emitter->m_oColor.m_oInterval.m_cMax = blue;
+    effect.m_oEmitters.AddSettings(emitter);
+}
+
+// The trail's VFX settings, then the entity that walks and plays it through its effect component.
+void AddVfxTrail(qCGameLevel& level)
+{
+    auto* settingsGo = new qCVFxSettingsGo;
+    settingsGo->SetName("SampleVfxTrailSettings"_qs);
+    settingsGo->SetPosition(kTrailStart);
+    level.AddGameObject(settingsGo);
+    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+    settings.m_oCine.m_fDuration = kBeamTimeline;
+
+    auto* trail = NewVfxSettings<qCVisualEffectTrailSetting>();
+    trail->m_sName = "VFX Trail"_qs;
+    qC3dTrailEffectSetting& effect = trail->m_oEffectSetting;
+    // The walk is slower than the default speed that begins a trail.
+    effect.m_v2SpeedThresholds = qCVec2(0.2f, 0.5f);
+    auto* emitter = NewVfxSettings<qC3dTrailEmitterPointSettings>();
+    emitter->m_fPointLifetime = 1.5f;
+    emitter->m_fMinSegmentLength = 0.1f;
+    emitter->m_fWidth = 0.3f;
+    effect.m_oEmitters.AddSettings(emitter);
+    auto* colour = NewVfxSettings<qC3dTrailEffectorColorConstantSettings>();
+    colour->m_oColor = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
+    effect.m_oEffectors.AddSettings(colour);
+    auto* ribbon = NewVfxSettings<qC3dSimpleTrailRendererSetting>();
+    ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
+    effect.m_oRenderers.AddSettings(ribbon);
+    settings.m_oSetting.AddSettings(trail);
+    AddControl(settings, "VFX Trail", 0.0f, kBeamTimeline);
+
+    qCEntitySettings& walker = AddEntity(level, "SampleVfxTrailWalker", kTrailStart);
+    auto* move = AddCpnt<qCEntityCpntBasicMoveSettings>(walker, "Move", true);
+    move->m_oSpeedPicker.m_oDefault.SetFloat(kTrailSpeed);
+    auto* fx = AddCpnt<qCEntityCpntFxSettings>(walker, "Trail", true);
+    fx->AddSetup()->m_oEffect.SetPath("level:SampleVfxTrailSettings"_qs);
+}
 } // namespace
 
 void AddVfxSampleObjects(qCGameLevel& level)
@@ -129,4 +203,6 @@ void AddVfxSampleObjects(qCGameLevel& level)
     instance->m_bPlayOnStart = true;
     level.AddGameObject(instance);
     AddVfxBeam(level);
+    AddVfxParticles(level);
+    AddVfxTrail(level);
 }

@@ -342,7 +342,16 @@ void qCGlslRenderModule::Draw(qSDrawItem& item)
     render.m_bVertexColors = true;
     render.m_pBoneMatrices = item.m_pBoneMatrices;
     render.m_uBoneCount = item.m_uBoneCount;
+    render.m_uInstanceCount = item.m_uInstanceCount;
+    render.m_pInstanceMatrices = item.m_pInstanceMatrices;
+    render.m_pInstanceColors = item.m_pInstanceColors;
+    render.m_pInstanceAnimUvs = item.m_pInstanceAnimUvs;
     DrawRenderItem(render);
+}
+
+bool qCGlslRenderModule::ReadsInstanceAttributes() const
+{
+    return m_uCurrentProgram && m_pCurrentProgramInfo && m_pCurrentProgramInfo->m_aiInstanceAttributes[0] >= 0;
 }
 
 void qCGlslRenderModule::DrawParticleBuffer(const qSRenderItem& item)

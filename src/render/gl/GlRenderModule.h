@@ -209,6 +209,8 @@ public:
     void DrawRenderItem(const qSRenderItem& item);
     // The item's mesh buffer with the bound program.
     void Draw(qSDrawItem& item) override;
+    // The bound program has a location for the per-instance "world" attribute.
+    bool ReadsInstanceAttributes() const override;
     // Without a bound program or GL indices the CPU mesh goes through the fixed-function path.
     void DrawMeshBuffer(const qSRenderItem& item);
     void DrawParticleBuffer(const qSRenderItem& item);

@@ -581,7 +581,15 @@ void qCMaterialRenderPass::DrawRecord(qSRenderDraw& draw)
     if (m_bKeepDrawParameters)
         m_pKeptOverride = draw.m_pOverride;
     const qCMatrix4 base = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
-    // Instances are drawn one after the other, each placed by its own matrix.
+    // A program that reads per-instance placements draws the copies in instanced calls, with
+    // their colours and texture offsets; any other program draws them one after the other, each
+    // placed by its own matrix.
+    if (draw.m_uInstanceCount && draw.m_pInstanceMatrices && module->ReadsInstanceAttributes())
+    {
+        for (u32 first = 0; first < draw.m_uInstanceCount; first += kInstancesPerCall)
+            DrawRecordAt(*module, draw, base, first, std::min(kInstancesPerCall, draw.m_uInstanceCount - first));
+        return;
+    }
     const u32 instances = draw.m_uInstanceCount && draw.m_pInstanceMatrices ? draw.m_uInstanceCount : 1u;
     for (u32 instance = 0; instance < instances; ++instance)
     {
@@ -629,7 +637,8 @@ qCMaterialRenderPass::qCMaterialRenderPass()
     m_oDrawPool.m_bThreadSafe = false;
 }
 
-void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world)
+void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world,
+                                        u32 firstInstance, u32 instanceCount)
 {
     if (!m_pDrawParams)
         m_pDrawParams = std::make_unique<SDrawParams>();
@@ -647,6 +656,13 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDr
     params.m_oBones.Fill(draw);
     item.m_uBoneCount = params.m_oBones.GetCount();
     item.m_pBoneMatrices = item.m_uBoneCount ? params.m_oBones.m_amMatrices : nullptr;
+    if (instanceCount)
+    {
+        item.m_uInstanceCount = instanceCount;
+        item.m_pInstanceMatrices = draw.m_pInstanceMatrices + firstInstance;
+        item.m_pInstanceColors = draw.m_pInstanceColors ? draw.m_pInstanceColors + firstInstance : nullptr;
+        item.m_pInstanceAnimUvs = draw.m_pInstanceAnimUvs ? draw.m_pInstanceAnimUvs + firstInstance : nullptr;
+    }
     if (draw.m_pMeshBuffer)
     {
         item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);

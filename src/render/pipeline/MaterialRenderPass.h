@@ -20,6 +20,7 @@ class qCMeshBuffer;
 class qCMaterial;
 class qCMaterialOverride;
 class qCMatrix4;
+class qCVec4;
 class qCShaderVariant;
 class qCSkeleton;
 class qCParticleTank;
@@ -46,8 +47,11 @@ struct qSRenderDraw
     const qSSkinBoneMap* m_pBoneMap = nullptr;
     const qCSkeleton* m_pSkeleton = nullptr;
     u32 m_uInstanceCount = 0;
-    // With an instance count: one matrix per instance, applied before the world matrix.
+    // With an instance count: one matrix per instance, applied before the world matrix, and
+    // optionally a colour and a texture offset (u, v, 0, 0) per instance.
     const qCMatrix4* m_pInstanceMatrices = nullptr;
+    const qCVec4* m_pInstanceColors = nullptr;
+    const qCVec4* m_pInstanceAnimUvs = nullptr;
     bool m_bUnlit = false;
     bool m_bWantsShadows = false;
     // World box: min x, y, z, max x, y, z; its centre places the draw for sorting and lights.
@@ -157,6 +161,9 @@ class qCMaterialRenderPassCommand;
 class qCMaterialRenderPass : public qCRenderPass
 {
 public:
+    // The most copies one instanced call takes (the render module's instance buffers).
+    static constexpr u32 kInstancesPerCall = 2048;
+
     qCMaterialRenderPass();
     ~qCMaterialRenderPass() override;
 
@@ -199,7 +206,9 @@ protected:
 private:
     struct SDrawParams;
     // One placement of draw: its transform, view, light and fog parameters, then its meshes.
-    void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world);
+    // With an instance count: copies first .. first + count - 1 of the draw in one instanced call.
+    void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world, u32 firstInstance = 0,
+                      u32 instanceCount = 0);
 
     friend class qCMaterialRenderPassCommand;
     // One stored draw: the record and its bucket links. Records never move while stored.

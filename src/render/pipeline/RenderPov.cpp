@@ -200,6 +200,10 @@ void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMateria
     draw.m_pWorldMatrix = record.m_pWorldMatrix;
     draw.m_uInstanceCount = record.m_uInstanceCount;
     draw.m_pInstanceMatrices = record.m_pInstanceMatrices;
+    static_assert(sizeof(qCColor) == sizeof(qCVec4) && sizeof(qSInstanceData) == sizeof(qCVec4),
+                  "instance colours and data are read as four floats");
+    draw.m_pInstanceColors = reinterpret_cast<const qCVec4*>(record.m_pInstanceColors);
+    draw.m_pInstanceAnimUvs = reinterpret_cast<const qCVec4*>(record.m_pInstanceData);
     // A skinned part: its object's pose, the part's bone map and the skeleton.
     if (const auto* pose = static_cast<const qSWorldPose*>(record.m_pSkinningData); pose && !pose->m_vMatrices.IsEmpty())
     {

@@ -14,6 +14,7 @@
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
 #include "render/Skeleton.h"
+#include "render/Texture.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTexture.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
@@ -332,6 +333,105 @@ TEST_F(GlPipelineDraws, OmniLightLightsTheFaceTurnedTowardsIt)
         else
             EXPECT_NEAR(seen, ambient, 2.0f) << SaveGlTestImage(image);
     }
+}
+
+// One instanced draw of the sample cube with the vertex-colour program over the checker texture:
+// each copy stands where its matrix puts it, tinted by its own colour, and a copy whose texture
+// offset is one check along u shows the checks of the other inverted. Front faces lie parallel to
+// the picture, so the same point of both faces is the same texel but for the offset.
+TEST_F(GlPipelineDraws, InstancedCopiesTakeTheirColoursAndTextureOffsets)
+{
+    ASSERT_TRUE(IsReady());
+    qCGeometry* cube = Load(0, "Cube.ogeo");
+    ASSERT_NE(cube, nullptr);
+    qCTexturePtr checker;
+    const u32 flags = ResourceLoad_CreateApiObject;
+    GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Checker.png"_qs), &flags, checker);
+    ASSERT_TRUE(checker && checker->HasApiObject());
+    qCMaterialPtr material = CreateDynamicMaterial();
+    ASSERT_NE(material.Get(), nullptr);
+    material->Lock();
+    material->SetShader("u_DiffuseVxColor"_qs);
+    material->m_eCullMode = 0;
+    material->m_oParams.FindOrAddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(checker);
+    material->Unlock();
+    m_pPipeline->ResolveMaterialPasses(*material);
+
+    constexpr f32 kSide = 1.6f;
+    const qCVec3 centres[2] = {qCVec3(-1.0f, 1.0f, 0.0f), qCVec3(1.0f, 1.0f, 0.0f)};
+    qCMatrix4 places[2];
+    for (u32 i = 0; i < 2; ++i)
+    {
+        places[i].m_af[0][0] = places[i].m_af[1][1] = places[i].m_af[2][2] = kSide;
+        places[i].SetTranslation(centres[i]);
+    }
+    const qCColor colours[2] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f)};
+    const qSInstanceData offsets[2] = {qSInstanceData{{0.0f, 0.0f, 0.0f, 0.0f}}, qSInstanceData{{0.125f, 0.0f, 0.0f, 0.0f}}};
+    qSRenderDrawRecord& record = Submit(*cube, qCMatrix4::Identity, qCBox3(-2.0f, 0.0f, -1.0f, 2.0f, 2.0f, 1.0f));
+    record.m_pMaterial = material.Get();
+    record.m_pInstanceMatrices = places;
+    record.m_pInstanceColors = colours;
+    record.m_pInstanceData = offsets;
+    record.m_uInstanceCount = 2;
+    m_oCamera.SetEye(qCVec3(0.0f, 1.0f, 4.0f));
+    m_oCamera.SetTarget(qCVec3(0.0f, 1.0f, 0.0f));
+    const qSGlTestImage image = Render();
+
+    // The centres of the front faces' 8 x 8 checks, away from the faces' edges.
+    u32 red = 0, green = 0, inverted = 0, samples = 0;
+    for (u32 j = 1; j < 7; ++j)
+        for (u32 k = 1; k < 7; ++k)
+        {
+            const qCVec3 local((f32(k) + 0.5f) / 8.0f - 0.5f, (f32(j) + 0.5f) / 8.0f - 0.5f, 0.5f);
+            const u8* a = At(image, centres[0] + local * kSide);
+            const u8* b = At(image, centres[1] + local * kSide);
+            red += a[0] > 20 && a[1] < 8 && a[2] < 8;
+            green += b[1] > 20 && b[0] < 8 && b[2] < 8;
+            // Checks are 40 or 230 before the tint.
+            inverted += (a[0] > 135) != (b[1] > 135);
+            ++samples;
+        }
+    EXPECT_EQ(red, samples) << SaveGlTestImage(image);
+    EXPECT_EQ(green, samples) << SaveGlTestImage(image);
+    EXPECT_GE(inverted, samples - 2) << inverted << " of " << samples << " " << SaveGlTestImage(image);
+    record.m_pMaterial = nullptr;
+    m_oPov.m_vRecords.clear();
+    checker.Release();
+}
+
+// More copies than one instanced call takes: the last copy, the only one in view, is drawn too.
+TEST_F(GlPipelineDraws, InstancedCopiesPastOneCallsWorthAreDrawn)
+{
+    ASSERT_TRUE(IsReady());
+    qCGeometry* cube = Load(0, "Cube.ogeo");
+    ASSERT_NE(cube, nullptr);
+    qCMaterialPtr material = CreateDynamicMaterial();
+    ASSERT_NE(material.Get(), nullptr);
+    material->Lock();
+    material->SetShader("u_DiffuseVxColor"_qs);
+    material->m_oParams.FindOrAddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(m_pModule->GetWhiteTexture());
+    material->Unlock();
+    m_pPipeline->ResolveMaterialPasses(*material);
+
+    const u32 count = qCMaterialRenderPass::kInstancesPerCall + 1;
+    // Every copy but the last stands behind the camera.
+    std::vector<qCMatrix4> places(count);
+    for (qCMatrix4& place : places)
+        place.SetTranslation(qCVec3(0.0f, 1.0f, 20.0f));
+    places.back().SetTranslation(qCVec3(0.0f, 1.0f, 0.0f));
+    std::vector<qCColor> colours(count, qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    colours.back() = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    qSRenderDrawRecord& record = Submit(*cube, qCMatrix4::Identity, qCBox3(-1.0f, 0.0f, -1.0f, 1.0f, 2.0f, 21.0f));
+    record.m_pMaterial = material.Get();
+    record.m_pInstanceMatrices = places.data();
+    record.m_pInstanceColors = colours.data();
+    record.m_uInstanceCount = count;
+    const qSGlTestImage image = Render();
+    const u8* p = At(image, qCVec3(0.0f, 1.0f, 0.5f));
+    EXPECT_TRUE(p[0] > 200 && p[1] < 8 && p[2] < 8)
+        << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << " " << SaveGlTestImage(image);
+    record.m_pMaterial = nullptr;
+    m_oPov.m_vRecords.clear();
 }
 
 // The view's fog reaches the fogged variant: a cube beyond the fog's end takes the fog colour.
