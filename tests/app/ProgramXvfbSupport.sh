@@ -331,6 +331,23 @@ pictures_until_moved() {
     done
 }
 
+# press_until <xdotool key name> <check command...>: taps of the key, a second apart, until the
+# check succeeds (twenty at most): while a pause stands the scene's clock, so no time mark tells
+# when a frame has seen a key. A tap is shorter than the menus' 0.2 s key repeat, which would move
+# a held selection on past the wanted row; a tap no frame saw is tapped again.
+press_until() {
+    local key=$1
+    shift
+    for _ in $(seq 1 20); do
+        hold_key_for "$key" 0.1
+        for _ in $(seq 1 10); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
+    "$@"
+}
+
 # new_game_in_slot_1 <down presses>: from the main menu with New game selected, Return opens the
 # save slots, Return on slot 1 asks to confirm, Left and Return answer yes, then Down that many
 # times and Return choose the difficulty; returns once the play state is pushed.

@@ -23,22 +23,6 @@ program=$1
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-# press_until <xdotool key name> <check command...>: short presses of the key, a second apart,
-# until the check succeeds (twenty at most): while the pause stands the scene's clock, so no time
-# mark tells when a frame has seen a key.
-press_until() {
-    local key=$1
-    shift
-    for _ in $(seq 1 20); do
-        hold_key_for "$key" 0.3
-        for _ in $(seq 1 10); do
-            "$@" && return 0
-            sleep 0.1
-        done
-    done
-    "$@"
-}
-
 # toggle_player_2 <n>: the n-th time through the pause to the second player's button and Return.
 toggle_player_2() {
     press_until Escape logged "$1" "Game state pushed: qCTkGamePauseGs" || fail "Escape did not push the pause ($1)"

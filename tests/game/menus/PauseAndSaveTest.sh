@@ -33,22 +33,6 @@ panel="140,51,153"
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
-# press_until <xdotool key name> <check command...>: short presses of the key, a second apart,
-# until the check succeeds (twenty at most): while the pause stands the scene's clock, so no time
-# mark tells when a frame has seen a key.
-press_until() {
-    local key=$1
-    shift
-    for _ in $(seq 1 20); do
-        hold_key_for "$key" 0.3
-        for _ in $(seq 1 10); do
-            "$@" && return 0
-            sleep 0.1
-        done
-    done
-    "$@"
-}
-
 shots=()
 start_switches=""
 start_program "$program"
