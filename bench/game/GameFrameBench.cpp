@@ -2,9 +2,9 @@
 // lights) at 320 x 180 through the game's pipeline against the engine's default deferred pipeline.
 // Run on an X display (xvfb-run) with LP_NUM_THREADS=2 on Mesa's llvmpipe; each run also reports
 // its layers' GPU times (counter "<layer> ms"). The game's frame should stay within 1.3 times the
-// default one. The game's frame also runs with the "Render" settings' SSAO ratio at one half (the
-// default pipeline draws no ambient occlusion without settings, the game's always does). The CPU
-// column is the whole process's, the rasteriser's threads included.
+// default one. The sample levels mix no ambient occlusion in, so neither pipeline draws it; the
+// game's frame also runs with an SSAO section mixing it in fully, at the "Render" settings' ratio
+// of 1 and of one half. The CPU column is the whole process's, the rasteriser's threads included.
 #include "FrameRigBenchSupport.h"
 #include "game/core/TkRenderPipeline.h"
 #include "render/RenderSettings.h"
@@ -25,7 +25,7 @@ void SetSsaoRatio(f32 ratio)
         section->m_oResolutionFactor.SetAll(ratio);
 }
 
-template <class Pipeline, int SsaoPercent>
+template <class Pipeline, int SsaoPercent, bool SsaoMixed>
 qFrameRig::SRig* RigOf()
 {
     // Kept to the end of the program: its GL objects must not outlive the context at exit.
@@ -45,15 +45,21 @@ qFrameRig::SRig* RigOf()
                 rig->m_pScene->GetLevelManager().LoadLevel(
                     qSResourcePath("Levels"_qs, "Game\\Sample_Player.level.ot"_qs), &record, true))
                 s_pRig = rig;
+            if (s_pRig && SsaoMixed)
+            {
+                qCSsaoRenderBlocSettings ssao;
+                ssao.m_fMix = 1.0f;
+                rig->m_pPipeline->ApplySettings(&ssao);
+            }
         }
     }
     return s_pRig;
 }
 
-template <class Pipeline, int SsaoPercent = 100>
+template <class Pipeline, int SsaoPercent = 100, bool SsaoMixed = false>
 void Frame(benchmark::State& state)
 {
-    qFrameRig::SRig* rig = RigOf<Pipeline, SsaoPercent>();
+    qFrameRig::SRig* rig = RigOf<Pipeline, SsaoPercent, SsaoMixed>();
     if (!rig)
     {
         state.SkipWithError("no OpenGL window or sample data (run under xvfb-run from a build tree)");
@@ -74,9 +80,15 @@ void BM_GameFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
+void BM_GameFrameSsao(benchmark::State& state)
+{
+    Frame<qCTkRenderPipeline, 100, true>(state);
+}
+BENCHMARK(BM_GameFrameSsao)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_GameFrameHalfSsao(benchmark::State& state)
 {
-    Frame<qCTkRenderPipeline, 50>(state);
+    Frame<qCTkRenderPipeline, 50, true>(state);
 }
 BENCHMARK(BM_GameFrameHalfSsao)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 

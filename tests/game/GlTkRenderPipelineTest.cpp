@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -89,11 +90,17 @@ protected:
     {
         for (u32 frame = 0; frame < 2; ++frame)
             m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+        return Read(m_oView.m_pTarget.Get());
+    }
+
+    // A 320 x 180 target's pixels, alpha set opaque.
+    qSGlTestImage Read(qCRenderTarget* target) const
+    {
         qSGlTestImage view;
         view.m_uWidth = kWidth;
         view.m_uHeight = kHeight;
         view.m_vPixels.resize(kWidth * kHeight * 4);
-        m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+        m_pModule->ReadRenderTargetPixels(target, view.m_vPixels.data());
         for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
             view.m_vPixels[i] = 255;
         return view;
@@ -178,4 +185,42 @@ TEST_F(GlTkRenderPipeline, OpaqueDepthFogTintsTheFarGround)
         redShareFog += b[0] - 0.5 * (b[1] + b[2]);
     }
     EXPECT_GT(redShareFog, redShareClear + 20.0 * kWidth) << SaveGlTestImage(fogged);
+}
+
+// With no occlusion or glow mixed in and no blur (what the sample levels leave), the occlusion,
+// bloom and depth-of-field passes only clear and the final compositing reads the distortion's
+// picture itself: the view is the one the drawn passes give (occlusion and glow drawn with
+// contributions too small to show, the depth-of-field composite drawn over its cleared passes).
+TEST_F(GlTkRenderPipeline, SkippedUnusedPassesLeaveThePictureAsDrawingThemDoes)
+{
+    ASSERT_TRUE(IsReady());
+    qCPostFxRenderLayer* occlusion = m_pPipeline->GetSsaoBloc().m_pBlurLayer;
+    qCPostFxRenderLayer* composite = m_pPipeline->GetDofBloc().GetOutputLayer();
+    ASSERT_TRUE(occlusion && composite);
+    const qSGlTestImage skipped = Frame();
+    const qSGlTestImage skippedOcclusion = Read(occlusion->m_oTarget.Get());
+
+    qCSsaoRenderBlocSettings ssao;
+    ssao.m_fMix = 1e-6f;
+    qCBloomRenderBlocSettings bloom;
+    bloom.m_fGlowMix = 1e-6f;
+    qCDof2RenderBlocSettings dof;
+    dof.m_fMaxBlurSize = 4.0f;
+    dof.SetActive(false);
+    for (qIRenderPipelineSettings* settings : {static_cast<qIRenderPipelineSettings*>(&ssao),
+                                               static_cast<qIRenderPipelineSettings*>(&bloom),
+                                               static_cast<qIRenderPipelineSettings*>(&dof)})
+        m_pPipeline->ApplySettings(settings);
+    const qSGlTestImage drawn = Frame();
+    EXPECT_NE(Read(occlusion->m_oTarget.Get()).m_vPixels, skippedOcclusion.m_vPixels) << "the occlusion ran this time";
+
+    u32 compared = 0, differing = 0;
+    for (size_t i = 0; i < skipped.m_vPixels.size(); ++i)
+    {
+        if (i % 4 == 3)
+            continue;
+        ++compared;
+        differing += std::abs(i32(skipped.m_vPixels[i]) - i32(drawn.m_vPixels[i])) > 1;
+    }
+    EXPECT_LT(differing, compared / 1000) << SaveGlTestImage(drawn);
 }

@@ -6,8 +6,8 @@
 # itself 0.5 s of game time apart, the game advancing in fixed steps (the same pictures at any frame
 # rate), differ in at least 5 % of its screen box while the aspirable prop's box keeps its pixels;
 # the solid its tip bone carries swings into one of the invisible markers beside it.
-# The pictures are kept on failure. A prop walking past the LOD manager's reference switches its level on the
-# way: middle, near, middle again.
+# The pictures are kept on failure. A prop walking past the settled sample camera switches its level on the
+# way (the LOD manager measures from the game's camera): middle, near, middle again.
 #
 #   PlayerPartsTest.sh <program> <animated_frames_check>
 set -u

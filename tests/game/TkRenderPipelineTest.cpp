@@ -12,6 +12,8 @@
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
 #include "render/Material.h"
+#include "render/Shader.h"
+#include "render/pipeline/MaterialRenderPass.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderSettings.h"
 #include "render/RenderView.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -346,6 +349,30 @@ TEST_F(TkRenderPipelineTest, RelativeDepthFogSetsRangeAndShortensTheFarPlane)
     EXPECT_EQ(Value<qCVec3>(Global(), "s_FogSunDirection"), qCVec3(0.0f, 0.0f, 1.0f));
 }
 
+// The compositing's fog distances run from the camera's position, worked out once a view from the
+// view matrix: the eye of a placed camera, and the point an explicit view matrix maps to the origin.
+TEST_F(TkRenderPipelineTest, CompositingTakesTheCameraPositionOfTheView)
+{
+    auto near = [](const qCVec3& a, const qCVec3& b) {
+        return std::fabs(a.m_fX - b.m_fX) < 1e-4f && std::fabs(a.m_fY - b.m_fY) < 1e-4f && std::fabs(a.m_fZ - b.m_fZ) < 1e-4f;
+    };
+    for (const qCVec3& eye : {qCVec3(0.0f, 3.0f, -8.0f), qCVec3(5.0f, 1.0f, 2.0f)})
+    {
+        m_oCamera.SetEye(eye);
+        m_pPipeline->UpdateCameraParams(&m_oCamera);
+        const qCVec3 value = Value<qCVec3>(Compositing(), "l_EyePosition");
+        EXPECT_TRUE(near(value, eye)) << value.m_fX << " " << value.m_fY << " " << value.m_fZ;
+    }
+    qCMatrix4 world = qCMatrix4::Identity;
+    world.SetTranslation(qCVec3(1.0f, 2.0f, 3.0f));
+    m_oCamera.m_mView.SetInverse(world, world.GetDeterminant());
+    m_oCamera.m_bUseViewMatrix = true;
+    m_pPipeline->UpdateCameraParams(&m_oCamera);
+    EXPECT_TRUE(near(Value<qCVec3>(Compositing(), "l_EyePosition"), qCVec3(1.0f, 2.0f, 3.0f)));
+    m_pPipeline->ReleaseGlobalParams();
+    EXPECT_EQ(Compositing().FindParam(qCHashId("l_EyePosition"_qs)), nullptr);
+}
+
 TEST_F(TkRenderPipelineTest, LoDSectionsAndWindReachTheShaders)
 {
     m_pPipeline->SetupCamera(&m_oCamera);
@@ -406,6 +433,135 @@ TEST_F(TkRenderPipelineTest, BlocSwitchesChangeOnlyOnChange)
     EXPECT_FALSE(ssao.m_bEnabled);
     m_pPipeline->SetSsaoEnabled(true);
     EXPECT_TRUE(ssao.m_bEnabled);
+}
+
+// Each frame the camera update decides which passes the compositing will not read: occlusion at
+// a mix of 0 or below, glow at exactly 0, depth of field below half a texel of blur (unless its
+// debug view is on), in which case the final compositing reads the distortion's picture itself.
+TEST_F(TkRenderPipelineTest, PassesWhosePicturesGoUnusedAreSkippedForTheFrame)
+{
+    const struct
+    {
+        f32 ssaoMix;
+        f32 glowMix;
+        f32 maxBlur;
+        bool debug;
+        bool skipSsao;
+        bool skipBloom;
+        bool skipDof;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, false, true, true, true},     {-1.0f, -0.2f, 0.49f, false, true, false, true},
+        {0.5f, 0.3f, 0.5f, false, false, false, false}, {1e-6f, 1e-6f, 0.0f, true, false, false, false},
+    };
+    qCSsaoRenderBloc& ssao = m_pPipeline->GetSsaoBloc();
+    qCDof2RenderBloc& dof = m_pPipeline->GetDofBloc();
+    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
+    qIRenderLayer* distorted = m_pPipeline->GetDistortBloc().GetOutputLayer();
+    ASSERT_TRUE(final && distorted && distorted->m_oTarget);
+    const qCTexture* distortedColour = distorted->m_oTarget->m_aColorTextures[0].Get();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ssaoMix << " " << c.glowMix << " " << c.maxBlur << " " << c.debug);
+        qCSsaoRenderBlocSettings ssaoSettings;
+        ssaoSettings.m_fMix = c.ssaoMix;
+        qCBloomRenderBlocSettings bloom;
+        bloom.m_fGlowMix = c.glowMix;
+        qCDof2RenderBlocSettings blur;
+        blur.m_fMaxBlurSize = c.maxBlur;
+        blur.m_bDebug = c.debug;
+        for (qIRenderPipelineSettings* settings : std::initializer_list<qIRenderPipelineSettings*>{&ssaoSettings, &bloom, &blur})
+            m_pPipeline->ApplySettings(settings);
+        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+            if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
+                postFx->m_oRenderState.m_bSkipDraw = false;
+        m_pPipeline->UpdateCameraParams(&m_oCamera);
+
+        for (qCPostFxRenderLayer* layer : {ssao.m_pAoLayer, ssao.m_pBlurLayer})
+            EXPECT_EQ(layer->m_oRenderState.m_bSkipDraw, c.skipSsao) << layer->GetName().CStr();
+        u32 bloomLayers = 0;
+        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+        {
+            auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer);
+            const std::string name = layer->GetName().CStr();
+            if (!postFx || (name.rfind("Ib/", 0) != 0 && name.rfind("glow", 0) != 0))
+                continue;
+            ++bloomLayers;
+            EXPECT_EQ(postFx->m_oRenderState.m_bSkipDraw, c.skipBloom) << name;
+        }
+        EXPECT_GT(bloomLayers, 0u);
+        for (qCPostFxRenderLayer* layer : {dof.m_pInfoLayer, dof.m_pDepthLayer, dof.m_pMaskLayer, dof.m_pOnePassLayer,
+                                           dof.m_pCompositeLayer})
+            EXPECT_EQ(layer->m_oRenderState.m_bSkipDraw, c.skipDof) << layer->GetName().CStr();
+        const bool readsDistorted =
+            final->m_vInputColorTextures.GetCount() > 0 && final->m_vInputColorTextures[0].Get() == distortedColour;
+        EXPECT_EQ(readsDistorted, c.skipDof);
+        // The layers the pictures come from are never skipped.
+        for (qCPostFxRenderLayer* layer : {m_pPipeline->GetCompositingLayer(), final})
+            EXPECT_FALSE(layer->m_oRenderState.m_bSkipDraw) << layer->GetName().CStr();
+    }
+}
+
+// After culling, a distortion pass without draws while bloom and depth of field go unused leaves
+// the final compositing reading the forward picture and the distortion's post effect only
+// clearing; one draw in the pass brings both back.
+TEST_F(TkRenderPipelineTest, AnEmptyDistortionIsSkippedWhereNothingElseReadsIt)
+{
+    qCDistortRenderBloc& distort = m_pPipeline->GetDistortBloc();
+    qCPostFxRenderLayer* post = distort.GetOutputLayer();
+    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
+    ASSERT_TRUE(post && final && distort.m_pDistortionPass);
+    const qCTexture* forward = m_pPipeline->GetForwardLayer()->m_oTarget->m_aColorTextures[0].Get();
+    const qCTexture* distorted = post->m_oTarget->m_aColorTextures[0].Get();
+    auto finalReads = [&] { return final->m_vInputColorTextures.IsEmpty() ? nullptr : final->m_vInputColorTextures[0].Get(); };
+    auto frame = [&](bool withDraw) {
+        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+            if (auto* postFx = dynamic_cast<qCPostFxRenderLayer*>(layer))
+                postFx->m_oRenderState.m_bSkipDraw = false;
+        m_pPipeline->SetupCamera(&m_oCamera);
+        m_pPipeline->Prepare();
+        if (withDraw)
+        {
+            qCShaderPtr shader;
+            GetShaderLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, shader);
+            qCMaterialPtr material = CreateDynamicMaterial();
+            material->m_oShader.GetPointer() = shader;
+            qSRenderDraw draw;
+            draw.m_pMaterial = material.Get();
+            const qCMatrix4 world = qCMatrix4::Identity;
+            draw.m_pWorldMatrix = &world;
+            EXPECT_NE(distort.m_pDistortionPass->AddDraw(draw, 0), nullptr);
+            m_pPipeline->OnPrepared();
+            distort.m_pDistortionPass->Clear();
+        }
+        else
+            m_pPipeline->OnPrepared();
+    };
+
+    // The sample's settings: no glow, no blur.
+    frame(false);
+    EXPECT_EQ(finalReads(), forward);
+    EXPECT_TRUE(post->m_oRenderState.m_bSkipDraw);
+    frame(true);
+    EXPECT_EQ(finalReads(), distorted);
+    EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
+
+    // Glow read by the final compositing: the bloom reads the distorted picture.
+    qCBloomRenderBlocSettings bloom;
+    bloom.m_fGlowMix = 0.5f;
+    m_pPipeline->ApplySettings(&bloom);
+    frame(false);
+    EXPECT_EQ(finalReads(), distorted);
+    EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
+
+    // Blur: the depth of field reads it, and the final compositing reads the depth of field.
+    bloom.m_fGlowMix = 0.0f;
+    m_pPipeline->ApplySettings(&bloom);
+    qCDof2RenderBlocSettings blur;
+    blur.m_fMaxBlurSize = 4.0f;
+    m_pPipeline->ApplySettings(&blur);
+    frame(false);
+    EXPECT_EQ(finalReads(), nullptr);
+    EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,10 +5,10 @@
 // game pipeline's look:
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
-// - a LOD manager measuring from a still object with one category "SampleProps" of three levels
-//   (0, 6, 20 units), two props that show a cube at their first two levels and nothing at the
-//   last (they stand 40 units away, out of the picture, so that they never hide the ground), and
-//   a walking prop whose levels log;
+// - a LOD manager measuring from the game's camera with one category "SampleProps" of three
+//   levels (0, 6, 20 units), two props that show a cube at their first two levels and nothing at
+//   the last (they stand 40 units away, out of the picture, so that they never hide the ground),
+//   and a walking prop whose levels log as it passes behind the settled sample camera;
 // - a sun entity that hands its direction to the fog, and a spot light entity with its light cone,
 //   both beside the props;
 // - the player's parts: a player entity (character controller, abilities manager, vacuum, weapon,
@@ -50,7 +50,6 @@
 #include "game/screens/TkTutorialController.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
-#include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
 #include "ui/elements/PictureDesc.h"
@@ -80,8 +79,9 @@ namespace
 // In the picture of the sample camera once it has settled (SampleCameraB, at (8, 3, 0) looking at
 // the origin): the character near it on the left, the prop on the right, clear of the other
 // samples' moving things.
-// The LOD manager's reference, 25 units and more from the props that show cubes.
-const qCVec3 kLodReference(-15.0f, 1.0f, 0.0f);
+// Where the sample cameras settle (SampleCameraB, from 2 s of game time on): the walking LOD prop
+// passes 4 units behind it.
+const qCVec3 kSettledCamera(8.0f, 3.0f, 0.0f);
 const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
 const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
 
@@ -109,15 +109,10 @@ void AddLook(qCGameLevel& level)
 
     auto* manager = new qCTkLodManagerGo();
     manager->SetName("SampleLodManager"_qs);
-    // Measured from a still object, so that what the levels do does not hang on the cameras.
-    auto* reference = new qCDummyGo();
-    reference->SetName("SampleLodReference"_qs);
-    reference->SetPosition(kLodReference);
-    level.AddGameObject(reference);
-    manager->m_uComputerClassId = qCTkLodComputerGODistance::kTypeId;
-    auto* computer = new qCTkLodComputerGODistance;
-    computer->m_oTarget.SetPath("level:SampleLodReference"_qs);
-    manager->m_pComputer = computer;
+    // Measured from the game's camera, which follows the sample cameras: their path is the same
+    // at any frame rate (the game advances in fixed steps).
+    manager->m_uComputerClassId = qCTkLodComputerCameraDistance::kTypeId;
+    manager->m_pComputer = new qCTkLodComputerCameraDistance;
     auto* category = new qCTkLODCategory;
     category->m_oName = qCHashId("SampleProps"_qs);
     for (f32 distance : {0.0f, 6.0f, 20.0f})
@@ -147,13 +142,14 @@ void AddLodProp(qCGameLevel& level, const char* name, const qCVec3& at)
     }
 }
 // A prop of the same category whose levels log instead of showing a mesh, walking at 4 units a
-// second past the manager's reference: 23 units away at the start (its last level), it reaches its
-// middle level after 0.75 s, its near level after 4.25 s and, past the reference, its middle level
-// again after 7.25 s, whatever the frame rate.
+// second along +z, 4 units behind the settled camera and 2 below it: more than 20 units from both
+// sample cameras and the blend between them until the camera settles (its last level), it reaches
+// its middle level after 3.5 s, its near level after 7.4 s and, past the camera, its middle level
+// again after 9.4 s; it leaves the middle level after 13.3 s, logging nothing.
 void AddLodSwitchProp(qCGameLevel& level)
 {
     qCEntitySettings& prop =
-        AddEntity(level, "SampleLodSwitchProp", kLodReference + qCVec3(0.0f, 0.0f, -23.0f));
+        AddEntity(level, "SampleLodSwitchProp", kSettledCamera + qCVec3(4.0f, -2.0f, -33.5f));
     AddLogCpnt(prop, "NearLog", "Sample LOD: the walking prop is at its near level");
     AddLogCpnt(prop, "MidLog", "Sample LOD: the walking prop is at its middle level");
     auto* lod = AddCpnt<qCTkEntityCpntLodSettings>(prop, "Lod", true);

@@ -176,6 +176,8 @@ void qCTkRenderPipeline::Clear()
     m_pLightsLayer = nullptr;
     m_pCompositingLayer = m_pFinalLayer = m_pCopyLayer = nullptr;
     m_pQueryLayer = nullptr;
+    m_pDistortedLayer = nullptr;
+    m_vpBloomLayers.Clear();
     if (m_pOverlayLayer)
     {
         RemoveLayer(m_pOverlayLayer);
@@ -401,10 +403,16 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     qIRenderLayer* distorted = m_oDistort.GetOutputLayer();
     if (!distorted)
         distorted = m_pForwardLayer;
+    m_pDistortedLayer = distorted;
     m_oBloom.m_fScale = 0.5f;
     m_oBloom.m_uMaxLevels = 3;
+    const u32 beforeBloom = GetLayers().GetCount();
     m_oBloom.BuildChain(*this, distorted, ResourceOf(g_oTkBloomBrightPassShader), *view,
                         TextureFormat_RGBA16F, false);
+    m_vpBloomLayers.Clear();
+    for (u32 i = beforeBloom; i < GetLayers().GetCount(); ++i)
+        if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(GetLayers()[i]))
+            m_vpBloomLayers.Append(layer);
     m_oDof.BuildLayers(*view, *this, distorted, DepthOf(m_pForwardLayer), TextureFormat_RGBA16F);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
@@ -547,6 +555,8 @@ void qCTkRenderPipeline::CreateGlobalParams()
         m_oSsaoColorParam.AddTo(set, qTkNameId("s_SsaoColor"));
         m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
         m_oHeightFog.Bind(set);
+        m_oCompositingEyeParam.AddTo(set, qTkNameId("l_EyePosition"));
+        m_oCompositingEyeParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
     }
 
     m_oDistort.CreateShaderParams();
@@ -584,6 +594,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
         m_oSsaoMixParam.RemoveFrom(set);
         m_oSsaoColorParam.RemoveFrom(set);
         m_oHeightFog.Release(set);
+        m_oCompositingEyeParam.RemoveFrom(set);
     }
     m_oGeometryDepthParam.RemoveFrom(m_oGlobalParams);
     for (auto* holder : {&m_oViewMatParam, &m_oViewProjParam, &m_oInvViewProjParam})
@@ -690,6 +701,18 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     qCMatrix4 viewProjection;
     camera->GetViewProjMatrix(size, viewProjection);
     m_oViewProjParam.Set(viewProjection);
+    // Where the view matrix puts the origin back: its inverse's translation row.
+    qCVec3 eye(0.0f, 0.0f, 0.0f);
+    const f32 viewDeterminant = view.GetDeterminant();
+    if (std::fabs(viewDeterminant) > 1e-9f)
+    {
+        qCMatrix4 inverseView;
+        inverseView.SetInverse(view, viewDeterminant);
+        const f32 w = inverseView.m_af[3][3];
+        if (std::fabs(w) > 1e-9f)
+            eye = qCVec3(inverseView.m_af[3][0] / w, inverseView.m_af[3][1] / w, inverseView.m_af[3][2] / w);
+    }
+    m_oCompositingEyeParam.Set(eye);
 
     f32 start = 0.0f, end = 0.0f;
     GetFogRange(camera->m_fFar, start, end);
@@ -721,6 +744,7 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
         m_oSsgi.UpdateView(*camera);
         m_oBloom.UpdateScreenSizeInfo();
         m_oDof.UpdateFromCamera(*camera);
+        SkipUnusedLayers();
     }
     m_oNearFarParam.Set(nearFar);
 
@@ -736,6 +760,55 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     m_oWindDirectionParam.Set(direction);
     m_oWindSpeedForceFreqParam.Set(speedForceFreq);
     m_oWindHighFreqParam.Set(highFrequency);
+}
+
+void qCTkRenderPipeline::SkipUnusedLayers()
+{
+    // The compositing scales the occlusion by the clamped mix, the final compositing the glow by
+    // its mix: at 0 (or an occlusion mix below it) their layers' pictures are not used, and their
+    // cleared targets (white occlusion, black glow) are what the shaders then read.
+    const qCTShaderParam<f32>* ssaoMix = m_oSsaoMixParam.Get();
+    if (ssaoMix && !(ssaoMix->GetValue() > 0.0f))
+        for (qCPostFxRenderLayer* layer : {m_oSsao.m_pAoLayer, m_oSsao.m_pBlurLayer, m_oSsao.m_pCopyLayer})
+            if (layer)
+                layer->m_oRenderState.m_bSkipDraw = true;
+    const qCTShaderParam<f32>* glowMix = m_oGlowMixParam.Get();
+    if (glowMix && glowMix->GetValue() == 0.0f)
+        for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
+            layer->m_oRenderState.m_bSkipDraw = true;
+    // Without blur the depth-of-field composite would copy the picture it was given: the final
+    // compositing then reads that picture itself, and the composite again once it blurs.
+    qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();
+    if (!m_pFinalLayer || !composite || !m_pDistortedLayer || m_pFinalLayer->m_vpInputs.IsEmpty() ||
+        m_pFinalLayer->m_vpInputs[0] != composite)
+        return;
+    const bool sharp = m_oDof.BlursNothing();
+    m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pDistortedLayer, 0) : qCTexturePtr());
+    if (sharp)
+        composite->m_oRenderState.m_bSkipDraw = true;
+}
+
+void qCTkRenderPipeline::SkipEmptyDistortion()
+{
+    qCPostFxRenderLayer* post = m_oDistort.GetOutputLayer();
+    const qCMaterialRenderPass* pass = m_oDistort.m_pDistortionPass;
+    if (!post || !pass || !m_pFinalLayer || !m_pForwardLayer || m_pDistortedLayer != post ||
+        m_pFinalLayer->m_vInputColorTextures.IsEmpty())
+        return;
+    const qCTexturePtr distorted = ColorOf(post, 0), forward = ColorOf(m_pForwardLayer, 0);
+    const qCTexture* read = m_pFinalLayer->m_vInputColorTextures[0].Get();
+    // Only where this frame's skips chose the undistorted picture over the depth of field.
+    if (!read || (read != distorted.Get() && read != forward.Get()))
+        return;
+    bool bloomUnused = !m_vpBloomLayers.IsEmpty();
+    for (const qCPostFxRenderLayer* layer : m_vpBloomLayers)
+        bloomUnused = bloomUnused && layer->m_oRenderState.m_bSkipDraw;
+    // Draws filed into a bound command are not the pass's own to count.
+    const bool empty = !pass->m_pCommand && pass->GetDrawCount() == 0;
+    const bool skip = bloomUnused && empty;
+    m_pFinalLayer->SetInputColorTexture(0, skip ? forward : distorted);
+    if (skip)
+        post->m_oRenderState.m_bSkipDraw = true;
 }
 
 bool qCTkRenderPipeline::CullView(qCCamera* camera)

@@ -77,6 +77,16 @@ public:
 
     // Matrices, near and far, fog range, forward fog, LoD distances and wind from camera.
     void UpdateViewParams(qCCamera* camera);
+    // This frame's skips, from the current "l_SsaoMix", "s_GlowMix" and depth-of-field blur: the
+    // occlusion and bloom layers whose pictures the compositing would scale by 0 only clear, and a
+    // depth of field that blurs nothing leaves the final compositing reading its input directly.
+    // Called with the camera's values.
+    void SkipUnusedLayers();
+    // After culling: where the final compositing reads the distorted picture itself, bloom is
+    // unused and no distortion was drawn, it reads the forward picture and the distortion's post
+    // effect only clears (the distortion would copy the picture unmoved).
+    void OnPrepared() override { SkipEmptyDistortion(); }
+    void SkipEmptyDistortion();
     // The occlusion culler prepared from a copy of camera whose far plane an opaque fog shortens.
     bool CullView(qCCamera* camera);
     bool PrepareView(qCCamera* camera);
@@ -123,6 +133,7 @@ public:
     qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
     qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
     qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
+    qCDistortRenderBloc& GetDistortBloc() { return m_oDistort; }
     const qCTkDepthFogSettings& GetCurrentDepthFog() const { return m_oDepthFogSettings; }
     u32 GetShadowFilteringLevel() const { return m_uShadowFilteringLevel; }
     const qCVec2& GetLoDDistances() const { return m_v2LoDDistances; }
@@ -143,6 +154,9 @@ public:
     qCVec2ShaderParamHolder m_oWindHighFreqParam;
     qCVec2ShaderParamHolder m_oLoDDistsParam;
     qCVec2ShaderParamHolder m_oCompositingNearFarParam;
+    // The camera's position for the compositing's fog distances (the view matrix's inverse, once
+    // a view rather than per pixel).
+    qCVec3ShaderParamHolder m_oCompositingEyeParam;
     qCFloatShaderParamHolder m_oSsaoMixParam;
     qCVec4ShaderParamHolder m_oSsaoColorParam;
     qCFloatShaderParamHolder m_oSsgiMixParam;
@@ -186,6 +200,10 @@ private:
     qCBloomRenderBloc m_oBloom;
     qCDof2RenderBloc m_oDof;
     qCPostFxRenderLayer* m_pFinalLayer = nullptr;
+    // What bloom and depth of field read: the distortion's output, else the forward layer.
+    qIRenderLayer* m_pDistortedLayer = nullptr;
+    // The layers the bloom bloc added.
+    qCTVector<qCPostFxRenderLayer*> m_vpBloomLayers;
     qCViewRenderLayer* m_pUiLayer = nullptr;
     qCPostFxRenderLayer* m_pCopyLayer = nullptr;
     qCQueryRenderLayer* m_pQueryLayer = nullptr;

@@ -691,6 +691,14 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDr
     module.EndDraw(draw.m_pGeometry, placed, nullptr);
 }
 
+u32 qCMaterialRenderPass::GetDrawCount() const
+{
+    u32 count = 0;
+    for (const SBucket* bucket : m_vBuckets)
+        count += bucket->m_uCount;
+    return count;
+}
+
 void qCMaterialRenderPass::Clear()
 {
     for (SBucket* bucket : m_vBuckets)

@@ -180,6 +180,8 @@ public:
     // Records in drawing order (after sorting), bucket by bucket.
     void GetDrawOrder(qCTVector<const qSRenderDraw*>& out) const;
     u32 GetBucketCount() const { return m_vBuckets.GetCount(); }
+    // The draws stored in the pass's own buckets (a bound command's are not counted).
+    u32 GetDrawCount() const;
     void SortBuckets();
 
     // 0 none; 1 nearest first then farthest first; 2 farthest first.

@@ -22,6 +22,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -208,6 +209,63 @@ TEST_F(GlDeferredLitFrame, AnOmniCutByTheNearPlaneLightsAsItsFullScreenQuadDid)
         EXPECT_TRUE(volume == quad) << c.m_pWhat;
         EXPECT_NE(std::count(quad.begin(), quad.end(), u8(0)), i64(quad.size())) << c.m_pWhat;
     }
+}
+
+// Omni lights in full view draw their far side: each lit pixel once. Against both sides of the
+// sphere mesh tested "less", the light buffers lose only the second lighting of the surfaces between
+// the mesh's far faces and the true sphere: no channel grows, and few pixels change (none in
+// the sample's view).
+TEST_F(GlDeferredLitFrame, OmniFarSidesLightEachPixelOnce)
+{
+    ASSERT_TRUE(IsReady());
+    qCDeferredPbrLightsRenderLayer* lights = m_pPipeline->GetLightsLayer();
+    auto buffers = [&] {
+        std::vector<f32> values;
+        for (u32 slot = 0; slot < 2; ++slot)
+        {
+            const qCTexture* texture = lights->m_oTarget->m_aColorTextures[slot].Get();
+            // Four half floats a texel.
+            std::vector<u16> halves(kLitWidth * kLitHeight * 8);
+            EXPECT_TRUE(texture && m_pModule->ReadTexturePixels(*texture, reinterpret_cast<u8*>(halves.data()),
+                                                                halves.size() * 2));
+            for (u32 i = 0; i < kLitWidth * kLitHeight * 4; ++i)
+            {
+                const u32 exponent = (halves[i] >> 10) & 0x1Fu, mantissa = halves[i] & 0x3FFu;
+                const f32 magnitude = exponent == 0 ? std::ldexp(f32(mantissa), -24)
+                                                    : std::ldexp(f32(mantissa | 0x400u), i32(exponent) - 25);
+                values.push_back((halves[i] & 0x8000u) ? -magnitude : magnitude);
+            }
+        }
+        return values;
+    };
+    // A few frames each: the shadow maps are ready from the second on.
+    for (u32 frame = 0; frame < 3; ++frame)
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    u32 farSides = 0;
+    for (const auto& drawn : lights->GetLastFrameDraws())
+        farSides += drawn.m_bFarSide && drawn.m_iKind == LightKind_Omni;
+    ASSERT_GE(farSides, 1u);
+    const std::vector<f32> once = buffers();
+
+    lights->m_bOmniFarSides = false;
+    for (u32 frame = 0; frame < 3; ++frame)
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    lights->m_bOmniFarSides = true;
+    for (const auto& drawn : lights->GetLastFrameDraws())
+        EXPECT_FALSE(drawn.m_bFarSide);
+    const std::vector<f32> twice = buffers();
+
+    ASSERT_EQ(once.size(), twice.size());
+    u32 grown = 0, changed = 0, lit = 0;
+    for (size_t i = 0; i < once.size(); ++i)
+    {
+        grown += once[i] > twice[i] + 1e-3f;
+        changed += once[i] != twice[i];
+        lit += once[i] > 0.0f;
+    }
+    EXPECT_EQ(grown, 0u);
+    EXPECT_GT(lit, once.size() / 20);
+    EXPECT_LT(changed, once.size() / 100);
 }
 
 // Every layer after the forward one reads what it drew: bloom and depth of field take the forward

@@ -240,6 +240,7 @@ TEST(RenderPassTest, TransparentSortingOrdersByDistance)
             draws.push_back(std::make_unique<SPlacedDraw>(distance));
             ASSERT_NE(pass.AddDraw(draws.back()->m_oDraw, 0), nullptr);
         }
+        EXPECT_EQ(pass.GetDrawCount(), u32(c.input.size()));
         pass.Render();
         EXPECT_EQ(DrawnDistances(pass), c.drawn);
         if (c.input == std::vector<f32>{2, 2, 2})
@@ -249,6 +250,7 @@ TEST(RenderPassTest, TransparentSortingOrdersByDistance)
             EXPECT_EQ(first == draws.front()->m_afBox, c.equalKeepSubmission);
         }
         pass.Clear();
+        EXPECT_EQ(pass.GetDrawCount(), 0u);
         pass.m_vDrawn.clear();
         pass.Render();
         EXPECT_TRUE(pass.m_vDrawn.empty());

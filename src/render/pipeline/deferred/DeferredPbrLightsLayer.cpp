@@ -477,11 +477,15 @@ void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSHarvestedLight&
         module->ApplyParamSet(*m_pBatchVariant, type.m_oParams);
     qCMatrix4 world;
     bool volume = GetVolume(kind, light, world);
-    // Where the near plane cuts the volume, its far side tested "greater": a pixel whose surface lies
-    // beyond it is outside the light, where the light's program would discard it. A ray leaves the
-    // volume once, so no pixel is lit twice; its near side only passes in front of the volume,
-    // where the program discards too. Both sides must be drawn (a material without culling).
-    const bool farSide = !volume && material.m_eCullMode == 0 && GetFarSideVolume(kind, light, world);
+    // Where the near plane cuts the volume, and for every omni light whose volume lies before the
+    // far plane, its far side tested "greater": a pixel whose surface lies beyond it is outside the
+    // light, where the light's program would discard it. A ray leaves the volume once, so no pixel
+    // is lit twice (both sides tested "less" light the surfaces between the sphere mesh's far faces
+    // and the true sphere twice, and run the program twice wherever the ground lies behind the
+    // sphere); its near side only passes in front of the volume, where the program discards too.
+    // Both sides must be drawn (a material without culling).
+    const bool farSide = ((kind == LightKind_Omni && m_bOmniFarSides) || !volume) && material.m_eCullMode == 0 &&
+                         GetFarSideVolume(kind, light, world);
     volume = volume || farSide;
     m_oRenderState.m_iDepthTest = farSide ? 3 : volume ? 1 : 0;
     m_vDrawn.push_back(SDrawn{kind, volume, volume, farSide});

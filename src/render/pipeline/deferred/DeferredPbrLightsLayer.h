@@ -1,7 +1,8 @@
 // The deferred lights layer: every deferred light of the harvester adds its light into two HDR
 // buffers (additive blending), reading the G-buffer of the geometry layer through its light type
-// material. A light is drawn as its volume (sphere, cone, box) or, when the camera's near plane
-// cuts the volume or it has none, as a full-screen quad. Lights of one material form one batch.
+// material. A light is drawn as its volume (sphere, cone, box; an omni light its sphere's far side)
+// or, when the camera's near plane cuts the volume or it has none, as a full-screen quad. Lights of
+// one material form one batch.
 #pragma once
 
 #include "render/MeshBuffer.h"
@@ -38,6 +39,10 @@ public:
 
     qCLightHarvester* m_pHarvester = nullptr;
     qCCamera* m_pCamera = nullptr;
+    // Omni lights in full view draw their enlarged volume's far side tested "greater" (each lit
+    // pixel once); off, both sides of the sphere mesh tested "less", as a light beyond the far plane
+    // still does.
+    bool m_bOmniFarSides = true;
 
     // What one light was drawn as (for tests and debugging): volume or full-screen quad.
     struct SDrawn
@@ -45,7 +50,7 @@ public:
         i32 m_iKind = 0;
         bool m_bVolume = false;
         bool m_bDepthTest = false;
-        // Drawn as its volume's far side (the near plane cuts the volume).
+        // Drawn as its volume's far side (an omni light, or the near plane cuts the volume).
         bool m_bFarSide = false;
     };
     const std::vector<SDrawn>& GetLastFrameDraws() const { return m_vDrawn; }
@@ -56,7 +61,7 @@ public:
     void PrepareCameraFrame(const qCCamera& camera, u32 width, u32 height);
     // Whether light draws as its volume (else a full-screen quad) and the volume's world matrix.
     bool GetVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
-    // Where the volume is not drawn: whether an omni light draws as the far side of its volume
+    // Whether an omni light draws as the far side of its enlarged volume
     // (tested "greater"; the whole volume before the far plane) and that volume's world matrix.
     bool GetFarSideVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
 
