@@ -7,14 +7,16 @@
  * them: on a loaded machine the device plays silence where the mixer fell behind. The clock is the
  * recording's: the device plays in real time.
  *
- *     tone_bursts_check <recording.pcm> <frequency> <bursts> <min length> <max length> <min gap> <max gap>
+ *     tone_bursts_check <recording.pcm> <frequency> <bursts> <min length> <max length> <min gap> <max gap> [<from>]
  *
  * Prints each burst's start and length in seconds; exit code 0 when at least the given number of
  * bursts were found after the first, each one's sounded time (its tone windows, not its span, which
  * the device's dropped silence stretches on a loaded machine) but a last one cut by the recording's
  * end between the two lengths, starts spaced between the two gaps, and nothing but the tone
  * sounded; 1 (the reason on stderr) otherwise. The first burst is not measured: it sounds while the program is still busy
- * starting, when the device may play silence for much of it. */
+ * starting, when the device may play silence for much of it. Given <from> (seconds of the recording, where the caller saw
+ * the first tone over), no burst that starts before it is measured: a first frame seconds long can cut the first tone in
+ * pieces further apart than a burst's gaps. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,10 +26,10 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 8)
+    if (argc != 8 && argc != 9)
     {
         fprintf(stderr, "usage: tone_bursts_check <recording.pcm> <frequency> <bursts> <min length> <max length> "
-                        "<min gap> <max gap>\n");
+                        "<min gap> <max gap> [<from>]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     const int wanted = atoi(argv[3]);
     const double minLength = atof(argv[4]), maxLength = atof(argv[5]);
     const double minGap = atof(argv[6]), maxGap = atof(argv[7]);
+    const double from = argc == 9 ? atof(argv[8]) : -1.0;
     const double coefficient = 2.0 * cos(2.0 * M_PI * frequency / RATE);
 
     double starts[256], lengths[256], sounded[256];
@@ -88,13 +91,16 @@ int main(int argc, char** argv)
     const double end = (double)windows * WINDOW / RATE;
     for (int i = 0; i < bursts; ++i)
         printf("burst at %.2f s, %.2f s long, %.2f s sounded\n", starts[i], lengths[i], sounded[i]);
-    if (bursts - 1 < wanted)
+    int first = 1;
+    while (first < bursts && starts[first] < from)
+        ++first;
+    if (bursts - first < wanted)
     {
-        fprintf(stderr, "tone_bursts_check: %d bursts of %.0f Hz after the first, %d wanted\n", bursts - 1, frequency,
-                wanted);
+        fprintf(stderr, "tone_bursts_check: %d bursts of %.0f Hz after the first, %d wanted\n", bursts - first,
+                frequency, wanted);
         return 1;
     }
-    for (int i = 1; i < bursts; ++i)
+    for (int i = first; i < bursts; ++i)
     {
         const int cut = i == bursts - 1 && end - lastTone < 1.5;
         if (!cut && (sounded[i] < minLength || sounded[i] > maxLength))
@@ -102,7 +108,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "tone_bursts_check: burst %d sounds %.2f s\n", i + 1, sounded[i]);
             return 1;
         }
-        if (i > 1 && (starts[i] - starts[i - 1] < minGap || starts[i] - starts[i - 1] > maxGap))
+        if (i > first && (starts[i] - starts[i - 1] < minGap || starts[i] - starts[i - 1] > maxGap))
         {
             fprintf(stderr, "tone_bursts_check: bursts %d and %d start %.2f s apart\n", i, i + 1,
                     starts[i] - starts[i - 1]);

@@ -48,6 +48,14 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Vfx.level.ot"
 wait_for "Game: player 1 on the keyboard"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Vfx.level.ot" "$out" || fail "the sample level was not loaded"
+# Where the recording stands once the first tone is over (its control ends at 1 s of game time):
+# the device writes in real time, float32 stereo at 48 kHz. The first frames, seconds long on a
+# cold shader cache, may have cut that tone in pieces; the check measures the bursts after it.
+until game_time_reached 1.1; do
+    kill -0 "$pid" 2> /dev/null || fail "the program ended before 1.1 s of game time"
+    sleep 0.05
+done
+first_over=$(awk -v bytes="$(stat -c %s "$recording")" 'BEGIN { printf "%.2f", bytes / 8 / 48000 }')
 # Four loops and a part of a fifth, in game time: a loaded machine's game runs slower than the clock.
 wait_game_time 26
 stop_program_keep_output() {
@@ -57,7 +65,7 @@ stop_program_keep_output() {
 }
 stop_program_keep_output
 [ -s "$recording" ] || fail "nothing was recorded"
-"$check" "$recording" 440 3 0.5 2 4 10 || fail "the recording does not hold the tone once every loop"
+"$check" "$recording" 440 3 0.5 2 4 10 "$first_over" || fail "the recording does not hold the tone once every loop (the first over at $first_over s)"
 remove_logged_pictures
 rm -f "$out"
 
