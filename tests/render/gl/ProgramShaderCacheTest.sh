@@ -19,9 +19,13 @@ cache_files() {
     find "$cache_root" -name '*.bin' 2> /dev/null | sort
 }
 
-# Waits (at most 90 s) until the cache holds files and their list has not changed for 3 s.
+# Waits (at most 90 s) until the game has drawn a second of frames, so that every program of its
+# frames is linked and offered to the cache (a loaded machine may still be compiling when its cache
+# folder has been quiet for a while), then until the cache holds files and their list has not
+# changed for 3 s.
 wait_for_settled_cache() {
     local start=$SECONDS last="" now stable=0
+    wait_game_time 1
     while [ $((SECONDS - start)) -lt 90 ]; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
         now=$(cache_files | xargs -r stat -c '%n %s' 2> /dev/null)
