@@ -152,12 +152,17 @@ protected:
 
 private:
     static bool ForwardAccept(void* context, const qCGpn* node);
+    void UnbindSizes();
 
     qIGpnTraverser* m_pCore;
     qCEntityCpntValuePickerRt m_oVerticalBand;
     qCEntityCpntValuePickerRt m_oEnabled;
     qCEntity3dLocator m_oLocator;
-    std::vector<std::unique_ptr<qCEntityCpntValuePickerRt>> m_vSizes;
+    // Inline: a query step reads them for every entity, and a separate block each would be one
+    // more cache miss per entity in a large scene.
+    static constexpr u32 kMaxSizes = 3;
+    qCEntityCpntValuePickerRt m_aSizes[kMaxSizes];
+    u32 m_uSizeCount = 0;
     qCEntity* m_pEntity = nullptr;
     const qIEntityGpnTraverserSettings* m_pSettings = nullptr;
     const qCEntityGpnTraverserCommonSettings* m_pCommon = nullptr;
