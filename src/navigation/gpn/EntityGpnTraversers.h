@@ -154,19 +154,20 @@ private:
     static bool ForwardAccept(void* context, const qCGpn* node);
     void UnbindSizes();
 
+    // What every run reads comes first, together: in a large scene each entity's query step
+    // otherwise meets one more cold cache line per scattered field.
     qIGpnTraverser* m_pCore;
-    qCEntityCpntValuePickerRt m_oVerticalBand;
-    qCEntityCpntValuePickerRt m_oEnabled;
-    qCEntity3dLocator m_oLocator;
-    // Inline: a query step reads them for every entity, and a separate block each would be one
-    // more cache miss per entity in a large scene.
-    static constexpr u32 kMaxSizes = 3;
-    qCEntityCpntValuePickerRt m_aSizes[kMaxSizes];
-    u32 m_uSizeCount = 0;
     qCEntity* m_pEntity = nullptr;
     const qIEntityGpnTraverserSettings* m_pSettings = nullptr;
     const qCEntityGpnTraverserCommonSettings* m_pCommon = nullptr;
     AcceptDelegate m_oAccept;
+    u32 m_uSizeCount = 0;
+    qCEntityCpntValuePickerRt m_oEnabled;
+    qCEntityCpntValuePickerRt m_oVerticalBand;
+    // Inline for the same reason.
+    static constexpr u32 kMaxSizes = 3;
+    qCEntityCpntValuePickerRt m_aSizes[kMaxSizes];
+    qCEntity3dLocator m_oLocator;
 };
 
 // The six kinds. Each settings class names its own class and runtime query.
