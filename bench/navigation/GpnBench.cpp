@@ -8,6 +8,9 @@
 //   at 10,000; reported per detector.
 // - GroupSteering/N: the same entities with group steering (separation) in place of the detector;
 //   reported per entity.
+// - DetectorsAlone/N, GroupSteeringAlone/N: the same steps looking 0.5 m around, so that nobody is
+//   seen: the entity's own part of a step. Subtracted from the full figure it leaves the part that
+//   reads the neighbours, which tells which of the two grows from 1,000 to 10,000 entities.
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
 #include "game_framework/GameScene.h"
@@ -194,7 +197,7 @@ void Name(qIEntityCpntSettings& settings, const char* name)
 // component under test.
 struct SWatchers
 {
-    SWatchers(u32 count, qIEntityCpntSettings& user)
+    SWatchers(u32 count, qIEntityCpntSettings& user, f32 radius)
     {
         EnsureMetaStarted();
         m_pContext = m_oScene.CreateContext<qCGpnSceneContext>();
@@ -210,7 +213,7 @@ struct SWatchers
         filter.UpdateFlagCount(m_pContext);
         filter.m_viSecondIds[0] = 1;
         auto* around = new qCEntityGpnAroundPositionTraverserSettings();
-        around->m_oMaxRadius.m_oDefault.SetFloat(5.0f);
+        around->m_oMaxRadius.m_oDefault.SetFloat(radius);
         m_oEyes.AddTraverser(around);
         m_oEyes.LoadResources(nullptr);
         m_oEyes.m_bInitiallyActive = true;
@@ -243,12 +246,15 @@ struct SWatchers
     std::vector<std::unique_ptr<qCEntity>> m_vEntities;
 };
 
-void Detectors(benchmark::State& state)
+constexpr f32 kSeeingRadius = 5.0f;
+constexpr f32 kAloneRadius = 0.5f;
+
+void RunDetectors(benchmark::State& state, f32 radius)
 {
     qCEntityCpntGpnDetectorSettings settings;
     Name(settings, "Detector");
     settings.m_oTraverserCpnt.m_oMainId.SetNameString(qCTString<qChar>("Eyes"));
-    SWatchers watchers(u32(state.range(0)), settings);
+    SWatchers watchers(u32(state.range(0)), settings, radius);
     for (auto _ : state)
         watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
     state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
@@ -260,18 +266,26 @@ void Detectors(benchmark::State& state)
             seen += cpnt->GetDetectedCount();
     state.counters["seen"] = f64(seen) / f64(state.range(0));
 }
-BENCHMARK(Detectors)->Arg(1000)->Arg(10000);
 
-void GroupSteering(benchmark::State& state)
+void Detectors(benchmark::State& state) { RunDetectors(state, kSeeingRadius); }
+BENCHMARK(Detectors)->Arg(1000)->Arg(10000);
+void DetectorsAlone(benchmark::State& state) { RunDetectors(state, kAloneRadius); }
+BENCHMARK(DetectorsAlone)->Arg(1000)->Arg(10000);
+
+void RunGroupSteering(benchmark::State& state, f32 radius)
 {
     qCEntityCpntGroupSteeringSettings settings;
     Name(settings, "Steering");
     settings.m_eBehaviour = SteeringBehaviour_Separation;
     settings.m_oSpeed.m_oDefault.SetFloat(2.0f);
-    SWatchers watchers(u32(state.range(0)), settings);
+    SWatchers watchers(u32(state.range(0)), settings, radius);
     for (auto _ : state)
         watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
     state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
 }
+
+void GroupSteering(benchmark::State& state) { RunGroupSteering(state, kSeeingRadius); }
 BENCHMARK(GroupSteering)->Arg(1000)->Arg(10000);
+void GroupSteeringAlone(benchmark::State& state) { RunGroupSteering(state, kAloneRadius); }
+BENCHMARK(GroupSteeringAlone)->Arg(1000)->Arg(10000);
 } // namespace

@@ -262,6 +262,8 @@ void qCEntityCpntGpnTraverser::ResolveLinks()
 {
     qIEntityCpnt::ResolveLinks();
     DeleteTraversers();
+    m_pOwnGpn = nullptr;
+    m_pOwnGpnSettings = nullptr;
     const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
     if (!settings)
         return;
@@ -282,6 +284,8 @@ void qCEntityCpntGpnTraverser::ResolveLinks()
 void qCEntityCpntGpnTraverser::UnresolveLinks()
 {
     DeleteTraversers();
+    m_pOwnGpn = nullptr;
+    m_pOwnGpnSettings = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
 
@@ -325,9 +329,18 @@ bool qCEntityCpntGpnTraverser::AcceptGpn(const qCGpn* node)
         return false;
     const qCEntityCpntGpn* owner = GetOwnerGpnCpnt(*node);
     const qCEntityCpntGpnTraverserSettings* settings = GetTraverserSettings();
-    if (owner && settings && settings->m_oCommon.m_bIgnoreOwnEntity && node->m_pOwnerEntity == m_pEntity &&
-        !owner->IsFindableByOwnEntity())
-        return false;
+    if (owner && settings && settings->m_oCommon.m_bIgnoreOwnEntity && node->m_pOwnerEntity == m_pEntity)
+    {
+        // Every query meets the entity's own node: remembering its component's settings (shared,
+        // so warm) saves reading the component itself (cold in a large scene) each time.
+        if (owner != m_pOwnGpn)
+        {
+            m_pOwnGpn = owner;
+            m_pOwnGpnSettings = static_cast<const qCEntityCpntGpnSettings*>(owner->GetSettings());
+        }
+        if (!m_pOwnGpnSettings || !m_pOwnGpnSettings->m_bFindableByOwnEntity)
+            return false;
+    }
     if (m_pOutput && m_pOutput->Contains(const_cast<qCGpn*>(node)))
         return false;
     if (!owner)

@@ -10,6 +10,9 @@
 #include "navigation/gpn/EntityGpnFilters.h"
 #include "navigation/gpn/EntityGpnTraversers.h"
 
+class qCEntityCpntGpn;
+class qCEntityCpntGpnSettings;
+
 class qCEntityCpntGpnTraverserSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntGpnTraverserSettings, 0x0DD74CE8u)
@@ -87,4 +90,8 @@ private:
     qCTVector<qIEntityGpnFilter*> m_vpFilters;       // owned
     qCTVector<qCGpn*>* m_pOutput = nullptr;
     i32 m_iCurrent = -1;
+    // The entity's own node component last met by a query (compared, never read) and its
+    // settings; a component's settings are set once, when it is made.
+    const qCEntityCpntGpn* m_pOwnGpn = nullptr;
+    const qCEntityCpntGpnSettings* m_pOwnGpnSettings = nullptr;
 };

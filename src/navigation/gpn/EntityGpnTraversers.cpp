@@ -342,21 +342,26 @@ void qIEntityGpnTraverser::Bind(qCEntity* entity, const qCEntityGpnTraverserComm
     m_oEnabled.Bind(entity, settings->m_oEnabled);
     if (common)
         m_oVerticalBand.Bind(entity, common->m_oUseVerticalBand);
-    m_vSizes.clear();
-    for (u32 i = 0; i < settings->GetSizeCount(); ++i)
-    {
-        m_vSizes.push_back(std::make_unique<qCEntityCpntValuePickerRt>());
-        m_vSizes.back()->Bind(entity, settings->GetSize(i));
-    }
+    UnbindSizes();
+    m_uSizeCount = std::min(settings->GetSizeCount(), kMaxSizes);
+    for (u32 i = 0; i < m_uSizeCount; ++i)
+        m_aSizes[i].Bind(entity, settings->GetSize(i));
     m_pCore->SetUserFilter(&m_oAccept, &qIEntityGpnTraverser::ForwardAccept);
     if (common)
         common->m_oGpnFilter.SetupTester(m_pCore->m_oFlagTester);
     m_pCore->m_bIgnoreRadius = settings->m_bIgnoreGpnRadius;
 }
 
+void qIEntityGpnTraverser::UnbindSizes()
+{
+    for (u32 i = 0; i < m_uSizeCount; ++i)
+        m_aSizes[i].Unbind();
+    m_uSizeCount = 0;
+}
+
 void qIEntityGpnTraverser::Unbind()
 {
-    m_vSizes.clear();
+    UnbindSizes();
     m_oAccept = AcceptDelegate();
     m_oLocator.Unbind();
     m_oEnabled.Unbind();
@@ -425,7 +430,7 @@ bool qIEntityGpnTraverser::IsVerticalBandEnabled() const
 
 f32 qIEntityGpnTraverser::GetSize(u32 index) const
 {
-    return index < m_vSizes.size() ? m_vSizes[index]->GetFloat() : 0.0f;
+    return index < m_uSizeCount ? m_aSizes[index].GetFloat() : 0.0f;
 }
 
 qCMatrix4 qIEntityGpnTraverser::UpdateOrigin()

@@ -152,16 +152,22 @@ protected:
 
 private:
     static bool ForwardAccept(void* context, const qCGpn* node);
+    void UnbindSizes();
 
+    // What every run reads comes first, together: in a large scene each entity's query step
+    // otherwise meets one more cold cache line per scattered field.
     qIGpnTraverser* m_pCore;
-    qCEntityCpntValuePickerRt m_oVerticalBand;
-    qCEntityCpntValuePickerRt m_oEnabled;
-    qCEntity3dLocator m_oLocator;
-    std::vector<std::unique_ptr<qCEntityCpntValuePickerRt>> m_vSizes;
     qCEntity* m_pEntity = nullptr;
     const qIEntityGpnTraverserSettings* m_pSettings = nullptr;
     const qCEntityGpnTraverserCommonSettings* m_pCommon = nullptr;
     AcceptDelegate m_oAccept;
+    u32 m_uSizeCount = 0;
+    qCEntityCpntValuePickerRt m_oEnabled;
+    qCEntityCpntValuePickerRt m_oVerticalBand;
+    // Inline for the same reason.
+    static constexpr u32 kMaxSizes = 3;
+    qCEntityCpntValuePickerRt m_aSizes[kMaxSizes];
+    qCEntity3dLocator m_oLocator;
 };
 
 // The six kinds. Each settings class names its own class and runtime query.

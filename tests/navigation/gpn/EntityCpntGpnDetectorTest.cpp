@@ -157,6 +157,17 @@ TEST_F(GpnDetector, MeanPositionOfSeveralNodesAndNoRadius)
     EXPECT_EQ(m_oPosition.m_v3Last, qCVec3(2.0f, 0.0f, 0.0f)) << "the mean of the hero and the watcher";
 }
 
+TEST_F(GpnDetector, OwnNodeFollowsItsSettingsFromStepToStep)
+{
+    m_pHero->SetPosition({4.0f, 0.0f, 0.0f}, "");
+    for (const bool findable : {false, true, false})
+    {
+        m_oSelf.m_bFindableByOwnEntity = findable;
+        Step();
+        EXPECT_EQ(m_pDetector->GetDetectedCount(), findable ? 2u : 1u) << findable;
+    }
+}
+
 TEST(GpnDetectorSettings, OlderFormsAndNames)
 {
     EnsureMetaStarted();
