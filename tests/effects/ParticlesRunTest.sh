@@ -7,9 +7,11 @@
 # pictures at any frame rate). Both show the fountain and its magenta newest particles above the
 # holder, the yellow top of the arc apart in hue from the magenta at the emitter; the second more
 # of it, fallen below the emitter's height but not below the stop plane 0.2 m above the ground.
-# The first ten particles carry point lights: in the second picture the lit surfaces on the
-# fountain's left are brighter than in the same picture of a run without the particle sample. The
-# PNGs are kept on failure.
+# Each particle carries a small cube, all drawn in one instanced draw (a log line says so).
+# The first ten particles carry point lights: the grey ground on the fountain's right (brightest in
+# the first picture, while the lights are large) and the lit surfaces on its left (in the second)
+# are brighter than in the same pictures of the sample's copy without the lights. The PNGs are
+# kept on failure.
 #
 #   ParticlesRunTest.sh <program> <fountain_hue_check>
 set -u
@@ -37,10 +39,13 @@ area=(140 60 180 120)
 # may have passed it by a step (3 rows) and reaches 2 rows round its centre.
 reach=4
 held_reach=5
-# The lit surfaces on the fountain's left, away from its particles, and how much brighter (mean of
-# r, g, b: about 86 without the fountain, 95 with its lights) the lights make them at least.
+# The lit surfaces on the fountain's left, away from its particles, and the near edge of the grey
+# ground on its right, and how much brighter (mean of r, g, b) the lights make them at least:
+# about 95 against 86 beside it at 1 s, 152 against 128 on the ground at 0.5 s.
 beside=(120 62 130 90)
+ground=(176 89 182 94)
 lit_margin=4
+ground_margin=12
 # Fountain pixels: hues from magenta (-60) through red to yellow (60), soft edges blended with the
 # background counted while they keep 30 % saturation and 70 % brightness; magenta and yellow are
 # the ramp's two ends.
@@ -80,6 +85,9 @@ for n in 1 2; do
     [ -n "$top_hue" ] && [ -n "$emitter_hue" ] && awk -v a="$top_hue" -v b="$emitter_hue" 'BEGIN { exit !(a - b >= 30) }' ||
         fail "picture $n: the top rows' hue ($top_rows) is not yellower than the emitter's ($at_emitter; kept: $shot)"
     counts+=("$count")
+    if [ "$n" = 1 ]; then
+        lit_ground=$("$hue_check" "$shot" brightness "${ground[@]}") || fail "no ground beside the fountain in picture 1 (kept: $shot)"
+    fi
     if [ "$n" = 2 ]; then
         fallen=$(pixels "${yellow[@]}" "${area[0]}" $((emitter_row + reach)) "${area[2]}" "${area[3]}")
         echo "picture 2: yellow below the emitter $fallen"
@@ -93,18 +101,25 @@ for n in 1 2; do
         [ "$(echo "$held" | cut -d' ' -f1)" -ge 43 ] || fail "picture 2: too few particles held at the stop plane ($held; kept: $shot)"
     fi
 done
+# A small cube rides in every particle: the sample's render settings draw them in one instanced draw.
+grep -Eq "Particles: mesh copies drawn instanced \(([2-9]|[1-9][0-9]+) in one draw\)" "$out" ||
+    fail "the fountain's cubes were not drawn instanced"
 [ "${counts[1]}" -gt "${counts[0]}" ] ||
     fail "the fountain did not grow: ${counts[*]} pixels (kept: $(logged_pictures | tr '\n' ' '))"
-# The particles' lights: the lit surfaces beside the fountain are brighter at 1 s than in the same
-# view without the particle sample (the same level with the fountain but no lights matches the
-# view without it there).
+# The particles' lights: the ground beside the fountain at 0.5 s and the lit surfaces beside it at
+# 1 s are brighter than in the same views of the sample's copy without the lights.
 lit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain in picture 2 (kept: $shot)"
 stop_program
 # shellcheck disable=SC2046
-start_program "$program" $(timed_picture_switches 0.5,1)
+start_program "$program" "-withlevel=Levels\\Game\\Sample_ParticlesUnlit.level.ot" $(timed_picture_switches 0.5,1)
+take_timed_shot 1
+unlit_ground=$("$hue_check" "$shot" brightness "${ground[@]}") || fail "no ground beside the fountain without its lights (kept: $shot)"
 take_timed_shot 2
-unlit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain without it (kept: $shot)"
-echo "beside the fountain: brightness $lit with its lights, $unlit without the fountain"
+unlit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain without its lights (kept: $shot)"
+echo "beside the fountain: brightness $lit with its lights, $unlit without them"
+echo "the ground beside the fountain: brightness $lit_ground with its lights, $unlit_ground without them"
 awk -v a="$lit" -v b="$unlit" -v k="$lit_margin" 'BEGIN { exit !(a >= b + k) }' ||
     fail "the fountain's lights do not brighten what stands beside it ($lit against $unlit; kept: $shot)"
+awk -v a="$lit_ground" -v b="$unlit_ground" -v k="$ground_margin" 'BEGIN { exit !(a >= b + k) }' ||
+    fail "the fountain's lights do not brighten the ground beside it ($lit_ground against $unlit_ground; kept: $shot)"
 stop_program

@@ -1,4 +1,4 @@
-// qrsc mkdata <root>: writes the sample "Mastering", "Bullet" and "Detour Flags" sections into
+// qrsc mkdata <root>: writes the sample "Mastering", "Bullet", "Detour Flags" and "Render" sections into
 // <root>/ApplicationSettings.ot through the engine's own saver, so that type ids, class tables and
 // versions are the engine's, and the stored debug-draw flag states into <root>/DebugDrawFlags.ot.
 // The file's other sections are kept; an existing file that cannot be read is left alone. The file
@@ -9,6 +9,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
 #include "physics/BulletSettings.h"
+#include "render/RenderSettings.h"
 #include "render/DebugDrawFlags.h"
 #include "resources/MasteringSettings.h"
 
@@ -59,6 +60,14 @@ void FillDetourFlagsSection(qCDetourFlagsApplicationSettingsSection& section)
         section.m_aFlags[i].m_sName.Assign(qCTStringRef<qChar>(names[i]));
         section.m_aFlags[i].m_oColour = palette.GetColour(i);
     }
+}
+
+// The render limits at their defaults, with mesh particles drawn instanced in every profile: the
+// particle sample's fountain draws its cubes in one instanced draw.
+void FillRenderSection(qCRenderApplicationSettingsSection& section)
+{
+    section.m_sName = "Render"_qs;
+    section.m_oMeshParticles.SetAll(true);
 }
 
 // Puts section in the place of the file's section of its class, keeping the order of sections, or
@@ -160,6 +169,9 @@ int MakeSampleData(const char* root)
     auto* detourFlags = new qCDetourFlagsApplicationSettingsSection();
     FillDetourFlagsSection(*detourFlags);
     ReplaceSection(settings, detourFlags);
+    auto* render = new qCRenderApplicationSettingsSection();
+    FillRenderSection(*render);
+    ReplaceSection(settings, render);
     const int result = WriteSettings(settings, path);
     settings.DeleteAllSections();
     return result;

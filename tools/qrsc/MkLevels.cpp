@@ -38,7 +38,7 @@
 // G raises (MkEntityUiLevel.cpp); loaded with -withlevel= as well.
 // A sixteenth, "Game\Sample_Particles.level.ot", plays a magenta particle fountain beside the lit
 // prop (MkParticlesLevel.cpp); it would show in other samples' pictures, so it is loaded with
-// -withlevel= too.
+// -withlevel= too, as its copy without the particles' lights, "Game\Sample_ParticlesUnlit.level.ot".
 // A seventeenth, "Game\Sample_Video.level.ot", plays the sample video in a window (MkVideoLevel.cpp);
 // loaded with -withlevel= too.
 // An eighteenth, "Game\Sample_Navigation.level.ot", walks an entity round a wall on a tiled
@@ -156,7 +156,7 @@ void AddCineCameraSampleObjects(qCGameLevel& level);
 void AddCineObjectsSampleObjects(qCGameLevel& level);
 void AddWorldSampleObjects(qCGameLevel& level);
 void AddEntityUiSampleObjects(qCGameLevel& level);
-void AddParticlesSampleObjects(qCGameLevel& level);
+void AddParticlesSampleObjects(qCGameLevel& level, bool withLights);
 void AddVideoSampleObjects(qCGameLevel& level);
 void AddTestsSampleObjects(qCGameLevel& level);
 void AddNavigationSampleObjects(qCGameLevel& level);
@@ -203,6 +203,7 @@ constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 constexpr SSampleLevel kParticles{"Game\\Sample_Particles.level.ot", "Particles"};
+constexpr SSampleLevel kParticlesUnlit{"Game\\Sample_ParticlesUnlit.level.ot", "ParticlesUnlit"};
 constexpr SSampleLevel kVideo{"Game\\Sample_Video.level.ot", "Video"};
 constexpr SSampleLevel kNavigation{"Game\\Sample_Navigation.level.ot", "Navigation"};
 constexpr SSampleLevel kForwardLights{"Game\\Sample_ForwardLights.level.ot", "ForwardLights"};
@@ -811,7 +812,9 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kEntityUi, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); }) &&
                     WriteSample(folder, kParticles, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level); }) &&
+                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level, true); }) &&
+                    WriteSample(folder, kParticlesUnlit, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddParticlesSampleObjects(level, false); }) &&
                     WriteSample(folder, kVideo, none, [](qCGameLevel& level, const SSampleLevel&) { AddVideoSampleObjects(level); }) &&
                     WriteSample(folder, kNavigation, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddNavigationSampleObjects(level); }) &&

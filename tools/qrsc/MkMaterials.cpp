@@ -49,6 +49,9 @@ struct qSSampleMaterial
 // The grass blades' green, found in screenshots of the world sample.
 constexpr f32 kGrassColour[3] = {0.2f, 0.7f, 0.1f};
 
+// The particle sample's ground under the fountain.
+constexpr f32 kDeferredGroundColour[3] = {0.08f, 0.08f, 0.08f};
+
 constexpr qSSampleMaterial kSamples[] = {
     {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
@@ -56,6 +59,9 @@ constexpr qSSampleMaterial kSamples[] = {
     // White, blended and lit by the forward lights that reach it.
     {"TransparentLit.mat.ot", "u_Lit", "Panel.png", 0.8f, MaterialTransparency_Blend, 2, false, nullptr, "Ui", true},
     {"Grass.mat.ot", "u_Grass_GS", nullptr, 1.0f, MaterialTransparency_Opaque, 0, false, kGrassColour},
+    // A grey G-buffer surface: lit only by the deferred lights (the particle sample's ground).
+    {"SampleDeferredGround.mat.ot", "u_GBufferPbr", nullptr, 1.0f, MaterialTransparency_Opaque, 0, false,
+     kDeferredGroundColour},
 };
 
 // The render module's heat accumulator and the heat map's display: shader only.

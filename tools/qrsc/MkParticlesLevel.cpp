@@ -5,16 +5,20 @@
 // particle material; gravity pulls them back down in an arc, a colour ramp turns them from magenta
 // to yellow, a size ramp shrinks them, and a stop plane 0.2 m above the ground holds them there;
 // trails half a second long, half a billboard wide, follow them; the first ten carry point lights
-// of their colour), and a VFX instance that plays
-// it from the game's start, in front of the lit prop, in the first sample camera's view.
+// of their colour; a small sample cube, tinted as its particle, rides in each, all of them drawn
+// in one instanced draw), a VFX instance that plays it from the game's start, in front of the lit
+// prop, in the first sample camera's view, and a grey ground beside it that the lights light.
+// "Game\Sample_ParticlesUnlit.level.ot" is the same without the lights.
 #include "effects/particles/ParticleEffectorColors.h"
 #include "effects/particles/ParticleEffectorConstraints.h"
 #include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/ParticleEffectorSizes.h"
 #include "effects/particles/ParticleLightRenderer.h"
+#include "effects/particles/ParticleMeshRenderer.h"
 #include "SampleParticleVfx.h"
+#include "world/StaticMeshGo.h"
 
-void AddParticlesSampleObjects(qCGameLevel& level);
+void AddParticlesSampleObjects(qCGameLevel& level, bool withLights);
 
 namespace
 {
@@ -24,6 +28,9 @@ constexpr f32 kTimeline = 60.0f;
 // The emitter's height above the holder on the ground, and the stop plane's.
 constexpr f32 kEmitterHeight = 1.0f;
 constexpr f32 kStopPlaneHeight = 0.2f;
+// The grey ground's height above the root's ground, and its centre's offset from the fountain.
+constexpr f32 kGroundLift = 0.01f;
+constexpr f32 kGroundSide = -3.0f;
 
 // Gravity, then the colour and size ramps, then the stop plane: listed after the pull, it takes
 // the speed of a particle that reached it for good.
@@ -64,8 +71,19 @@ void AddFountainEffectors(qC3dParticleEffectSetting& effect)
 }
 } // namespace
 
-void AddParticlesSampleObjects(qCGameLevel& level)
+void AddParticlesSampleObjects(qCGameLevel& level, bool withLights)
 {
+    // A grey ground beside the fountain (on the right as the camera sees it) that the deferred
+    // lights light at full strength: the root's ground is unlit, and the lit material's G-buffer
+    // albedo carries its own ambient term, which dims every deferred light on it to a fifth.
+    auto* ground = new qCStaticMeshGO();
+    ground->SetName(qCTStringRef<qChar>("SampleParticlesGround"));
+    level.AddGameObject(ground);
+    ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    ground->GetGeometry().SetMaterialReferenceCount(1);
+    ground->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    ground->SetPosition(kFountainPlace + qCVec3(kGroundSide, kGroundLift, 0.0f));
+
     // Each particle leaves a trail: a point every 0.1 m, each living half a second, as wide as the
     // particle's half size.
     const SSampleParticleVfx vfx{"SampleParticlesSettings", "level:SampleParticlesSettings", "SampleParticles",
@@ -88,12 +106,24 @@ void AddParticlesSampleObjects(qCGameLevel& level)
     AddFountainEffectors(effect);
 
     // A light as wide as thirty drawn half sizes (3.6 to 9 m as the particles shrink) at each of
-    // the first ten particles, twice as bright as their colour: the lit surfaces beside the
-    // fountain take their magenta and yellow, the unlit ground hardly; brighter, what they light
-    // round the fountain would pass for particles in the sample's pictures.
-    auto* lights = NewSampleSettings<qC3dLightParticleRendererSettings>();
-    lights->m_fRadiusScale = 30.0f;
-    lights->m_fDiffuseIntensity = 2.0f;
-    lights->m_iMaxLights = 10;
-    effect.m_oRenderers.AddSettings(lights);
+    // the first ten particles, twice as bright as their colour: the grey ground and the lit
+    // surfaces beside the fountain take their magenta and yellow; brighter, what they light round
+    // the fountain would pass for particles in the sample's pictures. The unlit variant leaves
+    // them out, for pictures to compare.
+    if (withLights)
+    {
+        auto* lights = NewSampleSettings<qC3dLightParticleRendererSettings>();
+        lights->m_fRadiusScale = 30.0f;
+        lights->m_fDiffuseIntensity = 2.0f;
+        lights->m_iMaxLights = 10;
+        effect.m_oRenderers.AddSettings(lights);
+    }
+
+    // A cube at each particle, a third of its drawn size, in the particles' material: the sample's
+    // render settings draw mesh particles instanced.
+    auto* cubes = NewSampleSettings<qI3dMeshParticleRendererSettings>();
+    cubes->m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    cubes->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
+    cubes->m_v3Scale = qCVec3(0.33f, 0.33f, 0.33f);
+    effect.m_oRenderers.AddSettings(cubes);
 }

@@ -4,6 +4,7 @@
 #include "app/EngineSettings.h"
 #include "effects/framework/VisualEffect.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "render/Mesh.h"
@@ -319,6 +320,11 @@ bool qI3dMeshParticleRenderer::Collect(qIRenderCollector& collector, qCPartHolde
             record.m_pWorldBox = &m_oInstancedBox;
             collector.Submit(record, record.m_bFlagB, nullptr);
             queued = true;
+            if (!m_bInstancedLogged)
+            {
+                m_bInstancedLogged = true;
+                qLogInfo("Particles: mesh copies drawn instanced (%u in one draw)", n);
+            }
         }
     }
     return queued;

@@ -91,6 +91,8 @@ public:
     qCTVector<qSInstanceData> m_vInstanceUvOffsets; // u, v, 0, 0
     qCTVector<qCBox3> m_vInstanceBoxes;
     qCBox3 m_oInstancedBox;
+    // The first instanced draw is logged, once a renderer.
+    bool m_bInstancedLogged = false;
     // One per particle while overrides are used; the handles point into each override's pixel
     // parameters (null where the settings name no such parameter).
     qCTVector<qCMaterialOverride> m_vOverrides;
