@@ -104,6 +104,8 @@ wait_game_time 0
 press_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
 wait_game_time 0
 press_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
+# A frame sees the tap's key go up, so that the slot's Return is a new press.
+key_up_seen
 summary=$(grep "Save menu: slot 1: " "$out" | tail -1)
 echo "$summary" | grep -q "Game 1, .*, Hard, 0 %, 0 h [0-9]* min" || fail "slot 1's summary is not Hard with its play time ($summary)"
 played=$(echo "$summary" | sed -n 's/.*(\([0-9.]*\) s played).*/\1/p')
