@@ -10,8 +10,8 @@
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
 # (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
 # third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
-# a respawn there ("-respawnat=") restarts the scene and puts the player back at it. No error is
-# logged. The picture is kept on failure.
+# a respawn there ("-respawnat=") restarts the scene, activates that checkpoint (of no level) again
+# where it stands without asking for a level, and puts the player back at it. No error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
@@ -137,6 +137,9 @@ wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
 wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
 wait_for "Game: respawn with the play state: the scene restarted at level 0, save data applied, checkpoint 'SamplePlayerWalkway', player at"
 [ "$(grep -c "Game: respawn with the play state" "$out")" -eq 1 ] || fail "the player respawned more than once"
+# The walkway's checkpoint belongs to no level: it is activated again where it stands, no level asked for.
+[ "$(grep -c "Game: respawn: moving checkpoint 'SamplePlayerWalkway' activated again where it is" "$out")" -eq 1 ] ||
+    fail "the respawn did not activate the walkway's checkpoint again once"
 checkpoint=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1 | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at .*/\1/')
 respawned=$(grep "Game: respawn with the play state" "$out" | tail -1 | sed 's/.*player at (\(.*\))$/\1/')
 echo "$checkpoint $respawned" | tr -d ',' |
