@@ -246,8 +246,15 @@ void qCTkMainMenuGs::OnRowFocused(qCUINavigable* navigable)
 void qCTkMainMenuGs::OnRowValidated(qCUINavigable* navigable)
 {
     const u32 row = RowOf(navigable);
-    if (row < RowCount)
-        Activate(row);
+    if (row >= RowCount)
+        return;
+    // A button that follows its navigable is pressed by this validation right after: its own
+    // actions (the click) run then, not twice.
+    const qCUIGameButton* button = m_apButtons[Main][row];
+    const bool pressedAfter = button && navigable == m_apRows[Main][row] && button->m_bListenToNavigable && button->m_pNavigable == navigable;
+    m_bButtonActivated = pressedAfter;
+    Activate(row);
+    m_bButtonActivated = false;
 }
 
 void qCTkMainMenuGs::Select(u32 row)

@@ -9,6 +9,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/elements/GameButton.h"
 #include "ui/elements/Navigation.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ std::vector<u32> Walk(const qCTkMainMenuGs& menu, u32 row, bool down, int moves)
         rows.push_back(row = menu.GetNextRow(row, down));
     return rows;
 }
+// Counts the runs of a row button's actions (its click sound in the game).
+struct CMainMenuClickCount : qIUIGameButtonAction
+{
+    void Execute(qCUIGameButton*) override { ++m_iRuns; }
+    int m_iRuns = 0;
+};
 } // namespace
 
 TEST(TkMainMenu, RowsWrapToTheFirstAvailableAndSkipWhatIsMissing)
@@ -108,8 +115,16 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     EXPECT_TRUE(press(down));
     EXPECT_TRUE(press(down));
     ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_Settings));
+    qCUIWindow* row = menu->GetRowElement(1, M::Row_Settings);
+    auto* button = row ? row->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+    ASSERT_NE(button, nullptr);
+    CMainMenuClickCount clicks;
+    button->AddAction(&clicks);
     CLogCapture log;
     EXPECT_TRUE(press(qSTkInputActions::NavigateValidate));
     EXPECT_TRUE(log.Contains("Main menu: row MAIN_BT_SETTINGS validated")) << log.Text();
+    const std::string text = log.Text();
+    EXPECT_EQ(clicks.m_iRuns, 1) << "the row's button ran its actions once";
+    button->ClearActions();
     EXPECT_NE(menu->GetPendingChild(), nullptr) << "the settings open above";
 }
