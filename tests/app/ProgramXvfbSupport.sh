@@ -353,7 +353,9 @@ press_until() {
 # times and Return choose the difficulty; returns once the play state is pushed.
 new_game_in_slot_1() {
     local i
-    hold_key_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
+    press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
+    # A frame sees the tap's key go up, so that the slot's Return is a new press.
+    key_up_seen
     hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 1 did not ask for confirmation"
     # The message takes keys once it has faded in; then Left moves from No to Yes.
     wait_game_time 1

@@ -298,6 +298,7 @@ void qCCheckpointSceneContext::Detach(qIGameScene* scene)
     if (m_pGameScene)
         m_pGameScene->GetLevelSetChangedListeners().RemoveMember<&qCCheckpointSceneContext::_OnLevelSetChanged>(this);
     m_pGameScene = nullptr;
+    m_pPlayerEntity = nullptr;
     qIGameSceneContext::Detach(scene);
 }
 
@@ -423,6 +424,21 @@ void qCCheckpointSceneContext::TeleportToCurrentCheckpoint(qCEntity* entity)
         qCEntity::EntityListener::Call(entity->m_vTeleportListeners[i], entity);
     if (qIEntityCpnt* teleport = m_pCurrent->GetTeleportCpnt())
         teleport->Activate();
+}
+
+bool qCCheckpointSceneContext::ActivateMovingCheckpoint(qCEntityCpntCheckpoint* checkpoint)
+{
+    if (!checkpoint || !checkpoint->IsMoving() || !checkpoint->IsLinked() || checkpoint->GetContext() != this ||
+        !checkpoint->IsAvailable())
+        return false;
+    if (checkpoint != m_pCurrent)
+        MakeCurrent(checkpoint);
+    else
+        checkpoint->m_vReactivatedListeners.Invoke(checkpoint);
+    // A listener may have let the checkpoint go meanwhile.
+    if (m_pCurrent == checkpoint)
+        TeleportToCurrentCheckpoint(m_pPlayerEntity);
+    return true;
 }
 
 void qCCheckpointSceneContext::GetLevelChoices(qCTVector<qCTString<qChar>>& names, qCTVector<i32>& indices) const

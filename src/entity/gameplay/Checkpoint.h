@@ -82,6 +82,9 @@ public:
     bool IsAvailable() const { return m_bAvailable; }
     bool IsCurrent() const { return m_bCurrent; }
     i32 GetLevelIndex() const;
+    // Tied to no level, the checkpoint goes wherever its entity goes (carried, spawned): play
+    // resumes at the place it has now, without asking for a level.
+    bool IsMoving() const { return GetLevelIndex() == qCEntityCpntCheckpointSettings::kNoLevel; }
     const qCEntity3dLocator& GetLocator() const { return m_oLocator; }
     qIEntityCpnt* GetTeleportCpnt() const { return m_pTeleportCpnt; }
     qCCheckpointSceneContext* GetContext() const { return m_pContext; }
@@ -147,6 +150,14 @@ public:
     // Puts entity at the current checkpoint's frame, tells its teleport listeners and activates the
     // checkpoint's teleport component; nothing without a current checkpoint.
     void TeleportToCurrentCheckpoint(qCEntity* entity);
+    // The player's entity, which a moving checkpoint's activation moves; null lets it go (the
+    // scene gives it again whenever its levels are in and after a respawn).
+    void TakePlayerEntity(qCEntity* entity) { m_pPlayerEntity = entity; }
+    qCEntity* GetPlayerEntity() const { return m_pPlayerEntity; }
+    // A listed, available moving checkpoint is activated again where it is now: current when it
+    // was not, its reactivated listeners told when it was; then the player's entity is moved to
+    // it. False for any other checkpoint (nothing changes).
+    bool ActivateMovingCheckpoint(qCEntityCpntCheckpoint* checkpoint);
     // The editor's level list: "<None>" then every index with its name.
     void GetLevelChoices(qCTVector<qCTString<qChar>>& names, qCTVector<i32>& indices) const;
 
@@ -168,5 +179,6 @@ private:
     CheckpointList m_lCheckpoints;
     qCEntityCpntCheckpoint* m_pCurrent = nullptr;
     qCEntityCpntCheckpoint* m_pPending = nullptr;
+    qCEntity* m_pPlayerEntity = nullptr;
     CurrentChangedListeners m_oCurrentChanged;
 };

@@ -440,6 +440,9 @@ bool qCTkGameScene::UnmakeCheckpoint()
         m_pCheckpointSceneContext->m_oLevelNameSource = {};
         m_pCheckpointSceneContext->m_oLevelKeySource = {};
         m_pCheckpointSceneContext->m_oLevelRequest = {};
+        if (m_pFollowedCheckpoint && m_pFollowedCheckpoint == m_pCheckpointSceneContext->GetCurrentCheckpoint())
+            m_pFollowedCheckpoint->m_vReactivatedListeners.RemoveMember<&qCTkGameScene::_OnCheckpointReactivated>(this);
+        m_pCheckpointSceneContext->TakePlayerEntity(nullptr);
     }
     m_pFollowedCheckpoint = nullptr;
     return RemoveOwnContext(m_pCheckpointSceneContext);
@@ -880,6 +883,8 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
             m_pCheckpointSceneContext->SetCurrentCheckpoint(checkpoint);
     m_sRespawnCheckpoint.Clear();
     m_bApplyingSaveData = false;
+    if (m_pCheckpointSceneContext && GetPlayerEntity())
+        m_pCheckpointSceneContext->TakePlayerEntity(GetPlayerEntity());
     if (m_pProgressionContext && m_uCurrentLevel < kFirstCutsceneLevel &&
         m_pProgressionContext->GetHighestLevelVisited() < i32(m_uCurrentLevel))
     {
@@ -1030,6 +1035,14 @@ void qCTkGameScene::UpdateRestore(f32 dt)
 
 void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
 {
+    // The old one is told to before it stops being current, so it is still there.
+    if (checkpoint != m_pFollowedCheckpoint)
+    {
+        if (m_pFollowedCheckpoint)
+            m_pFollowedCheckpoint->m_vReactivatedListeners.RemoveMember<&qCTkGameScene::_OnCheckpointReactivated>(this);
+        if (checkpoint)
+            checkpoint->m_vReactivatedListeners.ConnectMember<&qCTkGameScene::_OnCheckpointReactivated>(this);
+    }
     m_pFollowedCheckpoint = checkpoint;
     m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
     if (!checkpoint)
@@ -1038,26 +1051,41 @@ void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
         return;
     }
     qLogInfo("checkpoint: '%s' is current", m_sCheckpointName.CStr());
+    TakeRespawnPointFrom(*checkpoint);
+    if (m_fCheckpointCooldown <= 0.0f && !m_bApplyingSaveData)
+        RequestSave(SaveCheckpoint);
+}
+
+void qCTkGameScene::_OnCheckpointReactivated(qCEntityCpntCheckpoint* checkpoint)
+{
+    if (!checkpoint || checkpoint != m_pFollowedCheckpoint)
+        return;
+    TakeRespawnPointFrom(*checkpoint);
+    const qCVec3 at = m_v3RespawnPosition;
+    qLogInfo("checkpoint: '%s' activated again, respawn point (%.2f, %.2f, %.2f)", m_sCheckpointName.CStr(),
+             f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
+}
+
+void qCTkGameScene::TakeRespawnPointFrom(const qCEntityCpntCheckpoint& checkpoint)
+{
     // The checkpoint's world frame becomes the respawn point (its entity's place without a frame).
     qCVec3 position;
     qCQuaternion rotation(0.0f, 0.0f, 0.0f, 1.0f);
-    if (checkpoint->GetLocator().IsBound())
+    if (checkpoint.GetLocator().IsBound())
     {
         qCMatrix4 frame;
-        checkpoint->GetLocator().ComputeMatrix(frame, true);
+        checkpoint.GetLocator().ComputeMatrix(frame, true);
         position = frame.GetTranslation();
         if (frame.NormalizeAxes2())
             rotation.SetFromRotationRows(frame.GetRow(0), frame.GetRow(1), frame.GetRow(2));
     }
-    else if (const qCEntity* entity = checkpoint->GetEntity())
+    else if (const qCEntity* entity = checkpoint.GetEntity())
     {
         position = entity->GetPosition();
         rotation = entity->GetRotation();
     }
     m_v3RespawnPosition = m_v3RespawnPositionCopy = position;
     m_qRespawnRotation = m_qRespawnRotationCopy = rotation;
-    if (m_fCheckpointCooldown <= 0.0f && !m_bApplyingSaveData)
-        RequestSave(SaveCheckpoint);
 }
 
 void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
@@ -1219,6 +1247,8 @@ void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
         return;
     if (qCEntity* entity = player->GetEntity())
     {
+        if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetPlayerEntity() == entity)
+            m_pCheckpointSceneContext->TakePlayerEntity(nullptr);
         const qSDelegate mine = qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this);
         for (u32 i = 0; i < entity->m_vTeleportListeners.GetCount(); ++i)
             if (entity->m_vTeleportListeners[i] == mine)
@@ -1403,7 +1433,19 @@ void qCTkGameScene::RestartForRespawn()
             ? m_pCheckpointSceneContext->FindCheckpoint(data->m_oPlayerProgression.m_sCheckpointName)
             : nullptr;
     m_sRespawnCheckpoint.Clear();
-    if (checkpoint)
+    bool moving = false;
+    if (checkpoint && checkpoint->IsMoving())
+    {
+        // Back to what the save holds, no save of its own: activated again where it is now.
+        m_bApplyingSaveData = true;
+        moving = m_pCheckpointSceneContext->ActivateMovingCheckpoint(checkpoint);
+        m_bApplyingSaveData = false;
+        if (moving)
+            qLogInfo("Game: respawn: moving checkpoint '%s' activated again where it is, (%.2f, %.2f, %.2f)",
+                     data->m_oPlayerProgression.m_sCheckpointName.CStr(), f64(m_v3RespawnPosition.m_fX),
+                     f64(m_v3RespawnPosition.m_fY), f64(m_v3RespawnPosition.m_fZ));
+    }
+    if (checkpoint && !moving)
     {
         // Back to what the save holds: no save of its own.
         m_bApplyingSaveData = true;
@@ -1445,6 +1487,8 @@ void qCTkGameScene::FinishRespawn()
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity)
         entity->Teleport(m_v3RespawnPosition, m_qRespawnRotation);
+    if (entity && m_pCheckpointSceneContext)
+        m_pCheckpointSceneContext->TakePlayerEntity(entity);
     // The controller back in its default state (its health by difficulty), then a fresh HUD that
     // the controller's health reaches again.
     m_oHud.Reset();

@@ -466,6 +466,9 @@ private:
     void SetGlobalValue(i32 id, const qCEntityValueUnion& value);
     void PublishDifficulty();
     void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
+    // The followed checkpoint activated again: where it is now becomes the respawn point.
+    void _OnCheckpointReactivated(qCEntityCpntCheckpoint* checkpoint);
+    void TakeRespawnPointFrom(const qCEntityCpntCheckpoint& checkpoint);
     void _OnNamedEvent(const qCGameNamedEvent& event);
     void _OnPlayerTeleported(qCEntity* entity);
     void _OnPlayerHealthChanged(qCEntityCpntHitPoint* hitPoints);

@@ -2,6 +2,7 @@
 
 #include "game/TkRootGs.h"
 #include "game/core/TkEnums.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/menus/TkMenuElements.h"
 #include "game/menus/TkUiResources.h"
@@ -59,6 +60,14 @@ void qCTkDifficultySelectMenuGs::Enter(const qSTime& time)
     if (m_pZone)
     {
         m_pZone->BuildColumn();
+        // Left and right go along the list as up and down do.
+        for (qCUINavigable* entry : m_pZone->GetNavigables())
+        {
+            entry->m_apLinks[qCUINavigable::Left] = entry->m_apLinks[qCUINavigable::Up];
+            entry->m_apLinks[qCUINavigable::Right] = entry->m_apLinks[qCUINavigable::Down];
+            entry->m_dValidated.ConnectMember<&qCTkDifficultySelectMenuGs::OnEntryValidated>(this);
+        }
+        m_pZone->m_dFocusChanged.ConnectMember<&qCTkDifficultySelectMenuGs::OnZoneFocus>(this);
         if (!m_pZone->GetNavigables().IsEmpty())
             m_pZone->FocusFirst(m_uDefault < kEntryCount ? m_apEntries[m_uDefault] : nullptr);
         Show(m_pZone, false, true);
@@ -99,9 +108,29 @@ void qCTkDifficultySelectMenuGs::Move(bool forward)
     if (forward ? m_uSelected + 1 >= kEntryCount : m_uSelected == 0)
         return;
     const u32 next = forward ? m_uSelected + 1 : m_uSelected - 1;
-    if (m_pZone)
-        m_pZone->SetFocus(m_apEntries[next], true);
-    Focus(next);
+    // The zone's focus change selects it; without the entry in a zone the selection moves alone.
+    if (!m_pZone || !m_pZone->Contains(m_apEntries[next]) || !m_pZone->SetFocus(m_apEntries[next], true))
+        Focus(next);
+}
+
+u32 qCTkDifficultySelectMenuGs::IndexOf(const qCUINavigable* navigable) const
+{
+    for (u32 i = 0; i < kEntryCount; ++i)
+        if (navigable && m_apEntries[i] == navigable)
+            return i;
+    return kEntryCount;
+}
+
+void qCTkDifficultySelectMenuGs::OnZoneFocus(qCUINavigable* navigable)
+{
+    if (IsActive() && !m_bClosingDelay)
+        Focus(IndexOf(navigable));
+}
+
+void qCTkDifficultySelectMenuGs::OnEntryValidated(qCUINavigable* navigable)
+{
+    if (IsActive())
+        Choose(IndexOf(navigable));
 }
 
 void qCTkDifficultySelectMenuGs::BindArrows(qCUIWindow* window)
@@ -206,13 +235,15 @@ void qCTkDifficultySelectMenuGs::Update(const qSTime& time)
         }
         return;
     }
-    if (Take(Action(m_pScene, qTkMenuUi::kUp)) || Take(Action(m_pScene, kLeft)) || Take(Action(m_pScene, kCategLeft)))
-        Move(false);
-    if (Take(Action(m_pScene, qTkMenuUi::kDown)) || Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
-        Move(true);
-    if (Take(Action(m_pScene, kValidate)))
+    // The game's menu keys move the zone's focus (which selects) and validate the focused entry.
+    auto* game = dynamic_cast<qCTkGame*>(GetGame());
+    if (game && m_pZone && !m_pZone->GetNavigables().IsEmpty())
+        game->HandleMenuNavigationInputs(m_pZone, 0, true);
+    else if (Take(Action(m_pScene, kValidate)))
         Choose(m_uSelected);
-    else if (Take(Action(m_pScene, kCancel)))
+    if (IsClosing() || m_bClosingDelay)
+        return;
+    if (Take(Action(m_pScene, kCancel)))
     {
         m_bResult = false;
         Close();
@@ -221,6 +252,13 @@ void qCTkDifficultySelectMenuGs::Update(const qSTime& time)
 
 void qCTkDifficultySelectMenuGs::Disconnect()
 {
+    if (m_pZone)
+    {
+        m_pZone->m_dFocusChanged.RemoveMember<&qCTkDifficultySelectMenuGs::OnZoneFocus>(this);
+        for (qCUINavigable* entry : m_pZone->GetNavigables())
+            entry->m_dValidated.RemoveMember<&qCTkDifficultySelectMenuGs::OnEntryValidated>(this);
+    }
+    m_pZone = nullptr;
     m_oArrows.UnbindMenu<&qCTkDifficultySelectMenuGs::OnArrowLeft, &qCTkDifficultySelectMenuGs::OnArrowRight>(this);
     for (qCUIGameButton*& button : m_apButtons)
     {

@@ -55,6 +55,10 @@ private:
     void OnArrowLeft(const qCUIGameButton::SEvent& event);
     void OnArrowRight(const qCUIGameButton::SEvent& event);
     void OnEntryHovered(const qCUIGameButton::SEvent& event);
+    // The zone's focus is the selection; a validated entry is chosen.
+    void OnZoneFocus(qCUINavigable* navigable);
+    void OnEntryValidated(qCUINavigable* navigable);
+    u32 IndexOf(const qCUINavigable* navigable) const;
     void OnSelectPressed(const qCUIGameButton::SEvent&) { Confirm(); }
     void OnBackPressed(const qCUIGameButton::SEvent&) { Back(); }
     void Disconnect();

@@ -18,6 +18,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "ui/LocalText.h"
+#include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
 
 Q_META_CLASS_REGISTER(qCTkMainMenuGs, qCGameMainMenuGs, MetaClassOption_NoCopy, nullptr)
@@ -63,15 +64,8 @@ qCTString<> MenuText(const char* id)
 } // namespace
 
 qCTkMainMenuGs::qCTkMainMenuGs()
-    : m_oUp(this, "Navigate Up", qSInputKeyCode::Up, 0), m_oDown(this, "Navigate Down", qSInputKeyCode::Down, 0),
-      m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0)
 {
     m_oLevel = qTkUiResources::GetMainMenuLevel();
-    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
-    {
-        action->SetPriority(qTkUiResources::kMenuKeyPriority);
-        action->SetExclusive(true);
-    }
 }
 
 qCTkMainMenuGs::~qCTkMainMenuGs() = default;
@@ -121,7 +115,7 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
     qCGameMainMenuGs::Enter(time);
     qCUIWindow* window = m_oHolder.GetWindow();
     if (!window)
-        qLogError("%s\\%s: the main menu has no screen; its rows still answer the keys",
+        qLogError("%s\\%s: the main menu has no screen; its rows answer no key",
                   m_oLevel.GetFolder().CStr(), m_oLevel.GetName().CStr());
     if (m_pTkScene)
     {
@@ -174,7 +168,14 @@ void qCTkMainMenuGs::BindRows(qCUIWindow* window)
             if (m_apButtons[variant][row])
                 m_apButtons[variant][row]->m_dActivated.ConnectMember<&qCTkMainMenuGs::OnButtonActivated>(this);
         }
-    m_pMenuZone = qTkMenus::FindNamed(window, "MENU");
+    if (qCUIWindow* zone = qTkMenus::FindNamed(window, "MENU"))
+        m_pMenuZone = dynamic_cast<qCUINavigableZone*>(zone);
+    if (m_pMenuZone)
+    {
+        m_pMenuZone->m_dFocusChanged.ConnectMember<&qCTkMainMenuGs::OnRowFocused>(this);
+        for (qCUINavigable* navigable : m_pMenuZone->GetNavigables())
+            navigable->m_dValidated.ConnectMember<&qCTkMainMenuGs::OnRowValidated>(this);
+    }
     m_pCreditsBackground = qTkMenus::FindNamed(window, "BACKGROUND_CREDITS");
     // The debug row only in cheat mode.
     ShowNow(m_apRows[Main][Row_CheatSelectSave], m_bCheat);
@@ -195,7 +196,65 @@ void qCTkMainMenuGs::Refresh(bool defaultSelection)
     colour(m_apRows[Above][Row_Continue], m_apButtons[Above][Row_Continue], m_bCurrentSave);
     colour(m_apRows[Above][Row_Load], m_apButtons[Above][Row_Load], m_bAnySave);
     colour(m_apRows[Below][Row_Load], m_apButtons[Below][Row_Load], m_bAnySave);
+    LinkRows();
     Select(defaultSelection ? (m_bCurrentSave ? Row_Continue : Row_NewGame) : m_uSelected);
+}
+
+u32 qCTkMainMenuGs::RowOf(const qCUIWindow* element) const
+{
+    for (u32 variant = 0; variant < 3; ++variant)
+        for (u32 row = 0; row < RowCount; ++row)
+            if (element && m_apRows[variant][row] == element)
+                return row;
+    return RowCount;
+}
+
+void qCTkMainMenuGs::LinkRows()
+{
+    if (!m_pMenuZone)
+        return;
+    const auto navigable = [this](u32 variant, u32 row) {
+        return variant < 3 && row < RowCount ? dynamic_cast<qCUINavigable*>(m_apRows[variant][row]) : nullptr;
+    };
+    for (u32 row = 0; row < RowCount; ++row)
+    {
+        qCUINavigable* main = navigable(Main, row);
+        if (!main)
+            continue;
+        main->m_apLinks[qCUINavigable::Left] = main->m_apLinks[qCUINavigable::Right] = nullptr;
+        // With row selected, the rows before it show their above variant (the Quit row, which has
+        // none, its below one) and the rows after it their below variant (the debug row its main).
+        const u32 up = GetNextRow(row, false);
+        main->m_apLinks[qCUINavigable::Up] =
+            up == row ? nullptr : (navigable(Above, up) ? navigable(Above, up) : navigable(Below, up));
+        const u32 down = GetNextRow(row, true);
+        qCUINavigable* below = down > row ? (navigable(Below, down) ? navigable(Below, down) : navigable(Main, down))
+                                          : navigable(Above, down);
+        main->m_apLinks[qCUINavigable::Down] = down == row ? nullptr : below;
+    }
+}
+
+void qCTkMainMenuGs::OnRowFocused(qCUINavigable* navigable)
+{
+    const u32 row = RowOf(navigable);
+    if (row >= RowCount || row == m_uSelected || !IsActive() || GetPendingChild() || IsClosing())
+        return;
+    qTkMenus::PlayUiEffect(0);
+    Select(row);
+}
+
+void qCTkMainMenuGs::OnRowValidated(qCUINavigable* navigable)
+{
+    const u32 row = RowOf(navigable);
+    if (row >= RowCount)
+        return;
+    // A button that follows its navigable is pressed by this validation right after: its own
+    // actions (the click) run then, not twice.
+    const qCUIGameButton* button = m_apButtons[Main][row];
+    const bool pressedAfter = button && navigable == m_apRows[Main][row] && button->m_bListenToNavigable && button->m_pNavigable == navigable;
+    m_bButtonActivated = pressedAfter;
+    Activate(row);
+    m_bButtonActivated = false;
 }
 
 void qCTkMainMenuGs::Select(u32 row)
@@ -222,6 +281,9 @@ void qCTkMainMenuGs::Select(u32 row)
     }
     if (qCUIWindow* selected = m_apRows[Main][row])
         selected->PlayAnimByName("Bouncy"_qs, false);
+    // The focus follows on the selected row's main variant (told again, it is the same row).
+    if (auto* main = dynamic_cast<qCUINavigable*>(m_apRows[Main][row]); main && m_pMenuZone && m_pMenuZone->Contains(main))
+        m_pMenuZone->SetFocus(main, true);
     qLogInfo("Main menu: row %s selected", GetRowName(row));
 }
 
@@ -229,19 +291,10 @@ void qCTkMainMenuGs::Update(const qSTime&)
 {
     if (!IsActive() || GetPendingChild() || IsClosing())
         return;
-    const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsJustStroke()); };
-    if (take(m_oDown))
-    {
-        qTkMenus::PlayUiEffect(0);
-        Select(GetNextRow(m_uSelected, true));
-    }
-    if (take(m_oUp))
-    {
-        qTkMenus::PlayUiEffect(0);
-        Select(GetNextRow(m_uSelected, false));
-    }
-    if (take(m_oValidate))
-        Activate(m_uSelected);
+    // The game's menu keys over the rows' zone: a move focuses a row (which selects it), the
+    // validate key runs the focused row.
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && m_pMenuZone)
+        game->HandleMenuNavigationInputs(m_pMenuZone, 1, true);
 }
 
 void qCTkMainMenuGs::OnButtonActivated(const qCUIGameButton::SEvent&)
@@ -372,19 +425,12 @@ void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
 
 void qCTkMainMenuGs::OnCovered(const qSTime&)
 {
-    // The states above (play) have the menu's keys meanwhile.
-    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
-        if (action->IsRegistered())
-            action->Unregister();
     if (qCUIWindow* window = m_oHolder.GetWindow(); window && !m_bQuitAsked)
         window->Show(false, false);
 }
 
 void qCTkMainMenuGs::OnUncovered(const qSTime&)
 {
-    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
-        if (!action->IsRegistered())
-            action->Register();
     if (qCUIWindow* window = m_oHolder.GetWindow())
     {
         window->Show(true, false);
@@ -402,6 +448,13 @@ void qCTkMainMenuGs::Leave(const qSTime& time)
             if (qCUIGameButton* button = m_apButtons[variant][row])
                 button->m_dActivated.RemoveMember<&qCTkMainMenuGs::OnButtonActivated>(this);
     m_oPrompts.Disconnect();
+    if (m_pMenuZone)
+    {
+        m_pMenuZone->m_dFocusChanged.RemoveMember<&qCTkMainMenuGs::OnRowFocused>(this);
+        for (qCUINavigable* navigable : m_pMenuZone->GetNavigables())
+            navigable->m_dValidated.RemoveMember<&qCTkMainMenuGs::OnRowValidated>(this);
+    }
+    m_pMenuZone = nullptr;
     if (m_bBackgroundLoaded && m_pTkScene)
         m_pTkScene->GetLevelManager().UnloadLevel(qTkUiResources::GetMainMenuBackgroundLevel());
     m_bBackgroundLoaded = false;

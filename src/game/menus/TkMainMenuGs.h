@@ -1,13 +1,13 @@
 // The game's title menu, pushed by the root once the player's data is loaded and kept directly
 // above it: seven rows (Continue, New game, Load, Settings, Credits, Quit and, in cheat mode, a
 // debug save selection), each shown as its row above, main or below variant around the selected
-// row; New game and Load open the save slots. Up and Down move the selection (Continue is skipped without a current save, and the list
-// wraps to New game); Return runs the row. Quit asks for confirmation; a yes closes the menu and
-// the root with it, which ends the game.
+// row; New game and Load open the save slots. The game's menu keys move the "MENU" zone's focus
+// from row to row (Continue is skipped without a current save, and the list wraps to the first
+// row) and validate the focused row. Quit asks for confirmation; a yes closes the menu and the root
+// with it, which ends the game.
 #pragma once
 
 #include "game/menus/TkMenuSupport.h"
-#include "game_framework/InputKeyAction.h"
 #include "ui/game_states/MainMenuGs.h"
 
 class qCModalSystemMessageGs;
@@ -72,9 +72,15 @@ private:
     void OnSlotChosen(bool chosen);
     void ActivateSelected() { Activate(m_uSelected); }
     void OnButtonActivated(const qCUIGameButton::SEvent& event);
+    // The row a variant element belongs to; RowCount for none.
+    u32 RowOf(const qCUIWindow* element) const;
+    // Each row's main variant links up and down to the variant shown of the rows it moves to.
+    void LinkRows();
+    void OnRowFocused(qCUINavigable* navigable);
+    void OnRowValidated(qCUINavigable* navigable);
 
     qCTkGameScene* m_pTkScene = nullptr;
-    qCUIWindow* m_pMenuZone = nullptr;
+    qCUINavigableZone* m_pMenuZone = nullptr;
     // Above, main and below variants of each row, and their buttons.
     qCUIWindow* m_apRows[3][RowCount] = {};
     qCUIGameButton* m_apButtons[3][RowCount] = {};
@@ -85,7 +91,4 @@ private:
     bool m_bQuitAsked = false;
     bool m_bNewGameAsked = false;
     bool m_bButtonActivated = false;
-    qCGameStateInputKeyAction m_oUp;
-    qCGameStateInputKeyAction m_oDown;
-    qCGameStateInputKeyAction m_oValidate;
 };

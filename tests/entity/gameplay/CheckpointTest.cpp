@@ -262,6 +262,52 @@ TEST_F(CheckpointScene, TeleportPutsTheEntityAtTheCurrentCheckpoint)
     EXPECT_TRUE(IsActive(a, "Teleport"));
 }
 
+TEST_F(CheckpointScene, AMovingCheckpointActivatesWhereItIsNowAndTakesThePlayerThere)
+{
+    qCEntitySpawnerGo* moving = AddCheckpoint("Raft", qCEntityCpntCheckpointSettings::kNoLevel, qCVec3(5.0f, 1.0f, 0.0f));
+    qCEntitySpawnerGo* placed = AddCheckpoint("Pier", 1);
+    qCEntitySpawnerGo* player = AddSpawner("Player");
+    m_oScene.AddLoadedLevelKey(CheckpointLevelKey(1));
+    Start();
+    qCEntityCpntCheckpoint* raft = CheckpointOf(moving);
+    qCEntityCpntCheckpoint* pier = CheckpointOf(placed);
+    qCEntity* entity = player->GetEntity();
+    ASSERT_TRUE(raft && pier && entity);
+    EXPECT_TRUE(raft->IsMoving());
+    EXPECT_FALSE(pier->IsMoving());
+    raft->m_vReactivatedListeners.Connect(
+        qCEntityCpntCheckpoint::ReactivatedListeners::Delegate::FromFunction<&CheckpointScene::OnReactivated>(this));
+
+    // No player taken yet: current, nobody moved.
+    EXPECT_TRUE(m_pCheckpoints->ActivateMovingCheckpoint(raft));
+    EXPECT_EQ(m_pCheckpoints->GetCurrentCheckpoint(), raft);
+    EXPECT_TRUE(IsActive(moving, "Current"));
+    EXPECT_EQ(entity->GetPosition().m_fX, 0.0f);
+    EXPECT_EQ(m_iReactivated, 0);
+
+    // It has moved since: the player goes to where it is now, the checkpoint tells it was activated again.
+    moving->GetEntity()->Teleport(qCVec3(9.0f, 2.0f, -3.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    m_pCheckpoints->TakePlayerEntity(entity);
+    EXPECT_TRUE(m_pCheckpoints->ActivateMovingCheckpoint(raft));
+    EXPECT_EQ(m_iReactivated, 1);
+    EXPECT_EQ(m_vpCurrents, std::vector<qCEntityCpntCheckpoint*>{raft}) << "still current: no change told";
+    EXPECT_FLOAT_EQ(entity->GetPosition().m_fX, 9.0f);
+    EXPECT_FLOAT_EQ(entity->GetPosition().m_fY, 2.0f);
+    EXPECT_FLOAT_EQ(entity->GetPosition().m_fZ, -3.0f);
+    EXPECT_TRUE(IsActive(moving, "Teleport"));
+
+    // A checkpoint of a level, or none, is refused and changes nothing.
+    EXPECT_FALSE(m_pCheckpoints->ActivateMovingCheckpoint(pier));
+    EXPECT_FALSE(m_pCheckpoints->ActivateMovingCheckpoint(nullptr));
+    EXPECT_EQ(m_pCheckpoints->GetCurrentCheckpoint(), raft);
+
+    // Let go, the player stays where it is.
+    m_pCheckpoints->TakePlayerEntity(nullptr);
+    moving->GetEntity()->Teleport(qCVec3(1.0f, 0.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(m_pCheckpoints->ActivateMovingCheckpoint(raft));
+    EXPECT_FLOAT_EQ(entity->GetPosition().m_fX, 9.0f);
+}
+
 TEST_F(CheckpointScene, TheLevelListStartsWithNone)
 {
     qCTVector<qCTString<qChar>> names;

@@ -732,6 +732,7 @@ protected:
         m_oCampSettings.SetOwnerGo(&m_oCampObject);
         auto* checkpoint = new qCEntityCpntCheckpointSettings();
         checkpoint->m_iLevelIndex = 3;
+        m_pCampCheckpoint = checkpoint;
         m_oCampSettings.AddCpntSettings(checkpoint);
         m_pCamp = std::make_unique<SOneCpntEntity>(Scene(), *checkpoint, kCamp);
         m_pPlayer = std::make_unique<SHealthyPlayer>(Scene());
@@ -773,6 +774,7 @@ protected:
     qCTkRootSettingsGo m_oSettings;
     qCDummyGo m_oCampObject;
     qCEntitySettings m_oCampSettings;
+    qCEntityCpntCheckpointSettings* m_pCampCheckpoint = nullptr;
     std::unique_ptr<SOneCpntEntity> m_pCamp;
     std::unique_ptr<SHealthyPlayer> m_pPlayer;
     qCTkPlayGs* m_pPlay = nullptr;
@@ -814,6 +816,39 @@ TEST_F(TkRespawnTest, TheSceneRestartsAppliesTheSaveAndPutsThePlayerAtItsCheckpo
     EXPECT_FALSE(Scene().IsSaveRequested());
     EXPECT_EQ(m_pData->m_oPlayerProgression.m_sCheckpointName, "Camp"_qs);
     EXPECT_EQ(m_pData->m_oPlayerProgression.m_eCurrentLevel, 3u);
+}
+
+TEST_F(TkRespawnTest, AMovingCheckpointIsActivatedAgainWhereItIsNowWithoutALevelRequest)
+{
+    // Tied to no level, the camp travels: it became current at one place and stands at another by
+    // the time the player respawns.
+    m_pCampCheckpoint->m_iLevelIndex = qCEntityCpntCheckpointSettings::kNoLevel;
+    m_pCampCheckpoint->Reresolve();
+    const qCVec3 moved{-4.0f, 2.0f, 11.0f};
+    m_pCamp->m_oEntity.SetPosition(moved, "test");
+    CLogCapture log;
+    Scene().Respawn();
+    EXPECT_FALSE(log.Contains("play level 3 requested")) << log.Text();
+    ASSERT_NE(CurrentCheckpoint(), nullptr);
+    EXPECT_EQ(Scene().GetCheckpointName(), "Camp"_qs);
+    EXPECT_EQ(m_pPlayer->m_oEntity.GetPosition(), moved);
+    EXPECT_EQ(Scene().GetRespawnPosition(), moved);
+    EXPECT_EQ(Scene().GetCheckpointSceneContext()->GetPlayerEntity(), &m_pPlayer->m_oEntity)
+        << "the respawned player is the one a moving checkpoint takes";
+    EXPECT_TRUE(log.Contains("Game: respawn: moving checkpoint 'Camp' activated again where it is, (-4.00, 2.00, 11.00)"))
+        << log.Text();
+
+    // Activated again later, farther on: the respawn point follows it.
+    const qCVec3 farther{-6.0f, 2.0f, 15.0f};
+    m_pCamp->m_oEntity.SetPosition(farther, "test");
+    EXPECT_TRUE(Scene().GetCheckpointSceneContext()->ActivateMovingCheckpoint(CurrentCheckpoint()));
+    EXPECT_EQ(Scene().GetRespawnPosition(), farther);
+    EXPECT_EQ(m_pPlayer->m_oEntity.GetPosition(), farther);
+    EXPECT_TRUE(log.Contains("checkpoint: 'Camp' activated again, respawn point (-6.00, 2.00, 15.00)")) << log.Text();
+
+    // The player leaves: the checkpoint context lets its entity go.
+    Scene().UnregisterPlayer(Player());
+    EXPECT_EQ(Scene().GetCheckpointSceneContext()->GetPlayerEntity(), nullptr);
 }
 
 TEST_F(TkRespawnTest, ATimedRespawnWaitsForTheUpdatesEndAndAPlayerThatComesBack)

@@ -54,10 +54,10 @@ grep -q 'Music: "MAINMENU" music_sequence = 1' "$out" || fail "music_sequence wa
 grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not selected without a save"
 
 selected() { grep -q "Main menu: row $1 selected" "$out"; }
-# down_to <row>: holds Down until the row is selected, then lets a frame see the key up, so that
-# the next press is a new one however long a frame takes.
+# down_to <row>: taps Down until the row is selected (a held key repeats in the menu), then lets a
+# frame see the key up, so that the next press is a new one however long a frame takes.
 down_to() {
-    hold_key_until Down selected "$1" || return 1
+    press_until Down selected "$1" || return 1
     wait_game_time 0
 }
 down_to MAIN_BT_LOAD || fail "Down did not select the Load row"
@@ -89,7 +89,7 @@ step=$((top2 - top1))
 [ "$step" -ge 8 ] && [ "$step" -le 40 ] && [ $((bottom2 - bottom1)) -eq "$step" ] ||
     fail "the marker did not move one row down with the selection ($top1-$bottom1, then $top2-$bottom2; kept: ${shots[*]})"
 down_to MAIN_BT_QUIT || fail "Down did not select the Quit row"
-hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
+press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
 wait_game_time 0
 # The message takes keys once it has faded in; then Left moves from No to Yes.
 wait_game_time 1

@@ -42,7 +42,7 @@ press space "Main menu: shown"
 step_key_until Down 0 0.3 row_is MAIN_BT_SETTINGS || fail "Down did not select the Settings row"
 wait_game_time 1
 for n in 1 2; do
-    hold_key_until Return logged "$n" "$clicked" || fail "validate $n did not start the click"
+    press_until Return logged "$n" "$clicked" || fail "validate $n did not start the click"
     wait_game_time 1
     hold_key_until Escape logged "$n" "Settings menu: closed" || fail "Escape did not close the settings"
     wait_game_time 2

@@ -10,8 +10,8 @@
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
 # (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
 # third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
-# a respawn there ("-respawnat=") restarts the scene and puts the player back at it. No error is
-# logged. The picture is kept on failure.
+# a respawn there ("-respawnat=") restarts the scene, activates that checkpoint (of no level) again
+# where it stands without asking for a level, and puts the player back at it. No error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
@@ -99,11 +99,13 @@ hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pa
 grep -q "Root: player data: 1 of 3 save slots in use" "$out" || fail "the second run did not find slot 1"
 [ -f "$XDG_DATA_HOME/Tiklins/PlayerProfile.ob" ] || fail "the player profile is not in $XDG_DATA_HOME/Tiklins"
 grep -q "Main menu: shown with a current save" "$out" || fail "the title menu did not see slot 1 as the current save"
-hold_key_until Down grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "Down did not select New game"
+press_until Down grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "Down did not select New game"
 wait_game_time 0
-hold_key_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
+press_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
 wait_game_time 0
-hold_key_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
+press_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
+# A frame sees the tap's key go up, so that the slot's Return is a new press.
+key_up_seen
 summary=$(grep "Save menu: slot 1: " "$out" | tail -1)
 echo "$summary" | grep -q "Game 1, .*, Hard, 0 %, 0 h [0-9]* min" || fail "slot 1's summary is not Hard with its play time ($summary)"
 played=$(echo "$summary" | sed -n 's/.*(\([0-9.]*\) s played).*/\1/p')
@@ -129,12 +131,15 @@ wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
 wait_game_time 0
-hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
 grep -q "Main menu: row MAIN_BT_CONTINUE validated" "$out" || fail "the row validated was not Continue"
 wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
 wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
 wait_for "Game: respawn with the play state: the scene restarted at level 0, save data applied, checkpoint 'SamplePlayerWalkway', player at"
 [ "$(grep -c "Game: respawn with the play state" "$out")" -eq 1 ] || fail "the player respawned more than once"
+# The walkway's checkpoint belongs to no level: it is activated again where it stands, no level asked for.
+[ "$(grep -c "Game: respawn: moving checkpoint 'SamplePlayerWalkway' activated again where it is" "$out")" -eq 1 ] ||
+    fail "the respawn did not activate the walkway's checkpoint again once"
 checkpoint=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1 | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at .*/\1/')
 respawned=$(grep "Game: respawn with the play state" "$out" | tail -1 | sed 's/.*player at (\(.*\))$/\1/')
 echo "$checkpoint $respawned" | tr -d ',' |

@@ -1,9 +1,13 @@
 // The difficulty select without a screen: a new game preselects the normal difficulty, the pause
 // page the one in force; choosing sets the scene's difficulty at once and closes with a positive
-// result, one second later with the delayed close, and nothing can be chosen meanwhile.
+// result, one second later with the delayed close, and nothing can be chosen meanwhile; the menu
+// keys move and choose on the sample screen.
 #include "game/menus/TkDifficultySelectMenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_framework/InputKeyAction.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +66,40 @@ TEST_F(TkRootStateFixture, DifficultyChoiceSetsTheSceneAndClosesAfterTheDelay)
         EXPECT_TRUE(result.m_bValue);
         EXPECT_EQ(m_pRoot->GetChild(), nullptr);
     }
+}
+
+// On the sample screen the game's menu keys move the entries' zone (which selects) and Validate
+// chooses the focused entry; Down at the last entry stays and leaves its press.
+TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveAndChooseTheDifficulty)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\DifficultySelectMenu.level.ot"));
+    auto* menu = new qCTkDifficultySelectMenuGs();
+    menu->SetScene(&Scene());
+    CResult result;
+    menu->SetCloseCallback(&CResult::Store, &result);
+    m_pRoot->PushChild(menu);
+    ASSERT_EQ(menu->GetSelectedIndex(), 1u);
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    const auto press = [&](u32 index) {
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            input->GetAction(i)->Update(m_oTime);
+        qCInputKeyAction* action = input->GetAction(index);
+        action->RequestSimulatedPress();
+        action->Update(m_oTime);
+        m_oGame.GetStateStack().Update(m_oTime);
+        return action->IsConsumed();
+    };
+    EXPECT_TRUE(press(qSTkInputActions::NavigateDown));
+    EXPECT_EQ(menu->GetSelectedIndex(), 2u);
+    EXPECT_FALSE(press(qSTkInputActions::NavigateDown)) << "the last entry: the press stays";
+    EXPECT_TRUE(press(qSTkInputActions::NavigateLeft));
+    EXPECT_EQ(menu->GetSelectedIndex(), 1u) << "left goes up the list";
+    EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
+    EXPECT_EQ(menu->GetSelectedIndex(), 0u);
+    EXPECT_TRUE(press(qSTkInputActions::NavigateValidate));
+    EXPECT_EQ(Scene().GetDifficulty(), 0u);
+    m_oGame.GetStateStack().Update(m_oTime);
+    EXPECT_TRUE(result.m_bHeard);
+    EXPECT_TRUE(result.m_bValue);
 }

@@ -34,7 +34,7 @@ to_main_menu() {
 continue_slot_1() {
     grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
     wait_game_time 0
-    hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+    press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
     wait_for "qCTkPlayGs: continuing save slot 1 at level 0"
 }
 
