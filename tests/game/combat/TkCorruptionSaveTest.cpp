@@ -112,8 +112,12 @@ protected:
                 record->m_vFlowerTransforms.Append(spot);
         }
         qCTkPlayerSaveData* written = saves.GetSaveData(1);
+        // Values the save menu's summary shows: Hard, 1 h 2 min played.
         written->m_oPlayerProgression.m_uMoney = 321;
         written->m_oPlayerProgression.m_sCheckpointName = "Gate"_qs;
+        written->m_oPlayerProgression.m_eDifficulty = 2;
+        written->m_oPlayerProgression.m_eLowestDifficulty = 2;
+        written->m_oPlayerProgression.m_fProgressValue = 3725.0f;
         qCStateSave& states = written->m_oSceneSaveData.GetStateSave();
         states.AttachScene(&m_oScene);
         states.UpdateEntries();
@@ -208,6 +212,8 @@ TEST_F(TkCorruptionSave, DamagedControllerRecordFailsAloneInASaveSlot)
         EXPECT_EQ(levers->GetCount(), 1u);
         EXPECT_EQ(read.m_oPlayerProgression.m_uMoney, 321u);
         EXPECT_EQ(read.m_oPlayerProgression.m_sCheckpointName, "Gate"_qs);
+        EXPECT_EQ(read.m_oPlayerProgression.m_eDifficulty, 2u);
+        EXPECT_EQ(read.m_oPlayerProgression.m_fProgressValue, 3725.0f);
 
         // One error, from the read that keeps the result, naming the save, the record and its spawner.
         u32 errors = 0;
@@ -224,6 +230,7 @@ TEST_F(TkCorruptionSave, DamagedControllerRecordFailsAloneInASaveSlot)
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to the fuzz corpus folder:
 // the slot whole and with its zone's record damaged each way, in the save slot target's folder.
+// The program test damaged_record_save_xvfb reads the one whose flower count is over the limit.
 TEST_F(TkCorruptionSave, DISABLED_WriteSaveSlotSeeds)
 {
     const char* dir = std::getenv("Q_SEED_DIR");

@@ -2,15 +2,11 @@
 # Progress kept across runs, on a 356 x 200 virtual X screen with private user folders. The first
 # run starts a new game in slot 1 and walks the player from the spawn to the level's one
 # hard-currency piece: it is taken ("Collectibles: hard currency 1 of 1"), the level's
-# collectibles are complete and slot 1's file "GameSave_1" is written; the combat sample's zone,
-# cleansed at 14.3 s of game time, saves the slot again. Then one record inside the file is damaged
-# (the cleansed zone's controller record, its flower count over the limit, the checksum matching):
-# the second run reads the slot, and one error names the save, the record and its zone, which loads
-# uncleansed (its timers cleanse it again); the file is not written by the read, no backup is read
-# and the piece shows already collected. Then slot 1's file is damaged whole: the third run reads
-# its backup copy (logged) and continues from it. No error is logged but these two.
+# collectibles are complete and slot 1's file "GameSave_1" is written. The second run continues
+# slot 1: the piece shows already collected. Then slot 1's file is damaged: the third run reads its
+# backup copy (logged) and continues from it. No error is logged but the damaged file's refusal.
 #
-#   ProgressPersistsTest.sh <program> <save_record_damage>
+#   ProgressPersistsTest.sh <program>
 set -u
 
 if [ -z "${Q_PROGRESS_DISPLAY:-}" ]; then
@@ -23,7 +19,6 @@ if [ -z "${Q_PROGRESS_DISPLAY:-}" ]; then
 fi
 
 program=$1
-record_damage=$2
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
@@ -56,31 +51,17 @@ grep -q 'Game: save requested, reason "Level Collectibles all picked"' "$out" ||
     fail "the level's last hard currency asked for no save"
 wait_for "Saves: GameSave_1 written"
 [ -f "$slot_file" ] || fail "slot 1's file is not in $XDG_DATA_HOME/Tiklins"
-wait_for 'Game: save requested, reason "Level Fully Healed"'
-wait_for_after "$(line_of 'Game: save requested, reason "Level Fully Healed"')" "Saves: GameSave_1 written"
 grep -q "ERROR" "$out" && fail "errors were logged in the first run"
 stop_program
 rm -f "$out"
 
-# The cleansed zone's record damaged inside slot 1's file.
-"$record_damage" "$slot_file" || fail "slot 1's file holds no cleansed zone's record to damage"
-damaged_copy=$(mktemp)
-cp "$slot_file" "$damaged_copy"
-
-# The second run: the slot reads but for that record; the piece, restored with slot 1, shows taken
-# and gives nothing again; the zone loads uncleansed, so its timers cleanse it once more.
+# The second run: the piece, restored with slot 1, shows taken and gives nothing again.
 start_program "$program"
 to_main_menu
-record_error="GameSave_1.*the corruption controller record 'Controller' of '.*SampleCorruptionZone' .* is damaged: the zone loads uncleansed with no flowers counted; the rest of the save loads"
-grep -q "$record_error" "$out" || fail "the damaged record was not named"
-grep -q "its backup copy was read instead" "$out" && fail "the backup was read for one damaged record"
-cmp -s "$slot_file" "$damaged_copy" || fail "reading the slot wrote its file"
-rm -f "$damaged_copy"
 continue_slot_1
 wait_for "Collectibles: already collected: Hard Currency 1"
 grep -q "Collectibles: hard currency" "$out" && fail "the piece was given again"
-wait_for "Sample combat: the zone was cleansed, 3 flowers in village 0"
-[ "$(grep -c "ERROR" "$out")" -eq 1 ] || fail "errors besides the damaged record's were logged in the second run"
+grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
 rm -f "$out"
 
