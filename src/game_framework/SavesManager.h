@@ -111,6 +111,25 @@ struct qSSaveBuffer
     qCTString<qChar> GetPath(bool backup) const;
 };
 
+// A kind of record that a damaged save loses alone: when the stored values of a record of that
+// class (or a kind of it) are refused, the record is reset and the rest of the save still loads;
+// one error names the save, the record and the object whose state holds it. Records of such kinds
+// hold no references.
+struct qSSaveRecordFailingAlone
+{
+    u32 m_uTypeId = 0;
+    // What the record stands for, for the error ("corruption controller record").
+    const char* m_pszWhat = "";
+    // What the game makes of a reset record ("the zone loads uncleansed").
+    const char* m_pszOutcome = "";
+    // Back to the values of a record never stored; the name it was read with stays.
+    void (*m_pfnReset)(qISerializable& record) = nullptr;
+    // A record read whole whose own checks found it damaged (and reset it); may be null.
+    bool (*m_pfnWasDamaged)(const qISerializable& record) = nullptr;
+};
+// Adds or replaces the kind of m_uTypeId (registered at start-up, before saves are read).
+void RegisterSaveRecordFailingAlone(const qSSaveRecordFailingAlone& kind);
+
 // The image of object into stream (appended at its write position).
 bool WriteSaveImage(qISerializable* object, qCMemoryBinaryStream& stream);
 // Reads an image into object. allowed lists classes the image may create besides the state and save

@@ -7,6 +7,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/Serializable.h"
+#include "game_framework/StateSave.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <cstring>
@@ -50,17 +51,90 @@ bool IsAllowedClass(const qIMetaClass* meta, const qIMetaClass* root, const qCTV
     return allowed && allowed->Contains(meta);
 }
 
+qCTVector<qSSaveRecordFailingAlone>& RecordsFailingAlone()
+{
+    static qCTVector<qSSaveRecordFailingAlone> s_Kinds;
+    return s_Kinds;
+}
+
+const qSSaveRecordFailingAlone* FindRecordFailingAlone(const qIMetaClass* meta)
+{
+    for (; meta; meta = meta->GetBaseClass())
+        for (const qSSaveRecordFailingAlone& kind : RecordsFailingAlone())
+            if (kind.m_uTypeId == meta->GetTypeId())
+                return &kind;
+    return nullptr;
+}
+
 // The binary loader of save images: refuses a class table or object table naming a class the image
-// may not create, before any object is made.
+// may not create, before any object is made. Records of the kinds registered to fail alone are
+// reset when damaged, and the rest of the image is read; reportRecords off leaves those outcomes
+// unreported (a trial read whose image is read again).
 class qCSaveImageLoader : public qCBinaryLoader
 {
 public:
-    qCSaveImageLoader(const qIMetaClass* root, const qCTVector<const qIMetaClass*>* allowed, const char* name)
-        : m_pRoot(root), m_pAllowed(allowed), m_sName(name ? name : "<save image>")
+    qCSaveImageLoader(const qIMetaClass* root, const qCTVector<const qIMetaClass*>* allowed, const char* name,
+                      bool reportRecords)
+        : m_pRoot(root), m_pAllowed(allowed), m_sName(name ? name : "<save image>"), m_bReportRecords(reportRecords)
     {
     }
 
     void GetStreamName(qCTString<qChar>& out) override { out = m_sName.c_str(); }
+
+protected:
+    bool MayFailAlone(const qISerializable& object) const override
+    {
+        return FindRecordFailingAlone(object.GetMetaClass()) != nullptr;
+    }
+
+    void AfterBodyFailingAlone(u32 index, qISerializable& object, EBodyOutcome outcome, u64 mark) override
+    {
+        const qSSaveRecordFailingAlone* kind = FindRecordFailingAlone(object.GetMetaClass());
+        if (!kind || (outcome == BodyOutcome_Read && !(kind->m_pfnWasDamaged && kind->m_pfnWasDamaged(object))))
+            return;
+        if (outcome == BodyOutcome_Skipped && kind->m_pfnReset)
+            kind->m_pfnReset(object);
+        if (outcome != BodyOutcome_Lost && !m_bReportRecords)
+            return;
+        qCTString<qChar> name;
+        object.GetClassLabel(name);
+        const qCTString<qChar> holder = HolderLabel(index);
+        if (outcome == BodyOutcome_Lost)
+            ReportError("the %s '%s' of '%s' (from byte %llu) is damaged, and the save cannot be read past it",
+                        kind->m_pszWhat, name.CStr(), holder.CStr(), static_cast<unsigned long long>(mark));
+        else
+            ReportError("the %s '%s' of '%s' (from byte %llu) is damaged: %s; the rest of the save loads",
+                        kind->m_pszWhat, name.CStr(), holder.CStr(), static_cast<unsigned long long>(mark),
+                        kind->m_pszOutcome);
+    }
+
+private:
+    // The object whose saved state holds table object index: up the holders of the references read
+    // so far to the state save's item, which names it.
+    qCTString<qChar> HolderLabel(u32 index) const
+    {
+        u32 at = index;
+        for (u32 step = 0; step <= m_vObjects.GetCount(); ++step)
+        {
+            const qSSerializerClaim* claim = nullptr;
+            for (const qSSerializerClaim& c : m_vClaims)
+                if (c.m_uTarget == at && c.m_uHolder != at)
+                {
+                    claim = &c;
+                    break;
+                }
+            if (!claim || claim->m_uHolder >= m_vObjects.GetCount())
+                break;
+            at = claim->m_uHolder;
+            if (const auto* item = dynamic_cast<const qCMonoStateSaveEntryItem*>(m_vObjects[at]))
+            {
+                qCTString<qChar> label;
+                item->GetClassLabel(label);
+                return label;
+            }
+        }
+        return qCTString<qChar>("<no saved object>");
+    }
 
 protected:
     bool ReadClassTable() override
@@ -90,6 +164,7 @@ private:
     const qIMetaClass* m_pRoot;
     const qCTVector<const qIMetaClass*>* m_pAllowed;
     std::string m_sName;
+    bool m_bReportRecords;
 };
 
 // Checks the image's version, flags block and checksum and gives the object binary data it holds
@@ -167,7 +242,40 @@ bool UnwrapImage(const u8* data, u32 size, const char* name, qCTVector<u8>& out)
     out.InsertRangeCopyAt(headerEnd, data + pos, size - pos);
     return true;
 }
+bool ReadImage(qISerializable* object, const u8* data, u32 size, const qCTVector<const qIMetaClass*>* allowed,
+               qCTVector<qSClassTableEntry>* classInfos, const char* name, bool reportRecords)
+{
+    name = name ? name : "<save image>";
+    if (!object)
+    {
+        qLogError("%s: no object to read the save image into", name);
+        return false;
+    }
+    qCTVector<u8> body;
+    if (!UnwrapImage(data, size, name, body))
+        return false;
+    qCSaveImageLoader loader(object->GetMetaClass(), allowed, name, reportRecords);
+    qCMemoryViewStream view(body.GetData(), body.GetCount());
+    if (!loader.Open(view))
+        return false;
+    const bool ok = loader.SerializeRoot(object, "Object");
+    if (ok && classInfos)
+        *classInfos = loader.GetClassTable();
+    loader.Close();
+    return ok;
+}
 } // namespace
+
+void RegisterSaveRecordFailingAlone(const qSSaveRecordFailingAlone& kind)
+{
+    for (qSSaveRecordFailingAlone& known : RecordsFailingAlone())
+        if (known.m_uTypeId == kind.m_uTypeId)
+        {
+            known = kind;
+            return;
+        }
+    RecordsFailingAlone().Append(kind);
+}
 
 bool WriteSaveImage(qISerializable* object, qCMemoryBinaryStream& stream)
 {
@@ -199,24 +307,7 @@ bool WriteSaveImage(qISerializable* object, qCMemoryBinaryStream& stream)
 bool ReadSaveImage(qISerializable* object, const u8* data, u32 size, const qCTVector<const qIMetaClass*>* allowed,
                    qCTVector<qSClassTableEntry>* classInfos, const char* name)
 {
-    name = name ? name : "<save image>";
-    if (!object)
-    {
-        qLogError("%s: no object to read the save image into", name);
-        return false;
-    }
-    qCTVector<u8> body;
-    if (!UnwrapImage(data, size, name, body))
-        return false;
-    qCSaveImageLoader loader(object->GetMetaClass(), allowed, name);
-    qCMemoryViewStream view(body.GetData(), body.GetCount());
-    if (!loader.Open(view))
-        return false;
-    const bool ok = loader.SerializeRoot(object, "Object");
-    if (ok && classInfos)
-        *classInfos = loader.GetClassTable();
-    loader.Close();
-    return ok;
+    return ReadImage(object, data, size, allowed, classInfos, name, true);
 }
 
 ESaveResult LoadSaveImageSafely(qISerializable* object, const u8* data, u32 size,
@@ -246,7 +337,8 @@ ESaveResult LoadSaveImageSafely(qISerializable* object, const u8* data, u32 size
         qLogError("%s: no scratch instance of the class of the object to load into can be made", name);
         return SaveResult_ReadFailed;
     }
-    if (!ReadSaveImage(scratch.get(), data, size, allowed, &infos, name))
+    // A record lost alone is reported by the read that keeps the result.
+    if (!ReadImage(scratch.get(), data, size, allowed, &infos, name, false))
         return SaveResult_ReadFailed;
     if (validate && !validate(scratch.get(), infos))
     {

@@ -147,6 +147,10 @@ protected:
     bool OpenBody() override { return ExpectTag(ObjectBinary::kOpenTag, "an object's opening tag"); }
     bool HarvestBody(qISerializable& object) override;
     bool CloseBody() override { return ExpectTag(ObjectBinary::kCloseTag, "an object's closing tag"); }
+    // The read position of a memory stream or view (else the bytes read so far).
+    u64 MarkBody() const override;
+    // Memory streams and views from format 1.10 on: searched from the damaged body's opening.
+    bool SkipDamagedBody(u32 index, u64 mark) override;
 
 private:
     bool ReadHeader();
@@ -210,6 +214,8 @@ private:
     qCMemoryBinaryStream* m_pMemory = nullptr;
     qCMemoryViewStream* m_pView = nullptr;
     qSClassVersion m_oVersion{1, 16};
+    // The class index of each object-table entry (format 1.10 on), for SkipDamagedBody.
+    qCTVector<u32> m_vObjectClasses;
     // Bytes read since the stream's start, for messages.
     u64 m_uOffset = 0;
 };

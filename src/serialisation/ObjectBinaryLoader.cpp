@@ -217,6 +217,7 @@ bool qCBinaryLoader::ReadClassTable()
 bool qCBinaryLoader::ReadObjectCount(u32& count)
 {
     const bool tagged = m_oVersion.m_u16Minor >= 10;
+    m_vObjectClasses.Clear();
     return (!tagged || ExpectTag(kOpenTag, "the object table's opening tag")) &&
            ReadU32(count, "the object count");
 }
@@ -234,6 +235,7 @@ bool qCBinaryLoader::ReadObjectClass(u32 index, SEntryClass& out)
                         classIndex, m_vClassTable.GetCount());
             return false;
         }
+        m_vObjectClasses.Append(classIndex);
         out.m_sName = m_vClassTable[classIndex].m_sName;
         out.m_uId = m_vClassTable[classIndex].m_uId;
     }
@@ -275,6 +277,7 @@ bool qCBinaryLoader::SerializeObject(qISerializable& object, const char* label)
     if (tag != kOpenTag || !_HarvestMemoHolds(object.GetMetaClass(), index))
         return qCObjectLoader::SerializeObject(object, label);
     Advance(8);
+    ++m_uBodiesHarvested;
     _EnterUnrecordedLevel();
     const u32 reports = GetReportCount();
     const bool ok = object.Serialize(*this);
@@ -294,6 +297,61 @@ bool qCBinaryLoader::SerializeObject(qISerializable& object, const char* label)
     if (&object != m_pRoot && object.NeedsPostLoad())
         m_vPostLoad.Append(&object);
     return true;
+}
+
+u64 qCBinaryLoader::MarkBody() const
+{
+    return m_pView ? m_pView->m_uReadPos : m_pMemory ? m_pMemory->m_uReadPos : m_uOffset;
+}
+
+bool qCBinaryLoader::SkipDamagedBody(u32 index, u64 mark)
+{
+    // Bodies name their class from 1.10 on; only a stream held whole can be searched. The format
+    // stores no lengths: the next body is where the first closing tag followed by an opening tag
+    // lies, when that opening names the class the object table gives the next object (any class for
+    // the root, which follows the last one). Any other pair first (a record holding objects in
+    // place, a damaged closing tag) leaves the place uncertain: nothing is skipped.
+    const u8* bytes = nullptr;
+    u32 count = 0;
+    if (m_pView)
+    {
+        bytes = m_pView->m_pData;
+        count = m_pView->m_uSize;
+    }
+    else if (m_pMemory)
+    {
+        bytes = m_pMemory->m_Buffer.GetData();
+        count = m_pMemory->m_Buffer.GetCount();
+    }
+    const u32 objects = m_vObjectClasses.GetCount();
+    if (!bytes || m_oVersion.m_u16Minor < 10 || index >= objects || objects != m_vObjects.GetCount() ||
+        mark + 12 > count)
+        return false;
+    const auto word = [bytes](u64 at) {
+        u32 value = 0;
+        std::memcpy(&value, bytes + at, 4);
+        return value;
+    };
+    // The damaged body itself opened as the object table says.
+    if (word(mark) != kOpenTag || word(mark + 4) != m_vObjectClasses[index])
+        return false;
+    const bool last = index + 1 == objects;
+    for (u64 at = mark + 8; at + 12 <= count; ++at)
+    {
+        if (word(at) != kCloseTag || word(at + 4) != kOpenTag)
+            continue;
+        const u32 next = word(at + 8);
+        if (last ? next >= m_vClassTable.GetCount() : next != m_vObjectClasses[index + 1])
+            return false;
+        const u64 position = MarkBody();
+        if (m_pView)
+            m_pView->m_uReadPos = u32(at + 4);
+        else
+            m_pMemory->m_uReadPos = u32(at + 4);
+        m_uOffset = m_uOffset - position + (at + 4);
+        return true;
+    }
+    return false;
 }
 
 bool qCBinaryLoader::SerializeReference(qISerializable** object, const char*)

@@ -38,7 +38,8 @@ bool qCObjectLoader::SerializeRoot(qISerializable* root, const char* rootName)
     for (u32 i = 0; ok && i < m_vObjects.GetCount(); ++i)
     {
         _SetClaimHolder(i);
-        ok = SerializeObject(*m_vObjects[i], nullptr);
+        qISerializable& object = *m_vObjects[i];
+        ok = MayFailAlone(object) ? ReadBodyFailingAlone(i, object) : SerializeObject(object, nullptr);
     }
     _SetClaimHolder(kRootHolder);
     ok = ok && SerializeObject(*root, rootName);
@@ -107,6 +108,7 @@ bool qCObjectLoader::SerializeObject(qISerializable& object, const char*)
     bool ok = HarvestBody(object);
     if (!ok && GetReportCount() == reports)
         ReportBodyRefused(object, false);
+    m_uBodiesHarvested += ok ? 1 : 0;
     if (ok)
     {
         ok = object.Serialize(*this);
@@ -119,6 +121,41 @@ bool qCObjectLoader::SerializeObject(qISerializable& object, const char*)
     if (ok)
         _QueuePostLoad(&object);
     return ok;
+}
+
+bool qCObjectLoader::ReadBodyFailingAlone(u32 index, qISerializable& object)
+{
+    const u64 mark = MarkBody();
+    const u32 harvested = m_uBodiesHarvested;
+    const u32 claims = m_vClaims.GetCount();
+    bool read = false;
+    {
+        qCQuietReports quiet(*this);
+        read = SerializeObject(object, nullptr);
+    }
+    EBodyOutcome outcome = BodyOutcome_Read;
+    if (!read)
+    {
+        // A damaged opening or class record is not the object's own damage, and an object reset
+        // with references still held would leave them to nobody.
+        bool holds = false;
+        for (u32 c = claims; c < m_vClaims.GetCount(); ++c)
+            holds = holds || m_vClaims[c].m_uHolder == index;
+        outcome = m_uBodiesHarvested != harvested && !holds && SkipDamagedBody(index, mark) ? BodyOutcome_Skipped
+                                                                                             : BodyOutcome_Lost;
+    }
+    AfterBodyFailingAlone(index, object, outcome, mark);
+    return outcome != BodyOutcome_Lost;
+}
+
+void qCObjectLoader::AfterBodyFailingAlone(u32 index, qISerializable& object, EBodyOutcome outcome, u64 mark)
+{
+    if (outcome == BodyOutcome_Skipped)
+        ReportError("object %u (class %s, from byte %" PRIu64 ") refused its stored values; the read goes on after it",
+                    index, ClassName(object), mark);
+    else if (outcome == BodyOutcome_Lost)
+        ReportError("object %u (class %s, from byte %" PRIu64 ") is damaged and the read cannot go on past it", index,
+                    ClassName(object), mark);
 }
 
 bool qCObjectLoader::HarvestFromClassTable(qISerializable& object, u32 index)

@@ -83,8 +83,31 @@ protected:
     // SerializeObject's report when a body's class record or values are refused without one.
     void ReportBodyRefused(const qISerializable& object, bool harvested);
 
+    // Table objects whose bodies may fail alone (none unless a loader says so). Such a body is read
+    // with its reports held. When its values are refused after an accepted opening and class record,
+    // and it kept no reference, the format looks for the next body (SkipDamagedBody) and the load goes
+    // on: the object is then left to AfterBodyFailingAlone, which also reports every outcome but a
+    // clean read (the default reports the two failures).
+    enum EBodyOutcome
+    {
+        BodyOutcome_Read,    // read whole
+        BodyOutcome_Skipped, // values refused, the read goes on at the next body
+        BodyOutcome_Lost,    // values refused and the next body not found: the load fails
+    };
+    virtual bool MayFailAlone(const qISerializable&) const { return false; }
+    virtual void AfterBodyFailingAlone(u32 index, qISerializable& object, EBodyOutcome outcome, u64 mark);
+    // The format's place before a body, for SkipDamagedBody and messages.
+    virtual u64 MarkBody() const { return 0; }
+    // Body index, started at mark, failed: moves to where the next table object's body (or the
+    // root's) opens. False when the format cannot find it.
+    virtual bool SkipDamagedBody(u32, u64) { return false; }
+
+    // Bodies whose class record was accepted, nested ones included.
+    u32 m_uBodiesHarvested = 0;
+
 private:
     bool ReadObjectTable();
+    bool ReadBodyFailingAlone(u32 index, qISerializable& object);
 
     // The last class-table harvest that matched record for record without an upgrade rule or
     // version recording: the same entry and class give the same answer, so the many objects of

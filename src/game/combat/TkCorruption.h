@@ -238,15 +238,18 @@ public:
     qCTkEntityCpntCorruptionControllerPersistentData(const qCTkEntityCpntCorruptionControllerPersistentData& other);
 
     // A damaged record (a village above 4, a field that fails) reads as an uncleared zone with no
-    // flowers; a village out of range is reported and the read goes on, so the rest of a save
-    // still loads.
+    // flowers; a village out of range is reported and the read goes on. Inside a game save a record
+    // whose values fail is passed over alone, so the rest of the save still loads.
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // An uncleared zone with no flowers, marked damaged; the name and active flag stay.
+    void ResetDamaged();
 
     bool m_bCleared = false;
     u32 m_uVillage = 0;
     qCTVector<qCMatrix4> m_vFlowerTransforms;
     bool m_bRegenerateFlowers = false; // not stored
+    bool m_bReadDamaged = false;       // not stored: the last read found the record damaged
 };
 
 class qCTkEntityCpntCorruptionController : public qIEntityCpnt

@@ -9,6 +9,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/SavesManager.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -36,6 +37,22 @@ void FillControllerData(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Corruption Controller Persistent Data"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntCorruptionControllerPersistentData::kVersionMinor);
 }
+
+// A damaged controller record in a game save costs that zone alone.
+[[maybe_unused]] const bool s_bFailsAloneInSaves = [] {
+    qSSaveRecordFailingAlone kind;
+    kind.m_uTypeId = qCTkEntityCpntCorruptionControllerPersistentData::kTypeId;
+    kind.m_pszWhat = "corruption controller record";
+    kind.m_pszOutcome = "the zone loads uncleansed with no flowers counted";
+    kind.m_pfnReset = [](qISerializable& record) {
+        static_cast<qCTkEntityCpntCorruptionControllerPersistentData&>(record).ResetDamaged();
+    };
+    kind.m_pfnWasDamaged = [](const qISerializable& record) {
+        return static_cast<const qCTkEntityCpntCorruptionControllerPersistentData&>(record).m_bReadDamaged;
+    };
+    RegisterSaveRecordFailingAlone(kind);
+    return true;
+}();
 
 // rand() % 1000 as a fraction.
 f32 Draw1000()
@@ -172,15 +189,22 @@ bool qCTkEntityCpntCorruptionControllerPersistentData::Serialize(qISerializer& s
             s.ReportError("corruption controller data '%s': village %u is not one of the %u villages; the zone "
                           "loads uncleansed",
                           GetName().GetNameString().CStr(), village, kVillageCount);
-        m_bCleared = false;
-        m_uVillage = 0;
-        m_vFlowerTransforms.Clear();
-        m_bRegenerateFlowers = false;
+        ResetDamaged();
         return ok;
     }
     m_uVillage = village;
     m_bRegenerateFlowers = v <= 2;
+    m_bReadDamaged = false;
     return true;
+}
+
+void qCTkEntityCpntCorruptionControllerPersistentData::ResetDamaged()
+{
+    m_bCleared = false;
+    m_uVillage = 0;
+    m_vFlowerTransforms.Clear();
+    m_bRegenerateFlowers = false;
+    m_bReadDamaged = true;
 }
 
 void qCTkEntityCpntCorruptionControllerPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
