@@ -742,7 +742,7 @@ qIPartitioning* qCGpnSceneContext::AddWorld(u32 id, const char* name, const qIMe
     }
     if (!partitioning)
         partitioning = new qCBasicQuadTree2();
-    partitioning->SetBounds(m_oBounds);
+    partitioning->SetBounds(WorldBounds(id));
     // After every world whose id, read as signed, is smaller or equal.
     u32 index = 0;
     while (index < m_vWorlds.GetCount() && i32(m_vWorlds[index].m_uId) <= i32(id))
@@ -758,14 +758,36 @@ qIPartitioning* qCGpnSceneContext::AddBodyWorld()
 
 void qCGpnSceneContext::AddCollisionWorld(const qIMetaClass* partitioningClass, f32 minCellSize)
 {
-    AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr)->SetMinNodeSize(minCellSize);
+    qIPartitioning* world = AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr);
+    world->SetMinNodeSize(minCellSize);
+    m_fCollisionCellSize = minCellSize;
+    world->SetBounds(WorldBounds(kCollisionId));
+}
+
+qCBox3 qCGpnSceneContext::CollisionRoot(const qCBox3& bounds, f32 cellSize)
+{
+    const qCVec3& low = bounds.m_v3Min;
+    const f32 extent = std::max(bounds.m_v3Max.m_fX - low.m_fX, bounds.m_v3Max.m_fZ - low.m_fZ);
+    // Bounds the tree refuses, or a size that gives no cells, stay as they are.
+    if (!std::isfinite(extent) || !std::isfinite(low.m_fX) || !std::isfinite(low.m_fZ) || !(extent > 0.0f) ||
+        !(cellSize > 0.0f) || !std::isfinite(cellSize))
+        return bounds;
+    f32 side = cellSize;
+    while (side < extent && std::isfinite(side * 2.0f))
+        side *= 2.0f;
+    return qCBox3(low.m_fX, low.m_fY, low.m_fZ, low.m_fX + side, bounds.m_v3Max.m_fY, low.m_fZ + side);
+}
+
+qCBox3 qCGpnSceneContext::WorldBounds(u32 id) const
+{
+    return id == kCollisionId ? CollisionRoot(m_oBounds, m_fCollisionCellSize) : m_oBounds;
 }
 
 void qCGpnSceneContext::SetBounds(const qCVec4& rect)
 {
     m_oBounds = qCBox3(rect.m_fX, -1.0f, rect.m_fY, rect.m_fZ, 1.0f, rect.m_fW);
     for (World& world : m_vWorlds)
-        world.m_pPartitioning->SetBounds(m_oBounds);
+        world.m_pPartitioning->SetBounds(WorldBounds(world.m_uId));
 }
 
 const qCGpnSceneContext::WorldInfo& qCGpnSceneContext::GetWorldInfo(u32 id) const

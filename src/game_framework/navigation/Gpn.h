@@ -135,11 +135,22 @@ public:
     // The owner's entity, kept beside the node by the owner: queries meeting thousands of nodes
     // tell their own entity's from the others' without reading each owner.
     const void* m_pOwnerEntity = nullptr;
+    // What a collision body's neighbours read of it, kept by its owner: its current priority and
+    // whether it is one, movable or not. Next to the position and radius, so that the neighbour
+    // test reads one record and not the owner.
+    enum ECollisionMode : u8
+    {
+        CollisionMode_None,
+        CollisionMode_Movable,
+        CollisionMode_Immovable,
+    };
+    i32 m_iCollisionPriority = 0;
+    ECollisionMode m_eCollisionMode = CollisionMode_None;
     bool m_bHasDirection = false;
-    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
     bool m_bHasPosition = false;
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     bool m_bHasRadius = false;
+    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     f32 m_fRadius = 0.0f;
     // The node's second vector: set while the node moves; no query reads it.
     bool m_bHasVelocity = false;
@@ -401,8 +412,12 @@ public:
     const char* const* GetFlagNames(u32 id) const;
     // "" for an unknown id or an index past the world's flags.
     const char* GetFlagName(u32 id, u32 index) const;
-    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1.
+    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1; the collision
+    // world a square from its low corner, its side the cell size times a power of two, so that its
+    // smallest cells keep one size whatever the rectangle.
     void SetBounds(const qCVec4& rect);
+    // What the collision world covers for bounds and its cell size.
+    static qCBox3 CollisionRoot(const qCBox3& bounds, f32 cellSize);
     const qCBox3& GetBounds() const { return m_oBounds; }
     // Records in order of addition.
     const qCTVector<WorldInfo>& GetWorldInfos() const { return m_vInfos; }
@@ -415,12 +430,14 @@ private:
         const qIMetaClass* m_pCreator;
     };
     void UpdateWorlds(const qSTime& time);
+    qCBox3 WorldBounds(u32 id) const;
 
     qCCallScheduleStep m_oStep;
     // Ascending by the id read as signed.
     qCTVector<World> m_vWorlds;
     qCTVector<WorldInfo> m_vInfos;
     qCBox3 m_oBounds{-1000.0f, -1.0f, -1000.0f, 1000.0f, 1.0f, 1000.0f};
+    f32 m_fCollisionCellSize = 0.0f;
 };
 
 // The scene's point networks; null without a context.

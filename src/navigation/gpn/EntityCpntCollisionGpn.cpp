@@ -100,11 +100,19 @@ bool qCEntityCpntCollisionGpn::HasNeighbourQuery() const
 void qCEntityCpntCollisionGpn::ResolveLinks()
 {
     qCEntityCpntGpn::ResolveLinks();
-    if (const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings())
+    const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings();
+    if (settings)
     {
         m_oPriority.Bind(m_pEntity, settings->m_oPriority);
         m_oPushSpeed.Bind(m_pEntity, settings->m_oPushSpeed);
     }
+    // The node tells its neighbours what they need of this body.
+    qCGpn& node = GetGpn();
+    node.m_eCollisionMode =
+        settings && settings->m_bImmovable ? qCGpn::CollisionMode_Immovable : qCGpn::CollisionMode_Movable;
+    node.m_iCollisionPriority = GetPriority();
+    m_oPriority.SetChangeCallback(
+        qCEntityCpntValuePickerRt::ChangeCallback::FromMember<&qCEntityCpntCollisionGpn::_OnPriorityChanged>(this));
     if (qIPartitioning* world = GetGpn().GetPartitioning())
     {
         m_pQuery = std::make_unique<CNeighbourQuery>(*this);
@@ -115,6 +123,8 @@ void qCEntityCpntCollisionGpn::ResolveLinks()
 void qCEntityCpntCollisionGpn::UnresolveLinks()
 {
     m_pQuery.reset();
+    m_oPriority.SetChangeCallback({});
+    GetGpn().m_eCollisionMode = qCGpn::CollisionMode_None;
     m_oPriority.Unbind();
     m_oPushSpeed.Unbind();
     qCEntityCpntGpn::UnresolveLinks();
@@ -123,6 +133,8 @@ void qCEntityCpntCollisionGpn::UnresolveLinks()
 void qCEntityCpntCollisionGpn::OnActivate()
 {
     qCEntityCpntGpn::OnActivate();
+    // Entering the scene set the picker back to its default or global value without a call.
+    GetGpn().m_iCollisionPriority = GetPriority();
     const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings();
     if (!settings || settings->m_bImmovable || m_bJoined)
         return;
@@ -142,10 +154,15 @@ void qCEntityCpntCollisionGpn::OnDeactivate()
     qCEntityCpntGpn::OnDeactivate();
 }
 
+void qCEntityCpntCollisionGpn::_OnPriorityChanged(const qCEntityValueUnion& value)
+{
+    GetGpn().m_iCollisionPriority = value.GetInt();
+}
+
 void qCEntityCpntCollisionGpn::_TestPair(qCGpn& node)
 {
-    // The node's own fields first: most nodes a box meets are out of reach, and their owners
-    // (elsewhere in memory) need not be read.
+    // Only the node's own record is read: the owners of the thousands of nodes a step meets lie
+    // elsewhere in memory.
     const qCGpn& own = GetGpn();
     if (&node == &own)
         return;
@@ -155,16 +172,13 @@ void qCEntityCpntCollisionGpn::_TestPair(qCGpn& node)
     const f32 squared = dx * dx + dz * dz;
     if (!(std::sqrt(squared) < radii))
         return;
-    qCEntityCpntGpn* other = GetOwnerGpnCpnt(node);
-    if (!other || node.m_pOwnerEntity == m_pEntity || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
+    if (node.m_pOwnerEntity == m_pEntity || node.m_eCollisionMode == qCGpn::CollisionMode_None)
         return;
-    const auto* otherCollision = static_cast<const qCEntityCpntCollisionGpn*>(other);
-    const auto* otherSettings = static_cast<const qCEntityCpntCollisionGpnSettings*>(otherCollision->GetSettings());
     f32 factor = 1.0f;
     bool shared = false;
-    if (!otherSettings || !otherSettings->m_bImmovable)
+    if (node.m_eCollisionMode == qCGpn::CollisionMode_Movable)
     {
-        const i32 mine = GetPriority(), theirs = otherCollision->GetPriority();
+        const i32 mine = own.m_iCollisionPriority, theirs = node.m_iCollisionPriority;
         if (mine > theirs)
             return;
         if (mine == theirs)

@@ -56,6 +56,7 @@ public:
 
     // The pair test against the node of another component.
     void _TestPair(qCGpn& node);
+    void _OnPriorityChanged(const qCEntityValueUnion& value);
 
 private:
     const qCEntityCpntCollisionGpnSettings* GetCollisionSettings() const

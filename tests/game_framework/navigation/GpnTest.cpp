@@ -613,4 +613,52 @@ TEST(GpnTraversers, AgreeWithAScanAfterRebalancingTenThousandMovingNodes)
         }
     }
 }
+// The collision world covers a square of cell size times a power of two from the bounds' low
+// corner, so that its smallest cells do not change with the scene's extent; bounds the trees
+// refuse and sizes without cells stay as they are.
+TEST(GpnCollisionWorld, RootIsCellSizeTimesAPowerOfTwo)
+{
+    const f32 nan = std::nanf("");
+    const struct
+    {
+        qCBox3 m_oBounds;
+        f32 m_fCell;
+        qCBox3 m_oRoot;
+    } cases[] = {
+        {{-2, -1, -2, 34, 1, 34}, 1.0f, {-2, -1, -2, 62, 1, 62}},
+        {{-2, -1, -2, 102, 1, 102}, 1.0f, {-2, -1, -2, 126, 1, 126}},
+        {{0, -1, 0, 4, 1, 100}, 0.5f, {0, -1, 0, 128, 1, 128}}, // the larger of x and z
+        {{0, -1, 0, 0.25f, 1, 0.25f}, 1.0f, {0, -1, 0, 1, 1, 1}},
+        {{0, -1, 0, 8, 1, 8}, 0.0f, {0, -1, 0, 8, 1, 8}},
+        {{0, -1, 0, 8, 1, 8}, nan, {0, -1, 0, 8, 1, 8}},
+        {{0, -1, 0, 0, 1, 0}, 1.0f, {0, -1, 0, 0, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        const qCBox3 root = qCGpnSceneContext::CollisionRoot(c.m_oBounds, c.m_fCell);
+        EXPECT_EQ(root.m_v3Min, c.m_oRoot.m_v3Min);
+        EXPECT_EQ(root.m_v3Max, c.m_oRoot.m_v3Max);
+    }
+    const qCBox3 refused = qCGpnSceneContext::CollisionRoot(qCBox3(nan, -1, 0, 8, 1, 8), 1.0f);
+    EXPECT_TRUE(std::isnan(refused.m_v3Min.m_fX));
+
+    // Before and after the world is added, the collision world alone gets the square.
+    EnsureMetaStarted();
+    qCGpnSceneContext context;
+    context.SetBounds(qCVec4(-2.0f, -2.0f, 34.0f, 34.0f));
+    context.AddCollisionWorld(nullptr, 1.0f);
+    for (const qCVec4 rect : {qCVec4(-2.0f, -2.0f, 34.0f, 34.0f), qCVec4(0.0f, 0.0f, 100.0f, 60.0f)})
+    {
+        context.SetBounds(rect);
+        const auto* collision =
+            static_cast<const qCBasicQuadTree2*>(context.GetPartitioning(qCGpnSceneContext::kCollisionId));
+        const auto* plain = static_cast<const qCBasicQuadTree2*>(context.GetPartitioning(0));
+        const f32 side = rect.m_fZ - rect.m_fX > 64.0f ? 128.0f : 64.0f;
+        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMin[0], rect.m_fX);
+        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMax[0], rect.m_fX + side);
+        EXPECT_EQ(collision->GetRoot().m_oCell.m_afMax[1], rect.m_fY + side);
+        EXPECT_EQ(plain->GetRoot().m_oCell.m_afMax[0], rect.m_fZ);
+        EXPECT_EQ(plain->GetRoot().m_oCell.m_afMax[1], rect.m_fW);
+    }
+}
 } // namespace
