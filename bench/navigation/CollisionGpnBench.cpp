@@ -44,7 +44,7 @@ std::unique_ptr<qCEntity> MakeCollisionBody(qIGameScene& scene, CCollisionBenchH
     return entity;
 }
 
-void CollisionGpnBodies(benchmark::State& state)
+void CollisionGpn(benchmark::State& state)
 {
     EnsureMetaStarted();
     const i32 count = i32(state.range(0));
@@ -91,5 +91,5 @@ void CollisionGpnBodies(benchmark::State& state)
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bodies.clear();
 }
-BENCHMARK(CollisionGpnBodies)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CollisionGpn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace

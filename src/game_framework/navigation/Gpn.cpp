@@ -775,7 +775,11 @@ qCBox3 qCGpnSceneContext::CollisionRoot(const qCBox3& bounds, f32 cellSize)
     f32 side = cellSize;
     while (side < extent && std::isfinite(side * 2.0f))
         side *= 2.0f;
-    return qCBox3(low.m_fX, low.m_fY, low.m_fZ, low.m_fX + side, bounds.m_v3Max.m_fY, low.m_fZ + side);
+    // Centred: the first splits share the bounds' contents out evenly, as they do without the
+    // square.
+    const f32 x = (low.m_fX + bounds.m_v3Max.m_fX) * 0.5f - side * 0.5f;
+    const f32 z = (low.m_fZ + bounds.m_v3Max.m_fZ) * 0.5f - side * 0.5f;
+    return qCBox3(x, low.m_fY, z, x + side, bounds.m_v3Max.m_fY, z + side);
 }
 
 qCBox3 qCGpnSceneContext::WorldBounds(u32 id) const

@@ -413,7 +413,7 @@ public:
     // "" for an unknown id or an index past the world's flags.
     const char* GetFlagName(u32 id, u32 index) const;
     // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1; the collision
-    // world a square from its low corner, its side the cell size times a power of two, so that its
+    // world the square around it whose side is the cell size times a power of two, so that its
     // smallest cells keep one size whatever the rectangle.
     void SetBounds(const qCVec4& rect);
     // What the collision world covers for bounds and its cell size.
