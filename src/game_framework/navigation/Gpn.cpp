@@ -120,6 +120,18 @@ void qCGpn::AddToWorld(qIPartitioning* partitioning)
     m_pAgent = partitioning->CreateAgent();
     m_pAgent->m_pUser = this;
     m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
+}
+
+void qCGpn::WriteAgentRecord()
+{
+    qIPartitioningAgent::SUserRecord& record = m_pAgent->m_oUserRecord;
+    record.m_pKey = m_pOwnerEntity;
+    record.m_afValues[0] = m_v3Position.m_fX;
+    record.m_afValues[1] = m_v3Position.m_fZ;
+    record.m_afValues[2] = m_fRadius;
+    record.m_iValue = m_iCollisionPriority;
+    record.m_uFlags = m_eCollisionMode;
 }
 
 void qCGpn::InsertInWorld()
@@ -127,14 +139,17 @@ void qCGpn::InsertInWorld()
     if (!m_pAgent || m_bInserted)
         return;
     m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
     m_pPartitioning->AddAgent(m_pAgent);
     m_bInserted = true;
 }
 
 void qCGpn::UpdateAgent()
 {
-    if (m_pAgent)
-        m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    if (!m_pAgent)
+        return;
+    m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
 }
 
 void qCGpn::RemoveFromWorld()
@@ -496,7 +511,12 @@ bool qIGpnTraverser::CallUserFilter(const qCGpn* node) const
 void qIGpnTraverser::VisitAgent(void* context, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
     if (agent && agent->m_pUser)
-        static_cast<qIGpnTraverser*>(context)->Visit(static_cast<qCGpn*>(agent->m_pUser));
+        static_cast<qIGpnTraverser*>(context)->VisitNodeAgent(*agent);
+}
+
+void qIGpnTraverser::VisitNodeAgent(qIPartitioningAgent& agent)
+{
+    Visit(static_cast<qCGpn*>(agent.m_pUser));
 }
 
 void qIGpnTraverser::RunTraversal()

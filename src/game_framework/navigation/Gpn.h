@@ -84,7 +84,7 @@ public:
     void AddToWorld(qIPartitioning* partitioning);
     // Makes an agent-holding node findable.
     void InsertInWorld();
-    // The agent follows the position and radius.
+    // The agent follows the position and radius, and its record the node's collision fields.
     void UpdateAgent();
     // Unfindable again; the agent stays. The removal listeners are told, then dropped.
     void RemoveFromWorld();
@@ -135,9 +135,15 @@ public:
     // The owner's entity, kept beside the node by the owner: queries meeting thousands of nodes
     // tell their own entity's from the others' without reading each owner.
     const void* m_pOwnerEntity = nullptr;
-    // What a collision body's neighbours read of it, kept by its owner: its current priority and
-    // whether it is one, movable or not. Next to the position and radius, so that the neighbour
-    // test reads one record and not the owner.
+    bool m_bHasDirection = false;
+    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
+    bool m_bHasPosition = false;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    bool m_bHasRadius = false;
+    f32 m_fRadius = 0.0f;
+    // What a collision body's neighbours need of it, kept by its owner: its current priority and
+    // whether it is one, movable or not. UpdateAgent copies them, with the owner's entity, the
+    // position and the radius, to the agent's record: a neighbour test reads the agent alone.
     enum ECollisionMode : u8
     {
         CollisionMode_None,
@@ -146,12 +152,6 @@ public:
     };
     i32 m_iCollisionPriority = 0;
     ECollisionMode m_eCollisionMode = CollisionMode_None;
-    bool m_bHasDirection = false;
-    bool m_bHasPosition = false;
-    bool m_bHasRadius = false;
-    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    f32 m_fRadius = 0.0f;
     // The node's second vector: set while the node moves; no query reads it.
     bool m_bHasVelocity = false;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
@@ -159,6 +159,10 @@ public:
     qCTVector<u32> m_vuCustomFlags;
 
 private:
+    // The owner's entity, the ground position, the radius, the collision priority and mode: what
+    // a collision neighbour test reads.
+    void WriteAgentRecord();
+
     qIPartitioning* m_pPartitioning = nullptr;
     qIPartitioningAgent* m_pAgent = nullptr;
     bool m_bInserted = false;
@@ -211,6 +215,9 @@ public:
     virtual void Traverse(qCTVector<qCGpn*>& out) = 0;
     virtual void Reset() {}
     virtual void Visit(qCGpn* node) = 0;
+    // A reported agent of a node: Visit with the node unless a traverser decides on the agent's
+    // record.
+    virtual void VisitNodeAgent(qIPartitioningAgent& agent);
 
     bool PassesHeight(const qCGpn& node) const;
     bool CallUserFilter(const qCGpn* node) const;

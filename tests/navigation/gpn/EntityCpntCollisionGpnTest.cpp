@@ -1,7 +1,8 @@
 // Two bodies with collision nodes of radius 1 pushed apart by one post-update phase of 0.1 s:
 // shared and full pushes, immovable bodies, priorities, damping, coincident nodes, no passes, no
 // "Collision" world, and the stored form. Random crowds against a plain resolution that reads
-// every neighbour's component, as the pair test did before it read only the neighbour's node.
+// every neighbour's component, as the pair test did before it read only the record its agent
+// keeps.
 #include "navigation/gpn/EntityCpntCollisionGpn.h"
 
 #include "app/SettingsTestSupport.h"
