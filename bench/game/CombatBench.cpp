@@ -1,19 +1,14 @@
 // Combat per frame. "Aggro": enemies around one target each choose it (assigned once, then kept),
 // ask for a place, the engaged ones give theirs back (the next waiting one takes it) and one in
 // fifty is released and chooses again the next frame; reported per enemy, which should stay within
-// 1.2x from 200 to 2,000 enemies. "CollisionGpn": movable collision bodies of radius 0.5 on a grid
-// of pitch 0.9 (each overlapping its four neighbours) pushed apart by one post-update phase;
-// reported per body, within 1.2x from 1,000 to 10,000 bodies. Every 20 frames the bodies go back
-// to the grid, off the clock.
+// 1.2x from 200 to 2,000 enemies. The collision bodies' benchmark is with the point networks'
+// (bench/navigation/CollisionGpnBench.cpp).
 #include "app/Scheduler.h"
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
 #include "game/core/TkAggro.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/navigation/Gpn.h"
 #include "meta/MetaTestSupport.h"
-#include "navigation/gpn/EntityCpntCollisionGpn.h"
-#include "partitioning/Partitioning.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,50 +95,4 @@ void Aggro(benchmark::State& state)
     target.reset();
 }
 BENCHMARK(Aggro)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
-
-void CollisionGpn(benchmark::State& state)
-{
-    EnsureMetaStarted();
-    const i32 count = i32(state.range(0));
-    const i32 side = i32(std::ceil(std::sqrt(f32(count))));
-    qIGameScene scene;
-    CHost host;
-    auto* gpn = scene.CreateContext<qCGpnSceneContext>();
-    gpn->SetBounds(qCVec4(-2.0f, -2.0f, f32(side) + 2.0f, f32(side) + 2.0f));
-    gpn->AddCollisionWorld(nullptr, 1.0f);
-    qCEntityCpntCollisionGpnSettings settings;
-    settings.m_bImmovable = false;
-    settings.m_oRadius.m_oDefault.SetFloat(0.5f);
-    std::vector<std::unique_ptr<qCEntity>> bodies;
-    std::vector<qCVec3> starts;
-    for (i32 i = 0; i < count; ++i)
-    {
-        starts.emplace_back(f32(i % side) * 0.9f, 0.0f, f32(i / side) * 0.9f);
-        bodies.push_back(MakeEntity(scene, host, settings, starts.back()));
-    }
-    qIPartitioning* world = gpn->GetPartitioning(qCGpnSceneContext::kCollisionId);
-    world->Update();
-    qSTime time;
-    i32 frame = 0;
-    for (auto _ : state)
-    {
-        time.Advance(0.1f);
-        host.m_aoSchedulers[EntityPhase_PostUpdate].Update(time);
-        // What the point-network context's step does each frame.
-        world->Update();
-        if (++frame % 20 == 0)
-        {
-            state.PauseTiming();
-            for (size_t i = 0; i < bodies.size(); ++i)
-                bodies[i]->SetPosition(starts[i], "");
-            world->Update();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(i64(state.iterations()) * count);
-    state.counters["body"] = benchmark::Counter(f64(state.iterations()) * count,
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    bodies.clear();
-}
-BENCHMARK(CollisionGpn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -37,7 +37,19 @@ struct qSPartitioningDrawStyle
 class qIPartitioningAgent
 {
 public:
+    // A few words the user keeps beside the bounds, so that a query can decide on an agent
+    // without reading the thing itself (agents lie together, things apart); never read by the
+    // partition.
+    struct SUserRecord
+    {
+        const void* m_pKey = nullptr;
+        f32 m_afValues[3] = {};
+        i32 m_iValue = 0;
+        u32 m_uFlags = 0;
+    };
+
     void* m_pUser = nullptr; // the thing; never read by the partition
+    SUserRecord m_oUserRecord;
 
     virtual ~qIPartitioningAgent() = default;
     virtual void SetBox(const qCBox3& box) = 0;

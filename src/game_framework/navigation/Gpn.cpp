@@ -120,6 +120,18 @@ void qCGpn::AddToWorld(qIPartitioning* partitioning)
     m_pAgent = partitioning->CreateAgent();
     m_pAgent->m_pUser = this;
     m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
+}
+
+void qCGpn::WriteAgentRecord()
+{
+    qIPartitioningAgent::SUserRecord& record = m_pAgent->m_oUserRecord;
+    record.m_pKey = m_pOwnerEntity;
+    record.m_afValues[0] = m_v3Position.m_fX;
+    record.m_afValues[1] = m_v3Position.m_fZ;
+    record.m_afValues[2] = m_fRadius;
+    record.m_iValue = m_iCollisionPriority;
+    record.m_uFlags = m_eCollisionMode;
 }
 
 void qCGpn::InsertInWorld()
@@ -127,14 +139,17 @@ void qCGpn::InsertInWorld()
     if (!m_pAgent || m_bInserted)
         return;
     m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
     m_pPartitioning->AddAgent(m_pAgent);
     m_bInserted = true;
 }
 
 void qCGpn::UpdateAgent()
 {
-    if (m_pAgent)
-        m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    if (!m_pAgent)
+        return;
+    m_pAgent->SetSphere(m_v3Position, m_fRadius);
+    WriteAgentRecord();
 }
 
 void qCGpn::RemoveFromWorld()
@@ -496,7 +511,12 @@ bool qIGpnTraverser::CallUserFilter(const qCGpn* node) const
 void qIGpnTraverser::VisitAgent(void* context, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
     if (agent && agent->m_pUser)
-        static_cast<qIGpnTraverser*>(context)->Visit(static_cast<qCGpn*>(agent->m_pUser));
+        static_cast<qIGpnTraverser*>(context)->VisitNodeAgent(*agent);
+}
+
+void qIGpnTraverser::VisitNodeAgent(qIPartitioningAgent& agent)
+{
+    Visit(static_cast<qCGpn*>(agent.m_pUser));
 }
 
 void qIGpnTraverser::RunTraversal()
@@ -742,7 +762,7 @@ qIPartitioning* qCGpnSceneContext::AddWorld(u32 id, const char* name, const qIMe
     }
     if (!partitioning)
         partitioning = new qCBasicQuadTree2();
-    partitioning->SetBounds(m_oBounds);
+    partitioning->SetBounds(WorldBounds(id));
     // After every world whose id, read as signed, is smaller or equal.
     u32 index = 0;
     while (index < m_vWorlds.GetCount() && i32(m_vWorlds[index].m_uId) <= i32(id))
@@ -758,14 +778,40 @@ qIPartitioning* qCGpnSceneContext::AddBodyWorld()
 
 void qCGpnSceneContext::AddCollisionWorld(const qIMetaClass* partitioningClass, f32 minCellSize)
 {
-    AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr)->SetMinNodeSize(minCellSize);
+    qIPartitioning* world = AddWorld(kCollisionId, "Collision", partitioningClass, 0, nullptr);
+    world->SetMinNodeSize(minCellSize);
+    m_fCollisionCellSize = minCellSize;
+    world->SetBounds(WorldBounds(kCollisionId));
+}
+
+qCBox3 qCGpnSceneContext::CollisionRoot(const qCBox3& bounds, f32 cellSize)
+{
+    const qCVec3& low = bounds.m_v3Min;
+    const f32 extent = std::max(bounds.m_v3Max.m_fX - low.m_fX, bounds.m_v3Max.m_fZ - low.m_fZ);
+    // Bounds the tree refuses, or a size that gives no cells, stay as they are.
+    if (!std::isfinite(extent) || !std::isfinite(low.m_fX) || !std::isfinite(low.m_fZ) || !(extent > 0.0f) ||
+        !(cellSize > 0.0f) || !std::isfinite(cellSize))
+        return bounds;
+    f32 side = cellSize;
+    while (side < extent && std::isfinite(side * 2.0f))
+        side *= 2.0f;
+    // Centred: the first splits share the bounds' contents out evenly, as they do without the
+    // square.
+    const f32 x = (low.m_fX + bounds.m_v3Max.m_fX) * 0.5f - side * 0.5f;
+    const f32 z = (low.m_fZ + bounds.m_v3Max.m_fZ) * 0.5f - side * 0.5f;
+    return qCBox3(x, low.m_fY, z, x + side, bounds.m_v3Max.m_fY, z + side);
+}
+
+qCBox3 qCGpnSceneContext::WorldBounds(u32 id) const
+{
+    return id == kCollisionId ? CollisionRoot(m_oBounds, m_fCollisionCellSize) : m_oBounds;
 }
 
 void qCGpnSceneContext::SetBounds(const qCVec4& rect)
 {
     m_oBounds = qCBox3(rect.m_fX, -1.0f, rect.m_fY, rect.m_fZ, 1.0f, rect.m_fW);
     for (World& world : m_vWorlds)
-        world.m_pPartitioning->SetBounds(m_oBounds);
+        world.m_pPartitioning->SetBounds(WorldBounds(world.m_uId));
 }
 
 const qCGpnSceneContext::WorldInfo& qCGpnSceneContext::GetWorldInfo(u32 id) const

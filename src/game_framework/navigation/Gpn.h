@@ -84,7 +84,7 @@ public:
     void AddToWorld(qIPartitioning* partitioning);
     // Makes an agent-holding node findable.
     void InsertInWorld();
-    // The agent follows the position and radius.
+    // The agent follows the position and radius, and its record the node's collision fields.
     void UpdateAgent();
     // Unfindable again; the agent stays. The removal listeners are told, then dropped.
     void RemoveFromWorld();
@@ -141,6 +141,17 @@ public:
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     bool m_bHasRadius = false;
     f32 m_fRadius = 0.0f;
+    // What a collision body's neighbours need of it, kept by its owner: its current priority and
+    // whether it is one, movable or not. UpdateAgent copies them, with the owner's entity, the
+    // position and the radius, to the agent's record: a neighbour test reads the agent alone.
+    enum ECollisionMode : u8
+    {
+        CollisionMode_None,
+        CollisionMode_Movable,
+        CollisionMode_Immovable,
+    };
+    i32 m_iCollisionPriority = 0;
+    ECollisionMode m_eCollisionMode = CollisionMode_None;
     // The node's second vector: set while the node moves; no query reads it.
     bool m_bHasVelocity = false;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
@@ -148,6 +159,10 @@ public:
     qCTVector<u32> m_vuCustomFlags;
 
 private:
+    // The owner's entity, the ground position, the radius, the collision priority and mode: what
+    // a collision neighbour test reads.
+    void WriteAgentRecord();
+
     qIPartitioning* m_pPartitioning = nullptr;
     qIPartitioningAgent* m_pAgent = nullptr;
     bool m_bInserted = false;
@@ -200,6 +215,9 @@ public:
     virtual void Traverse(qCTVector<qCGpn*>& out) = 0;
     virtual void Reset() {}
     virtual void Visit(qCGpn* node) = 0;
+    // A reported agent of a node: Visit with the node unless a traverser decides on the agent's
+    // record.
+    virtual void VisitNodeAgent(qIPartitioningAgent& agent);
 
     bool PassesHeight(const qCGpn& node) const;
     bool CallUserFilter(const qCGpn* node) const;
@@ -401,8 +419,12 @@ public:
     const char* const* GetFlagNames(u32 id) const;
     // "" for an unknown id or an index past the world's flags.
     const char* GetFlagName(u32 id, u32 index) const;
-    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1.
+    // Every world covers the ground rectangle (x0, z0, x1, z1), heights -1 to 1; the collision
+    // world the square around it whose side is the cell size times a power of two, so that its
+    // smallest cells keep one size whatever the rectangle.
     void SetBounds(const qCVec4& rect);
+    // What the collision world covers for bounds and its cell size.
+    static qCBox3 CollisionRoot(const qCBox3& bounds, f32 cellSize);
     const qCBox3& GetBounds() const { return m_oBounds; }
     // Records in order of addition.
     const qCTVector<WorldInfo>& GetWorldInfos() const { return m_vInfos; }
@@ -415,12 +437,14 @@ private:
         const qIMetaClass* m_pCreator;
     };
     void UpdateWorlds(const qSTime& time);
+    qCBox3 WorldBounds(u32 id) const;
 
     qCCallScheduleStep m_oStep;
     // Ascending by the id read as signed.
     qCTVector<World> m_vWorlds;
     qCTVector<WorldInfo> m_vInfos;
     qCBox3 m_oBounds{-1000.0f, -1.0f, -1000.0f, 1000.0f, 1.0f, 1000.0f};
+    f32 m_fCollisionCellSize = 0.0f;
 };
 
 // The scene's point networks; null without a context.

@@ -5,6 +5,7 @@
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/PartitioningInterfaces.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -28,7 +29,8 @@ Q_META_CLASS_REGISTER(qCEntityCpntCollisionGpnSettings, qCEntityCpntGpnSettings,
                       &FillCollisionGpnSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionGpn, qCEntityCpntGpn, MetaClassOption_NoCopy, nullptr)
 
-// Every node whose agent meets the query box goes to the owner's pair test.
+// Every node whose agent meets the query box goes to the owner's pair test, through its agent's
+// record.
 class qCEntityCpntCollisionGpn::CNeighbourQuery : public qIGpnTraverser
 {
 public:
@@ -38,11 +40,9 @@ public:
         (void)out;
         RunTraversal();
     }
-    void Visit(qCGpn* node) override
-    {
-        if (node)
-            m_rOwner._TestPair(*node);
-    }
+    void VisitNodeAgent(qIPartitioningAgent& agent) override { m_rOwner._TestPair(agent); }
+    // Not called: the agent's record decides.
+    void Visit(qCGpn* node) override { (void)node; }
 
 private:
     qCEntityCpntCollisionGpn& m_rOwner;
@@ -100,11 +100,20 @@ bool qCEntityCpntCollisionGpn::HasNeighbourQuery() const
 void qCEntityCpntCollisionGpn::ResolveLinks()
 {
     qCEntityCpntGpn::ResolveLinks();
-    if (const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings())
+    const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings();
+    if (settings)
     {
         m_oPriority.Bind(m_pEntity, settings->m_oPriority);
         m_oPushSpeed.Bind(m_pEntity, settings->m_oPushSpeed);
     }
+    // The node tells its neighbours what they need of this body.
+    qCGpn& node = GetGpn();
+    node.m_eCollisionMode =
+        settings && settings->m_bImmovable ? qCGpn::CollisionMode_Immovable : qCGpn::CollisionMode_Movable;
+    node.m_iCollisionPriority = GetPriority();
+    node.UpdateAgent();
+    m_oPriority.SetChangeCallback(
+        qCEntityCpntValuePickerRt::ChangeCallback::FromMember<&qCEntityCpntCollisionGpn::_OnPriorityChanged>(this));
     if (qIPartitioning* world = GetGpn().GetPartitioning())
     {
         m_pQuery = std::make_unique<CNeighbourQuery>(*this);
@@ -115,6 +124,9 @@ void qCEntityCpntCollisionGpn::ResolveLinks()
 void qCEntityCpntCollisionGpn::UnresolveLinks()
 {
     m_pQuery.reset();
+    m_oPriority.SetChangeCallback({});
+    GetGpn().m_eCollisionMode = qCGpn::CollisionMode_None;
+    GetGpn().UpdateAgent();
     m_oPriority.Unbind();
     m_oPushSpeed.Unbind();
     qCEntityCpntGpn::UnresolveLinks();
@@ -122,6 +134,9 @@ void qCEntityCpntCollisionGpn::UnresolveLinks()
 
 void qCEntityCpntCollisionGpn::OnActivate()
 {
+    // Entering the scene set the picker back to its default or global value without a call;
+    // the node's agent takes it when it is inserted.
+    GetGpn().m_iCollisionPriority = GetPriority();
     qCEntityCpntGpn::OnActivate();
     const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings();
     if (!settings || settings->m_bImmovable || m_bJoined)
@@ -142,29 +157,33 @@ void qCEntityCpntCollisionGpn::OnDeactivate()
     qCEntityCpntGpn::OnDeactivate();
 }
 
-void qCEntityCpntCollisionGpn::_TestPair(qCGpn& node)
+void qCEntityCpntCollisionGpn::_OnPriorityChanged(const qCEntityValueUnion& value)
 {
-    // The node's own fields first: most nodes a box meets are out of reach, and their owners
-    // (elsewhere in memory) need not be read.
+    GetGpn().m_iCollisionPriority = value.GetInt();
+    GetGpn().UpdateAgent();
+}
+
+void qCEntityCpntCollisionGpn::_TestPair(const qIPartitioningAgent& agent)
+{
+    // Only the agent's record of its node is read: the agents lie together, the nodes in their
+    // owners, apart.
     const qCGpn& own = GetGpn();
-    if (&node == &own)
+    if (agent.m_pUser == &own)
         return;
-    const f32 radii = own.m_fRadius + node.m_fRadius;
-    const f32 dx = own.m_v3Position.m_fX - node.m_v3Position.m_fX;
-    const f32 dz = own.m_v3Position.m_fZ - node.m_v3Position.m_fZ;
+    const qIPartitioningAgent::SUserRecord& node = agent.m_oUserRecord;
+    const f32 radii = own.m_fRadius + node.m_afValues[2];
+    const f32 dx = own.m_v3Position.m_fX - node.m_afValues[0];
+    const f32 dz = own.m_v3Position.m_fZ - node.m_afValues[1];
     const f32 squared = dx * dx + dz * dz;
     if (!(std::sqrt(squared) < radii))
         return;
-    qCEntityCpntGpn* other = GetOwnerGpnCpnt(node);
-    if (!other || node.m_pOwnerEntity == m_pEntity || !other->GetMetaClass()->IsKindOf(s_pMetaClass))
+    if (node.m_pKey == m_pEntity || node.m_uFlags == qCGpn::CollisionMode_None)
         return;
-    const auto* otherCollision = static_cast<const qCEntityCpntCollisionGpn*>(other);
-    const auto* otherSettings = static_cast<const qCEntityCpntCollisionGpnSettings*>(otherCollision->GetSettings());
     f32 factor = 1.0f;
     bool shared = false;
-    if (!otherSettings || !otherSettings->m_bImmovable)
+    if (node.m_uFlags == qCGpn::CollisionMode_Movable)
     {
-        const i32 mine = GetPriority(), theirs = otherCollision->GetPriority();
+        const i32 mine = own.m_iCollisionPriority, theirs = node.m_iValue;
         if (mine > theirs)
             return;
         if (mine == theirs)

@@ -54,8 +54,9 @@ public:
     bool HasNeighbourQuery() const;
     i32 GetPriority() const { return m_oPriority.GetValue().GetInt(); }
 
-    // The pair test against the node of another component.
-    void _TestPair(qCGpn& node);
+    // The pair test against the node of another component, from its agent's record.
+    void _TestPair(const qIPartitioningAgent& agent);
+    void _OnPriorityChanged(const qCEntityValueUnion& value);
 
 private:
     const qCEntityCpntCollisionGpnSettings* GetCollisionSettings() const
