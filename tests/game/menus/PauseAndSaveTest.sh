@@ -4,9 +4,9 @@
 # save slots, the confirmation, the difficulty select); in play Escape pauses the game
 # on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
 # a PrintScreen picture shows the pause page's panel colour over most of the picture; Page Down
-# shows the map page and the collection page, Page Up the pause page again; Down to the
-# quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
-# from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
+# shows the map page and the collection page, Page Up the pause page again; the character button
+# opens the character select, which Escape closes; Down to the quit button, Return, Left to yes and
+# Return go back to the main menu, the scene's clock going on from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
 # "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
 # (the difficulty, a play time above 0) and continues it with the player at the checkpoint and the
 # sample's saved counter at the 1 that J gave it before the save. A
@@ -81,6 +81,13 @@ grep -q "Collection: 19 upgrades and 5 colours, upgrade 16 focused" "$out" || fa
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
 focused() { grep -q "Pause: $1 focused" "$out"; }
+# The character button opens the character select (only the first character playable in the
+# sample); Escape closes it and leaves the pause open.
+press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
+press_until Return grep -q "Character select: 1 of 4 characters playable, character 0 current" "$out" ||
+    fail "Return on the character button did not open the character select"
+press_until Escape grep -q "Game state popped: qCTkCharacterSelectMenuGs" "$out" || fail "Escape did not close the character select"
+grep -q "Game state popped: qCTkGamePauseGs" "$out" && fail "closing the character select closed the pause"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
 # The message takes keys once it has faded in; then Left moves from No to Yes.
