@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # From the program's normal start into play and the pause, on a 356 x 200 virtual X screen with
-# private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the
-# save slots, the confirmation, the difficulty select); in play Escape pauses the game
-# on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
-# a PrintScreen picture shows the pause page's panel colour over most of the picture; Page Down
-# shows the map page and the collection page, Page Up the pause page again; the character button
-# opens the character select, which Escape closes; Down to the quit button, Return, Left to yes and
-# Return go back to the main menu, the scene's clock going on from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
-# "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
-# (the difficulty, a play time above 0) and continues it with the player at the checkpoint and the
-# sample's saved counter at the 1 that J gave it before the save. A
+# private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the save
+# slots, the confirmation, the difficulty select); in play Escape pauses the game on the pause page
+# ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open); a PrintScreen
+# picture shows the pause page's panel colour over most of the picture; Page Down shows the map page
+# and the collection page, Page Up the pause page again; the character button opens the character
+# select, which Escape closes; Down to the quit button, Return, Left to yes and Return go back to
+# the main menu, the scene's clock going on from where it stopped. Walking through the walkway's
+# checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
+# run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and continues it with the
+# player at the checkpoint and the sample's saved counter at the 1 that J gave it before the save. A
 # third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
 # a respawn there ("-respawnat=") restarts the scene and puts the player back at it. No error is
 # logged. The picture is kept on failure.
