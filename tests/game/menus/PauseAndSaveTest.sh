@@ -8,11 +8,11 @@
 # select, which Escape closes; Down to the quit button, Return, Left to yes and Return go back to
 # the main menu, the scene's clock going on from where it stopped. Walking through the walkway's
 # checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
-# run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and continues it with the
-# player at the checkpoint and the sample's saved counter at the 1 that J gave it before the save. A
-# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
-# a respawn there ("-respawnat=") restarts the scene and puts the player back at it. No error is
-# logged. The picture is kept on failure.
+# run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
+# continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
+# it before the save. A third run opens on Continue (the profile's last slot), which plays slot 1
+# from its checkpoint, and a respawn there ("-respawnat=") restarts the scene and puts the player
+# back at it. No error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
