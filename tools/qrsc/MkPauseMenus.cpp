@@ -292,6 +292,9 @@ void FillCollectionPage(qC2dElementDesc& page)
         colour->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         colours->AddChild(colour);
     }
+    // The triggers' prompts at the row's ends, shown while a pad plays.
+    colours->AddChild(SamplePanel("LEFT_INPUT", -0.06f, 0.3f, 0.05f, 0.4f, kShade));
+    colours->AddChild(SamplePanel("RIGHT_INPUT", 1.01f, 0.3f, 0.05f, 0.4f, kShade));
     page.AddChild(colours);
 }
 
