@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 namespace
 {
 // A level "Saved.level.ot" (short id "Saved") whose store lists its counter.
@@ -118,5 +122,24 @@ TEST_F(TkSceneStateSaveTest, WithoutLoadedLevelsTheLastCaptureIsKeptAndMissingOb
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(slot.ApplySceneState(m_oScene), 1u);
     EXPECT_EQ(counter->Sc_GetCurrent(), 4);
+    m_oScene.StopGame();
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to the fuzz corpus folder:
+// a slot holding a scene state (one store, one counter's state).
+TEST_F(TkSceneStateSaveTest, DISABLED_WriteSceneStateSeed)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCCounterGo* counter = Load();
+    ASSERT_NE(counter, nullptr);
+    counter->Sc_SetCurrent(7);
+    qCTkPlayerSaveData slot;
+    ASSERT_TRUE(slot.CaptureSceneState(m_oScene));
+    qCMemoryBinaryStream stream;
+    ASSERT_TRUE(WriteSaveImage(&slot, stream));
+    std::ofstream out(std::string(dir) + "/SaveSlotFuzz/Scene_State.ob", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), std::streamsize(stream.GetSize()));
+    ASSERT_TRUE(bool(out));
     m_oScene.StopGame();
 }
