@@ -279,11 +279,8 @@ public:
     void LockAbilities() { ++m_uAbilityLocks; }
     // A release without a lock held is ignored.
     void UnlockAbilities() { m_uAbilityLocks -= m_uAbilityLocks > 0 ? 1u : 0u; }
-    void UnlockVillageDistrict(u32 district)
-    {
-        if (district < kDistrictCount)
-            m_abDistricts[district] = true;
-    }
+    // Published as "<district> Unlocked" (0x14FCCB2A + district), then the completion follows.
+    void UnlockVillageDistrict(u32 district);
     void SetVillageDistrictUnlocked(u32 district, bool unlocked)
     {
         if (district < kDistrictCount)

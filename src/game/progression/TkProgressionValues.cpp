@@ -28,6 +28,7 @@ enum : i32
     ValueCharacter = 0x15610729, // + character, 0 to 3
     ValueCurrentCharacter = 0x15610728,
     ValueUpgradeAcquired = 0x14D184CA, // + upgrade, 0 to 18
+    ValueDistrictUnlocked = 0x14FCCB2A, // + district, 0 to 3
 };
 constexpr u32 kColourCount = 5;
 constexpr u32 kCharacterValueCount = 4;
@@ -61,6 +62,9 @@ void DeclareAll(qCGlobalEntityValueSceneContext& values)
     Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)));
     for (u32 u = 0; u < qCTkProgressionSceneContext::kUpgradeCount; ++u)
         Declare(values, ValueUpgradeAcquired + i32(u), std::string(qSTkUpgradeItems::GetLabel(u)) + " Acquired",
+                qCEntityValueUnion(false));
+    for (u32 d = 0; d < qCTkProgressionSceneContext::kDistrictCount; ++d)
+        Declare(values, ValueDistrictUnlocked + i32(d), std::string(qSTkVillageDistricts::GetLabel(d)) + " Unlocked",
                 qCEntityValueUnion(false));
 }
 } // namespace
@@ -111,6 +115,21 @@ void qCTkProgressionSceneContext::PublishValues()
     for (u32 i = 0; i < kCharacterValueCount; ++i)
         values->SetValue(ValueCharacter + i32(i), qCEntityValueUnion(m_uCurrentCharacter == i));
     values->SetValue(ValueCurrentCharacter, qCEntityValueUnion(i32(m_uCurrentCharacter)));
+    for (u32 d = 0; d < kDistrictCount; ++d)
+        values->SetValue(ValueDistrictUnlocked + i32(d), qCEntityValueUnion(m_abDistricts[d]));
+}
+
+void qCTkProgressionSceneContext::UnlockVillageDistrict(u32 district)
+{
+    if (district >= kDistrictCount)
+        return;
+    m_abDistricts[district] = true;
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueDistrictUnlocked + i32(district), qCEntityValueUnion(true));
+    }
+    UpdateCompletion();
 }
 
 void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)

@@ -104,14 +104,20 @@ TEST_F(TkProgressionValuesTest, TheMaximumAndTheCompletion)
     EXPECT_EQ(Progression().GetHighestLevelVisited(), 7);
     EXPECT_TRUE(Scene().IsSaveRequested());
 
-    // Only the districts' part weighs here.
+    // Only the districts' part weighs here; an unlock publishes its district and the completion
+    // follows at once.
     qCTkRootSettingsGo settings;
     settings.m_fCompletionWeightLevels = settings.m_fCompletionWeightVillageZones = 0.0f;
     Scene().SetRootSettings(&settings);
     Progression().UnlockVillageDistrict(0);
     Progression().UnlockVillageDistrict(2);
-    Progression().UpdateCompletion();
     EXPECT_FLOAT_EQ(Progression().GetCompletion(), 2 * 0.25f * 0.05f);
+    for (i32 d = 0; d < 4; ++d)
+        EXPECT_EQ(Value(0x14FCCB2A + d).GetBool(), d == 0 || d == 2) << d;
+    Progression().SetVillageDistrictUnlocked(2, false);
+    Progression().PublishValues();
+    EXPECT_FALSE(Value(0x14FCCB2A + 2).GetBool());
+    Progression().UnlockVillageDistrict(2);
     EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(18));
     settings.m_fCompletionWeightDistricts = 2.0f;
     Progression().UpdateCompletion();
