@@ -147,6 +147,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddSavedStateSample(qCGameLevel& level, const char* shortId);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
@@ -806,6 +807,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
+                        AddSavedStateSample(level, sample.m_pShortId);
                     }) &&
                     WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
                     WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&

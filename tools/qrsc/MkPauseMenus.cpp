@@ -2,7 +2,8 @@
 // (four category tabs, each selected and unselected, their backgrounds, the pause page's buttons
 // and information panels, the map page's levels, chapters and side panel, the village page's neighbourhoods, the collection page's upgrades, prices and colours), its cinematic layout (resume, skip and quit) and its bottom bar with the back and select
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
-// "Menus\DifficultySelectMenu.level.ot" with three difficulty entries.
+// "Menus\DifficultySelectMenu.level.ot" with three difficulty entries; "Menus\CharacterSelect.level.ot"
+// with four character frames (playable and locked).
 #include "SampleUi.h"
 
 #include "ui/entity_ui/Gauge.h"
@@ -291,6 +292,9 @@ void FillCollectionPage(qC2dElementDesc& page)
         colour->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         colours->AddChild(colour);
     }
+    // The triggers' prompts at the row's ends, shown while a pad plays.
+    colours->AddChild(SamplePanel("LEFT_INPUT", -0.06f, 0.3f, 0.05f, 0.4f, kShade));
+    colours->AddChild(SamplePanel("RIGHT_INPUT", 1.01f, 0.3f, 0.05f, 0.4f, kShade));
     page.AddChild(colours);
 }
 
@@ -419,11 +423,56 @@ void FillDifficultySelect(qC2dElementDesc& r)
     r.AddChild(ArrowFrame(0.2f, 0.6f, 0.07f));
     r.AddChild(BottomBar());
 }
+// Four characters side by side, each a navigable frame with its playable (filled) and locked
+// (empty) faces, its name, two skins and its own arrows shown while it is selected.
+void FillCharacterSelect(qC2dElementDesc& r)
+{
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    qC2dElementDesc* title = SampleElement("TITLE_FRAME", 0.05f, 0.03f, 0.9f, 0.1f);
+    title->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.07f));
+    r.AddChild(title);
+    qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
+    auto* zone = SampleElement<qCUINavigableZoneDesc>("TIKLINS_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        auto* view = SampleElement<qCUINavigableDesc>(("TIKLIN_" + std::to_string(i) + "_FRAME").c_str(),
+                                                      0.02f + 0.245f * f32(i), 0.0f, 0.22f, 1.0f);
+        view->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        view->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        filled->AddChild(SamplePanel("BG", 0.05f, 0.05f, 0.9f, 0.55f, kShade));
+        filled->AddChild(SamplePanel("BG_SELECTED", 0.05f, 0.05f, 0.9f, 0.55f, kFocusColour));
+        filled->AddChild(SamplePanel("TIKLIN_PICTURE", 0.2f, 0.1f, 0.6f, 0.45f, kPauseColour));
+        filled->AddChild(SamplePanel("SKIN_DEFAULT", 0.05f, 0.62f, 0.9f, 0.05f, kGaugeColour));
+        filled->AddChild(SamplePanel("SKIN_1", 0.05f, 0.62f, 0.9f, 0.05f, kTabColour));
+        qC2dElementDesc* name = SampleElement("TIKLIN_NAME", 0.05f, 0.72f, 0.9f, 0.12f);
+        name->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
+        name->AddChild(Text("LABEL", ("CHARACTER_Name" + std::to_string(i)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f));
+        filled->AddChild(name);
+        view->AddChild(filled);
+        qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+        empty->AddChild(SamplePanel("BG", 0.05f, 0.05f, 0.9f, 0.55f, kShade));
+        empty->AddChild(Text("LABEL", nullptr, 0.05f, 0.72f, 0.9f, 0.12f));
+        view->AddChild(empty);
+        // Its own arrows, shown while it is selected: pictures only, so that the zone's row holds
+        // the four frames alone.
+        qC2dElementDesc* arrows = SampleElement("CENTER_ARROW_FRAME", 0.0f, 0.88f, 1.0f, 0.1f);
+        arrows->AddChild(SamplePanel("LEFT_INDICATOR", 0.0f, 0.0f, 0.15f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}));
+        arrows->AddChild(SamplePanel("RIGHT_INDICATOR", 0.85f, 0.0f, 0.15f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}));
+        view->AddChild(arrows);
+        zone->AddChild(view);
+    }
+    centre->AddChild(zone);
+    r.AddChild(centre);
+    r.AddChild(ArrowFrame(0.0f, 1.0f, 0.04f));
+    r.AddChild(BottomBar());
+}
 } // namespace
 
 bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen write)
 {
     return write(root, "Menus\\GamePause.level.ot", "Menus_GamePause", &FillGamePause) &&
            write(root, "Menus\\SaveMenu.level.ot", "Menus_SaveMenu", &FillSaveMenu) &&
-           write(root, "Menus\\DifficultySelectMenu.level.ot", "Menus_DifficultySelect", &FillDifficultySelect);
+           write(root, "Menus\\DifficultySelectMenu.level.ot", "Menus_DifficultySelect", &FillDifficultySelect) &&
+           write(root, "Menus\\CharacterSelect.level.ot", "Menus_CharacterSelect", &FillCharacterSelect);
 }

@@ -31,6 +31,7 @@
 #include "game/player/TkSceneSlots.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
+#include "game_framework/StateSave.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/Game.h"
@@ -944,9 +945,11 @@ void qCTkGameScene::PerformPendingSave()
             if (m_pProgressionContext)
                 m_pProgressionContext->UpdateCompletion();
             data->m_oPlayerProgression.Gather(*this);
+            data->CaptureSceneState(*this);
             if (m_pSavesContext->Save(0, true, -1))
-                qLogInfo("Game: slot %u saved at level %u, checkpoint '%s'", m_pSavesContext->GetCurrentSlot() + 1,
-                         data->m_oPlayerProgression.m_eCurrentLevel, data->m_oPlayerProgression.m_sCheckpointName.CStr());
+                qLogInfo("Game: slot %u saved at level %u, checkpoint '%s', completion %.9g",
+                         m_pSavesContext->GetCurrentSlot() + 1, data->m_oPlayerProgression.m_eCurrentLevel,
+                         data->m_oPlayerProgression.m_sCheckpointName.CStr(), f64(data->m_oPlayerProgression.m_fCompletion));
         }
     }
     m_fCheckpointCooldown = kCheckpointCooldown;
@@ -976,11 +979,22 @@ u32 qCTkGameScene::ContinueFromSlot()
     return record.m_eCurrentLevel < kFirstCutsceneLevel ? record.m_eCurrentLevel : 0;
 }
 
+void qCTkGameScene::ApplySlotSceneState(qCTkPlayerSaveData& data)
+{
+    const qCStateSave& states = data.m_oSceneSaveData.GetStateSave();
+    const u32 stores = states.GetMultiEntries().GetCount() + states.GetMonoEntries().GetCount();
+    if (stores == 0)
+        return;
+    const u32 objects = data.ApplySceneState(*this);
+    qLogInfo("Game: slot %u's scene state applied, %u objects of %u stores", m_pSavesContext->GetCurrentSlot() + 1,
+             objects, stores);
+}
+
 void qCTkGameScene::UpdateRestore(f32 dt)
 {
     if (!m_bRestorePending || m_bLevelsLoading || IsLevelRequestPending())
         return;
-    const qCTkPlayerSaveData* data =
+    qCTkPlayerSaveData* data =
         m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
     if (!data)
     {
@@ -1011,6 +1025,7 @@ void qCTkGameScene::UpdateRestore(f32 dt)
     m_bRestorePending = false;
     m_bApplyingSaveData = true;
     record.Apply(*this);
+    ApplySlotSceneState(*data);
     if (checkpoint && playerEntity)
     {
         m_pCheckpointSceneContext->SetCurrentCheckpoint(checkpoint);
@@ -1413,12 +1428,14 @@ void qCTkGameScene::RestartForRespawn()
         m_pWorldState->SetLevel(level);
         m_pWorldState->UpdateLevelState();
     }
-    const qCTkPlayerSaveData* data =
+    qCTkPlayerSaveData* data =
         m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr;
     if (data)
     {
         m_bApplyingSaveData = true;
         data->m_oPlayerProgression.Apply(*this);
+        // The restarted level's objects are back at their start: the slot's states again.
+        ApplySlotSceneState(*data);
         m_bApplyingSaveData = false;
     }
     m_oHud.RefreshHardCurrencyForLevel();

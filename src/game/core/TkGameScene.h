@@ -49,6 +49,7 @@ class qCTkInputSceneContext;
 class qCTkInteractionSceneContext;
 class qCTkLodSceneContext;
 class qCTkProgressionSceneContext;
+class qCTkPlayerSaveData;
 class qCTkQuestSceneContext;
 class qCTkRootSettingsGo;
 class qCTkSavesSceneContext;
@@ -549,6 +550,8 @@ private:
     bool m_bRestorePending = false;
     f32 m_fRestoreWait = 0.0f;
     void UpdateRestore(f32 dt);
+    // The slot's saved object states into the loaded levels, logged.
+    void ApplySlotSceneState(qCTkPlayerSaveData& data);
     bool m_bSaveFailed = false;
     bool m_bApplyingSaveData = false;
     f32 m_fCheckpointCooldown = 0.0f;

@@ -107,6 +107,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
         v.m_pDifficulty = FindOf<qCUILabel>(v.m_pFilled, "DIFFICULTY");
         v.m_pCompletion = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pFilled, "COMPLETION"), "TITLE");
         v.m_pEmptyTitle = FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TITLE_FRAME"), "TITLE");
+        v.m_pPicture = FindOf<qCUIPicture>(qTkMenus::FindNamed(v.m_pFilled, "PICTURE_FRAME"), "PICTURE_SAVE");
         SetLabel(FindOf<qCUILabel>(qTkMenus::FindNamed(v.m_pEmpty, "TO_MOVE"), "TITLE"), emptyText);
         v.m_pButton = FindOf<qCUIGameButton>(v.m_pFrame, "BUTTON");
         v.m_uSlot = i;
@@ -164,6 +165,13 @@ void qCTkSaveMenuGs::RefreshSummaries()
             SetLabel(v.m_pDifficulty, summary.m_sDifficulty);
             SetLabel(v.m_pCompletion, summary.m_sCompletion);
             SetLabel(v.m_pTime, summary.m_sTime);
+            // The saved level's picture, shared with the level's settings.
+            const qCTkRootSettingsGo* rootSettings = m_pScene ? m_pScene->GetRootSettings() : nullptr;
+            const u32 level = data->m_oPlayerProgression.m_eCurrentLevel;
+            if (v.m_pPicture)
+                v.m_pPicture->SetTexture(rootSettings && level < qCTkRootSettingsGo::kLevelCount
+                                             ? rootSettings->GetLevel(level).m_pPicture
+                                             : qCTexturePtr());
             qLogInfo("Save menu: slot %u: %s, %s, %s, %s, %s (%.1f s played)", v.m_uSlot + 1, summary.m_sTitle.CStr(),
                      summary.m_sLocation.CStr(), summary.m_sDifficulty.CStr(), summary.m_sCompletion.CStr(),
                      summary.m_sTime.CStr(), f64(data->m_oPlayerProgression.m_fProgressValue));

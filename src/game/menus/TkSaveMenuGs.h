@@ -14,6 +14,7 @@ class qCModalSystemMessageGs;
 class qCTkGameScene;
 class qCTkPlayerProgressionData;
 class qCUILabel;
+class qCUIPicture;
 class qCUINavigable;
 class qCUINavigableZone;
 
@@ -37,6 +38,8 @@ public:
         qCUILabel* m_pDifficulty = nullptr;
         qCUILabel* m_pCompletion = nullptr;
         qCUILabel* m_pEmptyTitle = nullptr;
+        // The saved level's picture.
+        qCUIPicture* m_pPicture = nullptr;
         qCUIGameButton* m_pButton = nullptr;
         // The slot's place in the navigable zone: its validation chooses the slot.
         qCUINavigable* m_pNavigable = nullptr;

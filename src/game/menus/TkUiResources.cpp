@@ -40,6 +40,7 @@ Q_TK_UI_PATH(GetLoadingScreenLevel, "Ui", "Menus\\LoadingScreen.level.ot")
 Q_TK_UI_PATH(GetGamePauseLevel, "Ui", "Menus\\GamePause.level.ot")
 Q_TK_UI_PATH(GetSaveMenuLevel, "Ui", "Menus\\SaveMenu.level.ot")
 Q_TK_UI_PATH(GetDifficultySelectLevel, "Ui", "Menus\\DifficultySelectMenu.level.ot")
+Q_TK_UI_PATH(GetCharacterSelectLevel, "Ui", "Menus\\CharacterSelect.level.ot")
 #undef Q_TK_UI_PATH
 
 const qSResourcePath* GetAll(u32& count)

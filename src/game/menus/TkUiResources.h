@@ -33,6 +33,7 @@ const qSResourcePath& GetLoadingScreenLevel();
 const qSResourcePath& GetGamePauseLevel();
 const qSResourcePath& GetSaveMenuLevel();
 const qSResourcePath& GetDifficultySelectLevel();
+const qSResourcePath& GetCharacterSelectLevel();
 // Every resource the game's screens name, typed and plain, in one list.
 const qSResourcePath* GetAll(u32& count);
 // Lists once, at Warning, those whose file is missing; the count of missing ones.

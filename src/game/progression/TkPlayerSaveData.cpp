@@ -3,6 +3,9 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "game_framework/StateSave.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -225,4 +228,70 @@ void qCTkPlayerSaveData::Reset()
 {
     m_oPlayerProgression.Reset();
     m_oSceneSaveData.Clear();
+}
+
+void qCTkPlayerSaveData::BindScene(qCGameScene* scene)
+{
+    if (scene == m_pScene)
+        return;
+    UnbindScene();
+    m_pScene = scene;
+    if (scene)
+        m_oSceneSaveData.Bind(scene);
+}
+
+void qCTkPlayerSaveData::UnbindScene()
+{
+    if (!m_pScene)
+        return;
+    ReleaseScenePointers();
+    m_oSceneSaveData.Unbind();
+    m_pScene = nullptr;
+}
+
+void qCTkPlayerSaveData::ReleaseScenePointers()
+{
+    // Levels come and go between saves: a pointer resolved now would outlive its object.
+    qCStateSave& states = m_oSceneSaveData.GetStateSave();
+    for (qCMultiStateSaveEntry* entry : states.GetMultiEntries())
+        if (entry)
+            entry->m_oStore.Unresolve();
+    for (qCMonoStateSaveEntry* entry : states.GetMonoEntries())
+    {
+        if (!entry)
+            continue;
+        entry->m_oStore.Unresolve();
+        for (qCMonoStateSaveEntryItem* item : entry->GetItems())
+            if (item)
+                item->m_oObject.Unresolve();
+    }
+}
+
+bool qCTkPlayerSaveData::CaptureSceneState(qCGameScene& scene)
+{
+    BindScene(&scene);
+    const bool captured = !scene.GetLevelManager().GetLoadedPaths().IsEmpty() && m_oSceneSaveData.Capture();
+    // Bound only while it works: the slot outlives none of the scene's levels, and may outlive the scene.
+    UnbindScene();
+    return captured;
+}
+
+u32 qCTkPlayerSaveData::ApplySceneState(qCGameScene& scene)
+{
+    qCStateSave& states = m_oSceneSaveData.GetStateSave();
+    if (states.GetMultiEntries().IsEmpty() && states.GetMonoEntries().IsEmpty())
+        return 0;
+    BindScene(&scene);
+    u32 applied = 0;
+    for (qCMonoStateSaveEntry* entry : states.GetMonoEntries())
+        if (entry)
+            for (qCMonoStateSaveEntryItem* item : entry->GetItems())
+                if (item && item->GetState() && item->m_oObject.Get())
+                    ++applied;
+    for (qCMultiStateSaveEntry* entry : states.GetMultiEntries())
+        if (entry && entry->m_oStore.PeekTarget())
+            ++applied;
+    m_oSceneSaveData.Restore(false);
+    UnbindScene();
+    return applied;
 }

@@ -89,6 +89,23 @@ public:
     bool Serialize(qISerializer& s) override;
     void Reset();
 
+    // The game save follows the scene's level manager and its state save listens to the scene.
+    void BindScene(qCGameScene* scene);
+    void UnbindScene();
+    qCGameScene* GetBoundScene() const { return m_pScene; }
+
+    // The states the scene's stores select, into the game save; false (the last capture kept)
+    // when the scene has no loaded level. Both leave the scene unbound, with no live pointer into it.
+    bool CaptureSceneState(qCGameScene& scene);
+    // The saved states given back to the objects of the scene's loaded levels; an object that is
+    // not there keeps its own. The number of objects given a state, 0 when nothing is saved.
+    u32 ApplySceneState(qCGameScene& scene);
+
     qCTkPlayerProgressionData m_oPlayerProgression;
     qCGameSave m_oSceneSaveData;
+
+private:
+    void ReleaseScenePointers();
+
+    qCGameScene* m_pScene = nullptr; // not owned
 };

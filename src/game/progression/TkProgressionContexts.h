@@ -279,11 +279,8 @@ public:
     void LockAbilities() { ++m_uAbilityLocks; }
     // A release without a lock held is ignored.
     void UnlockAbilities() { m_uAbilityLocks -= m_uAbilityLocks > 0 ? 1u : 0u; }
-    void UnlockVillageDistrict(u32 district)
-    {
-        if (district < kDistrictCount)
-            m_abDistricts[district] = true;
-    }
+    // Published as "<district> Unlocked" (0x14FCCB2A + district), then the completion follows.
+    void UnlockVillageDistrict(u32 district);
     void SetVillageDistrictUnlocked(u32 district, bool unlocked)
     {
         if (district < kDistrictCount)
@@ -369,9 +366,22 @@ public:
     bool& WentBack() { return m_bWentBack; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
     f32* GetPlayTimeCounter() { return &m_fPlayTime; }
-    // The weighted parts of the root settings; the quests, collectibles, levels and village zones
-    // count nothing until they are kept. At 1 or more, achievement 18.
+    // The sum of the six weighted parts below (the root settings' weights); at 1 or more,
+    // achievement 18. Nothing without root settings.
     void UpdateCompletion();
+    // Each part with its weight applied; 0 without root settings.
+    // Completed quests over the scene's quests (0 without any).
+    f32 GetQuestsCompletion() const;
+    // Hard currency picked up in levels 0 to 14 over the sum of their currency maxima.
+    f32 GetCollectiblesCompletion() const;
+    // Levels 0 to 14 whose forest is cared for, less one, over 14 (never below 0).
+    f32 GetLevelsCompletion() const;
+    // A quarter for each district whose forest is cared for.
+    f32 GetVillageZonesCompletion() const;
+    // A quarter for each district unlocked.
+    f32 GetDistrictsCompletion() const;
+    // Acquired upgrades over the 18 the completion counts (all but "Upgrade_06 Planage_2").
+    f32 GetUpgradesCompletion() const;
     // The player's global values (maxima by acquired upgrades, Ferrin, colour, character, the
     // all-upgrades flags), declared on first use; maxima are 0 without root settings.
     void PublishValues();

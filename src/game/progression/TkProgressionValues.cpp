@@ -6,8 +6,11 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/quests/TkQuestController.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "kernel/system/Log.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -25,6 +28,7 @@ enum : i32
     ValueCharacter = 0x15610729, // + character, 0 to 3
     ValueCurrentCharacter = 0x15610728,
     ValueUpgradeAcquired = 0x14D184CA, // + upgrade, 0 to 18
+    ValueDistrictUnlocked = 0x14FCCB2A, // + district, 0 to 3
 };
 constexpr u32 kColourCount = 5;
 constexpr u32 kCharacterValueCount = 4;
@@ -58,6 +62,9 @@ void DeclareAll(qCGlobalEntityValueSceneContext& values)
     Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)));
     for (u32 u = 0; u < qCTkProgressionSceneContext::kUpgradeCount; ++u)
         Declare(values, ValueUpgradeAcquired + i32(u), std::string(qSTkUpgradeItems::GetLabel(u)) + " Acquired",
+                qCEntityValueUnion(false));
+    for (u32 d = 0; d < qCTkProgressionSceneContext::kDistrictCount; ++d)
+        Declare(values, ValueDistrictUnlocked + i32(d), std::string(qSTkVillageDistricts::GetLabel(d)) + " Unlocked",
                 qCEntityValueUnion(false));
 }
 } // namespace
@@ -108,6 +115,21 @@ void qCTkProgressionSceneContext::PublishValues()
     for (u32 i = 0; i < kCharacterValueCount; ++i)
         values->SetValue(ValueCharacter + i32(i), qCEntityValueUnion(m_uCurrentCharacter == i));
     values->SetValue(ValueCurrentCharacter, qCEntityValueUnion(i32(m_uCurrentCharacter)));
+    for (u32 d = 0; d < kDistrictCount; ++d)
+        values->SetValue(ValueDistrictUnlocked + i32(d), qCEntityValueUnion(m_abDistricts[d]));
+}
+
+void qCTkProgressionSceneContext::UnlockVillageDistrict(u32 district)
+{
+    if (district >= kDistrictCount)
+        return;
+    m_abDistricts[district] = true;
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueDistrictUnlocked + i32(district), qCEntityValueUnion(true));
+    }
+    UpdateCompletion();
 }
 
 void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
@@ -160,16 +182,104 @@ void qCTkProgressionSceneContext::RaiseMaximum(i32 value)
         scene->RequestSave(qCTkGameScene::SaveMaxLevelVisited);
 }
 
+namespace
+{
+// The one upgrade the completion leaves out.
+constexpr u32 kUncountedUpgrade = 5;
+
+const qCTkRootSettingsGo* CompletionRoot(const qCTkGameScene* scene)
+{
+    return scene ? scene->GetRootSettings() : nullptr;
+}
+} // namespace
+
+f32 qCTkProgressionSceneContext::GetQuestsCompletion() const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = CompletionRoot(scene);
+    const qCTkQuestSceneContext* quests = scene ? scene->GetQuestSceneContext() : nullptr;
+    if (!root || !quests)
+        return 0.0f;
+    qCTVector<qCTkEntityCpntQuestController*> all;
+    quests->GetQuests(all);
+    if (all.IsEmpty())
+        return 0.0f;
+    u32 completed = 0;
+    for (const qCTkEntityCpntQuestController* quest : all)
+        completed += quest && quest->IsCompleted() ? 1 : 0;
+    return f32(completed) / f32(all.GetCount()) * root->m_fCompletionWeightQuests;
+}
+
+f32 qCTkProgressionSceneContext::GetCollectiblesCompletion() const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = CompletionRoot(scene);
+    const qCTkCollectibleSceneContext* collectibles = scene ? scene->GetCollectibleSceneContext() : nullptr;
+    if (!root || !collectibles)
+        return 0.0f;
+    // Each chapter's hard currency is found in its three levels.
+    i64 found = 0;
+    i64 available = 0;
+    for (u32 level = 0; level < kCareLevels; ++level)
+    {
+        found += collectibles->CountHardCurrency(level / 3, level);
+        available += std::max(root->GetLevel(level).m_iCurrencyMax, 0);
+    }
+    return available > 0 ? f32(f64(found) / f64(available)) * root->m_fCompletionWeightCollectibles : 0.0f;
+}
+
+f32 qCTkProgressionSceneContext::GetLevelsCompletion() const
+{
+    const qCTkRootSettingsGo* root = CompletionRoot(TkScene(*this));
+    if (!root)
+        return 0.0f;
+    u32 cared = 0;
+    for (u32 level = 0; level < kCareLevels; ++level)
+        cared += GetLevelForestCare(level) >= 1.0f ? 1 : 0;
+    // The part leaves one level out; with none cared for it would go below 0.
+    return f32(cared > 0 ? cared - 1 : 0) / f32(kCareLevels - 1) * root->m_fCompletionWeightLevels;
+}
+
+f32 qCTkProgressionSceneContext::GetVillageZonesCompletion() const
+{
+    const qCTkRootSettingsGo* root = CompletionRoot(TkScene(*this));
+    if (!root)
+        return 0.0f;
+    u32 cared = 0;
+    for (u32 district = 0; district < kDistrictCount; ++district)
+        cared += GetDistrictForestCare(district) >= 1.0f ? 1 : 0;
+    return f32(cared) * 0.25f * root->m_fCompletionWeightVillageZones;
+}
+
+f32 qCTkProgressionSceneContext::GetDistrictsCompletion() const
+{
+    const qCTkRootSettingsGo* root = CompletionRoot(TkScene(*this));
+    if (!root)
+        return 0.0f;
+    u32 unlocked = 0;
+    for (bool flag : m_abDistricts)
+        unlocked += flag ? 1 : 0;
+    return f32(unlocked) * 0.25f * root->m_fCompletionWeightDistricts;
+}
+
+f32 qCTkProgressionSceneContext::GetUpgradesCompletion() const
+{
+    const qCTkRootSettingsGo* root = CompletionRoot(TkScene(*this));
+    if (!root)
+        return 0.0f;
+    u32 acquired = 0;
+    for (u32 upgrade = 0; upgrade < kUpgradeCount; ++upgrade)
+        acquired += upgrade != kUncountedUpgrade && m_abUpgradeAcquired[upgrade] ? 1 : 0;
+    return f32(acquired) / f32(kUpgradeCount - 1) * root->m_fCompletionWeightUpgrades;
+}
+
 void qCTkProgressionSceneContext::UpdateCompletion()
 {
     qCTkGameScene* scene = TkScene(*this);
-    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
-    if (!root)
+    if (!CompletionRoot(scene))
         return;
-    u32 districts = 0;
-    for (bool unlocked : m_abDistricts)
-        districts += unlocked ? 1 : 0;
-    m_fCompletion = f32(districts) * 0.25f * root->m_fCompletionWeightDistricts;
+    m_fCompletion = GetQuestsCompletion() + GetCollectiblesCompletion() + GetLevelsCompletion() +
+                    GetVillageZonesCompletion() + GetDistrictsCompletion() + GetUpgradesCompletion();
     if (m_fCompletion >= 1.0f)
         scene->UnlockAchievement(18);
 }

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # From the program's normal start into play and the pause, on a 356 x 200 virtual X screen with
-# private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the
-# save slots, the confirmation, the difficulty select); in play Escape pauses the game
-# on the pause page ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open);
-# a PrintScreen picture shows the pause page's panel colour over most of the picture; Page Down
-# shows the map page and the collection page, Page Up the pause page again; Down to the
-# quit button, Return, Left to yes and Return go back to the main menu, the scene's clock going on
-# from where it stopped. Walking through the walkway's checkpoint saves slot 1 (reason
-# "Checkpoint", its file in the private $XDG_DATA_HOME). A second run: Load shows slot 1's summary
-# (the difficulty, a play time above 0) and continues it with the player at the checkpoint. A
-# third run opens on Continue (the profile's last slot), which plays slot 1 from its checkpoint, and
-# a respawn there ("-respawnat=") restarts the scene, activates that checkpoint (of no level) again
-# where it stands without asking for a level, and puts the player back at it. No error is logged. The picture is kept on failure.
+# private user folders: a key at the engagement, New game in slot 1 at the hard difficulty (the save
+# slots, the confirmation, the difficulty select); in play Escape pauses the game on the pause page
+# ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open); a PrintScreen
+# picture shows the pause page's panel colour over most of the picture; Page Down shows the map page
+# and the collection page, Page Up the pause page again; the character button opens the character
+# select, which Escape closes; Down to the quit button, Return, Left to yes and Return go back to
+# the main menu, the scene's clock going on from where it stopped. Walking through the walkway's
+# checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
+# run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
+# continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
+# it before the save. A third run opens on Continue (the profile's last slot), which plays slot 1
+# from its checkpoint, and a respawn there ("-respawnat=") restarts the scene, activates that
+# checkpoint (of no level) again where it stands without asking for a level, and puts the player
+# back at it. No error is logged. The picture is kept on failure.
 #
 #   PauseAndSaveTest.sh <program> <colour_check>
 set -u
@@ -50,11 +52,14 @@ wait_for "Sample quests: quest completed"
 wait_for 'Game: save requested, reason "Level Fully Healed"'
 wait_for "Sample combat: the zone was cleansed"
 wait_game_time 20
+# J counts the sample's saved counter up to 1 before the checkpoint's save.
+press_until j logged 1 "Sample player: the saved counter counted up" || fail "J did not count the saved counter up"
 hold_key_until w logged 1 "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'" ||
     fail "walking through the walkway's checkpoint saved no game"
 grep -q 'Game: save requested, reason "Checkpoint"' "$out" || fail "no save with the reason Checkpoint was asked for"
 wait_for "Saves: slot 1 written to"
 [ -f "$XDG_DATA_HOME/Tiklins/GameSave_1.ob" ] || fail "slot 1's file is not in $XDG_DATA_HOME/Tiklins"
+grep -q "the saved counter reached 2" "$out" && fail "one press took the saved counter to 2"
 wait_game_time 1
 
 press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the pause"
@@ -77,6 +82,13 @@ grep -q "Collection: 19 upgrades and 5 colours, upgrade 16 focused" "$out" || fa
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
 focused() { grep -q "Pause: $1 focused" "$out"; }
+# The character button opens the character select (only the first character playable in the
+# sample); Escape closes it and leaves the pause open.
+press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
+press_until Return grep -q "Character select: 1 of 4 characters playable, character 0 current" "$out" ||
+    fail "Return on the character button did not open the character select"
+press_until Escape grep -q "Game state popped: qCTkCharacterSelectMenuGs" "$out" || fail "Escape did not close the character select"
+grep -q "Game state popped: qCTkGamePauseGs" "$out" && fail "closing the character select closed the pause"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
 # The message takes keys once it has faded in; then Left moves from No to Yes.
@@ -89,8 +101,13 @@ went_on=$(sed -n 's/.*qCTkGamePauseGs: the game goes on from scene time \([0-9.]
 [ -n "$paused_at" ] && [ "$paused_at" = "$went_on" ] ||
     fail "the scene's clock moved during the pause (paused at ${paused_at:-?} s, went on at ${went_on:-?} s)"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
+# What the slot last kept of the completion. The sample's levels and districts have no batch maxima,
+# so they all count as cared for: at least 0.4 of the default weights.
+completion=$(sed -n "s/.*Game: slot 1 saved at level .*, completion \([0-9.e-]*\)$/\1/p" "$out" | tail -1)
+awk -v c="${completion:-0}" 'BEGIN { exit !(c >= 0.4 && c <= 1) }' || fail "slot 1 was saved with a completion of ${completion:-?}"
+percent=$(awk -v c="$completion" 'BEGIN { printf "%d", int(c * 100) }')
 stop_program
-rm -f "$shot" "$out"
+rm -f "$shot"
 
 # The second run: Load shows slot 1's summary and continues its game at its checkpoint.
 start_program "$program"
@@ -107,7 +124,8 @@ press_until Return grep -q "Save menu: opened for loading" "$out" || fail "Retur
 # A frame sees the tap's key go up, so that the slot's Return is a new press.
 key_up_seen
 summary=$(grep "Save menu: slot 1: " "$out" | tail -1)
-echo "$summary" | grep -q "Game 1, .*, Hard, 0 %, 0 h [0-9]* min" || fail "slot 1's summary is not Hard with its play time ($summary)"
+echo "$summary" | grep -q "Game 1, .*, Hard, $percent %, 0 h [0-9]* min" ||
+    fail "slot 1's summary is not Hard with its $percent % and play time ($summary)"
 played=$(echo "$summary" | sed -n 's/.*(\([0-9.]*\) s played).*/\1/p')
 awk -v p="${played:-0}" 'BEGIN { exit !(p > 0) }' || fail "slot 1 shows no play time ($summary)"
 grep -q "Save menu: slot 2: empty" "$out" || fail "slot 2 is not shown empty"
@@ -118,6 +136,10 @@ line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)
 echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2/' | tr -d ',' |
     awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
     fail "the player is not within 0.5 m of the checkpoint ($line)"
+# The slot's scene state gave the counter back its 1: one press takes it to 2.
+grep -q "Game: slot 1's scene state applied, [1-9][0-9]* objects of" "$out" || fail "slot 1's scene state was not applied"
+press_until j logged 1 "Sample player: the saved counter counted up" || fail "J did not count the saved counter up"
+wait_for "Sample player: the saved counter reached 2"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
 rm -f "$out"
@@ -147,4 +169,4 @@ echo "$checkpoint $respawned" | tr -d ',' |
     fail "the respawned player ($respawned) is not within 0.5 m of the checkpoint ($checkpoint)"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
-echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played) and continued, respawned at ($respawned) by its checkpoint ($checkpoint)"
+echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played, $percent % complete, its saved counter back) and continued, respawned at ($respawned) by its checkpoint ($checkpoint)"

@@ -1,6 +1,6 @@
 // The progression context's values: maxima by acquired upgrades (0 without root settings), the
 // upgrades' side effects and achievement, the all-upgrades flags, the character published once
-// per change, the highest level visited, and the districts' share of the completion.
+// per change, the highest level visited, and the completion's six weighted parts.
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
@@ -104,16 +104,88 @@ TEST_F(TkProgressionValuesTest, TheMaximumAndTheCompletion)
     EXPECT_EQ(Progression().GetHighestLevelVisited(), 7);
     EXPECT_TRUE(Scene().IsSaveRequested());
 
+    // Only the districts' part weighs here; an unlock publishes its district and the completion
+    // follows at once.
     qCTkRootSettingsGo settings;
+    settings.m_fCompletionWeightLevels = settings.m_fCompletionWeightVillageZones = 0.0f;
     Scene().SetRootSettings(&settings);
     Progression().UnlockVillageDistrict(0);
     Progression().UnlockVillageDistrict(2);
-    Progression().UpdateCompletion();
     EXPECT_FLOAT_EQ(Progression().GetCompletion(), 2 * 0.25f * 0.05f);
+    for (i32 d = 0; d < 4; ++d)
+        EXPECT_EQ(Value(0x14FCCB2A + d).GetBool(), d == 0 || d == 2) << d;
+    Progression().SetVillageDistrictUnlocked(2, false);
+    Progression().PublishValues();
+    EXPECT_FALSE(Value(0x14FCCB2A + 2).GetBool());
+    Progression().UnlockVillageDistrict(2);
     EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(18));
     settings.m_fCompletionWeightDistricts = 2.0f;
     Progression().UpdateCompletion();
     EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(18)) << "complete";
+    Scene().SetRootSettings(nullptr);
+}
+
+TEST_F(TkProgressionValuesTest, TheCompletionSumsItsSixWeightedParts)
+{
+    // Every level has 2 batches to cleanse and 2 currency pieces: 30 pieces in all.
+    qCTkRootSettingsGo settings;
+    for (u32 level = 0; level < qCTkProgressionSceneContext::kCareLevels; ++level)
+    {
+        settings.GetLevel(level).m_iCorruptionBatchMax = 2;
+        settings.GetLevel(level).m_iCurrencyMax = 2;
+    }
+    Scene().SetRootSettings(&settings);
+    qCTkProgressionSceneContext& p = Progression();
+    p.UpdateCompletion();
+    // Nothing done: no level cared for leaves the levels' part at 0, not below.
+    EXPECT_FLOAT_EQ(p.GetLevelsCompletion(), 0.0f);
+    // The districts keep no maxima: all four read cared for.
+    EXPECT_FLOAT_EQ(p.GetCompletion(), 4 * 0.25f * 0.1f);
+
+    for (u32 level : {0u, 1u, 8u})
+        for (u32 batch = 0; batch < 2; ++batch)
+            p.AddCleansedBatch(level);
+    // Pieces count in the levels they were found in, each chapter in its three levels.
+    qCTkCollectibleSceneContext& pieces = *Scene().GetCollectibleSceneContext();
+    for (u32 i = 0; i < 3; ++i)
+    {
+        pieces.AddHardCurrencyPiece(0, 1);
+        pieces.AddHardCurrencyPiece(4, 13);
+    }
+    pieces.AddHardCurrencyPiece(1, 1); // not a level of chapter 1: not counted
+    p.UnlockVillageDistrict(3);
+    p.SetUpgrade(5, true); // the one upgrade the completion leaves out
+    p.SetUpgrade(0, true);
+    p.SetUpgrade(18, true);
+    p.UpdateCompletion();
+    EXPECT_FLOAT_EQ(p.GetQuestsCompletion(), 0.0f) << "no quest in the scene";
+    EXPECT_FLOAT_EQ(p.GetCollectiblesCompletion(), 6.0f / 30.0f * 0.15f);
+    EXPECT_FLOAT_EQ(p.GetLevelsCompletion(), 2.0f / 14.0f * 0.3f) << "three levels cared for, one left out";
+    EXPECT_FLOAT_EQ(p.GetVillageZonesCompletion(), 4 * 0.25f * 0.1f);
+    EXPECT_FLOAT_EQ(p.GetDistrictsCompletion(), 0.25f * 0.05f);
+    EXPECT_FLOAT_EQ(p.GetUpgradesCompletion(), 2.0f / 18.0f * 0.1f);
+    EXPECT_NEAR(p.GetCompletion(), 0.03f + 0.3f / 7 + 0.1f + 0.0125f + 0.1f / 9, 1e-6f);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(18));
+
+    // Everything done but the quests and the left-out upgrade, with the quests' weight moved to
+    // the districts: complete.
+    for (u32 level = 0; level < qCTkProgressionSceneContext::kCareLevels; ++level)
+        for (u32 batch = 0; batch < 2; ++batch)
+            p.AddCleansedBatch(level);
+    for (u32 level = 0; level < qCTkProgressionSceneContext::kCareLevels; ++level)
+        for (u32 i = 0; i < 2; ++i)
+            pieces.AddHardCurrencyPiece(level / 3, level);
+    for (u32 district = 0; district < 4; ++district)
+        p.UnlockVillageDistrict(district);
+    for (u32 upgrade = 0; upgrade < qCTkProgressionSceneContext::kUpgradeCount; ++upgrade)
+        p.SetUpgrade(upgrade, upgrade != 5);
+    settings.m_fCompletionWeightDistricts += settings.m_fCompletionWeightQuests;
+    settings.m_fCompletionWeightQuests = 0.0f;
+    p.UpdateCompletion();
+    EXPECT_FLOAT_EQ(p.GetLevelsCompletion(), 0.3f);
+    EXPECT_FLOAT_EQ(p.GetUpgradesCompletion(), 0.1f);
+    EXPECT_GE(p.GetCompletion(), 1.0f);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(18));
     Scene().SetRootSettings(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "game/menus/pause/TkCollectionMenu.h"
 
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/hud/TkHud.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkItemDescs.h"
 #include "game/menus/TkMenuSupport.h"
@@ -46,6 +48,7 @@ void CollectionBounce(qCUIWindow* window)
 
 qCTkCollectionMenu::~qCTkCollectionMenu()
 {
+    StopListening();
     Disconnect();
 }
 
@@ -58,6 +61,26 @@ void qCTkCollectionMenu::Open(const qSTime&)
 {
     TakeAmounts();
     Build(m_pOwner ? m_pOwner->GetRootWindow() : nullptr);
+    StopListening();
+    if ((m_pListenedInput = m_pScene ? m_pScene->GetInputSceneContext() : nullptr))
+        m_pListenedInput->GetRebindListeners().ConnectMember<&qCTkCollectionMenu::OnDevicesChanged>(this);
+    OnDevicesChanged(true);
+}
+
+void qCTkCollectionMenu::OnDevicesChanged(bool)
+{
+    // A pad the input context has open has a layout to show; the keyboard has none.
+    const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
+    const bool pad = input && input->GetPadForDevice(input->GetPlayerDevice(false)) >= 0;
+    for (const char* name : {"LEFT_INPUT", "RIGHT_INPUT"})
+        qTkMenuUi::Show(qTkMenuUi::FindOf<qCUIWindow>(m_pColourZone, name), pad, false);
+}
+
+void qCTkCollectionMenu::StopListening()
+{
+    if (m_pListenedInput)
+        m_pListenedInput->GetRebindListeners().RemoveMember<&qCTkCollectionMenu::OnDevicesChanged>(this);
+    m_pListenedInput = nullptr;
 }
 
 void qCTkCollectionMenu::TakeAmounts()
@@ -360,6 +383,9 @@ void qCTkCollectionMenu::Disconnect()
 
 void qCTkCollectionMenu::Close(const qSTime&)
 {
+    StopListening();
+    if (m_pScene)
+        m_pScene->GetHud().RecallQuestPanel();
     Disconnect();
     m_pPageWindow = m_pAcquiredPanel = m_pSalePanel = m_pPreviews = nullptr;
     m_pUpgradeZone = m_pColourZone = nullptr;

@@ -79,10 +79,14 @@ private:
     void OnColourPressed(const qCUIGameButton::SEvent& event);
     void OnColourHovered(const qCUIGameButton::SEvent& event);
     void OnColourAnswer(qCModalSystemMessageGs*, bool yes);
+    // The colour zone's trigger prompts are shown only while the first player plays on a pad.
+    void OnDevicesChanged(bool);
+    void StopListening();
     void Disconnect();
 
     const qCTkRootSettingsGo* m_pRootSettings = nullptr;
     qCTkProgressionSceneContext* m_pProgression = nullptr;
+    class qCTkInputSceneContext* m_pListenedInput = nullptr; // not owned
     qCUINavigableZone* m_pUpgradeZone = nullptr;
     qCUINavigableZone* m_pColourZone = nullptr;
     qCUIWindow* m_pAcquiredPanel = nullptr;

@@ -582,3 +582,53 @@ TEST_F(TkPauseFixture, TheCollectionChangesTheSprayColourOnlyToAnUnlockedOneAfte
     page.Close(m_oTime);
     root.DeleteChildren();
 }
+
+namespace
+{
+// One open pad in slot 0.
+class CPausePads : public qITkPadPort
+{
+public:
+    u32 GetOpenCount() const override { return 1; }
+    i32 GetOpenSlot(u32 index) const override { return index == 0 ? 0 : -1; }
+    bool HasActivity(u32) const override { return false; }
+    u32 GetWantedCount() const override { return 1; }
+    void SetWantedCount(u32) override {}
+    void Refresh() override {}
+    void Close(u32) override {}
+    f32 GetMotor(i32, u32) const override { return 0.0f; }
+    void SetMotor(i32, u32, f32) override {}
+    void Listen(qCTkInputSceneContext*, bool) override {}
+};
+} // namespace
+
+TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheCollectionCloses)
+{
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    qCUIWindow root;
+    BuildCollection(root);
+    qCUIWindow* colours = root.FindDescendant("COLOR"_qs);
+    ASSERT_NE(colours, nullptr);
+    qCUIWindow* prompts[2] = {AddWindow<qCUIWindow>(colours, "LEFT_INPUT"), AddWindow<qCUIWindow>(colours, "RIGHT_INPUT")};
+    qCTkCollectionMenu& page = pause->GetCollectionPage();
+    page.Build(&root);
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    const i32 device = input->GetPlayerDevice(false);
+    CPausePads pads;
+    input->SetPadPort(&pads);
+    const auto shown = [&] { return Shown(prompts[0]) && Shown(prompts[1]); };
+    const auto hidden = [&] { return !Shown(prompts[0]) && !Shown(prompts[1]); };
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, true);
+    EXPECT_TRUE(shown());
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, true);
+    EXPECT_TRUE(hidden());
+    // Closed, the page no longer follows the devices.
+    page.Close(m_oTime);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, true);
+    EXPECT_TRUE(hidden());
+    input->SetPlayerDevice(0, device, true);
+    input->SetPadPort(&GetTkPadManagerPort());
+    root.DeleteChildren();
+}

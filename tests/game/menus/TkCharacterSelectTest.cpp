@@ -1,0 +1,101 @@
+// The character select over its sample screen: locked characters show their empty frames and only
+// say so; another playable character asks first (its index counted from 0) and becomes the
+// progression's character only after a yes; the character already played does nothing.
+#include "game/menus/TkCharacterSelectMenuGs.h"
+
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkUiResources.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/LogTestSupport.h"
+#include "ui/toolkit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TkCharacterSelectTest : public TkRootStateFixture
+{
+protected:
+    qCTkCharacterSelectMenuGs* Open()
+    {
+        Push();
+        EXPECT_TRUE(LoadSampleScreen(Scene(), qTkUiResources::GetCharacterSelectLevel().GetName().CStr()));
+        auto* menu = new qCTkCharacterSelectMenuGs();
+        menu->SetScene(&Scene());
+        m_pRoot->PushChild(menu);
+        EXPECT_EQ(m_oGame.GetStateStack().GetTop(), menu);
+        return menu;
+    }
+    // The message the menu pushed, or null.
+    qCTkModalSystemMessageGs* Asked(qCTkCharacterSelectMenuGs* menu)
+    {
+        qIGameState* child = menu->GetPendingChild() ? menu->GetPendingChild() : menu->GetChild();
+        return dynamic_cast<qCTkModalSystemMessageGs*>(child);
+    }
+    void CloseAll(qCTkCharacterSelectMenuGs* menu)
+    {
+        menu->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+    }
+    qCTkProgressionSceneContext& Progression() { return *Scene().GetProgressionSceneContext(); }
+};
+} // namespace
+
+TEST_F(TkCharacterSelectTest, LockedCharactersOnlySaySoAndTheCurrentOneDoesNothing)
+{
+    qCTkCharacterSelectMenuGs* menu = Open();
+    for (u32 i = 0; i < qCTkCharacterSelectMenuGs::kViewCount; ++i)
+    {
+        const auto& view = menu->GetView(i);
+        ASSERT_NE(view.m_pFilled, nullptr) << i;
+        ASSERT_NE(view.m_pEmpty, nullptr) << i;
+        EXPECT_EQ(view.m_bLocked, i != 0) << i;
+        EXPECT_EQ(view.m_pFilled->IsVisible(), i == 0) << i;
+        EXPECT_EQ(view.m_pEmpty->IsVisible(), i != 0) << i;
+    }
+    EXPECT_EQ(menu->GetSelectedCharacter(), 0u);
+    menu->Choose();
+    EXPECT_EQ(Asked(menu), nullptr) << "the character already played";
+    menu->Next();
+    EXPECT_EQ(menu->GetSelectedCharacter(), 1u);
+    menu->Choose();
+    qCTkModalSystemMessageGs* message = Asked(menu);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_OkOnly));
+    EXPECT_EQ(Progression().GetCurrentCharacter(), 0u);
+    CloseAll(menu);
+}
+
+TEST_F(TkCharacterSelectTest, AnotherPlayableCharacterIsPlayedAfterAYes)
+{
+    Progression().SetCharacterUnlocked(2, true);
+    qCTkCharacterSelectMenuGs* menu = Open();
+    EXPECT_FALSE(menu->GetView(2).m_bLocked);
+    EXPECT_TRUE(menu->GetView(3).m_bLocked);
+    menu->Next();
+    menu->Next();
+    menu->Next();
+    menu->Next(); // past the last: stays on it
+    EXPECT_EQ(menu->GetSelectedCharacter(), 3u);
+    menu->Previous();
+    ASSERT_EQ(menu->GetSelectedCharacter(), 2u);
+    menu->Choose();
+    qCTkModalSystemMessageGs* message = Asked(menu);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_uKind, u32(qCModalSystemMessageGs::Kind_Navigable));
+    // The second character is announced with 1.
+    EXPECT_STREQ(qCTkCharacterSelectMenuGs::ChangeQuestion("Play Tiklin {}?"_qs, 1).CStr(), "Play Tiklin 1?");
+    EXPECT_STREQ(qCTkCharacterSelectMenuGs::ChangeQuestion("{} or {}"_qs, 1).CStr(), "{} or {}");
+
+    // No: the menu stays with its selection.
+    menu->Change(false);
+    EXPECT_EQ(Progression().GetCurrentCharacter(), 0u);
+    EXPECT_EQ(menu->GetSelectedCharacter(), 2u);
+    CLogCapture log;
+    menu->Change(true);
+    EXPECT_EQ(Progression().GetCurrentCharacter(), 2u);
+    EXPECT_TRUE(log.Contains("Character select: character 2 is played now")) << log.Text();
+    m_oGame.GetStateStack().Update(m_oTime);
+    m_oGame.GetStateStack().Update(m_oTime);
+}
