@@ -10,6 +10,7 @@
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
 
 #include <functional>
@@ -53,9 +54,12 @@ void FillScreen(qC2dElementDesc& r)
         r.AddChild(tab);
     }
     static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
+    // Each page scrolls its rows; the bar runs down the right edge.
     for (const char* name : kFrames)
     {
-        qC2dElementDesc* frame = SampleElement(name, 0.03f, 0.12f, 0.94f, 0.76f);
+        auto* frame = SampleElement<qCUIScrollPanelDesc>(name, 0.03f, 0.12f, 0.94f, 0.76f);
+        frame->m_oStyle.m_uOrientation = 1;
+        frame->m_oStyle.m_oBarThickness.m_fX = 0.015f;
         frame->AddChild(SampleElement<qCUINavigableZoneDesc>("NAVIGATION_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
         r.AddChild(frame);
     }

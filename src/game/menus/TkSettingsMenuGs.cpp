@@ -1,5 +1,7 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
+#include "game/screens/TkLoadingScreen.h"
+
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
@@ -16,6 +18,7 @@
 #include "ui/audio/AudioUiElements.h"
 #include "ui/KeyBinder.h"
 #include "ui/LocalText.h"
+#include "ui/toolkit/UIScrollPanel.h"
 #include "ui/elements/Navigation.h"
 #include "ui/game_states/OptionElements.h"
 #include "ui/toolkit/UILabel.h"
@@ -200,6 +203,7 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             SList& list = m_aLists[i];
             list.m_pFrame = window->FindDescendant(qCTString<>(kFrames[i]));
             list.m_pZone = list.m_pFrame ? list.m_pFrame->FindDescendantOf<qCUINavigableZone>("NAVIGATION_FRAME"_qs) : nullptr;
+            qTkMenus::PrepareScrollList(dynamic_cast<qCUIScrollPanel*>(list.m_pFrame), list.m_pZone);
             if (list.m_pZone)
                 list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
             if (i >= kPageCount)
@@ -407,6 +411,9 @@ void qCTkSettingsMenuGs::FinishList(SList& list)
 {
     if (!list.m_pZone || list.m_vRows.IsEmpty())
         return;
+    if (qCUIWindow* first = list.m_vRows[0]->GetWindow())
+        qTkMenus::FitScrollList(dynamic_cast<qCUIScrollPanel*>(list.m_pFrame), list.m_pZone, list.m_vRows.GetCount(),
+                                first->m_iHeight);
     list.m_pZone->BuildColumn();
     for (u32 i = 0; i < list.m_vRows.GetCount(); ++i)
         ShowAtOnce(RowBackground(list.m_vRows[i]), false);
@@ -436,6 +443,9 @@ void qCTkSettingsMenuGs::OnRowFocused(qCUINavigable* navigable)
             ShowAtOnce(RowBackground(list->m_vRows[u32(list->m_iFocused)]), false);
         list->m_iFocused = i32(i);
         ShowAtOnce(RowBackground(list->m_vRows[i]), true);
+        if (auto* panel = dynamic_cast<qCUIScrollPanel*>(list->m_pFrame))
+            if (const qCUIWindow* row = list->m_vRows[i]->GetWindow())
+                panel->ScrollIntoView(f32(row->m_iY), f32(row->m_iY + row->m_iHeight));
         if (m_uBuilding == kPageCount)
         {
             qTkMenus::PlayUiEffect(0);
@@ -828,9 +838,20 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     if (m_pProfile)
     {
         if (m_bVoiceLanguageChanged)
+        {
+            // The banks of the new voices are read, then the menu music starts again on them.
             qLogInfo("Settings menu: voice language changed");
+            m_pProfile->ApplyVoiceLanguage();
+            qTkMenuMusic::RestartMainMenuMusic(m_pTkScene);
+            m_pProfile->ApplyVolumes();
+        }
+        // The window and the quality wait for the next start (the restart notice); the render
+        // switches act at once.
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        {
             m_pProfile->ApplyGameOptions(*game);
+            m_pProfile->ApplyRender(*game);
+        }
     }
     if (m_oArrows.m_pLeftButton)
         m_oArrows.m_pLeftButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnArrowLeft>(this);
