@@ -104,6 +104,18 @@ u32 qCTkPlayer2MenuGs::GetPictureForKind(const char* kind)
     return Picture_XOne;
 }
 
+const char* qCTkPlayer2MenuGs::GetDeviceKind(const qCTkInputSceneContext* input, bool second)
+{
+    const i32 device = input ? input->GetPlayerDevice(second) : qCTkInputSceneContext::DeviceNone;
+    if (device == qCTkInputSceneContext::DeviceKeyboard)
+        return "KEYBOARD";
+    if (device >= qCTkInputSceneContext::DevicePad0 && device <= qCTkInputSceneContext::DevicePad3)
+        if (const qCInputPadManager::SPadNode* pad = qCInputPadManager::Get().GetSlot(u32(device));
+            pad && pad->m_pDriver && !pad->m_pDriver->m_sModelId.IsEmpty())
+            return pad->m_pDriver->m_sModelId.CStr();
+    return "PAD_XONE";
+}
+
 const char* qCTkPlayer2MenuGs::GetRowTitleKey(u32 action)
 {
     return action >= kFirstRowAction && action < kFirstRowAction + kRowCount ? kRowTitles[action - kFirstRowAction]
@@ -331,15 +343,7 @@ void qCTkPlayer2MenuGs::OnRowFocused(qCUINavigable* navigable)
 
 void qCTkPlayer2MenuGs::OnDeviceChanged(bool)
 {
-    const qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr;
-    const i32 device = input ? input->GetPlayerDevice(true) : qCTkInputSceneContext::DeviceNone;
-    const char* kind = "PAD_XONE";
-    if (device == qCTkInputSceneContext::DeviceKeyboard)
-        kind = "KEYBOARD";
-    else if (device >= qCTkInputSceneContext::DevicePad0 && device <= qCTkInputSceneContext::DevicePad3)
-        if (const qCInputPadManager::SPadNode* pad = qCInputPadManager::Get().GetSlot(u32(device));
-            pad && pad->m_pDriver && !pad->m_pDriver->m_sModelId.IsEmpty())
-            kind = pad->m_pDriver->m_sModelId.CStr();
+    const char* kind = GetDeviceKind(m_pScene ? m_pScene->GetInputSceneContext() : nullptr, true);
     const u32 shown = GetPictureForKind(kind);
     for (u32 i = 0; i < Picture_Count; ++i)
         P2ShowNow(m_apPictures[i], i == shown && i != Picture_Switch);

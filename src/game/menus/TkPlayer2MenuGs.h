@@ -14,6 +14,7 @@
 
 class qCTkGame;
 class qCTkGameScene;
+class qCTkInputSceneContext;
 class qCUINavigable;
 class qCUINavigableZone;
 class qCUIScrollPanel;
@@ -62,6 +63,8 @@ public:
     // The picture of a device kind ("KEYBOARD", "PAD_DS4", ...); every kind without its own shows
     // the Xbox One pad.
     static u32 GetPictureForKind(const char* kind);
+    // The device kind of a player ("KEYBOARD", a pad's model name, else "PAD_XONE").
+    static const char* GetDeviceKind(const qCTkInputSceneContext* input, bool second);
     // The row title's UI text key of action 14 to 21.
     static const char* GetRowTitleKey(u32 action);
 

@@ -7,6 +7,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -186,8 +187,14 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
         m_pControlsOther = window->FindDescendant("CONTROLS_OTHER_FRAME"_qs);
         m_apPlayerOther[0] = window->FindDescendant("PLAYER_1_OTHER_CONTROLS"_qs);
         m_apPlayerOther[1] = window->FindDescendant("PLAYER_2_OTHER_CONTROLS"_qs);
-        m_apPadPicture[0] = m_apPlayerOther[0] ? m_apPlayerOther[0]->FindDescendant("XONE_CONTROLLER"_qs) : nullptr;
-        m_apPadPicture[1] = m_apPlayerOther[1] ? m_apPlayerOther[1]->FindDescendant("P2_XONE_CONTROLLER"_qs) : nullptr;
+        static const char* const kPads[5] = {"XONE_CONTROLLER", "XSERIES_CONTROLLER", "PS4_CONTROLLER", "PS5_CONTROLLER",
+                                             "SWITCH_CONTROLLER"};
+        for (u32 player = 0; player < 2; ++player)
+            for (u32 pad = 0; pad < 5; ++pad)
+                m_aapPadPictures[player][pad] =
+                    m_apPlayerOther[player]
+                        ? m_apPlayerOther[player]->FindDescendant(qCTString<>(player ? "P2_" : "") + kPads[pad])
+                        : nullptr;
         m_pPageTitle = window->FindDescendantOf<qCUILabel>("PAGE_TITLE"_qs);
         m_pArrowFrame = qTkMenus::FindNamed(window, "CENTER_ARROW_FRAME");
         m_oArrows.BindWithCount(m_pArrowFrame, 2);
@@ -540,7 +547,16 @@ void qCTkSettingsMenuGs::UpdateDevices()
     {
         SList& list = m_aLists[player ? 3 : 2];
         ShowAtOnce(list.m_pZone, m_abOnKeyboard[player]);
-        ShowAtOnce(m_apPadPicture[player], !m_abOnKeyboard[player]);
+        // The pad's own picture (the XONE one for a pad without its own; never the SWITCH one).
+        const u32 shown = qCTkPlayer2MenuGs::GetPictureForKind(qCTkPlayer2MenuGs::GetDeviceKind(input, player == 1));
+        for (u32 pad = 0; pad < 5; ++pad)
+        {
+            const u32 picture = pad + qCTkPlayer2MenuGs::Picture_XOne;
+            const bool own = shown == picture || (shown == qCTkPlayer2MenuGs::Picture_Keyboard &&
+                                                  picture == qCTkPlayer2MenuGs::Picture_XOne);
+            ShowAtOnce(m_aapPadPictures[player][pad],
+                       !m_abOnKeyboard[player] && own && picture != qCTkPlayer2MenuGs::Picture_Switch);
+        }
     }
 }
 
@@ -868,7 +884,10 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     m_oHolder.Unload();
     m_pNeedReboot = m_pControlsOther = nullptr;
     m_pPageTitle = nullptr;
-    m_apPlayerOther[0] = m_apPlayerOther[1] = m_apPadPicture[0] = m_apPadPicture[1] = nullptr;
+    m_apPlayerOther[0] = m_apPlayerOther[1] = nullptr;
+    for (auto& pictures : m_aapPadPictures)
+        for (qCUIWindow*& picture : pictures)
+            picture = nullptr;
     for (qCUIWindow*& tab : m_apTabs)
         tab = nullptr;
     if (qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr)

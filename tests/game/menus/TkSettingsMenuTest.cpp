@@ -345,6 +345,44 @@ TEST_F(TkSettingsMenuTest, EachPageScrollsItsRows)
     Frame();
 }
 
+// The controls page shows a player on the keyboard the key list and a player on a pad (or without
+// a device) one pad picture, the Xbox One one without a known model; a device change follows.
+TEST_F(TkSettingsMenuTest, EachPlayerSeesTheKeysOrOnePadPicture)
+{
+    LoadScreens();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, true);
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceNone, true);
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    static const char* const kPads[] = {"XONE_CONTROLLER", "XSERIES_CONTROLLER", "PS4_CONTROLLER", "PS5_CONTROLLER",
+                                        "SWITCH_CONTROLLER"};
+    // The shown picture of a player's layout group (-1 none, -2 more than one).
+    const auto shownPad = [&](bool second) {
+        int shown = -1;
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string name = std::string(second ? "P2_" : "") + kPads[i];
+            qCUIWindow* picture = window->FindDescendant(qCTString<>(name.c_str()));
+            EXPECT_NE(picture, nullptr) << name;
+            if (picture && picture->IsVisible())
+                shown = shown == -1 ? i : -2;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownPad(false), -1);
+    EXPECT_TRUE(menu->GetList(2).m_pZone->IsVisible());
+    EXPECT_EQ(shownPad(true), 0);
+    EXPECT_FALSE(menu->GetList(3).m_pZone->IsVisible());
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
+    EXPECT_EQ(shownPad(true), -1);
+    EXPECT_TRUE(menu->GetList(3).m_pZone->IsVisible());
+    menu->Close();
+    Frame();
+}
+
 // The arrow pair of the sample screen switches the controls page's player: shown on that page
 // only, right to player 2 and left back, each only from the other player's view.
 TEST_F(TkSettingsMenuTest, TheArrowsSwitchTheControlsPlayer)
