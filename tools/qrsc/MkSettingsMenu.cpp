@@ -74,7 +74,9 @@ void FillScreen(qC2dElementDesc& r)
     {
         const qCColor shade = {kPad.m_fR, kPad.m_fG, kPad.m_fB + 0.1f * f32(i), 1.0f};
         p1->AddChild(SamplePanel(pads[i], 0.3f, 0.2f, 0.4f, 0.6f, shade));
-        p2->AddChild(SamplePanel((std::string("P2_") + pads[i]).c_str(), 0.3f, 0.2f, 0.4f, 0.6f, shade));
+        qC2dPictureDesc* p2Pad = SamplePanel((std::string("P2_") + pads[i]).c_str(), 0.3f, 0.2f, 0.4f, 0.6f, shade);
+        p2Pad->AddChild(Text("HOVER", nullptr, 0.05f, 0.85f, 0.9f, 0.12f, 0.035f));
+        p2->AddChild(p2Pad);
     }
     controls->AddChild(p1);
     controls->AddChild(p2);

@@ -231,6 +231,14 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
     m_uPage = 0;
     ShowPages();
     UpdateDevices();
+    // Player 2's layouts name the hover's hold.
+    const qCTString<> hold = GetLabel(154, "Input_Hover") + " " + GetLabel(172, "Input_Hold");
+    qCUIWindow* p2Layouts[6] = {m_aLists[3].m_pZone};
+    for (u32 pad = 0; pad < 5; ++pad)
+        p2Layouts[pad + 1] = m_aapPadPictures[1][pad];
+    for (qCUIWindow* layout : p2Layouts)
+        if (auto* label = layout ? layout->FindDescendantOf<qCUILabel>("HOVER"_qs) : nullptr)
+            label->SetText(hold);
     m_fNow = time.m_fTotal;
     m_fLeftHoldStart = m_fRightHoldStart = m_fNow;
     qLogInfo("Settings menu: opened (%s), rows %u, %u, %u and %u", m_bInGame ? "in game" : "title menu",

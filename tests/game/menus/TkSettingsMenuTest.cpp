@@ -376,6 +376,10 @@ TEST_F(TkSettingsMenuTest, EachPlayerSeesTheKeysOrOnePadPicture)
     EXPECT_TRUE(menu->GetList(2).m_pZone->IsVisible());
     EXPECT_EQ(shownPad(true), 0);
     EXPECT_FALSE(menu->GetList(3).m_pZone->IsVisible());
+    // Player 2's pictures name the hover's hold (without the game's texts, by their keys).
+    auto* hold = window->FindDescendant("P2_PS4_CONTROLLER"_qs)->FindDescendantOf<qCUILabel>("HOVER"_qs);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_STREQ(hold->GetText().CStr(), "Input_Hover Input_Hold");
     input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
     EXPECT_EQ(shownPad(true), -1);
     EXPECT_TRUE(menu->GetList(3).m_pZone->IsVisible());
