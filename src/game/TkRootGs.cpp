@@ -321,6 +321,7 @@ void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
         qCUIWindow* window = m_oNowSavingHolder.GetWindow();
         window->Show(false, true);
         m_oNowSaving.Bind(window, window->FindDescendantOf<qCUILabel>("SAVE_ICON_LABEL"_qs));
+        m_oNowSaving.Listen(m_oScene.GetSavesSceneContext());
     }
     if (!GetChild() && !GetPendingChild())
         PushChild(new qCTkMainMenuGs());
@@ -429,6 +430,7 @@ void qCTkRootGs::Leave(const qSTime& time)
     m_pRootLevel = nullptr;
     m_oBootLoading.Unload();
     m_oDataLoading.Unload();
+    m_oNowSaving.Listen(nullptr);
     m_oNowSaving.Bind(nullptr, nullptr);
     if (m_oNowSavingHolder.IsLoaded())
         m_oNowSavingHolder.Unload();

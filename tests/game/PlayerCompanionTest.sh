@@ -3,7 +3,9 @@
 # folders: a key at the engagement, New game in slot 1; in play Escape pauses the game, Down moves
 # to the second player's button and Return joins a second player ("Game: player 2 joined"), for
 # whom the player's controller spawns the companion beside the player ("Player: companion
-# spawned"); the same button once more lets the second player go and the companion with them
+# spawned"). Once the companion has appeared the second player's menu opens: its popup, then the
+# presentation and the controls pages turned by Return (two pictures that differ), then it closes.
+# The same button once more lets the second player go and the companion with them
 # ("Game: player 2 quit", "Player: companion despawned"), the lines in that order. No error is
 # logged.
 #
@@ -22,6 +24,12 @@ fi
 program=$1
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# picture <n>: the n-th screenshot, taken now.
+picture() {
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    logged_pictures | sed -n "${1}p"
+}
 
 # toggle_player_2 <n>: the n-th time through the pause to the second player's button and Return.
 toggle_player_2() {
@@ -47,6 +55,19 @@ wait_game_time 1
 toggle_player_2 1
 wait_for "Game: player 2 joined"
 wait_for "Player: companion spawned"
+# The second player's menu once the companion has appeared: its popup for the companion's 3 s of
+# game time, then the presentation (the game paused) and the controls, each Return a page on.
+wait_for "Player 2 menu: open for 3.0 s on page 0, 8 control rows"
+wait_for "Player 2 menu: page 1"
+sleep 1
+presentation=$(picture 1)
+press_until Return logged 1 "Player 2 menu: page 2" || fail "Return did not turn to the controls page"
+sleep 1
+controls=$(picture 2)
+press_until Return logged 1 "Player 2 menu: closed" || fail "Return on the controls page did not close the menu"
+[ -f "$presentation" ] && [ -f "$controls" ] || fail "the logged pictures are missing"
+cmp -s "$presentation" "$controls" && fail "the two pages looked the same (kept: $presentation $controls)"
+rm -f "$presentation" "$controls"
 wait_game_time 1
 toggle_player_2 2
 wait_for "Game: player 2 quit"

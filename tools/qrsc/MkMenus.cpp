@@ -21,6 +21,7 @@ bool WriteSettingsMenuScreens(const std::filesystem::path& root);
 bool WriteCreditsScreens(const std::filesystem::path& root);
 bool WriteShopScreen(const std::filesystem::path& root);
 bool WriteSelectSkinScreen(const std::filesystem::path& root);
+bool WritePlayer2Screen(const std::filesystem::path& root);
 bool WritePauseScreens(const std::filesystem::path& root,
                        bool (*write)(const std::filesystem::path&, const char*, const char*,
                                      const std::function<void(qC2dElementDesc&)>&));
@@ -93,6 +94,9 @@ void FillNowSaving(qC2dElementDesc& r)
     qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.86f, 0.04f, 0.1f, 0.08f, kIconColour);
     icon->AddChild(Text("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
     r.AddChild(icon);
+    // What the indicator is doing, under the icon: one of the two shows.
+    r.AddChild(Text("LOAD_LABEL", "NOWSAVING_Load", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
+    r.AddChild(Text("SAVE_LABEL", "NOWSAVING_Save", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
 }
 
 void FillEngagement(qC2dElementDesc& r)
@@ -217,7 +221,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) && WriteShopScreen(root) &&
-                   WriteSelectSkinScreen(root) &&
+                   WriteSelectSkinScreen(root) && WritePlayer2Screen(root) &&
                    WritePauseScreens(root, &WriteScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")

@@ -10,9 +10,11 @@
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
 
 #include <functional>
+#include <string>
 
 bool WriteSettingsMenuScreens(const std::filesystem::path& root);
 bool WriteCreditsScreens(const std::filesystem::path& root);
@@ -53,17 +55,29 @@ void FillScreen(qC2dElementDesc& r)
         r.AddChild(tab);
     }
     static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
+    // Each page scrolls its rows; the bar runs down the right edge.
     for (const char* name : kFrames)
     {
-        qC2dElementDesc* frame = SampleElement(name, 0.03f, 0.12f, 0.94f, 0.76f);
+        auto* frame = SampleElement<qCUIScrollPanelDesc>(name, 0.03f, 0.12f, 0.94f, 0.76f);
+        frame->m_oStyle.m_uOrientation = 1;
+        frame->m_oStyle.m_oBarThickness.m_fX = 0.015f;
         frame->AddChild(SampleElement<qCUINavigableZoneDesc>("NAVIGATION_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
         r.AddChild(frame);
     }
     qC2dElementDesc* controls = SampleElement("CONTROLS_OTHER_FRAME", 0.03f, 0.12f, 0.94f, 0.76f);
     qC2dElementDesc* p1 = SampleElement("PLAYER_1_OTHER_CONTROLS", 0.0f, 0.0f, 1.0f, 1.0f);
-    p1->AddChild(SamplePanel("XONE_CONTROLLER", 0.3f, 0.2f, 0.4f, 0.6f, kPad));
     qC2dElementDesc* p2 = SampleElement("PLAYER_2_OTHER_CONTROLS", 0.0f, 0.0f, 1.0f, 1.0f);
-    p2->AddChild(SamplePanel("P2_XONE_CONTROLLER", 0.3f, 0.2f, 0.4f, 0.6f, kPad));
+    // One picture a pad family, each its own shade.
+    const char* const pads[] = {"XONE_CONTROLLER", "XSERIES_CONTROLLER", "PS4_CONTROLLER", "PS5_CONTROLLER",
+                                "SWITCH_CONTROLLER"};
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const qCColor shade = {kPad.m_fR, kPad.m_fG, kPad.m_fB + 0.1f * f32(i), 1.0f};
+        p1->AddChild(SamplePanel(pads[i], 0.3f, 0.2f, 0.4f, 0.6f, shade));
+        qC2dPictureDesc* p2Pad = SamplePanel((std::string("P2_") + pads[i]).c_str(), 0.3f, 0.2f, 0.4f, 0.6f, shade);
+        p2Pad->AddChild(Text("HOVER", nullptr, 0.05f, 0.85f, 0.9f, 0.12f, 0.035f));
+        p2->AddChild(p2Pad);
+    }
     controls->AddChild(p1);
     controls->AddChild(p2);
     r.AddChild(controls);

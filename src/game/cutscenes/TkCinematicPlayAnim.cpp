@@ -96,6 +96,8 @@ void qCTkEntityCpntCinematicPlayAnim::OnActivate()
     if (m_pTarget)
     {
         m_pTarget->GetDeactivatedAllRelay().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
+        // A spawner whose level goes is freed with it: the link must not outlive it.
+        m_pTarget->GetExitListeners().ConnectMember<&qCTkEntityCpntCinematicPlayAnim::_OnSpawnerExitScene>(this);
         character = m_pTarget->GetEntity();
     }
     m_pController = character ? static_cast<qCTkEntityCpntBaseController*>(
@@ -114,12 +116,20 @@ void qCTkEntityCpntCinematicPlayAnim::OnActivate()
 void qCTkEntityCpntCinematicPlayAnim::Forget()
 {
     if (m_pTarget)
+    {
         m_pTarget->GetDeactivatedAllRelay().RemoveMember<&qCTkEntityCpntCinematicPlayAnim::_OnTargetGone>(this);
+        m_pTarget->GetExitListeners().RemoveMember<&qCTkEntityCpntCinematicPlayAnim::_OnSpawnerExitScene>(this);
+    }
     m_pTarget = nullptr;
     m_pController = nullptr;
 }
 
 void qCTkEntityCpntCinematicPlayAnim::_OnTargetGone(qCEntity*)
+{
+    Forget();
+}
+
+void qCTkEntityCpntCinematicPlayAnim::_OnSpawnerExitScene(qIGameSceneObject*)
 {
     Forget();
 }

@@ -39,6 +39,8 @@ public:
     qCTkAnimationOptions m_oTopOptions;
 };
 
+class qIGameSceneObject;
+
 class qCTkEntityCpntCinematicPlayAnim : public qIEntityCpnt
 {
     Q_META_CLASS(qCTkEntityCpntCinematicPlayAnim, 0x141E077Du)
@@ -55,6 +57,8 @@ public:
 
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }
     qCEntitySpawnerGo* GetTarget() const { return m_pTarget; }
+    // The spawner left its scene (its level unloaded): the links to it and its character go.
+    void _OnSpawnerExitScene(qIGameSceneObject* spawner);
 
 private:
     void Forget();

@@ -4,7 +4,9 @@
 #include "kernel/system/Log.h"
 #include "resources/LocalSentence.h"
 #include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UIScrollPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,31 @@ void PlayUiEffect(u32 effect)
     qLogInfo("UI effect %u", effect);
     if (auto* game = dynamic_cast<qCTkGame*>(qIGame::GetInstance()))
         game->PlayUiFeedback(effect);
+}
+
+void FitScrollList(qCUIScrollPanel* panel, qCUIWindow* list, u32 rows, i32 rowHeight)
+{
+    if (!list || rows == 0)
+        return;
+    const i32 height = rowHeight * i32(rows);
+    list->SetHeight(height);
+    if (!panel)
+        return;
+    panel->m_iWheelStep = std::max(height / i32(rows), 1);
+    if (panel->m_pContent)
+        panel->m_pContent->SetSize(list->m_iWidth, height);
+    panel->UpdateBar();
+    panel->ScrollIntoView(0.0f, f32(rowHeight));
+}
+
+void PrepareScrollList(qCUIScrollPanel* panel, qCUIWindow* list)
+{
+    if (!panel || !list || !panel->m_bVerticalPanel || !panel->m_pContent || !panel->m_pMask)
+        return;
+    if (panel->m_pContent->m_iHeight < panel->m_pMask->m_iHeight)
+        panel->m_pContent->SetSize(panel->m_pMask->m_iWidth, panel->m_pMask->m_iHeight);
+    if (list->m_iHeight < panel->m_pContent->m_iHeight)
+        list->SetSize(list->m_iWidth > 0 ? list->m_iWidth : panel->m_pContent->m_iWidth, panel->m_pContent->m_iHeight);
 }
 
 qCUIWindow* FindNamed(const qCUIWindow* window, const char* name)

@@ -10,6 +10,7 @@ class qCTkGame;
 class qCUIGameButton;
 class qCUILabel;
 class qCUINavigable;
+class qCUIScrollPanel;
 class qCUIWindow;
 
 // The two prompts at the bottom of a menu screen: "BACK_INPUT" and "SELECT_INPUT", each with its
@@ -73,6 +74,13 @@ qCTString<> FormatMissingUiResource(const char* element, const char* level);
 const char* GetUiAnimationKindName(u32 index);
 // The intersection of line ab with line cd; false (out NaN) for parallel lines.
 bool IntersectLines2d(const f32 a[2], const f32 b[2], const f32 c[2], const f32 d[2], f32 out[2]);
+// A scrolling list of rows: the list as tall as its rows, the panel scrolling a row a step, its
+// content the list's size, its bar updated and the first row in view. Nothing without rows; the
+// panel may be null (the list is still sized).
+void FitScrollList(qCUIScrollPanel* panel, qCUIWindow* list, u32 rows, i32 rowHeight);
+// Before its rows are made: a vertical panel's content and the list in it at least as tall as the
+// panel's view, so rows sized against the list get their height.
+void PrepareScrollList(qCUIScrollPanel* panel, qCUIWindow* list);
 // Arranges the visible children top to bottom: spacing < 0 spreads them evenly, else spacing
 // apart, the window resized to them when resize is set, else centred.
 void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize);

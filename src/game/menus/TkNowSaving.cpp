@@ -1,11 +1,48 @@
 #include "game/menus/TkNowSaving.h"
 
+#include "game_framework/SavesSceneContext.h"
+#include "kernel/system/Log.h"
 #include "ui/toolkit/UILabel.h"
 
 void qCTkNowSaving::Bind(qCUIWindow* window, qCUILabel* label)
 {
     m_pWindow = window;
     m_pLabel = label;
+}
+
+void qCTkNowSaving::Listen(qCSavesSceneContext* saves)
+{
+    if (m_pSaves)
+    {
+        m_pSaves->m_oOnRequestStarted.RemoveMember<&qCTkNowSaving::OnOperationStarted>(this);
+        m_pSaves->m_oOnRequestFinished.RemoveMember<&qCTkNowSaving::OnOperationFinished>(this);
+    }
+    m_pSaves = saves;
+    if (m_pSaves)
+    {
+        m_pSaves->m_oOnRequestStarted.ConnectMember<&qCTkNowSaving::OnOperationStarted>(this);
+        m_pSaves->m_oOnRequestFinished.ConnectMember<&qCTkNowSaving::OnOperationFinished>(this);
+    }
+}
+
+void qCTkNowSaving::OnOperationStarted(qSSaveRequest* request)
+{
+    if (!request || !m_pWindow)
+        return;
+    const bool load = request->m_eOperation == SaveOperation_Load;
+    if (qCUIWindow* label = m_pWindow->FindDescendant("LOAD_LABEL"_qs))
+        label->Show(load, false);
+    if (qCUIWindow* label = m_pWindow->FindDescendant("SAVE_LABEL"_qs))
+        label->Show(!load, false);
+    Show();
+    qLogInfo("Now saving: shown for a %s of the %s", load ? "load" : "save",
+             qCSavesSceneContext::GetTargetName(request->m_eTarget));
+}
+
+void qCTkNowSaving::OnOperationFinished(qSSaveRequest*)
+{
+    if (m_pWindow)
+        RequestHide();
 }
 
 void qCTkNowSaving::Show()

@@ -1,11 +1,15 @@
 // The now-saving indicator's countdown: shown for three seconds while a save runs, its label
 // cycling ".", "..", "..." every 0.2 s; a hide request takes effect only once the time has run out.
+// Listening to a saves context, each operation that starts shows it with its "LOAD_LABEL" (a load)
+// or its "SAVE_LABEL" (anything else), and each that finishes asks for the hide.
 #pragma once
 
 #include "platform/Types.h"
 
+class qCSavesSceneContext;
 class qCUILabel;
 class qCUIWindow;
+struct qSSaveRequest;
 
 class qCTkNowSaving
 {
@@ -15,6 +19,10 @@ public:
 
     // The indicator's window and its "SAVE_ICON_LABEL" (either may be null).
     void Bind(qCUIWindow* window, qCUILabel* label);
+    // Follows the context's operations (null: none; the previous one is left).
+    void Listen(qCSavesSceneContext* saves);
+    void OnOperationStarted(qSSaveRequest* request);
+    void OnOperationFinished(qSSaveRequest* request);
     void Show();
     void RequestHide();
     void Update(f32 dt);
@@ -27,6 +35,7 @@ private:
 
     qCUIWindow* m_pWindow = nullptr;
     qCUILabel* m_pLabel = nullptr;
+    qCSavesSceneContext* m_pSaves = nullptr;
     f32 m_fRemaining = 0.0f;
     f32 m_fDotsTimer = 0.0f;
     i32 m_iDots = 0;

@@ -1,10 +1,13 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
+#include "game/screens/TkLoadingScreen.h"
+
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -16,6 +19,7 @@
 #include "ui/audio/AudioUiElements.h"
 #include "ui/KeyBinder.h"
 #include "ui/LocalText.h"
+#include "ui/toolkit/UIScrollPanel.h"
 #include "ui/elements/Navigation.h"
 #include "ui/game_states/OptionElements.h"
 #include "ui/toolkit/UILabel.h"
@@ -183,8 +187,14 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
         m_pControlsOther = window->FindDescendant("CONTROLS_OTHER_FRAME"_qs);
         m_apPlayerOther[0] = window->FindDescendant("PLAYER_1_OTHER_CONTROLS"_qs);
         m_apPlayerOther[1] = window->FindDescendant("PLAYER_2_OTHER_CONTROLS"_qs);
-        m_apPadPicture[0] = m_apPlayerOther[0] ? m_apPlayerOther[0]->FindDescendant("XONE_CONTROLLER"_qs) : nullptr;
-        m_apPadPicture[1] = m_apPlayerOther[1] ? m_apPlayerOther[1]->FindDescendant("P2_XONE_CONTROLLER"_qs) : nullptr;
+        static const char* const kPads[5] = {"XONE_CONTROLLER", "XSERIES_CONTROLLER", "PS4_CONTROLLER", "PS5_CONTROLLER",
+                                             "SWITCH_CONTROLLER"};
+        for (u32 player = 0; player < 2; ++player)
+            for (u32 pad = 0; pad < 5; ++pad)
+                m_aapPadPictures[player][pad] =
+                    m_apPlayerOther[player]
+                        ? m_apPlayerOther[player]->FindDescendant(qCTString<>(player ? "P2_" : "") + kPads[pad])
+                        : nullptr;
         m_pPageTitle = window->FindDescendantOf<qCUILabel>("PAGE_TITLE"_qs);
         m_pArrowFrame = qTkMenus::FindNamed(window, "CENTER_ARROW_FRAME");
         m_oArrows.BindWithCount(m_pArrowFrame, 2);
@@ -200,6 +210,7 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             SList& list = m_aLists[i];
             list.m_pFrame = window->FindDescendant(qCTString<>(kFrames[i]));
             list.m_pZone = list.m_pFrame ? list.m_pFrame->FindDescendantOf<qCUINavigableZone>("NAVIGATION_FRAME"_qs) : nullptr;
+            qTkMenus::PrepareScrollList(dynamic_cast<qCUIScrollPanel*>(list.m_pFrame), list.m_pZone);
             if (list.m_pZone)
                 list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
             if (i >= kPageCount)
@@ -220,6 +231,14 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
     m_uPage = 0;
     ShowPages();
     UpdateDevices();
+    // Player 2's layouts name the hover's hold.
+    const qCTString<> hold = GetLabel(154, "Input_Hover") + " " + GetLabel(172, "Input_Hold");
+    qCUIWindow* p2Layouts[6] = {m_aLists[3].m_pZone};
+    for (u32 pad = 0; pad < 5; ++pad)
+        p2Layouts[pad + 1] = m_aapPadPictures[1][pad];
+    for (qCUIWindow* layout : p2Layouts)
+        if (auto* label = layout ? layout->FindDescendantOf<qCUILabel>("HOVER"_qs) : nullptr)
+            label->SetText(hold);
     m_fNow = time.m_fTotal;
     m_fLeftHoldStart = m_fRightHoldStart = m_fNow;
     qLogInfo("Settings menu: opened (%s), rows %u, %u, %u and %u", m_bInGame ? "in game" : "title menu",
@@ -407,6 +426,9 @@ void qCTkSettingsMenuGs::FinishList(SList& list)
 {
     if (!list.m_pZone || list.m_vRows.IsEmpty())
         return;
+    if (qCUIWindow* first = list.m_vRows[0]->GetWindow())
+        qTkMenus::FitScrollList(dynamic_cast<qCUIScrollPanel*>(list.m_pFrame), list.m_pZone, list.m_vRows.GetCount(),
+                                first->m_iHeight);
     list.m_pZone->BuildColumn();
     for (u32 i = 0; i < list.m_vRows.GetCount(); ++i)
         ShowAtOnce(RowBackground(list.m_vRows[i]), false);
@@ -436,6 +458,9 @@ void qCTkSettingsMenuGs::OnRowFocused(qCUINavigable* navigable)
             ShowAtOnce(RowBackground(list->m_vRows[u32(list->m_iFocused)]), false);
         list->m_iFocused = i32(i);
         ShowAtOnce(RowBackground(list->m_vRows[i]), true);
+        if (auto* panel = dynamic_cast<qCUIScrollPanel*>(list->m_pFrame))
+            if (const qCUIWindow* row = list->m_vRows[i]->GetWindow())
+                panel->ScrollIntoView(f32(row->m_iY), f32(row->m_iY + row->m_iHeight));
         if (m_uBuilding == kPageCount)
         {
             qTkMenus::PlayUiEffect(0);
@@ -530,7 +555,16 @@ void qCTkSettingsMenuGs::UpdateDevices()
     {
         SList& list = m_aLists[player ? 3 : 2];
         ShowAtOnce(list.m_pZone, m_abOnKeyboard[player]);
-        ShowAtOnce(m_apPadPicture[player], !m_abOnKeyboard[player]);
+        // The pad's own picture (the XONE one for a pad without its own; never the SWITCH one).
+        const u32 shown = qCTkPlayer2MenuGs::GetPictureForKind(qCTkPlayer2MenuGs::GetDeviceKind(input, player == 1));
+        for (u32 pad = 0; pad < 5; ++pad)
+        {
+            const u32 picture = pad + qCTkPlayer2MenuGs::Picture_XOne;
+            const bool own = shown == picture || (shown == qCTkPlayer2MenuGs::Picture_Keyboard &&
+                                                  picture == qCTkPlayer2MenuGs::Picture_XOne);
+            ShowAtOnce(m_aapPadPictures[player][pad],
+                       !m_abOnKeyboard[player] && own && picture != qCTkPlayer2MenuGs::Picture_Switch);
+        }
     }
 }
 
@@ -828,9 +862,20 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     if (m_pProfile)
     {
         if (m_bVoiceLanguageChanged)
+        {
+            // The banks of the new voices are read, then the menu music starts again on them.
             qLogInfo("Settings menu: voice language changed");
+            m_pProfile->ApplyVoiceLanguage();
+            qTkMenuMusic::RestartMainMenuMusic(m_pTkScene);
+            m_pProfile->ApplyVolumes();
+        }
+        // The window and the quality wait for the next start (the restart notice); the render
+        // switches act at once.
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        {
             m_pProfile->ApplyGameOptions(*game);
+            m_pProfile->ApplyRender(*game);
+        }
     }
     if (m_oArrows.m_pLeftButton)
         m_oArrows.m_pLeftButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnArrowLeft>(this);
@@ -847,7 +892,10 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     m_oHolder.Unload();
     m_pNeedReboot = m_pControlsOther = nullptr;
     m_pPageTitle = nullptr;
-    m_apPlayerOther[0] = m_apPlayerOther[1] = m_apPadPicture[0] = m_apPadPicture[1] = nullptr;
+    m_apPlayerOther[0] = m_apPlayerOther[1] = nullptr;
+    for (auto& pictures : m_aapPadPictures)
+        for (qCUIWindow*& picture : pictures)
+            picture = nullptr;
     for (qCUIWindow*& tab : m_apTabs)
         tab = nullptr;
     if (qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr)

@@ -139,7 +139,8 @@ private:
     qCUIWindow* m_pNeedReboot = nullptr;
     qCUIWindow* m_pControlsOther = nullptr;
     qCUIWindow* m_apPlayerOther[2] = {};
-    qCUIWindow* m_apPadPicture[2] = {};
+    // Per player the XONE, XSERIES, PS4, PS5 and SWITCH pictures.
+    qCUIWindow* m_aapPadPictures[2][5] = {};
     qCUIWindow* m_apTabs[kPageCount] = {};
     qCUIGameButton* m_apTabButtons[kPageCount] = {};
     qSTkArrowPair m_oArrows;

@@ -1,9 +1,11 @@
 #include "game/progression/TkSettingsProfile.h"
 
 #include "app/Engine.h"
+#include "app/EngineSettings.h"
 #include "app/PerformanceProfile.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
+#include "game/core/TkRenderPipeline.h"
 #include "game_framework/SavesManager.h"
 #include "input/PadManager.h"
 #include "kernel/files/File.h"
@@ -333,6 +335,34 @@ void qCTkSettingsProfile::ApplyTextLanguage() const
         qLogInfo("Settings: the \"GAM\" slot switched to %s", qCTString<>(GetLanguageCode(language)).CStr());
 }
 
+u32 qCTkSettingsProfile::ResolveVoiceLanguage(u32 voiceLanguage, u32 systemLanguage)
+{
+    // French, English, German, Spanish, Polish.
+    static const u32 kSpoken[] = {1, 0, 2, 3, 10};
+    qCTVector<u32> spoken;
+    for (u32 language : kSpoken)
+        spoken.Append(language);
+    const auto map = [&spoken](u32 language) {
+        return language < kNoLanguage ? FindRelatedLanguage(language, spoken) : kNoLanguage;
+    };
+    u32 language = map(voiceLanguage);
+    if (language == kNoLanguage)
+        language = map(systemLanguage);
+    return language == kNoLanguage ? 0 : language;
+}
+
+u32 qCTkSettingsProfile::ApplyVoiceLanguage() const
+{
+    qCFModModule* audio = qCFModModule::GetInstance();
+    if (!audio)
+        return kNoLanguage;
+    const u32 language = ResolveVoiceLanguage(m_uVoiceLanguage, GetSlotLanguage("SYS"_qs));
+    audio->SetLanguage(language);
+    qLogInfo("Settings: voices in %s (the audio module speaks %s)", qCTString<>(GetLanguageCode(language)).CStr(),
+             qCTString<>(audio->GetLanguageCode()).CStr());
+    return language;
+}
+
 void qCTkSettingsProfile::ApplyVolumes() const
 {
     qCFModModule* audio = qCFModModule::GetInstance();
@@ -363,6 +393,22 @@ void qCTkSettingsProfile::ApplyAudioDriver() const
     const i32 index = m_iAudioDriver < 0 ? 0 : m_iAudioDriver;
     if (count > 0 && u32(index) < count)
         audio->SetDriver(index);
+}
+
+void qCTkSettingsProfile::ApplyRender(const qCTkGame& game) const
+{
+    GetFrameSettings().m_bVSync = m_bVSync;
+    auto* pipeline = dynamic_cast<qCTkRenderPipeline*>(game.GetMainPipeline());
+    if (!pipeline)
+        return;
+    pipeline->SetGammaFactor(1.5f - m_fGamma);
+    pipeline->SetSsaoEnabled(m_bSsao);
+    pipeline->SetBloomEnabled(m_bBloom);
+    pipeline->SetDofEnabled(m_bDepthOfField);
+    qLogInfo("Game: render values from the settings profile (gamma factor %.2f, SSAO %s, bloom %s, depth of field %s, "
+             "vertical sync %s)",
+             static_cast<double>(1.5f - m_fGamma), m_bSsao ? "on" : "off", m_bBloom ? "on" : "off",
+             m_bDepthOfField ? "on" : "off", m_bVSync ? "on" : "off");
 }
 
 void qCTkSettingsProfile::ApplyDisplay() const

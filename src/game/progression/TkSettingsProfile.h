@@ -79,9 +79,20 @@ public:
     void ApplyGameOptions(qCTkGame& game) const { Apply(game); }
     // The text language into the game's "GAM" slot (33: the slot's default language).
     void ApplyTextLanguage() const;
+    // The render switches into the game's main pipeline (gamma factor 1.5 - m_fGamma; the SSAO,
+    // bloom and depth-of-field blocs) and the vertical sync into the engine's frame settings, which
+    // the engine applies before its next swap. Without a game pipeline only the sync applies.
+    void ApplyRender(const qCTkGame& game) const;
     // The vibration switch into the pad code's own (no motor runs while it is off).
     void ApplyVibration() const;
     void SetVibration(bool on);
+    // The spoken language of the voice language: French, English, German, Spanish or Polish (a
+    // language without voices takes its nearest spoken relative); without one (33, or no spoken
+    // relative) the system's language the same way, else English.
+    static u32 ResolveVoiceLanguage(u32 voiceLanguage, u32 systemLanguage);
+    // That language into the audio module, which loads its localised banks again for it; the
+    // language set (33 without an audio module).
+    u32 ApplyVoiceLanguage() const;
     // The VCAs "vca:/SFX", "vca:/MUSIQUE" and "vca:/VOIX" of the audio module when it runs.
     void ApplyVolumes() const;
     // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.

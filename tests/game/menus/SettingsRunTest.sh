@@ -83,6 +83,9 @@ press Escape "Settings menu: restart notice"
 wait_for "Settings: profile written to "
 wait_game_time 1
 press Return "Settings menu: closed"
+# Leaving applied the render switches of the profile's defaults to the game's pipeline.
+grep -q "Game: render values from the settings profile (gamma factor 1.00, SSAO on, bloom on, depth of field on, vertical sync on)" "$out" ||
+    fail "leaving the settings applied no render values"
 # The credits scroll by and give the title menu back.
 select_row Down MAIN_BT_CREDIT
 press Return "Credits: shown, 4 lines"

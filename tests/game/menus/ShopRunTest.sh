@@ -4,8 +4,8 @@
 # game from the title menu; in play the sample offers the sprint and upgrade 0 and opens the shop.
 # Return on the focused sprint asks for a confirmation, Left and Return answer yes: the sprint is
 # bought; Return on it again is refused. Escape fades the shop out, which asks for the "Exit Shop"
-# save, and the play picture then differs from the shop's. No error is logged. The pictures are
-# kept on failure.
+# save (the now-saving indicator shows with its save label), and the play picture then differs
+# from the shop's. No error is logged. The pictures are kept on failure.
 #
 #   ShopRunTest.sh <program>
 set -u
@@ -54,6 +54,8 @@ play=$(picture 2)
 [ -f "$play" ] && [ -f "$shop" ] || fail "the logged pictures are missing"
 cmp -s "$play" "$shop" && fail "the shop's screen did not show (kept: $play $shop)"
 grep -q 'Game: save requested, reason "Exit Shop"' "$out" || fail "leaving the shop asked for no save"
+# The save shows the now-saving indicator with its save label.
+wait_for "Now saving: shown for a save of the Slot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $play $shop)"
 stop_program
 echo "passed: the shop opened in play, sold the sprint once and asked for a save on leaving"

@@ -1,6 +1,9 @@
 // The now-saving indicator: its dots cycle every 0.2 s while its time runs, and a hide request
-// waits for the end of its three seconds.
+// waits for the end of its three seconds; a saves context's operations show it with the label of
+// their kind and ask for the hide when they finish.
 #include "game/menus/TkNowSaving.h"
+
+#include "game_framework/SavesSceneContext.h"
 
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UILabel.h"
@@ -43,4 +46,50 @@ TEST(TkNowSaving, DotsCycleAndAHideWaitsForTheDisplayTime)
     EXPECT_TRUE(saving.IsShown());
     saving.RequestHide();
     EXPECT_FALSE(saving.IsShown());
+}
+
+TEST(TkNowSaving, OperationsShowTheirLabelAndTheirEndAsksForTheHide)
+{
+    EnsureMetaStarted();
+    auto* window = new qCUIWindow();
+    auto* load = new qCUILabel();
+    load->SetName("LOAD_LABEL"_qs);
+    auto* save = new qCUILabel();
+    save->SetName("SAVE_LABEL"_qs);
+    window->AddChild(load);
+    window->AddChild(save);
+    qCSavesSceneContext saves;
+    qCTkNowSaving saving;
+    saving.Bind(window, nullptr);
+    saving.Listen(&saves);
+    qSSaveRequest request;
+    request.m_eTarget = SaveTarget_Slot;
+    for (const i32 operation : {i32(SaveOperation_Load), i32(SaveOperation_Save), i32(SaveOperation_Delete)})
+    {
+        SCOPED_TRACE(operation);
+        request.m_eOperation = operation;
+        saves.m_oOnRequestStarted.Invoke(&request);
+        EXPECT_TRUE(saving.IsShown());
+        EXPECT_FLOAT_EQ(saving.GetRemaining(), qCTkNowSaving::kDisplayTime);
+        EXPECT_EQ(load->IsVisible(), operation == SaveOperation_Load);
+        EXPECT_EQ(save->IsVisible(), operation != SaveOperation_Load);
+        // A quick end keeps it for the rest of its time.
+        saves.m_oOnRequestFinished.Invoke(&request);
+        saving.Update(1.0f);
+        EXPECT_TRUE(saving.IsShown());
+        saving.Update(2.0f);
+        EXPECT_FALSE(saving.IsShown());
+    }
+    // A second start while it shows restarts its time.
+    saves.m_oOnRequestStarted.Invoke(&request);
+    saving.Update(2.0f);
+    saves.m_oOnRequestStarted.Invoke(&request);
+    EXPECT_FLOAT_EQ(saving.GetRemaining(), qCTkNowSaving::kDisplayTime);
+    // Listening stopped: nothing more reaches it.
+    saving.Listen(nullptr);
+    saving.Update(5.0f);
+    saves.m_oOnRequestStarted.Invoke(&request);
+    EXPECT_FLOAT_EQ(saving.GetRemaining(), 0.0f);
+    saving.Bind(nullptr, nullptr);
+    window->CloseAndDelete();
 }

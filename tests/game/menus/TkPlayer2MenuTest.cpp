@@ -1,15 +1,23 @@
 // The second player's menu through the play state: a request falls due after its delay, opens the
-// menu above play with the request's duration, and only once per level; the menu closes itself
-// after that duration of game time at any frame rate. While it (or the pause or the shop) is on the
-// stack a modal message leaves the scene's pause alone; otherwise the message pauses the scene.
+// menu above play with the request's duration, and only once per level; its popup page lasts that
+// duration of game time at any frame rate, then the presentation and the controls pages follow on
+// Validate or Cancel, the scene paused until the menu leaves. While it (or the pause or the shop)
+// is on the stack a modal message leaves the scene's pause alone; otherwise the message pauses the
+// scene. With the sample screen: eight key rows in action order, the device's picture.
 #include "game/menus/TkPlayer2MenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkMenuElements.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkShopMenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
+#include "game_framework/InputKeys.h"
+#include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIScrollPanel.h"
+#include "ui/toolkit/UILabel.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +27,21 @@
 
 namespace
 {
+// The game's desktop at 320 x 180 as the states' root while it lives: screens get a size.
+struct P2ScreenDesktop
+{
+    explicit P2ScreenDesktop(qCTkGame& game)
+        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
+    {
+        game.RegisterUiLayers();
+        qCUIDesktop* desktop = game.GetUiDesktop();
+        desktop->SetSize(320, 180);
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    ~P2ScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
+    qCUIDesktop* m_pDesktop;
+    qCUIWindow* m_pRoot;
+};
 class TkPlayer2MenuTest : public TkRootStateFixture
 {
 protected:
@@ -53,6 +76,25 @@ protected:
         for (int i = 0; i < count; ++i)
             m_oGame.GetStateStack().Update(time);
     }
+    // One navigation action pressed for a frame; whether the frame used it.
+    bool PressAction(u32 index)
+    {
+        qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            input->GetAction(i)->Update(m_oTime);
+        qCInputKeyAction* action = input->GetAction(index);
+        action->RequestSimulatedPress();
+        action->Update(m_oTime);
+        Frames(1);
+        return action->IsConsumed();
+    }
+    qCTkPlayer2MenuGs* OpenMenu(f32 duration)
+    {
+        auto* menu = new qCTkPlayer2MenuGs();
+        menu->SetPopupDuration(duration);
+        m_pPlay->PushChild(menu);
+        return menu;
+    }
     qCTkPlayGs* m_pPlay = nullptr;
 };
 } // namespace
@@ -73,7 +115,12 @@ TEST_F(TkPlayer2MenuTest, TheRequestOpensTheMenuAfterItsDelayOncePerLevel)
     EXPECT_TRUE(log.Contains("Player 2 menu: open for 0.5 s"));
     // The menu is above play: a new request waits for it to go, then finds the level done.
     m_pPlay->RequestPlayer2Menu(0.0f, 2.0f);
-    EXPECT_LE(FramesUntilClosed(0.02f, 100), 26);
+    Frames(30); // past the popup
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->GetPage(), qCTkPlayer2MenuGs::Page_Presentation);
+    Menu()->OnNextPressed();
+    Menu()->OnNextPressed();
+    EXPECT_LE(FramesUntilClosed(0.02f, 5), 2);
     EXPECT_TRUE(log.Contains("Player 2 menu: closed"));
     Frames(3);
     EXPECT_EQ(Menu(), nullptr);
@@ -99,31 +146,134 @@ TEST_F(TkPlayer2MenuTest, ARequestWaitsWhileAnotherStateLiesAbovePlay)
     EXPECT_NE(Menu(), nullptr);
 }
 
-// 3 s at 30, 60 and 144 frames a second: closed on the frame that reaches the duration (one frame
-// of slack for rounding), never before.
-TEST_F(TkPlayer2MenuTest, TheMenuLastsItsDurationAtAnyFrameRate)
+// A popup of 3 s at 30, 60 and 144 frames a second: the presentation comes on the frame that
+// reaches the duration (one frame of slack for rounding), never before, and only then is the scene
+// paused; Validate and Cancel both move on, and past the controls the menu leaves and the scene
+// runs again.
+TEST_F(TkPlayer2MenuTest, ThePopupLastsItsDurationAtAnyFrameRateThenTheKeysTurnThePages)
 {
     for (const f32 fps : {30.0f, 60.0f, 144.0f})
     {
         SCOPED_TRACE(fps);
-        auto* menu = new qCTkPlayer2MenuGs();
-        menu->SetPopupDuration(3.0f);
-        m_pPlay->PushChild(menu);
+        qCTkPlayer2MenuGs* menu = OpenMenu(3.0f);
         ASSERT_EQ(Menu(), menu);
-        const int frames = FramesUntilClosed(1.0f / fps, 1000);
+        EXPECT_EQ(menu->GetPage(), qCTkPlayer2MenuGs::Page_Popup);
         const int exact = static_cast<int>(3.0f * fps + 0.5f);
+        int frames = 0;
+        while (menu->GetPage() == qCTkPlayer2MenuGs::Page_Popup && frames <= exact + 5)
+        {
+            EXPECT_FALSE(Scene().IsPaused()) << "the popup leaves the game running";
+            Frames(1, 1.0f / fps);
+            ++frames;
+        }
         EXPECT_GE(frames, exact);
         EXPECT_LE(frames, exact + 1);
+        EXPECT_EQ(menu->GetPage(), qCTkPlayer2MenuGs::Page_Presentation);
+        EXPECT_TRUE(Scene().IsPaused());
+        const bool cancelFirst = fps != 60.0f;
+        EXPECT_TRUE(PressAction(cancelFirst ? qTkMenuUi::kCancel : qSTkInputActions::NavigateValidate));
+        EXPECT_EQ(menu->GetPage(), qCTkPlayer2MenuGs::Page_Controls);
+        EXPECT_TRUE(PressAction(cancelFirst ? qSTkInputActions::NavigateValidate : qTkMenuUi::kCancel));
+        Frames(2);
+        EXPECT_EQ(Menu(), nullptr);
         EXPECT_EQ(m_oGame.GetStateStack().GetTop(), m_pPlay);
+        EXPECT_FALSE(Scene().IsPaused());
     }
-    // A bad duration closes at once.
-    for (const f32 bad : {-1.0f, std::nanf("")})
+    // No popup time (or a bad one): the presentation at once, the scene paused.
+    for (const f32 bad : {0.0f, -1.0f, std::nanf("")})
     {
-        auto* menu = new qCTkPlayer2MenuGs();
-        menu->SetPopupDuration(bad);
-        m_pPlay->PushChild(menu);
-        EXPECT_EQ(FramesUntilClosed(1.0f / 60.0f, 5), 1);
+        qCTkPlayer2MenuGs* menu = OpenMenu(bad);
+        EXPECT_EQ(menu->GetPage(), qCTkPlayer2MenuGs::Page_Presentation);
+        EXPECT_TRUE(Scene().IsPaused());
+        menu->Close();
+        Frames(2);
+        EXPECT_FALSE(Scene().IsPaused());
     }
+    // A scene paused before the menu stays paused after it.
+    Scene().SetPaused(true);
+    OpenMenu(0.0f)->Close();
+    Frames(2);
+    EXPECT_TRUE(Scene().IsPaused());
+    Scene().SetPaused(false);
+}
+
+// The sample screen: eight rows in action order 14 to 21 with their titles and bound keys, the
+// first focused; the controls shown follow the second player's device at once.
+TEST_F(TkPlayer2MenuTest, TheSampleScreenListsTheSecondPlayersKeysForTheirDevice)
+{
+    // A screen of some size, for the rows to stack.
+    const P2ScreenDesktop desktop(m_oGame);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\Player2Menu.level.ot"));
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot"));
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DevicePad0, true);
+    qCTkPlayer2MenuGs* menu = OpenMenu(0.0f);
+    ASSERT_NE(menu->GetWindow(), nullptr);
+    auto* panel = menu->GetWindow()->FindDescendantOf<qCUIScrollPanel>("KEYBOARD_SCOLLPANEL"_qs);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(menu->GetRowCount(), qCTkPlayer2MenuGs::kRowCount);
+    // Without the game's texts a title is its key.
+    static const char* const kTitles[] = {"Input_Spray",    "Input_Anchor",   "Input_Hover",    "Input_ShockWave",
+                                          "Input_Emoticon", "Input_Emoticon", "Input_Emoticon", "Input_Emoticon"};
+    i32 lastY = -1;
+    for (u32 i = 0; i < menu->GetRowCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        qCUIWindow* row = menu->GetRowWindow(i);
+        auto* title = row->FindDescendantOf<qCUILabel>("TITLE_LABEL"_qs);
+        ASSERT_NE(title, nullptr);
+        EXPECT_STREQ(title->GetText().CStr(), kTitles[i]);
+        auto* key = row->FindDescendantOf<qCUILabel>("INPUT_DISPLAY"_qs);
+        ASSERT_NE(key, nullptr);
+        const u32 bound = input->GetAction(14 + i)->GetKey(0).m_uKey;
+        EXPECT_STREQ(key->GetText().CStr(), qSInputKeyCode::GetDisplayName(bound));
+        EXPECT_GT(row->m_iY, lastY) << "rows stack downwards";
+        lastY = row->m_iY;
+        EXPECT_EQ(row->FindDescendant("BACKGROUND"_qs)->IsVisible(), i == 0) << "the first row focused";
+    }
+    // The list scrolls a row a step and is as tall as its rows.
+    const i32 rowHeight = menu->GetRowWindow(0)->m_iHeight;
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_EQ(panel->m_iWheelStep, rowHeight);
+    EXPECT_EQ(panel->m_pContent->m_iHeight, rowHeight * i32(qCTkPlayer2MenuGs::kRowCount));
+    EXPECT_EQ(menu->GetShownPicture(), u32(qCTkPlayer2MenuGs::Picture_XOne));
+    qCUIWindow* keyboard = menu->GetWindow()->FindDescendant("KEYBOARD_NAVZONE"_qs);
+    qCUIWindow* pad = menu->GetWindow()->FindDescendant("P2_XONE_CONTROLLER"_qs);
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FALSE(keyboard->IsVisible());
+    EXPECT_TRUE(pad->IsVisible());
+    menu->OnNextPressed();
+    ASSERT_EQ(menu->GetPage(), qCTkPlayer2MenuGs::Page_Controls);
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
+    EXPECT_EQ(menu->GetShownPicture(), u32(qCTkPlayer2MenuGs::Picture_Keyboard));
+    EXPECT_TRUE(keyboard->IsVisible());
+    EXPECT_FALSE(pad->IsVisible());
+    // Down on the controls page moves the focused row.
+    EXPECT_TRUE(PressAction(qSTkInputActions::NavigateDown));
+    EXPECT_EQ(menu->GetFocusedRow(), 1);
+    EXPECT_FALSE(menu->GetRowWindow(0)->FindDescendant("BACKGROUND"_qs)->IsVisible());
+    EXPECT_TRUE(menu->GetRowWindow(1)->FindDescendant("BACKGROUND"_qs)->IsVisible());
+    menu->Close();
+    Frames(2);
+    // Gone: a later device change reaches nothing.
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DevicePad0, true);
+    EXPECT_EQ(Menu(), nullptr);
+}
+
+TEST(TkPlayer2MenuPictures, EveryKindWithoutItsOwnPictureShowsTheXboxOnePad)
+{
+    using M = qCTkPlayer2MenuGs;
+    const struct
+    {
+        const char* m_pKind;
+        u32 m_uPicture;
+    } cases[] = {{"KEYBOARD", M::Picture_Keyboard}, {"PAD_X360", M::Picture_XOne},   {"PAD_XONE", M::Picture_XOne},
+                 {"XSERIES controller", M::Picture_XSeries}, {"PAD_DS3", M::Picture_Ps4}, {"PAD_DS4", M::Picture_Ps4},
+                 {"PAD_DSS", M::Picture_Ps5},       {"PAD_SWITCH", M::Picture_XOne}, {"", M::Picture_XOne},
+                 {nullptr, M::Picture_XOne}};
+    for (const auto& c : cases)
+        EXPECT_EQ(M::GetPictureForKind(c.m_pKind), c.m_uPicture) << (c.m_pKind ? c.m_pKind : "null");
 }
 
 // The modal message's pause hook stands aside while one of the menus that handle the scene's pause

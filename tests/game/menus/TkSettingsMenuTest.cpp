@@ -4,6 +4,7 @@
 // over the audio layer's drivers.
 #include "game/menus/TkSettingsMenuGs.h"
 
+#include "app/EngineSettings.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
@@ -20,6 +21,8 @@
 #include "ui/audio/AudioDriversTestSupport.h"
 #include "ui/audio/AudioUiElements.h"
 #include "ui/game_states/OptionElements.h"
+#include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIScrollPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,21 @@
 
 namespace
 {
+// The game's desktop at 320 x 180 as the states' root while it lives: screens get a size.
+struct SettingsScreenDesktop
+{
+    explicit SettingsScreenDesktop(qCTkGame& game)
+        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
+    {
+        game.RegisterUiLayers();
+        qCUIDesktop* desktop = game.GetUiDesktop();
+        desktop->SetSize(320, 180);
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    ~SettingsScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
+    qCUIDesktop* m_pDesktop;
+    qCUIWindow* m_pRoot;
+};
 class TkSettingsMenuTest : public TkRootStateFixture
 {
 protected:
@@ -131,6 +149,28 @@ TEST_F(TkSettingsMenuTest, LeavingSavesOnceAndAsksForARestartOnlyWhenNeeded)
         Frame();
     EXPECT_FALSE(IsOpen(menu));
     EXPECT_EQ(Scene().GetSavesSceneContext()->GetSettingsSaveCount(), 3u);
+}
+
+// Leaving applies the render switches at once: the vertical sync reaches the engine's frame
+// settings whatever the opener (the pipeline's switches need the game's main view).
+TEST_F(TkSettingsMenuTest, LeavingAppliesTheRenderSwitches)
+{
+    qSFrameSettings& frame = GetFrameSettings();
+    const bool before = frame.m_bVSync;
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full);
+        qCTkSettingsMenuGs* menu = Open(full);
+        Profile().m_bVSync = !before;
+        EXPECT_EQ(frame.m_bVSync, before) << "nothing before the menu leaves";
+        menu->Back();
+        Frame();
+        ASSERT_FALSE(IsOpen(menu));
+        EXPECT_EQ(frame.m_bVSync, !before);
+        Profile().m_bVSync = before;
+        Profile().ApplyRender(m_oGame);
+        EXPECT_EQ(frame.m_bVSync, before);
+    }
 }
 
 TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
@@ -274,6 +314,75 @@ TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
     EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
     EXPECT_EQ(zone->GetFocus(), first) << "and up again";
     EXPECT_FALSE(press(qSTkInputActions::NavigateUp)) << "the first row cannot move up: the press stays";
+    menu->Close();
+    Frame();
+}
+
+// Each page of the sample screen scrolls its rows: the list as tall as its rows, a row a wheel
+// step, the panel's content the list's size.
+TEST_F(TkSettingsMenuTest, EachPageScrollsItsRows)
+{
+    const SettingsScreenDesktop desktop(m_oGame);
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    for (u32 page = 0; page < 4; ++page)
+    {
+        SCOPED_TRACE(page);
+        const qCTkSettingsMenuGs::SList& list = menu->GetList(page);
+        auto* panel = dynamic_cast<qCUIScrollPanel*>(list.m_pFrame);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(list.m_pZone, nullptr);
+        ASSERT_FALSE(list.m_vRows.IsEmpty());
+        const i32 rowHeight = list.m_vRows[0]->GetWindow()->m_iHeight;
+        ASSERT_GT(rowHeight, 0);
+        EXPECT_EQ(list.m_pZone->m_iHeight, rowHeight * i32(list.m_vRows.GetCount()));
+        EXPECT_EQ(panel->m_iWheelStep, rowHeight);
+        ASSERT_NE(panel->m_pContent, nullptr);
+        EXPECT_EQ(panel->m_pContent->m_iHeight, list.m_pZone->m_iHeight);
+    }
+    menu->Close();
+    Frame();
+}
+
+// The controls page shows a player on the keyboard the key list and a player on a pad (or without
+// a device) one pad picture, the Xbox One one without a known model; a device change follows.
+TEST_F(TkSettingsMenuTest, EachPlayerSeesTheKeysOrOnePadPicture)
+{
+    LoadScreens();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, true);
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceNone, true);
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    static const char* const kPads[] = {"XONE_CONTROLLER", "XSERIES_CONTROLLER", "PS4_CONTROLLER", "PS5_CONTROLLER",
+                                        "SWITCH_CONTROLLER"};
+    // The shown picture of a player's layout group (-1 none, -2 more than one).
+    const auto shownPad = [&](bool second) {
+        int shown = -1;
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string name = std::string(second ? "P2_" : "") + kPads[i];
+            qCUIWindow* picture = window->FindDescendant(qCTString<>(name.c_str()));
+            EXPECT_NE(picture, nullptr) << name;
+            if (picture && picture->IsVisible())
+                shown = shown == -1 ? i : -2;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownPad(false), -1);
+    EXPECT_TRUE(menu->GetList(2).m_pZone->IsVisible());
+    EXPECT_EQ(shownPad(true), 0);
+    EXPECT_FALSE(menu->GetList(3).m_pZone->IsVisible());
+    // Player 2's pictures name the hover's hold (without the game's texts, by their keys).
+    auto* hold = window->FindDescendant("P2_PS4_CONTROLLER"_qs)->FindDescendantOf<qCUILabel>("HOVER"_qs);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_STREQ(hold->GetText().CStr(), "Input_Hover Input_Hold");
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceKeyboard, true);
+    EXPECT_EQ(shownPad(true), -1);
+    EXPECT_TRUE(menu->GetList(3).m_pZone->IsVisible());
     menu->Close();
     Frame();
 }

@@ -299,3 +299,26 @@ TEST_F(TkSettingsProfileTest, TheStartUpAppliesTheSavedDisplayBeforeTheWindowOpe
     if (hadSlots)
         LanguageSlotsHook(true);
 }
+
+// The voices go to a spoken language: the chosen one, its nearest spoken relative, else the
+// system's the same way, else English.
+TEST(TkSettingsVoices, TheVoiceLanguageFallsBackToASpokenOne)
+{
+    const u32 none = qCTkSettingsProfile::kNoLanguage;
+    const u32 frCa = LanguageFromCode("FR-CA"_qs);
+    const u32 enUs = LanguageFromCode("EN-US"_qs);
+    const u32 ja = LanguageFromCode("JA"_qs);
+    ASSERT_LT(frCa, none);
+    ASSERT_LT(ja, none);
+    const struct
+    {
+        u32 m_uVoice;
+        u32 m_uSystem;
+        u32 m_uSpoken;
+    } cases[] = {{1, 0, 1},     {0, 1, 0},    {2, 1, 2},    {3, 1, 3},       {10, 1, 10}, {frCa, 0, 1},
+                 {enUs, 1, 0},  {none, 2, 2}, {none, frCa, 1}, {none, ja, 0}, {ja, 3, 3},  {none, none, 0},
+                 {99, 10, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qCTkSettingsProfile::ResolveVoiceLanguage(c.m_uVoice, c.m_uSystem), c.m_uSpoken)
+            << c.m_uVoice << " with the system in " << c.m_uSystem;
+}

@@ -1,0 +1,53 @@
+// The cinematic play-anim component's link to its spawner: taken at activation, dropped when the
+// spawner leaves its scene (its level unloaded) while the other listeners of that exit each run
+// once, and never touched again afterwards.
+#include "entity/SpawnerSceneTestSupport.h"
+
+#include "entity/Entity.h"
+#include "game/cutscenes/TkCinematicPlayAnim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+// Counts the exits it hears.
+void CountPlayAnimExit(u32* count, qIGameSceneObject*)
+{
+    ++*count;
+}
+
+using TkCinematicPlayAnimTest = SpawnerScene;
+} // namespace
+
+TEST_F(TkCinematicPlayAnimTest, TheSpawnerLinkGoesWhenTheSpawnerLeavesItsScene)
+{
+    qCEntitySpawnerGo* target = AddSpawner("Target");
+    auto* director = new qCEntitySpawnerGo;
+    director->SetName("Director"_qs);
+    auto* settings = new qCTkEntityCpntCinematicPlayAnimSettings();
+    settings->m_bInitiallyActive = true;
+    settings->m_oTarget.SetPath("level:Target"_qs);
+    director->GetSettings().AddCpntSettings(settings);
+    Add(director);
+    Start();
+    Frame();
+    ASSERT_NE(director->GetEntity(), nullptr);
+    auto* playAnim = static_cast<qCTkEntityCpntCinematicPlayAnim*>(
+        director->GetEntity()->FindCpnt(qCTkEntityCpntCinematicPlayAnim::GetStaticMetaClass()));
+    ASSERT_NE(playAnim, nullptr);
+    ASSERT_EQ(playAnim->GetTarget(), target);
+    // A listener after the component's own entry, which the component removes during the exit.
+    u32 exits = 0;
+    target->GetExitListeners().ConnectFunction<&CountPlayAnimExit>(&exits);
+    m_pLevel->m_oLevel.RemoveGameObject(target);
+    EXPECT_EQ(playAnim->GetTarget(), nullptr);
+    EXPECT_EQ(playAnim->GetController(), nullptr);
+    EXPECT_EQ(exits, 1u) << "the next listener still runs, once";
+    // Deactivation afterwards reaches nothing of the gone spawner.
+    m_vpObjects.erase(std::find(m_vpObjects.begin(), m_vpObjects.end(), target));
+    delete target;
+    playAnim->Deactivate();
+    EXPECT_EQ(playAnim->GetTarget(), nullptr);
+}
