@@ -90,7 +90,9 @@ void qCGameCredits::DeleteLines()
 
 bool qCGameCredits::Serialize(qISerializer& s)
 {
-    if (!s.IsSaving())
+    // A releasing pass (the loader letting an unreached object go) only drops the references: the
+    // lines it read are the loader's own objects and it destroys them itself.
+    if (!s.IsSaving() && !s.IsReleasing())
         DeleteLines();
     if (!m_oTextFile.Serialize(s) || !m_oSentence.Serialize(s))
         return false;
