@@ -1,6 +1,7 @@
 #include "ui/GameCredits.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <cstring>
@@ -90,7 +91,10 @@ void qCGameCredits::DeleteLines()
 
 bool qCGameCredits::Serialize(qISerializer& s)
 {
-    if (!s.IsSaving())
+    // A releasing pass (the loader letting an unreached object go) only drops the references: the
+    // lines it read are the loader's own objects and it destroys them itself.
+    const bool loading = !s.IsSaving() && !s.IsReleasing();
+    if (loading)
         DeleteLines();
     if (!m_oTextFile.Serialize(s) || !m_oSentence.Serialize(s))
         return false;
@@ -99,7 +103,12 @@ bool qCGameCredits::Serialize(qISerializer& s)
     for (u32 i = m_vpLines.GetCount(); i-- > 0;)
         if (!m_vpLines[i])
             m_vpLines.RemoveAt(i);
-    return ok;
+    // The credits delete their lines: one listed twice is kept once, and one that another holder
+    // of the file took is not theirs.
+    if (loading && RemoveRepeatedPointers(m_vpLines) != 0)
+        qLogWarn("qCGameCredits: a line listed more than once in the data is kept once");
+    const bool taken = !loading || TakeOwnedReferences(s, m_vpLines, "the credits' lines");
+    return ok && taken;
 }
 
 void qCGameCredits::LoadResources()

@@ -1,6 +1,7 @@
 #include "ui/GameCredits.h"
 
 #include "app/SettingsTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,30 @@ TEST(GameCredits, ALineWithoutTextShowsThePlaceholders)
     EXPECT_EQ(line.GetDisplayText(), qCTString<>("<local sentence index invalid>"));
     line.m_oText.m_iIndex = 0;
     EXPECT_EQ(line.GetDisplayText(), qCTString<>("<local sentence text not loaded>"));
+}
+
+// The credits delete their lines: data listing one line twice gives it once (deleting it twice was
+// a use after free), with a warning.
+TEST(GameCredits, ALineListedTwiceIsKeptOnce)
+{
+    EnsureMetaStarted();
+    qCGameCredits written;
+    for (const char* kind : {"Title", "Name"})
+    {
+        auto* line = new qCGameCreditsLine();
+        line->m_sKind = qCTString<>(kind);
+        written.m_vpLines.Append(line);
+    }
+    std::string text = SaveToText(written);
+    const size_t first = text.find("Vector[0]=&");
+    const size_t second = text.find("Vector[1]=&");
+    ASSERT_TRUE(first != std::string::npos && second != std::string::npos) << text;
+    const std::string firstTarget = text.substr(first + 11, text.find('\r', first) - first - 11);
+    text.replace(second + 11, text.find('\r', second) - second - 11, firstTarget);
+    qCGameCredits read;
+    CLogCapture log;
+    LoadFromText(text, read);
+    ASSERT_EQ(read.m_vpLines.GetCount(), 1u) << text;
+    EXPECT_EQ(read.m_vpLines[0]->m_sKind, qCTString<>("Title"));
+    EXPECT_TRUE(log.Contains("listed more than once", qSLogLevel::Warn));
 }

@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -215,6 +217,44 @@ TEST_F(TkSettingsObjectsTest, LevelFilesOfEveryMinorReadBack)
     }
     std::remove(text.c_str());
     std::remove(binary.c_str());
+}
+
+// A root settings object that the level does not list is let go by the reader: the credits lines
+// it holds are the reader's own objects, dropped once (their second deletion was a use after free).
+TEST_F(TkSettingsObjectsTest, UnlistedRootSettingsWithCreditsAreLetGoOnce)
+{
+    qCGameLevel level;
+    auto* root = new qCTkRootSettingsGo();
+    root->SetName("Tk Root Settings"_qs);
+    for (const char* kind : {"Title", "Name"})
+    {
+        auto* line = new qCGameCreditsLine();
+        line->m_sKind = qCTString<>(kind);
+        root->m_oCredits.m_vpLines.Append(line);
+    }
+    level.AddGameObject(root);
+    const std::string path = ::testing::TempDir() + "Tk_Unlisted_Credits.level.ot";
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(WriteLevelTextFile(&level, path.c_str(), false, &identifier, &links));
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        text = whole.str();
+    }
+    // The level's object list, one reference long, emptied.
+    const std::string listed = "*a_pLevel=C0\r\n{\r\nu|Vector.Length=1\r\nVector[0]=&";
+    const size_t at = text.find(listed);
+    ASSERT_NE(at, std::string::npos) << text.substr(text.size() - 200);
+    const size_t end = text.find('\n', at + listed.size()) + 1;
+    text.replace(at, end - at, "*a_pLevel=C0\r\n{\r\nu|Vector.Length=0\r\n");
+    std::ofstream(path, std::ios::binary) << text;
+    qCGameLevel read;
+    EXPECT_TRUE(ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr));
+    EXPECT_EQ(read.GetGameObjects().GetCount(), 0u);
+    std::remove(path.c_str());
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary

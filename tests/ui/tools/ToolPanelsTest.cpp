@@ -128,7 +128,7 @@ TEST(IconMetaItemUserData, ListsEveryRecordAndDropsTheIconOnANewPath)
 namespace
 {
 // Records the pad window's lines and texts.
-struct LineRecorder : DrawRecorder
+struct PanelLineRecorder : DrawRecorder
 {
     struct Line
     {
@@ -170,7 +170,7 @@ TEST(PadTestWindow, DrawsTheUnionPadAndRolesAndPressedButtons)
     EXPECT_FALSE(window.IsMouseTarget());
     window.m_bShowKeyList = false;
     qSInputPadState state;
-    LineRecorder idle;
+    PanelLineRecorder idle;
     window.DrawPad(idle, state, nullptr, false, false, true, qCVec2(0.0f, 0.0f));
     EXPECT_TRUE(idle.HasText("<no pad driver>", 10, 0));
     EXPECT_TRUE(idle.HasText("[Union pad]", 15, 20));
@@ -178,7 +178,7 @@ TEST(PadTestWindow, DrawsTheUnionPadAndRolesAndPressedButtons)
 
     // Button 0 and a d-pad diagonal, on a pad that is main and tool pad.
     state.m_uButtons = 1u | 0x1000u | 0x8000u;
-    LineRecorder pressed;
+    PanelLineRecorder pressed;
     window.DrawPad(pressed, state, nullptr, true, true, false, qCVec2(0.0f, 0.0f));
     EXPECT_TRUE(pressed.HasText("[Main pad]", 15, 20));
     EXPECT_TRUE(pressed.HasText("[Tool pad]", 15, 40));
