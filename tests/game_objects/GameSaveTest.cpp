@@ -181,14 +181,15 @@ TEST_F(GameSaveTest, SceneSaveStateWritesTheGameSaveWholeOrNotAtAll)
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(&loaded, bytes));
     ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
     EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
-    // The test's store (one lamp), the sample level's own (its timer, counter and script value) and
-    // the sample quest's (the quest entity, whose components' persistent data the image must hold).
-    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 3u);
+    // The test's store (one lamp), the sample level's own (its timer, counter and script value), the
+    // sample quest's (the quest entity, whose components' persistent data the image must hold) and
+    // the player sample's (its saved counter).
+    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 4u);
     std::vector<u32> items;
     for (const qCMonoStateSaveEntry* entry : loaded.GetStateSave().GetMonoEntries())
         items.push_back(entry->GetItems().GetCount());
     std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<u32>{1u, 1u, 3u}));
+    EXPECT_EQ(items, (std::vector<u32>{1u, 1u, 1u, 3u}));
 
     CLogCapture log;
     EXPECT_FALSE(m_pScene->SaveState(FromPosixPath((m_sTemp + "/no/such/folder/State.ob").c_str())));
