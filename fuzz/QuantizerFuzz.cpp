@@ -7,6 +7,8 @@
 #include "maths/RangeQuantizer.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,19 @@ void ReadFitted(CByteStream& s, u32 count)
     head.Rewind();
     qSTRangeQuantizerN<kC> q;
     const bool headOk = q.Serialize(head);
+    if (headOk)
+    {
+        // The array path gives the codes of one value at a time, whatever the quantiser and values
+        // (the stream's bytes read as floats).
+        const u32 records = u32(s.m_aBytes.size() / (sizeof(f32) * kC));
+        std::vector<f32> values(size_t(records) * kC);
+        if (!values.empty())
+            std::memcpy(values.data(), s.m_aBytes.data(), values.size() * sizeof(f32));
+        std::vector<TIndex> codes(values.size());
+        q.QuantizeArray(values.data(), records, codes.data());
+        for (size_t i = 0; i < values.size(); ++i)
+            Q_FUZZ_CHECK(codes[i] == TIndex(q.m_a[i % kC].Quantize(values[i])));
+    }
     qCTVector<TVec> v;
     v.Resize(count);
     for (TVec& e : v)

@@ -43,13 +43,7 @@ void BM_Quantise16_Engine(benchmark::State& state)
             range.Include(&p.m_fX);
         qSRangeQuantizer3 quantizer;
         quantizer.Init(range, 65536);
-        u16* o = out.data();
-        for (const qCVec3& p : points)
-        {
-            *o++ = u16(quantizer.m_a[0].Quantize(p.m_fX));
-            *o++ = u16(quantizer.m_a[1].Quantize(p.m_fY));
-            *o++ = u16(quantizer.m_a[2].Quantize(p.m_fZ));
-        }
+        quantizer.QuantizeArray(&points[0].m_fX, u32(points.size()), out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -3,7 +3,9 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Scalar.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace
@@ -129,8 +131,63 @@ bool qSTRangeQuantizerN<N>::Serialize(qISerializer& s)
             return false;
     return true;
 }
+
+namespace
+{
+// Quantize without branches for a finite range: x is first held inside [min, max] so that every
+// lane computes a finite index, then the ends and NaN pick their codes by selection.
+inline u32 QuantizeSelect(f32 x, f32 lo, f32 hi, f32 inv, f32 top, u32 maxIndex)
+{
+    const f32 held = x < hi ? (x > lo ? x : lo) : hi;
+    const f32 index = (held - lo) * inv + 0.5f;
+    u32 code = u32(i32(index < top ? index : top));
+    code = x >= hi ? maxIndex : code;
+    return x > lo ? code : 0u;
+}
+} // namespace
+
+template <u32 N>
+template <class TIndex>
+void qSTRangeQuantizerN<N>::QuantizeArray(const f32* in, u32 count, TIndex* out) const
+{
+    const u64 total = u64(count) * N;
+    // Whole blocks of N x 8 values line the axes up with 4- and 8-lane vectors.
+    constexpr u32 kBlock = N * 8;
+    f32 lo[kBlock], hi[kBlock], inv[kBlock], top[kBlock];
+    u32 maxIndex[kBlock];
+    bool selectable = true;
+    for (const qSRangeQuantizer& q : m_a)
+        // An overflowing range takes Quantize's halved terms; indices past 2^24 are not exact floats.
+        selectable = selectable && std::isfinite(q.m_fMax - q.m_fMin) && q.m_uMaxIndex <= (1u << 24);
+    u64 i = 0;
+    if (selectable)
+    {
+        for (u32 j = 0; j < kBlock; ++j)
+        {
+            const qSRangeQuantizer& q = m_a[j % N];
+            lo[j] = q.m_fMin;
+            hi[j] = q.m_fMax;
+            inv[j] = q.m_fInvStep;
+            top[j] = f32(q.m_uMaxIndex);
+            maxIndex[j] = q.m_uMaxIndex;
+        }
+        for (; i + kBlock <= total; i += kBlock)
+            for (u32 j = 0; j < kBlock; ++j)
+                out[i + j] = TIndex(QuantizeSelect(in[i + j], lo[j], hi[j], inv[j], top[j], maxIndex[j]));
+    }
+    for (; i < total; ++i)
+        out[i] = TIndex(m_a[i % N].Quantize(in[i]));
+}
+
 template struct qSTRangeQuantizerN<2>;
 template struct qSTRangeQuantizerN<3>;
+#define Q_QUANTIZE_ARRAY_FORMS(TIndex)                                                                                 \
+    template void qSTRangeQuantizerN<2>::QuantizeArray<TIndex>(const f32*, u32, TIndex*) const;                       \
+    template void qSTRangeQuantizerN<3>::QuantizeArray<TIndex>(const f32*, u32, TIndex*) const;
+Q_QUANTIZE_ARRAY_FORMS(u8)
+Q_QUANTIZE_ARRAY_FORMS(u16)
+Q_QUANTIZE_ARRAY_FORMS(u32)
+#undef Q_QUANTIZE_ARRAY_FORMS
 
 void qSRangeQuantizer2::InitForTolerance(const qSRange2& range, f32 tolerance)
 {
@@ -160,10 +217,22 @@ bool SerializeQuantizedBuffer(const qSTRangeQuantizerN<sizeof(TVec) / sizeof(f32
     if (s.IsSaving())
     {
         bytes.Resize(u32(size));
-        u8* at = bytes.GetData();
-        for (const TVec& element : elements)
-            for (u32 k = 0; k < kC; ++k, at += sizeof(TIndex))
-                PutIndex<TIndex>(at, quantizer.m_a[k].Quantize(reinterpret_cast<const f32*>(&element)[k]));
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // The host order is the stored order: codes go straight into the block.
+            qCTVector<TIndex> codes;
+            codes.Resize(elements.GetCount() * kC);
+            quantizer.QuantizeArray(reinterpret_cast<const f32*>(elements.GetData()), elements.GetCount(), codes.GetData());
+            if (size)
+                std::memcpy(bytes.GetData(), codes.GetData(), size_t(size));
+        }
+        else
+        {
+            u8* at = bytes.GetData();
+            for (const TVec& element : elements)
+                for (u32 k = 0; k < kC; ++k, at += sizeof(TIndex))
+                    PutIndex<TIndex>(at, quantizer.m_a[k].Quantize(reinterpret_cast<const f32*>(&element)[k]));
+        }
     }
     if (!s.SerializeDataBlock(bytes, u32(size), "Buff"))
         return false;

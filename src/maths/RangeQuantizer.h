@@ -123,6 +123,10 @@ struct qSTRangeQuantizerN
         out.Set(f32(in[0]) * m_a[0].m_fStep + m_a[0].m_fMin, f32(in[1]) * m_a[1].m_fStep + m_a[1].m_fMin,
                 f32(in[2]) * m_a[2].m_fStep + m_a[2].m_fMin);
     }
+    // count records of N floats to count x N codes, components in order, the codes Quantize gives.
+    // Branch-free (and vectorisable) where every axis's range and maxIndex allow it.
+    template <class TIndex>
+    void QuantizeArray(const f32* in, u32 count, TIndex* out) const;
     // A version byte (0), then each axis's quantiser.
     bool Serialize(qISerializer& s);
 };

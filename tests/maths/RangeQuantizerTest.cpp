@@ -242,3 +242,60 @@ TEST(RangeQuantizer, CodesInEachWidthAndPerAxis)
     EXPECT_NEAR(out.m_fZ, 0.0039f, 1e-4f);
 }
 
+
+// The branch-free array path must give exactly the codes of Quantize, whatever the range or value.
+TEST(RangeQuantizer, ArrayCodesMatchSingleCodes)
+{
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 values[] = {-inf, -FLT_MAX, -100.0f, -2.0f, -1.0f, -0.5f, -0.0f, 0.0f, 1e-8f, 0.25f,
+                          0.3333f, 0.5f, 0.99999f, 1.0f, 2.0f, 100.0f, FLT_MAX, inf, nan};
+    struct SAxis
+    {
+        f32 m_fMin, m_fMax;
+        u32 m_uMaxIndex;
+    };
+    const SAxis axes[] = {
+        {-1.0f, 1.0f, 65534},      {0.0f, 0.5f, 254},       {-2.0f, 100.0f, 4294967294u}, // past 2^24: per element
+        {0.25f, 0.25f, 65534},     {1.0f, -1.0f, 65534},    {0.0f, 1e-8f, 65534},         // degenerate
+        {-FLT_MAX, FLT_MAX, 65534}, {-inf, 1.0f, 65534},    {0.0f, 1.0f, 0},
+        {-1.0f, 1.0f, 1u << 24},
+    };
+    constexpr u32 kAxes = sizeof(axes) / sizeof(axes[0]);
+    constexpr u32 kValues = sizeof(values) / sizeof(values[0]);
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        // Each axis beside the next one, so that both the selected and the per-element paths see it.
+        qSRangeQuantizer3 q;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            const SAxis& axis = axes[(a + (k == 2 ? 0 : k)) % kAxes];
+            q.m_a[k].Set(axis.m_fMin, axis.m_fMax, axis.m_uMaxIndex);
+        }
+        // 53 records: whole blocks and a tail; every value meets every component.
+        std::vector<f32> in(53 * 3);
+        for (u32 i = 0; i < in.size(); ++i)
+            in[i] = values[(i / 3 + i % 3) % kValues];
+        std::vector<u32> codes(in.size());
+        std::vector<u16> codes16(in.size());
+        q.QuantizeArray(in.data(), 53, codes.data());
+        q.QuantizeArray(in.data(), 53, codes16.data());
+        for (u32 i = 0; i < in.size(); ++i)
+        {
+            const u32 expected = q.m_a[i % 3].Quantize(in[i]);
+            ASSERT_EQ(codes[i], expected) << "quantiser " << a << " value " << in[i] << " at " << i;
+            ASSERT_EQ(codes16[i], u16(expected)) << "quantiser " << a << " value " << in[i] << " at " << i;
+        }
+    }
+    // A fine 16-bit grid: every step boundary of a fitted range.
+    qSRangeQuantizer2 q2;
+    q2.m_a[0].Set(-3.7f, 12.9f, 65534);
+    q2.m_a[1].Set(0.0f, 1.0f, 65534);
+    std::vector<f32> grid(2 * 70001);
+    for (u32 i = 0; i < grid.size(); ++i)
+        grid[i] = i % 2 ? f32(i / 2) / 70000.0f : -3.7f + 16.6f * f32(i / 2) / 70000.0f;
+    std::vector<u16> out(grid.size());
+    q2.QuantizeArray(grid.data(), 70001, out.data());
+    for (u32 i = 0; i < grid.size(); ++i)
+        ASSERT_EQ(out[i], u16(q2.m_a[i % 2].Quantize(grid[i]))) << grid[i];
+}

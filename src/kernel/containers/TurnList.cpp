@@ -77,6 +77,11 @@ void qCTurnList::Clear()
 
 void qCTurnList::Rotate(u32 n)
 {
+    if (m_uCount == 0)
+    {
+        m_uUsed = 0;
+        return;
+    }
     // A single node keeps its turn whatever the limit.
     if (m_uCount == 1)
     {
@@ -85,25 +90,79 @@ void qCTurnList::Rotate(u32 n)
         ++m_pFirst->m_uCounter;
         return;
     }
+    m_uUsed = 0;
+    if (n == 0)
+        return;
+    // Nodes that lose their turn are gathered in order on a side chain, put behind the last node
+    // in one splice: relinking each one at the back would touch three nodes per move. A walk that
+    // reaches the old last node after moving some goes on through them (counter 0: each is granted
+    // while turns remain); with turns for every node each moved node is granted there and then.
+    const bool everyNode = n >= m_uCount;
+    qSTurnNode* const last = m_pLast;
+    qSTurnNode* kept = nullptr; // the last node kept in place so far
+    qSTurnNode* sideFirst = nullptr;
+    qSTurnNode* sideLast = nullptr;
+    qSTurnNode* tail = last; // the node the side chain goes behind
     u32 granted = 0;
-    for (qSTurnNode* node = n ? m_pFirst : nullptr; node;)
+    bool goOn = false;
+    for (qSTurnNode* node = m_pFirst;;)
     {
         qSTurnNode* const next = node->m_pNext;
-        const bool wasLast = node == m_pLast;
         if (node->m_uCounter <= m_uLimit && !node->m_bExpire)
         {
             node->m_bActive = true;
             node->m_bExpire = false;
             ++node->m_uCounter;
             ++granted;
+            node->m_pPrevious = kept;
+            if (kept)
+                kept->m_pNext = node;
+            else
+                m_pFirst = node;
+            kept = node;
+            if (granted >= n && node != last)
+                break; // the rest stays as it was, behind this node
         }
         else
-            MoveToBack(*node); // counter 0, turn taken away
-        if (wasLast || granted >= n)
+        {
+            // The old last node is last when visited unless a node was moved before it.
+            const bool visitedAgain = node != last || sideFirst;
+            const bool grantedAgain = everyNode && visitedAgain;
+            node->m_uCounter = grantedAgain ? 1 : 0;
+            node->m_bActive = grantedAgain;
+            node->m_bExpire = false;
+            node->m_pPrevious = sideLast;
+            if (sideLast)
+                sideLast->m_pNext = node;
+            else
+                sideFirst = node;
+            sideLast = node;
+        }
+        if (node == last)
+        {
+            tail = kept;
+            goOn = !everyNode && sideFirst && sideFirst != node;
             break;
+        }
         node = next;
     }
-    m_uUsed = 0;
+    if (!sideFirst)
+    {
+        m_pLast->m_pNext = nullptr;
+        return;
+    }
+    sideFirst->m_pPrevious = tail;
+    if (tail)
+        tail->m_pNext = sideFirst;
+    else
+        m_pFirst = sideFirst;
+    sideLast->m_pNext = nullptr;
+    m_pLast = sideLast;
+    for (qSTurnNode* node = goOn ? sideFirst : nullptr; node && granted < n; node = node->m_pNext, ++granted)
+    {
+        node->m_bActive = true;
+        node->m_uCounter = 1;
+    }
 }
 
 void qCTurnList::RotateBudgeted()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,4 +99,125 @@ TEST(TurnList, AUsedTurnGoesToTheBackAndASingleNodeKeepsItsTurn)
     EXPECT_EQ(all.GetCount(), 0u);
     EXPECT_EQ(all.GetFirst(), nullptr);
     EXPECT_FALSE(many[2].m_bLinked);
+}
+
+namespace
+{
+// The rotation walked node by node, with each move to the back done at once: the model the list's
+// single splice must agree with.
+struct STurnModel
+{
+    struct SNode
+    {
+        u32 m_uCounter = 0;
+        bool m_bActive = false;
+        bool m_bExpire = false;
+    };
+    std::vector<SNode> m_vNodes;
+    std::vector<u32> m_vOrder;
+    u32 m_uLimit = 0;
+
+    void MoveToBack(u32 i)
+    {
+        m_vOrder.erase(std::find(m_vOrder.begin(), m_vOrder.end(), i));
+        m_vOrder.push_back(i);
+        m_vNodes[i] = SNode();
+    }
+    void Rotate(u32 n)
+    {
+        if (m_vOrder.size() == 1)
+        {
+            SNode& only = m_vNodes[m_vOrder[0]];
+            only.m_bActive = true;
+            only.m_bExpire = false;
+            ++only.m_uCounter;
+            return;
+        }
+        u32 granted = 0;
+        for (size_t at = 0; n && at < m_vOrder.size();)
+        {
+            const u32 i = m_vOrder[at];
+            const bool wasLast = at + 1 == m_vOrder.size();
+            SNode& node = m_vNodes[i];
+            if (node.m_uCounter <= m_uLimit && !node.m_bExpire)
+            {
+                node.m_bActive = true;
+                node.m_bExpire = false;
+                ++node.m_uCounter;
+                ++granted;
+                ++at;
+            }
+            else
+                MoveToBack(i); // the successor is now at the same place
+            if (wasLast || granted >= n)
+                break;
+        }
+    }
+};
+} // namespace
+
+TEST(TurnList, RotationsAgreeWithNodeByNodeMoves)
+{
+    u32 seed = 77;
+    const auto next = [&seed](u32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (u32 run = 0; run < 60; ++run)
+    {
+        const u32 count = 1 + next(12);
+        const u32 budget = next(count + 3);
+        const u32 limit = next(4);
+        qCTurnList list(budget, limit);
+        std::vector<qSTurnNode> nodes(count);
+        STurnModel model;
+        model.m_uLimit = limit;
+        model.m_vNodes.resize(count);
+        for (u32 i = 0; i < count; ++i)
+        {
+            list.Append(nodes[i]);
+            model.m_vOrder.push_back(i);
+        }
+        for (u32 step = 0; step < 40; ++step)
+        {
+            // Some nodes use their turn, one may go to the back, then one rotation of any width.
+            for (u32 uses = next(count + 1); uses; --uses)
+            {
+                const u32 i = next(count);
+                if (nodes[i].TryUse())
+                    model.m_vNodes[i].m_bExpire = true;
+            }
+            if (next(4) == 0)
+            {
+                const u32 i = next(count);
+                nodes[i].MoveToBack();
+                model.MoveToBack(i);
+            }
+            const u32 n = next(3) ? std::min(count, budget ? budget : count) : next(count + 2);
+            list.Rotate(n);
+            model.Rotate(n);
+
+            std::vector<u32> order;
+            const qSTurnNode* previous = nullptr;
+            for (const qSTurnNode* node = list.GetFirst(); node && order.size() <= count; node = node->m_pNext)
+            {
+                ASSERT_EQ(node->m_pPrevious, previous) << "run " << run << " step " << step;
+                order.push_back(u32(node - nodes.data()));
+                previous = node;
+            }
+            ASSERT_EQ(list.GetLast(), previous);
+            ASSERT_EQ(order, model.m_vOrder) << "run " << run << " step " << step << " n " << n;
+            for (u32 i = 0; i < count; ++i)
+            {
+                ASSERT_EQ(nodes[i].m_uCounter, model.m_vNodes[i].m_uCounter) << "node " << i << " run " << run;
+                ASSERT_EQ(nodes[i].m_bActive, model.m_vNodes[i].m_bActive) << "node " << i << " run " << run;
+                ASSERT_EQ(nodes[i].m_bExpire, model.m_vNodes[i].m_bExpire) << "node " << i << " run " << run;
+            }
+            if (count > 1)
+            {
+                ASSERT_EQ(list.GetUsed(), 0u);
+            }
+        }
+        list.Clear();
+    }
 }

@@ -3,6 +3,7 @@
 #include "game_framework/navigation/Gpn.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRecorderTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RVOResultTest
@@ -515,5 +517,94 @@ TEST(RVOResult, EarlyStopChoosesWhatScoringEveryCellChooses)
         }
     }
     EXPECT_GT(skipped, 1000u);
+}
+} // namespace RVOResultTest
+
+namespace RVOResultTest
+{
+// The shape recorder with the flat quads the grids are drawn with.
+class CRvoDrawRecorder : public CImCallRecorder
+{
+public:
+    void DrawQuad(const qSImQuad& quad, const qSImDrawParams& params) override
+    {
+        m_vQuads.push_back({quad, params});
+    }
+    std::vector<std::pair<qSImQuad, qSImDrawParams>> m_vQuads;
+};
+
+TEST(RVOResult, DebugDrawShowsGridsVelocitiesAndObstacles)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.m_bScoreEveryCell = true;
+    result.SetSettings(&settings);
+    result.m_v3Position = {2.0f, 0.0f, 3.0f};
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(2.0f);
+    result.SetPreferredVelocity({0.0f, 0.0f, 2.0f});
+    const auto ahead = Node({2.0f, 0.0f, 5.0f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(ahead.get());
+    result.SetObstacles(nodes);
+    result.Solve();
+
+    CRvoDrawRecorder drawn;
+    result.DebugDraw(drawn);
+    // Every evaluated cell of grid i, a filled quad of the cell size at height -0.1 + 0.02 i.
+    size_t at = 0;
+    for (u32 i = 0; i < result.m_vLevels.GetCount(); ++i)
+    {
+        const qCRVOResultSample& level = result.m_vLevels[i];
+        for (u32 c = 0; c < level.GetCellCount(); ++c)
+        {
+            if (level.m_vCells[c].m_bInvalid)
+                continue;
+            ASSERT_LT(at, drawn.m_vQuads.size());
+            const auto& [quad, params] = drawn.m_vQuads[at++];
+            for (const qSImQuadVertex& v : quad.m_aVertices)
+                EXPECT_FLOAT_EQ(v.m_v3Position.m_fY, -0.1f + 0.02f * f32(i)) << "grid " << i;
+            EXPECT_NEAR(quad.m_aVertices[2].m_v3Position.m_fX - quad.m_aVertices[0].m_v3Position.m_fX,
+                        level.m_fCellSize, 1e-5f);
+            EXPECT_EQ(params.m_uWire, 0u);
+            // The best cells are green, the worst red.
+            const f32 t = level.m_vCells[c].m_fTotal / level.m_fHighestTotal;
+            EXPECT_NEAR(params.m_oColor.m_fR, t, 1e-5f);
+            EXPECT_NEAR(params.m_oColor.m_fG, 1.0f - t, 1e-5f);
+        }
+    }
+    EXPECT_EQ(at, drawn.m_vQuads.size());
+    EXPECT_GT(at, 3u * 20u) << "every grid shows its cells";
+
+    // Cyan to the preferred velocity, red to the chosen one, the maximum speed in white.
+    ASSERT_EQ(drawn.Count("Polyline"), 2u);
+    ASSERT_EQ(drawn.Count("Circle"), 1u);
+    const auto& preferred = drawn.m_vCalls[0];
+    const auto& chosen = drawn.m_vCalls[1];
+    const auto& speed = drawn.m_vCalls[2];
+    EXPECT_EQ(preferred.m_oParams.m_oColor, qCColor(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(preferred.m_vPoints[3], result.m_v3Position + result.m_v3PreferredVelocity);
+    EXPECT_EQ(chosen.m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(chosen.m_vPoints[3], result.m_v3Position + result.m_v3ChosenVelocity);
+    // The arrow's shaft is 0.05 wide at its start.
+    EXPECT_NEAR((chosen.m_vPoints[0] - chosen.m_vPoints[6]).GetNorm(), 0.05f, 1e-6f);
+    EXPECT_EQ(speed.m_sSlot, "Circle");
+    EXPECT_EQ(speed.m_oParams.m_oColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(speed.m_vPoints[0], result.m_v3Position);
+    EXPECT_FLOAT_EQ(speed.m_vValues[0], result.m_fMaxSpeed);
+
+    // The obstacle: a red sector of radius 100 from its apex over the opening angle, and its circle.
+    CImCallRecorder obstacle;
+    result.DrawObstacle(obstacle, result.m_aObstacles[0]);
+    const qCRVOObstacle& o = result.m_aObstacles[0];
+    ASSERT_EQ(obstacle.Count("Line"), 18u);
+    ASSERT_EQ(obstacle.Count("Circle"), 1u);
+    for (const auto& call : obstacle.m_vCalls)
+        EXPECT_EQ(call.m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    const qCVec3 edge = obstacle.m_vCalls[0].m_vPoints[1] - o.m_v3Apex;
+    EXPECT_NEAR(edge.GetNorm(), 100.0f, 1e-3f);
+    EXPECT_NEAR(std::acos(edge.Dot(o.m_v3Direction) / 100.0f), o.m_fConeAngle * 0.5f, 1e-4f);
+    EXPECT_EQ(obstacle.m_vCalls.back().m_vPoints[0], o.m_v3NodePosition);
+    EXPECT_FLOAT_EQ(obstacle.m_vCalls.back().m_vValues[0], o.m_fCombinedRadius);
 }
 } // namespace RVOResultTest
