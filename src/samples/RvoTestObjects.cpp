@@ -145,6 +145,7 @@ void qCRVOTestGo::OnGameStart()
 {
     qCPosRotGo::OnGameStart();
     ReleaseNodes();
+    m_bDrawLogged = false;
     const qCVec3 p = GetPosition();
     for (u32 i = 0; i < m_uGpnCount; ++i)
     {
@@ -192,8 +193,20 @@ void qCRVOTestGo::GameUpdate(const qSTime& time)
 
 void qCRVOTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
 {
-    if (renderer)
-        m_oResult.DebugDraw(*renderer);
+    if (!renderer)
+        return;
+    m_oResult.DebugDraw(*renderer);
+    if (m_bDrawLogged)
+        return;
+    u32 cells = 0;
+    for (const qCRVOResultSample& level : m_oResult.m_vLevels)
+        for (const qCRVOResultCell& cell : level.m_vCells)
+            cells += cell.m_bInvalid ? 0u : 1u;
+    if (cells == 0)
+        return;
+    m_bDrawLogged = true;
+    qLogInfo("RVO test: velocity grids drawn, %u cells in %u levels, %u obstacles, speed circle %.2f", cells,
+             m_oResult.m_vLevels.GetCount(), m_oResult.m_uObstacleCount, f64(m_oResult.m_fMaxSpeed));
 }
 
 // ---------------------------------------------------------------------------------------------

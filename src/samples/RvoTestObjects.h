@@ -53,6 +53,8 @@ private:
     qCGpn m_oNode;
     qCTVector<qCGpn*> m_vNodes;
     qCRVOResult m_oResult;
+    // The first drawing of the grids is logged (what a program run can check).
+    bool m_bDrawLogged = false;
 };
 
 class qCRVOTestAgentGo;

@@ -4,7 +4,8 @@
 # scene; the program takes its own picture at 1 s of game time, the game advancing in fixed steps.
 # Where the first agent stands (logged by the scene) the debug drawing shows the agent's blue
 # circle and, inside it, the light blue target circle of the agent opposite; the middle of the
-# scene shows neither. The PNG is kept on failure.
+# scene shows neither. The velocity-sampling tester logs the grids it drew. The PNG is kept on
+# failure.
 #
 #   TestsLevelXvfbTest.sh <program> <region_colour_check>
 set -u
@@ -39,5 +40,11 @@ box() { echo "$(($1 - $3 / 2)),$(($2 - $3 / 2)),$3,$3=$4"; }
 # Between the agents, in the middle of the scene, no circle is drawn.
 ! "$check" "$shot" "$(box $((width / 2)) $((height / 2)) 15 "0,0,255@4")" 2> /dev/null ||
     { echo "picture kept: $shot"; fail "an agent's circle in the middle of the avoidance scene"; }
+# The velocity-sampling tester draws its scored grids (the obstacles its nodes make, the speed circle
+# of its maximum speed, 5) with the rest of the debug drawing.
+grids=$(grep -m1 "RVO test: velocity grids drawn, " "$out")
+echo "$grids" | grep -q "drawn, [1-9][0-9]* cells in [1-9][0-9]* levels, [1-9][0-9]* obstacles, speed circle 5.00" ||
+    fail "the velocity-sampling tester drew no grids with its obstacles (${grids:-no line})"
+echo "${grids#*INFO }"
 stop_program
-echo "PASS: the tests level's debug drawing shows the avoidance agents' circles"
+echo "PASS: the tests level's debug drawing shows the avoidance agents' circles and the sampled velocity grids"
