@@ -4,7 +4,7 @@
 // 1,000 to 10,000 bodies. Every 20 frames the bodies go back to the grid, off the clock.
 #include "app/Scheduler.h"
 #include "entity/Entity.h"
-#include "entity/EntitySceneHost.h"
+#include "entity/EntityTestSupport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
 #include "meta/MetaTestSupport.h"
@@ -19,18 +19,7 @@
 
 namespace
 {
-class CCollisionBenchHost : public qIEntitySceneHost
-{
-public:
-    qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_aoSchedulers[phase]; }
-    f32 GetSceneTime() const override { return 0.0f; }
-    void QueueDeferredCall(const DeferredCall& call) override { m_vCalls.push_back(call); }
-    void RemoveDeferredCalls(const void*) override {}
-    qCScheduler m_aoSchedulers[EntityPhase_Count];
-    std::vector<DeferredCall> m_vCalls;
-};
-
-std::unique_ptr<qCEntity> MakeCollisionBody(qIGameScene& scene, CCollisionBenchHost& host,
+std::unique_ptr<qCEntity> MakeCollisionBody(qIGameScene& scene, CTestEntityHost& host,
                                             qIEntityCpntSettings& settings, const qCVec3& at)
 {
     auto entity = std::make_unique<qCEntity>(&scene);
@@ -50,7 +39,7 @@ void CollisionGpn(benchmark::State& state)
     const i32 count = i32(state.range(0));
     const i32 side = i32(std::ceil(std::sqrt(f32(count))));
     qIGameScene scene;
-    CCollisionBenchHost host;
+    CTestEntityHost host;
     auto* gpn = scene.CreateContext<qCGpnSceneContext>();
     gpn->SetBounds(qCVec4(-2.0f, -2.0f, f32(side) + 2.0f, f32(side) + 2.0f));
     gpn->AddCollisionWorld(nullptr, 1.0f);
