@@ -70,8 +70,14 @@ public:
     using ChangeCallback = qCTDelegate<void(const qCEntityValueUnion&)>;
 
     qCEntityCpntValuePickerRt() = default;
-    // A copy takes everything but the list links.
-    qCEntityCpntValuePickerRt(const qCEntityCpntValuePickerRt& other) = default;
+    // A copy takes the binding and the current value, not the list links; it does not listen
+    // (its source's list never named it) and calls nothing (the callback was the original's).
+    qCEntityCpntValuePickerRt(const qCEntityCpntValuePickerRt& other)
+        : qCTNodeListNode<qCEntityCpntValuePickerRt>(), m_pSettings(other.m_pSettings), m_pSource(other.m_pSource),
+          m_bGlobalSource(other.m_bGlobalSource), m_bBound(other.m_bBound), m_pEntity(other.m_pEntity),
+          m_oValue(other.m_oValue)
+    {
+    }
     qCEntityCpntValuePickerRt& operator=(const qCEntityCpntValuePickerRt&) = delete;
     ~qCEntityCpntValuePickerRt() { Unbind(); }
 

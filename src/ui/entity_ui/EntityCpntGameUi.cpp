@@ -38,7 +38,7 @@ void FillWindowUiSettings(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qCEntityCpntGameUiSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillGameUiSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGameUi, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntWindowUiSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillWindowUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntWindowUi, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntWindowUi, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Game UI settings
@@ -98,7 +98,9 @@ void qCEntityCpntGameUiSettings::LoadResources(qCEntitySettings* owner)
     qIEntityCpntSettings::LoadResources(owner);
     m_oLocator.AcquireValueResources();
     m_oMirror.AcquireValueResources();
-    // The inline screen's textures and fonts: a UI level loads its own.
+    // The inline screen's textures and fonts (a UI level loads its own); its game-object
+    // pointers resolve through these settings, in the level of the entity's object.
+    m_oRootDesc.SetGoPtrOwner(this);
     m_oRootDesc.LoadResources();
 }
 
@@ -177,6 +179,33 @@ bool qCEntityCpntWindowUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
         return true;
     }
     return qIEntityCpntSettings::UpgradeClassInfo(record);
+}
+
+bool qCEntityCpntWindowUiSettings::AdoptWindowUiBase(qSClassInfoUpgrade& record)
+{
+    if (!(qCTStringRef<qChar>(record.m_sFileName) == "qIEntityCpntSettings"_qs) ||
+        !(qCTStringRef<qChar>(record.m_sExpectedName) == "qCEntityCpntWindowUiSettings"_qs))
+        return false;
+    const qSClassInfo baseVersion{record.m_uFileMajor, record.m_uFileMinor};
+    record.m_sFileName.Assign("qCEntityCpntWindowUiSettings"_qs);
+    record.m_uFileId = s_pMetaClass->GetTypeId();
+    record.m_uFileMajor = 1;
+    record.m_uFileMinor = 0;
+    // The base's own fields still follow the version the file recorded for it (a class table
+    // answers that by itself; an inline chain only through the level's versions).
+    if (qISerializer* s = record.m_pSerializer; s && s->IsVersionRecording())
+        if (qCTMap<u32, qSClassInfo>* versions = s->_GetLevelMap())
+        {
+            qSClassInfo* slot = versions->Find(qIEntityCpntSettings::kTypeId);
+            if (!slot)
+                slot = versions->InsertKey(qIEntityCpntSettings::kTypeId);
+            if (slot)
+                *slot = baseVersion;
+        }
+    // The current chain's base is the record just taken: the loader passes over it.
+    if (record.m_pSkipCount)
+        ++*record.m_pSkipCount;
+    return true;
 }
 
 bool qCEntityCpntWindowUiSettings::SerializeWindowBase(qISerializer& s, u32 storedMinor, u32 firstWithBase)
@@ -328,6 +357,7 @@ void qCEntityCpntGameUi::LoadWindows()
     root->Show(false, true);
     m_pDefaultParent = root->GetParent();
     Detach();
+    root->NotifyMoved();
 }
 
 void qCEntityCpntGameUi::Detach()
@@ -406,6 +436,8 @@ void qCEntityCpntGameUi::SetParentWindow(qCUIWindow* parent)
         Relayout();
         parent->m_vResizeListeners.ConnectMember<&qCEntityCpntGameUi::OnParentResized>(this);
     }
+    // The window UI components below re-apply their transforms.
+    root->NotifyMoved();
 }
 
 void qCEntityCpntGameUi::Relayout()
@@ -418,6 +450,7 @@ void qCEntityCpntGameUi::Relayout()
     if (desc->BindWindows(root) && desktop)
         desc->UpdateLayout(desktop->GetMainRect());
     desc->ForgetWindows();
+    root->NotifyMoved();
 }
 
 void qCEntityCpntGameUi::OnActivate()
@@ -468,6 +501,7 @@ void qCEntityCpntGameUi::FollowLocator()
                                         settings->m_fScreenOffsetY);
     if (mirror)
         root->SetPosition(desktop->GetRect().m_iWidth - root->GetRect().m_iWidth - root->GetRect().m_iX, root->GetRect().m_iY);
+    root->NotifyMoved();
 }
 
 const qCEntityCpntValuePicker& qCEntityCpntWindowUi::SettingsPicker(u32 i) const
@@ -538,6 +572,9 @@ void qCEntityCpntWindowUi::OnActivate()
     const qCEntityCpntWindowUiSettings* settings = GetWindowUiSettings();
     if (!settings)
         return;
+    // Scrolling, re-placing or re-parenting an ancestor moves the window: its transform follows.
+    if (m_pWindow)
+        m_pWindow->m_dMoved = MovedCallback();
     using Callback = qCEntityCpntValuePickerRt::ChangeCallback;
     m_aPickers[Visible].SetChangeCallback(Callback::FromMember<&qCEntityCpntWindowUi::OnVisibleChanged>(this));
     if (settings->m_bUseOpacity)
@@ -558,7 +595,15 @@ void qCEntityCpntWindowUi::OnDeactivate()
 {
     for (qCEntityCpntValuePickerRt& picker : m_aPickers)
         picker.SetChangeCallback(qCEntityCpntValuePickerRt::ChangeCallback());
+    // Only its own: another component on the same window may have installed its callback since.
+    if (m_pWindow && m_pWindow->m_dMoved == MovedCallback())
+        m_pWindow->m_dMoved.Clear();
     SetShown(false);
+}
+
+qCTDelegate<void(qSUIWindowEvent&)> qCEntityCpntWindowUi::MovedCallback()
+{
+    return qCTDelegate<void(qSUIWindowEvent&)>::FromMember<&qCEntityCpntWindowUi::OnWindowMoved>(this);
 }
 
 void qCEntityCpntWindowUi::OnVisibleChanged(const qCEntityValueUnion& value)

@@ -11,6 +11,7 @@
 #include "resources/ResourceRef.h"
 #include "ui/elements/ElementDesc.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/toolkit/UIWindow.h"
 
 class qCCheckReport;
 class qCUIWindow;
@@ -95,6 +96,10 @@ protected:
     // Element components stored before they derived this class kept only the window's name and
     // the game UI picker: the whole base from minor version `firstWithBase` on, those two before.
     bool SerializeWindowBase(qISerializer& s, u32 storedMinor, u32 firstWithBase);
+    // The class chain of those files names the component settings base where this class now
+    // stands: that record becomes this class at 1.0 (so the older layout is read) and the base
+    // goes one level down, keeping the version the file gave it.
+    static bool AdoptWindowUiBase(qSClassInfoUpgrade& record);
 
 private:
     qCEntityCpntValuePicker* Pickers(u32 i);
@@ -175,8 +180,9 @@ public:
     };
 
     qCEntityCpntWindowUi() = default;
-    // The copy is unbound: pickers and windows come from the next link resolution.
-    qCEntityCpntWindowUi(const qCEntityCpntWindowUi& other) : qIEntityCpnt(other) {}
+    // Memberwise: the pickers' bindings and values (a copied picker listens to nothing) and the
+    // same windows.
+    qCEntityCpntWindowUi(const qCEntityCpntWindowUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
@@ -221,5 +227,8 @@ private:
     void OnVisibleChanged(const qCEntityValueUnion& value);
     void OnOpacityChanged(const qCEntityValueUnion& value);
     void OnTransformChanged(const qCEntityValueUnion&) { ApplyTransform(); }
+    // The window's moved callback while active: an ancestor moved it on screen.
+    void OnWindowMoved(qSUIWindowEvent&) { ApplyTransform(); }
+    qCTDelegate<void(qSUIWindowEvent&)> MovedCallback();
     void OnSizeChanged(const qCEntityValueUnion&) { ApplySize(); }
 };

@@ -18,11 +18,16 @@ void FillGaugeUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntGaugeUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillGaugeUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntGaugeUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntGaugeUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntGaugeUiSettings::qCEntityCpntGaugeUiSettings()
     : m_oValue(this, qCEntityValueUnion(1.0f), true), m_oSecondValue(this, qCEntityValueUnion(0.0f), true)
 {
+}
+
+bool qCEntityCpntGaugeUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qCEntityCpntWindowUiSettings::UpgradeClassInfo(record) || AdoptWindowUiBase(record);
 }
 
 const qIMetaClass* qCEntityCpntGaugeUiSettings::GetCpntMetaClass() const

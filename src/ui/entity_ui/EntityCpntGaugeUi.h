@@ -20,6 +20,8 @@ public:
     // Data below 1.4 holds, in place of the window base, the component base, the window name and
     // the game UI picker.
     bool Serialize(qISerializer& s) override;
+    // The window UI base's rule, then files from before that base (AdoptWindowUiBase).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     // The second value's default only while it is used.
     void LoadResources(qCEntitySettings* owner) override;
@@ -41,7 +43,7 @@ class qCEntityCpntGaugeUi : public qCEntityCpntWindowUi
 
 public:
     qCEntityCpntGaugeUi() = default;
-    qCEntityCpntGaugeUi(const qCEntityCpntGaugeUi& other) : qCEntityCpntWindowUi(other) {}
+    qCEntityCpntGaugeUi(const qCEntityCpntGaugeUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

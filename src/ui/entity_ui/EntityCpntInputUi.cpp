@@ -17,11 +17,16 @@ void FillInputUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntInputUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillInputUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntInputUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntInputUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntInputUiSettings::qCEntityCpntInputUiSettings()
     : m_oActionName(this, qCEntityValueUnion(qCTStringRef<qChar>(""_qs)), true)
 {
+}
+
+bool qCEntityCpntInputUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qCEntityCpntWindowUiSettings::UpgradeClassInfo(record) || AdoptWindowUiBase(record);
 }
 
 const qIMetaClass* qCEntityCpntInputUiSettings::GetCpntMetaClass() const

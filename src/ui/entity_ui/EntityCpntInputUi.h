@@ -18,6 +18,8 @@ public:
 
     // The whole window base, then the action name.
     bool Serialize(qISerializer& s) override;
+    // The window UI base's rule, then files from before that base (AdoptWindowUiBase).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
@@ -31,7 +33,7 @@ class qCEntityCpntInputUi : public qCEntityCpntWindowUi
 
 public:
     qCEntityCpntInputUi() = default;
-    qCEntityCpntInputUi(const qCEntityCpntInputUi& other) : qCEntityCpntWindowUi(other) {}
+    qCEntityCpntInputUi(const qCEntityCpntInputUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -20,13 +20,18 @@ void FillLabelUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntLabelUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillLabelUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntLabelUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntLabelUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntLabelUiSettings::qCEntityCpntLabelUiSettings()
     : m_oText(this, qCEntityValueUnion(qCTStringRef<qChar>(""_qs)), true), m_oFloat(this, qCEntityValueUnion(0.0f), true),
       m_oInt(this, qCEntityValueUnion(i32(0)), true),
       m_oColor(this, qCEntityValueUnion(qCColor(1.0f, 1.0f, 1.0f, 1.0f)), true)
 {
+}
+
+bool qCEntityCpntLabelUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qCEntityCpntWindowUiSettings::UpgradeClassInfo(record) || AdoptWindowUiBase(record);
 }
 
 const qIMetaClass* qCEntityCpntLabelUiSettings::GetCpntMetaClass() const

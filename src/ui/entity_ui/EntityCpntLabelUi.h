@@ -29,6 +29,8 @@ public:
     // Data below 1.4 holds, in place of the window base, the component base, the window name and
     // the game UI picker; data of 1.2 to 1.4 holds two flags in place of the float display.
     bool Serialize(qISerializer& s) override;
+    // The window UI base's rule, then files from before that base (AdoptWindowUiBase).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
@@ -50,7 +52,7 @@ class qCEntityCpntLabelUi : public qCEntityCpntWindowUi
 
 public:
     qCEntityCpntLabelUi() = default;
-    qCEntityCpntLabelUi(const qCEntityCpntLabelUi& other) : qCEntityCpntWindowUi(other) {}
+    qCEntityCpntLabelUi(const qCEntityCpntLabelUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

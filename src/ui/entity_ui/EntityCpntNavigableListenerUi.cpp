@@ -17,7 +17,7 @@ void FillNavigableListenerUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntNavigableListenerUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillNavigableListenerUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntNavigableListenerUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntNavigableListenerUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntNavigableListenerUiSettings::qCEntityCpntNavigableListenerUiSettings()
     : m_oEnabledCpnt(this), m_oHoverCpnt(this), m_oFocusCpnt(this), m_oValidateCpnt(this)
@@ -37,6 +37,13 @@ bool qCEntityCpntNavigableListenerUiSettings::Serialize(qISerializer& s)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+qCEntityCpntNavigableListenerUi::qCEntityCpntNavigableListenerUi(const qCEntityCpntNavigableListenerUi& other)
+    : qCEntityCpntWindowUi(other), qINavigableListener()
+{
+    for (u32 i = 0; i < 4; ++i)
+        m_apTargets[i] = other.m_apTargets[i];
+}
 
 qCEntityCpntNavigableListenerUi::~qCEntityCpntNavigableListenerUi()
 {
@@ -66,10 +73,18 @@ void qCEntityCpntNavigableListenerUi::BindPersistentData()
 {
     qCEntityCpntWindowUi::BindPersistentData();
     Attach();
+    if (m_pWindow && !m_pRefreshedWindow)
+    {
+        m_pRefreshedWindow = m_pWindow;
+        m_pRefreshedWindow->m_vSiblingListeners.ConnectMember<&qCEntityCpntNavigableListenerUi::OnWindowRefreshed>(this);
+    }
 }
 
 void qCEntityCpntNavigableListenerUi::UnbindPersistentData()
 {
+    if (m_pRefreshedWindow)
+        m_pRefreshedWindow->m_vSiblingListeners.RemoveMember<&qCEntityCpntNavigableListenerUi::OnWindowRefreshed>(this);
+    m_pRefreshedWindow = nullptr;
     Detach();
     qCEntityCpntWindowUi::UnbindPersistentData();
 }

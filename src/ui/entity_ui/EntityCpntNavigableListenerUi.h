@@ -40,7 +40,9 @@ public:
     using ValidateDelegates = qCDelegateList<void(qCEntityCpntNavigableListenerUi*)>;
 
     qCEntityCpntNavigableListenerUi() = default;
-    qCEntityCpntNavigableListenerUi(const qCEntityCpntNavigableListenerUi&) = delete;
+    // The window base and the four targets; the copy listens to no navigable, and no picker or
+    // program code listens to it yet.
+    qCEntityCpntNavigableListenerUi(const qCEntityCpntNavigableListenerUi& other);
     ~qCEntityCpntNavigableListenerUi() override;
 
     void ResolveLinks() override;
@@ -76,6 +78,11 @@ private:
         Target_Validate,
     };
 
+    // The bound window's refresh: it may hang under another navigable now.
+    void OnWindowRefreshed(qCUIWindow*) { Attach(); }
+
+    // The window whose refresh list holds the re-attach handler.
+    qCUIWindow* m_pRefreshedWindow = nullptr;
     qCEntityValueListeners m_oEnabledListeners;
     qCEntityValueListeners m_oDisabledListeners;
     qCEntityValueListeners m_oHoveredListeners;

@@ -19,12 +19,17 @@ void FillPictureUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntPictureUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillPictureUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntPictureUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntPictureUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntPictureUiSettings::qCEntityCpntPictureUiSettings()
     : m_oTexture(this, qCEntityValueUnion(qCTextureRef()), true),
       m_oColor(this, qCEntityValueUnion(qCColor(1.0f, 1.0f, 1.0f, 1.0f)), true)
 {
+}
+
+bool qCEntityCpntPictureUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qCEntityCpntWindowUiSettings::UpgradeClassInfo(record) || AdoptWindowUiBase(record);
 }
 
 const qIMetaClass* qCEntityCpntPictureUiSettings::GetCpntMetaClass() const

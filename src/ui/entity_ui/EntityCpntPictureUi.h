@@ -21,6 +21,8 @@ public:
     // Data below 1.3 holds, in place of the window base, the component base, the window name and
     // the game UI picker.
     bool Serialize(qISerializer& s) override;
+    // The window UI base's rule, then files from before that base (AdoptWindowUiBase).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
@@ -37,7 +39,7 @@ class qCEntityCpntPictureUi : public qCEntityCpntWindowUi
 
 public:
     qCEntityCpntPictureUi() = default;
-    qCEntityCpntPictureUi(const qCEntityCpntPictureUi& other) : qCEntityCpntWindowUi(other) {}
+    qCEntityCpntPictureUi(const qCEntityCpntPictureUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -18,7 +18,7 @@ void FillScrollPanelUiSettings(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCEntityCpntScrollPanelUiSettings, qCEntityCpntWindowUiSettings, MetaClassOption_NoCopy,
                       &FillScrollPanelUiSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntScrollPanelUi, qCEntityCpntWindowUi, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntScrollPanelUi, qCEntityCpntWindowUi, MetaClassOption_None, nullptr)
 
 qCEntityCpntScrollPanelUiSettings::qCEntityCpntScrollPanelUiSettings() : m_oScroll(this, qCEntityValueUnion(0.0f), true)
 {

@@ -31,7 +31,7 @@ class qCEntityCpntScrollPanelUi : public qCEntityCpntWindowUi
 
 public:
     qCEntityCpntScrollPanelUi() = default;
-    qCEntityCpntScrollPanelUi(const qCEntityCpntScrollPanelUi& other) : qCEntityCpntWindowUi(other) {}
+    qCEntityCpntScrollPanelUi(const qCEntityCpntScrollPanelUi& other) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

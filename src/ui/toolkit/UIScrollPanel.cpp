@@ -284,6 +284,7 @@ void qCUIScrollPanel::ApplyPosition()
         m_pContent->SetPosition(i32(offset), 0);
     OnChange({this, true});
     OnRefresh();
+    NotifyMoved();
 }
 
 void qCUIScrollPanel::SetPosition(f32 x)

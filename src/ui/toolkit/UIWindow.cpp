@@ -687,8 +687,18 @@ void qCUIWindow::OnRefresh()
     qSUIMouseEvent event;
     event.m_pWindow = this;
     m_dRefresh(event);
+    m_vSiblingListeners.Invoke(this);
     for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
         child->OnRefresh();
+}
+
+void qCUIWindow::NotifyMoved()
+{
+    qSUIWindowEvent event;
+    event.m_pWindow = this;
+    m_dMoved(event);
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        child->NotifyMoved();
 }
 
 void qCUIWindow::OnDescendantChanged()

@@ -207,6 +207,9 @@ public:
     virtual void OnFocusGained();
     virtual void OnFocusLost(qCUIWindow* newFocus);
     virtual void OnRefresh();
+    // Tells the window and its descendants that their place on screen may have changed (the
+    // moved callback of each, parents first): callers run it after moving a window tree.
+    void NotifyMoved();
     virtual void OnDescendantChanged();
     virtual void OnSiblingsChanged();
     virtual void SetTextColor(const qCColor& colour) { m_cTextColor = colour; }
@@ -460,6 +463,8 @@ public:
     qCTDelegate<void(qSUIWindowEvent&)> m_dFocus;
     qCTDelegate<void(qSUIMouseEvent&)> m_dClose;
     qCTDelegate<void(qSUIMouseEvent&)> m_dRefresh;
+    // Called by NotifyMoved: the window's place on screen may have changed.
+    qCTDelegate<void(qSUIWindowEvent&)> m_dMoved;
     qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)> m_dChange;
     qCTDelegate<void(qSUIDragEvent&)> m_dDragDrop;
     qCTDelegate<qCUIWindow*(qSUIWindowEvent&)> m_dTooltip;
@@ -467,6 +472,8 @@ public:
     qCTDelegate<void(qCUiDrawer&)> m_dDraw;
     qCDelegateList<void(bool)> m_vFadeListeners;
     qCDelegateList<void(const qSUIResizeEvent&)> m_vResizeListeners;
+    // The refresh list: called for this window and its descendants when the child list of their
+    // parent or of any ancestor changed (a subtree moved under another parent) and by OnRefresh.
     qCDelegateList<void(qCUIWindow*)> m_vSiblingListeners;
 
     // ---- fields

@@ -1,14 +1,28 @@
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntGaugeUi.h"
+#include "ui/entity_ui/EntityCpntInputUi.h"
+#include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntPictureUi.h"
+#include "ui/entity_ui/EntityCpntScrollPanelUi.h"
 
+#include "EntityUiOldChainSupport.h"
+#include "entity/EntityCategories.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "serialisation/ClassInfo.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectText.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -300,4 +314,212 @@ TEST(EntityWindowUi, SizeRoundingAndTheCentredTransform)
     EXPECT_FLOAT_EQ(m[3] * 50 + m[5], 50.0f - 54.0f);
     EXPECT_FLOAT_EQ(m[0], 2.0f);
     EXPECT_FLOAT_EQ(m[3], 3.0f);
+}
+
+// Files from before the window UI base: the class chain of label, picture, gauge and input settings
+// went straight from the class to the component settings base. Such files read into the current
+// classes through the older layout; the base keeps the version the file gave it.
+namespace
+{
+
+// Writes object as a file's root with its class at minor (the layout that version streams), in
+// the text or the binary format.
+std::string WriteOldChainFile(qISerializable& object, u16 minor, bool binary)
+{
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(object.GetMetaClass()));
+    const qSClassVersion current = meta->GetVersion();
+    meta->SetVersion(current.m_u16Major, minor);
+    std::string out;
+    if (binary)
+    {
+        qCMemoryBinaryStream stream;
+        qCBinarySaver saver;
+        if (saver.Open(stream) && saver.SerializeRoot(&object, "Object"))
+            out.assign(reinterpret_cast<const char*>(stream.m_Buffer.GetData()), stream.m_Buffer.GetCount());
+    }
+    else
+    {
+        qCMemoryTextStream stream;
+        qCTextSaver saver;
+        if (saver.Open(stream) && saver.SerializeRoot(&object, "Object"))
+            out.assign(stream.m_sText.CStr(), stream.m_sText.GetLength());
+    }
+    meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+    return out;
+}
+
+bool ReadOldChainFile(const std::string& file, qISerializable& object, bool binary)
+{
+    if (binary)
+    {
+        qCMemoryBinaryStream stream;
+        stream.Write(file.data(), file.size());
+        qCBinaryLoader loader;
+        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
+    }
+    qCMemoryTextStream stream;
+    stream.m_sText.Assign(qCTStringRef<qChar>(file.c_str(), u32(file.size())));
+    qCTextLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
+}
+
+template <class T>
+void FillOldChainBase(T& settings, const char* window)
+{
+    settings.m_sDescription = qCTString<qChar>("old data");
+    settings.m_sWindowName = qCTString<>(window);
+    settings.m_oGameUiPicker.m_oMainId.SetNameString("Screen"_qs);
+}
+
+template <class T>
+void ExpectOldChainBase(const T& settings, const char* window)
+{
+    EXPECT_EQ(settings.m_sDescription, qCTString<qChar>("old data"));
+    EXPECT_EQ(settings.m_sWindowName, qCTString<>(window));
+    EXPECT_EQ(settings.m_oGameUiPicker.m_oMainId.GetId(), qCHashId("Screen"_qs).GetId());
+}
+
+// One class of the table: its settings written at minor, then what must have been read back.
+struct SOldChainCase
+{
+    const char* m_pClass;
+    std::function<bool(bool binary)> m_fnRun;
+};
+
+template <class T>
+bool RunOldChainCase(u16 minor, bool binary, const std::function<void(T&)>& fill,
+                     const std::function<void(const T&)>& check)
+{
+    T written;
+    fill(written);
+    std::string file = WriteOldChainFile(written, minor, binary);
+    const char* name = T::GetStaticMetaClass()->GetName().CStr();
+    if (file.empty() || !ToOldChain(file, name, binary))
+        return false;
+    T read;
+    const bool ok = ReadOldChainFile(file, read, binary);
+    if (ok)
+        check(read);
+    return ok;
+}
+} // namespace
+
+// Each of the four classes with the rule, in both formats: the older layout of its own version
+// reads back whole (base fields, window name, game UI picker and its own fields). The scroll panel
+// has no such rule and refuses the chain.
+TEST(EntityUiOldChains, ElementSettingsFromBeforeTheWindowBaseReadIntoTheCurrentClasses)
+{
+    EnsureMetaStarted();
+    const SOldChainCase cases[] = {
+        {"label 1.3",
+         [](bool binary) {
+             return RunOldChainCase<qCEntityCpntLabelUiSettings>(
+                 3, binary,
+                 [](qCEntityCpntLabelUiSettings& s) {
+                     FillOldChainBase(s, "Value");
+                     s.m_eValueType = qSLabelValueType::Float;
+                     s.m_oFloat.m_oDefault.SetFloat(0.25f);
+                     s.m_bUseColor = true;
+                     s.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+                 },
+                 [](const qCEntityCpntLabelUiSettings& s) {
+                     ExpectOldChainBase(s, "Value");
+                     EXPECT_EQ(s.m_eValueType, qSLabelValueType::Float);
+                     EXPECT_EQ(s.m_oFloat.m_oDefault.GetFloat(), 0.25f);
+                     EXPECT_TRUE(s.m_bUseColor);
+                     EXPECT_EQ(s.m_oColor.m_oDefault.GetColor(), qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+                 });
+         }},
+        {"picture 1.2",
+         [](bool binary) {
+             return RunOldChainCase<qCEntityCpntPictureUiSettings>(
+                 2, binary,
+                 [](qCEntityCpntPictureUiSettings& s) {
+                     FillOldChainBase(s, "Icon");
+                     s.m_bUseColor = true;
+                     s.m_oColor.m_oDefault.SetColor(qCColor(0.0f, 0.5f, 1.0f, 1.0f));
+                 },
+                 [](const qCEntityCpntPictureUiSettings& s) {
+                     ExpectOldChainBase(s, "Icon");
+                     EXPECT_TRUE(s.m_bUseColor);
+                     EXPECT_EQ(s.m_oColor.m_oDefault.GetColor(), qCColor(0.0f, 0.5f, 1.0f, 1.0f));
+                     EXPECT_TRUE(s.m_bUseTexture) << "from 1.4 only";
+                 });
+         }},
+        {"gauge 1.3",
+         [](bool binary) {
+             return RunOldChainCase<qCEntityCpntGaugeUiSettings>(
+                 3, binary,
+                 [](qCEntityCpntGaugeUiSettings& s) {
+                     FillOldChainBase(s, "Gauge");
+                     s.m_bVisibleWhenFull = false;
+                     s.m_oSecondValue.m_oDefault.SetFloat(0.5f);
+                     s.m_bUseSecondValue = true;
+                 },
+                 [](const qCEntityCpntGaugeUiSettings& s) {
+                     ExpectOldChainBase(s, "Gauge");
+                     EXPECT_FALSE(s.m_bVisibleWhenFull);
+                     EXPECT_EQ(s.m_oSecondValue.m_oDefault.GetFloat(), 0.5f);
+                     EXPECT_TRUE(s.m_bUseSecondValue);
+                 });
+         }},
+        // The input settings always stream the whole base.
+        {"input 1.0",
+         [](bool binary) {
+             return RunOldChainCase<qCEntityCpntInputUiSettings>(
+                 0, binary,
+                 [](qCEntityCpntInputUiSettings& s) {
+                     FillOldChainBase(s, "Keys");
+                     s.m_bUseOpacity = true;
+                     s.m_oActionName.m_oDefault.SetString("Jump"_qs);
+                 },
+                 [](const qCEntityCpntInputUiSettings& s) {
+                     ExpectOldChainBase(s, "Keys");
+                     EXPECT_TRUE(s.m_bUseOpacity);
+                     EXPECT_EQ(qCTString<qChar>(s.m_oActionName.m_oDefault.GetText()), "Jump"_qs);
+                 });
+         }},
+    };
+    for (bool binary : {false, true})
+        for (const SOldChainCase& c : cases)
+            EXPECT_TRUE(c.m_fnRun(binary)) << c.m_pClass << (binary ? " binary" : " text");
+
+    for (bool binary : {false, true})
+        EXPECT_FALSE((RunOldChainCase<qCEntityCpntScrollPanelUiSettings>(
+            0, binary, [](qCEntityCpntScrollPanelUiSettings& s) { FillOldChainBase(s, "Scroll"); },
+            [](const qCEntityCpntScrollPanelUiSettings&) {})))
+            << "the scroll panel knows only the base's rule";
+}
+
+// An inline chain of an older text file: the window UI level is read as 1.0, and the component
+// settings base, passed over by the object's chain, answers the version the file gave it.
+TEST(EntityUiOldChains, TheBaseKeepsTheFilesVersionBelowTheAdoptedWindowBase)
+{
+    EnsureMetaStarted();
+    const std::string chain = "qCEntityCpntLabelUiSettings[266772273](1.3),qIEntityCpntSettings[207651625](1.5),"
+                              "qISerializable[1941868](1.0),";
+    qCTextLoader loader;
+    ASSERT_TRUE(loader._EnterLevel());
+    qCEntityCpntLabelUiSettings label;
+    qCTextLoaderHarvester harvester(loader, label, chain.c_str(), u32(chain.size()));
+    ASSERT_TRUE(RunClassInfoHarvester(harvester, label.GetMetaClass()));
+    EXPECT_EQ(loader.GetClassVersion(qCEntityCpntLabelUiSettings::kTypeId).m_uMinor, 3u);
+    EXPECT_EQ(loader.GetClassVersion(kOldChainWindowUiId).m_uMajor, 1u);
+    EXPECT_EQ(loader.GetClassVersion(kOldChainWindowUiId).m_uMinor, 0u);
+    EXPECT_EQ(loader.GetClassVersion(kOldChainBaseId).m_uMinor, 5u) << "not the base's current 1.9";
+    loader._LeaveLevel();
+
+    // Only that record at that level: a base named where the window UI settings are not expected
+    // is no business of this rule.
+    qSClassInfoUpgrade record;
+    record.m_sFileName.Assign("qIEntityCpntSettings"_qs);
+    record.m_sExpectedName.Assign("qIEntityCpntSettings"_qs);
+    EXPECT_FALSE(label.UpgradeClassInfo(record));
+    record.m_sExpectedName.Assign("qCEntityCpntWindowUiSettings"_qs);
+    u32 skip = 0;
+    record.m_pSkipCount = &skip;
+    EXPECT_TRUE(label.UpgradeClassInfo(record));
+    EXPECT_EQ(record.m_sFileName, qCTString<qChar>("qCEntityCpntWindowUiSettings"));
+    EXPECT_EQ(record.m_uFileId, kOldChainWindowUiId);
+    EXPECT_EQ(skip, 1u);
 }

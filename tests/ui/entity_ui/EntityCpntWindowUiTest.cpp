@@ -919,3 +919,137 @@ TEST_F(EntityWindowUiTest, TheCheckNamesAMissingLayer)
     ASSERT_EQ(report.GetEntryCount(), 1u);
     EXPECT_EQ(report.GetEntry(0)->m_sMessage, "\\Screen : Cannot find a GameUi Layer with id 7"_qs);
 }
+
+// Copies through the meta class: the window base and the six element components copy; a copy
+// shows the same windows and the current values, and it listens to nothing, so it may outlive the
+// entity whose values it was bound to.
+TEST_F(EntityLabelUiTest, MetaClassCopiesKeepWindowsAndValuesAndListenToNothing)
+{
+    for (const qIMetaClass* meta :
+         {qCEntityCpntWindowUi::GetStaticMetaClass(), qCEntityCpntLabelUi::GetStaticMetaClass(),
+          qCEntityCpntPictureUi::GetStaticMetaClass(), qCEntityCpntScrollPanelUi::GetStaticMetaClass(),
+          qCEntityCpntNavigableListenerUi::GetStaticMetaClass(), qCEntityCpntInputUi::GetStaticMetaClass(),
+          qCEntityCpntGaugeUi::GetStaticMetaClass()})
+        EXPECT_TRUE(static_cast<const qCMetaClass*>(meta)->CanCopy()) << meta->GetName().CStr();
+    EXPECT_FALSE(static_cast<const qCMetaClass*>(qCEntityCpntGameUi::GetStaticMetaClass())->CanCopy());
+
+    qCEntityCpntCounterSettings counter;
+    counter.m_oName.SetNameString("Count"_qs);
+    m_oLabel.SetValueType(qSLabelValueType::Float);
+    m_oLabel.m_eFloatDisplay = qSFloatDisplay::Percent;
+    m_oLabel.m_oFloat.SetSource("Count"_qs, i32(qCEntityCpntCounter::kRatioValueId));
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&m_oLabel);
+    settings.Append(&counter);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* label = static_cast<qCEntityCpntLabelUi*>(m_pEntity->FindCpnt(qCEntityCpntLabelUi::GetStaticMetaClass()));
+    qIEntityCpnt* source = m_pEntity->FindCpnt(qCEntityCpntCounter::GetStaticMetaClass());
+    ASSERT_TRUE(label && source && label->GetLabel());
+    label->Activate();
+    const auto publish = [&](f32 v) { PublishEntityValue(*source->GetValueListeners(qCEntityCpntCounter::kRatioValueId), qCEntityValueUnionArg(v)); };
+    publish(0.25f);
+    EXPECT_EQ(Text(label->GetLabel()), "25 %");
+
+    alignas(qCEntityCpntLabelUi) unsigned char storage[sizeof(qCEntityCpntLabelUi)];
+    ASSERT_TRUE(qCEntityCpntLabelUi::GetStaticMetaClass()->CopyConstruct(storage, label));
+    auto* copy = reinterpret_cast<qCEntityCpntLabelUi*>(storage);
+    EXPECT_EQ(copy->GetLabel(), label->GetLabel());
+    EXPECT_EQ(copy->GetWindow(), label->GetWindow());
+    EXPECT_EQ(copy->GetGameUi(), label->GetGameUi());
+    EXPECT_EQ(copy->GetPicker(qCEntityCpntWindowUi::Visible).GetValue().GetBool(), true);
+    publish(0.5f);
+    EXPECT_EQ(Text(label->GetLabel()), "50 %") << "the original still follows its value";
+
+    // The entity and its value lists go first; the copy's end touches none of them.
+    m_pEntity.reset();
+    copy->~qCEntityCpntLabelUi();
+
+    // A listener copy is attached to no navigable.
+    qCEntityCpntNavigableListenerUi listener;
+    alignas(qCEntityCpntNavigableListenerUi) unsigned char listenerStorage[sizeof(qCEntityCpntNavigableListenerUi)];
+    qCUINavigable navigable;
+    navigable.AddListener(&listener);
+    listener.m_pNavigable = &navigable;
+    ASSERT_TRUE(qCEntityCpntNavigableListenerUi::GetStaticMetaClass()->CopyConstruct(listenerStorage, &listener));
+    auto* listenerCopy = reinterpret_cast<qCEntityCpntNavigableListenerUi*>(listenerStorage);
+    EXPECT_EQ(listenerCopy->m_pNavigable, nullptr);
+    listenerCopy->~qCEntityCpntNavigableListenerUi();
+    listener.Detach();
+}
+
+// Moving an ancestor re-applies the window's transform: a scale about the centre depends on where
+// the window is. Re-parenting the screen, a scroll of a panel above it and a plain NotifyMoved all
+// reach it while the component is active; after deactivation the callback is gone.
+TEST_F(EntityWindowUiTest, TheTransformFollowsMovesOfAnAncestor)
+{
+    m_oWindow.m_oScaleX.m_oDefault.SetFloat(2.0f);
+    Build();
+    m_pGameUiCpnt->Activate();
+    m_pWindowCpnt->Activate();
+    qCUIWindow* gauge = m_pWindowCpnt->GetWindow();
+    ASSERT_NE(gauge, nullptr);
+    // Scale 2 about the centre: x' = 2x - cx, so the translation is minus the centre's x.
+    const auto centreX = [&] { return f32(gauge->GetPositionInRoot().m_iX) + f32(gauge->Sc_GetWidth()) * 0.5f; };
+    EXPECT_FLOAT_EQ(gauge->m_aTransform[4], -centreX());
+
+    qCUIWindow* root = m_pGameUiCpnt->GetRootWindow();
+    root->SetPosition(root->GetRect().m_iX + 100, root->GetRect().m_iY);
+    EXPECT_NE(gauge->m_aTransform[4], -centreX()) << "a move alone tells nobody";
+    root->NotifyMoved();
+    EXPECT_FLOAT_EQ(gauge->m_aTransform[4], -centreX());
+
+    // The game UI component tells its tree after re-parenting it.
+    qCUIWindow* holder = m_pLayer->AddWindow();
+    holder->SetPosition(300, 40);
+    m_pGameUiCpnt->SetParentWindow(holder);
+    EXPECT_FLOAT_EQ(gauge->m_aTransform[4], -centreX());
+
+    // A scroll panel tells what it scrolled.
+    auto* panel = new qCUIScrollPanel();
+    m_pLayer->AddChild(panel);
+    panel->SetSize(400, 100);
+    panel->Setup(false, 0.0f, false, false);
+    m_pGameUiCpnt->SetParentWindow(panel->m_pContent);
+    panel->m_pContent->SetSize(1600, 100);
+    panel->UpdateBar();
+    const f32 before = gauge->m_aTransform[4];
+    panel->SetPosition(1.0f);
+    EXPECT_NE(gauge->m_aTransform[4], before);
+    EXPECT_FLOAT_EQ(gauge->m_aTransform[4], -centreX());
+
+    m_pWindowCpnt->Deactivate();
+    EXPECT_FALSE(gauge->m_dMoved.IsBound());
+    m_pGameUiCpnt->SetParentWindow(m_pGameUiCpnt->GetDefaultParent());
+}
+
+// The listener's window moved under another navigable attaches to that one at the window's
+// refresh; once unbound, moves no longer concern it.
+TEST_F(EntityNavigationUiTest, TheListenerReattachesWhenItsWindowMovesUnderAnotherNavigable)
+{
+    qC2dElementDesc* zone = m_oGameUi.m_oRootDesc.FindChild(qCTString<>("Zone"));
+    ASSERT_NE(zone, nullptr);
+    qC2dElementDesc* badge = zone->FindChild(qCTString<>("Top"))->AddNewChild(qC2dElementDesc::GetStaticMetaClass());
+    badge->m_sName = qCTString<>("Badge");
+    m_oListener.m_sWindowName = qCTString<>("Badge");
+    BuildNavigation();
+    qCUINavigable* top = Navigable("Top");
+    qCUINavigable* bottom = Navigable("Bottom");
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, top);
+    ActivateAll();
+
+    qCUIWindow* window = m_pListenerCpnt->GetWindow();
+    ASSERT_NE(window, nullptr);
+    bottom->AddChild(window);
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, bottom);
+    m_sFocused.clear();
+    m_pZoneCpnt->ResetNavigation(false, bottom);
+    EXPECT_EQ(m_sFocused, "1") << "the focus of the navigable it moved under";
+
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, nullptr);
+    top->AddChild(window);
+    EXPECT_EQ(m_pListenerCpnt->m_pNavigable, nullptr) << "unbound: its handler left the window";
+}

@@ -5,6 +5,7 @@
 // controller under its two former class names, which the reader still takes.
 #include "entity/EntityCategories.h"
 #include "entity/EntityCpntCounter.h"
+#include "EntityUiOldChainSupport.h"
 #include "entity/SeedSpawnerTestSupport.h"
 #include "game_framework/LevelSeedTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -169,8 +170,10 @@ const std::vector<SOlderLayout>& OlderLayouts()
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
-// corpora get EntityUi_Cpnts_<class>_1_<minor> for each listed class and stored minor, and the
-// text corpus EntityUi_Cpnts_SessionAs<former name>.
+// corpora get EntityUi_Cpnts_<class>_1_<minor> for each listed class and stored minor, the same
+// files of the element classes from before the window UI base with that base left out of their
+// class chain (EntityUi_Cpnts_<class>OldChain_1_<minor>), and the text corpus
+// EntityUi_Cpnts_SessionAs<former name>.
 TEST(EntityUiSeeds, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
@@ -216,6 +219,35 @@ TEST(EntityUiSeeds, DISABLED_WriteFuzzSeeds)
             AddSeedObjects(level);
             WriteLevelSeeds(dir, name, level, c.m_pMeta, minor);
         }
+
+    // Label, picture and gauge data older than their window base, and the input settings' only
+    // version, as files of that time name their classes.
+    const struct
+    {
+        const qIMetaClass* m_pMeta;
+        const char* m_pName;
+        u16 m_uLastMinor;
+    } oldChains[] = {
+        {qCEntityCpntLabelUiSettings::GetStaticMetaClass(), "LabelUi", 3},
+        {qCEntityCpntPictureUiSettings::GetStaticMetaClass(), "PictureUi", 2},
+        {qCEntityCpntGaugeUiSettings::GetStaticMetaClass(), "GaugeUi", 3},
+        {qCEntityCpntInputUiSettings::GetStaticMetaClass(), "InputUi", 0},
+    };
+    for (const auto& c : oldChains)
+        for (u16 minor = 0; minor <= c.m_uLastMinor; ++minor)
+            for (const bool binary : {false, true})
+            {
+                const std::string folder = std::string(dir) + (binary ? "/LevelBinaryFuzz/" : "/LevelTextFuzz/");
+                const std::string suffix = "_1_" + std::to_string(minor);
+                std::string file = ReadSeedFile(folder + "EntityUi_Cpnts_" + c.m_pName + suffix);
+                ASSERT_TRUE(ToOldChain(file, c.m_pMeta->GetName().CStr(), binary)) << c.m_pName << suffix;
+                const std::string path = folder + "EntityUi_Cpnts_" + c.m_pName + "OldChain" + suffix;
+                std::ofstream(path, std::ios::binary) << file;
+                qCGameLevel read;
+                EXPECT_TRUE(binary ? ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr)
+                                   : ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr))
+                    << path;
+            }
 
     const std::string text = ReadSeedFile(std::string(dir) + "/LevelTextFuzz/EntityUi_Cpnts_NetworkSession_1_1");
     const std::string name = "=qCEntityCpntNetworkSessionUiControllerSettings[";
