@@ -4,11 +4,15 @@
 // the same ratio, and a game button. The counter starts at 1 of 4; each fresh press of G, seen by the
 // level's input tester, posts "COUNTER_INC" to the entity, which raises the ratio by a quarter. A
 // button UI component drives the screen's game button; a render-to-texture component stays idle.
+// Right of the label, a VFX window plays the level's "SampleUiSparks" effect: one violet particle
+// that never dies, drawn as a flat square in the window's centre.
 #include "SampleEntities.h"
+#include "SampleParticleVfx.h"
 #include "SampleUiDesc.h"
 
 #include "entity/EntityCategories.h"
 #include "entity/EntityCpntCounter.h"
+#include "effects/particles/ParticleEmitter.h"
 #include "entity/EntityEventCall.h"
 #include "game_framework/GameTest.h"
 #include "game_framework/InputKeys.h"
@@ -21,6 +25,7 @@
 #include "ui/entity_ui/EntityCpntLabelUi.h"
 #include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
 #include "ui/entity_ui/Gauge.h"
+#include "ui/entity_ui/VfxWindow.h"
 
 void AddEntityUiSampleObjects(qCGameLevel& level);
 
@@ -32,6 +37,7 @@ const qCVec3 kScreenPoint(0.0f, 4.0f, 0.0f);
 constexpr u32 kGameUiLayer = 0x14D1AF4Du;
 constexpr const char* kCounterName = "Raise";
 constexpr const char* kPressMessage = "Sample entity UI: G pressed";
+constexpr const char* kSparksName = "SampleUiSparks";
 
 qCTextureRef UiTexture(const char* name)
 {
@@ -56,14 +62,47 @@ void BuildScreen(qC2dElementDesc& root)
     gauge->m_acColors[qCUIGauge::Back] = {0.1f, 0.1f, 0.4f, 1.0f};
     gauge->m_acColors[qCUIGauge::Primary] = {0.0f, 1.0f, 0.0f, 1.0f};
     root.AddChild(gauge);
+    auto* sparks = Place(new qCUIVfxWindowDesc(), "Sparks", 0.9f, 0.2f, 0.2f, 0.4f);
+    sparks->m_oVfxSettingsGo.SetPath("level:SampleUiSparks"_qs);
+    root.AddChild(sparks);
     auto* button = Place(new qCUIGameButtonDesc(), "Button", 0.5f, 0.9f, 0.3f, 0.2f);
     button->m_sRawText = qCTString<>("Raise");
     root.AddChild(button);
+}
+
+// The VFX window's effect: one particle at the origin, violet, living for ever, with no
+// renderer (the window draws it flat), over a timeline longer than any run.
+void AddSparks(qCGameLevel& level)
+{
+    auto* settingsGo = new qCVFxSettingsGo;
+    settingsGo->SetName(qCTStringRef<qChar>(kSparksName));
+    settingsGo->SetPosition(qCVec3(0.0f, -50.0f, 0.0f));
+    level.AddGameObject(settingsGo);
+    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+    settings.m_oCine.m_fDuration = 100000.0f;
+    auto* particles = NewSampleSettings<qCVisualEffectParticleSetting>();
+    particles->m_sName = "Sparks"_qs;
+    auto* emitter = NewSampleSettings<qC3dParticleEmitterSettings>();
+    emitter->m_uEmissionBurst = 1;
+    emitter->m_uEmissionBurstBias = 0;
+    emitter->m_fEmissionRate = 0.0f;
+    emitter->m_bInfiniteLifeTime = true;
+    emitter->m_v2LifeTime = qCVec2(100000.0f, 100000.0f);
+    emitter->m_v2Size = qCVec2(0.5f, 0.5f);
+    emitter->m_oColor.m_oInterval.m_cMin = emitter->m_oColor.m_oInterval.m_cMax = qCColor(0.5f, 0.0f, 1.0f, 1.0f);
+    particles->m_oEffectSetting.m_oEmitters.AddSettings(emitter);
+    settings.m_oSetting.AddSettings(particles);
+    auto* bloc = new qCVfxControlCineBloc;
+    bloc->m_sVfxName = "Sparks"_qs;
+    bloc->m_fStartTime = 0.0f;
+    bloc->SetDuration(100000.0f);
+    settings.m_oCine.AddBloc(bloc);
 }
 } // namespace
 
 void AddEntityUiSampleObjects(qCGameLevel& level)
 {
+    AddSparks(level);
     qCEntitySettings& entity = AddEntity(level, "SampleUiEntity", kEntityPlace);
     auto* counter = AddCpnt<qCEntityCpntCounterSettings>(entity, kCounterName, true);
     counter->m_oStartValue.m_oDefault.SetInt(1);

@@ -140,7 +140,8 @@ TEST(EntityGameUiSettings, CurrentDataReadsBackAndVersionZeroKeepsTheDefaults)
     EXPECT_FALSE(zero.m_oMirror.m_oDefault.GetBool());
 }
 
-// The inline screen's descriptions load their resources with the settings, and let them go again.
+// The inline screen's descriptions load their resources with the settings, and let them go again;
+// the settings own their game-object pointers.
 TEST(EntityGameUiSettings, TheInlineScreenLoadsAndUnloadsWithTheSettings)
 {
     EnsureMetaStarted();
@@ -149,6 +150,8 @@ TEST(EntityGameUiSettings, TheInlineScreenLoadsAndUnloadsWithTheSettings)
     settings.LoadResources(nullptr);
     EXPECT_TRUE(settings.m_oRootDesc.AreResourcesLoaded());
     EXPECT_TRUE(child->AreResourcesLoaded());
+    // Its game-object pointers (a VFX window's settings object) look up through the settings.
+    EXPECT_EQ(child->GetGoPtrOwner(), static_cast<qIGoPtrOwner*>(&settings));
     settings.UnloadResources();
     EXPECT_FALSE(child->AreResourcesLoaded());
 }

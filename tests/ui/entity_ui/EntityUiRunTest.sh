@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The entity-UI sample in the program on an X display (RunUnderXvfb.sh gives one), its level loaded
 # beside the root's (-withlevel=): the entity's screen shows a green gauge a quarter full and a
-# yellow label ("25%") above the entity. G, seen by the level's input tester, raises the entity's
+# yellow label ("25%") above the entity, and beside the label a VFX window whose effect's one
+# violet particle it draws as a square. G, seen by the level's input tester, raises the entity's
 # counter: between a screenshot before and one after, the gauge's fill grows wider and the label's
 # text is another.
 #
@@ -12,6 +13,7 @@ program=$1
 check=$2
 fill="0,255,0"
 text="255,255,0"
+particle="128,0,255"
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
@@ -30,6 +32,8 @@ shot() {
 shot 1
 before_fill=$("$check" "$picture" "$fill" 30 40 box) || fail "no gauge fill in $picture"
 before_text=$("$check" "$picture" "$text" 60 10 box) || fail "no label text in $picture"
+sparks=$("$check" "$picture" "$particle" 40 40 box) || fail "no particle of the VFX window in $picture"
+echo "VFX window particle: $sparks"
 
 grep -q "Sample entity UI: G pressed" "$out" && fail "G was seen before it was pressed"
 hold_key_until g logged 1 "Sample entity UI: G pressed" || fail "no \"Sample entity UI: G pressed\" after G"
