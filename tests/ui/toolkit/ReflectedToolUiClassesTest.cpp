@@ -2,6 +2,7 @@
 // the registry: every row is registered with its name, type id, reflected base, abstract flag and,
 // where fixed, its display label and version. The abstract ones are never made through their meta
 // class.
+#include "effects/scheduled/ScheduledVfx.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
@@ -107,11 +108,18 @@ TEST_P(ReflectedToolUiClasses, RegistryMatchesTheRow)
 
 INSTANTIATE_TEST_SUITE_P(All, ReflectedToolUiClasses, ::testing::ValuesIn(kToolUiRows), ToolUiRowName);
 
-// The spawn record has no virtual operations: its meta class is its own, without a table.
+// The spawn record has no virtual operations: an instance's class is the record's own meta class,
+// and the record is never made through it (it has no default).
 TEST(ReflectedToolUiClassesRecord, TheSpawnRecordIsAPlainRecord)
 {
     EnsureMetaStarted();
     const qIMetaClass* meta = FindMetaClassByName("qCScheduledVfxParam", false);
     ASSERT_NE(meta, nullptr);
     EXPECT_TRUE(meta->HasNoVTable());
+    const qCVec3 position(1.0f, 2.0f, 3.0f), scale(1.0f, 1.0f, 1.0f);
+    const qCQuaternion rotation;
+    const qCScheduledVfxParam param(position, rotation, scale);
+    EXPECT_EQ(param.GetMetaClass(), meta);
+    EXPECT_EQ(meta->GetDynamicType(&param), meta);
+    EXPECT_EQ(meta->CreateInstance(), nullptr);
 }
