@@ -189,7 +189,8 @@ void qC2dButtonDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& par
     const qSUiPreviewBox box = UiPreviewBox(rect, parent);
     const f32* r = m_oPictureUvs;
     qCVec2 uv[4];
-    UiPreviewRegion(r[0], r[1] + r[3], r[0] + r[2], r[1], uv);
+    // As the window shows it: the rectangle's top texels at the top.
+    UiPreviewRegion(r[0], r[1], r[0] + r[2], r[1] + r[3], uv);
     DrawUiPreviewQuad(renderer, box, m_oPicture.Get(), uv, UiPreviewParams(box, m_fRotation, m_oPictureColor));
 
     qCFont* font = m_oFont.Get();

@@ -152,7 +152,8 @@ void qC2dPictureDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& pa
     const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
     const STexRect& r = m_oTexRect;
     qCVec2 uv[4];
-    UiPreviewRegion(r.m_fX, r.m_fY + r.m_fHeight, r.m_fX + r.m_fWidth, r.m_fY, uv);
+    // As the window shows it: the rectangle's top texels at the top.
+    UiPreviewRegion(r.m_fX, r.m_fY, r.m_fX + r.m_fWidth, r.m_fY + r.m_fHeight, uv);
     DrawUiPreviewQuad(renderer, box, m_oTexture.Get(), uv, UiPreviewParams(box, m_fRotation, m_cColor));
 }
 
@@ -323,7 +324,9 @@ void qC2dAnimPictureDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect
     f32 cell[4];
     GetFrameCell(m_uDebugFrame, cell);
     qCVec2 uv[4];
-    UiPreviewRegion(cell[0], cell[1] + cell[3], cell[0] + cell[2], cell[1], uv);
+    // As the window shows it: the first texel row at the top (the view's y axis is up, the
+    // texture's rows go down).
+    UiPreviewRegion(cell[0], cell[1], cell[0] + cell[2], cell[1] + cell[3], uv);
     DrawUiPreviewQuad(renderer, box, m_oTexture.Get(), uv, UiPreviewParams(box, m_fRotation, m_cColor));
 }
 

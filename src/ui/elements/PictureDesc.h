@@ -45,7 +45,7 @@ public:
     // The base's, then the texture resolved again.
     void OnChanged() override;
     f32 GetAspectRatio() const override { return m_fAspectRatio; }
-    // The texture's rectangle over the element, v flipped for the view's y axis; nothing without
+    // The texture's rectangle over the element, upright as the window shows it; nothing without
     // a texture.
     void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
                            qCImRenderer& renderer) override;
@@ -79,7 +79,7 @@ public:
     void UnloadResources() override;
     // One cell's proportions: texture ratio x rows / columns; 1 without a texture.
     f32 GetAspectRatio() const override;
-    // The debug frame's cell over the element, v flipped as for the picture; nothing without a
+    // The debug frame's cell over the element, upright as for the picture; nothing without a
     // texture or with an empty grid.
     void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
                            qCImRenderer& renderer) override;

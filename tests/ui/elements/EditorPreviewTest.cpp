@@ -135,7 +135,8 @@ struct EditorPreviewTest : ::testing::Test
 } // namespace
 
 // A picture half the size of a 1000 x 500 parent at (100, 40): {250, 125, 500, 250} moved to
-// (350, 165), i.e. x 7..17 and y -3.3..-8.3; v is flipped for the y-up view.
+// (350, 165), i.e. x 7..17 and y -3.3..-8.3; the texture stays upright (its top texels at the
+// top) although the view's y axis is up.
 TEST_F(EditorPreviewTest, PicturesMapTheirRectangleAndTurnAboutTheCentre)
 {
     qC2dPictureDesc picture;
@@ -150,7 +151,7 @@ TEST_F(EditorPreviewTest, PicturesMapTheirRectangleAndTurnAboutTheCentre)
     const CPreviewRecorder::SQuad& q = drawn.m_vQuads[0];
     EXPECT_EQ(q.m_pTexture, texture.Get());
     ExpectBox(q, 7.0f, -3.3f, 17.0f, -8.3f, "picture");
-    ExpectUv(q, 0.1f, 0.45f, 0.6f, 0.2f, "texture rectangle");
+    ExpectUv(q, 0.1f, 0.2f, 0.6f, 0.45f, "texture rectangle");
     ExpectColour(q.m_oParams.m_oColor, 0.5f, 0.25f, 1.0f, 0.75f);
 
     // A quarter turn: the top-left corner goes to the right of the top, as the window turns on
@@ -168,7 +169,7 @@ TEST_F(EditorPreviewTest, PicturesMapTheirRectangleAndTurnAboutTheCentre)
     EXPECT_TRUE(drawn.m_vQuads.empty()) << "no texture, no preview";
 }
 
-// Frame 6 of a 4 x 4 grid is column 2, row 1: u 0.5..0.75, v 0.25..0.5 flipped.
+// Frame 6 of a 4 x 4 grid is column 2, row 1: u 0.5..0.75, v top 0.25.
 TEST_F(EditorPreviewTest, AnimatedPicturesShowTheirDebugFramesCell)
 {
     qC2dAnimPictureDesc anim;
@@ -182,7 +183,7 @@ TEST_F(EditorPreviewTest, AnimatedPicturesShowTheirDebugFramesCell)
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
     EXPECT_EQ(drawn.m_vQuads[0].m_pTexture, texture.Get());
     ExpectBox(drawn.m_vQuads[0], 0.0f, 0.0f, 2.0f, -1.0f, "anim picture");
-    ExpectUv(drawn.m_vQuads[0], 0.5f, 0.5f, 0.75f, 0.25f, "frame 6");
+    ExpectUv(drawn.m_vQuads[0], 0.5f, 0.25f, 0.75f, 0.5f, "frame 6");
     ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 1.0f, 0.0f, 0.0f, 1.0f);
 
     anim.m_uColumns = 0; // as a file may hold it
@@ -206,7 +207,7 @@ TEST_F(EditorPreviewTest, ButtonsDrawTheirPictureAndTextAtTheirZoom)
     button.DrawEditorPreview(m_rRoot, {0, 0, 200, 50}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
     ExpectBox(drawn.m_vQuads[0], 0.0f, 0.0f, 4.0f, -1.0f, "button picture");
-    ExpectUv(drawn.m_vQuads[0], 0.0f, 1.0f, 0.5f, 0.0f, "button picture");
+    ExpectUv(drawn.m_vQuads[0], 0.0f, 0.0f, 0.5f, 1.0f, "button picture");
     ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.0f, 1.0f, 0.0f, 1.0f);
     ASSERT_EQ(drawn.m_vTexts.size(), 1u);
     const CPreviewRecorder::SText& text = drawn.m_vTexts[0];

@@ -1,10 +1,13 @@
 // Editor previews drawn by the OpenGL immediate renderer into a 320 x 180 target, seen by a camera
 // on the z axis: a gauge's bands land in their colours along the fill direction, y up (the top of
-// the element on top), and a scroll panel's strip is outlined in green.
+// the element on top), a picture upright, and a scroll panel's strip is outlined in green.
 #include "render/RenderTarget.h"
 #include "render/ViewUtils.h"
 #include "render/gl/GlImRenderer.h"
 #include "render/gl/GlSampleTestSupport.h"
+#include "resources/Library.h"
+#include "render/Texture.h"
+#include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 #include "ui/entity_ui/Gauge.h"
 
@@ -145,4 +148,31 @@ TEST_F(GlEditorPreview, ScrollPanelStripIsOutlinedInGreen)
     EXPECT_TRUE(ColourNear(image, 1.8f, 1.0f, 0.1f, kPreviewGreen)) << SaveGlTestImage(image);
     EXPECT_TRUE(ColourAt(image, 1.8f, 0.0f, kPreviewBlack)) << SaveGlTestImage(image);
     EXPECT_TRUE(ColourAt(image, 0.0f, 0.0f, kPreviewBlack)) << "the panel itself is not drawn " << SaveGlTestImage(image);
+}
+
+// A picture whose first two texel rows are red and last two blue shows red at the top of the
+// preview, as the game's window shows it.
+TEST_F(GlEditorPreview, PicturesStayUpright)
+{
+    qCTexturePtr texture = GetTextureLibrary().CreateDynamic();
+    ASSERT_TRUE(texture);
+    texture->Lock();
+    texture->DisableMips();
+    texture->SetFormat(TextureFormat_RGBA8);
+    texture->SetSize(qCUInt2(1, 4));
+    u8* out = texture->GetPixelsForWrite(16, 4);
+    ASSERT_NE(out, nullptr);
+    const u8 pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    std::copy(pixels, pixels + 16, out);
+    texture->Unlock();
+    ASSERT_TRUE(m_pModule->CreateTextureGpuObject(*texture));
+    qC2dPictureDesc picture;
+    picture.m_oTexture.GetPointer() = texture;
+    picture.DrawEditorPreview({0, 0, 1280, 720}, {-100, -50, 200, 100}, nullptr, *m_pRenderer);
+    m_pRenderer->FlushBatches();
+    const qSGlTestImage image = ReadGlTestImage(kPreviewGlWidth, kPreviewGlHeight);
+    EXPECT_TRUE(ColourAt(image, 0.0f, 0.8f, kPreviewRed)) << "top " << SaveGlTestImage(image);
+    EXPECT_TRUE(ColourAt(image, 0.0f, -0.8f, kPreviewBlue)) << "bottom " << SaveGlTestImage(image);
+    picture.m_oTexture.GetPointer().Release();
+    m_pModule->DestroyTextureGpuObject(*texture);
 }
