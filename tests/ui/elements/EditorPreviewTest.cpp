@@ -88,19 +88,19 @@ public:
     std::vector<SLine> m_vLines;
 };
 
-void ExpectPoint(const qCVec3& p, f32 x, f32 y, const char* what)
+void ExpectPreviewPoint(const qCVec3& p, f32 x, f32 y, const char* what)
 {
     EXPECT_NEAR(p.m_fX, x, 1e-4f) << what;
     EXPECT_NEAR(p.m_fY, y, 1e-4f) << what;
 }
 
-void ExpectBox(const CPreviewRecorder::SQuad& q, f32 left, f32 top, f32 right, f32 bottom, const char* what)
+void ExpectPreviewBox(const CPreviewRecorder::SQuad& q, f32 left, f32 top, f32 right, f32 bottom, const char* what)
 {
-    ExpectPoint(q.Corner(0), left, top, what);
-    ExpectPoint(q.Corner(2), right, bottom, what);
+    ExpectPreviewPoint(q.Corner(0), left, top, what);
+    ExpectPreviewPoint(q.Corner(2), right, bottom, what);
 }
 
-void ExpectUv(const CPreviewRecorder::SQuad& q, f32 u0, f32 vTop, f32 u1, f32 vBottom, const char* what)
+void ExpectPreviewUv(const CPreviewRecorder::SQuad& q, f32 u0, f32 vTop, f32 u1, f32 vBottom, const char* what)
 {
     EXPECT_NEAR(q.m_aUv[0].m_fX, u0, 1e-6f) << what;
     EXPECT_NEAR(q.m_aUv[0].m_fY, vTop, 1e-6f) << what;
@@ -112,7 +112,7 @@ void ExpectUv(const CPreviewRecorder::SQuad& q, f32 u0, f32 vTop, f32 u1, f32 vB
     EXPECT_NEAR(q.m_aUv[3].m_fY, vBottom, 1e-6f) << what;
 }
 
-void ExpectColour(const qCColor& c, f32 r, f32 g, f32 b, f32 a)
+void ExpectPreviewColour(const qCColor& c, f32 r, f32 g, f32 b, f32 a)
 {
     EXPECT_FLOAT_EQ(c.m_fR, r);
     EXPECT_FLOAT_EQ(c.m_fG, g);
@@ -150,9 +150,9 @@ TEST_F(EditorPreviewTest, PicturesMapTheirRectangleAndTurnAboutTheCentre)
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
     const CPreviewRecorder::SQuad& q = drawn.m_vQuads[0];
     EXPECT_EQ(q.m_pTexture, texture.Get());
-    ExpectBox(q, 7.0f, -3.3f, 17.0f, -8.3f, "picture");
-    ExpectUv(q, 0.1f, 0.2f, 0.6f, 0.45f, "texture rectangle");
-    ExpectColour(q.m_oParams.m_oColor, 0.5f, 0.25f, 1.0f, 0.75f);
+    ExpectPreviewBox(q, 7.0f, -3.3f, 17.0f, -8.3f, "picture");
+    ExpectPreviewUv(q, 0.1f, 0.2f, 0.6f, 0.45f, "texture rectangle");
+    ExpectPreviewColour(q.m_oParams.m_oColor, 0.5f, 0.25f, 1.0f, 0.75f);
 
     // A quarter turn: the top-left corner goes to the right of the top, as the window turns on
     // screen (centre (12, -5.8), half sizes 5 and 2.5).
@@ -160,8 +160,8 @@ TEST_F(EditorPreviewTest, PicturesMapTheirRectangleAndTurnAboutTheCentre)
     drawn.m_vQuads.clear();
     picture.DrawEditorPreview(m_rRoot, parent, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
-    ExpectPoint(drawn.m_vQuads[0].Corner(0), 12.0f + 2.5f, -5.8f + 5.0f, "turned top-left");
-    ExpectPoint(drawn.m_vQuads[0].Corner(2), 12.0f - 2.5f, -5.8f - 5.0f, "turned bottom-right");
+    ExpectPreviewPoint(drawn.m_vQuads[0].Corner(0), 12.0f + 2.5f, -5.8f + 5.0f, "turned top-left");
+    ExpectPreviewPoint(drawn.m_vQuads[0].Corner(2), 12.0f - 2.5f, -5.8f - 5.0f, "turned bottom-right");
 
     qC2dPictureDesc bare;
     drawn.m_vQuads.clear();
@@ -182,9 +182,9 @@ TEST_F(EditorPreviewTest, AnimatedPicturesShowTheirDebugFramesCell)
     anim.DrawEditorPreview(m_rRoot, {0, 0, 100, 50}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
     EXPECT_EQ(drawn.m_vQuads[0].m_pTexture, texture.Get());
-    ExpectBox(drawn.m_vQuads[0], 0.0f, 0.0f, 2.0f, -1.0f, "anim picture");
-    ExpectUv(drawn.m_vQuads[0], 0.5f, 0.25f, 0.75f, 0.5f, "frame 6");
-    ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 1.0f, 0.0f, 0.0f, 1.0f);
+    ExpectPreviewBox(drawn.m_vQuads[0], 0.0f, 0.0f, 2.0f, -1.0f, "anim picture");
+    ExpectPreviewUv(drawn.m_vQuads[0], 0.5f, 0.25f, 0.75f, 0.5f, "frame 6");
+    ExpectPreviewColour(drawn.m_vQuads[0].m_oParams.m_oColor, 1.0f, 0.0f, 0.0f, 1.0f);
 
     anim.m_uColumns = 0; // as a file may hold it
     drawn.m_vQuads.clear();
@@ -206,15 +206,15 @@ TEST_F(EditorPreviewTest, ButtonsDrawTheirPictureAndTextAtTheirZoom)
     CPreviewRecorder drawn;
     button.DrawEditorPreview(m_rRoot, {0, 0, 200, 50}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 1u);
-    ExpectBox(drawn.m_vQuads[0], 0.0f, 0.0f, 4.0f, -1.0f, "button picture");
-    ExpectUv(drawn.m_vQuads[0], 0.0f, 0.0f, 0.5f, 1.0f, "button picture");
-    ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.0f, 1.0f, 0.0f, 1.0f);
+    ExpectPreviewBox(drawn.m_vQuads[0], 0.0f, 0.0f, 4.0f, -1.0f, "button picture");
+    ExpectPreviewUv(drawn.m_vQuads[0], 0.0f, 0.0f, 0.5f, 1.0f, "button picture");
+    ExpectPreviewColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.0f, 1.0f, 0.0f, 1.0f);
     ASSERT_EQ(drawn.m_vTexts.size(), 1u);
     const CPreviewRecorder::SText& text = drawn.m_vTexts[0];
     EXPECT_EQ(text.m_sText, "Play");
     EXPECT_FLOAT_EQ(text.m_fSize, 0.05625f);
     EXPECT_EQ(text.m_oParams.m_pFont, &m_oFont);
-    ExpectColour(text.m_oParams.m_oColor, 0.0f, 0.0f, 1.0f, 1.0f);
+    ExpectPreviewColour(text.m_oParams.m_oColor, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(text.m_vB.m_fX, 4.0f);
     EXPECT_FLOAT_EQ(text.m_vB.m_fY, -1.0f);
 
@@ -239,16 +239,16 @@ TEST_F(EditorPreviewTest, ScrollBarsDrawTheBarOverItsShare)
     bar.DrawEditorPreview(m_rRoot, {0, 0, 20, 200}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 2u);
     EXPECT_EQ(drawn.m_vQuads[0].m_pTexture, back.Get());
-    ExpectBox(drawn.m_vQuads[0], 0.0f, 0.0f, 0.4f, -4.0f, "background");
+    ExpectPreviewBox(drawn.m_vQuads[0], 0.0f, 0.0f, 0.4f, -4.0f, "background");
     EXPECT_EQ(drawn.m_vQuads[1].m_pTexture, thumb.Get());
-    ExpectBox(drawn.m_vQuads[1], 0.0f, 0.0f, 0.4f, -0.4f, "vertical bar");
+    ExpectPreviewBox(drawn.m_vQuads[1], 0.0f, 0.0f, 0.4f, -0.4f, "vertical bar");
 
     bar.m_iOrientation = 0;
     bar.m_fBarFraction = 0.5f;
     drawn.m_vQuads.clear();
     bar.DrawEditorPreview(m_rRoot, {0, 0, 200, 20}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 2u);
-    ExpectBox(drawn.m_vQuads[1], 0.0f, 0.0f, 2.0f, -0.4f, "the left half");
+    ExpectPreviewBox(drawn.m_vQuads[1], 0.0f, 0.0f, 2.0f, -0.4f, "the left half");
     bar.UnloadResources();
 }
 
@@ -270,17 +270,17 @@ TEST_F(EditorPreviewTest, SplitPicturesTileTheirNineSlices)
     split.DrawEditorPreview(m_rRoot, {0, 0, 208, 100}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 98u);
     const std::vector<CPreviewRecorder::SQuad>& q = drawn.m_vQuads;
-    ExpectBox(q[0], 0.0f, 0.0f, 0.16f, -0.16f, "top-left corner");
-    ExpectUv(q[0], 0.0f, 0.0f, 0.25f, 0.25f, "top-left corner");
-    ExpectBox(q[3], 4.0f, -1.84f, 4.16f, -2.0f, "bottom-right corner");
-    ExpectUv(q[3], 0.75f, 0.75f, 1.0f, 1.0f, "bottom-right corner");
+    ExpectPreviewBox(q[0], 0.0f, 0.0f, 0.16f, -0.16f, "top-left corner");
+    ExpectPreviewUv(q[0], 0.0f, 0.0f, 0.25f, 0.25f, "top-left corner");
+    ExpectPreviewBox(q[3], 4.0f, -1.84f, 4.16f, -2.0f, "bottom-right corner");
+    ExpectPreviewUv(q[3], 0.75f, 0.75f, 1.0f, 1.0f, "bottom-right corner");
     // The first centre tile: 192 / 12 = 16 by 84 / 5 = 16.8 pixels from (8, 8).
-    ExpectBox(q[4], 0.16f, -0.16f, 0.48f, -0.496f, "first centre tile");
-    ExpectUv(q[4], 0.25f, 0.25f, 0.75f, 0.75f, "centre");
+    ExpectPreviewBox(q[4], 0.16f, -0.16f, 0.48f, -0.496f, "first centre tile");
+    ExpectPreviewUv(q[4], 0.25f, 0.25f, 0.75f, 0.75f, "centre");
     for (const CPreviewRecorder::SQuad& quad : q)
     {
         EXPECT_EQ(quad.m_pTexture, texture.Get());
-        ExpectColour(quad.m_oParams.m_oColor, 0.0f, 0.5f, 0.5f, 1.0f);
+        ExpectPreviewColour(quad.m_oParams.m_oColor, 0.0f, 0.5f, 0.5f, 1.0f);
     }
 
     // One tile each way: the centre stretched once, one edge piece on each side.
@@ -288,7 +288,7 @@ TEST_F(EditorPreviewTest, SplitPicturesTileTheirNineSlices)
     drawn.m_vQuads.clear();
     split.DrawEditorPreview(m_rRoot, {0, 0, 208, 100}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 9u);
-    ExpectBox(drawn.m_vQuads[4], 0.16f, -0.16f, 4.0f, -1.84f, "stretched centre");
+    ExpectPreviewBox(drawn.m_vQuads[4], 0.16f, -0.16f, 4.0f, -1.84f, "stretched centre");
 
     // Borders of no size on screen: no tile count is derived from them.
     style.m_uTilesX = style.m_uTilesY = 0;
@@ -326,10 +326,10 @@ TEST_F(EditorPreviewTest, ScrollPanelsOutlineTheirBarStrip)
         panel.DrawEditorPreview(m_rRoot, {0, 0, 200, 100}, nullptr, drawn);
         ASSERT_EQ(drawn.m_vLines.size(), 4u);
         EXPECT_TRUE(drawn.m_vQuads.empty());
-        ExpectPoint(drawn.m_vLines[0].m_vFrom, c.left, c.top, "first corner");
-        ExpectPoint(drawn.m_vLines[1].m_vTo, c.right, c.bottom, "opposite corner");
+        ExpectPreviewPoint(drawn.m_vLines[0].m_vFrom, c.left, c.top, "first corner");
+        ExpectPreviewPoint(drawn.m_vLines[1].m_vTo, c.right, c.bottom, "opposite corner");
         for (const CPreviewRecorder::SLine& line : drawn.m_vLines)
-            ExpectColour(line.m_oColor, 0.0f, 1.0f, 0.0f, 1.0f);
+            ExpectPreviewColour(line.m_oColor, 0.0f, 1.0f, 0.0f, 1.0f);
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(EditorPreviewTest, LabelsSizeTheirTextByRootHeightAndFitMode)
         EXPECT_EQ(text.m_uHAlign, 2u);
         EXPECT_EQ(text.m_uVAlign, 0u);
         EXPECT_TRUE(text.m_bJustify);
-        ExpectColour(text.m_oParams.m_oColor, 1.0f, 0.5f, 0.0f, 1.0f);
+        ExpectPreviewColour(text.m_oParams.m_oColor, 1.0f, 0.5f, 0.0f, 1.0f);
     }
 }
 
@@ -416,18 +416,18 @@ TEST_F(EditorPreviewTest, GameButtonsDrawTheirStandardLook)
     button.DrawEditorPreview(root, {0, 0, 200, 100}, nullptr, drawn);
     ASSERT_EQ(drawn.m_vQuads.size(), 2u);
     EXPECT_EQ(drawn.m_vQuads[0].m_pTexture, sheet.Get());
-    ExpectUv(drawn.m_vQuads[0], 0.25f, 0.5f, 0.5f, 1.0f, "loop frame 5");
-    ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.5f, 0.5f, 0.5f, 1.0f);
+    ExpectPreviewUv(drawn.m_vQuads[0], 0.25f, 0.5f, 0.5f, 1.0f, "loop frame 5");
+    ExpectPreviewColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.5f, 0.5f, 0.5f, 1.0f);
     EXPECT_EQ(drawn.m_vQuads[1].m_pTexture, overlay.Get());
     // Overlay at (20, 20), 40 x 60 pixels.
-    ExpectBox(drawn.m_vQuads[1], 0.4f, -0.4f, 1.2f, -1.6f, "overlay");
+    ExpectPreviewBox(drawn.m_vQuads[1], 0.4f, -0.4f, 1.2f, -1.6f, "overlay");
     ASSERT_EQ(drawn.m_vLines.size(), 8u);
-    ExpectPoint(drawn.m_vLines[0].m_vFrom, 0.4f, -0.4f, "overlay outline");
-    ExpectPoint(drawn.m_vLines[4].m_vFrom, 2.0f, 0.0f, "text outline");
+    ExpectPreviewPoint(drawn.m_vLines[0].m_vFrom, 0.4f, -0.4f, "overlay outline");
+    ExpectPreviewPoint(drawn.m_vLines[4].m_vFrom, 2.0f, 0.0f, "text outline");
     ASSERT_EQ(drawn.m_vTexts.size(), 1u);
     // 10 / 16 scale makes "abc" 18.75 pixels; scaled to the 100-pixel text box.
     EXPECT_NEAR(drawn.m_vTexts[0].m_fSize, 10.0f / 16.0f * 100.0f / 18.75f * 0.02f, 1e-6f);
-    ExpectColour(drawn.m_vTexts[0].m_oParams.m_oColor, 1.0f, 1.0f, 0.0f, 1.0f);
+    ExpectPreviewColour(drawn.m_vTexts[0].m_oParams.m_oColor, 1.0f, 1.0f, 0.0f, 1.0f);
 
     style.m_oTextStyle.m_eFitMode = TextFit_WrapToBox;
     style.m_oTextSize = {};
@@ -470,12 +470,12 @@ TEST_F(EditorPreviewTest, LinearGaugesDrawThreeBandsAlongTheirDirection)
         ASSERT_EQ(drawn.m_vQuads.size(), 3u);
         const f32* boxes[3] = {c.primary, c.secondary, c.back};
         for (u32 i = 0; i < 3; ++i)
-            ExpectBox(drawn.m_vQuads[i], boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3], "band");
+            ExpectPreviewBox(drawn.m_vQuads[i], boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3], "band");
         EXPECT_EQ(drawn.m_vQuads[0].m_pTexture, fill.Get());
         EXPECT_EQ(drawn.m_vQuads[1].m_pTexture, nullptr) << "a layer without texture shows its colour";
-        ExpectColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.2f, 0.8f, 0.2f, 1.0f);
-        ExpectColour(drawn.m_vQuads[1].m_oParams.m_oColor, 0.8f, 0.2f, 0.2f, 1.0f);
-        ExpectColour(drawn.m_vQuads[2].m_oParams.m_oColor, 0.1f, 0.1f, 0.1f, 1.0f);
+        ExpectPreviewColour(drawn.m_vQuads[0].m_oParams.m_oColor, 0.2f, 0.8f, 0.2f, 1.0f);
+        ExpectPreviewColour(drawn.m_vQuads[1].m_oParams.m_oColor, 0.8f, 0.2f, 0.2f, 1.0f);
+        ExpectPreviewColour(drawn.m_vQuads[2].m_oParams.m_oColor, 0.1f, 0.1f, 0.1f, 1.0f);
     }
     gauge.UnloadResources();
 }
@@ -503,11 +503,11 @@ TEST_F(EditorPreviewTest, CircularGaugesDrawAHalfFilledRing)
         const CPreviewRecorder::SQuad& turned = drawn.m_vQuads[1];
         EXPECT_EQ(upright.m_pTexture, (mirror ? full : empty).Get());
         EXPECT_EQ(turned.m_pTexture, (mirror ? empty : full).Get());
-        ExpectUv(upright, 0.0f, 0.0f, 1.0f, 1.0f, "upright");
-        ExpectUv(turned, 1.0f, 1.0f, 0.0f, 0.0f, "turned by 180 degrees");
+        ExpectPreviewUv(upright, 0.0f, 0.0f, 1.0f, 1.0f, "upright");
+        ExpectPreviewUv(turned, 1.0f, 1.0f, 0.0f, 0.0f, "turned by 180 degrees");
         const qCColor& fillColour = (mirror ? upright : turned).m_oParams.m_oColor;
-        ExpectColour(fillColour, middle.m_fR, middle.m_fG, middle.m_fB, middle.m_fA);
-        ExpectColour((mirror ? turned : upright).m_oParams.m_oColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        ExpectPreviewColour(fillColour, middle.m_fR, middle.m_fG, middle.m_fB, middle.m_fA);
+        ExpectPreviewColour((mirror ? turned : upright).m_oParams.m_oColor, 1.0f, 1.0f, 1.0f, 1.0f);
     }
     ring.UnloadResources();
     ring.m_aoTextures[qCUICircularGauge::HalfEmpty] = qCResourceRef();
@@ -565,10 +565,10 @@ TEST_F(EditorPreviewTest, ElementAnimationPreviewsLoopOverTheHour)
     const f32 corners[4][2] = {{-7.5f, 5.0f}, {7.5f, 5.0f}, {7.5f, -5.0f}, {-7.5f, -5.0f}};
     for (u32 i = 0; i < 4; ++i)
     {
-        ExpectPoint(drawn.m_vLines[i].m_vFrom, corners[i][0], corners[i][1], "edge start");
-        ExpectPoint(drawn.m_vLines[i].m_vTo, corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], "edge end");
+        ExpectPreviewPoint(drawn.m_vLines[i].m_vFrom, corners[i][0], corners[i][1], "edge start");
+        ExpectPreviewPoint(drawn.m_vLines[i].m_vTo, corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], "edge end");
         const qCColor& line = qSImDrawParams::GetDefault().m_oColor;
-        ExpectColour(drawn.m_vLines[i].m_oColor, line.m_fR, line.m_fG, line.m_fB, line.m_fA);
+        ExpectPreviewColour(drawn.m_vLines[i].m_oColor, line.m_fR, line.m_fG, line.m_fB, line.m_fA);
     }
     // Half a turn at the middle of the loop: the ramp is sampled at the eased time 0.5.
     go.m_oAnim.m_oRotationRamp.SetKey(0.0f, 0.0f);
@@ -577,7 +577,7 @@ TEST_F(EditorPreviewTest, ElementAnimationPreviewsLoopOverTheHour)
     drawn.m_vLines.clear();
     go.DrawPreviewAt(drawn, params, hour + 1000000);
     ASSERT_EQ(drawn.m_vLines.size(), 4u);
-    ExpectPoint(drawn.m_vLines[0].m_vFrom, 7.5f, -5.0f, "turned half way");
+    ExpectPreviewPoint(drawn.m_vLines[0].m_vFrom, 7.5f, -5.0f, "turned half way");
     go.m_oAnim.m_fDuration = 0.0f;
     drawn.m_vLines.clear();
     go.DrawPreviewAt(drawn, params, hour);
