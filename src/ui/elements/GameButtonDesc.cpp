@@ -344,7 +344,8 @@ void qCUIGameButtonDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect&
         return UiPreviewBoxOfPixels(f32(r.m_iX), f32(r.m_iY), f32(r.m_iWidth), f32(r.m_iHeight));
     };
     if (qCTexture* overlay = m_aoOverlay[standard].Get())
-        DrawUiPreviewQuad(renderer, previewOf(overlayRect), overlay, nullptr, qSImDrawParams(base, m_acOverlay[standard]));
+        DrawUiPreviewQuad(renderer, previewOf(overlayRect), overlay, nullptr,
+                          qSImDrawParams(base, m_acOverlay[standard]));
     if (overlaySet)
         renderer.DrawRect2d(previewOf(overlayRect).TopLeft(), previewOf(overlayRect).BottomRight(), 0.0f, base);
     if (textSet)

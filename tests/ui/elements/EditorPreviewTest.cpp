@@ -38,7 +38,8 @@ public:
         // Corners top-left, top-right, bottom-right, bottom-left where they land.
         qCVec3 Corner(u32 i) const
         {
-            const qCVec2 c[4] = {{m_vA.m_fX, m_vA.m_fY}, {m_vB.m_fX, m_vA.m_fY}, {m_vB.m_fX, m_vB.m_fY}, {m_vA.m_fX, m_vB.m_fY}};
+            const qCVec2 c[4] = {
+                {m_vA.m_fX, m_vA.m_fY}, {m_vB.m_fX, m_vA.m_fY}, {m_vB.m_fX, m_vB.m_fY}, {m_vA.m_fX, m_vB.m_fY}};
             return m_oParams.m_m4Transform.TransformPoint(qCVec3(c[i].m_fX, c[i].m_fY, 0.0f));
         }
     };
