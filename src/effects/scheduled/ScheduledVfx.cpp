@@ -53,6 +53,8 @@ Q_META_CLASS_REGISTER(qCScheduledVfxSettings, qISerializable, MetaClassOption_No
                       &qCScheduledVfxSettings::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCScheduledVfx, qCNullClass, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCScheduledVfxPool, qCNullClass, MetaClassOption_NoCopy, nullptr)
+// A spawn's record: named to the registry, never made through it (no default).
+Q_META_CLASS_REGISTER(qCScheduledVfxParam, qCNullClass, MetaClassOption_ValueType, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

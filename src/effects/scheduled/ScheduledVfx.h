@@ -176,6 +176,8 @@ private:
 // Describes one spawn: where the effect's node goes and what its runtimes are given.
 class qCScheduledVfxParam
 {
+    Q_META_VALUE_CLASS(qCScheduledVfxParam, 0x123FAB2Eu)
+
 public:
     qCScheduledVfxParam(const qCVec3& position, const qCQuaternion& rotation, const qCVec3& scale)
         : m_rPosition(position), m_rRotation(rotation), m_rScale(scale)

@@ -7,7 +7,7 @@
 
 #include <epoxy/gl.h>
 
-Q_META_CLASS_REGISTER(qCGl2dRenderModule, qI2dRenderModule, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCGl2dRenderModule, qI2dRenderModule, MetaClassOption_Abstract, nullptr)
 
 namespace
 {

@@ -41,7 +41,7 @@
 #include <thread>
 
 Q_META_CLASS_REGISTER(qIGlRenderModule, qI3dRenderModule, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
 
 namespace

@@ -7,7 +7,9 @@
 #include "maths/Rect.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/maths/MathsReflection.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
 
 #include <cstring>
@@ -175,6 +177,32 @@ void qC2dButtonDesc::OnClick(qC2dButtonDesc* self, qSUIMouseEvent& event)
     self->m_fLastClickY = f32(event.m_iY) / h;
     if (handler.m_pFunction)
         handler.m_pFunction(handler.m_pContext, *self);
+}
+
+void qC2dButtonDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                       qCImRenderer& renderer)
+{
+    ResolveUiTexture(m_oPicture);
+    if (!m_oPicture.Get())
+        return;
+    const qSUIRect rect = ComputeRect(root, parent);
+    const qSUiPreviewBox box = UiPreviewBox(rect, parent);
+    const f32* r = m_oPictureUvs;
+    qCVec2 uv[4];
+    // As the window shows it: the rectangle's top texels at the top.
+    UiPreviewRegion(r[0], r[1], r[0] + r[2], r[1] + r[3], uv);
+    DrawUiPreviewQuad(renderer, box, m_oPicture.Get(), uv, UiPreviewParams(box, m_fRotation, m_oPictureColor));
+
+    qCFont* font = m_oFont.Get();
+    const qCUIManager* manager = GetUIManager();
+    if (!font && manager)
+        font = manager->GetDefaultFont().Get();
+    if (!font || font->GetLineHeight() == 0)
+        return;
+    qSImDrawParams text = UiPreviewParams(box, m_fRotation, m_oTextColor);
+    text.m_pFont = font;
+    const f32 size = f32(rect.m_iHeight) * m_fTextZoom / f32(font->GetLineHeight()) * kUiPreviewUnitsPerPixel;
+    renderer.DrawText2d(GetDisplayText(), box.TopLeft(), box.BottomRight(), 1, 1, 0.0f, size, false, text);
 }
 
 void qC2dButtonDesc::ApplyLayout(const qSUIRect& root)

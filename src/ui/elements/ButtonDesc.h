@@ -27,6 +27,10 @@ public:
     void UnloadResources() override;
     // The picture's width over height; 1 without one.
     f32 GetAspectRatio() const override;
+    // The picture's rectangle, upright as the window shows it, and the text over it in its font,
+    // else the desktop's default font; nothing without a picture.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
     // The text scale follows the window height, the zoom and the font's line height.
     void ApplyLayout(const qSUIRect& root) override;

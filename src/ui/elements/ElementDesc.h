@@ -10,6 +10,7 @@
 #include "ui/toolkit/UIWindow.h"
 
 class qC2dElementDesc;
+class qCImRenderer;
 class qI2dElementStyle;
 class qIGoPtrOwner;
 
@@ -55,6 +56,13 @@ public:
     virtual void UnloadResources();
     // Width over height, to derive a side whose factor is 0.
     virtual f32 GetAspectRatio() const { return 1.0f; }
+    // The element drawn in the editor's 2D view without a window (EditorPreview.h), its
+    // rectangle computed against root and parent and moved by the parent's position; the third
+    // argument is not read. Nothing in the base.
+    virtual void DrawEditorPreview(const qSUIRect& /*root*/, const qSUIRect& /*parent*/, const void* /*unused*/,
+                                   qCImRenderer& /*renderer*/)
+    {
+    }
     // The style kind this description accepts.
     virtual const qIMetaClass* GetStyleClass() const;
     // A layout window with no margins that does not arrange its children, added to parent.

@@ -2,7 +2,9 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "kernel/text/Unicode.h"
 #include "render/Font.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/elements/PictureDesc.h"
 
 #include <cstdio>
@@ -295,6 +297,80 @@ void qCUIGameButtonDesc::ApplyLayout(const qSUIRect& root)
     pixels(style.m_oOverlaySize, button->m_aiOverlaySize);
     pixels(style.m_oTextPosition, button->m_aiTextOffset);
     pixels(style.m_oTextSize, button->m_aiTextSize);
+}
+
+void qCUIGameButtonDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                           qCImRenderer& renderer)
+{
+    const qCUIGameButtonStyle& style = GetButtonStyle();
+    const qSUIRect rect = ComputeRect(root, parent);
+    const qSUiPreviewBox box = UiPreviewBox(rect, parent);
+    const qSImDrawParams base = UiPreviewParams(box, m_fRotation, qSImDrawParams::GetDefault().m_oColor);
+    constexpr u32 standard = qSUIGameButtonState::Standard;
+    if (qCTexture* background = style.m_aoBackground[standard].Get())
+    {
+        const qCUIGameButtonStateAnim& anim = style.m_aoStateAnims[standard];
+        qCVec2 uv[4];
+        if (anim.m_bSpriteSheet && anim.m_uColumns != 0 && anim.m_uRows != 0)
+        {
+            const f32 u0 = f32(anim.m_uLoopFrame % anim.m_uColumns) / f32(anim.m_uColumns);
+            const f32 v0 = f32(anim.m_uLoopFrame / anim.m_uColumns) / f32(anim.m_uRows);
+            UiPreviewRegion(u0, v0, u0 + 1.0f / f32(anim.m_uColumns), v0 + 1.0f / f32(anim.m_uRows), uv);
+        }
+        else
+            UiPreviewRegion(0.0f, 0.0f, 1.0f, 1.0f, uv);
+        DrawUiPreviewQuad(renderer, box, background, uv, qSImDrawParams(base, style.m_acBackground[standard]));
+    }
+
+    // The style's coordinates in pixels of the element, as the layout gives them to the button.
+    const auto pixels = [&](const qC2dElemCoord& coord, i32 (&out)[2]) {
+        const f32 bx = f32(coord.m_bInRootHeights ? root.m_iHeight : rect.m_iWidth);
+        const f32 by = f32(coord.m_bInRootHeights ? root.m_iHeight : rect.m_iHeight);
+        out[0] = qUiPixel(bx * coord.m_fX);
+        out[1] = qUiPixel(by * coord.m_fY);
+    };
+    const qSUIRect client = {rect.m_iX + parent.m_iX, rect.m_iY + parent.m_iY, rect.m_iWidth, rect.m_iHeight};
+    const auto boxOf = [&](const qC2dElemCoord& position, const qC2dElemCoord& size, bool& explicitSize) {
+        i32 offset[2], extent[2];
+        pixels(position, offset);
+        pixels(size, extent);
+        explicitSize = extent[0] != 0 || extent[1] != 0;
+        return explicitSize ? qSUIRect{client.m_iX + offset[0], client.m_iY + offset[1], extent[0], extent[1]} : client;
+    };
+    bool overlaySet = false, textSet = false;
+    const qSUIRect overlayRect = boxOf(style.m_oOverlayPosition, style.m_oOverlaySize, overlaySet);
+    const qSUIRect textRect = boxOf(style.m_oTextPosition, style.m_oTextSize, textSet);
+    const auto previewOf = [](const qSUIRect& r) {
+        return UiPreviewBoxOfPixels(f32(r.m_iX), f32(r.m_iY), f32(r.m_iWidth), f32(r.m_iHeight));
+    };
+    if (qCTexture* overlay = m_aoOverlay[standard].Get())
+        DrawUiPreviewQuad(renderer, previewOf(overlayRect), overlay, nullptr,
+                          qSImDrawParams(base, m_acOverlay[standard]));
+    if (overlaySet)
+        renderer.DrawRect2d(previewOf(overlayRect).TopLeft(), previewOf(overlayRect).BottomRight(), 0.0f, base);
+    if (textSet)
+        renderer.DrawRect2d(previewOf(textRect).TopLeft(), previewOf(textRect).BottomRight(), 0.0f, base);
+
+    const qCTextStyle& textStyle = style.m_oTextStyle;
+    qCFont* font = textStyle.GetFont();
+    qCTString<> text = GetDisplayText();
+    if (text.IsEmpty() || !font || font->GetLineHeight() == 0)
+        return;
+    if (textStyle.m_bUpperCase)
+        MakeUpper(text);
+    f32 scale = f32(qUiPixel(f32(root.m_iHeight) * textStyle.m_fRelativeHeight)) / f32(font->GetLineHeight());
+    const f32 width = qCFont::MeasureText(*font, text.CStr(), scale).m_fX;
+    const f32 boxWidth = f32(textRect.m_iWidth);
+    const u32 fit = textStyle.m_eFitMode;
+    if (width > 0.0f && (fit == TextFit_ScaleToWidth || (fit == TextFit_GrowToWidth && boxWidth > width) ||
+                         (fit == TextFit_ShrinkToWidth && width > boxWidth)))
+        scale *= boxWidth / width;
+    qSImDrawParams params(base, style.m_acText[standard]);
+    params.m_pFont = font;
+    const qSUiPreviewBox textBox = previewOf(textRect);
+    renderer.DrawText2d(text, textBox.TopLeft(), textBox.BottomRight(), textStyle.m_uHorizontalAlign,
+                        textStyle.m_uVerticalAlign, 0.0f, scale * kUiPreviewUnitsPerPixel, textStyle.m_bJustify,
+                        params);
 }
 
 Q_META_CLASS_REGISTER(qCUIGameButtonStyle, qI2dElementStyle, MetaClassOption_NoCopy, &FillGameButtonStyle)

@@ -70,6 +70,10 @@ public:
     f32 GetAspectRatio() const override;
     const qIMetaClass* GetStyleClass() const override { return qCUIGameButtonStyle::s_pMetaClass; }
     qI2dElementStyle* GetOwnStyle() override { return &m_oStyle; }
+    // The chosen style's Standard background (a sprite sheet's loop cell), the first overlay,
+    // outlines of an explicit overlay or text box, and the text sized as the button sizes it.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
     // A sprite sheet's side follows one cell's proportions.
     i32 GetWidthFromHeight(const qSUIRect& parent, i32 height) const override;

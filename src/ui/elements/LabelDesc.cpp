@@ -2,8 +2,11 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "kernel/text/Unicode.h"
 #include "render/Font.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UITextServices.h"
 
 #include <algorithm>
 
@@ -154,6 +157,56 @@ void qC2dLabelDesc::ApplyLayout(const qSUIRect& root)
     if (const qCFont* font = style.GetFont(); font && ComputeTextScale(root.m_iHeight, style, *font, scale))
         label->SetTextScale(scale);
     label->m_bUpperCase = style.m_bUpperCase;
+}
+
+f32 qC2dLabelDesc::ComputePreviewSize(const qCTString<>& text, const qSUIRect& rect, i32 rootHeight,
+                                      const qCTextStyle& style, const qCFont* font)
+{
+    if (!font || font->GetLineHeight() == 0)
+        return 0.0f;
+    const f32 lineHeight = f32(font->GetLineHeight());
+    const f32 pixels = f32(rootHeight) * style.m_fRelativeHeight / lineHeight;
+    const f32 size = pixels * kUiPreviewUnitsPerPixel;
+    const f32 boxWidth = f32(rect.m_iWidth) * kUiPreviewUnitsPerPixel;
+    switch (style.m_eFitMode)
+    {
+    case TextFit_GrowToWidth:
+    case TextFit_ShrinkToWidth:
+    case TextFit_ScaleToWidth:
+    {
+        const f32 width = qCFont::MeasureText(*font, text.CStr(), size).m_fX;
+        const bool fits = style.m_eFitMode == TextFit_ScaleToWidth ||
+                          (style.m_eFitMode == TextFit_GrowToWidth ? boxWidth > width : boxWidth < width);
+        return width > 0.0f && fits ? size * boxWidth / width : size;
+    }
+    case TextFit_WrapToBox:
+    {
+        const f32 unitWidth = qCFont::MeasureText(*font, text.CStr(), 1.0f).m_fX;
+        return FitTextScale(f32(rect.m_iWidth), f32(rect.m_iHeight), unitWidth, lineHeight, pixels, text) *
+               kUiPreviewUnitsPerPixel;
+    }
+    default:
+        return size;
+    }
+}
+
+void qC2dLabelDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                      qCImRenderer& renderer)
+{
+    const qCTextStyle& style = GetTextStyle();
+    qCFont* font = style.GetFont();
+    qCTString<> text = GetCurrentText();
+    if (style.m_bUpperCase)
+        MakeUpper(text);
+    const qSUIRect rect = ComputeRect(root, parent);
+    const f32 size = ComputePreviewSize(text, rect, root.m_iHeight, style, font);
+    if (size <= 0.0f || text.IsEmpty())
+        return;
+    const qSUiPreviewBox box = UiPreviewBox(rect, parent);
+    qSImDrawParams params = UiPreviewParams(box, m_fRotation, style.m_cColor);
+    params.m_pFont = font;
+    renderer.DrawText2d(text, box.TopLeft(), box.BottomRight(), style.m_uHorizontalAlign, style.m_uVerticalAlign,
+                        0.0f, size, style.m_bJustify, params);
 }
 
 Q_META_CLASS_REGISTER(qC2dLabelDesc, qC2dElementDesc, MetaClassOption_NoCopy, &FillLabelDesc)

@@ -27,6 +27,14 @@ public:
     qI2dElementStyle* GetOwnStyle() override { return &m_oStyle; }
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
     void ApplyLayout(const qSUIRect& root) override;
+    // The current text in the element's box, sized from the root's height and fitted by the
+    // style's fit mode.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
+    // The size the preview draws the text at in the box (world units), from the root's height
+    // and the fit mode; 0 without a font of some line height.
+    static f32 ComputePreviewSize(const qCTString<>& text, const qSUIRect& rect, i32 rootHeight,
+                                  const qCTextStyle& style, const qCFont* font);
 
     // The fixed text while the sentence has no index, else the sentence's text.
     qCTString<> GetCurrentText() const;

@@ -6,6 +6,7 @@
 #include "meta/MetaField.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/maths/MathsReflection.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UILayouters.h"
@@ -140,6 +141,20 @@ void qC2dPictureDesc::RecomputeAspectRatio()
 {
     const qCTexture* texture = GetSizedUiTexture(m_oTexture);
     m_fAspectRatio = texture && texture->IsLoaded() ? f32(texture->GetWidth()) / f32(texture->GetHeight()) : 1.0f;
+}
+
+void qC2dPictureDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                        qCImRenderer& renderer)
+{
+    ResolveUiTexture(m_oTexture, kTextureLoadFlags);
+    if (!m_oTexture.Get())
+        return;
+    const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
+    const STexRect& r = m_oTexRect;
+    qCVec2 uv[4];
+    // As the window shows it: the rectangle's top texels at the top.
+    UiPreviewRegion(r.m_fX, r.m_fY, r.m_fX + r.m_fWidth, r.m_fY + r.m_fHeight, uv);
+    DrawUiPreviewQuad(renderer, box, m_oTexture.Get(), uv, UiPreviewParams(box, m_fRotation, m_cColor));
 }
 
 qCUIWindow* qC2dPictureDesc::CreateWindow(qCUIWindow* parent)
@@ -297,6 +312,22 @@ void qC2dAnimPictureDesc::Ui_SetStartLoopFrame(u32 frame)
 void qC2dAnimPictureDesc::Ui_SetDebugFrame(u32 frame)
 {
     m_uDebugFrame = frame > m_uEndFrame ? m_uStartLoopFrame : frame;
+}
+
+void qC2dAnimPictureDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                            qCImRenderer& renderer)
+{
+    ResolveUiTexture(m_oTexture);
+    if (!m_oTexture.Get() || m_uColumns == 0 || m_uRows == 0)
+        return;
+    const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
+    f32 cell[4];
+    GetFrameCell(m_uDebugFrame, cell);
+    qCVec2 uv[4];
+    // As the window shows it: the first texel row at the top (the view's y axis is up, the
+    // texture's rows go down).
+    UiPreviewRegion(cell[0], cell[1], cell[0] + cell[2], cell[1] + cell[3], uv);
+    DrawUiPreviewQuad(renderer, box, m_oTexture.Get(), uv, UiPreviewParams(box, m_fRotation, m_cColor));
 }
 
 void qC2dAnimPictureDesc::GetFrameCell(u32 frame, f32 (&cell)[4]) const

@@ -45,6 +45,10 @@ public:
     // The base's, then the texture resolved again.
     void OnChanged() override;
     f32 GetAspectRatio() const override { return m_fAspectRatio; }
+    // The texture's rectangle over the element, upright as the window shows it; nothing without
+    // a texture.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     // A picture window with the texture's sub-rectangle snapped to whole texels (none without a
     // texture), the colour and the mouse flag.
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
@@ -75,6 +79,10 @@ public:
     void UnloadResources() override;
     // One cell's proportions: texture ratio x rows / columns; 1 without a texture.
     f32 GetAspectRatio() const override;
+    // The debug frame's cell over the element, upright as for the picture; nothing without a
+    // texture or with an empty grid.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
 
     // The setters keep the frames inside the grid: start <= start-loop <= end < cells, debug <= end.

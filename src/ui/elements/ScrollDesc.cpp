@@ -2,9 +2,12 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
+
+#include <cmath>
 
 namespace
 {
@@ -82,6 +85,22 @@ void qC2dScrollBarDesc::UnloadResources()
     for (qCTextureRef& texture : m_aoTextures)
         texture.Release();
     qC2dElementDesc::UnloadResources();
+}
+
+void qC2dScrollBarDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                          qCImRenderer& renderer)
+{
+    const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
+    const qSImDrawParams params(qSImDrawParams::GetDefault(), qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    if (qCTexture* background = m_aoTextures[0].Get())
+        DrawUiPreviewQuad(renderer, box, background, nullptr, params);
+    qSUiPreviewBox bar = box;
+    if (m_iOrientation == 1)
+        bar.m_fBottom = box.m_fTop + (box.m_fBottom - box.m_fTop) * m_fBarFraction;
+    else
+        bar.m_fRight = box.m_fLeft + (box.m_fRight - box.m_fLeft) * m_fBarFraction;
+    if (qCTexture* texture = m_aoTextures[1].Get())
+        DrawUiPreviewQuad(renderer, bar, texture, nullptr, params);
 }
 
 qCUIWindow* qC2dScrollBarDesc::CreateWindow(qCUIWindow* parent)
@@ -175,6 +194,68 @@ qCUIWindow* qCUISplitPictureDesc::CreateWindow(qCUIWindow* parent)
     return window;
 }
 
+namespace
+{
+// Repetitions of a middle part: the count that keeps its texels at the borders' scale, the
+// ceiling above a half; below 2 (and for borders of no size) 1.
+u32 SplitTiles(u32 stored, f32 inner, f32 border, f32 fraction)
+{
+    if (stored != 0)
+        return stored;
+    const f32 ratio = (inner / border) / ((1.0f - 2.0f * fraction) / fraction);
+    if (!std::isfinite(ratio) || ratio < 2.0f)
+        return 1;
+    const f32 whole = std::floor(ratio);
+    const f32 count = ratio - whole > 0.5f ? whole + 1.0f : whole;
+    return count < 2.0f ? 1u : u32(std::fmin(count, 4096.0f));
+}
+} // namespace
+
+void qCUISplitPictureDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                             qCImRenderer& renderer)
+{
+    const qCUISplitPictureStyle& style = GetSplitStyle();
+    const qCTexture* sized = GetSizedUiTexture(style.m_oTexture);
+    if (!sized)
+        return;
+    qCTexture* texture = style.m_oTexture.Get();
+    const qSUIRect r = ComputeRect(root, parent);
+    const f32 x = f32(r.m_iX + parent.m_iX), y = f32(r.m_iY + parent.m_iY);
+    const f32 cw = f32(style.m_oBorderSize.PixelX(root.m_iHeight, r.m_iWidth));
+    const f32 ch = f32(style.m_oBorderSize.PixelY(root.m_iHeight, r.m_iHeight));
+    const f32 iw = f32(r.m_iWidth) - 2.0f * cw, ih = f32(r.m_iHeight) - 2.0f * ch;
+    const f32 k = f32(style.m_uBorderWidth) / f32(sized->GetWidth());
+    const f32 j = f32(style.m_uBorderHeight) / f32(sized->GetHeight());
+    const u32 nx = SplitTiles(style.m_uTilesX, iw, cw, k);
+    const u32 ny = SplitTiles(style.m_uTilesY, ih, ch, j);
+    const qSImDrawParams params =
+        UiPreviewParams(UiPreviewBox(r, parent), m_fRotation, style.m_cColor);
+    auto quad = [&](f32 px, f32 py, f32 pw, f32 ph, f32 u0, f32 v0, f32 u1, f32 v1) {
+        qCVec2 uv[4];
+        UiPreviewRegion(u0, v0, u1, v1, uv);
+        DrawUiPreviewQuad(renderer, UiPreviewBoxOfPixels(px, py, pw, ph), texture, uv, params);
+    };
+    const f32 right = x + cw + iw, bottom = y + ch + ih;
+    quad(x, y, cw, ch, 0.0f, 0.0f, k, j);
+    quad(right, y, cw, ch, 1.0f - k, 0.0f, 1.0f, j);
+    quad(x, bottom, cw, ch, 0.0f, 1.0f - j, k, 1.0f);
+    quad(right, bottom, cw, ch, 1.0f - k, 1.0f - j, 1.0f, 1.0f);
+    const f32 tw = iw / f32(nx), th = ih / f32(ny);
+    for (u32 row = 0; row < ny; ++row)
+        for (u32 column = 0; column < nx; ++column)
+            quad(x + cw + tw * f32(column), y + ch + th * f32(row), tw, th, k, j, 1.0f - k, 1.0f - j);
+    for (u32 column = 0; column < nx; ++column)
+    {
+        quad(x + cw + tw * f32(column), y, tw, ch, k, 0.0f, 1.0f - k, j);
+        quad(x + cw + tw * f32(column), bottom, tw, ch, k, 1.0f - j, 1.0f - k, 1.0f);
+    }
+    for (u32 row = 0; row < ny; ++row)
+    {
+        quad(x, y + ch + th * f32(row), cw, th, 0.0f, j, k, 1.0f - j);
+        quad(right, y + ch + th * f32(row), cw, th, 1.0f - k, j, 1.0f, 1.0f - j);
+    }
+}
+
 void qCUISplitPictureDesc::ApplyLayout(const qSUIRect& root)
 {
     qC2dElementDesc::ApplyLayout(root);
@@ -264,6 +345,30 @@ qCUIWindow* qCUIScrollPanelDesc::GetChildrenWindow() const
 {
     auto* panel = static_cast<qCUIScrollPanel*>(GetWindow());
     return panel && panel->m_pContent ? panel->m_pContent : GetWindow();
+}
+
+void qCUIScrollPanelDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                            qCImRenderer& renderer)
+{
+    const qCUISplitScrollBarStyle& style = GetBarStyle();
+    qSUIRect strip = ComputeRect(root, parent);
+    const qC2dElemCoord& thickness = style.m_oBarThickness;
+    const i32 along = thickness.m_bInRootHeights ? root.m_iHeight
+                                                 : (style.m_uOrientation != 0 ? strip.m_iHeight : strip.m_iWidth);
+    const i32 t = qUiPixel(thickness.m_fX * f32(along));
+    if (style.m_uOrientation == 0)
+    {
+        strip.m_iY += strip.m_iHeight - t;
+        strip.m_iHeight = t;
+    }
+    else if (style.m_uOrientation == 1)
+    {
+        strip.m_iX += strip.m_iWidth - t;
+        strip.m_iWidth = t;
+    }
+    const qSUiPreviewBox box = UiPreviewBox(strip, parent);
+    const qSImDrawParams params(qSImDrawParams::GetDefault(), qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    renderer.DrawRect2d(box.TopLeft(), box.BottomRight(), 0.0f, params);
 }
 
 void qCUIScrollPanelDesc::ApplyLayout(const qSUIRect& root)

@@ -18,6 +18,9 @@ public:
     bool Serialize(qISerializer& s) override;
     void LoadResources() override;
     void UnloadResources() override;
+    // The background over the element and the bar texture over the bar's share, unturned.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
 
     // Background, bar, third part.
@@ -41,6 +44,10 @@ public:
     void UnloadResources() override;
     const qIMetaClass* GetStyleClass() const override { return qCUISplitPictureStyle::s_pMetaClass; }
     qI2dElementStyle* GetOwnStyle() override { return &m_oStyle; }
+    // The nine slices: corners at the on-screen border size, edges and centre repeated; nothing
+    // without a texture of known size.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
     // Also the on-screen border size, which may follow the root's height.
     void ApplyLayout(const qSUIRect& root) override;
@@ -62,6 +69,9 @@ public:
     void UnloadResources() override;
     const qIMetaClass* GetStyleClass() const override { return qCUISplitScrollBarStyle::s_pMetaClass; }
     qI2dElementStyle* GetOwnStyle() override { return &m_oStyle; }
+    // The bar's strip outlined in green.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
     // The scrolled content.
     qCUIWindow* GetChildrenWindow() const override;

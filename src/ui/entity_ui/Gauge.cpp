@@ -5,6 +5,7 @@
 #include "render/RenderModule.h"
 #include "maths/IntVector.h"
 #include "render/TextLayout.h"
+#include "ui/elements/EditorPreview.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/toolkit/UIDrawer.h"
 
@@ -368,6 +369,88 @@ qCUIWindow* qCUICircularGaugeDesc::CreateWindow(qCUIWindow* parent)
     return gauge;
 }
 
+// -------------------------------------------------------------------------------- editor previews
+
+void qCUIGaugeDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                      qCImRenderer& renderer)
+{
+    const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
+    const qSImDrawParams params = UiPreviewParams(box, m_fRotation, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    // The band between fractions a and b of the length from the fill origin.
+    const auto band = [&](f32 a, f32 b) {
+        qSUiPreviewBox out = box;
+        const f32 w = box.GetWidth(), h = box.GetHeight();
+        switch (m_iDirection)
+        {
+        case UIGauge_LeftToRight:
+            out.m_fLeft = box.m_fLeft + w * a;
+            out.m_fRight = box.m_fLeft + w * b;
+            break;
+        case UIGauge_RightToLeft:
+            out.m_fLeft = box.m_fRight - w * b;
+            out.m_fRight = box.m_fRight - w * a;
+            break;
+        case UIGauge_UpToDown:
+            out.m_fTop = box.m_fTop - h * a;
+            out.m_fBottom = box.m_fTop - h * b;
+            break;
+        default: // any other value fills from the bottom
+            out.m_fBottom = box.m_fBottom + h * a;
+            out.m_fTop = box.m_fBottom + h * b;
+            break;
+        }
+        return out;
+    };
+    const struct
+    {
+        u32 m_uLayer;
+        f32 m_fFrom, m_fTo;
+    } bands[] = {{qCUIGauge::Primary, 0.0f, 0.5f}, {qCUIGauge::Secondary, 0.5f, 0.75f}, {qCUIGauge::Back, 0.75f, 1.0f}};
+    for (const auto& b : bands)
+        DrawUiPreviewQuad(renderer, band(b.m_fFrom, b.m_fTo), m_aoTextures[b.m_uLayer].Get(), nullptr,
+                          qSImDrawParams(params, m_acColors[b.m_uLayer]));
+}
+
+void qCUICircularGaugeDesc::DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void*,
+                                              qCImRenderer& renderer)
+{
+    qCTexture* empty = m_aoTextures[qCUICircularGauge::HalfEmpty].Get();
+    qCTexture* full = m_aoTextures[qCUICircularGauge::HalfFull].Get();
+    if (!empty || !full)
+        return;
+    const qSUiPreviewBox box = UiPreviewBox(ComputeRect(root, parent), parent);
+    const qSImDrawParams white = UiPreviewParams(box, m_fRotation, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    const qSImDrawParams fill(white, m_oColorRamp.Evaluate(0.5f));
+    qCVec2 upright[4], turned[4];
+    UiPreviewRegion(0.0f, 0.0f, 1.0f, 1.0f, upright);
+    UiPreviewRegion(1.0f, 1.0f, 0.0f, 0.0f, turned);
+    if (m_bMirror)
+    {
+        DrawUiPreviewQuad(renderer, box, full, upright, fill);
+        DrawUiPreviewQuad(renderer, box, empty, turned, white);
+    }
+    else
+    {
+        DrawUiPreviewQuad(renderer, box, empty, upright, white);
+        DrawUiPreviewQuad(renderer, box, full, turned, fill);
+    }
+}
+
+namespace
+{
+void FillGaugeDirection(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {UIGauge_LeftToRight, "LeftToRight", "Horizontal (Left to Right)"},
+        {UIGauge_RightToLeft, "RightToLeft", "Horizontal (Right to Left)"},
+        {UIGauge_UpToDown, "UpToDown", "Vertical (Up to Down)"},
+        {UIGauge_DownToUp, "DownToUp", "Vertical (Down to Up)"},
+    };
+    FillEnumMetaClass(meta, "qEUIGaugeDirection", "Gauge direction", kValues, 4);
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qEUIGaugeDirection, &FillGaugeDirection)
 Q_META_CLASS_REGISTER(qCUIGauge, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCUIWarningGauge, qCUIGauge, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCUICircularGauge, qCUIWindow, MetaClassOption_NoCopy, nullptr)

@@ -6,6 +6,7 @@
 
 #include "kernel/color/Color.h"
 #include "maths/Ramp.h"
+#include "meta/EnumMetaClass.h"
 #include "render/Texture.h"
 #include "ui/elements/ElementDesc.h"
 
@@ -19,6 +20,8 @@ enum qEUIGaugeDirection : i32
     UIGauge_UpToDown = 2,
     UIGauge_DownToUp = 3,
 };
+// The editor shows the directions by their labels ("Horizontal (Left to Right)" and so on).
+Q_META_ENUM(qEUIGaugeDirection, 0x0C69BF09u)
 
 class qCUIGauge : public qCUIWindow
 {
@@ -118,6 +121,10 @@ public:
     bool Serialize(qISerializer& s) override;
     void LoadResources() override;
     void UnloadResources() override;
+    // Three bands along the fill direction: the primary layer over the first half, the secondary
+    // over the next quarter, the back over the last, each in its texture (when set) and colour.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
 
     qCTextureRef m_aoTextures[qCUIGauge::LayerCount];
@@ -138,6 +145,9 @@ public:
     bool Serialize(qISerializer& s) override;
     void LoadResources() override;
     void UnloadResources() override;
+    // A half-filled ring in the ramp's colour at 0.5; nothing unless both textures are set.
+    void DrawEditorPreview(const qSUIRect& root, const qSUIRect& parent, const void* unused,
+                           qCImRenderer& renderer) override;
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
 
     qCTextureRef m_aoTextures[qCUICircularGauge::TextureCount];

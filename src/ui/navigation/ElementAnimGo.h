@@ -19,6 +19,14 @@ public:
     bool Serialize(qISerializer& s) override;
     void OnEnterScene() override;
     void OnExitScene() override;
+    // The editor's preview: with the draw context's second editor flag set, a 15 x 10 rectangle
+    // about the origin moved by the animation at the wall clock's time in the hour, looped over the
+    // duration.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The same at a given wall-clock time (microseconds since 1970 UTC).
+    void DrawPreviewAt(qCImRenderer& renderer, const qSGoDebugDrawParams& params, i64 wallMicroseconds) const;
+    // Seconds (millisecond steps) since the hour began, modulo the duration; 0 for none.
+    static f32 PreviewTime(i64 wallMicroseconds, f32 duration);
 
     qC2dElementAnim m_oAnim;
 
