@@ -1,7 +1,11 @@
 // Tool UI costs over trees of 1,000 and 10,000 windows: one mouse dispatch plus one layout pass,
-// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; and
+// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; 5,000
+// windows rendered into a render command buffer as the engine renders a desktop; and
 // 2,000 labels of 20 characters measured, laid out and recorded into glyph quads per frame.
 #include "UiBenchSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "render/RenderCommand.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -78,6 +82,29 @@ void BM_UiRenderWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UiRenderWalk)->Arg(5000);
+
+// The engine's path: the desktop rendered into a render command buffer (fills, outlines, clips),
+// the buffer emptied each frame, with a render module whose white texture is on the "GPU".
+void BM_UiRenderRecorded(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    {
+        BenchTree tree(state.range(0));
+        qCRenderCommandBuffer commands;
+        u64 recorded = 0;
+        for (auto _ : state)
+        {
+            commands.Reset();
+            tree.desktop->RenderRoot(nullptr, nullptr, &commands);
+            recorded += commands.GetCount();
+        }
+        state.counters["commands/frame"] = f64(recorded) / f64(state.iterations());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UiRenderRecorded)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Each frame every label gets its other 20-character text (measured again), the desktop is laid
 // out and drawn into quads.
