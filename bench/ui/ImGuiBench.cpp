@@ -1,7 +1,7 @@
 // Dear ImGui as the peer of the tool UI's drawing: the same 5,000 framed rectangles as the tool UI's
 // render walk (a fill and an outline each), and the same 2,000 texts of 20 characters as the label
 // bench at about the same font size, built into draw lists each frame. The tool UI's own figures are
-// BM_UiRenderWalk/5000 and BM_UiLabels/2000.
+// BM_UiRenderRecorded/5000 (into a render command buffer) and BM_UiLabels/2000.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 

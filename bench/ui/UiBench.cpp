@@ -1,7 +1,11 @@
 // Tool UI costs over trees of 1,000 and 10,000 windows: one mouse dispatch plus one layout pass,
-// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; and
+// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; 5,000
+// windows rendered into a render command buffer as the engine renders a desktop; and
 // 2,000 labels of 20 characters measured, laid out and recorded into glyph quads per frame.
 #include "UiBenchSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "render/RenderCommand.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/TextLayout.h"
 #include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -35,16 +39,37 @@ void Build(qCUIDesktop* desktop, i64 count)
     }
 }
 
+// Panels of 10 framed windows (the panel and 9 children in a row), every one on the desktop and
+// drawn: a fill and an outline each, as the peer draws its rectangles.
+void BuildFramed(qCUIDesktop* desktop, i64 count)
+{
+    for (i64 made = 0, panels = 0; made < count; ++panels)
+    {
+        qCUIWindow* panel = desktop->AddWindow();
+        panel->SetPosition(i32(panels % 4) * 250, i32((panels / 4) * 6 % 730));
+        panel->SetSize(212, 28);
+        panel->m_iFrameStyle = 3;
+        ++made;
+        for (int i = 0; i < 9 && made < count; ++i, ++made)
+        {
+            qCUIWindow* w = panel->AddWindow();
+            w->SetPosition(2 + i * 23, 2);
+            w->SetSize(20, 20);
+            w->m_iFrameStyle = 3;
+        }
+    }
+}
+
 struct BenchTree
 {
     qCUIManager manager;
     qCUIDesktop* desktop = nullptr;
-    explicit BenchTree(i64 count)
+    explicit BenchTree(i64 count, void (*build)(qCUIDesktop*, i64) = &Build)
     {
         desktop = manager.CreateDesktop(nullptr, "Bench");
         desktop->SetSize(1024, 768);
         manager.Init();
-        Build(desktop, count);
+        build(desktop, count);
     }
 };
 
@@ -75,9 +100,41 @@ void BM_UiRenderWalk(benchmark::State& state)
         desktop->RenderRootWith(drawer, nullptr);
         benchmark::DoNotOptimize(drawer.rects);
     }
+    state.counters["rects/frame"] = f64(drawer.rects) / f64(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UiRenderWalk)->Arg(5000);
+
+// The engine's path: 5,000 framed windows rendered into a render command buffer (fills, outline
+// lines, clips), the buffer emptied each frame, with a render module whose white texture is on the
+// "GPU".
+void BM_UiRenderRecorded(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    {
+        BenchTree tree(state.range(0), &BuildFramed);
+        CountingDrawer counter;
+        tree.desktop->RenderRootWith(counter, nullptr);
+        if (counter.rects != 2 * u64(state.range(0)))
+        {
+            state.SkipWithError("not every window draws its frame");
+            return;
+        }
+        qCRenderCommandBuffer commands;
+        u64 recorded = 0;
+        for (auto _ : state)
+        {
+            commands.Reset();
+            tree.desktop->RenderRoot(nullptr, nullptr, &commands);
+            recorded += commands.GetCount();
+        }
+        state.counters["commands/frame"] = f64(recorded) / f64(state.iterations());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UiRenderRecorded)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Each frame every label gets its other 20-character text (measured again), the desktop is laid
 // out and drawn into quads.

@@ -40,11 +40,80 @@ void ShiftQuads(qS2dQuad* quads, u32 from, u32 to, f32 offset)
     }
 }
 
+// FindLayoutGlyph, with the common case (the code's own glyph, with an advance) inline: layout
+// and measuring look a glyph up for every character.
+[[gnu::always_inline]] inline const qSGlyph* LayoutGlyph(const qCFont& font, u32 codePoint)
+{
+    const qSFontData& data = font.GetData();
+    // Code 0 never has a glyph.
+    if (codePoint != 0 && codePoint < data.m_vCodeIndex.GetCount())
+    {
+        const i32 index = data.m_vCodeIndex.GetData()[codePoint];
+        if (index >= 0 && u32(index) < data.m_vGlyphs.GetCount())
+        {
+            const qSGlyph* glyph = data.m_vGlyphs.GetData() + index;
+            if (glyph->m_fXAdvance != 0.0f)
+                return glyph;
+        }
+    }
+    return font.FindLayoutGlyph(codePoint);
+}
+
+// LayoutUnits without a filter or justification, the common case: the pen stays in registers.
+template <class C>
+u32 LayoutPlainUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text, u32 length, f32 x, f32 y,
+                     const qSTextDrawStyle& style)
+{
+    const f32 size = style.m_fSize;
+    const f32 lineAdvance = f32(font.GetLineHeight()) * size;
+    const bool align = style.m_eHorizontalAlign == 1 || style.m_eHorizontalAlign == 2;
+    const qCColor colour = style.m_cColor;
+    f32 penX = x;
+    f32 penY = y;
+    u32 count = 0;
+    u32 lineQuad = 0;
+    const auto endLine = [&style, quads, align, x](f32 pen, u32 from, u32 to) {
+        if (!align)
+            return;
+        f32 offset = style.m_fBoxWidth - (pen - x);
+        if (style.m_eHorizontalAlign == 1)
+            offset *= 0.5f;
+        ShiftQuads(quads, from, to, offset);
+    };
+    for (u32 i = 0; i < length; ++i)
+    {
+        const u32 c = u32(text[i]);
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+        {
+            endLine(penX, lineQuad, count);
+            penX = x;
+            penY += lineAdvance;
+            lineQuad = count;
+            continue;
+        }
+        const qSGlyph* glyph = LayoutGlyph(font, c);
+        if (!glyph || !(glyph->m_fXAdvance > 0.0f))
+            continue;
+        if (count >= capacity)
+            break;
+        qS2dQuad& quad = quads[count++];
+        WriteQuad(quad, *glyph, penX, penY, size, colour);
+        const f32 width = quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX;
+        penX += size * glyph->m_fXAdvance + (quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX - width);
+    }
+    endLine(penX, lineQuad, count);
+    return count;
+}
+
 // The layout over code units: bytes below 0x80 or UTF-16 units (one code point each).
 template <class C>
 u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text, u32 length, f32 x, f32 y,
                 const qSTextDrawStyle& style, const qCTStringRef<qCharW>& wide)
 {
+    if (!style.m_pFilter && !style.m_bJustify)
+        return LayoutPlainUnits(font, quads, capacity, text, length, x, y, style);
     qSTextLayoutState state;
     state.m_fLineHeight = f32(font.GetLineHeight());
     state.m_fSize = style.m_fSize;
@@ -102,7 +171,7 @@ u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text
             ++state.m_uRejected;
             continue;
         }
-        const qSGlyph* glyph = font.FindLayoutGlyph(c);
+        const qSGlyph* glyph = LayoutGlyph(font, c);
         if (!glyph)
             continue;
         if (glyph->m_fXAdvance > 0.0f)
@@ -177,9 +246,9 @@ bool IsAscii(const qCTStringRef<qChar>& text)
     return true;
 }
 
-f32 AdvanceOf(const qCFont& font, u32 codePoint)
+[[gnu::always_inline]] inline f32 AdvanceOf(const qCFont& font, u32 codePoint)
 {
-    const qSGlyph* glyph = font.FindLayoutGlyph(codePoint);
+    const qSGlyph* glyph = LayoutGlyph(font, codePoint);
     return glyph ? glyph->m_fXAdvance : 0.0f;
 }
 } // namespace
@@ -282,11 +351,17 @@ void qCFont::MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32
     u32 codePoint = 0;
     for (const char* p = utf8 ? utf8 : ""; *p && considered < maxChars; ++p)
     {
-        state = qSUnicode::DecodeStep(state, codePoint, u8(*p));
-        if (state == qSUnicode::kReject)
-            break;
-        if (state != qSUnicode::kAccept)
-            continue;
+        // A byte below 0x80 between sequences is its own code point.
+        if (state == qSUnicode::kAccept && u8(*p) < 0x80)
+            codePoint = u8(*p);
+        else
+        {
+            state = qSUnicode::DecodeStep(state, codePoint, u8(*p));
+            if (state == qSUnicode::kReject)
+                break;
+            if (state != qSUnicode::kAccept)
+                continue;
+        }
         if (filter && !filter->AcceptCodePoint(codePoint))
             continue;
         ++considered;

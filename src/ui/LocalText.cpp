@@ -6,10 +6,8 @@
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -126,7 +124,7 @@ struct SReader
         u32 length = 0;
         if (!U32(length) || length > kMaxStringBytes || m_uSize - m_uAt < length)
             return false;
-        out = qCTString<>(qCTStringRef<>(reinterpret_cast<const char*>(m_pData + m_uAt), length));
+        out.Assign(qCTStringRef<>(reinterpret_cast<const char*>(m_pData + m_uAt), length));
         m_uAt += length;
         return true;
     }
@@ -167,10 +165,12 @@ bool ReadVector(SReader& in, qCTVector<qCTString<>>& out)
     out.Reserve(out.GetCount() + u32(room < count ? room : count));
     for (u32 i = 0; i < count; ++i)
     {
-        qCTString<> text;
-        if (!in.String(text))
+        // Read straight into its place: one allocation per string.
+        if (!in.String(*out.AppendDefault()))
+        {
+            out.RemoveAt(out.GetCount() - 1);
             return false;
-        out.Append(std::move(text));
+        }
     }
     return !old || in.Skip(1);
 }
@@ -217,16 +217,11 @@ bool qCLocalText::ReadStringsFile(const qCTString<>& path, u32 expected, qCTVect
             out.Append(qCTString<>());
         return true;
     }
-    FILE* file = nullptr;
-    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+    // One read of the whole file.
+    qCTVector<u8> bytes;
+    if (!ReadBinaryFile(path, bytes))
         return false;
-    std::vector<u8> bytes;
-    u8 block[16384];
-    u64 count = 0;
-    while (ReadFileBytes(file, block, sizeof(block), &count) && count > 0)
-        bytes.insert(bytes.end(), block, block + count);
-    std::fclose(file);
-    return ReadStrings(bytes.data(), bytes.size(), expected, out);
+    return ReadStrings(bytes.GetData(), bytes.GetCount(), expected, out);
 }
 
 bool qCLocalText::Load()

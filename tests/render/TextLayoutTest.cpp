@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -367,4 +368,48 @@ TEST(TextLayoutTest, FilterSkipsCharactersAndAdjustsQuads)
     EXPECT_EQ(Lefts(Layout(font, "abc", style)), (std::vector<f32>{1, 16}));
     EXPECT_EQ(filter.m_uBegun, 3u);
     EXPECT_EQ(filter.m_uEnded, 1u);
+}
+
+// Without a filter or justification the layout takes its own path: it must place every quad as the
+// general path does (a filter that changes nothing takes that one).
+TEST(TextLayoutTest, PlainLayoutPlacesQuadsAsTheFilteredOne)
+{
+    qCFont font;
+    MakeLayoutFont(font, kLetters);
+    // 'c' has no advance of its own; 'x' has no glyph.
+    font.m_oData.m_vGlyphs[u32(font.m_oData.m_vCodeIndex['c'])].m_fXAdvance = 0.0f;
+    struct SPassFilter : qITextFilter
+    {
+    } pass;
+    const char* texts[] = {"abc", "ab\ncd\r\nef", "a x c", "", "\n\n", "jihgfedcba ab", "a\xC3\xA9" "b", "x"};
+    for (const char* text : texts)
+        for (u32 align = 0; align < 3; ++align)
+            for (const f32 size : {1.0f, 1.5f})
+                for (const u32 capacity : {2u, 64u})
+                {
+                    qSTextDrawStyle style;
+                    style.m_fSize = size;
+                    style.m_fBoxWidth = 50.0f;
+                    style.m_eHorizontalAlign = align;
+                    style.m_cColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
+                    qS2dQuad plain[64] = {}, filtered[64] = {};
+                    u32 plainCount = 0, filteredCount = 0;
+                    qCFont::LayoutText(font, plain, capacity, plainCount, qCTStringRef<>(text), 3.0f, 7.0f, style);
+                    style.m_pFilter = &pass;
+                    qCFont::LayoutText(font, filtered, capacity, filteredCount, qCTStringRef<>(text), 3.0f, 7.0f, style);
+                    SCOPED_TRACE(std::string(text) + " align " + std::to_string(align) + " size " +
+                                 std::to_string(size) + " capacity " + std::to_string(capacity));
+                    ASSERT_EQ(plainCount, filteredCount);
+                    EXPECT_EQ(std::memcmp(plain, filtered, sizeof(qS2dQuad) * plainCount), 0);
+                }
+}
+
+// Bytes below 0x80 are read straight; one inside a broken sequence still ends the measure.
+TEST(TextLayoutTest, MeasuringStopsAtABrokenSequenceBeforeAnAsciiByte)
+{
+    qCFont font;
+    MakeLayoutFont(font, kLetters);
+    EXPECT_EQ(qCFont::MeasureText(font, "ab\xC3" "cd", 1.0f).m_fX, 20.0f);
+    EXPECT_EQ(qCFont::MeasureText(font, "ab\xC3\xA9" "cd", 1.0f).m_fX, 50.0f) << "e for e-acute";
+    EXPECT_EQ(MeasureTextWidth(font, "ab\xC3" "cd", 1.0f), 20.0f);
 }

@@ -46,6 +46,15 @@ qCTString<> qCUILabel::GetDisplayText() const
     return text;
 }
 
+const qCTString<>& qCUILabel::DisplayText(qCTString<>& upper) const
+{
+    if (!m_bUpperCase)
+        return m_sText;
+    upper = m_sText;
+    MakeUpper(upper);
+    return upper;
+}
+
 const qCFont* qCUILabel::GetDrawFont() const
 {
     if (const qCFontPtr& font = GetFontSettings())
@@ -56,7 +65,8 @@ const qCFont* qCUILabel::GetDrawFont() const
 void qCUILabel::UpdateContent()
 {
     const qCFont* font = GetDrawFont();
-    const qCTString<> text = GetDisplayText();
+    qCTString<> upper;
+    const qCTString<>& text = DisplayText(upper);
     if (!font)
     {
         SetContentSize(0, 0);
@@ -85,8 +95,12 @@ void qCUILabel::SetTextScale(f32 scale)
 
 f32 qCUILabel::GetDrawScale() const
 {
+    // Fit mode 0 keeps the base scale whatever the text measures.
+    if (m_eFitMode == 0)
+        return m_fTextScale;
     const qCFont* font = GetDrawFont();
-    const qCTString<> text = GetDisplayText();
+    qCTString<> upper;
+    const qCTString<>& text = DisplayText(upper);
     if (!font || text.IsEmpty())
         return m_fTextScale;
     const qCVec2 size = qCFont::MeasureText(*font, text.CStr(), m_fTextScale);
@@ -118,16 +132,18 @@ void qCUILabel::DrawContent(qCUiDrawer& drawer)
     if (m_bDrawFrame)
         DrawFrame(drawer, m_iFrameStyle, 0.0f);
     const qCFont* font = GetDrawFont();
-    qCTString<> text = GetDisplayText();
-    if (!font || text.IsEmpty())
+    qCTString<> upper;
+    const qCTString<>* text = &DisplayText(upper);
+    if (!font || text->IsEmpty())
         return;
     const qSUIRect client = ClientRect(drawer, *this);
     const f32 scale = GetDrawScale();
+    // Most labels fit their width: the text is drawn as it is, never copied.
+    qCTString<> wrapped;
     if (!m_bNoWrap && m_bWrap)
     {
-        qCTString<> wrapped;
         qCTString<qCharW> work;
-        text = qCFont::WrapText(wrapped, *font, text, work, f32(client.m_iWidth), scale, m_pTextFilter);
+        text = &qCFont::WrapText(wrapped, *font, *text, work, f32(client.m_iWidth), scale, m_pTextFilter);
     }
     qSTextDrawStyle style;
     style.m_cColor = qUiFaded(m_cTextColor, GetGlobalAlpha());
@@ -136,7 +152,7 @@ void qCUILabel::DrawContent(qCUiDrawer& drawer)
     style.m_eHorizontalAlign = u32(m_iAlignH < 0 ? 0 : m_iAlignH);
     style.m_eVerticalAlign = u32(m_iAlignV < 0 ? 0 : m_iAlignV);
     style.m_pFilter = m_pTextFilter;
-    drawer.UiDrawText(text, client, qCFontPtr(const_cast<qCFont*>(font)), style);
+    drawer.UiDrawText(*text, client, qCFontPtr(const_cast<qCFont*>(font)), style);
     if (m_dOverlay.IsBound() && m_pTextFilter)
         m_dOverlay(drawer, m_pTextFilter);
 }

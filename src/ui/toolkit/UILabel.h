@@ -46,6 +46,10 @@ public:
     qITextFilter* m_pTextFilter = nullptr;
     // Draws after the text when a filter is set too.
     qCTDelegate<void(qCUiDrawer&, qITextFilter*)> m_dOverlay;
+
+private:
+    // The display text without a copy: the text itself, or upper set to its upper case.
+    const qCTString<>& DisplayText(qCTString<>& upper) const;
 };
 
 class qCUIPicture : public qCUIWindow

@@ -112,6 +112,27 @@ TEST_F(LabelFixture, AWrappingLabelDrawsATextThatFitsAsItIsAndWrapsOneThatDoesNo
     EXPECT_NE(wraps.texts[0].text.find('\n'), std::string::npos) << wraps.texts[0].text;
 }
 
+TEST_F(LabelFixture, AnUpperCaseLabelDrawsItsUpperCaseTextWrappedOrAsItIs)
+{
+    qCUILabel* label = desktop->AddLabel("abc def");
+    label->m_bUpperCase = true;
+    for (const bool wrap : {true, false})
+    {
+        label->m_bWrap = wrap;
+        label->SetSize(200, 40);
+        DrawRecorder fits;
+        Draw(fits);
+        ASSERT_EQ(fits.texts.size(), 1u);
+        EXPECT_EQ(fits.texts[0].text, "ABC DEF");
+        label->SetSize(45, 40);
+        DrawRecorder narrow;
+        Draw(narrow);
+        ASSERT_EQ(narrow.texts.size(), 1u);
+        EXPECT_EQ(narrow.texts[0].text, wrap ? "ABC\nDEF" : "ABC DEF");
+    }
+    EXPECT_EQ(std::string(label->m_sText.CStr()), "abc def") << "the text itself is kept";
+}
+
 TEST_F(LabelFixture, WrappedHeightCountsTheLinesAtTheClientWidth)
 {
     qCUILabel* label = desktop->AddLabel("abc def ghi");
