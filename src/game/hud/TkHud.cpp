@@ -3,6 +3,7 @@
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/quests/TkQuestController.h"
 #include "game/screens/TkHudSettings.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "ui/entity_ui/VfxWindow.h"
@@ -146,6 +147,8 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
     m_pScene = scene;
     m_bStarted = true;
     m_bHasRootState = qCTkRootGs::GetInstance() != nullptr;
+    // Quest reports queue their messages even while the screen is missing: they show once it is.
+    SubscribeQuests(scene ? GetQuestSceneContextOf(scene) : nullptr);
     auto* tkGame = dynamic_cast<qCTkGame*>(game);
     qCGameUiDesktop* desktop = tkGame ? tkGame->GetGameUiDesktop() : nullptr;
     // Without a UI desktop there is nowhere to show the screen.
@@ -250,6 +253,7 @@ void qCTkHud::OnDesktopResize(qCGameUiDesktop* desktop)
 void qCTkHud::Stop()
 {
     Disconnect();
+    SubscribeQuests(nullptr);
     if (IsUiLoaded())
     {
         if (m_pScene)

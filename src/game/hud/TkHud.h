@@ -25,6 +25,9 @@ class qCGameUiDesktop;
 class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
+class qCTkEntityCpntQuestController;
+class qCTkEntityCpntQuestObjective;
+class qCTkQuestSceneContext;
 class qCTkEntityCpntQuestHint;
 class qCUILabel;
 class qCUIPicture;
@@ -122,6 +125,16 @@ public:
     // The quest panel: messages wait in order and show one after the other; the quest events of
     // the quest scene context queue them.
     void QueueMessage(const STkHudMessage& message);
+    // The quest scene context's signals: a started quest, and a completed one whose settings ask
+    // for it, queue a quest message; an objective queues its own message when its settings show
+    // them (urgent on progress), else the current quest's message.
+    void OnQuestEvent(qCTkEntityCpntQuestController* quest);
+    void OnObjectiveEvent(qCTkEntityCpntQuestObjective* objective);
+    void OnObjectiveProgress(qCTkEntityCpntQuestObjective* objective);
+    // Queues the objective's own message when its settings show them.
+    void PushObjectiveMessage(qCTkEntityCpntQuestObjective* objective);
+    static STkHudMessage MakeQuestMessage(const qCTkEntityCpntQuestController& quest);
+    static STkHudMessage MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective);
     void ShowQuestMessage();
     void ShowObjectiveMessage();
     // Shows the current message again ("Hud Quest Toggle", menus closing).
@@ -131,6 +144,7 @@ public:
     bool IsQuestPanelVisible() const;
     const STkHudMessage& GetCurrentMessage() const { return m_oCurrentMessage; }
     u32 GetQueuedMessageCount() const { return u32(m_vMessageQueue.size()); }
+    const STkHudMessage& GetQueuedMessage(u32 index) const { return m_vMessageQueue.at(index); }
     f32 GetMessageTime() const { return m_fMessageTime; }
     f32 GetRecallTime() const { return m_fRecallTime; }
 
@@ -340,6 +354,8 @@ private:
         qCTkEntityCpntQuestHint* m_pHint = nullptr;
     };
     void UpdateQuestHints();
+    void SubscribeQuests(qCTkQuestSceneContext* context);
+    void QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective);
 
     // The screen's windows the HUD itself drives, found at Start.
     enum EWindow : u32
@@ -457,6 +473,8 @@ private:
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     qCTkHudSettingsGo* m_pSettings = nullptr;
+    // The quest context whose signals the HUD hears, while started.
+    qCTkQuestSceneContext* m_pQuestContext = nullptr;
     qCGameUiDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_apWindows[W_Count] = {};
     qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};
