@@ -2,7 +2,8 @@
 # From the program's normal start through the front door into play, on a 356 x 200 virtual X screen
 # with private user folders: a key at the engagement, New game in slot 1 at the normal difficulty
 # (the save slots, the confirmation and the difficulty select); the log shows the play
-# state pushed, the sample player's level requested as the first play level and the HUD shown; a
+# state pushed, the sample player's level (by its stream) requested as the first play level, the
+# menu music stopped and the HUD shown; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
 # kept on failure.
@@ -35,6 +36,8 @@ wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 new_game_in_slot_1 0
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
+wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
+wait_for 'Music: sound object "MAINMENU" stopped'
 wait_for "HUD shown"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"

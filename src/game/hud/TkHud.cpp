@@ -143,6 +143,7 @@ void ShowAtOnce(qCUIWindow* window, bool visible)
 void qCTkHud::Start(qIGame* game, qCGameScene* scene)
 {
     Reset();
+    SubscribeQuests(nullptr);
     m_pGame = game;
     m_pScene = scene;
     m_bStarted = true;

@@ -10,6 +10,7 @@
 
 #include "game/hud/TkScreenFade.h"
 #include "game/hud/TkTextModifiers.h"
+#include "kernel/containers/Vector.h"
 #include "kernel/system/Log.h"
 #include "maths/Vector.h"
 #include "render/Texture.h"
@@ -29,6 +30,7 @@ class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
 class qCTkQuestSceneContext;
 class qCTkEntityCpntQuestHint;
+class qCLocalText;
 class qCUILabel;
 class qCUIPicture;
 class qCUIVfxWindow;
@@ -198,6 +200,13 @@ public:
     // Respawns the player through the scene.
     void RespawnPlayer();
     bool IsDeathFrameShown() const { return m_bDeathFrameShown; }
+    // The death's game-over text: the choice (modulo their number) of hints, sentence indexes of
+    // text; "LABEL_GAME_OVER" takes its sentence, "LABEL" the respawn prompt and "DEATH_PICTURE"
+    // the icon of the character its identifier's third "_" field names. Nothing for no hints.
+    void ShowGameOverText(const qCLocalText* text, const qCTVector<u32>& hints, u32 choice,
+                          const qCTString<>& respawn);
+    // The chosen text's identifier; empty before one was chosen.
+    const qCTString<>& GetGameOverTextId() const { return m_sGameOverTextId; }
     f32 GetIrisEndScale() const { return m_fIrisEndScale; }
     // The iris's final scale for the camera's distance to the player (1.08 near, 1.04 from 14 m),
     // and its scale at a death time from its start time down to 0.
@@ -449,6 +458,9 @@ private:
     static void ShowFaded(qCUIWindow* window, bool visible);
     static void WriteText(qCUIWindow* window, const qCTString<>& text);
     bool IsPlayerKey(const qCTString<>& key) const;
+    // The speaker's localised name from the game's texts; empty without a game or for an unknown
+    // key.
+    qCTString<> SpeakerName(const qCTString<>& key) const;
     // name below the screen's window parent (the screen's root for none); null while unloaded.
     qCUIWindow* FindIn(const char* parent, const char* name) const;
     void UpdateAmmoOpacity(f32 dt);
@@ -462,6 +474,7 @@ private:
     bool IsQuestToggleTriggered() const;
     void UpdateQuestPanel(f32 dt);
     void HideDeathScreen();
+    void SetUpDeathTexts();
     void ShowDeathFrame();
     bool RespawnOnAction();
 
@@ -545,6 +558,9 @@ private:
     qCTString<> m_sLastSpeaker;
     // Death screen.
     bool m_bDeathTextsReady = false;
+    qCTVector<u32> m_vGameOverTexts;
+    u32 m_uGameOverText = 0;
+    qCTString<> m_sGameOverTextId;
     bool m_bDeathFrameShown = false;
     bool m_bIrisStart = true;
     f32 m_fIrisEndScale = 1.08f;

@@ -302,7 +302,8 @@ void qCTkHud::SubscribeQuests(qCTkQuestSceneContext* context)
 {
     if (context == m_pQuestContext)
         return;
-    if (m_pQuestContext)
+    // A scene that dropped its contexts before its game stopped took the signals along.
+    if (m_pQuestContext && m_pScene && GetQuestSceneContextOf(m_pScene) == m_pQuestContext)
     {
         m_pQuestContext->m_oQuestStarted.RemoveMember<&qCTkHud::OnQuestEvent>(this);
         m_pQuestContext->m_oQuestCompleted.RemoveMember<&qCTkHud::OnQuestEvent>(this);

@@ -6,6 +6,7 @@
 #include "game/quests/TkQuestTestSupport.h"
 
 #include "meta/MetaRegistry.h"
+#include "ui/LocalText.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,36 @@ TEST(TkHudMessageBox, IsReflectedUnderItsOwnTypeId)
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta, qCTkHudMessageBox::GetStaticMetaClass());
     EXPECT_EQ(FindMetaClassByName("qCTkHudMessageBox"), meta);
+}
+
+TEST(TkHud, TheGameOverTextIsTheChoiceAmongTheLevelsHints)
+{
+    qCLocalText text;
+    for (const char* id : {"Hint_VILL_SPC_1", "Hint_FOR_BRWN", "Hint_A_GEN_2", "Last"})
+    {
+        text.m_vIds.Append(qCTString<>(id));
+        text.m_vRaws.Append(qCTString<>(id));
+        text.m_vTranslations.Append(qCTString<>(id));
+    }
+    qCTVector<u32> hints;
+    qCTkHud hud;
+    hud.ShowGameOverText(&text, hints, 5, "Respawn"_qs);
+    EXPECT_TRUE(hud.GetGameOverTextId().IsEmpty()) << "no hints: nothing chosen";
+    hints.Append(0);
+    hints.Append(2);
+    struct SCase
+    {
+        u32 m_uChoice;
+        const char* m_pId;
+    };
+    for (const SCase& c : {SCase{0, "Hint_VILL_SPC_1"}, SCase{3, "Hint_A_GEN_2"}, SCase{4, "Hint_VILL_SPC_1"}})
+    {
+        hud.ShowGameOverText(&text, hints, c.m_uChoice, "Respawn"_qs);
+        EXPECT_EQ(hud.GetGameOverTextId(), qCTString<>(c.m_pId)) << c.m_uChoice;
+    }
+    // A hint past the text's sentences is passed over.
+    hints.Clear();
+    hints.Append(9);
+    hud.ShowGameOverText(&text, hints, 0, "Respawn"_qs);
+    EXPECT_EQ(hud.GetGameOverTextId(), "Hint_VILL_SPC_1"_qs);
 }
