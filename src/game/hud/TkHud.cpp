@@ -189,6 +189,12 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
                            W_SoftCurrencyFrame, W_Tiklinizer2PFrame, W_Xone2PJoin, W_P2IndicatorFrame})
         ShowAtOnce(m_apWindows[hidden], false);
     ShowAtOnce(m_apWindows[W_CollectibleFrame], true);
+    if (const qCUIWindow* frame = FindWindow("PERFECT_JUMP_FRAME"))
+        if (const qCUIWindow* counter = frame->FindDescendant("COUNTER"_qs))
+        {
+            m_iPerfectJumpX = counter->GetX();
+            m_iPerfectJumpY = counter->GetPosition().m_iY;
+        }
     // The life template stands hidden in the screen; hearts are built from its description.
     ShowAtOnce(Find(m_oWindowDesc.GetWindow(), "LIFE_TEMPLATE"), false);
     InstallTextModifiers();

@@ -467,6 +467,7 @@ private:
     void UpdateCompanionGaugeOpacity(f32 dt);
     void UpdateCurrencies(f32 dt);
     void UpdatePerfectJump(f32 dt);
+    void PlacePerfectJumpCounter(qCUIWindow* frame);
     void FillQuestPanel();
     void SetMessageTimes();
     void ResetPanelLook();
@@ -541,6 +542,9 @@ private:
     u32 m_uHardCurrencyMax = 0;
     qCTString<> m_sHardCurrencyNextAnim;
     f32 m_fPerfectJumpTimer = 0.0f;
+    // The perfect-jump counter's place in its frame on the screen as loaded.
+    i32 m_iPerfectJumpX = 0;
+    i32 m_iPerfectJumpY = 0;
     STutorialSlot m_aTutorialSlots[kTutorialSlotCount];
     // Quest-hint markers, in the order added.
     std::vector<SQuestHint> m_vQuestHints;
