@@ -4,7 +4,7 @@
 # (the save slots, the confirmation and the difficulty select); the log shows the data's loading
 # screen shown and finished behind the engagement, the play
 # state pushed, the sample player's level (by its stream) requested as the first play level, the
-# menu music stopped and the HUD shown; a
+# menu music stopped, the HUD shown and the sample quest's message on its quest panel; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
 # kept on failure.
@@ -43,6 +43,8 @@ wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
 wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
 wait_for 'Music: sound object "MAINMENU" stopped'
 wait_for "HUD shown"
+# The sample's quest starts with the level: its message reaches the HUD's quest panel.
+wait_for "HUD: quest panel shows"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_game_time 1
