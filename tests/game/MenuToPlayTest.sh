@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # From the program's normal start through the front door into play, on a 356 x 200 virtual X screen
 # with private user folders: a key at the engagement, New game in slot 1 at the normal difficulty
-# (the save slots, the confirmation and the difficulty select); the log shows the play
-# state pushed, the sample player's level requested as the first play level and the HUD shown; a
+# (the save slots, the confirmation and the difficulty select); the log shows the data's loading
+# screen shown and finished behind the engagement, the play
+# state pushed, the sample player's level (by its stream) requested as the first play level, the
+# menu music stopped, the HUD shown and the sample quest's message on its quest panel; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
 # kept on failure.
@@ -33,9 +35,16 @@ start_switches=""
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+# Behind the engagement the data's loading screen showed and finished before the menu came.
+grep -q "Loading screen (data): shown" "$out" || fail "the data's loading screen was not shown"
+grep -q "Loading screen (data): finished" "$out" || fail "the data's loading screen did not finish"
 new_game_in_slot_1 0
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
+wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
+wait_for 'Music: sound object "MAINMENU" stopped'
 wait_for "HUD shown"
+# The sample's quest starts with the level: its message reaches the HUD's quest panel.
+wait_for "HUD: quest panel shows"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 wait_game_time 1

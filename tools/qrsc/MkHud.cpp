@@ -1,8 +1,9 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter, the cutscene frame with its line box, the templates of input icons and two of
-// the menus' feedback windows) and
+// the vacuum counter, the perfect-jump counter, the cutscene frame with its line box, the templates
+// of input icons and of the death screen's character pictures, and two of the menus' feedback
+// windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
 // square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png") written
@@ -120,6 +121,10 @@ void AddFullScreen(qC2dElementDesc& hudRoot)
     AddLabel(*notification, "NOTIFICATION_TEXT", 0.55f, 0.5f, 0.8f, 1.0f, "");
     Add<qC2dPictureDesc>(*notification, "NOTIFICATION_ICON", 0.08f, 0.5f, 0.0f, 0.9f);
     Add(*full, "QUEST_HINT_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    // The perfect-jump combo, placed over the player while it shows.
+    qC2dElementDesc* jump = Add(*full, "PERFECT_JUMP_FRAME", 0.5f, 0.5f, 0.3f, 0.1f);
+    jump->m_bVisible = false;
+    AddLabel(*jump, "COUNTER", 0.5f, 0.5f, 0.5f, 1.0f, "");
     Add(*full, "P2_INDICATOR_FRAME", 0.5f, 0.5f, 0.05f, 0.05f);
 }
 
@@ -176,6 +181,10 @@ void AddTemplates(qC2dElementDesc& hudRoot)
     auto* display = Add<qCUIGameInputDisplayDesc>(*templates, "DISPLAY_CONTROL", 0.5f, 0.5f, 0.0f, 1.0f);
     (void)display;
     AddPicture(*templates, "PC_MOUSE_PICTURE", 0.5f, 0.5f, 0.0f, 1.0f, "SampleIcon.png");
+    // The characters' pictures of the death screen, by key; any other key shows the unknown one.
+    AddPicture(*templates, "TIKLIN_ICON_UNKNOWN", 0.5f, 0.5f, 0.0f, 1.0f, "SampleIcon.png");
+    qC2dElementDesc* gameOverIcons = Add(*templates, "GAMEOVER_ICON_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    AddPicture(*gameOverIcons, "TIKLIN_ICON_SPC", 0.5f, 0.5f, 0.0f, 1.0f, "InGame\\Hud_Heart_Full.png");
     // One heart: a square in the life frame's height with its separator and its three pictures.
     qC2dElementDesc* heart = Add(hudRoot, "LIFE_TEMPLATE", 0.05f, 0.5f, 0.0f, 0.8f);
     heart->m_bVisible = false;

@@ -418,38 +418,46 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 
 bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);
 
-namespace
-{
-// One file of a text's family, version 2.
-std::string TextFamilyFile(std::initializer_list<const char*> strings)
-{
-    return LangFamilyFile(std::vector<std::string>(strings.begin(), strings.end()));
-}
-} // namespace
 
 bool WriteSampleTextTables(const std::string& root)
 {
-    // The game's five text tables, one sentence each: id, raw text, then the French and English
-    // translations.
-    const struct
+    // The game's five text tables: per sentence its id, raw text, then the French translation
+    // (English is the raw text). The HUD's death screen takes the respawn prompt of the common
+    // texts, the game-over hints of the level (every sentence of its table but the last) and the
+    // speakers' names.
+    struct SSentence
     {
-        const char* m_pFile;
         const char* m_pId;
         const char* m_pRaw;
         const char* m_pFrench;
-    } tables[] = {{"Common~GAM.csv", "Name_OK", "OK", "OK"},
-                  {"Names~GAM.csv", "Name_Chapter1", "Village", "Village"},
-                  {"QuestUI~GAM.csv", "Popup_UnknownTiklin", "Unknown Tiklin", "Tiklin inconnu"},
-                  {"GameOver~GAM.csv", "Hint_VILL_1", "Follow the lantern's light.", "Suis la lumi\xC3\xA8re de la lanterne."},
-                  {"Langs~GAM.csv", "Lang_FR", "French", "Fran\xC3\xA7" "ais"}};
+    };
+    const struct
+    {
+        const char* m_pFile;
+        std::vector<SSentence> m_vSentences;
+    } tables[] = {
+        {"Common~GAM.csv", {{"Name_OK", "OK", "OK"}, {"MenuText_Respawn", "Respawn", "R\xC3\xA9" "appara\xC3\xAEtre"}}},
+        {"Names~GAM.csv", {{"Name_Chapter1", "Village", "Village"}, {"Name_Tiklin1", "Sprout", "Pousse"}}},
+        {"QuestUI~GAM.csv", {{"Popup_UnknownTiklin", "Unknown Tiklin", "Tiklin inconnu"}}},
+        {"GameOver~GAM.csv",
+         {{"Hint_VILL_SPC_1", "Sprout says: jump again.", "Pousse dit : saute encore."},
+          {"Hint_VILL_1", "Follow the lantern's light.", "Suis la lumi\xC3\xA8re de la lanterne."}}},
+        {"Langs~GAM.csv", {{"Lang_FR", "French", "Fran\xC3\xA7" "ais"}}}};
     const std::string folder = root + "/Texts";
     for (const auto& table : tables)
     {
+        std::vector<std::string> ids, raws, french;
+        for (const SSentence& sentence : table.m_vSentences)
+        {
+            ids.emplace_back(sentence.m_pId);
+            raws.emplace_back(sentence.m_pRaw);
+            french.emplace_back(sentence.m_pFrench);
+        }
         const std::string base = folder + "/" + table.m_pFile;
-        if (!WriteSampleFile(folder, base, TextFamilyFile({table.m_pId})) ||
-            !WriteSampleFile(folder, base + ".LangRAW", TextFamilyFile({table.m_pRaw})) ||
-            !WriteSampleFile(folder, base + ".LangFR", TextFamilyFile({table.m_pFrench})) ||
-            !WriteSampleFile(folder, base + ".LangEN", TextFamilyFile({table.m_pRaw})))
+        if (!WriteSampleFile(folder, base, LangFamilyFile(ids)) ||
+            !WriteSampleFile(folder, base + ".LangRAW", LangFamilyFile(raws)) ||
+            !WriteSampleFile(folder, base + ".LangFR", LangFamilyFile(french)) ||
+            !WriteSampleFile(folder, base + ".LangEN", LangFamilyFile(raws)))
             return false;
     }
     return true;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "game/core/TkDetourMeshTileTriangleBuilder.h"
-#include "game/core/TkMessageBoxHolder.h"
+#include "game/hud/TkHudMessageBox.h"
 #include "game/hud/TkHud.h"
 #include "app/TimedScreenshots.h"
 #include "game/screens/TkSceneLoadingScreen.h"
@@ -146,7 +146,7 @@ public:
     qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
-    qCTkMessageBoxHolder& GetMessageBox() { return m_oMessageBox; }
+    qCTkHudMessageBox& GetMessageBox() { return m_oMessageBox; }
     // The record of that key, made (not seen) when missing.
     qSTkTutorialRecord* FindOrAddTutorialRecord(u32 hash, const qCTString<>& key);
     u32 GetTutorialRecordCount() const { return u32(m_vTutorialRecords.size()); }
@@ -517,7 +517,7 @@ private:
     qCTkDialogSceneContext* m_pDialogContext = nullptr;
     qIGameSceneContext* m_pEntityRenderContext = nullptr;
     qCTkHud m_oHud;
-    qCTkMessageBoxHolder m_oMessageBox;
+    qCTkHudMessageBox m_oMessageBox;
     std::vector<std::unique_ptr<qSTkTutorialRecord>> m_vTutorialRecords;
     qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
     qCTVector<qIEntityCpnt*> m_vpPnjControllers;

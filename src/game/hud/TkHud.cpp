@@ -3,6 +3,7 @@
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/quests/TkQuestController.h"
 #include "game/screens/TkHudSettings.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "ui/entity_ui/VfxWindow.h"
@@ -142,10 +143,13 @@ void ShowAtOnce(qCUIWindow* window, bool visible)
 void qCTkHud::Start(qIGame* game, qCGameScene* scene)
 {
     Reset();
+    SubscribeQuests(nullptr);
     m_pGame = game;
     m_pScene = scene;
     m_bStarted = true;
     m_bHasRootState = qCTkRootGs::GetInstance() != nullptr;
+    // Quest reports queue their messages even while the screen is missing: they show once it is.
+    SubscribeQuests(scene ? GetQuestSceneContextOf(scene) : nullptr);
     auto* tkGame = dynamic_cast<qCTkGame*>(game);
     qCGameUiDesktop* desktop = tkGame ? tkGame->GetGameUiDesktop() : nullptr;
     // Without a UI desktop there is nowhere to show the screen.
@@ -185,6 +189,12 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
                            W_SoftCurrencyFrame, W_Tiklinizer2PFrame, W_Xone2PJoin, W_P2IndicatorFrame})
         ShowAtOnce(m_apWindows[hidden], false);
     ShowAtOnce(m_apWindows[W_CollectibleFrame], true);
+    if (const qCUIWindow* frame = FindWindow("PERFECT_JUMP_FRAME"))
+        if (const qCUIWindow* counter = frame->FindDescendant("COUNTER"_qs))
+        {
+            m_iPerfectJumpX = counter->GetX();
+            m_iPerfectJumpY = counter->GetPosition().m_iY;
+        }
     // The life template stands hidden in the screen; hearts are built from its description.
     ShowAtOnce(Find(m_oWindowDesc.GetWindow(), "LIFE_TEMPLATE"), false);
     InstallTextModifiers();
@@ -250,6 +260,7 @@ void qCTkHud::OnDesktopResize(qCGameUiDesktop* desktop)
 void qCTkHud::Stop()
 {
     Disconnect();
+    SubscribeQuests(nullptr);
     if (IsUiLoaded())
     {
         if (m_pScene)

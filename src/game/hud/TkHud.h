@@ -10,6 +10,7 @@
 
 #include "game/hud/TkScreenFade.h"
 #include "game/hud/TkTextModifiers.h"
+#include "kernel/containers/Vector.h"
 #include "kernel/system/Log.h"
 #include "maths/Vector.h"
 #include "render/Texture.h"
@@ -25,7 +26,11 @@ class qCGameUiDesktop;
 class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
+class qCTkEntityCpntQuestController;
+class qCTkEntityCpntQuestObjective;
+class qCTkQuestSceneContext;
 class qCTkEntityCpntQuestHint;
+class qCLocalText;
 class qCUILabel;
 class qCUIPicture;
 class qCUIVfxWindow;
@@ -122,6 +127,16 @@ public:
     // The quest panel: messages wait in order and show one after the other; the quest events of
     // the quest scene context queue them.
     void QueueMessage(const STkHudMessage& message);
+    // The quest scene context's signals: a started quest, and a completed one whose settings ask
+    // for it, queue a quest message; an objective queues its own message when its settings show
+    // them (urgent on progress), else the current quest's message.
+    void OnQuestEvent(qCTkEntityCpntQuestController* quest);
+    void OnObjectiveEvent(qCTkEntityCpntQuestObjective* objective);
+    void OnObjectiveProgress(qCTkEntityCpntQuestObjective* objective);
+    // Queues the objective's own message when its settings show them.
+    void PushObjectiveMessage(qCTkEntityCpntQuestObjective* objective);
+    static STkHudMessage MakeQuestMessage(const qCTkEntityCpntQuestController& quest);
+    static STkHudMessage MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective);
     void ShowQuestMessage();
     void ShowObjectiveMessage();
     // Shows the current message again ("Hud Quest Toggle", menus closing).
@@ -131,6 +146,7 @@ public:
     bool IsQuestPanelVisible() const;
     const STkHudMessage& GetCurrentMessage() const { return m_oCurrentMessage; }
     u32 GetQueuedMessageCount() const { return u32(m_vMessageQueue.size()); }
+    const STkHudMessage& GetQueuedMessage(u32 index) const { return m_vMessageQueue.at(index); }
     f32 GetMessageTime() const { return m_fMessageTime; }
     f32 GetRecallTime() const { return m_fRecallTime; }
 
@@ -184,6 +200,13 @@ public:
     // Respawns the player through the scene.
     void RespawnPlayer();
     bool IsDeathFrameShown() const { return m_bDeathFrameShown; }
+    // The death's game-over text: the choice (modulo their number) of hints, sentence indexes of
+    // text; "LABEL_GAME_OVER" takes its sentence, "LABEL" the respawn prompt and "DEATH_PICTURE"
+    // the icon of the character its identifier's third "_" field names. Nothing for no hints.
+    void ShowGameOverText(const qCLocalText* text, const qCTVector<u32>& hints, u32 choice,
+                          const qCTString<>& respawn);
+    // The chosen text's identifier; empty before one was chosen.
+    const qCTString<>& GetGameOverTextId() const { return m_sGameOverTextId; }
     f32 GetIrisEndScale() const { return m_fIrisEndScale; }
     // The iris's final scale for the camera's distance to the player (1.08 near, 1.04 from 14 m),
     // and its scale at a death time from its start time down to 0.
@@ -340,6 +363,8 @@ private:
         qCTkEntityCpntQuestHint* m_pHint = nullptr;
     };
     void UpdateQuestHints();
+    void SubscribeQuests(qCTkQuestSceneContext* context);
+    void QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective);
 
     // The screen's windows the HUD itself drives, found at Start.
     enum EWindow : u32
@@ -433,12 +458,16 @@ private:
     static void ShowFaded(qCUIWindow* window, bool visible);
     static void WriteText(qCUIWindow* window, const qCTString<>& text);
     bool IsPlayerKey(const qCTString<>& key) const;
+    // The speaker's localised name from the game's texts; empty without a game or for an unknown
+    // key.
+    qCTString<> SpeakerName(const qCTString<>& key) const;
     // name below the screen's window parent (the screen's root for none); null while unloaded.
     qCUIWindow* FindIn(const char* parent, const char* name) const;
     void UpdateAmmoOpacity(f32 dt);
     void UpdateCompanionGaugeOpacity(f32 dt);
     void UpdateCurrencies(f32 dt);
     void UpdatePerfectJump(f32 dt);
+    void PlacePerfectJumpCounter(qCUIWindow* frame);
     void FillQuestPanel();
     void SetMessageTimes();
     void ResetPanelLook();
@@ -446,6 +475,7 @@ private:
     bool IsQuestToggleTriggered() const;
     void UpdateQuestPanel(f32 dt);
     void HideDeathScreen();
+    void SetUpDeathTexts();
     void ShowDeathFrame();
     bool RespawnOnAction();
 
@@ -457,6 +487,8 @@ private:
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     qCTkHudSettingsGo* m_pSettings = nullptr;
+    // The quest context whose signals the HUD hears, while started.
+    qCTkQuestSceneContext* m_pQuestContext = nullptr;
     qCGameUiDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_apWindows[W_Count] = {};
     qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};
@@ -510,6 +542,9 @@ private:
     u32 m_uHardCurrencyMax = 0;
     qCTString<> m_sHardCurrencyNextAnim;
     f32 m_fPerfectJumpTimer = 0.0f;
+    // The perfect-jump counter's place in its frame on the screen as loaded.
+    i32 m_iPerfectJumpX = 0;
+    i32 m_iPerfectJumpY = 0;
     STutorialSlot m_aTutorialSlots[kTutorialSlotCount];
     // Quest-hint markers, in the order added.
     std::vector<SQuestHint> m_vQuestHints;
@@ -527,6 +562,9 @@ private:
     qCTString<> m_sLastSpeaker;
     // Death screen.
     bool m_bDeathTextsReady = false;
+    qCTVector<u32> m_vGameOverTexts;
+    u32 m_uGameOverText = 0;
+    qCTString<> m_sGameOverTextId;
     bool m_bDeathFrameShown = false;
     bool m_bIrisStart = true;
     f32 m_fIrisEndScale = 1.08f;

@@ -11,10 +11,14 @@
 #include "game_framework/InputKeyAction.h"
 #include "maths/Matrix.h"
 #include "render/Camera.h"
+#include "ui/LocalText.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 f32 qCTkHud::IrisEndScale(f32 cameraDistance)
 {
@@ -83,13 +87,50 @@ bool qCTkHud::RespawnOnAction()
     return true;
 }
 
+void qCTkHud::SetUpDeathTexts()
+{
+    m_bDeathTextsReady = true;
+    m_vGameOverTexts.Clear();
+    auto* game = dynamic_cast<qCTkGame*>(m_pGame);
+    if (!game)
+        return;
+    qCTVector<u32> hints;
+    game->CollectGameOverHints(hints);
+    ShowGameOverText(game->GetTextTable(qCTkGame::TextGameOver).Get(), hints, u32(std::rand()),
+                     game->GetCommonTextByKey("MenuText_Respawn"_qs));
+}
+
+void qCTkHud::ShowGameOverText(const qCLocalText* text, const qCTVector<u32>& hints, u32 choice,
+                               const qCTString<>& respawn)
+{
+    m_vGameOverTexts = hints;
+    if (!text || m_vGameOverTexts.IsEmpty())
+        return;
+    m_uGameOverText = choice % m_vGameOverTexts.GetCount();
+    const u32 sentence = m_vGameOverTexts[m_uGameOverText];
+    if (sentence >= text->GetSentenceCount())
+        return;
+    m_sGameOverTextId = text->GetId(sentence);
+    qLogInfo("HUD: game-over text %s", m_sGameOverTextId.CStr());
+    if (!IsUiLoaded())
+        return;
+    WriteText(FindIn("DEATH_SCREEN_FRAME", "LABEL_GAME_OVER"), text->GetSentence(sentence));
+    WriteText(m_apWindows[W_DeathLabel], respawn);
+    // "Hint_<region>_<character>...": the third field names the character shown.
+    const std::string id(m_sGameOverTextId.CStr());
+    const size_t first = id.find('_');
+    const size_t second = first == std::string::npos ? first : id.find('_', first + 1);
+    std::string key;
+    if (second != std::string::npos)
+        key = id.substr(second + 1, id.find('_', second + 1) - second - 1);
+    SetCharacterIcon(static_cast<qCUIPicture*>(FindIn("DEATH_SCREEN_FRAME", "DEATH_PICTURE")), qCTString<>(key.c_str()),
+                     FindIn("TEMPLATE_DATA", "GAMEOVER_ICON_FRAME"));
+}
+
 void qCTkHud::DeathScreenUpdate(f32 deathTime, bool active, bool deadZone)
 {
     if (!m_bDeathTextsReady)
-    {
-        // The game has no game-over texts for its levels yet: the frame keeps its own texts.
-        m_bDeathTextsReady = true;
-    }
+        SetUpDeathTexts();
     if (!active)
     {
         HideDeathScreen();

@@ -7,6 +7,7 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/cutscenes/TkCutsceneDialog.h"
+#include "game/menus/TkMenuSupport.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -62,6 +63,12 @@ bool qCTkHud::IsPlayerKey(const qCTString<>& key) const
     return player && key == qCTString<>(player);
 }
 
+qCTString<> qCTkHud::SpeakerName(const qCTString<>& key) const
+{
+    auto* game = dynamic_cast<qCTkGame*>(m_pGame);
+    return game ? qTkMenus::GetCharacterDisplayName(key.CStr(), *game) : qCTString<>();
+}
+
 void qCTkHud::ShowDialogueLine(const qCTString<>& identifier, const qCTString<>& sentence, i32 kind)
 {
     const qCTString<> speaker = SpeakerKeyOf(identifier);
@@ -75,7 +82,7 @@ void qCTkHud::ShowDialogueLine(const qCTString<>& identifier, const qCTString<>&
                          FindIn("TEMPLATE_DATA", "CHARACTERS_ICON_FRAME"));
         WriteText(FindIn("MONOLOGUE_FRAME", "DIALOGUE_TEXTS"), sentence);
         if (kind == 1)
-            WriteText(FindIn("MONOLOGUE_FRAME", "CHARACTER_NAME"), speaker);
+            WriteText(FindIn("MONOLOGUE_FRAME", "CHARACTER_NAME"), SpeakerName(speaker));
         ShowFaded(FindIn("MONOLOGUE_FRAME", "TITLE_PANEL"), kind == 1);
         qLogInfo("HUD: monologue line %s", identifier.CStr());
         return;
@@ -99,7 +106,7 @@ void qCTkHud::ShowDialogueLine(const qCTString<>& identifier, const qCTString<>&
     ShowFaded(FindIn("TALKIE_WALKIE_FRAME", "TW_CHARA_ICON"), !player);
     ShowFaded(FindIn("TALKIE_WALKIE_FRAME", "TW_BUBBLE_BG_PNJ"), !player);
     WriteText(FindIn("TALKIE_WALKIE_FRAME", "DIALOGUE_TEXTS"), sentence);
-    WriteText(FindIn("TALKIE_WALKIE_FRAME", "CHARACTER_NAME"), speaker);
+    WriteText(FindIn("TALKIE_WALKIE_FRAME", "CHARACTER_NAME"), SpeakerName(speaker));
     qLogInfo("HUD: talkie-walkie line %s", identifier.CStr());
 }
 
@@ -143,7 +150,7 @@ void qCTkHud::ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>&
     ShowFaded(FindIn("CUTSCENE_FRAME", "TW_POINTE_DIALG"), radio);
     ShowFaded(head, !radio);
     ShowFaded(FindIn("CUTSCENE_FRAME", "POINTE_DIALG"), !radio);
-    WriteText(FindIn("CUTSCENE_FRAME", "CHARACTER_NAME"), speaker);
+    WriteText(FindIn("CUTSCENE_FRAME", "CHARACTER_NAME"), SpeakerName(speaker));
     qLogInfo("HUD: subtitle %s (%s)", identifier.CStr(), radio ? "radio" : "speaker");
 }
 

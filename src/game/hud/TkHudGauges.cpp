@@ -2,6 +2,8 @@
 // the arena counters.
 #include "game/hud/TkHud.h"
 
+#include "entity/Entity.h"
+
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
@@ -217,8 +219,25 @@ void qCTkHud::UpdatePerfectJump(f32 dt)
     if (m_fPerfectJumpTimer <= 0.0f)
         return;
     m_fPerfectJumpTimer = std::max(0.0f, m_fPerfectJumpTimer - dt);
+    qCUIWindow* frame = FindIn("FULL_SCREEN", "PERFECT_JUMP_FRAME");
     if (m_fPerfectJumpTimer == 0.0f)
-        ShowFaded(FindIn("FULL_SCREEN", "PERFECT_JUMP_FRAME"), false);
+        ShowFaded(frame, false);
+    PlacePerfectJumpCounter(frame);
+}
+
+void qCTkHud::PlacePerfectJumpCounter(qCUIWindow* frame)
+{
+    qCUIWindow* counter = FindIn("PERFECT_JUMP_FRAME", "COUNTER");
+    auto* scene = dynamic_cast<qCTkGameScene*>(m_pScene);
+    const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
+    if (!frame || !counter || !player || !(frame->IsVisible() || frame->IsFading()))
+        return;
+    // Over the player, lowered by the HUD's scale; then shifted by the counter's place in its frame.
+    qCVec3 at = player->GetPosition();
+    at.m_fY = std::max(0.0f, at.m_fY - (m_pSettings ? m_pSettings->m_fHudScale : 1.0f));
+    PlaceOnScreen(counter, frame, at, 0.0f, false, false);
+    const i32 x = m_iPerfectJumpX + counter->GetX() - (frame->GetX() + frame->m_iWidth / 2);
+    counter->SetPosition(x, counter->GetPosition().m_iY);
 }
 
 void qCTkHud::ShowCounterPanel(bool visible)

@@ -5,6 +5,9 @@
 
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/quests/TkQuestController.h"
+#include "game/quests/TkQuestObjective.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "game/screens/TkHudSettings.h"
 #include "game_framework/InputKeyAction.h"
 #include "ui/toolkit/UILabel.h"
@@ -252,4 +255,131 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
             m_fRecallTime = 0.0f;
         }
     }
+}
+
+// ------------------------------------------------------------------------------ quest signals
+
+namespace
+{
+// A quest not yet revealed keeps its texts to itself.
+qCTString<> QuestText(const qCTkEntityCpntQuestController& quest, const qCLocalSentence& sentence)
+{
+    return quest.IsRevealed() ? sentence.GetText() : qCTString<>("?");
+}
+} // namespace
+
+STkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& quest)
+{
+    STkHudMessage message;
+    message.m_bValid = true;
+    message.m_bQuest = true;
+    message.m_bCompleted = quest.IsCompleted();
+    if (const qCTkEntityCpntQuestControllerSettings* settings = quest.GetQuestSettings())
+    {
+        message.m_sQuestTitle = QuestText(quest, settings->m_oTitle);
+        message.m_sQuestDescription = QuestText(quest, settings->m_oDescription);
+    }
+    return message;
+}
+
+STkHudMessage qCTkHud::MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective)
+{
+    STkHudMessage message;
+    message.m_bValid = true;
+    message.m_bQuest = false;
+    message.m_bCompleted = objective.IsCompleted();
+    message.m_uCount = objective.GetProgress();
+    if (const qCTkEntityCpntQuestObjectiveSettings* settings = objective.GetSettings())
+    {
+        message.m_sObjectiveName = settings->m_oTitle.GetText();
+        message.m_sObjectiveDescription = settings->m_oDescription.GetText();
+        message.m_uTarget = settings->m_uTargetCount;
+    }
+    return message;
+}
+
+void qCTkHud::SubscribeQuests(qCTkQuestSceneContext* context)
+{
+    if (context == m_pQuestContext)
+        return;
+    // A scene that dropped its contexts before its game stopped took the signals along.
+    if (m_pQuestContext && m_pScene && GetQuestSceneContextOf(m_pScene) == m_pQuestContext)
+    {
+        m_pQuestContext->m_oQuestStarted.RemoveMember<&qCTkHud::OnQuestEvent>(this);
+        m_pQuestContext->m_oQuestCompleted.RemoveMember<&qCTkHud::OnQuestEvent>(this);
+        m_pQuestContext->m_oObjectiveStarted.RemoveMember<&qCTkHud::OnObjectiveEvent>(this);
+        m_pQuestContext->m_oObjectiveProgressed.RemoveMember<&qCTkHud::OnObjectiveProgress>(this);
+        m_pQuestContext->m_oObjectiveCompleted.RemoveMember<&qCTkHud::OnObjectiveEvent>(this);
+    }
+    m_pQuestContext = context;
+    if (!context)
+        return;
+    context->m_oQuestStarted.ConnectMember<&qCTkHud::OnQuestEvent>(this);
+    context->m_oQuestCompleted.ConnectMember<&qCTkHud::OnQuestEvent>(this);
+    context->m_oObjectiveStarted.ConnectMember<&qCTkHud::OnObjectiveEvent>(this);
+    context->m_oObjectiveProgressed.ConnectMember<&qCTkHud::OnObjectiveProgress>(this);
+    context->m_oObjectiveCompleted.ConnectMember<&qCTkHud::OnObjectiveEvent>(this);
+}
+
+void qCTkHud::OnQuestEvent(qCTkEntityCpntQuestController* quest)
+{
+    if (!quest)
+        return;
+    // A started quest always announces itself; a completed one only when its settings ask.
+    const qCTkEntityCpntQuestControllerSettings* settings = quest->GetQuestSettings();
+    const bool announce = quest->IsCompleted() ? settings && settings->m_bNotifyCompletion : true;
+    if (announce)
+        QueueMessage(MakeQuestMessage(*quest));
+}
+
+void qCTkHud::QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective)
+{
+    const qCTkEntityCpntQuestController* owner = objective.GetOwner();
+    const qCTkQuestSceneContext* context =
+        m_pQuestContext ? m_pQuestContext : owner ? owner->GetQuestSceneContext() : nullptr;
+    if (const qCTkEntityCpntQuestController* current = context ? context->GetActiveQuest() : nullptr)
+        QueueMessage(MakeQuestMessage(*current));
+}
+
+void qCTkHud::OnObjectiveProgress(qCTkEntityCpntQuestObjective* objective)
+{
+    const qCTkEntityCpntQuestObjectiveSettings* settings = objective ? objective->GetSettings() : nullptr;
+    if (!settings)
+        return;
+    if (!settings->m_bShowObjectiveTexts)
+    {
+        if (!objective->IsCompleted())
+            QueueCurrentQuestMessage(*objective);
+        return;
+    }
+    if (objective->IsCompleted() || objective->GetProgress() != settings->m_uTargetCount)
+    {
+        STkHudMessage message = MakeObjectiveMessage(*objective);
+        message.m_bUrgent = true;
+        QueueMessage(message);
+    }
+}
+
+void qCTkHud::OnObjectiveEvent(qCTkEntityCpntQuestObjective* objective)
+{
+    const qCTkEntityCpntQuestObjectiveSettings* settings = objective ? objective->GetSettings() : nullptr;
+    if (!settings)
+        return;
+    // A completed objective that keeps its texts to itself hands the panel back to its quest.
+    const bool done = objective->IsCompleted() && !settings->m_bShowObjectiveTextsOnCompletion;
+    if (!settings->m_bShowObjectiveTexts || done)
+    {
+        if (!objective->IsCompleted() || done)
+            QueueCurrentQuestMessage(*objective);
+        return;
+    }
+    if (objective->IsCompleted() || objective->GetProgress() != settings->m_uTargetCount)
+        QueueMessage(MakeObjectiveMessage(*objective));
+}
+
+void qCTkHud::PushObjectiveMessage(qCTkEntityCpntQuestObjective* objective)
+{
+    const qCTkEntityCpntQuestObjectiveSettings* settings = objective ? objective->GetSettings() : nullptr;
+    if (settings && settings->m_bShowObjectiveTexts)
+        QueueMessage(MakeObjectiveMessage(*objective));
 }

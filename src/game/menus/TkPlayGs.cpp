@@ -1,7 +1,10 @@
 #include "game/menus/TkPlayGs.h"
 
 #include "game/TkRootGs.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkPlayer2MenuGs.h"
@@ -29,6 +32,14 @@ qCResourceRef InGameSettingsPath()
 }
 
 // The input context's "Navigate Start" action; null without one.
+void StopMainMenuMusic(qCGameScene* scene)
+{
+    auto* menu = dynamic_cast<qCBasicFModEventGo*>(scene->FindBasicFModEventGo("MAINMENU"_qs));
+    if (menu)
+        menu->Stop(true);
+    qLogInfo("Music: sound object \"MAINMENU\" stopped%s", menu ? "" : " (not in the scene)");
+}
+
 void FillPlay(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins play"_qs);
@@ -106,8 +117,24 @@ void qCTkPlayGs::Enter(const qSTime& time)
         qLogInfo("qCTkPlayGs: a new game in save slot %u at difficulty %u, from level %u",
                  (saves ? saves->GetCurrentSlot() : kNewGameSlot) + 1, m_pScene->GetDifficulty(), m_uChosenLevel);
     }
+    LogChosenLevel();
     m_pScene->RequestLevel(m_uChosenLevel);
     m_pScene->GetHud().SetVisible(true, false);
+    // The scene holds no level music of its own: only the menu's music stops.
+    StopMainMenuMusic(m_pScene);
+    m_eCursorMode = CursorHide;
+}
+
+void qCTkPlayGs::LogChosenLevel() const
+{
+    const qCTkRootSettingsGo* root = m_pScene->GetRootSettings();
+    if (!root || m_uChosenLevel >= qCTkRootSettingsGo::kLevelCount)
+    {
+        qLogInfo("qCTkPlayGs: play level %u (no level table)", m_uChosenLevel);
+        return;
+    }
+    const qCResourceRef& level = root->GetLevel(m_uChosenLevel).m_oLevelRef;
+    qLogInfo("qCTkPlayGs: play level %u is %s\\%s", m_uChosenLevel, level.m_sFolder.CStr(), level.m_sName.CStr());
 }
 
 void qCTkPlayGs::Leave(const qSTime& time)
@@ -121,7 +148,9 @@ void qCTkPlayGs::Leave(const qSTime& time)
         if (m_bInGameSettingsLoaded)
             m_pScene->GetLevelManager().UnloadLevel(InGameSettingsPath());
         m_bInGameSettingsLoaded = false;
-        // The menu's background plays on the scene's game.
+        // The menu's music and background come back.
+        qTkMenuMusic::RestartMainMenuMusic(m_pScene);
+        qTkMenuMusic::SetMusicSequence(m_pScene, 1.0f);
         m_pScene->StartGame();
     }
     qCGamePlayGs::Leave(time);

@@ -51,6 +51,8 @@ public:
 
 private:
     void CaptureMouse(bool capture);
+    // The chosen level's entry in the root settings' level table, for the log.
+    void LogChosenLevel() const;
 
     qCTkGameScene* m_pScene = nullptr;
     bool m_bLoadFromSave = false;

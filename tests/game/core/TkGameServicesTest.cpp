@@ -673,7 +673,7 @@ TEST_F(TkGameServicesTest, TheMessageBoxHidesItsDebugWindowAndFlashesTheCheatFee
 {
     m_oGame.RegisterUiLayers();
     ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HudMessageBoxUiDesc.level.ot"));
-    qCTkMessageBoxHolder holder;
+    qCTkHudMessageBox holder;
     holder.Init(&Scene(), &m_oGame, false);
     ASSERT_TRUE(holder.IsLoaded());
     EXPECT_EQ(holder.GetWindow()->GetParent(), m_oGame.GetLayerWindow(3)) << "the MessageBox layer";

@@ -12,6 +12,8 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "ui/LocalText.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -408,5 +410,62 @@ TEST(TkHud, UiEffectsWithoutAScreenDoNothing)
     }
     qCTkHud::PlayUiEffectWindow(nullptr, true);
     qCTkHud::StopUiEffectWindow(nullptr);
+    hud.Stop();
+}
+
+// On the sample screen: the perfect-jump counter shows its combo until the settings' time runs out,
+// and the death screen takes the chosen game-over text, the prompt and the named character's picture
+// (the unknown one for a key the screen has no picture for).
+TEST_F(TkHudSceneTest, OnTheSampleScreenTheComboAndTheGameOverTextShow)
+{
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HUD.level.ot"));
+    qCTkHud& hud = Scene().GetHud();
+    hud.Stop();
+    hud.Start(&m_oGame, &Scene());
+    ASSERT_TRUE(hud.IsUiLoaded());
+    hud.SetVisible(true, true);
+    qCUIWindow* frame = hud.FindWindow("PERFECT_JUMP_FRAME");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsVisible());
+    hud.ShowPerfectJump(3);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_EQ(frame->FindDescendant("COUNTER"_qs)->GetText(), "x3"_qs);
+    EXPECT_FLOAT_EQ(hud.GetPerfectJumpTime(), 3.0f) << "the settings' default";
+    for (u32 i = 0; i < 31; ++i)
+        hud.Update(0.1f);
+    EXPECT_EQ(hud.GetPerfectJumpTime(), 0.0f);
+
+    qCLocalText text;
+    for (const char* id : {"Hint_VILL_SPC_1", "Hint_A_NOBODY"})
+    {
+        text.m_vIds.Append(qCTString<>(id));
+        text.m_vRaws.Append(qCTString<>(id));
+        text.m_vTranslations.Append(qCTString<>(id) + " said"_qs);
+    }
+    qCTVector<u32> hints;
+    hints.Append(0);
+    hints.Append(1);
+    qCUIWindow* death = hud.FindWindow("DEATH_SCREEN_FRAME");
+    ASSERT_NE(death, nullptr);
+    const auto* picture = static_cast<const qCUIPicture*>(death->FindDescendant("DEATH_PICTURE"_qs));
+    auto* spc = static_cast<qCUIPicture*>(hud.FindWindow("TIKLIN_ICON_SPC"));
+    auto* unknown = static_cast<qCUIPicture*>(hud.FindWindow("TIKLIN_ICON_UNKNOWN"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(spc, nullptr);
+    ASSERT_NE(unknown, nullptr);
+    // No renderer loads the pictures here: two textures of the test's own tell them apart.
+    qCTexture spcTexture, unknownTexture;
+    spc->SetTexture(qCTexturePtr(&spcTexture));
+    unknown->SetTexture(qCTexturePtr(&unknownTexture));
+    hud.ShowGameOverText(&text, hints, 2, "Respawn now"_qs);
+    EXPECT_EQ(death->FindDescendant("LABEL_GAME_OVER"_qs)->GetText(), "Hint_VILL_SPC_1 said"_qs);
+    EXPECT_EQ(death->FindDescendant("LABEL"_qs)->GetText(), "Respawn now"_qs);
+    EXPECT_EQ(picture->m_oTexture.Get(), spc->m_oTexture.Get());
+    hud.ShowGameOverText(&text, hints, 1, "Respawn now"_qs);
+    EXPECT_EQ(death->FindDescendant("LABEL_GAME_OVER"_qs)->GetText(), "Hint_A_NOBODY said"_qs);
+    EXPECT_EQ(picture->m_oTexture.Get(), unknown->m_oTexture.Get());
+    for (qCUIPicture* held : {spc, unknown, const_cast<qCUIPicture*>(picture)})
+        held->SetTexture(qCTexturePtr());
     hud.Stop();
 }

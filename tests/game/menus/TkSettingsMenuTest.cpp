@@ -22,6 +22,7 @@
 #include "ui/audio/AudioUiElements.h"
 #include "ui/game_states/OptionElements.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
 
 #include <gtest/gtest.h>

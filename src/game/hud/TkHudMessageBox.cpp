@@ -1,4 +1,4 @@
-#include "game/core/TkMessageBoxHolder.h"
+#include "game/hud/TkHudMessageBox.h"
 
 #include "game/core/TkGame.h"
 #include "game/core/TkInputActions.h"
@@ -15,7 +15,7 @@ namespace
 constexpr u32 kMessageBoxLayer = 3;
 } // namespace
 
-void qCTkMessageBoxHolder::Init(qCGameScene* scene, qCTkGame* game, bool developer)
+void qCTkHudMessageBox::Init(qCGameScene* scene, qCTkGame* game, bool developer)
 {
     if (IsLoaded())
         Reset();
@@ -44,7 +44,7 @@ void qCTkMessageBoxHolder::Init(qCGameScene* scene, qCTkGame* game, bool develop
     }
 }
 
-void qCTkMessageBoxHolder::Reset()
+void qCTkHudMessageBox::Reset()
 {
     m_pHelpControlPanel = nullptr;
     m_pFeedbackCheat = nullptr;
@@ -53,7 +53,7 @@ void qCTkMessageBoxHolder::Reset()
         m_oWindowDesc.Unload();
 }
 
-void qCTkMessageBoxHolder::UpdateCheatFeedback(f32 dt, const qCTkInputSceneContext* input)
+void qCTkHudMessageBox::UpdateCheatFeedback(f32 dt, const qCTkInputSceneContext* input)
 {
     using K = qSInputKeyCode;
     const bool modifier = GetInputKeyState(K::A + 2).IsDown() ||
@@ -68,7 +68,7 @@ void qCTkMessageBoxHolder::UpdateCheatFeedback(f32 dt, const qCTkInputSceneConte
     UpdateCheatFeedback(dt, pressed);
 }
 
-void qCTkMessageBoxHolder::UpdateCheatFeedback(f32 dt, bool cheatPressed)
+void qCTkHudMessageBox::UpdateCheatFeedback(f32 dt, bool cheatPressed)
 {
     if (!m_pFeedbackCheat)
         return;
@@ -84,3 +84,6 @@ void qCTkMessageBoxHolder::UpdateCheatFeedback(f32 dt, bool cheatPressed)
     if (m_fDisplayTime > kCheatShownTime)
         m_pFeedbackCheat->Show(false, true);
 }
+
+// Reflected without members; it owns the windows of its screen and is never copied.
+Q_META_CLASS_REGISTER(qCTkHudMessageBox, qCNullClass, MetaClassOption_ValueType | MetaClassOption_NoCopy, nullptr)

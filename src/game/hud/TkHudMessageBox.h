@@ -3,14 +3,18 @@
 // with the developer features, flashes the cheat feedback window when a cheat key is pressed.
 #pragma once
 
+#include "meta/ClassRegistration.h"
 #include "ui/game_states/WindowDesc.h"
 
 class qCTkGame;
 class qCTkInputSceneContext;
 
-class qCTkMessageBoxHolder
+class qCTkHudMessageBox
 {
+    Q_META_VALUE_CLASS(qCTkHudMessageBox, 0x13F9526Cu)
+
 public:
+    static constexpr u32 kLayerId = 0x137A982Fu;
     static constexpr const char* kScreenLevel = "InGame\\HudMessageBoxUiDesc.level.ot";
     static constexpr f32 kCheatShownTime = 0.2f;
 

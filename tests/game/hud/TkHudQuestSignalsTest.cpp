@@ -1,0 +1,129 @@
+// The HUD hears the scene's quest signals: quests and objectives running through their course
+// queue the messages the quest panel shows, by the objectives' display flags and the quest's
+// completion notice; a stopped HUD hears nothing more. The message box is reflected.
+#include "game/hud/TkHud.h"
+#include "game/hud/TkHudMessageBox.h"
+#include "game/quests/TkQuestTestSupport.h"
+
+#include "meta/MetaRegistry.h"
+#include "ui/LocalText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+// One queued message as "quest|objective count/target [urgent] [completed]".
+std::string HudMessageText(const STkHudMessage& m)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%s %u/%u%s%s", m.m_bQuest ? "quest" : "objective", m.m_uCount, m.m_uTarget,
+                  m.m_bUrgent ? " urgent" : "", m.m_bCompleted ? " completed" : "");
+    return text;
+}
+
+std::string HudQueue(const qCTkHud& hud)
+{
+    std::string out;
+    for (u32 i = 0; i < hud.GetQueuedMessageCount(); ++i)
+        out += (out.empty() ? "" : ", ") + HudMessageText(hud.GetQueuedMessage(i));
+    return out;
+}
+} // namespace
+
+TEST_F(TkQuestTest, TheHudQueuesQuestAndObjectiveMessagesFromTheQuestSignals)
+{
+    qCTkHud& hud = m_oScene.GetHud();
+    hud.Start(nullptr, &m_oScene);
+    CTkQuest quest("Main");
+    quest.Objective("collect", 3);
+    // The second objective keeps to its quest's texts.
+    quest.Objective("return", 1).m_bShowObjectiveTexts = false;
+    quest.Build(m_oScene, m_oHost);
+    CTkQuest quiet("Quiet");
+    quiet.m_oSettings.m_bNotifyCompletion = false;
+    qCTkEntityCpntQuestObjectiveSettings& silent = quiet.Objective("silent", 1);
+    silent.m_bShowObjectiveTextsOnCompletion = false;
+    quiet.Build(m_oScene, m_oHost);
+
+    quest.Cpnt()->Activate();
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3");
+    quest.Obj(0)->AddProgress(2);
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent");
+    // The progress that reaches the target reports before the completion: only the completion
+    // queues; the next objective shows its quest.
+    quest.Obj(0)->AddProgress(1);
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0");
+    // An objective keeping to its quest's texts shows the quest on its progress and adds nothing
+    // once completed; the quest announces its completion.
+    quest.Obj(1)->AddProgress(1);
+    EXPECT_EQ(HudQueue(hud), "quest 0/0, objective 0/3, objective 2/3 urgent, objective 3/3 completed, quest 0/0, "
+                             "quest 0/0, quest 0/0 completed");
+    ASSERT_TRUE(quest.Cpnt()->IsCompleted());
+
+    const u32 before = hud.GetQueuedMessageCount();
+    quiet.Cpnt()->Activate();
+    EXPECT_EQ(hud.GetQueuedMessageCount(), before + 2) << "the quest and its objective";
+    // Completed without its own texts on completion: the quest's message instead, and no notice
+    // of the quest's completion.
+    quiet.Obj(0)->AddProgress(1);
+    ASSERT_TRUE(quiet.Cpnt()->IsCompleted());
+    ASSERT_EQ(hud.GetQueuedMessageCount(), before + 3);
+    EXPECT_EQ(HudMessageText(hud.GetQueuedMessage(before + 2)), "quest 0/0");
+
+    // A message pushed for an objective that shows its texts; none for one that does not.
+    hud.PushObjectiveMessage(quest.Obj(1));
+    hud.PushObjectiveMessage(quest.Obj(0));
+    EXPECT_EQ(HudMessageText(hud.GetQueuedMessage(hud.GetQueuedMessageCount() - 1)), "objective 3/3 completed");
+    EXPECT_EQ(hud.GetQueuedMessageCount(), before + 4);
+
+    const u32 stopped = hud.GetQueuedMessageCount();
+    hud.Stop();
+    CTkQuest late("Late");
+    late.Objective("x", 2);
+    late.Build(m_oScene, m_oHost);
+    late.Cpnt()->Activate();
+    EXPECT_EQ(hud.GetQueuedMessageCount(), stopped) << "a stopped HUD hears no quest";
+}
+
+TEST(TkHudMessageBox, IsReflectedUnderItsOwnTypeId)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = FindMetaClassById(0x13F9526Cu);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta, qCTkHudMessageBox::GetStaticMetaClass());
+    EXPECT_EQ(FindMetaClassByName("qCTkHudMessageBox"), meta);
+}
+
+TEST(TkHud, TheGameOverTextIsTheChoiceAmongTheLevelsHints)
+{
+    qCLocalText text;
+    for (const char* id : {"Hint_VILL_SPC_1", "Hint_FOR_BRWN", "Hint_A_GEN_2", "Last"})
+    {
+        text.m_vIds.Append(qCTString<>(id));
+        text.m_vRaws.Append(qCTString<>(id));
+        text.m_vTranslations.Append(qCTString<>(id));
+    }
+    qCTVector<u32> hints;
+    qCTkHud hud;
+    hud.ShowGameOverText(&text, hints, 5, "Respawn"_qs);
+    EXPECT_TRUE(hud.GetGameOverTextId().IsEmpty()) << "no hints: nothing chosen";
+    hints.Append(0);
+    hints.Append(2);
+    struct SCase
+    {
+        u32 m_uChoice;
+        const char* m_pId;
+    };
+    for (const SCase& c : {SCase{0, "Hint_VILL_SPC_1"}, SCase{3, "Hint_A_GEN_2"}, SCase{4, "Hint_VILL_SPC_1"}})
+    {
+        hud.ShowGameOverText(&text, hints, c.m_uChoice, "Respawn"_qs);
+        EXPECT_EQ(hud.GetGameOverTextId(), qCTString<>(c.m_pId)) << c.m_uChoice;
+    }
+    // A hint past the text's sentences is passed over.
+    hints.Clear();
+    hints.Append(9);
+    hud.ShowGameOverText(&text, hints, 0, "Respawn"_qs);
+    EXPECT_EQ(hud.GetGameOverTextId(), "Hint_VILL_SPC_1"_qs);
+}
