@@ -191,12 +191,30 @@ void qCTkPauseMenu::Open(const qSTime&)
         if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
             label->SetText(qCTString<>());
     qTkMenuUi::Show(m_pQuestPanel, false, true);
+    FillCurrencies();
     FillForestCare();
     FillChapter();
     if (m_pButtonZone)
         m_pButtonZone->BuildColumn();
     Hide(true);
     Show(false);
+}
+
+void qCTkPauseMenu::FillCurrencies()
+{
+    // Collected less spent per chapter, and the soft currency (1000 each under the currency cheat).
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
+    const u32 chapter = GetChapterOfLevel(m_pScene ? m_pScene->GetCurrentLevel() : 22);
+    const auto show = [&](const std::string& name, u32 amount, bool highlighted, bool highlight) {
+        qCUIWindow* container = qTkMenus::FindNamed(m_pInfoZone, name.c_str());
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(container, "LABEL"))
+            label->SetText(qCTString<>(std::to_string(amount).c_str()));
+        if (highlight)
+            qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), highlighted, true);
+    };
+    for (u32 c = 0; c < 5; ++c)
+        show("HARD_CURRENCY_" + std::to_string(c), collectibles ? collectibles->GetCollectibleCount(c) : 0, c == chapter, true);
+    show("SOFT_CURRENCY", collectibles ? collectibles->GetCurrency() : 0, false, false);
 }
 
 void qCTkPauseMenu::FillForestCare()
@@ -208,7 +226,8 @@ void qCTkPauseMenu::FillForestCare()
     const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
                           ? progression->GetLevelForestCare(level)
                           : 1.0f;
-    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), nullptr, nullptr, ratio);
+    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), qTkMenuUi::FindOf<qCUIGauge>(panel, "FOREST_GAUGE"),
+                   qTkMenuUi::FindOf<qCUIPicture>(panel, "FX"), ratio);
 }
 
 void qCTkPauseMenu::FillChapter()
@@ -222,9 +241,14 @@ void qCTkPauseMenu::FillChapter()
         qTkMenuUi::Show(qTkMenus::FindNamed(panel, name.c_str()), i == chapter, true);
     }
     const qCTkRootSettingsGo* root = m_pScene ? m_pScene->GetRootSettings() : nullptr;
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"); label && root && level < 22)
+        label->SetText(ShownSentenceText(root->GetLevel(level).m_lsZoneName));
     const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCurrencyMax : 0;
+    // The pieces of the chapter picked up in this level; none outside the chapters.
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
+    const u32 found = collectibles ? collectibles->CountHardCurrency(chapter, level) : 0;
     if (auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(panel, "HARD_CURRENCY"), "LABEL"))
-        label->SetText(qCTString<>(("0/" + std::to_string(maximum)).c_str()));
+        label->SetText(qCTString<>((std::to_string(found) + "/" + std::to_string(maximum)).c_str()));
 }
 
 void qCTkPauseMenu::Wire(u32 button, bool enabled)

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -630,5 +631,35 @@ TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheColl
     EXPECT_TRUE(hidden());
     input->SetPlayerDevice(0, device, true);
     input->SetPadPort(&GetTkPadManagerPort());
+    root.DeleteChildren();
+}
+
+// The panels' titles and descriptions lay their icon and colour codes out through the page's own
+// modifier while the page is open, and are given back when it closes.
+TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesModifier)
+{
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    qCUIWindow root;
+    BuildCollection(root);
+    qCTkCollectionMenu& page = pause->GetCollectionPage();
+    page.Build(&root);
+    std::vector<qCUILabel*> labels;
+    for (u32 i = 0; i < qCTkCollectionMenu::kModifiedLabels; ++i)
+    {
+        qCUILabel* label = page.GetModifiedLabel(i);
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->m_pTextFilter, &page.GetTextModifier()) << i;
+        EXPECT_TRUE(label->m_dOverlay.IsBound()) << i;
+        labels.push_back(label);
+    }
+    EXPECT_NE(labels[0], labels[2]) << "both panels' labels";
+    page.Close(m_oTime);
+    for (qCUILabel* label : labels)
+    {
+        EXPECT_EQ(label->m_pTextFilter, nullptr);
+        EXPECT_FALSE(label->m_dOverlay.IsBound());
+    }
     root.DeleteChildren();
 }
