@@ -663,3 +663,55 @@ TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesMod
     }
     root.DeleteChildren();
 }
+
+// Over the sample screen, the pause page shows each chapter's hard currency left (the played
+// level's chapter highlighted), the soft currency, and the level's pieces over its maximum; the
+// map's side panel counts the same pieces and money.
+TEST_F(TkPauseFixture, ThePauseAndMapPagesShowTheCurrenciesCollected)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(4).m_oLevelRef.Set("Levels"_qs, "Clearing.level.ot"_qs);
+    settings.GetLevel(4).m_iCurrencyMax = 3;
+    qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    Scene().RequestLevel(4);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 4u);
+    Scene().SetPauseAllowed(true);
+    qCTkCollectibleSceneContext& collectibles = *Scene().GetCollectibleSceneContext();
+    collectibles.AddHardCurrencyPiece(1, 4);
+    collectibles.AddHardCurrencyPiece(1, 4);
+    collectibles.AddHardCurrencyPiece(1, 3);
+    collectibles.AddHardCurrencyPiece(0, 1);
+    ASSERT_TRUE(collectibles.SpendHardCurrency(1, 1));
+    collectibles.AddMoney(25);
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    qCUIWindow* page = qTkMenus::FindNamed(pause->GetRootWindow(), "SUBMENU_PAUSE");
+    ASSERT_NE(page, nullptr);
+    const auto text = [](const qCUIWindow* in, const char* name) {
+        const auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(in, name), "LABEL");
+        return label ? std::string(label->GetText().CStr()) : std::string("none");
+    };
+    const char* const kLeft[5] = {"1", "2", "0", "0", "0"};
+    for (u32 c = 0; c < 5; ++c)
+    {
+        const std::string name = "HARD_CURRENCY_" + std::to_string(c);
+        EXPECT_EQ(text(page, name.c_str()), kLeft[c]) << c;
+        EXPECT_EQ(Shown(qTkMenus::FindNamed(qTkMenus::FindNamed(page, name.c_str()), "BG")), c == 1) << c;
+    }
+    EXPECT_EQ(text(page, "SOFT_CURRENCY"), "25");
+    EXPECT_EQ(text(qTkMenus::FindNamed(page, "SUB_LAYOUT_CHAPTER"), "HARD_CURRENCY"), "2/3");
+
+    qCUIWindow* side = qTkMenus::FindNamed(qTkMenus::FindNamed(pause->GetRootWindow(), "SUBMENU_MAP"), "CHAPTER");
+    const auto* count = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(side, "HARD_CURRENCY"), "NUM_CURRENCY");
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count->GetText().CStr(), "2/3");
+    const auto* money = qTkMenuUi::FindOf<qCUILabel>(side, "SOFT_CURRENCY");
+    ASSERT_NE(money, nullptr);
+    EXPECT_STREQ(money->GetText().CStr(), "25");
+    pause->Close();
+    Walk();
+    Scene().SetRootSettings(sceneSettings);
+}
