@@ -180,6 +180,7 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         for (u32 c = 0; c < 5; ++c)
             m_auCounters[c] = progression->GetChallengeCounter(c);
         m_bStoryFlagA = progression->WentBack();
+        m_uMaxObjective = progression->GetHighestValue();
         const i32 highest = progression->GetHighestLevelVisited();
         m_eMaxTravelLevel = highest > 0 && u32(highest) < qSTkLevel::Count ? u32(highest) : 0;
     }
@@ -216,6 +217,8 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
             progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
         for (u32 c = 0; c < 5; ++c)
             progression->SetChallengeCounter(c, m_auCounters[c]);
+        // The slot's own value, with no save asked for.
+        progression->SetHighestValue(m_uMaxObjective);
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
             progression->SetHighestLevelVisited(i32(m_eMaxTravelLevel));
         // The second costume set does not survive a restore; the record keeps no costumes.

@@ -312,7 +312,8 @@ public:
             m_abCharacters[character] = unlocked;
     }
     bool IsCharacterUnlocked(u32 character) const { return character < kCharacterCount && m_abCharacters[character]; }
-    void SetFirstFerrinEncountered() { m_bFirstFerrin = true; }
+    // Set and published ("First Ferrin Encountered").
+    void SetFirstFerrinEncountered();
     bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
     // Nothing when unchanged; otherwise stored and the values published (the player's controller
     // and the dialogue announcement come with them).
@@ -433,6 +434,19 @@ public:
     // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
     // there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
+    // The scene's current level's (1 outside the playable levels).
+    f32 GetCurrentLevelForestCare() const;
+    // The highest objective reached: only ever raised, and each raise asks for a save ("Objective
+    // Completed"). Kept with the slot.
+    void RaiseHighestValue(u32 value);
+    u32 GetHighestValue() const { return m_uHighestValue; }
+    void SetHighestValue(u32 value) { m_uHighestValue = value; }
+    // The shop shows the upgrade as new again.
+    void MarkUpgradeNew(u32 upgrade)
+    {
+        if (upgrade < kUpgradeCount)
+            m_abUpgradeEnabled[upgrade] = true;
+    }
     // A district's cleansed batches over its maximum (the root settings' heal-step count of that
     // village zone), 1 when the maximum is 0 or there are no root settings; 0 out of range.
     f32 GetDistrictForestCare(u32 district) const;
@@ -526,6 +540,7 @@ private:
     i32 m_iHighestLevelVisited = -1;
     bool m_bWentBack = false;
     f32 m_fPlayTime = 0.0f;
+    u32 m_uHighestValue = 0;
 };
 
 // The saves context owns the settings profile the game loaded and the three save slots, each a

@@ -243,6 +243,32 @@ void qCTkProgressionSceneContext::SetAbilityUnlocked(u32 ability, bool unlocked)
     }
 }
 
+void qCTkProgressionSceneContext::SetFirstFerrinEncountered()
+{
+    m_bFirstFerrin = true;
+    if (qCGlobalEntityValueSceneContext* values = GetScene() ? GetGlobalValueContext(GetScene()) : nullptr)
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueFirstFerrin, qCEntityValueUnion(true));
+    }
+}
+
+void qCTkProgressionSceneContext::RaiseHighestValue(u32 value)
+{
+    if (value <= m_uHighestValue)
+        return;
+    m_uHighestValue = value;
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->RequestSave(qCTkGameScene::SaveObjectiveCompleted);
+}
+
+f32 qCTkProgressionSceneContext::GetCurrentLevelForestCare() const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const u32 level = scene ? scene->GetCurrentLevel() : kCareLevels;
+    return level < kCareLevels ? GetLevelForestCare(level) : 1.0f;
+}
+
 void qCTkProgressionSceneContext::SetSprayColour(i32 colour)
 {
     if (colour < 0 || u32(colour) >= kSprayColourCount)

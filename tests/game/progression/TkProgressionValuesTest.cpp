@@ -410,3 +410,28 @@ TEST_F(TkProgressionValuesTest, ARestoredSavePublishesItsFlagsWithoutGrantingAga
     EXPECT_FALSE(Value(0x14FCCB2A + 3).GetBool());
     EXPECT_EQ(Value(0x1534727D).GetInt(), 2) << "the saved colour";
 }
+
+// The highest objective only grows, each raise asking for a save, and travels with the slot; the
+// first Ferrin encounter is published at once; the current level's forest care reads 1 outside
+// the playable levels.
+TEST_F(TkProgressionValuesTest, TheHighestObjectiveOnlyGrowsAndTravelsWithTheSlot)
+{
+    Scene().PerformPendingSave();
+    Progression().RaiseHighestValue(3);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    Scene().PerformPendingSave();
+    Progression().RaiseHighestValue(2);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    EXPECT_EQ(Progression().GetHighestValue(), 3u);
+    qCTkPlayerProgressionData record;
+    record.Gather(Scene());
+    EXPECT_EQ(record.m_uMaxObjective, 3u);
+    record.m_uMaxObjective = 1;
+    record.Apply(Scene());
+    EXPECT_EQ(Progression().GetHighestValue(), 1u) << "the slot's value";
+    EXPECT_FALSE(Scene().IsSaveRequested());
+
+    Progression().SetFirstFerrinEncountered();
+    EXPECT_TRUE(Value(0x150E5B18).GetBool());
+    EXPECT_FLOAT_EQ(Progression().GetCurrentLevelForestCare(), 1.0f) << "no level";
+}
