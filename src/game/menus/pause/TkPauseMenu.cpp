@@ -10,6 +10,9 @@
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestController.h"
+#include "game/quests/TkQuestObjective.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -186,11 +189,7 @@ void qCTkPauseMenu::Open(const qSTime&)
         qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_QUIT"), joined, true);
         qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_JOIN"), !joined, true);
     }
-    // No quest runs yet: the empty quest layout.
-    for (const char* name : {"QUEST_TITLE", "QUEST", "QUEST_DESC"})
-        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
-            label->SetText(qCTString<>());
-    qTkMenuUi::Show(m_pQuestPanel, false, true);
+    FillQuest();
     FillCurrencies();
     FillForestCare();
     FillChapter();
@@ -198,6 +197,47 @@ void qCTkPauseMenu::Open(const qSTime&)
         m_pButtonZone->BuildColumn();
     Hide(true);
     Show(false);
+}
+
+void qCTkPauseMenu::FillQuest()
+{
+    const auto set = [&](const char* name, const qCTString<>& text) {
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
+            label->SetText(text);
+    };
+    const qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr;
+    const qCTkEntityCpntQuestController* quest = quests ? quests->GetActiveQuest() : nullptr;
+    const qCTkEntityCpntQuestControllerSettings* settings = quest ? quest->GetQuestSettings() : nullptr;
+    const qCTkEntityCpntQuestObjective* objective = nullptr;
+    if (quest)
+        for (const qCTkEntityCpntQuestObjective* candidate : quest->GetObjectives())
+            if (candidate && candidate->IsActive())
+            {
+                objective = candidate;
+                break;
+            }
+    set("QUEST_TITLE", settings ? ShownSentenceText(settings->m_oTitle) : qCTString<>());
+    if (!settings || !objective)
+    {
+        // No quest, or none of its objectives running: the empty layout, the title kept.
+        set("QUEST", qCTString<>());
+        set("QUEST_DESC", qCTString<>());
+        qTkMenuUi::Show(m_pQuestPanel, false, true);
+        return;
+    }
+    qTkMenuUi::Show(m_pQuestPanel, true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pQuestPanel, "BG"), true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pQuestPanel, "BG_WRONG"), false, true);
+    for (const char* name : {"QUEST_DESC", "QUEST"})
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, name), true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, "QUEST_WRONG_DESC"), false, true);
+    // The objective's own text when it shows its texts and has one, else the quest's description;
+    // under it the quest's details.
+    const qCTkEntityCpntQuestObjectiveSettings* own = objective->GetSettings();
+    const bool ownText = own && own->m_bShowObjectiveTexts && !own->m_oDescription.NamesNothing();
+    set("QUEST", ShownSentenceText(ownText ? own->m_oDescription : settings->m_oDescription));
+    set("QUEST_DESC", ShownSentenceText(settings->m_oDetails));
+    set("QUEST_WRONG_DESC", qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 92, "MenuText_IncorrectArea"));
 }
 
 void qCTkPauseMenu::FillCurrencies()

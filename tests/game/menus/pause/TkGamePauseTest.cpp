@@ -8,6 +8,8 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/quests/TkQuestTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
@@ -714,4 +716,44 @@ TEST_F(TkPauseFixture, ThePauseAndMapPagesShowTheCurrenciesCollected)
     pause->Close();
     Walk();
     Scene().SetRootSettings(sceneSettings);
+}
+
+// The quest panel shows the running quest while one of its objectives runs; with none running the
+// title stays and the panel is hidden.
+TEST_F(TkPauseFixture, TheQuestPanelShowsTheRunningQuestWhileAnObjectiveRuns)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    CTkPlayerHost host;
+    CTkQuest quest("Main");
+    quest.m_oSettings.m_oTitle.Set("Texts"_qs, "Menus.csv"_qs, "PAUSE_Resume"_qs);
+    quest.Objective("go", 1);
+    quest.Build(Scene(), host);
+    qCTkEntityCpntQuestController* main = quest.Cpnt();
+    ASSERT_NE(main, nullptr);
+    main->Activate();
+    ASSERT_EQ(Scene().GetQuestSceneContext()->GetActiveQuest(), main);
+    const auto panel = [&](bool& shown) {
+        Press(kStart);
+        qCTkGamePauseGs* pause = Pause();
+        EXPECT_NE(pause, nullptr);
+        if (!pause)
+            return std::string();
+        qCUIWindow* info = qTkMenus::FindNamed(pause->GetRootWindow(), "MENU_QUEST");
+        shown = Shown(qTkMenus::FindNamed(info, "SUB_LAYOUT_QUEST"));
+        const auto* title = qTkMenuUi::FindOf<qCUILabel>(info, "QUEST_TITLE");
+        std::string text = title ? title->GetText().CStr() : "none";
+        pause->Close();
+        Walk();
+        return text;
+    };
+    bool shown = false;
+    ASSERT_TRUE(quest.Obj(0)->IsActive());
+    EXPECT_FALSE(panel(shown).empty());
+    EXPECT_TRUE(shown);
+    // The objective stopped, the quest still current: its title stays, the panel goes.
+    quest.Obj(0)->Reset();
+    ASSERT_FALSE(quest.Obj(0)->IsActive());
+    EXPECT_FALSE(panel(shown).empty());
+    EXPECT_FALSE(shown);
+    main->Deactivate();
 }
