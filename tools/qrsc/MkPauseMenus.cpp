@@ -4,9 +4,13 @@
 // prompts; "Menus\SaveMenu.level.ot" with three slot frames (filled and empty) and
 // "Menus\DifficultySelectMenu.level.ot" with three difficulty entries; "Menus\CharacterSelect.level.ot"
 // with four character frames (playable and locked).
+#include "SampleRoot.h"
 #include "SampleUi.h"
 
+#include "game_framework/GameLevel.h"
 #include "ui/entity_ui/Gauge.h"
+#include "ui/game_states/WindowDesc.h"
+#include "ui/navigation/ElementAnimGo.h"
 
 #include <filesystem>
 #include <functional>
@@ -165,7 +169,7 @@ void FillMapPage(qC2dElementDesc& page)
         icons->AddChild(here);
         level->AddChild(icons);
         qC2dElementDesc* title = SampleElement("TITLE_FRAME", 0.22f, 0.1f, 0.75f, 0.8f);
-        title->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        title->AddChild(Text("TITLE", ("MAP_Level" + std::to_string(i + 1)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f));
         level->AddChild(title);
         levels->AddChild(level);
     }
@@ -469,9 +473,31 @@ void FillCharacterSelect(qC2dElementDesc& r)
 }
 } // namespace
 
+// The pause screen's level also carries the map's "SelectedMap" animation: the focused level's
+// arrow swells and settles once a second.
+bool WriteGamePause(const std::filesystem::path& root)
+{
+    qCGameLevel level;
+    auto* screen = new qC2dWindowDescGo();
+    screen->SetName("Menus_GamePause"_qs);
+    screen->m_fShowHideTime = 0.0f;
+    screen->m_oRootElement.m_sName = qCTString<>("Menus_GamePause");
+    FillGamePause(screen->m_oRootElement);
+    level.AddGameObject(screen);
+    auto* arrow = new qC2dElementAnimGo();
+    arrow->SetName("SelectedMap"_qs);
+    arrow->m_oAnim.m_fDuration = 1.0f;
+    arrow->m_oAnim.m_oScaleRamp.SetKey(0.0f, qCVec2(1.0f, 1.0f));
+    arrow->m_oAnim.m_oScaleRamp.SetKey(0.5f, qCVec2(1.25f, 1.25f));
+    arrow->m_oAnim.m_oScaleRamp.SetKey(1.0f, qCVec2(1.0f, 1.0f));
+    level.AddGameObject(arrow);
+    return WriteSampleRootLevel(root, "Ui", "Menus\\GamePause.level.ot", level, "Menus", "Menus_GamePause", "Ui",
+                                "mkmenus");
+}
+
 bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen write)
 {
-    return write(root, "Menus\\GamePause.level.ot", "Menus_GamePause", &FillGamePause) &&
+    return WriteGamePause(root) &&
            write(root, "Menus\\SaveMenu.level.ot", "Menus_SaveMenu", &FillSaveMenu) &&
            write(root, "Menus\\DifficultySelectMenu.level.ot", "Menus_DifficultySelect", &FillDifficultySelect) &&
            write(root, "Menus\\CharacterSelect.level.ot", "Menus_CharacterSelect", &FillCharacterSelect);

@@ -350,6 +350,9 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     qCTkLevelSettingsItemDesc& first = root->GetLevel(0);
     first.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
     first.m_bCanBeLoaded = true;
+    // The menus' backdrops: the first level's in play, the default one elsewhere.
+    first.m_PictureMenus = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    root->m_rDefaultLoadingPicture2 = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     LinkTravelLevel(*root, archive);
     // The credits: a big title, a title and two names from the menus' texts.
     static const char* const kCredits[][2] = {

@@ -203,7 +203,7 @@ void qCTkAcquireAbilityGameCall::Call()
         return;
     const u32 ability = u32(m_eAbilityToAcquire);
     const bool had = progression->IsAbilityAcquired(ability);
-    progression->AcquireAbility(ability, true);
+    progression->SetAbilityUnlocked(ability, true);
     // Level data grants abilities: the first grant of each is worth a line.
     if (!had && progression->IsAbilityAcquired(ability))
         qLogInfo("Game: ability \"%s\" acquired", qSTkAbilities::GetLabel(ability));

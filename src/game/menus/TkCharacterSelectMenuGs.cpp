@@ -147,7 +147,7 @@ void qCTkCharacterSelectMenuGs::Enter(const qSTime& time)
     if (auto* title = FindOf<qCUILabel>(qTkMenus::FindNamed(window, "TITLE_FRAME"), "LABEL"))
         title->SetText(UiText(GetGame(), kTitleKey, "MenuName_TiklinsChange"));
     if (m_bShowMainBackground)
-        Show(qTkMenus::FindNamed(window, "MAIN_BG"), true, true);
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     qCUIWindow* centre = qTkMenus::FindNamed(window, "CENTER_FRAME");
     Show(centre, false, true);
     Show(centre, true, false);

@@ -77,7 +77,7 @@ void qCTkDifficultySelectMenuGs::Enter(const qSTime& time)
         m_apEntries[m_uSelected]->PlayAnimByName("ScaleUp"_qs, false);
     BindArrows(window);
     if (m_bShowMainBackground)
-        Show(qTkMenus::FindNamed(window, "MAIN_BG"), true, true);
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     m_oPrompts.Init(window);
     if (m_oPrompts.m_pSelectButton)
         m_oPrompts.m_pSelectButton->m_dPressed.ConnectMember<&qCTkDifficultySelectMenuGs::OnSelectPressed>(this);

@@ -1,7 +1,14 @@
 #include "game/menus/TkMenuSupport.h"
 
 #include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkPlayGs.h"
+#include "game_framework/Game.h"
+#include "game_framework/GameState.h"
 #include "kernel/system/Log.h"
+#include "game/menus/TkItemDescs.h"
+#include "render/Texture.h"
 #include "resources/LocalSentence.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -11,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 void qSTkBackSelectPrompts::Init(qCUIWindow* root)
 {
@@ -303,4 +311,39 @@ qCTString<> ShownSentenceText(const qCLocalSentence& sentence)
         return qCTString<>("<local sentence text not loaded>");
     const qCTString<>& text = sentence.GetText();
     return text.IsEmpty() ? qCTString<>("<local sentence index invalid>") : text;
+}
+
+void qTkMenus::ShowLevelBackground(const qIGame* game, qCUIWindow* window)
+{
+    if (!window || !game)
+        return;
+    const qCTkGameScene* scene = qCTkGameScene::FindFromGame(game);
+    const qCTkRootSettingsGo* settings = scene ? scene->GetRootSettings() : nullptr;
+    if (!settings)
+        return;
+    const u32 level = scene->GetCurrentLevel();
+    const bool playing = game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) != nullptr;
+    qCTexturePtr texture;
+    const bool ofLevel = playing && level < 15;
+    if (ofLevel)
+    {
+        const qCTkLevelSettingsItemDesc& item = settings->GetLevel(level);
+        texture = item.m_pPictureMenus;
+        if (!texture)
+            LoadPicture(item.m_PictureMenus, texture);
+    }
+    else
+        // The loading pictures' second default pairs with the levels' in-game menu pictures.
+        LoadPicture(settings->GetDefaultLoadingPicture2(), texture);
+    if (auto* picture = dynamic_cast<qCUIPicture*>(window))
+        picture->SetTexture(texture);
+    else if (auto* split = dynamic_cast<qCUISplitPicture*>(window))
+        split->m_oTexture = texture;
+    window->Show(true, false);
+    qLogInfo("Menus: background of %s%s", ofLevel ? "level " : "the menus", ofLevel ? std::to_string(level).c_str() : "");
+}
+
+void qTkMenus::ShowLevelBackgroundByName(const qIGame* game, qCUIWindow* window, const char* name)
+{
+    ShowLevelBackground(game, FindNamed(window, name));
 }

@@ -6,6 +6,7 @@
 #include "ui/elements/GameButton.h"
 
 class qCLocalSentence;
+class qIGame;
 class qCTkGame;
 class qCUIGameButton;
 class qCUILabel;
@@ -48,6 +49,13 @@ namespace qTkMenus
 void PlayUiEffect(u32 effect);
 // A direct child of that name first, then a depth-first search of each child in turn.
 qCUIWindow* FindNamed(const qCUIWindow* window, const char* name);
+
+// A menu's backdrop: the menu picture of the level being played (levels 0 to 14, while a play
+// state is on the stack), else the root settings' default menu picture, given to the window
+// (a picture or a split picture; other windows keep theirs), which is then faded in. Nothing for
+// a null window or without root settings.
+void ShowLevelBackground(const qIGame* game, qCUIWindow* window);
+void ShowLevelBackgroundByName(const qIGame* game, qCUIWindow* window, const char* name);
 
 // The name-text index of a character key ("SPC" 20 … "GEN" 34, "MRV" 35, "SCR" 36); -1 for any
 // other key.

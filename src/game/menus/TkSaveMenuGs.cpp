@@ -142,7 +142,7 @@ void qCTkSaveMenuGs::Enter(const qSTime& time)
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSaveMenuGs::OnBackPressed>(this);
     if (m_bShowMainBackground)
-        Show(qTkMenus::FindNamed(window, "MAIN_BG"), true, true);
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     qCUIWindow* centre = qTkMenus::FindNamed(window, "CENTER_FRAME");
     Show(centre, false, true);
     Show(centre, true, false);

@@ -158,9 +158,16 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         {
             m_abUpgrades[u] = progression->IsUpgradeAcquired(u);
             m_abUpgradesAvailable[u] = progression->IsUpgradeAvailable(u);
+            m_abUpgradesOffered[u] = progression->IsUpgradeEnabled(u);
         }
+        // Entry 0 comes with the spray; entries 1 to 4 are the healed village zones.
+        m_abDistrictsHealed[0] = progression->IsAbilityAcquired(qSTkAbilities::Spray);
         for (u32 d = 0; d < 4; ++d)
+        {
             m_abDistrictsUnlocked[d] = progression->IsVillageDistrictUnlocked(d);
+            m_abDistrictsHealed[d + 1] = progression->IsVillageZoneHealed(d);
+        }
+        m_uSprayColor = std::min(progression->GetCurrentColour(), 4u);
         m_bFirstFerrinEncountered = progression->IsFirstFerrinEncountered();
         m_bTiklinizerLost = progression->IsTiklinizerLost();
         m_ePlayerCharacter = std::min(progression->GetCurrentCharacter(), qSTkCharacterType::Count - 1);
@@ -173,6 +180,7 @@ void qCTkPlayerProgressionData::Gather(const qCTkGameScene& scene)
         for (u32 c = 0; c < 5; ++c)
             m_auCounters[c] = progression->GetChallengeCounter(c);
         m_bStoryFlagA = progression->WentBack();
+        m_uMaxObjective = progression->GetHighestValue();
         const i32 highest = progression->GetHighestLevelVisited();
         m_eMaxTravelLevel = highest > 0 && u32(highest) < qSTkLevel::Count ? u32(highest) : 0;
     }
@@ -187,17 +195,17 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
         collectibles->ApplyFrom(*this);
     if (qCTkProgressionSceneContext* progression = scene.GetProgressionSceneContext())
     {
+        // The saved flags as they were: restoring opens no tier and unlocks no achievement again.
         for (u32 a = 0; a < 5; ++a)
             progression->AcquireAbility(a, m_abAbilities[a]);
         for (u32 u = 0; u < 19; ++u)
-        {
-            if (m_abUpgradesAvailable[u])
-                progression->MakeUpgradeAvailable(u);
-            progression->SetUpgrade(u, m_abUpgrades[u]);
-        }
+            progression->RestoreUpgradeFlags(u, m_abUpgrades[u], m_abUpgradesAvailable[u], m_abUpgradesOffered[u]);
         for (u32 d = 0; d < 4; ++d)
-            if (m_abDistrictsUnlocked[d])
-                progression->UnlockVillageDistrict(d);
+        {
+            progression->SetVillageDistrictUnlocked(d, m_abDistrictsUnlocked[d]);
+            progression->SetVillageZoneHealed(d, m_abDistrictsHealed[d + 1]);
+        }
+        progression->SetCurrentColour(m_uSprayColor);
         if (m_bFirstFerrinEncountered)
             progression->SetFirstFerrinEncountered();
         progression->SetTiklinizerLost(m_bTiklinizerLost);
@@ -209,9 +217,15 @@ void qCTkPlayerProgressionData::Apply(qCTkGameScene& scene) const
             progression->SetCleansedBatches(kPlayableLevels + d, m_auDistrictHealed[d]);
         for (u32 c = 0; c < 5; ++c)
             progression->SetChallengeCounter(c, m_auCounters[c]);
+        // The slot's own value, with no save asked for.
+        progression->SetHighestValue(m_uMaxObjective);
         if (i32(m_eMaxTravelLevel) > progression->GetHighestLevelVisited())
             progression->SetHighestLevelVisited(i32(m_eMaxTravelLevel));
-        progression->PublishValues();
+        // The second costume set does not survive a restore; the record keeps no costumes.
+        if (progression->ResetSecondSetCostumes())
+            qLogInfo("Progression: the second costume set went back to the default costumes");
+        progression->PublishRestored();
+        progression->UpdateCompletion();
         progression->WentBack() = m_bStoryFlagA;
         if (qCTkWorldStateSceneContext* world = scene.GetWorldStateSceneContext())
             world->UpdateFirstReturnFlag(progression->GetHighestLevelVisited(), progression->WentBack());

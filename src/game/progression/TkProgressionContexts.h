@@ -261,6 +261,7 @@ public:
     // Non-player characters are counted from character type 4.
     static constexpr u32 kFirstNpc = 4;
     static constexpr u32 kUpgradeCount = 19;
+    static constexpr u32 kVacuumAbility = 3;
 
     // The story's progression stage.
     void SetStage(u32 stage) { m_uStage = stage; }
@@ -275,7 +276,21 @@ public:
     // Whether the ability may be used now: abilities are not disabled, it is acquired and no lock
     // is held. Locks are counted, so nested holders release only their own.
     bool IsAbilityUsable(u32 ability) const { return !m_bAbilitiesDisabled && IsAbilityAcquired(ability) && m_uAbilityLocks == 0; }
-    void SetAbilitiesDisabled(bool disabled) { m_bAbilitiesDisabled = disabled; }
+    // Stores the flag and publishes "<ability> Enabled" with it. Unlocking also puts the ability's
+    // upgrades on sale (Spray: 7, 8, 13, 16 and its first colour, made current; Fly: 4, 6; Sprint:
+    // 10 to 12; Vacuum: 0 to 2); locking takes nothing back.
+    void SetAbilityUnlocked(u32 ability, bool unlocked);
+    // The five "<ability> Enabled" values: unlocked, abilities not disabled, and while an eye is
+    // held only Vacuum.
+    void PublishAbilities();
+    bool IsAbilityPublishedEnabled(u32 ability) const
+    {
+        return ability < kAbilityCount && !m_bAbilitiesDisabled && m_abAbilities[ability] &&
+               (!m_pCurrentEyeManager || ability == kVacuumAbility);
+    }
+    // Both publish the abilities again.
+    void SetAbilitiesDisabled(bool disabled);
+    bool AreAbilitiesDisabled() const { return m_bAbilitiesDisabled; }
     void LockAbilities() { ++m_uAbilityLocks; }
     // A release without a lock held is ignored.
     void UnlockAbilities() { m_uAbilityLocks -= m_uAbilityLocks > 0 ? 1u : 0u; }
@@ -297,7 +312,8 @@ public:
             m_abCharacters[character] = unlocked;
     }
     bool IsCharacterUnlocked(u32 character) const { return character < kCharacterCount && m_abCharacters[character]; }
-    void SetFirstFerrinEncountered() { m_bFirstFerrin = true; }
+    // Set and published ("First Ferrin Encountered").
+    void SetFirstFerrinEncountered();
     bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
     // Nothing when unchanged; otherwise stored and the values published (the player's controller
     // and the dialogue announcement come with them).
@@ -310,9 +326,11 @@ public:
     }
     u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
     void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+    // The player's choice: stored (0 to 4; others ignored) and the colour values published again.
+    void SetSprayColour(i32 colour);
     u32 GetCurrentColour() const { return m_uCurrentColour; }
     // The creature whose eye the player holds (null when none); not owned, not stored.
-    void SetCurrentEyeManager(qIEntityCpnt* manager) { m_pCurrentEyeManager = manager; }
+    void SetCurrentEyeManager(qIEntityCpnt* manager);
     qIEntityCpnt* GetCurrentEyeManager() const { return m_pCurrentEyeManager; }
     // One costume (a qSTkPlayerCostumes value) per playable character; others are ignored.
     static constexpr u32 kPlayableCount = 4;
@@ -329,6 +347,21 @@ public:
     void SetUpgrade(u32 upgrade, bool acquired);
     bool IsUpgradeAcquired(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAcquired[upgrade]; }
     void ClearUpgrades();
+    // A saved game's flags as they were, with no side effect (no tier opened, no achievement).
+    void RestoreUpgradeFlags(u32 upgrade, bool acquired, bool forSale, bool isNew)
+    {
+        if (upgrade >= kUpgradeCount)
+            return;
+        m_abUpgradeAcquired[upgrade] = acquired;
+        m_abUpgradeAvailable[upgrade] = forSale;
+        m_abUpgradeEnabled[upgrade] = isNew;
+    }
+    // After a saved game is applied: the abilities by their rule, every upgrade's " Acquired", then
+    // the other values (districts, colour, maxima, character).
+    void PublishRestored();
+    // A first costume of the second set (5 to 8) cannot be kept: every character goes back to its
+    // default. Others keep all four. True when the costumes were reset.
+    bool ResetSecondSetCostumes();
     // A level above the highest visited one is kept and a save asked for ("Set Max Level Visited").
     void RaiseMaximum(i32 value);
     f32 GetCompletion() const { return m_fCompletion; }
@@ -401,9 +434,22 @@ public:
     // Cleansed over the level's batch maximum of the root settings; 1 when the maximum is 0 (or
     // there are no root settings).
     f32 GetLevelForestCare(u32 level) const;
-    // A district's cleansed batches over its maximum, 1 when the maximum is 0; the root settings
-    // keep no district maxima yet, so every district reads as cared for.
-    f32 GetDistrictForestCare(u32 district) const { return district < kDistrictCount ? 1.0f : 0.0f; }
+    // The scene's current level's (1 outside the playable levels).
+    f32 GetCurrentLevelForestCare() const;
+    // The highest objective reached: only ever raised, and each raise asks for a save ("Objective
+    // Completed"). Kept with the slot.
+    void RaiseHighestValue(u32 value);
+    u32 GetHighestValue() const { return m_uHighestValue; }
+    void SetHighestValue(u32 value) { m_uHighestValue = value; }
+    // The shop shows the upgrade as new again.
+    void MarkUpgradeNew(u32 upgrade)
+    {
+        if (upgrade < kUpgradeCount)
+            m_abUpgradeEnabled[upgrade] = true;
+    }
+    // A district's cleansed batches over its maximum (the root settings' heal-step count of that
+    // village zone), 1 when the maximum is 0 or there are no root settings; 0 out of range.
+    f32 GetDistrictForestCare(u32 district) const;
     // The spray colours 0 to 4 ("Red" 1 to "Rainbow" 4 come with the districts); others ignored.
     static constexpr u32 kSprayColourCount = 5;
     void SetSprayColourUnlocked(u32 colour, bool unlocked)
@@ -421,9 +467,15 @@ public:
         if (counter < kChallengeCount)
             m_auChallenge[counter] = value;
     }
-    // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
-    u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
-    void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
+    // One heal step of village sub-zone zone (0 to 3), counted with the districts' cleansed
+    // batches (the saved counts); the count after it, 0 out of range. With every district cared
+    // for, achievement 16.
+    u32 HealVillageZone(u32 zone);
+    void SetVillageZoneHealed(u32 zone, bool healed = true)
+    {
+        if (zone < 4)
+            m_abZoneHealed[zone] = healed;
+    }
     bool IsVillageZoneHealed(u32 zone) const { return zone < 4 && m_abZoneHealed[zone]; }
     // The current village (0 to 4) and one flower counter per village, raised and lowered by the
     // corruption controllers; a counter never goes below 0. Others are ignored and read as 0.
@@ -478,7 +530,6 @@ private:
     u8 m_auColours[kCharacterCount] = {};
     i32 m_aiCostumes[kPlayableCount] = {};
     f32 m_fCompletion = 0.0f;
-    u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};
     u32 m_auCleansed[kCareLevels + kDistrictCount] = {};
@@ -489,6 +540,7 @@ private:
     i32 m_iHighestLevelVisited = -1;
     bool m_bWentBack = false;
     f32 m_fPlayTime = 0.0f;
+    u32 m_uHighestValue = 0;
 };
 
 // The saves context owns the settings profile the game loaded and the three save slots, each a

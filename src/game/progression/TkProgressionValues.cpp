@@ -29,6 +29,7 @@ enum : i32
     ValueCurrentCharacter = 0x15610728,
     ValueUpgradeAcquired = 0x14D184CA, // + upgrade, 0 to 18
     ValueDistrictUnlocked = 0x14FCCB2A, // + district, 0 to 3
+    ValueAbilityEnabled = 0x14D1848F,   // + ability, 0 to 4
 };
 constexpr u32 kColourCount = 5;
 constexpr u32 kCharacterValueCount = 4;
@@ -38,35 +39,57 @@ qCTkGameScene* TkScene(const qIGameSceneContext& context)
     return dynamic_cast<qCTkGameScene*>(context.GetScene());
 }
 
-void Declare(qCGlobalEntityValueSceneContext& values, i32 id, const std::string& label, const qCEntityValueUnion& value)
+constexpr const char* kGameIcon = "Editor\\Icon\\icon_Tk_game.png";
+constexpr const char* kUpgradeIcon = "Editor\\Icon\\16-tool-a.png";
+constexpr const char* kPadIcon = "Editor\\Icon\\16-pad.png";
+constexpr const char* kColourIcon = "Editor\\Icon\\particle-16.png";
+constexpr const char* kDistrictIcon = "Editor\\Icon\\icon_level_master_16.png";
+
+void Declare(qCGlobalEntityValueSceneContext& values, i32 id, const std::string& label, const qCEntityValueUnion& value,
+             const char* icon)
 {
     if (!values.FindValue(id))
-        values.DeclareGlobalValue(id, qCTStringRef<qChar>(label.c_str()), qCTStringRef<qChar>(""), value);
+        values.DeclareGlobalValue(id, qCTStringRef<qChar>(label.c_str()), qCTStringRef<qChar>(icon), value);
 }
 
 void DeclareAll(qCGlobalEntityValueSceneContext& values)
 {
-    Declare(values, ValueMaxInventory, "Current Upgrade : Max Nb Objects Inventory", qCEntityValueUnion(i32(0)));
-    Declare(values, ValueMaxHp, "Current Upgrade : Max Hp", qCEntityValueUnion(0.0f));
-    Declare(values, ValueMaxTank, "Current Upgrade : Max Tank Level", qCEntityValueUnion(i32(0)));
-    Declare(values, ValueFirstFerrin, "First Ferrin Encountered", qCEntityValueUnion(false));
+    for (u32 a = 0; a < qCTkProgressionSceneContext::kAbilityCount; ++a)
+        Declare(values, ValueAbilityEnabled + i32(a), std::string(qSTkAbilities::GetLabel(a)) + " Enabled",
+                qCEntityValueUnion(false), kGameIcon);
+    Declare(values, ValueMaxInventory, "Current Upgrade : Max Nb Objects Inventory", qCEntityValueUnion(i32(0)), kGameIcon);
+    Declare(values, ValueMaxHp, "Current Upgrade : Max Hp", qCEntityValueUnion(0.0f), kGameIcon);
+    Declare(values, ValueMaxTank, "Current Upgrade : Max Tank Level", qCEntityValueUnion(i32(0)), kGameIcon);
+    Declare(values, ValueFirstFerrin, "First Ferrin Encountered", qCEntityValueUnion(false), kPadIcon);
     for (u32 i = 0; i < kColourCount; ++i)
         Declare(values, ValueSprayColour + i32(i), std::string("Spray Color : ") + qSTkSprayColors::GetLabel(i),
-                qCEntityValueUnion(false));
-    Declare(values, ValueCurrentColour, "Current Color", qCEntityValueUnion(i32(0)));
-    Declare(values, ValueAllAvailableAcquired, "All Available Upgrades Acquired", qCEntityValueUnion(false));
-    Declare(values, ValueAllAcquired, "All Upgrades Acquired", qCEntityValueUnion(false));
+                qCEntityValueUnion(false), kColourIcon);
+    Declare(values, ValueCurrentColour, "Current Color", qCEntityValueUnion(i32(0)), kColourIcon);
+    Declare(values, ValueAllAvailableAcquired, "All Available Upgrades Acquired", qCEntityValueUnion(false), kPadIcon);
+    Declare(values, ValueAllAcquired, "All Upgrades Acquired", qCEntityValueUnion(false), kPadIcon);
     for (u32 i = 0; i < kCharacterValueCount; ++i)
         Declare(values, ValueCharacter + i32(i), std::string("Current Character : ") + qSTkCharacterType::GetLabel(i),
-                qCEntityValueUnion(false));
-    Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)));
+                qCEntityValueUnion(false), kGameIcon);
+    Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)), kGameIcon);
     for (u32 u = 0; u < qCTkProgressionSceneContext::kUpgradeCount; ++u)
         Declare(values, ValueUpgradeAcquired + i32(u), std::string(qSTkUpgradeItems::GetLabel(u)) + " Acquired",
-                qCEntityValueUnion(false));
+                qCEntityValueUnion(false), kUpgradeIcon);
     for (u32 d = 0; d < qCTkProgressionSceneContext::kDistrictCount; ++d)
         Declare(values, ValueDistrictUnlocked + i32(d), std::string(qSTkVillageDistricts::GetLabel(d)) + " Unlocked",
-                qCEntityValueUnion(false));
+                qCEntityValueUnion(false), kDistrictIcon);
 }
+
+// The upgrades each ability puts on sale when it is unlocked (MegaHeal none).
+struct SAbilityGrant
+{
+    u32 m_auUpgrades[4];
+    u32 m_uCount;
+};
+constexpr SAbilityGrant kAbilityGrants[qCTkProgressionSceneContext::kAbilityCount] = {
+    {{7, 8, 13, 16}, 4}, {{4, 6}, 2}, {{10, 11, 12}, 3}, {{0, 1, 2}, 3}, {{}, 0}};
+
+// Every upgrade but "Upgrade_06 Planage_2" counts for the completion and its achievement.
+constexpr u32 kUncountedUpgrade = 5;
 } // namespace
 
 void qCTkProgressionSceneContext::PublishValues()
@@ -158,13 +181,145 @@ void qCTkProgressionSceneContext::SetUpgrade(u32 upgrade, bool acquired)
         if (kNextTier[upgrade] >= 0)
             MakeUpgradeAvailable(u32(kNextTier[upgrade]));
         if (upgrade == 9)
-            AcquireAbility(qSTkAbilities::Sprint, true);
+            SetAbilityUnlocked(qSTkAbilities::Sprint, true);
     }
     PublishValues();
     if (acquired)
         if (qCTkGameScene* scene = TkScene(*this))
+        {
             scene->UnlockAchievement(9);
+            bool all = true;
+            for (u32 u = 0; u < kUpgradeCount; ++u)
+                all = all && (u == kUncountedUpgrade || m_abUpgradeAcquired[u]);
+            if (all)
+                scene->UnlockAchievement(17);
+        }
     UpdateCompletion();
+}
+
+void qCTkProgressionSceneContext::PublishAbilities()
+{
+    qCGlobalEntityValueSceneContext* values = GetScene() ? GetGlobalValueContext(GetScene()) : nullptr;
+    if (!values)
+        return;
+    DeclareAll(*values);
+    for (u32 a = 0; a < kAbilityCount; ++a)
+        values->SetValue(ValueAbilityEnabled + i32(a), qCEntityValueUnion(IsAbilityPublishedEnabled(a)));
+}
+
+void qCTkProgressionSceneContext::SetAbilitiesDisabled(bool disabled)
+{
+    m_bAbilitiesDisabled = disabled;
+    PublishAbilities();
+}
+
+void qCTkProgressionSceneContext::SetCurrentEyeManager(qIEntityCpnt* manager)
+{
+    m_pCurrentEyeManager = manager;
+    PublishAbilities();
+}
+
+void qCTkProgressionSceneContext::SetAbilityUnlocked(u32 ability, bool unlocked)
+{
+    if (ability >= kAbilityCount)
+        return;
+    m_abAbilities[ability] = unlocked;
+    // The flag itself, not the enabled rule: the grant is what level logic waits for.
+    if (qCGlobalEntityValueSceneContext* values = GetScene() ? GetGlobalValueContext(GetScene()) : nullptr)
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueAbilityEnabled + i32(ability), qCEntityValueUnion(unlocked));
+    }
+    if (!unlocked)
+        return;
+    const SAbilityGrant& grant = kAbilityGrants[ability];
+    for (u32 i = 0; i < grant.m_uCount; ++i)
+        MakeUpgradeAvailable(grant.m_auUpgrades[i]);
+    if (ability == qSTkAbilities::Spray)
+    {
+        SetSprayColourUnlocked(0, true);
+        m_uCurrentColour = 0;
+        PublishValues();
+    }
+}
+
+void qCTkProgressionSceneContext::SetFirstFerrinEncountered()
+{
+    m_bFirstFerrin = true;
+    if (qCGlobalEntityValueSceneContext* values = GetScene() ? GetGlobalValueContext(GetScene()) : nullptr)
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueFirstFerrin, qCEntityValueUnion(true));
+    }
+}
+
+void qCTkProgressionSceneContext::RaiseHighestValue(u32 value)
+{
+    if (value <= m_uHighestValue)
+        return;
+    m_uHighestValue = value;
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->RequestSave(qCTkGameScene::SaveObjectiveCompleted);
+}
+
+f32 qCTkProgressionSceneContext::GetCurrentLevelForestCare() const
+{
+    const qCTkGameScene* scene = TkScene(*this);
+    const u32 level = scene ? scene->GetCurrentLevel() : kCareLevels;
+    return level < kCareLevels ? GetLevelForestCare(level) : 1.0f;
+}
+
+void qCTkProgressionSceneContext::SetSprayColour(i32 colour)
+{
+    if (colour < 0 || u32(colour) >= kSprayColourCount)
+        return;
+    m_uCurrentColour = u32(colour);
+    PublishValues();
+}
+
+void qCTkProgressionSceneContext::PublishRestored()
+{
+    PublishAbilities();
+    if (qCGlobalEntityValueSceneContext* values = GetScene() ? GetGlobalValueContext(GetScene()) : nullptr)
+    {
+        DeclareAll(*values);
+        for (u32 u = 0; u < kUpgradeCount; ++u)
+            values->SetValue(ValueUpgradeAcquired + i32(u), qCEntityValueUnion(m_abUpgradeAcquired[u]));
+    }
+    PublishValues();
+}
+
+bool qCTkProgressionSceneContext::ResetSecondSetCostumes()
+{
+    if (m_aiCostumes[0] < 5 || m_aiCostumes[0] > 8)
+        return false;
+    for (i32& costume : m_aiCostumes)
+        costume = 0;
+    return true;
+}
+
+f32 qCTkProgressionSceneContext::GetDistrictForestCare(u32 district) const
+{
+    if (district >= kDistrictCount)
+        return 0.0f;
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    const i32 maximum = root ? root->m_aVillageZoneHealSteps[district] : 0;
+    return maximum <= 0 ? 1.0f : f32(m_auCleansed[kCareLevels + district]) / f32(maximum);
+}
+
+u32 qCTkProgressionSceneContext::HealVillageZone(u32 zone)
+{
+    if (zone >= kDistrictCount)
+        return 0;
+    const u32 count = ++m_auCleansed[kCareLevels + zone];
+    bool all = true;
+    for (u32 d = 0; d < kDistrictCount; ++d)
+        all = all && GetDistrictForestCare(d) >= 1.0f;
+    if (all)
+        if (qCTkGameScene* scene = TkScene(*this))
+            scene->UnlockAchievement(16);
+    return count;
 }
 
 void qCTkProgressionSceneContext::ClearUpgrades()
@@ -184,9 +339,6 @@ void qCTkProgressionSceneContext::RaiseMaximum(i32 value)
 
 namespace
 {
-// The one upgrade the completion leaves out.
-constexpr u32 kUncountedUpgrade = 5;
-
 const qCTkRootSettingsGo* CompletionRoot(const qCTkGameScene* scene)
 {
     return scene ? scene->GetRootSettings() : nullptr;

@@ -79,6 +79,11 @@ echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 - $4 > w / 2 && $7 -
 press_until Next grep -q 'qCTkGamePauseGs: page "Menu Fast Travel" shown' "$out" || fail "Page Down did not show the map page"
 press_until Next grep -q 'qCTkGamePauseGs: page "Menu Collection" shown' "$out" || fail "Page Down did not show the collection page"
 grep -q "Collection: 19 upgrades and 5 colours, upgrade 16 focused" "$out" || fail "the collection page did not find its upgrades and colours"
+# The map names its levels, and the current one's arrow runs the screen's own animation.
+grep -q 'Map: 15 levels, level 0 current ("Tuto")' "$out" || fail "the map page did not show its levels' titles"
+grep -q 'Map: level 0.s arrow runs "SelectedMap"' "$out" || fail "the current level's arrow did not run \"SelectedMap\""
+# Behind the pause, the backdrop of the level being played.
+grep -q "Menus: background of level 0" "$out" || fail "the pause did not show the played level's backdrop"
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
 focused() { grep -q "Pause: $1 focused" "$out"; }
@@ -121,6 +126,7 @@ wait_game_time 0
 press_until Down grep -q "Main menu: row MAIN_BT_LOAD selected" "$out" || fail "Down did not select Load"
 wait_game_time 0
 press_until Return grep -q "Save menu: opened for loading" "$out" || fail "Return on Load did not open the save slots"
+grep -q "Menus: background of the menus" "$out" || fail "the save menu without a game did not show the default backdrop"
 # A frame sees the tap's key go up, so that the slot's Return is a new press.
 key_up_seen
 summary=$(grep "Save menu: slot 1: " "$out" | tail -1)

@@ -1,6 +1,6 @@
 // The save slots' menu over the sample screen: the game's "Navigate Validate" validates the focused
 // slot through the game's menu helper, which chooses it (a new game asks before it plays there); a
-// used slot shows its level's picture.
+// used slot shows its level's picture; a menu's backdrop follows the level being played.
 #include "game/menus/TkSaveMenuGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
@@ -11,7 +11,9 @@
 #include "ui/toolkit/UILabel.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkPlayGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
@@ -75,4 +77,50 @@ TEST_F(TkRootStateFixture, AUsedSlotShowsItsLevelsPicture)
     m_oGame.GetStateStack().Update(m_oTime);
     Scene().SetRootSettings(sceneSettings);
     settings.GetLevel(3).m_pPicture = qCTexturePtr();
+}
+
+// A menu's backdrop is the played level's menu picture while a play state runs a story level, and
+// the default menu picture otherwise (none in these settings); a window that is no picture keeps
+// what it has, and either way the backdrop is shown.
+TEST_F(TkRootStateFixture, TheBackdropIsThePlayedLevelsMenuPictureElseTheDefault)
+{
+    qCTexture forest;
+    qCTexture before;
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Forest.level.ot"_qs);
+    settings.GetLevel(16).m_oLevelRef.Set("Levels"_qs, "Cutscene.level.ot"_qs);
+    settings.GetLevel(3).m_pPictureMenus = qCTexturePtr(&forest);
+    qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    Push();
+    qCUIPicture picture;
+    const auto shown = [&] {
+        picture.SetTexture(qCTexturePtr(&before));
+        picture.Show(false, true);
+        qTkMenus::ShowLevelBackground(&m_oGame, &picture);
+        EXPECT_TRUE(picture.IsVisible());
+        return picture.m_oTexture.Get();
+    };
+    Scene().RequestLevel(3);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 3u);
+    EXPECT_EQ(shown(), nullptr) << "no play state: the default";
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    Scene().RequestLevel(3);
+    EXPECT_EQ(shown(), &forest);
+    Scene().RequestLevel(16);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 16u);
+    EXPECT_EQ(shown(), nullptr) << "past the story levels: the default";
+
+    qCUILabel label;
+    label.Show(false, true);
+    qTkMenus::ShowLevelBackground(&m_oGame, &label);
+    EXPECT_TRUE(label.IsVisible());
+    qTkMenus::ShowLevelBackground(&m_oGame, nullptr);
+    picture.SetTexture(qCTexturePtr());
+    play->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    Scene().SetRootSettings(sceneSettings);
+    settings.GetLevel(3).m_pPictureMenus = qCTexturePtr();
 }

@@ -1,16 +1,23 @@
 // The progression context's values: maxima by acquired upgrades (0 without root settings), the
 // upgrades' side effects and achievement, the all-upgrades flags, the character published once
-// per change, the highest level visited, and the completion's six weighted parts.
+// per change, the highest level visited, and the completion's six weighted parts; the abilities'
+// grants and published rule, the districts' forest care, and what a restored save publishes.
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/combat/TkOcumaw.h"
 #include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkProgressionContexts.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -253,4 +260,178 @@ TEST_F(TkProgressionValuesTest, ForestCareCountsBatchesAndChallengeCountersStayA
     EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(25)) << "a negative step checks nothing";
     Progression().AddToChallengeCounter(0, 1);
     EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(25));
+}
+
+// Each ability puts its own upgrades on sale when unlocked; the value follows the flag itself, and
+// locking again takes nothing back.
+TEST_F(TkProgressionValuesTest, UnlockingAnAbilityPutsItsUpgradesOnSale)
+{
+    const struct
+    {
+        u32 m_uAbility;
+        std::vector<u32> m_vOnSale;
+    } cases[] = {
+        {qSTkAbilities::Spray, {7, 8, 13, 16}},
+        {qSTkAbilities::Fly, {4, 6}},
+        {qSTkAbilities::Sprint, {10, 11, 12}},
+        {qSTkAbilities::Vacuum, {0, 1, 2}},
+        {qSTkAbilities::MegaHeal, {}},
+    };
+    Progression().SetCurrentColour(3);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_uAbility);
+        std::vector<bool> before(qCTkProgressionSceneContext::kUpgradeCount);
+        for (u32 u = 0; u < before.size(); ++u)
+            before[u] = Progression().IsUpgradeAvailable(u);
+        Progression().SetAbilityUnlocked(c.m_uAbility, true);
+        EXPECT_TRUE(Value(0x14D1848F + i32(c.m_uAbility)).GetBool());
+        for (u32 u = 0; u < before.size(); ++u)
+        {
+            const bool granted = std::find(c.m_vOnSale.begin(), c.m_vOnSale.end(), u) != c.m_vOnSale.end();
+            EXPECT_EQ(Progression().IsUpgradeAvailable(u), before[u] || granted) << u;
+            if (granted)
+            {
+                EXPECT_TRUE(Progression().IsUpgradeEnabled(u)) << u << " is new";
+            }
+        }
+    }
+    EXPECT_TRUE(Progression().IsSprayColourUnlocked(0));
+    EXPECT_EQ(Progression().GetCurrentColour(), 0u) << "the spray starts on its first colour";
+    EXPECT_TRUE(Value(0x14E80726).GetBool());
+    Progression().SetAbilityUnlocked(qSTkAbilities::Fly, false);
+    EXPECT_FALSE(Progression().IsAbilityAcquired(qSTkAbilities::Fly));
+    EXPECT_FALSE(Value(0x14D1848F + 1).GetBool());
+    EXPECT_TRUE(Progression().IsUpgradeAvailable(4)) << "nothing taken back";
+    // Buying the first sprint upgrade gives the sprint, and with it the sprint's other tiers.
+    Progression().SetAbilityUnlocked(qSTkAbilities::Sprint, false);
+    Progression().SetUpgrade(9, true);
+    EXPECT_TRUE(Value(0x14D1848F + 2).GetBool());
+}
+
+// Published enabled: unlocked, abilities not disabled, and while an eye is held only Vacuum.
+TEST_F(TkProgressionValuesTest, AHeldEyeOrDisabledAbilitiesLeaveOnlyTheRuleTrue)
+{
+    for (u32 a = 0; a < qCTkProgressionSceneContext::kAbilityCount; ++a)
+        Progression().SetAbilityUnlocked(a, a != qSTkAbilities::Fly);
+    const auto published = [&] {
+        std::string bits;
+        for (u32 a = 0; a < qCTkProgressionSceneContext::kAbilityCount; ++a)
+            bits += Value(0x14D1848F + i32(a)).GetBool() ? '1' : '0';
+        return bits;
+    };
+    EXPECT_EQ(published(), "10111");
+    qCTkEntityCpntOcumawEyeManager eye;
+    Progression().SetCurrentEyeManager(&eye);
+    EXPECT_EQ(published(), "00010");
+    Progression().SetCurrentEyeManager(nullptr);
+    EXPECT_EQ(published(), "10111");
+    Progression().SetAbilitiesDisabled(true);
+    EXPECT_EQ(published(), "00000");
+    Progression().SetAbilitiesDisabled(false);
+    EXPECT_EQ(published(), "10111");
+}
+
+// A district's forest care counts the village zone's heal steps against the root settings' count
+// for it (cared for at once with none); the counts and healed flags travel with the save.
+TEST_F(TkProgressionValuesTest, DistrictsAreCaredForAtTheirHealStepCount)
+{
+    qCTkRootSettingsGo settings;
+    settings.m_aVillageZoneHealSteps[0] = 2;
+    settings.m_aVillageZoneHealSteps[2] = 4;
+    Scene().SetRootSettings(&settings);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(0), 0.0f);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(1), 1.0f) << "no step to take";
+    EXPECT_EQ(Progression().HealVillageZone(0), 1u);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(0), 0.5f);
+    EXPECT_EQ(Progression().GetCleansedBatches(15), 1u) << "the first district's count follows the levels'";
+    Progression().HealVillageZone(0);
+    Progression().HealVillageZone(2);
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(2), 0.25f);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(16));
+    for (int i = 0; i < 3; ++i)
+        Progression().HealVillageZone(2);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(16)) << "every district cared for";
+    EXPECT_EQ(Progression().HealVillageZone(4), 0u);
+    Progression().SetVillageZoneHealed(2);
+
+    qCTkPlayerProgressionData record;
+    record.Gather(Scene());
+    EXPECT_EQ(record.m_auDistrictHealed[0], 2u);
+    EXPECT_EQ(record.m_auDistrictHealed[2], 4u);
+    EXPECT_TRUE(record.m_abDistrictsHealed[3]);
+    EXPECT_FALSE(record.m_abDistrictsHealed[1]);
+    Progression().SetCleansedBatches(17, 0);
+    Progression().SetVillageZoneHealed(2, false);
+    record.Apply(Scene());
+    EXPECT_FLOAT_EQ(Progression().GetDistrictForestCare(2), 1.0f);
+    EXPECT_TRUE(Progression().IsVillageZoneHealed(2));
+    Scene().SetRootSettings(nullptr);
+}
+
+// A restored save copies its flags back without their side effects and publishes them; a first
+// costume of the second set sends all four back to the default, any other keeps them.
+TEST_F(TkProgressionValuesTest, ARestoredSavePublishesItsFlagsWithoutGrantingAgain)
+{
+    qCTkPlayerProgressionData record;
+    record.m_abAbilities[qSTkAbilities::Vacuum] = true;
+    record.m_abUpgrades[0] = true;
+    record.m_abUpgradesAvailable[0] = true;
+    record.m_abDistrictsUnlocked[1] = true;
+    record.m_uSprayColor = 2;
+    Progression().SetVillageDistrictUnlocked(3, true);
+    Progression().MakeUpgradeAvailable(12);
+    const struct
+    {
+        i32 m_aiBefore[4];
+        i32 m_aiAfter[4];
+    } costumes[] = {
+        {{6, 1, 2, 3}, {0, 0, 0, 0}},
+        {{3, 5, 7, 8}, {3, 5, 7, 8}},
+        {{8, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : costumes)
+    {
+        for (u32 i = 0; i < 4; ++i)
+            Progression().SetCostume(i, c.m_aiBefore[i]);
+        record.Apply(Scene());
+        for (u32 i = 0; i < 4; ++i)
+            EXPECT_EQ(Progression().GetCostume(i), c.m_aiAfter[i]) << c.m_aiBefore[0] << " " << i;
+    }
+    EXPECT_TRUE(Value(0x14D1848F + 3).GetBool()) << "Vacuum";
+    EXPECT_FALSE(Value(0x14D1848F).GetBool()) << "Spray";
+    EXPECT_TRUE(Value(0x14D184CA).GetBool()) << "upgrade 0 acquired";
+    EXPECT_FALSE(Progression().IsUpgradeAvailable(3)) << "no tier opened by the restore";
+    EXPECT_FALSE(Progression().IsUpgradeAvailable(12)) << "the saved flags, not the last game's";
+    EXPECT_FALSE(Progression().IsUpgradeAvailable(1)) << "the Vacuum grants are not given again";
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(9));
+    EXPECT_TRUE(Value(0x14FCCB2A + 1).GetBool());
+    EXPECT_FALSE(Progression().IsVillageDistrictUnlocked(3));
+    EXPECT_FALSE(Value(0x14FCCB2A + 3).GetBool());
+    EXPECT_EQ(Value(0x1534727D).GetInt(), 2) << "the saved colour";
+}
+
+// The highest objective only grows, each raise asking for a save, and travels with the slot; the
+// first Ferrin encounter is published at once; the current level's forest care reads 1 outside
+// the playable levels.
+TEST_F(TkProgressionValuesTest, TheHighestObjectiveOnlyGrowsAndTravelsWithTheSlot)
+{
+    Scene().PerformPendingSave();
+    Progression().RaiseHighestValue(3);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    Scene().PerformPendingSave();
+    Progression().RaiseHighestValue(2);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    EXPECT_EQ(Progression().GetHighestValue(), 3u);
+    qCTkPlayerProgressionData record;
+    record.Gather(Scene());
+    EXPECT_EQ(record.m_uMaxObjective, 3u);
+    record.m_uMaxObjective = 1;
+    record.Apply(Scene());
+    EXPECT_EQ(Progression().GetHighestValue(), 1u) << "the slot's value";
+    EXPECT_FALSE(Scene().IsSaveRequested());
+
+    Progression().SetFirstFerrinEncountered();
+    EXPECT_TRUE(Value(0x150E5B18).GetBool());
+    EXPECT_FLOAT_EQ(Progression().GetCurrentLevelForestCare(), 1.0f) << "no level";
 }

@@ -14,6 +14,7 @@
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <string>
@@ -67,6 +68,47 @@ void qCTkCollectionMenu::Open(const qSTime&)
     OnDevicesChanged(true);
 }
 
+void qCTkCollectionMenu::AttachTextModifiers()
+{
+    DetachTextModifiers();
+    // Icons are drawn with the HUD's input display, and colour codes take the HUD's colours,
+    // while its screen is loaded.
+    qCTkHud* hud = m_pScene ? &m_pScene->GetHud() : nullptr;
+    const bool loaded = hud && hud->IsUiLoaded();
+    const qCTkHudSettingsGo* settings = loaded ? hud->GetSettings() : nullptr;
+    m_oTextModifier.SetColours(settings ? settings->m_aHudColors : nullptr);
+    m_oTextPostDrawer.SetHasRootState(hud && hud->HasRootState());
+    m_oTextPostDrawer.SetDisplays(loaded ? dynamic_cast<qCUIGameInputDisplay*>(hud->FindWindow("DISPLAY_CONTROL")) : nullptr,
+                                  loaded ? dynamic_cast<qCUIPicture*>(hud->FindWindow("PC_MOUSE_PICTURE")) : nullptr);
+    u32 attached = 0;
+    for (qCUIWindow* panel : {m_pAcquiredPanel, m_pSalePanel})
+        for (const char* name : {"TITLE", "DESCRIPTION"})
+        {
+            qCUILabel* label = qTkMenuUi::FindOf<qCUILabel>(panel, name);
+            m_apModifiedLabels[attached++] = label;
+            if (!label)
+                continue;
+            label->m_pTextFilter = &m_oTextModifier;
+            label->m_dOverlay =
+                qCTDelegate<void(qCUiDrawer&, qITextFilter*)>::FromMember<&qCTkTextPostDrawer::OnLabelDrawn>(&m_oTextPostDrawer);
+        }
+}
+
+void qCTkCollectionMenu::DetachTextModifiers()
+{
+    for (qCUILabel*& label : m_apModifiedLabels)
+    {
+        if (label && label->m_pTextFilter == &m_oTextModifier)
+        {
+            label->m_pTextFilter = nullptr;
+            label->m_dOverlay = qCTDelegate<void(qCUiDrawer&, qITextFilter*)>();
+        }
+        label = nullptr;
+    }
+    m_oTextPostDrawer.SetDisplays(nullptr, nullptr);
+    m_oTextModifier.ClearIcons();
+}
+
 void qCTkCollectionMenu::OnDevicesChanged(bool)
 {
     // A pad the input context has open has a layout to show; the keyboard has none.
@@ -117,6 +159,7 @@ void qCTkCollectionMenu::Build(qCUIWindow* root)
     m_pRootSettings = m_pScene ? m_pScene->GetRootSettings() : nullptr;
     BuildUpgrades();
     BuildColours();
+    AttachTextModifiers();
     u32 upgrades = 0, colours = 0;
     for (const qCUINavigable* upgrade : m_apUpgradeContainers)
         upgrades += upgrade ? 1 : 0;
@@ -347,7 +390,7 @@ void qCTkCollectionMenu::OnColourAnswer(qCModalSystemMessageGs*, bool yes)
     qTkMenuUi::Show(CollectionChild(GetColour(m_uFocusedColour), "ACTIVATED"), true, true);
     m_iCurrentColour = i32(m_uFocusedColour);
     if (m_pProgression)
-        m_pProgression->SetCurrentColour(m_uFocusedColour);
+        m_pProgression->SetSprayColour(i32(m_uFocusedColour));
 }
 
 void qCTkCollectionMenu::OnUpgradePressed(const qCUIGameButton::SEvent&)
@@ -384,6 +427,7 @@ void qCTkCollectionMenu::Disconnect()
 void qCTkCollectionMenu::Close(const qSTime&)
 {
     StopListening();
+    DetachTextModifiers();
     if (m_pScene)
         m_pScene->GetHud().RecallQuestPanel();
     Disconnect();

@@ -4,6 +4,7 @@
 // made the current colour after a question. It shows upgrades only; the shop sells them.
 #pragma once
 
+#include "game/hud/TkTextModifiers.h"
 #include "game/menus/pause/TkPauseMenu.h"
 
 class qCTkProgressionSceneContext;
@@ -58,6 +59,11 @@ public:
     u32 GetFocusedColour() const { return m_uFocusedColour; }
     i32 GetCurrentColour() const { return m_iCurrentColour; }
     // Hard currency of chapters 0 to 4, then the soft currency.
+    // The panels' title and description labels that draw their texts' icons and colour codes
+    // through the page's own modifier (null until the page is open).
+    static constexpr u32 kModifiedLabels = 4;
+    qCUILabel* GetModifiedLabel(u32 i) const { return i < kModifiedLabels ? m_apModifiedLabels[i] : nullptr; }
+    qCTkTextDrawRectModifier& GetTextModifier() { return m_oTextModifier; }
     i32 GetAmount(u32 index) const { return index <= kHardKinds ? m_aiAmounts[index] : 0; }
     void SetAmount(u32 index, i32 amount)
     {
@@ -83,6 +89,8 @@ private:
     void OnDevicesChanged(bool);
     void StopListening();
     void Disconnect();
+    void AttachTextModifiers();
+    void DetachTextModifiers();
 
     const qCTkRootSettingsGo* m_pRootSettings = nullptr;
     qCTkProgressionSceneContext* m_pProgression = nullptr;
@@ -102,4 +110,7 @@ private:
     i32 m_iCurrentColour = 1;
     bool m_bSilentFocus = false;
     i32 m_aiAmounts[kHardKinds + 1] = {};
+    qCTkTextDrawRectModifier m_oTextModifier;
+    qCTkTextPostDrawer m_oTextPostDrawer;
+    qCUILabel* m_apModifiedLabels[kModifiedLabels] = {};
 };

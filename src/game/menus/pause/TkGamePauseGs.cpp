@@ -111,7 +111,7 @@ void qCTkGamePauseGs::Enter(const qSTime& time)
     qTkMenuUi::Show(m_bCinematic ? m_pCinematic : m_pClassic, true, false);
     qTkMenuUi::Show(m_bCinematic ? m_pClassic : m_pCinematic, false, true);
     if (m_bShowMainBackground)
-        qTkMenuUi::Show(qTkMenus::FindNamed(root, "MAIN_BG"), true, true);
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), root, "MAIN_BG");
 
     for (qITkGamePauseMenu* page : m_apPages)
         if (page)

@@ -93,7 +93,8 @@ void qCTkMapMenu::Build(qCUIWindow* root)
                 m_pNavigation->FocusFirst(container);
             qTkMenuUi::Show(l.m_apIcons[1], true, true);
             if (qCUIWindow* arrow = qTkMenus::FindNamed(l.m_apIcons[1], "ARROW"))
-                arrow->PlayAnimByName("SelectedMap"_qs, true);
+                if (arrow->PlayAnimByName("SelectedMap"_qs, true))
+                    qLogInfo("Map: level %u's arrow runs \"SelectedMap\"", i);
             qTkMenuUi::Show(qTkMenus::FindNamed(l.m_apIcons[1], "BG"), false, true);
             const u32 character = m_pProgression ? m_pProgression->GetCurrentCharacter() : 0;
             qTkMenuUi::Show(qTkMenus::FindNamed(l.m_apIcons[2], std::to_string(character).c_str()), true, true);
@@ -124,11 +125,20 @@ void qCTkMapMenu::Build(qCUIWindow* root)
                 l.m_pButton->Disable();
         }
     }
+    u32 bound = 0;
+    for (const SLevel& l : m_aLevels)
+        bound += l.m_pContainer ? 1 : 0;
+    if (m_pNavigation)
+    {
+        const qCUILabel* title = m_uCurrentLevel < kLevelCount ? m_aLevels[m_uCurrentLevel].m_pTitle : nullptr;
+        qLogInfo("Map: %u levels, level %u current (\"%s\")", bound, m_uCurrentLevel,
+                 title ? title->GetText().CStr() : "");
+    }
     ShowChapterMarks();
     FillSidePanel(m_uCurrentLevel);
-    // No collectible amounts are kept yet: the soft currency reads 0.
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
     if (auto* soft = qTkMenuUi::FindOf<qCUILabel>(m_pChapterZone, "SOFT_CURRENCY"))
-        soft->SetText("0"_qs);
+        soft->SetText(qCTString<>(std::to_string(collectibles ? collectibles->GetCurrency() : 0).c_str()));
     if (m_pNavigation)
         m_pNavigation->BuildGrid(3);
     Hide(true);
@@ -161,12 +171,20 @@ void qCTkMapMenu::FillSidePanel(u32 level)
              c == chapter ? kChapterName : kOtherChapterName);
     }
     const qCTkRootSettingsGo* settings = m_pScene ? m_pScene->GetRootSettings() : nullptr;
-    if (auto* title = qTkMenuUi::FindOf<qCUILabel>(m_pChapterZone, "SUB_CHAPTER_TITLE"); title && settings)
-        title->SetText(settings->GetLevel(level).m_lsZoneName.GetText());
-    // No hard currency is counted yet: 0 of the level's maximum.
-    const i32 maximum = settings ? settings->GetLevel(level).m_iCurrencyMax : 0;
-    if (auto* count = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(m_pChapterZone, "HARD_CURRENCY"), "NUM_CURRENCY"))
-        count->SetText(qCTString<>(("0/" + std::to_string(maximum)).c_str()));
+    const qCTkLevelSettingsItemDesc* item = settings ? &settings->GetLevel(level) : nullptr;
+    if (auto* title = qTkMenuUi::FindOf<qCUILabel>(m_pChapterZone, "SUB_CHAPTER_TITLE"); title && item)
+        title->SetText(ShownSentenceText(item->m_lsZoneName));
+    if (auto* picture = qTkMenuUi::FindOf<qCUIPicture>(m_pChapterZone, "CHAPTER_PICTURE"); picture && item)
+        picture->SetTexture(item->m_pPicture);
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
+    // The pieces of the level's chapter picked up in the level itself.
+    const u32 found = collectibles ? collectibles->CountHardCurrency(chapter, level) : 0;
+    const i32 maximum = item ? item->m_iCurrencyMax : 0;
+    qCUIWindow* hard = qTkMenus::FindNamed(m_pChapterZone, "HARD_CURRENCY");
+    if (auto* count = qTkMenuUi::FindOf<qCUILabel>(hard, "NUM_CURRENCY"))
+        count->SetText(qCTString<>((std::to_string(found) + "/" + std::to_string(maximum)).c_str()));
+    if (auto* picture = qTkMenuUi::FindOf<qCUIPicture>(hard, "PICTURE"); picture && item)
+        picture->SetTexture(item->m_pHardCurrencyPicture);
     const f32 ratio = m_pProgression && level < qCTkProgressionSceneContext::kCareLevels
                           ? m_pProgression->GetLevelForestCare(level)
                           : 1.0f;

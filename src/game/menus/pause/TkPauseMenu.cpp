@@ -10,6 +10,9 @@
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestController.h"
+#include "game/quests/TkQuestObjective.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -186,17 +189,72 @@ void qCTkPauseMenu::Open(const qSTime&)
         qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_QUIT"), joined, true);
         qTkMenuUi::Show(qTkMenus::FindNamed(player2, "LABEL_JOIN"), !joined, true);
     }
-    // No quest runs yet: the empty quest layout.
-    for (const char* name : {"QUEST_TITLE", "QUEST", "QUEST_DESC"})
-        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
-            label->SetText(qCTString<>());
-    qTkMenuUi::Show(m_pQuestPanel, false, true);
+    FillQuest();
+    FillCurrencies();
     FillForestCare();
     FillChapter();
     if (m_pButtonZone)
         m_pButtonZone->BuildColumn();
     Hide(true);
     Show(false);
+}
+
+void qCTkPauseMenu::FillQuest()
+{
+    const auto set = [&](const char* name, const qCTString<>& text) {
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(m_pInfoZone, name))
+            label->SetText(text);
+    };
+    const qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr;
+    const qCTkEntityCpntQuestController* quest = quests ? quests->GetActiveQuest() : nullptr;
+    const qCTkEntityCpntQuestControllerSettings* settings = quest ? quest->GetQuestSettings() : nullptr;
+    const qCTkEntityCpntQuestObjective* objective = nullptr;
+    if (quest)
+        for (const qCTkEntityCpntQuestObjective* candidate : quest->GetObjectives())
+            if (candidate && candidate->IsActive())
+            {
+                objective = candidate;
+                break;
+            }
+    set("QUEST_TITLE", settings ? ShownSentenceText(settings->m_oTitle) : qCTString<>());
+    if (!settings || !objective)
+    {
+        // No quest, or none of its objectives running: the empty layout, the title kept.
+        set("QUEST", qCTString<>());
+        set("QUEST_DESC", qCTString<>());
+        qTkMenuUi::Show(m_pQuestPanel, false, true);
+        return;
+    }
+    qTkMenuUi::Show(m_pQuestPanel, true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pQuestPanel, "BG"), true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pQuestPanel, "BG_WRONG"), false, true);
+    for (const char* name : {"QUEST_DESC", "QUEST"})
+        qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, name), true, true);
+    qTkMenuUi::Show(qTkMenus::FindNamed(m_pInfoZone, "QUEST_WRONG_DESC"), false, true);
+    // The objective's own text when it shows its texts and has one, else the quest's description;
+    // under it the quest's details.
+    const qCTkEntityCpntQuestObjectiveSettings* own = objective->GetSettings();
+    const bool ownText = own && own->m_bShowObjectiveTexts && !own->m_oDescription.NamesNothing();
+    set("QUEST", ShownSentenceText(ownText ? own->m_oDescription : settings->m_oDescription));
+    set("QUEST_DESC", ShownSentenceText(settings->m_oDetails));
+    set("QUEST_WRONG_DESC", qTkMenuUi::UiText(m_pOwner ? m_pOwner->GetGame() : nullptr, 92, "MenuText_IncorrectArea"));
+}
+
+void qCTkPauseMenu::FillCurrencies()
+{
+    // Collected less spent per chapter, and the soft currency (1000 each under the currency cheat).
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
+    const u32 chapter = GetChapterOfLevel(m_pScene ? m_pScene->GetCurrentLevel() : 22);
+    const auto show = [&](const std::string& name, u32 amount, bool highlighted, bool highlight) {
+        qCUIWindow* container = qTkMenus::FindNamed(m_pInfoZone, name.c_str());
+        if (auto* label = qTkMenuUi::FindOf<qCUILabel>(container, "LABEL"))
+            label->SetText(qCTString<>(std::to_string(amount).c_str()));
+        if (highlight)
+            qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), highlighted, true);
+    };
+    for (u32 c = 0; c < 5; ++c)
+        show("HARD_CURRENCY_" + std::to_string(c), collectibles ? collectibles->GetCollectibleCount(c) : 0, c == chapter, true);
+    show("SOFT_CURRENCY", collectibles ? collectibles->GetCurrency() : 0, false, false);
 }
 
 void qCTkPauseMenu::FillForestCare()
@@ -208,7 +266,8 @@ void qCTkPauseMenu::FillForestCare()
     const f32 ratio = progression && level < qCTkProgressionSceneContext::kCareLevels
                           ? progression->GetLevelForestCare(level)
                           : 1.0f;
-    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), nullptr, nullptr, ratio);
+    ShowForestCare(qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"), qTkMenuUi::FindOf<qCUIGauge>(panel, "FOREST_GAUGE"),
+                   qTkMenuUi::FindOf<qCUIPicture>(panel, "FX"), ratio);
 }
 
 void qCTkPauseMenu::FillChapter()
@@ -222,9 +281,14 @@ void qCTkPauseMenu::FillChapter()
         qTkMenuUi::Show(qTkMenus::FindNamed(panel, name.c_str()), i == chapter, true);
     }
     const qCTkRootSettingsGo* root = m_pScene ? m_pScene->GetRootSettings() : nullptr;
+    if (auto* label = qTkMenuUi::FindOf<qCUILabel>(panel, "LABEL"); label && root && level < 22)
+        label->SetText(ShownSentenceText(root->GetLevel(level).m_lsZoneName));
     const i32 maximum = root && level < 22 ? root->GetLevel(level).m_iCurrencyMax : 0;
+    // The pieces of the chapter picked up in this level; none outside the chapters.
+    const qCTkCollectibleSceneContext* collectibles = m_pScene ? m_pScene->GetCollectibleSceneContext() : nullptr;
+    const u32 found = collectibles ? collectibles->CountHardCurrency(chapter, level) : 0;
     if (auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(panel, "HARD_CURRENCY"), "LABEL"))
-        label->SetText(qCTString<>(("0/" + std::to_string(maximum)).c_str()));
+        label->SetText(qCTString<>((std::to_string(found) + "/" + std::to_string(maximum)).c_str()));
 }
 
 void qCTkPauseMenu::Wire(u32 button, bool enabled)

@@ -138,6 +138,8 @@ private:
     void OnHovered(const qCUIGameButton::SEvent& event);
     void PushSubMenu(const char* className);
     void Disconnect();
+    void FillQuest();
+    void FillCurrencies();
     void FillForestCare();
     void FillChapter();
 

@@ -8,6 +8,8 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/quests/TkQuestTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -631,4 +634,126 @@ TEST_F(TkPauseFixture, TheColourPromptsShowWhileThePlayerPlaysOnAPadUntilTheColl
     input->SetPlayerDevice(0, device, true);
     input->SetPadPort(&GetTkPadManagerPort());
     root.DeleteChildren();
+}
+
+// The panels' titles and descriptions lay their icon and colour codes out through the page's own
+// modifier while the page is open, and are given back when it closes.
+TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesModifier)
+{
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    qCUIWindow root;
+    BuildCollection(root);
+    qCTkCollectionMenu& page = pause->GetCollectionPage();
+    page.Build(&root);
+    std::vector<qCUILabel*> labels;
+    for (u32 i = 0; i < qCTkCollectionMenu::kModifiedLabels; ++i)
+    {
+        qCUILabel* label = page.GetModifiedLabel(i);
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->m_pTextFilter, &page.GetTextModifier()) << i;
+        EXPECT_TRUE(label->m_dOverlay.IsBound()) << i;
+        labels.push_back(label);
+    }
+    EXPECT_NE(labels[0], labels[2]) << "both panels' labels";
+    page.Close(m_oTime);
+    for (qCUILabel* label : labels)
+    {
+        EXPECT_EQ(label->m_pTextFilter, nullptr);
+        EXPECT_FALSE(label->m_dOverlay.IsBound());
+    }
+    root.DeleteChildren();
+}
+
+// Over the sample screen, the pause page shows each chapter's hard currency left (the played
+// level's chapter highlighted), the soft currency, and the level's pieces over its maximum; the
+// map's side panel counts the same pieces and money.
+TEST_F(TkPauseFixture, ThePauseAndMapPagesShowTheCurrenciesCollected)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(4).m_oLevelRef.Set("Levels"_qs, "Clearing.level.ot"_qs);
+    settings.GetLevel(4).m_iCurrencyMax = 3;
+    qCTkRootSettingsGo* sceneSettings = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    Scene().RequestLevel(4);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 4u);
+    Scene().SetPauseAllowed(true);
+    qCTkCollectibleSceneContext& collectibles = *Scene().GetCollectibleSceneContext();
+    collectibles.AddHardCurrencyPiece(1, 4);
+    collectibles.AddHardCurrencyPiece(1, 4);
+    collectibles.AddHardCurrencyPiece(1, 3);
+    collectibles.AddHardCurrencyPiece(0, 1);
+    ASSERT_TRUE(collectibles.SpendHardCurrency(1, 1));
+    collectibles.AddMoney(25);
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    qCUIWindow* page = qTkMenus::FindNamed(pause->GetRootWindow(), "SUBMENU_PAUSE");
+    ASSERT_NE(page, nullptr);
+    const auto text = [](const qCUIWindow* in, const char* name) {
+        const auto* label = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(in, name), "LABEL");
+        return label ? std::string(label->GetText().CStr()) : std::string("none");
+    };
+    const char* const kLeft[5] = {"1", "2", "0", "0", "0"};
+    for (u32 c = 0; c < 5; ++c)
+    {
+        const std::string name = "HARD_CURRENCY_" + std::to_string(c);
+        EXPECT_EQ(text(page, name.c_str()), kLeft[c]) << c;
+        EXPECT_EQ(Shown(qTkMenus::FindNamed(qTkMenus::FindNamed(page, name.c_str()), "BG")), c == 1) << c;
+    }
+    EXPECT_EQ(text(page, "SOFT_CURRENCY"), "25");
+    EXPECT_EQ(text(qTkMenus::FindNamed(page, "SUB_LAYOUT_CHAPTER"), "HARD_CURRENCY"), "2/3");
+
+    qCUIWindow* side = qTkMenus::FindNamed(qTkMenus::FindNamed(pause->GetRootWindow(), "SUBMENU_MAP"), "CHAPTER");
+    const auto* count = qTkMenuUi::FindOf<qCUILabel>(qTkMenus::FindNamed(side, "HARD_CURRENCY"), "NUM_CURRENCY");
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count->GetText().CStr(), "2/3");
+    const auto* money = qTkMenuUi::FindOf<qCUILabel>(side, "SOFT_CURRENCY");
+    ASSERT_NE(money, nullptr);
+    EXPECT_STREQ(money->GetText().CStr(), "25");
+    pause->Close();
+    Walk();
+    Scene().SetRootSettings(sceneSettings);
+}
+
+// The quest panel shows the running quest while one of its objectives runs; with none running the
+// title stays and the panel is hidden.
+TEST_F(TkPauseFixture, TheQuestPanelShowsTheRunningQuestWhileAnObjectiveRuns)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    CTkPlayerHost host;
+    CTkQuest quest("Main");
+    quest.m_oSettings.m_oTitle.Set("Texts"_qs, "Menus.csv"_qs, "PAUSE_Resume"_qs);
+    quest.Objective("go", 1);
+    quest.Build(Scene(), host);
+    qCTkEntityCpntQuestController* main = quest.Cpnt();
+    ASSERT_NE(main, nullptr);
+    main->Activate();
+    ASSERT_EQ(Scene().GetQuestSceneContext()->GetActiveQuest(), main);
+    const auto panel = [&](bool& shown) {
+        Press(kStart);
+        qCTkGamePauseGs* pause = Pause();
+        EXPECT_NE(pause, nullptr);
+        if (!pause)
+            return std::string();
+        qCUIWindow* info = qTkMenus::FindNamed(pause->GetRootWindow(), "MENU_QUEST");
+        shown = Shown(qTkMenus::FindNamed(info, "SUB_LAYOUT_QUEST"));
+        const auto* title = qTkMenuUi::FindOf<qCUILabel>(info, "QUEST_TITLE");
+        std::string text = title ? title->GetText().CStr() : "none";
+        pause->Close();
+        Walk();
+        return text;
+    };
+    bool shown = false;
+    ASSERT_TRUE(quest.Obj(0)->IsActive());
+    EXPECT_FALSE(panel(shown).empty());
+    EXPECT_TRUE(shown);
+    // The objective stopped, the quest still current: its title stays, the panel goes.
+    quest.Obj(0)->Reset();
+    ASSERT_FALSE(quest.Obj(0)->IsActive());
+    EXPECT_FALSE(panel(shown).empty());
+    EXPECT_FALSE(shown);
+    main->Deactivate();
 }
