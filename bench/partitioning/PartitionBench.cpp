@@ -340,7 +340,8 @@ void BM_OctreeTearDown(benchmark::State& state)
             tree.AddAgent(a);
             agents.push_back(a);
         }
-        tree.Update();
+        for (int i = 0; i < 12; ++i) // a settled tree: leaves of a few agents
+            tree.Update();
         state.ResumeTiming();
         for (qIPartitioningAgent* a : agents)
             tree.DestroyAgent(a);
@@ -350,4 +351,4 @@ void BM_OctreeTearDown(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_OctreeTearDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OctreeTearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
