@@ -10,6 +10,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -242,12 +243,20 @@ enum EPart : int
 };
 const char* const kPartNames[] = {"move+Update", "box queries", "frustum queries", "frame", "frame without frustums"};
 
-// Mean seconds per iteration by side and part, for the ratios printed at exit.
-// Never destroyed: read by the printer below at exit.
-std::map<std::string, std::map<int, double>>& Timings()
+// Mean seconds per iteration by side and part, one entry per repetition, for the ratios printed
+// at exit (of the medians: a loaded machine upsets single runs). Never destroyed: read by the
+// printer below at exit.
+std::map<std::string, std::map<int, std::vector<double>>>& Timings()
 {
-    static auto* s_pTimings = new std::map<std::string, std::map<int, double>>;
+    static auto* s_pTimings = new std::map<std::string, std::map<int, std::vector<double>>>;
     return *s_pTimings;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 struct SRatioPrinter
@@ -257,11 +266,12 @@ struct SRatioPrinter
         auto& t = Timings();
         if (!t.count("btDbvt"))
             return;
-        std::printf("\nTime over btDbvt's for the same work (below 1: faster):\n");
+        std::printf("\nTime over btDbvt's for the same work, medians of the repetitions (below 1: faster):\n");
         for (const char* side : {"octree", "quadtree"})
             for (const auto& [part, seconds] : t[side])
                 if (t["btDbvt"].count(part))
-                    std::printf("  %-9s %-24s %.2f\n", side, kPartNames[part], seconds / t["btDbvt"][part]);
+                    std::printf("  %-9s %-24s %.2f\n", side, kPartNames[part],
+                                Median(seconds) / Median(t["btDbvt"][part]));
     }
 } g_RatioPrinter;
 
@@ -286,7 +296,7 @@ void Run(benchmark::State& state, const char* name)
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = double(hits) / double(state.iterations());
-    Timings()[name][part] = seconds / double(state.iterations());
+    Timings()[name][part].push_back(seconds / double(state.iterations()));
 }
 
 void BM_Octree(benchmark::State& state) { Run<CTreeSide<qCBasicOctree>>(state, "octree"); }
@@ -308,3 +318,37 @@ void GroundParts(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Dbvt)->Apply(AllParts);
 BENCHMARK(BM_Octree)->Apply(AllParts);
 BENCHMARK(BM_QuadTree)->Apply(GroundParts);
+
+namespace
+{
+// Tearing down a tree's agents in creation order, first created first, as a level that unloads
+// does; per agent the cost should not grow with the count.
+void BM_OctreeTearDown(benchmark::State& state)
+{
+    const u32 count = u32(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        qCBasicOctree tree;
+        tree.SetBounds({-kWorld - 50, -kWorld, -kWorld - 50, kWorld + 50, kWorld + 100, kWorld + 50});
+        std::vector<qIPartitioningAgent*> agents;
+        agents.reserve(count);
+        for (u32 i = 0; i < count; ++i)
+        {
+            qIPartitioningAgent* a = tree.CreateAgent();
+            a->SetBox(Scene().m_vBoxes[i % kAgents]);
+            tree.AddAgent(a);
+            agents.push_back(a);
+        }
+        for (int i = 0; i < 12; ++i) // a settled tree: leaves of a few agents
+            tree.Update();
+        state.ResumeTiming();
+        for (qIPartitioningAgent* a : agents)
+            tree.DestroyAgent(a);
+    }
+    state.counters["agent"] = benchmark::Counter(f64(state.iterations()) * count,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(BM_OctreeTearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

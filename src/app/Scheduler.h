@@ -283,7 +283,18 @@ public:
         m_iPassState = 0;
         while (static_cast<u32>(m_iPassState) < m_vpObjects.GetCount())
         {
-            T* object = static_cast<T*>(m_vpObjects[static_cast<u32>(m_iPassState)]);
+            const u32 index = static_cast<u32>(m_iPassState);
+            if constexpr (requires(const T& t) { t.PrefetchForStep(0u); })
+            {
+                // Objects lie apart in memory: warm the next ones' lines while this one runs, in
+                // two stages (an object's own lines, then what they point at once they are in).
+                const u32 count = m_vpObjects.GetCount();
+                if (index + kPrefetchFar < count)
+                    static_cast<const T*>(m_vpObjects[index + kPrefetchFar])->PrefetchForStep(0u);
+                if (index + kPrefetchNear < count)
+                    static_cast<const T*>(m_vpObjects[index + kPrefetchNear])->PrefetchForStep(1u);
+            }
+            T* object = static_cast<T*>(m_vpObjects[index]);
             ++m_iPassState;
             (object->*TMember)(time);
         }
@@ -291,6 +302,9 @@ public:
     }
 
 protected:
+    static constexpr u32 kPrefetchFar = 4;
+    static constexpr u32 kPrefetchNear = 2;
+
     void _RunRange(u32 first, u32 end, const qSTime& time) override
     {
         for (u32 i = first; i < end; ++i)

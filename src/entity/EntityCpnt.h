@@ -53,6 +53,10 @@ public:
     // The published values: true while active, true while not active.
     static constexpr u32 kActiveValueId = 0x0FD2832Au;
     static constexpr u32 kInactiveValueId = 0x0FD2833Cu;
+    // How much of a component and of its entity the phase steps warm ahead of their turn.
+    // (the base part, and an entity of about 1.5 KB whole).
+    static constexpr u32 kPrefetchCpntBytes = 320;
+    static constexpr u32 kPrefetchEntityBytes = 1536;
     // The step type id every component phase step is keyed by.
     static constexpr u32 kPhaseStepTypeId = 0x0C60832Cu;
 
@@ -123,6 +127,22 @@ public:
     void UnregisterLastUpdate(i32 priority);
     void UnregisterUnscaledUpdate(i32 priority);
     bool IsPhaseRegistered(EEntityPhase phase) const { return m_abPhaseRegistered[phase]; }
+
+    // What the phase steps call a few components ahead of this one's turn: stage 0 warms the
+    // component's first lines, stage 1 (by then they are in) its entity's.
+    void PrefetchForStep(u32 stage) const
+    {
+        if (stage == 0)
+        {
+            const char* self = reinterpret_cast<const char*>(this);
+            for (u32 line = 0; line < kPrefetchCpntBytes; line += 64)
+                __builtin_prefetch(self + line);
+            return;
+        }
+        if (const char* entity = reinterpret_cast<const char*>(m_pEntity))
+            for (u32 line = 0; line < kPrefetchEntityBytes; line += 64)
+                __builtin_prefetch(entity + line);
+    }
 
     // What the phase steps call: the scaled phases see the elapsed time times the entity's factor.
     void _PreUpdate(const qSTime& time);

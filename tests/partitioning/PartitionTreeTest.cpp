@@ -795,3 +795,86 @@ TYPED_TEST(PartitionTree, NestedAndFreshTraversersReportEachAgentOnce)
     }
     t.m_oTree.DestroyTraverser(inner);
 }
+
+// Destroying an agent hands its index to the last one; queries through the agents' own marks and
+// through a nested traverser's marks per index still report every remaining agent once, while
+// thousands of agents are torn down in a random order.
+TYPED_TEST(PartitionTree, AgentsDestroyedInAnyOrderLeaveTheRestFindable)
+{
+    constexpr bool kGround = TypeParam::kChildren == 4;
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<f32> coord(-8.0f, 7.0f), size(0.0f, 1.0f);
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    t.m_oTree.SetMinNodeSize(0.5f);
+    std::vector<std::pair<qIPartitioningAgent*, qCBox3>> live;
+    for (int i = 0; i < 10000; ++i)
+    {
+        const qCBox3 b = RandomBox<TypeParam>(rng, coord, size);
+        live.emplace_back(t.Add(b), b);
+    }
+    live.emplace_back(t.Add({20, 0, 20, 21, 1, 21}), qCBox3(20, 0, 20, 21, 1, 21)); // outside the root
+    for (int i = 0; i < 8; ++i)
+        t.m_oTree.Update();
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
+    std::shuffle(live.begin(), live.end(), rng);
+
+    qIPartitioningTraverser* inner = t.m_oTree.CreateTraverser();
+    auto expected = [&](const qCBox3& q) {
+        AgentList v;
+        for (const auto& [agent, b] : live)
+        {
+            bool meets = q.m_v3Max.m_fX >= b.m_v3Min.m_fX && b.m_v3Max.m_fX >= q.m_v3Min.m_fX &&
+                         q.m_v3Max.m_fZ >= b.m_v3Min.m_fZ && b.m_v3Max.m_fZ >= q.m_v3Min.m_fZ;
+            if (!kGround)
+                meets = meets && q.m_v3Max.m_fY >= b.m_v3Min.m_fY && b.m_v3Max.m_fY >= q.m_v3Min.m_fY;
+            if (meets)
+                v.push_back(agent);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    // One outer query over one agent whose callback runs the inner traverser over q.
+    struct SNestedOnce
+    {
+        STree<TypeParam>* m_pTree;
+        qIPartitioningTraverser* m_pInner;
+        qCBox3 m_oBox;
+        AgentList m_vFound;
+        static void OnAgent(void* context, qIPartitioningTraverser*, qIPartitioningAgent*)
+        {
+            auto* self = static_cast<SNestedOnce*>(context);
+            CCollect c;
+            self->m_pInner->TraverseBox(&self->m_pTree->m_oTree, &c.m_oVisitor, self->m_oBox);
+            self->m_vFound = c.Sorted();
+        }
+    };
+    std::uniform_real_distribution<f32> corner(-9.0f, 6.0f);
+    for (int round = 0; !live.empty(); ++round)
+    {
+        const size_t keep = live.size() > 1500 ? live.size() - 1500 : 0;
+        for (size_t i = live.size(); i-- > keep;)
+            t.m_oTree.DestroyAgent(live[i].first);
+        live.resize(keep);
+        ASSERT_EQ(t.m_oTree.GetAgentCount(), live.size());
+        const auto& all = t.m_oTree.GetAllAgents();
+        for (u32 i = 0; i < all.GetCount(); ++i)
+            ASSERT_EQ(all[i]->m_iIndex, i32(i)) << "round " << round;
+        if (round % 2 == 0)
+            t.m_oTree.Update();
+        for (int k = 0; k < 10; ++k)
+        {
+            const f32 x = corner(rng), y = corner(rng), z = corner(rng);
+            const qCBox3 q(x, y, z, x + 3, y + 3, z + 3);
+            ASSERT_EQ(t.Box(q), expected(q)) << "round " << round;
+            if (live.empty())
+                continue;
+            SNestedOnce nested{&t, inner, q, {}};
+            qSPartitioningVisitor visitor{&nested, &SNestedOnce::OnAgent};
+            t.m_pTraverser->TraverseAgent(&t.m_oTree, &visitor, *live.front().first);
+            ASSERT_EQ(nested.m_vFound, expected(q)) << "round " << round;
+        }
+        ASSERT_EQ(t.Box(kAll).size(), live.size());
+    }
+    t.m_oTree.DestroyTraverser(inner);
+}

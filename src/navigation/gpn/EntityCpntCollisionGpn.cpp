@@ -211,6 +211,23 @@ void qCEntityCpntCollisionGpn::_TestPair(const qIPartitioningAgent& agent)
     }
 }
 
+void qCEntityCpntCollisionGpn::PrefetchForStep(u32 stage) const
+{
+    qIEntityCpnt::PrefetchForStep(stage);
+    if (stage == 0)
+    {
+        const char* from = reinterpret_cast<const char*>(&GetGpn());
+        const char* end = reinterpret_cast<const char*>(this + 1);
+        for (; from < end; from += 64)
+            __builtin_prefetch(from);
+        __builtin_prefetch(end - 1);
+        return;
+    }
+    if (const char* query = reinterpret_cast<const char*>(m_pQuery.get()))
+        for (u32 line = 0; line < sizeof(CNeighbourQuery); line += 64)
+            __builtin_prefetch(query + line);
+}
+
 void qCEntityCpntCollisionGpn::_CollisionUpdate(const qSTime& time)
 {
     const qCEntityCpntCollisionGpnSettings* settings = GetCollisionSettings();

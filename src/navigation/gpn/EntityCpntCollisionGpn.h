@@ -50,6 +50,9 @@ public:
 
     // Up to the settings' number of passes over the overlapping neighbours, then one move.
     void _CollisionUpdate(const qSTime& time);
+    // The collision step's look-ahead: besides the base part and the entity, the node and this
+    // class's fields (the locator between them is not read), then the neighbour query.
+    void PrefetchForStep(u32 stage) const;
     bool IsInCollisionStep() const { return m_bJoined; }
     bool HasNeighbourQuery() const;
     i32 GetPriority() const { return m_oPriority.GetValue().GetInt(); }
