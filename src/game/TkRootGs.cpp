@@ -1,5 +1,6 @@
 #include "game/TkRootGs.h"
 
+#include "audio_video/fmod/FModModule.h"
 #include "game/TkElementsScreenGs.h"
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
@@ -339,6 +340,7 @@ void qCTkRootGs::ShowPadDisconnected(const qSPadStatusInfo& info)
     qCConsolesRootGs::ShowPadDisconnected(info);
     qTkMenus::PlayUiEffect(19);
     qLogInfo("Root: the master bus pauses while the pad message is open");
+    SetMasterBusPaused(true);
     m_bPausedByPadMessage = true;
 }
 
@@ -346,7 +348,44 @@ void qCTkRootGs::OnPadMessageClosed()
 {
     qCConsolesRootGs::OnPadMessageClosed();
     qLogInfo("Root: the master bus resumes");
+    SetMasterBusPaused(false);
     m_bPausedByPadMessage = false;
+}
+
+bool qCTkRootGs::SetMasterBusPaused(bool paused)
+{
+    qCFModModule* audio = qCFModModule::GetInstance();
+    if (!audio)
+        return false;
+    const qStudio::BusHandle master = audio->GetMasterBus();
+    return audio->SetBusPaused(master, paused);
+}
+
+void qCTkRootGs::TrackFocus()
+{
+    if (m_bFocusChangePending)
+    {
+        m_bFocusChangePending = false;
+        m_bFocusLost = !m_bFocused;
+        qLogInfo("Root: the application %s the focus", m_bFocused ? "has" : "lost");
+    }
+    // A pad message keeps the bus paused until it closes; without a bus the pause waits.
+    if (m_bAudioPausePending && !m_bPausedByPadMessage && SetMasterBusPaused(!m_bFocused))
+    {
+        m_bAudioPausePending = false;
+        qLogInfo("Root: the master bus %s", m_bFocused ? "resumes with the focus" : "pauses without the focus");
+    }
+    bool focused = true;
+    if (s_pFocusQuery)
+        focused = s_pFocusQuery();
+    else if (qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr; engine && engine->m_pFocusTest)
+        focused = engine->m_pFocusTest(engine);
+    if (focused != m_bFocused)
+    {
+        m_bFocused = focused;
+        m_bFocusChangePending = true;
+        m_bAudioPausePending = true;
+    }
 }
 
 void qCTkRootGs::OnCovered(const qSTime&)
@@ -463,6 +502,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         qCConsolesRootGs::PostUpdate(time);
         ShowEngagementLogo();
+        TrackFocus();
         FrontPhaseStep(time);
         m_oNowSaving.Update(time.m_fElapsed);
     }

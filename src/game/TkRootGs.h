@@ -90,6 +90,14 @@ public:
     bool IsPausingMenuOpen() const;
     // The main menu is on the stack without a play state above it.
     bool IsFrontEndMenuOpen() const;
+    // The application focus as the root saw it on its last post-update (the loading screen's fade
+    // and the master bus follow it).
+    bool IsFocusLost() const { return m_bFocusLost; }
+    bool IsPausedByPadMessage() const { return m_bPausedByPadMessage; }
+    // The audio module's master bus paused or resumed; false without one.
+    static bool SetMasterBusPaused(bool paused);
+    // Replaces the engine's focus query (tests); without either the application is focused.
+    static inline bool (*s_pFocusQuery)() = nullptr;
 
 protected:
     qCModalSystemMessageGs* NewMessage() const override;
@@ -111,6 +119,8 @@ private:
     void FrontPhaseStep(const qSTime& time);
     void ShowEngagementLogo();
     void OnMessagePause(u32 open);
+    // The focus changes noted on the last frame, then this frame's focus query.
+    void TrackFocus();
 
     qCTkGameScene m_oScene;
     qCTkDebugView m_oDebugView;
@@ -126,6 +136,10 @@ private:
     bool m_bSampleScreen = false;
     bool m_bEngagementLogoPending = false;
     bool m_bPausedByPadMessage = false;
+    bool m_bFocused = true;
+    bool m_bFocusLost = false;
+    bool m_bFocusChangePending = false;
+    bool m_bAudioPausePending = false;
     i32 m_iFrontPhase = Front_Splashes;
     qCTkLoadingScreen m_oBootLoading;
     qCTkLoadingScreen m_oDataLoading;

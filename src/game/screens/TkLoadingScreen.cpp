@@ -1,6 +1,7 @@
 #include "game/screens/TkLoadingScreen.h"
 
 #include "audio_video/fmod/FModEventGo.h"
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkRootSettingsGo.h"
@@ -127,6 +128,8 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
         qIEngine::GetInstance()->AddLoadingProgressCallback(&Hook, this);
         m_bHookRegistered = true;
     }
+    if (qIEngine::HasInstance())
+        qIEngine::GetInstance()->SetLoadingScreenShown(true);
     ShowLevel();
     m_fStartDelay = fadeIn + 0.1f;
     m_bActive = true;
@@ -278,6 +281,10 @@ void qCTkLoadingScreen::StepIndicators(f32 dt, f32 progress)
             m_uShownIconFrame = u32(m_iIconFrame);
             m_fIconStepTimer = kIconStepTime;
         }
+        // The load blocks the main loop: the loading music goes on playing.
+        if (qCFModModule* fmod = qCFModModule::GetInstance())
+            if (qStudio::StudioSystem* studio = fmod->GetStudioSystem())
+                studio->Update();
     }
     if (m_pGauge && m_bShowProgress)
     {
@@ -298,7 +305,10 @@ void qCTkLoadingScreen::StepIndicators(f32 dt, f32 progress)
 void qCTkLoadingScreen::RemoveHook()
 {
     if (m_bHookRegistered && qIEngine::HasInstance())
+    {
         qIEngine::GetInstance()->RemoveLoadingProgressCallback(&Hook, this);
+        qIEngine::GetInstance()->SetLoadingScreenShown(false);
+    }
     m_bHookRegistered = false;
 }
 
@@ -307,8 +317,8 @@ void qCTkLoadingScreen::Finish()
     m_bFinished = true;
     m_bSkipNextRender = true;
     RemoveHook();
-    qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f", m_pName, m_uHookCalls,
-             double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f));
+    qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f, icon frame %u", m_pName,
+             m_uHookCalls, double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f), m_uShownIconFrame);
     if (m_pGauge && m_bShowProgress)
         m_pGauge->m_fPrimaryFill = 1.0f;
     m_bActive = false;

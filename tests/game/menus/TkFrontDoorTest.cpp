@@ -147,3 +147,39 @@ TEST_F(TkFrontDoorTest, TheTitleMenuContinuesTheLastSlotPlayed)
     EXPECT_EQ(again.GetSavesSceneContext()->GetCurrentSlot(), 1u);
     EXPECT_TRUE(again.IsSaveSlotSelected());
 }
+
+namespace
+{
+bool gFrontDoorFocused = true;
+bool FrontDoorFocus()
+{
+    return gFrontDoorFocused;
+}
+} // namespace
+
+TEST_F(TkFrontDoorTest, TheRootFollowsTheApplicationFocusOneFrameLate)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    qCTkRootGs::s_pFocusQuery = &FrontDoorFocus;
+    const auto frame = [this] {
+        m_oTime.Advance(0.25f);
+        m_oGame.Update(m_oTime);
+    };
+    frame();
+    EXPECT_FALSE(root->IsFocusLost());
+    gFrontDoorFocused = false;
+    frame();
+    EXPECT_FALSE(root->IsFocusLost()) << "noted on this frame, handled on the next";
+    frame();
+    EXPECT_TRUE(root->IsFocusLost());
+    EXPECT_EQ(Lines("Root: the application lost the focus"), 1);
+    // No audio module here: the bus pause waits, and the focus coming back is still followed.
+    EXPECT_EQ(Lines("master bus pauses"), 0);
+    gFrontDoorFocused = true;
+    frame();
+    frame();
+    EXPECT_FALSE(root->IsFocusLost());
+    EXPECT_EQ(Lines("Root: the application has the focus"), 1);
+    qCTkRootGs::s_pFocusQuery = nullptr;
+}
