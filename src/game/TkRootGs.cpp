@@ -5,6 +5,8 @@
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_objects/GameInputAtlas.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
@@ -348,6 +350,7 @@ void qCTkRootGs::OnPadMessageClosed()
 {
     qCConsolesRootGs::OnPadMessageClosed();
     qLogInfo("Root: the master bus resumes");
+    SwitchPromptSet(true);
     SetMasterBusPaused(false);
     m_bPausedByPadMessage = false;
 }
@@ -427,8 +430,26 @@ void qCTkRootGs::OnUncovering(const qSTime& time)
 
 void qCTkRootGs::Update(const qSTime& time)
 {
-    if (m_bFrontDoor)
-        qCConsolesRootGs::Update(time);
+    if (!m_bFrontDoor)
+        return;
+    qCConsolesRootGs::Update(time);
+    SwitchPromptSet(false);
+}
+
+void qCTkRootGs::SwitchPromptSet(bool force)
+{
+    qCGameInputAtlasManager* atlases = qCGameInputAtlasManager::GetInstance();
+    const qCTkInputSceneContext* input = m_oScene.GetInputSceneContext();
+    if (!atlases || !input)
+        return;
+    const bool keyboard = input->GetPlayerDevice(false) == qCTkInputSceneContext::DeviceKeyboard;
+    if (keyboard == atlases->IsKeyboardMode() && !force)
+        return;
+    if (keyboard != atlases->IsKeyboardMode())
+        qLogInfo("Root: %s prompts", keyboard ? "keyboard" : "pad");
+    atlases->SetKeyboardMode(keyboard);
+    // Without a keyboard set the current one stays.
+    atlases->Refresh();
 }
 
 void qCTkRootGs::FrontPhaseStep(const qSTime& time)

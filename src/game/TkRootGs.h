@@ -121,6 +121,9 @@ private:
     void OnMessagePause(u32 open);
     // The focus changes noted on the last frame, then this frame's focus query.
     void TrackFocus();
+    // Keyboard prompts while the first player uses the keyboard, else the main pad's (or the
+    // default) set; force chooses the set even when the mode did not change.
+    void SwitchPromptSet(bool force);
 
     qCTkGameScene m_oScene;
     qCTkDebugView m_oDebugView;

@@ -5,6 +5,8 @@
 
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_objects/GameInputAtlas.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -182,4 +184,47 @@ TEST_F(TkFrontDoorTest, TheRootFollowsTheApplicationFocusOneFrameLate)
     EXPECT_FALSE(root->IsFocusLost());
     EXPECT_EQ(Lines("Root: the application has the focus"), 1);
     qCTkRootGs::s_pFocusQuery = nullptr;
+}
+
+TEST_F(TkFrontDoorTest, PromptsFollowTheFirstPlayersDevice)
+{
+    const bool made = qCGameInputAtlasManager::GetInstance() == nullptr;
+    if (made)
+        qCGameInputAtlasManager::OnInitHook(true);
+    qCGameInputAtlasManager& atlases = *qCGameInputAtlasManager::GetInstance();
+    qCGameInputAtlas* padSet = atlases.CreateAtlas();
+    qCGameInputAtlas* keyboardSet = atlases.CreateAtlas();
+    atlases.SetDefaultAtlas(padSet);
+    atlases.SetKeyboardMode(false);
+
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    qCTkInputSceneContext* input = root->GetScene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    const auto frame = [this] {
+        m_oTime.Advance(0.25f);
+        m_oGame.Update(m_oTime);
+    };
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    frame();
+    EXPECT_TRUE(atlases.IsKeyboardMode());
+    EXPECT_EQ(atlases.GetCurrentAtlas(), padSet) << "without a keyboard set the current one stays";
+    atlases.SetKeyboardAtlas(keyboardSet);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, false);
+    frame();
+    EXPECT_FALSE(atlases.IsKeyboardMode());
+    EXPECT_EQ(atlases.GetCurrentAtlas(), padSet);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    frame();
+    EXPECT_EQ(atlases.GetCurrentAtlas(), keyboardSet);
+    EXPECT_EQ(Lines("Root: keyboard prompts"), 2);
+
+    m_oGame.PopAllStates(m_oTime);
+    if (made)
+        qCGameInputAtlasManager::OnInitHook(false);
+    else
+    {
+        atlases.SetKeyboardMode(false);
+        atlases.Clear();
+    }
 }
