@@ -1,7 +1,7 @@
 // The root's front door without resources or a window: the splash videos in order, the boot load,
 // the engagement, the player's data and the title menu; a second engagement request goes back to
 // the engagement without the videos or the boot load; the title menu closing ends the game.
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"

@@ -1,4 +1,4 @@
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 
 #include "audio_video/fmod/FModModule.h"
 #include "game/TkElementsScreenGs.h"
