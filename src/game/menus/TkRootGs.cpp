@@ -371,6 +371,12 @@ void qCTkRootGs::TrackFocus()
         m_bFocusChangePending = false;
         m_bFocusLost = !m_bFocused;
         qLogInfo("Root: the application %s the focus", m_bFocused ? "has" : "lost");
+        // Without the focus the players' gameplay actions stay off; with it the input context
+        // decides again (off during a cutscene).
+        if (qCTkInputSceneContext* input = m_oScene.GetInputSceneContext(); input && m_bFocused)
+            input->RefreshGameplayInputs();
+        else if (!m_bFocused)
+            qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, false);
     }
     // A pad message keeps the bus paused until it closes; without a bus the pause waits.
     if (m_bAudioPausePending && !m_bPausedByPadMessage && SetMasterBusPaused(!m_bFocused))

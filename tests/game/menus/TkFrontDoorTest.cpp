@@ -1,6 +1,7 @@
 // The root's front door without resources or a window: the splash videos in order, the boot load,
 // the engagement, the player's data and the title menu; a second engagement request goes back to
-// the engagement without the videos or the boot load; the title menu closing ends the game.
+// the engagement without the videos or the boot load; the title menu closing ends the game; the
+// root follows the application focus and the first player's device.
 #include "game/menus/TkRootGs.h"
 
 #include "game/core/TkGame.h"
@@ -170,12 +171,15 @@ TEST_F(TkFrontDoorTest, TheRootFollowsTheApplicationFocusOneFrameLate)
     };
     frame();
     EXPECT_FALSE(root->IsFocusLost());
+    const u32 playBefore = qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay;
     gFrontDoorFocused = false;
     frame();
     EXPECT_FALSE(root->IsFocusLost()) << "noted on this frame, handled on the next";
     frame();
     EXPECT_TRUE(root->IsFocusLost());
     EXPECT_EQ(Lines("Root: the application lost the focus"), 1);
+    EXPECT_EQ(qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay, 0u)
+        << "no gameplay actions without the focus";
     // No audio module here: the bus pause waits, and the focus coming back is still followed.
     EXPECT_EQ(Lines("master bus pauses"), 0);
     gFrontDoorFocused = true;
@@ -183,6 +187,9 @@ TEST_F(TkFrontDoorTest, TheRootFollowsTheApplicationFocusOneFrameLate)
     frame();
     EXPECT_FALSE(root->IsFocusLost());
     EXPECT_EQ(Lines("Root: the application has the focus"), 1);
+    EXPECT_EQ(qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay, playBefore)
+        << "the input context decides again, as before the focus went";
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
     qCTkRootGs::s_pFocusQuery = nullptr;
 }
 
