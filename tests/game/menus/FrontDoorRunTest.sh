@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The game's front door in the program, from its normal start on a 320 x 180 virtual X screen: the
 # log shows the four splash videos in order, the boot loading screen (drawn from inside the root
-# level's load, its gauge and icon moving), the engagement screen and
-# then the main menu; a key passes the engagement, Down twice moves the selection from New game to
-# Load, then to Settings, and PrintScreen pictures show the selected marker's colour beside one row
-# only, a row lower once Down has selected Credits. Down to Quit, Return, Left to the yes button and Return end the program with
-# exit code 0. The PNG is kept on failure.
+# level's load, its gauge and icon moving), the engagement screen and then the main menu, whose
+# prompts follow the keyboard in use; a key passes the engagement, Down twice moves the selection
+# from New game to Load, then to Settings, and PrintScreen pictures show the selected marker's
+# colour beside one row only, a row lower once Down has selected Credits. Down to Quit, Return,
+# Left to the yes button and Return end the program with exit code 0. The PNG is kept on failure.
 #
 #   FrontDoorRunTest.sh <program> <body_colour_check>
 set -u
@@ -58,6 +58,7 @@ menu=$(line_of "Game state pushed: qCTkMainMenuGs")
 grep -q "Root: player data: no save yet" "$out" || fail "the player's data were not loaded"
 grep -q 'Music: "MAINMENU" music_sequence = 1' "$out" || fail "music_sequence was not set to 1 in the main menu"
 grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not selected without a save"
+grep -q "Root: keyboard prompts" "$out" || fail "the prompts did not switch to the keyboard's with the keyboard in use"
 
 selected() { grep -q "Main menu: row $1 selected" "$out"; }
 # down_to <row>: taps Down until the row is selected (a held key repeats in the menu), then lets a
