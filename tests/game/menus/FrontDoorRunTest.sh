@@ -49,6 +49,8 @@ grep -q 'Music: "MAINMENU" music_sequence = 0' "$out" || fail "music_sequence wa
 read -r drawn gauge icon <<< "$(sed -n 's/.*Loading screen (boot): finished, drawn \([0-9]*\) times during the load, gauge at \([0-9.]*\), icon frame \([0-9]*\).*/\1 \2 \3/p' "$out" | head -1)"
 [ "${drawn:-0}" -ge 1 ] && [ "${icon:-0}" -ge 1 ] && [ "${gauge:-0.00}" != "0.00" ] ||
     fail "the boot loading screen was not drawn during the root level's load (drawn ${drawn:-?}, gauge ${gauge:-?}, icon ${icon:-?})"
+grep -q "Loading screen (boot): drawn into the main window" "$out" ||
+    fail "the boot loading screen did not draw itself into the main window during the load"
 
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 data=$(line_of "Loading screen (data): load starts")
