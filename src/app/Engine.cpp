@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "maths/Random.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -548,7 +549,10 @@ void qIEngine::ResetFrameClock()
     m_iTotalTime = 0;
     m_iLastLoadingDraw = -1;
     m_iCurrentLoadingCallback = -1;
+    m_bLoadingScreenShown = false;
     SetLoadingProgressFunction(&LoadingProgressCallback);
+    // The loads report their steps to the kernel's counter; the engine draws them.
+    SetProgressCallback(&ForwardLoadProgress);
     CallLoadingProgress(0, qSLoadingProgress{-FLT_MAX, 0});
 }
 
@@ -630,9 +634,16 @@ void qIEngine::RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, voi
     m_vLoadingCallbacks.Remove(qSLoadingProgressEntry{callback, user});
 }
 
+void qIEngine::SetLoadingScreenShown(bool shown)
+{
+    if (shown && !m_bLoadingScreenShown)
+        m_iLastLoadingDraw = Now();
+    m_bLoadingScreenShown = shown;
+}
+
 void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
 {
-    if (!GetFrameSettings().m_bShowLoadingProgress)
+    if (!m_bLoadingScreenShown && !GetFrameSettings().m_bShowLoadingProgress)
         return;
     const i64 now = Now();
     if (m_iLastLoadingDraw < 0)
@@ -661,6 +672,12 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
     m_iCurrentLoadingCallback = -1;
     mainWindow->EndFrame();
     PumpWindowMessages(m_oTime);
+}
+
+i32 ForwardLoadProgress(u32 code, const qSProgressRecord* record)
+{
+    const qSLoadingProgress progress{record ? record->m_fAccumulated : 0.0f, code};
+    return CallLoadingProgress(code, progress) == 2 ? qProgressCancel : qProgressContinue;
 }
 
 u32 LoadingProgressCallback(u32, const qSLoadingProgress& progress)

@@ -325,6 +325,10 @@ public:
     void AddLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
     void RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
     i32 GetCurrentLoadingProgressCallback() const { return m_iCurrentLoadingCallback; }
+    // Set while a loading screen is up: the blocking loads then call the loading hooks, the first
+    // time 50 ms after the screen came up.
+    void SetLoadingScreenShown(bool shown);
+    bool IsLoadingScreenShown() const { return m_bLoadingScreenShown; }
 
     // ---- input collected from the windows since the last frame, passed to the tool UI desktop
     // (typed characters first, then key codes)
@@ -382,6 +386,7 @@ protected:
     qCTVector<qSLoadingProgressEntry> m_vLoadingCallbacks;
     i32 m_iCurrentLoadingCallback = -1;
     i64 m_iLastLoadingDraw = -1;
+    bool m_bLoadingScreenShown = false;
 
     qSEngineOverlayText m_aOverlayTexts[qSEngineOverlayText::Count];
     bool m_bWatermarksShown = true;
@@ -403,3 +408,7 @@ protected:
 // The loading-progress function the engine installs: 0 to go on, 2 to abort (done and loading
 // abort both set); draws the progress while a main window exists.
 u32 LoadingProgressCallback(u32 state, const qSLoadingProgress& progress);
+struct qSProgressRecord;
+// What the kernel's progress counter reports goes to the loading-progress function (a cancel when
+// it answers 2); the engine installs it when its frame clock starts.
+i32 ForwardLoadProgress(u32 code, const qSProgressRecord* record);

@@ -1,6 +1,6 @@
 #include "game/TkElementsScreenGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeys.h"

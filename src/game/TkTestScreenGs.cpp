@@ -1,6 +1,6 @@
 #include "game/TkTestScreenGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"

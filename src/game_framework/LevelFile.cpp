@@ -169,13 +169,23 @@ bool ReadHead(qCLevelTextLoader& s, qCGameLevelIdentifier* identifier, bool& has
 }
 } // namespace
 
+namespace
+{
+// Level reads nest (a level manager load reads its files); the outermost one restarts the counter.
+u32 gLevelLoadDepth = 0;
+} // namespace
+
 qCLevelLoadProgress::qCLevelLoadProgress()
 {
-    Report(qProgressBegin);
+    if (gLevelLoadDepth++ == 0)
+        BeginProgress(GetProgressTotal());
+    else
+        Report(qProgressBegin);
 }
 
 qCLevelLoadProgress::~qCLevelLoadProgress()
 {
+    --gLevelLoadDepth;
     Report(qProgressEnd);
 }
 

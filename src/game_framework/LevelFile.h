@@ -33,7 +33,8 @@ inline constexpr u16 kLevelOnlyMinor = 3;
 inline constexpr u32 kReleaseDataFlag = 0x20;
 } // namespace LevelFile
 
-// Reports the begin of a level read to the progress callback, and its end when it goes.
+// Reports the begin of a level read to the progress callback, and its end when it goes; the
+// outermost read of nested ones restarts the accumulated counter.
 class qCLevelLoadProgress
 {
 public:

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "kernel/files/IniFile.h"
+#include "kernel/system/Progress.h"
 #include "maths/PhaseOscillator.h"
 
 #include <algorithm>
@@ -521,6 +522,49 @@ TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
     qSTestClock::s_iNow += 100000;
     CallLoadingProgress(1, qSLoadingProgress{0.4f, 1});
     EXPECT_EQ(draws.m_vSince.size(), 1u);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, LoadSteps_ReachTheHooksWhileALoadingScreenIsShown)
+{
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.ResetFrameClock();
+    ASSERT_EQ(GetProgressCallback(), &ForwardLoadProgress);
+    std::vector<f32> values;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        static_cast<std::vector<f32>*>(user)->push_back(record.m_fValue);
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &values);
+    BeginProgress(0.0f);
+
+    // No screen up: the steps draw nothing.
+    qSTestClock::s_iNow += 100000;
+    EXPECT_EQ(StepProgress(1.0f), qProgressContinue);
+    EXPECT_TRUE(values.empty());
+
+    // The first draw comes 50 ms after the screen came up, not on the first step.
+    m_Engine.SetLoadingScreenShown(true);
+    qSTestClock::s_iNow += 49000;
+    StepProgress(1.0f);
+    EXPECT_TRUE(values.empty());
+    qSTestClock::s_iNow += 1000;
+    StepProgress(1.0f);
+    qSTestClock::s_iNow += 20000;
+    StepProgress(1.0f);
+    EXPECT_EQ(values, (std::vector<f32>{3.0f})) << "the accumulated count, at most every 50 ms";
+
+    m_Engine.SetLoadingScreenShown(false);
+    qSTestClock::s_iNow += 100000;
+    StepProgress(1.0f);
+    EXPECT_EQ(values.size(), 1u);
+
+    // A stopping program cancels the load through the kernel's answer.
+    m_Engine.SetLoadingAbort(true);
+    m_Engine.Stop(false);
+    EXPECT_EQ(StepProgress(1.0f), qProgressCancel);
+    m_Engine.RemoveLoadingProgressCallback(draw, &values);
+    SetProgressCallback(nullptr);
     m_Engine.DestroyWindow(main);
 }
 

@@ -1,5 +1,5 @@
 #include "game/core/TkGame.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"

@@ -347,13 +347,22 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 {
     auto* root = new qCTkRootSettingsGo();
     root->SetName("Tk Root Settings"_qs);
+    // All 22 level items: the levels the samples lack share this level as a placeholder (not to be
+    // chosen) under a placeholder zone name; the start level is this one, the travel level its own.
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+    {
+        qCTkLevelSettingsItemDesc& item = root->GetLevel(i);
+        item.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
+        item.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlaceholder"_qs);
+    }
     qCTkLevelSettingsItemDesc& first = root->GetLevel(0);
-    first.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
     first.m_bCanBeLoaded = true;
     // The menus' backdrops: the first level's in play, the default one elsewhere.
     first.m_PictureMenus = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     root->m_rDefaultLoadingPicture2 = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    first.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlayer"_qs);
     LinkTravelLevel(*root, archive);
+    root->GetLevel(1).m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZoneTravel"_qs);
     // The credits: a big title, a title and two names from the menus' texts.
     static const char* const kCredits[][2] = {
         {"BigTitle", "MAIN_Title"}, {"Title", "CREDITS_Team"}, {"Name", "CREDITS_Name1"}, {"Name", "CREDITS_Name2"}};

@@ -10,7 +10,7 @@
 #include "game/core/TkGlobalResources.h"
 #include "entity/Entity.h"
 #include "entity/GlobalEntityValueSceneContext.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/text/Language.h"

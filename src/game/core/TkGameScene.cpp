@@ -10,7 +10,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"

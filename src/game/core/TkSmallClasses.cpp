@@ -2,7 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCpntSettings.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/Game.h"
 #include "kernel/serialize/Serializer.h"

@@ -1,6 +1,6 @@
 #include "game/menus/TkCharacterSelectMenuGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/menus/TkMenuElements.h"

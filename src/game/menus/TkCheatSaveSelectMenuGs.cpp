@@ -1,7 +1,7 @@
 #include "game/menus/TkCheatSaveSelectMenuGs.h"
 
 #include "app/Engine.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/InputKeys.h"

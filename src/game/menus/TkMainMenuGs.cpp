@@ -1,7 +1,7 @@
 #include "game/menus/TkMainMenuGs.h"
 
 #include "app/Engine.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/menus/TkCheatSaveSelectMenuGs.h"
 #include "game/menus/TkGameCreditsGs.h"

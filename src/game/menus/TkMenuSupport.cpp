@@ -6,10 +6,14 @@
 #include "game/menus/TkPlayGs.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameState.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/progression/TkSettingsProfile.h"
 #include "kernel/system/Log.h"
 #include "game/menus/TkItemDescs.h"
 #include "render/Texture.h"
 #include "resources/LocalSentence.h"
+#include "ui/entity_ui/VfxWindow.h"
+#include "ui/game_states/WindowDesc.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIScrollPanel.h"
 
@@ -302,6 +306,98 @@ void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize)
             child->SetPosition(child->m_iX, y);
             y += gap + child->m_iHeight;
         }
+}
+
+namespace
+{
+// Margins and text, the text limited by the label's minimum and positive maximum.
+i32 LabelNeededWidth(qCUILabel& label)
+{
+    label.UpdateContent();
+    return label.GetOuterPreferredSize().m_iX;
+}
+} // namespace
+
+void FitFrameToLabel(qCUILabel* label, qCUIWindow* frame, qCUIWindow* secondFrame)
+{
+    if (!label)
+        return;
+    label->SetWidth(LabelNeededWidth(*label));
+    if (!frame)
+        return;
+    frame->SetWidth(label->m_iWidth + 2 * label->m_iX);
+    if (secondFrame)
+        secondFrame->SetWidth(frame->m_iWidth);
+}
+
+void FitFrameToLabelCentred(qCUILabel* label, qCUIWindow* frame, qCUIWindow* secondFrame)
+{
+    if (!frame)
+        return FitFrameToLabel(label, frame, secondFrame);
+    // Twice the centre, so that odd widths do not drift.
+    const i32 centre2 = 2 * frame->m_iX + frame->m_iWidth;
+    FitFrameToLabel(label, frame, secondFrame);
+    frame->SetPosition((centre2 - frame->m_iWidth) / 2, frame->m_iY);
+}
+
+qSUIPoint GetLabelFittedSize(qCUILabel* label)
+{
+    if (!label)
+        return {0, 0};
+    const i32 needed = LabelNeededWidth(*label);
+    return {std::min(label->m_iWidth, needed), label->GetPreferredSize().m_iY};
+}
+
+void CopyLabelTexts(qCUIWindow* target, const qCUIWindow* source, std::initializer_list<const char*> names)
+{
+    if (!target || !source)
+        return;
+    for (const char* name : names)
+    {
+        if (!name)
+            continue;
+        const qCTString<> key(name);
+        qCUILabel* to = target->FindDescendantOf<qCUILabel>(key);
+        const qCUILabel* from = source->FindDescendantOf<qCUILabel>(key);
+        if (to && from)
+            to->SetText(from->GetText());
+        qCUISplitPicture* toSplit = target->FindDescendantOf<qCUISplitPicture>(key);
+        const qCUISplitPicture* fromSplit = source->FindDescendantOf<qCUISplitPicture>(key);
+        if (toSplit && fromSplit)
+        {
+            std::copy(std::begin(fromSplit->m_aSourceA), std::end(fromSplit->m_aSourceA), toSplit->m_aSourceA);
+            std::copy(std::begin(fromSplit->m_aSourceB), std::end(fromSplit->m_aSourceB), toSplit->m_aSourceB);
+        }
+    }
+}
+
+qCUIVfxWindow* FindVfxWindow(const qC2dWindowDescHolder& holder, const char* name)
+{
+    qCUIWindow* window = holder.GetWindow();
+    return window && name ? window->FindDescendantOf<qCUIVfxWindow>(qCTString<>(name)) : nullptr;
+}
+
+void ShowOptionalWindow(qCUIWindow* window, bool visible)
+{
+    if (window)
+        window->Show(visible);
+}
+
+void SetKey(qCTkSettingsProfile& profile, u32 action, u32 key)
+{
+    profile.SetPrimaryBinding(action, key);
+}
+
+void SetSecondKey(qCTkSettingsProfile& profile, u32 action, u32 key)
+{
+    profile.SetSecondaryBinding(action, key);
+}
+
+void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* input)
+{
+    profile.NotifyBindings(qCTkSettingsProfile::kAllActions);
+    if (input)
+        input->Rebind();
 }
 } // namespace qTkMenus
 

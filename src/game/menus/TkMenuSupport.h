@@ -5,9 +5,15 @@
 #include "kernel/text/String.h"
 #include "ui/elements/GameButton.h"
 
+#include <initializer_list>
+
+class qC2dWindowDescHolder;
 class qCLocalSentence;
 class qIGame;
 class qCTkGame;
+class qCTkInputSceneContext;
+class qCTkSettingsProfile;
+class qCUIVfxWindow;
 class qCUIGameButton;
 class qCUILabel;
 class qCUINavigable;
@@ -92,6 +98,27 @@ void PrepareScrollList(qCUIScrollPanel* panel, qCUIWindow* list);
 // Arranges the visible children top to bottom: spacing < 0 spreads them evenly, else spacing
 // apart, the window resized to them when resize is set, else centred.
 void StackVisibleChildren(qCUIWindow* window, i32 spacing, bool resize);
+// The label as wide as its margins and its text (at least its minimum, at most a positive
+// maximum), the frame as wide as the label plus twice the label's x, the second frame (when given)
+// as wide as the frame. Each size change is announced to the window's resize listeners.
+void FitFrameToLabel(qCUILabel* label, qCUIWindow* frame, qCUIWindow* secondFrame = nullptr);
+// The same, the frame keeping its centre.
+void FitFrameToLabelCentred(qCUILabel* label, qCUIWindow* frame, qCUIWindow* secondFrame = nullptr);
+// The label's width down to what its text needs (never wider than now) and its preferred height.
+qSUIPoint GetLabelFittedSize(qCUILabel* label);
+// For each name: the target's label of that name takes the source's label text; a split picture
+// of that name takes the source's split (its two source corners).
+void CopyLabelTexts(qCUIWindow* target, const qCUIWindow* source, std::initializer_list<const char*> names);
+// The first visual-effect window of that name below the holder's window; null when none.
+qCUIVfxWindow* FindVfxWindow(const qC2dWindowDescHolder& holder, const char* name);
+// Shows or hides the window with its fade, when there is one.
+void ShowOptionalWindow(qCUIWindow* window, bool visible);
+// The profile's first or second key of an action (49 actions; other indices and key codes past
+// the last are ignored), its binding listeners told the action.
+void SetKey(qCTkSettingsProfile& profile, u32 action, u32 key);
+void SetSecondKey(qCTkSettingsProfile& profile, u32 action, u32 key);
+// The listeners told every action (49), then the input context (when given) reads its keys again.
+void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* input);
 } // namespace qTkMenus
 
 // A sentence's text as the menus and the HUD show it: placeholders for a missing text resource and

@@ -1,7 +1,7 @@
 #include "game/menus/TkPlayGs.h"
 
-#include "game/TkRootGs.h"
 #include "audio_video/fmod/FModEventGo.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/screens/TkLoadingScreen.h"

@@ -1,6 +1,6 @@
 #include "game/menus/TkPlayer2MenuGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"

@@ -1,6 +1,6 @@
 #include "game/menus/TkRequestPadGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkInputSceneContext.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "game/screens/TkLoadingScreen.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"

@@ -2,7 +2,7 @@
 
 #include "audio_video/fmod/Event.h"
 #include "entity/GlobalEntityValueSceneContext.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"

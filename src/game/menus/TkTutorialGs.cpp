@@ -1,6 +1,6 @@
 #include "game/menus/TkTutorialGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/menus/TkMenuElements.h"

@@ -1,11 +1,14 @@
 #include "game/screens/TkLoadingScreen.h"
 
+#include "app/MainWindow.h"
 #include "audio_video/fmod/FModEventGo.h"
+#include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "kernel/system/Log.h"
 #include "platform/Clock.h"
+#include "render/RenderModule.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -127,6 +130,8 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
         qIEngine::GetInstance()->AddLoadingProgressCallback(&Hook, this);
         m_bHookRegistered = true;
     }
+    if (qIEngine::HasInstance())
+        qIEngine::GetInstance()->SetLoadingScreenShown(true);
     ShowLevel();
     m_fStartDelay = fadeIn + 0.1f;
     m_bActive = true;
@@ -232,11 +237,31 @@ void qCTkLoadingScreen::RenderLoadingFrame(const qIEngine::qSLoadingProgressDraw
     if (dt > kMaxRenderStep)
         dt = kMaxRenderStep;
     StepIndicators(dt, frame.m_fValue);
-    // The engine hands no 2D drawer to its loading hooks yet: the window's updates still run.
     if (auto* drawer = static_cast<qCUiDrawer*>(frame.m_p2dDrawer))
         Render(*drawer, u32(drawer->m_rClip.m_iWidth), u32(drawer->m_rClip.m_iHeight), frame.m_iSincePrevious);
+    else if (RenderIntoMainWindow(frame.m_iSincePrevious))
+        return;
     else if (qCUIDesktop* root = GetWindow()->GetRoot())
         root->m_vUpdates.Invoke(dt);
+}
+
+bool qCTkLoadingScreen::RenderIntoMainWindow(i64 sincePrevious)
+{
+    // The engine opened the main window's frame around its hooks: the screen draws itself into it
+    // with the render module's immediate 2D drawing.
+    qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
+    qIRenderWindow* main = engine ? engine->GetMainWindow() : nullptr;
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (!main || !module || !module->IsStarted() || main->m_uClientWidth == 0 || main->m_uClientHeight == 0)
+        return false;
+    if (m_uHookCalls == 1)
+        qLogInfo("Loading screen (%s): drawn into the main window (%u x %u) during the load", m_pName,
+                 main->m_uClientWidth, main->m_uClientHeight);
+    module->Begin2d(qCUInt2(main->m_uClientWidth, main->m_uClientHeight), nullptr);
+    qCUiDrawer drawer;
+    Render(drawer, main->m_uClientWidth, main->m_uClientHeight, sincePrevious);
+    module->End2d();
+    return true;
 }
 
 void qCTkLoadingScreen::BindIndicators(qCUIGauge* gauge, qCUIWindow* progressBar,
@@ -278,6 +303,10 @@ void qCTkLoadingScreen::StepIndicators(f32 dt, f32 progress)
             m_uShownIconFrame = u32(m_iIconFrame);
             m_fIconStepTimer = kIconStepTime;
         }
+        // The load blocks the main loop: the loading music goes on playing.
+        if (qCFModModule* fmod = qCFModModule::GetInstance())
+            if (qStudio::StudioSystem* studio = fmod->GetStudioSystem())
+                studio->Update();
     }
     if (m_pGauge && m_bShowProgress)
     {
@@ -298,7 +327,10 @@ void qCTkLoadingScreen::StepIndicators(f32 dt, f32 progress)
 void qCTkLoadingScreen::RemoveHook()
 {
     if (m_bHookRegistered && qIEngine::HasInstance())
+    {
         qIEngine::GetInstance()->RemoveLoadingProgressCallback(&Hook, this);
+        qIEngine::GetInstance()->SetLoadingScreenShown(false);
+    }
     m_bHookRegistered = false;
 }
 
@@ -307,8 +339,8 @@ void qCTkLoadingScreen::Finish()
     m_bFinished = true;
     m_bSkipNextRender = true;
     RemoveHook();
-    qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f", m_pName, m_uHookCalls,
-             double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f));
+    qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f, icon frame %u", m_pName,
+             m_uHookCalls, double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f), m_uShownIconFrame);
     if (m_pGauge && m_bShowProgress)
         m_pGauge->m_fPrimaryFill = 1.0f;
     m_bActive = false;

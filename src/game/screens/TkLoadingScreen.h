@@ -90,6 +90,8 @@ public:
 private:
     static void Hook(void* self, const qIEngine::qSLoadingProgressDraw& frame);
     void RemoveHook();
+    // Draws the screen into the main window's open frame; false without a started render module.
+    bool RenderIntoMainWindow(i64 sincePrevious);
     void TimedFinish();
     void ShowLevel();
 

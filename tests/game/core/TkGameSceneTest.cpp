@@ -6,7 +6,7 @@
 
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"

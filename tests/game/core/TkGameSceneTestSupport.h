@@ -4,7 +4,7 @@
 // settings profile from there, never from the user's own folder.
 #pragma once
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/GameLevel.h"

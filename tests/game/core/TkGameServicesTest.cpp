@@ -7,7 +7,7 @@
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/EntitySettings.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"

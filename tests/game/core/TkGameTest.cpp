@@ -1,7 +1,7 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRenderPipeline.h"
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 
 #include "app/Application.h"
 #include "entity/EntityRenderSceneContext.h"

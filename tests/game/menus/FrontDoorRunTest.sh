@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game's front door in the program, from its normal start on a 320 x 180 virtual X screen: the
-# log shows the four splash videos in order, the boot loading screen, the engagement screen and
-# then the main menu; a key passes the engagement, Down twice moves the selection from New game to
-# Load, then to Settings, and PrintScreen pictures show the selected marker's colour beside one row
-# only, a row lower once Down has selected Credits. Down to Quit, Return, Left to the yes button and Return end the program with
-# exit code 0. The PNG is kept on failure.
+# log shows the four splash videos in order, the boot loading screen (drawn from inside the root
+# level's load, its gauge and icon moving), the engagement screen and then the main menu, whose
+# prompts follow the keyboard in use; a key passes the engagement, Down twice moves the selection
+# from New game to Load, then to Settings, and PrintScreen pictures show the selected marker's
+# colour beside one row only, a row lower once Down has selected Credits. Down to Quit, Return,
+# Left to the yes button and Return end the program with exit code 0. The PNG is kept on failure.
 #
 #   FrontDoorRunTest.sh <program> <body_colour_check>
 set -u
@@ -43,6 +44,13 @@ engagement=$(line_of "Game state pushed: qCEngagementGs")
 [ -n "$boot" ] && [ "$aubrel" -lt "$boot" ] && [ "$boot" -lt "$engagement" ] ||
     fail "the boot loading screen did not run between the last video and the engagement"
 grep -q 'Music: "MAINMENU" music_sequence = 0' "$out" || fail "music_sequence was not set to 0 for the boot load"
+# The root level's load reported its progress: the boot screen was drawn from inside it, its icon
+# stepped and its gauge moved.
+read -r drawn gauge icon <<< "$(sed -n 's/.*Loading screen (boot): finished, drawn \([0-9]*\) times during the load, gauge at \([0-9.]*\), icon frame \([0-9]*\).*/\1 \2 \3/p' "$out" | head -1)"
+[ "${drawn:-0}" -ge 1 ] && [ "${icon:-0}" -ge 1 ] && [ "${gauge:-0.00}" != "0.00" ] ||
+    fail "the boot loading screen was not drawn during the root level's load (drawn ${drawn:-?}, gauge ${gauge:-?}, icon ${icon:-?})"
+grep -q "Loading screen (boot): drawn into the main window" "$out" ||
+    fail "the boot loading screen did not draw itself into the main window during the load"
 
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 data=$(line_of "Loading screen (data): load starts")
@@ -52,6 +60,7 @@ menu=$(line_of "Game state pushed: qCTkMainMenuGs")
 grep -q "Root: player data: no save yet" "$out" || fail "the player's data were not loaded"
 grep -q 'Music: "MAINMENU" music_sequence = 1' "$out" || fail "music_sequence was not set to 1 in the main menu"
 grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not selected without a save"
+grep -q "Root: keyboard prompts" "$out" || fail "the prompts did not switch to the keyboard's with the keyboard in use"
 
 selected() { grep -q "Main menu: row $1 selected" "$out"; }
 # down_to <row>: taps Down until the row is selected (a held key repeats in the menu), then lets a
@@ -104,5 +113,5 @@ kill -0 "$pid" 2> /dev/null && fail "the program did not end after the quit"
 wait "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc after the quit"
 grep -q "Root: the main menu closed; the game ends" "$out" || fail "the root did not close with the main menu"
-echo "passed: front door to the main menu and out ($(grep -c 'Main menu: row' "$out") row selections)"
+echo "passed: front door to the main menu and out ($(grep -c 'Main menu: row' "$out") row selections; the boot screen drawn $drawn times in the load, gauge $gauge, icon frame $icon)"
 rm -f "$out" "${shots[@]}"

@@ -1,10 +1,13 @@
 // The root's front door without resources or a window: the splash videos in order, the boot load,
 // the engagement, the player's data and the title menu; a second engagement request goes back to
-// the engagement without the videos or the boot load; the title menu closing ends the game.
-#include "game/TkRootGs.h"
+// the engagement without the videos or the boot load; the title menu closing ends the game; the
+// root follows the application focus and the first player's device.
+#include "game/menus/TkRootGs.h"
 
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_objects/GameInputAtlas.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -146,4 +149,89 @@ TEST_F(TkFrontDoorTest, TheTitleMenuContinuesTheLastSlotPlayed)
     qCTkGameScene& again = qCTkRootGs::GetInstance()->GetScene();
     EXPECT_EQ(again.GetSavesSceneContext()->GetCurrentSlot(), 1u);
     EXPECT_TRUE(again.IsSaveSlotSelected());
+}
+
+namespace
+{
+bool gFrontDoorFocused = true;
+bool FrontDoorFocus()
+{
+    return gFrontDoorFocused;
+}
+} // namespace
+
+TEST_F(TkFrontDoorTest, TheRootFollowsTheApplicationFocusOneFrameLate)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    qCTkRootGs::s_pFocusQuery = &FrontDoorFocus;
+    const auto frame = [this] {
+        m_oTime.Advance(0.25f);
+        m_oGame.Update(m_oTime);
+    };
+    frame();
+    EXPECT_FALSE(root->IsFocusLost());
+    const u32 playBefore = qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay;
+    gFrontDoorFocused = false;
+    frame();
+    EXPECT_FALSE(root->IsFocusLost()) << "noted on this frame, handled on the next";
+    frame();
+    EXPECT_TRUE(root->IsFocusLost());
+    EXPECT_EQ(Lines("Root: the application lost the focus"), 1);
+    EXPECT_EQ(qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay, 0u)
+        << "no gameplay actions without the focus";
+    // No audio module here: the bus pause waits, and the focus coming back is still followed.
+    EXPECT_EQ(Lines("master bus pauses"), 0);
+    gFrontDoorFocused = true;
+    frame();
+    frame();
+    EXPECT_FALSE(root->IsFocusLost());
+    EXPECT_EQ(Lines("Root: the application has the focus"), 1);
+    EXPECT_EQ(qCInputKeyAction::GetEnabledCategories() & qSTkInputActions::kGroupPlay, playBefore)
+        << "the input context decides again, as before the focus went";
+    qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, true);
+    qCTkRootGs::s_pFocusQuery = nullptr;
+}
+
+TEST_F(TkFrontDoorTest, PromptsFollowTheFirstPlayersDevice)
+{
+    const bool made = qCGameInputAtlasManager::GetInstance() == nullptr;
+    if (made)
+        qCGameInputAtlasManager::OnInitHook(true);
+    qCGameInputAtlasManager& atlases = *qCGameInputAtlasManager::GetInstance();
+    qCGameInputAtlas* padSet = atlases.CreateAtlas();
+    qCGameInputAtlas* keyboardSet = atlases.CreateAtlas();
+    atlases.SetDefaultAtlas(padSet);
+    atlases.SetKeyboardMode(false);
+
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    qCTkInputSceneContext* input = root->GetScene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    const auto frame = [this] {
+        m_oTime.Advance(0.25f);
+        m_oGame.Update(m_oTime);
+    };
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    frame();
+    EXPECT_TRUE(atlases.IsKeyboardMode());
+    EXPECT_EQ(atlases.GetCurrentAtlas(), padSet) << "without a keyboard set the current one stays";
+    atlases.SetKeyboardAtlas(keyboardSet);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, false);
+    frame();
+    EXPECT_FALSE(atlases.IsKeyboardMode());
+    EXPECT_EQ(atlases.GetCurrentAtlas(), padSet);
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
+    frame();
+    EXPECT_EQ(atlases.GetCurrentAtlas(), keyboardSet);
+    EXPECT_EQ(Lines("Root: keyboard prompts"), 2);
+
+    m_oGame.PopAllStates(m_oTime);
+    if (made)
+        qCGameInputAtlasManager::OnInitHook(false);
+    else
+    {
+        atlases.SetKeyboardMode(false);
+        atlases.Clear();
+    }
 }

@@ -1,7 +1,7 @@
 // The level settings and loading-level items through the object binary format: an item stored at
 // class version 1.0 keeps the defaults of everything added later, and the loading-level item keeps
 // its references' stored order; a skin set's item reads back whole in both formats. A disabled
-// case writes the level fuzz corpora's seeds.
+// case writes the level fuzz corpora's seeds; the player sample holds all 22 level items.
 #include "game/menus/TkItemDescs.h"
 
 #include "game/core/TkRootSettingsGo.h"
@@ -12,6 +12,8 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -181,5 +183,32 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
         EXPECT_FALSE(level.m_pPicture || level.m_pPictureLoading || level.m_pPictureMenus || level.m_pHardCurrencyPicture);
         EXPECT_FALSE(upgrade.m_pUpgradePictureA);
         EXPECT_EQ(travel->GetReferenceCount(), before) << round;
+    }
+}
+
+// The player sample's root settings hold all 22 level items: the start level loadable under its
+// zone name, the travel level its own, the others the placeholder (this level, not loadable).
+TEST(TkItemDescs, ThePlayerSampleHoldsTheTwentyTwoLevelItems)
+{
+    EnsureMetaStarted();
+    qCTString<> path;
+    AppendExecutableFolder(path);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Player.level.ot"_qs);
+    NormalisePath(path, false);
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, ToPosixPath(path).c_str(), nullptr, nullptr));
+    const auto* root = level.FindGo<qCTkRootSettingsGo>("Tk Root Settings"_qs);
+    ASSERT_NE(root, nullptr);
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+    {
+        const qCTkLevelSettingsItemDesc& item = root->GetLevel(i);
+        const char* zone = i == 0 ? "LEVEL_ZonePlayer" : i == 1 ? "LEVEL_ZoneTravel" : "LEVEL_ZonePlaceholder";
+        EXPECT_STREQ(item.m_lsZoneName.m_sId.CStr(), zone) << i;
+        EXPECT_FALSE(item.m_oLevelRef.IsEmpty()) << i;
+        EXPECT_EQ(item.m_bCanBeLoaded, i == 0) << i;
+        if (i >= 2)
+        {
+            EXPECT_EQ(item.m_oLevelRef, root->GetLevel(0).m_oLevelRef) << i;
+        }
     }
 }

@@ -2,7 +2,7 @@
 // and the row names the log reports; on the sample screen the game's menu keys move and validate.
 #include "game/menus/TkMainMenuGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"

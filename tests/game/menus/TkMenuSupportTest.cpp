@@ -1,7 +1,9 @@
 // The menus' shared functions: time and number formats, placeholders, the missing-resource text,
-// line intersections, the vertical stacking of visible children and the back and select prompts.
+// line intersections, the vertical stacking of visible children, label-fitted frames, copied label
+// texts, the profile's key functions and the back and select prompts.
 #include "game/menus/TkMenuSupport.h"
 
+#include "game/progression/TkSettingsProfile.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -175,4 +178,97 @@ TEST_F(TkMenuWindowsTest, PromptsAreFoundAndTheSelectClickValidates)
     prompts.Disconnect();
     selectButton->m_dActivated.Invoke(qCUIGameButton::SEvent());
     EXPECT_EQ(counter.m_iHits, 1);
+}
+
+namespace
+{
+// Counts the resize announcements of a window.
+struct qSMenuResizeCount
+{
+    void OnResize(const qSUIResizeEvent&) { ++m_iCount; }
+    int m_iCount = 0;
+};
+void RecordMenuBinding(std::vector<u32>* list, u32 action)
+{
+    list->push_back(action);
+}
+} // namespace
+
+TEST_F(TkMenuWindowsTest, FramesFitTheirLabelAndTheCentredOneKeepsItsCentre)
+{
+    qCUIWindow* frame = Child("FRAME", 20);
+    frame->SetPosition(10, 0);
+    frame->SetWidth(100);
+    qCUIWindow* second = Child("FRAME2", 20);
+    auto* label = new qCUILabel();
+    frame->AddChild(label);
+    label->SetPosition(6, 2);
+    label->SetMargins(3, 0, 4, 0);
+    // No font here: the text measures nothing and the minimum width rules.
+    label->m_iMinWidth = 40;
+    label->SetWidth(200);
+    qSUIPoint fitted = qTkMenus::GetLabelFittedSize(label);
+    EXPECT_EQ(fitted.m_iX, 47) << "margins and the minimum, narrower than the label";
+    qSMenuResizeCount resized;
+    frame->m_vResizeListeners.ConnectMember<&qSMenuResizeCount::OnResize>(&resized);
+
+    qTkMenus::FitFrameToLabelCentred(label, frame, second);
+    EXPECT_EQ(label->m_iWidth, 47);
+    EXPECT_EQ(frame->m_iWidth, 47 + 2 * 6);
+    EXPECT_EQ(second->m_iWidth, frame->m_iWidth);
+    EXPECT_EQ(2 * frame->m_iX + frame->m_iWidth, 2 * 10 + 100 - 1) << "the centre stays (within the odd pixel)";
+    EXPECT_GE(resized.m_iCount, 1) << "the frame's new width is announced";
+
+    label->SetWidth(20);
+    fitted = qTkMenus::GetLabelFittedSize(label);
+    EXPECT_EQ(fitted.m_iX, 20) << "never wider than the label is";
+    qTkMenus::FitFrameToLabel(label, frame);
+    EXPECT_EQ(label->m_iWidth, 47);
+    frame->m_vResizeListeners.RemoveMember<&qSMenuResizeCount::OnResize>(&resized);
+    qTkMenus::FitFrameToLabel(nullptr, frame, second);
+    qTkMenus::ShowOptionalWindow(nullptr, true);
+}
+
+TEST_F(TkMenuWindowsTest, LabelTextsAndSplitsCopyByNameWhereBothHoldThem)
+{
+    qCUIWindow* target = Child("TARGET", 10);
+    qCUIWindow* source = Child("SOURCE", 10);
+    const auto add = [](qCUIWindow* parent, qCUIWindow* window, const char* name) {
+        window->SetName(qCTString<>(name));
+        parent->AddChild(window);
+        return window;
+    };
+    auto* toA = static_cast<qCUILabel*>(add(target, new qCUILabel(), "A"));
+    auto* toB = static_cast<qCUILabel*>(add(target, new qCUILabel(), "B"));
+    auto* toSplit = static_cast<qCUISplitPicture*>(add(target, new qCUISplitPicture(), "S"));
+    auto* fromA = static_cast<qCUILabel*>(add(source, new qCUILabel(), "A"));
+    auto* fromSplit = static_cast<qCUISplitPicture*>(add(source, new qCUISplitPicture(), "S"));
+    toB->SetText("kept"_qs);
+    fromA->SetText("copied"_qs);
+    fromSplit->m_aSourceA[0] = 1;
+    fromSplit->m_aSourceA[1] = 2;
+    fromSplit->m_aSourceB[0] = 3;
+    fromSplit->m_aSourceB[1] = 4;
+
+    qTkMenus::CopyLabelTexts(target, source, {"A", "B", "S", "MISSING"});
+    EXPECT_EQ(S(toA->GetText()), "copied");
+    EXPECT_EQ(S(toB->GetText()), "kept") << "the source has no B";
+    EXPECT_EQ(std::vector<i32>({toSplit->m_aSourceA[0], toSplit->m_aSourceA[1], toSplit->m_aSourceB[0],
+                                toSplit->m_aSourceB[1]}),
+              std::vector<i32>({1, 2, 3, 4}));
+    qTkMenus::CopyLabelTexts(nullptr, source, {"A"});
+}
+
+TEST(TkMenuSupport, ProfileKeysStoreAndTellTheirAction)
+{
+    qCTkSettingsProfile profile;
+    std::vector<u32> told;
+    profile.m_vListeners.ConnectFunction<&RecordMenuBinding>(&told);
+    qTkMenus::SetKey(profile, 3, 17);
+    qTkMenus::SetSecondKey(profile, 4, 18);
+    qTkMenus::SetKey(profile, qCTkSettingsProfile::kAllActions, 19); // past the table: ignored
+    qTkMenus::NotifyAllBindings(profile, nullptr);
+    EXPECT_EQ(profile.m_auKeys[3], 17u);
+    EXPECT_EQ(profile.m_auSecondaryKeys[4], 18u);
+    EXPECT_EQ(told, (std::vector<u32>{3, 4, qCTkSettingsProfile::kAllActions}));
 }

@@ -3,7 +3,7 @@
 // the overwrite is confirmed), the player profile that names the last slot, and the save menu's summaries.
 #include "game/progression/TkPlayerSaveData.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/menus/TkSaveMenuGs.h"

@@ -1,6 +1,6 @@
 #include "game/menus/pause/TkGamePauseGs.h"
 
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"

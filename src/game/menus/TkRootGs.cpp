@@ -1,9 +1,12 @@
-#include "game/TkRootGs.h"
+#include "game/menus/TkRootGs.h"
 
+#include "audio_video/fmod/FModModule.h"
 #include "game/TkElementsScreenGs.h"
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game_objects/GameInputAtlas.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
@@ -339,6 +342,7 @@ void qCTkRootGs::ShowPadDisconnected(const qSPadStatusInfo& info)
     qCConsolesRootGs::ShowPadDisconnected(info);
     qTkMenus::PlayUiEffect(19);
     qLogInfo("Root: the master bus pauses while the pad message is open");
+    SetMasterBusPaused(true);
     m_bPausedByPadMessage = true;
 }
 
@@ -346,7 +350,51 @@ void qCTkRootGs::OnPadMessageClosed()
 {
     qCConsolesRootGs::OnPadMessageClosed();
     qLogInfo("Root: the master bus resumes");
+    SwitchPromptSet(true);
+    SetMasterBusPaused(false);
     m_bPausedByPadMessage = false;
+}
+
+bool qCTkRootGs::SetMasterBusPaused(bool paused)
+{
+    qCFModModule* audio = qCFModModule::GetInstance();
+    if (!audio)
+        return false;
+    const qStudio::BusHandle master = audio->GetMasterBus();
+    return audio->SetBusPaused(master, paused);
+}
+
+void qCTkRootGs::TrackFocus()
+{
+    if (m_bFocusChangePending)
+    {
+        m_bFocusChangePending = false;
+        m_bFocusLost = !m_bFocused;
+        qLogInfo("Root: the application %s the focus", m_bFocused ? "has" : "lost");
+        // Without the focus the players' gameplay actions stay off; with it the input context
+        // decides again (off during a cutscene).
+        if (qCTkInputSceneContext* input = m_oScene.GetInputSceneContext(); input && m_bFocused)
+            input->RefreshGameplayInputs();
+        else if (!m_bFocused)
+            qCInputKeyAction::EnableCategories(qSTkInputActions::kGroupPlay, false);
+    }
+    // A pad message keeps the bus paused until it closes; without a bus the pause waits.
+    if (m_bAudioPausePending && !m_bPausedByPadMessage && SetMasterBusPaused(!m_bFocused))
+    {
+        m_bAudioPausePending = false;
+        qLogInfo("Root: the master bus %s", m_bFocused ? "resumes with the focus" : "pauses without the focus");
+    }
+    bool focused = true;
+    if (s_pFocusQuery)
+        focused = s_pFocusQuery();
+    else if (qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr; engine && engine->m_pFocusTest)
+        focused = engine->m_pFocusTest(engine);
+    if (focused != m_bFocused)
+    {
+        m_bFocused = focused;
+        m_bFocusChangePending = true;
+        m_bAudioPausePending = true;
+    }
 }
 
 void qCTkRootGs::OnCovered(const qSTime&)
@@ -388,8 +436,26 @@ void qCTkRootGs::OnUncovering(const qSTime& time)
 
 void qCTkRootGs::Update(const qSTime& time)
 {
-    if (m_bFrontDoor)
-        qCConsolesRootGs::Update(time);
+    if (!m_bFrontDoor)
+        return;
+    qCConsolesRootGs::Update(time);
+    SwitchPromptSet(false);
+}
+
+void qCTkRootGs::SwitchPromptSet(bool force)
+{
+    qCGameInputAtlasManager* atlases = qCGameInputAtlasManager::GetInstance();
+    const qCTkInputSceneContext* input = m_oScene.GetInputSceneContext();
+    if (!atlases || !input)
+        return;
+    const bool keyboard = input->GetPlayerDevice(false) == qCTkInputSceneContext::DeviceKeyboard;
+    if (keyboard == atlases->IsKeyboardMode() && !force)
+        return;
+    if (keyboard != atlases->IsKeyboardMode())
+        qLogInfo("Root: %s prompts", keyboard ? "keyboard" : "pad");
+    atlases->SetKeyboardMode(keyboard);
+    // Without a keyboard set the current one stays.
+    atlases->Refresh();
 }
 
 void qCTkRootGs::FrontPhaseStep(const qSTime& time)
@@ -463,6 +529,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         qCConsolesRootGs::PostUpdate(time);
         ShowEngagementLogo();
+        TrackFocus();
         FrontPhaseStep(time);
         m_oNowSaving.Update(time.m_fElapsed);
     }
