@@ -362,8 +362,12 @@ void qCTkMainMenuGs::Activate(u32 row)
         OnSlotChosen(true);
         break;
     case Row_CheatSelectSave:
-        PushChild(new qCTkCheat_SaveSelectMenuGs());
+    {
+        auto* saves = new qCTkCheat_SaveSelectMenuGs();
+        saves->m_bCheatMode = m_bCheat;
+        PushChild(saves);
         break;
+    }
     case Row_Credits:
     {
         auto* credits = new qCTkGameCreditsGs();
