@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "game/TkRootGs.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/InputKeys.h"
@@ -260,11 +261,22 @@ void qCTkCheat_SaveSelectMenuGs::Pick(u32 index)
     m_oChosen.m_sName = m_vNames[index];
     m_oChosen.m_bEmpty = m_oChosen.m_sFolder.IsEmpty() && m_oChosen.m_sName.IsEmpty();
     qTkMenus::PlayUiEffect(2);
-    // Loading a save file comes with the saves; the title menu is told what was chosen.
     qLogInfo("Developer saves: %s\\%s chosen", m_oChosen.m_sFolder.CStr(), m_oChosen.m_sName.CStr());
     if (qCUIWindow* window = m_oHolder.GetWindow())
-        window->Show(false, false);
+        window->Show(false, true);
     Close();
+    // The title menu below plays from the chosen file; without it the list only closes.
+    qIGame* game = GetGame();
+    auto* menu = game ? static_cast<qCTkMainMenuGs*>(
+                            game->GetStateStack().FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()))
+                      : nullptr;
+    if (!menu)
+        return;
+    qCTString<> path(m_sSavesRoot.IsEmpty() ? GetResourceRoot() : m_sSavesRoot);
+    path.Append(m_oChosen.m_sFolder);
+    path.AppendChar('\\');
+    path.Append(m_oChosen.m_sName);
+    menu->StartFromSaveFile(path);
 }
 
 void qCTkCheat_SaveSelectMenuGs::Update(const qSTime&)

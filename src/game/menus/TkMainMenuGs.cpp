@@ -416,6 +416,22 @@ void qCTkMainMenuGs::OnSlotChosen(bool chosen)
     SetPendingChild(play);
 }
 
+qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
+{
+    if (!m_pTkScene || !m_pTkScene->LoadSaveFile(qCTStringRef<qChar>(path.CStr())))
+    {
+        qLogWarn("Main menu: no play from the save file %s", path.CStr());
+        return nullptr;
+    }
+    m_bNewGameAsked = false;
+    auto* play = new qCTkPlayGs();
+    play->SetScene(m_pTkScene);
+    play->SetLoadFromSave(true);
+    SetPendingChild(play);
+    qLogInfo("Main menu: play from the save file %s", path.CStr());
+    return play;
+}
+
 void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
 {
     m_bQuitAsked = false;

@@ -6,6 +6,7 @@
 
 #include "game/core/TkGame.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/GameSceneTestSupport.h"
 #include "game_framework/InputKeyAction.h"
@@ -160,10 +161,15 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         std::ofstream(std::string(pattern) + "/_Cheat_Saves/" + name) << "save";
 
+    // Opened from the title menu, which is then asked to play from the picked file.
+    auto* title = new qCTkMainMenuGs();
+    m_pRoot->PushChild(title);
+    Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), title);
     auto* menu = new qCTkCheat_SaveSelectMenuGs();
     menu->m_bCheatMode = true;
     menu->m_sSavesRoot = FromPosixPath((std::string(pattern) + "/").c_str());
-    m_pRoot->PushChild(menu);
+    title->PushChild(menu);
     Frame();
     ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu);
     const u32 count = menu->GetNames().GetCount();
@@ -205,8 +211,12 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
 
     CLogCapture log;
     const std::string chosen = menu->GetNames()[1].CStr();
+    const std::string savesRoot = menu->m_sSavesRoot.CStr();
     Tap(qSInputKeyCode::Return);
     EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\" + chosen + " chosen"));
+    // The game keeps no save data to read a file into yet: the title menu says so and stays.
+    EXPECT_TRUE(log.Contains("Main menu: no play from the save file " + savesRoot +
+                             "_Cheat_Saves\\" + chosen));
     for (int frame = 0; frame < 10; ++frame)
         Frame();
     EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
