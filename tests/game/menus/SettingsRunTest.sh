@@ -6,7 +6,8 @@
 # language changed, shows the restart notice, which Return closes. In a new game J enters the jump
 # state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
-# kept on failure. In play the sample's tutorial text shows in the HUD. The second run's window is
+# kept on failure. In play the sample's tutorial text shows in the HUD, whose currencies the applied
+# level refreshed. The second run's window is
 # the size the saved display settings chose on the virtual screen, and their vibration switch is on.
 # A third run answers the reset question of Delete with Escape, and the settings stay open.
 #
@@ -95,6 +96,9 @@ select_row Up MAIN_BT_NEW
 to_play
 # The sample level's tutorial controller shows its text in the first player's frame.
 wait_for "HUD: tutorial shown: Walk with W A S D"
+# The applied level brought the HUD's currencies up to date.
+grep -q "Game: HUD refreshed for level 0: hard currency [0-9]* of [0-9]*, soft currency [0-9]*" "$out" ||
+    fail "the applied level did not refresh the HUD"
 hold_key_until j logged 1 "Sample player: jump state entered" || fail "J did not jump after the rebinding"
 wait_for "Sample player: jump state left"
 wait_game_time 1
