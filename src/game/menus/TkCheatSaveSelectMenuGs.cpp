@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
@@ -178,6 +179,9 @@ void qCTkCheat_SaveSelectMenuGs::BuildList()
         entries[0]->m_apLinks[qCUINavigable::Up] = entries[entries.GetCount() - 1];
         entries[entries.GetCount() - 1]->m_apLinks[qCUINavigable::Down] = entries[0];
     }
+    for (qCUINavigable* navigable : entries)
+        navigable->m_dValidated.ConnectMember<&qCTkCheat_SaveSelectMenuGs::OnEntryValidated>(this);
+    m_pZone->m_dFocusChanged.ConnectMember<&qCTkCheat_SaveSelectMenuGs::OnZoneFocus>(this);
     if (!entries.IsEmpty())
         m_pZone->FocusFirst(entries[0]);
     qTkMenus::FitScrollList(m_pScroll, m_pZone, m_vNames.GetCount(), height);
@@ -210,6 +214,28 @@ void qCTkCheat_SaveSelectMenuGs::OnEntryActive(const qCUIGameButton::SEvent& eve
 {
     if (IsActive() && !IsClosing() && event.m_pButton)
         Pick(u32(event.m_pButton->GetUserValue()));
+}
+
+u32 qCTkCheat_SaveSelectMenuGs::FindEntry(const qCUINavigable* navigable) const
+{
+    const qCTVector<qCUINavigable*>& entries = m_pZone ? m_pZone->GetNavigables() : qCTVector<qCUINavigable*>();
+    for (u32 i = 0; i < entries.GetCount(); ++i)
+        if (entries[i] == navigable)
+            return i;
+    return ~0u;
+}
+
+void qCTkCheat_SaveSelectMenuGs::OnEntryValidated(qCUINavigable* navigable)
+{
+    if (IsActive() && !IsClosing())
+        Pick(FindEntry(navigable));
+}
+
+void qCTkCheat_SaveSelectMenuGs::OnZoneFocus(qCUINavigable* navigable)
+{
+    const u32 index = FindEntry(navigable);
+    if (!m_bBuilding && index != m_uHighlighted)
+        Highlight(index);
 }
 
 void qCTkCheat_SaveSelectMenuGs::OnEntryHovered(const qCUIGameButton::SEvent& event)
@@ -255,7 +281,8 @@ void qCTkCheat_SaveSelectMenuGs::MoveHighlight(bool down)
 
 void qCTkCheat_SaveSelectMenuGs::Pick(u32 index)
 {
-    if (index >= m_vNames.GetCount())
+    // One pick: the entry's navigable and its button may both report the same one.
+    if (index >= m_vNames.GetCount() || IsClosing())
         return;
     m_oChosen.m_sFolder = qCTString<>(kFolder);
     m_oChosen.m_sName = m_vNames[index];
@@ -284,6 +311,19 @@ void qCTkCheat_SaveSelectMenuGs::Update(const qSTime&)
     if (!IsActive() || IsClosing())
         return;
     const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsJustStroke()); };
+    // On the screen the game's menu keys move the zone's focus (which highlights) and validate the
+    // focused entry (which picks); the list's own keys serve without it.
+    auto* game = dynamic_cast<qCTkGame*>(GetGame());
+    if (game && m_pZone && !m_pZone->GetNavigables().IsEmpty())
+    {
+        for (qCGameStateInputKeyAction* own : {&m_oUp, &m_oDown, &m_oValidate})
+            if (own->IsRegistered())
+                own->Unregister();
+        game->HandleMenuNavigationInputs(m_pZone, 0, true);
+        if (!IsClosing() && take(m_oCancel))
+            Close();
+        return;
+    }
     if (take(m_oDown))
         MoveHighlight(true);
     if (take(m_oUp))
@@ -302,6 +342,12 @@ void qCTkCheat_SaveSelectMenuGs::OnCovered(const qSTime&)
 
 void qCTkCheat_SaveSelectMenuGs::Leave(const qSTime& time)
 {
+    if (m_pZone)
+    {
+        m_pZone->m_dFocusChanged.RemoveMember<&qCTkCheat_SaveSelectMenuGs::OnZoneFocus>(this);
+        for (qCUINavigable* navigable : m_pZone->GetNavigables())
+            navigable->m_dValidated.RemoveMember<&qCTkCheat_SaveSelectMenuGs::OnEntryValidated>(this);
+    }
     m_pTemplate = nullptr;
     m_pZone = nullptr;
     m_pScroll = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/game_states/WindowDesc.h"
 
 class qC2dElementDesc;
+class qCUINavigable;
 class qCUINavigableZone;
 class qCUIScrollPanel;
 
@@ -72,6 +73,10 @@ private:
     void ShowHighlight(u32 index, bool on);
     void OnEntryActive(const qCUIGameButton::SEvent& event);
     void OnEntryHovered(const qCUIGameButton::SEvent& event);
+    void OnEntryValidated(qCUINavigable* navigable);
+    void OnZoneFocus(qCUINavigable* navigable);
+    // The entry's index in the zone; ~0u for none.
+    u32 FindEntry(const qCUINavigable* navigable) const;
 
     qC2dElementDesc* m_pTemplate = nullptr;
     qCUINavigableZone* m_pZone = nullptr;

@@ -6,6 +6,8 @@
 
 #include "game/core/TkGame.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/GameSceneTestSupport.h"
@@ -103,23 +105,14 @@ class TkCheatSaveScreenTest : public TkRootStateFixture
 {
 protected:
     void Frame() { m_oGame.GetStateStack().Update(m_oTime); }
-    // The list's key of that code (its own, at the menus' priority).
-    static qCInputKeyAction* ListKey(u32 code)
+    // The game's menu key of that input action.
+    void TapMenu(u32 action)
     {
-        for (qCInputKeyAction* action : qCInputKeyAction::GetRegisteredActions())
-            if (action->GetKeyCode() == code && action->GetPriority() == qTkUiResources::kMenuKeyPriority)
-                return action;
-        return nullptr;
-    }
-    void Tap(u32 code)
-    {
-        qCInputKeyAction* key = ListKey(code);
-        ASSERT_NE(key, nullptr) << code;
+        qCInputKeyAction* key = Scene().GetInputSceneContext()->GetAction(action);
+        ASSERT_NE(key, nullptr) << action;
         SimulateKey(*key, true);
         Frame();
-        // A pick closes the list and its keys with it.
-        if (qCInputKeyAction* still = ListKey(code); still == key)
-            SimulateKey(*key, false);
+        SimulateKey(*key, false);
     }
 };
 
@@ -148,8 +141,8 @@ SCheatEntryLook CheatEntryLook(const qCTkCheat_SaveSelectMenuGs& menu, u32 index
 } // namespace
 
 // The sample screen's list: an entry a file built from the template, one row below the other, the
-// highlight (background, dark title) moved round by Up and Down and kept in view, Return picks the
-// highlighted file and the list closes.
+// highlight (background, dark title) moved round by the game's menu keys and kept in view, validate
+// picks the highlighted file once and the list closes.
 TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
 {
     const CheatScreenDesktop desktop(m_oGame);
@@ -197,7 +190,7 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     // Up from the first is the last, which scrolls into view; Down goes round to the first again.
     qCUIScrollPanel* scroll = menu->GetScrollPanel();
     ASSERT_NE(scroll, nullptr);
-    Tap(qSInputKeyCode::Up);
+    TapMenu(qSTkInputActions::NavigateUp);
     EXPECT_EQ(menu->GetHighlighted(), count - 1);
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bBackground);
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bDark);
@@ -205,18 +198,21 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     EXPECT_FALSE(CheatEntryLook(*menu, 0).m_bDark);
     ASSERT_NE(scroll->m_pContent, nullptr);
     EXPECT_LT(scroll->m_pContent->GetPosition().m_iY, 0) << "the last of seven rows is below the view at first";
-    Tap(qSInputKeyCode::Down);
-    Tap(qSInputKeyCode::Down);
+    TapMenu(qSTkInputActions::NavigateDown);
+    TapMenu(qSTkInputActions::NavigateDown);
     EXPECT_EQ(menu->GetHighlighted(), 1u);
 
     CLogCapture log;
     const std::string chosen = menu->GetNames()[1].CStr();
     const std::string savesRoot = menu->m_sSavesRoot.CStr();
-    Tap(qSInputKeyCode::Return);
+    TapMenu(qSTkInputActions::NavigateValidate);
     EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\" + chosen + " chosen"));
+    const std::string refused = "Main menu: no play from the save file " + savesRoot + "_Cheat_Saves\\" + chosen;
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [&](const auto& line) { return line.m_sText == refused; }),
+              1)
+        << "one pick";
     // The game keeps no save data to read a file into yet: the title menu says so and stays.
-    EXPECT_TRUE(log.Contains("Main menu: no play from the save file " + savesRoot +
-                             "_Cheat_Saves\\" + chosen));
     for (int frame = 0; frame < 10; ++frame)
         Frame();
     EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
