@@ -562,6 +562,7 @@ bool qCTkGameScene::MakeSaves()
     MakeContext(m_pSavesContext);
     m_pSavesContext->SetLoaded(true);
     m_pSavesContext->SetCurrentSlot(0);
+    m_pSavesContext->m_oOnRequestFinished.ConnectMember<&qCTkGameScene::OnSavesOperationDone>(this);
     if (m_pInputContext)
         m_pInputContext->SetSettingsProfile(&m_pSavesContext->GetSettingsProfile());
     return true;
@@ -571,6 +572,8 @@ bool qCTkGameScene::UnmakeSaves()
 {
     if (m_pInputContext)
         m_pInputContext->SetSettingsProfile(nullptr);
+    if (m_pSavesContext)
+        m_pSavesContext->m_oOnRequestFinished.RemoveMember<&qCTkGameScene::OnSavesOperationDone>(this);
     return RemoveOwnContext(m_pSavesContext);
 }
 
@@ -897,6 +900,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     m_bLevelApplied = true;
     m_fLevelTime = 0.0;
     qLogInfo("Game: level set of level %u applied", m_uCurrentLevel);
+    RefreshHud();
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();
@@ -1438,7 +1442,7 @@ void qCTkGameScene::RestartForRespawn()
         ApplySlotSceneState(*data);
         m_bApplyingSaveData = false;
     }
-    m_oHud.RefreshHardCurrencyForLevel();
+    RefreshHud();
     if (m_pPlayTime)
         *m_pPlayTime = playTime;
     s_bRespawning = false;

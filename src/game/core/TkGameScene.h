@@ -53,6 +53,7 @@ class qCTkPlayerSaveData;
 class qCTkQuestSceneContext;
 class qCTkRootSettingsGo;
 class qCTkSavesSceneContext;
+struct qSSaveRequest;
 class qCTkWorldStateSceneContext;
 class qCWeatherSceneContext;
 
@@ -242,6 +243,15 @@ public:
     // "TUTORIAL_0" to "_3": the tutorial page above the play state, once per save (the flag is set
     // only when the page is pushed).
     void ShowTutorial(u32 index);
+    // The HUD brought up to date after a level is applied: the current level's hard currency (its
+    // maximum and picture, the items of the level's kind collected there) and the soft currency.
+    void RefreshHud();
+    // The collectible kind whose items a level counts (0 to 4; 5, counting none, past level 14).
+    static u32 GetLevelCollectibleKind(u32 level);
+    // A finished saves operation: a failed save session (result 7) drops every queued operation
+    // and marks the saves aborted; a read settings record is applied to the game.
+    void OnSavesOperationDone(qSSaveRequest* request);
+    bool AreSavesAborted() const { return m_bSavesAborted; }
     bool IsTutorialShown(u32 index) const { return index < 4 && m_abTutorialShown[index]; }
     void SetTutorialShown(u32 index, bool shown)
     {
@@ -601,6 +611,7 @@ private:
     CRespawnTimes m_oRespawnTimes{*this};
     f64 m_fLevelTime = 0.0;
     bool m_bLevelApplied = false;
+    bool m_bSavesAborted = false;
     qCEntityCpntHitPoint* m_pPlayerHitPoints = nullptr;
     qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
     PlayerListeners m_oPlayerRegistered;

@@ -362,8 +362,12 @@ void qCTkMainMenuGs::Activate(u32 row)
         OnSlotChosen(true);
         break;
     case Row_CheatSelectSave:
-        PushChild(new qCTkCheat_SaveSelectMenuGs());
+    {
+        auto* saves = new qCTkCheat_SaveSelectMenuGs();
+        saves->m_bCheatMode = m_bCheat;
+        PushChild(saves);
         break;
+    }
     case Row_Credits:
     {
         auto* credits = new qCTkGameCreditsGs();
@@ -410,6 +414,22 @@ void qCTkMainMenuGs::OnSlotChosen(bool chosen)
     play->SetScene(m_pTkScene);
     play->SetLoadFromSave(!m_bNewGameAsked);
     SetPendingChild(play);
+}
+
+qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
+{
+    if (!m_pTkScene || !m_pTkScene->LoadSaveFile(qCTStringRef<qChar>(path.CStr())))
+    {
+        qLogWarn("Main menu: no play from the save file %s", path.CStr());
+        return nullptr;
+    }
+    m_bNewGameAsked = false;
+    auto* play = new qCTkPlayGs();
+    play->SetScene(m_pTkScene);
+    play->SetLoadFromSave(true);
+    SetPendingChild(play);
+    qLogInfo("Main menu: play from the save file %s", path.CStr());
+    return play;
 }
 
 void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)

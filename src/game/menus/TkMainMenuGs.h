@@ -12,6 +12,7 @@
 
 class qCModalSystemMessageGs;
 class qCTkGameScene;
+class qCTkPlayGs;
 class qCUINavigable;
 class qCUINavigableZone;
 class qCUIPicture;
@@ -55,6 +56,10 @@ public:
     // The end of the game: the credits of the scene's root settings open above the menu once it is
     // active again (nothing when a state is already waiting to open there).
     void StartCredits(qCTkGameScene* scene);
+    // Play continued from a save file (a full path): the scene reads it, then a play state in
+    // load-from-save mode waits to open above the menu and is returned; null (nothing started)
+    // when the file cannot be read into the scene's save data.
+    qCTkPlayGs* StartFromSaveFile(const qCTString<>& path);
     u32 GetSelectedRow() const { return m_uSelected; }
     qCUIWindow* GetRowElement(u32 variant, u32 row) const { return variant < 3 && row < RowCount ? m_apRows[variant][row] : nullptr; }
 

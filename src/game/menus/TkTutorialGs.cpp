@@ -2,13 +2,20 @@
 
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkEnums.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkMenuElements.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/SavesManager.h"
+#include "game_framework/SavesSceneContext.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+
+#include <cstdio>
 
 Q_META_CLASS_REGISTER(qCTkTutorialGs, qCTkStateMenu, MetaClassOption_NoCopy, nullptr)
 
@@ -81,4 +88,56 @@ void qCTkTutorialGs::Update(const qSTime&)
         Close();
         qTkMenus::PlayUiEffect(2);
     }
+}
+
+// ---------------------------------------------------------------- the game scene's screen updates
+
+u32 qCTkGameScene::GetLevelCollectibleKind(u32 level)
+{
+    // Three levels a kind for the five chapters; the cutscene levels after them count none.
+    return level < 15 ? level / 3 : 5;
+}
+
+void qCTkGameScene::RefreshHud()
+{
+    m_oHud.RefreshHardCurrencyForLevel();
+    const u32 level = HasCurrentLevel() ? GetCurrentLevel() : 0;
+    const u32 kind = GetLevelCollectibleKind(level);
+    qCTkCollectibleSceneContext* collectibles = GetCollectibleSceneContext();
+    const u32 hard = collectibles && HasCurrentLevel() && kind < 5 ? collectibles->CountHardCurrency(kind, level) : 0;
+    // The developer override reads 1000 of everything.
+    const u32 soft = collectibles ? collectibles->GetMoney() : 0;
+    m_oHud.SetHardCurrency(hard);
+    m_oHud.SetSoftCurrency(soft);
+    char name[16];
+    std::snprintf(name, sizeof(name), HasCurrentLevel() ? "level %u" : "no level", level);
+    qLogInfo("Game: HUD refreshed for %s: hard currency %u of %u, soft currency %u", name, hard,
+             m_oHud.GetHardCurrencyMax(), soft);
+}
+
+void qCTkGameScene::OnSavesOperationDone(qSSaveRequest* request)
+{
+    if (!request || !m_pSavesContext)
+        return;
+    if (!request->m_bSuccess && request->m_eResult == SaveResult_WriteSessionFailed)
+    {
+        const u32 dropped = m_pSavesContext->GetQueuedCount();
+        m_pSavesContext->ClearRequests();
+        m_bSavesAborted = true;
+        qLogWarn("Game: the saves could not open a write session: %u queued save operations dropped", dropped);
+        return;
+    }
+    if (!request->m_bSuccess || request->m_eOperation != SaveOperation_Load || request->m_eTarget != SaveTarget_Settings)
+        return;
+    // The settings record read again: options, sound, language and keys follow it (the window and
+    // the quality wait for the next start, as the settings menu's restart notice says).
+    const qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
+    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+        profile.Apply(*game);
+    profile.ApplyVolumes();
+    profile.ApplyTextLanguage();
+    profile.ApplyVibration();
+    if (m_pInputContext)
+        m_pInputContext->Rebind();
+    qLogInfo("Game: the settings read again are applied");
 }

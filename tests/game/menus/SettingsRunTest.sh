@@ -6,8 +6,10 @@
 # language changed, shows the restart notice, which Return closes. In a new game J enters the jump
 # state and Space no longer does. A second run starts with the "GAM" slot in FR and J jumping. No
 # error is logged. The credits scroll by and close between the settings and play. The pictures are
-# kept on failure. In play the sample's tutorial text shows in the HUD. The second run's window is
+# kept on failure. In play the sample's tutorial text shows in the HUD, whose currencies the applied
+# level refreshed. The second run's window is
 # the size the saved display settings chose on the virtual screen, and their vibration switch is on.
+# A third run answers the reset question of Delete with Escape, and the settings stay open.
 #
 #   SettingsRunTest.sh <program>
 set -u
@@ -94,6 +96,9 @@ select_row Up MAIN_BT_NEW
 to_play
 # The sample level's tutorial controller shows its text in the first player's frame.
 wait_for "HUD: tutorial shown: Walk with W A S D"
+# The applied level brought the HUD's currencies up to date.
+grep -q "Game: HUD refreshed for level 0: hard currency [0-9]* of [0-9]*, soft currency [0-9]*" "$out" ||
+    fail "the applied level did not refresh the HUD"
 hold_key_until j logged 1 "Sample player: jump state entered" || fail "J did not jump after the rebinding"
 wait_for "Sample player: jump state left"
 wait_game_time 1
@@ -123,5 +128,25 @@ select_row Down MAIN_BT_NEW
 to_play
 hold_key_until j logged 1 "Sample player: jump state entered" || fail "J does not jump in the second run"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
+stop_program
+
+# The third run: Delete asks before a page reset; the covered menu lets go of its keys, so Escape
+# answers the question (no: the page keeps its values) instead of leaving the menu, and the
+# menu's own Escape then leaves it.
+start_program "$program"
+wait_for "Game state pushed: qCEngagementGs"
+press space "Main menu: shown"
+select_row Down MAIN_BT_SETTINGS
+press_until Return grep -q "Settings menu: opened (title menu)" "$out" || fail "Return did not open the settings"
+key_up_seen
+wait_game_time 0.5
+press_until Delete grep -q 'Message: ".*" shown (kind 1)' "$out" || fail "Delete did not ask before a page reset"
+wait_game_time 1
+press_until Escape grep -q 'Message: ".*" answered no' "$out" || fail "Escape did not answer the reset question"
+key_up_seen
+wait_game_time 1
+grep -q "Settings menu: back" "$out" && fail "Escape on the reset question left the settings"
+press_until Escape grep -q "Settings menu: closed" "$out" || fail "Escape did not leave the settings after the question"
+grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
 echo "passed: language and jump key changed in the settings, kept by the next start"

@@ -1,9 +1,20 @@
 // The developer save list: the folder's files in order (sub-folders and names with a path in them
 // left out), the entry titles counted from 1, the highlight moving round the list, and a pick
-// that names the chosen file and closes the list while one past the list does nothing.
+// that names the chosen file and closes the list while one past the list does nothing; on the
+// sample screen, the entries built from its template and driven by the list's keys.
 #include "game/menus/TkCheatSaveSelectMenuGs.h"
 
 #include "game/core/TkGame.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkUiResources.h"
+#include "game_framework/GameSceneTestSupport.h"
+#include "game_framework/InputKeyAction.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIScrollPanel.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -70,4 +81,140 @@ TEST(TkCheatSaveSelect, TheListClosesOutsideCheatModeAndPicksInsideIt)
     EXPECT_STREQ(list.GetChosenSave().m_sName.CStr(), "b");
     EXPECT_FALSE(list.GetChosenSave().m_bEmpty);
     EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\b chosen"));
+}
+
+namespace
+{
+// The game's desktop at 320 x 180 as the states' root while it lives: screens get a size.
+struct CheatScreenDesktop
+{
+    explicit CheatScreenDesktop(qCTkGame& game)
+        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
+    {
+        game.RegisterUiLayers();
+        qCUIDesktop* desktop = game.GetUiDesktop();
+        desktop->SetSize(320, 180);
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    ~CheatScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
+    qCUIDesktop* m_pDesktop;
+    qCUIWindow* m_pRoot;
+};
+
+class TkCheatSaveScreenTest : public TkRootStateFixture
+{
+protected:
+    void Frame() { m_oGame.GetStateStack().Update(m_oTime); }
+    // The game's menu key of that input action.
+    void TapMenu(u32 action)
+    {
+        qCInputKeyAction* key = Scene().GetInputSceneContext()->GetAction(action);
+        ASSERT_NE(key, nullptr) << action;
+        SimulateKey(*key, true);
+        Frame();
+        SimulateKey(*key, false);
+    }
+};
+
+// What an entry shows: its title, whether its "BG" is visible and whether its title is dark grey.
+struct SCheatEntryLook
+{
+    std::string m_sTitle;
+    bool m_bBackground = false;
+    bool m_bDark = false;
+};
+SCheatEntryLook CheatEntryLook(const qCTkCheat_SaveSelectMenuGs& menu, u32 index)
+{
+    SCheatEntryLook look;
+    const qCUIWindow* entry = menu.GetEntryWindow(index);
+    if (!entry)
+        return look;
+    if (const auto* title = entry->FindDescendantOf<qCUILabel>("TITLE"_qs))
+    {
+        look.m_sTitle = title->GetText().CStr();
+        look.m_bDark = title->m_cTextColor == qCTkCheat_SaveSelectMenuGs::kHighlightedTitle;
+    }
+    const qCUIWindow* bg = entry->FindDescendant("BG"_qs);
+    look.m_bBackground = bg && bg->IsVisible();
+    return look;
+}
+} // namespace
+
+// The sample screen's list: an entry a file built from the template, one row below the other, the
+// highlight (background, dark title) moved round by the game's menu keys and kept in view, validate
+// picks the highlighted file once and the list closes.
+TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
+{
+    const CheatScreenDesktop desktop(m_oGame);
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\Cheat_SaveSelectMenu.level.ot"));
+    char pattern[] = "/tmp/qcheatscreen-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::filesystem::create_directories(std::string(pattern) + "/_Cheat_Saves");
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        std::ofstream(std::string(pattern) + "/_Cheat_Saves/" + name) << "save";
+
+    // Opened from the title menu, which is then asked to play from the picked file.
+    auto* title = new qCTkMainMenuGs();
+    m_pRoot->PushChild(title);
+    Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), title);
+    auto* menu = new qCTkCheat_SaveSelectMenuGs();
+    menu->m_bCheatMode = true;
+    menu->m_sSavesRoot = FromPosixPath((std::string(pattern) + "/").c_str());
+    title->PushChild(menu);
+    Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu);
+    const u32 count = menu->GetNames().GetCount();
+    ASSERT_EQ(count, 7u);
+    ASSERT_NE(menu->m_oHolder.GetWindow(), nullptr);
+    const qCUIWindow* shownTemplate = menu->m_oHolder.GetWindow()->FindDescendant("CHAPTER_TEMPLATE_FRAME"_qs);
+    ASSERT_NE(shownTemplate, nullptr);
+    EXPECT_FALSE(shownTemplate->IsVisible()) << "the template stands hidden";
+    ASSERT_NE(menu->GetEntryWindow(0), nullptr);
+    const i32 height = menu->GetEntryWindow(0)->m_iHeight;
+    ASSERT_GT(height, 0);
+    for (u32 i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        const qCUIWindow* entry = menu->GetEntryWindow(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetPosition().m_iY, height * i32(i));
+        const SCheatEntryLook look = CheatEntryLook(*menu, i);
+        EXPECT_EQ(look.m_sTitle, qCTkCheat_SaveSelectMenuGs::GetEntryTitle(i, menu->GetNames()[i]).CStr());
+        EXPECT_EQ(look.m_bBackground, i == 0);
+        EXPECT_EQ(look.m_bDark, i == 0);
+    }
+    EXPECT_EQ(menu->GetEntryWindow(count), nullptr);
+
+    // Up from the first is the last, which scrolls into view; Down goes round to the first again.
+    qCUIScrollPanel* scroll = menu->GetScrollPanel();
+    ASSERT_NE(scroll, nullptr);
+    TapMenu(qSTkInputActions::NavigateUp);
+    EXPECT_EQ(menu->GetHighlighted(), count - 1);
+    EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bBackground);
+    EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bDark);
+    EXPECT_FALSE(CheatEntryLook(*menu, 0).m_bBackground);
+    EXPECT_FALSE(CheatEntryLook(*menu, 0).m_bDark);
+    ASSERT_NE(scroll->m_pContent, nullptr);
+    EXPECT_LT(scroll->m_pContent->GetPosition().m_iY, 0) << "the last of seven rows is below the view at first";
+    TapMenu(qSTkInputActions::NavigateDown);
+    TapMenu(qSTkInputActions::NavigateDown);
+    EXPECT_EQ(menu->GetHighlighted(), 1u);
+
+    CLogCapture log;
+    const std::string chosen = menu->GetNames()[1].CStr();
+    const std::string savesRoot = menu->m_sSavesRoot.CStr();
+    TapMenu(qSTkInputActions::NavigateValidate);
+    EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\" + chosen + " chosen"));
+    const std::string refused = "Main menu: no play from the save file " + savesRoot + "_Cheat_Saves\\" + chosen;
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [&](const auto& line) { return line.m_sText == refused; }),
+              1)
+        << "one pick";
+    // The game keeps no save data to read a file into yet: the title menu says so and stays.
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
+    std::filesystem::remove_all(pattern);
 }

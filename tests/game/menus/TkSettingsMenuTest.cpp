@@ -9,9 +9,11 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game_framework/GameSceneTestSupport.h"
 #include "game_framework/InputKeyAction.h"
 #include "ui/elements/Navigation.h"
 #include "game/menus/TkModalSystemMessageGs.h"
+#include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
@@ -212,6 +214,61 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     menu->ResetCurrentPage();
     EXPECT_EQ(p.m_auKeys[2], u32(qSInputKeyCode::Ctrl));
     EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+}
+
+// Delete asks before a page reset. While the question covers the menu, the menu holds none of its
+// keys (they are the message's keys at the message's priority), so Escape answers the question
+// (no: the page keeps its values) instead of leaving the menu, which takes its keys back after.
+TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfItsOwn)
+{
+    // The message's keys as the root state gives them, taken while a message is open.
+    qCInputKeyAction confirm(qSInputKeyCode::Return, 0), cancel(qSInputKeyCode::Escape, 0);
+    for (qCInputKeyAction* key : {&confirm, &cancel})
+    {
+        key->SetPriority(qTkUiResources::kMenuKeyPriority);
+        key->SetExclusive(true);
+    }
+    qCModalSystemMessageGs::SetKeys(&confirm, &cancel);
+    const auto heldByMenu = [&](u32 code) {
+        u32 count = 0;
+        for (qCInputKeyAction* action : qCInputKeyAction::GetRegisteredActions())
+            if (action->GetKeyCode() == code && action->IsExclusive() &&
+                action->GetPriority() == qTkUiResources::kMenuKeyPriority && action != &confirm && action != &cancel)
+                ++count;
+        return count;
+    };
+    qCTkSettingsMenuGs* menu = Open(false);
+    Frame();
+    ASSERT_TRUE(IsOpen(menu));
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
+    Profile().m_bInvertY = true;
+    menu->AskReset();
+    Frame();
+    auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(m_oGame.GetStateStack().GetTop());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->m_uKind, u32(qCModalSystemMessageGs::Kind_Navigable));
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 0u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 0u);
+    confirm.Register();
+    cancel.Register();
+    for (int frame = 0; frame < 100 && !question->IsAnswered(); ++frame)
+    {
+        SimulateKey(cancel, true);
+        Frame();
+    }
+    SimulateKey(cancel, false);
+    EXPECT_TRUE(question->IsAnswered());
+    EXPECT_FALSE(question->IsConfirmed());
+    confirm.Unregister();
+    cancel.Unregister();
+    for (int frame = 0; frame < 100 && m_oGame.GetStateStack().GetTop() != menu; ++frame)
+        Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu) << "Escape answered the question, not the menu";
+    EXPECT_TRUE(Profile().m_bInvertY) << "no: the page keeps its values";
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
+    qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
 }
 
 TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)

@@ -1,12 +1,16 @@
 // The tutorial page: each of the four tutorials shows once, only above the play state, and a
 // number past them shows nothing; the pages follow the abilities, the mega heal's in place of the
-// spray's.
+// spray's. The scene's screen updates: the HUD refresh and a finished saves operation.
 #include "game/menus/TkTutorialGs.h"
 
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/SavesManager.h"
+#include "game_framework/SavesSceneContext.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +67,86 @@ TEST(TkTutorial, ThePagesFollowTheAbilities)
         EXPECT_EQ(qCTkTutorialGs::GetShownPages(&progression), c.m_uPages) << c.m_uPages;
     }
     EXPECT_EQ(qCTkTutorialGs::GetShownPages(nullptr), 0x20u);
+}
+
+// A level counts the items of its chapter's kind, three levels a kind; the cutscene levels none.
+// The refresh shows the soft currency (1000 under the developer override) and, with no level, no
+// hard currency.
+TEST_F(TkRootStateFixture, TheHudRefreshShowsTheLevelsKindAndTheSoftCurrency)
+{
+    const struct
+    {
+        u32 m_uLevel, m_uKind;
+    } kinds[] = {{0, 0}, {2, 0}, {3, 1}, {8, 2}, {11, 3}, {12, 4}, {14, 4}, {15, 5}, {21, 5}, {40, 5}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(qCTkGameScene::GetLevelCollectibleKind(k.m_uLevel), k.m_uKind) << k.m_uLevel;
+    Push();
+    qCTkCollectibleSceneContext* collectibles = Scene().GetCollectibleSceneContext();
+    ASSERT_NE(collectibles, nullptr);
+    collectibles->AddHardCurrencyPiece(0, 0);
+    collectibles->AddMoney(7);
+    for (const bool developer : {false, true})
+    {
+        collectibles->SetDeveloperOverride(developer);
+        CLogCapture log;
+        Scene().RefreshHud();
+        EXPECT_TRUE(log.Contains(developer ? "Game: HUD refreshed for no level: hard currency 0 of 0, soft currency 1000"
+                                           : "Game: HUD refreshed for no level: hard currency 0 of 0, soft currency 7"));
+    }
+}
+
+// A failed save session drops the queued operations and marks the saves aborted; another failure
+// drops nothing. A settings record read again reaches the game's options; another record does not.
+namespace
+{
+// While the first request runs, two more wait behind it; a failure then ends the request.
+struct SQueueWhileRunning
+{
+    void OnStarted(qSSaveRequest*)
+    {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        m_pSaves->RequestSaveSettings();
+        m_pSaves->RequestLoadSettings();
+        m_uQueued = m_pSaves->GetQueuedCount();
+        qSSaveRequest failed{SaveTarget_Slot, SaveOperation_Save, 0, false, m_eResult};
+        m_pScene->OnSavesOperationDone(&failed);
+        m_uLeft = m_pSaves->GetQueuedCount();
+    }
+    qCTkSavesSceneContext* m_pSaves = nullptr;
+    qCTkGameScene* m_pScene = nullptr;
+    i32 m_eResult = SaveResult_Ok;
+    u32 m_uQueued = 0, m_uLeft = 0;
+    bool m_bDone = false;
+};
+} // namespace
+
+TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSettings)
+{
+    Push();
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    for (const i32 result : {i32(SaveResult_WriteOpenFailed), i32(SaveResult_WriteSessionFailed)})
+    {
+        SCOPED_TRACE(result);
+        SQueueWhileRunning run{saves, &Scene(), result};
+        saves->m_oOnRequestStarted.ConnectMember<&SQueueWhileRunning::OnStarted>(&run);
+        saves->RequestSaveProfile();
+        saves->m_oOnRequestStarted.RemoveMember<&SQueueWhileRunning::OnStarted>(&run);
+        EXPECT_EQ(run.m_uQueued, 2u);
+        const bool session = result == SaveResult_WriteSessionFailed;
+        EXPECT_EQ(run.m_uLeft, session ? 0u : 2u);
+        EXPECT_EQ(Scene().AreSavesAborted(), session);
+    }
+
+    auto& game = static_cast<qCTkGame&>(*Scene().GetGame());
+    qCTkSettingsProfile& profile = saves->GetSettingsProfile();
+    profile.m_bInvertY = !game.m_bInvertRotationY;
+    qSSaveRequest read{SaveTarget_Profile, SaveOperation_Load, -1, true, SaveResult_Ok};
+    Scene().OnSavesOperationDone(&read);
+    EXPECT_NE(game.m_bInvertRotationY, profile.m_bInvertY) << "the player profile is not the settings";
+    read.m_eTarget = SaveTarget_Settings;
+    Scene().OnSavesOperationDone(&read);
+    EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertY);
 }

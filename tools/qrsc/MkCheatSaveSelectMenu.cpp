@@ -1,0 +1,44 @@
+// The developer save list's screen of mkmenus, "Menus\Cheat_SaveSelectMenu.level.ot": a panel with
+// "LEFT_FRAME" holding the entry template "CHAPTER_TEMPLATE_FRAME" (a navigable with its "BG",
+// "BUTTON" and "TITLE") and the scroll panel "SCROLL_FRAME" around the entry zone
+// "CHAPTERS_FRAME". Entries are built from the template, five to the panel's height.
+#include "SampleRoot.h"
+#include "SampleUi.h"
+
+#include "ui/elements/ScrollDesc.h"
+
+#include <functional>
+
+bool WriteCheatSaveSelectScreen(const std::filesystem::path& root);
+bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const char* key,
+                     const std::function<void(qC2dElementDesc&)>& fill);
+
+namespace
+{
+const qCColor kCheatPanel = {0.25f, 0.12f, 0.3f, 1.0f};
+// The highlight's background, light enough for the dark grey title over it.
+const qCColor kCheatHighlight = {0.85f, 0.8f, 0.55f, 1.0f};
+
+void FillCheatSaveSelect(qC2dElementDesc& r)
+{
+    qC2dPictureDesc* panel = SamplePanel("CHEAT_SAVES_PANEL", 0.1f, 0.1f, 0.8f, 0.8f, kCheatPanel);
+    qC2dElementDesc* left = SampleElement("LEFT_FRAME", 0.05f, 0.05f, 0.6f, 0.9f);
+    auto* entry = SampleElement<qCUINavigableDesc>("CHAPTER_TEMPLATE_FRAME", 0.0f, 0.0f, 1.0f, 0.2f);
+    entry->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kCheatHighlight));
+    entry->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    entry->AddChild(SampleLabel("TITLE", "Texts", "Menus.csv", nullptr, 0.05f, 0.1f, 0.9f, 0.8f, 0.05f));
+    left->AddChild(entry);
+    auto* scroll = SampleElement<qCUIScrollPanelDesc>("SCROLL_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    scroll->m_oStyle.m_uOrientation = 1;
+    scroll->m_oStyle.m_oBarThickness.m_fX = 0.03f;
+    scroll->AddChild(SampleElement<qCUINavigableZoneDesc>("CHAPTERS_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
+    left->AddChild(scroll);
+    panel->AddChild(left);
+    r.AddChild(panel);
+}
+} // namespace
+
+bool WriteCheatSaveSelectScreen(const std::filesystem::path& root)
+{
+    return WriteMenuScreen(root, "Menus\\Cheat_SaveSelectMenu.level.ot", "Menus_CheatSaveSelect", &FillCheatSaveSelect);
+}
