@@ -1,10 +1,19 @@
 #include "game/menus/TkModalSystemMessageGs.h"
 
 #include "game/core/TkGame.h"
+#include "game/core/TkInputActions.h"
+#include "game/menus/TkRootGs.h"
+#include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
+
+namespace
+{
+// The players' gameplay actions and the cutscene skips.
+constexpr u32 kBlockedGroups = qSTkInputActions::kGroupPlay | qSTkInputActions::kGroupCutscene;
+} // namespace
 
 Q_META_CLASS_REGISTER(qCTkModalSystemMessageGs, qCModalSystemMessageGs, MetaClassOption_NoCopy, nullptr)
 
@@ -32,6 +41,11 @@ void qCTkModalSystemMessageGs::Enter(const qSTime& time)
     m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkModalSystemMessageGs::ValidateFocus>(this));
     if (m_oPrompts.m_pBack)
         m_oPrompts.m_pBack->Show(m_bBackPrompt, false);
+    // The played level's menu picture behind the box, else the menus' default.
+    qCTkRootGs* root = qCTkRootGs::GetInstance();
+    if (m_bMainBackground && root && root->GetScene().GetRootSettings())
+        if (auto* backdrop = dynamic_cast<qCUIPicture*>(qTkMenus::FindNamed(window, "MAIN_BG")))
+            qTkMenus::ShowLevelBackground(GetGame(), backdrop);
     if (m_uKind == Kind_OkOnly)
     {
         auto* tkGame = dynamic_cast<qCTkGame*>(GetGame());
@@ -40,6 +54,11 @@ void qCTkModalSystemMessageGs::Enter(const qSTime& time)
         if (m_oPrompts.m_pBack)
             m_oPrompts.m_pBack->Show(false, false);
     }
+    // The players' gameplay actions and the cutscene skips stay off while a message is shown.
+    m_bBlocksInput = true;
+    if (s_uBlockingMessages++ == 0)
+        qLogInfo("Message: gameplay and cutscene-skip actions off");
+    qCInputKeyAction::EnableCategories(kBlockedGroups, false);
 }
 
 void qCTkModalSystemMessageGs::ValidateFocus()
@@ -55,6 +74,12 @@ void qCTkModalSystemMessageGs::Leave(const qSTime& time)
         m_oPrompts.m_pBackButton->m_dActivated.RemoveMember<&qCTkModalSystemMessageGs::OnBackPressed>(this);
     m_bBackConnected = false;
     m_oPrompts.Disconnect();
+    // On again when the last message shown goes (one shown over another keeps them off).
+    if (m_bBlocksInput && s_uBlockingMessages > 0)
+        --s_uBlockingMessages;
+    m_bBlocksInput = false;
+    if (s_uBlockingMessages == 0)
+        qCInputKeyAction::EnableCategories(kBlockedGroups, true);
     qLogInfo("Message: \"%s\" answered %s", m_sTitle.CStr(), IsConfirmed() ? "yes" : "no");
     qCModalSystemMessageGs::Leave(time);
 }

@@ -21,6 +21,8 @@ public:
     void OnButtonFocused() override;
 
     bool IsAnswered() const { return m_bAnswered; }
+    // Messages shown now that keep the gameplay and cutscene-skip actions off.
+    static u32 GetBlockingCount() { return s_uBlockingMessages; }
     const qSTkBackSelectPrompts& GetPrompts() const { return m_oPrompts; }
 
     bool m_bMainBackground = true;
@@ -33,4 +35,6 @@ private:
     qSTkBackSelectPrompts m_oPrompts;
     bool m_bAnswered = false;
     bool m_bBackConnected = false;
+    bool m_bBlocksInput = false;
+    static inline u32 s_uBlockingMessages = 0;
 };

@@ -14,7 +14,10 @@
 #include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/TkShopMenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkUiResources.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "kernel/text/Language.h"
 #include "ui/video/VideoGs.h"
 #include "game_framework/InputKeys.h"
 #include "ui/game_states/GameUiDesktop.h"
@@ -231,6 +234,9 @@ void qCTkRootGs::SetUpFrontDoor()
     qCModalSystemMessageGs::SetKeys(&m_aMessageKeys[0], &m_aMessageKeys[1]);
     qCModalSystemMessageGs::SetNavigationKeys(&m_aMessageKeys[2], &m_aMessageKeys[3], &m_aMessageKeys[5],
                                               &m_aMessageKeys[4]);
+    // Only when the game has its "GAM" text bank.
+    m_bTextBankListened =
+        AddLanguageListener("GAM"_qs, qCLanguageListener::FromMember<&qCTkRootGs::OnTextBankChanged>(this));
 }
 
 void qCTkRootGs::OnMessagePause(u32 open)
@@ -282,6 +288,7 @@ void qCTkRootGs::OnBootFinished(const qSLoadingScreenArgs&)
     if (PushSampleScreen())
         return;
     SetReadyForEngagement();
+    RefreshDisconnectionTexts();
 }
 
 void qCTkRootGs::OnWaitForEngagement(bool fromBoot)
@@ -300,22 +307,94 @@ void qCTkRootGs::OnEngaged(const qSTime&)
 void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
 {
     m_iFrontPhase = Front_DataLoad;
+    m_bDataLoadAborted = false;
+    m_bDataLoadEnded = false;
+    qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext();
+    if (!saves)
+    {
+        FinishDataLoad();
+        return;
+    }
+    m_pListenedSaves = saves;
+    saves->m_oOnRequestFinished.ConnectMember<&qCTkRootGs::OnSavesFinished>(this);
+    // A manager that works at once answers each read inside its request: the end waits until
+    // every read is asked for (else the menu would open before the later slots were read).
+    m_bIssuingReads = true;
+    // The settings record first, when the context keeps one (the game reads its settings profile
+    // itself before the window opens); then the profile and every slot, slot 0 first.
+    if (saves->GetSettings())
+        saves->RequestLoadSettings();
+    if (!m_bDataLoadAborted)
+        saves->RequestLoadProfile();
+    for (u32 slot = 0; slot < saves->GetSlotCount() && !m_bDataLoadAborted; ++slot)
+        saves->Request(SaveTarget_Slot, SaveOperation_Load, i32(slot));
+    m_bIssuingReads = false;
+    if (m_bDataLoadEnded)
+        FinishDataLoad();
+}
+
+void qCTkRootGs::OnSavesFinished(qSSaveRequest* request)
+{
+    if (!request || !m_pListenedSaves || m_iFrontPhase != Front_DataLoad)
+        return;
+    if (request->m_eResult == SaveResult_ReadSessionFailed)
+    {
+        const u32 dropped = m_pListenedSaves->GetQueuedCount();
+        m_pListenedSaves->ClearRequests();
+        m_bDataLoadAborted = true;
+        qLogWarn("Root: player data: the saves could not begin reading (%s %s, status 1): %u queued reads dropped",
+                 qCSavesSceneContext::GetTargetName(request->m_eTarget),
+                 qCSavesSceneContext::GetOperationName(request->m_eOperation), dropped);
+    }
+    const bool slot0 = request->m_eTarget == SaveTarget_Slot && request->m_eOperation == SaveOperation_Load &&
+                       request->m_iSlot == 0;
+    if (!slot0 && !m_bDataLoadAborted)
+        return;
+    m_bDataLoadEnded = true;
+    if (!m_bIssuingReads)
+        FinishDataLoad();
+}
+
+void qCTkRootGs::StopListeningToSaves()
+{
+    if (m_pListenedSaves)
+        m_pListenedSaves->m_oOnRequestFinished.RemoveMember<&qCTkRootGs::OnSavesFinished>(this);
+    m_pListenedSaves = nullptr;
+}
+
+void qCTkRootGs::FinishDataLoad()
+{
+    m_bDataLoadEnded = false;
     qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext();
     u32 used = 0;
     if (saves)
     {
-        saves->Reload();
         for (u32 slot = 0; slot < qCTkSavesSceneContext::kSlotCount; ++slot)
             used += saves->IsSlotUsed(slot) ? 1 : 0;
         saves->SetLoaded(true);
     }
-    if (used == 0)
+    if (m_bDataLoadAborted)
+        qLogInfo("Root: player data: loading stopped at a read that could not begin; the menu opens with what was read");
+    else if (used == 0)
         qLogInfo("Root: player data: no save yet in %s, a new progression", GetSavesManager().GetFolder().CStr());
     else
         qLogInfo("Root: player data: %u of %u save slots in use in %s", used, qCTkSavesSceneContext::kSlotCount,
                  GetSavesManager().GetFolder().CStr());
     m_iFrontPhase = Front_MainMenu;
     qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+    // The options, sounds, text language and keys of the settings profile (the window and its
+    // quality were taken before the window opened).
+    if (saves)
+    {
+        const qCTkSettingsProfile& profile = saves->GetSettingsProfile();
+        if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
+            profile.Apply(*game);
+        profile.ApplyVolumes();
+        profile.ApplyTextLanguage();
+        if (qCTkInputSceneContext* input = m_oScene.GetInputSceneContext())
+            input->Rebind();
+        qLogInfo("Root: the settings profile applied");
+    }
     // Without its description the indicator stays off.
     if (!m_oNowSavingHolder.IsLoaded() &&
         m_oNowSavingHolder.Load(&m_oScene, qTkUiResources::GetNowSavingLevel(), FindLayer(qTkUiResources::kNowSavingLayer),
@@ -328,7 +407,22 @@ void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
     }
     if (!GetChild() && !GetPendingChild())
         PushChild(new qCTkMainMenuGs());
+    StopListeningToSaves();
     m_oDataLoading.Stop();
+}
+
+void qCTkRootGs::OnTextBankChanged(const qCTStringRef<qChar>&, u32, u32)
+{
+    RefreshDisconnectionTexts();
+}
+
+void qCTkRootGs::RefreshDisconnectionTexts()
+{
+    if (!m_pProfileSentence || !m_pPadSentence)
+        return;
+    SetProfileDisconnectedTexts(qCTString<>(), ShownSentenceText(*m_pProfileSentence));
+    SetPadDisconnectedTexts(qCTString<>(), ShownSentenceText(*m_pPadSentence));
+    qLogInfo("Root: disconnection texts refreshed");
 }
 
 qCModalSystemMessageGs* qCTkRootGs::NewMessage() const
@@ -494,6 +588,7 @@ void qCTkRootGs::Leave(const qSTime& time)
 {
     qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
     m_pRootLevel = nullptr;
+    StopListeningToSaves();
     m_oBootLoading.Unload();
     m_oDataLoading.Unload();
     m_oNowSaving.Listen(nullptr);
@@ -518,6 +613,9 @@ void qCTkRootGs::Leave(const qSTime& time)
     for (qCInputKeyAction& key : m_aMessageKeys)
         if (key.IsRegistered())
             key.Unregister();
+    if (m_bTextBankListened)
+        RemoveLanguageListener("GAM"_qs, qCLanguageListener::FromMember<&qCTkRootGs::OnTextBankChanged>(this));
+    m_bTextBankListened = false;
     qCModalSystemMessageGs::GetSettings() = qSModalMessageSettings();
     qCConsolesRootGs::Leave(time);
     qCGameStateStack::SetLogChanges(false);

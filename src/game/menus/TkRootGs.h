@@ -23,7 +23,10 @@
 #include "render/SceneObjectsPass.h"
 #include "ui/game_states/ConsolesRootGs.h"
 
+class qCLocalSentence;
 class qCRenderPipeline;
+class qCTkSavesSceneContext;
+struct qSSaveRequest;
 
 class qCTkRootGs : public qCConsolesRootGs
 {
@@ -94,6 +97,21 @@ public:
     // and the master bus follow it).
     bool IsFocusLost() const { return m_bFocusLost; }
     bool IsPausedByPadMessage() const { return m_bPausedByPadMessage; }
+    // A completed saves request reported a record status of 1 during the data load.
+    bool IsDataLoadAborted() const { return m_bDataLoadAborted; }
+    // Whether the root hears the "GAM" text bank's language changes.
+    bool IsListeningToTextBank() const { return m_bTextBankListened; }
+    // The sentences of the profile and pad disconnection messages (not owned; null: none). The
+    // root settings hold ten menu sentences and one more, and nothing names which two these are,
+    // so the root is given them; without them the base's texts stay.
+    void SetDisconnectionSentences(const qCLocalSentence* profile, const qCLocalSentence* pad)
+    {
+        m_pProfileSentence = profile;
+        m_pPadSentence = pad;
+    }
+    // Empty titles and the two sentences' texts (a sentence of index -1 or without its text gives
+    // the localisation's stand-in text); nothing without the sentences.
+    void RefreshDisconnectionTexts();
     // The audio module's master bus paused or resumed; false without one.
     static bool SetMasterBusPaused(bool paused);
     // Replaces the engine's focus query (tests); without either the application is focused.
@@ -116,6 +134,14 @@ private:
     void OnBootShown(const qSLoadingScreenArgs&);
     void OnBootFinished(const qSLoadingScreenArgs&);
     void OnDataShown(const qSLoadingScreenArgs&);
+    // Each finished saves request while the player's data loads: a record status of 1 drops the
+    // rest; slot 0's read (or the drop) ends the data load.
+    void OnSavesFinished(qSSaveRequest* request);
+    // Phase 7: the settings profile applied, the now-saving holder loaded, the main menu pushed
+    // when nothing lies on the root, the saves no longer heard, the data loading screen stopped.
+    void FinishDataLoad();
+    void StopListeningToSaves();
+    void OnTextBankChanged(const qCTStringRef<qChar>& slot, u32 oldLanguage, u32 newLanguage);
     void FrontPhaseStep(const qSTime& time);
     void ShowEngagementLogo();
     void OnMessagePause(u32 open);
@@ -152,6 +178,14 @@ private:
     // message is open.
     qCInputKeyAction m_aMessageKeys[6];
     i32 m_iOpenMessages = 0;
+    // The player's data load.
+    qCTkSavesSceneContext* m_pListenedSaves = nullptr;
+    bool m_bDataLoadAborted = false;
+    bool m_bIssuingReads = false;
+    bool m_bDataLoadEnded = false;
+    bool m_bTextBankListened = false;
+    const qCLocalSentence* m_pProfileSentence = nullptr;
+    const qCLocalSentence* m_pPadSentence = nullptr;
     static inline qCTkRootGs* s_pInstance = nullptr;
     static inline bool s_bFrontDoorWithoutWindow = false;
 };

@@ -58,6 +58,10 @@ menu=$(line_of "Game state pushed: qCTkMainMenuGs")
 [ -n "$data" ] && [ -n "$menu" ] && [ "$engagement" -lt "$data" ] && [ "$data" -lt "$menu" ] ||
     fail "the data loading screen did not run between the engagement and the main menu"
 grep -q "Root: player data: no save yet" "$out" || fail "the player's data were not loaded"
+# The data load ends once every read came back: the settings profile is applied before the menu.
+applied=$(line_of "Root: the settings profile applied")
+[ -n "$applied" ] && [ "$data" -lt "$applied" ] && [ "$applied" -lt "$menu" ] ||
+    fail "the settings profile was not applied between the data load and the main menu"
 grep -q 'Music: "MAINMENU" music_sequence = 1' "$out" || fail "music_sequence was not set to 1 in the main menu"
 grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not selected without a save"
 grep -q "Root: keyboard prompts" "$out" || fail "the prompts did not switch to the keyboard's with the keyboard in use"
@@ -99,6 +103,8 @@ step=$((top2 - top1))
     fail "the marker did not move one row down with the selection ($top1-$bottom1, then $top2-$bottom2; kept: ${shots[*]})"
 down_to MAIN_BT_QUIT || fail "Down did not select the Quit row"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
+grep -q "Message: gameplay and cutscene-skip actions off" "$out" ||
+    fail "the quit confirmation did not turn the gameplay and cutscene-skip actions off"
 wait_game_time 0
 # The message takes keys once it has faded in; then Left moves from No to Yes.
 wait_game_time 1

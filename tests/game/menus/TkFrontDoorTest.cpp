@@ -9,16 +9,23 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game_objects/GameInputAtlas.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesTestSupport.h"
+#include "game_framework/SavesManager.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/LocalSentence.h"
+#include "ui/game_states/ModalMessageGs.h"
 #include "ui/game_states/EngagementGs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -92,6 +99,7 @@ TEST_F(TkFrontDoorTest, TheRootWalksToTheTitleMenuAndEndsWithIt)
     EXPECT_EQ(root->GetFrontPhase(), qCTkRootGs::Front_MainMenu);
     EXPECT_LT(FirstLine("Loading screen (data): load starts"), FirstLine("Game state pushed: qCTkMainMenuGs"));
     EXPECT_EQ(Lines("no save yet"), 1);
+    EXPECT_LT(FirstLine("Root: the settings profile applied"), FirstLine("Game state pushed: qCTkMainMenuGs"));
     EXPECT_GT(FirstLine("music_sequence = 1"), FirstLine("Game state pushed: qCTkMainMenuGs"));
     EXPECT_EQ(Lines("Main menu: row MAIN_BT_NEW selected"), 1);
 
@@ -233,5 +241,79 @@ TEST_F(TkFrontDoorTest, PromptsFollowTheFirstPlayersDevice)
     {
         atlases.SetKeyboardMode(false);
         atlases.Clear();
+    }
+}
+
+namespace
+{
+bool RefuseReadSession()
+{
+    return false;
+}
+} // namespace
+
+// Reads that cannot begin (record status 1): the first one drops the rest, and the title menu still
+// opens.
+TEST_F(TkFrontDoorTest, AReadThatCannotBeginDropsTheOthersAndTheMenuStillOpens)
+{
+    qSSavesPlatform& platform = GetSavesPlatform();
+    const qSSavesPlatform saved = platform;
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    ASSERT_TRUE(RunUntilTop(qCEngagementGs::GetStaticMetaClass()));
+    platform.m_pBeginReadSession = &RefuseReadSession;
+    root->GetEngagementState()->Engage();
+    const bool menu = RunUntilTop(qCTkMainMenuGs::GetStaticMetaClass());
+    platform = saved;
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(root->IsDataLoadAborted());
+    EXPECT_EQ(Lines("could not begin reading (Profile Load, status 1): 0 queued reads dropped"), 1);
+    EXPECT_EQ(Lines("Saves: slot"), 0) << "no slot read was asked for";
+    EXPECT_LT(FirstLine("loading stopped at a read that could not begin"), FirstLine("Game state pushed: qCTkMainMenuGs"));
+    EXPECT_EQ(root->GetScene().GetSavesSceneContext()->GetQueuedCount(), 0u);
+}
+
+// The "GAM" bank's changes refresh the disconnection texts from the sentences the root was given:
+// empty titles, the sentences' texts (a stand-in text for a sentence without its text).
+TEST_F(TkFrontDoorTest, TheTextBankRefreshesTheDisconnectionTexts)
+{
+    // Without the game's bank here the test makes it and puts the slots back as they were after.
+    std::vector<std::pair<qCTString<qChar>, u32>> slotsBefore;
+    for (u32 i = 0; i < GetLanguageSlotCount(); ++i)
+        slotsBefore.emplace_back(GetLanguageSlot(i)->m_sName, GetLanguageSlot(i)->m_uLanguage);
+    const bool made = !FindLanguageSlot("GAM"_qs);
+    if (made)
+        AddLanguageSlot("GAM"_qs, 1);
+    qSLanguageSlot* slot = FindLanguageSlot("GAM"_qs);
+    ASSERT_NE(slot, nullptr);
+    const u32 language = slot->m_uLanguage;
+    for (u32 other : {0u, 1u})
+        if (other != language)
+            slot->m_vAllowed.Append(other);
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    EXPECT_TRUE(root->IsListeningToTextBank());
+    // Without sentences a change keeps the base's texts.
+    SetSlotLanguage("GAM"_qs, language == 0 ? 1 : 0);
+    EXPECT_EQ(Lines("disconnection texts refreshed"), 0);
+    const qCLocalSentence profile;
+    const qCLocalSentence pad;
+    root->SetDisconnectionSentences(&profile, &pad);
+    SetSlotLanguage("GAM"_qs, language);
+    EXPECT_EQ(Lines("disconnection texts refreshed"), 1);
+    root->ShowProfileDisconnected();
+    ASSERT_NE(root->GetProfileMessage(), nullptr);
+    EXPECT_STREQ(root->GetProfileMessage()->m_sTitle.CStr(), "");
+    EXPECT_EQ(std::string(root->GetProfileMessage()->m_sMessage.CStr()), ShownSentenceText(profile).CStr());
+
+    m_oGame.PopAllStates(m_oTime);
+    SetSlotLanguage("GAM"_qs, language == 0 ? 1 : 0);
+    EXPECT_EQ(Lines("disconnection texts refreshed"), 1) << "not heard after Leave";
+    SetSlotLanguage("GAM"_qs, language);
+    if (made)
+    {
+        DestroyLanguageSlots();
+        for (const auto& [name, was] : slotsBefore)
+            AddLanguageSlot(name, was);
     }
 }
