@@ -1,6 +1,9 @@
 #include "render/RenderCommand.h"
 
+#include "kernel/memory/MemoryManager.h"
+
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -12,10 +15,11 @@ qI2dRenderModule* Get2dModule()
 
 void qCDraw2dRectCommand::SetQuads(const qS2dQuad* quads, u32 count)
 {
-    delete[] m_pQuads;
-    m_pQuads = count ? new qS2dQuad[count] : nullptr;
+    delete[] m_pOwnedQuads;
+    m_pOwnedQuads = count ? new qS2dQuad[count] : nullptr;
     if (count && quads)
-        std::copy(quads, quads + count, m_pQuads);
+        std::copy(quads, quads + count, m_pOwnedQuads);
+    m_pQuads = m_pOwnedQuads;
     m_uCount = count;
 }
 
@@ -61,6 +65,49 @@ void qCEndUIRenderCommand::Execute(qIRenderModule* module)
         module->End2d();
 }
 
+qCRenderCommandArena::~qCRenderCommandArena()
+{
+    for (const qSBlock& block : m_vBlocks)
+        qCBasicVectorAllocator::Free(block.m_pData);
+}
+
+void* qCRenderCommandArena::AllocateSlow(u64 bytes)
+{
+    // The current block is full: the next kept block that holds the request, else a new one there.
+    if (m_uBlock < m_vBlocks.GetCount())
+        ++m_uBlock;
+    if (m_uBlock == m_vBlocks.GetCount() || m_vBlocks[m_uBlock].m_uSize < bytes)
+    {
+        const u64 size = std::max(bytes, kBlockSize);
+        void* data = qCBasicVectorAllocator::Alloc(size, kAlignment);
+        if (!data)
+            qFatalOutOfMemory(size, kAlignment);
+        *m_vBlocks.InsertAt(m_uBlock) = {static_cast<u8*>(data), size};
+        m_uReserved += size;
+    }
+    m_uUsed = bytes;
+    return m_vBlocks[m_uBlock].m_pData;
+}
+
+qCDraw2dRectCommand* qCRenderCommandBuffer::AddDraw2dRectCommand(const qCTexturePtr& texture, const qS2dQuad* quads,
+                                                                 u32 count, bool blend)
+{
+    qCDraw2dRectCommand* command = AddDraw2dRectCommand();
+    command->m_pTexture = texture;
+    command->m_bBlend = blend;
+    if (count)
+    {
+        auto* copy = static_cast<qS2dQuad*>(m_oArena.Allocate(u64(count) * sizeof(qS2dQuad)));
+        if (quads)
+            std::uninitialized_copy(quads, quads + count, copy);
+        else
+            std::uninitialized_default_construct(copy, copy + count);
+        command->m_pQuads = copy;
+        command->m_uCount = count;
+    }
+    return command;
+}
+
 qCRenderCommandBuffer::qCRenderCommandBuffer()
 {
     m_vSlots.Resize(kSlotCount);
@@ -69,15 +116,31 @@ qCRenderCommandBuffer::qCRenderCommandBuffer()
 
 void qCRenderCommandBuffer::ExecuteAll(qIRenderModule* module)
 {
-    for (qIRenderCommand* command : m_vCommands)
-        command->Execute(module);
+    // By index, up to what was recorded before playing: the list may grow while it plays.
+    const u32 count = m_vCommands.GetCount();
+    for (u32 i = 0; i < count; ++i)
+        m_vCommands[i].m_pCommand->Execute(module);
 }
 
 void qCRenderCommandBuffer::Reset()
 {
-    // Take the vector first: a command's destructor may release what records elsewhere.
-    qCTVector<qIRenderCommand*> commands(std::move(m_vCommands));
-    for (qIRenderCommand* command : commands)
-        delete command;
+    // Take the list first: a command's destructor may release what records elsewhere, even here.
+    qCTVector<qSEntry> commands(std::move(m_vCommands));
+    ++m_uResetDepth;
+    for (const qSEntry& entry : commands)
+    {
+        if (entry.m_eOwner == Owner::Heap)
+            delete entry.m_pCommand;
+        else if (entry.m_eOwner == Owner::Arena)
+            entry.m_pCommand->~qIRenderCommand();
+    }
+    --m_uResetDepth;
+    commands.SetCountGrow(0);
+    // What was recorded while the old commands went stays, and so does the storage under it.
+    if (m_vCommands.GetCount() == 0 && m_uResetDepth == 0)
+    {
+        m_vCommands = std::move(commands);
+        m_oArena.Rewind();
+    }
     m_uCounter = 0;
 }
