@@ -69,24 +69,40 @@ qCRenderCommandArena::~qCRenderCommandArena()
 {
     for (const qSBlock& block : m_vBlocks)
         qCBasicVectorAllocator::Free(block.m_pData);
+    for (const qSBlock& block : m_vLarge)
+        qCBasicVectorAllocator::Free(block.m_pData);
 }
 
-void* qCRenderCommandArena::AllocateSlow(u64 bytes)
+qCRenderCommandArena::qSBlock qCRenderCommandArena::NewBlock(u64 size)
 {
-    // The current block is full: the next kept block that holds the request, else a new one there.
+    void* data = qCBasicVectorAllocator::Alloc(size, kAlignment);
+    if (!data)
+        qFatalOutOfMemory(size, kAlignment);
+    m_uReserved += size;
+    return {static_cast<u8*>(data), size};
+}
+
+void* qCRenderCommandArena::AllocateInNextBlock(u64 bytes)
+{
     if (m_uBlock < m_vBlocks.GetCount())
         ++m_uBlock;
-    if (m_uBlock == m_vBlocks.GetCount() || m_vBlocks[m_uBlock].m_uSize < bytes)
-    {
-        const u64 size = std::max(bytes, kBlockSize);
-        void* data = qCBasicVectorAllocator::Alloc(size, kAlignment);
-        if (!data)
-            qFatalOutOfMemory(size, kAlignment);
-        *m_vBlocks.InsertAt(m_uBlock) = {static_cast<u8*>(data), size};
-        m_uReserved += size;
-    }
+    if (m_uBlock == m_vBlocks.GetCount())
+        m_vBlocks.Append(NewBlock(kBlockSize));
     m_uUsed = bytes;
     return m_vBlocks[m_uBlock].m_pData;
+}
+
+void* qCRenderCommandArena::AllocateLarge(u64 bytes)
+{
+    // The first free kept block that holds the request, else a new one (whole small blocks, so
+    // that sizes that differ a little share blocks over frames).
+    u32 found = m_uLarge;
+    while (found < m_vLarge.GetCount() && m_vLarge[found].m_uSize < bytes)
+        ++found;
+    if (found == m_vLarge.GetCount())
+        m_vLarge.Append(NewBlock((bytes + kBlockSize - 1) / kBlockSize * kBlockSize));
+    std::swap(m_vLarge[found], m_vLarge[m_uLarge]);
+    return m_vLarge[m_uLarge++].m_pData;
 }
 
 qCDraw2dRectCommand* qCRenderCommandBuffer::AddDraw2dRectCommand(const qCTexturePtr& texture, const qS2dQuad* quads,
@@ -119,20 +135,21 @@ void qCRenderCommandBuffer::ExecuteAll(qIRenderModule* module)
     // By index, up to what was recorded before playing: the list may grow while it plays.
     const u32 count = m_vCommands.GetCount();
     for (u32 i = 0; i < count; ++i)
-        m_vCommands[i].m_pCommand->Execute(module);
+        CommandOf(m_vCommands[i])->Execute(module);
 }
 
 void qCRenderCommandBuffer::Reset()
 {
     // Take the list first: a command's destructor may release what records elsewhere, even here.
-    qCTVector<qSEntry> commands(std::move(m_vCommands));
+    qCTVector<uintptr_t> commands(std::move(m_vCommands));
     ++m_uResetDepth;
-    for (const qSEntry& entry : commands)
+    for (const uintptr_t entry : commands)
     {
-        if (entry.m_eOwner == Owner::Heap)
-            delete entry.m_pCommand;
-        else if (entry.m_eOwner == Owner::Arena)
-            entry.m_pCommand->~qIRenderCommand();
+        const uintptr_t owner = entry & kOwnerBits;
+        if (owner == kHeap)
+            delete CommandOf(entry);
+        else if (owner == kArena)
+            CommandOf(entry)->~qIRenderCommand();
     }
     --m_uResetDepth;
     commands.SetCountGrow(0);

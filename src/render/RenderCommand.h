@@ -13,6 +13,7 @@
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
@@ -97,11 +98,13 @@ public:
 };
 
 // Bump storage for one buffer's commands: blocks kept when rewound, so a frame that fits what
-// earlier frames used takes no new memory.
+// earlier frames used takes no new memory. Requests above half a block get blocks of their own,
+// reused by size, so that they do not shift where the small ones go from frame to frame.
 class qCRenderCommandArena
 {
 public:
     static constexpr u64 kBlockSize = 64 * 1024;
+    static constexpr u64 kLargeRequest = kBlockSize / 2;
     static constexpr u64 kAlignment = 16;
 
     qCRenderCommandArena() = default;
@@ -113,19 +116,20 @@ public:
     void* Allocate(u64 bytes)
     {
         bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
-        if (m_uBlock < m_vBlocks.GetCount() && m_uUsed + bytes <= m_vBlocks[m_uBlock].m_uSize) [[likely]]
+        if (bytes <= kLargeRequest && m_uBlock < m_vBlocks.GetCount() && m_uUsed + bytes <= kBlockSize) [[likely]]
         {
             void* at = m_vBlocks[m_uBlock].m_pData + m_uUsed;
             m_uUsed += bytes;
             return at;
         }
-        return AllocateSlow(bytes);
+        return bytes > kLargeRequest ? AllocateLarge(bytes) : AllocateInNextBlock(bytes);
     }
     // Everything allocated is free again; the blocks stay.
     void Rewind()
     {
         m_uBlock = 0;
         m_uUsed = 0;
+        m_uLarge = 0;
     }
     u64 GetReservedBytes() const { return m_uReserved; }
 
@@ -135,11 +139,17 @@ private:
         u8* m_pData;
         u64 m_uSize;
     };
-    void* AllocateSlow(u64 bytes);
+    qSBlock NewBlock(u64 size);
+    void* AllocateInNextBlock(u64 bytes);
+    void* AllocateLarge(u64 bytes);
 
+    // Blocks of kBlockSize, filled in order; m_uBlock is the one being filled.
     qCTVector<qSBlock> m_vBlocks;
     u32 m_uBlock = 0;
     u64 m_uUsed = 0;
+    // Blocks of large requests; those before m_uLarge are taken.
+    qCTVector<qSBlock> m_vLarge;
+    u32 m_uLarge = 0;
     u64 m_uReserved = 0;
 };
 
@@ -154,7 +164,7 @@ public:
     virtual ~qCRenderCommandBuffer() { Reset(); }
 
     // A command made with new: the buffer owns it from now on and deletes it.
-    void Append(qIRenderCommand* command) { m_vCommands.Append({command, Owner::Heap}); }
+    void Append(qIRenderCommand* command) { AppendEntry(command, kHeap); }
     // A new command with its defaults, appended; the caller fills it. It lives until Reset.
     qCBeginUIRenderCommand* AddBeginUICommand() { return Add<qCBeginUIRenderCommand>(); }
     qCEndUIRenderCommand* AddEndUICommand() { return Add<qCEndUIRenderCommand>(); }
@@ -174,7 +184,7 @@ public:
     u32 GetCount() const { return m_vCommands.GetCount(); }
     const qIRenderCommand* GetCommand(u32 index) const
     {
-        return index < GetCount() ? m_vCommands[index].m_pCommand : nullptr;
+        return index < GetCount() ? CommandOf(m_vCommands[index]) : nullptr;
     }
     u32 GetSlotCount() const { return m_vSlots.GetCount(); }
     u32 GetCounter() const { return m_uCounter; }
@@ -182,36 +192,41 @@ public:
     u64 GetStorageBytes() const { return m_oArena.GetReservedBytes(); }
 
 private:
-    enum class Owner : u8
+    // An entry is the command's address with how it goes in the low bits (commands are aligned to
+    // at least 8): one plain word each, written in one store.
+    static constexpr uintptr_t kHeap = 0;  // deleted
+    static constexpr uintptr_t kArena = 1; // destroyed in place
+    static constexpr uintptr_t kPlain = 2; // in place, nothing to destroy
+    static constexpr uintptr_t kOwnerBits = 3;
+    static_assert(alignof(qIRenderCommand) > kOwnerBits);
+
+    static qIRenderCommand* CommandOf(uintptr_t entry)
     {
-        Heap,  // deleted
-        Arena, // destroyed in place
-        Plain  // in place, nothing to destroy
-    };
-    struct qSEntry
+        return reinterpret_cast<qIRenderCommand*>(entry & ~kOwnerBits);
+    }
+    void AppendEntry(qIRenderCommand* command, uintptr_t owner)
     {
-        qIRenderCommand* m_pCommand;
-        Owner m_eOwner;
-    };
+        m_vCommands.Append(reinterpret_cast<uintptr_t>(command) | owner);
+    }
 
     // Commands whose members hold nothing to release: their (empty) destructors are not run.
     template <class T>
-    static constexpr bool kPlain = std::is_same_v<T, qCDraw2dLineCommand> ||
-                                   std::is_same_v<T, qCEnable2dClippingCommand> ||
-                                   std::is_same_v<T, qCDisable2dClippingCommand> ||
-                                   std::is_same_v<T, qCSetMatrixRenderCommand> ||
-                                   std::is_same_v<T, qCEndUIRenderCommand>;
+    static constexpr bool kPlainCommand = std::is_same_v<T, qCDraw2dLineCommand> ||
+                                          std::is_same_v<T, qCEnable2dClippingCommand> ||
+                                          std::is_same_v<T, qCDisable2dClippingCommand> ||
+                                          std::is_same_v<T, qCSetMatrixRenderCommand> ||
+                                          std::is_same_v<T, qCEndUIRenderCommand>;
 
     template <class T>
     T* Add()
     {
         static_assert(alignof(T) <= qCRenderCommandArena::kAlignment);
         T* command = ::new (m_oArena.Allocate(sizeof(T))) T;
-        m_vCommands.Append({command, kPlain<T> ? Owner::Plain : Owner::Arena});
+        AppendEntry(command, kPlainCommand<T> ? kPlain : kArena);
         return command;
     }
 
-    qCTVector<qSEntry> m_vCommands;
+    qCTVector<uintptr_t> m_vCommands;
     qCRenderCommandArena m_oArena;
     // Slots the render pipeline's own commands may use.
     qCTVector<qIRenderCommand*> m_vSlots;

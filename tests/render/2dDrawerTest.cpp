@@ -272,7 +272,8 @@ TEST_F(C2dDrawerTest, ABufferReusedOverFramesReplaysTheSameDrawsAsDrawingDirectl
             const auto& b = direct[i];
             ASSERT_EQ(a.m_sWhat, b.m_sWhat) << "frame " << frame << ", call " << i;
             ASSERT_EQ(a.m_vQuads.size(), b.m_vQuads.size()) << "frame " << frame << ", call " << i;
-            EXPECT_EQ(std::memcmp(a.m_vQuads.data(), b.m_vQuads.data(), a.m_vQuads.size() * sizeof(qS2dQuad)), 0)
+            EXPECT_TRUE(a.m_vQuads.empty() ||
+                        std::memcmp(a.m_vQuads.data(), b.m_vQuads.data(), a.m_vQuads.size() * sizeof(qS2dQuad)) == 0)
                 << "frame " << frame << ", call " << i;
             EXPECT_EQ(a.m_pTexture, b.m_pTexture);
             EXPECT_EQ(a.m_bBlend, b.m_bBlend);
