@@ -51,7 +51,7 @@ void BM_ImGuiFramedRects(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ImGuiFramedRects)->Arg(500)->Arg(5000);
+BENCHMARK(BM_ImGuiFramedRects)->Arg(5000);
 
 void BM_ImGuiLabels(benchmark::State& state)
 {

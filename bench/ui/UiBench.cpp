@@ -134,7 +134,7 @@ void BM_UiRenderRecorded(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UiRenderRecorded)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiRenderRecorded)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Each frame every label gets its other 20-character text (measured again), the desktop is laid
 // out and drawn into quads.
