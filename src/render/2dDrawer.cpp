@@ -82,12 +82,7 @@ qI2dRenderModule* qC2dDrawer::Get2dModule() const
 void qC2dDrawer::DrawBatch(const qCTexturePtr& texture, const qS2dQuad* quads, u32 count, bool blend)
 {
     if (m_pCommandBuffer)
-    {
-        qCDraw2dRectCommand* command = m_pCommandBuffer->AddDraw2dRectCommand();
-        command->m_pTexture = texture;
-        command->SetQuads(quads, count);
-        command->m_bBlend = blend;
-    }
+        m_pCommandBuffer->AddDraw2dRectCommand(texture, quads, count, blend);
     else if (qI2dRenderModule* module = Get2dModule())
         module->DrawQuads(texture, quads, count, blend);
 }

@@ -1,5 +1,7 @@
 // Render command buffers: 2D and UI drawing recorded as small command objects and played later,
 // in recording order, against a render module (the 2D commands act on the 2D render module).
+// The buffer's own commands, and the quads they draw, live in storage the buffer keeps from one
+// frame to the next: once a frame's recording has been seen, recording it again allocates nothing.
 #pragma once
 
 #include "kernel/color/Color.h"
@@ -11,6 +13,10 @@
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
 class qIRenderCommand
 {
 public:
@@ -21,19 +27,24 @@ public:
     virtual void Execute(qIRenderModule* module) = 0;
 };
 
-// Quads of one texture; the command owns its copy of the quads.
+// Quads of one texture. SetQuads gives the command its own copy; the buffer's AddDraw2dRectCommand
+// with quads copies them into the buffer's storage instead.
 class qCDraw2dRectCommand : public qIRenderCommand
 {
 public:
-    ~qCDraw2dRectCommand() override { delete[] m_pQuads; }
+    ~qCDraw2dRectCommand() override { delete[] m_pOwnedQuads; }
     void Execute(qIRenderModule* module) override;
     // Copies count quads.
     void SetQuads(const qS2dQuad* quads, u32 count);
 
     qCTexturePtr m_pTexture;
-    qS2dQuad* m_pQuads = nullptr;
+    const qS2dQuad* m_pQuads = nullptr;
     u32 m_uCount = 0;
     bool m_bBlend = false;
+
+private:
+    friend class qCRenderCommandBuffer;
+    qS2dQuad* m_pOwnedQuads = nullptr;
 };
 
 class qCDraw2dLineCommand : public qIRenderCommand
@@ -86,6 +97,62 @@ public:
     void Execute(qIRenderModule* module) override;
 };
 
+// Bump storage for one buffer's commands: blocks kept when rewound, so a frame that fits what
+// earlier frames used takes no new memory. Requests above half a block get blocks of their own,
+// reused by size, so that they do not shift where the small ones go from frame to frame.
+class qCRenderCommandArena
+{
+public:
+    static constexpr u64 kBlockSize = 64 * 1024;
+    static constexpr u64 kLargeRequest = kBlockSize / 2;
+    static constexpr u64 kAlignment = 16;
+
+    qCRenderCommandArena() = default;
+    qCRenderCommandArena(const qCRenderCommandArena&) = delete;
+    qCRenderCommandArena& operator=(const qCRenderCommandArena&) = delete;
+    ~qCRenderCommandArena();
+
+    // bytes rounded up to kAlignment; never null.
+    void* Allocate(u64 bytes)
+    {
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes <= kLargeRequest && m_uBlock < m_vBlocks.GetCount() && m_uUsed + bytes <= kBlockSize) [[likely]]
+        {
+            void* at = m_vBlocks[m_uBlock].m_pData + m_uUsed;
+            m_uUsed += bytes;
+            return at;
+        }
+        return bytes > kLargeRequest ? AllocateLarge(bytes) : AllocateInNextBlock(bytes);
+    }
+    // Everything allocated is free again; the blocks stay.
+    void Rewind()
+    {
+        m_uBlock = 0;
+        m_uUsed = 0;
+        m_uLarge = 0;
+    }
+    u64 GetReservedBytes() const { return m_uReserved; }
+
+private:
+    struct qSBlock
+    {
+        u8* m_pData;
+        u64 m_uSize;
+    };
+    qSBlock NewBlock(u64 size);
+    void* AllocateInNextBlock(u64 bytes);
+    void* AllocateLarge(u64 bytes);
+
+    // Blocks of kBlockSize, filled in order; m_uBlock is the one being filled.
+    qCTVector<qSBlock> m_vBlocks;
+    u32 m_uBlock = 0;
+    u64 m_uUsed = 0;
+    // Blocks of large requests; those before m_uLarge are taken.
+    qCTVector<qSBlock> m_vLarge;
+    u32 m_uLarge = 0;
+    u64 m_uReserved = 0;
+};
+
 class qCRenderCommandBuffer
 {
 public:
@@ -96,37 +163,73 @@ public:
     qCRenderCommandBuffer& operator=(const qCRenderCommandBuffer&) = delete;
     virtual ~qCRenderCommandBuffer() { Reset(); }
 
-    // The buffer owns the command from now on.
-    void Append(qIRenderCommand* command) { m_vCommands.Append(command); }
-    // A new command with its defaults, appended; the caller fills it.
+    // A command made with new: the buffer owns it from now on and deletes it.
+    void Append(qIRenderCommand* command) { AppendEntry(command, kHeap); }
+    // A new command with its defaults, appended; the caller fills it. It lives until Reset.
     qCBeginUIRenderCommand* AddBeginUICommand() { return Add<qCBeginUIRenderCommand>(); }
     qCEndUIRenderCommand* AddEndUICommand() { return Add<qCEndUIRenderCommand>(); }
     qCDraw2dRectCommand* AddDraw2dRectCommand() { return Add<qCDraw2dRectCommand>(); }
+    // The quads copied into the buffer's storage.
+    qCDraw2dRectCommand* AddDraw2dRectCommand(const qCTexturePtr& texture, const qS2dQuad* quads, u32 count,
+                                              bool blend);
     qCDraw2dLineCommand* AddDraw2dLineCommand() { return Add<qCDraw2dLineCommand>(); }
     qCSetMatrixRenderCommand* AddSetMatrixCommand() { return Add<qCSetMatrixRenderCommand>(); }
     qCEnable2dClippingCommand* AddEnable2dClippingCommand() { return Add<qCEnable2dClippingCommand>(); }
     qCDisable2dClippingCommand* AddDisable2dClippingCommand() { return Add<qCDisable2dClippingCommand>(); }
     // Plays every command in order; they stay recorded.
     void ExecuteAll(qIRenderModule* module);
-    // Deletes every command.
+    // Destroys every command; the storage is kept for the next recording.
     void Reset();
 
     u32 GetCount() const { return m_vCommands.GetCount(); }
-    const qIRenderCommand* GetCommand(u32 index) const { return index < GetCount() ? m_vCommands[index] : nullptr; }
+    const qIRenderCommand* GetCommand(u32 index) const
+    {
+        return index < GetCount() ? CommandOf(m_vCommands[index]) : nullptr;
+    }
     u32 GetSlotCount() const { return m_vSlots.GetCount(); }
     u32 GetCounter() const { return m_uCounter; }
+    // Bytes held for commands and quads (kept over Reset).
+    u64 GetStorageBytes() const { return m_oArena.GetReservedBytes(); }
 
 private:
+    // An entry is the command's address with how it goes in the low bits (commands are aligned to
+    // at least 8): one plain word each, written in one store.
+    static constexpr uintptr_t kHeap = 0;  // deleted
+    static constexpr uintptr_t kArena = 1; // destroyed in place
+    static constexpr uintptr_t kPlain = 2; // in place, nothing to destroy
+    static constexpr uintptr_t kOwnerBits = 3;
+    static_assert(alignof(qIRenderCommand) > kOwnerBits);
+
+    static qIRenderCommand* CommandOf(uintptr_t entry)
+    {
+        return reinterpret_cast<qIRenderCommand*>(entry & ~kOwnerBits);
+    }
+    void AppendEntry(qIRenderCommand* command, uintptr_t owner)
+    {
+        m_vCommands.Append(reinterpret_cast<uintptr_t>(command) | owner);
+    }
+
+    // Commands whose members hold nothing to release: their (empty) destructors are not run.
+    template <class T>
+    static constexpr bool kPlainCommand = std::is_same_v<T, qCDraw2dLineCommand> ||
+                                          std::is_same_v<T, qCEnable2dClippingCommand> ||
+                                          std::is_same_v<T, qCDisable2dClippingCommand> ||
+                                          std::is_same_v<T, qCSetMatrixRenderCommand> ||
+                                          std::is_same_v<T, qCEndUIRenderCommand>;
+
     template <class T>
     T* Add()
     {
-        T* command = new T;
-        Append(command);
+        static_assert(alignof(T) <= qCRenderCommandArena::kAlignment);
+        T* command = ::new (m_oArena.Allocate(sizeof(T))) T;
+        AppendEntry(command, kPlainCommand<T> ? kPlain : kArena);
         return command;
     }
 
-    qCTVector<qIRenderCommand*> m_vCommands;
+    qCTVector<uintptr_t> m_vCommands;
+    qCRenderCommandArena m_oArena;
     // Slots the render pipeline's own commands may use.
     qCTVector<qIRenderCommand*> m_vSlots;
     u32 m_uCounter = 0;
+    u32 m_uResetDepth = 0;
 };

@@ -6,6 +6,8 @@
 #include "render/RenderTarget.h"
 #include "render/TextLayout.h"
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,71 @@ TEST_F(C2dDrawerTest, ACommandBufferRecordsWhatWouldBeDrawnAndReplaysItInOrder)
     m_oDrawer.SetCommandBuffer(nullptr);
     buffer.ExecuteAll(&m_oModule.Get());
     EXPECT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 1", "clip 0,0 in 0x0", "matrix 3", "line", "noclip"}));
+}
+
+// Frames of different sizes recorded into one buffer, each played back against what the drawer
+// draws directly: stale commands or quads from an earlier, larger frame would show, and once the
+// largest frame has been recorded the buffer takes no more storage.
+TEST_F(C2dDrawerTest, ABufferReusedOverFramesReplaysTheSameDrawsAsDrawingDirectly)
+{
+    const qCTexturePtr texture = MakeTexture();
+    std::vector<qS2dQuad> many(qC2dDrawer::kBatchSize + 1); // more than a block: a storage block of its own
+    const auto drawFrame = [&](int frame, int windows) {
+        for (int w = 0; w < windows; ++w)
+        {
+            const f32 x = f32(w + frame * 1000);
+            m_oDrawer.SetClipRect(nullptr, {w, frame, 10, 10});
+            m_oDrawer.FillRect(qCVec2(x, 0.0f), qCVec2(1.0f, 1.0f), qCColor::White);
+            m_oDrawer.DrawRectOutline(qCVec2(x, 1.0f), qCVec2(2.0f, 3.0f), 1.0f, qCColor::White);
+        }
+        for (size_t i = 0; i < many.size(); ++i)
+            many[i].m_vPosition0 = qCVec2(f32(i), f32(frame));
+        m_oDrawer.DrawQuads(texture, many.data(), u32(many.size()));
+        m_oDrawer.ResetClipRect();
+        m_oDrawer.Flush();
+    };
+    qCRenderCommandBuffer buffer;
+    u64 storage = 0;
+    const int windows[] = {400, 150, 400, 300, 1};
+    for (int frame = 0; frame < int(std::size(windows)); ++frame)
+    {
+        m_o2d.m_vCalls.clear();
+        drawFrame(frame, windows[frame]);
+        const std::vector<qCDrawerRecording2dModule::qSCall> direct = m_o2d.m_vCalls;
+
+        m_o2d.m_vCalls.clear();
+        buffer.Reset();
+        m_oDrawer.SetCommandBuffer(&buffer);
+        drawFrame(frame, windows[frame]);
+        m_oDrawer.SetCommandBuffer(nullptr);
+        EXPECT_TRUE(m_o2d.m_vCalls.empty()) << "recording draws nothing";
+        EXPECT_EQ(buffer.GetCount(), u32(direct.size()));
+        buffer.ExecuteAll(&m_oModule.Get());
+
+        const std::vector<qCDrawerRecording2dModule::qSCall>& played = m_o2d.m_vCalls;
+        ASSERT_EQ(played.size(), direct.size()) << "frame " << frame;
+        for (size_t i = 0; i < played.size(); ++i)
+        {
+            const auto& a = played[i];
+            const auto& b = direct[i];
+            ASSERT_EQ(a.m_sWhat, b.m_sWhat) << "frame " << frame << ", call " << i;
+            ASSERT_EQ(a.m_vQuads.size(), b.m_vQuads.size()) << "frame " << frame << ", call " << i;
+            EXPECT_TRUE(a.m_vQuads.empty() ||
+                        std::memcmp(a.m_vQuads.data(), b.m_vQuads.data(), a.m_vQuads.size() * sizeof(qS2dQuad)) == 0)
+                << "frame " << frame << ", call " << i;
+            EXPECT_EQ(a.m_pTexture, b.m_pTexture);
+            EXPECT_EQ(a.m_bBlend, b.m_bBlend);
+            EXPECT_TRUE(a.m_vFrom == b.m_vFrom && a.m_vTo == b.m_vTo && a.m_fWidth == b.m_fWidth)
+                << "frame " << frame << ", call " << i;
+        }
+        if (frame == 0)
+        {
+            storage = buffer.GetStorageBytes();
+            EXPECT_GT(storage, 2 * qCRenderCommandArena::kBlockSize) << "the frame spans several blocks";
+        }
+        else
+            EXPECT_EQ(buffer.GetStorageBytes(), storage) << "frame " << frame << " fits what the first one used";
+    }
 }
 
 TEST_F(C2dDrawerTest, NineSliceCellsPairSourceAndDestination)

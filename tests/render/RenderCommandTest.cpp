@@ -160,4 +160,50 @@ TEST(RenderCommandBuffer, ResetReleasesTextureReferences)
     EXPECT_EQ(texture.GetReferenceCount(), before + 2);
     buffer.Reset();
     EXPECT_EQ(texture.GetReferenceCount(), before);
+
+    // Commands in the buffer's own storage let go of theirs too, and the quads are copied.
+    qS2dQuad quads[3];
+    buffer.AddDraw2dRectCommand(qCTexturePtr(&texture), quads, 3, true);
+    const qCDraw2dRectCommand* rect = buffer.AddDraw2dRectCommand(qCTexturePtr(&texture), nullptr, 2, false);
+    EXPECT_EQ(texture.GetReferenceCount(), before + 2);
+    ASSERT_EQ(rect->m_uCount, 2u);
+    EXPECT_EQ(rect->m_pQuads[1].m_avTexCoords[2], qCVec2(1.0f, 1.0f)) << "no quads given: default quads";
+    EXPECT_NE(static_cast<const qCDraw2dRectCommand*>(buffer.GetCommand(0))->m_pQuads, quads);
+    buffer.Reset();
+    EXPECT_EQ(texture.GetReferenceCount(), before);
+}
+
+namespace
+{
+// Records a line into its buffer when it goes, as a released resource may.
+class qCRecordsWhenDeletedCommand : public qIRenderCommand
+{
+public:
+    explicit qCRecordsWhenDeletedCommand(qCRenderCommandBuffer& buffer) : m_rBuffer(buffer) {}
+    ~qCRecordsWhenDeletedCommand() override { m_rBuffer.AddDraw2dLineCommand()->m_fWidth = 3.0f; }
+    void Execute(qIRenderModule*) override {}
+    qCRenderCommandBuffer& m_rBuffer;
+};
+} // namespace
+
+TEST(RenderCommandBuffer, WhatIsRecordedWhileResettingIsKept)
+{
+    EnsureMetaStarted();
+    qCRecording2dModule module2d;
+    qCUiModule module;
+    qCRenderCommandBuffer buffer;
+    for (int i = 0; i < 50; ++i)
+        buffer.AddDraw2dLineCommand()->m_fWidth = 1.0f;
+    buffer.Append(new qCRecordsWhenDeletedCommand(buffer));
+    buffer.Reset();
+    ASSERT_EQ(buffer.GetCount(), 1u);
+    // More recorded after it, past where it was put, must not land on it.
+    for (int i = 0; i < 60; ++i)
+        buffer.AddDraw2dLineCommand()->m_fWidth = 2.0f;
+    buffer.ExecuteAll(&module);
+    ASSERT_EQ(module2d.m_vCalls.size(), 61u);
+    EXPECT_EQ(module2d.m_vCalls[0], "line 0-0 w3");
+    EXPECT_EQ(module2d.m_vCalls[60], "line 0-0 w2");
+    buffer.Reset();
+    EXPECT_EQ(buffer.GetCount(), 0u);
 }
