@@ -25,7 +25,10 @@ bool qCTkGameScene::TeleportPlayerUnderCursor(const qCCamera& camera, u32 width,
     qCVec3 from, to, hit;
     projection.GetNdcRay(ndc, from, to);
     if (!world->RayCastClosest(kPhysicFilterAll, from, to, &hit, nullptr, nullptr))
+    {
+        qLogInfo("Game: cheat teleport: nothing under the cursor (%.0f, %.0f)", f64(cursor.m_fX), f64(cursor.m_fY));
         return false;
+    }
     TeleportPlayer(hit, player->GetRotation());
     qLogInfo("Game: cheat teleport of the player to (%.2f, %.2f, %.2f)", f64(hit.m_fX), f64(hit.m_fY), f64(hit.m_fZ));
     return true;

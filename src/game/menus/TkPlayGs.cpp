@@ -247,9 +247,8 @@ void qCTkPlayGs::TeleportUnderCursor()
         return;
     i32 x = 0, y = 0;
     input->GetMousePosition(x, y);
-    if (!m_pScene->TeleportPlayerUnderCursor(game->GetFirstViewCamera(), input->GetWindowWidth(),
-                                             input->GetWindowHeight(), qCVec2(f32(x), f32(y))))
-        qLogInfo("Game: cheat teleport: nothing under the cursor");
+    m_pScene->TeleportPlayerUnderCursor(game->GetFirstViewCamera(), input->GetWindowWidth(), input->GetWindowHeight(),
+                                        qCVec2(f32(x), f32(y)));
 }
 
 void qCTkPlayGs::RequestPlayer2Menu(f32 delay, f32 duration)
