@@ -159,6 +159,9 @@ public:
     bool IsCursorHidden() const { return m_bCursorHidden; }
     qCVec2 GetMouseDelta() const { return qCVec2(f32(m_iDeltaX), f32(m_iDeltaY)); }
     qCVec2 GetNormalisedMousePosition() const { return m_v2NormalisedPosition; }
+    // The main window's client size as the engine last gave it.
+    u32 GetWindowWidth() const { return m_uWindowWidth; }
+    u32 GetWindowHeight() const { return m_uWindowHeight; }
     qCVec2 GetNormalisedMouseDelta() const { return m_v2NormalisedDelta; }
     f32 GetTimeSinceMouseMove() const { return m_fTimeSinceMouseMove; }
     f32 GetLastMouseMoveTime() const { return m_fLastMouseMoveTime; }

@@ -4,7 +4,8 @@
 # (the save slots, the confirmation and the difficulty select); the log shows the data's loading
 # screen shown and finished behind the engagement, the play
 # state pushed, the sample player's level (by its stream) requested as the first play level, the
-# menu music stopped, the HUD shown and the sample quest's message on its quest panel; a
+# menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
+# title-menu row bounces, the level's titles slide in and the last heart beats; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
 # kept on failure.
@@ -35,6 +36,8 @@ start_switches=""
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+# The focused title-menu row plays the shared "Bouncy" of the root level.
+wait_for 'UI: ".*" plays "Bouncy"'
 # Behind the engagement the data's loading screen showed and finished before the menu came.
 grep -q "Loading screen (data): shown" "$out" || fail "the data's loading screen was not shown"
 grep -q "Loading screen (data): finished" "$out" || fail "the data's loading screen did not finish"
@@ -43,6 +46,9 @@ wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
 wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
 wait_for 'Music: sound object "MAINMENU" stopped'
 wait_for "HUD shown"
+# The level's titles slide in, and the last heart beats.
+wait_for 'HUD: titles of level 0, sliding in with "HorizontalSlideFromLeft"'
+wait_for 'UI: "LIFE_TEMPLATE" plays "Bouncy\(Heart\|Sparkle\)" (loop)'
 # The sample's quest starts with the level: its message reaches the HUD's quest panel.
 wait_for "HUD: quest panel shows"
 wait_for "Game: player 1 on the keyboard"

@@ -72,6 +72,7 @@
 // (MkSpawningLevel.cpp).
 // Not linked either, "Game\Sample_Travel.level.ot" is level 1 of the player sample's root settings:
 // the player sample's L changes to it (MkTravelLevel.cpp).
+// The root level also carries the game's shared element animations (MkUiAnims.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -115,6 +116,7 @@
 #include "physics/StaticShapeList.h"
 #include "physics/StaticWall.h"
 #include "SampleTimeline.h"
+#include "SampleUiAnims.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
@@ -340,6 +342,8 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
+    // The menus' and the HUD's element animations, in the level that stays for the whole run.
+    AddUiElementAnims(level);
 }
 
 template <class T>

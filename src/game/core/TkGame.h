@@ -141,10 +141,21 @@ public:
     // The menus' shared handling. Their key actions are the input context's of the root scene.
     static constexpr u32 kElementAnimCount = 22;
     static constexpr u32 kUiFeedbackCount = 24;
+    // Indices of the animation table the game names in code.
+    enum EUiAnimation : u32
+    {
+        UiAnim_Bouncy = 0,
+        UiAnim_ScaleUp = 1,
+        UiAnim_BouncyHeart = 5,
+        UiAnim_BouncySparkle = 10,
+        UiAnim_HorizontalSlideFromLeft = 15,
+        UiAnim_HorizontalSlideFromRight = 16,
+        UiAnim_ScaleDown = 17,
+    };
     // "Bouncy" 0 … "DialogueNextIcon" 21; empty past them.
     static const char* GetElementAnimName(u32 index);
     // The first registered 2D element animation bearing that index's name; null when none does.
-    static qC2dElementAnim* FindElementAnim(u32 index);
+    static qC2dElementAnim* FindUiAnimation(u32 index);
     // "BUTTON_SELECTED" 0 … "CATEG" 23; empty past them.
     static const char* GetUiFeedbackName(u32 kind);
     // Replays the HUD's feedback window of that kind (stopped, shown at once without the focus,

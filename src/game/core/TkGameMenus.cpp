@@ -58,7 +58,7 @@ const char* qCTkGame::GetElementAnimName(u32 index)
     return index < kElementAnimCount ? kElementAnimNames[index] : "";
 }
 
-qC2dElementAnim* qCTkGame::FindElementAnim(u32 index)
+qC2dElementAnim* qCTkGame::FindUiAnimation(u32 index)
 {
     if (index >= kElementAnimCount)
         return nullptr;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class qCLosSceneContext;
+class qCCamera;
 class qCCameraSceneContext;
 class qCCheckpointSceneContext;
 class qCDetourSceneContext;
@@ -170,6 +171,10 @@ public:
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // The cheat teleport: a ray through the cursor (pixels of a width x height window, y down)
+    // from the near to the far depth of the camera is cast into the physics world, and the player
+    // goes to the closest hit, facing as before. Whether it moved.
+    bool TeleportPlayerUnderCursor(const qCCamera& camera, u32 width, u32 height, const qCVec2& cursor);
     // Fast travel: the player to the first hint the quest context shows (its fast-travel place),
     // facing as before; nothing during a cutscene, without a player or without a visible hint.
     // Whether the player moved.

@@ -11,8 +11,10 @@
 #include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -612,20 +614,29 @@ void qCTkHud::ShowLife(u32 life)
     if (!frame)
         return;
     u32 rest = life;
+    const bool critical = life <= (m_pSettings ? m_pSettings->m_uCriticalLife : 1u);
     for (qCUIWindow* heart = frame->GetFirstChild(); heart; heart = heart->GetNext())
     {
         const u32 points = rest < 2 ? rest : 2;
-        SetHeartPoints(heart, points);
+        // The last heart that still holds points beats.
+        SetHeartPoints(heart, points, points > 0 && rest <= 2, critical);
         rest -= points;
     }
 }
 
-void qCTkHud::SetHeartPoints(qCUIWindow* heart, u32 points)
+void qCTkHud::SetHeartPoints(qCUIWindow* heart, u32 points, bool animate, bool critical)
 {
     char name[16];
     std::snprintf(name, sizeof(name), "%u%s", points, "_LIFE");
     for (qCUIWindow* child = heart->GetFirstChild(); child; child = child->GetNext())
         child->Show(child->m_sName == qCTString<>(name));
+    heart->StopAnim();
+    static constexpr f32 kIdentity[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    std::copy(std::begin(kIdentity), std::end(kIdentity), heart->m_aTransform);
+    if (animate)
+        heart->PlayAnimByName(qCTString<>(qCTkGame::GetElementAnimName(critical ? qCTkGame::UiAnim_BouncySparkle
+                                                                                  : qCTkGame::UiAnim_BouncyHeart)),
+                              true);
 }
 
 // ------------------------------------------------------------------------------------ texts

@@ -449,7 +449,9 @@ private:
     void UpdateLife(f32 dt);
     void UpdateTutorials();
     void ShowLife(u32 life);
-    void SetHeartPoints(qCUIWindow* heart, u32 points);
+    // The heart's "<points>_LIFE" child shown; its animation stopped, or looping "BouncySparkle"
+    // (critical) or "BouncyHeart" when it animates.
+    void SetHeartPoints(qCUIWindow* heart, u32 points, bool animate = false, bool critical = false);
     void PostNotification(SettingsGroup group, u32 index);
     void UpdateNotification(f32 dt);
     void OnLevelChanged(const qSResourcePath* path);

@@ -27,6 +27,13 @@ bool IsHidden(const qCUIWindow* window)
     return !window || !window->IsVisible();
 }
 
+// The window's show/hide fade from now on moves it by that animation of the game's table.
+void SlideWith(qCUIWindow* window, u32 animation)
+{
+    if (window)
+        window->SetShowAnim(qCTkGame::FindUiAnimation(animation));
+}
+
 
 } // namespace
 
@@ -114,8 +121,12 @@ void qCTkHud::ShowLevelTitle(u32 level)
         WriteText(m_apWindows[W_LevelTitle], levelName);
     }
     ShowFaded(zone, true);
+    for (EWindow title : {W_ChapterTitle, W_LevelTitle, W_VillageTitle})
+        SlideWith(m_apWindows[title], qCTkGame::UiAnim_HorizontalSlideFromLeft);
     m_uTitleLevel = level;
-    qLogInfo("HUD: titles of level %u", level);
+    const qCUIWindow* slid = m_apWindows[W_LevelTitle];
+    qLogInfo("HUD: titles of level %u%s", level,
+             slid && slid->GetShowAnim() ? ", sliding in with \"HorizontalSlideFromLeft\"" : "");
 }
 
 void qCTkHud::UpdateTitles(f32 dt)
@@ -126,7 +137,10 @@ void qCTkHud::UpdateTitles(f32 dt)
     {
         m_fChapterTitleTime = std::max(0.0f, m_fChapterTitleTime - dt);
         if (m_fChapterTitleTime == 0.0f)
+        {
+            SlideWith(first, qCTkGame::UiAnim_HorizontalSlideFromRight);
             ShowFaded(first, false);
+        }
     }
     if (!IsAnimating(m_apWindows[W_ZoneFrame]))
     {
@@ -147,7 +161,10 @@ void qCTkHud::UpdateTitles(f32 dt)
     {
         m_fLevelTitleTime = std::max(0.0f, m_fLevelTitleTime - dt);
         if (m_fLevelTitleTime == 0.0f)
+        {
+            SlideWith(levelTitle, qCTkGame::UiAnim_HorizontalSlideFromRight);
             ShowFaded(levelTitle, false);
+        }
     }
     if (m_fChapterTitleTime <= 0.0f && m_fLevelTitleTime <= 0.0f && !m_bChapterTitlePending &&
         !m_bLevelTitlePending && !IsAnimating(first) && !IsAnimating(levelTitle))

@@ -1,5 +1,6 @@
 #include "game/menus/TkPlayGs.h"
 
+#include "app/Engine.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
@@ -54,6 +55,14 @@ qCInputKeyAction* StartAction(const qCTkGameScene& scene)
         if (std::strcmp(qCTkInputSceneContext::GetActionName(i), "Navigate Start") == 0)
             return input->GetAction(i);
     return nullptr;
+}
+
+// Cheat mode's teleport keys, read raw: T pressed while C is held.
+bool TeleportKeysPressed()
+{
+    using K = qSInputKeyCode;
+    const qSInputKeyState& t = GetInputKeyState(K::A + 19);
+    return GetInputKeyState(K::A + 2).IsDown() && t.IsJustPressed() && !t.IsBlocked();
 }
 } // namespace
 
@@ -204,6 +213,7 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
             qLogInfo("qCTkPlayGs: the level does not allow pausing");
         }
     }
+    TeleportUnderCursor();
     if (m_bPlayer2Request)
     {
         m_fPlayer2Delay = std::max(m_fPlayer2Delay - time.m_fElapsed, 0.0f);
@@ -224,6 +234,21 @@ void qCTkPlayGs::PostUpdate(const qSTime& time)
             }
         }
     }
+}
+
+void qCTkPlayGs::TeleportUnderCursor()
+{
+    const qIEngine* engine = qIEngine::GetInstance();
+    if (!engine || !engine->GetInternalSettings().m_bCheatsAllowed || !TeleportKeysPressed())
+        return;
+    const qCInputModule* input = qCInputModule::GetInstance();
+    const qIGame* game = GetGame();
+    if (!input || !game)
+        return;
+    i32 x = 0, y = 0;
+    input->GetMousePosition(x, y);
+    m_pScene->TeleportPlayerUnderCursor(game->GetFirstViewCamera(), input->GetWindowWidth(), input->GetWindowHeight(),
+                                        qCVec2(f32(x), f32(y)));
 }
 
 void qCTkPlayGs::RequestPlayer2Menu(f32 delay, f32 duration)

@@ -51,6 +51,8 @@ public:
 
 private:
     void CaptureMouse(bool capture);
+    // In cheat mode, T pressed while C is held sends the player to the ground under the cursor.
+    void TeleportUnderCursor();
     // The chosen level's entry in the root settings' level table, for the log.
     void LogChosenLevel() const;
 

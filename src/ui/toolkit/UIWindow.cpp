@@ -1,6 +1,7 @@
 #include "ui/toolkit/UIWindow.h"
 
 #include "kernel/memory/MemoryManager.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "ui/elements/ElementAnim.h"
@@ -1164,6 +1165,7 @@ bool qCUIWindow::PlayAnimByName(const qCTString<>& name, bool loop)
     if (!anim)
         return false;
     PlayAnim(anim, loop);
+    qLogInfo("UI: \"%s\" plays \"%s\"%s", m_sName.CStr(), name.CStr(), loop ? " (loop)" : "");
     return true;
 }
 

@@ -107,13 +107,13 @@ TEST_F(TkGameMenusTest, ElementAnimationsAreFoundByTheirTablesName)
     second.m_sName = "ErrorShop";
     other.m_sName = "errorshop";
     qC2dElementAnimMgr& anims = qC2dElementAnimMgr::Get();
-    EXPECT_EQ(qCTkGame::FindElementAnim(19), nullptr) << "none registered";
+    EXPECT_EQ(qCTkGame::FindUiAnimation(19), nullptr) << "none registered";
     anims.AddAnim(&other);
-    EXPECT_EQ(qCTkGame::FindElementAnim(19), nullptr) << "names match with their case";
+    EXPECT_EQ(qCTkGame::FindUiAnimation(19), nullptr) << "names match with their case";
     anims.AddAnim(&first);
     anims.AddAnim(&second);
-    EXPECT_EQ(qCTkGame::FindElementAnim(19), &first) << "the earlier of two";
-    EXPECT_EQ(qCTkGame::FindElementAnim(22), nullptr);
+    EXPECT_EQ(qCTkGame::FindUiAnimation(19), &first) << "the earlier of two";
+    EXPECT_EQ(qCTkGame::FindUiAnimation(22), nullptr);
     anims.RemoveAnim(&second);
     anims.RemoveAnim(&first);
     anims.RemoveAnim(&other);

@@ -31,6 +31,8 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
+#include "physics/FakePhysicWorldTestSupport.h"
+#include "render/Camera.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -606,6 +608,55 @@ TEST_F(TkGameServicesTest, ThePlayerRegistersFollowsTeleportsAndRespawns)
     EXPECT_EQ(Scene().GetPlayer(), nullptr);
     EXPECT_EQ(entity.m_vTeleportListeners.GetCount(), listeners - 1) << "the subscription goes";
     Scene().GetPlayerRegisteredListeners().RemoveMember<&SPlayerCount::OnPlayer>(&told);
+}
+
+// The cheat teleport casts from the camera through the cursor and puts the player on the closest
+// hit; with nothing hit, no world or no player it moves nothing.
+TEST_F(TkGameServicesTest, TheCheatTeleportPutsThePlayerWhereTheCursorsRayHits)
+{
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 10.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetUp(qCVec3(0.0f, 0.0f, -1.0f));
+    const qCVec2 centre(160.0f, 90.0f);
+    EXPECT_FALSE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, centre)) << "no player";
+
+    qCTkEntityCpntCharacterControllerSettings settings;
+    TkName(settings, "player");
+    SOneCpntEntity made(Scene(), settings, qCVec3(5.0f, 1.0f, 5.0f));
+    auto* player = static_cast<qCTkEntityCpntCharacterController*>(
+        made.m_oEntity.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ASSERT_NE(player, nullptr);
+    Scene().RegisterPlayer(player);
+    EXPECT_FALSE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, centre)) << "no physics world";
+
+    qCFakePhysicWorld world;
+    Scene().SetPhysicWorld(&world);
+    EXPECT_FALSE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, centre)) << "nothing hit";
+    EXPECT_EQ(made.m_oEntity.GetPosition(), qCVec3(5.0f, 1.0f, 5.0f));
+
+    qCFakePhysicObject ground, nearer;
+    world.m_vHits.push_back({&ground, qCVec3(0, 1, 0), 0.6f});
+    world.m_vHits.push_back({&nearer, qCVec3(0, 1, 0), 0.2f});
+    CLogCapture log;
+    EXPECT_FALSE(Scene().TeleportPlayerUnderCursor(camera, 0, 180, centre)) << "no window";
+    ASSERT_TRUE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, centre));
+    const qCVec3 down = made.m_oEntity.GetPosition();
+    EXPECT_NEAR(down.m_fX, 0.0f, 1e-3f) << "straight below the eye";
+    EXPECT_NEAR(down.m_fZ, 0.0f, 1e-3f);
+    EXPECT_LT(down.m_fY, 10.0f);
+    EXPECT_TRUE(log.Contains("Game: cheat teleport of the player to (0.00, "));
+
+    // Off the centre the point moves with the cursor: left and right of the window go opposite ways.
+    ASSERT_TRUE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, qCVec2(40.0f, 90.0f)));
+    const f32 left = made.m_oEntity.GetPosition().m_fX;
+    ASSERT_TRUE(Scene().TeleportPlayerUnderCursor(camera, 320, 180, qCVec2(280.0f, 90.0f)));
+    const f32 right = made.m_oEntity.GetPosition().m_fX;
+    EXPECT_LT(left * right, 0.0f);
+    EXPECT_NEAR(made.m_oEntity.GetPosition().m_fZ, 0.0f, 1e-3f);
+
+    Scene().SetPhysicWorld(nullptr);
+    Scene().UnregisterPlayer(player);
 }
 
 TEST_F(TkGameServicesTest, ACheckpointMadeCurrentIsTheRespawnPointAndAsksForASave)
