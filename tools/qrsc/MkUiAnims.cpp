@@ -61,20 +61,20 @@ const SUiAnim kUiAnims[] = {
     {"DialogueNextIcon", 0.8f, {}, {{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.0f}}, {}},
 };
 
-qC2dElementAnimGo* MakeUiAnim(const SUiAnim& spec)
+qC2dElementAnimGo* MakeUiAnim(const SUiAnim& entry)
 {
     auto* go = new qC2dElementAnimGo();
-    go->SetName(qCTString<>(spec.m_pName));
+    go->SetName(qCTString<>(entry.m_pName));
     qC2dElementAnim& anim = go->m_oAnim;
-    anim.m_fDuration = spec.m_fDuration;
-    for (const SKey& key : spec.m_oScale)
+    anim.m_fDuration = entry.m_fDuration;
+    for (const SKey& key : entry.m_oScale)
         anim.m_oScaleRamp.SetKey(key.m_fAt, qCVec2(key.m_fX, key.m_fY));
-    for (const SKey& key : spec.m_oOffset)
+    for (const SKey& key : entry.m_oOffset)
         anim.m_oOffsetRamp.SetKey(key.m_fAt, qCVec2(key.m_fX, key.m_fY));
-    for (const SKey& key : spec.m_oRotation)
+    for (const SKey& key : entry.m_oRotation)
         anim.m_oRotationRamp.SetKey(key.m_fAt, key.m_fX);
     // A turn at an even pace, so that the loop has no seam: the ease curve runs on the raw time.
-    if (std::strcmp(spec.m_pName, "LoadingRotation") == 0)
+    if (std::strcmp(entry.m_pName, "LoadingRotation") == 0)
     {
         anim.m_bRotationUsesRamp = false;
         anim.m_oRotationEase.m_eKind = qSEase::Linear;
@@ -87,8 +87,8 @@ qC2dElementAnimGo* MakeUiAnim(const SUiAnim& spec)
 
 u32 AddUiElementAnims(qCGameLevel& level)
 {
-    for (const SUiAnim& spec : kUiAnims)
-        level.AddGameObject(MakeUiAnim(spec));
+    for (const SUiAnim& entry : kUiAnims)
+        level.AddGameObject(MakeUiAnim(entry));
     return u32(sizeof(kUiAnims) / sizeof(kUiAnims[0]));
 }
 
