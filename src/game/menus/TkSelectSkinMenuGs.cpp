@@ -418,10 +418,6 @@ void qCTkSelectSkinMenuGs::Update(const qSTime& time)
             ScrollLeft();
         if (Take(Action(m_pScene, kRight)) || Take(Action(m_pScene, kCategRight)))
             ScrollRight();
-        // The keys move the zone's focus, not the buttons' hover: the focused slot follows it.
-        for (u32 i = 0; i < kSlotCount; ++i)
-            if (i != m_uFocusedSlot && m_aSlots[i].m_pRoot && m_pZone->GetFocus() == m_aSlots[i].m_pRoot)
-                FocusSlot(i);
     }
     // The focused skin validates through the game's menu helper; without a focus the slot is
     // pressed.

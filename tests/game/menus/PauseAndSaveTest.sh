@@ -6,9 +6,9 @@
 # picture shows the pause page's panel colour over most of the picture; Page Down shows the map page
 # and the collection page, Page Up the pause page again; the character button opens the character
 # select, which Escape closes; the skins button opens the skin select, where the set in use chosen
-# again refreshes the player's costume; Down to the quit button, Return, Left to yes and
-# Return go back to the main menu, the scene's clock going on from where it stopped. Walking through the walkway's
-# checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
+# again refreshes the player's costume; Down to the quit button, Return, Left to yes and Return go
+# back to the main menu, the scene's clock going on from where it stopped. Walking through the
+# walkway's checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
 # run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
 # continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
 # it before the save. A third run opens on Continue (the profile's last slot), which plays slot 1
