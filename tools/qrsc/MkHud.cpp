@@ -131,7 +131,9 @@ void AddFullScreen(qC2dElementDesc& hudRoot)
 void AddTop(qC2dElementDesc& hudRoot)
 {
     qC2dElementDesc* top = Add(hudRoot, "TOP", 0.5f, 0.1f, 1.0f, 0.2f);
-    Add(*top, "PLAYER_FRAME", 0.05f, 0.5f, 0.0f, 0.6f);
+    qC2dElementDesc* player = Add(*top, "PLAYER_FRAME", 0.05f, 0.5f, 0.0f, 0.6f);
+    // The player's portrait takes no room, so the samples' pictures keep their look.
+    Add<qC2dPictureDesc>(*player, "PLAYER_ICON", 0.5f, 0.5f, 0.0f, 0.0f);
     // The hearts stand in the top-left corner, from left to right.
     Add(*top, "LIFE_FRAME", 0.2f, 0.45f, 0.3f, 0.5f);
     qC2dElementDesc* collectibles = Add(*top, "COLLECTIBLE_FRAME", 0.85f, 0.45f, 0.25f, 0.5f);
@@ -185,6 +187,9 @@ void AddTemplates(qC2dElementDesc& hudRoot)
     AddPicture(*templates, "TIKLIN_ICON_UNKNOWN", 0.5f, 0.5f, 0.0f, 1.0f, "SampleIcon.png");
     qC2dElementDesc* gameOverIcons = Add(*templates, "GAMEOVER_ICON_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
     AddPicture(*gameOverIcons, "TIKLIN_ICON_SPC", 0.5f, 0.5f, 0.0f, 1.0f, "InGame\\Hud_Heart_Full.png");
+    // The player's portrait of the first playable character.
+    qC2dElementDesc* playerIcons = Add(*templates, "PLAYER_ICON_FRAME", 0.5f, 0.5f, 1.0f, 1.0f);
+    AddPicture(*playerIcons, "TIKLIN_ICON_BRWN", 0.5f, 0.5f, 0.0f, 1.0f, "InGame\\Hud_Heart_Full.png");
     // One heart: a square in the life frame's height with its separator and its three pictures.
     qC2dElementDesc* heart = Add(hudRoot, "LIFE_TEMPLATE", 0.05f, 0.5f, 0.0f, 0.8f);
     heart->m_bVisible = false;

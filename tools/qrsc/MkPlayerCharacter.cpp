@@ -241,17 +241,19 @@ void AddMoveStates(qCEntitySettings& player)
 // The visual entity the controller spawns beside its own: the sample skinned capsule in the
 // body's violet, skinned by an anim player, with the character animator that makes it follow the
 // controller and plays the sample Idle and Walk through that player as the body's Idle and Walk.
-void AddVisual(qCGameLevel& level)
+// The costumes' visual ("Tk Player Costume Settings") is the same body in flat red.
+void AddVisual(qCGameLevel& level, const char* name = "Tk Player Settings",
+               const char* material = "SamplePlayerBody.mat.ot")
 {
     auto* visual = new qCEntitySettingsGo();
-    visual->SetName("Tk Player Settings"_qs);
+    visual->SetName(qCTStringRef<qChar>(name));
     level.AddGameObject(visual);
     qCEntitySettings& entity = visual->GetSettings();
     auto* look = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Look", true);
     look->m_fUniformScale = 0.6f;
     qC3dGraphicObjectSettings entry;
     entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
-    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SamplePlayerBody.mat.ot"_qs);
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, qCTStringRef<>(material));
     look->m_oProfile.SetAll(entry);
     Pick(look->m_oAnimation, "Player");
     AddCpnt<qCEntityCpntAnimPlayerSettings>(entity, "Player", true);
@@ -398,6 +400,7 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
     AddWalkway(level);
     AddPlayerCameraObjects(level, kStart);
     AddVisual(level);
+    AddVisual(level, "Tk Player Costume Settings", "SampleCineCube.mat.ot");
     AddCompanion(level);
     AddPlayer(level);
 }

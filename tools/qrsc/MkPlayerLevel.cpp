@@ -1,7 +1,8 @@
 // The player sample level's objects ("Game\Sample_Player.level.ot", written by qrsc mklevels,
 // linked from the root level): the game's root settings ("Tk Root Settings") whose play level
 // record 0 names this level's stream, the in-game settings naming the entity settings of the
-// first playable character ("Tk Player Settings"), the HUD's settings ("Tk Hud Settings"), and the
+// first playable character ("Tk Player Settings") and of its costumes ("Tk Player Costume
+// Settings"), the HUD's settings ("Tk Hud Settings"), and the
 // game pipeline's look:
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
@@ -378,6 +379,9 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     auto* inGame = new qCTkInGameSettingsGo();
     inGame->SetName("Tk InGame Settings"_qs);
     inGame->GetCharacterPointers()[0]->SetPath("Tk Player Settings"_qs);
+    // Every costume dresses the player in the costumes' visual.
+    for (u32 costume = 1; costume < qCTkInGameSettingsGo::kColourCount; ++costume)
+        inGame->GetColourPointers()[costume]->SetPath("Tk Player Costume Settings"_qs);
     level.AddGameObject(inGame);
 
     // The HUD's settings: the first colour code gold, the second red, notifications on.

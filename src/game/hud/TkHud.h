@@ -186,6 +186,12 @@ public:
     // target takes the picture "TIKLIN_ICON_<key>" of iconFrame ("GEN" for every key starting so),
     // else "TIKLIN_ICON_UNKNOWN"'s.
     void SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUIWindow* iconFrame);
+    // "PLAYER_ICON" takes the icon of character index's key from "PLAYER_ICON_FRAME"; the key it
+    // showed last is kept ("" before any).
+    void SetPlayerCharacterIcon(u32 character);
+    const qCTString<>& GetPlayerIconKey() const { return m_sPlayerIconKey; }
+    // Shows "PLAYER_FRAME" at once when it is hidden.
+    void ShowPlayerFrame();
     static qCTString<> SpeakerKeyOf(const qCTString<>& identifier);
     // A radio line: "_TW" at its end or "TW_" at its start, not spoken by the player.
     bool IsRadioLine(const qCTString<>& identifier) const;
@@ -562,6 +568,7 @@ private:
     qCColor m_cObjectiveBgColour;
     qCColor m_cQuestTitleBgColour;
     qCTString<> m_sLastSpeaker;
+    qCTString<> m_sPlayerIconKey;
     // Death screen.
     bool m_bDeathTextsReady = false;
     qCTVector<u32> m_vGameOverTexts;

@@ -56,6 +56,21 @@ void qCTkHud::SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUI
         target->SetTexture(icon->m_oTexture);
 }
 
+void qCTkHud::SetPlayerCharacterIcon(u32 character)
+{
+    auto* icon = dynamic_cast<qCUIPicture*>(FindIn("TOP", "PLAYER_ICON"));
+    if (!icon)
+        return;
+    m_sPlayerIconKey = qCTString<>(qSTkEnumTables::GetCharacterKey(character));
+    SetCharacterIcon(icon, m_sPlayerIconKey, FindIn("TEMPLATE_DATA", "PLAYER_ICON_FRAME"));
+}
+
+void qCTkHud::ShowPlayerFrame()
+{
+    if (qCUIWindow* frame = m_apWindows[W_PlayerFrame]; frame && !frame->IsVisible())
+        frame->Show(true, true);
+}
+
 bool qCTkHud::IsPlayerKey(const qCTString<>& key) const
 {
     auto* scene = dynamic_cast<qCTkGameScene*>(m_pScene);

@@ -5,8 +5,10 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkItemDescs.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkMenuElements.h"
 #include "game/menus/TkUiResources.h"
+#include "game/player/TkCharacterController.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -71,7 +73,10 @@ void qCTkSelectSkinMenuGs::ApplySkinSet(qCTkGameScene* scene, u32 set)
     if (!progression || set >= kSetCount)
         return;
     for (u32 i = 0; i < 4; ++i)
+    {
         progression->SetCostume(kDressOrder[i], kSetCostumes[set][i]);
+        qCTkEntityCpntCharacterController::RefreshPlayerCostume(scene);
+    }
     qLogInfo("Skin select: set %u applied", set);
 }
 
@@ -104,7 +109,7 @@ void qCTkSelectSkinMenuGs::Enter(const qSTime& time)
     if (m_oPrompts.m_pBackButton)
         m_oPrompts.m_pBackButton->m_dPressed.ConnectMember<&qCTkSelectSkinMenuGs::OnBackPressed>(this);
     if (m_bShowMainBackground)
-        Show(qTkMenus::FindNamed(window, "MAIN_BG"), true, true);
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     qCUIWindow* centre = qTkMenus::FindNamed(window, "CENTER_FRAME");
     Show(centre, false, true);
     Show(centre, true, false);
@@ -284,6 +289,8 @@ void qCTkSelectSkinMenuGs::FocusSlot(u32 index)
         SetSlotFocus(index, true);
         m_uFocusedSlot = index;
         m_uCurrentEntry = entry;
+        if (entry < m_vEntries.GetCount())
+            qLogInfo("Skin select: set %u focused", m_vEntries[entry].m_uSet);
     }
     qTkMenus::PlayUiEffect(0);
 }

@@ -63,7 +63,7 @@ public:
     // The set of character 0's costume: 1 is set 1, 5 set 2, anything else set 0.
     static u32 GetSetInUse(const qCTkGameScene* scene);
     // Set 0 dresses everyone in costume 0; sets 1 and 2 give characters 0, 2, 1, 3 the costumes
-    // 1, 3, 2, 4 or 5, 7, 6, 8.
+    // 1, 3, 2, 4 or 5, 7, 6, 8; the scene's player refreshes its costume after each.
     static void ApplySkinSet(qCTkGameScene* scene, u32 set);
 
     // The slot's button gained the focus / was pressed.

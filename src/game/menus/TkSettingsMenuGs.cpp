@@ -231,6 +231,9 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
     m_uPage = 0;
     ShowPages();
     UpdateDevices();
+    // Over a game the played level's picture stands behind the pages.
+    if (m_bInGame)
+        qTkMenus::ShowLevelBackgroundByName(GetGame(), window, "MAIN_BG");
     // Player 2's layouts name the hover's hold.
     const qCTString<> hold = GetLabel(154, "Input_Hover") + " " + GetLabel(172, "Input_Hold");
     qCUIWindow* p2Layouts[6] = {m_aLists[3].m_pZone};

@@ -163,7 +163,7 @@ void qCTkShopMenuGs::Enter(const qSTime& time)
         m_oPrompts.m_pBackButton->m_dPressed.ConnectMember<&qCTkShopMenuGs::OnBackPressed>(this);
     RefreshCurrencyLabels();
     if (m_bShowMainBackground)
-        ShopShowNow(ShopFindTop(window, "MAIN_BG"), true);
+        qTkMenus::ShowLevelBackground(GetGame(), ShopFindTop(window, "MAIN_BG"));
     ShopShowNow(m_pCenterFrame, false);
     Show(m_pCenterFrame, true, false);
     UpdateNewBadges();

@@ -109,10 +109,13 @@ void qCTkGameScene::RefreshHud()
     const u32 soft = collectibles ? collectibles->GetMoney() : 0;
     m_oHud.SetHardCurrency(hard);
     m_oHud.SetSoftCurrency(soft);
+    const qCTkProgressionSceneContext* progression = GetProgressionSceneContext();
+    m_oHud.SetPlayerCharacterIcon(progression ? progression->GetCurrentCharacter() : 0);
     char name[16];
     std::snprintf(name, sizeof(name), HasCurrentLevel() ? "level %u" : "no level", level);
-    qLogInfo("Game: HUD refreshed for %s: hard currency %u of %u, soft currency %u", name, hard,
-             m_oHud.GetHardCurrencyMax(), soft);
+    const qCTString<>& icon = m_oHud.GetPlayerIconKey();
+    qLogInfo("Game: HUD refreshed for %s: hard currency %u of %u, soft currency %u, player icon %s", name, hard,
+             m_oHud.GetHardCurrencyMax(), soft, icon.IsEmpty() ? "(none)" : icon.CStr());
 }
 
 void qCTkGameScene::OnSavesOperationDone(qSSaveRequest* request)

@@ -294,6 +294,18 @@ public:
     // (the glide's bank) set the visual rotation itself since the last frame.
     void _UpdateVisualLean(f32 dt);
     bool IsPlayer() const override { return true; }
+    // The look of the progression's current character: the in-game settings' visual of the costume
+    // it wears, else (costume 0, or a costume the settings do not fill) its own visual; without a
+    // progression, the base's visual of the settings' character type.
+    qCEntitySettings* GetVisualSettings() const override;
+    // Re-applies the current character's costume: the visual is spawned again when the look the
+    // costume picks is not the one it wears. Nothing without a progression (no current character).
+    void RefreshCharacterCostume();
+    // The scene's player, when it has one, refreshes its costume.
+    static void RefreshPlayerCostume(qIGameScene* scene);
+    // The character and costume of the last refresh; -1 for none yet.
+    i32 GetCostumeCharacter() const { return m_iCostumeCharacter; }
+    i32 GetCostume() const { return m_iCostume; }
     // The linked wind-push component is pushing the player; false without one.
     bool IsMistralMoving() const override;
     // Heals the hit points by amount (origin: where the heal came from, unused) and activates the
@@ -634,4 +646,8 @@ private:
     qIEntityCpnt* m_apExtraCpnts[2] = {};
     qCTkEntityCpntMistralPerdable* m_pMistral = nullptr;
     qIEntityCpnt* m_apDeveloperCpnts[2] = {};
+    i32 m_iCostumeCharacter = -1;
+    i32 m_iCostume = -1;
+    // Costumes already reported as missing from the in-game settings (a bit each).
+    mutable u32 m_uMissingCostumesLogged = 0;
 };

@@ -315,8 +315,9 @@ public:
     // Set and published ("First Ferrin Encountered").
     void SetFirstFerrinEncountered();
     bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
-    // Nothing when unchanged; otherwise stored and the values published (the player's controller
-    // and the dialogue announcement come with them).
+    // Nothing when unchanged; otherwise stored, the scene's player takes the character's look,
+    // the HUD its portrait, and the values are published (the dialogue announcement comes with
+    // them).
     void SetCurrentCharacter(u32 character);
     u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
     void SetCharacterColour(u32 character, u8 colour)
@@ -360,7 +361,8 @@ public:
     // the other values (districts, colour, maxima, character).
     void PublishRestored();
     // A first costume of the second set (5 to 8) cannot be kept: every character goes back to its
-    // default. Others keep all four. True when the costumes were reset.
+    // default, and the scene's player takes its default look. Others keep all four. True when the
+    // costumes were reset.
     bool ResetSecondSetCostumes();
     // A level above the highest visited one is kept and a save asked for ("Set Max Level Visited").
     void RaiseMaximum(i32 value);

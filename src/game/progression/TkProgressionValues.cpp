@@ -6,6 +6,7 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkCharacterController.h"
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestSceneContext.h"
 #include "kernel/system/Log.h"
@@ -160,6 +161,10 @@ void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
     if (character == m_uCurrentCharacter)
         return;
     m_uCurrentCharacter = character;
+    // The player takes the new character's look, and the HUD its portrait.
+    qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->GetHud().SetPlayerCharacterIcon(character);
     PublishValues();
 }
 
@@ -295,6 +300,7 @@ bool qCTkProgressionSceneContext::ResetSecondSetCostumes()
         return false;
     for (i32& costume : m_aiCostumes)
         costume = 0;
+    qCTkEntityCpntCharacterController::RefreshPlayerCostume(GetScene());
     return true;
 }
 

@@ -38,6 +38,8 @@ press space "Main menu: shown"
 new_game_in_slot_1 0
 wait_for "HUD shown"
 wait_for "Shop: opened with 2 items"
+# Its backdrop is the menus' background picker's, logged as the shop enters.
+grep -B8 "Shop: opened with 2 items" "$out" | grep -q "Menus: background of" || fail "the shop showed no backdrop"
 # The shop pauses the scene: game time stands, so the waits below are the clock's (each key let go
 # waits ten seconds for a frame mark that does not come).
 sleep 1
