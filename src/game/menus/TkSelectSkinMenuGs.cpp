@@ -257,7 +257,12 @@ void qCTkSelectSkinMenuGs::BindSlotButtons()
     FillSlots(early ? c : n - kSlotCount);
     if (m_pZone)
     {
+        // The zone collects its navigables again, the slot roots left to right: an empty zone
+        // would leave the keys nothing to move along.
         m_pZone->ClearNavigables();
+        for (SSlot& slot : m_aSlots)
+            if (auto* navigable = dynamic_cast<qCUINavigable*>(slot.m_pRoot))
+                m_pZone->AddNavigable(navigable);
         m_pZone->BuildRow();
         if (!m_pZone->GetNavigables().IsEmpty())
             m_pZone->FocusFirst(dynamic_cast<qCUINavigable*>(m_aSlots[m_uFocusedSlot].m_pRoot));

@@ -5,11 +5,11 @@
 # ("qCTkGamePauseGs" logged, the scene's clock standing still while it is open); a PrintScreen
 # picture shows the pause page's panel colour over most of the picture; Page Down shows the map page
 # and the collection page, Page Up the pause page again; the character button opens the character
-# select, which Escape closes; the skins button opens the skin select, where the set in use chosen
-# again refreshes the player's costume; Down to the quit button, Return, Left to yes and Return go
-# back to the main menu, the scene's clock going on from where it stopped. Walking through the
-# walkway's checkpoint saves slot 1 (reason "Checkpoint", its file in the private $XDG_DATA_HOME). A second
-# run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
+# select, which Escape closes; the skins button opens the skin select, where Right focuses the next
+# set and Return chooses it, refreshing the player's costume; Down to the quit button, Return, Left
+# to yes and Return go back to the main menu, the scene's clock going on from where it stopped.
+# Walking through the walkway's checkpoint saves slot 1 (reason "Checkpoint", its file in the
+# private $XDG_DATA_HOME). A second run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
 # continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
 # it before the save. A third run opens on Continue (the profile's last slot), which plays slot 1
 # from its checkpoint, and a respawn there ("-respawnat=") restarts the scene, activates that
@@ -95,14 +95,16 @@ press_until Return grep -q "Character select: 1 of 4 characters playable, charac
     fail "Return on the character button did not open the character select"
 press_until Escape grep -q "Game state popped: qCTkCharacterSelectMenuGs" "$out" || fail "Escape did not close the character select"
 grep -q "Game state popped: qCTkGamePauseGs" "$out" && fail "closing the character select closed the pause"
-# The skins button opens the skin select over the played level's backdrop; Return chooses the set
-# in use again, and the player refreshes its costume (the look it wears is kept).
+# The skins button opens the skin select over the played level's backdrop; Right focuses the next
+# set, Return chooses it, and the player refreshes its costume.
 press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
 backdrops=$(grep -c "Menus: background of level 0" "$out")
 press_until Return grep -q "Skin select: opened with set 0 in use" "$out" || fail "Return on the skins button did not open the skin select"
 logged $((backdrops + 1)) "Menus: background of level 0" || fail "the skin select did not show the played level's backdrop"
-press_until Return grep -q "Skin select: set 0 applied" "$out" || fail "Return did not apply the set in use"
-grep -q "Player: character 0 in costume 0, its look kept" "$out" || fail "the player did not refresh its costume"
+press_until Right grep -q "Skin select: set 1 focused" "$out" || fail "Right did not focus the next set"
+press_until Return grep -q "Skin select: set 1 applied" "$out" || fail "Return did not apply the focused set"
+grep -q "Skin select: set 0 applied" "$out" && fail "Return applied the set in use, not the focused one"
+grep -q "Player: character 0 in costume 1" "$out" || fail "the player did not refresh its costume"
 wait_for "Skin select: closed (set chosen)"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"

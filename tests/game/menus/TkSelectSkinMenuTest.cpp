@@ -1,12 +1,18 @@
-// The skin select screen above the root state (with the sample screen in the last test): the set in use decides
+// The skin select screen above the root state (with the sample screen in the last two tests): the set in use decides
 // which two sets show and which slot has the focus; pressing a slot dresses the four characters at
 // once and closes with a positive result after the confirmation second; scrolling moves one set;
-// back closes without a change.
+// back closes without a change; on the sample screen the menu keys move the focus and choose.
 #include "game/menus/TkSelectSkinMenuGs.h"
 
+#include "game/core/TkGame.h"
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameSceneTestSupport.h"
+#include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
+#include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +150,58 @@ TEST_F(TkSelectSkinMenuTest, BindsTheSampleScreen)
     EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
     EXPECT_TRUE(menu->GetSlot(0).m_pActivateFrame->IsVisible());
     EXPECT_FALSE(menu->GetSlot(1).m_pActivateFrame->IsVisible());
+}
+
+namespace
+{
+// The game's desktop at 320 x 180 as the states' root while it lives: the screen gets a size.
+struct SkinScreenDesktop
+{
+    explicit SkinScreenDesktop(qCTkGame& game)
+        : m_pDesktop(qIGameState::GetUiDesktop()), m_pRoot(qIGameState::GetRootWindow())
+    {
+        game.RegisterUiLayers();
+        qCUIDesktop* desktop = game.GetUiDesktop();
+        desktop->SetSize(320, 180);
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    ~SkinScreenDesktop() { qIGameState::SetUiDesktop(m_pDesktop, m_pRoot); }
+    qCUIDesktop* m_pDesktop;
+    qCUIWindow* m_pRoot;
+};
+} // namespace
+
+// The game's menu keys on the sample screen: Right moves the zone's focus to the next slot and the
+// focused set follows it, Left brings it back, and validate applies the focused slot's set.
+TEST_F(TkSelectSkinMenuTest, TheKeysMoveTheFocusAlongTheSlotsAndChooseOne)
+{
+    const SkinScreenDesktop desktop(m_oGame);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\SelectSkinMenu.level.ot"));
+    const auto tap = [&](u32 action) {
+        qCInputKeyAction* key = Scene().GetInputSceneContext()->GetAction(action);
+        ASSERT_NE(key, nullptr) << action;
+        SimulateKey(*key, true);
+        Frames(1);
+        SimulateKey(*key, false);
+        Frames(1);
+    };
+    qCTkSelectSkinMenuGs* menu = Open();
+    Frames(1);
+    ASSERT_EQ(menu->GetFocusedSlot(), 0u);
+    CLogCapture log;
+    tap(qSTkInputActions::NavigateRight);
+    EXPECT_EQ(menu->GetFocusedSlot(), 1u);
+    EXPECT_EQ(menu->GetCurrentEntry(), 1u);
+    EXPECT_TRUE(log.Contains("Skin select: set 1 focused"));
+    tap(qSTkInputActions::NavigateLeft);
+    EXPECT_EQ(menu->GetFocusedSlot(), 0u);
+    EXPECT_TRUE(log.Contains("Skin select: set 0 focused"));
+    tap(qSTkInputActions::NavigateRight);
+    ASSERT_EQ(menu->GetFocusedSlot(), 1u);
+
+    tap(qSTkInputActions::NavigateValidate);
+    EXPECT_TRUE(log.Contains("Skin select: set 1 applied"));
+    EXPECT_EQ(qCTkSelectSkinMenuGs::GetSetInUse(&Scene()), 1u);
+    EXPECT_FALSE(log.Contains("Skin select: set 0 applied")) << "one press, one set";
+    EXPECT_TRUE(menu->IsConfirming());
 }
