@@ -320,7 +320,12 @@ void qCTkShopMenuGs::BindSlotButtons()
     FillSlots(0);
     if (m_pTopPanel)
     {
+        // The panel collects its navigables again, the slot roots left to right: an empty panel
+        // would leave the keys nothing to move along.
         m_pTopPanel->ClearNavigables();
+        for (qSTkSkinItem& slot : m_aSlots)
+            if (auto* navigable = dynamic_cast<qCUINavigable*>(slot.m_pRoot))
+                m_pTopPanel->AddNavigable(navigable);
         m_pTopPanel->BuildRow();
         if (!m_pTopPanel->GetNavigables().IsEmpty())
             m_pTopPanel->FocusFirst(dynamic_cast<qCUINavigable*>(m_aSlots[0].m_pRoot));
