@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the whole test suite N times (default 20) at -j of all the cores this shell may use, while as
-# many busy loops load the same cores: a test that depends on the frame rate, the core count or the
-# load of the machine fails here. Prints each failing run's failures and a count of the runs that
-# passed; exits 1 when a run failed. Ctrl-C (or SIGTERM) stops the suite and the load; nothing it
-# started keeps running. Pinned to fewer cores: taskset -c 0,1 bash scripts/stress-tests.sh 10.
+# Runs every test of the suite N times (default 20) in one CTest run (--repeat until-fail:N) at -j of
+# all the cores this shell may use, while as many busy loops load the same cores: a test that depends
+# on the frame rate, the core count or the load of the machine fails here. Prints the failing tests
+# with their output; exits 1 when a test failed. Ctrl-C (or SIGTERM) stops the suite and the load;
+# nothing it started keeps running. Pinned to fewer cores: taskset -c 0,1 bash scripts/stress-tests.sh 10.
 # CI does not run it; run it once before resolving an issue that adds a program test.
 #
 #   bash scripts/stress-tests.sh [N]
@@ -43,21 +43,19 @@ for _ in $(seq 1 "$cores"); do
     load+=($!)
 done
 
-passed=0
-for run in $(seq 1 "$runs"); do
-    setsid ctest --preset dev -j "$cores" > "$log" 2>&1 &
-    suite=$!
-    wait "$suite"
-    rc=$?
-    suite=""
-    if [ "$rc" -eq 0 ]; then
-        passed=$((passed + 1))
-        echo "run $run/$runs: passed ($(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec'))"
-    else
-        echo "run $run/$runs: FAILED"
-        # The failing tests' own output (the preset prints it on failure), then their list.
-        grep -a -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" | sed 's/^/    /'
-    fi
-done
-echo "$passed of $runs runs passed"
-[ "$passed" -eq "$runs" ]
+# One CTest run: a test that has finished its N runs frees its slot for the others, so the slowest
+# test does not hold up each round.
+setsid ctest --preset dev -j "$cores" --repeat until-fail:"$runs" > "$log" 2>&1 &
+suite=$!
+wait "$suite"
+rc=$?
+suite=""
+elapsed=$(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec')
+if [ "$rc" -eq 0 ]; then
+    echo "every test passed $runs runs ($elapsed)"
+    exit 0
+fi
+# The failing tests' own output (the preset prints it on failure), then their list.
+grep -a -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" | sed 's/^/    /'
+echo "FAILED: a test failed within $runs runs ($elapsed)"
+exit 1
