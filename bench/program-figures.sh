@@ -21,9 +21,11 @@
 #
 # Figures (one "name=value" a line): fps (frames of the root state over the seconds since the main
 # window opened: never above the true rate), rss_5s_mib, rss_max_mib, rss_growth_mib (largest
-# sample after 5 s minus the one at 5 s), cpu_percent (after 5 s). HOME and the XDG folders are
-# private temporary folders; the machine's load shows in every figure but the frame cap and the
-# memory growth.
+# sample after 5 s minus the one at 5 s), cpu_percent (after 5 s), and of it cpu_rasteriser_percent
+# (the software rasteriser's threads, "llvmpipe-N": the driver drawing) and cpu_program_percent
+# (every other thread: the program's own work and the driver calls made from it). HOME and the
+# XDG folders are private temporary folders; the machine's load shows in every figure but the
+# frame cap and the memory growth.
 set -u
 
 usage() {
@@ -115,6 +117,18 @@ opened=$(date +%s.%N)
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2> /dev/null; }
 # User and system ticks of the process.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2> /dev/null; }
+# The same for the threads of the software rasteriser (0 without one).
+rasteriser_ticks() {
+    local sum=0 task name ticks
+    for task in /proc/"$pid"/task/*; do
+        name=$(cat "$task/comm" 2> /dev/null) || continue
+        case "$name" in llvmpipe-*) ;; *) continue ;; esac
+        # The fields after the name, which ends at the last ")": user and system ticks are 12th and 13th.
+        ticks=$(sed 's/.*) //' "$task/stat" 2> /dev/null | awk '{print $12 + $13}')
+        [ -n "$ticks" ] && sum=$((sum + ticks))
+    done
+    echo "$sum"
+}
 
 sleep 5
 kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
@@ -132,6 +146,7 @@ if [ -n "$settled" ]; then
 fi
 rss5=$(rss_kib)
 ticks5=$(cpu_ticks)
+raster5=$(rasteriser_ticks)
 t5=$(date +%s.%N)
 rss_max=$rss5
 while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ]; do
@@ -141,6 +156,7 @@ while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ]; do
     [ -n "$rss" ] && [ "$rss" -gt "$rss_max" ] && rss_max=$rss
 done
 ticks_end=$(cpu_ticks)
+raster_end=$(rasteriser_ticks)
 t_end=$(date +%s.%N)
 kill -TERM "$pid"
 rc=0
@@ -153,6 +169,8 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 hz=$(getconf CLK_TCK)
 fps=$(echo "scale=2; $frames / ($t_end - $opened)" | bc)
 cpu=$(echo "scale=1; 100 * ($ticks_end - $ticks5) / $hz / ($t_end - $t5)" | bc)
+cpu_raster=$(echo "scale=1; 100 * ($raster_end - $raster5) / $hz / ($t_end - $t5)" | bc)
+cpu_program=$(echo "scale=1; $cpu - $cpu_raster" | bc)
 mib() { echo "scale=1; $1 / 1024" | bc; }
 echo "mode=$mode"
 echo "seconds=$seconds"
@@ -162,6 +180,8 @@ echo "rss_5s_mib=$(mib "$rss5")"
 echo "rss_max_mib=$(mib "$rss_max")"
 echo "rss_growth_mib=$(mib $((rss_max - rss5)))"
 echo "cpu_percent=$cpu"
+echo "cpu_rasteriser_percent=$cpu_raster"
+echo "cpu_program_percent=$cpu_program"
 
 status=0
 check() { # description, condition for bc
