@@ -2,6 +2,8 @@
 // (each overlapping its four neighbours) pushed apart by one post-update phase, then the
 // network's update, once the tree has settled. The cost per body should stay within 1.2x from
 // 1,000 to 10,000 bodies. Every 20 frames the bodies go back to the grid, off the clock.
+// Q_ENTITY_ARENA=heap puts the bodies' entities and components on the heap instead of the
+// entity arena, to compare.
 #include "app/Scheduler.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"

@@ -11,6 +11,8 @@
 // - DetectorsAlone/N, GroupSteeringAlone/N: the same steps looking 0.5 m around, so that nobody is
 //   seen: the entity's own part of a step. Subtracted from the full figure it leaves the part that
 //   reads the neighbours, which tells which of the two grows from 1,000 to 10,000 entities.
+// The entities come from the entity arena as in the program; Q_ENTITY_ARENA=heap runs the same
+// steps with every entity part on the heap, to compare.
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
 #include "game_framework/GameScene.h"

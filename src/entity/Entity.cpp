@@ -7,12 +7,41 @@
 #include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
+#include "kernel/memory/MemoryManager.h"
+#include "kernel/memory/SlabArena.h"
 #include "meta/MetaClass.h"
+#include "meta/NativeMetaClasses.h"
 
 #include <cmath>
 
 namespace
 {
+// What qIEntityCpntSettings::CreateCpnt makes, built in the entity arena right after the parts
+// made before it, so that a step over many entities walks memory forward. CreateCpnt keeps its
+// heap form for components made on their own (released by their meta class).
+qIEntityCpnt* CreateCpntInArena(qIEntityCpntSettings* settings)
+{
+    const qIMetaClass* meta = settings->GetCpntMetaClass();
+    if (!meta || meta->GetTypeId() == qCNullClass::kTypeId || meta->IsAbstract())
+        return nullptr;
+    const qSMetaLayout layout = meta->GetLayout();
+    if (layout.m_uSize == 0)
+        return settings->CreateCpnt(); // says why nothing is made
+    const u64 alignment = layout.m_uAlignment ? layout.m_uAlignment : 1;
+    qCSlabArena& arena = GetEntityArena();
+    void* block = arena.Alloc(layout.m_uSize, alignment);
+    if (!block)
+        qFatalOutOfMemory(layout.m_uSize, alignment);
+    if (!meta->Construct(block))
+    {
+        arena.Free(block);
+        return nullptr;
+    }
+    auto* cpnt = static_cast<qIEntityCpnt*>(block);
+    cpnt->SetSettings(settings);
+    return cpnt;
+}
+
 void FillEntity(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCEntity::kClassVersion, 0);
@@ -124,6 +153,21 @@ void qCEntity::OnSettingsStateChanged(bool ready)
     m_oBuildState.Set(this, ready ? &qCEntity::_StateBuilt : &qCEntity::_StateUnbuilt);
 }
 
+static_assert(alignof(qCEntity) <= qCSlabArena::kGranule, "the arena gives 16-byte alignment");
+
+void* qCEntity::operator new(std::size_t size)
+{
+    void* block = GetEntityArena().Alloc(size, alignof(qCEntity));
+    if (!block)
+        qFatalOutOfMemory(size, alignof(qCEntity));
+    return block;
+}
+
+void qCEntity::operator delete(void* block)
+{
+    GetEntityArena().Free(block);
+}
+
 void qCEntity::Build(const qCTVector<qIEntityCpntSettings*>& settings)
 {
     SetCpntSettings(settings);
@@ -224,7 +268,7 @@ void qCEntity::CreateCpnts()
         const qIMetaClass* cpntMeta = settings->GetCpntMetaClass();
         if (!cpntMeta || cpntMeta->GetTypeId() == kVoidTypeId)
             continue;
-        if (qIEntityCpnt* cpnt = settings->CreateCpnt())
+        if (qIEntityCpnt* cpnt = CreateCpntInArena(settings))
         {
             cpnt->Init(this);
             m_vpCpnts.Append(cpnt);
@@ -236,15 +280,22 @@ void qCEntity::DestroyCpnts()
 {
     for (qIEntityCpnt* cpnt : m_vpCpnts)
         cpnt->UnresolveLinks();
-    for (qIEntityCpnt* cpnt : m_vpCpnts)
+    for (qIEntityCpnt*& cpnt : m_vpCpnts)
     {
         cpnt->Uninit();
-        // Made by their settings through their meta class: released the same way.
+        // Built in the entity arena through their meta class: released the same way.
         if (const qIMetaClass* meta = cpnt->GetMetaClass())
-            meta->DeleteInstance(cpnt);
+            meta->Destruct(cpnt);
         else
+        {
             delete cpnt;
+            cpnt = nullptr;
+        }
     }
+    // Last first: the arena's free lists give the blocks back in creation order at the next build.
+    qCSlabArena& arena = GetEntityArena();
+    for (u32 i = m_vpCpnts.GetCount(); i-- > 0;)
+        arena.Free(m_vpCpnts[i]);
     m_vpCpnts.Clear();
 }
 

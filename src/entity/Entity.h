@@ -20,6 +20,8 @@
 #include "meta/ClassRegistration.h"
 #include "render/scenegraph/SceneGraph.h"
 
+#include <cstddef>
+
 class qCEntity;
 class qCEntityCpntPersistentData;
 class qCEntitySettings;
@@ -121,6 +123,9 @@ public:
     qCEntity& operator=(const qCEntity&) = delete;
     // Leaves every state first.
     virtual ~qCEntity();
+    // Entities and their components come from the entity arena, each entity's parts together.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
 
     // Pool life: after construction and before destruction. OnCreated sets the velocity holder up
     // and follows the entity settings' validity (built while valid).

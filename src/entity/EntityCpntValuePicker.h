@@ -7,6 +7,7 @@
 #include "entity/EntityValue.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/hashing/HashId.h"
+#include "kernel/memory/SlabArena.h"
 #include "meta/Serializable.h"
 
 class qCEntity;
@@ -64,7 +65,7 @@ public:
 // Unbind when it drops them; in between it follows its source while the entity is in its scene.
 // A component value is seen from its next change on, a global value from the moment the entity
 // enters its scene; until then the default holds.
-class qCEntityCpntValuePickerRt : public qCTNodeListNode<qCEntityCpntValuePickerRt>
+class qCEntityCpntValuePickerRt : public qCTNodeListNode<qCEntityCpntValuePickerRt>, public qSEntityArenaObject
 {
 public:
     using ChangeCallback = qCTDelegate<void(const qCEntityValueUnion&)>;

@@ -4,6 +4,7 @@
 #include "entity/EntityModifier.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
+#include "kernel/memory/SlabArena.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +327,37 @@ TEST_F(EntityTest, EntitySettingsDriveTheBuild)
     ASSERT_EQ(entity.GetCpnts().GetCount(), 1u); // b refused by the filter
     EXPECT_EQ(entity.GetRequiredFlags(), 0x5u);
     EXPECT_EQ(Journal(), "a+ ");
+}
+
+TEST_F(EntityTest, PartsComeFromTheEntityArenaInOrderAndGoBackWithTheEntity)
+{
+    qCSlabArena& arena = GetEntityArena();
+    const u64 before = arena.GetLiveBytes();
+    auto entity = std::make_unique<qCEntity>();
+    entity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> v;
+    v.Append(&m_oA);
+    v.Append(&m_oB);
+    for (int build = 0; build < 2; ++build)
+    {
+        entity->Build(v);
+        ASSERT_EQ(entity->GetCpnts().GetCount(), 2u);
+        EXPECT_EQ(static_cast<CJournalCpnt*>(entity->GetCpnts()[1])->Name(), "b");
+        // The sanitized builds keep entities on the heap, where the sanitizers see every block.
+        if (arena.GetSlabCount() != 0)
+        {
+            const void* e = entity.get();
+            const void* a = entity->GetCpnts()[0];
+            const void* b = entity->GetCpnts()[1];
+            EXPECT_TRUE(arena.Owns(e) && arena.Owns(a) && arena.Owns(b));
+            // Made together, so laid out together and forward (the second build reuses the
+            // first one's blocks).
+            EXPECT_LT(e, a);
+            EXPECT_LT(a, b);
+            EXPECT_LT(static_cast<const u8*>(b) - static_cast<const u8*>(e), 16384);
+        }
+        entity->Unbuild();
+    }
+    entity.reset();
+    EXPECT_EQ(arena.GetLiveBytes(), before);
 }

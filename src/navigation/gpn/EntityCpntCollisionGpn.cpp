@@ -4,6 +4,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "kernel/memory/SlabArena.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/PartitioningInterfaces.h"
 #include "meta/MetaClass.h"
@@ -31,7 +32,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntCollisionGpn, qCEntityCpntGpn, MetaClassOption
 
 // Every node whose agent meets the query box goes to the owner's pair test, through its agent's
 // record.
-class qCEntityCpntCollisionGpn::CNeighbourQuery : public qIGpnTraverser
+class qCEntityCpntCollisionGpn::CNeighbourQuery : public qIGpnTraverser, public qSEntityArenaObject
 {
 public:
     explicit CNeighbourQuery(qCEntityCpntCollisionGpn& owner) : m_rOwner(owner) {}

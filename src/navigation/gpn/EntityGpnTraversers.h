@@ -9,6 +9,7 @@
 #include "entity/GpnIdPicker.h"
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/color/Color.h"
+#include "kernel/memory/SlabArena.h"
 
 #include <memory>
 #include <vector>
@@ -102,7 +103,7 @@ protected:
 
 // One query at run time: it binds the settings' pickers on the entity and loads the current
 // values and the locator's frame into its core traverser before each run.
-class qIEntityGpnTraverser
+class qIEntityGpnTraverser : public qSEntityArenaObject
 {
 public:
     using AcceptFunction = bool (*)(void* context, const qCGpn* node);
