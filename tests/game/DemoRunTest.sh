@@ -197,6 +197,22 @@ if [ "${2:-}" = "--levels" ]; then
     exit 0
 fi
 
+# The run without a display (a second of scene time) goes beside the first, with user folders of
+# its own (one program instance per user); its output is read once the first run's checks passed.
+second_ready="main window open"
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && second_ready="main window open|$mark"
+(
+    . "$(dirname "$0")/../app/PrivateUserFolders.sh"
+    out=$q_user_root/program.log
+    run "$second_ready" 1 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc without a display"
+    grep -q "main window open" "$out" || fail "no main window without a display"
+) > "$q_user_root/second.log" 2>&1 &
+second=$!
+# A failing first run waits for the second to end before the user folders go.
+trap '[ -n "$second" ] && wait "$second"; q_remove_user_folders' EXIT
+
 ready="main window open"
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     ready=$(IFS='|'; echo "${events[*]}|$mark")
@@ -238,11 +254,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
 fi
 echo "first run: $frames frames"
 
-# Some frames: a second of scene time.
-second_ready="main window open"
-[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && second_ready="main window open|$mark"
-run "$second_ready" 1 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
-rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc without a display"
-grep -q "main window open" "$out" || fail "no main window without a display"
+# Some frames without a display: a second of scene time.
+rc=0
+wait "$second" || rc=$?
+second=""
+cat "$q_user_root/second.log"
+[ "$rc" -eq 0 ] || { echo "FAIL: the run without a display"; exit 1; }
 echo "passed"
