@@ -190,9 +190,34 @@ level_run() {
 # "--levels": the runs of those levels alone, a test of their own beside the root level's run.
 if [ "${2:-}" = "--levels" ]; then
     [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] || { echo "no sample levels: test skipped"; exit 77; }
+    # Each level's run waits on scene time, which comes at the clock's pace however idle the
+    # processors are: the runs go side by side, Q_DEMO_LEVEL_JOBS (2) at a time, each with user
+    # folders of its own (one program instance per user) and its own log and exit code, read back
+    # in the files' order once all have ended.
+    results=$(mktemp -d)
+    count=0
     for level_check in "$(dirname "$0")"/demo_levels/*.sh; do
-        [ -e "$level_check" ] && . "$level_check"
+        [ -e "$level_check" ] || continue
+        count=$((count + 1))
+        while [ "$(jobs -rp | wc -l)" -ge "${Q_DEMO_LEVEL_JOBS:-2}" ]; do
+            wait -n
+        done
+        (
+            (
+                . "$(dirname "$0")/../app/PrivateUserFolders.sh"
+                out=$q_user_root/program.log
+                . "$level_check"
+            ) > "$results/$count.log" 2>&1
+            echo $? > "$results/$count.rc"
+        ) &
     done
+    wait
+    failed=0
+    for i in $(seq 1 "$count"); do
+        cat "$results/$i.log"
+        [ "$(cat "$results/$i.rc" 2> /dev/null)" = 0 ] || failed=1
+    done
+    [ "$failed" -eq 0 ] || exit 1
     echo "passed"
     exit 0
 fi
