@@ -2,6 +2,8 @@
 // line gets every file named after it, and every file of every folder named there (sorted, so runs
 // are repeatable). A fault stops the program under the sanitizers; otherwise it prints how many
 // inputs ran.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,15 @@
 #include <vector>
 
 using FuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+// The targets write only scratch files in a private temporary folder, removed as the replay goes
+// on, through the engine's atomic replace, which syncs each file and its folder to the disk: on a
+// busy disk those waits were most of a large corpus's replay. The replay program's fsync, found
+// before the C library's, checks the descriptor and returns at once.
+extern "C" int fsync(int fd)
+{
+    return ::fcntl(fd, F_GETFD) == -1 ? -1 : 0;
+}
 
 // Every target's entry point, renamed after the target by the build.
 #define Q_FUZZ_TARGET(name) extern "C" int qFuzzEntry_##name(const uint8_t* data, size_t size);

@@ -190,12 +190,53 @@ level_run() {
 # "--levels": the runs of those levels alone, a test of their own beside the root level's run.
 if [ "${2:-}" = "--levels" ]; then
     [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] || { echo "no sample levels: test skipped"; exit 77; }
+    # Each level's run waits on scene time, which comes at the clock's pace however idle the
+    # processors are: the runs go side by side, Q_DEMO_LEVEL_JOBS (2) at a time, each with user
+    # folders of its own (one program instance per user) and its own log and exit code, read back
+    # in the files' order once all have ended.
+    results=$(mktemp -d)
+    count=0
     for level_check in "$(dirname "$0")"/demo_levels/*.sh; do
-        [ -e "$level_check" ] && . "$level_check"
+        [ -e "$level_check" ] || continue
+        count=$((count + 1))
+        while [ "$(jobs -rp | wc -l)" -ge "${Q_DEMO_LEVEL_JOBS:-2}" ]; do
+            wait -n
+        done
+        (
+            (
+                . "$(dirname "$0")/../app/PrivateUserFolders.sh"
+                out=$q_user_root/program.log
+                . "$level_check"
+            ) > "$results/$count.log" 2>&1
+            echo $? > "$results/$count.rc"
+        ) &
     done
+    wait
+    failed=0
+    for i in $(seq 1 "$count"); do
+        cat "$results/$i.log"
+        [ "$(cat "$results/$i.rc" 2> /dev/null)" = 0 ] || failed=1
+    done
+    [ "$failed" -eq 0 ] || exit 1
     echo "passed"
     exit 0
 fi
+
+# The run without a display (a second of scene time) goes beside the first, with user folders of
+# its own (one program instance per user); its output is read once the first run's checks passed.
+second_ready="main window open"
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && second_ready="main window open|$mark"
+(
+    . "$(dirname "$0")/../app/PrivateUserFolders.sh"
+    out=$q_user_root/program.log
+    run "$second_ready" 1 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc without a display"
+    grep -q "main window open" "$out" || fail "no main window without a display"
+) > "$q_user_root/second.log" 2>&1 &
+second=$!
+# A failing first run waits for the second to end before the user folders go.
+trap '[ -n "$second" ] && wait "$second"; q_remove_user_folders' EXIT
 
 ready="main window open"
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
@@ -238,11 +279,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
 fi
 echo "first run: $frames frames"
 
-# Some frames: a second of scene time.
-second_ready="main window open"
-[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && second_ready="main window open|$mark"
-run "$second_ready" 1 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
-rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc without a display"
-grep -q "main window open" "$out" || fail "no main window without a display"
+# Some frames without a display: a second of scene time.
+rc=0
+wait "$second" || rc=$?
+second=""
+cat "$q_user_root/second.log"
+[ "$rc" -eq 0 ] || { echo "FAIL: the run without a display"; exit 1; }
 echo "passed"

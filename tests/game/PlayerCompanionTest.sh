@@ -25,9 +25,22 @@ program=$1
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-# picture <n>: the n-th screenshot, taken now.
+# picture <n>: the n-th screenshot, taken now: the key held (at most a minute) until it is logged.
+# The pictures are of the second player's menu, which pauses the game: no time mark tells when a
+# frame has seen the key go up, and hold_key_until would wait ten seconds of the clock for one.
+# None is needed: the menu's next page, logged after a later key, comes from a frame that saw it
+# up, before the next picture's press.
 picture() {
-    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    local window start=$SECONDS
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    xdotool keydown Print
+    until logged "$1" 'Screenshot: .*\.png' || [ $((SECONDS - start)) -ge 60 ]; do
+        sleep 0.1
+    done
+    xdotool keyup Print
+    logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
     logged_pictures | sed -n "${1}p"
 }
 

@@ -5,7 +5,7 @@
 # left button then shoots it out. The log shows "Sample player: walked 3 m", "... jump state
 # entered", "... landed", "... spray hit the target", "... vacuum caught the prop" and "... vacuum
 # shot the prop" in that order, and every PrintScreen picture shows the body's flat violet with its
-# centre in the picture's centre third (the camera follows). Before that, a run without keys checks
+# centre in the picture's centre third (the camera follows). Beside it, a run without keys checks
 # the standing body's idle sway. The pictures are kept on failure.
 #
 #   PlayerPlayTest.sh <program> <body_colour_check> <animated_frames_check>
@@ -55,25 +55,36 @@ hold_button_until() {
 # First, with no key held: the program takes its own pictures of the standing body in fixed game
 # steps, half a second of game time apart once the sample cameras rest; two of them in a row must
 # differ in at least 5 % of the body's screen box (a pixel wider each way) while the floor in front
-# keeps its pixels: the idle animation sways the skinned body on the GPU.
-# shellcheck disable=SC2046
-start_program "$program" $(timed_picture_switches 4,4.5,5,5.5,6)
-shots=()
-swayed=""
-for n in 1 2 3 4 5; do
-    take_timed_shot "$n"
-    shots+=("$shot")
-    if [ "$n" -eq 1 ]; then
-        box=$("$colour_check" "$shot" "$body" "$tolerance" "$least" box) || fail "the standing body is not in the picture (kept: $shot)"
-        box=$(echo "$box" | awk -v w="$width" -v h="$height" \
-            '{ printf "%.4f,%.4f,%.4f,%.4f", ($4 - 1) / w, ($5 - 1) / h, ($6 + 2) / w, ($7 + 2) / h }')
-    elif "$sway_check" "${shots[n - 2]}" "$shot" "$width" "$height" "$box" 0.05,0.80,0.30,0.95 5; then
-        swayed=1
-        break
-    fi
-done
-[ -n "$swayed" ] || fail "the standing body did not sway between pictures half a second apart (kept: ${shots[*]})"
-stop_program
+# keeps its pixels: the idle animation sways the skinned body on the GPU. It needs no key: it runs
+# beside the keyed run, in a program of its own on an X screen of its own (Q_PLAYER_PLAY_SWAY),
+# with user folders of its own; its result is read once the keyed run has passed.
+if [ -n "${Q_PLAYER_PLAY_SWAY:-}" ]; then
+    # shellcheck disable=SC2046
+    start_program "$program" $(timed_picture_switches 4,4.5,5,5.5,6)
+    shots=()
+    swayed=""
+    for n in 1 2 3 4 5; do
+        take_timed_shot "$n"
+        shots+=("$shot")
+        if [ "$n" -eq 1 ]; then
+            box=$("$colour_check" "$shot" "$body" "$tolerance" "$least" box) || fail "the standing body is not in the picture (kept: $shot)"
+            box=$(echo "$box" | awk -v w="$width" -v h="$height" \
+                '{ printf "%.4f,%.4f,%.4f,%.4f", ($4 - 1) / w, ($5 - 1) / h, ($6 + 2) / w, ($7 + 2) / h }')
+        elif "$sway_check" "${shots[n - 2]}" "$shot" "$width" "$height" "$box" 0.05,0.80,0.30,0.95 5; then
+            swayed=1
+            break
+        fi
+    done
+    [ -n "$swayed" ] || fail "the standing body did not sway between pictures half a second apart (kept: ${shots[*]})"
+    stop_program
+    echo "the standing body swayed"
+    exit 0
+fi
+sway_log=$q_user_root/sway.log
+env -u DISPLAY Q_PLAYER_PLAY_SWAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" bash "$0" "$@" > "$sway_log" 2>&1 &
+sway=$!
+# A failing keyed run waits for the sway's run to end before the user folders go.
+trap '[ -n "$sway" ] && wait "$sway"; q_remove_user_folders' EXIT
 shots=()
 
 # In fixed steps (fixed_steps): the walk, the jump and the camera take the same path at any load.
@@ -138,4 +149,9 @@ shot=$(line_of "Sample player: vacuum shot the prop")
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
 rm -f "${shots[@]}"
+rc=0
+wait "$sway" || rc=$?
+sway=""
+cat "$sway_log"
+[ "$rc" -eq 0 ] || { echo "FAIL: the standing body's run (exit code $rc)"; exit 1; }
 echo "passed"

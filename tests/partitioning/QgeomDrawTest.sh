@@ -26,9 +26,8 @@ done <<'CASES'
 17 heightmap 3 2 0.5
 CASES
 
-# Sizes taken: a box 2 x 4 x 6 reaches x = 1 and y = -2.
-out=$("$qgeom" draw box 1 2 3 --obj "$work/b.obj" 2>&1) || fail "box"
-grep -q "^v 1 -2 " "$work/b.obj" || fail "box corner"
+# Sizes taken: the box 2 x 4 x 6 drawn above reaches x = 1 and y = -2.
+grep -q "^v 1 -2 " "$work/box.obj" || fail "box corner"
 
 # Refusals: exit 2 for usage, 1 when the file cannot be written.
 out=$("$qgeom" draw box nan --obj "$work/x.obj" 2>&1); [ $? = 2 ] || fail "a size that is not a number"

@@ -6,6 +6,11 @@ set -u
 qgeom=$1
 source "$(dirname "$0")/../partitioning/QgeomTestSupport.sh"
 
+# The second bake, whose bytes must repeat the first's, runs beside it: each is one thread's work.
+"$qgeom" bake "$work/again.png" --lumel 0.1 > /dev/null 2>&1 &
+again=$!
+# A check failing before it ends stops it.
+trap '[ -n "$again" ] && kill "$again" 2> /dev/null; rm -rf "$work"' EXIT
 out=$("$qgeom" bake "$work/page0.png" --lumel 0.1 2>&1) || fail "bake"
 echo "$out"
 [ -s "$work/page0.png" ] || fail "no page written"
@@ -38,8 +43,11 @@ echo "lit $lit unlit $unlit shadow $shadow open $open"
 [ "$lit" -gt $((unlit + 100)) ] || fail "the lit side ($lit) is brighter than the unlit one ($unlit)"
 [ "$open" -gt $((shadow + 100)) ] || fail "the plane in the cube's shadow ($shadow) is darker than in the open ($open)"
 
-# A second bake writes the same bytes.
-"$qgeom" bake "$work/again.png" --lumel 0.1 > /dev/null 2>&1 || fail "second bake"
+# The second bake writes the same bytes.
+rc=0
+wait "$again" || rc=$?
+again=""
+[ "$rc" -eq 0 ] || fail "second bake"
 cmp -s "$work/page0.png" "$work/again.png" || fail "bakes repeat exactly"
 
 # Bad usage and an unwritable output.

@@ -74,7 +74,7 @@ grep -Eq '^FILE;[^;]+;Texts\\Hello.txt;1;[0-9]+;0;;;$' <<< "$out" || fail "no du
 
 # A root without levels cooks nothing and, with --list, gets an empty list; a missing root fails.
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf "$tmp" "$root"' EXIT
 mkdir -p "$root/Levels/Test"
 out=$("$qrsc" cook "$root" --list 2>&1) || fail "qrsc cook failed"
 grep -q '^cooked 0, up to date 0, failed 0$' <<< "$out" || fail "no cook report"

@@ -26,8 +26,21 @@ program=$1
 press() {
     hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
 }
+# picture <n>: the n-th screenshot, taken now: the key held (at most a minute) until it is logged.
+# The first is of the shop, which pauses the game: no time mark tells when a frame has seen the key
+# go up, and hold_key_until would wait ten seconds of the clock for one. None is needed: the next
+# key's line comes from a frame that saw it up, and the second picture is the last key.
 picture() {
-    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    local window start=$SECONDS
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    xdotool keydown Print
+    until logged "$1" 'Screenshot: .*\.png' || [ $((SECONDS - start)) -ge 60 ]; do
+        sleep 0.1
+    done
+    xdotool keyup Print
+    logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
     logged_pictures | sed -n "${1}p"
 }
 

@@ -6,8 +6,8 @@
 # second button, the normal face on the first, the panel colour in the panel and both panes, the
 # tick in the box and text pixels in its label. A
 # double click on the splitter's bar folds the first pane away, another brings it back. Stopped by
-# SIGINT with exit code 0. The PNG is kept on failure. Then each demo of tool_demos/ runs on its own
-# roots ("<tool sample folder>-<demo>"); Q_TOOL_DEMO=<demo> runs that demo alone.
+# SIGINT with exit code 0. The PNG is kept on failure. Beside it each demo of tool_demos/ runs on its
+# own roots ("<tool sample folder>-<demo>"); Q_TOOL_DEMO=<demo> runs that demo alone.
 #
 #   ToolDemoRunTest.sh <program> <region_colour_check> <tool sample folder>
 set -u
@@ -25,27 +25,59 @@ program=$1
 check=$2
 demos=$(dirname "$(readlink -f "$0")")/tool_demos
 
-# run_tool_demos: each demo in its own process; the first that fails fails the test.
-run_tool_demos() {
+# start_tool_demos <tool sample folder>: each demo in its own process on its own X screen, in a
+# background job beside the sample's run: they wait on game time, which comes at the clock's pace,
+# so Q_TOOL_DEMO_JOBS (2) of them run side by side, each output and exit code kept in demo_results.
+start_tool_demos() {
+    demo_results=$(mktemp -d)
+    (
+        for demo in "$demos"/*.sh; do
+            [ -e "$demo" ] || continue
+            name=$(basename "$demo" .sh)
+            [ -n "${Q_TOOL_DEMO:-}" ] && [ "$Q_TOOL_DEMO" != "$name" ] && continue
+            while [ "$(jobs -rp | wc -l)" -ge "${Q_TOOL_DEMO_JOBS:-2}" ]; do
+                wait -n
+            done
+            (
+                rc=0
+                bash "$demo" "$program" "$check" "$1-$name" > "$demo_results/$name.log" 2>&1 || rc=$?
+                echo "$rc" > "$demo_results/$name.rc"
+            ) &
+        done
+        wait
+    ) &
+    demos_pid=$!
+}
+# finish_tool_demos: once every demo has ended, their outputs in the files' order; the first that
+# failed fails the test.
+finish_tool_demos() {
     local demo name rc
+    wait "$demos_pid"
+    demos_pid=""
     for demo in "$demos"/*.sh; do
         [ -e "$demo" ] || continue
         name=$(basename "$demo" .sh)
         [ -n "${Q_TOOL_DEMO:-}" ] && [ "$Q_TOOL_DEMO" != "$name" ] && continue
         echo "tool demo $name:"
-        rc=0
-        bash "$demo" "$program" "$check" "$1-$name" || rc=$?
-        [ "$rc" -eq 0 ] || { echo "FAIL: the tool demo $name (exit code $rc)"; exit 1; }
+        cat "$demo_results/$name.log" 2> /dev/null
+        rc=$(cat "$demo_results/$name.rc" 2> /dev/null || echo "none")
+        [ "$rc" = 0 ] || { echo "FAIL: the tool demo $name (exit code $rc)"; exit 1; }
     done
 }
 if [ -n "${Q_TOOL_DEMO:-}" ]; then
-    run_tool_demos "$3"
+    . "$(dirname "$0")/../../app/PrivateUserFolders.sh"
+    start_tool_demos "$3"
+    finish_tool_demos
     echo "passed"
     exit 0
 fi
 cd "$3" || { echo "FAIL: no tool sample folder $3"; exit 1; }
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+start_tool_demos "$(pwd)"
+# A failing sample run leaves the demos to end (their user folders are inside this test's) before
+# its own folders go.
+trap '[ -n "${demos_pid:-}" ] && wait "$demos_pid"; q_remove_user_folders' EXIT
 
 # The skin's faces (src/ui/toolkit/UiSkin.h).
 normal_face="70,90,120"
@@ -161,5 +193,5 @@ pid=""
 [ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
 if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
 rm -f "$shot" "$out"
-run_tool_demos "$(pwd)"
+finish_tool_demos
 echo "passed"
