@@ -96,6 +96,58 @@ TEST(String, CopySharesLiteralsAndCopiesOwnedText)
     EXPECT_EQ(fromEmpty.GetCapacity(), 0u);
 }
 
+TEST(String, ABorrowedTextIsCopiedOnTheWayOutAndBeforeAnyChange)
+{
+    // The lender's buffer on the heap: a string that freed or wrote it would show under ASan or
+    // in the bytes compared at the end.
+    std::vector<char> lender = {'s', 'e', 'n', 't', 'e', 'n', 'c', 'e', 0, 'x', 0};
+    Str borrowed = Str::Borrow(Ref(lender.data(), 8));
+    EXPECT_EQ(borrowed.GetData(), lender.data());
+    EXPECT_TRUE(borrowed.IsBorrowed());
+    EXPECT_FALSE(borrowed.IsShared());
+    EXPECT_EQ(borrowed.GetCapacity(), 0u);
+    EXPECT_EQ(Text(borrowed), "sentence");
+    EXPECT_TRUE(Str::Borrow(Ref(lender.data(), 0)).IsShared()) << "empty text is the shared empty";
+    EXPECT_FALSE(Owned("abc").IsBorrowed());
+    EXPECT_FALSE(Str("abc"_qs).IsBorrowed());
+
+    const Str copy(borrowed);
+    Str assigned = Owned("a longer text than sixteen");
+    assigned = borrowed;
+    Str assignedEmpty;
+    assignedEmpty = borrowed;
+    Str fromRef(static_cast<const Ref&>(borrowed));
+    for (const Str* s : std::initializer_list<const Str*>{&copy, &assigned, &assignedEmpty, &fromRef})
+    {
+        EXPECT_NE(s->GetData(), lender.data());
+        EXPECT_FALSE(s->IsBorrowed());
+        EXPECT_EQ(Text(*s), "sentence");
+    }
+
+    // Every change copies first: the lender's bytes stay as they were.
+    const auto change = [&lender](void (*edit)(Str&), const char* expected) {
+        Str s = Str::Borrow(Ref(lender.data(), 8));
+        edit(s);
+        EXPECT_NE(s.GetData(), lender.data()) << expected;
+        EXPECT_EQ(Text(s), expected);
+    };
+    change([](Str& s) { s.AppendChar('!'); }, "sentence!");
+    change([](Str& s) { s.Append("s"_qs); }, "sentences");
+    change([](Str& s) { s.SetCharAt(0, 'S'); }, "Sentence");
+    change([](Str& s) { s.ReplaceChar('e', 'a'); }, "santanca");
+    change([](Str& s) { s.TruncateTo(4); }, "sent");
+    change([](Str& s) { s.RemoveRange(0, 1); }, "entence");
+    change([](Str& s) { s.Printf("%d", 7); }, "7");
+    EXPECT_EQ(std::string(lender.data()), "sentence");
+    EXPECT_EQ(lender[9], 'x');
+
+    // A move hands the borrowing on; neither string frees the lender's text.
+    Str moved(std::move(borrowed));
+    EXPECT_EQ(moved.GetData(), lender.data());
+    EXPECT_TRUE(moved.IsBorrowed());
+    EXPECT_TRUE(borrowed.IsEmpty());
+}
+
 TEST(String, GrowthDoublesOrTakesTheNeed)
 {
     struct Case
