@@ -6,6 +6,7 @@
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -209,6 +210,34 @@ void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
     }
 }
 
+// The string at at into slot, at moved past it; false for a short or oversized one. The string
+// borrows its bytes, terminated in place: the terminator takes the first byte of the length word
+// read here (the previous string's end; before the first string a byte of its own length), and
+// the last string's goes after the vector. Translations reading "<null>" become the shared
+// "<null>" text.
+template <bool Nulls>
+[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, qCTString<>* slot)
+{
+    u8* const word = at;
+    if (end - word < 4)
+        return false;
+    const u32 length = LittleU32(word);
+    *word = 0;
+    const char* text = reinterpret_cast<const char*>(word + 4);
+    if (length > kMaxStringBytes || u64(end - (word + 4)) < length)
+        return false;
+    ::new (static_cast<void*>(slot)) qCTString<>();
+    if (Nulls && length == 6 && std::memcmp(text, "<null>", 6) == 0) [[unlikely]]
+        *slot = Placeholder(Placeholder_Null);
+    else
+        // The string's reference set straight, with no flag and no buffer of its own: neither shared
+        // nor owning, such a string is never freed or written in place, and its copies and
+        // assignments copy the bytes. Empty text gives the shared empty text, as an empty string has.
+        static_cast<qCTStringRef<>&>(*slot) = qCTStringRef<>(text, length, length ? 0 : qCTStringRef<>::kShared);
+    at = word + 4 + length;
+    return true;
+}
+
 // One file of a family read in place. The text keeps the file's bytes (with one spare byte after
 // them) and each string borrows its own: its terminator goes where the next string's length word
 // began, once that word is read, and the last one's into the byte after the vector. The strings
@@ -216,9 +245,8 @@ void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
 // the vector never counts a slot that holds no string.
 struct SInPlaceFile
 {
-    u8* m_pData = nullptr;
-    u64 m_uSize = 0;
-    u64 m_uAt = 0;
+    u8* m_pAt = nullptr;
+    const u8* m_pEnd = nullptr;
     u32 m_uCount = 0;
     u32 m_uRead = 0;
     u32 m_uRoom = 0;
@@ -229,42 +257,26 @@ struct SInPlaceFile
     // The head read, the vector emptied and given room for the strings the bytes can hold.
     bool Begin(u8* data, u64 size, qCTVector<qCTString<>>& out)
     {
-        m_pData = data;
-        m_uSize = data ? size : 0;
         m_pOut = &out;
         out.Clear();
-        SReader in{m_pData, m_uSize};
+        SReader in{data, data ? size : 0};
         if (!ReadHead(in, m_uCount, m_bOld))
             return false;
-        m_uAt = in.m_uAt;
-        const u32 room = in.Room(m_uCount);
-        out.Reserve(room);
+        m_pAt = data + in.m_uAt;
+        m_pEnd = data + size;
+        m_uRoom = in.Room(m_uCount);
+        out.Reserve(m_uRoom);
         m_pSlots = out.GetData();
-        m_uRoom = room;
         return true;
     }
 
-    // The next string into its slot; false for a short or oversized one. Translations reading
-    // "<null>" become the shared "<null>" text.
+    // The next string into its slot; false for a short or oversized one.
     template <bool Nulls>
     bool Take()
     {
-        const u64 at = m_uAt;
-        if (m_uSize - at < 4 || m_uRead == m_uRoom)
+        if (m_uRead == m_uRoom || !TakeString<Nulls>(m_pAt, m_pEnd, m_pSlots + m_uRead))
             return false;
-        const u32 length = LittleU32(m_pData + at);
-        // The previous string's terminator; before the first string a byte of its own length.
-        m_pData[at] = 0;
-        if (length > kMaxStringBytes || m_uSize - at - 4 < length)
-            return false;
-        const char* text = reinterpret_cast<const char*>(m_pData + at + 4);
-        qCTString<>* slot = m_pSlots + m_uRead;
-        if (Nulls && length == 6 && std::memcmp(text, "<null>", 6) == 0)
-            ::new (static_cast<void*>(slot)) qCTString<>(Placeholder(Placeholder_Null));
-        else
-            ::new (static_cast<void*>(slot)) qCTString<>(qCTString<>::Borrow(qCTStringRef<>(text, length)));
         ++m_uRead;
-        m_uAt = at + 4 + length;
         return true;
     }
 
@@ -276,9 +288,9 @@ struct SInPlaceFile
         bool ok = true;
         while (ok && m_uRead < m_uCount)
             ok = Take<Nulls>();
-        ok = ok && (!m_bOld || m_uSize - m_uAt >= 4);
+        ok = ok && (!m_bOld || m_pEnd - m_pAt >= 4);
         if (ok)
-            m_pData[m_uAt] = 0;
+            *m_pAt = 0;
         Close();
         return ok;
     }
@@ -303,14 +315,38 @@ bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
 
 // A family's three files in step: three chains of lengths, each string's place known only once
 // the length before it is read, keep the processor busy where one would make it wait on each.
-bool TakeInStep(SInPlaceFile& ids, SInPlaceFile& translations, SInPlaceFile& raws)
+// Kept out of line and on copies of the cursors, so that they all stay in registers; a failure
+// counts only the strings of the steps before it.
+[[gnu::noinline]] bool TakeInStep(SInPlaceFile& ids, SInPlaceFile& translations, SInPlaceFile& raws)
 {
-    u32 n = ids.m_uCount < translations.m_uCount ? ids.m_uCount : translations.m_uCount;
-    n = n < raws.m_uCount ? n : raws.m_uCount;
-    for (u32 i = 0; i < n; ++i)
-        if (!(ids.Take<false>() & translations.Take<true>() & raws.Take<false>()))
-            return false;
-    return true;
+    SInPlaceFile* const files[3] = {&ids, &translations, &raws};
+    u32 n = ~0u;
+    for (const SInPlaceFile* f : files)
+    {
+        const u32 left = (f->m_uCount < f->m_uRoom ? f->m_uCount : f->m_uRoom) - f->m_uRead;
+        n = left < n ? left : n;
+    }
+    u8* a0 = ids.m_pAt;
+    u8* a1 = translations.m_pAt;
+    u8* a2 = raws.m_pAt;
+    const u8* const e0 = ids.m_pEnd;
+    const u8* const e1 = translations.m_pEnd;
+    const u8* const e2 = raws.m_pEnd;
+    qCTString<>* const first = ids.m_pSlots + ids.m_uRead;
+    qCTString<>* const last = first + n;
+    qCTString<>* o0 = first;
+    qCTString<>* o1 = translations.m_pSlots + translations.m_uRead;
+    qCTString<>* o2 = raws.m_pSlots + raws.m_uRead;
+    for (; o0 != last; ++o0, ++o1, ++o2)
+        if (!TakeString<false>(a0, e0, o0) || !TakeString<true>(a1, e1, o1) || !TakeString<false>(a2, e2, o2))
+            break;
+    ids.m_pAt = a0;
+    translations.m_pAt = a1;
+    raws.m_pAt = a2;
+    const u32 steps = u32(o0 - first);
+    for (SInPlaceFile* f : files)
+        f->m_uRead += steps;
+    return o0 == last;
 }
 
 // One file of a family opened; missing when optional and no file of that name exists.
@@ -333,6 +369,8 @@ struct SFamilyFile
             m_bMissing = optional && !FileExists(path);
             return m_bMissing;
         }
+        // Read whole in one read: no stream buffer to fill and copy from.
+        std::setvbuf(m_pFile, nullptr, _IONBF, 0);
         return GetOpenFileSize(m_pFile, m_uSize) && m_uSize < 0xFFFFFFFFull;
     }
     // Reads the whole file to data, which has one spare byte after it.

@@ -221,6 +221,12 @@ TEST(LocalTextFiles, ATextReloadsWhenItsSlotChangesLanguage)
 
 namespace
 {
+// Read in place: the text is neither shared nor owned.
+bool IsBorrowedText(const qCTString<>& s)
+{
+    return !s.IsEmpty() && !s.IsShared() && s.GetCapacity() == 0;
+}
+
 // The in-place reader over a copy with its spare byte: the result and the strings.
 std::vector<std::string> ReadInPlaceCopy(const std::vector<u8>& bytes, u32 expected, bool& ok,
                                          std::vector<u8>& buffer, bool& inside)
@@ -238,7 +244,7 @@ std::vector<std::string> ReadInPlaceCopy(const std::vector<u8>& bytes, u32 expec
         if (s.IsEmpty())
             continue;
         // Borrowed from the buffer and terminated there.
-        inside = inside && s.IsBorrowed() && at >= buffer.data() && at + s.GetLength() < buffer.data() + buffer.size() &&
+        inside = inside && IsBorrowedText(s) && at >= buffer.data() && at + s.GetLength() < buffer.data() + buffer.size() &&
                  s.CStr()[s.GetLength()] == 0;
     }
     return texts;
@@ -324,7 +330,7 @@ TEST(LocalTextFiles, ALoadedTableLendsItsTextsAndCopiesOutliveAReload)
         EXPECT_EQ(text.GetSentence(2), qCTString<>("Parti"_qs));
         EXPECT_EQ(text.GetId(2), qCTString<>("GONE"_qs));
         EXPECT_EQ(text.FindSentence("NO"_qs), 1);
-        EXPECT_TRUE(text.GetSentence(0).IsBorrowed()) << "read in place";
+        EXPECT_TRUE(IsBorrowedText(text.GetSentence(0))) << "read in place";
         EXPECT_EQ(text.GetSentence(0).CStr()[3], 0) << "terminated in place";
         EXPECT_EQ(text.GetId(2).CStr()[4], 0) << "the last id before the old form's last word";
 
@@ -332,7 +338,7 @@ TEST(LocalTextFiles, ALoadedTableLendsItsTextsAndCopiesOutliveAReload)
         // table's (ASan sees any read of the old block).
         copied = text.GetSentence(0);
         const qCTString<> held(text.GetSentence(2));
-        EXPECT_FALSE(copied.IsBorrowed());
+        EXPECT_FALSE(IsBorrowedText(copied));
         SetSlotLanguage("GAM"_qs, qLanguageEN);
         EXPECT_EQ(copied, qCTString<>("Oui"_qs));
         EXPECT_EQ(held, qCTString<>("Parti"_qs));

@@ -3,9 +3,8 @@
 //
 // Length word: bits 0-29 the length, bit 30 shared (the text is a literal or the shared empty text
 // and outlives the program), bit 31 view (made over text owned elsewhere). A shared string has
-// capacity 0 and is copied only when it is about to be written; a borrowed one (Borrow) has
-// capacity 0 without the shared bit, and its copies copy the text; an owned buffer holds at least
-// 15 characters and at least doubles when it grows.
+// capacity 0 and is copied only when it is about to be written; an owned buffer holds at least 15
+// characters and at least doubles when it grows.
 //
 // Narrow text (UTF-8) is qCTString<> (qChar), wide text (UTF-16 units) is qCTString<qCharW>.
 // Literals are shared only through the explicit marker: "abc"_qs or u"abc"_qs.
@@ -377,20 +376,6 @@ public:
         Assign(Ref(text));
         return *this;
     }
-
-    // A string that borrows text owned elsewhere, which must be zero-terminated at the length and
-    // outlive the string and its moves: nothing is copied or freed. Copies and assignments from it
-    // copy the text, and it copies the text before any change, as for a shared string; it is
-    // never shared itself. Empty text gives the empty string.
-    static qCTString Borrow(const Ref& text)
-    {
-        qCTString borrowed;
-        if (!text.IsEmpty())
-            borrowed.Become(text.GetData(), text.GetLength());
-        return borrowed;
-    }
-    // Borrowed: text neither shared nor owned.
-    bool IsBorrowed() const { return m_uCapacity == 0 && !this->IsShared(); }
 
     [[gnu::format(printf, 1, 2)]] static qCTString FromFormat(const char* format, ...)
         requires(sizeof(T) == 1);

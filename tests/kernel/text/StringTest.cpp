@@ -33,6 +33,20 @@ Str Owned(const char* text)
     return s;
 }
 
+// A string borrowing text owned elsewhere: its reference set straight, no flag, no buffer.
+Str BorrowOf(const char* text, u32 length)
+{
+    Str s;
+    if (length)
+        static_cast<Ref&>(s) = Ref(text, length, 0);
+    return s;
+}
+
+bool IsBorrowed(const Str& s)
+{
+    return !s.IsEmpty() && !s.IsShared() && s.GetCapacity() == 0;
+}
+
 bool CompareNoCaseAscii(const char* text, const char* pattern, u32 n)
 {
     for (u32 i = 0; i < n; ++i)
@@ -98,18 +112,14 @@ TEST(String, CopySharesLiteralsAndCopiesOwnedText)
 
 TEST(String, ABorrowedTextIsCopiedOnTheWayOutAndBeforeAnyChange)
 {
-    // The lender's buffer on the heap: a string that freed or wrote it would show under ASan or
-    // in the bytes compared at the end.
+    // A string over text it does not own (as a localised text's table lends its texts): neither
+    // shared nor owning. The lender's buffer is on the heap: a string that freed or wrote it would
+    // show under ASan or in the bytes compared at the end.
     std::vector<char> lender = {'s', 'e', 'n', 't', 'e', 'n', 'c', 'e', 0, 'x', 0};
-    Str borrowed = Str::Borrow(Ref(lender.data(), 8));
+    Str borrowed = BorrowOf(lender.data(), 8);
     EXPECT_EQ(borrowed.GetData(), lender.data());
-    EXPECT_TRUE(borrowed.IsBorrowed());
-    EXPECT_FALSE(borrowed.IsShared());
-    EXPECT_EQ(borrowed.GetCapacity(), 0u);
+    EXPECT_TRUE(IsBorrowed(borrowed));
     EXPECT_EQ(Text(borrowed), "sentence");
-    EXPECT_TRUE(Str::Borrow(Ref(lender.data(), 0)).IsShared()) << "empty text is the shared empty";
-    EXPECT_FALSE(Owned("abc").IsBorrowed());
-    EXPECT_FALSE(Str("abc"_qs).IsBorrowed());
 
     const Str copy(borrowed);
     Str assigned = Owned("a longer text than sixteen");
@@ -120,13 +130,13 @@ TEST(String, ABorrowedTextIsCopiedOnTheWayOutAndBeforeAnyChange)
     for (const Str* s : std::initializer_list<const Str*>{&copy, &assigned, &assignedEmpty, &fromRef})
     {
         EXPECT_NE(s->GetData(), lender.data());
-        EXPECT_FALSE(s->IsBorrowed());
+        EXPECT_FALSE(IsBorrowed(*s));
         EXPECT_EQ(Text(*s), "sentence");
     }
 
     // Every change copies first: the lender's bytes stay as they were.
     const auto change = [&lender](void (*edit)(Str&), const char* expected) {
-        Str s = Str::Borrow(Ref(lender.data(), 8));
+        Str s = BorrowOf(lender.data(), 8);
         edit(s);
         EXPECT_NE(s.GetData(), lender.data()) << expected;
         EXPECT_EQ(Text(s), expected);
@@ -144,7 +154,7 @@ TEST(String, ABorrowedTextIsCopiedOnTheWayOutAndBeforeAnyChange)
     // A move hands the borrowing on; neither string frees the lender's text.
     Str moved(std::move(borrowed));
     EXPECT_EQ(moved.GetData(), lender.data());
-    EXPECT_TRUE(moved.IsBorrowed());
+    EXPECT_TRUE(IsBorrowed(moved));
     EXPECT_TRUE(borrowed.IsEmpty());
 }
 
