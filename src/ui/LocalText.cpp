@@ -193,6 +193,17 @@ bool ReadHead(SReader& in, u32& count, bool& old)
     return count <= kMaxStrings;
 }
 
+// Releases a table's strings. A table read a while ago has left the caches and each string's
+// release waits for its line: the lines are asked for first, all at once.
+void ReleaseStrings(qCTVector<qCTString<>>& strings)
+{
+    const char* const first = reinterpret_cast<const char*>(strings.GetData());
+    const char* const last = reinterpret_cast<const char*>(strings.GetData() + strings.GetCount());
+    for (const char* at = first; at < last; at += 64)
+        __builtin_prefetch(at);
+    strings.Clear();
+}
+
 // Cut or padded with empty strings to expected (0: as read).
 void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
 {
@@ -280,8 +291,8 @@ struct SInPlaceFile
         return true;
     }
 
-    // The strings not taken yet, then the old form's last word and the last terminator. Counts
-    // what was read, also on failure.
+    // The strings not taken yet, then the old form's last word. Counts what was read, also on
+    // failure.
     template <bool Nulls>
     bool Finish()
     {
@@ -289,14 +300,16 @@ struct SInPlaceFile
         while (ok && m_uRead < m_uCount)
             ok = Take<Nulls>();
         ok = ok && (!m_bOld || m_pEnd - m_pAt >= 4);
-        if (ok)
-            *m_pAt = 0;
         Close();
         return ok;
     }
 
+    // Counts the strings read and terminates the last one (the strings read before a failure stay
+    // whole too).
     void Close()
     {
+        if (m_pAt)
+            *m_pAt = 0;
         if (m_pOut && m_pOut->GetData())
             m_pOut->SetCountGrow(m_uRead);
     }
@@ -497,6 +510,7 @@ qCLocalText::~qCLocalText()
 {
     if (m_bFollowsSlot)
         RemoveLanguageListener(m_sSlot, qCLanguageListener::FromMember<&qCLocalText::OnSlotLanguage>(this));
+    Empty();
 }
 
 void qCLocalText::OnSlotLanguage(const qCTStringRef<qChar>&, u32, u32)
@@ -557,9 +571,9 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
 void qCLocalText::Empty()
 {
     m_uLanguage = qLanguageNone;
-    m_vIds.Clear();
-    m_vRaws.Clear();
-    m_vTranslations.Clear();
+    ReleaseStrings(m_vIds);
+    ReleaseStrings(m_vRaws);
+    ReleaseStrings(m_vTranslations);
     // After the strings that borrow from it.
     m_vBytes.Clear();
 }
