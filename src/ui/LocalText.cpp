@@ -193,17 +193,6 @@ bool ReadHead(SReader& in, u32& count, bool& old)
     return count <= kMaxStrings;
 }
 
-// Releases a table's strings. A table read a while ago has left the caches and each string's
-// release waits for its line: the lines are asked for first, all at once.
-void ReleaseStrings(qCTVector<qCTString<>>& strings)
-{
-    const char* const first = reinterpret_cast<const char*>(strings.GetData());
-    const char* const last = reinterpret_cast<const char*>(strings.GetData() + strings.GetCount());
-    for (const char* at = first; at < last; at += 64)
-        __builtin_prefetch(at);
-    strings.Clear();
-}
-
 // Cut or padded with empty strings to expected (0: as read).
 void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
 {
@@ -571,9 +560,9 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
 void qCLocalText::Empty()
 {
     m_uLanguage = qLanguageNone;
-    ReleaseStrings(m_vIds);
-    ReleaseStrings(m_vRaws);
-    ReleaseStrings(m_vTranslations);
+    m_vIds.Clear();
+    m_vRaws.Clear();
+    m_vTranslations.Clear();
     // After the strings that borrow from it.
     m_vBytes.Clear();
 }
