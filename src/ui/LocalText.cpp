@@ -6,6 +6,7 @@
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -103,6 +104,11 @@ constexpr u32 kOldVectorMark = 0xAABB1111u;
 constexpr u32 kMaxStrings = 1000000u;
 constexpr u32 kMaxStringBytes = 0x4000000u;
 
+u32 LittleU32(const u8* at)
+{
+    return u32(at[0]) | (u32(at[1]) << 8) | (u32(at[2]) << 16) | (u32(at[3]) << 24);
+}
+
 // Little-endian reads over one file in memory; a short read fails.
 struct SReader
 {
@@ -114,8 +120,7 @@ struct SReader
     {
         if (m_uSize - m_uAt < 4)
             return false;
-        out = u32(m_pData[m_uAt]) | (u32(m_pData[m_uAt + 1]) << 8) | (u32(m_pData[m_uAt + 2]) << 16) |
-              (u32(m_pData[m_uAt + 3]) << 24);
+        out = LittleU32(m_pData + m_uAt);
         m_uAt += 4;
         return true;
     }
@@ -128,58 +133,34 @@ struct SReader
         m_uAt += length;
         return true;
     }
+    // A string whose bytes are not kept.
+    bool SkipString()
+    {
+        u32 length = 0;
+        if (!U32(length) || length > kMaxStringBytes || m_uSize - m_uAt < length)
+            return false;
+        m_uAt += length;
+        return true;
+    }
     bool Skip(u32 words)
     {
-        u32 ignored = 0;
-        for (u32 i = 0; i < words; ++i)
-            if (!U32(ignored))
-                return false;
+        if ((m_uSize - m_uAt) / 4 < words)
+            return false;
+        m_uAt += u64(words) * 4;
         return true;
+    }
+    // Room for at most this many more strings: each takes at least its length word.
+    u32 Room(u32 count) const
+    {
+        const u64 room = (m_uSize - m_uAt) / 4;
+        return u32(room < count ? room : count);
     }
 };
 
-bool ReadVector(SReader& in, qCTVector<qCTString<>>& out)
+// Everything before the strings: the version, the flag block, the reserved word, the count and
+// the vector's head (in either form). Leaves the reader at the first string.
+bool ReadHead(SReader& in, u32& count, bool& old)
 {
-    u32 count = 0;
-    if (!in.U32(count))
-        return false;
-    const bool old = count == kOldVectorMark;
-    if (old)
-    {
-        qCTString<> className;
-        if (!in.String(className) || !in.Skip(2))
-            return false;
-        if (className != qCTString<>("qISerializable"_qs))
-        {
-            qCTString<> other;
-            if (!in.String(other) || !in.Skip(2))
-                return false;
-        }
-        if (!in.U32(count))
-            return false;
-    }
-    if (count > kMaxStrings)
-        return false;
-    // Each string takes at least its length word: a count the data cannot hold reserves no more.
-    const u64 room = (in.m_uSize - in.m_uAt) / 4;
-    out.Reserve(out.GetCount() + u32(room < count ? room : count));
-    for (u32 i = 0; i < count; ++i)
-    {
-        // Read straight into its place: one allocation per string.
-        if (!in.String(*out.AppendDefault()))
-        {
-            out.RemoveAt(out.GetCount() - 1);
-            return false;
-        }
-    }
-    return !old || in.Skip(1);
-}
-} // namespace
-
-bool qCLocalText::ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
-{
-    out.Clear();
-    SReader in{data, data ? size : 0};
     u32 version = 0;
     // The old vector mark in first place is the unsupported version 1.
     if (!in.U32(version) || version == kOldVectorMark || version > 0xFFFFu || version < 2)
@@ -190,38 +171,317 @@ bool qCLocalText::ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<
         if (!in.U32(flags))
             return false;
         for (u32 i = 0; i < flags; ++i)
+            if (!in.SkipString() || !in.SkipString())
+                return false;
+    }
+    if (!in.Skip(2) || !in.U32(count))
+        return false;
+    old = count == kOldVectorMark;
+    if (old)
+    {
+        qCTString<> className;
+        if (!in.String(className) || !in.Skip(2))
+            return false;
+        if (className != qCTString<>("qISerializable"_qs))
         {
-            qCTString<> name, value;
-            if (!in.String(name) || !in.String(value))
+            if (!in.SkipString() || !in.Skip(2))
                 return false;
         }
+        if (!in.U32(count))
+            return false;
     }
-    if (!in.Skip(2) || !ReadVector(in, out))
-        return false;
-    if (expected != 0)
+    return count <= kMaxStrings;
+}
+
+// Cut or padded with empty strings to expected (0: as read).
+void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
+{
+    if (expected == 0)
+        return;
+    if (out.GetCount() > expected)
+        out.Shrink(expected);
+    if (out.GetCount() < expected)
     {
-        while (out.GetCount() > expected)
-            out.RemoveAt(out.GetCount() - 1);
-        while (out.GetCount() < expected)
-            out.Append(qCTString<>());
+        const u32 from = out.GetCount();
+        out.Reserve(expected);
+        for (u32 i = from; i < expected; ++i)
+            ::new (static_cast<void*>(out.GetData() + i)) qCTString<>();
+        out.SetCountGrow(expected);
     }
+}
+
+// The string at at into slot, at moved past it; false for a short or oversized one. The string
+// borrows its bytes, terminated in place: the terminator takes the first byte of the length word
+// read here (the previous string's end; before the first string a byte of its own length), and
+// the last string's goes after the vector. Translations reading "<null>" become the shared
+// "<null>" text.
+template <bool Nulls>
+[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, qCTString<>* slot)
+{
+    u8* const word = at;
+    if (end - word < 4)
+        return false;
+    const u32 length = LittleU32(word);
+    *word = 0;
+    const char* text = reinterpret_cast<const char*>(word + 4);
+    if (length > kMaxStringBytes || u64(end - (word + 4)) < length)
+        return false;
+    ::new (static_cast<void*>(slot)) qCTString<>();
+    if (Nulls && length == 6 && std::memcmp(text, "<null>", 6) == 0) [[unlikely]]
+        *slot = Placeholder(Placeholder_Null);
+    else
+        // The string's reference set straight, with no flag and no buffer of its own: neither shared
+        // nor owning, such a string is never freed or written in place, and its copies and
+        // assignments copy the bytes. Empty text gives the shared empty text, as an empty string has.
+        static_cast<qCTStringRef<>&>(*slot) = qCTStringRef<>(text, length, length ? 0 : qCTStringRef<>::kShared);
+    at = word + 4 + length;
     return true;
 }
 
-bool qCLocalText::ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out)
+// One file of a family read in place. The text keeps the file's bytes (with one spare byte after
+// them) and each string borrows its own: its terminator goes where the next string's length word
+// began, once that word is read, and the last one's into the byte after the vector. The strings
+// are built in the vector's reserved storage and counted once all of them are in place, so that
+// the vector never counts a slot that holds no string.
+struct SInPlaceFile
 {
-    out.Clear();
-    if (expected != 0 && !FileExists(path))
+    u8* m_pAt = nullptr;
+    const u8* m_pEnd = nullptr;
+    u32 m_uCount = 0;
+    u32 m_uRead = 0;
+    u32 m_uRoom = 0;
+    bool m_bOld = false;
+    qCTVector<qCTString<>>* m_pOut = nullptr;
+    qCTString<>* m_pSlots = nullptr;
+
+    // The head read, the vector emptied and given room for the strings the bytes can hold.
+    bool Begin(u8* data, u64 size, qCTVector<qCTString<>>& out)
     {
-        for (u32 i = 0; i < expected; ++i)
-            out.Append(qCTString<>());
+        m_pOut = &out;
+        out.Clear();
+        SReader in{data, data ? size : 0};
+        if (!ReadHead(in, m_uCount, m_bOld))
+            return false;
+        m_pAt = data + in.m_uAt;
+        m_pEnd = data + size;
+        m_uRoom = in.Room(m_uCount);
+        out.Reserve(m_uRoom);
+        m_pSlots = out.GetData();
         return true;
     }
-    // One read of the whole file.
-    qCTVector<u8> bytes;
-    if (!ReadBinaryFile(path, bytes))
+
+    // The next string into its slot; false for a short or oversized one.
+    template <bool Nulls>
+    bool Take()
+    {
+        if (m_uRead == m_uRoom || !TakeString<Nulls>(m_pAt, m_pEnd, m_pSlots + m_uRead))
+            return false;
+        ++m_uRead;
+        return true;
+    }
+
+    // The strings not taken yet, then the old form's last word. Counts what was read, also on
+    // failure.
+    template <bool Nulls>
+    bool Finish()
+    {
+        bool ok = true;
+        while (ok && m_uRead < m_uCount)
+            ok = Take<Nulls>();
+        ok = ok && (!m_bOld || m_pEnd - m_pAt >= 4);
+        Close();
+        return ok;
+    }
+
+    // Counts the strings read and terminates the last one (the strings read before a failure stay
+    // whole too).
+    void Close()
+    {
+        if (m_pAt)
+            *m_pAt = 0;
+        if (m_pOut && m_pOut->GetData())
+            m_pOut->SetCountGrow(m_uRead);
+    }
+};
+
+bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
+{
+    SInPlaceFile file;
+    if (!file.Begin(data, size, out))
         return false;
-    return ReadStrings(bytes.GetData(), bytes.GetCount(), expected, out);
+    if (!file.Finish<false>())
+        return false;
+    FitToExpected(out, expected);
+    return true;
+}
+
+// A family's three files in step: three chains of lengths, each string's place known only once
+// the length before it is read, keep the processor busy where one would make it wait on each.
+// Kept out of line and on copies of the cursors, so that they all stay in registers; a failure
+// counts only the strings of the steps before it.
+[[gnu::noinline]] bool TakeInStep(SInPlaceFile& ids, SInPlaceFile& translations, SInPlaceFile& raws)
+{
+    SInPlaceFile* const files[3] = {&ids, &translations, &raws};
+    u32 n = ~0u;
+    for (const SInPlaceFile* f : files)
+    {
+        const u32 left = (f->m_uCount < f->m_uRoom ? f->m_uCount : f->m_uRoom) - f->m_uRead;
+        n = left < n ? left : n;
+    }
+    u8* a0 = ids.m_pAt;
+    u8* a1 = translations.m_pAt;
+    u8* a2 = raws.m_pAt;
+    const u8* const e0 = ids.m_pEnd;
+    const u8* const e1 = translations.m_pEnd;
+    const u8* const e2 = raws.m_pEnd;
+    qCTString<>* const first = ids.m_pSlots + ids.m_uRead;
+    qCTString<>* const last = first + n;
+    qCTString<>* o0 = first;
+    qCTString<>* o1 = translations.m_pSlots + translations.m_uRead;
+    qCTString<>* o2 = raws.m_pSlots + raws.m_uRead;
+    for (; o0 != last; ++o0, ++o1, ++o2)
+        if (!TakeString<false>(a0, e0, o0) || !TakeString<true>(a1, e1, o1) || !TakeString<false>(a2, e2, o2))
+            break;
+    ids.m_pAt = a0;
+    translations.m_pAt = a1;
+    raws.m_pAt = a2;
+    const u32 steps = u32(o0 - first);
+    for (SInPlaceFile* f : files)
+        f->m_uRead += steps;
+    return o0 == last;
+}
+
+// One file of a family opened; missing when optional and no file of that name exists.
+struct SFamilyFile
+{
+    FILE* m_pFile = nullptr;
+    u64 m_uSize = 0;
+    bool m_bMissing = false;
+
+    ~SFamilyFile()
+    {
+        if (m_pFile)
+            CloseFile(m_pFile);
+    }
+    bool Open(const qCTString<>& path, bool optional)
+    {
+        if (!OpenFile(m_pFile, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+        {
+            m_pFile = nullptr;
+            m_bMissing = optional && !FileExists(path);
+            return m_bMissing;
+        }
+        // Read whole in one read: no stream buffer to fill and copy from.
+        std::setvbuf(m_pFile, nullptr, _IONBF, 0);
+        return GetOpenFileSize(m_pFile, m_uSize) && m_uSize < 0xFFFFFFFFull;
+    }
+    // Reads the whole file to data, which has one spare byte after it.
+    bool Read(u8* data)
+    {
+        const bool ok = m_bMissing || ReadFileExact(m_pFile, data, m_uSize, nullptr);
+        if (m_pFile)
+            CloseFile(m_pFile);
+        m_pFile = nullptr;
+        return ok;
+    }
+};
+} // namespace
+
+bool qCLocalText::ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
+{
+    out.Clear();
+    SReader in{data, data ? size : 0};
+    u32 count = 0;
+    bool old = false;
+    if (!ReadHead(in, count, old))
+        return false;
+    out.Reserve(in.Room(count));
+    for (u32 i = 0; i < count; ++i)
+    {
+        // Read straight into its place: one allocation per string.
+        if (!in.String(*out.AppendDefault()))
+        {
+            out.RemoveAt(out.GetCount() - 1);
+            return false;
+        }
+    }
+    if (old && !in.Skip(1))
+        return false;
+    FitToExpected(out, expected);
+    return true;
+}
+
+bool qCLocalText::ReadStringsInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
+{
+    return ReadInPlace(data, size, expected, out);
+}
+
+bool qCLocalText::ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out,
+                                  qCTVector<u8>& bytes)
+{
+    out.Clear();
+    bytes.Clear();
+    SFamilyFile file;
+    if (!file.Open(path, expected != 0))
+        return false;
+    if (file.m_bMissing)
+    {
+        FitToExpected(out, expected);
+        return true;
+    }
+    bytes.Reserve(u32(file.m_uSize + 1));
+    bytes.SetCountGrow(u32(file.m_uSize + 1));
+    return file.Read(bytes.GetData()) && ReadInPlace(bytes.GetData(), file.m_uSize, expected, out);
+}
+
+bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath)
+{
+    // The three files in one block: one allocation, three reads.
+    SFamilyFile files[3];
+    if (!files[0].Open(path, false) || !files[1].Open(languagePath, true) || !files[2].Open(rawPath, false))
+        return false;
+    const u64 total = files[0].m_uSize + files[1].m_uSize + files[2].m_uSize + 3;
+    if (total >= 0xFFFFFFFFull)
+        return false;
+    m_vBytes.Reserve(u32(total));
+    m_vBytes.SetCountGrow(u32(total));
+    u8* data[3];
+    data[0] = m_vBytes.GetData();
+    data[1] = data[0] + files[0].m_uSize + 1;
+    data[2] = data[1] + files[1].m_uSize + 1;
+    for (u32 i = 0; i < 3; ++i)
+        if (!files[i].Read(data[i]))
+            return false;
+
+    SInPlaceFile ids, translations, raws;
+    if (!ids.Begin(data[0], files[0].m_uSize, m_vIds) || !raws.Begin(data[2], files[2].m_uSize, m_vRaws))
+        return false;
+    if (files[1].m_bMissing)
+    {
+        // No file of this language: as many empty translations as ids, unless there are none.
+        if (!ids.Finish<false>() || !raws.Finish<false>() || m_vIds.IsEmpty())
+            return false;
+        FitToExpected(m_vTranslations, m_vIds.GetCount());
+        return true;
+    }
+    if (!translations.Begin(data[1], files[1].m_uSize, m_vTranslations))
+    {
+        ids.Close();
+        raws.Close();
+        return false;
+    }
+    if (!TakeInStep(ids, translations, raws))
+    {
+        ids.Close();
+        translations.Close();
+        raws.Close();
+        return false;
+    }
+    // What is left of the longer files.
+    if (!(ids.Finish<false>() & translations.Finish<true>() & raws.Finish<false>()))
+        return false;
+    FitToExpected(m_vTranslations, m_vIds.GetCount());
+    return true;
 }
 
 bool qCLocalText::Load()
@@ -239,6 +499,7 @@ qCLocalText::~qCLocalText()
 {
     if (m_bFollowsSlot)
         RemoveLanguageListener(m_sSlot, qCLanguageListener::FromMember<&qCLocalText::OnSlotLanguage>(this));
+    Empty();
 }
 
 void qCLocalText::OnSlotLanguage(const qCTStringRef<qChar>&, u32, u32)
@@ -272,14 +533,12 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
     u32 language = GetSlotLanguage(m_sSlot);
     if (language == qLanguageNone)
         language = GetSlotLanguage("SYS"_qs);
-    qCTVector<qCTString<>> translations;
     qCTString<> languagePath(path);
     languagePath.Append(".Lang"_qs);
     languagePath.Append(GetLanguageCode(language));
     qCTString<> rawPath(path);
     rawPath.Append(".LangRAW"_qs);
-    if (!ReadStringsFile(path, 0, m_vIds) || !ReadStringsFile(languagePath, m_vIds.GetCount(), translations) ||
-        !ReadStringsFile(rawPath, 0, m_vRaws))
+    if (!ReadFamily(path, languagePath, rawPath))
     {
         Empty();
         return false;
@@ -292,10 +551,8 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         Empty();
         return false;
     }
-    SetTranslations(std::move(translations));
     if (m_vRaws.GetCount() == 0)
-        for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
-            m_vRaws.Append(qCTString<>());
+        FitToExpected(m_vRaws, m_vTranslations.GetCount());
     m_uLanguage = language;
     return true;
 }
@@ -306,6 +563,8 @@ void qCLocalText::Empty()
     m_vIds.Clear();
     m_vRaws.Clear();
     m_vTranslations.Clear();
+    // After the strings that borrow from it.
+    m_vBytes.Clear();
 }
 
 void qCLocalText::MarkMissing()

@@ -30,8 +30,14 @@ public:
     // short read (the strings read so far stay). With expected above 0 the list is cut or padded
     // with empty strings to that many.
     static bool ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out);
-    // A file of the family: a missing one with expected above 0 gives that many empty strings.
-    static bool ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out);
+    // The same read in place: data holds size bytes and one spare byte after them, and the strings
+    // borrow their bytes from it (terminated in place, so data is changed). Translations are not
+    // told apart here: "<null>" stays a string like any other.
+    static bool ReadStringsInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out);
+    // A file of the family read whole into bytes, its strings borrowing from bytes: a missing one
+    // with expected above 0 gives that many empty strings.
+    static bool ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out,
+                                qCTVector<u8>& bytes);
     // Loaded as default: no language and no sentences.
     void MarkMissing() override;
     // Unloaded: no language and no sentences.
@@ -58,6 +64,9 @@ public:
     void SetTranslations(const qCTVector<qCTString<>>& translations);
     void SetTranslations(qCTVector<qCTString<>>&& translations);
 
+    // The loaded table's strings borrow their bytes from the text (the files as read), which lets
+    // them go only when the table is emptied (an unload, a failed load or the next load): a text
+    // handed out is valid until then, and every copy made of it copies its bytes.
     u32 m_uLanguage = qLanguageNone;
     qCTString<> m_sSlot;
     qCTVector<qCTString<>> m_vIds;
@@ -66,11 +75,16 @@ public:
 
 private:
     void Empty();
+    // The three files of the family read into one block in place (translations reading "<null>"
+    // become the shared one); false on any failure, leaving what was read for Empty.
+    bool ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath);
     // The slot's listener: the resource system reloads a text it loaded; a text read straight
     // from a file reads that file again.
     void OnSlotLanguage(const qCTStringRef<qChar>& slot, u32 oldLanguage, u32 newLanguage);
 
     qCTString<> m_sPath;
+    // The family's files as read, which the table's strings point into.
+    qCTVector<u8> m_vBytes;
     bool m_bFollowsSlot = false;
 };
 

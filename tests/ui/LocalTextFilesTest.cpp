@@ -218,3 +218,151 @@ TEST(LocalTextFiles, ATextReloadsWhenItsSlotChangesLanguage)
         LanguageSlotsHook(true);
     std::filesystem::remove_all(folder);
 }
+
+namespace
+{
+// Read in place: the text is neither shared nor owned.
+bool IsBorrowedText(const qCTString<>& s)
+{
+    return !s.IsEmpty() && !s.IsShared() && s.GetCapacity() == 0;
+}
+
+// The in-place reader over a copy with its spare byte: the result and the strings.
+std::vector<std::string> ReadInPlaceCopy(const std::vector<u8>& bytes, u32 expected, bool& ok,
+                                         std::vector<u8>& buffer, bool& inside)
+{
+    buffer = bytes;
+    buffer.push_back(0x5A);
+    qCTVector<qCTString<>> out;
+    ok = qCLocalText::ReadStringsInPlace(buffer.data(), bytes.size(), expected, out);
+    std::vector<std::string> texts;
+    inside = true;
+    for (const qCTString<>& s : out)
+    {
+        texts.emplace_back(s.CStr(), s.GetLength());
+        const auto* at = reinterpret_cast<const u8*>(s.CStr());
+        if (s.IsEmpty())
+            continue;
+        // Borrowed from the buffer and terminated there.
+        inside = inside && IsBorrowedText(s) && at >= buffer.data() && at + s.GetLength() < buffer.data() + buffer.size() &&
+                 s.CStr()[s.GetLength()] == 0;
+    }
+    return texts;
+}
+} // namespace
+
+TEST(LocalTextFiles, ReadInPlaceTheListGivesWhatTheCopyingReaderGives)
+{
+    SBytes flagged;
+    flagged.U32(3).U32(2).Str("Cooked").Str("1").Str("Other").Str("x").U32(0).U32(3).U32(3).Str("ab").Str("").Str("<null>");
+    SBytes oldForm;
+    oldForm.U32(2).U32(0).U32(2).U32(0xAABB1111u).Str("qCTVector").U32(0).U32(0).Str("x").U32(0).U32(0).U32(2).Str("b").Str("cd").U32(9);
+    SBytes oldSerializable;
+    oldSerializable.U32(2).U32(0).U32(1).U32(0xAABB1111u).Str("qISerializable").U32(0).U32(0).U32(1).Str("c").U32(9);
+    SBytes trailing = Plain({"last", "one"});
+    trailing.U32(7);
+    const SBytes files[] = {Plain({"Name_OK", "", "Phrase num\xC3\xA9ro 1", std::string(40, 'L')}), flagged, oldForm,
+                            oldSerializable, trailing, Plain({})};
+    // Every file, every cut of it and one changed byte at each place: the same answer, the same
+    // strings (those read before a failure too), each borrowed from the buffer.
+    u32 compared = 0;
+    for (const SBytes& file : files)
+        for (u64 cut = 0; cut <= file.m_v.size(); ++cut)
+            for (i64 flip = -1; flip < i64(cut); ++flip)
+                for (u32 expected : {0u, 2u})
+                {
+                    SBytes input;
+                    input.m_v.assign(file.m_v.begin(), file.m_v.begin() + i64(cut));
+                    if (flip >= 0)
+                        input.m_v[u64(flip)] ^= 0x41;
+                    bool copyOk = false, inPlaceOk = false, inside = false;
+                    const std::vector<std::string> copied = Read(input, expected, copyOk);
+                    std::vector<u8> buffer;
+                    const std::vector<std::string> inPlace = ReadInPlaceCopy(input.m_v, expected, inPlaceOk, buffer, inside);
+                    ASSERT_EQ(inPlaceOk, copyOk) << "file of " << file.m_v.size() << " bytes cut to " << cut
+                                                 << ", byte " << flip << " changed";
+                    ASSERT_EQ(inPlace, copied) << "cut to " << cut << ", byte " << flip << " changed";
+                    ASSERT_TRUE(inside) << "cut to " << cut << ", byte " << flip << " changed";
+                    ++compared;
+                }
+    EXPECT_GT(compared, 1000u);
+
+    // A missing file with an expected count is that many empty strings; without one it fails.
+    qCTVector<qCTString<>> out;
+    qCTVector<u8> bytes;
+    EXPECT_TRUE(qCLocalText::ReadStringsFile("/tmp/qtexts-none\\Gone.csv.LangFR"_qs, 3, out, bytes));
+    EXPECT_EQ(out.GetCount(), 3u);
+    EXPECT_FALSE(qCLocalText::ReadStringsFile("/tmp/qtexts-none\\Gone.csv.LangFR"_qs, 0, out, bytes));
+}
+
+TEST(LocalTextFiles, ALoadedTableLendsItsTextsAndCopiesOutliveAReload)
+{
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    // Each file in another form: the ids in the old vector form, French cooked with more strings
+    // than ids, English shorter than the ids.
+    SBytes ids;
+    ids.U32(2).U32(0).U32(3).U32(0xAABB1111u).Str("qISerializable").U32(0).U32(0).U32(3).Str("YES").Str("NO").Str("GONE").U32(0);
+    SBytes french;
+    french.U32(3).U32(1).Str("Cooked").Str("1").U32(0).U32(4).U32(4).Str("Oui").Str("<null>").Str("Parti").Str("extra");
+    write("Words~GAM.csv", ids);
+    write("Words~GAM.csv.LangRAW", Plain({"Yes!", "No!", ""}));
+    write("Words~GAM.csv.LangFR", french);
+    write("Words~GAM.csv.LangEN", Plain({"Yes"}));
+    const qCTString<> path(FromPosixPath((folder + "/Words~GAM.csv").c_str()));
+
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageEN);
+    AddLanguageSlot("GAM"_qs, qLanguageFR);
+    qCTString<> copied, assigned;
+    {
+        qCLocalText text;
+        ASSERT_TRUE(text.LoadFile(path));
+        ASSERT_EQ(text.GetSentenceCount(), 3u) << "cut to the ids";
+        EXPECT_EQ(text.GetSentence(0), qCTString<>("Oui"_qs));
+        EXPECT_EQ(text.GetSentence(1).GetLength(), 0u) << "\"<null>\" shows empty";
+        EXPECT_EQ(text.GetSentence(2), qCTString<>("Parti"_qs));
+        EXPECT_EQ(text.GetId(2), qCTString<>("GONE"_qs));
+        EXPECT_EQ(text.FindSentence("NO"_qs), 1);
+        EXPECT_TRUE(IsBorrowedText(text.GetSentence(0))) << "read in place";
+        EXPECT_EQ(text.GetSentence(0).CStr()[3], 0) << "terminated in place";
+        EXPECT_EQ(text.GetId(2).CStr()[4], 0) << "the last id before the old form's last word";
+
+        // Copies taken on the way out own their bytes: they outlive the reload that frees the
+        // table's (ASan sees any read of the old block).
+        copied = text.GetSentence(0);
+        const qCTString<> held(text.GetSentence(2));
+        EXPECT_FALSE(IsBorrowedText(copied));
+        SetSlotLanguage("GAM"_qs, qLanguageEN);
+        EXPECT_EQ(copied, qCTString<>("Oui"_qs));
+        EXPECT_EQ(held, qCTString<>("Parti"_qs));
+        EXPECT_EQ(text.GetSentence(0), qCTString<>("Yes"_qs));
+        EXPECT_EQ(text.GetSentence(1), qCTString<>("No!"_qs)) << "padded, then the raw text";
+        EXPECT_EQ(text.GetSentence(2), qCTString<>("GONE"_qs)) << "padded, no raw text: the id";
+        assigned = text.GetId(0);
+        text.Reset();
+    }
+    EXPECT_EQ(assigned, qCTString<>("YES"_qs));
+
+    // A translation file cut inside its last string (beyond the ids) fails the whole load.
+    SBytes cut = french;
+    cut.m_v.resize(cut.m_v.size() - 3);
+    write("Words~GAM.csv.LangFR", cut);
+    SetSlotLanguage("GAM"_qs, qLanguageFR);
+    {
+        qCLocalText text;
+        EXPECT_FALSE(text.LoadFile(path));
+        EXPECT_EQ(text.GetSentenceCount(), 0u);
+        EXPECT_EQ(text.m_vIds.GetCount(), 0u);
+    }
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}

@@ -33,6 +33,20 @@ Str Owned(const char* text)
     return s;
 }
 
+// A string borrowing text owned elsewhere: its reference set straight, no flag, no buffer.
+Str BorrowOf(const char* text, u32 length)
+{
+    Str s;
+    if (length)
+        static_cast<Ref&>(s) = Ref(text, length, 0);
+    return s;
+}
+
+bool IsBorrowed(const Str& s)
+{
+    return !s.IsEmpty() && !s.IsShared() && s.GetCapacity() == 0;
+}
+
 bool CompareNoCaseAscii(const char* text, const char* pattern, u32 n)
 {
     for (u32 i = 0; i < n; ++i)
@@ -94,6 +108,54 @@ TEST(String, CopySharesLiteralsAndCopiesOwnedText)
     const Str fromEmpty(emptyOwned);
     EXPECT_EQ(fromEmpty.GetData(), Ref::s_aEmpty);
     EXPECT_EQ(fromEmpty.GetCapacity(), 0u);
+}
+
+TEST(String, ABorrowedTextIsCopiedOnTheWayOutAndBeforeAnyChange)
+{
+    // A string over text it does not own (as a localised text's table lends its texts): neither
+    // shared nor owning. The lender's buffer is on the heap: a string that freed or wrote it would
+    // show under ASan or in the bytes compared at the end.
+    std::vector<char> lender = {'s', 'e', 'n', 't', 'e', 'n', 'c', 'e', 0, 'x', 0};
+    Str borrowed = BorrowOf(lender.data(), 8);
+    EXPECT_EQ(borrowed.GetData(), lender.data());
+    EXPECT_TRUE(IsBorrowed(borrowed));
+    EXPECT_EQ(Text(borrowed), "sentence");
+
+    const Str copy(borrowed);
+    Str assigned = Owned("a longer text than sixteen");
+    assigned = borrowed;
+    Str assignedEmpty;
+    assignedEmpty = borrowed;
+    Str fromRef(static_cast<const Ref&>(borrowed));
+    for (const Str* s : std::initializer_list<const Str*>{&copy, &assigned, &assignedEmpty, &fromRef})
+    {
+        EXPECT_NE(s->GetData(), lender.data());
+        EXPECT_FALSE(IsBorrowed(*s));
+        EXPECT_EQ(Text(*s), "sentence");
+    }
+
+    // Every change copies first: the lender's bytes stay as they were.
+    const auto change = [&lender](void (*edit)(Str&), const char* expected) {
+        Str s = BorrowOf(lender.data(), 8);
+        edit(s);
+        EXPECT_NE(s.GetData(), lender.data()) << expected;
+        EXPECT_EQ(Text(s), expected);
+    };
+    change([](Str& s) { s.AppendChar('!'); }, "sentence!");
+    change([](Str& s) { s.Append("s"_qs); }, "sentences");
+    change([](Str& s) { s.SetCharAt(0, 'S'); }, "Sentence");
+    change([](Str& s) { s.ReplaceChar('e', 'a'); }, "santanca");
+    change([](Str& s) { s.TruncateTo(4); }, "sent");
+    change([](Str& s) { s.RemoveRange(0, 1); }, "entence");
+    change([](Str& s) { s.Printf("%d", 7); }, "7");
+    EXPECT_EQ(std::string(lender.data()), "sentence");
+    EXPECT_EQ(lender[9], 'x');
+
+    // A move hands the borrowing on; neither string frees the lender's text.
+    Str moved(std::move(borrowed));
+    EXPECT_EQ(moved.GetData(), lender.data());
+    EXPECT_TRUE(IsBorrowed(moved));
+    EXPECT_TRUE(borrowed.IsEmpty());
 }
 
 TEST(String, GrowthDoublesOrTakesTheNeed)
