@@ -1,6 +1,7 @@
 // The state that runs while the player plays: the main menu pushes it bound to the game scene for a
 // new game or to continue. Entering it loads the in-game settings level when the data has one,
-// starts the chosen level and shows the HUD; while it is the active state the start action opens
+// starts the chosen level (behind the scene's loading screen), plays the in-game settings' game
+// event as the level music and shows the HUD; while it is the active state the start action opens
 // the pause menu (when the level allows it) and the mouse is captured; leaving it hides the HUD,
 // unloads the game levels and starts the scene's game again for the menu background. One at a time:
 // the latest constructed is the published instance.
