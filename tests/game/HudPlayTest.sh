@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sample level played with the HUD shown, on a 356 x 200 virtual X screen with private user
-# folders: the log shows the HUD shown; the program's own picture at a fixed game step shows the
+# folders: the log shows the in-game settings level loaded beside the root level and the HUD shown; the program's own picture at a fixed game step shows the
 # heart's red in the picture's top-left sixth and the level's lit floor reaching the lower part;
 # W then walks the sample player ("Sample player: walked 3 m"). No error is logged. The picture is
 # kept on failure.
@@ -29,6 +29,8 @@ floor="240,240,240"
 
 # shellcheck disable=SC2046
 start_program "$program" $(timed_picture_switches 3)
+# Without the menus the root loads the in-game settings level (with the HUD's settings) itself.
+wait_for 'Root: without the menus, Levels\\Game\\InGame_Settings.level.ot is loaded beside the root level'
 wait_for "HUD shown"
 take_timed_shot 1
 box=$("$colour_check" "$shot" "$heart" 30 20 box) || fail "no heart in the picture (kept: $shot)"

@@ -4,7 +4,8 @@
 # (the save slots, the confirmation and the difficulty select); the log shows the data's loading
 # screen shown and finished behind the engagement, the play
 # state pushed, the sample player's level (by its stream) requested as the first play level, the
-# menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
+# in-game settings level loaded and its music started, the scene's loading screen shown, finished and hidden around the level's
+# load, the menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
 # title-menu row bounces, the level's titles slide in and the last heart beats; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
@@ -44,7 +45,21 @@ grep -q "Loading screen (data): finished" "$out" || fail "the data's loading scr
 new_game_in_slot_1 0
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 1, from level 0"
 wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
+# Play loads the in-game settings level, whose game event plays as the level's music.
+wait_for 'qCTkPlayGs: Levels\\Game\\InGame_Settings.level.ot loaded'
+wait_for 'qCTkPlayGs: level music Music/Main started'
 wait_for 'Music: sound object "MAINMENU" stopped'
+# The scene's loading screen comes up for the play level, which loads once it has faded in; it
+# finishes when the level set is applied and then fades out.
+wait_for "Loading screen (level): hidden"
+# line_after <text> <line>: the first line after that one holding the text.
+line_after() { awk -v n="$2" -v t="$1" 'NR > n && index($0, t) { print NR; exit }' "$out"; }
+at=$(line_after "qCTkPlayGs: play level 0 is" 0)
+for step in "Loading screen (level): shown" "Game: play level 0 requested" "Loading screen (level): load starts" \
+    "Loading screen (level): finished" "Game: level set of level 0 applied" "Loading screen (level): hidden"; do
+    [ -n "$at" ] && at=$(line_after "$step" "$at")
+    [ -n "$at" ] || fail "'$step' was not logged in its turn around the play level's load"
+done
 wait_for "HUD shown"
 # The level's titles slide in, and the last heart beats.
 wait_for 'HUD: titles of level 0, sliding in with "HorizontalSlideFromLeft"'

@@ -149,6 +149,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddInGameSettingsObjects(qCGameLevel& level);
 void AddSavedStateSample(qCGameLevel& level, const char* shortId);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
@@ -202,6 +203,8 @@ constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "En
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
+// Play loads it beside its level (the root does when it starts without the menus).
+constexpr SSampleLevel kInGameSettings{"Game\\InGame_Settings.level.ot", "InGameSettings"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
 constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
@@ -813,6 +816,8 @@ int MakeSampleLevels(int argc, char** argv)
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
                         AddSavedStateSample(level, sample.m_pShortId);
                     }) &&
+                    WriteSample(folder, kInGameSettings, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddInGameSettingsObjects(level); }) &&
                     WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
                     WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&
                     WriteSample(folder, kEntityUi, none,

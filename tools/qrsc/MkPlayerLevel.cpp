@@ -1,9 +1,9 @@
 // The player sample level's objects ("Game\Sample_Player.level.ot", written by qrsc mklevels,
 // linked from the root level): the game's root settings ("Tk Root Settings") whose play level
-// record 0 names this level's stream, the in-game settings naming the entity settings of the
-// first playable character ("Tk Player Settings") and of its costumes ("Tk Player Costume
-// Settings"), the HUD's settings ("Tk Hud Settings"), and the
-// game pipeline's look:
+// record 0 names this level's stream, and the game pipeline's look (the in-game settings naming
+// the entity settings of the first playable character, "Tk Player Settings", and of its costumes,
+// "Tk Player Costume Settings", and the HUD's settings, "Tk Hud Settings", are the in-game
+// settings level's, AddInGameSettingsObjects):
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
 // - a LOD manager measuring from the game's camera with one category "SampleProps" of three
@@ -19,6 +19,7 @@
 //   shadow) on a two-point path with two pause points, and a watcher at the second pause point that
 //   logs the lantern's arrival there.
 #include "animation/EntityAnimatic.h"
+#include "audio_video/studio/StudioTypes.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/BasicMove.h"
@@ -67,6 +68,7 @@
 #include <string>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddInGameSettingsObjects(qCGameLevel& level);
 void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
 // A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
@@ -344,6 +346,36 @@ void AddCollectibleSamples(qCGameLevel& level)
 }
 } // namespace
 
+// "Game\\InGame_Settings.level.ot", which play loads beside its level: the in-game settings (the
+// player's entity settings by character and costume, the music of play) and the HUD's settings.
+void AddInGameSettingsObjects(qCGameLevel& level)
+{
+    auto* inGame = new qCTkInGameSettingsGo();
+    inGame->SetName("Tk InGame Settings"_qs);
+    inGame->GetCharacterPointers()[0]->SetPath("Tk Player Settings"_qs);
+    // Every costume dresses the player in the costumes' visual.
+    for (u32 costume = 1; costume < qCTkInGameSettingsGo::kColourCount; ++costume)
+        inGame->GetColourPointers()[costume]->SetPath("Tk Player Costume Settings"_qs);
+    // Play runs to the sample bank's music.
+    inGame->m_oGameEvent.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    qStudio::ParseGuid("{6a1c0001-0000-4000-8000-000000000004}", inGame->m_oGameEvent.m_oId);
+    level.AddGameObject(inGame);
+
+    // The HUD's settings: the first colour code gold, the second red, notifications on.
+    auto* hud = new qCTkHudSettingsGo();
+    hud->SetName("Tk Hud Settings"_qs);
+    hud->m_aHudColors[0] = hud->m_cHudColorA;
+    hud->m_aHudColors[1] = hud->m_cHudColorB;
+    hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
+    // The quest hints' pictures by type, which the HUD's screens tool writes.
+    for (u32 i = 0; i < qCTkHudSettingsGo::kQuestHintPictureCount; ++i)
+    {
+        const std::string file = "InGame\\Hud_Hint_" + std::to_string(i) + ".png";
+        hud->m_aHudPictures[i].Set("Ui"_qs, qCTStringRef<>(file.c_str()));
+    }
+    level.AddGameObject(hud);
+}
+
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName)
 {
     auto* root = new qCTkRootSettingsGo();
@@ -375,28 +407,6 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
         root->m_oCredits.m_vpLines.Append(credit);
     }
     level.AddGameObject(root);
-
-    auto* inGame = new qCTkInGameSettingsGo();
-    inGame->SetName("Tk InGame Settings"_qs);
-    inGame->GetCharacterPointers()[0]->SetPath("Tk Player Settings"_qs);
-    // Every costume dresses the player in the costumes' visual.
-    for (u32 costume = 1; costume < qCTkInGameSettingsGo::kColourCount; ++costume)
-        inGame->GetColourPointers()[costume]->SetPath("Tk Player Costume Settings"_qs);
-    level.AddGameObject(inGame);
-
-    // The HUD's settings: the first colour code gold, the second red, notifications on.
-    auto* hud = new qCTkHudSettingsGo();
-    hud->SetName("Tk Hud Settings"_qs);
-    hud->m_aHudColors[0] = hud->m_cHudColorA;
-    hud->m_aHudColors[1] = hud->m_cHudColorB;
-    hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
-    // The quest hints' pictures by type, which the HUD's screens tool writes.
-    for (u32 i = 0; i < qCTkHudSettingsGo::kQuestHintPictureCount; ++i)
-    {
-        const std::string file = "InGame\\Hud_Hint_" + std::to_string(i) + ".png";
-        hud->m_aHudPictures[i].Set("Ui"_qs, qCTStringRef<>(file.c_str()));
-    }
-    level.AddGameObject(hud);
 
     AddLook(level);
     AddLodProp(level, "SampleLodPropA", qCVec3(-40.0f, 0.5f, 0.0f));

@@ -616,6 +616,28 @@ bool qCTkGameScene::UnmakeLoadingScreen()
     return true;
 }
 
+void qCTkGameScene::SetUpLevelLoadingScreen(qCUIWindow* parent)
+{
+    m_oLevelLoading.m_pName = "level";
+    m_oLevelLoading.m_bPreLoadStep = true;
+    m_oLevelLoading.m_bShowProgress = true;
+    m_oLevelLoading.m_bFadeOutAfterFinish = true;
+    m_oLevelLoading.m_fGaugeSpan = kLevelGaugeSpan;
+    m_oLevelLoading.m_oPreLoadCallback =
+        qCTkLoadingScreen::PreLoadCallback::FromMember<&qCTkGameScene::_OnLevelLoadingPreLoad>(this);
+    m_oLevelLoading.m_dLoad =
+        qCTDelegate<void(const qSLoadingScreenArgs&)>::FromMember<&qCTkGameScene::_OnLevelLoadingShown>(this);
+    m_oLevelLoading.Setup(this, parent);
+    // The game's screen takes the level changes over from the bare one.
+    if (m_oLevelLoading.GetWindow() && m_oLoadingScreen.IsShown())
+        m_oLoadingScreen.Finish();
+}
+
+void qCTkGameScene::UnloadLevelLoadingScreen()
+{
+    m_oLevelLoading.Unload();
+}
+
 bool qCTkGameScene::MakeInputActions()
 {
     if (!m_pInputContext)
@@ -770,6 +792,10 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_fRespawnCountdown > -1.0f && m_oHud.IsUiLoaded() && m_pPlayer)
         m_oHud.DeathScreenUpdate(m_fRespawnCountdown, true, m_pWorldState && m_pWorldState->GetFlag(0));
     m_oLoadingScreen.Update(dt);
+    if (m_oLevelLoading.IsActive())
+        m_oLevelLoading.Update(dt);
+    else
+        m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
     if (m_pInputContext)
@@ -843,7 +869,12 @@ void qCTkGameScene::RequestLevel(u32 level)
     m_oRequestedLevel = record.m_oLevelRef;
     m_bLevelNamesEmpty = false;
     m_bPauseAllowed = false;
-    if (!m_oLoadingScreen.IsShown())
+    if (m_oLevelLoading.GetWindow())
+    {
+        if (!m_oLevelLoading.IsActive())
+            m_oLevelLoading.Show(0.5f, true);
+    }
+    else if (!m_oLoadingScreen.IsShown())
         m_oLoadingScreen.StartFadeIn(0.5f);
     m_bVillainLevelUndetected = level == 12;
     qLogInfo("Game: play level %u requested", level);
@@ -879,6 +910,8 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     (void)path;
     if (m_oLoadingScreen.IsShown())
         m_oLoadingScreen.Finish();
+    if (m_oLevelLoading.IsActive())
+        m_oLevelLoading.Stop();
     m_bApplyingSaveData = true;
     // A respawn's level request cleared the checkpoint it had made current: current again, with
     // no save (the save still names it).

@@ -10,6 +10,7 @@
 #include "game/hud/TkHudMessageBox.h"
 #include "game/hud/TkHud.h"
 #include "app/TimedScreenshots.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "game/screens/TkSceneLoadingScreen.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
@@ -154,6 +155,14 @@ public:
     u32 GetTutorialRecordCount() const { return u32(m_vTutorialRecords.size()); }
     void ClearTutorialsSeen();
     qCTkSceneLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
+    // The game's loading screen over each change of level, once the front door sets it up under
+    // parent: the level's picture and name, the icon and the gauge while the level loads; it
+    // starts the level's load once faded in and fades out when the level set is applied. Without
+    // it (no front door, or no description) level changes start at the next frame.
+    void SetUpLevelLoadingScreen(qCUIWindow* parent);
+    void UnloadLevelLoadingScreen();
+    qCTkLoadingScreen& GetLevelLoadingScreen() { return m_oLevelLoading; }
+    static constexpr f32 kLevelGaugeSpan = 5000.0f;
 
     // The player's character controller registers as it activates and leaves as it deactivates.
     // Registering takes its entity's place as the respawn point (unless a respawn keeps the old
@@ -498,6 +507,8 @@ private:
     void _OnLoadingTakeOver();
     void _OnLoadingHandOver();
     void _OnLoadingDone() {}
+    void _OnLevelLoadingPreLoad(f32) { _OnLoadingTakeOver(); }
+    void _OnLevelLoadingShown(const qSLoadingScreenArgs&) { _OnLoadingHandOver(); }
     bool IsRootStateOnStack() const;
     void ProgressAchievement(u32 achievement);
     void RestartForRespawn();
@@ -538,6 +549,7 @@ private:
     qCTVector<qIEntityCpnt*> m_vpPnjControllers;
     qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
     qCTkSceneLoadingScreen m_oLoadingScreen;
+    qCTkLoadingScreen m_oLevelLoading;
 
     qCTkRootSettingsGo* m_pRootSettings = nullptr;
     qCTkInGameSettingsGo* m_pInGameSettings = nullptr;

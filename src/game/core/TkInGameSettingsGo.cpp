@@ -63,7 +63,7 @@ bool qCTkInGameSettingsGo::Serialize(qISerializer& s)
     const u32 minor = saving ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!SerializePointers(s, m_vCharacterSettings))
         return false;
-    if (minor >= 1 && !s.SerializeString(m_sGameEvent, nullptr))
+    if (minor >= 1 && !s.SerializeObject(m_oGameEvent, nullptr))
         return false;
     if (minor >= 2 && !s.SerializeFloat(m_fRespawnDelay, nullptr))
         return false;
@@ -81,6 +81,7 @@ void qCTkInGameSettingsGo::OnEnterScene()
         for (auto& pointer : *pointers)
             if (!pointer->GetPath().IsEmpty() && !pointer->GetTarget())
                 pointer->_Reresolve();
+    m_oGameEvent.Load();
     if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()))
         scene->SetInGameSettings(this);
 }
@@ -88,6 +89,7 @@ void qCTkInGameSettingsGo::OnEnterScene()
 void qCTkInGameSettingsGo::OnExitScene()
 {
     m_oExitListeners.Invoke(this);
+    m_oGameEvent.Unload();
     if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()); scene && scene->GetInGameSettings() == this)
         scene->SetInGameSettings(nullptr);
     for (Pointers* pointers : {&m_vCharacterSettings, &m_vColourSettings})

@@ -4,6 +4,7 @@
 // leaves.
 #pragma once
 
+#include "audio_video/fmod/DrivenEvent.h"
 #include "entity/EntitySettings.h"
 #include "game_objects/GameObject.h"
 #include "kernel/containers/Delegate.h"
@@ -30,11 +31,13 @@ public:
     ~qCTkInGameSettingsGo() override;
 
     // The game-object part, the character pointers, then by stored minor version: 1 the game
-    // event (stored empty until the audio events come), 2 the respawn delay, 3 the colour pointers.
+    // event, 2 the respawn delay, 3 the colour pointers.
     bool Serialize(qISerializer& s) override;
-    // Grows the vectors to 20 and 9, binds every pointer with a path, then registers with the scene.
+    // Grows the vectors to 20 and 9, binds every pointer with a path, loads the game event, then
+    // registers with the scene.
     void OnEnterScene() override;
-    // Tells the exit listeners (who may leave meanwhile), unregisters and unbinds the pointers.
+    // Tells the exit listeners (who may leave meanwhile), releases the game event, unregisters and
+    // unbinds the pointers.
     void OnExitScene() override;
 
     // The entity settings of the bound target of that pointer; null for an index out of range
@@ -47,6 +50,8 @@ public:
     Pointers& GetColourPointers() { return m_vColourSettings; }
     ExitListeners& GetExitListeners() { return m_oExitListeners; }
 
+    // The music of the running game: the play state plays it while it runs.
+    qCFModDataDrivenEvent m_oGameEvent;
     f32 m_fRespawnDelay = 3.0f;
 
 private:
@@ -57,6 +62,4 @@ private:
     Pointers m_vCharacterSettings;
     Pointers m_vColourSettings;
     ExitListeners m_oExitListeners;
-    // The game event's description path; the event itself comes with the audio events.
-    qCTString<qChar> m_sGameEvent;
 };

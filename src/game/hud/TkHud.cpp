@@ -348,6 +348,8 @@ void qCTkHud::SetSettings(qCTkHudSettingsGo* settings)
 {
     m_pSettings = settings;
     RefreshTextColours();
+    if (settings)
+        RefreshQuestHintIcons();
 }
 
 qCUIWindow* qCTkHud::FindWindow(const char* name) const

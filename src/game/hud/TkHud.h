@@ -369,6 +369,8 @@ private:
         qCTkEntityCpntQuestHint* m_pHint = nullptr;
     };
     void UpdateQuestHints();
+    // Settings that come after the hints (their level loads later) give them their type pictures.
+    void RefreshQuestHintIcons();
     void SubscribeQuests(qCTkQuestSceneContext* context);
     void QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective);
 

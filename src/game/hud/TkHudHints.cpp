@@ -126,3 +126,10 @@ void qCTkHud::UpdateQuestHints()
         }
     }
 }
+
+void qCTkHud::RefreshQuestHintIcons()
+{
+    for (const SQuestHint& hint : m_vQuestHints)
+        if (hint.m_pHint)
+            hint.m_pHint->ShowTypeIcon();
+}

@@ -4,6 +4,7 @@
 #include "audio_video/fmod/FModEventGo.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game/core/TkInputActions.h"
@@ -14,6 +15,8 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/LevelManager.h"
 #include "input/InputModule.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 qCTkPlayGs* qCTkPlayGs::s_pInstance = nullptr;
 
@@ -90,10 +94,17 @@ void qCTkPlayGs::Enter(const qSTime& time)
         qLogError("qCTkPlayGs: no game scene to play in");
         return;
     }
-    // The in-game settings level, when the data has one.
+    // The in-game settings level, when the data has one; a scene that holds in-game settings
+    // already (a root started without the menus loads them) keeps its own.
     const qCResourceRef settings = InGameSettingsPath();
-    if (settings.FileExists())
+    if (m_pScene->GetInGameSettings())
+        qLogInfo("qCTkPlayGs: the scene's in-game settings are kept");
+    else if (settings.FileExists())
+    {
         m_bInGameSettingsLoaded = m_pScene->GetLevelManager().LoadLevel(settings, nullptr, true);
+        if (m_bInGameSettingsLoaded)
+            qLogInfo("qCTkPlayGs: %s\\%s loaded", kInGameSettingsArchive, kInGameSettingsLevel);
+    }
     else
         qLogInfo("qCTkPlayGs: no %s\\%s in the data: played without it", kInGameSettingsArchive, kInGameSettingsLevel);
     const qCTkSavesSceneContext* saves = m_pScene->GetSavesSceneContext();
@@ -122,16 +133,46 @@ void qCTkPlayGs::Enter(const qSTime& time)
             m_pScene->SetDifficulty(kNewGameDifficulty);
         }
         m_pScene->ResetCurrentSlot();
-        m_uChosenLevel = 0;
+        const qCTkRootSettingsGo* root = m_pScene->GetRootSettings();
+        m_uChosenLevel = root ? root->GetStartLevel() : 0;
         qLogInfo("qCTkPlayGs: a new game in save slot %u at difficulty %u, from level %u",
                  (saves ? saves->GetCurrentSlot() : kNewGameSlot) + 1, m_pScene->GetDifficulty(), m_uChosenLevel);
     }
     LogChosenLevel();
+    qCTString<qChar> ini;
+    AppendExecutableFolder(ini);
+    ini.Append(qCTStringRef<qChar>(kStartLevelFile));
+    m_oStartLevelPath = BuildStartLevelPath(m_pScene->GetRootSettings(), m_uChosenLevel, ini);
     m_pScene->RequestLevel(m_uChosenLevel);
+    StartLevelMusic();
     m_pScene->GetHud().SetVisible(true, false);
-    // The scene holds no level music of its own: only the menu's music stops.
     StopMainMenuMusic(m_pScene);
     m_eCursorMode = CursorHide;
+}
+
+void qCTkPlayGs::StartLevelMusic()
+{
+    qCTkInGameSettingsGo* settings = m_pScene->GetInGameSettings();
+    if (!settings || settings->m_oGameEvent.GetDescription().IsNull())
+    {
+        qLogInfo("qCTkPlayGs: no level music (%s)", settings ? "the in-game settings' event has none" : "no in-game settings");
+        return;
+    }
+    qCTString<qChar> name;
+    settings->m_oGameEvent.GetDisplayName(name);
+    if (settings->m_oGameEvent.Play2d(m_oLevelMusic))
+        qLogInfo("qCTkPlayGs: level music %s started", name.CStr());
+    else
+        qLogWarn("qCTkPlayGs: the level music %s did not start", name.CStr());
+}
+
+void qCTkPlayGs::StopLevelMusic()
+{
+    if (!m_oLevelMusic.HasInstance())
+        return;
+    m_oLevelMusic.Stop(true);
+    m_oLevelMusic.Release();
+    qLogInfo("qCTkPlayGs: level music stopped");
 }
 
 void qCTkPlayGs::LogChosenLevel() const
@@ -146,6 +187,64 @@ void qCTkPlayGs::LogChosenLevel() const
     qLogInfo("qCTkPlayGs: play level %u is %s\\%s", m_uChosenLevel, level.m_sFolder.CStr(), level.m_sName.CStr());
 }
 
+bool qCTkPlayGs::ParseStartLevelText(const char* text, const char* file, qCTString<qChar>& outName)
+{
+    // The first line, without the blanks around it.
+    std::string name(text ? text : "");
+    name = name.substr(0, name.find_first_of("\r\n"));
+    const size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const char* refused = nullptr;
+    if (name.empty())
+        refused = "names no level";
+    else if (name[0] == '/' || name.find(':') != std::string::npos)
+        refused = "names a path outside \"Levels\"";
+    else if (std::any_of(name.begin(), name.end(), [](char c) { return u8(c) < 0x20; }))
+        refused = "holds control characters";
+    else
+        for (size_t at = 0; at <= name.size();)
+        {
+            const size_t end = std::min(name.find('/', at), name.size());
+            if (name.compare(at, end - at, "..") == 0)
+            {
+                refused = "names a path outside \"Levels\"";
+                break;
+            }
+            at = end + 1;
+        }
+    if (refused)
+    {
+        qLogWarn("%s %s: the level table's start level is kept", file, refused);
+        return false;
+    }
+    outName.Assign(qCTStringRef<qChar>(name.c_str()));
+    return true;
+}
+
+qCResourceRef qCTkPlayGs::BuildStartLevelPath(const qCTkRootSettingsGo* settings, u32 level,
+                                              const qCTString<qChar>& iniPath)
+{
+    qCResourceRef path;
+    if (settings && level < qCTkRootSettingsGo::kLevelCount)
+        path = settings->GetLevel(level).m_oLevelRef;
+    const qCFilePath file(iniPath);
+    if (!FileExists(file))
+        return path;
+    qCTString<qChar> text;
+    qCTString<qChar> name;
+    if (!ReadTextFile(file, text))
+        qLogWarn("%s could not be read: the level table's start level is kept", iniPath.CStr());
+    else if (ParseStartLevelText(text.CStr(), iniPath.CStr(), name))
+    {
+        path = qCResourceRef("Levels"_qs, name);
+        qLogInfo("qCTkPlayGs: %s names the start level %s", iniPath.CStr(), name.CStr());
+    }
+    return path;
+}
+
 void qCTkPlayGs::Leave(const qSTime& time)
 {
     CaptureMouse(false);
@@ -154,8 +253,12 @@ void qCTkPlayGs::Leave(const qSTime& time)
         m_pScene->GetHud().SetVisible(false, false);
         m_pScene->StopGame();
         m_pScene->DeselectSaveSlot();
+        StopLevelMusic();
         if (m_bInGameSettingsLoaded)
+        {
             m_pScene->GetLevelManager().UnloadLevel(InGameSettingsPath());
+            qLogInfo("qCTkPlayGs: %s\\%s unloaded", kInGameSettingsArchive, kInGameSettingsLevel);
+        }
         m_bInGameSettingsLoaded = false;
         // The menu's music and background come back.
         qTkMenuMusic::RestartMainMenuMusic(m_pScene);

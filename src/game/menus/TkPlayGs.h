@@ -1,17 +1,20 @@
 // The state that runs while the player plays: the main menu pushes it bound to the game scene for a
 // new game or to continue. Entering it loads the in-game settings level when the data has one,
-// starts the chosen level and shows the HUD; while it is the active state the start action opens
+// starts the chosen level (behind the scene's loading screen), plays the in-game settings' game
+// event as the level music and shows the HUD; while it is the active state the start action opens
 // the pause menu (when the level allows it) and the mouse is captured; leaving it hides the HUD,
 // unloads the game levels and starts the scene's game again for the menu background. One at a time:
 // the latest constructed is the published instance.
 #pragma once
 
+#include "audio_video/fmod/Event.h"
 #include "game_framework/GameState.h"
 #include "resources/ResourceRef.h"
 #include "ui/game_states/MainMenuGs.h"
 
 class qCTkGameScene;
 class qCLevelRecord;
+class qCTkRootSettingsGo;
 
 class qCTkPlayGs : public qCGamePlayGs
 {
@@ -23,6 +26,9 @@ public:
     // A play state made without the save menu plays a new game in the first slot at this difficulty.
     static constexpr u32 kNewGameSlot = 0;
     static constexpr u32 kNewGameDifficulty = 1;
+    // A developer's start level: a file of this name beside the program names a level file
+    // below "Levels".
+    static constexpr const char* kStartLevelFile = "StartLevel.ini";
 
     qCTkPlayGs();
     ~qCTkPlayGs() override;
@@ -41,7 +47,19 @@ public:
 
     // The level Enter chose (22 until then).
     u32 GetChosenLevel() const { return m_uChosenLevel; }
+    // The start level's path Enter built: the level table's entry of the chosen level, or the
+    // level "StartLevel.ini" names. Nothing loads it: the level played is the one chosen by index.
+    const qCResourceRef& GetStartLevelPath() const { return m_oStartLevelPath; }
+    // The level file a start-level text names, slashes for backslashes, below "Levels"; false (a
+    // warning naming file) for an empty text or one that leaves "Levels" (absolute, a drive, "..").
+    static bool ParseStartLevelText(const char* text, const char* file, qCTString<qChar>& outName);
+    // The table's entry of level, replaced by the start-level file at iniPath when it is there and
+    // names a level below "Levels".
+    static qCResourceRef BuildStartLevelPath(const qCTkRootSettingsGo* settings, u32 level,
+                                             const qCTString<qChar>& iniPath);
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
+    // The in-game settings' game event, playing from Enter to Leave.
+    const qCFModEvent2dInstance& GetLevelMusic() const { return m_oLevelMusic; }
     static qCTkPlayGs* GetInstance() { return s_pInstance; }
     // The second player's menu opens after delay seconds, for duration seconds (the companion asks
     // for it when it first appears for a newly joined player 2). It opens when no state lies above
@@ -51,6 +69,9 @@ public:
 
 private:
     void CaptureMouse(bool capture);
+    // The in-game settings' event into the level music; nothing without settings or description.
+    void StartLevelMusic();
+    void StopLevelMusic();
     // In cheat mode, T pressed while C is held sends the player to the ground under the cursor.
     void TeleportUnderCursor();
     // The chosen level's entry in the root settings' level table, for the log.
@@ -59,6 +80,8 @@ private:
     qCTkGameScene* m_pScene = nullptr;
     bool m_bLoadFromSave = false;
     u32 m_uChosenLevel = 22;
+    qCResourceRef m_oStartLevelPath;
+    qCFModEvent2dInstance m_oLevelMusic;
     bool m_bInGameSettingsLoaded = false;
     bool m_bMouseCaptured = false;
     bool m_bPauseRefusedLogged = false;

@@ -113,6 +113,15 @@ void* qCTkRootGs::RequestRootLevel()
         qLogWarn("%s\\%s: the game runs without its root level", kRootLevelArchive, kRootLevelPath);
         return nullptr;
     }
+    // Without the menus no play state comes to load the in-game settings level: the root loads it.
+    if (!m_bFrontDoor)
+    {
+        const qCResourceRef inGame(qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
+                                   qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel));
+        if (inGame.FileExists() && levels.LoadLevel(inGame, nullptr, true))
+            qLogInfo("Root: without the menus, %s\\%s is loaded beside the root level", qCTkPlayGs::kInGameSettingsArchive,
+                     qCTkPlayGs::kInGameSettingsLevel);
+    }
     // "-withlevel=Archive\Name": one more level beside the root's (a sample kept out of the
     // default set, since it acts on the whole view).
     if (const char* extra = FindArgumentValue(qSApplicationArgs::GetInstance(), "-withlevel="))
@@ -227,6 +236,7 @@ void qCTkRootGs::SetUpFrontDoor()
     m_oDataLoading.Setup(&m_oScene, GetRootWindow());
     m_oDataLoading.m_bShowProgress = true;
     m_oDataLoading.m_fGaugeSpan = kDataGaugeSpan;
+    m_oScene.SetUpLevelLoadingScreen(GetRootWindow());
 
     qCModalSystemMessageGs::SetWindowDesc(&m_oScene, qTkUiResources::GetSystemMessageLevel(),
                                           FindLayer(qTkUiResources::kWarnMessageLayer), rect,
@@ -591,6 +601,7 @@ void qCTkRootGs::Leave(const qSTime& time)
     StopListeningToSaves();
     m_oBootLoading.Unload();
     m_oDataLoading.Unload();
+    m_oScene.UnloadLevelLoadingScreen();
     m_oNowSaving.Listen(nullptr);
     m_oNowSaving.Bind(nullptr, nullptr);
     if (m_oNowSavingHolder.IsLoaded())

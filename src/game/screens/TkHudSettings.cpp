@@ -209,14 +209,15 @@ bool qCTkHudSettingsGo::Serialize(qISerializer& s)
 void qCTkHudSettingsGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
-    if (qCTkGameScene* scene = GameSceneOf(*this))
-        scene->GetHud().SetSettings(this);
     ForEachNotification([](qCTkNotificationItemDesc& item) { item.LoadResources(); });
     for (u32 i = 0; i < kQuestHintPictureCount; ++i)
         ResolvePicture(m_aHudPictures[i], m_aLoadedPictures[i]);
     for (u32 i = 0; i < kPlayer2PictureCount; ++i)
         ResolvePicture(m_aHudPicturesB[i], m_aLoadedPictures[kQuestHintPictureCount + i]);
     m_bLoaded = true;
+    // Handed over with its pictures resolved: the HUD's hints take theirs at once.
+    if (qCTkGameScene* scene = GameSceneOf(*this))
+        scene->GetHud().SetSettings(this);
 }
 
 void qCTkHudSettingsGo::OnExitScene()

@@ -154,7 +154,7 @@ void qCTkLoadingScreen::ShowLevel()
     if (m_bUseSavedLevel && m_uSavedLevel < qCTkRootSettingsGo::kLevelCount)
         level = m_uSavedLevel;
     else if (m_bUseSettingsLevel)
-        level = 0; // a new game starts on the first level
+        level = settings->GetStartLevel();
     if (s_bShowLoadingAtOnce)
     {
         SetPictureFrom(m_pBackground, qCResourceRef());
@@ -368,6 +368,7 @@ void qCTkLoadingScreen::UpdateFadeOut(f32 dt)
         {
             m_bSkipNextRender = false;
             window->Show(false, true);
+            qLogInfo("Loading screen (%s): hidden", m_pName);
         }
     }
     else

@@ -1,5 +1,6 @@
-// The game scene's loading screen for its level changes, in its least form: set up with its description and the three
-// callbacks of its display, shown from the start. With no picture to fade, every update while it
+// The game scene's bare loading screen, which runs its level changes until the front door sets up
+// the game's own (qCTkLoadingScreen) and during a respawn's quick restart: set up with its
+// description and the three callbacks of its display, shown from the start. With no picture to fade, every update while it
 // is shown takes the pending level request over (the first callback) and hands it on (the second);
 // the third is kept. The loading screen's windows come with the game's screens.
 #pragma once

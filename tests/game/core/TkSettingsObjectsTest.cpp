@@ -2,6 +2,7 @@
 // settings and the player's settings profile round-trip, refuse bad values and check themselves.
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
+#include "audio_video/studio/StudioTypes.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/progression/TkSettingsProfile.h"
 
@@ -134,10 +135,17 @@ TEST_F(TkSettingsObjectsTest, InGameSettingsKeepTheirPointersAndDelay)
     while (settings.GetCharacterPointers().size() < 25)
         settings.GetCharacterPointers().push_back(std::make_unique<qCTkInGameSettingsGo::Pointer>(&settings, 3));
     settings.m_fRespawnDelay = 1.5f;
+    // The game event is stored as the event object it is, with its bank set and id.
+    settings.m_oGameEvent.m_rProject.Set("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
+    ASSERT_TRUE(qStudio::ParseGuid("{6a1c0001-0000-4000-8000-000000000004}", settings.m_oGameEvent.m_oId));
+    settings.m_oGameEvent.m_fVolume = 0.5f;
     qCTVector<u8> bytes;
     ASSERT_TRUE(SaveObjectToBinaryBuffer(&settings, bytes));
     qCTkInGameSettingsGo read;
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, bytes));
+    EXPECT_EQ(read.m_oGameEvent.m_rProject.GetName(), "Bank\\Tiklins.bankset"_qs);
+    EXPECT_TRUE(read.m_oGameEvent.m_oId == settings.m_oGameEvent.m_oId);
+    EXPECT_FLOAT_EQ(read.m_oGameEvent.m_fVolume, 0.5f);
     EXPECT_EQ(read.GetCharacterPointers().size(), 25u);
     EXPECT_EQ(read.GetCharacterPointers()[3]->GetPath(), "Player Settings"_qs);
     EXPECT_FLOAT_EQ(read.GetRespawnDelay(), 1.5f);

@@ -114,6 +114,9 @@ hold_key_for Left 0.3
 sleep 0.5
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
 wait_for "Game state popped: qCTkPlayGs"
+# Leaving play stops its music and unloads the in-game settings level.
+wait_for "qCTkPlayGs: level music stopped"
+wait_for 'qCTkPlayGs: Levels\\Game\\InGame_Settings.level.ot unloaded'
 went_on=$(sed -n 's/.*qCTkGamePauseGs: the game goes on from scene time \([0-9.]*\) s.*/\1/p' "$out" | tail -1)
 [ -n "$paused_at" ] && [ "$paused_at" = "$went_on" ] ||
     fail "the scene's clock moved during the pause (paused at ${paused_at:-?} s, went on at ${went_on:-?} s)"

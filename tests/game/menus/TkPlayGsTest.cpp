@@ -1,12 +1,27 @@
 // The play state above the root state: a new game plays in the first slot at difficulty 1 from the
-// first level with the HUD shown and the mouse captured; leaving hides the HUD, releases the mouse
-// and starts the scene's game again for the menus.
+// root settings' start level with the HUD shown and the mouse captured; leaving hides the HUD,
+// releases the mouse and starts the scene's game again for the menus. The start-level file, the
+// level music and the sample's in-game settings level.
 #include "game/menus/TkPlayGs.h"
 
 #include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInGameSettingsGo.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/screens/TkHudSettings.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 
 TEST_F(TkRootStateFixture, ANewGamePlaysWithTheHudAndLeavingGivesTheMenusTheirScene)
 {
@@ -47,4 +62,181 @@ TEST_F(TkRootStateFixture, ContinuingKeepsTheDifficulty)
     m_pRoot->PushChild(play);
     EXPECT_EQ(Scene().GetDifficulty(), 2u);
     EXPECT_LT(play->GetChosenLevel(), 15u);
+}
+
+// A new game starts on the root settings' start level, an index out of the table on the first; the
+// start level's path is that level's entry.
+TEST_F(TkRootStateFixture, ANewGameStartsOnTheRootSettingsStartLevel)
+{
+    Push();
+    qCTkRootSettingsGo settings;
+    // Levels the sample root holds already, so that a request changes nothing that is loaded.
+    const char* const levels[] = {"Game\\Sample_Player.level.ot", "Game\\Game_Sub.level.ot",
+                                  "Game\\Sample_Physics.level.ot", "Game\\Sample_Lit.level.ot"};
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+        settings.GetLevel(i).m_oLevelRef.Set("Levels"_qs, qCTStringRef<>(levels[i % 4]));
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    const struct
+    {
+        i32 m_iStart;
+        u32 m_uPlayed;
+    } cases[] = {{3, 3}, {0, 0}, {21, 21}, {22, 0}, {-1, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_iStart);
+        settings.m_iStartLevel = c.m_iStart;
+        auto* play = new qCTkPlayGs();
+        play->SetScene(&Scene());
+        m_pRoot->PushChild(play);
+        EXPECT_EQ(play->GetChosenLevel(), c.m_uPlayed);
+        EXPECT_EQ(play->GetStartLevelPath(), settings.GetLevel(c.m_uPlayed).m_oLevelRef);
+        play->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+    }
+    Scene().SetRootSettings(sample);
+}
+
+// "StartLevel.ini" names a level below "Levels" in its first line, backslashes made slashes; a text
+// that names nothing or leaves "Levels" is refused with a warning naming the file.
+TEST(TkPlayStartLevel, TheStartLevelTextNamesALevelBelowLevelsOnly)
+{
+    const struct
+    {
+        const char* m_pText;
+        const char* m_pName; // null: refused
+    } cases[] = {
+        {"Game\\Sample_Player.level.ot\r\nrest", "Game/Sample_Player.level.ot"},
+        {"  Game/Other.level.ot \t\n", "Game/Other.level.ot"},
+        {"Game\\...\\x.level.ot", "Game/.../x.level.ot"},
+        {"", nullptr},
+        {" \r\n", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\\\server\\share\\x", nullptr},
+        {"C:\\Levels\\x.level.ot", nullptr},
+        {"..\\..\\x.level.ot", nullptr},
+        {"Game\\..\\..\\x.level.ot", nullptr},
+        {"Game\\..", nullptr},
+        {"Game\x01x.level.ot", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pText);
+        CLogCapture log;
+        qCTString<qChar> name("kept"_qs);
+        EXPECT_EQ(qCTkPlayGs::ParseStartLevelText(c.m_pText, "/x/StartLevel.ini", name), c.m_pName != nullptr);
+        if (c.m_pName)
+            EXPECT_STREQ(name.CStr(), c.m_pName);
+        else
+        {
+            EXPECT_STREQ(name.CStr(), "kept");
+            EXPECT_TRUE(log.Contains("/x/StartLevel.ini"));
+        }
+    }
+}
+
+TEST(TkPlayStartLevel, TheStartLevelFileReplacesTheTablesEntryWhenItIsSound)
+{
+    EnsureMetaStarted();
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(2).m_oLevelRef.Set("Levels"_qs, "Game\\Table.level.ot"_qs);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tk-start-level-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "StartLevel.ini";
+    const qCTString<qChar> ini = FromPosixPath(file.c_str());
+    // No file: the table's entry.
+    EXPECT_EQ(qCTkPlayGs::BuildStartLevelPath(&settings, 2, ini), settings.GetLevel(2).m_oLevelRef);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("Game\\Dev.level.ot\r\n", out);
+    std::fclose(out);
+    EXPECT_EQ(qCTkPlayGs::BuildStartLevelPath(&settings, 2, ini), qCResourceRef("Levels"_qs, "Game/Dev.level.ot"_qs));
+    out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("..\\..\\Outside.level.ot", out);
+    std::fclose(out);
+    EXPECT_EQ(qCTkPlayGs::BuildStartLevelPath(&settings, 2, ini), settings.GetLevel(2).m_oLevelRef);
+    // Without root settings nothing but the file names a path.
+    EXPECT_TRUE(qCTkPlayGs::BuildStartLevelPath(nullptr, 2, ini).IsEmpty());
+    std::filesystem::remove_all(folder);
+}
+
+// The sample's in-game settings and HUD settings live in the in-game settings level alone, so
+// whatever set of levels plays beside it, one of each is registered: none in any other level, one
+// of each in that level, its game event naming the sample bank's music.
+TEST(TkPlayInGameSettings, OnlyTheInGameSettingsLevelHoldsTheInGameAndHudSettings)
+{
+    EnsureMetaStarted();
+    qCTString<> folder;
+    AppendExecutableFolder(folder);
+    folder.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game"_qs);
+    NormalisePath(folder, false);
+    const std::filesystem::path game = ToPosixPath(folder);
+    ASSERT_TRUE(std::filesystem::is_directory(game)) << game;
+    u32 levels = 0;
+    bool sawSettingsLevel = false;
+    for (const auto& entry : std::filesystem::directory_iterator(game))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name.compare(name.size() - 9, 9, ".level.ot") != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++levels;
+        const bool settingsLevel = name == "InGame_Settings.level.ot";
+        sawSettingsLevel |= settingsLevel;
+        if (!settingsLevel)
+        {
+            // Every other level's class tables name neither class.
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("qCTkHudSettingsGo["), std::string::npos);
+            EXPECT_EQ(text.find("qCTkInGameSettingsGo["), std::string::npos);
+            continue;
+        }
+        qCGameLevel level;
+        ASSERT_TRUE(ReadLevelTextFile(&level, entry.path().c_str(), nullptr, nullptr));
+        u32 hud = 0, inGame = 0;
+        const qCTkInGameSettingsGo* settings = nullptr;
+        for (qCGameObject* object : level.GetGameObjects())
+        {
+            hud += dynamic_cast<qCTkHudSettingsGo*>(object) != nullptr;
+            if (auto* found = dynamic_cast<qCTkInGameSettingsGo*>(object))
+            {
+                ++inGame;
+                settings = found;
+            }
+        }
+        EXPECT_EQ(hud, 1u);
+        EXPECT_EQ(inGame, 1u);
+        if (settings)
+        {
+            EXPECT_EQ(settings->m_oGameEvent.m_rProject.GetName(), "Bank\\Tiklins.bankset"_qs);
+            EXPECT_FALSE(settings->m_oGameEvent.IsIdEmpty());
+        }
+    }
+    EXPECT_TRUE(sawSettingsLevel);
+    EXPECT_GT(levels, 10u);
+}
+
+// A scene that holds in-game settings already (a root started without the menus loads their level
+// itself) keeps them through play: no second copy, so one HUD settings object stays registered.
+TEST_F(TkRootStateFixture, PlayKeepsTheInGameSettingsTheSceneHolds)
+{
+    Push();
+    qCTkInGameSettingsGo settings;
+    Scene().SetInGameSettings(&settings);
+    CLogCapture log;
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    EXPECT_TRUE(log.Contains("the scene's in-game settings are kept"));
+    EXPECT_FALSE(log.Contains("InGame_Settings.level.ot in the data"));
+    EXPECT_TRUE(log.Contains("no level music (the in-game settings' event has none)"));
+    EXPECT_FALSE(play->GetLevelMusic().HasInstance());
+    EXPECT_EQ(Scene().GetInGameSettings(), &settings);
+    play->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    EXPECT_FALSE(log.Contains("InGame_Settings.level.ot unloaded"));
+    EXPECT_EQ(Scene().GetInGameSettings(), &settings);
+    Scene().SetInGameSettings(nullptr);
 }

@@ -260,6 +260,47 @@ TEST_F(TkQuestHintTest, TheInWorldUiShowsTheHudsPictureOfTheHintsType)
     hudSettings.OnExitScene();
 }
 
+// HUD settings whose level comes after the hint's (play loads the in-game settings level beside a
+// level already there) give the hint's in-world icon its picture when they arrive.
+TEST_F(TkQuestHintTest, HudSettingsArrivingLaterGiveTheInWorldIconItsPicture)
+{
+    m_oGame.RegisterUiLayers();
+    qCTkEntityCpntQuestHintSettings hintSettings;
+    hintSettings.m_bExclusive = false;
+    hintSettings.m_eType = 5;
+    qCEntityCpntGameUiSettings uiSettings;
+    TkName(uiSettings, "Quest Hint Game Ui");
+    uiSettings.m_iLayerId = i32(qCTkGame::GetUiLayerId(0));
+    auto* icon = new qC2dPictureDesc();
+    icon->m_sName = qCTString<>("HINT_ICON");
+    uiSettings.m_oRootDesc.AddChild(icon);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&uiSettings);
+    list.Append(&hintSettings);
+    qCEntity entity(&Scene());
+    entity.SetSceneHost(&m_oHost);
+    entity.Build(list);
+    entity.EnterScene();
+    auto* hint = static_cast<qCTkEntityCpntQuestHint*>(entity.FindCpnt(qCTkEntityCpntQuestHint::s_pMetaClass));
+    auto* ui = static_cast<qCEntityCpntGameUi*>(entity.FindCpnt(qCEntityCpntGameUi::s_pMetaClass));
+    ASSERT_TRUE(hint && ui && ui->GetRootWindow());
+    auto* picture = ui->GetRootWindow()->FindDescendantOf<qCUIPicture>(qCTString<>("HINT_ICON"));
+    ASSERT_NE(picture, nullptr);
+    hint->Activate();
+    EXPECT_EQ(picture->m_oTexture.Get(), nullptr) << "no HUD settings yet";
+    CLogCapture log;
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aHudPictures[5].Set("UiTest"_qs, "HintCollectible.png"_qs);
+    hudSettings.SetScene(&Scene());
+    hudSettings.OnEnterScene();
+    ASSERT_NE(hudSettings.GetHudPicture(5), nullptr);
+    EXPECT_EQ(picture->m_oTexture.Get(), hudSettings.GetHudPicture(5)->Get());
+    EXPECT_TRUE(log.Contains("Quest hint: the in-world \"HINT_ICON\" shows the HUD's picture of type 5"));
+    hint->Deactivate();
+    entity.LeaveScene();
+    hudSettings.OnExitScene();
+}
+
 // Known to the root settings but not loaded: registered, invisible until its level is loaded.
 TEST_F(TkQuestHintTest, AHintOfALevelNotLoadedStaysInvisible)
 {
