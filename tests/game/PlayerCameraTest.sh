@@ -61,9 +61,9 @@ window=$(xdotool search --class LumethWndClass | head -1)
 # run on for as long as the check lags behind a loaded machine's game, out of the course lamp's
 # light. Then W walks on for a fifth of a second of game time and Space goes down for three tenths
 # while W is still held, counted in game time the same way: the camera is still catching up, and
-# comes to rest after the landing. The camera
-# logs that it follows each time the player has stood still for a second of game time: a loaded
-# machine's tools may pause the walk that long, so only a line after the landing counts.
+# comes to rest after the landing. The camera logs that it follows each time the player has stood
+# still for a second of game time: a loaded machine's tools may pause the walk that long, so only a
+# line after the landing counts.
 jumps=$(grep -c "Sample player: jump state entered" "$out")
 hold_key_stepped w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m (kept: ${shots[*]})"
 focus_window
