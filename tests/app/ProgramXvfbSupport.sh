@@ -42,17 +42,23 @@ start_program() {
 # (the game camera turns with it) sets it to where it left the pointer.
 pointer_at="20 20"
 
+# focus_window: focuses the program's window, the pointer at pointer_at.
+focus_window() {
+    local window
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+}
+
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
 # key down until the check succeeds (at most a minute), then lets it go and waits for a frame to
 # see it up (key_up_seen); returns the check's result. The input step reads the key's level once a
 # frame: held until the program has reacted, the key is seen however long a frame takes (a cold
 # shader cache, a loaded machine).
 hold_key_until() {
-    local key=$1 window start=$SECONDS
+    local key=$1 start=$SECONDS
     shift
-    window=$(xdotool search --class LumethWndClass | head -1)
-    [ -n "$window" ] || fail "the program's window is not on the display"
-    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    focus_window
     xdotool keydown "$key"
     until "$@" || [ $((SECONDS - start)) -ge 60 ]; do
         sleep 0.1
@@ -77,27 +83,91 @@ key_up_seen() {
 # between two frames' reads of the keys on a machine that runs fewer frames a second than the
 # hold is long: its caller checks what the game did and holds again (step_key_until).
 hold_key_for() {
-    local window
-    window=$(xdotool search --class LumethWndClass | head -1)
-    [ -n "$window" ] || fail "the program's window is not on the display"
-    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    focus_window
     xdotool keydown "$1" sleep "$2" keyup "$1"
 }
 
-# hold_key_game <xdotool key name> <seconds>: holds the key down for that many seconds of game time,
-# a tenth or two more at most, in holds let go by xdotool (hold_key_for): each as long as the game
-# time still to run, which the clock never outruns, until less than a step and a half is left. The
-# game time a hold ran is read from the marks, a step late at most: a loaded machine's frames come
-# slower than the clock, and its game walks as far as an idle one's. Fails after forty holds.
-hold_key_game() {
-    local left=$2 before holds=0
-    while awk -v l="$left" -v step="$time_mark_step" 'BEGIN { exit !(l >= 1.5 * step) }'; do
-        holds=$((holds + 1))
-        [ "$holds" -le 40 ] || fail "the game ran no $2 s of game time in forty holds of $1"
-        before=$(game_time)
-        hold_key_for "$1" "$left"
-        left=$(awk -v l="$left" -v a="$before" -v b="$(game_time)" 'BEGIN { printf "%.3f", l - (b - a) }')
+# The stepped holds below let the program run only in short slices while a key is down, stopped
+# (SIGSTOP) between them while the shell reads its log: the key goes up while the program stands,
+# and the next frame that reads the keys sees it up. A check that passed stops the game at once, a
+# frame or two on, however long the shell, xdotool or the log lag behind a loaded machine's game:
+# only the program's own frames move the game on, never the time the shell takes.
+exec {nap_fd}<> <(:)
+
+# nap <seconds>: a sleep without a process (read times out on a pipe nothing writes to).
+nap() {
+    read -r -t "$1" -u "$nap_fd" || true
+}
+
+# program_stopped / program_running: stop and continue the program between slices.
+program_stopped() { kill -STOP "$pid" 2> /dev/null; }
+program_running() { kill -CONT "$pid" 2> /dev/null; }
+
+# run_stepped_until <check command...>: with the program stopped, lets it run in slices of a fiftieth
+# of a second of the clock (at most a frame: a fixed step waits a twentieth after the last) until
+# the check, made while it stands, passes; the program stands again on return. False after two
+# minutes of the clock; fails when the program ended.
+run_stepped_until() {
+    local start=$SECONDS
+    until "$@"; do
+        kill -0 "$pid" 2> /dev/null || fail "the program ended while it ran in slices"
+        [ $((SECONDS - start)) -lt 120 ] || return 1
+        program_running
+        nap 0.02
+        program_stopped
     done
+}
+
+# stepped_to_mark: with the program stopped, runs it in slices until a new time mark comes: it then
+# stands a frame past that mark at most, where the game times that run_stepped_game counts start.
+stepped_to_mark() {
+    run_stepped_until game_time_passed "$(game_time)" || fail "no frame ran in two minutes"
+}
+
+# run_stepped_game <seconds>: with the program stopped at a mark (stepped_to_mark, or the end of an
+# earlier run_stepped_game), runs it in slices until the game has run that many seconds of game
+# time from that mark; it stands again a frame past the mark it reached at most.
+run_stepped_game() {
+    local target
+    target=$(awk -v t="$(game_time)" -v s="$1" 'BEGIN { print t + s }')
+    run_stepped_until game_time_reached "$target" || fail "the game did not run $1 s of game time in two minutes"
+}
+
+# game_time_passed <time>: true once a mark later than that time came.
+game_time_passed() {
+    awk -F'time mark at ' -v after="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 > after + 0.0005) }' "$out"
+}
+
+# hold_key_stepped <xdotool key name> <check command...>: holds the key down, the program running in
+# slices (run_stepped_until), until the check passes while the program stands, then lets the key
+# go before it runs on: the game stops where the check first passed, a frame or two on, at any
+# load. At most two minutes; returns the check's result.
+hold_key_stepped() {
+    local key=$1
+    shift
+    focus_window
+    program_stopped
+    xdotool keydown "$key"
+    run_stepped_until "$@"
+    xdotool keyup "$key"
+    program_running
+    key_up_seen
+    "$@"
+}
+
+# hold_key_game <xdotool key name> <seconds>: holds the key down for that many seconds of game time,
+# a frame more or less, the program running in slices (run_stepped_game): the key goes down and up
+# while the program stands, so neither the clock nor the shell's lag lengthens or shortens the
+# hold. A loaded machine's frames come slower than the clock, and its game walks as far as an idle
+# one's.
+hold_key_game() {
+    focus_window
+    program_stopped
+    stepped_to_mark
+    xdotool keydown "$1"
+    run_stepped_game "$2"
+    xdotool keyup "$1"
+    program_running
 }
 
 # frame_began_since <time> <seconds>: true once a frame began after the last time mark was <time>,
@@ -122,7 +192,9 @@ frame_began_since() {
 # ten a second): a frame reads the key once in it and moves the game on a tenth of a second, or
 # two. The game stops where the check first passed, a tap on at most, at any load: a hold let go
 # once a check passed runs on for as long as the check lags behind the game. At most sixty taps;
-# returns the check's result.
+# returns the check's result. For a menu's rows, where a tap moves one row and a tap too many
+# is undone by the next; a walk that must stop where a check passed is held in slices
+# (hold_key_stepped).
 step_key_until() {
     local key=$1 first=$2 settle=$3 tap before
     shift 3
@@ -284,8 +356,10 @@ shoot_lit_frame() {
 # fixed_steps: the switch that makes every frame advance the game by a twentieth of a second, a frame
 # starting no sooner than that after the last: the character, the cameras and a fall take the same
 # steps at any load, the game never runs ahead of the clock (a key held for a time of the clock is
-# held for as much game time or less: hold_key_game), and at twenty frames a second a key held for
-# a tenth of a second is read in two frames, one or three at most. For start_program, unquoted.
+# held for as much game time or less), and at twenty frames a second a key held for a tenth of a
+# second is read in two frames, one or three at most. A hold whose length the game's result hangs
+# on is counted in frames all the same: hold_key_game, hold_key_stepped. For start_program,
+# unquoted.
 fixed_steps="-fixedframetime=0.05"
 
 # timed_picture_switches <seconds,...>: the switches that make the program take its own pictures at

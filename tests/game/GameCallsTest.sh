@@ -57,7 +57,9 @@ start_program "$program" $fixed_steps
 wait_for "Local store: 1 achievements kept: \"$first_achievement\""
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
-hold_key_for u 0.3
+# Held for game time (hold_key_game): frames see it at any load, where a short hold of the clock
+# may fall between two of a loaded machine's frames and prove nothing.
+hold_key_game u 0.3
 wait_game_time 1
 logged 1 "$unlocked" && fail "the kept achievement was unlocked again"
 grep -q "ERROR" "$out" && fail "errors were logged"

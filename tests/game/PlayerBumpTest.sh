@@ -33,10 +33,12 @@ wait_for "Sample player: landed"
 # The second sample camera looks at the player from +x once its blend has ended: W walks -x and D
 # walks -z, towards the pad.
 wait_for "camera: blend ended on SampleCameraB"
-# Walked onto the pad by a short hold and taps: a walk held until the check saw the bump would
-# still be held when the bump's rise ends, for as long as the check lags behind a loaded machine's
-# game, and steer the fall off the pad.
-step_key_until w+d 0.6 0.2 logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
+# W and D held from the standing start, the program running in slices and stopped while the log is
+# read (hold_key_stepped), until the pad threw the player: the walk takes the same steps at any
+# load, and the keys go up a frame or two into the rise, whose fall lands on the pad again. Held
+# until a check of the running program saw the bump, they would stay down for as long as the check
+# lags behind a loaded machine's game and steer the fall off the pad.
+hold_key_stepped w+d logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
 bumped=$(line_of "Sample player: spin bump state entered")
 # A minute, as wait_for allows: a loaded machine runs few frames a second.
 for _ in $(seq 1 600); do

@@ -56,16 +56,25 @@ wait_for "camera: blend ended on SampleCameraB"
 wait_game_time 1
 shoot 1
 window=$(xdotool search --class LumethWndClass | head -1)
-# W walks the player to the 3 m mark by a second's hold and short taps (step_key_until): held until
-# the mark is seen, the walk runs on for as long as the check lags behind a loaded machine's game,
-# out of the course lamp's light. Then one xdotool run walks on and jumps, Space going down while W
-# is still held: the camera is still catching up, and comes to rest after the landing. The camera
-# logs that it follows each time the player has stood still for a second of game time: a loaded
-# machine's tools may pause the walk that long, so only a line after the landing counts.
+# W walks the player to the 3 m mark, the program running in slices and stopped while the log is
+# read (hold_key_stepped): held until a check of the running program saw the mark, the walk would
+# run on for as long as the check lags behind a loaded machine's game, out of the course lamp's
+# light. Then W walks on for a fifth of a second of game time and Space goes down for three tenths
+# while W is still held, counted in game time the same way: the camera is still catching up, and
+# comes to rest after the landing. The camera logs that it follows each time the player has stood
+# still for a second of game time: a loaded machine's tools may pause the walk that long, so only a
+# line after the landing counts.
 jumps=$(grep -c "Sample player: jump state entered" "$out")
-step_key_until w 1 0.2 logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m (kept: ${shots[*]})"
-# The window has the focus since the taps.
-xdotool keydown w sleep 0.2 keydown space sleep 0.3 keyup space keyup w
+hold_key_stepped w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m (kept: ${shots[*]})"
+focus_window
+program_stopped
+stepped_to_mark
+xdotool keydown w
+run_stepped_game 0.2
+xdotool keydown space
+run_stepped_game 0.3
+xdotool keyup space keyup w
+program_running
 for _ in $(seq 1 600); do
     logged $((jumps + 1)) "Sample player: jump state entered" && break
     sleep 0.1

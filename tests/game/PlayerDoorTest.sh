@@ -63,7 +63,9 @@ wait_for "Player: through the door to (30.00, 0.00, 0.00)"
 wait_for "Game: screen fade hidden"
 # Out of the door at its exit, then on along -x under the arena camera.
 wait_game_time 1
-step_key_until w 0.1 0.3 logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
+# Held until the arena camera took over, the program stopped while the log is read
+# (hold_key_stepped): the player stops a frame or two on at any load.
+hold_key_stepped w logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
 wait_game_time 2
 # Seen from above, the idle sway (skinned on the GPU) tilts the capsule by a pixel or two along its
 # swing, and the arena camera's speed-limited spring may still be closing in on a slow machine: up

@@ -113,10 +113,10 @@ shoot 1 "after the walk and the jump"
 # Held for a third of a second of game time (hold_key_game): held longer (a loaded machine's check
 # lags behind its game), it walks the player off the walkway's edge 1.2 m aside; held by the clock,
 # a loaded machine walks it less, and the body stands elsewhere before the target in picture 2. A
-# body not yet facing the target gets up to three short taps more, until the spray hits.
+# body not yet facing the target gets up to three short steps more, a tenth of game time each.
 hold_key_game d 0.3
 for tap in 0 1 2 3; do
-    [ "$tap" -gt 0 ] && hold_key_for d 0.1
+    [ "$tap" -gt 0 ] && hold_key_game d 0.1
     wait_game_time 0.5
     hold_button_until 1 "Sample player: spray hit the target" 10 && break
 done
@@ -125,10 +125,10 @@ wait_game_time 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
 shoot 2 "after the spray" 6
-# The vacuum reaches less far aside than the spray: two more short taps of D at most, until it
+# The vacuum reaches less far aside than the spray: two more short steps of D at most, until it
 # catches the prop.
 for tap in 0 1 2; do
-    [ "$tap" -gt 0 ] && hold_key_for d 0.1 && wait_game_time 0.5
+    [ "$tap" -gt 0 ] && hold_key_game d 0.1 && wait_game_time 0.5
     hold_button_until 3 "Sample player: vacuum caught the prop" 10 && break
 done
 logged 1 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"

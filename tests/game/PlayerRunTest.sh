@@ -43,9 +43,10 @@ wait_for "camera: blend ended on SampleCameraB"
 wait_game_time 1
 shoot 1
 before=$centre
-# A fifth of a second of W (and a frame more at most) walks less than a metre, then taps to the
-# mark: the player stops there at any load, not as far on as a check of the log lags behind the game.
-step_key_until w 0.2 0.2 logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
+# W held to the mark, the program running in slices and stopped while the log is read
+# (hold_key_stepped): the player stops there, a frame or two on, at any load, not as far on as a
+# check of the running program lags behind the game.
+hold_key_stepped w logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
 wait_game_time 1
 shoot 2
 after=$centre
