@@ -1,7 +1,10 @@
 #include "platform/AlignedHeap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace
 {
@@ -96,4 +99,33 @@ void qAlignedFree(void* block)
 u64 qAlignedSize(const void* block)
 {
     return block ? HeaderOf(block)->size : 0;
+}
+
+void* qMapAlignedPages(u64 size)
+{
+    if (size == 0 || (size & (size - 1)) != 0)
+        return nullptr;
+    // Twice the size, then the unaligned ends given back.
+    const u64 span = size * 2;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t base = (start + size - 1) & ~uintptr_t(size - 1);
+    if (base > start)
+        munmap(raw, base - start);
+    const uintptr_t tail = base + size;
+    if (start + span > tail)
+        munmap(reinterpret_cast<void*>(tail), start + span - tail);
+    // Refused where huge pages are off: the pages then stay ordinary ones.
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(base);
+}
+
+void qUnmapAlignedPages(void* pages, u64 size)
+{
+    if (pages)
+        munmap(pages, size);
 }

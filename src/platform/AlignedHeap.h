@@ -14,3 +14,9 @@ void* qAlignedRealloc(void* block, u64 size, u64 alignment);
 void qAlignedFree(void* block);
 // The size the block was last allocated with (0 for null).
 u64 qAlignedSize(const void* block);
+
+// Pages straight from the system, aligned on their own size (a power of two), so the kernel can back
+// them with huge pages, which they are marked for where the system offers them (ordinary pages
+// otherwise). Null when the system refuses. Given back with qUnmapAlignedPages and the same size.
+void* qMapAlignedPages(u64 size);
+void qUnmapAlignedPages(void* pages, u64 size);

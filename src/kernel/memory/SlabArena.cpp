@@ -9,7 +9,6 @@
 #include <new>
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define Q_ARENA_ASAN 1
@@ -32,22 +31,7 @@ constexpr bool kHeapOnlyEntityArena = false;
 // A slab aligned on its own size, so the kernel can back it with one huge page.
 u8* MapSlab()
 {
-    const u64 span = qCSlabArena::kSlabSize * 2;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t base = (start + qCSlabArena::kSlabSize - 1) & ~uintptr_t(qCSlabArena::kSlabSize - 1);
-    if (base > start)
-        munmap(raw, base - start);
-    const uintptr_t tail = base + qCSlabArena::kSlabSize;
-    if (start + span > tail)
-        munmap(reinterpret_cast<void*>(tail), start + span - tail);
-    // Refused where huge pages are off: the slab then works on ordinary pages.
-#if defined(MADV_HUGEPAGE)
-    madvise(reinterpret_cast<void*>(base), qCSlabArena::kSlabSize, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<u8*>(base);
+    return static_cast<u8*>(qMapAlignedPages(qCSlabArena::kSlabSize));
 }
 } // namespace
 
@@ -60,7 +44,7 @@ qCSlabArena::~qCSlabArena()
     for (u32 i = 0; i < m_uSlabCount; ++i)
     {
         ASAN_UNPOISON_MEMORY_REGION(m_ppSlabs[i], kSlabSize);
-        munmap(m_ppSlabs[i], kSlabSize);
+        qUnmapAlignedPages(m_ppSlabs[i], kSlabSize);
     }
     std::free(m_ppSlabs);
 }
