@@ -12,6 +12,9 @@ bool gScancodeDown[SDL_NUM_SCANCODES] = {};
 // The virtual key each held scancode was recorded as.
 u8 gScancodeKey[SDL_NUM_SCANCODES] = {};
 bool gMouseDown[8] = {};
+// Presses not read yet: a key pressed and released within one slow frame still reads as down once,
+// so a short tap is never lost to the frame rate.
+bool gUnreadPress[kPlatformVirtualKeyCount] = {};
 
 u32 MouseVirtualKey(u32 button)
 {
@@ -31,7 +34,10 @@ void Change(u32 key, bool down)
     if (key == 0 || key >= kPlatformVirtualKeyCount)
         return;
     if (down)
+    {
         ++gDownCount[key];
+        gUnreadPress[key] = true;
+    }
     else if (gDownCount[key])
         --gDownCount[key];
 }
@@ -88,7 +94,11 @@ u32 GetPlatformVirtualKey(i32 scancode)
 
 bool IsPlatformKeyDown(u32 virtualKey)
 {
-    return virtualKey < kPlatformVirtualKeyCount && gDownCount[virtualKey] != 0;
+    if (virtualKey >= kPlatformVirtualKeyCount)
+        return false;
+    const bool down = gDownCount[virtualKey] != 0 || gUnreadPress[virtualKey];
+    gUnreadPress[virtualKey] = false;
+    return down;
 }
 
 void ReleasePlatformKeys()
@@ -97,6 +107,7 @@ void ReleasePlatformKeys()
     std::memset(gScancodeDown, 0, sizeof(gScancodeDown));
     std::memset(gScancodeKey, 0, sizeof(gScancodeKey));
     std::memset(gMouseDown, 0, sizeof(gMouseDown));
+    std::memset(gUnreadPress, 0, sizeof(gUnreadPress));
 }
 
 void RecordPlatformScancode(i32 scancode, bool down)

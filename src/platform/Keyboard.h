@@ -8,7 +8,8 @@
 
 inline constexpr u32 kPlatformVirtualKeyCount = 256;
 
-// The key's level as of the last event pump; false for keys out of range.
+// The key's level as of the last event pump; a press not read yet reads as down once, even when the
+// key went up again before this read (a tap within one slow frame). False for keys out of range.
 bool IsPlatformKeyDown(u32 virtualKey);
 // Every key and button up (focus lost, or a test starting clean).
 void ReleasePlatformKeys();

@@ -35,3 +35,27 @@ TEST(PlatformKeyboard, ScancodesBecomeVirtualKeysAndBothSidesHoldOneKey)
     EXPECT_FALSE(IsPlatformKeyDown(44));
     EXPECT_FALSE(IsPlatformKeyDown(1000));
 }
+
+TEST(PlatformKeyboard, ATapBetweenTwoReadsReadsDownOnce)
+{
+    // A slow frame can see a key go down and up before the input module reads it: the press still
+    // counts, once.
+    ReleasePlatformKeys();
+    RecordPlatformScancode(80, true); // Left
+    RecordPlatformScancode(80, false);
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+
+    // A held key reads down until its release, then up.
+    RecordPlatformScancode(80, true);
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    RecordPlatformScancode(80, false);
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+
+    // Losing the focus forgets an unread tap as well.
+    RecordPlatformMouseButton(1, true);
+    RecordPlatformMouseButton(1, false);
+    ReleasePlatformKeys();
+    EXPECT_FALSE(IsPlatformKeyDown(1));
+}
