@@ -401,9 +401,13 @@ TEST(LocalTextFiles, ALoadedTableChangedAfterItsLoadReleasesWhatItWasGiven)
         case 4: text.m_vRaws.Append(qCTString<>(owning)); break;
         }
         if (way == 1)
+        {
             EXPECT_EQ(text.GetRaw(1), owning);
+        }
         if (way == 2)
+        {
             EXPECT_EQ(text.GetSentence(1), qCTString<>("TWO"_qs));
+        }
         if (way % 2)
         {
             ASSERT_TRUE(text.LoadFile(path)) << "the next load releases the changed table";
