@@ -225,6 +225,58 @@ FILE* OpenPlatformFile(const char* path, u32 flags, const char* stdioMode)
     return file;
 }
 
+int OpenPlatformFileWhole(const char* path, u64& outSize)
+{
+    if (!ValidPath(path))
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    // Non-blocking as OpenPlatformFile opens, so that a FIFO does not wait for a writer. The flag
+    // stays: it has no effect on a regular file's reads, and the handle never leaves the reader.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const int error = ::fstat(fd, &st) != 0  ? errno
+                      : S_ISDIR(st.st_mode)  ? EISDIR
+                      : !S_ISREG(st.st_mode) ? kPlatformNotRegularError
+                      : st.st_size < 0       ? EINVAL
+                                             : 0;
+    if (error)
+    {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    outSize = u64(st.st_size);
+    return fd;
+}
+
+bool ReadPlatformFileWhole(int handle, void* data, u64 size)
+{
+    if (handle < 0 || (size && !data))
+        return false;
+    u8* at = static_cast<u8*>(data);
+    while (size)
+    {
+        const ssize_t n = ::read(handle, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= u64(n);
+    }
+    return true;
+}
+
+void ClosePlatformFileWhole(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
 bool DeletePlatformFile(const char* path)
 {
     return ValidPath(path) && ::unlink(path) == 0;

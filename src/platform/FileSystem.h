@@ -81,6 +81,14 @@ constexpr u32 kPlatformOpenAppend = 1u << 5;
 FILE* OpenPlatformFile(const char* path, u32 flags, const char* stdioMode);
 // The errno of a refused open of something that is not a regular file.
 constexpr int kPlatformNotRegularError = 1000;
+// A regular file opened to be read whole by handle, with no stream: one open and one status call.
+// Refuses what OpenPlatformFile refuses for reading (errno EISDIR or kPlatformNotRegularError), and
+// never waits either. -1 on failure, with errno saying why; else the handle, and its size in outSize.
+int OpenPlatformFileWhole(const char* path, u64& outSize);
+// Reads size bytes from the handle's start (short reads continued); false when the file ends
+// before them or a read fails.
+bool ReadPlatformFileWhole(int handle, void* data, u64 size);
+void ClosePlatformFileWhole(int handle);
 // Removes a file or a link (not what it points at).
 bool DeletePlatformFile(const char* path);
 // Copies a regular file with its permission bits and its access and modification times. The copy

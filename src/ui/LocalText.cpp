@@ -354,36 +354,22 @@ bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
 // One file of a family opened; missing when optional and no file of that name exists.
 struct SFamilyFile
 {
-    FILE* m_pFile = nullptr;
+    qCWholeFile m_File;
     u64 m_uSize = 0;
     bool m_bMissing = false;
 
-    ~SFamilyFile()
-    {
-        if (m_pFile)
-            CloseFile(m_pFile);
-    }
     bool Open(const qCTString<>& path, bool optional)
     {
-        if (!OpenFile(m_pFile, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+        if (!m_File.Open(path))
         {
-            m_pFile = nullptr;
             m_bMissing = optional && !FileExists(path);
             return m_bMissing;
         }
-        // Read whole in one read: no stream buffer to fill and copy from.
-        std::setvbuf(m_pFile, nullptr, _IONBF, 0);
-        return GetOpenFileSize(m_pFile, m_uSize) && m_uSize < 0xFFFFFFFFull;
+        m_uSize = m_File.GetSize();
+        return m_uSize < 0xFFFFFFFFull;
     }
     // Reads the whole file to data, which has one spare byte after it.
-    bool Read(u8* data)
-    {
-        const bool ok = m_bMissing || ReadFileExact(m_pFile, data, m_uSize, nullptr);
-        if (m_pFile)
-            CloseFile(m_pFile);
-        m_pFile = nullptr;
-        return ok;
-    }
+    bool Read(u8* data) { return m_bMissing || m_File.Read(data); }
 };
 } // namespace
 
@@ -454,17 +440,18 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
             return false;
 
     SInPlaceFile ids, translations, raws;
-    if (!ids.Begin(data[0], files[0].m_uSize, m_vIds) || !raws.Begin(data[2], files[2].m_uSize, m_vRaws))
+    if (!ids.Begin(data[0], files[0].m_uSize, m_vIds.Borrowing()) ||
+        !raws.Begin(data[2], files[2].m_uSize, m_vRaws.Borrowing()))
         return false;
     if (files[1].m_bMissing)
     {
         // No file of this language: as many empty translations as ids, unless there are none.
         if (!ids.Finish<false>() || !raws.Finish<false>() || m_vIds.IsEmpty())
             return false;
-        FitToExpected(m_vTranslations, m_vIds.GetCount());
+        FitToExpected(m_vTranslations.Borrowing(), m_vIds.GetCount());
         return true;
     }
-    if (!translations.Begin(data[1], files[1].m_uSize, m_vTranslations))
+    if (!translations.Begin(data[1], files[1].m_uSize, m_vTranslations.Borrowing()))
     {
         ids.Close();
         raws.Close();
@@ -480,7 +467,7 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
     // What is left of the longer files.
     if (!(ids.Finish<false>() & translations.Finish<true>() & raws.Finish<false>()))
         return false;
-    FitToExpected(m_vTranslations, m_vIds.GetCount());
+    FitToExpected(m_vTranslations.Borrowing(), m_vIds.GetCount());
     return true;
 }
 
@@ -552,7 +539,7 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         return false;
     }
     if (m_vRaws.GetCount() == 0)
-        FitToExpected(m_vRaws, m_vTranslations.GetCount());
+        FitToExpected(m_vRaws.Borrowing(), m_vTranslations.GetCount());
     m_uLanguage = language;
     return true;
 }

@@ -13,6 +13,99 @@
 #include "resources/Library.h"
 #include "resources/LocalSentence.h"
 
+#include <cassert>
+#include <utility>
+
+// One list of a text's table: a vector of strings that knows when none of them owns its bytes (the
+// loaded ones borrow from the text's files or share a fixed text), so that it is emptied without a
+// call per string. Changed through anything but the text's reader, it counts as owning.
+class qCLocalTextList
+{
+public:
+    using qCVector = qCTVector<qCTString<>>;
+
+    qCLocalTextList() = default;
+    qCLocalTextList(const qCLocalTextList& other) : m_vStrings(other.m_vStrings) {}
+    qCLocalTextList& operator=(const qCLocalTextList& other)
+    {
+        if (this != &other)
+            *this = other.m_vStrings;
+        return *this;
+    }
+    qCLocalTextList& operator=(const qCVector& strings)
+    {
+        Clear();
+        m_vStrings = strings;
+        return *this;
+    }
+    qCLocalTextList& operator=(qCVector&& strings)
+    {
+        Clear();
+        m_vStrings = std::move(strings);
+        return *this;
+    }
+    ~qCLocalTextList() { Clear(); }
+
+    u32 GetCount() const { return m_vStrings.GetCount(); }
+    bool IsEmpty() const { return m_vStrings.IsEmpty(); }
+    const qCTString<>& operator[](u32 index) const { return m_vStrings[index]; }
+    qCTString<>& operator[](u32 index)
+    {
+        m_bBorrowed = false;
+        return m_vStrings[index];
+    }
+    const qCTString<>* begin() const { return m_vStrings.begin(); }
+    const qCTString<>* end() const { return m_vStrings.end(); }
+    const qCVector& GetVector() const { return m_vStrings; }
+    operator const qCVector&() const { return m_vStrings; }
+
+    qCTString<>* Append(const qCTString<>& text)
+    {
+        m_bBorrowed = false;
+        return m_vStrings.Append(text);
+    }
+    qCTString<>* Append(qCTString<>&& text)
+    {
+        m_bBorrowed = false;
+        return m_vStrings.Append(std::move(text));
+    }
+    void Clear()
+    {
+        if (m_bBorrowed)
+        {
+            assert(OwnsNothing());
+            m_vStrings.ClearWithoutDestroying();
+        }
+        else
+            m_vStrings.Clear();
+        m_bBorrowed = false;
+    }
+
+private:
+    friend class qCLocalText;
+
+    // For the reader, which puts only strings that own nothing in it.
+    qCVector& Borrowing()
+    {
+        if (!m_bBorrowed)
+        {
+            m_vStrings.Clear();
+            m_bBorrowed = true;
+        }
+        return m_vStrings;
+    }
+    bool OwnsNothing() const
+    {
+        for (const qCTString<>& text : m_vStrings)
+            if (text.GetCapacity() != 0 && !text.IsShared())
+                return false;
+        return true;
+    }
+
+    qCVector m_vStrings;
+    bool m_bBorrowed = false;
+};
+
 class qCLocalText : public qIResource
 {
     Q_META_CLASS(qCLocalText, 22016549u)
@@ -69,9 +162,9 @@ public:
     // handed out is valid until then, and every copy made of it copies its bytes.
     u32 m_uLanguage = qLanguageNone;
     qCTString<> m_sSlot;
-    qCTVector<qCTString<>> m_vIds;
-    qCTVector<qCTString<>> m_vRaws;
-    qCTVector<qCTString<>> m_vTranslations;
+    qCLocalTextList m_vIds;
+    qCLocalTextList m_vRaws;
+    qCLocalTextList m_vTranslations;
 
 private:
     void Empty();

@@ -366,3 +366,57 @@ TEST(LocalTextFiles, ALoadedTableLendsItsTextsAndCopiesOutliveAReload)
         LanguageSlotsHook(true);
     std::filesystem::remove_all(folder);
 }
+
+TEST(LocalTextFiles, ALoadedTableChangedAfterItsLoadReleasesWhatItWasGiven)
+{
+    // Strings that own their bytes, put in each list of a loaded table in each way its lists take
+    // them: LeakSanitizer reports any that the next load or the text's end does not release.
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    write("Owned.csv", Plain({"ONE", "TWO"}));
+    write("Owned.csv.LangRAW", Plain({"One", "Two"}));
+    write("Owned.csv.LangFR", Plain({"Un", "<null>"}));
+    const qCTString<> path(FromPosixPath((folder + "/Owned.csv").c_str()));
+    const qCTString<> owning(qCTString<>(std::string(40, 'o').c_str()));
+
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageFR);
+    for (u32 way = 0; way < 5; ++way)
+    {
+        qCLocalText text;
+        ASSERT_TRUE(text.LoadFile(path));
+        ASSERT_TRUE(IsBorrowedText(text.GetSentence(0)));
+        switch (way)
+        {
+        case 0: text.m_vIds.Append(owning); break;
+        case 1: text.m_vRaws[1] = owning; break;
+        case 2: text.m_vTranslations = qCTVector<qCTString<>>(text.m_vIds); break;
+        case 3: text.SetTranslations(text.m_vRaws); break;
+        case 4: text.m_vRaws.Append(qCTString<>(owning)); break;
+        }
+        if (way == 1)
+        {
+            EXPECT_EQ(text.GetRaw(1), owning);
+        }
+        if (way == 2)
+        {
+            EXPECT_EQ(text.GetSentence(1), qCTString<>("TWO"_qs));
+        }
+        if (way % 2)
+        {
+            ASSERT_TRUE(text.LoadFile(path)) << "the next load releases the changed table";
+            EXPECT_EQ(text.GetSentence(0), qCTString<>("Un"_qs));
+            EXPECT_TRUE(IsBorrowedText(text.GetSentence(0)));
+        }
+    }
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}

@@ -84,6 +84,18 @@ public:
         m_uCapacity = 0;
     }
 
+    // Frees the storage as Clear does, without destroying the elements: only for elements that hold
+    // nothing to release (strings that borrow their bytes), where a call per element costs time.
+    void ClearWithoutDestroying()
+    {
+        if (!m_pData)
+            return;
+        TAllocator::Free(m_pData);
+        m_pData = nullptr;
+        m_uCount = 0;
+        m_uCapacity = 0;
+    }
+
     // Exact reallocation to n elements; 0 frees the storage. Elements beyond n are destroyed.
     void SetCapacity(u32 n)
     {

@@ -133,6 +133,28 @@ void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFile
 // Files.
 bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode);
 bool DeleteFile(const qCFilePath& path, bool waitGone);
+// A file read whole into memory its reader provides: Open gives the size, Read fills the memory.
+// No stream: one open and one status call when the path is found as given, the lookup without
+// case only when it is not. Only a regular file opens; the rest is refused as OpenFile refuses it.
+class qCWholeFile
+{
+public:
+    qCWholeFile() = default;
+    qCWholeFile(const qCWholeFile&) = delete;
+    qCWholeFile& operator=(const qCWholeFile&) = delete;
+    ~qCWholeFile() { Close(); }
+
+    bool Open(const qCFilePath& path);
+    bool IsOpen() const { return m_iHandle >= 0; }
+    u64 GetSize() const { return m_uSize; }
+    // The whole file into data (GetSize bytes), then closed; false for a short or failed read.
+    bool Read(void* data);
+    void Close();
+
+private:
+    int m_iHandle = -1;
+    u64 m_uSize = 0;
+};
 // Keeps the source's modification time and mode. The copy is renamed into place at its end, so a
 // failed copy leaves an existing target as it was.
 bool CopyFile(const qCFilePath& from, const qCFilePath& to, bool overwrite);

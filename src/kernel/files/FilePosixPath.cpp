@@ -3,11 +3,13 @@
 // Engine path -> POSIX path, with the case-insensitive fallback for paths that are not found.
 
 #include <cctype>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/system/Log.h"
 #include "kernel/text/AsciiCase.h"
 #include "platform/FileSystem.h"
 
@@ -206,4 +208,47 @@ qCTString<qChar> FromPosixPath(const char* path)
     qCTString<qChar> out(path ? path : "");
     out.ReplaceChar('/', '\\');
     return out;
+}
+
+bool qCWholeFile::Open(const qCFilePath& path)
+{
+    Close();
+    qCTString<qChar> normal(path);
+    NormalisePath(normal, true);
+    std::string posix(normal.CStr(), normal.GetLength());
+    for (char& c : posix)
+        if (c == '\\')
+            c = '/';
+    if (posix.empty())
+        return false;
+    // The path as given first: where it is found, the lookup without case would give it unchanged.
+    m_iHandle = OpenPlatformFileWhole(posix.c_str(), m_uSize);
+    if (m_iHandle < 0 && (errno == ENOENT || errno == ENOTDIR))
+    {
+        const std::string resolved = ResolveCase(posix);
+        if (resolved != posix)
+            m_iHandle = OpenPlatformFileWhole(resolved.c_str(), m_uSize);
+    }
+    if (m_iHandle < 0)
+    {
+        if (errno == kPlatformNotRegularError)
+            qLogError("%.*s is not a regular file (a pipe, device or socket); it is not read", int(path.GetLength()),
+                      path.GetData());
+        m_uSize = 0;
+        return false;
+    }
+    return true;
+}
+
+bool qCWholeFile::Read(void* data)
+{
+    const bool ok = ReadPlatformFileWhole(m_iHandle, data, m_uSize);
+    Close();
+    return ok;
+}
+
+void qCWholeFile::Close()
+{
+    ClosePlatformFileWhole(m_iHandle);
+    m_iHandle = -1;
 }

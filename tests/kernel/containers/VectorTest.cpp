@@ -274,3 +274,22 @@ TEST_F(VectorTest, BufferViewReadsTheVectorsCountAndData)
     EXPECT_EQ(view.GetData(), v.GetData());
     EXPECT_EQ(view[4], 4);
 }
+
+TEST_F(VectorTest, ClearingWithoutDestroyingFreesOnlyTheStorage)
+{
+    // The elements' own memory is released by hand first: ASan reports the storage if it stays.
+    qCTVector<Owned> v;
+    for (int i = 0; i < 20; ++i)
+        v.Append(Owned(i));
+    for (Owned& element : v)
+        element.~Owned();
+    EXPECT_EQ(Owned::s_live, 0);
+    v.ClearWithoutDestroying();
+    EXPECT_EQ(Owned::s_live, 0) << "no destructor ran again";
+    EXPECT_EQ(v.GetData(), nullptr);
+    EXPECT_EQ(v.GetCount(), 0u);
+    EXPECT_EQ(v.GetCapacity(), 0u);
+    v.ClearWithoutDestroying();
+    v.Append(Owned(3));
+    EXPECT_EQ(*v[0].value, 3);
+}

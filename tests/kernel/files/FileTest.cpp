@@ -560,3 +560,48 @@ TEST_F(FileTest, APipeInPlaceOfAFileIsRefusedAndNamed)
     // Whole-file writers refuse to replace it too, rather than write into the pipe.
     EXPECT_FALSE(WriteTextFile(P("Settings.ini"), "x"_qs));
 }
+
+TEST_F(FileTest, AWholeFileOpensWithItsSizeAndReadsInOneGo)
+{
+    Make("Data.bin", "0123456789");
+    Make("empty.bin", "");
+    ASSERT_TRUE(CreateFolder(P("Folder\\"), true));
+    ASSERT_EQ(::mkfifo(Posix("Pipe.bin").c_str(), 0600), 0);
+    struct Case
+    {
+        const char* path;
+        bool opens;
+        u64 size;
+    };
+    const Case cases[] = {
+        {"Data.bin", true, 10},  {"DATA.BIN", true, 10}, {"./Sub\\..\\data.bin", true, 10},
+        {"empty.bin", true, 0},  {"none.bin", false, 0}, {"Folder", false, 0},
+        {"Data.bin\\x", false, 0}, {"Pipe.bin", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CLogCapture log;
+        qCWholeFile file;
+        ASSERT_EQ(file.Open(P(c.path)), c.opens) << c.path;
+        EXPECT_EQ(file.IsOpen(), c.opens) << c.path;
+        EXPECT_EQ(file.GetSize(), c.size) << c.path;
+        if (c.opens)
+        {
+            char data[11] = "xxxxxxxxxx";
+            EXPECT_TRUE(file.Read(data)) << c.path;
+            EXPECT_EQ(std::string(data, c.size), std::string("0123456789", c.size)) << c.path;
+            EXPECT_FALSE(file.IsOpen()) << "closed after its read";
+            EXPECT_FALSE(file.Read(data)) << "read once";
+        }
+        // Only the pipe is named (refused without waiting for a writer).
+        EXPECT_EQ(log.Contains({"Pipe.bin", "not a regular file"}, qSLogLevel::Error), c.path == std::string("Pipe.bin"))
+            << c.path << ": " << log.Text();
+    }
+
+    // A file that is shorter than its size by the time it is read fails the read.
+    qCWholeFile file;
+    ASSERT_TRUE(file.Open(P("Data.bin")));
+    ASSERT_EQ(::truncate(Posix("Data.bin").c_str(), 4), 0);
+    char data[10];
+    EXPECT_FALSE(file.Read(data));
+}
