@@ -10,9 +10,12 @@
 // two-page grimoire turns to its second page at 6.5 s, a cinematic bloc asking; the page's turning
 // state logs "Sample cutscene: grimoire page 2". The second and third lines and the first remark
 // are voiced ("Voice_FR/<sentence id>" events of the sample bank, qrsc mkaudio): those lines move
-// on when their voice ends. A villager offers a secondary group of two conversations, asked for at
-// 7.5 s and 9 s: the first played to its end moves the group on, so the second plays next and its
-// end logs "Sample cutscene: second secondary conversation". Texts are "Texts\Cutscenes.csv".
+// on when their voice ends. A villager offers a secondary group of two conversations, a second of
+// game time after the quest cutscene's end (told by a scene event) and half a second after the
+// first conversation's end: the first played to its end moves the group on, so the second plays
+// next and its end logs "Sample cutscene: second secondary conversation". A voice ends in audio
+// time, which a loaded machine stretches against game time: the offers follow the ends they wait
+// for rather than fixed times. Texts are "Texts\Cutscenes.csv".
 #include "SampleEntities.h"
 #include "SampleUiDesc.h"
 
@@ -30,7 +33,10 @@
 #include "game/core/TkEnums.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEntitySpawner.h"
+#include "entity/EntityCpntNamedEventListener.h"
+#include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityCpntState.h"
+#include "entity/EntityEventTarget.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
 #include "entity/EntityCpntTimer.h"
@@ -202,7 +208,10 @@ void AddGrimoire(qCGameLevel& level)
     turn->m_uPage = 1;
     component.GetCinematic().AddBloc(turn);
 }
-constexpr f32 kSecondaryOffers[] = {7.5f, 9.0f};
+// The scene event of the quest cutscene's end, and the offers' delays after the ends they follow.
+constexpr const char* kQuestDialogEnded = "SAMPLE_QUEST_DIALOG_ENDED";
+constexpr f32 kFirstOfferDelay = 1.0f;
+constexpr f32 kSecondOfferDelay = 0.5f;
 
 // One secondary conversation, spawned when offered: its security starts its single short line,
 // whose end ends the dialog half a second later (and logs when a message is given).
@@ -235,7 +244,8 @@ void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line
     Pick(security->m_oRegisteredCpntPicker, "Core");
 }
 
-// A villager whose secondary group holds two conversations, offered twice.
+// A villager whose secondary group holds two conversations, offered twice: once the quest
+// cutscene, which a secondary one may not replace, has ended, and once the first conversation has.
 void AddSecondaryVillager(qCGameLevel& level)
 {
     AddSecondaryCutscene(level, "SampleSecondary1", "SEC_SAMPLE_S01_L01_X_VILD", "{6a1c0001-0000-4000-8000-000000000023}",
@@ -249,8 +259,19 @@ void AddSecondaryVillager(qCGameLevel& level)
     group->m_oCutsceneSpawners.Append("level:SampleSecondary2"_qs);
     secondary->m_vpGroups.Append(group);
     secondary->AdoptGroups();
-    AddDelay(entity, "FirstOffer", kSecondaryOffers[0], "Secondary", true);
-    AddDelay(entity, "SecondOffer", kSecondaryOffers[1], "Secondary", true);
+    // The quest cutscene's end event, heard once.
+    auto* heard = AddCpnt<qCEntityCpntNamedEventListenerSettings>(entity, "OnQuestEnded", true);
+    heard->m_eSource = qSEntityEventListenerScope::EntitySceneContext;
+    heard->m_sEventName = qCTStringRef<qChar>(kQuestDialogEnded);
+    Pick(heard->m_oCpntToActivate, "FirstOffer");
+    Pick(heard->m_oCpntToDeactivate, "OnQuestEnded");
+    AddDelay(entity, "FirstOffer", kFirstOfferDelay, "Secondary");
+    // The offer's end (its conversation's) starts the second offer; the state, once active, lets
+    // the second conversation's end start nothing more.
+    Pick(secondary->m_aoLinkedCpnts[1], "FirstOfferDone");
+    auto* done = AddCpnt<qCEntityCpntStateSettings>(entity, "FirstOfferDone", false);
+    Pick(done->m_aoLinkedCpnts[0], "SecondOffer");
+    AddDelay(entity, "SecondOffer", kSecondOfferDelay, "Secondary");
 }
 } // namespace
 
@@ -272,8 +293,13 @@ void AddCutsceneSampleObjects(qCGameLevel& level)
     auto* end = AddCpnt<qCEntityCpntTimerSettings>(entity, "End", false);
     end->m_oDuration.m_oDefault.SetFloat(0.5f);
     Pick(end->m_oOnLoop, "EndLog");
+    Pick(end->m_oOnEnd, "SayEnded");
     Pick(end->m_oDeactivateOnEnd, "Core");
     AddLogCpnt(entity, "EndLog", "Sample cutscene: dialog ended");
+    // The villager's secondary conversations wait for this.
+    auto* say = AddCpnt<qCEntityCpntNamedEventSenderSettings>(entity, "SayEnded", false);
+    say->m_sEventName = qCTStringRef<qChar>(kQuestDialogEnded);
+    say->AddTarget(new qCEntityEventTargetSceneSettings());
     auto* ui = AddCpnt<qCTkEntityCpntCutsceneUISettings>(entity, "Ui", true);
     Pick(ui->m_oDialogCorePicker, "Core");
     // The gameplay HUD goes while the lines show.
