@@ -31,6 +31,10 @@ heart="230,30,50"
 time_of() {
     awk -F'time mark at ' -v what="$1" 'NF > 1 { split($2, at, " "); t = at[1] } index($0, what) { print t + 0; exit }' "$out"
 }
+# The game time of the last time mark before line number $1.
+time_of_line() {
+    awk -F'time mark at ' -v upto="$1" 'NF > 1 { split($2, at, " "); t = at[1] } NR == upto { print t + 0; exit }' "$out"
+}
 # The line number of the first line holding $1.
 line_of() {
     grep -n -F -- "$1" "$out" | head -n 1 | cut -d: -f1
@@ -61,14 +65,20 @@ third=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L03_X_BRWN")
     fail "the cutscene was counted no more before its dialog ended"
 
 # The first line has no voice and stays 3 s of game time (give or take a mark and a frame); the
-# second plays its voice of the sample bank (1.5 s) and moves on when the voice ends.
-for pair in "L01_X_BRWN L02_X_SPC 2.75 3.25" "L02_X_SPC L03_X_BRWN 1.2 2.5"; do
+# second plays its voice of the sample bank (1.5 s) and moves on when the voice ends: its voice's end
+# comes between the two lines, the third line a few frames after it. How long the voice lasts in game
+# time follows the audio device, which a loaded machine feeds late, so only its least is checked.
+for pair in "L01_X_BRWN L02_X_SPC 2.75 3.25" "L02_X_SPC L03_X_BRWN 1.2 -"; do
     read -r from to least most <<< "$pair"
     gap=$(awk -v a="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$from")" -v b="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$to")" \
         'BEGIN { print b - a }')
-    awk -v g="$gap" -v l="$least" -v m="$most" 'BEGIN { exit !(g >= l && g <= m) }' ||
+    awk -v g="$gap" -v l="$least" -v m="$most" 'BEGIN { exit !(g >= l && (m == "-" || g <= m)) }' ||
         fail "the line $from lasted $gap s, not between $least and $most s"
 done
+ended=$(awk -v after="$second" 'NR > after && index($0, "Cutscene: voice ended (its line moves on)") { print NR; exit }' "$out")
+[ -n "$ended" ] && [ "$ended" -lt "$third" ] || fail "the second line's voice did not end before the third line"
+late=$(awk -v a="$(time_of_line "$ended")" -v b="$(time_of "Cutscene: line CUT_SAMPLE_Q01_L03_X_BRWN")" 'BEGIN { print b - a }')
+awk -v g="$late" 'BEGIN { exit !(g <= 0.3) }' || fail "the third line came $late s of game time after the voice ended"
 grep -qF "Cutscene: voice of CUT_SAMPLE_Q01_L01_X_BRWN" "$out" && fail "the first line, without voice, played one"
 for voiced in L02_X_SPC L03_X_BRWN; do
     [ -n "$(line_of "Cutscene: voice of CUT_SAMPLE_Q01_$voiced")" ] || fail "the line $voiced played no voice"

@@ -497,6 +497,7 @@ void qCTkEntityCpntCutsceneDialogCore::OnVoiceStopped(void* object, qCFModEventI
     if (!core->m_bVoicePlaying)
         return;
     core->m_bVoicePlaying = false;
+    qLogInfo("Cutscene: voice ended (%s)", reason == 2 ? "it could not start" : "its line moves on");
     // The audio layer is inside its own callback: the line moves on from the next step; a voice that
     // failed to start leaves its line for the no-voice time instead.
     const qCTkEntityCpntCutsceneDialogCoreSettings* settings = core->GetCoreSettings();
