@@ -187,7 +187,7 @@ TEST_F(EntityGpnTraversers, PickedSizesAndSwitchFollowTheirSourcesFromRunToRun)
     Source()->Publish(qCEntityValueUnion(i32(0)));
     EXPECT_EQ(run(), "far mid up") << "band off";
     Source()->Publish(qCEntityValueUnion(1.0f));
-    EXPECT_EQ(run(), "");
+    EXPECT_EQ(run(), "up");
     // Back in the scene the pickers start again from their defaults.
     m_pEntity->LeaveScene();
     m_pEntity->EnterScene();
