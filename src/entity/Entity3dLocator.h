@@ -228,12 +228,13 @@ public:
     bool IsBound() const { return m_pEntity != nullptr; }
 
 private:
+    // What every matrix reads first (the offset's matrix opens its listener), the pickers after.
     const qCEntity3dLocatorSettings* m_pSettings = nullptr;
     qCEntity* m_pEntity = nullptr;
     qSEntity3dNodeRef m_oPositionNode;
-    qCEntityCpntValuePickerRt m_oPositionValue;
+    qCEntity3dTransformListener m_oOffset;
     qSEntity3dNodeRef m_oOrientationNode;
+    qCEntityCpntValuePickerRt m_oPositionValue;
     qCEntityCpntValuePickerRt m_oOrientationValue;
     qCEntityCpntValuePickerRt m_oScaleValue;
-    qCEntity3dTransformListener m_oOffset;
 };

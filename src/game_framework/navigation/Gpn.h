@@ -130,17 +130,20 @@ public:
     // The point of the node's circle nearest to from, at the node's height, and the normal there.
     void GetClosestPoint2d(const qCVec3& from, qCVec3& point, qCVec3& normal) const;
 
+    // A query visiting a node reads its flags, position, radius and owner: they share its first
+    // cache line, so that each node met costs one.
     void* m_pOwner = nullptr;
     const qIMetaClass* m_pOwnerMetaClass = nullptr;
     // The owner's entity, kept beside the node by the owner: queries meeting thousands of nodes
     // tell their own entity's from the others' without reading each owner.
     const void* m_pOwnerEntity = nullptr;
-    bool m_bHasDirection = false;
-    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
+    u32 m_uFlags = 0;
     bool m_bHasPosition = false;
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     bool m_bHasRadius = false;
+    bool m_bHasDirection = false;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     f32 m_fRadius = 0.0f;
+    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
     // What a collision body's neighbours need of it, kept by its owner: its current priority and
     // whether it is one, movable or not. UpdateAgent copies them, with the owner's entity, the
     // position and the radius, to the agent's record: a neighbour test reads the agent alone.
@@ -155,7 +158,6 @@ public:
     // The node's second vector: set while the node moves; no query reads it.
     bool m_bHasVelocity = false;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
-    u32 m_uFlags = 0;
     qCTVector<u32> m_vuCustomFlags;
 
 private:

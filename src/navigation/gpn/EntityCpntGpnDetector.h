@@ -70,8 +70,15 @@ public:
     u32 GetDetectedCount() const { return m_uCount; }
     qCEntityCpntGpnTraverser* GetTraverserCpnt() const { return m_pTraverser; }
 
-    DetectionChanged m_oOnDetectionChanged;
+private:
+    // What every step reads comes first, right after the base part, in the order it is read.
+    qCEntityCpntGpnTraverser* m_pTraverser = nullptr;
+    u32 m_uCount = 0;
+    qCEntityValueListeners m_vPosition, m_vDirection, m_vRadius, m_vDistance, m_vCount, m_vDetected;
+
+public:
     DetectedList m_oOnDetectedList;
+    DetectionChanged m_oOnDetectionChanged;
 
 private:
     const qCEntityCpntGpnDetectorSettings* GetDetectorSettings() const
@@ -81,9 +88,6 @@ private:
     bool IsOnceOnActivation() const { return m_pSettings && m_pSettings->m_bAutoDeactivate; }
     qCVec3 Forward() const;
 
-    u32 m_uCount = 0;
-    qCEntityValueListeners m_vCount, m_vDetected, m_vPosition, m_vDirection, m_vRadius, m_vDistance;
-    qCEntityCpntGpnTraverser* m_pTraverser = nullptr;
     qIEntityCpnt* m_pStart = nullptr;
     qIEntityCpnt* m_pEnd = nullptr;
     qIEntityCpnt* m_pWhile = nullptr;

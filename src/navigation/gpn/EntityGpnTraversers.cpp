@@ -328,11 +328,33 @@ bool qCEntityGpnBestFacingTraverserSettings::SerializeOwn(qISerializer& s, u32 m
 // ---------------------------------------------------------------------------------------------
 // Runtime base
 
+qIEntityGpnTraverser::qIEntityGpnTraverser(qIGpnTraverser& core) : m_pCore(&core)
+{
+    ResetRunValues();
+}
+
 qIEntityGpnTraverser::~qIEntityGpnTraverser() = default;
+
+const qCEntityValueUnion* qIEntityGpnTraverser::RunValue(const qCEntityCpntValuePickerRt& picker)
+{
+    // Without a source the picker only ever copies its settings' default (when bound and when the
+    // entity enters its scene), so the two hold the same value.
+    const qCEntityCpntValuePicker* settings = picker.GetSettings();
+    return picker.IsBound() || !settings ? &picker.GetValue() : &settings->m_oDefault;
+}
+
+void qIEntityGpnTraverser::ResetRunValues()
+{
+    m_pEnabledValue = &m_oEnabled.GetValue();
+    m_pBandValue = &m_oVerticalBand.GetValue();
+    for (u32 i = 0; i < kMaxSizes; ++i)
+        m_apSizeValues[i] = &m_aSizes[i].GetValue();
+}
 
 void qIEntityGpnTraverser::Bind(qCEntity* entity, const qCEntityGpnTraverserCommonSettings* common,
                                 const qIEntityGpnTraverserSettings* settings)
 {
+    ResetRunValues();
     m_pSettings = settings;
     m_pCommon = common;
     m_pEntity = entity;
@@ -340,12 +362,19 @@ void qIEntityGpnTraverser::Bind(qCEntity* entity, const qCEntityGpnTraverserComm
         return;
     m_oLocator.Bind(entity, settings->m_oLocator);
     m_oEnabled.Bind(entity, settings->m_oEnabled);
+    m_pEnabledValue = RunValue(m_oEnabled);
     if (common)
+    {
         m_oVerticalBand.Bind(entity, common->m_oUseVerticalBand);
+        m_pBandValue = RunValue(m_oVerticalBand);
+    }
     UnbindSizes();
     m_uSizeCount = std::min(settings->GetSizeCount(), kMaxSizes);
     for (u32 i = 0; i < m_uSizeCount; ++i)
+    {
         m_aSizes[i].Bind(entity, settings->GetSize(i));
+        m_apSizeValues[i] = RunValue(m_aSizes[i]);
+    }
     m_pCore->SetUserFilter(&m_oAccept, &qIEntityGpnTraverser::ForwardAccept);
     if (common)
         common->m_oGpnFilter.SetupTester(m_pCore->m_oFlagTester);
@@ -355,7 +384,10 @@ void qIEntityGpnTraverser::Bind(qCEntity* entity, const qCEntityGpnTraverserComm
 void qIEntityGpnTraverser::UnbindSizes()
 {
     for (u32 i = 0; i < m_uSizeCount; ++i)
+    {
         m_aSizes[i].Unbind();
+        m_apSizeValues[i] = &m_aSizes[i].GetValue();
+    }
     m_uSizeCount = 0;
 }
 
@@ -366,6 +398,7 @@ void qIEntityGpnTraverser::Unbind()
     m_oLocator.Unbind();
     m_oEnabled.Unbind();
     m_oVerticalBand.Unbind();
+    ResetRunValues();
 }
 
 bool qIEntityGpnTraverser::ForwardAccept(void* context, const qCGpn* node)
@@ -420,17 +453,17 @@ void qIEntityGpnTraverser::ComputeLocatorMatrix(qCMatrix4& out) const
 
 bool qIEntityGpnTraverser::IsEnabled() const
 {
-    return m_pSettings && m_oEnabled.GetValue().GetBool();
+    return m_pSettings && m_pEnabledValue->GetBool();
 }
 
 bool qIEntityGpnTraverser::IsVerticalBandEnabled() const
 {
-    return m_pCommon && m_oVerticalBand.GetValue().GetBool();
+    return m_pCommon && m_pBandValue->GetBool();
 }
 
 f32 qIEntityGpnTraverser::GetSize(u32 index) const
 {
-    return index < m_uSizeCount ? m_aSizes[index].GetFloat() : 0.0f;
+    return index < m_uSizeCount ? m_apSizeValues[index]->GetFloat() : 0.0f;
 }
 
 qCMatrix4 qIEntityGpnTraverser::UpdateOrigin()

@@ -113,7 +113,7 @@ public:
         AcceptFunction m_pfnAccept = nullptr;
     };
 
-    explicit qIEntityGpnTraverser(qIGpnTraverser& core) : m_pCore(&core) {}
+    explicit qIEntityGpnTraverser(qIGpnTraverser& core);
     qIEntityGpnTraverser(const qIEntityGpnTraverser&) = delete;
     qIEntityGpnTraverser& operator=(const qIEntityGpnTraverser&) = delete;
     virtual ~qIEntityGpnTraverser();
@@ -154,21 +154,32 @@ protected:
 private:
     static bool ForwardAccept(void* context, const qCGpn* node);
     void UnbindSizes();
+    // Every run value back to the picker's own copy.
+    void ResetRunValues();
 
-    // What every run reads comes first, together: in a large scene each entity's query step
-    // otherwise meets one more cold cache line per scattered field.
+    // The value a run reads for a picker: one with no source always holds its settings' default,
+    // so it is read there (shared by every entity, so warm) rather than in the picker's own copy.
+    static const qCEntityValueUnion* RunValue(const qCEntityCpntValuePickerRt& picker);
+
+    // What every run reads comes first, together, the locator's own hot part right after: in a
+    // large scene each entity's query step otherwise meets one more cold cache line per scattered
+    // field (each picker alone spans two lines).
+    static constexpr u32 kMaxSizes = 3;
     qIGpnTraverser* m_pCore;
-    qCEntity* m_pEntity = nullptr;
+    AcceptDelegate m_oAccept;
     const qIEntityGpnTraverserSettings* m_pSettings = nullptr;
     const qCEntityGpnTraverserCommonSettings* m_pCommon = nullptr;
-    AcceptDelegate m_oAccept;
+    const qCEntityValueUnion* m_pEnabledValue = nullptr;
+    const qCEntityValueUnion* m_pBandValue = nullptr;
+    const qCEntityValueUnion* m_apSizeValues[kMaxSizes] = {};
     u32 m_uSizeCount = 0;
+    qCEntity* m_pEntity = nullptr;
+    qCEntity3dLocator m_oLocator;
+    // Read by runs only through the pointers above, once bound; inline so that they come in
+    // creation order with their query.
     qCEntityCpntValuePickerRt m_oEnabled;
     qCEntityCpntValuePickerRt m_oVerticalBand;
-    // Inline for the same reason.
-    static constexpr u32 kMaxSizes = 3;
     qCEntityCpntValuePickerRt m_aSizes[kMaxSizes];
-    qCEntity3dLocator m_oLocator;
 };
 
 // The six kinds. Each settings class names its own class and runtime query.

@@ -81,12 +81,14 @@ public:
     static qCVec3 ComputeInGroup(u32 behaviour, const qCSteeringDef& def, const qCGpn& self,
                                  const qCTVector<qCGpn*>& nodes);
 
+    // What every step reads, together after the base part; the pickers, read by the target
+    // behaviours only, after.
     qCEntityCpntGpnTraverser* m_pTraverser = nullptr;
     qCEntityCpntGpn* m_pGpn = nullptr;
-    qCEntityCpntValuePickerRt m_oSpeedRt;
-    qCEntityCpntValuePickerRt m_oArrivalVelocityRt;
     qCEntityValueListeners m_vpSteeringListeners;
     qCVec3 m_v3Steering{0.0f, 0.0f, 0.0f};
+    qCEntityCpntValuePickerRt m_oSpeedRt;
+    qCEntityCpntValuePickerRt m_oArrivalVelocityRt;
 
 private:
     const qCEntityCpntGroupSteeringSettings* Settings() const

@@ -57,6 +57,10 @@ protected:
         traverser->TraverseIfEnabled(out);
         traverser->DetachFromWorld();
         traverser->Unbind();
+        return Names(out);
+    }
+    std::string Names(const qCTVector<qCGpn*>& out) const
+    {
         std::vector<std::string> names;
         for (const qCGpn* node : out)
             for (u32 i = 0; i < m_vNodes.size(); ++i)
@@ -152,6 +156,52 @@ TEST_F(EntityGpnTraversers, SwitchesBandAndAcceptDelegate)
     qCEntityGpnInBoxTraverserSettings box;
     box.m_oLocator.m_oOffset.SetFromMatrix(qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 0, 1), qCVec3(0, -1, 0), qCVec3()));
     EXPECT_EQ(Run(box), "");
+}
+
+TEST_F(EntityGpnTraversers, PickedSizesAndSwitchFollowTheirSourcesFromRunToRun)
+{
+    AddNode("mid", {0.0f, 0.0f, 1.5f});
+    AddNode("far", {0.0f, 0.0f, 3.0f});
+    qCEntityGpnAroundPositionTraverserSettings around;
+    SetSize(around, 1, 2.0f); // until the source publishes
+    PickSource(around.m_oMaxRadius, qCEntityValueUnion::Type_Float);
+    PickSource(around.m_oEnabled, qCEntityValueUnion::Type_Bool);
+    m_oCommon.m_oUseVerticalBand.m_oDefault.SetBool(true);
+    PickSource(m_oCommon.m_oUseVerticalBand, qCEntityValueUnion::Type_Int);
+    AddNode("up", {0.0f, 1.6f, 0.5f});
+
+    std::unique_ptr<qIEntityGpnTraverser> traverser(around.CreateTraverser(m_pEntity.get(), &m_oCommon));
+    *traverser->GetAcceptDelegate() = {nullptr, &AcceptAll};
+    traverser->AttachToWorld();
+    const auto run = [&] {
+        qCTVector<qCGpn*> out;
+        traverser->TraverseIfEnabled(out);
+        return Names(out);
+    };
+    EXPECT_EQ(run(), "mid") << "the defaults: radius 2, enabled, band on";
+    Source()->Publish(qCEntityValueUnion(4.0f));
+    EXPECT_EQ(run(), "far mid");
+    Source()->Publish(qCEntityValueUnion(false));
+    EXPECT_EQ(run(), "");
+    Source()->Publish(qCEntityValueUnion(true));
+    Source()->Publish(qCEntityValueUnion(i32(0)));
+    EXPECT_EQ(run(), "far mid up") << "band off";
+    Source()->Publish(qCEntityValueUnion(1.0f));
+    EXPECT_EQ(run(), "up");
+    // Back in the scene the pickers start again from their defaults.
+    m_pEntity->LeaveScene();
+    m_pEntity->EnterScene();
+    EXPECT_EQ(run(), "mid");
+
+    // Bound again to settings with no sources, it reads their values.
+    qCEntityGpnAroundPositionTraverserSettings plain;
+    SetSize(plain, 1, 4.0f);
+    m_oCommon.m_oUseVerticalBand.SetSource(""_qs, qCEntityCpntValuePicker::kNoValue);
+    m_oCommon.m_oUseVerticalBand.m_oDefault.SetBool(false);
+    traverser->Bind(m_pEntity.get(), &m_oCommon, &plain);
+    EXPECT_EQ(run(), "far mid up");
+    traverser->DetachFromWorld();
+    traverser->Unbind();
 }
 
 TEST(EntityGpnTraverserSettings, OldClassNamesReadAsTheCurrentOnes)
