@@ -2,8 +2,8 @@
 # From the program's normal start through the front door into play, on a 356 x 200 virtual X screen
 # with private user folders: a key at the engagement, New game in slot 1 at the normal difficulty
 # (the save slots, the confirmation and the difficulty select); the log shows the data's loading
-# screen shown and finished behind the engagement, the play
-# state pushed, the sample player's level (by its stream) requested as the first play level, the
+# screen shown and finished behind the engagement, the game prepared (the scene's loading screen
+# shown with the start level's picture) before the play state is pushed, the sample player's level (by its stream) requested as the first play level, the
 # in-game settings level loaded and its music started, the scene's loading screen shown, finished and hidden around the level's
 # load, the menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
 # title-menu row bounces, the level's titles slide in and the last heart beats; a
@@ -54,8 +54,12 @@ wait_for 'Music: sound object "MAINMENU" stopped'
 wait_for "Loading screen (level): hidden"
 # line_after <text> <line>: the first line after that one holding the text.
 line_after() { awk -v n="$2" -v t="$1" 'NR > n && index($0, t) { print NR; exit }' "$out"; }
-at=$(line_after "qCTkPlayGs: play level 0 is" 0)
-for step in "Loading screen (level): shown" "Game: play level 0 requested" "Loading screen (level): load starts" \
+# The slot's choice prepares the game: the scene's loading screen, with the start level's picture,
+# comes up before the play state is pushed, and play's level request loads behind it.
+at=$(line_after "Game: prepare a new game in save slot 1, the loading screen shows level 0" 0)
+for step in "Loading screen (level): the picture and name of level 0" \
+    "Loading screen (level): shown, fade 0.50 s, manual finish, progress shown" "Game state pushed: qCTkPlayGs" \
+    "qCTkPlayGs: play level 0 is" "Game: play level 0 requested" "Loading screen (level): load starts" \
     "Loading screen (level): finished" "Game: level set of level 0 applied" "Loading screen (level): hidden"; do
     [ -n "$at" ] && at=$(line_after "$step" "$at")
     [ -n "$at" ] || fail "'$step' was not logged in its turn around the play level's load"

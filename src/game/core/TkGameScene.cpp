@@ -871,13 +871,57 @@ void qCTkGameScene::RequestLevel(u32 level)
     m_bPauseAllowed = false;
     if (m_oLevelLoading.GetWindow())
     {
-        if (!m_oLevelLoading.IsActive())
+        if (!m_oLevelLoading.IsActive() && m_bRespawnLevelRequest)
+            ShowLevelLoadingAtOnce();
+        else if (!m_oLevelLoading.IsActive())
+        {
+            m_oLevelLoading.m_bShowProgress = true;
             m_oLevelLoading.Show(0.5f, true);
+        }
     }
     else if (!m_oLoadingScreen.IsShown())
         m_oLoadingScreen.StartFadeIn(0.5f);
     m_bVillainLevelUndetected = level == 12;
     qLogInfo("Game: play level %u requested", level);
+}
+
+void qCTkGameScene::ShowLevelLoadingAtOnce()
+{
+    m_oLevelLoading.m_bShowProgress = false;
+    qCTkLoadingScreen::SetShowLoadingAtOnce(true);
+    m_oLevelLoading.Show(0.0f, true);
+    qCTkLoadingScreen::SetShowLoadingAtOnce(false);
+}
+
+void qCTkGameScene::StartLevelFromMenu(bool newGame)
+{
+    if (!IsRootStateOnStack())
+        return;
+    if (!m_oLevelLoading.GetWindow())
+    {
+        if (!m_oLoadingScreen.IsShown())
+            m_oLoadingScreen.StartFadeIn(0.5f);
+        return;
+    }
+    // The two flags only choose the picture of this show.
+    m_oLevelLoading.m_bUseSettingsLevel = newGame;
+    m_oLevelLoading.m_bUseSavedLevel = !newGame;
+    m_oLevelLoading.m_bShowProgress = true;
+    m_oLevelLoading.Show(0.5f, true);
+    m_oLevelLoading.m_bUseSettingsLevel = m_oLevelLoading.m_bUseSavedLevel = false;
+    m_oLevelLoading.m_fGaugeSpan = kLevelGaugeSpan;
+}
+
+void qCTkGameScene::PrepareGame(bool newGame)
+{
+    const u32 slot = m_pSavesContext ? m_pSavesContext->GetCurrentSlot() : 0;
+    const qCTkPlayerSaveData* data =
+        m_pSavesContext && m_pSavesContext->IsSlotUsed(slot) ? m_pSavesContext->GetSaveData(slot) : nullptr;
+    m_oLevelLoading.m_uSavedLevel = data ? u32(data->m_oPlayerProgression.m_eCurrentLevel) : kNoLevel;
+    const u32 shown = newGame ? (m_pRootSettings ? m_pRootSettings->GetStartLevel() : 0) : m_oLevelLoading.m_uSavedLevel;
+    qLogInfo("Game: prepare a %s in save slot %u, the loading screen shows level %u",
+             newGame ? "new game" : "continued game", slot + 1, shown);
+    StartLevelFromMenu(newGame);
 }
 
 void qCTkGameScene::_OnLoadingTakeOver()
@@ -1451,12 +1495,21 @@ void qCTkGameScene::RestartForRespawn()
     const u32 level = m_uCurrentLevel;
     const u32 previous = m_uPreviousLevel;
     const f32 playTime = m_pPlayTime ? *m_pPlayTime : 0.0f;
+    // The game's loading screen (the bare one without it) covers the restart at once, without
+    // its gauge.
+    const bool screen = m_oLevelLoading.GetWindow() != nullptr;
     m_oLoadingScreen.SetShowExtraWindow(false);
     s_bRespawning = true;
-    m_oLoadingScreen.ShowAtOnce();
+    if (screen)
+        ShowLevelLoadingAtOnce();
+    else
+        m_oLoadingScreen.ShowAtOnce();
     StopGame();
     StartGame();
-    m_oLoadingScreen.Finish();
+    if (screen)
+        m_oLevelLoading.Stop();
+    else
+        m_oLoadingScreen.Finish();
     m_oLoadingScreen.SetShowExtraWindow(true);
     m_uCurrentLevel = level;
     m_uPreviousLevel = previous;
@@ -1508,10 +1561,12 @@ void qCTkGameScene::RestartForRespawn()
         const i32 checkpointLevel = checkpoint->GetLevelIndex();
         if (checkpointLevel >= 0 && u32(checkpointLevel) < kNoLevel)
         {
+            m_bRespawnLevelRequest = true;
             if (m_pCheckpointSceneContext->m_oLevelRequest.IsBound())
                 m_pCheckpointSceneContext->m_oLevelRequest(u32(checkpointLevel));
             else
                 RequestLevel(u32(checkpointLevel));
+            m_bRespawnLevelRequest = false;
             if (IsLevelRequestPending())
                 m_sRespawnCheckpoint = data->m_oPlayerProgression.m_sCheckpointName;
         }

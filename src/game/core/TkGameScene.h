@@ -163,6 +163,12 @@ public:
     void UnloadLevelLoadingScreen();
     qCTkLoadingScreen& GetLevelLoadingScreen() { return m_oLevelLoading; }
     static constexpr f32 kLevelGaugeSpan = 5000.0f;
+    // The main menu starting a game: the loading screen fades in over 0.5 s (manual finish, the
+    // gauge over 5000), its picture the start level's for a new game, else the saved level's; the
+    // level requested meanwhile loads once it is shown. Nothing without a root state on the stack.
+    void StartLevelFromMenu(bool newGame);
+    // The same after taking the level the current save continues on (none when the slot is empty).
+    void PrepareGame(bool newGame);
 
     // The player's character controller registers as it activates and leaves as it deactivates.
     // Registering takes its entity's place as the respawn point (unless a respawn keeps the old
@@ -508,7 +514,14 @@ private:
     void _OnLoadingHandOver();
     void _OnLoadingDone() {}
     void _OnLevelLoadingPreLoad(f32) { _OnLoadingTakeOver(); }
-    void _OnLevelLoadingShown(const qSLoadingScreenArgs&) { _OnLoadingHandOver(); }
+    // Each update while shown: a level asked for after the load began is taken over too.
+    void _OnLevelLoadingShown(const qSLoadingScreenArgs&)
+    {
+        _OnLoadingTakeOver();
+        _OnLoadingHandOver();
+    }
+    // The game's loading screen at once over black, without its gauge (a respawn's restart).
+    void ShowLevelLoadingAtOnce();
     bool IsRootStateOnStack() const;
     void ProgressAchievement(u32 achievement);
     void RestartForRespawn();
@@ -610,6 +623,8 @@ private:
     static inline bool s_bRespawning = false;
     // Where a restarted respawn puts the player (set when the scene restarted), and its report.
     bool m_bRespawnRestarted = false;
+    // While a respawn's restart asks for its checkpoint's level: the loading screen comes at once.
+    bool m_bRespawnLevelRequest = false;
     qCVec3 m_v3RespawnTarget;
     qCQuaternion m_qRespawnTargetRotation{0.0f, 0.0f, 0.0f, 1.0f};
     std::string m_sRespawnNote;

@@ -410,6 +410,10 @@ void qCTkMainMenuGs::OnSlotChosen(bool chosen)
         }
         return;
     }
+    // The scene's loading screen comes up first; the play state, pushed on the next update, asks
+    // for the level it covers.
+    if (m_pTkScene)
+        m_pTkScene->PrepareGame(m_bNewGameAsked);
     auto* play = new qCTkPlayGs();
     play->SetScene(m_pTkScene);
     play->SetLoadFromSave(!m_bNewGameAsked);
@@ -424,6 +428,7 @@ qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
         return nullptr;
     }
     m_bNewGameAsked = false;
+    m_pTkScene->PrepareGame(false);
     auto* play = new qCTkPlayGs();
     play->SetScene(m_pTkScene);
     play->SetLoadFromSave(true);

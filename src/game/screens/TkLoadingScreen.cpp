@@ -139,8 +139,9 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
     m_bSkipNextRender = false;
     m_fShownTime = 0.0f;
     m_uHookCalls = 0;
-    qLogInfo("Loading screen (%s): shown, fade %.2f s, %s finish", m_pName, double(fadeIn),
-             manualFinish ? "manual" : "timed");
+    qLogInfo("Loading screen (%s): shown, fade %.2f s, %s finish, progress %s%s", m_pName, double(fadeIn),
+             manualFinish ? "manual" : "timed", m_bShowProgress ? "shown" : "off",
+             s_bShowLoadingAtOnce ? ", at once over black" : "");
     qTkMenuMusic::StartLoadingMusic(m_pScene);
 }
 
@@ -155,6 +156,7 @@ void qCTkLoadingScreen::ShowLevel()
         level = m_uSavedLevel;
     else if (m_bUseSettingsLevel)
         level = settings->GetStartLevel();
+    m_uPictureLevel = kNoPictureLevel;
     if (s_bShowLoadingAtOnce)
     {
         SetPictureFrom(m_pBackground, qCResourceRef());
@@ -165,6 +167,8 @@ void qCTkLoadingScreen::ShowLevel()
     else if (level < kPlayLevelCount || m_bUseSettingsLevel)
     {
         const qCTkLevelSettingsItemDesc& item = settings->GetLevel(level);
+        m_uPictureLevel = level;
+        qLogInfo("Loading screen (%s): the picture and name of level %u", m_pName, level);
         SetPictureFrom(m_pBackground, item.m_PictureLoading);
         m_pLevelName->SetText(item.m_lsZoneName.GetText());
         m_pLevelName->Show(true, true);

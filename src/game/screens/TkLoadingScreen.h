@@ -72,6 +72,10 @@ public:
     qCUIWindow* GetIconFrame(u32 i) const { return i < kIconFrameCount ? m_apIconFrames[i] : nullptr; }
     qCUILabel* GetLevelName() const { return m_pLevelName; }
     const qCTkRootSettingsGo* GetRootSettings() const { return m_pRootSettings; }
+    // The level whose picture and name the last Show put up; kNoPictureLevel for the default
+    // picture or black.
+    static constexpr u32 kNoPictureLevel = 22;
+    u32 GetPictureLevel() const { return m_uPictureLevel; }
 
     PreLoadCallback m_oPreLoadCallback;
     f32 m_fGaugeSpan = 0.0f;
@@ -122,6 +126,7 @@ private:
     // Hook calls since Show (reported at Finish).
     u32 m_uHookCalls = 0;
     const qCTkRootSettingsGo* m_pRootSettings = nullptr;
+    u32 m_uPictureLevel = kNoPictureLevel;
     static inline bool s_bShowLoadingAtOnce = false;
 };
 

@@ -869,6 +869,45 @@ TEST_F(TkRespawnTest, TheSceneRestartsAppliesTheSaveAndPutsThePlayerAtItsCheckpo
     EXPECT_EQ(m_pData->m_oPlayerProgression.m_eCurrentLevel, 3u);
 }
 
+// With the game's loading screen, a respawn covers its restart at once over black without the
+// gauge, and the checkpoint's level it asks for comes up the same way; a level asked for later in
+// play fades in over half a second with the gauge.
+TEST_F(TkRespawnTest, ARespawnsLevelRequestShowsTheLoadingScreenAtOnceWithoutProgress)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    Scene().SetUpLevelLoadingScreen(qIGameState::GetRootWindow());
+    qCTkLoadingScreen& screen = Scene().GetLevelLoadingScreen();
+    ASSERT_NE(screen.GetWindow(), nullptr);
+    ASSERT_NE(screen.GetProgressBar(), nullptr);
+    CLogCapture log;
+    Scene().Respawn();
+    ASSERT_TRUE(log.Contains("Game: play level 3 requested")) << log.Text();
+    int atOnce = 0;
+    for (const auto& line : log.Lines())
+        atOnce += line.m_sText.find("Loading screen (level): shown, fade 0.00 s, manual finish, progress off, at once "
+                                    "over black") != std::string::npos;
+    EXPECT_EQ(atOnce, 2) << "the restart and the checkpoint's level: " << log.Text();
+    EXPECT_FALSE(log.Contains("fade 0.50 s")) << log.Text();
+    EXPECT_TRUE(screen.IsActive());
+    EXPECT_FALSE(screen.m_bShowProgress);
+    EXPECT_FALSE(screen.GetProgressBar()->IsVisible());
+    EXPECT_FLOAT_EQ(screen.GetStartDelay(), 0.1f);
+    EXPECT_EQ(screen.GetPictureLevel(), qCTkLoadingScreen::kNoPictureLevel) << "black, no level name";
+    EXPECT_FALSE(qCTkLoadingScreen::IsShowLoadingAtOnce()) << "set around the shows only";
+    EXPECT_EQ(m_pPlayer->m_oEntity.GetPosition(), kCamp);
+
+    ApplyLevelSet();
+    EXPECT_FALSE(screen.IsActive());
+    Scene().RequestLevel(0);
+    EXPECT_TRUE(screen.IsActive());
+    EXPECT_TRUE(screen.m_bShowProgress);
+    EXPECT_TRUE(screen.GetProgressBar()->IsVisible());
+    EXPECT_FLOAT_EQ(screen.GetStartDelay(), 0.6f);
+    EXPECT_EQ(screen.GetPictureLevel(), 0u);
+    screen.Stop();
+    Scene().UnloadLevelLoadingScreen();
+}
+
 TEST_F(TkRespawnTest, AMovingCheckpointIsActivatedAgainWhereItIsNowWithoutALevelRequest)
 {
     // Tied to no level, the camp travels: it became current at one place and stands at another by

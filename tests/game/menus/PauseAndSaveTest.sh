@@ -180,6 +180,9 @@ wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
 wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
 wait_for "Game: respawn with the play state: the scene restarted at level 0, save data applied, checkpoint 'SamplePlayerWalkway', player at"
 [ "$(grep -c "Game: respawn with the play state" "$out")" -eq 1 ] || fail "the player respawned more than once"
+# The restart is covered by the scene's loading screen at once over black, without its gauge.
+grep -q "Loading screen (level): shown, fade 0.00 s, manual finish, progress off, at once over black" "$out" ||
+    fail "the respawn's restart did not show the loading screen at once without progress"
 # The walkway's checkpoint belongs to no level: it is activated again where it stands, no level asked for.
 [ "$(grep -c "Game: respawn: moving checkpoint 'SamplePlayerWalkway' activated again where it is" "$out")" -eq 1 ] ||
     fail "the respawn did not activate the walkway's checkpoint again once"

@@ -6,6 +6,11 @@
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/menus/TkSaveMenuGs.h"
+#include "game/progression/TkPlayerSaveData.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -26,6 +31,14 @@ std::vector<u32> Walk(const qCTkMainMenuGs& menu, u32 row, bool down, int moves)
     for (int i = 0; i < moves; ++i)
         rows.push_back(row = menu.GetNextRow(row, down));
     return rows;
+}
+// Lines of the log holding part.
+int MainMenuLogLines(const CLogCapture& log, const std::string& part)
+{
+    int count = 0;
+    for (const auto& line : log.Lines())
+        count += line.m_sText.find(part) != std::string::npos ? 1 : 0;
+    return count;
 }
 // Counts the runs of a row button's actions (its click sound in the game).
 struct CMainMenuClickCount : qIUIGameButtonAction
@@ -127,4 +140,100 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     EXPECT_EQ(clicks.m_iRuns, 1) << "the row's button ran its actions once";
     button->ClearActions();
     EXPECT_NE(menu->GetPendingChild(), nullptr) << "the settings open above";
+}
+
+// Starting a game from the title menu: the scene's loading screen comes up at once (its picture the
+// start level's for a new game, the saved level's to continue, the level played last without a
+// save), with the play state only waiting above the menu; the next update pushes play, whose level
+// request the screen already shown takes over once faded in, without a second show.
+TEST_F(TkRootStateFixture, NewGameAndContinueShowTheScenesLoadingScreenBeforePlayIsPushed)
+{
+    Push();
+    qCTkRootSettingsGo settings;
+    // Levels the sample root holds already: taking a request over loads nothing.
+    const char* const levels[] = {"Game\\Game_Sub.level.ot", "Game\\Sample_Physics.level.ot", "Game\\Sample_Lit.level.ot"};
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+        settings.GetLevel(i).m_oLevelRef.Set("Levels"_qs, qCTStringRef<>(levels[i % 3]));
+    settings.m_iStartLevel = 2;
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    Scene().SetUpLevelLoadingScreen(qIGameState::GetRootWindow());
+    qCTkLoadingScreen& screen = Scene().GetLevelLoadingScreen();
+    ASSERT_NE(screen.GetWindow(), nullptr);
+    qCTkSavesSceneContext* slots = Scene().GetSavesSceneContext();
+    ASSERT_NE(slots, nullptr);
+    slots->Reload();
+    slots->GetSaveData(1)->m_oPlayerProgression.m_eCurrentLevel = 4;
+    ASSERT_TRUE(slots->Save(0, true, 1));
+    while (slots->GetQueuedCount() > 0 || slots->GetCurrentRequest())
+        slots->ProcessRequests();
+    slots->Reload();
+    ASSERT_TRUE(slots->IsSlotUsed(1));
+
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    m_oGame.GetStateStack().Update(m_oTime);
+    using M = qCTkMainMenuGs;
+    const struct
+    {
+        u32 m_uRow;
+        u32 m_uSlot;
+        u32 m_uPicture;
+        bool m_bFromSave;
+    } cases[] = {
+        {M::Row_NewGame, 0, 2, false},
+        {M::Row_Continue, 1, 4, true},
+        // An empty slot has no saved level: the level played last (none here) gives the picture.
+        {M::Row_Continue, 2, qCTkLoadingScreen::kNoPictureLevel, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_uRow * 10 + c.m_uSlot);
+        Scene().SelectSaveSlot(c.m_uSlot);
+        menu->m_bCurrentSave = true;
+        CLogCapture log;
+        menu->Activate(c.m_uRow);
+        if (c.m_uRow == M::Row_NewGame)
+        {
+            // The save menu opens first; its choice prepares the game.
+            m_oGame.GetStateStack().Update(m_oTime);
+            auto* saves = dynamic_cast<qCTkSaveMenuGs*>(menu->GetChild());
+            ASSERT_NE(saves, nullptr);
+            EXPECT_FALSE(screen.IsActive());
+            saves->CloseWith(true);
+            m_oGame.GetStateStack().Update(m_oTime);
+        }
+        EXPECT_TRUE(log.Contains(c.m_bFromSave ? "Game: prepare a continued game" : "Game: prepare a new game"))
+            << log.Text();
+        EXPECT_TRUE(screen.IsActive());
+        EXPECT_EQ(screen.GetPictureLevel(), c.m_uPicture);
+        EXPECT_TRUE(screen.m_bShowProgress);
+        EXPECT_FALSE(screen.m_bUseSavedLevel || screen.m_bUseSettingsLevel) << "the flags steer one show only";
+        EXPECT_FLOAT_EQ(screen.GetStartDelay(), 0.6f);
+        EXPECT_FLOAT_EQ(screen.m_fGaugeSpan, qCTkGameScene::kLevelGaugeSpan);
+        auto* pending = dynamic_cast<const qCTkPlayGs*>(menu->GetPendingChild());
+        ASSERT_NE(pending, nullptr) << "play waits above the menu";
+        EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()), nullptr);
+
+        m_oGame.GetStateStack().Update(m_oTime);
+        auto* play = static_cast<qCTkPlayGs*>(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()));
+        ASSERT_NE(play, nullptr);
+        EXPECT_TRUE(Scene().IsLevelRequestPending()) << "play asked for its level behind the screen";
+        for (int frame = 0; frame < 5 && !screen.IsLoadStarted(); ++frame)
+        {
+            m_oTime.Advance(0.2f);
+            Scene().Update(m_oTime);
+        }
+        EXPECT_TRUE(screen.IsLoadStarted()) << log.Text();
+        EXPECT_FALSE(Scene().IsLevelRequestPending()) << "the shown screen took the request over";
+        // The level set applied finishes the screen.
+        Scene().Update(m_oTime);
+        EXPECT_FALSE(screen.IsActive());
+        EXPECT_EQ(MainMenuLogLines(log, "Loading screen (level): shown"), 1) << log.Text();
+        play->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+    }
+    Scene().UnloadLevelLoadingScreen();
+    Scene().SetRootSettings(sample);
 }
