@@ -4,6 +4,7 @@
 #include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 #include "app/MainWindow.h"
+#include "meta/MetaTestSupport.h"
 #include "render/TextureCooker.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "ui/toolkit/UILabel.h"
@@ -171,6 +172,7 @@ struct BlendRecorder : DrawRecorder
 // An 8x8 white texture read from its stored form, as the program loads one.
 void LoadOpaqueCoverTexture(qCTexture& texture, u8 alpha)
 {
+    EnsureMetaStarted();
     std::vector<u8> rgba(8 * 8 * 4, u8(255));
     rgba[7] = alpha;
     qCTexture source;
@@ -205,6 +207,7 @@ TEST_F(RenderFixture, OpaquePicturesOverTheWholeDesktopCoverIt)
         badge->SetTexture(qCTexturePtr(&opaque));
         badge->SetSize(20, 20);
         badge->m_cColor = {1.0f, 1.0f, 1.0f, 0.5f};
+        layer->SetMargins(0, 0, 0, 0);
         layer->SetPosition(0, 0);
         layer->SetSize(800, 600);
         layer->m_fRotation = 0.0f;
