@@ -84,6 +84,9 @@ struct qSEngineServiceCalls
     void (*m_pBeforeMainWindowPresent)() = nullptr;
     // The render pipeline of a window's view prepares and draws the view's picture.
     void (*m_pRenderWindowView)(qIRenderWindow* window) = nullptr;
+    // True while the UI over a window draws opaque content over its whole view (the UI installs
+    // it): the view's 3D picture would not be seen, so it is not drawn.
+    bool (*m_pIsWindowViewCovered)(const qIRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

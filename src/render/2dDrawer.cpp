@@ -104,11 +104,11 @@ void qC2dDrawer::DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const
 
 void qC2dDrawer::Batch(const qCTexturePtr& texture, const qS2dQuad* quads, u32 count)
 {
-    if (!(texture == m_pBatchTexture) || !m_bBatchBlend || m_uBatchCount + count > kBatchSize)
+    if (!(texture == m_pBatchTexture) || m_bBatchBlend != m_bBlending || m_uBatchCount + count > kBatchSize)
     {
         Flush();
         m_pBatchTexture = texture;
-        m_bBatchBlend = true;
+        m_bBatchBlend = m_bBlending;
     }
     std::copy(quads, quads + count, m_aBatch + m_uBatchCount);
     m_uBatchCount += count;

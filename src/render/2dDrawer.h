@@ -103,6 +103,10 @@ public:
     void SetMatrix(const qS2dTransform& transform);
     void SetCommandBuffer(qCRenderCommandBuffer* buffer) { m_pCommandBuffer = buffer; }
     void SetScale(f32 scale) { m_fScale = scale; }
+    // Off: the quads batched from now on replace what lies under them (only for content known to
+    // be opaque, where blending would give the same picture at a higher cost). On by default.
+    void SetBlending(bool on) { m_bBlending = on; }
+    bool IsBlending() const { return m_bBlending; }
     void SetOffset(const qCVec2& offset) { m_vOffset = offset; }
 
     // ---- text (an empty font reference means the render module's system font)
@@ -159,6 +163,7 @@ protected:
     u32 m_uBatchCount = 0;
     qCTexturePtr m_pBatchTexture;
     bool m_bBatchBlend = false;
+    bool m_bBlending = true;
 };
 
 // Two bytes in a 16-bit value (first byte high), four in a 32-bit value (first byte highest).

@@ -59,6 +59,8 @@ public:
     // Draws the view's picture each frame; owned by the view once adopted, else by whoever lent it
     // (the game for the main view).
     qCRenderPipeline* m_pPipeline = nullptr;
+    // The pipeline's frame was left out last frame: an opaque UI covered the view.
+    bool m_bPipelineCovered = false;
     // Records the view's UI; the window that shows the view owns it (null: no UI).
     qIRenderViewportDesktop* m_pDesktop = nullptr;
 

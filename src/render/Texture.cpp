@@ -333,6 +333,7 @@ void qCTexture::DiscardLocalData()
 void qCTexture::MarkMissing()
 {
     // Whatever a refused file left half read goes first.
+    m_bKnownOpaque = false;
     m_vMips.Clear();
     FreePixels();
     if (m_pDatabaseEntry)
@@ -347,6 +348,7 @@ void qCTexture::MarkMissing()
 
 void qCTexture::Reset()
 {
+    m_bKnownOpaque = false;
     m_bLocked = false;
     FreePixels();
     m_vMips.Clear();
@@ -363,6 +365,7 @@ void qCTexture::SetSize(const qCUInt2& size)
 {
     if (size.m_uX == m_uWidth && size.m_uY == m_uHeight)
         return;
+    m_bKnownOpaque = false;
     StoreSize(size.m_uX, size.m_uY);
     DiscardLocalData();
     m_uDirtyFlags |= TextureDirty_Size;
@@ -379,6 +382,7 @@ void qCTexture::SetFormat(u32 format)
         return;
     m_uDirtyFlags |= TextureDirty_Format;
     m_eFormat = format;
+    m_bKnownOpaque = false;
 }
 
 void qCTexture::SetMode(u32 mode)
@@ -424,6 +428,7 @@ void qCTexture::DisableMips()
 
 u8* qCTexture::GetPixelsForWrite(u64 size, u64 alignment)
 {
+    m_bKnownOpaque = false;
     if (!m_pPixels)
     {
         m_pPixels = static_cast<u8*>(GetMemoryManager()->Alloc(size, alignment < 5 ? 4 : alignment));
@@ -441,6 +446,7 @@ u8* qCTexture::GetRgbaPixelsForWrite()
 
 void qCTexture::SetPixelData(u8* data, u64 size)
 {
+    m_bKnownOpaque = false;
     m_pPixels = data;
     m_uPixelSize = size;
 }
@@ -766,6 +772,27 @@ bool qCTexture::Serialize(qISerializer& s)
     }
     if (version >= 14 && !s.SerializeUInt(m_uMaxLod, ""))
         return false;
+    if (!saving)
+        m_bKnownOpaque = ComputeKnownOpaque();
+    return true;
+}
+
+bool qCTexture::ComputeKnownOpaque() const
+{
+    const u64 bytes = HasSize() ? u64(m_uWidth) * m_uHeight * 4 : 0;
+    if (m_eFormat != TextureFormat_RGBA8 || m_eTargetKind != 0 || !m_pPixels || bytes == 0 || m_uPixelSize != bytes)
+        return false;
+    auto opaque = [](const u8* rgba, u64 count) {
+        for (u64 i = 3; i < count; i += 4)
+            if (rgba[i] != 255)
+                return false;
+        return true;
+    };
+    if (!opaque(m_pPixels, bytes))
+        return false;
+    for (const qCTextureMip& mip : m_vMips)
+        if (!opaque(mip.GetData(), mip.GetSize()))
+            return false;
     return true;
 }
 

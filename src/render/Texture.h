@@ -189,6 +189,9 @@ public:
     u32 GetGpuMemorySize() const;
     // 1 when the texture is given mip levels (ordinary, wanted, not a placeholder).
     bool UsesMips() const;
+    // Every texel of the loaded file was RGBA8 with alpha 255, and the pixels were not edited
+    // since (a picture drawn with it covers what lies under it). False for anything else.
+    bool IsKnownOpaque() const { return m_bKnownOpaque; }
     void SetTargetKind(u32 kind) { m_eTargetKind = kind; }
 
     static const char* GetFormatName(u32 format);
@@ -235,6 +238,9 @@ public:
     f32 m_fAnisotropy = 1.0f;
 
 private:
+    bool m_bKnownOpaque = false;
+    // Whether the RGBA8 pixels and stored mips loaded hold alpha 255 only.
+    bool ComputeKnownOpaque() const;
     void StoreSize(u32 width, u32 height);
     void FreePixels();
     // The level-0 buffer of width x height RGBA8 pixels, allocated when absent; null (logged)

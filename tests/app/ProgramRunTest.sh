@@ -83,6 +83,8 @@ headless)
     start -cmdline
     # Started in data/, the program takes data/TiklinsResources as its resource root.
     grep -q "Resource database of .*TiklinsResources.*: folders" "$out" || fail "data/TiklinsResources is not the resource root"
+    # Nobody sees the hidden window: its frames are not rasterised.
+    grep -q "Render: the frames of a hidden window are not rasterised" "$out" || fail "the hidden window's frames were rasterised"
     stop
     ;;
 x11)
@@ -90,6 +92,7 @@ x11)
     state=$(map_state)
     [ "$state" = IsViewable ] || fail "the window is not shown (map state: $state)"
     has_icon || fail "the window has no icon"
+    grep -q "Render: the frames of a hidden window are not rasterised" "$out" && fail "the shown window's frames were not rasterised"
     stop
     start -cmdline
     state=$(map_state)

@@ -8,7 +8,8 @@
 # load, the menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
 # title-menu row bounces, the level's titles slide in and the last heart beats; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
-# part; W held walks the player ("Sample player: walked 3 m"). No error is logged. The picture is
+# part; W held walks the player ("Sample player: walked 3 m"). The 3D frame is skipped under the
+# engagement's opaque panel and drawn again in play. No error is logged. The picture is
 # kept on failure.
 #
 #   MenuToPlayTest.sh <program> <colour_check>
@@ -37,6 +38,9 @@ start_switches=""
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+# The engagement's opaque panel covers the whole window: the 3D frame under it is not drawn.
+grep -q "Render: the 3D frame is skipped while an opaque UI window covers the view" "$out" ||
+    fail "the 3D frame was drawn under the engagement's opaque panel"
 # The focused title-menu row plays the shared "Bouncy" of the root level.
 wait_for 'UI: ".*" plays "Bouncy"'
 # Behind the engagement the data's loading screen showed and finished before the menu came.
@@ -72,6 +76,10 @@ wait_for 'UI: "LIFE_TEMPLATE" plays "Bouncy\(Heart\|Sparkle\)" (loop)'
 wait_for "HUD: quest panel shows"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
+# In play nothing covers the view: the 3D frame is drawn again, once.
+wait_for "Render: the 3D frame is drawn again"
+[ "$(grep -c "Render: the 3D frame is drawn again" "$out")" -eq "$(grep -c "Render: the 3D frame is skipped" "$out")" ] ||
+    fail "the 3D frame's skips and resumptions do not pair up"
 wait_game_time 1
 hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
 shot=$(logged_pictures | sed -n 1p)

@@ -564,3 +564,62 @@ TEST(TextureLibrary, GetResourceByPathGoesThroughTheResourcePath)
     EXPECT_FALSE(GetTextureLibrary().GetResourceByPath(byPath, "..\\x.dds"_qs, nullptr));
     EXPECT_EQ(byPath.Get(), nullptr) << "the slot is released";
 }
+
+// A loaded picture tells whether it hides what lies under it: only RGBA8 files with alpha 255 in
+// every level, and only until its pixels are edited.
+TEST_F(TextureTest, OnlyALoadedFullyOpaqueImageIsKnownOpaque)
+{
+    struct
+    {
+        const char* m_pCase;
+        i32 m_iTransparentTexel; // -1: none
+        bool m_bMips;
+        bool m_bOpaque;
+    } cases[] = {{"opaque, no mips", -1, false, true},
+                 {"opaque with mips", -1, true, true},
+                 {"one texel at 254", 13, false, false},
+                 {"the last texel at 254", 31, true, false}};
+    for (const auto& c : cases)
+    {
+        std::vector<u8> rgba(8 * 4 * 4, u8(255));
+        if (c.m_iTransparentTexel >= 0)
+            rgba[size_t(c.m_iTransparentTexel) * 4 + 3] = 254;
+        qCTexture source;
+        MakeCookedRgbaTexture(source, rgba.data(), 8, 4, c.m_bMips);
+        EXPECT_FALSE(source.IsKnownOpaque()) << c.m_pCase; // made in memory, never loaded
+        std::vector<u8> bytes = SaveBinaryBytes(source);
+        qCTexture loaded;
+        ASSERT_TRUE(LoadBinaryBytes(bytes, loaded)) << c.m_pCase;
+        EXPECT_EQ(loaded.IsKnownOpaque(), c.m_bOpaque) << c.m_pCase;
+    }
+
+    // A transparent texel in a stored mip level only.
+    std::vector<u8> rgba(8 * 4 * 4, u8(255));
+    qCTexture withMips;
+    MakeCookedRgbaTexture(withMips, rgba.data(), 8, 4, true);
+    ASSERT_FALSE(withMips.m_vMips.IsEmpty());
+    withMips.m_vMips[0].m_vData[3] = 0;
+    qCTexture loaded;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(withMips), loaded));
+    EXPECT_FALSE(loaded.IsKnownOpaque());
+
+    // Edits forget it.
+    qCTexture opaque;
+    MakeCookedRgbaTexture(opaque, rgba.data(), 8, 4, false);
+    const std::vector<u8> bytes = SaveBinaryBytes(opaque);
+    for (int edit = 0; edit < 3; ++edit)
+    {
+        qCTexture edited;
+        ASSERT_TRUE(LoadBinaryBytes(bytes, edited));
+        ASSERT_TRUE(edited.IsKnownOpaque());
+        edited.Lock();
+        if (edit == 0)
+            edited.Fill(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+        else if (edit == 1)
+            edited.SetSize(qCUInt2(4, 4));
+        else
+            edited.SetFormat(TextureFormat_R8);
+        edited.Unlock();
+        EXPECT_FALSE(edited.IsKnownOpaque()) << edit;
+    }
+}

@@ -256,6 +256,20 @@ void qCGlRenderWindow::MakeCurrent()
 void qCGlRenderWindow::BeginFrame()
 {
     MakeCurrent();
+    // Nobody sees a hidden window (a headless run's): its frame goes through every step, so the
+    // steps' own work is done, but nothing is rasterised, not even the clear; a screenshot's
+    // frame is drawn whole.
+    m_bDiscardingFrame = HasPlatformGlContext() && !IsVisible() && !(GetEngine() && GetEngine()->IsScreenshotRequested());
+    if (m_bDiscardingFrame)
+    {
+        static bool s_bLogged = false;
+        if (!s_bLogged)
+        {
+            s_bLogged = true;
+            qLogInfo("Render: the frames of a hidden window are not rasterised (a screenshot's frame is)");
+        }
+        glEnable(GL_RASTERIZER_DISCARD);
+    }
     qIRenderModule* module = RenderModule();
     if (module && m_pView && HasPlatformGlContext())
         module->BeginViewFrame(*m_pView);
@@ -267,6 +281,11 @@ void qCGlRenderWindow::EndFrame()
 {
     if (qIRenderModule* module = RenderModule(); module && m_pView && HasPlatformGlContext())
         module->EndViewFrame(*m_pView);
+    if (m_bDiscardingFrame)
+    {
+        glDisable(GL_RASTERIZER_DISCARD);
+        m_bDiscardingFrame = false;
+    }
     OnFrameDrawn();
     Present();
 }

@@ -95,6 +95,9 @@ private:
     qCRenderView* m_pView = nullptr;
     i64 m_iLastInvalidation = 0;
     u32 m_uInvalidations = 0;
+    // This frame's drawing is discarded before rasterisation: the window is hidden and no
+    // screenshot is due.
+    bool m_bDiscardingFrame = false;
 };
 
 // A second context sharing the shared context's textures, buffers and programs, for a thread

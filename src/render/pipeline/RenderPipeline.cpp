@@ -1086,11 +1086,24 @@ namespace
 qCRenderPipeline* gMainViewPipeline = nullptr;
 
 // The engine draws each window's view through the pipeline the view names. A hidden window (a
-// headless run's) shows nothing: its picture is not made.
+// headless run's) shows nothing: its picture is not made; nor is it under a UI that covers the
+// whole view with opaque content (the scene still updates, only its drawing is left out).
 void RenderWindowViewPipeline(qIRenderWindow* window)
 {
     qCRenderView* view = window && window->IsVisible() ? window->GetRenderView() : nullptr;
-    if (view && view->m_pPipeline)
+    if (!view || !view->m_pPipeline)
+        return;
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    const bool covered = services.m_pIsWindowViewCovered && services.m_pIsWindowViewCovered(window);
+    if (covered != view->m_bPipelineCovered)
+    {
+        view->m_bPipelineCovered = covered;
+        if (covered)
+            qLogInfo("Render: the 3D frame is skipped while an opaque UI window covers the view");
+        else
+            qLogInfo("Render: the 3D frame is drawn again");
+    }
+    if (!covered)
         view->m_pPipeline->RenderFrame();
 }
 

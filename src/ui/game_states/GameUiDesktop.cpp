@@ -27,6 +27,7 @@ public:
     {
         drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, {0.0f, 0.0f, 0.0f, 1.0f});
     }
+    bool DrawsOpaqueClient() const override { return true; }
 };
 
 void Place(qCUIWindow* window, const qSUiRect& rect)

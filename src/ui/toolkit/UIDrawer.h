@@ -69,6 +69,8 @@ public:
     const qCRenderTarget* m_pTarget = nullptr;
     qS2dTransform m_oUiTransform;
     const void* m_pRenderOwner = nullptr;
+    // Drawing a window's picture: windows whose content is opaque draw without blending.
+    bool m_bUnblendOpaque = false;
 };
 
 // A control's skin part: three corners in its skin texture (texels): the outer top-left, the

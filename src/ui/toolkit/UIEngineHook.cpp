@@ -104,6 +104,30 @@ void DrawToolUiStep(void*, qCRenderView& view)
     DrawToolUi(window);
 }
 
+// The 3D picture under a tool UI desktop that an opaque window covers whole cannot be seen. A
+// desktop not yet at the window's size (a resize this frame) covers nothing.
+bool IsWindowViewCovered(const qIRenderWindow* window)
+{
+    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop)
+        return false;
+    if (g_pToolUiDesktop->GetRect().m_iWidth != i32(window->m_uClientWidth) ||
+        g_pToolUiDesktop->GetRect().m_iHeight != i32(window->m_uClientHeight))
+        return false;
+    return g_pToolUiDesktop->IsCoveredOpaquely();
+}
+
+void InstallCoverCall(bool install)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (install)
+        calls.m_pIsWindowViewCovered = &IsWindowViewCovered;
+    else if (calls.m_pIsWindowViewCovered == &IsWindowViewCovered)
+        calls.m_pIsWindowViewCovered = nullptr;
+    else
+        return;
+    SetEngineServiceCalls(&calls);
+}
+
 // Before the engine starts, so that the main window is made with the desktop.
 void ToolUiHook(bool start)
 {
@@ -131,6 +155,7 @@ void StartToolUi()
         qCTDelegate<void(bool)>::FromFunction<&SystemCapture>(g_pToolUiDesktop);
     engine->SetUiDesktop(g_pToolUiDesktop);
     InstallInputCalls(true);
+    InstallCoverCall(true);
     qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
     qCRenderViewportDesktop::SetDesktopRecorder(&RecordToolUiDesktop);
 }
@@ -142,6 +167,7 @@ void StopToolUi()
     qIRenderModule::RemoveStandingViewDrawStep(&DrawToolUiStep, nullptr);
     qCRenderViewportDesktop::SetDesktopRecorder(nullptr);
     InstallInputCalls(false);
+    InstallCoverCall(false);
     if (qIEngine* engine = FindEngine(); engine && engine->GetUiDesktop() == g_pToolUiDesktop)
         engine->SetUiDesktop(nullptr);
     delete g_pToolUiManager;

@@ -181,6 +181,19 @@ void qCUIPicture::DrawContent(qCUiDrawer& drawer)
     drawer.UiDrawQuad(m_oTexture, m_aUV, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()));
 }
 
+bool qCUIPicture::DrawsOpaqueClient() const
+{
+    if (!IsDrawable(m_oTexture) || !m_oTexture->IsKnownOpaque() || m_cColor.m_fA != 1.0f)
+        return false;
+    // Border wraps past 2 sample a transparent border at the edges.
+    if (m_oTexture->m_eWrap > 2)
+        return false;
+    for (const auto& uv : m_aUV)
+        if (!(uv[0] >= 0.0f && uv[0] <= 1.0f && uv[1] >= 0.0f && uv[1] <= 1.0f))
+            return false;
+    return true;
+}
+
 qCUIGraph::qCUIGraph()
 {
     GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, m_oTexture);

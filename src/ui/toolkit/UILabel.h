@@ -61,6 +61,8 @@ public:
 
     // The quad over the client area once the texture is loaded.
     void DrawContent(qCUiDrawer& drawer) override;
+    // An opaque colour with a loaded texture known opaque, its coordinates inside the texture.
+    bool DrawsOpaqueClient() const override;
     void SetTexture(const qCTexturePtr& texture) { m_oTexture = texture; }
     // Loads the texture at a resource path; an empty path clears it.
     void SetTexturePath(const qCTString<>& path);

@@ -12,6 +12,7 @@
 #include "render/Font.h"
 
 #include <cstddef>
+#include <vector>
 
 class qC2dElementAnim;
 class qCUIWindow;
@@ -219,6 +220,13 @@ public:
     virtual void Render(qCUiDrawer& drawer);
     // The window's own drawing: its frame style.
     virtual void DrawContent(qCUiDrawer& drawer);
+    // True when DrawContent fills the client rectangle with content that hides what lies under
+    // it, as the window's own settings and its texture's file tell (never from drawn pixels).
+    virtual bool DrawsOpaqueClient() const { return false; }
+    // True when windows drawing opaque content (each with its ancestors shown at full alpha,
+    // untransformed, not fading and not animating) together cover this root's whole rectangle:
+    // whatever lies under the root's drawing cannot be seen.
+    bool IsCoveredOpaquely() const;
     // Directional navigation's activation at a point: true when the window acted (buttons click).
     virtual bool OnActivate(qSUIPoint) { return false; }
 
@@ -534,6 +542,16 @@ public:
     bool m_bFadeRunning = false;
     // Set through SetRenderTarget; cleared by the deferred window when it goes.
     qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
+
+private:
+    // Drawn steadily as it stands: full alpha, shown, untransformed, not fading or animating.
+    bool IsDrawnSteadily() const;
+    // IsCoveredOpaquely's walk over this window drawn at origin under clip, as Render walks it:
+    // the opaque rectangles drawn inside target.
+    void CollectOpaqueRects(qSUIPoint origin, const qSUIRect& clip, const qSUIRect& target,
+                            std::vector<qSUIRect>& opaque) const;
+
+public:
     // Head of the chain of attached updaters, last attached first.
     qIUIWindowUpdater* m_pUpdaters = nullptr;
 

@@ -5,7 +5,9 @@
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -62,6 +64,14 @@ void qCUIWindow::Render(qCUiDrawer& drawer)
     }
     if (m_dDraw.IsBound())
         m_dDraw(drawer);
+    else if (drawer.m_bUnblendOpaque && DrawsOpaqueClient() && GetGlobalAlpha() == 1.0f)
+    {
+        // Opaque: blending would give the same picture at a higher cost.
+        const bool blending = drawer.IsBlending();
+        drawer.SetBlending(false);
+        DrawContent(drawer);
+        drawer.SetBlending(blending);
+    }
     else
         DrawContent(drawer);
 
@@ -102,6 +112,96 @@ void qCUIWindow::Render(qCUiDrawer& drawer)
     {
         drawer.m_oUiTransform = saved;
         drawer.ApplyTransform();
+    }
+}
+
+bool qCUIWindow::IsDrawnSteadily() const
+{
+    return IsVisible() && m_fAlpha == 1.0f && !m_bFadeRunning && !m_pAnim && m_fRotation == 0.0f &&
+           IsIdentity(m_aTransform) && !m_pRenderTarget;
+}
+
+bool qCUIWindow::IsCoveredOpaquely() const
+{
+    const qCUIManager* manager = GetUIManager();
+    if (!manager || !manager->IsInitialised())
+        return false;
+    const qSUIPoint at = GetPositionInRoot();
+    const qSUIRect target = {at.m_iX, at.m_iY, m_iWidth, m_iHeight};
+    if (target.m_iWidth < 1 || target.m_iHeight < 1)
+        return false;
+    std::vector<qSUIRect> opaque;
+    CollectOpaqueRects(at, target, target, opaque);
+    if (opaque.empty())
+        return false;
+    // The union covers the target when every cell between the rectangles' edges lies in one.
+    std::vector<i32> xs = {target.m_iX, target.m_iX + target.m_iWidth};
+    std::vector<i32> ys = {target.m_iY, target.m_iY + target.m_iHeight};
+    for (const qSUIRect& r : opaque)
+    {
+        xs.push_back(r.m_iX);
+        xs.push_back(r.m_iX + r.m_iWidth);
+        ys.push_back(r.m_iY);
+        ys.push_back(r.m_iY + r.m_iHeight);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j)
+        {
+            const i32 x = xs[i], y = ys[j];
+            if (x < target.m_iX || x >= target.m_iX + target.m_iWidth || y < target.m_iY ||
+                y >= target.m_iY + target.m_iHeight)
+                continue;
+            bool inside = false;
+            for (const qSUIRect& r : opaque)
+                if (x >= r.m_iX && x < r.m_iX + r.m_iWidth && y >= r.m_iY && y < r.m_iY + r.m_iHeight)
+                {
+                    inside = true;
+                    break;
+                }
+            if (!inside)
+                return false;
+        }
+    return true;
+}
+
+void qCUIWindow::CollectOpaqueRects(qSUIPoint origin, const qSUIRect& clip, const qSUIRect& target,
+                                    std::vector<qSUIRect>& opaque) const
+{
+    // Render's geometry: the client rectangle under the clip, children under the client origin
+    // moved by the scroll, clipped by clipping parents.
+    if (clip.m_iWidth < 1 || clip.m_iHeight < 1 || !IsDrawnSteadily())
+        return;
+    if (!m_dDraw.IsBound() && DrawsOpaqueClient())
+    {
+        const qSUIRect client = {origin.m_iX + m_iMarginLeft, origin.m_iY + m_iMarginTop,
+                                 m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom};
+        const qSUIRect drawn = qCUiDrawer::Intersect(qCUiDrawer::Intersect(client, clip), target);
+        // A cell count that stays small: a tree of many opaque windows is simply not a cover.
+        constexpr size_t kMaxRects = 32;
+        if (drawn.m_iWidth > 0 && drawn.m_iHeight > 0 && opaque.size() < kMaxRects)
+            opaque.push_back(drawn);
+    }
+    const qSUIPoint clientOrigin = {origin.m_iX + m_iMarginLeft, origin.m_iY + m_iMarginTop};
+    const qSUIPoint childBase = {clientOrigin.m_iX + m_iScrollX, clientOrigin.m_iY + m_iScrollY};
+    const qSUIRect parentClip = qCUiDrawer::Intersect({clientOrigin.m_iX, clientOrigin.m_iY, m_iWidth, m_iHeight}, clip);
+    for (const qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+    {
+        if (child->m_fAlpha <= 0.0f)
+            continue;
+        const qSUIPoint at = {childBase.m_iX + child->m_iX, childBase.m_iY + child->m_iY};
+        qSUIRect childClip = clip;
+        if (HasFlag(Flag_ClipChildren))
+        {
+            const qSUIRect meet = qCUiDrawer::Intersect(parentClip, {at.m_iX, at.m_iY, child->m_iWidth, child->m_iHeight});
+            if (meet.m_iWidth < 1 || meet.m_iHeight < 1)
+                continue;
+            childClip = child->HasFlag(Flag_ClipChildren) ? meet : parentClip;
+        }
+        child->CollectOpaqueRects(at, childClip, target, opaque);
     }
 }
 
@@ -156,7 +256,10 @@ void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target
     drawer.m_oContentOrigin = {at.m_iX + m_iMarginLeft, at.m_iY + m_iMarginTop};
     drawer.m_rClip = {at.m_iX, at.m_iY, m_iWidth, m_iHeight};
     drawer.m_pTarget = target;
+    // Only a window's picture: drawing into a command list or a texture keeps every blend.
+    drawer.m_bUnblendOpaque = renderWindow && !target;
     Render(drawer);
+    drawer.m_bUnblendOpaque = false;
     drawer.ResetClipRect();
     drawer.m_rClip = {0, 0, m_iWidth, m_iHeight};
     if (manager->GetDesktop(0) == this)

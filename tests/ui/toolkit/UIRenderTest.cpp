@@ -3,9 +3,15 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
+#include "app/MainWindow.h"
+#include "meta/MetaTestSupport.h"
+#include "render/TextureCooker.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+#include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -147,4 +153,130 @@ TEST_F(RenderFixture, NoDragBoxWithoutARenderWindow)
     desktop->RenderRootWith(drawer, nullptr);
     EXPECT_TRUE(drawer.outlines.empty());
     manager.m_oDrag.Clear();
+}
+
+namespace
+{
+// Records each picture quad with the blending it was drawn under.
+struct BlendRecorder : DrawRecorder
+{
+    std::vector<bool> blended;
+    void UiDrawQuad(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect,
+                    const qCColor& colour) override
+    {
+        blended.push_back(IsBlending());
+        DrawRecorder::UiDrawQuad(texture, uv, rect, colour);
+    }
+};
+
+// An 8x8 white texture read from its stored form, as the program loads one.
+void LoadOpaqueCoverTexture(qCTexture& texture, u8 alpha)
+{
+    EnsureMetaStarted();
+    std::vector<u8> rgba(8 * 8 * 4, u8(255));
+    rgba[7] = alpha;
+    qCTexture source;
+    MakeCookedRgbaTexture(source, rgba.data(), 8, 8, false);
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(source), texture));
+    texture.m_uLoaded = 1;
+}
+} // namespace
+
+// Opaque pictures drawn steadily that together cover the whole desktop hide what lies under it
+// (the 3D picture); drawn into a window, opaque pictures draw without blending.
+TEST_F(RenderFixture, OpaquePicturesOverTheWholeDesktopCoverIt)
+{
+    qCTexture opaque, translucent;
+    LoadOpaqueCoverTexture(opaque, 255);
+    LoadOpaqueCoverTexture(translucent, 200);
+    ASSERT_TRUE(opaque.IsKnownOpaque());
+    ASSERT_FALSE(translucent.IsKnownOpaque());
+    qCUIWindow* layer = desktop->AddWindow();
+    qCUIPicture* back = layer->AddPicture(qCTString<>());
+    qCUIPicture* panel = layer->AddPicture(qCTString<>());
+    qCUIPicture* badge = layer->AddPicture(qCTString<>());
+    auto reset = [&] {
+        for (qCUIPicture* p : {back, panel})
+        {
+            p->SetTexture(qCTexturePtr(&opaque));
+            p->SetPosition(-10, -20);
+            p->SetSize(820, 640);
+            p->m_cColor = {0.1f, 0.2f, 0.3f, 1.0f};
+            p->Show(true, true);
+        }
+        badge->SetTexture(qCTexturePtr(&opaque));
+        badge->SetSize(20, 20);
+        badge->m_cColor = {1.0f, 1.0f, 1.0f, 0.5f};
+        layer->SetMargins(0, 0, 0, 0);
+        layer->SetPosition(0, 0);
+        layer->SetSize(800, 600);
+        layer->m_fRotation = 0.0f;
+        layer->m_fFadeTime = 0.0f;
+        layer->Show(true, true);
+    };
+    reset();
+    EXPECT_TRUE(desktop->IsCoveredOpaquely());
+
+    struct
+    {
+        const char* m_pCase;
+        std::function<void()> m_fEdit;
+        bool m_bCovered;
+    } cases[] = {
+        {"one of the two not opaque in colour", [&] { panel->m_cColor.m_fA = 0.99f; }, true},
+        {"neither opaque", [&] {
+             panel->SetTexture(qCTexturePtr(&translucent));
+             back->m_cColor.m_fA = 0.5f;
+         }, false},
+        {"both a pixel short", [&] {
+             panel->SetSize(820, 619);
+             back->SetSize(820, 619);
+         }, false},
+        {"two halves meeting", [&] {
+             back->SetSize(820, 320);
+             panel->SetPosition(-10, 300);
+             panel->SetSize(820, 300);
+         }, true},
+        {"two halves a row apart", [&] {
+             back->SetSize(820, 319);
+             panel->SetPosition(-10, 300);
+         }, false},
+        {"both hidden", [&] {
+             panel->Show(false, true);
+             back->Show(false, true);
+         }, false},
+        {"the layer fading out", [&] {
+             layer->m_fFadeTime = 1.0f;
+             layer->Show(false, false);
+         }, false},
+        {"the layer half transparent", [&] { layer->SetAlpha(0.5f); }, false},
+        {"the layer turned", [&] { layer->m_fRotation = 0.1f; }, false},
+        {"the layer clipping to less than the desktop", [&] { layer->SetSize(800, 500); }, false},
+        {"the layer moved right", [&] { layer->SetPosition(20, 0); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        c.m_fEdit();
+        EXPECT_EQ(desktop->IsCoveredOpaquely(), c.m_bCovered) << c.m_pCase;
+        reset();
+    }
+    ASSERT_TRUE(desktop->IsCoveredOpaquely());
+
+    // Drawn into a window, the opaque pictures draw without blending, the half-transparent badge
+    // with it; into a command list or a texture (no window) everything blends.
+    qIRenderWindow window(nullptr, nullptr);
+    BlendRecorder onWindow;
+    desktop->RenderRootWith(onWindow, nullptr, &window);
+    EXPECT_EQ(onWindow.blended, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(onWindow.IsBlending());
+    layer->SetAlpha(0.5f);
+    BlendRecorder faded;
+    desktop->RenderRootWith(faded, nullptr, &window);
+    EXPECT_EQ(faded.blended, (std::vector<bool>{true, true, true})) << "faded with their layer";
+    layer->SetAlpha(1.0f);
+    BlendRecorder recorded;
+    desktop->RenderRootWith(recorded, nullptr);
+    EXPECT_EQ(recorded.blended, (std::vector<bool>{true, true, true}));
+    for (qCUIPicture* p : {back, panel, badge})
+        p->SetTexture(qCTexturePtr());
 }
