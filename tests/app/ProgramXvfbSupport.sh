@@ -422,6 +422,27 @@ press_until() {
     "$@"
 }
 
+# message_yes [line]: for the first two-button message (kind 1, No focused) shown after that line
+# number (the last one shown when none is given): waits until the message logs that it takes keys
+# (its fade-in is over: a key read before is lost), then taps Left until it logs the focus on Yes.
+# A tap no frame of the message read is tapped again; Left on Yes moves nowhere.
+message_yes() {
+    local shown
+    wait_for_after "${1:-0}" 'shown (kind 1)'
+    if [ -n "${1:-}" ]; then
+        shown=$(awk -v after="$1" 'NR > after && /Message: .* shown \(kind 1\)/ { print NR; exit }' "$out")
+    else
+        shown=$(line_of 'Message: .* shown (kind 1)' last)
+    fi
+    wait_for_after "$shown" '" takes keys'
+    press_until Left message_focus_after "$shown" OK_FRAME || fail "Left did not move the message's focus to Yes"
+}
+
+# message_focus_after <line> <frame>: true once a message logged its focus on that frame after the line.
+message_focus_after() {
+    [ -n "$(first_after "$1" "\" focus on $2")" ]
+}
+
 # new_game_in_slot_1 <down presses>: from the main menu with New game selected, Return opens the
 # save slots, Return on slot 1 asks to confirm, Left and Return answer yes, then Down that many
 # times and Return choose the difficulty; returns once the play state is pushed.
@@ -431,9 +452,7 @@ new_game_in_slot_1() {
     # A frame sees the tap's key go up, so that the slot's Return is a new press.
     key_up_seen
     hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 1 did not ask for confirmation"
-    # The message takes keys once it has faded in; then Left moves from No to Yes.
-    wait_game_time 1
-    hold_key_for Left 0.3
+    message_yes
     hold_key_until Return grep -q "Difficulty select: opened" "$out" || fail "yes did not open the difficulty select"
     for i in $(seq 1 "$1"); do
         wait_game_time 0

@@ -73,8 +73,7 @@ into_play() {
     press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
     key_up_seen
     hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 1 did not ask for confirmation"
-    wait_game_time 1
-    hold_key_for Left 0.3
+    message_yes
     hold_key_until Return grep -q "Difficulty select: opened" "$out" || fail "yes did not open the difficulty select"
     pointer_at="160 90"
     hold_key_until Return grep -q 'Difficulty select: ".*" chosen' "$out" || fail "Return did not choose the difficulty"

@@ -1,6 +1,7 @@
 #include "ui/game_states/ModalMessageGs.h"
 
 #include "game_framework/InputKeyAction.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
@@ -105,6 +106,7 @@ void qCModalSystemMessageGs::UnloadWindow()
 void qCModalSystemMessageGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
+    m_bTakesKeysLogged = false;
     m_pWindow = LoadWindow();
     if (m_pWindow)
     {
@@ -180,8 +182,13 @@ void qCModalSystemMessageGs::Navigate()
     for (u32 direction = 0; direction < 4; ++direction)
     {
         const auto d = qCUINavigable::EDirection(direction);
-        if (m_pZone->CanMove(d) && TakePress(const_cast<qCInputKeyAction*>(keys[direction])))
-            m_pZone->Move(d);
+        if (!m_pZone->CanMove(d) || !TakePress(const_cast<qCInputKeyAction*>(keys[direction])))
+            continue;
+        const qCUINavigable* before = m_pZone->GetFocus();
+        m_pZone->Move(d);
+        // A test (and a player's report) sees the key reach the box, not a fixed wait.
+        if (const qCUINavigable* focus = m_pZone->GetFocus(); focus && focus != before)
+            qLogInfo("Message: \"%s\" focus on %s", m_sTitle.CStr(), focus->GetName().CStr());
     }
     if (TakePress(Settings().m_pConfirm))
         if (qCUINavigable* focus = m_pZone->GetFocus())
@@ -191,9 +198,15 @@ void qCModalSystemMessageGs::Navigate()
 void qCModalSystemMessageGs::Update(const qSTime& time)
 {
     if (m_fInputDelay > 0.0f)
+    {
         m_fInputDelay -= time.m_fElapsed;
+        // Keys are read from the next update on: a key pressed before this line is lost.
+        if (m_fInputDelay <= 0.0f)
+            LogTakesKeys();
+    }
     else if (m_fCloseTimer < 0.0f && IsActive())
     {
+        LogTakesKeys();
         if (m_uKind == Kind_Navigable)
             Navigate();
         if (TakePress(Settings().m_pConfirm))
@@ -222,6 +235,14 @@ void qCModalSystemMessageGs::Update(const qSTime& time)
     }
     else
         MarkClosing();
+}
+
+void qCModalSystemMessageGs::LogTakesKeys()
+{
+    if (m_bTakesKeysLogged)
+        return;
+    m_bTakesKeysLogged = true;
+    qLogInfo("Message: \"%s\" takes keys", m_sTitle.CStr());
 }
 
 void qCModalSystemMessageGs::StartClosing(bool fadeOut)

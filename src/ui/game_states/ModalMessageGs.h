@@ -108,6 +108,8 @@ private:
     void ApplyKind();
     void Navigate();
     void StartClosing(bool fadeOut);
+    // Once per showing, when keys are first read: tests wait for it rather than for the fade.
+    void LogTakesKeys();
     void Forget();
 
     qC2dWindowDescHolder m_oHolder;
@@ -123,6 +125,7 @@ private:
     qCUIGameButton* m_pOkButton = nullptr;
     qCUIGameButton* m_pCancelButton = nullptr;
     bool m_bConfirmed = false;
+    bool m_bTakesKeysLogged = false;
     f32 m_fInputDelay = -1.0f;
     f32 m_fCloseTimer = -1.0f;
 };

@@ -105,10 +105,7 @@ down_to MAIN_BT_QUIT || fail "Down did not select the Quit row"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on Quit did not ask for confirmation"
 grep -q "Message: gameplay and cutscene-skip actions off" "$out" ||
     fail "the quit confirmation did not turn the gameplay and cutscene-skip actions off"
-wait_game_time 0
-# The message takes keys once it has faded in; then Left moves from No to Yes.
-wait_game_time 1
-hold_key_for Left 0.3
+message_yes
 hold_key_until Return grep -q "Main menu: quit confirmed" "$out" || fail "Return on Yes did not confirm the quit"
 rc=0
 for _ in $(seq 1 300); do

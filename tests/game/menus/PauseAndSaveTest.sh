@@ -108,10 +108,7 @@ grep -q "Player: character 0 in costume 1" "$out" || fail "the player did not re
 wait_for "Skin select: closed (set chosen)"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
-# The message takes keys once it has faded in; then Left moves from No to Yes.
-sleep 1.5
-hold_key_for Left 0.3
-sleep 0.5
+message_yes
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
 wait_for "Game state popped: qCTkPlayGs"
 # Leaving play stops its music and unloads the in-game settings level.

@@ -57,9 +57,9 @@ grep -B8 "Shop: opened with 2 items" "$out" | grep -q "Menus: background of" || 
 # waits ten seconds for a frame mark that does not come).
 sleep 1
 shop=$(picture 1)
+asked=$(wc -l < "$out")
 press Return "Shop: upgrade 9 asks for a confirmation"
-sleep 1
-hold_key_for Left 0.3
+message_yes "$asked"
 press Return "Shop: upgrade 9 bought"
 sleep 1.5
 press Return "Shop: upgrade 9 refused (already acquired)"

@@ -2,7 +2,10 @@
 
 #include "EngineStatesTestSupport.h"
 #include "game_framework/InputKeyAction.h"
+#include "kernel/system/LogTestSupport.h"
 #include "ui/toolkit/UILabel.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -190,4 +193,32 @@ TEST_F(ModalMessageTest, NavigableBoxesMoveTheFocusAndConfirmThroughTheFocusedBu
     EXPECT_EQ(results.calls, 1u);
     EXPECT_TRUE(results.confirmed);
     EXPECT_EQ(stack.GetCount(), 1u);
+}
+
+// What a test of the program waits for instead of the fade: the box logs once when it first reads
+// keys, and each focus move it made. A tap read before the first line is lost, not kept.
+TEST_F(ModalMessageTest, TheBoxLogsWhenItTakesKeysAndWhereTheFocusMoved)
+{
+    WriteMessageScreen(0.5f);
+    CLogCapture log;
+    const auto count = [&log](const std::string& part) {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [&](const CLogCapture::SLine& line) {
+            return line.m_eLevel == qSLogLevel::Info && line.m_sText.find(part) != std::string::npos;
+        });
+    };
+    qCModalSystemMessageGs* message = Open(1, qCModalSystemMessageGs::Result_OnLeave);
+    qCUINavigableZone* zone = message->GetZone();
+    ASSERT_NE(zone, nullptr);
+    Tap(kScanLeft); // within the fade
+    EXPECT_EQ(zone->GetFocus()->GetName(), qCTString<>("CANCEL_FRAME"));
+    EXPECT_EQ(count("takes keys"), 0) << log.Text();
+    Frames(10);
+    EXPECT_EQ(count("Message: \"Title\" takes keys"), 1) << log.Text();
+    EXPECT_EQ(count("focus on"), 0) << "the early tap was not kept: " << log.Text();
+    Tap(kScanLeft);
+    Tap(kScanLeft); // Yes has no link to the left
+    EXPECT_EQ(zone->GetFocus()->GetName(), qCTString<>("OK_FRAME"));
+    EXPECT_EQ(count("Message: \"Title\" focus on OK_FRAME"), 1) << log.Text();
+    EXPECT_EQ(count("focus on"), 1) << log.Text();
+    EXPECT_EQ(count("takes keys"), 1) << "once per showing: " << log.Text();
 }
