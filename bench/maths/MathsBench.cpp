@@ -163,6 +163,21 @@ void BM_Mat4Product_Glm(benchmark::State& state)
 }
 BENCHMARK(BM_Mat4Product_Glm);
 
+// The four-float form SetProduct keeps for processors without AVX.
+void BM_Mat4Product_FourFloat(benchmark::State& state)
+{
+    qSMatrixData& d = const_cast<qSMatrixData&>(Matrices());
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < kMatrices; ++i)
+            qMatrixDetail::ProductSse(d.out[i].GetData(), d.a[i].GetData(), d.b[i].GetData());
+        benchmark::DoNotOptimize(d.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(i64(state.iterations()) * kMatrices);
+}
+BENCHMARK(BM_Mat4Product_FourFloat);
+
 // The AVX forms compute a b: with the operands swapped they make the same transform as above.
 template <void (qCMatrix4::*Form)(const qCMatrix4&, const qCMatrix4&)>
 void BM_Mat4ProductAvx(benchmark::State& state)

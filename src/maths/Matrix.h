@@ -119,7 +119,8 @@ public:
     // --- Products (b applied first, then a) -------------------------------------------------------
 
     // this = b a. Both operands are read completely before the result is written, so the output
-    // may be either operand. Inline: about a hundred call sites, many in loops.
+    // may be either operand. Inline: about a hundred call sites, many in loops. With AVX it runs
+    // the 256-bit kernel (the processor checked once at start), else the four-float form.
     void SetProduct(const qCMatrix4& a, const qCMatrix4& b);
     void SetProductAligned(const qCMatrix4& a, const qCMatrix4& b) { SetProduct(a, b); }
     // The same product element by element, bit for bit equal to SetProduct.
@@ -254,37 +255,41 @@ inline qV4 ProductRow(qV4 b, qV4 a0, qV4 a1, qV4 a2, qV4 a3)
 {
     return b[0] * a0 + b[1] * a1 + b[2] * a2 + b[3] * a3;
 }
-} // namespace qMatrixDetail
 
-inline void qCMatrix4::SetProduct(const qCMatrix4& a, const qCMatrix4& b)
+// out = b a in four-float lanes: the product for processors without AVX. out may be either operand.
+inline void ProductSse(f32* out, const f32* pa, const f32* pb)
 {
-    using namespace qMatrixDetail;
-    const f32* pa = a.GetData();
-    const f32* pb = b.GetData();
     const qV4 a0 = Load(pa), a1 = Load(pa + 4), a2 = Load(pa + 8), a3 = Load(pa + 12);
     const qV4 b0 = Load(pb), b1 = Load(pb + 4), b2 = Load(pb + 8), b3 = Load(pb + 12);
-    f32* out = GetData();
     Store(out, ProductRow(b0, a0, a1, a2, a3));
     Store(out + 4, ProductRow(b1, a0, a1, a2, a3));
     Store(out + 8, ProductRow(b2, a0, a1, a2, a3));
     Store(out + 12, ProductRow(b3, a0, a1, a2, a3));
 }
 
-namespace qMatrixDetail
-{
 // Whether the AVX kernels may run: set while the program starts (MatrixAvx.cpp), false before.
 extern const bool gbAvxProducts;
-// out = a b with AVX (MatrixAvx.cpp); out may be either operand.
+// out = a b with AVX (MatrixAvx.cpp); out may be either operand. Both sum in ProductSse's order.
 void ProductAvxShuffled(f32* out, const f32* a, const f32* b);
 void ProductAvxBroadcast(f32* out, const f32* a, const f32* b);
 } // namespace qMatrixDetail
+
+// The 256-bit kernel needs half the lane shuffles of the four-float form, so it is worth its call;
+// it computes a b, hence the swapped operands.
+inline void qCMatrix4::SetProduct(const qCMatrix4& a, const qCMatrix4& b)
+{
+    if (__builtin_expect(qMatrixDetail::gbAvxProducts, 1))
+        qMatrixDetail::ProductAvxShuffled(GetData(), b.GetData(), a.GetData());
+    else
+        qMatrixDetail::ProductSse(GetData(), a.GetData(), b.GetData());
+}
 
 inline void qCMatrix4::SetProductAvx(const qCMatrix4& a, const qCMatrix4& b)
 {
     if (qMatrixDetail::gbAvxProducts)
         qMatrixDetail::ProductAvxShuffled(GetData(), a.GetData(), b.GetData());
     else
-        SetProduct(b, a);
+        qMatrixDetail::ProductSse(GetData(), b.GetData(), a.GetData());
 }
 
 inline void qCMatrix4::SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b)
@@ -292,7 +297,7 @@ inline void qCMatrix4::SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix
     if (qMatrixDetail::gbAvxProducts)
         qMatrixDetail::ProductAvxBroadcast(GetData(), a.GetData(), b.GetData());
     else
-        SetProduct(b, a);
+        qMatrixDetail::ProductSse(GetData(), b.GetData(), a.GetData());
 }
 
 static_assert(sizeof(qCMatrix4) == 64, "sixteen floats, no padding");

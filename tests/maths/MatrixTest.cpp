@@ -13,7 +13,9 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -208,6 +210,73 @@ TEST(MatrixTest, AvxProductsEqualThePlainProductInTheOppositeOrder)
             (right.*form)(a, right);
             EXPECT_EQ(right, plain);
         }
+}
+
+TEST(MatrixTest, EachProductKernelMatchesTheScalarFormOnSpecialValues)
+{
+    // Both kernels behind SetProduct are run directly: the four-float one stays the path of
+    // processors without AVX, so it is checked here even where SetProduct never takes it.
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    const f32 tiny = std::numeric_limits<f32>::denorm_min(), sub = 1.5e-39f, big = 3.0e38f;
+    const qCMatrix4 table[] = {
+        kGeneral,
+        SampleFrame(),
+        qCMatrix4(),
+        FromRows({1.0f, nan, 0.0f, 2.0f, -0.5f, 1.0f, 3.0f, 0.0f, 0.25f, 0.0f, nan, 1.0f, 4.0f, -4.0f, 2.0f, 1.0f}),
+        FromRows({inf, 0.0f, 1.0f, 0.0f, 0.0f, -inf, 0.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, -3.0f, 0.0f, inf, 1.0f}),
+        FromRows({sub, tiny, -sub, 0.5f, tiny, 1e-20f, 2.0f, -tiny, 0.5f, -0.0f, sub, 1.0f, 1e-19f, sub, -1e-20f, tiny}),
+        FromRows({big, -big, 2.0f, 0.0f, big, big, -1.0f, 1.0f, 0.5f, -big, big, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f}),
+    };
+    using Kernel = void (*)(f32*, const f32*, const f32*); // out = b a
+    struct SKernel
+    {
+        const char* name;
+        Kernel run;
+    };
+    std::vector<SKernel> kernels = {
+        {"four-float", [](f32* o, const f32* a, const f32* b) { qMatrixDetail::ProductSse(o, a, b); }},
+        {"SetProduct",
+         [](f32* o, const f32* a, const f32* b) {
+             reinterpret_cast<qCMatrix4*>(o)->SetProduct(*reinterpret_cast<const qCMatrix4*>(a),
+                                                         *reinterpret_cast<const qCMatrix4*>(b));
+         }},
+    };
+    if (qCMatrix4::HasAvx())
+        kernels.push_back(
+            {"256-bit", [](f32* o, const f32* a, const f32* b) { qMatrixDetail::ProductAvxShuffled(o, b, a); }});
+    else
+        GTEST_LOG_(INFO) << "no AVX: the 256-bit kernel is not run";
+
+    auto expectBits = [](const qCMatrix4& expected, const qCMatrix4& actual, const std::string& what) {
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_EQ(std::bit_cast<u32>(expected.GetData()[i]), std::bit_cast<u32>(actual.GetData()[i]))
+                << what << ", element " << i;
+    };
+    for (const SKernel& kernel : kernels)
+        for (u32 i = 0; i < std::size(table); ++i)
+            for (u32 j = 0; j < std::size(table); ++j)
+            {
+                const qCMatrix4& a = table[i];
+                const qCMatrix4& b = table[j];
+                const std::string what = std::string(kernel.name) + " " + std::to_string(i) + "x" + std::to_string(j);
+                qCMatrix4 expected;
+                expected.SetProductScalar(a, b);
+                qCMatrix4 out;
+                kernel.run(out.GetData(), a.GetData(), b.GetData());
+                expectBits(expected, out, what);
+                qCMatrix4 left = a; // a = b a
+                kernel.run(left.GetData(), left.GetData(), b.GetData());
+                expectBits(expected, left, what + " into a");
+                qCMatrix4 right = b; // b = b a
+                kernel.run(right.GetData(), a.GetData(), right.GetData());
+                expectBits(expected, right, what + " into b");
+                if (i == j)
+                {
+                    qCMatrix4 square = a;
+                    kernel.run(square.GetData(), square.GetData(), square.GetData());
+                    expectBits(expected, square, what + " squared in place");
+                }
+            }
 }
 
 TEST(MatrixTest, ChainedProductsApplyTheLastOperandFirst)
