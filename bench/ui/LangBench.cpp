@@ -2,6 +2,10 @@
 // French texts as translations): loading the text's family (ids, French, raw) against opening a
 // msgfmt catalog and its first lookup, and 1,000,000 sentence lookups (by index, as sentences hold
 // them) against 1,000,000 gettext lookups by message id.
+// BM_LangLoadRatio and BM_LangLookupRatio time one load (one block of lookups) of each side in turn,
+// the same work as the rows above, and report the median of ours over the median of gettext's
+// (counter "ratio", goal within 2; "ours" and "gettext" are the medians, in the row's unit): a
+// slow stretch of the machine falls on both sides alike.
 #include "LangFile.h"
 #include "kernel/files/File.h"
 #include "kernel/text/Language.h"
@@ -11,6 +15,8 @@
 
 #include <libintl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr u32 kSentences = 10000;
@@ -27,6 +35,13 @@ constexpr u32 kLookups = 1000000;
 
 struct SCorpus
 {
+    // Each run writes its own folder (others may run at the same time) and removes it at exit.
+    ~SCorpus()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_sFolder, error);
+    }
+
     std::string m_sFolder;
     qCTString<> m_sTextPath;
     std::string m_sCatalogFolder;
@@ -42,9 +57,11 @@ void WriteFile(const std::string& path, const std::string& bytes)
 // The family and the catalog, made once in a temporary folder.
 const SCorpus& Corpus()
 {
-    static const SCorpus s_Corpus = [] {
-        SCorpus corpus;
-        corpus.m_sFolder = (std::filesystem::temp_directory_path() / "qLangBench").string();
+    // Made in place: the folder goes with the one corpus, at exit.
+    static SCorpus s_Corpus;
+    [[maybe_unused]] static const bool s_bMade = [](SCorpus& corpus) {
+        corpus.m_sFolder =
+            (std::filesystem::temp_directory_path() / ("qLangBench-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(corpus.m_sFolder + "/C.utf8/LC_MESSAGES");
         std::vector<std::string> english, french;
         std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
@@ -74,8 +91,8 @@ const SCorpus& Corpus()
         if (!FindLanguageSlot("SYS"_qs))
             AddLanguageSlot("SYS"_qs, qLanguageFR);
         SetSlotLanguage("SYS"_qs, qLanguageFR);
-        return corpus;
-    }();
+        return true;
+    }(s_Corpus);
     return s_Corpus;
 }
 
@@ -169,4 +186,131 @@ void BM_GettextLookups(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_GettextLookups)->Unit(benchmark::kMillisecond);
+
+f64 Median(std::vector<f64> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n == 0 ? 0.0 : n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+}
+
+// Seconds one call of work takes; false from the work is kept in failed.
+template <class Work> f64 TimeOne(Work& work, bool& failed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = work();
+    const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    failed = failed || !done;
+    return seconds;
+}
+
+// One pair an iteration, prepare() untimed before it; the peer goes first on every other pair so
+// neither side always runs in the caches the other left. A side returning false has set the
+// row's error and ends it.
+template <class Prepare, class Ours, class Peer>
+void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f64 unit)
+{
+    std::vector<f64> oursTimes, peerTimes;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        prepare();
+        const bool peerFirst = oursTimes.size() % 2 == 1;
+        const f64 peerEarly = peerFirst ? TimeOne(peer, failed) : 0.0;
+        const f64 oursTime = TimeOne(ours, failed);
+        const f64 peerTime = peerFirst ? peerEarly : TimeOne(peer, failed);
+        if (failed)
+            return;
+        oursTimes.push_back(oursTime);
+        peerTimes.push_back(peerTime);
+    }
+    const f64 oursMedian = Median(oursTimes), peerMedian = Median(peerTimes);
+    state.counters["ratio"] = peerMedian > 0.0 ? oursMedian / peerMedian : 0.0;
+    state.counters["ours"] = oursMedian * unit;
+    state.counters["gettext"] = peerMedian * unit;
+}
+
+void BM_LangLoadRatio(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    if (!corpus.m_bCatalog)
+    {
+        state.SkipWithError("msgfmt (package gettext) made no catalog");
+        return;
+    }
+    const std::string messages = corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/";
+    u32 pair = 0;
+    std::string domain;
+    // A new domain each pair, as in BM_GettextLoad; the last pair's copy goes (its catalog stays
+    // mapped) so the folder keeps one.
+    const auto prepare = [&] {
+        if (!domain.empty())
+            std::filesystem::remove(messages + domain + ".mo");
+        domain = "ratio" + std::to_string(++pair);
+        std::filesystem::copy_file(messages + "bench.mo", messages + domain + ".mo",
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    const auto ours = [&] {
+        qCLocalText text;
+        if (!text.LoadFile(corpus.m_sTextPath) || text.GetSentenceCount() != kSentences)
+        {
+            state.SkipWithError("the family does not load");
+            return false;
+        }
+        benchmark::DoNotOptimize(text.GetSentence(kSentences - 1).GetLength());
+        return true;
+    };
+    const auto peer = [&] {
+        bindtextdomain(domain.c_str(), corpus.m_sCatalogFolder.c_str());
+        bind_textdomain_codeset(domain.c_str(), "UTF-8");
+        const char* found = dgettext(domain.c_str(), corpus.m_vIds.back().c_str());
+        if (found == corpus.m_vIds.back().c_str())
+        {
+            state.SkipWithError("the catalog gives no translation");
+            return false;
+        }
+        benchmark::DoNotOptimize(found);
+        return true;
+    };
+    RunPairs(state, prepare, ours, peer, 1e6);
+    if (!domain.empty())
+        std::filesystem::remove(messages + domain + ".mo");
+    state.SetItemsProcessed(state.iterations() * kSentences);
+}
+BENCHMARK(BM_LangLoadRatio)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_LangLookupRatio(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    if (!corpus.m_bCatalog)
+    {
+        state.SkipWithError("msgfmt (package gettext) made no catalog");
+        return;
+    }
+    qCLocalText text;
+    if (!text.LoadFile(corpus.m_sTextPath))
+    {
+        state.SkipWithError("the family does not load");
+        return;
+    }
+    bindtextdomain("bench", corpus.m_sCatalogFolder.c_str());
+    bind_textdomain_codeset("bench", "UTF-8");
+    const auto ours = [&] {
+        u64 length = 0;
+        for (u32 i = 0; i < kLookups; ++i)
+            length += text.GetSentence((i * 7919u) % kSentences).GetLength();
+        benchmark::DoNotOptimize(length);
+        return true;
+    };
+    const auto peer = [&] {
+        u64 length = 0;
+        for (u32 i = 0; i < kLookups; ++i)
+            length += std::strlen(dgettext("bench", corpus.m_vIds[(i * 7919u) % kSentences].c_str()));
+        benchmark::DoNotOptimize(length);
+        return true;
+    };
+    RunPairs(state, [] {}, ours, peer, 1e3);
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_LangLookupRatio)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -88,6 +88,30 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
     return found;
 }
 
+// True when normalising gives the path back: no doubled separator and no "." or ".." segment
+// after the first, for either separator. Most paths are, and skip the copies and passes.
+bool IsNormalPath(const qCFilePath& path)
+{
+    const char* const data = path.GetData();
+    const u32 length = path.GetLength();
+    for (u32 i = 1; i < length; ++i)
+    {
+        const char separator = data[i - 1];
+        if (separator != '\\' && separator != '/')
+            continue;
+        if (data[i] == separator)
+            return false;
+        if (data[i] != '.')
+            continue;
+        u32 end = i + 1;
+        if (end < length && data[end] == '.')
+            ++end;
+        if (end == length || data[end] == separator)
+            return false;
+    }
+    return true;
+}
+
 std::string ResolveCase(std::string path)
 {
     if (path.empty() || Exists(path))
@@ -179,6 +203,8 @@ qCTString<qChar> CollapseDotSegments(const qCFilePath& path, qChar separator)
 
 void NormalisePath(qCTString<qChar>& path, bool both)
 {
+    if (IsNormalPath(path))
+        return;
     path.ReplaceAll("\\\\"_qs, "\\"_qs);
     if (both)
         path.ReplaceAll("//"_qs, "/"_qs);
@@ -213,9 +239,15 @@ qCTString<qChar> FromPosixPath(const char* path)
 bool qCWholeFile::Open(const qCFilePath& path)
 {
     Close();
-    qCTString<qChar> normal(path);
-    NormalisePath(normal, true);
-    std::string posix(normal.CStr(), normal.GetLength());
+    std::string posix;
+    if (IsNormalPath(path))
+        posix.assign(path.GetData(), path.GetLength());
+    else
+    {
+        qCTString<qChar> normal(path);
+        NormalisePath(normal, true);
+        posix.assign(normal.CStr(), normal.GetLength());
+    }
     for (char& c : posix)
         if (c == '\\')
             c = '/';

@@ -82,6 +82,10 @@ TEST(FilePathTest, Normalisation)
         {"a\\b\\", "a\\b\\"},        {"", ""},                  {"a\\..\\", ""},
         // What is left of a path from the root is the root, never the empty path.
         {"\\.", "\\"},             {"\\a\\..\\..", "\\"},      {"/..", "/"},
+        // Dots that are no segment of their own, or only of the other separator's, stay.
+        {"a\\.b\\..c", "a\\.b\\..c"}, {"a\\./b", "a\\./b"},     {"a/..\\b", "a/..\\b"},
+        {"..", ".."},               {".\\a", ".\\a"},         {"a\\b.", "a\\b."},
+        {"a/.", "a"},               {"a\\..", ""},             {"a/b\\\\c", "a/b\\c"},
     };
     for (const auto& c : cases)
     {
