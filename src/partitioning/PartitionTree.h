@@ -33,9 +33,6 @@ struct qSTPartitionNode
     qSTCellBounds<TTraits::kAxes> m_oCell;
     u32 m_uChildIndex = TTraits::kChildren;  // the root's is kChildren
     qCTVector<Agent*> m_vpAgents;            // leaves only
-    // The bounds of m_vpAgents[i], kept beside the list: a box query tests a leaf's agents here,
-    // in one array, and reads an agent only when it is reported.
-    qCTVector<qSTCellBounds<TTraits::kAxes>> m_vBounds;
 
     bool IsLeaf() const { return m_pChildren == nullptr; }
 };
@@ -129,9 +126,6 @@ private:
     void Unplace(Agent* agent, const Bounds& bounds);
     void Insert(Node& node, Agent* agent, const Bounds& bounds);
     void Remove(Node& node, Agent* agent, const Bounds& bounds);
-    // A leaf's list and its bounds change together.
-    static void LeafAppend(Node& leaf, Agent* agent, const Bounds& bounds);
-    static void LeafRemove(Node& leaf, Agent* agent);
     // Removal from old's leaves and insertion into the new bounds' in one walk; both are inside.
     void Relocate(Node& node, Agent* agent, const Bounds& old, const Bounds& bounds);
     u32 Rebalance(Node& node, u32 depth);
@@ -207,8 +201,7 @@ protected:
 private:
     template <class TDescend, class TAccept>
     void Walk(const Node& node, const TDescend& descend, const TAccept& accept);
-    // rootSides: bit a set while the cell's upper side on axis a is the root's.
-    void WalkBounds(const Node& node, const Bounds& query, u32 rootSides);
+    void WalkBounds(const Node& node, const Bounds& query);
 };
 
 // Moves an added agent after stored = value; nothing for an equal value (NaN is never equal).

@@ -215,21 +215,15 @@ void qCTPartitionTree<TTraits>::Relocate(Node& node, Agent* agent, const Bounds&
     if (node.IsLeaf())
     {
         Agent** agents = node.m_vpAgents.GetData();
-        Bounds* bounds = node.m_vBounds.GetData();
         const u32 count = node.m_vpAgents.GetCount();
         u32 index;
         if (!node.m_vpAgents.IndexOf(agent, index))
-        {
-            LeafAppend(node, agent, b);
-            return;
-        }
-        if (index + 1 < count)
+            node.m_vpAgents.Append(agent);
+        else if (index + 1 < count)
         {
             std::memmove(static_cast<void*>(agents + index), agents + index + 1, (count - index - 1) * sizeof(Agent*));
-            std::memmove(static_cast<void*>(bounds + index), bounds + index + 1, (count - index - 1) * sizeof(Bounds));
             agents[count - 1] = agent;
         }
-        bounds[count - 1] = b;
         return;
     }
     const u32 left = ReachedChildren(node, old);
@@ -272,7 +266,7 @@ void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b
 {
     if (node.IsLeaf())
     {
-        LeafAppend(node, agent, b);
+        node.m_vpAgents.Append(agent);
         return;
     }
     const u32 reached = ReachedChildren(node, b);
@@ -284,28 +278,11 @@ void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b
 }
 
 template <class TTraits>
-void qCTPartitionTree<TTraits>::LeafAppend(Node& leaf, Agent* agent, const Bounds& bounds)
-{
-    leaf.m_vpAgents.Append(agent);
-    leaf.m_vBounds.Append(bounds);
-}
-
-template <class TTraits>
-void qCTPartitionTree<TTraits>::LeafRemove(Node& leaf, Agent* agent)
-{
-    u32 index;
-    if (!leaf.m_vpAgents.IndexOf(agent, index))
-        return;
-    leaf.m_vpAgents.RemoveAt(index);
-    leaf.m_vBounds.RemoveAt(index);
-}
-
-template <class TTraits>
 void qCTPartitionTree<TTraits>::Remove(Node& node, Agent* agent, const Bounds& b)
 {
     if (node.IsLeaf())
     {
-        LeafRemove(node, agent);
+        node.m_vpAgents.Remove(agent);
         return;
     }
     const u32 reached = ReachedChildren(node, b);
@@ -417,18 +394,16 @@ void qCTPartitionTree<TTraits>::Split(Node& node)
         }
     }
     node.m_pChildren = children;
-    for (u32 k = 0; k < node.m_vpAgents.GetCount(); ++k)
+    for (Agent* agent : node.m_vpAgents)
     {
-        const Bounds& bounds = node.m_vBounds[k];
-        const u32 reached = ReachedChildren(node, bounds);
+        const u32 reached = ReachedChildren(node, TTraits::BoundsOf(*agent));
         for (u32 pending = reached; pending != 0; pending &= pending - 1)
         {
             const u32 i = u32(__builtin_ctz(pending));
-            LeafAppend(children[i], node.m_vpAgents[k], bounds);
+            children[i].m_vpAgents.Append(agent);
         }
     }
     node.m_vpAgents.Clear();
-    node.m_vBounds.Clear();
 }
 
 template <class TTraits>
@@ -445,15 +420,13 @@ void qCTPartitionTree<TTraits>::Collapse(Node& node)
         m_vGathered[u32(agent->m_iIndex)] = 1;
     for (u32 i = 0; i < kChildren; ++i)
     {
-        const Node& child = node.m_pChildren[i];
-        for (u32 k = 0; k < child.m_vpAgents.GetCount(); ++k)
+        for (Agent* agent : node.m_pChildren[i].m_vpAgents)
         {
-            Agent* agent = child.m_vpAgents[k];
             u8& gathered = m_vGathered[u32(agent->m_iIndex)];
             if (!gathered)
             {
                 gathered = 1;
-                LeafAppend(node, agent, child.m_vBounds[k]);
+                node.m_vpAgents.Append(agent);
             }
         }
     }
@@ -497,10 +470,9 @@ void qCTPartitionTree<TTraits>::SetBounds(const qCBox3& box)
     for (u32 i = m_oRoot.m_vpAgents.GetCount(); i-- > 0;)
     {
         Agent* agent = m_oRoot.m_vpAgents[i];
-        if (!IsInside(m_oRoot.m_vBounds[i], cell))
+        if (!IsInside(TTraits::BoundsOf(*agent), cell))
         {
             m_oRoot.m_vpAgents.RemoveAt(i);
-            m_oRoot.m_vBounds.RemoveAt(i);
             m_vpOutside.Append(agent);
         }
     }
@@ -568,38 +540,22 @@ void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPart
 
 // The box query's walk: the children a box reaches are decided once per axis (lower half when
 // centre > min, upper half when max >= centre); agents in the tree have usable bounds.
-//
-// An agent listed in several leaves is reported by one of them without marking it: by the leaf
-// holding the point where it and the query begin (the larger of the two minimums on each axis;
-// a cell holds its lower sides and its upper ones only where they are the root's: bit a of
-// rootSides says so for axis a, every step down that axis having taken the upper half). That leaf
-// lists the agent, the query reaches it, and of all such leaves the walk meets it first, so the
-// order is the one a mark on the agent would give; and a leaf tests its agents in its own
-// bounds array, reading an agent only to report it.
 template <class TTraits>
-void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Bounds& q, u32 rootSides)
+void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Bounds& q)
 {
     using TreeBase = qCTPartitionTree<TTraits>;
     if (node.IsLeaf())
     {
-        const Bounds& cell = node.m_oCell;
-        const Bounds* bounds = node.m_vBounds.GetData();
+        // The agents lie apart in memory: ask for all of them (a leaf holds few) before the first.
         Agent* const* agents = node.m_vpAgents.GetData();
         const u32 count = node.m_vpAgents.GetCount();
+        for (u32 k = 0; k < count && k < 16; ++k)
+            __builtin_prefetch(agents[k]);
         for (u32 k = 0; k < count; ++k)
         {
-            const Bounds& b = bounds[k];
-            if (!TreeBase::Overlap(q, b))
-                continue;
-            bool here = true;
-            for (u32 a = 0; a < TTraits::kAxes; ++a)
-            {
-                const f32 start = b.m_afMin[a] > q.m_afMin[a] ? b.m_afMin[a] : q.m_afMin[a];
-                here = here && start >= cell.m_afMin[a] &&
-                       (start < cell.m_afMax[a] || (rootSides & (1u << a)) != 0);
-            }
-            if (here)
-                Report(agents[k]);
+            if (k + 16 < count)
+                __builtin_prefetch(agents[k + 16]);
+            Consider(agents[k], [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
         }
         return;
     }
@@ -607,10 +563,7 @@ void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Boun
     for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
         const u32 i = u32(__builtin_ctz(pending));
-        u32 sides = 0;
-        for (u32 a = 0; a < TTraits::kAxes; ++a)
-            sides |= (i & TTraits::kAxisBit[a]) != 0 ? rootSides & (1u << a) : 0u;
-        WalkBounds(node.m_pChildren[i], q, sides);
+        WalkBounds(node.m_pChildren[i], q);
     }
 }
 
@@ -633,7 +586,7 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
                 return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
             });
         }
-        WalkBounds(m_pOwner->GetRoot(), q, (1u << TTraits::kAxes) - 1);
+        WalkBounds(m_pOwner->GetRoot(), q);
     }
     Finish(partition);
 }

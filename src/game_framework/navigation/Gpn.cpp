@@ -187,34 +187,14 @@ void qCGpn::ToMatrix(qCMatrix4& m) const
     m.SetRow(2, m_v3Direction);
 }
 
-// The horizontal shape tests on a ground position (x, z) and a radius alone: the node's own tests
-// and the queries' early tests on an agent's record run the same code, so both agree to the bit.
-namespace
-{
-bool GpnFlatInRing(f32 x, f32 z, f32 radius, const qCVec3& centre, f32 min, f32 max, bool ignoreRadius)
-{
-    const f32 dx = x - centre.m_fX, dz = z - centre.m_fZ;
-    const f32 d = std::sqrt(dx * dx + dz * dz);
-    const f32 r = ignoreRadius ? 0.0f : radius;
-    return d + r >= min && max >= d - r;
-}
-
-bool GpnFlatInCircle(f32 x, f32 z, f32 radius, const qCVec3& centre, f32 within, bool ignoreRadius)
-{
-    const f32 r = ignoreRadius ? within : within + radius;
-    return GpnInFlatCircle(x - centre.m_fX, z - centre.m_fZ, r);
-}
-
-bool GpnFlatInCone(f32 x, f32 z, f32 radius, const qCVec3& origin, const qCVec3& axis, f32 minDistance,
-                   f32 maxDistance, f32 halfAngle, bool ignoreRadius);
-bool GpnFlatInLine(f32 x, f32 z, f32 radius, const qCVec3& from, const qCVec3& to, f32 width, bool ignoreRadius);
-} // namespace
-
 bool qCGpn::IsInRing(const qCVec3& centre, f32 min, f32 max, bool ignoreRadius) const
 {
     if (!m_bHasPosition)
         return false;
-    return GpnFlatInRing(m_v3Position.m_fX, m_v3Position.m_fZ, m_fRadius, centre, min, max, ignoreRadius);
+    const f32 dx = m_v3Position.m_fX - centre.m_fX, dz = m_v3Position.m_fZ - centre.m_fZ;
+    const f32 d = std::sqrt(dx * dx + dz * dz);
+    const f32 r = ignoreRadius ? 0.0f : m_fRadius;
+    return d + r >= min && max >= d - r;
 }
 
 bool qCGpn::IsInRingOf(const qCGpn& other, f32 min, f32 max, bool ignoreRadius) const
@@ -237,7 +217,8 @@ bool qCGpn::IsInHeightBand(const qCVec3& centre, f32 min, f32 max) const
 
 bool qCGpn::IsInCircle(const qCVec3& centre, f32 radius, bool ignoreRadius) const
 {
-    return GpnFlatInCircle(m_v3Position.m_fX, m_v3Position.m_fZ, m_fRadius, centre, radius, ignoreRadius);
+    const f32 r = ignoreRadius ? radius : radius + m_fRadius;
+    return GpnInFlatCircle(m_v3Position.m_fX - centre.m_fX, m_v3Position.m_fZ - centre.m_fZ, r);
 }
 
 bool qCGpn::IsInCircleOf(const qCGpn& other, f32 distance, bool ignoreRadius) const
@@ -293,15 +274,13 @@ bool qCGpn::IsInOrientedBox(const qCOBox3& box, bool ignoreRadius) const
     return GpnLocalBoxMeets(box.m_b3Box.m_v3Min, box.m_b3Box.m_v3Max, local, r);
 }
 
-namespace
-{
-bool GpnFlatInCone(f32 x, f32 z, f32 radius, const qCVec3& origin, const qCVec3& axis, f32 minDistance,
-                   f32 maxDistance, f32 halfAngle, bool ignoreRadius)
+bool qCGpn::IsInCone(const qCVec3& origin, const qCVec3& axis, f32 minDistance, f32 maxDistance, f32 halfAngle,
+                     bool ignoreRadius) const
 {
     if (maxDistance == 0.0f)
         return false;
-    const f32 r = ignoreRadius ? 0.0f : radius;
-    const f32 hx = x - origin.m_fX, hz = z - origin.m_fZ;
+    const f32 r = ignoreRadius ? 0.0f : m_fRadius;
+    const f32 hx = m_v3Position.m_fX - origin.m_fX, hz = m_v3Position.m_fZ - origin.m_fZ;
     const f32 a = std::sqrt(hx * hx + hz * hz);
     if (a - r > maxDistance || minDistance > a + r)
         return false;
@@ -321,14 +300,6 @@ bool GpnFlatInCone(f32 x, f32 z, f32 radius, const qCVec3& origin, const qCVec3&
         return r >= across;
     const f32 end = along < minDistance ? minDistance : maxDistance;
     return r * r > (along - end) * (along - end) + across * across;
-}
-} // namespace
-
-bool qCGpn::IsInCone(const qCVec3& origin, const qCVec3& axis, f32 minDistance, f32 maxDistance, f32 halfAngle,
-                     bool ignoreRadius) const
-{
-    return GpnFlatInCone(m_v3Position.m_fX, m_v3Position.m_fZ, m_fRadius, origin, axis, minDistance, maxDistance,
-                         halfAngle, ignoreRadius);
 }
 
 bool qCGpn::IsInExtent(const qCExtentUnion& extent, const qCMatrix4& frame, bool ignoreRadius) const
@@ -359,11 +330,9 @@ bool qCGpn::IsInExtent(const qCExtentUnion& extent, const qCMatrix4& frame, bool
     }
 }
 
-namespace
+bool qCGpn::IsInLine(const qCVec3& from, const qCVec3& to, f32 width, bool ignoreRadius) const
 {
-bool GpnFlatInLine(f32 x, f32 z, f32 radius, const qCVec3& from, const qCVec3& to, f32 width, bool ignoreRadius)
-{
-    const f32 r = ignoreRadius ? 0.0f : radius;
+    const f32 r = ignoreRadius ? 0.0f : m_fRadius;
     const f32 dx = to.m_fX - from.m_fX, dz = to.m_fZ - from.m_fZ;
     f32 length = std::sqrt(dx * dx + dz * dz);
     f32 ux = 0.0f, uz = 1.0f;
@@ -374,7 +343,7 @@ bool GpnFlatInLine(f32 x, f32 z, f32 radius, const qCVec3& from, const qCVec3& t
     }
     else
         length = 0.0f;
-    const f32 px = x - from.m_fX, pz = z - from.m_fZ;
+    const f32 px = m_v3Position.m_fX - from.m_fX, pz = m_v3Position.m_fZ - from.m_fZ;
     const f32 along = ux * px + uz * pz;
     if (along < -r || along > length + r)
         return false;
@@ -390,16 +359,10 @@ bool GpnFlatInLine(f32 x, f32 z, f32 radius, const qCVec3& from, const qCVec3& t
     const f32 half = width * 0.5f;
     const f32 side = std::clamp(-uz * px + ux * pz, -half, half);
     const f32 cx = from.m_fX + ux * t - uz * side, cz = from.m_fZ + uz * t + ux * side;
-    const f32 ex = cx - x, ez = cz - z;
+    const f32 ex = cx - m_v3Position.m_fX, ez = cz - m_v3Position.m_fZ;
     if (std::fabs(ex) > r || std::fabs(ez) > r)
         return false;
     return ex * ex + ez * ez <= r * r;
-}
-} // namespace
-
-bool qCGpn::IsInLine(const qCVec3& from, const qCVec3& to, f32 width, bool ignoreRadius) const
-{
-    return GpnFlatInLine(m_v3Position.m_fX, m_v3Position.m_fZ, m_fRadius, from, to, width, ignoreRadius);
 }
 
 f32 qCGpn::GetDistance2d(const qCVec3& point) const
@@ -574,13 +537,6 @@ void qCGpnTraverser::Traverse(qCTVector<qCGpn*>& out)
     m_pOutput = nullptr;
 }
 
-void qCGpnTraverser::VisitNodeAgent(qIPartitioningAgent& agent)
-{
-    const qIPartitioningAgent::SUserRecord& record = agent.m_oUserRecord;
-    if (MayPassFlat(record.m_afValues[0], record.m_afValues[1], record.m_afValues[2]))
-        Visit(static_cast<qCGpn*>(agent.m_pUser));
-}
-
 void qCGpnTraverser::Visit(qCGpn* node)
 {
     if (!node || !m_pOutput || !m_oFlagTester.Test(*node) || !PassesHeight(*node) || !TestGeometry(*node) ||
@@ -610,11 +566,6 @@ bool qCGpnInLineTraverser::TestGeometry(const qCGpn& node) const
     return node.IsInLine(m_v3Position, m_v3End, m_fWidth, m_bIgnoreRadius);
 }
 
-bool qCGpnInLineTraverser::MayPassFlat(f32 x, f32 z, f32 radius) const
-{
-    return GpnFlatInLine(x, z, radius, m_v3Position, m_v3End, m_fWidth, m_bIgnoreRadius);
-}
-
 void qIGpnTraverser::SetUnitBounds()
 {
     m_oQueryBox = qCBox3(m_v3Position - qCVec3(1.0f, 1.0f, 1.0f), m_v3Position + qCVec3(1.0f, 1.0f, 1.0f));
@@ -633,13 +584,6 @@ bool qCGpnAroundPosTraverser::TestGeometry(const qCGpn& node) const
     return node.IsInCircle(m_v3Position, m_fMaxRadius, m_bIgnoreRadius);
 }
 
-bool qCGpnAroundPosTraverser::MayPassFlat(f32 x, f32 z, f32 radius) const
-{
-    if (m_fMinRadius > 0.0f)
-        return GpnFlatInRing(x, z, radius, m_v3Position, m_fMinRadius, m_fMaxRadius, m_bIgnoreRadius);
-    return GpnFlatInCircle(x, z, radius, m_v3Position, m_fMaxRadius, m_bIgnoreRadius);
-}
-
 void qCGpnInConeTraverser::ComputeBounds()
 {
     const f32 l = m_fLength, a = m_fHalfAngle;
@@ -652,12 +596,6 @@ void qCGpnInConeTraverser::ComputeBounds()
 bool qCGpnInConeTraverser::TestGeometry(const qCGpn& node) const
 {
     return node.IsInCone(m_v3Position, m_m4Frame.GetRow(2), m_fMinDistance, m_fLength, m_fHalfAngle, m_bIgnoreRadius);
-}
-
-bool qCGpnInConeTraverser::MayPassFlat(f32 x, f32 z, f32 radius) const
-{
-    return GpnFlatInCone(x, z, radius, m_v3Position, m_m4Frame.GetRow(2), m_fMinDistance, m_fLength, m_fHalfAngle,
-                         m_bIgnoreRadius);
 }
 
 void qCGpnInExtentTraverser::ComputeBounds()

@@ -11,13 +11,14 @@
 #include "maths/Box.h"
 #include "maths/ExtentUnion.h"
 #include "maths/Matrix.h"
-#include "maths/PartitioningInterfaces.h"
 #include "maths/Vector.h"
 
 class qCOBox3;
 class qCSphere;
 class qIMetaClass;
 class qIPartitioning;
+class qIPartitioningAgent;
+class qIPartitioningTraverser;
 
 // A vertical cylinder: centre, radius, and the band from centre y + bottom to centre y + top.
 struct qSGpnCylinder
@@ -54,17 +55,10 @@ public:
     void AddRemovalListener(void* context, Listener listener);
     void RemoveRemovalListener(void* context, Listener listener);
 
-    // The position and the radius are also kept in the agent's record at once (queries test the
-    // record before reading the node).
     void SetPosition(const qCVec3& position)
     {
         m_v3Position = position;
         m_bHasPosition = true;
-        if (m_pAgent)
-        {
-            m_pAgent->m_oUserRecord.m_afValues[0] = position.m_fX;
-            m_pAgent->m_oUserRecord.m_afValues[1] = position.m_fZ;
-        }
     }
     void SetDirection(const qCVec3& direction)
     {
@@ -75,8 +69,6 @@ public:
     {
         m_fRadius = radius;
         m_bHasRadius = true;
-        if (m_pAgent)
-            m_pAgent->m_oUserRecord.m_afValues[2] = radius;
     }
     void SetVelocity(const qCVec3& velocity)
     {
@@ -270,21 +262,11 @@ class qCGpnTraverser : public qIGpnTraverser
 public:
     void Traverse(qCTVector<qCGpn*>& out) override;
     void Visit(qCGpn* node) override;
-    // A node whose ground position and radius, as its agent's record holds them, fail the shape
-    // is dropped without reading the node (in a large scene the nodes lie apart, the agents
-    // together); any other goes to Visit.
-    void VisitNodeAgent(qIPartitioningAgent& agent) override;
 
 protected:
     virtual bool TestGeometry(const qCGpn& node) const
     {
         (void)node;
-        return true;
-    }
-    // False only where TestGeometry is false for every node with that ground position and radius.
-    virtual bool MayPassFlat(f32 x, f32 z, f32 radius) const
-    {
-        (void)x, (void)z, (void)radius;
         return true;
     }
 
@@ -302,7 +284,6 @@ public:
 
 protected:
     bool TestGeometry(const qCGpn& node) const override;
-    bool MayPassFlat(f32 x, f32 z, f32 radius) const override;
 };
 
 // The circle (min radius 0) or ring around the query position.
@@ -316,7 +297,6 @@ public:
 
 protected:
     bool TestGeometry(const qCGpn& node) const override;
-    bool MayPassFlat(f32 x, f32 z, f32 radius) const override;
 };
 
 // The horizontal cone from the query position along the frame's third row; the frame also places
@@ -333,7 +313,6 @@ public:
 
 protected:
     bool TestGeometry(const qCGpn& node) const override;
-    bool MayPassFlat(f32 x, f32 z, f32 radius) const override;
 };
 
 // The extent placed by the frame.
