@@ -153,20 +153,6 @@ void qCEntity::OnSettingsStateChanged(bool ready)
     m_oBuildState.Set(this, ready ? &qCEntity::_StateBuilt : &qCEntity::_StateUnbuilt);
 }
 
-static_assert(alignof(qCEntity) <= qCSlabArena::kGranule, "the arena gives 16-byte alignment");
-
-void* qCEntity::operator new(std::size_t size)
-{
-    void* block = GetEntityArena().Alloc(size, alignof(qCEntity));
-    if (!block)
-        qFatalOutOfMemory(size, alignof(qCEntity));
-    return block;
-}
-
-void qCEntity::operator delete(void* block)
-{
-    GetEntityArena().Free(block);
-}
 
 void qCEntity::Build(const qCTVector<qIEntityCpntSettings*>& settings)
 {

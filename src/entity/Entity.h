@@ -14,6 +14,7 @@
 #include "game_framework/GameProbe.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/memory/SlabArena.h"
 #include "kernel/text/String.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
@@ -79,7 +80,8 @@ private:
     State m_pState = nullptr;
 };
 
-class qCEntity : public qCSpawnable
+// Entities and their components come from the entity arena, each entity's parts together.
+class qCEntity : public qCSpawnable, public qSEntityArenaObject
 {
     Q_META_CLASS(qCEntity, 0x05146457u)
 
@@ -123,10 +125,6 @@ public:
     qCEntity& operator=(const qCEntity&) = delete;
     // Leaves every state first.
     virtual ~qCEntity();
-    // Entities and their components come from the entity arena, each entity's parts together.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block);
-
     // Pool life: after construction and before destruction. OnCreated sets the velocity holder up
     // and follows the entity settings' validity (built while valid).
     virtual void OnCreated();

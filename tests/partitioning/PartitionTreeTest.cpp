@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 
 namespace
 {
@@ -877,4 +878,68 @@ TYPED_TEST(PartitionTree, AgentsDestroyedInAnyOrderLeaveTheRestFindable)
         ASSERT_EQ(t.Box(kAll).size(), live.size());
     }
     t.m_oTree.DestroyTraverser(inner);
+}
+
+// A box query reports each agent once and in the order of the first leaf (depth first) that lists
+// it and that the query reaches, through moves, splits, merges and a change of the root. Boxes and
+// queries sit on a grid of cell sides, so that many of them start exactly on a cell's side or on
+// the root's upper side.
+TYPED_TEST(PartitionTree, BoxQueriesReportInFirstMetOrder)
+{
+    using Node = typename TypeParam::Node;
+    using Agent = typename TypeParam::Agent;
+    using Bounds = typename TypeParam::Bounds;
+    std::mt19937 rng(41);
+    auto onGrid = [&](i32 lo, i32 hi) { return f32(lo + i32(rng() % u32(hi - lo + 1))) * 0.5f; };
+    auto gridBox = [&](i32 lo, i32 hi) {
+        const f32 x = onGrid(lo, hi), y = onGrid(lo, hi), z = onGrid(lo, hi);
+        const f32 w = onGrid(0, 6), h = onGrid(0, 6), d = onGrid(0, 6);
+        return TypeParam::kChildren == 4 ? qCBox3(x, -1, z, x + w, 1, z + d) : qCBox3(x, y, z, x + w, y + h, z + d);
+    };
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    t.m_oTree.SetMinNodeSize(0.5f);
+    for (int i = 0; i < 500; ++i)
+        t.Add(gridBox(-18, 16));
+    // What walking the leaves with a mark on each agent met reports.
+    auto firstMet = [&](const qCBox3& box) {
+        const Bounds q = TypeParam::Traits::BoundsOfBox(box);
+        AgentList out;
+        std::set<const Agent*> met;
+        for (Agent* a : t.m_oTree.GetOutside())
+            if (met.insert(a).second && TypeParam::IsUsable(TypeParam::Traits::BoundsOf(*a)) &&
+                TypeParam::Overlap(q, TypeParam::Traits::BoundsOf(*a)))
+                out.push_back(a);
+        auto walk = [&](auto& self, const Node& node) -> void {
+            if (node.IsLeaf())
+            {
+                for (Agent* a : node.m_vpAgents)
+                    if (met.insert(a).second && TypeParam::Overlap(q, TypeParam::Traits::BoundsOf(*a)))
+                        out.push_back(a);
+                return;
+            }
+            for (u32 i = 0; i < TypeParam::kChildren; ++i)
+                if (TypeParam::ReachesChild(node.m_oCell, i, q))
+                    self(self, node.m_pChildren[i]);
+        };
+        walk(walk, t.m_oTree.GetRoot());
+        return out;
+    };
+    for (int round = 0; round < 60; ++round)
+    {
+        for (int k = 0; k < 40; ++k)
+            t.m_oTree.GetAllAgents()[rng() % t.m_oTree.GetAgentCount()]->SetBox(gridBox(-18, 16));
+        if (round % 3 != 2)
+            t.m_oTree.Update();
+        if (round == 30)
+            t.m_oTree.SetBounds(qCBox3(-6, -6, -6, 10, 10, 10));
+        for (int k = 0; k < 20; ++k)
+        {
+            const qCBox3 q = gridBox(-20, 20);
+            CCollect found;
+            t.m_pTraverser->TraverseBox(&t.m_oTree, &found.m_oVisitor, q);
+            ASSERT_EQ(found.m_vFound, firstMet(q)) << "round " << round << " query " << k;
+        }
+    }
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
 }

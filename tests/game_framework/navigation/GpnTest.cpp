@@ -613,6 +613,61 @@ TEST(GpnTraversers, AgreeWithAScanAfterRebalancingTenThousandMovingNodes)
         }
     }
 }
+// A node moved or resized since its last agent update (its agent's box, which the network
+// searches, still the old one and meeting every query's box here) is judged by each shape on its
+// new place, as a node placed there is.
+TEST(GpnTraversers, ShapesJudgeNodesMovedOrResizedSinceTheirLastAgentUpdate)
+{
+    struct SCase
+    {
+        const char* name;
+        qCVec3 placed;
+        f32 placedRadius;
+        qCVec3 moved;
+        f32 movedRadius;
+    };
+    const SCase cases[] = {
+        {"moved in", {4.6f, 0.0f, 2.4f}, 0.0f, {1.0f, 0.0f, 1.0f}, 0.0f},
+        {"moved out", {1.0f, 0.0f, 1.0f}, 0.0f, {4.6f, 0.0f, 2.4f}, 0.0f},
+        {"grown in", {4.6f, 0.0f, 2.4f}, 0.1f, {4.6f, 0.0f, 2.4f}, 2.0f},
+        {"shrunk out", {4.6f, 0.0f, 2.4f}, 2.0f, {4.6f, 0.0f, 2.4f}, 0.1f},
+        {"grown into a corner", {5.5f, 0.0f, 2.9f}, 0.6f, {5.5f, 0.0f, 2.9f}, 1.0f},
+        {"shrunk out of a corner", {5.5f, 0.0f, 2.9f}, 1.0f, {5.5f, 0.0f, 2.9f}, 0.6f},
+    };
+    // A circle and a ring around the origin, a cone up +z and a band along x.
+    auto found = [](GpnWorld& w, u32 shape) {
+        qCGpnAroundPosTraverser circle, ring;
+        circle.m_fMaxRadius = ring.m_fMaxRadius = 5.0f;
+        ring.m_fMinRadius = 0.5f;
+        qCGpnInConeTraverser cone;
+        cone.m_fLength = 6.0f;
+        cone.m_fHalfAngle = 0.9f;
+        cone.m_m4Frame.SetTranslation({0.0f, 0.0f, -2.0f});
+        cone.m_v3Position = {0.0f, 0.0f, -2.0f};
+        qCGpnInLineTraverser line;
+        line.m_v3Position = {-5.0f, 0.0f, 0.0f};
+        line.m_v3End = {5.0f, 0.0f, 0.0f};
+        line.m_fWidth = 5.0f;
+        qIGpnTraverser* shapes[] = {&circle, &ring, &cone, &line};
+        return !w.Run(*shapes[shape]).empty();
+    };
+    u32 changed[4] = {};
+    for (const SCase& c : cases)
+        for (u32 shape = 0; shape < 4; ++shape)
+        {
+            GpnWorld stale, before, after;
+            qCGpn& node = stale.Add(c.placed, c.placedRadius);
+            node.SetPosition(c.moved);
+            node.SetRadius(c.movedRadius);
+            before.Add(c.placed, c.placedRadius);
+            after.Add(c.moved, c.movedRadius);
+            EXPECT_EQ(found(stale, shape), found(after, shape)) << c.name << ", shape " << shape;
+            changed[shape] += found(before, shape) != found(after, shape) ? 1u : 0u;
+        }
+    for (u32 shape = 0; shape < 4; ++shape)
+        EXPECT_GE(changed[shape], 2u) << "shape " << shape << " must see cases change";
+}
+
 // The collision world covers the square around the bounds whose side is the cell size times a
 // power of two, so that its smallest cells do not change with the scene's extent; bounds the trees
 // refuse and sizes without cells stay as they are.
