@@ -94,5 +94,7 @@ void Aggro(benchmark::State& state)
     enemies.clear();
     target.reset();
 }
-BENCHMARK(Aggro)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+// A frame takes 10 to 100 us: a second a run and the median of five keep the rate steady on a
+// shared machine.
+BENCHMARK(Aggro)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace

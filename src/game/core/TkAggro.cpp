@@ -438,6 +438,7 @@ void qCTkEntityCpntAggroTarget::Compact(u32 index) const
     }
     queue.Shrink(kept);
     m_auGaps[index] = 0;
+    m_auHead[index] = 0;
 }
 
 void qCTkEntityCpntAggroTarget::AppendAssigned(qCTkEntityCpntAggroAttacker& attacker)
@@ -457,11 +458,16 @@ void qCTkEntityCpntAggroTarget::RemoveAssigned(qCTkEntityCpntAggroAttacker& atta
         return;
     queue[slot] = nullptr;
     ++m_auGaps[index];
+    u32& head = m_auHead[index];
+    while (head < queue.GetCount() && queue[head] == nullptr)
+        ++head;
     while (!queue.IsEmpty() && queue[queue.GetCount() - 1] == nullptr)
     {
         queue.RemoveAt(queue.GetCount() - 1);
         --m_auGaps[index];
     }
+    if (head > queue.GetCount())
+        head = queue.GetCount();
     if (m_auGaps[index] * 2 > queue.GetCount())
         Compact(index);
 }
@@ -643,9 +649,13 @@ void qCTkAggroSceneContext::EngageNext(qCTkEntityCpntAggroTarget& target, u32 ty
     const qCVec3 centre = target.GetWorldPosition();
     qCTkEntityCpntAggroAttacker* chosen = nullptr;
     f32 nearest = 0.0f;
-    for (qCTkEntityCpntAggroAttacker* attacker : target._QueueWithGaps(type))
+    // The queue of a type holds attackers of that type only.
+    const qCTkEntityCpntAggroTarget::Attackers& queue = target._QueueWithGaps(type);
+    const qCTkEntityCpntAggroTarget::Attackers& engaged = target.GetEngagedList(type);
+    for (u32 i = target._QueueHead(type); i < queue.GetCount(); ++i)
     {
-        if (!attacker || target.HasEngaged(*attacker) || !attacker->CanEngage())
+        qCTkEntityCpntAggroAttacker* attacker = queue[i];
+        if (!attacker || engaged.Contains(attacker) || !attacker->CanEngage())
             continue;
         if (type != 1)
         {

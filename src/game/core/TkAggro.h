@@ -212,6 +212,8 @@ public:
     }
     // The queue as kept: null where an attacker left it since it was last read whole.
     const Attackers& _QueueWithGaps(u32 type) const { return m_avEngaged[Index(type)]; }
+    // Where the queue's first attacker may be: every slot before it is a gap.
+    u32 _QueueHead(u32 type) const { return m_auHead[Index(type)]; }
     const Attackers& GetEngagedList(u32 type) const { return m_avActive[Index(type)]; }
     u32 GetAssignedCount(u32 type) const { return m_avEngaged[Index(type)].GetCount() - m_auGaps[Index(type)]; }
     u32 GetEngagedCount(u32 type) const { return GetEngagedList(type).GetCount(); }
@@ -246,9 +248,11 @@ private:
     Attackers m_avActive[kTypeCount];
     // Leaving the queue leaves a gap (null) so that the order holds without moving the rest of a
     // queue that may be thousands long; gaps close when the queue is read whole or reaches half
-    // gaps, and none is ever last.
+    // gaps, and none is ever last. Those who take a place leave from the front, so the gaps there
+    // are skipped by a head rather than walked past by every search.
     mutable Attackers m_avEngaged[kTypeCount];
     mutable u32 m_auGaps[kTypeCount] = {};
+    mutable u32 m_auHead[kTypeCount] = {};
     // Chaos, melee, ranged.
     qCEntityCpntValuePickerRt m_aoMax[kTypeCount - 1];
     u32 m_auMaxOverride[kTypeCount] = {};

@@ -335,6 +335,80 @@ TEST_F(TkAggroTest, TheQueueKeepsItsOrderThroughManyLeavings)
     }
 }
 
+// Freed places handed on many times without the queue being read whole, so that the leavers'
+// gaps pile up at its front: per type, who takes each place against a plain list (the first
+// waiting ready one; for "Chaos" the nearest, the earlier of equals).
+TEST_F(TkAggroTest, FreedPlacesFollowTheQueueWhileGapsPileUpAtItsFront)
+{
+    for (u32 type : {1u, 2u})
+    {
+        qCTkEntityCpntAggroTarget* target = Target();
+        target->SetMaxAttackers(type, 1);
+        std::vector<qCTkEntityCpntAggroAttacker*> attackers;
+        for (int i = 0; i < 40; ++i) // three rings, so that chaos has both nearer ones and ties
+            attackers.push_back(Attacker(type, qCVec3(1.0f + f32(i % 3), 0.0f, 0.0f)));
+        std::vector<qCTkEntityCpntAggroAttacker*> queue, engaged;
+        std::vector<bool> ready(attackers.size(), true);
+        auto indexOf = [&](qCTkEntityCpntAggroAttacker* a) {
+            return size_t(std::find(attackers.begin(), attackers.end(), a) - attackers.begin());
+        };
+        auto toEnd = [&](qCTkEntityCpntAggroAttacker* a) {
+            queue.erase(std::find(queue.begin(), queue.end(), a));
+            queue.push_back(a);
+        };
+        for (qCTkEntityCpntAggroAttacker* a : attackers)
+        {
+            Aggro().AssignAttacker(*a, *target);
+            queue.push_back(a);
+        }
+        ASSERT_TRUE(Aggro().TryEngage(*attackers[5]));
+        toEnd(attackers[5]);
+        engaged.push_back(attackers[5]);
+        std::vector<qCTkEntityCpntAggroAttacker*> freed;
+        for (int step = 0; step < 400; ++step)
+        {
+            qCTkEntityCpntAggroAttacker* leaving = engaged.front();
+            Aggro().FreeEngagement(*leaving);
+            engaged.clear();
+            qCTkEntityCpntAggroAttacker* next = nullptr;
+            for (qCTkEntityCpntAggroAttacker* a : queue)
+                if (ready[indexOf(a)] &&
+                    (!next || (type == 1 && a->GetWorldPosition().m_fX < next->GetWorldPosition().m_fX)))
+                {
+                    next = a;
+                    if (type != 1)
+                        break;
+                }
+            ASSERT_NE(next, nullptr);
+            toEnd(next);
+            engaged.push_back(next);
+            // The one leaving rests a while; the one that left two steps ago is ready again.
+            leaving->SetCanEngage(false);
+            ready[indexOf(leaving)] = false;
+            freed.push_back(leaving);
+            if (freed.size() > 2)
+            {
+                freed.front()->SetCanEngage(true);
+                ready[indexOf(freed.front())] = true;
+                freed.erase(freed.begin());
+            }
+            // Now and then the longest waiting one leaves and comes back last.
+            if (step % 5 == 0 && queue.front() != engaged.front())
+            {
+                qCTkEntityCpntAggroAttacker* back = queue.front();
+                Aggro().ReleaseAttacker(*back);
+                Aggro().AssignAttacker(*back, *target);
+                toEnd(back);
+            }
+            for (qCTkEntityCpntAggroAttacker* a : attackers)
+                ASSERT_EQ(a->IsEngaged(), a == engaged.front()) << "type " << type << ", step " << step;
+            ASSERT_EQ(target->GetAssignedCount(type), queue.size());
+        }
+        const auto& list = target->GetAssignedList(type);
+        EXPECT_EQ(std::vector<qCTkEntityCpntAggroAttacker*>(list.begin(), list.end()), queue) << "type " << type;
+    }
+}
+
 TEST(TkAggroSettingsTest, AttackerMembersPerMinorVersionAndTheTypeRange)
 {
     EnsureMetaStarted();
