@@ -141,6 +141,9 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
     ReadSaves();
     Refresh(true);
     qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
+    m_oLoadingScreen.m_pName = "main menu";
+    m_oLoadingScreen.m_bShowProgress = false;
+    m_oLoadingScreen.Setup(m_pTkScene, GetRootWindow());
     qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
 }
 
@@ -464,6 +467,9 @@ void qCTkMainMenuGs::OnUncovered(const qSTime&)
     // A game played since may have filled a slot.
     ReadSaves();
     Refresh(false);
+    // Play has gone: what covered the way back goes too.
+    if (m_oLoadingScreen.IsActive())
+        m_oLoadingScreen.Stop();
 }
 
 void qCTkMainMenuGs::Leave(const qSTime& time)
@@ -489,5 +495,6 @@ void qCTkMainMenuGs::Leave(const qSTime& time)
     for (auto& variant : m_apButtons)
         for (qCUIGameButton*& button : variant)
             button = nullptr;
+    m_oLoadingScreen.Unload();
     qCGameMainMenuGs::Leave(time);
 }

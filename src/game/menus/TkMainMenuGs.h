@@ -4,10 +4,12 @@
 // row; New game and Load open the save slots. The game's menu keys move the "MENU" zone's focus
 // from row to row (Continue is skipped without a current save, and the list wraps to the first
 // row) and validate the focused row. Quit asks for confirmation; a yes closes the menu and the root
-// with it, which ends the game.
+// with it, which ends the game. The menu keeps a loading screen of its own: the pause's quit covers
+// the way back from play with it at once over black, and the menu stops it when play has gone.
 #pragma once
 
 #include "game/menus/TkMenuSupport.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "ui/game_states/MainMenuGs.h"
 
 class qCModalSystemMessageGs;
@@ -61,6 +63,9 @@ public:
     // when the file cannot be read into the scene's save data.
     qCTkPlayGs* StartFromSaveFile(const qCTString<>& path);
     u32 GetSelectedRow() const { return m_uSelected; }
+    // Set up hidden on Enter (no progress shown), stopped when the menu is uncovered, unloaded on
+    // Leave.
+    qCTkLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
     qCUIWindow* GetRowElement(u32 variant, u32 row) const { return variant < 3 && row < RowCount ? m_apRows[variant][row] : nullptr; }
 
     bool m_bCurrentSave = false;
@@ -91,6 +96,7 @@ private:
     qCUIGameButton* m_apButtons[3][RowCount] = {};
     qCUIWindow* m_pCreditsBackground = nullptr;
     qSTkBackSelectPrompts m_oPrompts;
+    qCTkLoadingScreen m_oLoadingScreen;
     u32 m_uSelected = Row_NewGame;
     bool m_bBackgroundLoaded = false;
     bool m_bQuitAsked = false;

@@ -252,6 +252,8 @@ void qCTkPlayGs::Leave(const qSTime& time)
     {
         m_pScene->GetHud().SetVisible(false, false);
         m_pScene->StopGame();
+        // A level asked for during play and not there yet belongs to the game that ended.
+        m_pScene->DropLevelRequest();
         m_pScene->DeselectSaveSlot();
         StopLevelMusic();
         if (m_bInGameSettingsLoaded)

@@ -7,7 +7,8 @@
 # and the collection page, Page Up the pause page again; the character button opens the character
 # select, which Escape closes; the skins button opens the skin select, where Right focuses the next
 # set and Return chooses it, refreshing the player's costume; Down to the quit button, Return, Left
-# to yes and Return go back to the main menu, the scene's clock going on from where it stopped.
+# to yes and Return go back to the main menu behind the menu's own loading screen, shown at once
+# over black until play has gone, the scene's clock going on from where it stopped.
 # Walking through the walkway's checkpoint saves slot 1 (reason "Checkpoint", its file in the
 # private $XDG_DATA_HOME). A second run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
 # continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
@@ -111,6 +112,15 @@ press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return o
 message_yes
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
 wait_for "Game state popped: qCTkPlayGs"
+# The way back is covered at once, over black, by the main menu's own loading screen, which the
+# menu stops once play has gone.
+wait_for "Loading screen (main menu): finished"
+line_of() { grep -n -- "$1" "$out" | head -1 | cut -d: -f1; }
+covered=$(line_of "Loading screen (main menu): shown, fade 0.00 s, manual finish, progress off, at once over black")
+popped=$(line_of "Game state popped: qCTkPlayGs")
+uncovered=$(line_of "Loading screen (main menu): finished")
+[ -n "$covered" ] && [ "$covered" -lt "$popped" ] && [ "$popped" -lt "$uncovered" ] ||
+    fail "the main menu's screen did not cover the way back at once until play had gone (lines ${covered:-none}, $popped, $uncovered)"
 # Leaving play stops its music and unloads the in-game settings level.
 wait_for "qCTkPlayGs: level music stopped"
 wait_for 'qCTkPlayGs: Levels\\Game\\InGame_Settings.level.ot unloaded'

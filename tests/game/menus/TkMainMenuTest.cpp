@@ -7,8 +7,11 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSaveMenuGs.h"
+#include "game/menus/pause/TkGamePauseGs.h"
+#include "game/menus/pause/TkPauseMenu.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
@@ -236,4 +239,76 @@ TEST_F(TkRootStateFixture, NewGameAndContinueShowTheScenesLoadingScreenBeforePla
     }
     Scene().UnloadLevelLoadingScreen();
     Scene().SetRootSettings(sample);
+}
+
+// The menu's own loading screen: set up hidden under the UI's root window without progress; the
+// pause's quit to the menu shows it at once over black before play closes, the menu stops it once
+// play has gone, and leaving the menu unloads it.
+TEST_F(TkRootStateFixture, ThePausesQuitCoversTheWayBackWithTheMenusOwnScreenUntilPlayHasGone)
+{
+    qCUIWindow root;
+    qIGameState::SetUiDesktop(nullptr, &root);
+    // The states and their windows go before the root window does.
+    struct CStatesFirst
+    {
+        ~CStatesFirst()
+        {
+            m_oGame.PopAllStates(m_oTime);
+            qIGameState::SetUiDesktop(nullptr, nullptr);
+        }
+        qCTkGame& m_oGame;
+        qSTime& m_oTime;
+    } statesFirst{m_oGame, m_oTime};
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    const auto walk = [this] { m_oGame.GetStateStack().Update(m_oTime); };
+    walk();
+    qCTkLoadingScreen& screen = menu->GetLoadingScreen();
+    qCUIWindow* window = screen.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), &root);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(screen.IsActive());
+    EXPECT_FALSE(screen.m_bShowProgress);
+    EXPECT_EQ(screen.m_fGaugeSpan, 0.0f);
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    Scene().SetPauseAllowed(true);
+    auto* pause = new qCTkGamePauseGs();
+    pause->SetScene(&Scene());
+    play->PushChild(pause);
+    walk();
+    auto* page = dynamic_cast<qCTkPauseMenu*>(pause->GetPage(qSTkGamePauseSubMenus::MenuPause));
+    ASSERT_NE(page, nullptr);
+    page->Press(qCTkPauseMenu::Button_Quit);
+    auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(question, nullptr);
+    CLogCapture log;
+    qCGameStateStack::SetLogChanges(true);
+    question->Confirm();
+    for (int i = 0; i < 100 && m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()); ++i)
+        walk();
+    qCGameStateStack::SetLogChanges(false);
+    ASSERT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()), nullptr) << log.Text();
+    const std::string text = log.Text();
+    const size_t shown =
+        text.find("Loading screen (main menu): shown, fade 0.00 s, manual finish, progress off, at once over black");
+    const size_t popped = text.find("Game state popped: qCTkPlayGs");
+    const size_t stopped = text.find("Loading screen (main menu): finished");
+    ASSERT_NE(shown, std::string::npos) << text;
+    ASSERT_NE(stopped, std::string::npos) << text;
+    EXPECT_LT(shown, popped) << "shown while play was still there";
+    EXPECT_LT(popped, stopped) << "stopped once play had gone";
+    EXPECT_FALSE(screen.IsActive());
+    EXPECT_FALSE(qCTkLoadingScreen::IsShowLoadingAtOnce()) << "set around the show only";
+    EXPECT_EQ(screen.GetPictureLevel(), qCTkLoadingScreen::kNoPictureLevel);
+
+    const qCTString<> name = window->GetName();
+    menu->Close();
+    walk();
+    EXPECT_EQ(root.FindChild(name), nullptr) << "leaving the menu unloads its screen";
 }

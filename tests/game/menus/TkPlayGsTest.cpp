@@ -240,3 +240,69 @@ TEST_F(TkRootStateFixture, PlayKeepsTheInGameSettingsTheSceneHolds)
     EXPECT_EQ(Scene().GetInGameSettings(), &settings);
     Scene().SetInGameSettings(nullptr);
 }
+
+// Play leaving with its level not there yet, before the loading screen took the request over and
+// after it asked for the level set: the request is dropped, the screen stopped, and no later scene
+// update loads that level for the menus; the next play's request loads as ever.
+TEST_F(TkRootStateFixture, LeavingPlayDropsTheLevelItAskedForThatIsNotThereYet)
+{
+    Push();
+    qCTkRootSettingsGo settings;
+    // Levels the sample root holds already: a request applied changes the master level only.
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+        settings.GetLevel(i).m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Physics.level.ot"_qs);
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    Scene().SetUpLevelLoadingScreen(qIGameState::GetRootWindow());
+    qCTkLoadingScreen& screen = Scene().GetLevelLoadingScreen();
+    ASSERT_NE(screen.GetWindow(), nullptr);
+    const qSResourcePath before = Scene().GetMasterLevel();
+    const qSResourcePath& level = settings.GetLevel(0).m_oLevelRef;
+    ASSERT_NE(before, level);
+    const auto frame = [&] {
+        m_oTime.Advance(0.2f);
+        Scene().Update(m_oTime);
+    };
+    const struct
+    {
+        bool m_bTakenOver;
+        const char* m_pWhy;
+    } cases[] = {{false, "not taken over yet"}, {true, "its level set was not applied yet"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pWhy);
+        auto* play = new qCTkPlayGs();
+        play->SetScene(&Scene());
+        m_pRoot->PushChild(play);
+        ASSERT_TRUE(screen.IsActive());
+        for (int i = 0; i < 5 && c.m_bTakenOver && !screen.IsLoadStarted(); ++i)
+            frame();
+        ASSERT_EQ(Scene().IsLevelRequestPending(), !c.m_bTakenOver);
+        ASSERT_EQ(Scene().GetRequestedMasterLevel().IsEmpty(), !c.m_bTakenOver);
+        CLogCapture log;
+        play->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+        EXPECT_TRUE(log.Contains(std::string("Game: the request for Levels\\Game\\Sample_Physics.level.ot is dropped, "
+                                             "play has left (") + c.m_pWhy + ")"))
+            << log.Text();
+        EXPECT_FALSE(Scene().IsLevelRequestPending());
+        EXPECT_TRUE(Scene().GetRequestedMasterLevel().IsEmpty());
+        EXPECT_FALSE(Scene().AreLevelsLoading()) << "saves wait for no level change";
+        EXPECT_FALSE(screen.IsActive());
+        for (int i = 0; i < 8; ++i)
+            frame();
+        EXPECT_EQ(Scene().GetMasterLevel(), before) << "the menus' scene never got play's level";
+    }
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    for (int i = 0; i < 8 && Scene().GetMasterLevel() != level; ++i)
+        frame();
+    EXPECT_EQ(Scene().GetMasterLevel(), level);
+    EXPECT_FALSE(screen.IsActive()) << "the level set applied stopped the screen";
+    play->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    Scene().UnloadLevelLoadingScreen();
+    Scene().SetRootSettings(sample);
+}
