@@ -72,6 +72,8 @@ private:
     // The in-game settings' event into the level music; nothing without settings or description.
     void StartLevelMusic();
     void StopLevelMusic();
+    // The scene's master level, the level played, out of its level set.
+    void UnloadGameLevel();
     // In cheat mode, T pressed while C is held sends the player to the ground under the cursor.
     void TeleportUnderCursor();
     // The chosen level's entry in the root settings' level table, for the log.

@@ -7,14 +7,17 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkGameCreditsGs.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSaveMenuGs.h"
+#include "game/menus/TkUiResources.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/menus/pause/TkPauseMenu.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
+#include "input/PadManager.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/elements/GameButton.h"
@@ -311,4 +314,75 @@ TEST_F(TkRootStateFixture, ThePausesQuitCoversTheWayBackWithTheMenusOwnScreenUnt
     menu->Close();
     walk();
     EXPECT_EQ(root.FindChild(name), nullptr) << "leaving the menu unloads its screen";
+}
+
+// Play covering the menu asks for the first pad alone and takes the menu's background level out of
+// the scene; once play has gone the first pad alone again, and the background is back. Another
+// state covering the menu leaves the background; the credits leaving hide the credits background.
+// With the unload flag cleared the background stays through play.
+TEST_F(TkRootStateFixture, TheMenuBackgroundLeavesTheSceneForPlayAndComesBackAfter)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
+    TkSampleLevelFiles files(Scene());
+    ASSERT_TRUE(files.IsOpen());
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    const auto walk = [this] { m_oGame.GetStateStack().Update(m_oTime); };
+    walk();
+    const qSResourcePath& background = qTkUiResources::GetMainMenuBackgroundLevel();
+    const auto loaded = [&] { return files.Count(background); };
+    ASSERT_TRUE(menu->IsBackgroundLoaded());
+    ASSERT_EQ(loaded(), 1u);
+    qCInputPadManager& pads = qCInputPadManager::Get();
+    const u32 padsBefore = pads.GetRequestedPadCount();
+
+    auto* plain = new qIGameState();
+    menu->PushChild(plain);
+    EXPECT_EQ(loaded(), 1u) << "only play takes the background away";
+    plain->Close();
+    walk();
+    qCUIWindow* credits = menu->GetCreditsBackground();
+    ASSERT_NE(credits, nullptr);
+    credits->Show(true, true);
+    auto* creditsState = new qCTkGameCreditsGs();
+    creditsState->SetupFromMenu(&Scene());
+    menu->PushChild(creditsState);
+    creditsState->Close();
+    walk();
+    EXPECT_FALSE(credits->IsVisible());
+
+    CLogCapture log;
+    pads.SetPadCount(2);
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    EXPECT_EQ(pads.GetRequestedPadCount(), 1u);
+    EXPECT_FALSE(menu->IsBackgroundLoaded());
+    EXPECT_EQ(loaded(), 0u);
+    // A second player's request during play.
+    pads.SetPadCount(2);
+    play->Close();
+    walk();
+    EXPECT_EQ(pads.GetRequestedPadCount(), 1u);
+    EXPECT_TRUE(menu->IsBackgroundLoaded());
+    EXPECT_EQ(loaded(), 1u);
+    EXPECT_FALSE(menu->HasReturnedFromPlay()) << "used up by the load";
+    EXPECT_TRUE(log.Contains("Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot unloaded"));
+    EXPECT_TRUE(log.Contains("Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded"));
+
+    menu->m_bUnloadBackgroundDuringPlay = false;
+    play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    EXPECT_EQ(loaded(), 1u);
+    play->Close();
+    walk();
+    EXPECT_EQ(loaded(), 1u) << "loaded once, never twice";
+    EXPECT_TRUE(menu->HasReturnedFromPlay()) << "kept while the flag is cleared";
+
+    pads.SetPadCount(padsBefore);
+    menu->Close();
+    walk();
+    EXPECT_EQ(loaded(), 0u) << "leaving the menu unloads its background";
 }
