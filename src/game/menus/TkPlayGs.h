@@ -3,7 +3,8 @@
 // starts the chosen level (behind the scene's loading screen), plays the in-game settings' game
 // event as the level music and shows the HUD; while it is the active state the start action opens
 // the pause menu (when the level allows it) and the mouse is captured; leaving it hides the HUD,
-// unloads the game levels and starts the scene's game again for the menu background. One at a time:
+// unloads the game levels and starts the scene's game again for the menu background, dumps the
+// statistics samples in cheat mode and gives up a second player's pad still awaited. One at a time:
 // the latest constructed is the published instance.
 #pragma once
 

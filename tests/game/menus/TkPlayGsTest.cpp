@@ -1,7 +1,8 @@
 // The play state above the root state: a new game plays in the first slot at difficulty 1 from the
 // root settings' start level with the HUD shown and the mouse captured; leaving hides the HUD,
-// releases the mouse and starts the scene's game again for the menus. The start-level file, the
-// level music and the sample's in-game settings level.
+// releases the mouse, unloads the level played and starts the scene's game again for the menus. The
+// start-level file, the level music, the sample's in-game settings level, and what leaving does in
+// cheat mode and with a second player's pad request.
 #include "game/menus/TkPlayGs.h"
 
 #include "app/EngineTestSupport.h"
