@@ -5,7 +5,7 @@
 # screen shown and finished behind the engagement, the game prepared (the scene's loading screen
 # shown with the start level's picture) before the play state is pushed, the sample player's level (by its stream) requested as the first play level, the
 # in-game settings level loaded and its music started, the scene's loading screen shown, finished and hidden around the level's
-# load, the menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
+# load (never the main menu's own screen), the menu music stopped, the HUD shown and the sample quest's message on its quest panel; the focused
 # title-menu row bounces, the level's titles slide in and the last heart beats; a
 # PrintScreen picture holds the heart's red in its top-left sixth and the lit floor in its lower
 # part; W held walks the player ("Sample player: walked 3 m"). The 3D frame is skipped under the
@@ -68,6 +68,8 @@ for step in "Loading screen (level): the picture and name of level 0" \
     [ -n "$at" ] && at=$(line_after "$step" "$at")
     [ -n "$at" ] || fail "'$step' was not logged in its turn around the play level's load"
 done
+# The main menu's own screen is for the way back from play: a game started from the menu never shows it.
+grep -q "Loading screen (main menu): shown" "$out" && fail "the main menu's own loading screen was shown for the play level"
 wait_for "HUD shown"
 # The level's titles slide in, and the last heart beats.
 wait_for 'HUD: titles of level 0, sliding in with "HorizontalSlideFromLeft"'

@@ -885,6 +885,29 @@ void qCTkGameScene::RequestLevel(u32 level)
     qLogInfo("Game: play level %u requested", level);
 }
 
+bool qCTkGameScene::DropLevelRequest()
+{
+    const bool named = !m_bLevelNamesEmpty;
+    const qSResourcePath master = GetRequestedMasterLevel();
+    const bool requested = !master.IsEmpty();
+    if (!named && !requested)
+        return false;
+    m_bLevelNamesEmpty = true;
+    if (requested)
+    {
+        // An empty request asks for nothing: the level set asked for never changes, and nothing
+        // unloads after all.
+        RequestMasterLevel(qSResourcePath());
+        m_bLevelsLoading = false;
+    }
+    const qSResourcePath& level = requested ? master : m_oRequestedLevel;
+    qLogInfo("Game: the request for %s\\%s is dropped, play has left (%s)", level.GetFolder().CStr(),
+             level.GetName().CStr(), requested ? "its level set was not applied yet" : "not taken over yet");
+    if (m_oLevelLoading.IsActive())
+        m_oLevelLoading.Stop();
+    return true;
+}
+
 void qCTkGameScene::ShowLevelLoadingAtOnce()
 {
     m_oLevelLoading.m_bShowProgress = false;
@@ -938,7 +961,9 @@ void qCTkGameScene::_OnLoadingHandOver()
 
 void qCTkGameScene::_OnLevelsUnloading(const qSResourcePath* path)
 {
-    (void)path;
+    // A request withdrawn changes no level.
+    if (path && path->IsEmpty())
+        return;
     m_bLevelsLoading = true;
     if (m_pProgressionContext)
         m_pProgressionContext->PublishValues();

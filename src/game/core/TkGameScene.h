@@ -224,6 +224,10 @@ public:
     // Ignored without a root state on the stack, without root settings, for a level past 21 and
     // for a record with no stream.
     void RequestLevel(u32 level);
+    // Play has left: a level it asked for and that is not there yet is never loaded (the request,
+    // or the level set the loading screen asked for, is forgotten and the screen stopped). Whether
+    // a request was waiting.
+    bool DropLevelRequest();
     // Cleared while a level change runs, set again when the level set is applied; the pause opens
     // only while it is set.
     bool IsPauseAllowed() const { return m_bPauseAllowed; }

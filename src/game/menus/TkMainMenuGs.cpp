@@ -14,9 +14,11 @@
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/LevelManager.h"
+#include "input/PadManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "resources/Library.h"
 #include "ui/LocalText.h"
 #include "ui/elements/Navigation.h"
 #include "ui/toolkit/UILabel.h"
@@ -117,16 +119,7 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
     if (!window)
         qLogError("%s\\%s: the main menu has no screen; its rows answer no key",
                   m_oLevel.GetFolder().CStr(), m_oLevel.GetName().CStr());
-    if (m_pTkScene)
-    {
-        qCLevelRecord* record = nullptr;
-        m_bBackgroundLoaded =
-            m_pTkScene->GetLevelManager().LoadLevel(qTkUiResources::GetMainMenuBackgroundLevel(), &record, true);
-        if (!m_bBackgroundLoaded)
-            qLogError("%s\\%s: the main menu has no background level",
-                      qTkUiResources::GetMainMenuBackgroundLevel().GetFolder().CStr(),
-                      qTkUiResources::GetMainMenuBackgroundLevel().GetName().CStr());
-    }
+    LoadBackground();
     if (window)
     {
         ShowNow(qTkMenus::FindNamed(window, "BACKGROUND_PICTURE"), false);
@@ -141,7 +134,34 @@ void qCTkMainMenuGs::Enter(const qSTime& time)
     ReadSaves();
     Refresh(true);
     qTkMenuMusic::SetMusicSequence(m_pTkScene, 1.0f);
+    m_oLoadingScreen.m_pName = "main menu";
+    m_oLoadingScreen.m_bShowProgress = false;
+    m_oLoadingScreen.Setup(m_pTkScene, GetRootWindow());
     qLogInfo("Main menu: shown with %s", m_bCurrentSave ? "a current save" : "no save");
+}
+
+void qCTkMainMenuGs::LoadBackground()
+{
+    if (!m_pTkScene || m_bBackgroundLoaded)
+        return;
+    const qSResourcePath& level = qTkUiResources::GetMainMenuBackgroundLevel();
+    qCLevelRecord* record = nullptr;
+    m_bBackgroundLoaded = m_pTkScene->GetLevelManager().LoadLevel(level, &record, true);
+    if (!m_bBackgroundLoaded)
+        qLogError("%s\\%s: the main menu has no background level", level.GetFolder().CStr(), level.GetName().CStr());
+    else
+        qLogInfo("Main menu: background level %s\\%s loaded", level.GetFolder().CStr(), level.GetName().CStr());
+}
+
+void qCTkMainMenuGs::UnloadBackground()
+{
+    if (!m_bBackgroundLoaded || !m_pTkScene)
+        return;
+    const qSResourcePath& level = qTkUiResources::GetMainMenuBackgroundLevel();
+    m_pTkScene->GetLevelManager().UnloadLevel(level);
+    m_bBackgroundLoaded = false;
+    PurgeUnusedResources();
+    qLogInfo("Main menu: background level %s\\%s unloaded", level.GetFolder().CStr(), level.GetName().CStr());
 }
 
 void qCTkMainMenuGs::ReadSaves()
@@ -452,6 +472,25 @@ void qCTkMainMenuGs::OnCovered(const qSTime&)
 {
     if (qCUIWindow* window = m_oHolder.GetWindow(); window && !m_bQuitAsked)
         window->Show(false, false);
+    if (!dynamic_cast<qCTkPlayGs*>(GetChild()))
+        return;
+    // Play takes the first pad alone, and the scene for its own levels.
+    if (m_pTkScene)
+        qCInputPadManager::Get().SetPadCount(1);
+    if (m_bUnloadBackgroundDuringPlay)
+        UnloadBackground();
+}
+
+void qCTkMainMenuGs::OnUncovering(const qSTime& time)
+{
+    if (dynamic_cast<qCTkPlayGs*>(GetChild()))
+    {
+        qCInputPadManager::Get().SetPadCount(1);
+        m_bReturnedFromPlay = true;
+    }
+    else if (dynamic_cast<qCTkGameCreditsGs*>(GetChild()))
+        ShowNow(m_pCreditsBackground, false);
+    qCGameMainMenuGs::OnUncovering(time);
 }
 
 void qCTkMainMenuGs::OnUncovered(const qSTime&)
@@ -464,6 +503,14 @@ void qCTkMainMenuGs::OnUncovered(const qSTime&)
     // A game played since may have filled a slot.
     ReadSaves();
     Refresh(false);
+    if (m_bUnloadBackgroundDuringPlay && m_bReturnedFromPlay)
+    {
+        m_bReturnedFromPlay = false;
+        LoadBackground();
+    }
+    // Play has gone: what covered the way back goes too.
+    if (m_oLoadingScreen.IsActive())
+        m_oLoadingScreen.Stop();
 }
 
 void qCTkMainMenuGs::Leave(const qSTime& time)
@@ -480,14 +527,13 @@ void qCTkMainMenuGs::Leave(const qSTime& time)
             navigable->m_dValidated.RemoveMember<&qCTkMainMenuGs::OnRowValidated>(this);
     }
     m_pMenuZone = nullptr;
-    if (m_bBackgroundLoaded && m_pTkScene)
-        m_pTkScene->GetLevelManager().UnloadLevel(qTkUiResources::GetMainMenuBackgroundLevel());
-    m_bBackgroundLoaded = false;
+    UnloadBackground();
     for (auto& variant : m_apRows)
         for (qCUIWindow*& element : variant)
             element = nullptr;
     for (auto& variant : m_apButtons)
         for (qCUIGameButton*& button : variant)
             button = nullptr;
+    m_oLoadingScreen.Unload();
     qCGameMainMenuGs::Leave(time);
 }

@@ -4,10 +4,13 @@
 // row; New game and Load open the save slots. The game's menu keys move the "MENU" zone's focus
 // from row to row (Continue is skipped without a current save, and the list wraps to the first
 // row) and validate the focused row. Quit asks for confirmation; a yes closes the menu and the root
-// with it, which ends the game.
+// with it, which ends the game. The 3D background level is loaded while no game is played. The menu
+// keeps a loading screen of its own: the pause's quit covers
+// the way back from play with it at once over black, and the menu stops it when play has gone.
 #pragma once
 
 #include "game/menus/TkMenuSupport.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "ui/game_states/MainMenuGs.h"
 
 class qCModalSystemMessageGs;
@@ -41,6 +44,7 @@ public:
     void Leave(const qSTime& time) override;
     void Update(const qSTime& time) override;
     void OnCovered(const qSTime& time) override;
+    void OnUncovering(const qSTime& time) override;
     void OnUncovered(const qSTime& time) override;
 
     // The row's main element name ("MAIN_BT_NEW"…).
@@ -61,14 +65,25 @@ public:
     // when the file cannot be read into the scene's save data.
     qCTkPlayGs* StartFromSaveFile(const qCTString<>& path);
     u32 GetSelectedRow() const { return m_uSelected; }
+    // Set up hidden on Enter (no progress shown), stopped when the menu is uncovered, unloaded on
+    // Leave.
+    qCTkLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
+    // "BACKGROUND_CREDITS": hidden at Enter and when the credits above the menu close.
+    qCUIWindow* GetCreditsBackground() const { return m_pCreditsBackground; }
     qCUIWindow* GetRowElement(u32 variant, u32 row) const { return variant < 3 && row < RowCount ? m_apRows[variant][row] : nullptr; }
 
     bool m_bCurrentSave = false;
     bool m_bAnySave = false;
     bool m_bCheat = false;
+    // The background level leaves the scene while a game is played and comes back once it ends.
+    bool m_bUnloadBackgroundDuringPlay = true;
+    bool IsBackgroundLoaded() const { return m_bBackgroundLoaded; }
+    bool HasReturnedFromPlay() const { return m_bReturnedFromPlay; }
 
 private:
     void BindRows(qCUIWindow* window);
+    void LoadBackground();
+    void UnloadBackground();
     // The current-save and any-save flags from the scene's saves context.
     void ReadSaves();
     void Refresh(bool defaultSelection);
@@ -91,8 +106,10 @@ private:
     qCUIGameButton* m_apButtons[3][RowCount] = {};
     qCUIWindow* m_pCreditsBackground = nullptr;
     qSTkBackSelectPrompts m_oPrompts;
+    qCTkLoadingScreen m_oLoadingScreen;
     u32 m_uSelected = Row_NewGame;
     bool m_bBackgroundLoaded = false;
+    bool m_bReturnedFromPlay = false;
     bool m_bQuitAsked = false;
     bool m_bNewGameAsked = false;
     bool m_bButtonActivated = false;

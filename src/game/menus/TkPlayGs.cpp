@@ -252,7 +252,10 @@ void qCTkPlayGs::Leave(const qSTime& time)
     {
         m_pScene->GetHud().SetVisible(false, false);
         m_pScene->StopGame();
+        // A level asked for during play and not there yet belongs to the game that ended.
+        m_pScene->DropLevelRequest();
         m_pScene->DeselectSaveSlot();
+        UnloadGameLevel();
         StopLevelMusic();
         if (m_bInGameSettingsLoaded)
         {
@@ -264,8 +267,26 @@ void qCTkPlayGs::Leave(const qSTime& time)
         qTkMenuMusic::RestartMainMenuMusic(m_pScene);
         qTkMenuMusic::SetMusicSequence(m_pScene, 1.0f);
         m_pScene->StartGame();
+        const qIEngine* engine = qIEngine::GetInstance();
+        if (engine && engine->GetInternalSettings().m_bCheatsAllowed)
+            m_pScene->DumpStatistics();
+        // A second player's pad still awaited goes with the game.
+        if (qCTkInputSceneContext* input = m_pScene->GetInputSceneContext(); input && input->IsPlayer2Joined())
+            input->Player2Quit();
     }
     qCGamePlayGs::Leave(time);
+}
+
+void qCTkPlayGs::UnloadGameLevel()
+{
+    // With the in-game settings loaded last, play never got a level of its own: what the scene
+    // holds as its master level then belongs to the menus.
+    const qSResourcePath level = m_pScene->GetMasterLevel();
+    const qCLevelManager::Paths& loaded = m_pScene->GetLevelManager().GetLoadedPaths();
+    if (level.IsEmpty() || loaded.IsEmpty() || loaded[loaded.GetCount() - 1] == InGameSettingsPath())
+        return;
+    m_pScene->UnloadMasterLevel();
+    qLogInfo("qCTkPlayGs: game level %s\\%s unloaded", level.GetFolder().CStr(), level.GetName().CStr());
 }
 
 void qCTkPlayGs::OnUncovered(const qSTime&)

@@ -3,7 +3,8 @@
 // starts the chosen level (behind the scene's loading screen), plays the in-game settings' game
 // event as the level music and shows the HUD; while it is the active state the start action opens
 // the pause menu (when the level allows it) and the mouse is captured; leaving it hides the HUD,
-// unloads the game levels and starts the scene's game again for the menu background. One at a time:
+// unloads the game levels and starts the scene's game again for the menu background, dumps the
+// statistics samples in cheat mode and gives up a second player's pad still awaited. One at a time:
 // the latest constructed is the published instance.
 #pragma once
 
@@ -72,6 +73,8 @@ private:
     // The in-game settings' event into the level music; nothing without settings or description.
     void StartLevelMusic();
     void StopLevelMusic();
+    // The scene's master level, the level played, out of its level set.
+    void UnloadGameLevel();
     // In cheat mode, T pressed while C is held sends the player to the ground under the cursor.
     void TeleportUnderCursor();
     // The chosen level's entry in the root settings' level table, for the log.

@@ -1,18 +1,24 @@
 // A root game state with its game scene, made as the game makes it, for the game scene's tests;
 // Push puts it on the game's stack (which starts the scene) and the fixture takes it down again.
+// The sample root's level files can be read for the length of a test.
 // The saves root is a fresh temporary folder while the fixture lives: the game start reads the
 // settings profile from there, never from the user's own folder.
 #pragma once
 
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
+#include "app/Application.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
+#include "game_framework/LevelManager.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
 #include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/Library.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +56,50 @@ inline ::testing::AssertionResult LoadSampleScreen(qCGameScene& scene, const cha
         return ::testing::AssertionFailure() << file << " cannot be loaded into the scene";
     return ::testing::AssertionSuccess();
 }
+
+// The sample root's files for the length of a test, read as the program reads them (resource
+// database and libraries); the scene's levels and the resources go at the end, and the resource
+// root comes back.
+class TkSampleLevelFiles
+{
+public:
+    explicit TkSampleLevelFiles(qCGameScene& scene) : m_oScene(scene), m_sRoot(GetResourceRoot())
+    {
+        qCTString<> root;
+        AppendExecutableFolder(root);
+        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+        NormalisePath(root, true);
+        SetResourceRoots(root);
+        qCIniFile settings;
+        m_bOpen = settings.Open(BuildEngineSettingsPath(GetResourceRoot())) && OpenResourceDatabase(settings);
+        if (m_bOpen)
+            RegisterLibraries();
+    }
+    ~TkSampleLevelFiles()
+    {
+        m_oScene.GetLevelManager().UnloadAll();
+        if (m_bOpen)
+            UnloadAllResources();
+        CloseResourceDatabase();
+        SetResourceRoots(m_sRoot);
+    }
+    TkSampleLevelFiles(const TkSampleLevelFiles&) = delete;
+    TkSampleLevelFiles& operator=(const TkSampleLevelFiles&) = delete;
+    bool IsOpen() const { return m_bOpen; }
+    // How often path is among the scene's loaded paths (once per direct request).
+    u32 Count(const qSResourcePath& path) const
+    {
+        u32 count = 0;
+        for (const qSResourcePath& loaded : m_oScene.GetLevelManager().GetLoadedPaths())
+            count += loaded == path;
+        return count;
+    }
+
+private:
+    qCGameScene& m_oScene;
+    qCTString<> m_sRoot;
+    bool m_bOpen = false;
+};
 
 class TkRootStateFixture : public ::testing::Test
 {

@@ -7,7 +7,10 @@
 # and the collection page, Page Up the pause page again; the character button opens the character
 # select, which Escape closes; the skins button opens the skin select, where Right focuses the next
 # set and Return chooses it, refreshing the player's costume; Down to the quit button, Return, Left
-# to yes and Return go back to the main menu, the scene's clock going on from where it stopped.
+# to yes and Return go back to the main menu behind the menu's own loading screen, shown at once
+# over black until play has gone, the scene's clock going on from where it stopped; the level played
+# is unloaded, and the menu's background level, out of the scene during play, comes back. Continue
+# then plays a second game in the same run, whose level is asked for and applied again.
 # Walking through the walkway's checkpoint saves slot 1 (reason "Checkpoint", its file in the
 # private $XDG_DATA_HOME). A second run: Load shows slot 1's summary (the difficulty, the completion saved, a play time above 0) and
 # continues it with the player at the checkpoint and the sample's saved counter at the 1 that J gave
@@ -111,12 +114,42 @@ press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return o
 message_yes
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
 wait_for "Game state popped: qCTkPlayGs"
+# The way back is covered at once, over black, by the main menu's own loading screen, which the
+# menu stops once play has gone.
+wait_for "Loading screen (main menu): finished"
+line_of() { grep -n -- "$1" "$out" | head -1 | cut -d: -f1; }
+covered=$(line_of "Loading screen (main menu): shown, fade 0.00 s, manual finish, progress off, at once over black")
+popped=$(line_of "Game state popped: qCTkPlayGs")
+uncovered=$(line_of "Loading screen (main menu): finished")
+[ -n "$covered" ] && [ "$covered" -lt "$popped" ] && [ "$popped" -lt "$uncovered" ] ||
+    fail "the main menu's screen did not cover the way back at once until play had gone (lines ${covered:-none}, $popped, $uncovered)"
 # Leaving play stops its music and unloads the in-game settings level.
 wait_for "qCTkPlayGs: level music stopped"
 wait_for 'qCTkPlayGs: Levels\\Game\\InGame_Settings.level.ot unloaded'
 went_on=$(sed -n 's/.*qCTkGamePauseGs: the game goes on from scene time \([0-9.]*\) s.*/\1/p' "$out" | tail -1)
 [ -n "$paused_at" ] && [ "$paused_at" = "$went_on" ] ||
     fail "the scene's clock moved during the pause (paused at ${paused_at:-?} s, went on at ${went_on:-?} s)"
+# The level played leaves with play; the title menu's background level, out of the scene while
+# play covered the menu, is loaded again once play has gone.
+wait_for 'qCTkPlayGs: game level Levels\\Game\\Sample_Player.level.ot unloaded'
+wait_for 'Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded'
+background_out=$(line_of 'Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot unloaded')
+background_back=$(grep -n -- 'Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded' "$out" | tail -1 | cut -d: -f1)
+first_play=$(line_of "Game state pushed: qCTkPlayGs")
+[ -n "$background_out" ] && [ "$first_play" -lt "$background_out" ] && [ "$background_out" -lt "$popped" ] &&
+    [ "$popped" -lt "$background_back" ] ||
+    fail "the menu's background level was not out of the scene during play only (lines ${background_out:-none}, $first_play, $popped, $background_back)"
+# A second game in the same run: Continue, now that slot 1 is saved, asks for the play level again
+# and its level set is applied again.
+press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Up did not select Continue after the game"
+wait_game_time 0
+press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not start a second game"
+second_play=$(grep -n -- "Game state pushed: qCTkPlayGs" "$out" | tail -1 | cut -d: -f1)
+wait_for_after "$second_play" "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
+wait_for_after "$second_play" "Game: play level 0 requested"
+wait_for_after "$second_play" "Game: level set of level 0 applied"
+wait_for_after "$second_play" "Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot unloaded"
+wait_for_after "$second_play" "HUD shown"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
 # What the slot last kept of the completion. The sample's levels and districts have no batch maxima,
 # so they all count as cared for: at least 0.4 of the default weights.

@@ -7,11 +7,17 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkGameCreditsGs.h"
+#include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSaveMenuGs.h"
+#include "game/menus/TkUiResources.h"
+#include "game/menus/pause/TkGamePauseGs.h"
+#include "game/menus/pause/TkPauseMenu.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
+#include "input/PadManager.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/elements/GameButton.h"
@@ -236,4 +242,147 @@ TEST_F(TkRootStateFixture, NewGameAndContinueShowTheScenesLoadingScreenBeforePla
     }
     Scene().UnloadLevelLoadingScreen();
     Scene().SetRootSettings(sample);
+}
+
+// The menu's own loading screen: set up hidden under the UI's root window without progress; the
+// pause's quit to the menu shows it at once over black before play closes, the menu stops it once
+// play has gone, and leaving the menu unloads it.
+TEST_F(TkRootStateFixture, ThePausesQuitCoversTheWayBackWithTheMenusOwnScreenUntilPlayHasGone)
+{
+    qCUIWindow root;
+    qIGameState::SetUiDesktop(nullptr, &root);
+    // The states and their windows go before the root window does.
+    struct CStatesFirst
+    {
+        ~CStatesFirst()
+        {
+            m_oGame.PopAllStates(m_oTime);
+            qIGameState::SetUiDesktop(nullptr, nullptr);
+        }
+        qCTkGame& m_oGame;
+        qSTime& m_oTime;
+    } statesFirst{m_oGame, m_oTime};
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    const auto walk = [this] { m_oGame.GetStateStack().Update(m_oTime); };
+    walk();
+    qCTkLoadingScreen& screen = menu->GetLoadingScreen();
+    qCUIWindow* window = screen.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), &root);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(screen.IsActive());
+    EXPECT_FALSE(screen.m_bShowProgress);
+    EXPECT_EQ(screen.m_fGaugeSpan, 0.0f);
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    Scene().SetPauseAllowed(true);
+    auto* pause = new qCTkGamePauseGs();
+    pause->SetScene(&Scene());
+    play->PushChild(pause);
+    walk();
+    auto* page = dynamic_cast<qCTkPauseMenu*>(pause->GetPage(qSTkGamePauseSubMenus::MenuPause));
+    ASSERT_NE(page, nullptr);
+    page->Press(qCTkPauseMenu::Button_Quit);
+    auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(pause->GetChild());
+    ASSERT_NE(question, nullptr);
+    CLogCapture log;
+    qCGameStateStack::SetLogChanges(true);
+    question->Confirm();
+    for (int i = 0; i < 100 && m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()); ++i)
+        walk();
+    qCGameStateStack::SetLogChanges(false);
+    ASSERT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()), nullptr) << log.Text();
+    const std::string text = log.Text();
+    const size_t shown =
+        text.find("Loading screen (main menu): shown, fade 0.00 s, manual finish, progress off, at once over black");
+    const size_t popped = text.find("Game state popped: qCTkPlayGs");
+    const size_t stopped = text.find("Loading screen (main menu): finished");
+    ASSERT_NE(shown, std::string::npos) << text;
+    ASSERT_NE(stopped, std::string::npos) << text;
+    EXPECT_LT(shown, popped) << "shown while play was still there";
+    EXPECT_LT(popped, stopped) << "stopped once play had gone";
+    EXPECT_FALSE(screen.IsActive());
+    EXPECT_FALSE(qCTkLoadingScreen::IsShowLoadingAtOnce()) << "set around the show only";
+    EXPECT_EQ(screen.GetPictureLevel(), qCTkLoadingScreen::kNoPictureLevel);
+
+    const qCTString<> name = window->GetName();
+    menu->Close();
+    walk();
+    EXPECT_EQ(root.FindChild(name), nullptr) << "leaving the menu unloads its screen";
+}
+
+// Play covering the menu asks for the first pad alone and takes the menu's background level out of
+// the scene; once play has gone the first pad alone again, and the background is back. Another
+// state covering the menu leaves the background; the credits leaving hide the credits background.
+// With the unload flag cleared the background stays through play.
+TEST_F(TkRootStateFixture, TheMenuBackgroundLeavesTheSceneForPlayAndComesBackAfter)
+{
+    Push();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\MainMenu.level.ot"));
+    TkSampleLevelFiles files(Scene());
+    ASSERT_TRUE(files.IsOpen());
+    auto* menu = new qCTkMainMenuGs();
+    m_pRoot->PushChild(menu);
+    const auto walk = [this] { m_oGame.GetStateStack().Update(m_oTime); };
+    walk();
+    const qSResourcePath& background = qTkUiResources::GetMainMenuBackgroundLevel();
+    const auto loaded = [&] { return files.Count(background); };
+    ASSERT_TRUE(menu->IsBackgroundLoaded());
+    ASSERT_EQ(loaded(), 1u);
+    qCInputPadManager& pads = qCInputPadManager::Get();
+    const u32 padsBefore = pads.GetRequestedPadCount();
+
+    auto* plain = new qIGameState();
+    menu->PushChild(plain);
+    EXPECT_EQ(loaded(), 1u) << "only play takes the background away";
+    plain->Close();
+    walk();
+    qCUIWindow* credits = menu->GetCreditsBackground();
+    ASSERT_NE(credits, nullptr);
+    credits->Show(true, true);
+    auto* creditsState = new qCTkGameCreditsGs();
+    creditsState->SetupFromMenu(&Scene());
+    menu->PushChild(creditsState);
+    creditsState->Close();
+    walk();
+    EXPECT_FALSE(credits->IsVisible());
+
+    CLogCapture log;
+    pads.SetPadCount(2);
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    EXPECT_EQ(pads.GetRequestedPadCount(), 1u);
+    EXPECT_FALSE(menu->IsBackgroundLoaded());
+    EXPECT_EQ(loaded(), 0u);
+    // A second player's request during play.
+    pads.SetPadCount(2);
+    play->Close();
+    walk();
+    EXPECT_EQ(pads.GetRequestedPadCount(), 1u);
+    EXPECT_TRUE(menu->IsBackgroundLoaded());
+    EXPECT_EQ(loaded(), 1u);
+    EXPECT_FALSE(menu->HasReturnedFromPlay()) << "used up by the load";
+    EXPECT_TRUE(log.Contains("Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot unloaded"));
+    EXPECT_TRUE(log.Contains("Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded"));
+
+    menu->m_bUnloadBackgroundDuringPlay = false;
+    play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    menu->PushChild(play);
+    EXPECT_EQ(loaded(), 1u);
+    play->Close();
+    walk();
+    EXPECT_EQ(loaded(), 1u) << "loaded once, never twice";
+    EXPECT_TRUE(menu->HasReturnedFromPlay()) << "kept while the flag is cleared";
+
+    pads.SetPadCount(padsBefore);
+    menu->Close();
+    walk();
+    EXPECT_EQ(loaded(), 0u) << "leaving the menu unloads its background";
 }

@@ -1,15 +1,19 @@
 // The play state above the root state: a new game plays in the first slot at difficulty 1 from the
 // root settings' start level with the HUD shown and the mouse captured; leaving hides the HUD,
-// releases the mouse and starts the scene's game again for the menus. The start-level file, the
-// level music and the sample's in-game settings level.
+// releases the mouse, unloads the level played and starts the scene's game again for the menus. The
+// start-level file, the level music, the sample's in-game settings level, and what leaving does in
+// cheat mode and with a second player's pad request.
 #include "game/menus/TkPlayGs.h"
 
+#include "app/EngineTestSupport.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInGameSettingsGo.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/screens/TkHudSettings.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
+#include "game_framework/LevelManager.h"
 #include "kernel/files/File.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
@@ -239,4 +243,188 @@ TEST_F(TkRootStateFixture, PlayKeepsTheInGameSettingsTheSceneHolds)
     EXPECT_FALSE(log.Contains("InGame_Settings.level.ot unloaded"));
     EXPECT_EQ(Scene().GetInGameSettings(), &settings);
     Scene().SetInGameSettings(nullptr);
+}
+
+// Play leaving with its level not there yet, before the loading screen took the request over and
+// after it asked for the level set: the request is dropped, the screen stopped, and no later scene
+// update loads that level for the menus; the next play's request loads as ever.
+TEST_F(TkRootStateFixture, LeavingPlayDropsTheLevelItAskedForThatIsNotThereYet)
+{
+    Push();
+    qCTkRootSettingsGo settings;
+    // Levels the sample root holds already: a request applied changes the master level only.
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+        settings.GetLevel(i).m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Physics.level.ot"_qs);
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    Scene().SetUpLevelLoadingScreen(qIGameState::GetRootWindow());
+    qCTkLoadingScreen& screen = Scene().GetLevelLoadingScreen();
+    ASSERT_NE(screen.GetWindow(), nullptr);
+    const qSResourcePath before = Scene().GetMasterLevel();
+    const qSResourcePath& level = settings.GetLevel(0).m_oLevelRef;
+    ASSERT_NE(before, level);
+    const auto frame = [&] {
+        m_oTime.Advance(0.2f);
+        Scene().Update(m_oTime);
+    };
+    const struct
+    {
+        bool m_bTakenOver;
+        const char* m_pWhy;
+    } cases[] = {{false, "not taken over yet"}, {true, "its level set was not applied yet"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pWhy);
+        auto* play = new qCTkPlayGs();
+        play->SetScene(&Scene());
+        m_pRoot->PushChild(play);
+        ASSERT_TRUE(screen.IsActive());
+        for (int i = 0; i < 5 && c.m_bTakenOver && !screen.IsLoadStarted(); ++i)
+            frame();
+        ASSERT_EQ(Scene().IsLevelRequestPending(), !c.m_bTakenOver);
+        ASSERT_EQ(Scene().GetRequestedMasterLevel().IsEmpty(), !c.m_bTakenOver);
+        CLogCapture log;
+        play->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+        EXPECT_TRUE(log.Contains(std::string("Game: the request for Levels\\Game\\Sample_Physics.level.ot is dropped, "
+                                             "play has left (") + c.m_pWhy + ")"))
+            << log.Text();
+        EXPECT_FALSE(Scene().IsLevelRequestPending());
+        EXPECT_TRUE(Scene().GetRequestedMasterLevel().IsEmpty());
+        EXPECT_FALSE(Scene().AreLevelsLoading()) << "saves wait for no level change";
+        EXPECT_FALSE(screen.IsActive());
+        for (int i = 0; i < 8; ++i)
+            frame();
+        EXPECT_EQ(Scene().GetMasterLevel(), before) << "the menus' scene never got play's level";
+    }
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    for (int i = 0; i < 8 && Scene().GetMasterLevel() != level; ++i)
+        frame();
+    EXPECT_EQ(Scene().GetMasterLevel(), level);
+    EXPECT_FALSE(screen.IsActive()) << "the level set applied stopped the screen";
+    play->Close();
+    m_oGame.GetStateStack().Update(m_oTime);
+    Scene().UnloadLevelLoadingScreen();
+    Scene().SetRootSettings(sample);
+}
+
+// The level played leaves the scene with play, and the next play loads it again. Play that leaves
+// before its level came, with the in-game settings level loaded last, leaves the scene's master
+// level (the menus') where it is.
+TEST_F(TkRootStateFixture, LeavingPlayUnloadsItsLevelAndTheNextPlayLoadsItAgain)
+{
+    Push();
+    qCTkRootSettingsGo settings;
+    for (u32 i = 0; i < qCTkRootSettingsGo::kLevelCount; ++i)
+        settings.GetLevel(i).m_oLevelRef.Set("Levels"_qs, "Game\\Game_Sub.level.ot"_qs);
+    qCTkRootSettingsGo* const sample = Scene().GetRootSettings();
+    Scene().SetRootSettings(&settings);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\LoadingScreen.level.ot"));
+    Scene().SetUpLevelLoadingScreen(qIGameState::GetRootWindow());
+    TkSampleLevelFiles files(Scene());
+    ASSERT_TRUE(files.IsOpen());
+    const qSResourcePath level = settings.GetLevel(0).m_oLevelRef;
+    const qSResourcePath inGame(qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
+                                qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel));
+    const auto frame = [&] {
+        m_oTime.Advance(0.2f);
+        Scene().Update(m_oTime);
+    };
+    const auto play = [&] {
+        auto* state = new qCTkPlayGs();
+        state->SetScene(&Scene());
+        m_pRoot->PushChild(state);
+        return state;
+    };
+    const auto leave = [&](qCTkPlayGs* state) {
+        state->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+    };
+    CLogCapture log;
+    for (int game = 1; game <= 2; ++game)
+    {
+        SCOPED_TRACE(game);
+        qCTkPlayGs* state = play();
+        EXPECT_EQ(files.Count(inGame), 1u);
+        for (int i = 0; i < 10 && Scene().GetMasterLevel() != level; ++i)
+            frame();
+        ASSERT_EQ(Scene().GetMasterLevel(), level);
+        EXPECT_EQ(files.Count(level), 1u) << "play's request loaded it";
+        leave(state);
+        EXPECT_TRUE(Scene().GetMasterLevel().IsEmpty());
+        EXPECT_EQ(files.Count(level), 0u);
+        EXPECT_EQ(Scene().GetLevelManager().FindRecord(level), nullptr) << "nothing else held it";
+        EXPECT_EQ(files.Count(inGame), 0u);
+        EXPECT_TRUE(log.Contains("qCTkPlayGs: game level Levels\\Game\\Game_Sub.level.ot unloaded"));
+        int applied = 0;
+        for (const auto& line : log.Lines())
+            applied += line.m_sText.find("Game: level set of level 0 applied") != std::string::npos;
+        EXPECT_EQ(applied, game) << "each play applies its level set";
+    }
+
+    // The menus' master level, then play gone before its level came: the in-game settings level
+    // is the last one loaded.
+    const qSResourcePath menus("Levels"_qs, "Game\\Game_Neighbour.level.ot"_qs);
+    Scene().RequestMasterLevel(menus);
+    frame();
+    ASSERT_EQ(Scene().GetMasterLevel(), menus);
+    ASSERT_EQ(files.Count(menus), 1u);
+    qCTkPlayGs* state = play();
+    const qCLevelManager::Paths& loaded = Scene().GetLevelManager().GetLoadedPaths();
+    ASSERT_EQ(loaded[loaded.GetCount() - 1], inGame);
+    CLogCapture second;
+    leave(state);
+    EXPECT_EQ(Scene().GetMasterLevel(), menus);
+    EXPECT_EQ(files.Count(menus), 1u);
+    EXPECT_FALSE(second.Contains("qCTkPlayGs: game level")) << second.Text();
+    Scene().UnloadMasterLevel();
+    Scene().UnloadLevelLoadingScreen();
+    Scene().SetRootSettings(sample);
+}
+
+namespace
+{
+// An engine whose internal settings allow the cheats.
+class CPlayCheatEngine : public qCTestEngine
+{
+public:
+    explicit CPlayCheatEngine(bool cheats) { m_oInternalSettings.m_bCheatsAllowed = cheats; }
+};
+} // namespace
+
+// Leaving play in cheat mode dumps the scene's statistics samples (named after the current level,
+// which the stopped game has cleared), never without cheats; a second player's pad still awaited
+// is given up either way.
+TEST_F(TkRootStateFixture, LeavingPlayDumpsTheStatisticsInCheatModeAndEndsThePadRequest)
+{
+    Push();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    for (const bool cheats : {true, false})
+    {
+        SCOPED_TRACE(cheats);
+        qSEngineTestGuard guard;
+        CPlayCheatEngine engine(cheats);
+        engine.SetInstance();
+        auto* play = new qCTkPlayGs();
+        play->SetScene(&Scene());
+        m_pRoot->PushChild(play);
+        Scene().TakeStatisticsSample();
+        ASSERT_EQ(Scene().GetStatistics().GetCount(), 1u);
+        input->Player2Join();
+        ASSERT_TRUE(input->IsPlayer2Joined());
+        CLogCapture log;
+        play->Close();
+        m_oGame.GetStateStack().Update(m_oTime);
+        EXPECT_EQ(log.Contains("Game: statistics dump StatDump_LVL23_"), cheats) << log.Text();
+        EXPECT_EQ(Scene().GetStatistics().GetCount(), cheats ? 0u : 1u);
+        EXPECT_FALSE(input->IsPlayer2Joined());
+        EXPECT_TRUE(log.Contains("Game: player 2 quit"));
+        for (int i = 0; i < 5 && Scene().IsStatisticsDumpRunning(); ++i)
+            m_oGame.GetStateStack().Update(m_oTime);
+        EXPECT_FALSE(Scene().IsStatisticsDumpRunning());
+    }
 }

@@ -5,6 +5,7 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkDifficultySelectMenuGs.h"
 #include "game/menus/TkItemDescs.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
@@ -15,6 +16,7 @@
 #include "game/quests/TkQuestSceneContext.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -118,6 +120,17 @@ void qITkGamePauseMenu::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
     if (!yes || !m_pOwner)
         return;
     qLogInfo("Pause: quit to the main menu confirmed");
+    // The way back to the menu is covered at once, over black; the menu stops the screen once play
+    // has gone.
+    if (const qIGame* game = m_pOwner->GetGame())
+        if (auto* menu = static_cast<qCTkMainMenuGs*>(
+                game->GetStateStack().FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass())))
+        {
+            qCTkLoadingScreen::SetShowLoadingAtOnce(true);
+            menu->GetLoadingScreen().Show(0.0f, true);
+            qCTkLoadingScreen::SetShowLoadingAtOnce(false);
+        }
+    StepProgress(1.0f);
     // The play state below closes, and the pause and everything above it with it.
     for (qIGameState* state = m_pOwner->GetParent(); state; state = state->GetParent())
         if (state->GetMetaClass()->IsKindOf(qCTkPlayGs::GetStaticMetaClass()))
