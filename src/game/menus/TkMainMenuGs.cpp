@@ -527,7 +527,11 @@ void qCTkMainMenuGs::Leave(const qSTime& time)
             navigable->m_dValidated.RemoveMember<&qCTkMainMenuGs::OnRowValidated>(this);
     }
     m_pMenuZone = nullptr;
+    // Leaving releases unused resources whether or not play had already taken the background away.
+    const bool purgedWithBackground = m_bBackgroundLoaded && m_pTkScene;
     UnloadBackground();
+    if (!purgedWithBackground)
+        PurgeUnusedResources();
     for (auto& variant : m_apRows)
         for (qCUIWindow*& element : variant)
             element = nullptr;
