@@ -273,25 +273,15 @@ class qCEntityGpnBestFacingTraverserSettings : public qIEntityGpnTraverserSettin
 
 #undef Q_ENTITY_GPN_TRAVERSER_SETTINGS
 
-// The core of a runtime query, laid out ahead of the query's own part: a step reads both, and
-// behind the query's cold pickers the core would sit about 1 KB away, one more cold line in a
-// large scene. Dynamic so that it is the primary base and comes first.
-template <class TCore>
-struct qTEntityGpnTraverserCore
-{
-    virtual ~qTEntityGpnTraverserCore() = default;
-    TCore m_oCore;
-};
-
 // A runtime query around its embedded core of type TCore.
 template <class TCore>
-class qTEntityGpnTraverser : public qTEntityGpnTraverserCore<TCore>, public qIEntityGpnTraverser
+class qTEntityGpnTraverser : public qIEntityGpnTraverser
 {
 public:
-    using qTEntityGpnTraverserCore<TCore>::m_oCore;
     qTEntityGpnTraverser() : qIEntityGpnTraverser(m_oCore) {}
-    // The core goes after the query's part: it leaves its world here.
+    // The core goes before the base: it leaves its world here.
     ~qTEntityGpnTraverser() override { DetachFromWorld(); }
+    TCore m_oCore;
 };
 
 class qCEntityGpnAroundPositionTraverser : public qTEntityGpnTraverser<qCGpnAroundPosTraverser>
