@@ -242,14 +242,27 @@ qCEntityCpntGpnTraverser::~qCEntityCpntGpnTraverser()
     DeleteTraversers();
 }
 
+void qCEntityCpntGpnTraverser::AddTraverser(qIEntityGpnTraverser* traverser)
+{
+    if (m_uTraverserCount < kInlineTraversers)
+        m_apTraversers[m_uTraverserCount] = traverser;
+    else
+        m_vpMoreTraversers.Append(traverser);
+    ++m_uTraverserCount;
+}
+
 void qCEntityCpntGpnTraverser::DeleteTraversers()
 {
-    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
+    for (u32 i = 0; i < m_uTraverserCount; ++i)
     {
+        qIEntityGpnTraverser* traverser = GetTraverser(i);
         traverser->Unbind();
         delete traverser;
     }
-    m_vpTraversers.Clear();
+    for (qIEntityGpnTraverser*& traverser : m_apTraversers)
+        traverser = nullptr;
+    m_vpMoreTraversers.Clear();
+    m_uTraverserCount = 0;
     for (qIEntityGpnFilter* filter : m_vpFilters)
     {
         filter->Unbind();
@@ -274,7 +287,7 @@ void qCEntityCpntGpnTraverser::ResolveLinks()
         if (!traverser)
             continue;
         *traverser->GetAcceptDelegate() = {this, &qCEntityCpntGpnTraverser::Accept};
-        m_vpTraversers.Append(traverser);
+        AddTraverser(traverser);
     }
     for (const qIEntityGpnFilterSettings* filterSettings : settings->m_vpFilters)
         if (qIEntityGpnFilter* filter = filterSettings ? filterSettings->CreateFilter(m_pEntity) : nullptr)
@@ -291,14 +304,14 @@ void qCEntityCpntGpnTraverser::UnresolveLinks()
 
 void qCEntityCpntGpnTraverser::OnActivate()
 {
-    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
-        traverser->AttachToWorld();
+    for (u32 i = 0; i < m_uTraverserCount; ++i)
+        GetTraverser(i)->AttachToWorld();
 }
 
 void qCEntityCpntGpnTraverser::OnDeactivate()
 {
-    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
-        traverser->DetachFromWorld();
+    for (u32 i = 0; i < m_uTraverserCount; ++i)
+        GetTraverser(i)->DetachFromWorld();
 }
 
 void qCEntityCpntGpnTraverser::TraverseGpn(qCTVector<qCGpn*>& out)
@@ -309,10 +322,10 @@ void qCEntityCpntGpnTraverser::TraverseGpn(qCTVector<qCGpn*>& out)
     m_pOutput = &out;
     for (qIEntityGpnFilter* filter : m_vpFilters)
         filter->Reset();
-    for (u32 i = 0; i < m_vpTraversers.GetCount(); ++i)
+    for (u32 i = 0; i < m_uTraverserCount; ++i)
     {
         m_iCurrent = i32(i);
-        m_vpTraversers[i]->TraverseIfEnabled(out);
+        GetTraverser(i)->TraverseIfEnabled(out);
     }
     m_iCurrent = -1;
     m_pOutput = nullptr;
@@ -354,8 +367,8 @@ bool qCEntityCpntGpnTraverser::AcceptGpn(const qCGpn* node)
 qCMatrix4 qCEntityCpntGpnTraverser::GetLocatorMatrix() const
 {
     qCMatrix4 m;
-    if (!m_vpTraversers.IsEmpty())
-        m_vpTraversers[0]->ComputeLocatorMatrix(m);
+    if (m_uTraverserCount > 0)
+        m_apTraversers[0]->ComputeLocatorMatrix(m);
     return m;
 }
 
@@ -371,8 +384,9 @@ void qCEntityCpntGpnTraverser::DebugDrawTraversals(qCImRenderer* renderer, const
     if (!renderer || !settings)
         return;
     // A banded query shows the band's bottom and top.
-    for (qIEntityGpnTraverser* traverser : m_vpTraversers)
+    for (u32 i = 0; i < m_uTraverserCount; ++i)
     {
+        qIEntityGpnTraverser* traverser = GetTraverser(i);
         if (!traverser)
             continue;
         if (traverser->IsVerticalBandEnabled())

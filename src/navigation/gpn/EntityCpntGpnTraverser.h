@@ -75,8 +75,11 @@ public:
     // The traversals in blue when the settings or the view ask for them.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
-    u32 GetTraverserCount() const { return m_vpTraversers.GetCount(); }
-    qIEntityGpnTraverser* GetTraverser(u32 index) const { return m_vpTraversers[index]; }
+    u32 GetTraverserCount() const { return m_uTraverserCount; }
+    qIEntityGpnTraverser* GetTraverser(u32 index) const
+    {
+        return index < kInlineTraversers ? m_apTraversers[index] : m_vpMoreTraversers[index - kInlineTraversers];
+    }
 
 private:
     const qCEntityCpntGpnTraverserSettings* GetTraverserSettings() const
@@ -84,9 +87,15 @@ private:
         return static_cast<const qCEntityCpntGpnTraverserSettings*>(m_pSettings);
     }
     static bool Accept(void* context, const qCGpn* node);
+    void AddTraverser(qIEntityGpnTraverser* traverser);
     void DeleteTraversers();
 
-    qCTVector<qIEntityGpnTraverser*> m_vpTraversers; // owned
+    // Most components hold one or two queries: kept in the component itself, a step reads no
+    // separate array (one cold line less per entity in a large scene).
+    static constexpr u32 kInlineTraversers = 2;
+    qIEntityGpnTraverser* m_apTraversers[kInlineTraversers] = {}; // owned, then m_vpMoreTraversers
+    u32 m_uTraverserCount = 0;
+    qCTVector<qIEntityGpnTraverser*> m_vpMoreTraversers; // owned
     qCTVector<qIEntityGpnFilter*> m_vpFilters;       // owned
     qCTVector<qCGpn*>* m_pOutput = nullptr;
     i32 m_iCurrent = -1;

@@ -7,10 +7,12 @@
 #include "navigation/gpn/EntityCpntGpn.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,94 @@ TEST_F(GpnDetector, OwnNodeFollowsItsSettingsFromStepToStep)
         Step();
         EXPECT_EQ(m_pDetector->GetDetectedCount(), findable ? 2u : 1u) << findable;
     }
+}
+
+// A row of watchers 4 m apart, each seeing its neighbours through the last of three queries (the
+// first two find nothing); some leave the row between steps.
+TEST(GpnDetectorRow, CountsStayRightWhileWatchersLeave)
+{
+    EnsureMetaStarted();
+    qIGameScene scene;
+    CTestEntityHost host;
+    auto* context = scene.CreateContext<qCGpnSceneContext>();
+    context->AddBodyWorld();
+    qCEntityCpntGpnSettings body;
+    NameSettings(body, "Body");
+    body.m_uGpnId = qCGpnSceneContext::kBodyId;
+    body.ResizeFlagValues(*context);
+    body.m_vpFlagValues[0]->m_oDefault.SetBool(true);
+    body.m_bInitiallyActive = true;
+    qCEntityCpntGpnTraverserSettings eyes;
+    NameSettings(eyes, "Eyes");
+    qCGpnFilter& filter = eyes.m_oCommon.m_oGpnFilter;
+    filter.m_iValue = i32(qCGpnSceneContext::kBodyId);
+    filter.UpdateFlagCount(context);
+    filter.m_viSecondIds[0] = 1;
+    for (const f32 radius : {0.5f, 0.5f, 5.0f})
+    {
+        auto* around = new qCEntityGpnAroundPositionTraverserSettings();
+        around->m_oMaxRadius.m_oDefault.SetFloat(radius);
+        around->m_bIgnoreGpnRadius = radius < 1.0f;
+        eyes.AddTraverser(around);
+    }
+    eyes.LoadResources(nullptr);
+    eyes.m_bInitiallyActive = true;
+    qCEntityCpntGpnDetectorSettings detector;
+    NameSettings(detector, "Detector");
+    PickCpnt(detector.m_oTraverserCpnt, "Eyes");
+    detector.m_bInitiallyActive = true;
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* one : std::initializer_list<qIEntityCpntSettings*>{&body, &eyes, &detector})
+        settings.Append(one);
+
+    constexpr u32 kCount = 14;
+    std::vector<std::unique_ptr<qCEntity>> row;
+    for (u32 i = 0; i < kCount; ++i)
+    {
+        auto& entity = row.emplace_back(std::make_unique<qCEntity>(&scene));
+        entity->SetSceneHost(&host);
+        entity->Build(settings);
+        entity->SetPositionRaw({f32(i) * 4.0f, 0.0f, 0.0f}, "");
+        entity->EnterScene();
+    }
+    host.Flush();
+    const u32 detectorId = qCHashId("Detector"_qs).GetId(), eyesId = qCHashId("Eyes"_qs).GetId();
+    const auto* firstEyes = static_cast<qCEntityCpntGpnTraverser*>(row[0]->FindCpntByName(&eyesId));
+    ASSERT_EQ(firstEyes->GetTraverserCount(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(firstEyes->GetTraverser(i)->GetSettings(), eyes.m_vpTraversers[i]) << i;
+
+    std::vector<bool> watching(kCount, true), present(kCount, true);
+    const auto check = [&](const char* when) {
+        for (u32 i = 0; i < kCount; ++i)
+        {
+            if (!present[i] || !watching[i])
+                continue;
+            const u32 expected = u32(i > 0 && present[i - 1]) + u32(i + 1 < kCount && present[i + 1]);
+            auto* cpnt = static_cast<qCEntityCpntGpnDetector*>(row[i]->FindCpntByName(&detectorId));
+            EXPECT_EQ(cpnt->GetDetectedCount(), expected) << when << ", watcher " << i;
+        }
+    };
+    host.RunPhase(EntityPhase_Step, 0.1f);
+    host.RunPhase(EntityPhase_Step, 0.1f);
+    check("whole row");
+
+    // Every third watcher gone, two detectors stopped: the others step on around them.
+    for (u32 i = 1; i < kCount; i += 3)
+    {
+        row[i].reset();
+        present[i] = false;
+    }
+    for (const u32 i : {3u, 5u})
+    {
+        row[i]->FindCpntByName(&detectorId)->Deactivate();
+        watching[i] = false;
+    }
+    for (int step = 0; step < 3; ++step)
+        host.RunPhase(EntityPhase_Step, 0.1f);
+    check("after leaving");
+    row.clear();
+    host.RunPhase(EntityPhase_Step, 0.1f);
 }
 
 TEST(GpnDetectorSettings, OlderFormsAndNames)
