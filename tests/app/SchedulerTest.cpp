@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -520,4 +521,245 @@ TEST(Scheduler, GameAtomStepsJoinAndLeaveByTheirFixedKey)
     qCTimerStep::Leave(scheduler, &timers[1]);
     EXPECT_EQ(scheduler.GetStepCount(), 1u);
     // The scheduler deletes what it still holds when it goes (ASan checks the camera step).
+}
+
+namespace
+{
+// An object of the order tests: logs its id and the pass state it sees, then runs what the
+// pass's script gives it (on its first run of the pass only, so a re-added object cannot loop).
+struct qSOrderedObject
+{
+    u32 m_uId = 0;
+    void Update(const qSTime&);
+};
+using qCOrderedStep = qCTArrayScheduleStep<qSOrderedObject, &qSOrderedObject::Update>;
+
+// What one object does when it runs: removals, then additions, by id.
+struct qSOrderScript
+{
+    std::vector<std::pair<u32, std::vector<u32>>> m_vRemove;
+    std::vector<std::pair<u32, std::vector<u32>>> m_vAdd;
+
+    const std::vector<u32>* Find(const std::vector<std::pair<u32, std::vector<u32>>>& list, u32 id) const
+    {
+        for (const auto& [runner, targets] : list)
+        {
+            if (runner == id)
+                return &targets;
+        }
+        return nullptr;
+    }
+};
+
+// The plain list the step must behave like: removal by linear search and order-keeping erase,
+// the cursor moved back over an erased object it had passed.
+struct qSReferenceList
+{
+    std::vector<u32> m_vIds;
+    i32 m_iCursor = -1;
+
+    void Remove(u32 id)
+    {
+        auto it = std::find(m_vIds.begin(), m_vIds.end(), id);
+        if (it == m_vIds.end())
+            return;
+        if (m_iCursor >= 0 && it - m_vIds.begin() < m_iCursor)
+            --m_iCursor;
+        m_vIds.erase(it);
+    }
+    void Pass(const qSOrderScript& script, std::vector<u32>& log, std::vector<i32>& states)
+    {
+        std::vector<u32> fired;
+        m_iCursor = 0;
+        while (m_iCursor < i32(m_vIds.size()))
+        {
+            const u32 id = m_vIds[u32(m_iCursor)];
+            ++m_iCursor;
+            log.push_back(id);
+            states.push_back(m_iCursor);
+            if (std::find(fired.begin(), fired.end(), id) != fired.end())
+                continue;
+            fired.push_back(id);
+            if (const auto* targets = script.Find(script.m_vRemove, id))
+                for (u32 target : *targets)
+                    Remove(target);
+            if (const auto* targets = script.Find(script.m_vAdd, id))
+                for (u32 target : *targets)
+                    m_vIds.push_back(target);
+        }
+        m_iCursor = -1;
+    }
+};
+
+struct qSOrderRun
+{
+    qCOrderedStep* m_pStep = nullptr;
+    std::vector<qSOrderedObject>* m_pObjects = nullptr;
+    const qSOrderScript* m_pScript = nullptr;
+    std::vector<u32> m_vLog;
+    std::vector<i32> m_vStates;
+    std::vector<u32> m_vFired;
+};
+qSOrderRun* gOrderRun = nullptr;
+
+void qSOrderedObject::Update(const qSTime&)
+{
+    qSOrderRun& run = *gOrderRun;
+    run.m_vLog.push_back(m_uId);
+    run.m_vStates.push_back(run.m_pStep->GetPassState());
+    if (std::find(run.m_vFired.begin(), run.m_vFired.end(), m_uId) != run.m_vFired.end())
+        return;
+    run.m_vFired.push_back(m_uId);
+    if (const auto* targets = run.m_pScript->Find(run.m_pScript->m_vRemove, m_uId))
+        for (u32 target : *targets)
+            run.m_pStep->RemoveObject(&(*run.m_pObjects)[target]);
+    if (const auto* targets = run.m_pScript->Find(run.m_pScript->m_vAdd, m_uId))
+        for (u32 target : *targets)
+            run.m_pStep->AddObject(&(*run.m_pObjects)[target]);
+}
+
+// Runs one pass of the step and of the reference under the same script and compares the calls,
+// the pass states seen and the order left behind.
+void ExpectPassLikeReference(qCOrderedStep& step, std::vector<qSOrderedObject>& objects, qSReferenceList& reference,
+                             const qSOrderScript& script, const std::string& what)
+{
+    qSOrderRun run;
+    run.m_pStep = &step;
+    run.m_pObjects = &objects;
+    run.m_pScript = &script;
+    gOrderRun = &run;
+    step.Execute(qSTime{});
+    gOrderRun = nullptr;
+    std::vector<u32> log;
+    std::vector<i32> states;
+    reference.Pass(script, log, states);
+    EXPECT_EQ(run.m_vLog, log) << what;
+    EXPECT_EQ(run.m_vStates, states) << what;
+    EXPECT_EQ(step.GetPassState(), qIArrayScheduleStep::kPassIdle) << what;
+}
+
+std::vector<u32> StepOrder(qCOrderedStep& step)
+{
+    std::vector<u32> ids;
+    for (u32 i = 0; i < step.GetObjectCount(); ++i)
+        ids.push_back(static_cast<qSOrderedObject*>(step.GetObject(i))->m_uId);
+    return ids;
+}
+} // namespace
+
+TEST(ArrayStepOrder, RemovalsKeepTheOrderOfAPlainList)
+{
+    // Objects 0..n-1 join in order; some leave while the step is idle, then one pass runs a
+    // script; the calls and the order after it must be those of the plain list, here written out.
+    struct Case
+    {
+        const char* name;
+        u32 count;
+        std::vector<u32> idleRemovals;
+        qSOrderScript script;
+        std::vector<u32> calls;
+        std::vector<u32> after;
+    };
+    const Case cases[] = {
+        {"front, middle and end while idle", 6, {0, 3, 5}, {}, {1, 2, 4}, {1, 2, 4}},
+        {"an absent object and a second removal change nothing", 4, {2, 2, 9}, {}, {0, 1, 3}, {0, 1, 3}},
+        {"not yet called, during the pass", 6, {}, {{{1, {2, 5}}}, {}}, {0, 1, 3, 4}, {0, 1, 3, 4}},
+        {"already called and itself, during the pass", 6, {}, {{{3, {0, 3, 1}}}, {}}, {0, 1, 2, 3, 4, 5}, {2, 4, 5}},
+        {"re-added during the pass runs again at the end", 5, {}, {{{2, {0, 2}}}, {{2, {0, 2}}}},
+         {0, 1, 2, 3, 4, 0, 2}, {1, 3, 4, 0, 2}},
+        {"removed while idle, re-added during the pass", 5, {1}, {{}, {{3, {1}}}}, {0, 2, 3, 4, 1}, {0, 2, 3, 4, 1}},
+        {"removed ahead and re-added: runs once, at the end", 5, {}, {{{0, {3}}}, {{0, {3}}}}, {0, 1, 2, 4, 3},
+         {0, 1, 2, 4, 3}},
+        {"everyone leaves during the pass", 3, {}, {{{1, {0, 1, 2}}}, {}}, {0, 1}, {}},
+        {"added twice, removed once: the first entry goes", 4, {}, {{{3, {1}}}, {{0, {1}}}}, {0, 1, 2, 3, 1}, {0, 2, 3, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<qSOrderedObject> objects(10);
+        for (u32 i = 0; i < objects.size(); ++i)
+            objects[i].m_uId = i;
+        qCOrderedStep step;
+        qSReferenceList reference;
+        for (u32 i = 0; i < c.count; ++i)
+        {
+            step.AddObject(&objects[i]);
+            reference.m_vIds.push_back(i);
+        }
+        for (u32 id : c.idleRemovals)
+        {
+            step.RemoveObject(&objects[id]);
+            reference.Remove(id);
+        }
+        ExpectPassLikeReference(step, objects, reference, c.script, c.name);
+        EXPECT_EQ(StepOrder(step), c.after) << c.name;
+        EXPECT_EQ(reference.m_vIds, c.after) << c.name << " (reference)";
+        EXPECT_EQ(step.IsEmpty(), c.after.empty()) << c.name;
+        // A second, quiet pass calls what is left in that order.
+        ExpectPassLikeReference(step, objects, reference, {}, std::string(c.name) + ", next pass");
+    }
+}
+
+TEST(ArrayStepOrder, LongChurnMatchesThePlainList)
+{
+    // Hundreds of objects join, leave, join twice and come back, idle and from inside passes,
+    // far past the point where the step closes its holes up and resizes its index.
+    constexpr u32 kIds = 700;
+    std::vector<qSOrderedObject> objects(kIds);
+    for (u32 i = 0; i < kIds; ++i)
+        objects[i].m_uId = i;
+    qCOrderedStep step;
+    qSReferenceList reference;
+    u32 seed = 12345;
+    auto random = [&seed](u32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (u32 round = 0; round < 60; ++round)
+    {
+        // Growth in the first rounds, a mass exodus in the middle, then a steady churn.
+        const u32 joins = round < 20 ? 40 : (round < 30 ? 2 : 15);
+        const u32 leaves = round < 20 ? 10 : (round < 30 ? 100 : 15);
+        for (u32 i = 0; i < joins; ++i)
+        {
+            const u32 id = random(kIds);
+            step.AddObject(&objects[id]);
+            reference.m_vIds.push_back(id);
+        }
+        for (u32 i = 0; i < leaves; ++i)
+        {
+            const u32 id = random(kIds);
+            step.RemoveObject(&objects[id]);
+            reference.Remove(id);
+        }
+        qSOrderScript script;
+        for (u32 i = 0; i < 12 && !reference.m_vIds.empty(); ++i)
+        {
+            const u32 runner = reference.m_vIds[random(u32(reference.m_vIds.size()))];
+            std::vector<u32> removals = {random(kIds), reference.m_vIds[random(u32(reference.m_vIds.size()))]};
+            if (i % 3 == 0)
+                removals.push_back(runner);
+            script.m_vRemove.push_back({runner, removals});
+            if (i % 2 == 0)
+                script.m_vAdd.push_back({runner, {removals[1], random(kIds)}});
+        }
+        ExpectPassLikeReference(step, objects, reference, script, "round " + std::to_string(round));
+        ASSERT_EQ(step.GetObjectCount(), reference.m_vIds.size()) << round;
+        if (round % 10 == 9)
+        {
+            ASSERT_EQ(StepOrder(step), reference.m_vIds) << round;
+        }
+    }
+    ExpectPassLikeReference(step, objects, reference, {}, "last pass");
+    // Emptied one by one from the front, the step ends empty.
+    for (u32 removed = 0; !reference.m_vIds.empty(); ++removed)
+    {
+        step.RemoveObject(&objects[reference.m_vIds.front()]);
+        reference.Remove(reference.m_vIds.front());
+        if (removed % 64 == 0)
+        {
+            ASSERT_EQ(StepOrder(step), reference.m_vIds) << removed;
+        }
+    }
+    EXPECT_TRUE(step.IsEmpty());
+    EXPECT_EQ(step.GetObjectCount(), 0u);
 }
