@@ -39,6 +39,16 @@ start() {
     kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
 }
 
+# Waits up to a minute, while the program runs, for a line in its output.
+wait_for() {
+    for _ in $(seq 1 600); do
+        grep -q "$1" "$out" && return 0
+        kill -0 "$pid" 2> /dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 # SIGTERM ends the run as closing the main window does: the program shuts down and exits 0.
 stop() {
     kill -TERM "$pid"
@@ -83,8 +93,9 @@ headless)
     start -cmdline
     # Started in data/, the program takes data/TiklinsResources as its resource root.
     grep -q "Resource database of .*TiklinsResources.*: folders" "$out" || fail "data/TiklinsResources is not the resource root"
-    # Nobody sees the hidden window: its frames are not rasterised.
-    grep -q "Render: the frames of a hidden window are not rasterised" "$out" || fail "the hidden window's frames were rasterised"
+    # Nobody sees the hidden window: its frames are not rasterised (logged at its first frame, which
+    # a loaded machine can take well over the second above to reach).
+    wait_for "Render: the frames of a hidden window are not rasterised" || fail "the hidden window's frames were rasterised"
     stop
     ;;
 x11)
