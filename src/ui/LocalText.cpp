@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace
@@ -54,12 +55,16 @@ bool IsNullTranslation(const qCTString<>& text)
     return text.CStr() == Placeholder(Placeholder_Null).CStr();
 }
 
-i32 FindFirst(const qCTVector<qCTString<>>& texts, const qCTStringRef<>& text)
+// Compared where they lie: no string is made.
+i32 FindFirst(const qCLocalTextList& texts, const qCTStringRef<>& text)
 {
     for (u32 i = 0; i < texts.GetCount(); ++i)
-        if (texts[i].GetLength() == text.GetLength() &&
-            std::memcmp(texts[i].CStr(), text.GetData(), text.GetLength()) == 0)
+    {
+        const qCTStringRef<> candidate = texts.GetView(i);
+        if (candidate.GetLength() == text.GetLength() &&
+            std::memcmp(candidate.GetData(), text.GetData(), text.GetLength()) == 0)
             return i32(i);
+    }
     return -1;
 }
 
@@ -210,78 +215,70 @@ void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
     }
 }
 
-// The string at at into slot, at moved past it; false for a short or oversized one. The string
-// borrows its bytes, terminated in place: the terminator takes the first byte of the length word
-// read here (the previous string's end; before the first string a byte of its own length), and
-// the last string's goes after the vector. Translations reading "<null>" become the shared
-// "<null>" text.
+// The string whose length word is at at, its place written to offset and at moved past it; false
+// for a short or oversized one. The string's bytes stay where they are and are terminated in
+// place: the terminator takes the first byte of the length word read here (the previous string's
+// end; before the first string a byte of its own length), and the last string's goes after the
+// vector. Its length is told by the next place, so the byte is not needed again. With Nulls a
+// translation reading "<null>" is marked in its state.
 template <bool Nulls>
-[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, qCTString<>* slot)
+[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, const u8* data, u32* offset, u8* state)
 {
     u8* const word = at;
     if (end - word < 4)
         return false;
     const u32 length = LittleU32(word);
     *word = 0;
-    const char* text = reinterpret_cast<const char*>(word + 4);
     if (length > kMaxStringBytes || u64(end - (word + 4)) < length)
         return false;
-    ::new (static_cast<void*>(slot)) qCTString<>();
-    if (Nulls && length == 6 && std::memcmp(text, "<null>", 6) == 0) [[unlikely]]
-        *slot = Placeholder(Placeholder_Null);
-    else
-        // The string's reference set straight, with no flag and no buffer of its own: neither shared
-        // nor owning, such a string is never freed or written in place, and its copies and
-        // assignments copy the bytes. Empty text gives the shared empty text, as an empty string has.
-        static_cast<qCTStringRef<>&>(*slot) = qCTStringRef<>(text, length, length ? 0 : qCTStringRef<>::kShared);
+    *offset = u32(word - data);
+    if (Nulls && length == 6 && std::memcmp(word + 4, "<null>", 6) == 0) [[unlikely]]
+        *state = qCLocalTextList::kNull;
     at = word + 4 + length;
     return true;
 }
 
-// One file of a family read in place. The text keeps the file's bytes (with one spare byte after
-// them) and each string borrows its own: its terminator goes where the next string's length word
-// began, once that word is read, and the last one's into the byte after the vector. The strings
-// are built in the vector's reserved storage and counted once all of them are in place, so that
-// the vector never counts a slot that holds no string.
-struct SInPlaceFile
+// One file of a family walked in place: the place of each string (its length word's offset in
+// the file, one more after the last string) goes to the offsets, which have room for m_uRoom + 1.
+struct SPlacedFile
 {
+    u8* m_pData = nullptr;
     u8* m_pAt = nullptr;
     const u8* m_pEnd = nullptr;
     u32 m_uCount = 0;
     u32 m_uRead = 0;
     u32 m_uRoom = 0;
     bool m_bOld = false;
-    qCTVector<qCTString<>>* m_pOut = nullptr;
-    qCTString<>* m_pSlots = nullptr;
+    u32* m_pOffsets = nullptr;
+    u8* m_pStates = nullptr;
 
-    // The head read, the vector emptied and given room for the strings the bytes can hold.
-    bool Begin(u8* data, u64 size, qCTVector<qCTString<>>& out)
+    // The head read and the room known: as many strings as the bytes can hold.
+    // Places are offsets from base (the file's start unless told: a family's three files share
+    // their block's).
+    bool Begin(u8* data, u64 size, u8* base = nullptr)
     {
-        m_pOut = &out;
-        out.Clear();
         SReader in{data, data ? size : 0};
         if (!ReadHead(in, m_uCount, m_bOld))
             return false;
+        m_pData = base ? base : data;
         m_pAt = data + in.m_uAt;
         m_pEnd = data + size;
         m_uRoom = in.Room(m_uCount);
-        out.Reserve(m_uRoom);
-        m_pSlots = out.GetData();
         return true;
     }
 
-    // The next string into its slot; false for a short or oversized one.
+    // The next string placed; false for a short or oversized one.
     template <bool Nulls>
     bool Take()
     {
-        if (m_uRead == m_uRoom || !TakeString<Nulls>(m_pAt, m_pEnd, m_pSlots + m_uRead))
+        if (m_uRead == m_uRoom ||
+            !TakeString<Nulls>(m_pAt, m_pEnd, m_pData, m_pOffsets + m_uRead, m_pStates + m_uRead))
             return false;
         ++m_uRead;
         return true;
     }
 
-    // The strings not taken yet, then the old form's last word. Counts what was read, also on
-    // failure.
+    // The strings not taken yet, then the old form's last word.
     template <bool Nulls>
     bool Finish()
     {
@@ -293,23 +290,50 @@ struct SInPlaceFile
         return ok;
     }
 
-    // Counts the strings read and terminates the last one (the strings read before a failure stay
-    // whole too).
+    // Terminates the last string read and closes its place (the strings read before a failure
+    // stay whole too).
     void Close()
     {
-        if (m_pAt)
-            *m_pAt = 0;
-        if (m_pOut && m_pOut->GetData())
-            m_pOut->SetCountGrow(m_uRead);
+        if (!m_pAt)
+            return;
+        *m_pAt = 0;
+        if (m_pOffsets)
+            m_pOffsets[m_uRead] = u32(m_pAt - m_pData);
     }
 };
 
+// The string placed at offsets[index] of the file at data, made borrowing its bytes into slot:
+// its reference set straight, with no flag and no buffer of its own. Neither shared nor owning,
+// such a string is never freed or written in place, and its copies and assignments copy the
+// bytes. Empty text gives the shared empty text, as an empty string has.
+void MakeBorrowed(qCTString<>* slot, const char* data, const u32* offsets, u32 index)
+{
+    ::new (static_cast<void*>(slot)) qCTString<>();
+    const u32 length = offsets[index + 1] - offsets[index] - 4;
+    static_cast<qCTStringRef<>&>(*slot) =
+        qCTStringRef<>(data + offsets[index] + 4, length, length ? 0 : qCTStringRef<>::kShared);
+}
+
 bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
 {
-    SInPlaceFile file;
-    if (!file.Begin(data, size, out))
+    out.Clear();
+    // Places are offsets within the file, as for a family's files.
+    if (size >= 0xFFFFFFFFull)
         return false;
-    if (!file.Finish<false>())
+    SPlacedFile file;
+    if (!file.Begin(data, size))
+        return false;
+    qCTVector<u32> offsets;
+    offsets.Reserve(file.m_uRoom + 1);
+    offsets.SetCountGrow(file.m_uRoom + 1);
+    file.m_pOffsets = offsets.GetData();
+    // Without nulls no state is written.
+    const bool ok = file.Finish<false>();
+    out.Reserve(file.m_uRead);
+    for (u32 i = 0; i < file.m_uRead; ++i)
+        MakeBorrowed(out.GetData() + i, reinterpret_cast<const char*>(data), offsets.GetData(), i);
+    out.SetCountGrow(file.m_uRead);
+    if (!ok)
         return false;
     FitToExpected(out, expected);
     return true;
@@ -317,38 +341,73 @@ bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
 
 // A family's three files in step: three chains of lengths, each string's place known only once
 // the length before it is read, keep the processor busy where one would make it wait on each.
-// Kept out of line and on copies of the cursors, so that they all stay in registers; a failure
-// counts only the strings of the steps before it.
-[[gnu::noinline]] bool TakeInStep(SInPlaceFile& ids, SInPlaceFile& translations, SInPlaceFile& raws)
+// Each file has kFamilyPadding readable bytes after it, so a length word is read before it is
+// known to lie inside the file and the three strings of a step are judged by one branch. Kept
+// out of line, its cursors in registers. Exact only on success: a failure fails the whole
+// family, which is then emptied.
+constexpr u32 kFamilyPadding = 4;
+
+[[gnu::noinline]] bool TakeInStep(SPlacedFile& ids, SPlacedFile& translations, SPlacedFile& raws)
 {
-    SInPlaceFile* const files[3] = {&ids, &translations, &raws};
+    SPlacedFile* const files[3] = {&ids, &translations, &raws};
     u32 n = ~0u;
-    for (const SInPlaceFile* f : files)
+    for (const SPlacedFile* f : files)
     {
         const u32 left = (f->m_uCount < f->m_uRoom ? f->m_uCount : f->m_uRoom) - f->m_uRead;
         n = left < n ? left : n;
     }
+    // The three files share one base: their places are offsets in the family's block.
+    const u8* const base = ids.m_pData;
     u8* a0 = ids.m_pAt;
     u8* a1 = translations.m_pAt;
     u8* a2 = raws.m_pAt;
-    const u8* const e0 = ids.m_pEnd;
-    const u8* const e1 = translations.m_pEnd;
-    const u8* const e2 = raws.m_pEnd;
-    qCTString<>* const first = ids.m_pSlots + ids.m_uRead;
-    qCTString<>* const last = first + n;
-    qCTString<>* o0 = first;
-    qCTString<>* o1 = translations.m_pSlots + translations.m_uRead;
-    qCTString<>* o2 = raws.m_pSlots + raws.m_uRead;
-    for (; o0 != last; ++o0, ++o1, ++o2)
-        if (!TakeString<false>(a0, e0, o0) || !TakeString<true>(a1, e1, o1) || !TakeString<false>(a2, e2, o2))
+    u8* const e0 = const_cast<u8*>(ids.m_pEnd);
+    u8* const e1 = const_cast<u8*>(translations.m_pEnd);
+    u8* const e2 = const_cast<u8*>(raws.m_pEnd);
+    u32* const o0 = ids.m_pOffsets + ids.m_uRead;
+    u32* const o1 = translations.m_pOffsets + translations.m_uRead;
+    u32* const o2 = raws.m_pOffsets + raws.m_uRead;
+    u8* const s1 = translations.m_pStates + translations.m_uRead;
+    bool bad = false;
+    u32 i = 0;
+    for (; i < n; ++i)
+    {
+        const u32 l0 = LittleU32(a0), l1 = LittleU32(a1), l2 = LittleU32(a2);
+        *a0 = 0;
+        *a1 = 0;
+        *a2 = 0;
+        o0[i] = u32(a0 - base);
+        o1[i] = u32(a1 - base);
+        o2[i] = u32(a2 - base);
+        u8* const n0 = a0 + 4 + l0;
+        u8* const n1 = a1 + 4 + l1;
+        u8* const n2 = a2 + 4 + l2;
+        const bool f0 = n0 <= e0 && l0 <= kMaxStringBytes;
+        const bool f1 = n1 <= e1 && l1 <= kMaxStringBytes;
+        const bool f2 = n2 <= e2 && l2 <= kMaxStringBytes;
+        if (l1 == 6 && f1 && std::memcmp(a1 + 4, "<null>", 6) == 0) [[unlikely]]
+            s1[i] = qCLocalTextList::kNull;
+        if (!(f0 & f1 & f2)) [[unlikely]]
+        {
+            // The cursors stay inside their files.
+            a0 = e0;
+            a1 = e1;
+            a2 = e2;
+            bad = true;
             break;
+        }
+        a0 = n0;
+        a1 = n1;
+        a2 = n2;
+    }
     ids.m_pAt = a0;
     translations.m_pAt = a1;
     raws.m_pAt = a2;
-    const u32 steps = u32(o0 - first);
-    for (SInPlaceFile* f : files)
-        f->m_uRead += steps;
-    return o0 == last;
+    if (bad)
+        return false;
+    for (SPlacedFile* f : files)
+        f->m_uRead += n;
+    return true;
 }
 
 // One file of a family opened; missing when optional and no file of that name exists.
@@ -426,37 +485,47 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
     SFamilyFile files[3];
     if (!files[0].Open(path, false) || !files[1].Open(languagePath, true) || !files[2].Open(rawPath, false))
         return false;
-    const u64 total = files[0].m_uSize + files[1].m_uSize + files[2].m_uSize + 3;
+    const u64 total = files[0].m_uSize + files[1].m_uSize + files[2].m_uSize + 3 * kFamilyPadding;
     if (total >= 0xFFFFFFFFull)
         return false;
     m_vBytes.Reserve(u32(total));
     m_vBytes.SetCountGrow(u32(total));
     u8* data[3];
     data[0] = m_vBytes.GetData();
-    data[1] = data[0] + files[0].m_uSize + 1;
-    data[2] = data[1] + files[1].m_uSize + 1;
+    data[1] = data[0] + files[0].m_uSize + kFamilyPadding;
+    data[2] = data[1] + files[1].m_uSize + kFamilyPadding;
     for (u32 i = 0; i < 3; ++i)
+    {
         if (!files[i].Read(data[i]))
             return false;
+        std::memset(data[i] + files[i].m_uSize, 0, kFamilyPadding);
+    }
 
-    SInPlaceFile ids, translations, raws;
-    if (!ids.Begin(data[0], files[0].m_uSize, m_vIds.Borrowing()) ||
-        !raws.Begin(data[2], files[2].m_uSize, m_vRaws.Borrowing()))
+    SPlacedFile ids, translations, raws;
+    u8* const block = data[0];
+    if (!ids.Begin(data[0], files[0].m_uSize, block) || !raws.Begin(data[2], files[2].m_uSize, block))
         return false;
+    ids.m_pOffsets = m_vIds.BeginBorrowing(block, ids.m_uRoom, ids.m_pStates);
+    raws.m_pOffsets = m_vRaws.BeginBorrowing(block, raws.m_uRoom, raws.m_pStates);
     if (files[1].m_bMissing)
     {
         // No file of this language: as many empty translations as ids, unless there are none.
-        if (!ids.Finish<false>() || !raws.Finish<false>() || m_vIds.IsEmpty())
+        if (!ids.Finish<false>() || !raws.Finish<false>() || ids.m_uRead == 0)
             return false;
-        FitToExpected(m_vTranslations.Borrowing(), m_vIds.GetCount());
+        m_vIds.SetBorrowedCount(ids.m_uRead, ids.m_uRead);
+        m_vRaws.SetBorrowedCount(raws.m_uRead, raws.m_uRead);
+        u8* states = nullptr;
+        m_vTranslations.BeginBorrowing(nullptr, 0, states);
+        m_vTranslations.SetBorrowedCount(0, ids.m_uRead);
         return true;
     }
-    if (!translations.Begin(data[1], files[1].m_uSize, m_vTranslations.Borrowing()))
+    if (!translations.Begin(data[1], files[1].m_uSize, block))
     {
         ids.Close();
         raws.Close();
         return false;
     }
+    translations.m_pOffsets = m_vTranslations.BeginBorrowing(block, translations.m_uRoom, translations.m_pStates);
     if (!TakeInStep(ids, translations, raws))
     {
         ids.Close();
@@ -467,7 +536,10 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
     // What is left of the longer files.
     if (!(ids.Finish<false>() & translations.Finish<true>() & raws.Finish<false>()))
         return false;
-    FitToExpected(m_vTranslations.Borrowing(), m_vIds.GetCount());
+    m_vIds.SetBorrowedCount(ids.m_uRead, ids.m_uRead);
+    m_vRaws.SetBorrowedCount(raws.m_uRead, raws.m_uRead);
+    // Cut or padded with empty translations to the ids.
+    m_vTranslations.SetBorrowedCount(translations.m_uRead, ids.m_uRead);
     return true;
 }
 
@@ -539,7 +611,7 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         return false;
     }
     if (m_vRaws.GetCount() == 0)
-        FitToExpected(m_vRaws.Borrowing(), m_vTranslations.GetCount());
+        m_vRaws.SetBorrowedCount(0, m_vTranslations.GetCount());
     m_uLanguage = language;
     return true;
 }
@@ -606,9 +678,11 @@ i32 qCLocalText::FindSentence(const qCTStringRef<>& id) const
 i32 qCLocalText::FindSentenceByPrefix(const qCTStringRef<>& prefix) const
 {
     for (u32 i = 0; i < m_vIds.GetCount(); ++i)
-        if (m_vIds[i].GetLength() >= prefix.GetLength() &&
-            std::memcmp(m_vIds[i].CStr(), prefix.GetData(), prefix.GetLength()) == 0)
+    {
+        const qCTStringRef<> id = m_vIds.GetView(i);
+        if (id.GetLength() >= prefix.GetLength() && std::memcmp(id.GetData(), prefix.GetData(), prefix.GetLength()) == 0)
             return i32(i);
+    }
     return -1;
 }
 
@@ -633,6 +707,76 @@ void qCLocalText::SetTranslations(qCTVector<qCTString<>>&& translations)
     for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
         if (m_vTranslations[i] == Placeholder(Placeholder_Null))
             m_vTranslations[i] = Placeholder(Placeholder_Null);
+}
+
+const qCTString<>& qCLocalTextList::EmptyText()
+{
+    return Placeholder(Placeholder_Empty);
+}
+
+void qCLocalTextList::MakeAt(qCTString<>* slot, u32 index, u8 state) const
+{
+    if (index >= m_uRead)
+        ::new (static_cast<void*>(slot)) qCTString<>();
+    else if (state & kNull)
+        ::new (static_cast<void*>(slot)) qCTString<>(Placeholder(Placeholder_Null));
+    else
+        MakeBorrowed(slot, m_pBase, m_pOffsets, index);
+}
+
+const qCTString<>& qCLocalTextList::Make(u32 index) const
+{
+    // Several threads may ask at once: one makes the string, the others wait for it.
+    std::atomic_ref<u8> state(m_pStates[index]);
+    qCTString<>* const slot = m_vSlots.GetData() + index;
+    u8 seen = state.load(std::memory_order_acquire);
+    for (;;)
+    {
+        if (seen & kMade)
+            return *slot;
+        if (seen & kMaking)
+        {
+            std::this_thread::yield();
+            seen = state.load(std::memory_order_acquire);
+            continue;
+        }
+        if (state.compare_exchange_weak(seen, u8(seen | kMaking), std::memory_order_acquire))
+        {
+            MakeAt(slot, index, seen);
+            state.store(u8(seen | kMade), std::memory_order_release);
+            return *slot;
+        }
+    }
+}
+
+void qCLocalTextList::OwnStrings()
+{
+    if (!m_bBorrowed)
+        return;
+    // The strings borrow as the made ones do; the made ones stay until the list is emptied.
+    m_vStrings.Reserve(m_uCount);
+    for (u32 i = 0; i < m_uCount; ++i)
+        MakeAt(m_vStrings.GetData() + i, i, i < m_uRead ? m_pStates[i] & kNull : 0);
+    m_vStrings.SetCountGrow(m_uCount);
+    m_bBorrowed = false;
+}
+
+u32* qCLocalTextList::BeginBorrowing(const u8* base, u32 room, u8*& states)
+{
+    Clear();
+    m_bBorrowed = true;
+    m_pBase = reinterpret_cast<const char*>(base);
+    // The places, then a state byte a string.
+    const u32 words = room + 1 + (room + 3) / 4;
+    m_vPlaces.Reserve(words);
+    m_vPlaces.SetCountGrow(words);
+    u32* const offsets = m_vPlaces.GetData();
+    m_pOffsets = offsets;
+    m_pStates = reinterpret_cast<u8*>(offsets + room + 1);
+    std::memset(m_pStates, 0, room);
+    m_vSlots.Reserve(room);
+    states = m_pStates;
+    return offsets;
 }
 
 qCTLibrary<qCLocalText>& GetLocalTextLibrary()

@@ -13,23 +13,50 @@
 #include "resources/Library.h"
 #include "resources/LocalSentence.h"
 
+#include <atomic>
 #include <cassert>
 #include <utility>
 
-// One list of a text's table: a vector of strings that knows when none of them owns its bytes (the
-// loaded ones borrow from the text's files or share a fixed text), so that it is emptied without a
-// call per string. Changed through anything but the text's reader, it counts as owning.
+// One list of a text's table. A loaded list keeps only where each string lies in the text's files
+// (4 bytes a string) and makes a string the first time it is asked for, borrowing its bytes (or
+// sharing a fixed text): the load writes no string at all. Changed through anything but the
+// text's reader, it becomes a vector of strings of its own. Either way a string handed out stays
+// valid until the list is emptied or assigned.
 class qCLocalTextList
 {
 public:
     using qCVector = qCTVector<qCTString<>>;
 
+    // The state the reader gives a loaded translation reading "<null>": it is made as the shared
+    // "<null>" text.
+    static constexpr u8 kNull = 4;
+
+    // Walks the list by index; each string is made as it is reached.
+    class qCIterator
+    {
+    public:
+        qCIterator(const qCLocalTextList* list, u32 index) : m_pList(list), m_uIndex(index) {}
+        const qCTString<>& operator*() const { return (*m_pList)[m_uIndex]; }
+        qCIterator& operator++()
+        {
+            ++m_uIndex;
+            return *this;
+        }
+        bool operator!=(const qCIterator& other) const { return m_uIndex != other.m_uIndex; }
+        bool operator==(const qCIterator& other) const { return m_uIndex == other.m_uIndex; }
+
+    private:
+        const qCLocalTextList* m_pList;
+        u32 m_uIndex;
+    };
+
     qCLocalTextList() = default;
-    qCLocalTextList(const qCLocalTextList& other) : m_vStrings(other.m_vStrings) {}
+    // Copies own their bytes.
+    qCLocalTextList(const qCLocalTextList& other) : m_vStrings(other.ToVector()) {}
     qCLocalTextList& operator=(const qCLocalTextList& other)
     {
         if (this != &other)
-            *this = other.m_vStrings;
+            *this = other.ToVector();
         return *this;
     }
     qCLocalTextList& operator=(const qCVector& strings)
@@ -46,63 +73,107 @@ public:
     }
     ~qCLocalTextList() { Clear(); }
 
-    u32 GetCount() const { return m_vStrings.GetCount(); }
-    bool IsEmpty() const { return m_vStrings.IsEmpty(); }
-    const qCTString<>& operator[](u32 index) const { return m_vStrings[index]; }
+    u32 GetCount() const { return m_bBorrowed ? m_uCount : m_vStrings.GetCount(); }
+    bool IsEmpty() const { return GetCount() == 0; }
+    const qCTString<>& operator[](u32 index) const
+    {
+        assert(index < GetCount());
+        if (!m_bBorrowed)
+            return m_vStrings[index];
+        if (index >= m_uRead)
+            return EmptyText();
+        const u8 state = std::atomic_ref<u8>(m_pStates[index]).load(std::memory_order_acquire);
+        if (state & kMade) [[likely]]
+            return m_vSlots.GetData()[index];
+        return Make(index);
+    }
     qCTString<>& operator[](u32 index)
     {
-        m_bBorrowed = false;
+        OwnStrings();
         return m_vStrings[index];
     }
-    const qCTString<>* begin() const { return m_vStrings.begin(); }
-    const qCTString<>* end() const { return m_vStrings.end(); }
-    const qCVector& GetVector() const { return m_vStrings; }
-    operator const qCVector&() const { return m_vStrings; }
+    // The bytes of a string without making it.
+    qCTStringRef<> GetView(u32 index) const
+    {
+        assert(index < GetCount());
+        if (!m_bBorrowed)
+            return m_vStrings[index];
+        if (index >= m_uRead)
+            return qCTStringRef<>();
+        return qCTStringRef<>(m_pBase + m_pOffsets[index] + 4, m_pOffsets[index + 1] - m_pOffsets[index] - 4);
+    }
+    qCIterator begin() const { return qCIterator(this, 0); }
+    qCIterator end() const { return qCIterator(this, GetCount()); }
+    // A copy whose strings own their bytes (shared fixed texts stay shared).
+    qCVector ToVector() const
+    {
+        qCVector out;
+        out.Reserve(GetCount());
+        for (u32 i = 0; i < GetCount(); ++i)
+            out.Append((*this)[i]);
+        return out;
+    }
+    operator qCVector() const { return ToVector(); }
 
     qCTString<>* Append(const qCTString<>& text)
     {
-        m_bBorrowed = false;
+        OwnStrings();
         return m_vStrings.Append(text);
     }
     qCTString<>* Append(qCTString<>&& text)
     {
-        m_bBorrowed = false;
+        OwnStrings();
         return m_vStrings.Append(std::move(text));
     }
     void Clear()
     {
-        if (m_bBorrowed)
-        {
-            assert(OwnsNothing());
-            m_vStrings.ClearWithoutDestroying();
-        }
-        else
-            m_vStrings.Clear();
+        m_vStrings.Clear();
+        // Made strings borrow or share: nothing of theirs to release.
+        m_vSlots.ClearWithoutDestroying();
+        m_vPlaces.Clear();
+        m_pBase = nullptr;
+        m_pOffsets = nullptr;
+        m_pStates = nullptr;
+        m_uRead = 0;
+        m_uCount = 0;
         m_bBorrowed = false;
     }
 
 private:
     friend class qCLocalText;
 
-    // For the reader, which puts only strings that own nothing in it.
-    qCVector& Borrowing()
+    static constexpr u8 kMade = 1;
+    static constexpr u8 kMaking = 2;
+
+    static const qCTString<>& EmptyText();
+    const qCTString<>& Make(u32 index) const;
+    // The string at index constructed in slot.
+    void MakeAt(qCTString<>* slot, u32 index, u8 state) const;
+    // A borrowed list turned into strings of its own; strings handed out before stay valid.
+    void OwnStrings();
+
+    // For the reader: emptied and given room for the places of room strings, whose bytes are in
+    // the block at base. Returns the places (room + 1 offsets) and the states (room, all 0).
+    u32* BeginBorrowing(const u8* base, u32 room, u8*& states);
+    // The strings placed so far: read of them, count as the list's count (cut, or padded with
+    // empty strings).
+    void SetBorrowedCount(u32 read, u32 count)
     {
-        if (!m_bBorrowed)
-        {
-            m_vStrings.Clear();
-            m_bBorrowed = true;
-        }
-        return m_vStrings;
-    }
-    bool OwnsNothing() const
-    {
-        for (const qCTString<>& text : m_vStrings)
-            if (text.GetCapacity() != 0 && !text.IsShared())
-                return false;
-        return true;
+        m_uRead = read;
+        m_uCount = count;
     }
 
     qCVector m_vStrings;
+    // The loaded form: the place of each string (its length word's offset in the block, and one
+    // past the last string, so that a length is the distance to the next place less the length
+    // word) followed by a state byte a string, and room for the strings made so far.
+    qCTVector<u32> m_vPlaces;
+    mutable qCVector m_vSlots;
+    const char* m_pBase = nullptr;
+    const u32* m_pOffsets = nullptr;
+    u8* m_pStates = nullptr;
+    u32 m_uRead = 0;
+    u32 m_uCount = 0;
     bool m_bBorrowed = false;
 };
 

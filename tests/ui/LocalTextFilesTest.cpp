@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -413,6 +414,149 @@ TEST(LocalTextFiles, ALoadedTableChangedAfterItsLoadReleasesWhatItWasGiven)
             ASSERT_TRUE(text.LoadFile(path)) << "the next load releases the changed table";
             EXPECT_EQ(text.GetSentence(0), qCTString<>("Un"_qs));
             EXPECT_TRUE(IsBorrowedText(text.GetSentence(0)));
+        }
+    }
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
+{
+    // Each file of a family cut at every length and each of its bytes set to 0xFF in turn: the
+    // load succeeds exactly when the copying reader reads all three files whole and the raw texts
+    // pair with the ids, and then every sentence, id and raw text is the one those strings give.
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    SBytes ids;
+    ids.U32(2).U32(0).U32(3).U32(0xAABB1111u).Str("qISerializable").U32(0).U32(0).U32(4).Str("YES").Str("NO").Str("").Str("GONE").U32(0);
+    SBytes french;
+    french.U32(3).U32(1).Str("Cooked").Str("1").U32(0).U32(3).U32(3).Str("Oui").Str("<null>").Str("");
+    const SBytes raws = Plain({"Yes!", "No!", "Blank", ""});
+    const std::string names[3] = {"Damaged.csv", "Damaged.csv.LangFR", "Damaged.csv.LangRAW"};
+    const qCTString<> path(FromPosixPath((folder + "/Damaged.csv").c_str()));
+
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageFR);
+    u32 loads = 0, loaded = 0;
+    for (u32 damaged = 0; damaged < 3; ++damaged)
+    {
+        const SBytes whole = damaged == 0 ? ids : damaged == 1 ? french : raws;
+        for (u32 kind = 0; kind < 2; ++kind)
+            for (u64 at = 0; at < whole.m_v.size() + (kind == 0); ++at)
+            {
+                SBytes files[3] = {ids, french, raws};
+                if (kind == 0)
+                    files[damaged].m_v.resize(at);
+                else
+                    files[damaged].m_v[at] = 0xFF;
+                bool ok[3];
+                std::vector<std::string> strings[3];
+                for (u32 f = 0; f < 3; ++f)
+                {
+                    write(names[f], files[f]);
+                    strings[f] = Read(files[f], 0, ok[f]);
+                }
+                const std::vector<std::string>& id = strings[0];
+                const std::vector<std::string>& tr = strings[1];
+                const std::vector<std::string>& raw = strings[2];
+                const bool expected = ok[0] && ok[1] && ok[2] && (raw.empty() || raw.size() == id.size());
+                const std::string where = names[damaged] + (kind == 0 ? " cut to " : " 0xFF at ") + std::to_string(at);
+
+                CLogCapture log;
+                qCLocalText text;
+                ++loads;
+                ASSERT_EQ(text.LoadFile(path), expected) << where;
+                if (!expected)
+                {
+                    EXPECT_EQ(text.GetSentenceCount(), 0u) << where;
+                    continue;
+                }
+                ++loaded;
+                ASSERT_EQ(text.GetSentenceCount(), u32(id.size())) << where;
+                for (u32 i = 0; i < id.size(); ++i)
+                {
+                    const std::string t = i < tr.size() ? tr[i] : "";
+                    const std::string r = i < raw.size() ? raw[i] : "";
+                    const std::string shown = t == "<null>" ? "" : !t.empty() ? t : !r.empty() ? r : id[i];
+                    const qCTString<>& sentence = text.GetSentence(i);
+                    EXPECT_EQ(std::string(sentence.CStr(), sentence.GetLength()), shown) << where << ", sentence " << i;
+                    EXPECT_EQ(sentence.CStr()[sentence.GetLength()], 0) << where << ", sentence " << i;
+                    EXPECT_EQ(std::string(text.GetId(i).CStr()), id[i]) << where << ", sentence " << i;
+                    EXPECT_EQ(std::string(text.GetRaw(i).CStr()), r) << where << ", sentence " << i;
+                }
+            }
+    }
+    EXPECT_GT(loaded, 10u) << "of " << loads;
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LocalTextFiles, ThreadsAskingForTheSameSentencesAtOnceGetTheSameStrings)
+{
+    // A loaded table makes each string when first asked for: eight threads asking for every
+    // sentence, id and raw text of a fresh load, each in its own order, all get the same string
+    // (one made, at one address) with the right text.
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    constexpr u32 kCount = 3000;
+    std::vector<std::string> ids, french, raws;
+    for (u32 i = 0; i < kCount; ++i)
+    {
+        ids.push_back("ID_" + std::to_string(i));
+        french.push_back(i % 7 == 3 ? "<null>" : i % 5 == 1 ? "" : "Phrase " + std::to_string(i));
+        raws.push_back("Sentence " + std::to_string(i));
+    }
+    write("Many.csv", Plain(ids));
+    write("Many.csv.LangFR", Plain(french));
+    write("Many.csv.LangRAW", Plain(raws));
+    const qCTString<> path(FromPosixPath((folder + "/Many.csv").c_str()));
+
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageFR);
+    for (u32 round = 0; round < 4; ++round)
+    {
+        qCLocalText text;
+        ASSERT_TRUE(text.LoadFile(path));
+        constexpr u32 kThreads = 8;
+        std::vector<std::vector<const qCTString<>*>> seen(kThreads, std::vector<const qCTString<>*>(3 * kCount));
+        std::vector<std::thread> threads;
+        for (u32 t = 0; t < kThreads; ++t)
+            threads.emplace_back([&text, &seen, t] {
+                for (u32 k = 0; k < kCount; ++k)
+                {
+                    const u32 i = t % 2 ? kCount - 1 - k : (k * 7919u + t * 13u) % kCount;
+                    seen[t][i] = &text.GetSentence(i);
+                    seen[t][kCount + i] = &text.GetId(i);
+                    seen[t][2 * kCount + i] = &text.GetRaw(i);
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (u32 i = 0; i < kCount; ++i)
+        {
+            const std::string shown = french[i] == "<null>" ? "" : !french[i].empty() ? french[i] : raws[i];
+            ASSERT_EQ(std::string(seen[0][i]->CStr(), seen[0][i]->GetLength()), shown) << i;
+            ASSERT_EQ(std::string(seen[0][kCount + i]->CStr()), ids[i]) << i;
+            ASSERT_EQ(std::string(seen[0][2 * kCount + i]->CStr()), raws[i]) << i;
+            for (u32 t = 1; t < kThreads; ++t)
+                for (u32 list = 0; list < 3; ++list)
+                    ASSERT_EQ(seen[t][list * kCount + i], seen[0][list * kCount + i]) << "thread " << t << ", " << i;
         }
     }
     DestroyLanguageSlots();
