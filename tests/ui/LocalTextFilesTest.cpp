@@ -427,6 +427,8 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
     // Each file of a family cut at every length and each of its bytes set to 0xFF in turn: the
     // load succeeds exactly when the copying reader reads all three files whole and the raw texts
     // pair with the ids, and then every sentence, id and raw text is the one those strings give.
+    // Two families: files of one count, each string's end the file's last test; and the old form
+    // with counts that differ.
     char pattern[] = "/tmp/qtexts-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
@@ -434,11 +436,14 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
         std::ofstream out(folder + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
     };
-    SBytes ids;
-    ids.U32(2).U32(0).U32(3).U32(0xAABB1111u).Str("qISerializable").U32(0).U32(0).U32(4).Str("YES").Str("NO").Str("").Str("GONE").U32(0);
-    SBytes french;
-    french.U32(3).U32(1).Str("Cooked").Str("1").U32(0).U32(3).U32(3).Str("Oui").Str("<null>").Str("");
-    const SBytes raws = Plain({"Yes!", "No!", "Blank", ""});
+    SBytes oldIds;
+    oldIds.U32(2).U32(0).U32(3).U32(0xAABB1111u).Str("qISerializable").U32(0).U32(0).U32(4).Str("YES").Str("NO").Str("").Str("GONE").U32(0);
+    SBytes cooked;
+    cooked.U32(3).U32(1).Str("Cooked").Str("1").U32(0).U32(3).U32(3).Str("Oui").Str("<null>").Str("");
+    const SBytes families[2][3] = {
+        {Plain({"YES", "NO", "ONE"}), cooked, Plain({"Yes!", "", "One!"})},
+        {oldIds, cooked, Plain({"Yes!", "No!", "Blank", ""})},
+    };
     const std::string names[3] = {"Damaged.csv", "Damaged.csv.LangFR", "Damaged.csv.LangRAW"};
     const qCTString<> path(FromPosixPath((folder + "/Damaged.csv").c_str()));
 
@@ -446,17 +451,18 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
     DestroyLanguageSlots();
     AddLanguageSlot("SYS"_qs, qLanguageFR);
     u32 loads = 0, loaded = 0;
-    for (u32 damaged = 0; damaged < 3; ++damaged)
+    for (u32 damaged = 0; damaged < 6; ++damaged)
     {
-        const SBytes whole = damaged == 0 ? ids : damaged == 1 ? french : raws;
+        const SBytes* const family = families[damaged / 3];
+        const SBytes& whole = family[damaged % 3];
         for (u32 kind = 0; kind < 2; ++kind)
             for (u64 at = 0; at < whole.m_v.size() + (kind == 0); ++at)
             {
-                SBytes files[3] = {ids, french, raws};
+                SBytes files[3] = {family[0], family[1], family[2]};
                 if (kind == 0)
-                    files[damaged].m_v.resize(at);
+                    files[damaged % 3].m_v.resize(at);
                 else
-                    files[damaged].m_v[at] = 0xFF;
+                    files[damaged % 3].m_v[at] = 0xFF;
                 bool ok[3];
                 std::vector<std::string> strings[3];
                 for (u32 f = 0; f < 3; ++f)
@@ -468,7 +474,7 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
                 const std::vector<std::string>& tr = strings[1];
                 const std::vector<std::string>& raw = strings[2];
                 const bool expected = ok[0] && ok[1] && ok[2] && (raw.empty() || raw.size() == id.size());
-                const std::string where = names[damaged] + (kind == 0 ? " cut to " : " 0xFF at ") + std::to_string(at);
+                const std::string where = "family " + std::to_string(damaged / 3) + ", " + names[damaged % 3] + (kind == 0 ? " cut to " : " 0xFF at ") + std::to_string(at);
 
                 CLogCapture log;
                 qCLocalText text;
