@@ -19,7 +19,7 @@
 
 // One list of a text's table. A loaded list keeps only where each string lies in the text's files
 // (4 bytes a string) and makes a string the first time it is asked for, borrowing its bytes (or
-// sharing a fixed text): the load writes no string at all. Changed through anything but the
+// sharing a fixed text): the load builds no string object. Changed through anything but the
 // text's reader, it becomes a vector of strings of its own. Either way a string handed out stays
 // valid until the list is emptied or assigned.
 class qCLocalTextList
