@@ -1,8 +1,12 @@
 // Combat per frame. "Aggro": enemies around one target each choose it (assigned once, then kept),
 // ask for a place, the engaged ones give theirs back (the next waiting one takes it) and one in
 // fifty is released and chooses again the next frame; reported per enemy, which should stay within
-// 1.2x from 200 to 2,000 enemies. The collision bodies' benchmark is with the point networks'
-// (bench/navigation/CollisionGpnBench.cpp).
+// 1.2x from 200 to 2,000 enemies. "AggroRatio" gives that ratio measured in pairs: fifty frames
+// of 200 enemies and five of 2,000 (the same number of enemy steps, long enough that neither side's
+// first frame after the other's counts for much) timed one after the other, 2,000 first on every
+// other pair, and the ratio of the two medians of the per-enemy times ("ratio",
+// goal within 1.2), so a slow stretch of a shared machine hits both sides alike. The collision
+// bodies' benchmark is with the point networks' (bench/navigation/CollisionGpnBench.cpp).
 #include "app/Scheduler.h"
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
@@ -12,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -45,32 +51,32 @@ std::unique_ptr<qCEntity> MakeEntity(qIGameScene& scene, CHost& host, qIEntityCp
     return entity;
 }
 
-void Aggro(benchmark::State& state)
+// One target and count enemies around it, half "Chaos", half "Melee".
+struct SAggroWorld
 {
-    EnsureMetaStarted();
-    const i32 count = i32(state.range(0));
-    qIGameScene scene;
-    CHost host;
-    auto* context = scene.CreateContext<qCTkAggroSceneContext>();
-    qCTkEntityCpntAggroTargetSettings targetSettings;
-    std::unique_ptr<qCEntity> target = MakeEntity(scene, host, targetSettings, qCVec3(0.0f, 0.0f, 0.0f));
-    qCTkEntityCpntAggroAttackerSettings attackerSettings[2];
-    attackerSettings[0].m_eAggroType = 1; // "Chaos"
-    attackerSettings[1].m_eAggroType = 2; // "Melee"
-    std::vector<std::unique_ptr<qCEntity>> enemies;
-    std::vector<qCTkEntityCpntAggroAttacker*> attackers;
-    for (i32 i = 0; i < count; ++i)
+    explicit SAggroWorld(i32 count)
     {
-        const f32 angle = f32(i) * 0.37f;
-        enemies.push_back(MakeEntity(scene, host, attackerSettings[i % 2],
-                                     qCVec3(std::cos(angle) * 5.0f, 0.0f, std::sin(angle) * (5.0f + f32(i % 7)))));
-        attackers.push_back(static_cast<qCTkEntityCpntAggroAttacker*>(enemies.back()->GetCpnts()[0]));
-        attackers.back()->SetCanEngage(true);
+        context = scene.CreateContext<qCTkAggroSceneContext>();
+        target = MakeEntity(scene, host, targetSettings, qCVec3(0.0f, 0.0f, 0.0f));
+        attackerSettings[0].m_eAggroType = 1; // "Chaos"
+        attackerSettings[1].m_eAggroType = 2; // "Melee"
+        for (i32 i = 0; i < count; ++i)
+        {
+            const f32 angle = f32(i) * 0.37f;
+            enemies.push_back(MakeEntity(scene, host, attackerSettings[i % 2],
+                                         qCVec3(std::cos(angle) * 5.0f, 0.0f, std::sin(angle) * (5.0f + f32(i % 7)))));
+            attackers.push_back(static_cast<qCTkEntityCpntAggroAttacker*>(enemies.back()->GetCpnts()[0]));
+            attackers.back()->SetCanEngage(true);
+        }
+        candidates.Append(target.get());
     }
-    qCTVector<qCEntity*> candidates;
-    candidates.Append(target.get());
-    u32 frame = 0;
-    for (auto _ : state)
+    ~SAggroWorld()
+    {
+        enemies.clear();
+        target.reset();
+    }
+
+    void Frame()
     {
         for (u32 i = 0; i < attackers.size(); ++i)
         {
@@ -88,13 +94,82 @@ void Aggro(benchmark::State& state)
         }
         ++frame;
     }
+
+    qIGameScene scene;
+    CHost host;
+    qCTkAggroSceneContext* context = nullptr;
+    qCTkEntityCpntAggroTargetSettings targetSettings;
+    qCTkEntityCpntAggroAttackerSettings attackerSettings[2];
+    std::unique_ptr<qCEntity> target;
+    std::vector<std::unique_ptr<qCEntity>> enemies;
+    std::vector<qCTkEntityCpntAggroAttacker*> attackers;
+    qCTVector<qCEntity*> candidates;
+    u32 frame = 0;
+};
+
+void Aggro(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    const i32 count = i32(state.range(0));
+    SAggroWorld world(count);
+    for (auto _ : state)
+        world.Frame();
     state.SetItemsProcessed(i64(state.iterations()) * count);
     state.counters["enemy"] = benchmark::Counter(f64(state.iterations()) * count,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    enemies.clear();
-    target.reset();
 }
 // A frame takes 10 to 100 us: a second a run and the median of five keep the rate steady on a
 // shared machine.
 BENCHMARK(Aggro)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Seconds per enemy step of frames frames of world.
+f64 TimeFrames(SAggroWorld& world, u32 frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 f = 0; f < frames; ++f)
+        world.Frame();
+    const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    return seconds / (f64(frames) * f64(world.attackers.size()));
+}
+
+f64 MedianOf(std::vector<f64> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
+}
+
+void AggroRatio(benchmark::State& state)
+{
+    EnsureMetaStarted();
+    constexpr u32 kPairs = 400;
+    SAggroWorld small(200), large(2000);
+    // Warm both worlds past their first assignments.
+    TimeFrames(small, 50);
+    TimeFrames(large, 5);
+    std::vector<f64> smallTimes, largeTimes;
+    for (auto _ : state)
+    {
+        smallTimes.clear();
+        largeTimes.clear();
+        for (u32 p = 0; p < kPairs; ++p)
+        {
+            if (p % 2 == 0)
+            {
+                smallTimes.push_back(TimeFrames(small, 50));
+                largeTimes.push_back(TimeFrames(large, 5));
+            }
+            else
+            {
+                largeTimes.push_back(TimeFrames(large, 5));
+                smallTimes.push_back(TimeFrames(small, 50));
+            }
+        }
+    }
+    const f64 smallMedian = MedianOf(smallTimes), largeMedian = MedianOf(largeTimes);
+    state.counters["ratio"] = smallMedian > 0.0 ? largeMedian / smallMedian : 0.0;
+    state.counters["ns200"] = smallMedian * 1e9;
+    state.counters["ns2000"] = largeMedian * 1e9;
+}
+BENCHMARK(AggroRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
