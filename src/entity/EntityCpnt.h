@@ -45,37 +45,6 @@ struct qSEntityCpntActivationRecord
     f32 m_fSceneTime = kNoTime;
 };
 
-// Pieces of other objects a component's step reads (a linked component's hot fields, a query, a
-// node), which the phase steps warm ahead of the component's turn along with its entity. The
-// component keeps the list in itself and current whenever what it points at changes.
-struct qSEntityStepParts
-{
-    static constexpr u32 kMaxParts = 5;
-    const void* m_apParts[kMaxParts] = {};
-    u16 m_auBytes[kMaxParts] = {};
-    u32 m_uCount = 0;
-
-    void Clear() { m_uCount = 0; }
-    bool operator==(const qSEntityStepParts& other) const
-    {
-        if (m_uCount != other.m_uCount)
-            return false;
-        for (u32 i = 0; i < m_uCount && i < kMaxParts; ++i)
-            if (m_apParts[i] != other.m_apParts[i] || m_auBytes[i] != other.m_auBytes[i])
-                return false;
-        return true;
-    }
-    // Full lists drop further parts: they are only a hint.
-    void Add(const void* part, u32 bytes)
-    {
-        if (part && bytes && m_uCount < kMaxParts)
-        {
-            m_apParts[m_uCount] = part;
-            m_auBytes[m_uCount++] = u16(bytes < 0xFFFFu ? bytes : 0xFFFFu);
-        }
-    }
-};
-
 class qIEntityCpnt
 {
     Q_META_CLASS(qIEntityCpnt, 0x0C60832Cu)
@@ -88,7 +57,7 @@ public:
     // the hot fields below), the first lines of its own class's part (each class puts what its step
     // reads first) and its entity's hot head (qCEntity's transform, flags and node).
     static constexpr u32 kPrefetchHeadBytes = 64;
-    static constexpr u32 kPrefetchOwnBytes = 224;
+    static constexpr u32 kPrefetchOwnBytes = 192;
     static constexpr u32 kPrefetchEntityBytes = 384;
     // The step type id every component phase step is keyed by.
     static constexpr u32 kPhaseStepTypeId = 0x0C60832Cu;
@@ -160,8 +129,6 @@ public:
     void UnregisterLastUpdate(i32 priority);
     void UnregisterUnscaledUpdate(i32 priority);
     bool IsPhaseRegistered(EEntityPhase phase) const { return m_abPhaseRegistered[phase]; }
-    // The step parts the phase steps warm: a list in the component itself, or null for none.
-    const qSEntityStepParts* GetStepParts() const { return m_oStepParts.m_pParts; }
 
     // What the phase steps call a few components ahead of this one's turn: stage 0 warms the
     // component's head and the start of its own class's part, stage 1 (by then the head is in) its
@@ -177,10 +144,6 @@ public:
         }
         if (const char* entity = reinterpret_cast<const char*>(m_pEntity))
             PrefetchRange(entity, kPrefetchEntityBytes);
-        // The list lies in the component's own part, warmed by stage 0.
-        if (const qSEntityStepParts* parts = m_oStepParts.m_pParts)
-            for (u32 i = 0; i < parts->m_uCount && i < qSEntityStepParts::kMaxParts; ++i)
-                PrefetchRange(static_cast<const char*>(parts->m_apParts[i]), parts->m_auBytes[i]);
     }
     static void PrefetchRange(const char* first, u32 bytes)
     {
@@ -220,25 +183,12 @@ public:
     const qSEntityCpntActivationRecord& GetRestoredRecord() const { return m_oRestoredRecord; }
 
 protected:
-    // A component's own list (a member of its class, in the first bytes of its part).
-    void SetStepParts(const qSEntityStepParts* parts) { m_oStepParts.m_pParts = parts; }
-
-    // A copy points at no list: the list it would share is a member of the component copied.
-    struct SStepPartsRef
-    {
-        SStepPartsRef() = default;
-        SStepPartsRef(const SStepPartsRef&) {}
-        SStepPartsRef& operator=(const SStepPartsRef&) { return *this; }
-        const qSEntityStepParts* m_pParts = nullptr;
-    };
-
     // What every phase step and request reads shares the first line with the vtable pointer: the
-    // entity, the settings, the phase time, the step parts, the counts and the flags; links,
-    // records, signals and listeners come after.
+    // entity, the settings, the phase time, the counts and the flags; links, records, signals and
+    // listeners come after.
     qCEntity* m_pEntity = nullptr;
     qIEntityCpntSettings* m_pSettings = nullptr;
     qSTime m_oLastPhaseTime;
-    SStepPartsRef m_oStepParts;
     u32 m_uPendingActivations = 0;
     u32 m_uPendingDeactivations = 0;
     bool m_bActivating = false;

@@ -355,14 +355,12 @@ struct CLayoutProbeCpnt : qIEntityCpnt
         extend(At(m_pEntity), sizeof(m_pEntity));
         extend(At(m_pSettings), sizeof(m_pSettings));
         extend(At(m_oLastPhaseTime), sizeof(m_oLastPhaseTime));
-        extend(At(m_oStepParts), sizeof(m_oStepParts));
         extend(At(m_uPendingDeactivations), sizeof(m_uPendingDeactivations));
         extend(At(m_bActive), sizeof(m_bActive));
         extend(At(m_bDeactivating), sizeof(m_bDeactivating));
         extend(At(m_abPhaseRegistered), sizeof(m_abPhaseRegistered));
         return end;
     }
-    void UseParts(const qSEntityStepParts* parts) { SetStepParts(parts); }
 };
 } // namespace
 
@@ -390,12 +388,4 @@ TEST_F(EntityCpntTest, WhatAStepReadsLiesInTheBytesThePhaseStepsWarm)
     };
     for (const auto& field : fields)
         EXPECT_LE(field.m_uEnd, size_t(qIEntityCpnt::kPrefetchEntityBytes)) << field.m_pName;
-
-    // A copy names no parts: the list it would share belongs to the component copied.
-    qSEntityStepParts parts;
-    parts.Add(entity, 64);
-    probe.UseParts(&parts);
-    const CLayoutProbeCpnt copy(probe);
-    EXPECT_EQ(probe.GetStepParts(), &parts);
-    EXPECT_EQ(copy.GetStepParts(), nullptr);
 }

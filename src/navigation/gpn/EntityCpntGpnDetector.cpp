@@ -91,26 +91,12 @@ void qCEntityCpntGpnDetector::ResolveLinks()
     m_pEnd = settings->m_oDetectEndCpnt.Pick(m_pEntity);
     m_pWhile = settings->m_oWhileDetectedCpnt.Pick(m_pEntity);
     m_oDistanceOrigin.Bind(m_pEntity, settings->m_oDistanceOrigin);
-    UpdateStepParts();
-}
-
-void qCEntityCpntGpnDetector::UpdateStepParts()
-{
-    // Written only when it changes: the lines stay clean from step to step.
-    qSEntityStepParts parts;
-    if (m_pTraverser)
-        m_pTraverser->AddStepParts(parts);
-    if (!(parts == m_oStepParts))
-        m_oStepParts = parts;
-    if (GetStepParts() != (parts.m_uCount ? &m_oStepParts : nullptr))
-        SetStepParts(parts.m_uCount ? &m_oStepParts : nullptr);
 }
 
 void qCEntityCpntGpnDetector::UnresolveLinks()
 {
     m_oDistanceOrigin.Unbind();
     m_pTraverser = nullptr;
-    UpdateStepParts();
     m_pStart = m_pEnd = m_pWhile = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
@@ -183,8 +169,6 @@ void qCEntityCpntGpnDetector::Detect(const qSTime& time)
     const qCVec3 start = m_pEntity->GetPosition();
     qCTVector<qCGpn*> found;
     m_pTraverser->TraverseGpn(found);
-    // The queries and the own node it met are those of the next step too.
-    UpdateStepParts();
     const u32 previous = m_uCount;
     m_uCount = found.GetCount();
     qCVec3 mean = start, direction = Forward();

@@ -71,22 +71,13 @@ public:
     qCEntityCpntGpnTraverser* GetTraverserCpnt() const { return m_pTraverser; }
 
 private:
-    // What every step reads comes first, right after the base part, in the order it is read: the
-    // step parts (the traverser component's, kept at each step) among the fields the phase steps
-    // warm.
+    // What every step reads comes first, right after the base part, in the order it is read.
     qCEntityCpntGpnTraverser* m_pTraverser = nullptr;
     u32 m_uCount = 0;
-    qSEntityStepParts m_oStepParts;
-    qCEntityValueListeners m_vPosition, m_vDirection, m_vRadius, m_vDistance;
+    qCEntityValueListeners m_vPosition, m_vDirection, m_vRadius, m_vDistance, m_vCount, m_vDetected;
 
 public:
     DetectedList m_oOnDetectedList;
-
-private:
-    qCEntityValueListeners m_vCount, m_vDetected;
-    void UpdateStepParts();
-
-public:
     DetectionChanged m_oOnDetectionChanged;
 
 private:

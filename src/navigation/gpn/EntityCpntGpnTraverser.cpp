@@ -331,21 +331,6 @@ void qCEntityCpntGpnTraverser::TraverseGpn(qCTVector<qCGpn*>& out)
     m_pOutput = nullptr;
 }
 
-void qCEntityCpntGpnTraverser::AddStepParts(qSEntityStepParts& parts) const
-{
-    // The head (its vtable pointer and entity), the run's fields after the base part, the first
-    // query's head and core, and the own node every query meets.
-    parts.Add(this, kPrefetchHeadBytes);
-    parts.Add(static_cast<const qIEntityGpnTraverserCpnt*>(this), 128);
-    if (m_uTraverserCount > 0)
-    {
-        parts.Add(m_apTraversers[0], 128);
-        parts.Add(&m_apTraversers[0]->GetCore(), 128);
-    }
-    if (m_pOwnGpn)
-        parts.Add(&m_pOwnGpn->GetGpn(), 64);
-}
-
 bool qCEntityCpntGpnTraverser::Accept(void* context, const qCGpn* node)
 {
     return static_cast<qCEntityCpntGpnTraverser*>(context)->AcceptGpn(node);

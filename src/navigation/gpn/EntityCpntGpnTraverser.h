@@ -75,10 +75,6 @@ public:
     // The traversals in blue when the settings or the view ask for them.
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
-    // What a run reads of this component, of its first query and of the entity's own node, for the
-    // step parts of the component that runs it.
-    void AddStepParts(qSEntityStepParts& parts) const;
-
     u32 GetTraverserCount() const { return m_uTraverserCount; }
     qIEntityGpnTraverser* GetTraverser(u32 index) const
     {
@@ -96,16 +92,15 @@ private:
 
     // Most components hold one or two queries: kept in the component itself, a step reads no
     // separate array (one cold line less per entity in a large scene).
-    // What a run reads comes first, together; the queries past the inline ones after.
     static constexpr u32 kInlineTraversers = 2;
     qIEntityGpnTraverser* m_apTraversers[kInlineTraversers] = {}; // owned, then m_vpMoreTraversers
     u32 m_uTraverserCount = 0;
-    i32 m_iCurrent = -1;
+    qCTVector<qIEntityGpnTraverser*> m_vpMoreTraversers; // owned
+    qCTVector<qIEntityGpnFilter*> m_vpFilters;       // owned
     qCTVector<qCGpn*>* m_pOutput = nullptr;
+    i32 m_iCurrent = -1;
     // The entity's own node component last met by a query (compared, never read) and its
     // settings; a component's settings are set once, when it is made.
     const qCEntityCpntGpn* m_pOwnGpn = nullptr;
     const qCEntityCpntGpnSettings* m_pOwnGpnSettings = nullptr;
-    qCTVector<qIEntityGpnFilter*> m_vpFilters;       // owned
-    qCTVector<qIEntityGpnTraverser*> m_vpMoreTraversers; // owned
 };

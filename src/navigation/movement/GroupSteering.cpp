@@ -193,21 +193,6 @@ void qCEntityCpntGroupSteering::ResolveLinks()
     m_pGpn = static_cast<qCEntityCpntGpn*>(settings->m_oGpnPicker.PickOfType(m_pEntity, qCEntityCpntGpn::s_pMetaClass));
     m_oSpeedRt.Bind(m_pEntity, settings->m_oSpeed);
     m_oArrivalVelocityRt.Bind(m_pEntity, settings->m_oArrivalVelocity);
-    UpdateStepParts();
-}
-
-void qCEntityCpntGroupSteering::UpdateStepParts()
-{
-    // Written only when it changes: the lines stay clean from step to step.
-    qSEntityStepParts parts;
-    if (m_pTraverser)
-        m_pTraverser->AddStepParts(parts);
-    if (m_pGpn)
-        parts.Add(&m_pGpn->GetGpn(), 128);
-    if (!(parts == m_oStepParts))
-        m_oStepParts = parts;
-    if (GetStepParts() != (parts.m_uCount ? &m_oStepParts : nullptr))
-        SetStepParts(parts.m_uCount ? &m_oStepParts : nullptr);
 }
 
 void qCEntityCpntGroupSteering::UnresolveLinks()
@@ -216,7 +201,6 @@ void qCEntityCpntGroupSteering::UnresolveLinks()
     m_oArrivalVelocityRt.Unbind();
     m_pTraverser = nullptr;
     m_pGpn = nullptr;
-    UpdateStepParts();
     qIEntityCpnt::UnresolveLinks();
 }
 
@@ -297,11 +281,7 @@ void qCEntityCpntGroupSteering::StepUpdate(const qSTime&)
 {
     qCTVector<qCGpn*> nodes;
     if (m_pTraverser && m_pTraverser->IsActive())
-    {
         m_pTraverser->TraverseGpn(nodes);
-        // The queries and the own node it met are those of the next step too.
-        UpdateStepParts();
-    }
     m_v3Steering = qCVec3(0.0f, 0.0f, 0.0f);
     const qCEntityCpntGroupSteeringSettings* settings = Settings();
     // Without its own node, or with an unknown behaviour, the entity does not steer.

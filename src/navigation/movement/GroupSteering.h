@@ -81,19 +81,16 @@ public:
     static qCVec3 ComputeInGroup(u32 behaviour, const qCSteeringDef& def, const qCGpn& self,
                                  const qCTVector<qCGpn*>& nodes);
 
-    // What every step reads, together after the base part, the step parts (the traverser
-    // component's and the own node, kept at each step) among the fields the phase steps warm; the
-    // pickers, read by the target behaviours only, after.
+    // What every step reads, together after the base part; the pickers, read by the target
+    // behaviours only, after.
     qCEntityCpntGpnTraverser* m_pTraverser = nullptr;
     qCEntityCpntGpn* m_pGpn = nullptr;
     qCEntityValueListeners m_vpSteeringListeners;
     qCVec3 m_v3Steering{0.0f, 0.0f, 0.0f};
-    qSEntityStepParts m_oStepParts;
     qCEntityCpntValuePickerRt m_oSpeedRt;
     qCEntityCpntValuePickerRt m_oArrivalVelocityRt;
 
 private:
-    void UpdateStepParts();
     const qCEntityCpntGroupSteeringSettings* Settings() const
     {
         return static_cast<const qCEntityCpntGroupSteeringSettings*>(m_pSettings);

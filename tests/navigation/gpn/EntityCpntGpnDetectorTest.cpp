@@ -170,37 +170,6 @@ TEST_F(GpnDetector, OwnNodeFollowsItsSettingsFromStepToStep)
     }
 }
 
-// The phase steps warm, ahead of each detector's turn, what its step reads beyond itself and its
-// entity: the traverser component's head and run fields, its first query and that query's core,
-// and the own node the queries meet. The list follows the links.
-TEST_F(GpnDetector, StepPartsNameWhatTheNextStepReads)
-{
-    auto* eyes = Get<qCEntityCpntGpnTraverser>("Eyes");
-    const auto* self = Get<qCEntityCpntGpn>("Self");
-    ASSERT_EQ(eyes->GetTraverserCount(), 2u);
-    const void* const beforeStep[] = {eyes, static_cast<const qIEntityGpnTraverserCpnt*>(eyes),
-                                      eyes->GetTraverser(0), &eyes->GetTraverser(0)->GetCore()};
-    const void* const afterStep[] = {beforeStep[0], beforeStep[1], beforeStep[2], beforeStep[3], &self->GetGpn()};
-    const auto expect = [&](const char* when, const void* const* expected, u32 count) {
-        const qSEntityStepParts* parts = m_pDetector->GetStepParts();
-        ASSERT_NE(parts, nullptr) << when;
-        ASSERT_EQ(parts->m_uCount, count) << when;
-        for (u32 i = 0; i < count; ++i)
-        {
-            EXPECT_EQ(parts->m_apParts[i], expected[i]) << when << ", part " << i;
-            EXPECT_GE(parts->m_auBytes[i], 64u) << when << ", part " << i;
-        }
-    };
-    expect("linked", beforeStep, 4);
-    Step();
-    expect("after a step", afterStep, 5);
-
-    m_pDetector->UnresolveLinks();
-    EXPECT_EQ(m_pDetector->GetStepParts(), nullptr) << "no traverser component, nothing to warm";
-    m_pDetector->ResolveLinks();
-    expect("linked again", afterStep, 5);
-}
-
 // A row of watchers 4 m apart, each seeing its neighbours through the last of three queries (the
 // first two find nothing); some leave the row between steps.
 TEST(GpnDetectorRow, CountsStayRightWhileWatchersLeave)
