@@ -11,6 +11,9 @@
 // - DetectorsAlone/N, GroupSteeringAlone/N: the same steps looking 0.5 m around, so that nobody is
 //   seen: the entity's own part of a step. Subtracted from the full figure it leaves the part that
 //   reads the neighbours, which tells which of the two grows from 1,000 to 10,000 entities.
+// The Detectors and GroupSteering rows also count the Body tree's depth and, for each entity's
+// last query box, the tree cells and agents a box walk meets ("cells", "agents"): equal at both
+// counts when only the memory the entities span grows.
 // The entities come from the entity arena as in the program; Q_ENTITY_ARENA=heap runs the same
 // steps with every entity part on the heap, to compare.
 #include "entity/Entity.h"
@@ -22,12 +25,14 @@
 #include "navigation/gpn/EntityCpntGpnDetector.h"
 #include "navigation/gpn/EntityCpntGpnTraverser.h"
 #include "navigation/movement/GroupSteering.h"
+#include "partitioning/BasicQuadTree2.h"
 #include "partitioning/Partitioning.h"
 
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -248,6 +253,57 @@ struct SWatchers
     std::vector<std::unique_ptr<qCEntity>> m_vEntities;
 };
 
+struct STreeCounts
+{
+    u32 m_uDepth = 0;
+    u64 m_uCells = 0;
+    u64 m_uAgents = 0;
+};
+
+void MeasureTreeDepth(const qSQuadTreeNode& node, u32 depth, STreeCounts& counts)
+{
+    counts.m_uDepth = std::max(counts.m_uDepth, depth);
+    if (!node.IsLeaf())
+        for (u32 i = 0; i < qCBasicQuadTree2::kChildren; ++i)
+            MeasureTreeDepth(node.m_pChildren[i], depth + 1, counts);
+}
+
+// The cells a box query descends through, as the tree's own walk does.
+void CountBoxWalk(const qSQuadTreeNode& node, const qSTCellBounds<2>& box, STreeCounts& counts)
+{
+    ++counts.m_uCells;
+    if (node.IsLeaf())
+    {
+        counts.m_uAgents += node.m_vpAgents.GetCount();
+        return;
+    }
+    for (u32 pending = qCBasicQuadTree2::ReachedChildren(node, box); pending != 0; pending &= pending - 1)
+        CountBoxWalk(node.m_pChildren[__builtin_ctz(pending)], box, counts);
+}
+
+void ReportTree(benchmark::State& state, const SWatchers& watchers)
+{
+    const auto* tree = dynamic_cast<const qCBasicQuadTree2*>(
+        watchers.m_pContext->GetPartitioning(qCGpnSceneContext::kBodyId));
+    if (!tree)
+        return;
+    STreeCounts counts;
+    MeasureTreeDepth(tree->GetRoot(), 0, counts);
+    const u32 eyes = qCHashId(qCTStringRef<qChar>("Eyes")).GetId();
+    u32 queries = 0;
+    for (const auto& entity : watchers.m_vEntities)
+        if (const auto* cpnt = static_cast<const qCEntityCpntGpnTraverser*>(entity->FindCpntByName(&eyes));
+            cpnt && cpnt->GetTraverserCount() > 0)
+        {
+            CountBoxWalk(tree->GetRoot(),
+                         qSQuadTreeTraits::BoundsOfBox(cpnt->GetTraverser(0)->GetCore().m_oQueryBox), counts);
+            ++queries;
+        }
+    state.counters["depth"] = f64(counts.m_uDepth);
+    state.counters["cells"] = queries ? f64(counts.m_uCells) / f64(queries) : 0.0;
+    state.counters["agents"] = queries ? f64(counts.m_uAgents) / f64(queries) : 0.0;
+}
+
 constexpr f32 kSeeingRadius = 5.0f;
 constexpr f32 kAloneRadius = 0.5f;
 
@@ -267,6 +323,7 @@ void RunDetectors(benchmark::State& state, f32 radius)
         if (auto* cpnt = static_cast<qCEntityCpntGpnDetector*>(entity->FindCpntByName(&detector)))
             seen += cpnt->GetDetectedCount();
     state.counters["seen"] = f64(seen) / f64(state.range(0));
+    ReportTree(state, watchers);
 }
 
 void Detectors(benchmark::State& state) { RunDetectors(state, kSeeingRadius); }
@@ -284,6 +341,7 @@ void RunGroupSteering(benchmark::State& state, f32 radius)
     for (auto _ : state)
         watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
     state.SetItemsProcessed(i64(state.iterations()) * state.range(0));
+    ReportTree(state, watchers);
 }
 
 void GroupSteering(benchmark::State& state) { RunGroupSteering(state, kSeeingRadius); }

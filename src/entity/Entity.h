@@ -244,6 +244,22 @@ public:
     bool GetNetworkFlag() const { return m_bNetworkFlag; }
     void SetNetworkFlag(bool flag) { m_bNetworkFlag = flag; }
 
+private:
+    // What the component steps read of their entity comes first, right after the spawnable part:
+    // the scene host, the transform, the time factor, the flags and the node (whose world matrix
+    // the locators read). The phase steps warm these lines, and only these, ahead of the turn.
+    qIEntitySceneHost* m_pSceneHost = nullptr;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
+    f32 m_fTimeFactor = 1.0f;
+    bool m_bInitialActivation = false;
+    bool m_bDeactivatingAll = false;
+    bool m_bNetworkFlag = false;
+    bool m_bNodeInScene = false;
+    qCBasic3dGraphNode m_oNode;
+
+public:
     // The state objects (their listeners are public).
     qCTStateObject<qCEntity> m_oBuildState;
     qCTStateObject<qCEntity> m_oSpawnState;
@@ -299,16 +315,7 @@ private:
     qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
     qCEntitySettings* m_pEntitySettings = nullptr;
     bool m_bCreated = false;
-    qIEntitySceneHost* m_pSceneHost = nullptr;
-    bool m_bInitialActivation = false;
-    bool m_bDeactivatingAll = false;
     u64 m_uRequiredFlags = 0;
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
-    qCBasic3dGraphNode m_oNode;
-    bool m_bNodeInScene = false;
-    f32 m_fTimeFactor = 1.0f;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
     qCEntityModifiersHolder m_oVelocityModifiers;
     bool m_bVelocityStepRegistered = false;
@@ -320,7 +327,6 @@ private:
     // The message relay's target: the despawn-request handler while the entity has a build state.
     bool m_bRelayBound = false;
     u32 m_uDeferredNotifies = 0;
-    bool m_bNetworkFlag = false;
 };
 
 // Makes entities from its component settings (not owned) and owns the entities it spawned; found

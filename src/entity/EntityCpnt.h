@@ -53,10 +53,12 @@ public:
     // The published values: true while active, true while not active.
     static constexpr u32 kActiveValueId = 0x0FD2832Au;
     static constexpr u32 kInactiveValueId = 0x0FD2833Cu;
-    // How much of a component and of its entity the phase steps warm ahead of their turn.
-    // (the base part, and an entity of about 1.5 KB whole).
-    static constexpr u32 kPrefetchCpntBytes = 320;
-    static constexpr u32 kPrefetchEntityBytes = 1536;
+    // What the phase steps warm ahead of a component's turn: its first line (the vtable pointer and
+    // the hot fields below), the first lines of its own class's part (each class puts what its step
+    // reads first) and its entity's hot head (qCEntity's transform, flags and node).
+    static constexpr u32 kPrefetchHeadBytes = 64;
+    static constexpr u32 kPrefetchOwnBytes = 192;
+    static constexpr u32 kPrefetchEntityBytes = 384;
     // The step type id every component phase step is keyed by.
     static constexpr u32 kPhaseStepTypeId = 0x0C60832Cu;
 
@@ -129,19 +131,25 @@ public:
     bool IsPhaseRegistered(EEntityPhase phase) const { return m_abPhaseRegistered[phase]; }
 
     // What the phase steps call a few components ahead of this one's turn: stage 0 warms the
-    // component's first lines, stage 1 (by then they are in) its entity's.
+    // component's head and the start of its own class's part, stage 1 (by then the head is in) its
+    // entity's hot head. Blocks are 16-byte aligned, so each range also warms its last byte's line.
     void PrefetchForStep(u32 stage) const
     {
         if (stage == 0)
         {
             const char* self = reinterpret_cast<const char*>(this);
-            for (u32 line = 0; line < kPrefetchCpntBytes; line += 64)
-                __builtin_prefetch(self + line);
+            PrefetchRange(self, kPrefetchHeadBytes);
+            PrefetchRange(self + sizeof(qIEntityCpnt), kPrefetchOwnBytes);
             return;
         }
         if (const char* entity = reinterpret_cast<const char*>(m_pEntity))
-            for (u32 line = 0; line < kPrefetchEntityBytes; line += 64)
-                __builtin_prefetch(entity + line);
+            PrefetchRange(entity, kPrefetchEntityBytes);
+    }
+    static void PrefetchRange(const char* first, u32 bytes)
+    {
+        for (u32 offset = 0; offset < bytes; offset += 64)
+            __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + bytes - 1);
     }
 
     // What the phase steps call: the scaled phases see the elapsed time times the entity's factor.
@@ -174,6 +182,30 @@ public:
     const qSEntityCpntActivationRecord& GetStoredRecord() const { return m_oStoredRecord; }
     const qSEntityCpntActivationRecord& GetRestoredRecord() const { return m_oRestoredRecord; }
 
+protected:
+    // What every phase step and request reads shares the first line with the vtable pointer: the
+    // entity, the settings, the phase time, the counts and the flags; links, records, signals and
+    // listeners come after.
+    qCEntity* m_pEntity = nullptr;
+    qIEntityCpntSettings* m_pSettings = nullptr;
+    qSTime m_oLastPhaseTime;
+    u32 m_uPendingActivations = 0;
+    u32 m_uPendingDeactivations = 0;
+    bool m_bActivating = false;
+    bool m_bDeactivating = false;
+    bool m_bActive = false;
+    bool m_bLinksResolved = false;
+    bool m_bInitialised = false;
+    bool m_bPersistentDataBound = false;
+    bool m_abPhaseRegistered[EntityPhase_Count] = {};
+    qCEntityCpntPersistentData* m_pPersistentData = nullptr;
+    qIEntityCpnt* m_pLinkOnActivation = nullptr;
+    qIEntityCpnt* m_pLinkOnDeactivation = nullptr;
+    qIEntityCpnt* m_pChildLink = nullptr;
+    qSEntityCpntActivationRecord m_oRestoredRecord;
+    qSEntityCpntActivationRecord m_oStoredRecord;
+
+public:
     Signal m_oActivationBeginSignal;
     Signal m_oActivationEndSignal;
     Signal m_oDeactivationBeginSignal;
@@ -189,23 +221,4 @@ protected:
     void RegisterPhase(EEntityPhase phase, i32 priority);
     void UnregisterPhase(EEntityPhase phase, i32 priority);
     qSTime ScaleTime(const qSTime& time) const;
-
-    qSEntityCpntActivationRecord m_oRestoredRecord;
-    qSEntityCpntActivationRecord m_oStoredRecord;
-    qCEntity* m_pEntity = nullptr;
-    qIEntityCpntSettings* m_pSettings = nullptr;
-    qCEntityCpntPersistentData* m_pPersistentData = nullptr;
-    qIEntityCpnt* m_pLinkOnActivation = nullptr;
-    qIEntityCpnt* m_pLinkOnDeactivation = nullptr;
-    qIEntityCpnt* m_pChildLink = nullptr;
-    u32 m_uPendingActivations = 0;
-    u32 m_uPendingDeactivations = 0;
-    bool m_bActivating = false;
-    bool m_bDeactivating = false;
-    bool m_bActive = false;
-    bool m_bLinksResolved = false;
-    bool m_bInitialised = false;
-    bool m_bPersistentDataBound = false;
-    bool m_abPhaseRegistered[EntityPhase_Count] = {};
-    qSTime m_oLastPhaseTime;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,4 +336,56 @@ TEST_F(EntityCpntTest, StateRecordsRestoreActivation)
     EXPECT_EQ(Journal(), "a+ ");
     EXPECT_FALSE(Cpnt(1)->IsActive());
     EXPECT_FLOAT_EQ(Cpnt(0)->GetRestoredRecord().m_fSceneTime, 12.5f);
+}
+
+namespace
+{
+// Offsets of the base part's fields, as a component class sees them.
+struct CLayoutProbeCpnt : qIEntityCpnt
+{
+    template <class T>
+    size_t At(const T& field) const
+    {
+        return size_t(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(this));
+    }
+    size_t HotEnd() const
+    {
+        size_t end = 0;
+        const auto extend = [&](size_t at, size_t bytes) { end = std::max(end, at + bytes); };
+        extend(At(m_pEntity), sizeof(m_pEntity));
+        extend(At(m_pSettings), sizeof(m_pSettings));
+        extend(At(m_oLastPhaseTime), sizeof(m_oLastPhaseTime));
+        extend(At(m_uPendingDeactivations), sizeof(m_uPendingDeactivations));
+        extend(At(m_bActive), sizeof(m_bActive));
+        extend(At(m_bDeactivating), sizeof(m_bDeactivating));
+        extend(At(m_abPhaseRegistered), sizeof(m_abPhaseRegistered));
+        return end;
+    }
+};
+} // namespace
+
+// What a phase step reads of a component and of its entity must lie in the bytes the phase steps
+// warm ahead of the turn: a field moved past them costs a cold line per entity in a large scene.
+TEST_F(EntityCpntTest, WhatAStepReadsLiesInTheBytesThePhaseStepsWarm)
+{
+    CLayoutProbeCpnt probe;
+    EXPECT_LE(probe.HotEnd(), size_t(qIEntityCpnt::kPrefetchHeadBytes));
+
+    Make({&m_oA});
+    const char* entity = reinterpret_cast<const char*>(m_pEntity.get());
+    const auto end = [&](const auto& field) {
+        return size_t(reinterpret_cast<const char*>(&field) - entity) + sizeof(field);
+    };
+    const struct
+    {
+        const char* m_pName;
+        size_t m_uEnd;
+    } fields[] = {
+        {"position", end(m_pEntity->GetPosition())},
+        {"rotation", end(m_pEntity->GetRotation())},
+        {"scale", end(m_pEntity->GetScale())},
+        {"node", end(m_pEntity->GetNode())},
+    };
+    for (const auto& field : fields)
+        EXPECT_LE(field.m_uEnd, size_t(qIEntityCpnt::kPrefetchEntityBytes)) << field.m_pName;
 }
