@@ -14,6 +14,12 @@
 // The Detectors and GroupSteering rows also count the Body tree's depth and, for each entity's
 // last query box, the tree cells and agents a box walk meets ("cells", "agents"): equal at both
 // counts when only the memory the entities span grows.
+// - DetectorsRatio, GroupSteeringRatio: the 10,000 / 1,000 ratio of the two rows above measured in
+//   pairs: ten steps of 1,000 entities and one of 10,000 (the same number of entity steps) timed one
+//   after the other, 10,000 first on every other pair, each block after one untimed step that brings
+//   its world back into the caches (as the plain rows run, in their own steady state); the ratio of
+//   the medians of the per-entity times ("ratio", goal within 1.2), so a slow stretch of a shared
+//   machine falls on both sides alike.
 // The entities come from the entity arena as in the program; Q_ENTITY_ARENA=heap runs the same
 // steps with every entity part on the heap, to compare.
 #include "entity/Entity.h"
@@ -33,6 +39,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -348,4 +355,74 @@ void GroupSteering(benchmark::State& state) { RunGroupSteering(state, kSeeingRad
 BENCHMARK(GroupSteering)->Arg(1000)->Arg(10000);
 void GroupSteeringAlone(benchmark::State& state) { RunGroupSteering(state, kAloneRadius); }
 BENCHMARK(GroupSteeringAlone)->Arg(1000)->Arg(10000);
+
+// Seconds per entity step of steps timed steps, after one untimed.
+f64 TimeSteps(SWatchers& watchers, u32 steps)
+{
+    watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 i = 0; i < steps; ++i)
+        watchers.m_oHost.RunPhase(EntityPhase_Step, 0.1f);
+    const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    return seconds / (f64(steps) * f64(watchers.m_vEntities.size()));
+}
+
+f64 MedianOf(std::vector<f64> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
+}
+
+template <class TSettings, class TSetUp>
+void RunRatio(benchmark::State& state, TSetUp setUp)
+{
+    constexpr u32 kPairs = 40;
+    TSettings smallSettings, largeSettings;
+    setUp(smallSettings);
+    setUp(largeSettings);
+    SWatchers small(1000, smallSettings, kSeeingRadius), large(10000, largeSettings, kSeeingRadius);
+    std::vector<f64> smallTimes, largeTimes;
+    for (auto _ : state)
+    {
+        smallTimes.clear();
+        largeTimes.clear();
+        for (u32 p = 0; p < kPairs; ++p)
+        {
+            if (p % 2 == 0)
+            {
+                smallTimes.push_back(TimeSteps(small, 10));
+                largeTimes.push_back(TimeSteps(large, 1));
+            }
+            else
+            {
+                largeTimes.push_back(TimeSteps(large, 1));
+                smallTimes.push_back(TimeSteps(small, 10));
+            }
+        }
+    }
+    const f64 smallMedian = MedianOf(smallTimes), largeMedian = MedianOf(largeTimes);
+    state.counters["ratio"] = smallMedian > 0.0 ? largeMedian / smallMedian : 0.0;
+    state.counters["us1000"] = smallMedian * 1e6;
+    state.counters["us10000"] = largeMedian * 1e6;
+}
+
+void DetectorsRatio(benchmark::State& state)
+{
+    RunRatio<qCEntityCpntGpnDetectorSettings>(state, [](qCEntityCpntGpnDetectorSettings& settings) {
+        Name(settings, "Detector");
+        settings.m_oTraverserCpnt.m_oMainId.SetNameString(qCTString<qChar>("Eyes"));
+    });
+}
+BENCHMARK(DetectorsRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void GroupSteeringRatio(benchmark::State& state)
+{
+    RunRatio<qCEntityCpntGroupSteeringSettings>(state, [](qCEntityCpntGroupSteeringSettings& settings) {
+        Name(settings, "Steering");
+        settings.m_eBehaviour = SteeringBehaviour_Separation;
+        settings.m_oSpeed.m_oDefault.SetFloat(2.0f);
+    });
+}
+BENCHMARK(GroupSteeringRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
