@@ -26,10 +26,10 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 8 && argc != 9)
+    if (argc < 8 || argc > 10)
     {
         fprintf(stderr, "usage: tone_bursts_check <recording.pcm> <frequency> <bursts> <min length> <max length> "
-                        "<min gap> <max gap> [<from>]\n");
+                        "<min gap> <max gap> [<from> [<clock>]]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -42,7 +42,29 @@ int main(int argc, char** argv)
     const int wanted = atoi(argv[3]);
     const double minLength = atof(argv[4]), maxLength = atof(argv[5]);
     const double minGap = atof(argv[6]), maxGap = atof(argv[7]);
-    const double from = argc == 9 ? atof(argv[8]) : -1.0;
+    const double from = argc >= 9 ? atof(argv[8]) : -1.0;
+    /* The clock: lines "<recording seconds> <game seconds>" taken while it recorded. With it the
+       gaps are judged in game time, which a loaded machine runs slower than the recording's. */
+    static double clockAt[65536], clockGame[65536];
+    int clockCount = 0;
+    if (argc == 10)
+    {
+        FILE* clock = fopen(argv[9], "r");
+        if (!clock)
+        {
+            fprintf(stderr, "tone_bursts_check: %s cannot be read\n", argv[9]);
+            return 1;
+        }
+        while (clockCount < 65536 && fscanf(clock, "%lf %lf", &clockAt[clockCount], &clockGame[clockCount]) == 2)
+            if (clockCount == 0 || clockAt[clockCount] >= clockAt[clockCount - 1])
+                ++clockCount;
+        fclose(clock);
+        if (clockCount < 2)
+        {
+            fprintf(stderr, "tone_bursts_check: %s holds fewer than two times\n", argv[9]);
+            return 1;
+        }
+    }
     const double coefficient = 2.0 * cos(2.0 * M_PI * frequency / RATE);
 
     double starts[256], lengths[256], sounded[256];
@@ -89,8 +111,26 @@ int main(int argc, char** argv)
     }
     fclose(file);
     const double end = (double)windows * WINDOW / RATE;
+    /* Each start on the game's clock (the recording's own without a clock file). */
+    double at[256];
     for (int i = 0; i < bursts; ++i)
-        printf("burst at %.2f s, %.2f s long, %.2f s sounded\n", starts[i], lengths[i], sounded[i]);
+    {
+        at[i] = starts[i];
+        if (clockCount >= 2)
+        {
+            int k = 0;
+            while (k + 2 < clockCount && clockAt[k + 1] <= starts[i])
+                ++k;
+            const double span = clockAt[k + 1] - clockAt[k];
+            double f = span > 0.0 ? (starts[i] - clockAt[k]) / span : 0.0;
+            f = f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
+            at[i] = clockGame[k] + f * (clockGame[k + 1] - clockGame[k]);
+            printf("burst at %.2f s (game %.2f s), %.2f s long, %.2f s sounded\n", starts[i], at[i], lengths[i],
+                   sounded[i]);
+        }
+        else
+            printf("burst at %.2f s, %.2f s long, %.2f s sounded\n", starts[i], lengths[i], sounded[i]);
+    }
     int first = 1;
     while (first < bursts && starts[first] < from)
         ++first;
@@ -108,10 +148,10 @@ int main(int argc, char** argv)
             fprintf(stderr, "tone_bursts_check: burst %d sounds %.2f s\n", i + 1, sounded[i]);
             return 1;
         }
-        if (i > first && (starts[i] - starts[i - 1] < minGap || starts[i] - starts[i - 1] > maxGap))
+        if (i > first && (at[i] - at[i - 1] < minGap || at[i] - at[i - 1] > maxGap))
         {
-            fprintf(stderr, "tone_bursts_check: bursts %d and %d start %.2f s apart\n", i, i + 1,
-                    starts[i] - starts[i - 1]);
+            fprintf(stderr, "tone_bursts_check: bursts %d and %d start %.2f s apart%s\n", i, i + 1, at[i] - at[i - 1],
+                    clockCount >= 2 ? " in game time" : "");
             return 1;
         }
     }

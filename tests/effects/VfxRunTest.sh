@@ -4,8 +4,9 @@
 # (-withlevel=; the default set leaves it out): its VFX instance plays its looping 6 s timeline from
 # the game's start, whose sound entry sounds the 440 Hz tone (1 s) at its start. After the first
 # (sounded while the program is still busy starting) the recording holds at least three bursts of
-# the tone, each about a second long, their starts about six seconds apart (4 to 10 s: a loaded
-# machine drops parts of a burst or slows the game's time), and nothing else.
+# the tone, each about a second long, their starts about six seconds of game time apart (4 to 8 s,
+# each start placed on the game's clock by the recording's position noted against it: a loaded
+# machine drops parts of a burst and runs the game slower than the recording), and nothing else.
 # Then the picture half: the program again, the game advancing 0.05 s a frame, takes pictures in
 # pairs 0.1 s of game time apart. While the timeline shakes the camera (2 to 4 s, fading out to 5,
 # and again from 8 s) the view moves in at least one pair; between shakes it stays in every pair.
@@ -56,8 +57,19 @@ until game_time_reached 1.1; do
     sleep 0.05
 done
 first_over=$(awk -v bytes="$(stat -c %s "$recording")" 'BEGIN { printf "%.2f", bytes / 8 / 48000 }')
-# Four loops and a part of a fifth, in game time: a loaded machine's game runs slower than the clock.
-wait_game_time 26
+# Four loops and a part of a fifth, in game time: a loaded machine's game runs slower than the clock,
+# so the recording's position is noted against the game time as they go, and the check judges the
+# bursts' spacing in game time.
+clock="$q_user_root/vfx-clock.txt"
+: > "$clock"
+target=$(game_time_after 26)
+clock_start=$SECONDS
+until game_time_reached "$target"; do
+    kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
+    [ $((SECONDS - clock_start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
+    echo "$(awk -v bytes="$(stat -c %s "$recording")" 'BEGIN { printf "%.3f", bytes / 8 / 48000 }') $(game_time)" >> "$clock"
+    sleep 0.05
+done
 stop_program_keep_output() {
     kill -TERM "$pid"
     wait "$pid" || fail "the program did not end cleanly after SIGTERM"
@@ -65,7 +77,7 @@ stop_program_keep_output() {
 }
 stop_program_keep_output
 [ -s "$recording" ] || fail "nothing was recorded"
-"$check" "$recording" 440 3 0.5 2 4 10 "$first_over" || fail "the recording does not hold the tone once every loop (the first over at $first_over s)"
+"$check" "$recording" 440 3 0.5 2 4 8 "$first_over" "$clock" || fail "the recording does not hold the tone once every loop (the first over at $first_over s)"
 remove_logged_pictures
 rm -f "$out"
 
