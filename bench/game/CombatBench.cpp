@@ -14,6 +14,8 @@
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -132,13 +134,6 @@ f64 TimeFrames(SAggroWorld& world, u32 frames)
     return seconds / (f64(frames) * f64(world.attackers.size()));
 }
 
-f64 MedianOf(std::vector<f64> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
-}
-
 void AggroRatio(benchmark::State& state)
 {
     EnsureMetaStarted();
@@ -147,29 +142,12 @@ void AggroRatio(benchmark::State& state)
     // Warm both worlds past their first assignments.
     TimeFrames(small, 50);
     TimeFrames(large, 5);
-    std::vector<f64> smallTimes, largeTimes;
+    SPairedMedians medians;
     for (auto _ : state)
-    {
-        smallTimes.clear();
-        largeTimes.clear();
-        for (u32 p = 0; p < kPairs; ++p)
-        {
-            if (p % 2 == 0)
-            {
-                smallTimes.push_back(TimeFrames(small, 50));
-                largeTimes.push_back(TimeFrames(large, 5));
-            }
-            else
-            {
-                largeTimes.push_back(TimeFrames(large, 5));
-                smallTimes.push_back(TimeFrames(small, 50));
-            }
-        }
-    }
-    const f64 smallMedian = MedianOf(smallTimes), largeMedian = MedianOf(largeTimes);
-    state.counters["ratio"] = smallMedian > 0.0 ? largeMedian / smallMedian : 0.0;
-    state.counters["ns200"] = smallMedian * 1e9;
-    state.counters["ns2000"] = largeMedian * 1e9;
+        medians = TimePairs(kPairs, [&] { return TimeFrames(small, 50); }, [&] { return TimeFrames(large, 5); });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ns200"] = medians.m_fFirst * 1e9;
+    state.counters["ns2000"] = medians.m_fSecond * 1e9;
 }
 BENCHMARK(AggroRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -34,6 +34,8 @@
 #include "partitioning/BasicQuadTree2.h"
 #include "partitioning/Partitioning.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -367,13 +369,6 @@ f64 TimeSteps(SWatchers& watchers, u32 steps)
     return seconds / (f64(steps) * f64(watchers.m_vEntities.size()));
 }
 
-f64 MedianOf(std::vector<f64> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
-}
-
 template <class TSettings, class TSetUp>
 void RunRatio(benchmark::State& state, TSetUp setUp)
 {
@@ -382,29 +377,12 @@ void RunRatio(benchmark::State& state, TSetUp setUp)
     setUp(smallSettings);
     setUp(largeSettings);
     SWatchers small(1000, smallSettings, kSeeingRadius), large(10000, largeSettings, kSeeingRadius);
-    std::vector<f64> smallTimes, largeTimes;
+    SPairedMedians medians;
     for (auto _ : state)
-    {
-        smallTimes.clear();
-        largeTimes.clear();
-        for (u32 p = 0; p < kPairs; ++p)
-        {
-            if (p % 2 == 0)
-            {
-                smallTimes.push_back(TimeSteps(small, 10));
-                largeTimes.push_back(TimeSteps(large, 1));
-            }
-            else
-            {
-                largeTimes.push_back(TimeSteps(large, 1));
-                smallTimes.push_back(TimeSteps(small, 10));
-            }
-        }
-    }
-    const f64 smallMedian = MedianOf(smallTimes), largeMedian = MedianOf(largeTimes);
-    state.counters["ratio"] = smallMedian > 0.0 ? largeMedian / smallMedian : 0.0;
-    state.counters["us1000"] = smallMedian * 1e6;
-    state.counters["us10000"] = largeMedian * 1e6;
+        medians = TimePairs(kPairs, [&] { return TimeSteps(small, 10); }, [&] { return TimeSteps(large, 1); });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["us1000"] = medians.m_fFirst * 1e6;
+    state.counters["us10000"] = medians.m_fSecond * 1e6;
 }
 
 void DetectorsRatio(benchmark::State& state)

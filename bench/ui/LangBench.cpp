@@ -11,6 +11,8 @@
 #include "kernel/text/Language.h"
 #include "ui/LocalText.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <libintl.h>
@@ -187,13 +189,6 @@ void BM_GettextLookups(benchmark::State& state)
 }
 BENCHMARK(BM_GettextLookups)->Unit(benchmark::kMillisecond);
 
-f64 Median(std::vector<f64> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n == 0 ? 0.0 : n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
-}
-
 // Seconds one call of work takes; false from the work is kept in failed.
 template <class Work> f64 TimeOne(Work& work, bool& failed)
 {
@@ -224,7 +219,7 @@ void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f6
         oursTimes.push_back(oursTime);
         peerTimes.push_back(peerTime);
     }
-    const f64 oursMedian = Median(oursTimes), peerMedian = Median(peerTimes);
+    const f64 oursMedian = BenchMedian(oursTimes), peerMedian = BenchMedian(peerTimes);
     state.counters["ratio"] = peerMedian > 0.0 ? oursMedian / peerMedian : 0.0;
     state.counters["ours"] = oursMedian * unit;
     state.counters["gettext"] = peerMedian * unit;
