@@ -216,24 +216,18 @@ void FitToExpected(qCTVector<qCTString<>>& out, u32 expected)
 }
 
 // The string whose length word is at at, its place written to offset and at moved past it; false
-// for a short or oversized one. The string's bytes stay where they are and are terminated in
-// place: the terminator takes the first byte of the length word read here (the previous string's
-// end; before the first string a byte of its own length), and the last string's goes after the
-// vector. Its length is told by the next place, so the byte is not needed again. With Nulls a
-// translation reading "<null>" is marked in its state.
-template <bool Nulls>
-[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, const u8* data, u32* offset, u8* state)
+// for a short or oversized one. The walk only places the strings: a string's bytes stay where
+// they are and are terminated when it is made (its terminator takes the first byte of the next
+// place, whose length the places tell), so the load writes nothing into the strings' lines.
+[[gnu::always_inline]] inline bool TakeString(u8*& at, const u8* end, const u8* data, u32* offset)
 {
     u8* const word = at;
     if (end - word < 4)
         return false;
     const u32 length = LittleU32(word);
-    *word = 0;
     if (length > kMaxStringBytes || u64(end - (word + 4)) < length)
         return false;
     *offset = u32(word - data);
-    if (Nulls && length == 6 && std::memcmp(word + 4, "<null>", 6) == 0) [[unlikely]]
-        *state = qCLocalTextList::kNull;
     at = word + 4 + length;
     return true;
 }
@@ -250,7 +244,6 @@ struct SPlacedFile
     u32 m_uRoom = 0;
     bool m_bOld = false;
     u32* m_pOffsets = nullptr;
-    u8* m_pStates = nullptr;
 
     // The head read and the room known: as many strings as the bytes can hold.
     // Places are offsets from base (the file's start unless told: a family's three files share
@@ -268,30 +261,27 @@ struct SPlacedFile
     }
 
     // The next string placed; false for a short or oversized one.
-    template <bool Nulls>
     bool Take()
     {
-        if (m_uRead == m_uRoom ||
-            !TakeString<Nulls>(m_pAt, m_pEnd, m_pData, m_pOffsets + m_uRead, m_pStates + m_uRead))
+        if (m_uRead == m_uRoom || !TakeString(m_pAt, m_pEnd, m_pData, m_pOffsets + m_uRead))
             return false;
         ++m_uRead;
         return true;
     }
 
     // The strings not taken yet, then the old form's last word.
-    template <bool Nulls>
     bool Finish()
     {
         bool ok = true;
         while (ok && m_uRead < m_uCount)
-            ok = Take<Nulls>();
+            ok = Take();
         ok = ok && (!m_bOld || m_pEnd - m_pAt >= 4);
         Close();
         return ok;
     }
 
-    // Terminates the last string read and closes its place (the strings read before a failure
-    // stay whole too).
+    // Closes the last string's place and terminates it (the strings read before a failure stay
+    // whole too).
     void Close()
     {
         if (!m_pAt)
@@ -305,11 +295,14 @@ struct SPlacedFile
 // The string placed at offsets[index] of the file at data, made borrowing its bytes into slot:
 // its reference set straight, with no flag and no buffer of its own. Neither shared nor owning,
 // such a string is never freed or written in place, and its copies and assignments copy the
-// bytes. Empty text gives the shared empty text, as an empty string has.
-void MakeBorrowed(qCTString<>* slot, const char* data, const u32* offsets, u32 index)
+// bytes. It is terminated here, in the first byte of the next place: that length word has been
+// read, and no other string's bytes lie there. Empty text gives the shared empty text, as an empty
+// string has.
+void MakeBorrowed(qCTString<>* slot, char* data, const u32* offsets, u32 index)
 {
     ::new (static_cast<void*>(slot)) qCTString<>();
     const u32 length = offsets[index + 1] - offsets[index] - 4;
+    data[offsets[index + 1]] = 0;
     static_cast<qCTStringRef<>&>(*slot) =
         qCTStringRef<>(data + offsets[index] + 4, length, length ? 0 : qCTStringRef<>::kShared);
 }
@@ -327,11 +320,10 @@ bool ReadInPlace(u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
     offsets.Reserve(file.m_uRoom + 1);
     offsets.SetCountGrow(file.m_uRoom + 1);
     file.m_pOffsets = offsets.GetData();
-    // Without nulls no state is written.
-    const bool ok = file.Finish<false>();
+    const bool ok = file.Finish();
     out.Reserve(file.m_uRead);
     for (u32 i = 0; i < file.m_uRead; ++i)
-        MakeBorrowed(out.GetData() + i, reinterpret_cast<const char*>(data), offsets.GetData(), i);
+        MakeBorrowed(out.GetData() + i, reinterpret_cast<char*>(data), offsets.GetData(), i);
     out.SetCountGrow(file.m_uRead);
     if (!ok)
         return false;
@@ -356,50 +348,54 @@ constexpr u32 kFamilyPadding = 4;
         const u32 left = (f->m_uCount < f->m_uRoom ? f->m_uCount : f->m_uRoom) - f->m_uRead;
         n = left < n ? left : n;
     }
-    // The three files share one base: their places are offsets in the family's block.
+    // The three files share one base: their places are offsets in the family's block. The cursors
+    // are those offsets, so a place is stored as it is; signed and 64-bit, so a step past a file's
+    // end shows as a negative distance to it and no sum wraps.
     const u8* const base = ids.m_pData;
-    u8* a0 = ids.m_pAt;
-    u8* a1 = translations.m_pAt;
-    u8* a2 = raws.m_pAt;
-    u8* const e0 = const_cast<u8*>(ids.m_pEnd);
-    u8* const e1 = const_cast<u8*>(translations.m_pEnd);
-    u8* const e2 = const_cast<u8*>(raws.m_pEnd);
+    i64 p0 = ids.m_pAt - base;
+    i64 p1 = translations.m_pAt - base;
+    i64 p2 = raws.m_pAt - base;
+    const i64 e0 = ids.m_pEnd - base;
+    const i64 e1 = translations.m_pEnd - base;
+    const i64 e2 = raws.m_pEnd - base;
     u32* const o0 = ids.m_pOffsets + ids.m_uRead;
     u32* const o1 = translations.m_pOffsets + translations.m_uRead;
     u32* const o2 = raws.m_pOffsets + raws.m_uRead;
-    u8* const s1 = translations.m_pStates + translations.m_uRead;
     bool bad = false;
     u32 i = 0;
     for (; i < n; ++i)
     {
-        const u32 l0 = LittleU32(a0), l1 = LittleU32(a1), l2 = LittleU32(a2);
-        *a0 = 0;
-        *a1 = 0;
-        *a2 = 0;
-        o0[i] = u32(a0 - base);
-        o1[i] = u32(a1 - base);
-        o2[i] = u32(a2 - base);
-        u8* const n0 = a0 + 4 + l0;
-        u8* const n1 = a1 + 4 + l1;
-        u8* const n2 = a2 + 4 + l2;
-        const bool f0 = n0 <= e0 && l0 <= kMaxStringBytes;
-        const bool f1 = n1 <= e1 && l1 <= kMaxStringBytes;
-        const bool f2 = n2 <= e2 && l2 <= kMaxStringBytes;
-        if (l1 == 6 && f1 && std::memcmp(a1 + 4, "<null>", 6) == 0) [[unlikely]]
-            s1[i] = qCLocalTextList::kNull;
-        if (!(f0 & f1 & f2)) [[unlikely]]
+        const u32 l0 = LittleU32(base + p0), l1 = LittleU32(base + p1), l2 = LittleU32(base + p2);
+        o0[i] = u32(p0);
+        o1[i] = u32(p1);
+        o2[i] = u32(p2);
+        const i64 n0 = p0 + 4 + l0;
+        const i64 n1 = p1 + 4 + l1;
+        const i64 n2 = p2 + 4 + l2;
+        // One test for the three ends and lengths: the or of the lengths reaches kMaxStringBytes
+        // only when one of them does, and only exactly kMaxStringBytes, which is allowed, needs a
+        // closer look.
+        const i64 fits = (e0 - n0) | (e1 - n1) | (e2 - n2) | (i64(kMaxStringBytes - 1) - i64(l0 | l1 | l2));
+        if (fits < 0) [[unlikely]]
         {
-            // The cursors stay inside their files.
-            a0 = e0;
-            a1 = e1;
-            a2 = e2;
-            bad = true;
-            break;
+            if (!(n0 <= e0 && n1 <= e1 && n2 <= e2 && l0 <= kMaxStringBytes && l1 <= kMaxStringBytes &&
+                  l2 <= kMaxStringBytes))
+            {
+                // The cursors stay inside their files.
+                p0 = e0;
+                p1 = e1;
+                p2 = e2;
+                bad = true;
+                break;
+            }
         }
-        a0 = n0;
-        a1 = n1;
-        a2 = n2;
+        p0 = n0;
+        p1 = n1;
+        p2 = n2;
     }
+    u8* const a0 = const_cast<u8*>(base) + p0;
+    u8* const a1 = const_cast<u8*>(base) + p1;
+    u8* const a2 = const_cast<u8*>(base) + p2;
     ids.m_pAt = a0;
     translations.m_pAt = a1;
     raws.m_pAt = a2;
@@ -505,17 +501,16 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
     u8* const block = data[0];
     if (!ids.Begin(data[0], files[0].m_uSize, block) || !raws.Begin(data[2], files[2].m_uSize, block))
         return false;
-    ids.m_pOffsets = m_vIds.BeginBorrowing(block, ids.m_uRoom, ids.m_pStates);
-    raws.m_pOffsets = m_vRaws.BeginBorrowing(block, raws.m_uRoom, raws.m_pStates);
+    ids.m_pOffsets = m_vIds.BeginBorrowing(block, ids.m_uRoom, false);
+    raws.m_pOffsets = m_vRaws.BeginBorrowing(block, raws.m_uRoom, false);
     if (files[1].m_bMissing)
     {
         // No file of this language: as many empty translations as ids, unless there are none.
-        if (!ids.Finish<false>() || !raws.Finish<false>() || ids.m_uRead == 0)
+        if (!ids.Finish() || !raws.Finish() || ids.m_uRead == 0)
             return false;
         m_vIds.SetBorrowedCount(ids.m_uRead, ids.m_uRead);
         m_vRaws.SetBorrowedCount(raws.m_uRead, raws.m_uRead);
-        u8* states = nullptr;
-        m_vTranslations.BeginBorrowing(nullptr, 0, states);
+        m_vTranslations.BeginBorrowing(nullptr, 0, true);
         m_vTranslations.SetBorrowedCount(0, ids.m_uRead);
         return true;
     }
@@ -525,7 +520,7 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
         raws.Close();
         return false;
     }
-    translations.m_pOffsets = m_vTranslations.BeginBorrowing(block, translations.m_uRoom, translations.m_pStates);
+    translations.m_pOffsets = m_vTranslations.BeginBorrowing(block, translations.m_uRoom, true);
     if (!TakeInStep(ids, translations, raws))
     {
         ids.Close();
@@ -534,7 +529,7 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
         return false;
     }
     // What is left of the longer files.
-    if (!(ids.Finish<false>() & translations.Finish<true>() & raws.Finish<false>()))
+    if (!(ids.Finish() & translations.Finish() & raws.Finish()))
         return false;
     m_vIds.SetBorrowedCount(ids.m_uRead, ids.m_uRead);
     m_vRaws.SetBorrowedCount(raws.m_uRead, raws.m_uRead);
@@ -714,11 +709,12 @@ const qCTString<>& qCLocalTextList::EmptyText()
     return Placeholder(Placeholder_Empty);
 }
 
-void qCLocalTextList::MakeAt(qCTString<>* slot, u32 index, u8 state) const
+void qCLocalTextList::MakeAt(qCTString<>* slot, u32 index) const
 {
     if (index >= m_uRead)
         ::new (static_cast<void*>(slot)) qCTString<>();
-    else if (state & kNull)
+    else if (m_bNulls && m_pOffsets[index + 1] - m_pOffsets[index] == 4 + 6 &&
+             std::memcmp(m_pBase + m_pOffsets[index] + 4, "<null>", 6) == 0) [[unlikely]]
         ::new (static_cast<void*>(slot)) qCTString<>(Placeholder(Placeholder_Null));
     else
         MakeBorrowed(slot, m_pBase, m_pOffsets, index);
@@ -742,7 +738,7 @@ const qCTString<>& qCLocalTextList::Make(u32 index) const
         }
         if (state.compare_exchange_weak(seen, u8(seen | kMaking), std::memory_order_acquire))
         {
-            MakeAt(slot, index, seen);
+            MakeAt(slot, index);
             state.store(u8(seen | kMade), std::memory_order_release);
             return *slot;
         }
@@ -756,16 +752,17 @@ void qCLocalTextList::OwnStrings()
     // The strings borrow as the made ones do; the made ones stay until the list is emptied.
     m_vStrings.Reserve(m_uCount);
     for (u32 i = 0; i < m_uCount; ++i)
-        MakeAt(m_vStrings.GetData() + i, i, i < m_uRead ? m_pStates[i] & kNull : 0);
+        MakeAt(m_vStrings.GetData() + i, i);
     m_vStrings.SetCountGrow(m_uCount);
     m_bBorrowed = false;
 }
 
-u32* qCLocalTextList::BeginBorrowing(const u8* base, u32 room, u8*& states)
+u32* qCLocalTextList::BeginBorrowing(u8* base, u32 room, bool nulls)
 {
     Clear();
     m_bBorrowed = true;
-    m_pBase = reinterpret_cast<const char*>(base);
+    m_bNulls = nulls;
+    m_pBase = reinterpret_cast<char*>(base);
     // The places, then a state byte a string.
     const u32 words = room + 1 + (room + 3) / 4;
     m_vPlaces.Reserve(words);
@@ -775,7 +772,6 @@ u32* qCLocalTextList::BeginBorrowing(const u8* base, u32 room, u8*& states)
     m_pStates = reinterpret_cast<u8*>(offsets + room + 1);
     std::memset(m_pStates, 0, room);
     m_vSlots.Reserve(room);
-    states = m_pStates;
     return offsets;
 }
 

@@ -27,10 +27,6 @@ class qCLocalTextList
 public:
     using qCVector = qCTVector<qCTString<>>;
 
-    // The state the reader gives a loaded translation reading "<null>": it is made as the shared
-    // "<null>" text.
-    static constexpr u8 kNull = 4;
-
     // Walks the list by index; each string is made as it is reached.
     class qCIterator
     {
@@ -137,6 +133,7 @@ public:
         m_uRead = 0;
         m_uCount = 0;
         m_bBorrowed = false;
+        m_bNulls = false;
     }
 
 private:
@@ -147,14 +144,16 @@ private:
 
     static const qCTString<>& EmptyText();
     const qCTString<>& Make(u32 index) const;
-    // The string at index constructed in slot.
-    void MakeAt(qCTString<>* slot, u32 index, u8 state) const;
+    // The string at index constructed in slot; in a list of translations one reading "<null>" is
+    // made as the shared "<null>" text.
+    void MakeAt(qCTString<>* slot, u32 index) const;
     // A borrowed list turned into strings of its own; strings handed out before stay valid.
     void OwnStrings();
 
     // For the reader: emptied and given room for the places of room strings, whose bytes are in
-    // the block at base. Returns the places (room + 1 offsets) and the states (room, all 0).
-    u32* BeginBorrowing(const u8* base, u32 room, u8*& states);
+    // the block at base (terminated there as they are made); nulls for translations. Returns the
+    // places (room + 1 offsets).
+    u32* BeginBorrowing(u8* base, u32 room, bool nulls);
     // The strings placed so far: read of them, count as the list's count (cut, or padded with
     // empty strings).
     void SetBorrowedCount(u32 read, u32 count)
@@ -169,12 +168,13 @@ private:
     // word) followed by a state byte a string, and room for the strings made so far.
     qCTVector<u32> m_vPlaces;
     mutable qCVector m_vSlots;
-    const char* m_pBase = nullptr;
+    char* m_pBase = nullptr;
     const u32* m_pOffsets = nullptr;
     u8* m_pStates = nullptr;
     u32 m_uRead = 0;
     u32 m_uCount = 0;
     bool m_bBorrowed = false;
+    bool m_bNulls = false;
 };
 
 class qCLocalText : public qIResource

@@ -507,6 +507,50 @@ TEST(LocalTextFiles, AFamilyLoadAgreesWithTheCopyingReaderOnDamagedFiles)
     std::filesystem::remove_all(folder);
 }
 
+TEST(LocalTextFiles, AFamilyTakesAStringOfExactly64MiBAndRefusesALongerOne)
+{
+    // The family's walk judges its lengths together and looks closer only when one reaches
+    // 64 MiB: a translation of exactly 64 MiB is read, one a byte longer fails the load, each
+    // file holding every byte its length claims.
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    write("Long.csv", Plain({"ID_A", "ID_B"}));
+    write("Long.csv.LangRAW", Plain({"A", "B"}));
+    const qCTString<> path(FromPosixPath((folder + "/Long.csv").c_str()));
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageFR);
+    for (const u32 length : {0x4000000u, 0x4000001u})
+    {
+        SCOPED_TRACE(length);
+        SBytes french = Plain({"Un"});
+        french.m_v[8] = 2;
+        french.m_v[12] = 2;
+        french.U32(length);
+        french.m_v.resize(french.m_v.size() + length, 'x');
+        write("Long.csv.LangFR", french);
+        CLogCapture log;
+        qCLocalText text;
+        const bool fits = length == 0x4000000u;
+        ASSERT_EQ(text.LoadFile(path), fits);
+        if (fits)
+        {
+            EXPECT_EQ(std::string(text.GetSentence(0).CStr()), "Un");
+            EXPECT_EQ(text.GetSentence(1).GetLength(), length);
+            EXPECT_EQ(text.GetSentence(1).CStr()[length], 0);
+        }
+    }
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(LocalTextFiles, ThreadsAskingForTheSameSentencesAtOnceGetTheSameStrings)
 {
     // A loaded table makes each string when first asked for: eight threads asking for every
