@@ -6,6 +6,7 @@
 #include "platform/Environment.h"
 #include "platform/PngImage.h"
 #include "platform/Splash.h"
+#include "platform/X11Connection.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -146,6 +147,8 @@ bool StartVideo(const char* className)
         gError = SDL_GetError();
         return false;
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        EndProcessOnLostXDisplay();
     // The OpenGL library stays loaded with the video system, not just while a window exists.
     if (SDL_GL_LoadLibrary(nullptr) != 0)
     {

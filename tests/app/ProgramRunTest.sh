@@ -7,6 +7,8 @@
 #   ProgramRunTest.sh <program> x11        on an X display (RunUnderXvfb.sh gives one): a shown
 #                                          window with the engine's class, then a hidden one with
 #                                          "-cmdline"
+#   ProgramRunTest.sh <program> lost_display   on an X server of its own, which is then killed:
+#                                          the program ends with code 1 and says why
 set -u
 
 program=$1
@@ -109,6 +111,35 @@ x11)
     state=$(map_state)
     [ "$state" = IsUnMapped ] || fail "the headless window is not hidden (map state: $state)"
     stop
+    ;;
+lost_display)
+    command -v Xvfb > /dev/null 2>&1 || { echo "Xvfb is missing: test skipped"; exit 77; }
+    # The server picks a free display and writes its number once it accepts clients.
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$number_file" 2> /dev/null &
+    server=$!
+    trap 'kill -KILL "$server" 2> /dev/null; rm -f "$number_file"' EXIT
+    for _ in $(seq 1 300); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$number_file" ] || fail "Xvfb gave no display"
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    export SDL_VIDEODRIVER=x11
+    start
+    kill -KILL "$server"
+    # Xlib's own handler would exit() into a teardown that asks the dead server again, forever.
+    for _ in $(seq 1 600); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2> /dev/null && fail "the program still ran a minute after its display went"
+    rc=0
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 1 ] || fail "exit code $rc after the display went"
+    grep -q "FATAL    Display: the connection to the X display was lost; the program ends" "$out" ||
+        fail "the program did not say the display was lost"
+    rm -f "$out"
     ;;
 *)
     fail "unknown mode $mode"

@@ -166,11 +166,13 @@ program_args=()
 
 # level_run <level> <seconds> <line>...: the program on one sample level not linked from the root
 # (-withlevel=), run past <seconds> of scene time; each line once, in the order given, no error.
-# The samples' own checks are the files of demo_levels/, one per level, each calling level_run.
+# The samples' own checks are the files of demo_levels/, one per level, each calling level_run; a
+# level whose objects follow each frame's elapsed time sets level_args=(-fixedframetime=...) first.
+level_args=()
 level_run() {
     local level=$1 seconds=$2 expected logged
     shift 2
-    program_args=("-withlevel=$level")
+    program_args=("-withlevel=$level" "${level_args[@]}")
     run "$(IFS='|'; echo "$*|$mark")" "$seconds" SDL_VIDEODRIVER=offscreen
     rc=$?
     program_args=()

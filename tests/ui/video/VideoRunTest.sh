@@ -20,7 +20,8 @@ bars="199,69,39 40,175,39 41,35,199 199,205,40"
 # frames on any machine.
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Video.level.ot" $(timed_picture_switches 0.5,1,2.75)
 wait_for "Video test: .*small.ogv shown"
-grep -q "root level set: .*Levels\\\\Game\\\\Sample_Video.level.ot" "$out" || fail "the sample level was not loaded"
+# The level set is logged after the video object has started: waited for, not read at once.
+wait_for "root level set: .*Levels\\\\Game\\\\Sample_Video.level.ot"
 
 # counts <n>: the pixels of each bar colour in the n-th timed picture, into the variable counted.
 counts() {
