@@ -20,6 +20,10 @@
 //   its world back into the caches (as the plain rows run, in their own steady state); the ratio of
 //   the medians of the per-entity times ("ratio", goal within 1.2), so a slow stretch of a shared
 //   machine falls on both sides alike.
+// - CacheLatency/MB: this machine's cache as the ratio rows meet it: nanoseconds a load takes that
+//   waits for the one before, over a random cycle of lines through MB megabytes (huge pages, as the
+//   entity arena's). A step of 1,000 watchers touches about 2 MB, one of 10,000 about 20 MB: the
+//   ratio rows can only stay near 1 on a machine whose latency at 32 MB is still the cache's.
 // The entities come from the entity arena as in the program; Q_ENTITY_ARENA=heap runs the same
 // steps with every entity part on the heap, to compare.
 #include "entity/Entity.h"
@@ -33,6 +37,7 @@
 #include "navigation/movement/GroupSteering.h"
 #include "partitioning/BasicQuadTree2.h"
 #include "partitioning/Partitioning.h"
+#include "platform/AlignedHeap.h"
 
 #include "../PairedRatio.h"
 
@@ -403,4 +408,44 @@ void GroupSteeringRatio(benchmark::State& state)
     });
 }
 BENCHMARK(GroupSteeringRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void CacheLatency(benchmark::State& state)
+{
+    const u64 bytes = u64(state.range(0)) << 20;
+    const u64 lines = bytes / 64;
+    auto* base = static_cast<u8*>(qMapAlignedPages(bytes));
+    if (!base)
+    {
+        state.SkipWithError("no memory for the cycle");
+        return;
+    }
+    // One cycle through every line in a random order, each line holding the next one's address.
+    std::vector<u32> order(lines);
+    for (u32 i = 0; i < lines; ++i)
+        order[i] = i;
+    u32 seed = 12345;
+    for (u32 i = u32(lines) - 1; i > 0; --i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(order[i], order[(seed >> 8) % (i + 1)]);
+    }
+    for (u64 i = 0; i < lines; ++i)
+        *reinterpret_cast<u8**>(base + u64(order[i]) * 64) = base + u64(order[(i + 1) % lines]) * 64;
+    u8* at = base + u64(order[0]) * 64;
+    for (u64 i = 0; i < lines; ++i)
+        at = *reinterpret_cast<u8**>(at);
+    constexpr u32 kLoads = 1u << 22;
+    f64 seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (u32 i = 0; i < kLoads; ++i)
+            at = *reinterpret_cast<u8**>(at);
+        benchmark::DoNotOptimize(at);
+        seconds += std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ns"] = seconds * 1e9 / (f64(state.iterations()) * kLoads);
+    qUnmapAlignedPages(base, bytes);
+}
+BENCHMARK(CacheLatency)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -5,7 +5,8 @@
 // BM_LangLoadRatio and BM_LangLookupRatio time one load (one block of lookups) of each side in turn,
 // the same work as the rows above, and report the median of ours over the median of gettext's
 // (counter "ratio", goal within 2; "ours" and "gettext" are the medians, in the row's unit): a
-// slow stretch of the machine falls on both sides alike.
+// slow stretch of the machine falls on both sides alike. BM_LangLoadRatio also times, in each pair,
+// the opening, reading and closing of the family's three files alone ("part", "part_ratio").
 #include "LangFile.h"
 #include "kernel/files/File.h"
 #include "kernel/text/Language.h"
@@ -26,8 +27,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -201,11 +205,12 @@ template <class Work> f64 TimeOne(Work& work, bool& failed)
 
 // One pair an iteration, prepare() untimed before it; the peer goes first on every other pair so
 // neither side always runs in the caches the other left. A side returning false has set the
-// row's error and ends it.
-template <class Prepare, class Ours, class Peer>
-void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f64 unit)
+// row's error and ends it. A part of ours (when given) is timed right after ours in each pair and
+// reported against the peer too ("part", "part_ratio").
+template <class Prepare, class Ours, class Peer, class Part = std::nullptr_t>
+void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f64 unit, Part part = nullptr)
 {
-    std::vector<f64> oursTimes, peerTimes;
+    std::vector<f64> oursTimes, peerTimes, partTimes;
     bool failed = false;
     for (auto _ : state)
     {
@@ -213,6 +218,8 @@ void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f6
         const bool peerFirst = oursTimes.size() % 2 == 1;
         const f64 peerEarly = peerFirst ? TimeOne(peer, failed) : 0.0;
         const f64 oursTime = TimeOne(ours, failed);
+        if constexpr (!std::is_same_v<Part, std::nullptr_t>)
+            partTimes.push_back(TimeOne(part, failed));
         const f64 peerTime = peerFirst ? peerEarly : TimeOne(peer, failed);
         if (failed)
             return;
@@ -223,9 +230,16 @@ void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f6
     state.counters["ratio"] = peerMedian > 0.0 ? oursMedian / peerMedian : 0.0;
     state.counters["ours"] = oursMedian * unit;
     state.counters["gettext"] = peerMedian * unit;
+    if constexpr (!std::is_same_v<Part, std::nullptr_t>)
+    {
+        const f64 partMedian = BenchMedian(partTimes);
+        state.counters["part"] = partMedian * unit;
+        state.counters["part_ratio"] = peerMedian > 0.0 ? partMedian / peerMedian : 0.0;
+    }
 }
 
-void BM_LangLoadRatio(benchmark::State& state)
+// ours() against opening the catalog under a new domain, in pairs.
+template <class Ours, class Part> void RunLoadPairs(benchmark::State& state, Ours ours, Part part)
 {
     const SCorpus& corpus = Corpus();
     if (!corpus.m_bCatalog)
@@ -234,26 +248,17 @@ void BM_LangLoadRatio(benchmark::State& state)
         return;
     }
     const std::string messages = corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/";
-    u32 pair = 0;
+    // Domain names are never used twice in a run: gettext keeps every catalog it opened.
+    static u32 s_uPair = 0;
     std::string domain;
     // A new domain each pair, as in BM_GettextLoad; the last pair's copy goes (its catalog stays
     // mapped) so the folder keeps one.
     const auto prepare = [&] {
         if (!domain.empty())
             std::filesystem::remove(messages + domain + ".mo");
-        domain = "ratio" + std::to_string(++pair);
+        domain = "ratio" + std::to_string(++s_uPair);
         std::filesystem::copy_file(messages + "bench.mo", messages + domain + ".mo",
                                    std::filesystem::copy_options::overwrite_existing);
-    };
-    const auto ours = [&] {
-        qCLocalText text;
-        if (!text.LoadFile(corpus.m_sTextPath) || text.GetSentenceCount() != kSentences)
-        {
-            state.SkipWithError("the family does not load");
-            return false;
-        }
-        benchmark::DoNotOptimize(text.GetSentence(kSentences - 1).GetLength());
-        return true;
     };
     const auto peer = [&] {
         bindtextdomain(domain.c_str(), corpus.m_sCatalogFolder.c_str());
@@ -267,10 +272,66 @@ void BM_LangLoadRatio(benchmark::State& state)
         benchmark::DoNotOptimize(found);
         return true;
     };
-    RunPairs(state, prepare, ours, peer, 1e6);
+    RunPairs(state, prepare, ours, peer, 1e6, part);
     if (!domain.empty())
         std::filesystem::remove(messages + domain + ".mo");
     state.SetItemsProcessed(state.iterations() * kSentences);
+}
+
+// The part: what any load of the family does before it looks at a byte (open the three files, take
+// their sizes, read them whole into one block as the load does, close them), which tells how much
+// of the ratio is this machine's file reading.
+void BM_LangLoadRatio(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    const std::string text = corpus.m_sFolder + "/Bench~BEN.csv";
+    const std::string paths[3] = {text, text + ".LangFR", text + ".LangRAW"};
+    const auto load = [&] {
+        qCLocalText family;
+        if (!family.LoadFile(corpus.m_sTextPath) || family.GetSentenceCount() != kSentences)
+        {
+            state.SkipWithError("the family does not load");
+            return false;
+        }
+        benchmark::DoNotOptimize(family.GetSentence(kSentences - 1).GetLength());
+        return true;
+    };
+    const auto files = [&] {
+        int fds[3];
+        u64 sizes[3];
+        u64 total = 0;
+        for (u32 i = 0; i < 3; ++i)
+        {
+            struct stat info;
+            fds[i] = open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fds[i] < 0 || fstat(fds[i], &info) != 0)
+            {
+                for (u32 j = 0; j <= i; ++j)
+                    if (fds[j] >= 0)
+                        close(fds[j]);
+                state.SkipWithError("a family file does not open");
+                return false;
+            }
+            sizes[i] = u64(info.st_size);
+            total += sizes[i] + 4;
+        }
+        qCTVector<u8> block;
+        block.Reserve(u32(total));
+        block.SetCountGrow(u32(total));
+        u8* at = block.GetData();
+        bool read = true;
+        for (u32 i = 0; i < 3; ++i)
+        {
+            read = read && ::read(fds[i], at, sizes[i]) == ssize_t(sizes[i]);
+            close(fds[i]);
+            at += sizes[i] + 4;
+        }
+        if (!read)
+            state.SkipWithError("a family file reads short");
+        benchmark::DoNotOptimize(block.GetData());
+        return read;
+    };
+    RunLoadPairs(state, load, files);
 }
 BENCHMARK(BM_LangLoadRatio)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
