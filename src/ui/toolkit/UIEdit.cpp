@@ -589,10 +589,12 @@ void qCUISpinner::OnMouseEvent(qSUIMouseEvent& event)
         SetText(text);
         OnChange({this, true});
     }
-    // The cursor goes back to the anchor, so the next event measures from the same point.
+    // The cursor goes back to the anchor, so the next event measures from the same point. Only
+    // after a move: the event's point is the one read at the frame's start, and a put-back with
+    // nothing to undo would also undo a move made since then, which no event would ever show.
     m_oLastPoint = {event.m_iX, event.m_iY};
     if (dx != 0)
         m_oLastPoint = {m_oLastPoint.m_iX - dx, m_oLastPoint.m_iY - dy};
-    if (m_bDragging && gCursor.m_pSet)
+    if ((dx != 0 || dy != 0) && gCursor.m_pSet)
         gCursor.m_pSet(m_oCursorAnchor.m_iX, m_oCursorAnchor.m_iY);
 }

@@ -457,6 +457,24 @@ TEST_F(SpinnerFixture, HoldsTheCursorAndSendsAFinalChangePerMove)
     EXPECT_FALSE(spinner->m_bDragging);
 }
 
+// Events carry the point read at the start of their frame; the system may move the cursor after
+// that. A frame without a move must leave the cursor alone, or that move would be lost.
+TEST_F(SpinnerFixture, AFrameWithoutAMoveLeavesTheCursorWhereItIs)
+{
+    spinner->SetText(qCTString<>("1"));
+    Mouse(spinner, 20, 5, LeftPress());
+    gCursor = {530, 400};
+    const u32 warps = gWarps;
+    Mouse(spinner, 20, 5, LeftHeld());
+    EXPECT_EQ(gWarps, warps);
+    EXPECT_EQ(gCursor.m_iX, 530);
+    // The next frame sees the move, and only then is the cursor put back.
+    Mouse(spinner, 50, 5, LeftHeld());
+    EXPECT_EQ(std::string(spinner->GetText().CStr()), "2.5");
+    EXPECT_EQ(gCursor.m_iX, 500);
+    Mouse(spinner, 20, 5, LeftRelease());
+}
+
 TEST_F(SpinnerFixture, DisabledOrBlockedSpinnerKeepsItsValue)
 {
     spinner->SetEnabled(false);
