@@ -33,7 +33,7 @@ hold_press() {
     xdotool mouseup 1
 }
 
-# The spinner: held and dragged right, a step at a time (each frame puts the cursor back).
+# The spinner: held and dragged right, a step at a time (the cursor goes back after each).
 IFS=, read -r sx sy sw sh <<< "$spinner"
 move $((sx + sw / 2)) $((sy + sh / 2))
 xdotool mousedown 1
