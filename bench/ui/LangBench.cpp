@@ -238,8 +238,10 @@ void RunPairs(benchmark::State& state, Prepare prepare, Ours ours, Peer peer, f6
     }
 }
 
-// ours() against opening the catalog under a new domain, in pairs.
-template <class Ours, class Part> void RunLoadPairs(benchmark::State& state, Ours ours, Part part)
+// The part: what any load of the family does before it looks at a byte (open the three files, take
+// their sizes, read them whole into one block as the load does, close them), which tells how much
+// of the ratio is this machine's file reading.
+void BM_LangLoadRatio(benchmark::State& state)
 {
     const SCorpus& corpus = Corpus();
     if (!corpus.m_bCatalog)
@@ -247,43 +249,6 @@ template <class Ours, class Part> void RunLoadPairs(benchmark::State& state, Our
         state.SkipWithError("msgfmt (package gettext) made no catalog");
         return;
     }
-    const std::string messages = corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/";
-    // Domain names are never used twice in a run: gettext keeps every catalog it opened.
-    static u32 s_uPair = 0;
-    std::string domain;
-    // A new domain each pair, as in BM_GettextLoad; the last pair's copy goes (its catalog stays
-    // mapped) so the folder keeps one.
-    const auto prepare = [&] {
-        if (!domain.empty())
-            std::filesystem::remove(messages + domain + ".mo");
-        domain = "ratio" + std::to_string(++s_uPair);
-        std::filesystem::copy_file(messages + "bench.mo", messages + domain + ".mo",
-                                   std::filesystem::copy_options::overwrite_existing);
-    };
-    const auto peer = [&] {
-        bindtextdomain(domain.c_str(), corpus.m_sCatalogFolder.c_str());
-        bind_textdomain_codeset(domain.c_str(), "UTF-8");
-        const char* found = dgettext(domain.c_str(), corpus.m_vIds.back().c_str());
-        if (found == corpus.m_vIds.back().c_str())
-        {
-            state.SkipWithError("the catalog gives no translation");
-            return false;
-        }
-        benchmark::DoNotOptimize(found);
-        return true;
-    };
-    RunPairs(state, prepare, ours, peer, 1e6, part);
-    if (!domain.empty())
-        std::filesystem::remove(messages + domain + ".mo");
-    state.SetItemsProcessed(state.iterations() * kSentences);
-}
-
-// The part: what any load of the family does before it looks at a byte (open the three files, take
-// their sizes, read them whole into one block as the load does, close them), which tells how much
-// of the ratio is this machine's file reading.
-void BM_LangLoadRatio(benchmark::State& state)
-{
-    const SCorpus& corpus = Corpus();
     const std::string text = corpus.m_sFolder + "/Bench~BEN.csv";
     const std::string paths[3] = {text, text + ".LangFR", text + ".LangRAW"};
     const auto load = [&] {
@@ -331,7 +296,35 @@ void BM_LangLoadRatio(benchmark::State& state)
         benchmark::DoNotOptimize(block.GetData());
         return read;
     };
-    RunLoadPairs(state, load, files);
+    const std::string messages = corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/";
+    // Domain names are never used twice in a run: gettext keeps every catalog it opened.
+    static u32 s_uPair = 0;
+    std::string domain;
+    // A new domain each pair, as in BM_GettextLoad; the last pair's copy goes (its catalog stays
+    // mapped) so the folder keeps one.
+    const auto prepare = [&] {
+        if (!domain.empty())
+            std::filesystem::remove(messages + domain + ".mo");
+        domain = "ratio" + std::to_string(++s_uPair);
+        std::filesystem::copy_file(messages + "bench.mo", messages + domain + ".mo",
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    const auto peer = [&] {
+        bindtextdomain(domain.c_str(), corpus.m_sCatalogFolder.c_str());
+        bind_textdomain_codeset(domain.c_str(), "UTF-8");
+        const char* found = dgettext(domain.c_str(), corpus.m_vIds.back().c_str());
+        if (found == corpus.m_vIds.back().c_str())
+        {
+            state.SkipWithError("the catalog gives no translation");
+            return false;
+        }
+        benchmark::DoNotOptimize(found);
+        return true;
+    };
+    RunPairs(state, prepare, load, peer, 1e6, files);
+    if (!domain.empty())
+        std::filesystem::remove(messages + domain + ".mo");
+    state.SetItemsProcessed(state.iterations() * kSentences);
 }
 BENCHMARK(BM_LangLoadRatio)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
