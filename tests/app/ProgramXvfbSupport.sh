@@ -301,7 +301,9 @@ logged_pictures() {
 }
 
 # remove_logged_pictures: removes every screenshot the program logged (once it has stopped: the
-# pictures of named game times may come after the test has what it needs).
+# pictures of named game times may come after the test has what it needs). Each picture is removed
+# once, here: a freed name (its second and number) can be taken by another program at once, and a
+# second removal would take that program's picture.
 remove_logged_pictures() {
     local picture
     logged_pictures | while read -r picture; do

@@ -34,7 +34,5 @@ file=$(printf '%s' "$shot" | tr '\\' '/')
 colours=("$clear_colour" "$debug_colour" "$detector_colour" "$scene_text_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
-rm -f "$file"
-
 stop_program
 echo "passed"

@@ -51,7 +51,6 @@ file=""
 for attempt in 1 2 3; do
     hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
     shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
-    [ -n "$file" ] && rm -f "$file"
     file=$(printf '%s' "$shot" | tr '\\' '/')
     [ -f "$file" ] || fail "the logged screenshot $file is missing"
     if "$lit_check" "$file" "$width" "$height" "0.5,0.5" "0.5,0.535" &&
@@ -72,6 +71,6 @@ wait "$pid" || rc=$?
 pid=""
 [ "$rc" -eq 0 ] || { echo "the picture is kept: $file"; fail "exit code $rc after SIGINT"; }
 if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$file" "$Q_KEEP_SHOT"; fi
-sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | tr '\\' '/' | while read -r shot; do rm -f "$shot"; done
-rm -f "$file" "$out"
+remove_logged_pictures
+rm -f "$out"
 echo "passed"

@@ -44,5 +44,4 @@ wait_for "Sample player: landed"
 hold_key_until w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m with W held"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
 stop_program
-rm -f "$shot"
 echo "passed"

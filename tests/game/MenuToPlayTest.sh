@@ -96,5 +96,4 @@ echo "$ground" | awk -v h="$height" '{ exit !($7 > h * 2 / 3) }' ||
 hold_key_until w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m with W held"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
 stop_program
-rm -f "$shot"
 echo "passed"

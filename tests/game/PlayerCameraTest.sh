@@ -105,5 +105,4 @@ shoot 3
 compare 1 2 "the pointer did not turn the camera"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
-rm -f "${shots[@]}"
 echo "passed: following at $distance m"

@@ -80,7 +80,6 @@ controls=$(picture 2)
 press_until Return logged 1 "Player 2 menu: closed" || fail "Return on the controls page did not close the menu"
 [ -f "$presentation" ] && [ -f "$controls" ] || fail "the logged pictures are missing"
 cmp -s "$presentation" "$controls" && fail "the two pages looked the same (kept: $presentation $controls)"
-rm -f "$presentation" "$controls"
 wait_game_time 1
 toggle_player_2 2
 wait_for "Game: player 2 quit"

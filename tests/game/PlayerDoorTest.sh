@@ -80,5 +80,4 @@ done
 [ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
-rm -f "${shots[@]}"
 echo "passed: body box before the door and in the arena: $box"

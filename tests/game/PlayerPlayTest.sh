@@ -148,7 +148,6 @@ shot=$(line_of "Sample player: vacuum shot the prop")
         "hit $hit, caught $caught, shot $shot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
-rm -f "${shots[@]}"
 rc=0
 wait "$sway" || rc=$?
 sway=""

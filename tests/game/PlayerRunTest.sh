@@ -72,5 +72,4 @@ landed=$(line_of "Sample player: landed" last)
 hold_key_until ctrl logged 1 "Sample player: sprint state entered" || fail "the player did not sprint"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
-rm -f "${shots[@]}"
 echo "passed: body centre $before -> $after"

@@ -157,7 +157,6 @@ completion=$(sed -n "s/.*Game: slot 1 saved at level .*, completion \([0-9.e-]*\
 awk -v c="${completion:-0}" 'BEGIN { exit !(c >= 0.4 && c <= 1) }' || fail "slot 1 was saved with a completion of ${completion:-?}"
 percent=$(awk -v c="$completion" 'BEGIN { printf "%d", int(c * 100) }')
 stop_program
-rm -f "$shot"
 
 # The second run: Load shows slot 1's summary and continues its game at its checkpoint.
 start_program "$program"

@@ -76,6 +76,5 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
 # The prompt shows the keyboard's glyph of the validate key.
 "$check" "$shot" "$kx,$ky,$kw,$kh=$glyph_colour@40" ||
     { echo "picture kept: $shot"; fail "the input display does not show the validate key's keyboard glyph"; }
-rm -f "$shot"
 stop_program
 echo "PASS"

@@ -62,6 +62,5 @@ bottom=$((my + mh))
     "-3,$((bottom - 3)),326,$((240 - bottom + 6))=0,0,0@97" \
     "$ox,$oy,$((ix - ox)),$oh=$outer_colour" \
     "$ix,$iy,$iw,$ih=$inner_colour" || { echo "picture kept: $shot"; fail "the screenshot does not show the screen between its bands"; }
-rm -f "$shot"
 stop_program
 echo "PASS"
