@@ -133,9 +133,12 @@ bool ParseSecondsList(const char* text, qCTVector<f64>& out)
     return false;
 }
 
-bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds, i64& microseconds)
+namespace
 {
-    const char* text = FindArgumentValue(args, "-fixedframetime=");
+// One step in seconds after prefix, rounded to the microsecond, above 0 and at most maxMicroseconds.
+bool GetSecondsSwitch(const qSApplicationArgs* args, const char* prefix, i64 maxMicroseconds, i64& microseconds)
+{
+    const char* text = FindArgumentValue(args, prefix);
     if (!text)
         return false;
     qCTVector<f64> seconds;
@@ -148,9 +151,20 @@ bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds,
             return true;
         }
     }
-    qLogError("-fixedframetime=%s is refused: give one step in seconds, above 0 and at most %g", text,
+    qLogError("%s%s is refused: give one step in seconds, above 0 and at most %g", prefix, text,
               f64(maxMicroseconds) * 1e-6);
     return false;
+}
+}
+
+bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds, i64& microseconds)
+{
+    return GetSecondsSwitch(args, "-fixedframetime=", maxMicroseconds, microseconds);
+}
+
+bool GetFrameDelaySwitch(const qSApplicationArgs* args, i64& microseconds)
+{
+    return GetSecondsSwitch(args, "-framedelay=", 2000000, microseconds);
 }
 
 void ReadProcessSwitches(const qSApplicationArgs* args)

@@ -41,6 +41,10 @@ bool ParseSecondsList(const char* text, qCTVector<f64>& out);
 // to the microsecond, must lie above 0 and at most maxMicroseconds; a refused value is logged as
 // an error naming the switch. False when the switch is absent or refused.
 bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds, i64& microseconds);
+// "-framedelay=<seconds>": every frame then sleeps this long more, so a test sees the program as a
+// slow machine runs it (the game follows the clock, unlike a fixed step). Same value rule as
+// "-fixedframetime=", at most two seconds; false when absent or refused (logged).
+bool GetFrameDelaySwitch(const qSApplicationArgs* args, i64& microseconds);
 
 // Steps before the hooks: run mode, headless flag, main-thread affinity.
 void ReadProcessSwitches(const qSApplicationArgs* args);

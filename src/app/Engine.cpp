@@ -242,6 +242,11 @@ void qIEngine::Start()
         SetFixedFrameTime(step);
         qLogInfo("Engine: every frame advances the game by %.6f s", f64(step) * 1e-6);
     }
+    if (i64 delay = 0; GetFrameDelaySwitch(args, delay))
+    {
+        SetFrameDelay(delay);
+        qLogInfo("Engine: every frame sleeps %.6f s more", f64(delay) * 1e-6);
+    }
 
     for (qIEngineModule* module : m_vModules)
     {
@@ -364,6 +369,10 @@ void qIEngine::Frame()
                                                                                               : "Cheats OFF"_qs);
     if (m_bStarted && !m_bDone)
         GetEngineSettingsIni();
+
+    // 11. A slow machine, as a test asks for it.
+    if (m_iFrameDelay > 0 && m_oClock.m_pSleepMilliseconds)
+        m_oClock.m_pSleepMilliseconds(u32((m_iFrameDelay + 500) / 1000));
 }
 
 i64 qIEngine::GetFramePeriod() const

@@ -273,6 +273,8 @@ public:
     // 0 follows the clock.
     void SetFixedFrameTime(i64 microseconds) { m_iFixedFrameTime = microseconds > 0 ? microseconds : 0; }
     i64 GetFixedFrameTime() const { return m_iFixedFrameTime; }
+    // Microseconds every frame sleeps after its work (the "-framedelay=" switch); 0: none.
+    void SetFrameDelay(i64 microseconds) { m_iFrameDelay = microseconds > 0 ? microseconds : 0; }
     // The next frame's windows are not rendered.
     void SkipNextRender() { m_bSkipNextRender = true; }
     bool m_bSimulateLowFps = false;
@@ -366,6 +368,7 @@ protected:
     i64 m_iLastFrameTime = 0;
     i64 m_iTotalTime = 0;
     i64 m_iFixedFrameTime = 0;
+    i64 m_iFrameDelay = 0;
     qSTime m_oTime;
     qSEngineClock m_oClock;
 

@@ -280,6 +280,24 @@ TEST(CommandLine, FixedFrameTimeSwitch)
         EXPECT_EQ(microseconds, c.microseconds) << name;
         EXPECT_EQ(log.Contains({"-fixedframetime=", "refused"}, qSLogLevel::Error), c.refused) << name << log.Text();
     }
+    // The frame delay shares the rule, up to two seconds.
+    const Case delays[] = {
+        {{"-framedelay=0.3"}, 300000, false},
+        {{"-framedelay=2"}, 2000000, false},
+        {{"-framedelay=2.5"}, 0, true},
+        {{"-framedelay=slow"}, 0, true},
+        {{}, 0, false},
+    };
+    for (const Case& c : delays)
+    {
+        const std::string name = c.arguments.empty() ? "" : c.arguments[0];
+        CLogCapture log;
+        qSArgs args(c.arguments);
+        i64 microseconds = 0;
+        EXPECT_EQ(GetFrameDelaySwitch(args.Get(), microseconds), c.microseconds != 0) << name;
+        EXPECT_EQ(microseconds, c.microseconds) << name;
+        EXPECT_EQ(log.Contains({"-framedelay=", "refused"}, qSLogLevel::Error), c.refused) << name << log.Text();
+    }
 }
 
 namespace
