@@ -116,8 +116,8 @@ void* qCTkRootGs::RequestRootLevel()
     // Without the menus no play state comes to load the in-game settings level: the root loads it.
     if (!m_bFrontDoor)
     {
-        const qCResourceRef inGame(qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
-                                   qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel));
+        const qCResourceRef inGame{qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
+                                   qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel)};
         if (inGame.FileExists() && levels.LoadLevel(inGame, nullptr, true))
             qLogInfo("Root: without the menus, %s\\%s is loaded beside the root level", qCTkPlayGs::kInGameSettingsArchive,
                      qCTkPlayGs::kInGameSettingsLevel);

@@ -346,7 +346,11 @@ void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
                 qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.CStr(),
                          profile->m_uLastSlot + 1, kSlotCount);
             SetCurrentSlot(profile->m_uLastSlot);
-            qLogInfo("Saves: profile read from %s, last slot %u", path.CStr(), m_uCurrentSlot + 1);
+            if (request.m_eResult == SaveResult_OkFromBackup)
+                qLogWarn("Saves: the profile %s could not be read: its backup copy was read instead, last slot %u",
+                         path.CStr(), m_uCurrentSlot + 1);
+            else
+                qLogInfo("Saves: profile read from %s, last slot %u", path.CStr(), m_uCurrentSlot + 1);
         }
         else if (request.m_eResult != SaveResult_FileMissing)
         {

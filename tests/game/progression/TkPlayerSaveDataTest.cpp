@@ -267,6 +267,17 @@ TEST_F(TkSlotsTest, TheProfileKeepsTheLastSlotChosenAndABrokenOneIsNotWrittenOve
     EXPECT_EQ(m_pSaves->GetCurrentSlot(), 0u);
     EXPECT_TRUE(log.Contains("names slot 8, outside the 3 slots"));
 
+    // The file broken, its backup whole: the backup is read, and the log says so.
+    {
+        std::ofstream broken(File("PlayerProfile.ob"), std::ios::binary);
+        broken << "not a profile";
+    }
+    log.Clear();
+    m_pSaves->Reload();
+    EXPECT_FALSE(m_pSaves->IsProfileUnreadable());
+    EXPECT_TRUE(log.Contains("PlayerProfile.ob could not be read: its backup copy was read instead")) << log.Text();
+    EXPECT_FALSE(log.Contains("profile read from")) << log.Text();
+
     // The file and its backup copy both broken.
     for (const char* name : {"PlayerProfile.ob", "PlayerProfile.BACKUP.ob"})
     {
