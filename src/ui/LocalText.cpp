@@ -417,7 +417,8 @@ struct SFamilyFile
     {
         if (!m_File.Open(path))
         {
-            m_bMissing = optional && !FileExists(path);
+            // A folder or any other thing of that name is no missing file: it is refused.
+            m_bMissing = optional && !FileExists(path) && !FolderExists(path);
             return m_bMissing;
         }
         m_uSize = m_File.GetSize();
@@ -475,12 +476,26 @@ bool qCLocalText::ReadStringsFile(const qCTString<>& path, u32 expected, qCTVect
     return file.Read(bytes.GetData()) && ReadInPlace(bytes.GetData(), file.m_uSize, expected, out);
 }
 
-bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath)
+bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath,
+                             const qCTString<>*& failed)
 {
     // The three files in one block: one allocation, three reads.
     SFamilyFile files[3];
-    if (!files[0].Open(path, false) || !files[1].Open(languagePath, true) || !files[2].Open(rawPath, false))
+    failed = nullptr;
+    if (!files[0].Open(path, false))
+        failed = &path;
+    else if (!files[1].Open(languagePath, true))
+        failed = &languagePath;
+    else if (!files[2].Open(rawPath, false))
+        failed = &rawPath;
+    if (failed)
         return false;
+    if (files[1].m_bMissing && !m_bLanguageMissingReported)
+    {
+        m_bLanguageMissingReported = true;
+        qLogWarn("Local text %s: there is no file %s for this language; its sentences fall back", path.CStr(),
+                 languagePath.CStr());
+    }
     const u64 total = files[0].m_uSize + files[1].m_uSize + files[2].m_uSize + 3 * kFamilyPadding;
     if (total >= 0xFFFFFFFFull)
         return false;
@@ -592,8 +607,14 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
     languagePath.Append(GetLanguageCode(language));
     qCTString<> rawPath(path);
     rawPath.Append(".LangRAW"_qs);
-    if (!ReadFamily(path, languagePath, rawPath))
+    const qCTString<>* failed = nullptr;
+    if (!ReadFamily(path, languagePath, rawPath, failed))
     {
+        if (failed)
+            qLogError("Local text %s cannot be opened as a file", failed->CStr());
+        else
+            qLogError("Local text %s (with %s and %s) is damaged: its strings do not read", path.CStr(),
+                      languagePath.CStr(), rawPath.CStr());
         Empty();
         return false;
     }

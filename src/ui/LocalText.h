@@ -241,7 +241,9 @@ private:
     void Empty();
     // The three files of the family read into one block in place (translations reading "<null>"
     // become the shared one); false on any failure, leaving what was read for Empty.
-    bool ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath);
+    // failed: the file that could not be opened, null when the contents are at fault.
+    bool ReadFamily(const qCTString<>& path, const qCTString<>& languagePath, const qCTString<>& rawPath,
+                    const qCTString<>*& failed);
     // The slot's listener: the resource system reloads a text it loaded; a text read straight
     // from a file reads that file again.
     void OnSlotLanguage(const qCTStringRef<qChar>& slot, u32 oldLanguage, u32 newLanguage);
@@ -250,6 +252,8 @@ private:
     // The family's files as read, which the table's strings point into.
     qCTVector<u8> m_vBytes;
     bool m_bFollowsSlot = false;
+    // A language without its file is said once an object, not at every reload.
+    bool m_bLanguageMissingReported = false;
 };
 
 using qCLocalTextRef = qCTResourceRef<qCLocalText>;

@@ -130,12 +130,35 @@ TEST(LocalTextFiles, AFamilyReadsInItsSlotsLanguage)
     DestroyLanguageSlots();
     AddLanguageSlot("SYS"_qs, qLanguageEN);
     {
+        CLogCapture log;
         qCLocalText english;
         ASSERT_TRUE(english.LoadFile(path)) << "no GAM slot: SYS, and no English file";
         EXPECT_EQ(english.m_sSlot, qCTString<>("SYS"_qs));
         EXPECT_EQ(english.m_uLanguage, u32(qLanguageEN));
         EXPECT_EQ(english.GetSentence(1), qCTString<>("No!"_qs)) << "the raw text stands in";
+        ASSERT_TRUE(english.LoadFile(path));
+        size_t said = 0;
+        for (const auto& line : log.Lines())
+            said += line.m_sText.find("Menu~GAM.csv.LangEN for this language") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(said, 1u) << "the missing language file is named once\n" << log.Text();
     }
+    // A folder or a zeroed file in the language file's place is refused, naming what is at fault.
+    std::filesystem::create_directory(folder + "/Menu~GAM.csv.LangEN");
+    {
+        CLogCapture log;
+        qCLocalText english;
+        EXPECT_FALSE(english.LoadFile(path));
+        EXPECT_TRUE(log.Contains({"Menu~GAM.csv.LangEN", "cannot be opened"}, qSLogLevel::Error)) << log.Text();
+    }
+    std::filesystem::remove(folder + "/Menu~GAM.csv.LangEN");
+    write("Menu~GAM.csv.LangEN", SBytes{std::vector<u8>(256, 0)});
+    {
+        CLogCapture log;
+        qCLocalText english;
+        EXPECT_FALSE(english.LoadFile(path));
+        EXPECT_TRUE(log.Contains({"Menu~GAM.csv.LangEN", "damaged"}, qSLogLevel::Error)) << log.Text();
+    }
+    std::filesystem::remove(folder + "/Menu~GAM.csv.LangEN");
     AddLanguageSlot("GAM"_qs, qLanguageFR);
     {
         qCLocalText french;
