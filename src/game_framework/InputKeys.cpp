@@ -64,7 +64,7 @@ SKeyNames MakeNames()
     }
     for (u32 i = 0; i < 12; ++i)
     {
-        const std::string f = "F" + std::to_string(i + 1);
+        const std::string f = std::string(1, 'F').append(std::to_string(i + 1));
         Set(n, 47 + i, f, "KEY_" + f, f, 112 + i);
     }
     struct SFixed

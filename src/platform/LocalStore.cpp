@@ -200,7 +200,9 @@ void qCLocalStore::Load()
     m_vEntries.clear();
     for (u32 n = 1; n <= kMaxSetAsideCopies; ++n)
     {
-        const std::string bad = m_sFilePath + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string bad = m_sFilePath + ".bad";
+        if (n != 1)
+            bad.append(1, '.').append(std::to_string(n));
         if (MovePlatformFile(m_sFilePath.c_str(), bad.c_str()))
         {
             m_sSetAsidePath = bad;

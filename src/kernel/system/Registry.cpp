@@ -13,6 +13,7 @@ namespace
 {
 constexpr const char* kRegistryFolder = "/Lumeth";
 constexpr const char* kRegistryFileName = "/Registry.ini";
+// One character: MakeKey assigns it as one.
 constexpr const char* kUnnamedValue = "@";
 // The ini reader takes lines of at most this many characters.
 constexpr size_t kMaxLineLength = 500;
@@ -46,7 +47,7 @@ bool MakeKey(const char* valueName, std::string& out)
 {
     if (!valueName || !*valueName)
     {
-        out = kUnnamedValue;
+        out.assign(1, kUnnamedValue[0]);
         return true;
     }
     const size_t n = std::strlen(valueName);

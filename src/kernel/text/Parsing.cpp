@@ -56,7 +56,7 @@ u32 FormatInto(qChar* buffer, i32 size, const char* format, va_list args, bool& 
     cut = false;
     va_list attempt;
     va_copy(attempt, args);
-    const int n = std::vsnprintf(size > 0 ? buffer : nullptr, size > 0 ? size_t(size) : 0, format, attempt);
+    const int n = size > 0 ? std::vsnprintf(buffer, size_t(size), format, attempt) : std::vsnprintf(nullptr, 0, format, attempt);
     va_end(attempt);
     if (n < 0)
     {

@@ -345,7 +345,7 @@ i32 qSUnicode::GetLatin1CharCount(u32 codePoint)
 
 bool qSUnicode::AppendLatin1(u32 codePoint, qCTString<qChar>& out)
 {
-    char form[5];
+    char form[5] = {};
     const i32 n = Latin1Form(codePoint, form);
     if (n < 0)
         return false;
