@@ -11,6 +11,7 @@
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/menus/TkRootGs.h"
+#include "app/Engine.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
@@ -1028,10 +1029,14 @@ void qCTkGameScene::PublishDifficulty()
 
 void qCTkGameScene::RequestSave(u32 reason)
 {
-    char line[160];
-    std::snprintf(line, sizeof(line), "%s\t| Save Requested - REASON : %s", std::to_string(m_vSaveLog.size()).c_str(),
-                  qSTkEnumTables::GetSaveReasonName(reason));
-    m_vSaveLog.emplace_back(line);
+    if (HasDeveloperFeatures())
+    {
+        const i32 frame = qIEngine::GetInstance() ? qIEngine::GetInstance()->GetFrameCounter() : 0;
+        char line[160];
+        std::snprintf(line, sizeof(line), "%d\t| Save Requested - REASON : %s", frame,
+                      qSTkEnumTables::GetSaveReasonName(reason));
+        m_vSaveLog.emplace_back(line);
+    }
     qLogInfo("Game: save requested, reason \"%s\"", qSTkEnumTables::GetSaveReasonName(reason));
     m_bSaveRequested = true;
 }
@@ -1216,9 +1221,23 @@ void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
 
 void qCTkGameScene::ProgressAchievement(u32 achievement)
 {
-    if (achievement < 28)
-        ++m_auAchievementProgress[achievement];
-    AddAchievementProgress(achievement, 1.0f);
+    const qSTkAchievementInfo* info = qSTkAchievement::GetInfo(achievement);
+    if (!info)
+        return;
+    ++m_auAchievementProgress[achievement];
+    // The progression takes only the step of the achievement's own kind.
+    switch (info->m_uKind)
+    {
+    case qSTkAchievement::KindUnlock:
+        UnlockAchievement(achievement);
+        break;
+    case qSTkAchievement::KindProgress:
+        AddAchievementProgress(achievement, 1.0f);
+        break;
+    default:
+        IncrementAchievementCounter(achievement);
+        break;
+    }
 }
 
 void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
@@ -1310,7 +1329,6 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         if (digit >= '1' && digit <= '3' && m_pProgressionContext && m_pProgressionContext->SetTrioFlag(u32(digit - '1')))
         {
             ProgressAchievement(27);
-            UnlockAchievement(27);
         }
         return;
     }

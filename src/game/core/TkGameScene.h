@@ -330,6 +330,8 @@ public:
     void IncrementAchievementCounter(u32 index);
     f32 GetAchievementValue(u32 index, f32 fallback) const;
     void SetAchievementCounter(u32 index, i32 count);
+    // One step of the achievement's own kind: an unlock, 1.0 of progress or one count.
+    void ProgressAchievement(u32 achievement);
     qCTkAchievementProgression* GetAchievementProgression() const;
 
     // The engine has no debug switch of its own yet: the developer features (debug lines,
@@ -527,7 +529,6 @@ private:
     // The game's loading screen at once over black, without its gauge (a respawn's restart).
     void ShowLevelLoadingAtOnce();
     bool IsRootStateOnStack() const;
-    void ProgressAchievement(u32 achievement);
     void RestartForRespawn();
     void FinishRespawn();
     void UpdateRespawn(f32 dt);

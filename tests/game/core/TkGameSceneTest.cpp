@@ -4,6 +4,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 
+#include "app/Engine.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/menus/TkRootGs.h"
@@ -12,6 +13,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/progression/TkPlayerProfile.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -121,15 +123,28 @@ TEST_F(TkGameSceneTest, LevelRequestsNeedTheRootStateSettingsAndAStream)
     EXPECT_FALSE(Scene().IsVillainLevelUndetected());
     Scene().OnLevelEvent("END_MVK_LEVEL"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(21), 0u);
+    ASSERT_NE(Scene().GetAchievementProgression(), nullptr);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(21));
+    // Undetected to the end: the unlock achievement is reached.
+    Scene().RequestLevel(12);
+    Scene().OnLevelEvent("END_MVK_LEVEL"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(21), 1u);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(21));
     Scene().SetRootSettings(nullptr);
 }
 
 TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
 {
+    // The save log is a developer feature; its lines start with the engine's frame number.
+    Scene().RequestSave(qCTkGameScene::SaveCheckpoint);
+    EXPECT_TRUE(Scene().GetSaveLog().empty());
+    qCTkGameScene::SetDeveloperFeatures(true);
     Scene().RequestSave(qCTkGameScene::SaveForced);
+    qCTkGameScene::SetDeveloperFeatures(false);
     ASSERT_TRUE(Scene().IsSaveRequested());
     ASSERT_EQ(Scene().GetSaveLog().size(), 1u);
-    EXPECT_NE(Scene().GetSaveLog()[0].find("\t| Save Requested - REASON : Forced Save"), std::string::npos);
+    const i32 frame = qIEngine::GetInstance() ? qIEngine::GetInstance()->GetFrameCounter() : 0;
+    EXPECT_EQ(Scene().GetSaveLog()[0], std::to_string(frame) + "\t| Save Requested - REASON : Forced Save");
     // A level is loading: the request stays for the next frame; the cooldown starts anyway.
     Scene().GetMasterLevelRequestedListeners().Invoke(nullptr);
     ASSERT_TRUE(Scene().AreLevelsLoading());
@@ -148,10 +163,13 @@ TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
 
 TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
 {
+    ASSERT_NE(Scene().GetAchievementProgression(), nullptr);
     for (int i = 0; i < 2; ++i)
         Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(20), 0u);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(20));
     Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(20)) << "an unlock achievement";
     Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(20), 2u);
     Scene().ResetEventCounter();
@@ -164,9 +182,13 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     Scene().OnLevelEvent("WAKE_SLEEPY_3"_qs);
     Scene().OnLevelEvent("WAKE_SLEEPY_4"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(27), 0u);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(27));
     Scene().OnLevelEvent("WAKE_SLEEPY_2"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(27), 1u);
-    // A village sub-zone heals at the root settings' step count and asks for one save.
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(27));
+    // A village sub-zone heals at the root settings' step count and asks for one save (the save
+    // log shows it to developers).
+    qCTkGameScene::SetDeveloperFeatures(true);
     qCTkRootSettingsGo settings;
     settings.m_aVillageZoneHealSteps[1] = 2;
     Scene().SetRootSettings(&settings);
@@ -180,6 +202,7 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     Scene().OnLevelEvent("VILLAGE_CORRUPTION_5"_qs);
     EXPECT_EQ(Scene().GetSaveLog().size(), saves);
     Scene().SetRootSettings(nullptr);
+    qCTkGameScene::SetDeveloperFeatures(false);
 
     Scene().StartDeathTimer();
     EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), 5.0f);
