@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "kernel/system/Process.h"
 #include "cameras/CameraSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -1004,11 +1005,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     m_fLevelTime = 0.0;
     qLogInfo("Game: level set of level %u applied", m_uCurrentLevel);
     RefreshHud();
-    if (m_pLodContext)
-    {
-        m_pLodContext->ForceFullUpdate();
-        m_pLodContext->Update();
-    }
+    SnapCameraBehindPlayer();
     m_bFirstStart = false;
 }
 
@@ -1039,6 +1036,11 @@ void qCTkGameScene::RequestSave(u32 reason)
     }
     qLogInfo("Game: save requested, reason \"%s\"", qSTkEnumTables::GetSaveReasonName(reason));
     m_bSaveRequested = true;
+}
+
+void qCTkGameScene::NoteSaveFileSwitch(const qCTStringRef<qChar>& saveName)
+{
+    m_vSaveLog.emplace_back("Switch save file " + std::string(saveName.GetData() ? saveName.GetData() : "", saveName.GetLength()));
 }
 
 void qCTkGameScene::PerformPendingSave()
@@ -1405,7 +1407,24 @@ void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
 void qCTkGameScene::_OnPlayerTeleported(qCEntity* entity)
 {
     (void)entity;
-    // The game camera snaps behind the player once the game cameras exist; the LOD catches up now.
+    SnapCameraBehindPlayer();
+}
+
+void qCTkGameScene::SnapCameraBehindPlayer()
+{
+    // The game camera starts over behind the player, with no blend from where it was; the LOD
+    // catches up with the new place at once.
+    if (m_pCameraContext)
+        m_pCameraContext->ResetBlend();
+    if (qCTkCameraTpsGo* camera = qCTkCameraTpsGo::FindActive(this))
+    {
+        qCVec3 direction;
+        const bool directed = m_bHasCameraDirection && GetCameraDirection(direction);
+        camera->Reset(true, directed ? &direction : nullptr);
+        const qCVec3 eye = camera->GetWorldPosition();
+        qLogInfo("Game: camera placed behind the player at (%.2f, %.2f, %.2f)", f64(eye.m_fX), f64(eye.m_fY),
+                 f64(eye.m_fZ));
+    }
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();

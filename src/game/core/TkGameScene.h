@@ -186,6 +186,10 @@ public:
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // The active third-person camera placed behind the player (along the forced camera direction
+    // when one is set) with no blend, and the LOD brought up to date; after a teleport and when a
+    // level set was applied.
+    void SnapCameraBehindPlayer();
     // The cheat teleport: a ray through the cursor (pixels of a width x height window, y down)
     // from the near to the far depth of the camera is cast into the physics world, and the player
     // goes to the closest hit, facing as before. Whether it moved.
@@ -257,6 +261,8 @@ public:
     bool IsSaveRequested() const { return m_bSaveRequested; }
     f32 GetCheckpointCooldownLeft() const { return m_fCheckpointCooldown; }
     const std::vector<std::string>& GetSaveLog() const { return m_vSaveLog; }
+    // Notes in the save log that play goes on from another save file.
+    void NoteSaveFileSwitch(const qCTStringRef<qChar>& saveName);
 
     // The named level events of level data; display requests go to the HUD.
     void OnLevelEvent(const qCTStringRef<qChar>& name);

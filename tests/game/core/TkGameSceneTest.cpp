@@ -5,15 +5,19 @@
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "app/Engine.h"
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/menus/TkRootGs.h"
+#include "game/cameras/TkCameraTps.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/progression/TkPlayerProfile.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/PosRotGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -145,6 +149,8 @@ TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
     ASSERT_EQ(Scene().GetSaveLog().size(), 1u);
     const i32 frame = qIEngine::GetInstance() ? qIEngine::GetInstance()->GetFrameCounter() : 0;
     EXPECT_EQ(Scene().GetSaveLog()[0], std::to_string(frame) + "\t| Save Requested - REASON : Forced Save");
+    Scene().NoteSaveFileSwitch("Slot_2.sav"_qs);
+    EXPECT_EQ(Scene().GetSaveLog().back(), "Switch save file Slot_2.sav");
     // A level is loading: the request stays for the next frame; the cooldown starts anyway.
     Scene().GetMasterLevelRequestedListeners().Invoke(nullptr);
     ASSERT_TRUE(Scene().AreLevelsLoading());
@@ -315,4 +321,32 @@ TEST_F(TkGameSceneTest, EachUpdateHandsTheActiveWindToTheGamePipeline)
     // Another pipeline class on the main view is left alone.
     SetMainViewPipeline(previous);
     Scene().Update(qSTime{0.02f, 1.0f});
+}
+
+// After a teleport or a new level set the game camera starts over behind the player, wherever it
+// was, and no blend carries it from there.
+TEST_F(TkGameSceneTest, TheCameraSnapsBehindThePlayer)
+{
+    qCCameraSceneContext* cameras = Scene().GetCameraSceneContext();
+    ASSERT_NE(cameras, nullptr);
+    Scene().SnapCameraBehindPlayer(); // no third-person camera: nothing to place
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    level.AddGameObject(camera);
+    qCPosRotGo target;
+    target.SetWorldPosition(qCVec3(10.0f, 0.0f, 0.0f));
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    cameras->RequestCamera(camera);
+    cameras->_ClearCurrentCamera(qSTime());
+    ASSERT_EQ(qCTkCameraTpsGo::FindActive(&Scene()), camera);
+    camera->SetWorldPosition(qCVec3(-50.0f, 3.0f, 40.0f));
+    Scene().SnapCameraBehindPlayer();
+    const qCVec3 offset = camera->GetWorldPosition() - target.GetWorldPosition();
+    EXPECT_LT(offset.GetNorm(), camera->m_fMaxDistance + 1.0f);
+    EXPECT_LT(offset.m_fZ, 0.0f) << "behind the target, which faces +z";
+    EXPECT_TRUE(cameras->IsSnapping());
+    EXPECT_FALSE(cameras->IsBlending());
+    cameras->UnbindCamera(camera);
+    camera->m_pTargetObject = nullptr;
 }
