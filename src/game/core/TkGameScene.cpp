@@ -1017,6 +1017,15 @@ void qCTkGameScene::SetDifficulty(u32 difficulty)
     PublishDifficulty();
 }
 
+void qCTkGameScene::ApplyDifficulty()
+{
+    m_uLowestDifficulty = m_uDifficulty;
+    if (m_pCollectibleContext)
+        m_pCollectibleContext->Refresh();
+    if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
+        data->m_oPlayerProgression.m_eDifficulty = m_uDifficulty;
+}
+
 void qCTkGameScene::PublishDifficulty()
 {
     SetGlobalValue(ValueIsEasy, qCEntityValueUnion(m_uDifficulty == 0));

@@ -239,6 +239,9 @@ public:
     // Stores it, keeps the lowest, tells the difficulty listeners, then publishes "Is Easy" to
     // "Is Hard".
     void SetDifficulty(u32 difficulty);
+    // The difficulty chosen becomes the save's: the lowest difficulty follows it, the collectibles
+    // refresh and the current slot's save data records it.
+    void ApplyDifficulty();
     u32 GetDifficulty() const { return m_uDifficulty; }
     using DifficultyListeners = qCDelegateList<void()>;
     DifficultyListeners& GetDifficultyListeners() { return m_oDifficultyListeners; }

@@ -16,6 +16,8 @@
 #include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/progression/TkPlayerProfile.h"
+#include "game/progression/TkPlayerSaveData.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/system/LogTestSupport.h"
@@ -97,6 +99,13 @@ TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
     EXPECT_EQ(Scene().GetDifficulty(), 2u);
     EXPECT_EQ(Scene().GetLowestDifficulty(), 0u);
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
+    // Applied, the difficulty becomes the save's and its lowest.
+    Scene().ApplyDifficulty();
+    EXPECT_EQ(Scene().GetLowestDifficulty(), 2u);
+    const qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    ASSERT_NE(saves->GetSaveData(saves->GetCurrentSlot()), nullptr);
+    EXPECT_EQ(saves->GetSaveData(saves->GetCurrentSlot())->m_oPlayerProgression.m_eDifficulty, 2u);
 }
 
 TEST_F(TkGameSceneTest, LevelRequestsNeedTheRootStateSettingsAndAStream)
