@@ -334,6 +334,7 @@ void qIEngine::Frame()
     if (elapsed < 0)
         elapsed = 0;
     m_iTotalTime += elapsed;
+    ++m_iFrameCounter;
     m_oTime.m_fElapsed = f32(f64(elapsed) * 0.000001);
     m_oTime.m_fTotal = f32(f64(m_iTotalTime) * 0.000001);
 

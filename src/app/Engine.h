@@ -275,6 +275,8 @@ public:
     i64 GetFixedFrameTime() const { return m_iFixedFrameTime; }
     // Microseconds every frame sleeps after its work (the "-framedelay=" switch); 0: none.
     void SetFrameDelay(i64 microseconds) { m_iFrameDelay = microseconds > 0 ? microseconds : 0; }
+    // The running frame number, for debug log lines.
+    i32 GetFrameCounter() const { return m_iFrameCounter; }
     // The next frame's windows are not rendered.
     void SkipNextRender() { m_bSkipNextRender = true; }
     bool m_bSimulateLowFps = false;
@@ -369,6 +371,7 @@ protected:
     i64 m_iTotalTime = 0;
     i64 m_iFixedFrameTime = 0;
     i64 m_iFrameDelay = 0;
+    i32 m_iFrameCounter = 0;
     qSTime m_oTime;
     qSEngineClock m_oClock;
 

@@ -421,7 +421,7 @@ const qSEngineGameCalls kGameCalls{
     // The main window's view gets the game's pipeline, which is handed the cameras (mode 0).
     [](qIGame* game, qIRenderWindow* mainWindow) { game->CreateRenderPipeline(mainWindow->GetRenderView(), 0); },
     nullptr,
-    [](const qIGame* game) { return game->GetGameName(); },
+    [](const qIGame* game) { return game->GetApplicationName(); },
     [](qIGame* game) { game->StartPlay(EngineTime()); },
     [](qIGame* game) { game->Start(); },
     [](qIGame* game, qIGameState* state) { game->PushState(EngineTime(), state); },

@@ -57,6 +57,8 @@ public:
     virtual const char* GetClassInfix() const { return ""; }
     virtual const char* GetGameName() const { return "IGame"; }
     virtual const char* GetGameTitle() const { return "Game interface"; }
+    // The application name used when the application settings give none.
+    virtual const char* GetApplicationName() const { return GetGameName(); }
     // The game name followed by "Resources\".
     virtual qCTString<qChar> GetResourcesFolder() const;
     virtual void StartPlay(const qSTime& time);

@@ -224,6 +224,8 @@ public:
     bool IsLoadFinished() const { return m_eReadState == SaveState_Succeeded || m_eReadState == SaveState_Failed; }
     bool IsIdle() const { return m_eReadState == SaveState_Available && m_eWriteState == SaveState_Available; }
     bool IsInitialized() const { return m_bInitialized; }
+    // The game clears it when it stops.
+    void ClearInitialized() { m_bInitialized = false; }
     bool IsDelayedStart() const { return m_bDelayedStart; }
     void SetBackupEnabled(bool enabled) { m_bBackupEnabled = enabled; }
     bool IsBackupEnabled() const { return m_bBackupEnabled; }

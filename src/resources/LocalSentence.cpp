@@ -23,6 +23,8 @@ const qCTString<>& EmptyText()
 } // namespace
 
 Q_META_CLASS_REGISTER(qCLocalSentence, qCNullClass, MetaClassOption_ValueType, &FillLocalSentence)
+Q_META_CLASS_REGISTER(qCLocalSentencesSetItem, qCNullClass, MetaClassOption_ValueType, nullptr)
+Q_META_CLASS_REGISTER(qCLocalSentencesSet, qCNullClass, MetaClassOption_ValueType, &FillLocalSentence)
 
 void SetLocalTextResolver(qILocalTextResolver* resolver)
 {
@@ -47,6 +49,12 @@ bool IsTextChangeTracking()
 const qCTString<>& GetLocalSentenceNotLoadedText()
 {
     static const qCTString<> s_Text("<local sentence text not loaded>"_qs);
+    return s_Text;
+}
+
+const qCTString<>& GetLocalSentenceIndexInvalidText()
+{
+    static const qCTString<> s_Text("<local sentence index invalid>"_qs);
     return s_Text;
 }
 
@@ -172,6 +180,56 @@ void qCLocalSentence::RefreshIndex()
         m_iIndex = found;
 }
 
+void qCLocalSentence::SetSentenceId(const qCTStringRef<>& id)
+{
+    if (m_sId == id)
+        return;
+    m_sId = id;
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (!m_pText.Get() || !resolver)
+        return;
+    if (m_sId.IsEmpty())
+        m_iIndex = -1;
+    else if (m_iIndex != -1)
+        m_iIndex = resolver->FindSentence(m_pText.Get(), m_sId);
+}
+
+bool qCLocalSentence::SetSentenceIdByPrefix(const qCTStringRef<>& prefix)
+{
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    const i32 found = m_pText.Get() && resolver ? resolver->FindSentenceByPrefix(m_pText.Get(), qCTString<>(prefix)) : -1;
+    const qCTString<>* id = found != -1 ? resolver->GetSentenceId(m_pText.Get(), u32(found)) : nullptr;
+    if (!id)
+    {
+        m_sId.Clear();
+        return false;
+    }
+    m_iIndex = found;
+    m_sId = *id;
+    return true;
+}
+
+void qCLocalSentence::GetShortText(qCTString<>& out) const
+{
+    constexpr u32 kShortLength = 20;
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    const qCTString<>& text = m_iIndex == -1                 ? GetLocalSentenceIndexInvalidText()
+                              : !m_pText.Get() || !resolver ? GetLocalSentenceNotLoadedText()
+                                                            : resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
+    // Counts UTF-8 characters by their lead bytes; the cut falls before the 21st.
+    const char* bytes = text.CStr();
+    const u32 length = text.GetLength();
+    u32 characters = 0;
+    for (u32 i = 0; i < length; ++i)
+        if ((u8(bytes[i]) & 0xC0) != 0x80 && ++characters > kShortLength)
+        {
+            out = qCTStringRef<>(bytes, i);
+            out.Append("...");
+            return;
+        }
+    out = text;
+}
+
 const qCTString<>& qCLocalSentence::GetText() const
 {
     if (m_iIndex == -1 || m_oText.IsEmpty())
@@ -251,4 +309,98 @@ bool qCLocalSentence::Serialize(qISerializer& s)
     if (!saving && version < 2)
         MakeAscii(m_sId);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCLocalSentencesSet::qCLocalSentencesSet(const qCLocalSentencesSet& other)
+    : m_oText(other.m_oText), m_vItems(other.m_vItems)
+{
+    for (u32 i = 0; i < m_vItems.GetCount(); ++i)
+        m_vItems[i].m_pOwner = this;
+}
+
+qCLocalSentencesSet& qCLocalSentencesSet::operator=(const qCLocalSentencesSet& other)
+{
+    if (this == &other)
+        return *this;
+    m_pText.Release();
+    m_oText = other.m_oText;
+    m_vItems = other.m_vItems;
+    for (u32 i = 0; i < m_vItems.GetCount(); ++i)
+        m_vItems[i].m_pOwner = this;
+    return *this;
+}
+
+bool qCLocalSentencesSet::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    u32 version = kVersion;
+    if (!s.SerializeUInt(version, ""))
+        return false;
+    if (!saving)
+        m_pText.Release();
+    if (!m_oText.Serialize(s))
+        return false;
+    // Each item: its version (1, not checked on reading), index and id.
+    if (!SerializeVectorWith(s, m_vItems, [](qISerializer& ser, qCLocalSentencesSetItem& item, const char* label) {
+            u32 itemVersion = 1;
+            return ser.SerializeUInt(itemVersion, label) && ser.SerializeInt(item.m_iIndex, "") &&
+                   ser.SerializeString(item.m_sId, "");
+        }))
+        return false;
+    for (u32 i = 0; i < m_vItems.GetCount(); ++i)
+        m_vItems[i].m_pOwner = this;
+    return true;
+}
+
+void qCLocalSentencesSet::RefreshIndices()
+{
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (!resolver || m_oText.IsEmpty())
+        return;
+    if (!m_pText.Get())
+        m_oText.Resolve(resolver->GetTextClass(), m_pText, nullptr);
+    if (!m_pText.Get())
+        return;
+    for (u32 i = 0; i < m_vItems.GetCount(); ++i)
+    {
+        qCLocalSentencesSetItem& item = m_vItems[i];
+        const i32 found = item.m_sId.IsEmpty() ? -1 : resolver->FindSentence(m_pText.Get(), item.m_sId);
+        if (found != -1 && found != item.m_iIndex)
+            item.m_iIndex = found;
+    }
+}
+
+const qCTString<>* qCLocalSentencesSet::CheckItem(u32 item) const
+{
+    if (item >= m_vItems.GetCount() || m_vItems[item].m_iIndex == -1)
+        return &GetLocalSentenceIndexInvalidText();
+    if (!m_pText.Get() || !g_pLocalTextResolver)
+        return &GetLocalSentenceNotLoadedText();
+    return nullptr;
+}
+
+const qCTString<>& qCLocalSentencesSet::GetText(u32 item) const
+{
+    if (const qCTString<>* placeholder = CheckItem(item))
+        return *placeholder;
+    return g_pLocalTextResolver->GetSentence(m_pText.Get(), u32(m_vItems[item].m_iIndex));
+}
+
+const qCTString<>& qCLocalSentencesSet::GetId(u32 item) const
+{
+    if (const qCTString<>* placeholder = CheckItem(item))
+        return *placeholder;
+    const qCTString<>* id = g_pLocalTextResolver->GetSentenceId(m_pText.Get(), u32(m_vItems[item].m_iIndex));
+    return id ? *id : m_vItems[item].m_sId;
+}
+
+const qCTString<>& qCLocalSentencesSet::GetRandomText()
+{
+    m_uSeed = m_uSeed * 214013u + 2531011u;
+    // An empty set draws no item: the placeholder of a missing one.
+    if (m_vItems.IsEmpty())
+        return GetLocalSentenceIndexInvalidText();
+    return GetText(((m_uSeed >> 16) & 0x7FFFu) % m_vItems.GetCount());
 }

@@ -4,6 +4,7 @@
 // sentence reads as not loaded.
 #pragma once
 
+#include "kernel/containers/Vector.h"
 #include "resources/Resource.h"
 #include "resources/ResourceRef.h"
 
@@ -22,6 +23,13 @@ public:
     // The text shown for a sentence below GetSentenceCount, or for any sentence of a text
     // loaded as default.
     virtual const qCTString<>& GetSentence(qIResource* text, u32 index) const = 0;
+    // The index of the first sentence whose id begins with prefix, -1 when none.
+    virtual i32 FindSentenceByPrefix(qIResource* text, const qCTString<>& prefix) const
+    {
+        (void)text;
+        (void)prefix;
+        return -1;
+    }
     // A text whose load failed: it holds no sentences and shows one placeholder for every index.
     virtual bool IsLoadedAsDefault(qIResource* text) const
     {
@@ -73,6 +81,12 @@ public:
     void ReleaseResource();
     // Index from the id when the text knows it; an unknown id keeps the index.
     void RefreshIndex();
+    // A new id; with a text held, an empty id clears the index and another one looks itself up
+    // unless the index is already -1 (RefreshIndex finds it then).
+    void SetSentenceId(const qCTStringRef<>& id);
+    // The first sentence of the held text whose id begins with prefix: its id and index, true;
+    // false with the id emptied when none does or no text is held.
+    bool SetSentenceIdByPrefix(const qCTStringRef<>& prefix);
 
     // Called after each reload of the held text heard with tracking on, once the index is
     // refreshed; a null function clears it.
@@ -91,6 +105,9 @@ public:
     // sentence of the text.
     const qCTString<>& GetText() const;
     qIResource* GetTextResource() const { return m_pText.Get(); }
+    // The text cut to its first 20 characters (UTF-8 characters count as one) followed by "...",
+    // whole when it is no longer; index -1 and a text not held take their placeholders.
+    void GetShortText(qCTString<>& out) const;
 
     // No reference and no id: most texts name no sentence.
     bool NamesNothing() const
@@ -133,3 +150,64 @@ private:
 
 // The placeholder of a sentence whose text is not held.
 const qCTString<>& GetLocalSentenceNotLoadedText();
+
+// The placeholder of a sentence without an index.
+const qCTString<>& GetLocalSentenceIndexInvalidText();
+
+class qCLocalSentencesSet;
+
+// One sentence of a set: its index in the set's text and its id.
+class qCLocalSentencesSetItem
+{
+    Q_META_VALUE_CLASS(qCLocalSentencesSetItem, 877u)
+
+public:
+    qCLocalSentencesSet* m_pOwner = nullptr; // set after loading
+    i32 m_iIndex = -1;
+    qCTString<> m_sId;
+};
+
+// The owner is the set, never the item itself.
+template <>
+struct qSIsRelocatable<qCLocalSentencesSetItem> : std::true_type
+{
+};
+
+// Several sentences of one text, for a line picked at random among them.
+class qCLocalSentencesSet
+{
+    Q_META_VALUE_CLASS(qCLocalSentencesSet, 876u)
+
+public:
+    static constexpr u32 kVersion = 1;
+
+    qCLocalSentencesSet() = default;
+    // The reference and the items; the copy resolves nothing.
+    qCLocalSentencesSet(const qCLocalSentencesSet& other);
+    qCLocalSentencesSet& operator=(const qCLocalSentencesSet& other);
+
+    // Version (1), reference, then the items as a vector (version, index, id each); the items'
+    // owner is the set after reading.
+    bool Serialize(qISerializer& s);
+    // Resolves the text, then each item with an id takes the index the text gives it (an unknown
+    // id keeps its index).
+    void RefreshIndices();
+    void ReleaseResource() { m_pText.Release(); }
+    u32 GetCount() const { return m_vItems.GetCount(); }
+    // As a sentence's: "<local sentence index invalid>" for an item without an index (or out of
+    // range), "<local sentence text not loaded>" without a text.
+    const qCTString<>& GetText(u32 item) const;
+    const qCTString<>& GetId(u32 item) const;
+    // The text of an item drawn with the runtime's generator (seed x 214013 + 2531011); the
+    // placeholder of a missing item when the set is empty.
+    const qCTString<>& GetRandomText();
+
+    qCResourceRef m_oText;
+    qCTVector<qCLocalSentencesSetItem> m_vItems;
+
+private:
+    const qCTString<>* CheckItem(u32 item) const;
+
+    qCTResourcePtr<qIResource> m_pText;
+    u32 m_uSeed = 1;
+};

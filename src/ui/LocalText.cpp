@@ -84,6 +84,10 @@ public:
     {
         return static_cast<qCLocalText*>(text)->GetSentence(index);
     }
+    i32 FindSentenceByPrefix(qIResource* text, const qCTString<>& prefix) const override
+    {
+        return static_cast<qCLocalText*>(text)->FindSentenceByPrefix(prefix);
+    }
     bool IsLoadedAsDefault(qIResource* text) const override
     {
         return static_cast<qCLocalText*>(text)->IsLoadedAsDefault();

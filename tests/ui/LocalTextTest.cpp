@@ -5,6 +5,8 @@
 #include "entity/EntityValue.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 #include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +226,130 @@ TEST_F(LocalTextResolverTest, TrackedSentencesRefreshAfterTheirTextReloads)
     DestroyLanguageSlots();
     if (hadSlots)
         LanguageSlotsHook(true);
+}
+
+namespace
+{
+// A text of five sentences in English: two chat lines, the 20- and 21-character edges of short
+// texts and one of 21 two-byte characters.
+class LocalSentenceOpsTest : public LocalTextResolverTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalTextResolverTest::SetUp();
+        const char* kAccents = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+                               "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+        Write("Root/Texts/Chat~GAM.csv", Family({"CHAT_HELLO", "CHAT_BYE", "TWENTY", "TWENTYONE", "ACCENTS"}));
+        Write("Root/Texts/Chat~GAM.csv.LangRAW", Family({"", "", "", "", ""}));
+        Write("Root/Texts/Chat~GAM.csv.LangEN",
+              Family({"Hello", "Bye", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstu", kAccents}));
+        m_bHadSlots = GetLanguageSlotCount() > 0;
+        DestroyLanguageSlots();
+        AddLanguageSlot("SYS"_qs, qLanguageEN);
+        AddLanguageSlot("GAM"_qs, qLanguageEN);
+    }
+    void TearDown() override
+    {
+        DestroyLanguageSlots();
+        if (m_bHadSlots)
+            LanguageSlotsHook(true);
+        LocalTextResolverTest::TearDown();
+    }
+    bool m_bHadSlots = false;
+};
+} // namespace
+
+TEST_F(LocalSentenceOpsTest, SentenceIdsShortTextsAndRandomLinesOfASet)
+{
+    qCLocalSentence sentence;
+    qCTString<> out;
+    // The placeholders are cut like any text.
+    sentence.GetShortText(out);
+    EXPECT_EQ(Str(out), "<local sentence inde...");
+    sentence.m_iIndex = 0;
+    sentence.GetShortText(out);
+    EXPECT_EQ(Str(out), "<local sentence text...");
+    sentence.Set("Texts"_qs, "Chat~GAM.csv"_qs, "CHAT_HELLO"_qs);
+    sentence.AcquireResource();
+    ASSERT_TRUE(sentence.IsTextLoaded());
+
+    // A new id looks itself up; an empty one clears the index, which the next id then leaves at -1.
+    sentence.SetSentenceId("CHAT_BYE"_qs);
+    EXPECT_EQ(sentence.m_iIndex, 1);
+    sentence.SetSentenceId(""_qs);
+    EXPECT_EQ(sentence.m_iIndex, -1);
+    sentence.SetSentenceId("TWENTY"_qs);
+    EXPECT_EQ(sentence.m_iIndex, -1);
+    sentence.RefreshIndex();
+    EXPECT_EQ(sentence.m_iIndex, 2);
+    ASSERT_TRUE(sentence.SetSentenceIdByPrefix("TWENTYO"_qs));
+    EXPECT_EQ(Str(sentence.m_sId), "TWENTYONE");
+    EXPECT_EQ(sentence.m_iIndex, 3);
+    EXPECT_FALSE(sentence.SetSentenceIdByPrefix("NONE_"_qs));
+    EXPECT_TRUE(sentence.m_sId.IsEmpty());
+
+    const struct
+    {
+        i32 m_iIndex;
+        const char* m_pShort;
+    } cases[] = {
+        {2, "abcdefghijklmnopqrst"},
+        {3, "abcdefghijklmnopqrst..."},
+        {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9..."},
+    };
+    for (const auto& c : cases)
+    {
+        sentence.m_iIndex = c.m_iIndex;
+        sentence.GetShortText(out);
+        EXPECT_EQ(Str(out), c.m_pShort) << c.m_iIndex;
+    }
+    sentence.ReleaseResource();
+
+    // A set: indices from the ids, placeholders, and random lines drawn with the runtime's
+    // generator (seed 1: 41, then 18467, 6334 ...).
+    qCLocalSentencesSet set;
+    EXPECT_EQ(Str(set.GetRandomText()), "<local sentence index invalid>") << "an empty set";
+    set.m_oText.Set("Texts"_qs, "Chat~GAM.csv"_qs);
+    for (const char* id : {"CHAT_HELLO", "CHAT_BYE"})
+    {
+        qCLocalSentencesSetItem item;
+        item.m_sId = qCTString<>(id);
+        set.m_vItems.Append(item);
+    }
+    EXPECT_EQ(Str(set.GetText(0)), "<local sentence index invalid>");
+    set.RefreshIndices();
+    EXPECT_EQ(Str(set.GetText(0)), "Hello");
+    EXPECT_EQ(Str(set.GetId(1)), "CHAT_BYE");
+    EXPECT_EQ(Str(set.GetText(2)), "<local sentence index invalid>");
+    qCLocalSentencesSet fresh(set);
+    fresh.RefreshIndices();
+    std::string drawn;
+    for (int i = 0; i < 3; ++i)
+        drawn += Str(fresh.GetRandomText()) + " ";
+    // 41 % 2, 18467 % 2, 6334 % 2; the empty draw above advanced only the first set's seed.
+    EXPECT_EQ(drawn, "Bye Bye Hello ");
+    set.ReleaseResource();
+    fresh.ReleaseResource();
+}
+
+TEST(LocalSentencesSet, ClassesAreFoundByTheirTypeIds)
+{
+    EnsureMetaStarted();
+    const struct
+    {
+        u32 m_uTypeId;
+        const char* m_pName;
+        const char* m_pLabel;
+    } cases[] = {{876u, "qCLocalSentencesSet", "Local sentence"},
+                 {877u, "qCLocalSentencesSetItem", ""},
+                 {1940661u, "qCLocalizationApplicationSettingsSection", "Localization"}};
+    for (const auto& c : cases)
+    {
+        const qIMetaClass* meta = FindMetaClassById(c.m_uTypeId, false);
+        ASSERT_NE(meta, nullptr) << c.m_pName;
+        EXPECT_EQ(Str(meta->GetName()), c.m_pName);
+        EXPECT_EQ(Str(meta->GetLabel()), c.m_pLabel);
+    }
 }

@@ -203,6 +203,12 @@ void qCTkGame::CollectGameOverHints(qCTVector<u32>& out)
     qSTkTextKeys::CollectGameOverHints(m_aTexts[TextGameOver].Get(), scene ? scene->GetCurrentLevel() : 22u, out);
 }
 
+void qCTkGame::PopAllStates(const qSTime& time)
+{
+    GetSavesManager().ClearInitialized();
+    qIGame::PopAllStates(time);
+}
+
 void qCTkGame::StopPlay(const qSTime& time)
 {
     for (qCLocalTextRef& text : m_aTexts)

@@ -62,6 +62,9 @@ public:
     const char* GetClassInfix() const override { return "Tk"; }
     const char* GetGameName() const override { return "Tiklins"; }
     const char* GetGameTitle() const override { return "Tiklins game"; }
+    const char* GetApplicationName() const override { return "qTiklinsGame"; }
+    // The saves manager is no longer enabled, then every state leaves the stack.
+    void PopAllStates(const qSTime& time) override;
     qIMetaClass* GetRenderPipelineClass() const override;
     // The main view's pipeline, made through GetRenderPipelineClass and set up on view (a
     // qCRenderView); mode 0 hands it the cameras. Its shader parameters are made in every mode

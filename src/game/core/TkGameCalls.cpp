@@ -350,21 +350,8 @@ bool qCTkProgressAchievementGameCall::Serialize(qISerializer& s)
 void qCTkProgressAchievementGameCall::Call()
 {
     qCTkGameScene* scene = GetTkGameCallScene(*this, "qCTkProgressAchievementGameCall");
-    const qSTkAchievementInfo* info = qSTkAchievement::GetInfo(u32(m_eAchievement));
-    if (!scene || !info)
-        return;
-    switch (info->m_uKind)
-    {
-    case qSTkAchievement::KindUnlock:
-        scene->UnlockAchievement(u32(m_eAchievement));
-        break;
-    case qSTkAchievement::KindProgress:
-        scene->AddAchievementProgress(u32(m_eAchievement), 1.0f);
-        break;
-    default:
-        scene->IncrementAchievementCounter(u32(m_eAchievement));
-        break;
-    }
+    if (scene)
+        scene->ProgressAchievement(u32(m_eAchievement));
 }
 
 bool qCTkUpgradeAvailableGameCall::Serialize(qISerializer& s)

@@ -5,12 +5,14 @@
 #include "app/CommandLine.h"
 #include "kernel/system/Process.h"
 #include "cameras/CameraSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/menus/TkRootGs.h"
+#include "app/Engine.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
@@ -1003,11 +1005,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     m_fLevelTime = 0.0;
     qLogInfo("Game: level set of level %u applied", m_uCurrentLevel);
     RefreshHud();
-    if (m_pLodContext)
-    {
-        m_pLodContext->ForceFullUpdate();
-        m_pLodContext->Update();
-    }
+    SnapCameraBehindPlayer();
     m_bFirstStart = false;
 }
 
@@ -1019,6 +1017,15 @@ void qCTkGameScene::SetDifficulty(u32 difficulty)
     PublishDifficulty();
 }
 
+void qCTkGameScene::ApplyDifficulty()
+{
+    m_uLowestDifficulty = m_uDifficulty;
+    if (m_pCollectibleContext)
+        m_pCollectibleContext->Refresh();
+    if (qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(m_pSavesContext->GetCurrentSlot()) : nullptr)
+        data->m_oPlayerProgression.m_eDifficulty = m_uDifficulty;
+}
+
 void qCTkGameScene::PublishDifficulty()
 {
     SetGlobalValue(ValueIsEasy, qCEntityValueUnion(m_uDifficulty == 0));
@@ -1028,12 +1035,21 @@ void qCTkGameScene::PublishDifficulty()
 
 void qCTkGameScene::RequestSave(u32 reason)
 {
-    char line[160];
-    std::snprintf(line, sizeof(line), "%s\t| Save Requested - REASON : %s", std::to_string(m_vSaveLog.size()).c_str(),
-                  qSTkEnumTables::GetSaveReasonName(reason));
-    m_vSaveLog.emplace_back(line);
+    if (HasDeveloperFeatures())
+    {
+        const i32 frame = qIEngine::GetInstance() ? qIEngine::GetInstance()->GetFrameCounter() : 0;
+        char line[160];
+        std::snprintf(line, sizeof(line), "%d\t| Save Requested - REASON : %s", frame,
+                      qSTkEnumTables::GetSaveReasonName(reason));
+        m_vSaveLog.emplace_back(line);
+    }
     qLogInfo("Game: save requested, reason \"%s\"", qSTkEnumTables::GetSaveReasonName(reason));
     m_bSaveRequested = true;
+}
+
+void qCTkGameScene::NoteSaveFileSwitch(const qCTStringRef<qChar>& saveName)
+{
+    m_vSaveLog.emplace_back("Switch save file " + std::string(saveName.GetData() ? saveName.GetData() : "", saveName.GetLength()));
 }
 
 void qCTkGameScene::PerformPendingSave()
@@ -1216,9 +1232,23 @@ void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
 
 void qCTkGameScene::ProgressAchievement(u32 achievement)
 {
-    if (achievement < 28)
-        ++m_auAchievementProgress[achievement];
-    AddAchievementProgress(achievement, 1.0f);
+    const qSTkAchievementInfo* info = qSTkAchievement::GetInfo(achievement);
+    if (!info)
+        return;
+    ++m_auAchievementProgress[achievement];
+    // The progression takes only the step of the achievement's own kind.
+    switch (info->m_uKind)
+    {
+    case qSTkAchievement::KindUnlock:
+        UnlockAchievement(achievement);
+        break;
+    case qSTkAchievement::KindProgress:
+        AddAchievementProgress(achievement, 1.0f);
+        break;
+    default:
+        IncrementAchievementCounter(achievement);
+        break;
+    }
 }
 
 void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
@@ -1310,7 +1340,6 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         if (digit >= '1' && digit <= '3' && m_pProgressionContext && m_pProgressionContext->SetTrioFlag(u32(digit - '1')))
         {
             ProgressAchievement(27);
-            UnlockAchievement(27);
         }
         return;
     }
@@ -1387,7 +1416,24 @@ void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
 void qCTkGameScene::_OnPlayerTeleported(qCEntity* entity)
 {
     (void)entity;
-    // The game camera snaps behind the player once the game cameras exist; the LOD catches up now.
+    SnapCameraBehindPlayer();
+}
+
+void qCTkGameScene::SnapCameraBehindPlayer()
+{
+    // The game camera starts over behind the player, with no blend from where it was; the LOD
+    // catches up with the new place at once.
+    if (m_pCameraContext)
+        m_pCameraContext->ResetBlend();
+    if (qCTkCameraTpsGo* camera = qCTkCameraTpsGo::FindActive(this))
+    {
+        qCVec3 direction;
+        const bool directed = m_bHasCameraDirection && GetCameraDirection(direction);
+        camera->Reset(true, directed ? &direction : nullptr);
+        const qCVec3 eye = camera->GetWorldPosition();
+        qLogInfo("Game: camera placed behind the player at (%.2f, %.2f, %.2f)", f64(eye.m_fX), f64(eye.m_fY),
+                 f64(eye.m_fZ));
+    }
     if (m_pLodContext)
     {
         m_pLodContext->ForceFullUpdate();

@@ -186,6 +186,10 @@ public:
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // The active third-person camera placed behind the player (along the forced camera direction
+    // when one is set) with no blend, and the LOD brought up to date; after a teleport and when a
+    // level set was applied.
+    void SnapCameraBehindPlayer();
     // The cheat teleport: a ray through the cursor (pixels of a width x height window, y down)
     // from the near to the far depth of the camera is cast into the physics world, and the player
     // goes to the closest hit, facing as before. Whether it moved.
@@ -235,6 +239,9 @@ public:
     // Stores it, keeps the lowest, tells the difficulty listeners, then publishes "Is Easy" to
     // "Is Hard".
     void SetDifficulty(u32 difficulty);
+    // The difficulty chosen becomes the save's: the lowest difficulty follows it, the collectibles
+    // refresh and the current slot's save data records it.
+    void ApplyDifficulty();
     u32 GetDifficulty() const { return m_uDifficulty; }
     using DifficultyListeners = qCDelegateList<void()>;
     DifficultyListeners& GetDifficultyListeners() { return m_oDifficultyListeners; }
@@ -257,6 +264,8 @@ public:
     bool IsSaveRequested() const { return m_bSaveRequested; }
     f32 GetCheckpointCooldownLeft() const { return m_fCheckpointCooldown; }
     const std::vector<std::string>& GetSaveLog() const { return m_vSaveLog; }
+    // Notes in the save log that play goes on from another save file.
+    void NoteSaveFileSwitch(const qCTStringRef<qChar>& saveName);
 
     // The named level events of level data; display requests go to the HUD.
     void OnLevelEvent(const qCTStringRef<qChar>& name);
@@ -330,6 +339,8 @@ public:
     void IncrementAchievementCounter(u32 index);
     f32 GetAchievementValue(u32 index, f32 fallback) const;
     void SetAchievementCounter(u32 index, i32 count);
+    // One step of the achievement's own kind: an unlock, 1.0 of progress or one count.
+    void ProgressAchievement(u32 achievement);
     qCTkAchievementProgression* GetAchievementProgression() const;
 
     // The engine has no debug switch of its own yet: the developer features (debug lines,
@@ -527,7 +538,6 @@ private:
     // The game's loading screen at once over black, without its gauge (a respawn's restart).
     void ShowLevelLoadingAtOnce();
     bool IsRootStateOnStack() const;
-    void ProgressAchievement(u32 achievement);
     void RestartForRespawn();
     void FinishRespawn();
     void UpdateRespawn(f32 dt);

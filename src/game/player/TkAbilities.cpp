@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCpnt3dNode.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -99,16 +100,27 @@ void qITkEntityCpntAbility::GetBarrelMatrix(qCMatrix4& out) const
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntAbilitiesManagerSettings::qCTkEntityCpntAbilitiesManagerSettings()
-    : m_oCapacity(this, TkIntValue(150), true), m_oTankEmpty(this), m_oFirstNode(this), m_oSecondNode(this)
+    : m_oEnergyEmptyCpntPicker(this)
+    , m_oAttachNode2Picker(this)
+    , m_oAttachNode1Picker(this)
+    , m_oMaxEnergyValuePicker(this, TkIntValue(150), true)
 {
 }
 
 bool qCTkEntityCpntAbilitiesManagerSettings::Serialize(qISerializer& s)
 {
-    return qIEntityCpntSettings::Serialize(s) && SerializeVector(s, m_vSelectable) && SerializeVector(s, m_vOthers) &&
-           s.SerializeObject(m_oCapacity, "") && s.SerializeObject(m_oTankEmpty, "") &&
-           s.SerializeFloat(m_fTankMark, "") && s.SerializeObject(m_oFirstNode, "") &&
-           s.SerializeObject(m_oSecondNode, "");
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    // Versions below 10 kept a word and two floats that nothing reads any more.
+    u32 droppedWord = 0;
+    f32 dropped = 0.0f;
+    return SerializeVector(s, m_vAbilityPickers) && (v < 4 || SerializeVector(s, m_vExtraAbilityPickers)) &&
+           (v >= 10 || s.SerializeUInt(droppedWord, "")) && (v < 6 || s.SerializeObject(m_oEnergyEmptyCpntPicker, "")) &&
+           (v < 7 || (s.SerializeObject(m_oAttachNode2Picker, "") && s.SerializeObject(m_oAttachNode1Picker, ""))) &&
+           (v < 8 || s.SerializeFloat(m_fMarkEnergy, "")) &&
+           (v >= 10 || (s.SerializeFloat(dropped, "") && s.SerializeFloat(dropped, ""))) &&
+           (v < 10 || s.SerializeObject(m_oMaxEnergyValuePicker, ""));
 }
 
 const qIMetaClass* qCTkEntityCpntAbilitiesManagerSettings::GetCpntMetaClass() const
@@ -119,14 +131,21 @@ const qIMetaClass* qCTkEntityCpntAbilitiesManagerSettings::GetCpntMetaClass() co
 void qCTkEntityCpntAbilitiesManagerSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    for (qCTVector<qCEntityCpntPicker>* list : {&m_vSelectable, &m_vOthers})
+    for (qCTVector<qCEntityCpntPicker>* list : {&m_vAbilityPickers, &m_vExtraAbilityPickers})
         for (u32 i = 0; i < list->GetCount(); ++i)
         {
             (*list)[i].m_pOwner = this;
             (*list)[i].m_pRequiredClass = qITkEntityCpntAbility::s_pMetaClass;
         }
-    m_oFirstNode.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
-    m_oSecondNode.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
+    m_oAttachNode1Picker.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
+    m_oAttachNode2Picker.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
+    m_oMaxEnergyValuePicker.AcquireValueResources();
+}
+
+void qCTkEntityCpntAbilitiesManagerSettings::UnloadResources()
+{
+    m_oMaxEnergyValuePicker.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 // The copy keeps the state and selection; links and listeners are the copy's own.
@@ -148,16 +167,16 @@ void qCTkEntityCpntAbilitiesManager::ResolveLinks()
     const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
     if (!settings || !m_pEntity)
         return;
-    for (u32 i = 0; i < settings->m_vSelectable.GetCount(); ++i)
+    for (u32 i = 0; i < settings->m_vAbilityPickers.GetCount(); ++i)
         m_vpSelectable.Append(static_cast<qITkEntityCpntAbility*>(
-            settings->m_vSelectable[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
-    for (u32 i = 0; i < settings->m_vOthers.GetCount(); ++i)
+            settings->m_vAbilityPickers[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
+    for (u32 i = 0; i < settings->m_vExtraAbilityPickers.GetCount(); ++i)
         m_vpOthers.Append(static_cast<qITkEntityCpntAbility*>(
-            settings->m_vOthers[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
-    m_pFirstNode = settings->m_oFirstNode.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
-    m_pSecondNode = settings->m_oSecondNode.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
-    m_pTankEmpty = settings->m_oTankEmpty.Pick(m_pEntity);
-    m_oCapacity.Bind(m_pEntity, settings->m_oCapacity);
+            settings->m_vExtraAbilityPickers[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
+    m_pFirstNode = settings->m_oAttachNode1Picker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
+    m_pSecondNode = settings->m_oAttachNode2Picker.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
+    m_pTankEmpty = settings->m_oEnergyEmptyCpntPicker.Pick(m_pEntity);
+    m_oCapacity.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
     RegisterPostUpdate(kPostUpdatePriority);
 }
 
@@ -180,10 +199,8 @@ void qCTkEntityCpntAbilitiesManager::OnActivate()
         m_iCurrentSelection = 0;
         ApplySelection();
     }
-    m_fTankAmount = GetTankCapacity();
-    TkPublish(m_avListeners[0], TkFloatValue(1.0f));
-    TkPublish(m_avListeners[1], TkFloatValue(0.0f));
-    TkPublish(m_avListeners[3], TkFloatValue(0.0f));
+    RefillEnergy();
+    m_bReloadAllowed = true;
     m_bActivated = true;
     PublishTankScale();
 }
@@ -248,7 +265,7 @@ void qCTkEntityCpntAbilitiesManager::PublishTankScale()
     const f32 capacity = GetTankCapacity();
     m_fTankScale = static_cast<f32>(m_uUpgradedTankLevel) / capacity;
     TkPublish(m_avListeners[5], TkFloatValue(1.0f / m_fTankScale));
-    TkPublish(m_avListeners[4], TkFloatValue((settings ? settings->m_fTankMark : 60.0f) / capacity));
+    TkPublish(m_avListeners[4], TkFloatValue((settings ? settings->m_fMarkEnergy : 60.0f) / capacity));
 }
 
 void qCTkEntityCpntAbilitiesManager::PublishTankRatios()
@@ -256,6 +273,22 @@ void qCTkEntityCpntAbilitiesManager::PublishTankRatios()
     const f32 ratio = m_fTankAmount / GetTankCapacity();
     TkPublish(m_avListeners[0], TkFloatValue(ratio));
     TkPublish(m_avListeners[2], TkFloatValue(ratio / m_fTankScale));
+}
+
+void qCTkEntityCpntAbilitiesManager::PublishLastUse(f32 amount)
+{
+    const f32 ratio = amount / GetTankCapacity();
+    TkPublish(m_avListeners[1], TkFloatValue(ratio));
+    TkPublish(m_avListeners[3], TkFloatValue(amount == 0.0f ? 0.0f : ratio / m_fTankScale));
+}
+
+void qCTkEntityCpntAbilitiesManager::RefillEnergy()
+{
+    m_fTankAmount = GetTankCapacity();
+    ShowTankGauge();
+    TkPublish(m_avListeners[0], TkFloatValue(1.0f));
+    TkPublish(m_avListeners[2], TkFloatValue(1.0f / m_fTankScale));
+    PublishLastUse(0.0f);
 }
 
 qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::GetSelectedAbility() const
@@ -271,6 +304,8 @@ void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
     m_fTankAmount = std::max(std::min(amount + m_fTankAmount, GetTankCapacity()), 0.0f);
     ShowTankGauge();
     PublishTankRatios();
+    if (amount > 0.0f)
+        PublishLastUse(0.0f);
 }
 
 void qCTkEntityCpntAbilitiesManager::ShowTankGauge()
@@ -296,6 +331,8 @@ void qCTkEntityCpntAbilitiesManager::ConsumeTank(f32 amount)
         m_fLastTankUseTime = m_pEntity->GetSceneHost()->GetSceneTime();
     ShowTankGauge();
     PublishTankRatios();
+    if (amount > 0.0f)
+        PublishLastUse(amount);
 }
 
 qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::FindAbility(const qIMetaClass* meta) const

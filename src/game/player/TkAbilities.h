@@ -64,19 +64,20 @@ public:
     static constexpr u16 kVersionMinor = 10;
 
     qCTkEntityCpntAbilitiesManagerSettings();
-    // The base, both ability lists, the capacity, the tank-empty picker, the tank mark and the two
-    // anchor nodes.
+    // The base, the two ability lists, the energy-empty picker, the two attach nodes (second
+    // first), the mark energy and the maximum energy, each from the version that added it.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
-    qCTVector<qCEntityCpntPicker> m_vSelectable;
-    qCTVector<qCEntityCpntPicker> m_vOthers;
-    qCEntityCpntValuePicker m_oCapacity;
-    qCEntityCpntPicker m_oTankEmpty;
-    f32 m_fTankMark = 60.0f;
-    qCEntityCpntPicker m_oFirstNode;
-    qCEntityCpntPicker m_oSecondNode;
+    qCTVector<qCEntityCpntPicker> m_vAbilityPickers;
+    qCTVector<qCEntityCpntPicker> m_vExtraAbilityPickers;
+    qCEntityCpntPicker m_oEnergyEmptyCpntPicker;
+    qCEntityCpntPicker m_oAttachNode2Picker;
+    qCEntityCpntPicker m_oAttachNode1Picker;
+    f32 m_fMarkEnergy = 60.0f;
+    qCEntityCpntValuePicker m_oMaxEnergyValuePicker;
 };
 
 class qCTkEntityCpntAbilitiesManager : public qIEntityCpnt
@@ -109,13 +110,13 @@ public:
     // Fills the tank up to the capacity and publishes the ratios.
     void AddTank(f32 amount);
     // Takes amount out, emptying the tank (and activating the tank-empty component) when it holds
-    // no more; records the scene time.
+    // no more; records the scene time. 0 only marks the use.
     void ConsumeTank(f32 amount);
 
-    // The tank back to its capacity.
-    void RefillEnergy() { AddTank(GetTankCapacity()); }
+    // The tank back to its capacity; the last consumption reads 0 again.
+    void RefillEnergy();
     // The low-energy mark the spray pauses at.
-    f32 GetMarkEnergy() const { return GetManagerSettings() ? GetManagerSettings()->m_fTankMark : 60.0f; }
+    f32 GetMarkEnergy() const { return GetManagerSettings() ? GetManagerSettings()->m_fMarkEnergy : 60.0f; }
     // Cleared while sprinting: the reload state holds its countdown.
     void SetReloadAllowed(bool allowed) { m_bReloadAllowed = allowed; }
     bool IsReloadAllowed() const { return m_bReloadAllowed; }
@@ -158,6 +159,8 @@ private:
         return static_cast<const qCTkEntityCpntAbilitiesManagerSettings*>(m_pSettings);
     }
     void PublishTankRatios();
+    // The last consumption over the capacity, and over the capacity and the tank scale.
+    void PublishLastUse(f32 amount);
 
     f32 m_fTankScale = 1.0f;
     qCTVector<qITkEntityCpntAbility*> m_vpSelectable;

@@ -671,8 +671,12 @@ void qCTkEntityCpntCharacterController::OnActivate()
     if (m_pEntity)
         for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
             if (TkIsState<qCTkEntityCpntEnhancedStateJump>(cpnt) && cpnt->GetSettings())
-                highest = std::max(highest,
-                                   static_cast<const qCTkEntityCpntEnhancedStateJumpSettings*>(cpnt->GetSettings())->m_fJumpHeight);
+            {
+                // A combo jump does not count: it only follows another jump.
+                const auto* jump = static_cast<const qCTkEntityCpntEnhancedStateJumpSettings*>(cpnt->GetSettings());
+                if (!jump->m_bArmCombo)
+                    highest = std::max(highest, jump->m_fHighJumpHeight);
+            }
     m_fJumpHeightAllowance = 1.15f * highest;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);

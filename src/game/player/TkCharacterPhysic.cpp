@@ -545,7 +545,8 @@ qCTkEntityCpntCharacterPhysic::SHit qCTkEntityCpntCharacterPhysic::SweepShape(co
 }
 
 qCVec3 qCTkEntityCpntCharacterPhysic::RefineNormal(const qCPhysicFilter& filter, const SHit& hit, const qCVec3& from,
-                                                   const qCVec3& to, const qCVec3& contact, const qCVec3& lateral) const
+                                                   const qCVec3& to, const qCVec3 contact, const qCVec3& lateral,
+                                                   qCVec3* rayPoint) const
 {
     const qCVec3 dir = Direction(to - from);
     if (!hit.m_bHit || dir.GetSquaredNorm() == 0.0f)
@@ -553,11 +554,15 @@ qCVec3 qCTkEntityCpntCharacterPhysic::RefineNormal(const qCPhysicFilter& filter,
     // A ray through the contact tells the face that was met from the rounded normal of an edge.
     const qCVec3 shift = lateral * 0.0001f;
     qIPhysicWorld* world = GetWorld();
-    qCVec3 normal;
-    if (world && world->RayCastClosest(filter, contact - dir * 0.03f + shift, contact + dir * 0.1f + shift, nullptr,
+    qCVec3 normal, point;
+    if (world && world->RayCastClosest(filter, contact - dir * 0.03f + shift, contact + dir * 0.1f + shift, &point,
                                        &normal, nullptr) &&
         Direction(normal).GetSquaredNorm() > 0.0f)
+    {
+        if (rayPoint)
+            *rayPoint = point;
         return Direction(normal);
+    }
     return hit.m_v3Normal;
 }
 
@@ -835,7 +840,10 @@ bool qCTkEntityCpntCharacterPhysic::CheckLanding(const SSweepContext& c, const q
         return true;
     // The face below, looked at from a little behind along the move.
     const qCVec3 behind = from - Direction(moveDir) * (0.2f * (to - from).GetNorm());
-    hit.m_v3Normal = RefineNormal(c.m_oFilter, hit, behind, to, contact, Direction(Horizontal(to - c.m_v3Last)));
+    // The ray's point is the top itself: the sweep's contact lies up to the shape's margin lower,
+    // which let a step a little too high pass.
+    hit.m_v3Normal =
+        RefineNormal(c.m_oFilter, hit, behind, to, contact, Direction(Horizontal(to - c.m_v3Last)), &contact);
     normal = hit.m_v3Normal;
     const u64 flags = FlagsOf(hit.m_pObject);
     if (contact.m_fY <= c.m_v3Last.m_fY - 0.02f || (c.WithinStep(contact) && Walkable(flags, normal)))
@@ -973,7 +981,9 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
     if (!m_pCollisionVolume || !m_pCollisionVolume->GetPhysicObject())
         return;
     const qCTkEntityCpntCharacterPhysicSettings& settings = *GetPhysicSettings();
-    const f32 stepRise = GetGroundOffset();
+    // A step's rise counts from the floor, not from the 0.02 the character stands above it.
+    const f32 stepRise =
+        std::max(0.0f, GetGroundOffset() - (m_oGround.m_bFound && m_oGround.m_fDistance == 0.0f ? 0.02f : 0.0f));
     // A non-positive decrement would never end the step probes.
     const f32 decrement = std::max(settings.m_fStepProbeDecrement, 0.05f);
     qCVec3 last = m_v3LastPosition;

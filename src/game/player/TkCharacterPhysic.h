@@ -242,9 +242,10 @@ private:
     // m_v3Point of the result is the entity position, the contact point kept apart.
     SHit SweepShape(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qCVec3& contact) const;
     // The normal of the face at a sweep's contact, by a short ray along the sweep shifted by
-    // 0.0001 x lateral; the sweep's normal when the ray finds nothing.
+    // 0.0001 x lateral; the sweep's normal when the ray finds nothing. rayPoint, when given,
+    // receives the point the ray met (unchanged without a hit).
     qCVec3 RefineNormal(const qCPhysicFilter& filter, const SHit& hit, const qCVec3& from, const qCVec3& to,
-                        const qCVec3& contact, const qCVec3& lateral) const;
+                        const qCVec3 contact, const qCVec3& lateral, qCVec3* rayPoint = nullptr) const;
     void SetGroundContact(f32 total, const qCVec3& normal, qIPhysicObject* collider, bool steep);
     void ProbeGround(f32 total, bool withVolume, const qCPhysicFilter& filter, const qCVec3& from);
     void RecordCeiling(const qCVec3& normal, qIPhysicObject* collider);

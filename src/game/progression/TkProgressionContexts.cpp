@@ -331,6 +331,16 @@ void qCTkSavesSceneContext::Reload()
         ProcessRequests();
 }
 
+void qCTkSavesSceneContext::ReloadAll()
+{
+    Reload();
+    // A profile that is there but unreadable is never written over.
+    if (m_bProfileUnreadable || !SaveSettingsProfile())
+        return;
+    if (GetPlayerProfile())
+        RequestSaveProfile();
+}
+
 void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
 {
     const qCTkPlayerProfile* profile = GetPlayerProfile();

@@ -604,6 +604,10 @@ public:
     // Queues the profile's save to "Settings.ob" in the saves folder (durable write, backup copy);
     // false when the saves manager refused it at once.
     bool SaveSettingsProfile();
+    // The menus' entry points: the settings profile written now; everything read again and, when
+    // the player profile could be read, the settings and player profiles written back.
+    bool SaveProfileNow() { return SaveSettingsProfile(); }
+    void ReloadAll();
     u32 GetSettingsSaveCount() const { return m_uSettingsSaves; }
     // The player profile's achievements; null before Attach.
     qCTkAchievementProgression* GetAchievementProgression() const;

@@ -4,14 +4,22 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 
+#include "app/Engine.h"
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/menus/TkRootGs.h"
+#include "game/cameras/TkCameraTps.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/progression/TkPlayerProfile.h"
+#include "game/progression/TkPlayerSaveData.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/PosRotGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -91,6 +99,13 @@ TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
     EXPECT_EQ(Scene().GetDifficulty(), 2u);
     EXPECT_EQ(Scene().GetLowestDifficulty(), 0u);
     EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
+    // Applied, the difficulty becomes the save's and its lowest.
+    Scene().ApplyDifficulty();
+    EXPECT_EQ(Scene().GetLowestDifficulty(), 2u);
+    const qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    ASSERT_NE(saves->GetSaveData(saves->GetCurrentSlot()), nullptr);
+    EXPECT_EQ(saves->GetSaveData(saves->GetCurrentSlot())->m_oPlayerProgression.m_eDifficulty, 2u);
 }
 
 TEST_F(TkGameSceneTest, LevelRequestsNeedTheRootStateSettingsAndAStream)
@@ -121,15 +136,30 @@ TEST_F(TkGameSceneTest, LevelRequestsNeedTheRootStateSettingsAndAStream)
     EXPECT_FALSE(Scene().IsVillainLevelUndetected());
     Scene().OnLevelEvent("END_MVK_LEVEL"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(21), 0u);
+    ASSERT_NE(Scene().GetAchievementProgression(), nullptr);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(21));
+    // Undetected to the end: the unlock achievement is reached.
+    Scene().RequestLevel(12);
+    Scene().OnLevelEvent("END_MVK_LEVEL"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(21), 1u);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(21));
     Scene().SetRootSettings(nullptr);
 }
 
 TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
 {
+    // The save log is a developer feature; its lines start with the engine's frame number.
+    Scene().RequestSave(qCTkGameScene::SaveCheckpoint);
+    EXPECT_TRUE(Scene().GetSaveLog().empty());
+    qCTkGameScene::SetDeveloperFeatures(true);
     Scene().RequestSave(qCTkGameScene::SaveForced);
+    qCTkGameScene::SetDeveloperFeatures(false);
     ASSERT_TRUE(Scene().IsSaveRequested());
     ASSERT_EQ(Scene().GetSaveLog().size(), 1u);
-    EXPECT_NE(Scene().GetSaveLog()[0].find("\t| Save Requested - REASON : Forced Save"), std::string::npos);
+    const i32 frame = qIEngine::GetInstance() ? qIEngine::GetInstance()->GetFrameCounter() : 0;
+    EXPECT_EQ(Scene().GetSaveLog()[0], std::to_string(frame) + "\t| Save Requested - REASON : Forced Save");
+    Scene().NoteSaveFileSwitch("Slot_2.sav"_qs);
+    EXPECT_EQ(Scene().GetSaveLog().back(), "Switch save file Slot_2.sav");
     // A level is loading: the request stays for the next frame; the cooldown starts anyway.
     Scene().GetMasterLevelRequestedListeners().Invoke(nullptr);
     ASSERT_TRUE(Scene().AreLevelsLoading());
@@ -148,10 +178,13 @@ TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
 
 TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
 {
+    ASSERT_NE(Scene().GetAchievementProgression(), nullptr);
     for (int i = 0; i < 2; ++i)
         Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(20), 0u);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(20));
     Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(20)) << "an unlock achievement";
     Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(20), 2u);
     Scene().ResetEventCounter();
@@ -164,9 +197,13 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     Scene().OnLevelEvent("WAKE_SLEEPY_3"_qs);
     Scene().OnLevelEvent("WAKE_SLEEPY_4"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(27), 0u);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(27));
     Scene().OnLevelEvent("WAKE_SLEEPY_2"_qs);
     EXPECT_EQ(Scene().GetAchievementProgressCount(27), 1u);
-    // A village sub-zone heals at the root settings' step count and asks for one save.
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(27));
+    // A village sub-zone heals at the root settings' step count and asks for one save (the save
+    // log shows it to developers).
+    qCTkGameScene::SetDeveloperFeatures(true);
     qCTkRootSettingsGo settings;
     settings.m_aVillageZoneHealSteps[1] = 2;
     Scene().SetRootSettings(&settings);
@@ -180,6 +217,7 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     Scene().OnLevelEvent("VILLAGE_CORRUPTION_5"_qs);
     EXPECT_EQ(Scene().GetSaveLog().size(), saves);
     Scene().SetRootSettings(nullptr);
+    qCTkGameScene::SetDeveloperFeatures(false);
 
     Scene().StartDeathTimer();
     EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), 5.0f);
@@ -292,4 +330,32 @@ TEST_F(TkGameSceneTest, EachUpdateHandsTheActiveWindToTheGamePipeline)
     // Another pipeline class on the main view is left alone.
     SetMainViewPipeline(previous);
     Scene().Update(qSTime{0.02f, 1.0f});
+}
+
+// After a teleport or a new level set the game camera starts over behind the player, wherever it
+// was, and no blend carries it from there.
+TEST_F(TkGameSceneTest, TheCameraSnapsBehindThePlayer)
+{
+    qCCameraSceneContext* cameras = Scene().GetCameraSceneContext();
+    ASSERT_NE(cameras, nullptr);
+    Scene().SnapCameraBehindPlayer(); // no third-person camera: nothing to place
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    level.AddGameObject(camera);
+    qCPosRotGo target;
+    target.SetWorldPosition(qCVec3(10.0f, 0.0f, 0.0f));
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    cameras->RequestCamera(camera);
+    cameras->_ClearCurrentCamera(qSTime());
+    ASSERT_EQ(qCTkCameraTpsGo::FindActive(&Scene()), camera);
+    camera->SetWorldPosition(qCVec3(-50.0f, 3.0f, 40.0f));
+    Scene().SnapCameraBehindPlayer();
+    const qCVec3 offset = camera->GetWorldPosition() - target.GetWorldPosition();
+    EXPECT_LT(offset.GetNorm(), camera->m_fMaxDistance + 1.0f);
+    EXPECT_LT(offset.m_fZ, 0.0f) << "behind the target, which faces +z";
+    EXPECT_TRUE(cameras->IsSnapping());
+    EXPECT_FALSE(cameras->IsBlending());
+    cameras->UnbindCamera(camera);
+    camera->m_pTargetObject = nullptr;
 }

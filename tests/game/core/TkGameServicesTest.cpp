@@ -342,6 +342,7 @@ TEST_F(TkGameServicesTest, TheGameOverScreensRespawnKeyRespawns)
 
 TEST_F(TkGameServicesTest, TheEndOfTheGameCompletesTheLowestDifficultysAchievements)
 {
+    qCTkGameScene::SetDeveloperFeatures(true); // the save log
     Scene().EndGame();
     EXPECT_EQ(Scene().GetCurrentLevel(), 22u) << "no play state: nothing happens";
     const struct

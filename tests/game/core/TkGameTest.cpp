@@ -70,7 +70,8 @@ TEST_F(TkGameTest, TheProgramFindsTheGameAndItsRootStateByReflection)
     // The engine reaches the game through its call table.
     const qSEngineGameCalls& calls = GetEngineGameCalls();
     ASSERT_NE(calls.m_pGetName, nullptr);
-    EXPECT_STREQ(calls.m_pGetName(&game), "Tiklins");
+    EXPECT_STREQ(calls.m_pGetName(&game), "qTiklinsGame"); // the default application name
+    EXPECT_STREQ(game.GetGameName(), "Tiklins");
     ASSERT_NE(calls.m_pGetFirstStateMetaClass, nullptr);
     EXPECT_EQ(calls.m_pGetFirstStateMetaClass(&game), qCTkRootGs::GetStaticMetaClass());
 }
@@ -106,7 +107,10 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     EXPECT_TRUE(game.Update(time));
     EXPECT_EQ(root->GetFrameCount(), 2u);
 
+    GetSavesManager().Init(game, ""_qs);
+    ASSERT_TRUE(GetSavesManager().IsInitialized());
     game.PopAllStates(time);
+    EXPECT_FALSE(GetSavesManager().IsInitialized()) << "the saves manager is no longer enabled";
     EXPECT_TRUE(log.Contains({"Tk Root Settings", "2 frames"}, qSLogLevel::Info));
     EXPECT_EQ(qCTkRootGs::GetInstance(), nullptr);
     EXPECT_FALSE(game.Update(time));

@@ -2,6 +2,9 @@
 // the published tank ratios.
 #include "TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+#include "meta/MetaTestSupport.h"
+
 #include "entity/EntityCpnt3dNode.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
@@ -51,8 +54,8 @@ protected:
         for (u32 i = 0; i < 3; ++i)
         {
             TkName(m_aoAbilities[i], names[i]);
-            m_oManager.m_vSelectable.Append(qCEntityCpntPicker());
-            TkPick(m_oManager.m_vSelectable[i], names[i]);
+            m_oManager.m_vAbilityPickers.Append(qCEntityCpntPicker());
+            TkPick(m_oManager.m_vAbilityPickers[i], names[i]);
             Add(m_aoAbilities[i]);
         }
         Add(m_oManager);
@@ -130,6 +133,33 @@ TEST_F(TkAbilitiesManagerTest, TankStaysWithinItsCapacityAndPublishesItsRatios)
     EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 2.0f);
 }
 
+TEST_F(TkAbilitiesManagerTest, RefillConsumptionAndAdditionPublishTheirFourValues)
+{
+    Build();
+    CTkValueLog& ratio = m_aoLogs[0];
+    CTkValueLog& scaled = m_aoLogs[1];
+    CTkValueLog& used = m_aoLogs[2];
+    CTkValueLog& usedScaled = m_aoLogs[3];
+    Listen(Mgr(), Manager::kTankRatioValueId, ratio);
+    Listen(Mgr(), Manager::kScaledTankRatioValueId, scaled);
+    Listen(Mgr(), Manager::kResetValueAId, used);
+    Listen(Mgr(), Manager::kResetValueBId, usedScaled);
+    Mgr()->Activate();
+    Mgr()->SetUpgradedTankLevel(300); // unlocked ratio 2
+    Mgr()->PublishTankScale();
+    for (CTkValueLog* log : {&ratio, &scaled, &used, &usedScaled})
+        log->m_vValues.clear();
+    Mgr()->RefillEnergy();
+    Mgr()->ConsumeTank(30.0f);
+    Mgr()->ConsumeTank(0.0f); // marks use only: the two consumption values stay
+    Mgr()->AddTank(15.0f);
+    Mgr()->AddTank(0.0f);
+    EXPECT_EQ(ratio.Joined(), "1 0.8 0.8 0.9 0.9");
+    EXPECT_EQ(scaled.Joined(), "0.5 0.4 0.4 0.45 0.45");
+    EXPECT_EQ(used.Joined(), "0 0.2 0");
+    EXPECT_EQ(usedScaled.Joined(), "0 0.1 0");
+}
+
 TEST_F(TkAbilitiesManagerTest, TheControllersAbilitiesLockDeactivatesTheManager)
 {
     qCTkEntityCpntCharacterControllerSettings controller;
@@ -157,8 +187,8 @@ TEST_F(TkAbilitiesManagerTest, AnchorNodeLocatorsFollowTheBoundEntityAndComeBack
     qCEntityCpnt3dNodeSettings first, second;
     TkName(first, "n1");
     TkName(second, "n2");
-    TkPick(m_oManager.m_oFirstNode, "n1");
-    TkPick(m_oManager.m_oSecondNode, "n2");
+    TkPick(m_oManager.m_oAttachNode1Picker, "n1");
+    TkPick(m_oManager.m_oAttachNode2Picker, "n2");
     Add(first);
     Add(second);
     Build();
@@ -194,8 +224,8 @@ TEST_F(TkAbilitiesManagerTest, TheAnimatorCarriesTheAnchorsOnTheBodyWhileBound)
     qCEntityCpnt3dNodeSettings first, second;
     TkName(first, "n1");
     TkName(second, "n2");
-    TkPick(m_oManager.m_oFirstNode, "n1");
-    TkPick(m_oManager.m_oSecondNode, "n2");
+    TkPick(m_oManager.m_oAttachNode1Picker, "n1");
+    TkPick(m_oManager.m_oAttachNode2Picker, "n2");
     qCTkEntityCpntCharacterControllerSettings controller;
     TkName(controller, "ctrl");
     Add(first);
@@ -280,5 +310,42 @@ TEST_F(TkAbilitiesManagerTest, TankChangesShowTheHudsToolGauge)
         EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f);
         scene.GetHud().Stop();
         m_pEntity.reset();
+    }
+}
+
+TEST(TkAbilitiesManagerSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntAbilitiesManagerSettings;
+    for (u32 minor : {0u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        const auto from = [minor](u32 v) { return minor >= v; };
+        Settings written;
+        written.m_vAbilityPickers.Append(qCEntityCpntPicker());
+        TkPick(written.m_vAbilityPickers[0], "spray");
+        written.m_vExtraAbilityPickers.Append(qCEntityCpntPicker());
+        TkPick(written.m_vExtraAbilityPickers[0], "burst");
+        TkPick(written.m_oEnergyEmptyCpntPicker, "empty");
+        TkPick(written.m_oAttachNode2Picker, "node2");
+        TkPick(written.m_oAttachNode1Picker, "node1");
+        written.m_fMarkEnergy = 25.0f;
+        written.m_oMaxEnergyValuePicker.m_oDefault.SetInt(200);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        ASSERT_EQ(read.m_vAbilityPickers.GetCount(), 1u);
+        EXPECT_NE(read.m_vAbilityPickers[0].m_oMainId.GetId(), 0u);
+        EXPECT_EQ(read.m_vExtraAbilityPickers.GetCount(), from(4) ? 1u : 0u);
+        EXPECT_EQ(read.m_oEnergyEmptyCpntPicker.m_oMainId.GetId() != 0, from(6));
+        EXPECT_EQ(read.m_oAttachNode2Picker.m_oMainId.GetId() != 0, from(7));
+        EXPECT_EQ(read.m_oAttachNode1Picker.m_oMainId.GetId(), from(7) ? written.m_oAttachNode1Picker.m_oMainId.GetId() : 0u);
+        EXPECT_EQ(read.m_fMarkEnergy, from(8) ? 25.0f : 60.0f);
+        EXPECT_EQ(read.m_oMaxEnergyValuePicker.m_oDefault.GetInt(), from(10) ? 200 : 150);
     }
 }

@@ -184,8 +184,18 @@ TEST_F(TkCharacterControllerTest, TopStateSpeedFactorIsTheToolStatesSetting)
 
 TEST_F(TkCharacterControllerTest, StateQueriesAndJumpAllowance)
 {
+    // The highest high jump of the jump states that are not combo jumps, and a little more.
+    qCTkEntityCpntEnhancedStateJumpSettings higher, combo;
+    TkName(higher, "higher");
+    TkName(combo, "combo");
+    m_oJump.m_fHighJumpHeight = 2.5f;
+    higher.m_fHighJumpHeight = 3.0f;
+    combo.m_fHighJumpHeight = 5.0f;
+    combo.m_bArmCombo = true;
+    Add(higher);
+    Add(combo);
     BuildActive();
-    EXPECT_FLOAT_EQ(Ctrl()->GetJumpHeightAllowance(), 2.3f);
+    EXPECT_FLOAT_EQ(Ctrl()->GetJumpHeightAllowance(), 3.45f);
     EXPECT_FALSE(Ctrl()->IsDead());
     Main()->SetState(S("death"), true);
     EXPECT_TRUE(Ctrl()->IsDead());

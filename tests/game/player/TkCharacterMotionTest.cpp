@@ -1034,8 +1034,8 @@ namespace
 {
 // Walking along +x onto a box: a step within the climb (0.4 of 0.45 less the 0.02 margin) is
 // climbed, its stepped-up flag set for that step and carried as stepped-up-last-step on the next;
-// the rise counts from where the character stands (0.02 above the floor), so 0.47 is beyond it
-// and stops the character in front of the step.
+// the rise counts from the floor (not from the 0.02 the character stands above it), so 0.44 is
+// beyond it and stops the character in front of the step.
 TEST_F(TkCharacterMotionTest, StepsUpToTheStepHeightLessItsMargin)
 {
     Add(m_oVolume);
@@ -1044,7 +1044,7 @@ TEST_F(TkCharacterMotionTest, StepsUpToTheStepHeightLessItsMargin)
     {
         f32 m_fHeight;
         bool m_bClimbed;
-    } cases[] = {{0.4f, true}, {0.47f, false}};
+    } cases[] = {{0.4f, true}, {0.44f, false}, {0.47f, false}};
     for (const auto& c : cases)
     {
         qIStaticBox* step =

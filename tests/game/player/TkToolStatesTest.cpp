@@ -75,8 +75,8 @@ protected:
         TkPick(m_oSpray.m_oAbilitiesManagerPicker, "manager");
         TkPick(m_oSpray.m_oAbilityPicker, "sprayer");
         TkPick(m_oReload.m_oAbilitiesManagerPicker, "manager");
-        m_oManager.m_vSelectable.Append(qCEntityCpntPicker());
-        TkPick(m_oManager.m_vSelectable[0], "sprayer");
+        m_oManager.m_vAbilityPickers.Append(qCEntityCpntPicker());
+        TkPick(m_oManager.m_vAbilityPickers[0], "sprayer");
         for (const char* state : {"reload", "vacuuming", "spray"})
         {
             m_oTop.m_vStates.Append(qCEntityCpntPicker());

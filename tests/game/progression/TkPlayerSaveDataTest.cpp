@@ -144,6 +144,25 @@ TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
     EXPECT_STREQ(m_pSaves->GetSaveData(2)->m_oPlayerProgression.m_sCheckpointName.CStr(), "Gate");
 }
 
+// The menus' entry points: the settings profile written at once; a full reload that writes both
+// profiles back.
+TEST_F(TkSlotsTest, SaveProfileNowAndReloadAllWriteTheProfiles)
+{
+    const auto settle = [this] {
+        while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
+            m_pSaves->ProcessRequests();
+    };
+    ASSERT_TRUE(m_pSaves->SaveProfileNow());
+    settle();
+    EXPECT_EQ(m_pSaves->GetSettingsSaveCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(File("Settings.ob")));
+    m_pSaves->ReloadAll();
+    settle();
+    EXPECT_TRUE(m_pSaves->AreSlotsRead());
+    EXPECT_EQ(m_pSaves->GetSettingsSaveCount(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(File("PlayerProfile.ob")));
+}
+
 // The tutorials already shown go into the slot with the progression and come back from its file:
 // a continued save shows none of them again, a slot without them and a new game clear the scene's.
 TEST_F(TkSlotsTest, TheTutorialsShownTravelWithTheSlot)

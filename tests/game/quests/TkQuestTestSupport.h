@@ -142,10 +142,13 @@ protected:
     void SetUp() override
     {
         EnsureMetaStarted();
+        // The save log that Saves reads is a developer feature.
+        qCTkGameScene::SetDeveloperFeatures(true);
         m_oScene.CreateContexts();
         m_pContext = m_oScene.GetQuestSceneContext();
         ASSERT_NE(m_pContext, nullptr);
     }
+    void TearDown() override { qCTkGameScene::SetDeveloperFeatures(false); }
     // How many saves the scene was asked for with that reason name.
     int Saves(const char* reason) const
     {

@@ -288,7 +288,7 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
     {
         m_pManager->ConsumeTank(drain);
         const auto* manager = static_cast<const qCTkEntityCpntAbilitiesManagerSettings*>(m_pManager->GetSettings());
-        if (m_pManager->GetTankAmount() <= (manager ? manager->m_fTankMark : 0.0f))
+        if (m_pManager->GetTankAmount() <= (manager ? manager->m_fMarkEnergy : 0.0f))
         {
             if (!m_bLowEnergy && m_pLowEnergyCpnt)
                 m_pLowEnergyCpnt->Activate();
