@@ -15,8 +15,6 @@ constexpr u32 kWorkerSpinCount = 2000;
 constexpr u32 kWorkerYieldCount = 200;
 // Empty polls of a waiting thread before it starts yielding between polls.
 constexpr u32 kHelperSpinCount = 2000;
-// The smallest divisor of a set's items into jobs with more than one worker (see Submit).
-constexpr u32 kFewestDivisor = 15;
 } // namespace
 
 void SplitTaskJob(qSTaskJob& out, qSTaskJob& source, u32 n)
@@ -137,12 +135,8 @@ void qCTaskScheduler::Stop()
 void qCTaskScheduler::Submit(qITaskSet* set)
 {
     const u32 threads = m_vpThreads.GetCount();
-    // Without workers this wraps to 0xFFFFFFFF: every item becomes its own job. With two or three
-    // workers threads² - 1 leaves each thread (the waiting one too) one or two jobs, and a thread
-    // that loses its processor mid-job holds the whole set up: those cut as four workers do.
-    u32 divisor = threads == 1 ? 1u : threads * threads - 1u;
-    if (threads > 1 && divisor < kFewestDivisor)
-        divisor = kFewestDivisor;
+    // Without workers this wraps to 0xFFFFFFFF: every item becomes its own job.
+    const u32 divisor = threads == 1 ? 1u : threads * threads - 1u;
     const u32 count = set->m_uCount;
     if (count == 0)
     {

@@ -128,18 +128,11 @@ void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
         return;
     if (own->m_pPartition)
         RemoveAgent(own);
-    // The last agent takes the freed index: tearing down many agents stays linear. Traversers'
-    // visited marks per index only hold earlier queries' marks, so the moved agent's is no
-    // stale hit.
+    // Creation order is kept: the agents behind close the gap and take their new positions.
     const u32 index = u32(own->m_iIndex);
-    const u32 last = m_vpAllAgents.GetCount() - 1;
-    if (index != last)
-    {
-        Agent* moved = m_vpAllAgents[last];
-        m_vpAllAgents[index] = moved;
-        moved->m_iIndex = i32(index);
-    }
-    m_vpAllAgents.RemoveAt(last);
+    m_vpAllAgents.RemoveAt(index);
+    for (u32 i = index; i < m_vpAllAgents.GetCount(); ++i)
+        m_vpAllAgents[i]->m_iIndex = i32(i);
     m_oAgents.Remove(own);
 }
 

@@ -357,8 +357,7 @@ void qC2dDrawer::ResetClipRect()
 {
     if (m_oClipRect.m_iWidth >= 0 && m_oClipRect.m_iHeight >= 0)
     {
-        // What was batched under the clip must be drawn under it.
-        Flush();
+        // No flush: what is still batched is drawn unclipped; a caller wanting it clipped flushes first.
         if (m_pCommandBuffer)
             m_pCommandBuffer->AddDisable2dClippingCommand();
         else if (qI2dRenderModule* module = Get2dModule())

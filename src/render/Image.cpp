@@ -342,28 +342,24 @@ qCTString<> GetScreenshotFolder()
 
 qCTString<> GetScreenshotPath(const qCTStringRef<>& name)
 {
-    std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
-    qCTString<> file;
     if (!name.IsEmpty())
     {
+        // A given name is used as it stands, so it may only be a plain file name.
         if (name.IndexOf('/') >= 0 || name.IndexOf('\\') >= 0 || name.IndexOf(".."_qs) >= 0)
         {
             qLogError("Screenshots: the name \"%s\" is refused: it may not name a folder", qCTString<>(name).CStr());
             return qCTString<>();
         }
-        file = name;
+        return qCTString<>(name);
     }
-    else
-    {
-        const u32 number = ++gScreenshotCounter;
-        qCTString<> counter;
-        counter.AppendFormat("%u.png", number);
-        file = MakeTimestampedName(counter);
-    }
+    std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
+    const u32 number = ++gScreenshotCounter;
+    qCTString<> counter;
+    counter.AppendFormat("%u.png", number);
     qCTString<> folder = GetScreenshotFolder();
     if (folder.IsEmpty())
         return folder;
-    folder.Append(file);
+    folder.Append(MakeTimestampedName(counter));
     return folder;
 }
 

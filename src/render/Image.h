@@ -72,8 +72,8 @@ bool SaveImage(const qCTStringRef<>& path, const qCImage& image);
 
 // Screenshots: a numbered, time-stamped ".png" in the program's "Screenshots" output folder
 // (beside the executable), or in $XDG_DATA_HOME/<program>/Screenshots when that cannot be made.
-// A name given from outside is a file name in that folder; one with a separator or ".." is
-// refused (empty result, reported).
+// A given name is the path itself: a plain file name, for one with a separator or ".." is refused
+// (empty result, reported).
 qCTString<> GetScreenshotPath(const qCTStringRef<>& name);
 // The folder with its trailing backslash, created with its parents; empty when none can be made.
 qCTString<> GetScreenshotFolder();

@@ -126,8 +126,8 @@ TEST(TaskScheduler, SubmitCutsSetsByWorkerCount)
     } cases[] = {
         {4, 10, 10, 1},  {4, 30, 15, 2}, {4, 31, 16, 2}, {1, 1000, 1, 1000},
         {8, 1000, 67, 15}, {0, 5, 5, 1}, {4, 0, 0, 0},
-        // Two or three workers cut as four do.
-        {2, 1000, 16, 66}, {3, 1000, 16, 66}, {2, 10, 10, 1},
+        // Two workers: divisor 3; three: divisor 8.
+        {2, 1000, 4, 333}, {2, 10, 4, 3}, {3, 1000, 8, 125}, {3, 17, 9, 2},
     };
     for (const Case& c : cases)
     {
@@ -232,7 +232,7 @@ TEST(TaskScheduler, StopFinishesSetsStillQueued)
     ASSERT_TRUE(scheduler.Start(Records(2, true)));
     qCCountingSet set(9);
     scheduler.Submit(&set);
-    EXPECT_EQ(set.GetPendingJobCount(), 9u); // two workers cut as four: one item each
+    EXPECT_EQ(set.GetPendingJobCount(), 3u); // two workers: three jobs of three
     scheduler.Stop();
     EXPECT_TRUE(set.IsDone());
     EXPECT_TRUE(set.EachItemOnce());

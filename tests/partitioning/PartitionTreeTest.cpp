@@ -240,15 +240,25 @@ TYPED_TEST(PartitionTree, MovesAndRenumbering)
     a->SetBox({-3, -3, -3, -2, -2, -2}); // back in
     EXPECT_EQ(t.Box({-3, -3, -3, -3, -3, -3}), AgentList{a});
 
-    // Destroying renumbers the agents behind; queries still report each once.
-    t.AddMany(12, 4, 4, 4);
+    // Destroying closes the gap in creation order and renumbers the agents behind; queries still
+    // report each once.
+    t.AddMany(10, 4, 4, 4);
     t.m_oTree.Update();
-    t.m_oTree.DestroyAgent(b);
     const auto& all = t.m_oTree.GetAllAgents();
+    std::vector<qIPartitioningAgent*> order(all.begin(), all.end());
+    ASSERT_EQ(order.size(), 12u);
+    t.m_oTree.DestroyAgent(all[3]);
+    t.m_oTree.DestroyAgent(all[0]);
+    order.erase(order.begin() + 3);
+    order.erase(order.begin());
+    ASSERT_EQ(all.GetCount(), 10u);
     for (u32 i = 0; i < all.GetCount(); ++i)
+    {
+        EXPECT_EQ(all[i], order[i]) << i;
         EXPECT_EQ(all[i]->m_iIndex, i32(i));
-    EXPECT_EQ(t.Box(kAll).size(), 13u);
-    EXPECT_EQ(t.Box({3.9f, 3.9f, 3.9f, 5, 5, 5}).size(), 12u);
+    }
+    EXPECT_EQ(t.Box(kAll).size(), 10u);
+    EXPECT_EQ(t.Box({3.9f, 3.9f, 3.9f, 5, 5, 5}).size(), 9u);
 }
 
 TYPED_TEST(PartitionTree, NewBounds)

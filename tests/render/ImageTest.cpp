@@ -291,7 +291,8 @@ TEST(ImageTest, ScreenshotsAreNumberedBesideTheProgram)
               "_" + std::to_string(GetScreenshotCounter()) + ".png")
         << name;
 
-    EXPECT_EQ(std::string(GetScreenshotPath("Shot.png"_qs).CStr()), std::string(expectedFolder.CStr()) + "Shot.png");
+    // A given name is the path itself.
+    EXPECT_EQ(std::string(GetScreenshotPath("Shot.png"_qs).CStr()), "Shot.png");
     for (const char* refused : {"a/b.png", "..\\b.png", "..png", "c\\d.png"})
     {
         CLogCapture log;

@@ -46,6 +46,10 @@ TEST(UsedResourceList, RecordsOfThreeLinesUntilAnEmptyLineOrAShortRecord)
         {"not UTF-8", "A\nx\xC3\x28\nc\nB\ny\nd\n", {"B|y|d"}, 1},
         {"zero byte", std::string("A\nx\0y\nc\n", 8), {}, 1},
         {"cooked path climbing out", "A\nx\n..\\..\\etc\\passwd\nB\ny\nd\n", {"B|y|d"}, 1},
+        // Only where the path ends up counts: steps out and back into _Cooking are kept.
+        {"cooked path stepping back in", "A\nx\n..\\_cooking\\A\\x.gen\nB\ny\nB\\..\\C\\.\\d\n",
+         {"A|x|..\\_cooking\\A\\x.gen", "B|y|B\\..\\C\\.\\d"}, 0},
+        {"cooked path ending outside", "A\nx\n..\\A\\x\nB\ny\nB\\..\\..\\d\nC\nz\nC\\..\n", {}, 3},
         {"absolute cooked path", "A\nx\n/etc/passwd\nA\nx\nC:\\x\n", {}, 2},
         {"resource path climbing out", "A\n..\\x\nc\n", {}, 1},
         {"archive name with a separator", "A\\B\nx\nc\n..\ny\nd\n", {}, 2},

@@ -260,6 +260,8 @@ void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target
     drawer.m_bUnblendOpaque = renderWindow && !target;
     Render(drawer);
     drawer.m_bUnblendOpaque = false;
+    // The last window's quads are drawn under its clip before it goes.
+    drawer.Flush();
     drawer.ResetClipRect();
     drawer.m_rClip = {0, 0, m_iWidth, m_iHeight};
     if (manager->GetDesktop(0) == this)

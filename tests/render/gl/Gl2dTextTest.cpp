@@ -122,7 +122,7 @@ TEST_F(Gl2dText, TextCoversItsMeasuredBoxInItsColourAndStaysInsideTheClip)
     m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
     drawer.SetClipRect(m_pTarget.Get(), qS2dClipRect{0, 0, 60, 40});
     drawer.DrawTextAt(text, qCInt2(x0, y0), red, m_pFont, 2.0f);
-    drawer.ResetClipRect();
     drawer.Flush();
+    drawer.ResetClipRect();
     EXPECT_GT(CheckRed(ReadGlTestImage(kTextWidth, kTextHeight), x0, y0, 60, 41, box), 0u);
 }

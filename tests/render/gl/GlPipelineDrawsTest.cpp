@@ -20,6 +20,7 @@
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 
 #include <epoxy/gl.h>
@@ -605,13 +606,15 @@ protected:
         record.m_pWorldBox = &box;
         m_oPov.m_vRecords.push_back(record);
     }
-    qSGlTestImage ReadView() const
+    qSGlTestImage ReadView() const { return ReadTarget(m_oView.m_pTarget.Get()); }
+    qSGlTestImage ReadLayer(const qIRenderLayer& layer) const { return ReadTarget(layer.m_oTarget.Get()); }
+    qSGlTestImage ReadTarget(qCRenderTarget* target) const
     {
         qSGlTestImage view;
         view.m_uWidth = kWidth;
         view.m_uHeight = kHeight;
         view.m_vPixels.resize(kWidth * kHeight * 4);
-        m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+        m_pModule->ReadRenderTargetPixels(target, view.m_vPixels.data());
         for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
             view.m_vPixels[i] = 255;
         return view;
@@ -657,6 +660,48 @@ TEST_F(GlDeferredForwardLayer, PanoramaFaceReadsTheOutputTextureNotTheFinalPictu
     const u8 final = ReadView().At(kWidth / 2, kHeight / 2)[0];
     EXPECT_NEAR(hdr[0], 77, 6);
     EXPECT_GT(final, hdr[0] + 40);
+}
+
+// A small over-bright additive box saturates to white in the final picture, bloom off and on: every
+// one of its pixels sits on an edge, where the colour table was once read at a coarse level (its mean
+// grey), so they and the glow ring around them stopped at half.
+TEST_F(GlDeferredForwardLayer, SmallBrightBoxIsWhiteInTheFinalPicture)
+{
+    ASSERT_TRUE(IsReady());
+    AddCube(qCVec4(30.0f, 30.0f, 30.0f, 1.0f));
+    ASSERT_FALSE(HasFatalFailure());
+    qCMatrix4 small = qCMatrix4::Identity;
+    small.m_af[0][0] = small.m_af[1][1] = small.m_af[2][2] = 0.2f;
+    m_oPov.m_vRecords[0].m_pWorldMatrix = &small;
+    m_oCamera.SetEye(qCVec3(0.0f, 0.0f, -10.0f));
+    for (const f32 glowMix : {0.0f, 1.0f})
+    {
+        qCBloomRenderBlocSettings bloom;
+        bloom.m_fGlowMix = glowMix;
+        m_pPipeline->ApplySettings(&bloom);
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+        const qSGlTestImage view = ReadView();
+        const qSGlTestImage forward = ReadLayer(*m_pPipeline->GetForwardLayer());
+        u32 box = 0, ring = 0;
+        for (u32 y = 1; y + 1 < kHeight; ++y)
+            for (u32 x = 1; x + 1 < kWidth; ++x)
+            {
+                const u8* p = view.At(x, y);
+                if (forward.At(x, y)[0] == 255)
+                {
+                    ++box;
+                    EXPECT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255)
+                        << glowMix << " at " << x << "," << y << ": " << int(p[0]) << " " << SaveGlTestImage(view);
+                }
+                else if (forward.At(x + 1, y)[0] == 255 || forward.At(x - 1, y)[0] == 255)
+                    ring = std::max(ring, u32(p[0]));
+            }
+        EXPECT_GT(box, 0u) << SaveGlTestImage(view);
+        if (glowMix > 0.0f)
+            EXPECT_GT(ring, 160u) << SaveGlTestImage(view);
+        else
+            EXPECT_EQ(ring, 0u) << SaveGlTestImage(view);
+    }
 }
 
 } // namespace PipelineDraws
