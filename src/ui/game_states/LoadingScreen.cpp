@@ -1,6 +1,7 @@
 #include "ui/game_states/LoadingScreen.h"
 
 #include "platform/Clock.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
@@ -35,6 +36,7 @@ void qCGameLoadingScreen::Prepare(qCGameScene* scene, const qSResourcePath& leve
 {
     if (!m_oHolder.Load(scene, level, parent, rect))
         return;
+    m_rLaidOut = rect;
     qCUIWindow* window = m_oHolder.GetWindow();
     window->Show(false, true);
     m_oHolder.OnShowChanged();
@@ -52,6 +54,13 @@ void qCGameLoadingScreen::Show(f32 fadeTime, bool immediate)
     m_bImmediate = immediate;
     if (qCUIWindow* window = m_oHolder.GetWindow())
     {
+        // Screens are prepared at start-up, when the desktop may still have its first small size.
+        if (const qCGameUiDesktop* desktop = FindGameUiDesktop())
+        {
+            const qSUIRect main = desktop->GetMainRect();
+            if (!(main == m_rLaidOut) && m_oHolder.Relayout(main))
+                m_rLaidOut = main;
+        }
         if (fadeTime != 0.0f)
         {
             window->Show(false, true);
