@@ -62,6 +62,9 @@ public:
     qCTString<> m_sDebugTimerLabelName = "DEBUG_TIMER";
 
 private:
+    // Lays the window out again on the game UI desktop's area when that changed since.
+    void FollowDesktop();
+
     qC2dWindowDescHolder m_oHolder;
     // The root rectangle the window was last laid out against.
     qSUIRect m_rLaidOut;
