@@ -43,13 +43,8 @@ void qCTkTestScreenGs::OnDesktopGoing(qCGameUiDesktop*)
 void qCTkTestScreenGs::OnDesktopResize(qCGameUiDesktop* desktop)
 {
     // The holder owns the windows: the description is bound to them for the layout only.
-    qC2dElementDesc* root = m_oHolder.GetRootElement();
-    if (!root || !m_oHolder.GetWindow() || !root->BindWindows(m_oHolder.GetWindow()))
-        return;
-    root->UpdateLayout(desktop->GetMainRect());
-    root->ForgetWindows();
-    m_oHolder.OnRelaidOut();
-    LogLayout();
+    if (m_oHolder.Relayout(desktop->GetMainRect()))
+        LogLayout();
 }
 
 void qCTkTestScreenGs::LogLayout() const

@@ -265,6 +265,8 @@ bool qCTkLoadingScreen::RenderIntoMainWindow(i64 sincePrevious)
     qCUiDrawer drawer;
     Render(drawer, main->m_uClientWidth, main->m_uClientHeight, sincePrevious);
     module->End2d();
+    if (m_uHookCalls == 1)
+        qLogInfo("Loading screen (%s): its window is %dx%d", m_pName, GetWindow()->m_iWidth, GetWindow()->m_iHeight);
     return true;
 }
 

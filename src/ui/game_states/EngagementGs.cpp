@@ -113,14 +113,7 @@ void qCEngagementGs::Enter(const qSTime& time)
 
 void qCEngagementGs::OnDesktopResize(qCGameUiDesktop* desktop)
 {
-    qC2dElementDesc* root = m_oHolder.GetRootElement();
-    qCUIWindow* window = m_oHolder.GetWindow();
-    if (!root || !window)
-        return;
-    if (root->BindWindows(window))
-        root->UpdateLayout(desktop->GetMainRect());
-    root->ForgetWindows();
-    m_oHolder.OnRelaidOut();
+    m_oHolder.Relayout(desktop->GetMainRect());
 }
 
 void qCEngagementGs::StopListening()

@@ -162,7 +162,11 @@ void qCGameUiDesktop::LayOut()
 {
     const qSDesktopLayout layout = LayoutDesktop(m_iWidth, m_iHeight, m_fTargetAspect);
     m_fEffectiveAspect = layout.m_fCurrentAspect;
+    const qSUIRect before = m_pMainWindow->GetRect();
     Place(m_pMainWindow, layout.m_MainArea);
+    if (!(m_pMainWindow->GetRect() == before))
+        qLogInfo("Game UI desktop: main area at %d,%d %dx%d in %dx%d", layout.m_MainArea.m_iX, layout.m_MainArea.m_iY,
+                 layout.m_MainArea.m_iWidth, layout.m_MainArea.m_iHeight, m_iWidth, m_iHeight);
     m_pTopBar->Show(false, true);
     m_pBottomBar->Show(false, true);
     if (layout.m_bBandsShown)

@@ -1,6 +1,7 @@
 #include "ui/game_states/LoadingScreen.h"
 
 #include "platform/Clock.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
@@ -35,6 +36,7 @@ void qCGameLoadingScreen::Prepare(qCGameScene* scene, const qSResourcePath& leve
 {
     if (!m_oHolder.Load(scene, level, parent, rect))
         return;
+    m_rLaidOut = rect;
     qCUIWindow* window = m_oHolder.GetWindow();
     window->Show(false, true);
     m_oHolder.OnShowChanged();
@@ -52,6 +54,7 @@ void qCGameLoadingScreen::Show(f32 fadeTime, bool immediate)
     m_bImmediate = immediate;
     if (qCUIWindow* window = m_oHolder.GetWindow())
     {
+        FollowDesktop();
         if (fadeTime != 0.0f)
         {
             window->Show(false, true);
@@ -66,6 +69,17 @@ void qCGameLoadingScreen::Show(f32 fadeTime, bool immediate)
     m_fElapsed = 0.0f;
     m_fDelay = fadeTime + 0.1f;
     m_bShown = true;
+}
+
+void qCGameLoadingScreen::FollowDesktop()
+{
+    // Screens are prepared at start-up, when the desktop may still have its first small size.
+    const qCGameUiDesktop* desktop = FindGameUiDesktop();
+    if (!desktop)
+        return;
+    const qSUIRect main = desktop->GetMainRect();
+    if (!(main == m_rLaidOut) && m_oHolder.Relayout(main))
+        m_rLaidOut = main;
 }
 
 void qCGameLoadingScreen::Release()
@@ -129,6 +143,15 @@ void qCGameLoadingScreen::Render(qCUiDrawer& drawer, u32 targetWidth, u32 target
     if (dt > kMaxRenderStep)
         dt = kMaxRenderStep;
     qCUIWindow* window = m_oHolder.GetWindow();
+    if (window)
+    {
+        // The loop may be blocked before the UI tree took the window's size (the boot load, in
+        // the first frame): it takes it now, as the next frame would, and the window follows.
+        qCUIDesktop* top = window->GetRoot();
+        if (top && (top->m_iWidth != i32(targetWidth) || top->m_iHeight != i32(targetHeight)))
+            top->SetSize(i32(targetWidth), i32(targetHeight));
+        FollowDesktop();
+    }
     if (m_bFirstFrame)
         m_bFirstFrame = false;
     else

@@ -43,6 +43,7 @@ public:
     virtual void RunLoad();
 
     void Prepare(qCGameScene* scene, const qSResourcePath& level, qCUIWindow* parent, const qSUIRect& rect);
+    // A window built before the game UI desktop took the window's size is laid out again first.
     void Show(f32 fadeTime, bool immediate);
     // The clock the minimum time is measured and slept on.
     void SetClock(const qSEngineClock& clock) { m_oClock = clock; }
@@ -61,7 +62,12 @@ public:
     qCTString<> m_sDebugTimerLabelName = "DEBUG_TIMER";
 
 private:
+    // Lays the window out again on the game UI desktop's area when that changed since.
+    void FollowDesktop();
+
     qC2dWindowDescHolder m_oHolder;
+    // The root rectangle the window was last laid out against.
+    qSUIRect m_rLaidOut;
     f32 m_fElapsed = 0.0f;
     f32 m_fDelay = 0.0f;
     bool m_bImmediate = false;

@@ -346,6 +346,18 @@ void qC2dWindowDescHolder::ShowWindowAtOnce(bool visible)
     OnShowChanged();
 }
 
+bool qC2dWindowDescHolder::Relayout(const qSUIRect& root)
+{
+    if (!m_pRootElement || !m_pWindow)
+        return false;
+    const bool bound = m_pRootElement->BindWindows(m_pWindow);
+    if (bound)
+        m_pRootElement->UpdateLayout(root);
+    m_pRootElement->ForgetWindows();
+    OnRelaidOut();
+    return bound;
+}
+
 qCUIWindow* qC2dWindowDescHolder::FindWindow(const qCTString<>& name) const
 {
     if (!m_pWindow)

@@ -110,6 +110,9 @@ public:
     void ShowWindow(bool visible);
     void ShowWindowAtOnce(bool visible);
     qCUIWindow* FindWindow(const qCTString<>& name) const;
+    // Lays the description out again over its windows against root (a new desktop size), then runs
+    // the after-layout hook. False when nothing is loaded or the windows no longer match.
+    bool Relayout(const qSUIRect& root);
     bool IsLoaded() const { return m_pScene != nullptr; }
     // "<no level>" without a level record.
     qCTString<> GetLevelName() const;

@@ -891,7 +891,9 @@ void qCUIWindow::FillParent(bool anchor)
         return;
     const qCUIWindow& p = *m_pParent;
     m_iX = m_iY = 0;
-    m_rPrevRect = qSUIRect();
+    // The layout position goes to 0, 0 with the position; the layout size stays what it was, so a
+    // size that does not change leaves no difference behind.
+    m_rPrevRect = {0, 0, m_iWidth, m_iHeight};
     SetSize(p.m_iWidth - p.m_iMarginLeft - p.m_iMarginRight, p.m_iHeight - p.m_iMarginTop - p.m_iMarginBottom);
     if (anchor)
     {

@@ -519,7 +519,9 @@ public:
     i32 m_iScrollX = 0;
     i32 m_iScrollY = 0;
     qCTString<> m_sName;
-    qSUIRect m_rPrevRect;
+    // The layout rectangle starts as the rectangle itself: a window laid out before its first resize
+    // has not moved, so the null layouter passes no change on to anchored children.
+    qSUIRect m_rPrevRect = {0, 0, 5, 5};
     i32 m_iX = 0;
     i32 m_iY = 0;
     i32 m_iWidth = 5;

@@ -187,6 +187,10 @@ void qCTkPauseMenu::Open(const qSTime&)
             enabled = false;
         Wire(button, enabled);
     }
+    // One row shows the focus bar: the description leaves every row's bar shown.
+    for (qCUINavigable* container : m_apContainers)
+        if (container && container != m_apContainers[Button_Resume])
+            qTkMenuUi::Show(qTkMenus::FindNamed(container, "BG"), false, true);
     if (qCUINavigable* resume = m_apContainers[Button_Resume])
     {
         if (m_pButtonZone && !m_pButtonZone->GetNavigables().IsEmpty())

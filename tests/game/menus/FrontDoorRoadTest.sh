@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The road a player takes from the program's normal start, never skipping the menus, each step
+# checked on a PrintScreen picture, with private user folders.
+# - At 320 x 240 and 1280 x 720 (short runs, up to the title menu): the game UI area is laid out on
+#   the window (letterboxed to 16:9); the boot and data loading screens, drawn before and after the
+#   UI took the window's size, are laid out on the window; the title menu's backdrop fills exactly
+#   the area and its selected row is centred.
+# - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play; the
+#   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
+#   after Down; quit to the title menu; Continue puts the player back at the checkpoint.
+# - At a low frame rate ("-framedelay=0.4", about two frames a second), 320 x 240: one Down tap
+#   moves the title menu by one row, and six taps (Down and Up in turn) give six moves.
+# (The screenshot key passes the engagement as any key does: the title menu is the first picture.)
+# The pictures are kept on failure.
+#
+#   FrontDoorRoadTest.sh <program> <body_colour_check> <colour_runs_check>
+set -u
+
+program=$1
+colour_check=$2
+runs_check=$3
+
+if [ -z "${Q_ROAD_SIZE:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    for size in 320x240 1280x720 640x480 slow; do
+        screen=$size
+        [ "$size" = slow ] && screen=320x240
+        env -u SDL_VIDEODRIVER Q_ROAD_SIZE=$size xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" \
+            bash "$0" "$@" || exit $?
+    done
+    echo "passed"
+    exit 0
+fi
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+# The sample UI's colours (tools/qrsc/MkMenus.cpp, MkPauseMenus.cpp): the menus' backdrop, the
+# title menu's selected row and the pause rows' focus bar.
+backdrop="20,26,41"
+row="64,77,115"
+focus_bar="230,204,77"
+
+shots=()
+start_switches=""
+if [ "$Q_ROAD_SIZE" = slow ]; then
+    width=320
+    height=240
+else
+    width=${Q_ROAD_SIZE%x*}
+    height=${Q_ROAD_SIZE#*x}
+fi
+# The 16:9 area: as wide as the window, letterboxed when the window is taller.
+area_height=$(awk -v w="$width" -v h="$height" 'BEGIN { m = w / (16 / 9); if (m > h) m = h; f = m - int(m); print (f > 0.5) ? int(m) + 1 : int(m) }')
+area_top=$(awk -v h="$height" -v m="$area_height" 'BEGIN { t = (h - m) / 2; print (t == int(t)) ? t : int(t) + 1 }')
+area_bottom=$((area_top + area_height - 1))
+
+# finish: stops the program (its pictures go; Q_ROAD_KEEP names a folder that keeps a copy).
+finish() {
+    [ -n "${Q_ROAD_KEEP:-}" ] && [ "${#shots[@]}" -gt 0 ] && cp "${shots[@]}" "$Q_ROAD_KEEP"/
+    stop_program
+}
+
+# shoot <n> <what>: the n-th PrintScreen picture, added to shots; sets shot.
+shoot() {
+    press_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot of $2 logged after the screenshot key"
+    shot=$(logged_pictures | sed -n "$1p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot of $2 is missing"
+    shots+=("$shot")
+}
+
+# fills_area <what>: the picture's backdrop reaches from the area's top row to its bottom row and
+# across the whole width, and not into the bands.
+fills_area() {
+    local box
+    box=$("$colour_check" "$shot" "$backdrop" 6 1000 box) || fail "no backdrop in the picture of $1 (kept: ${shots[*]})"
+    echo "$box" | awk -v w="$width" -v t="$area_top" -v b="$area_bottom" '{ exit !($4 == 0 && $6 == w - 1 && $5 == t && $7 == b) }' ||
+        fail "the backdrop of $1 ($box) is not the area 0,$area_top to $((width - 1)),$area_bottom (kept: ${shots[*]})"
+}
+
+area_logged() {
+    wait_for "Game UI desktop: main area at 0,$area_top ${width}x$area_height in ${width}x$height"
+    [ "$(grep "Game UI desktop: main area at" "$out" | tail -1)" = \
+        "$(grep "Game UI desktop: main area at 0,$area_top ${width}x$area_height in ${width}x$height" "$out" | tail -1)" ] ||
+        fail "the game UI area did not stay on the window ($(grep "Game UI desktop: main area at" "$out" | tail -1))"
+}
+
+slow_switch=""
+[ "$Q_ROAD_SIZE" = slow ] && slow_switch="-framedelay=0.4"
+start_program "$program" $slow_switch
+[ "$Q_ROAD_SIZE" = slow ] || [[ "$(grep "main window open" "$out")" == *"(${width}x$height)"* ]] ||
+    fail "the main window is not ${width}x$height"
+wait_for "Game state pushed: qCEngagementGs"
+area_logged
+# The boot loading screen, drawn before the UI took the window's size, was laid out on the window.
+wait_for "Loading screen (boot): its window is ${width}x$height"
+# Any key passes the engagement, the screenshot key too: the title menu is the first picture.
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
+grep -q "Loading screen (data): its window is ${width}x$height" "$out" ||
+    fail "the data loading screen was not laid out on the window"
+
+if [ "$Q_ROAD_SIZE" = slow ]; then
+    # moves: how many times the title menu moved its selection.
+    moves() { grep -c "Main menu: row .* selected" "$out"; }
+    wait_game_time 1
+    before=$(moves)
+    hold_key_for Down 0.1
+    wait_game_time 2
+    [ "$(moves)" -eq $((before + 1)) ] || fail "one Down tap moved the title menu $(($(moves) - before)) rows"
+    before=$(moves)
+    for key in Down Up Down Up Down Up; do
+        hold_key_for "$key" 0.1
+        # A tap apart from the next by more than two frames: each is a press of its own.
+        wait_game_time 1.2
+    done
+    wait_game_time 1
+    [ "$(moves)" -eq $((before + 6)) ] || fail "six taps moved the title menu $(($(moves) - before)) times"
+    grep -q "ERROR" "$out" && fail "errors were logged"
+    finish
+    exit 0
+fi
+
+wait_game_time 1
+shoot 1 "the title menu"
+fills_area "the title menu"
+box=$("$colour_check" "$shot" "$row" 6 500 box) || fail "no selected row in the title menu (kept: ${shots[*]})"
+echo "$box" | awk -v w="$width" '{ c = ($4 + $6) / 2; exit !(c >= w / 2 - 2 && c <= w / 2 + 2) }' ||
+    fail "the title menu's selected row ($box) is not centred on the window (kept: ${shots[*]})"
+
+if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
+    grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+    finish
+    exit 0
+fi
+
+new_game_in_slot_1 0
+wait_for "HUD shown"
+wait_for "Sample player: landed"
+# As in tests/game/menus/PauseAndSaveTest.sh: once the start's saves are done, for 20 s of game time
+# no checkpoint asks for a save; then the walkway's checkpoint saves slot 1.
+wait_for "Game: slot 1 saved at level 0"
+wait_for "Sample combat: the zone was cleansed"
+wait_game_time 20
+hold_key_until w logged 1 "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'" ||
+    fail "walking through the walkway's checkpoint saved no game"
+wait_for "Saves: slot 1 written to"
+wait_game_time 1
+
+press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the pause"
+wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
+sleep 1.5
+shoot 2 "the pause page"
+read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
+[ "${bars:-0}" -eq 1 ] || fail "the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
+focused() { grep -q "Pause: $1 focused" "$out"; }
+press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
+sleep 1
+shoot 3 "the pause page after Down"
+read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
+[ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
+press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
+press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
+press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
+message_yes
+press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
+wait_for "Game state popped: qCTkPlayGs"
+wait_for "Loading screen (main menu): finished"
+wait_for 'Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded'
+press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Up did not select Continue after the game"
+wait_game_time 0
+press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not play again"
+wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
+line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)
+echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2/' | tr -d ',' |
+    awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
+    fail "Continue did not put the player within 0.5 m of the checkpoint ($line)"
+wait_for "HUD shown"
+wait_game_time 1
+shoot 4 "play after Continue"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+finish
