@@ -4,13 +4,17 @@
 # event object loops the 330 Hz tone 5 m to the listener's left from the game's start: in the
 # recording the tone is at least 6 dB louder in the left channel than in the right. The spatialised
 # event reaches the receiver 1 m away, which logs, and not the one 10 m away. At 3 s a mix halves the
-# tone's bus: its level at the end lies 6 dB (+/- 1) below that at the start.
+# tone's bus: its level at the end lies 6 dB (+/- 1) below that at the start. The sound has no
+# drop-out of 10 ms or more and no sample past full scale, also when each frame is slowed (a switch
+# such as -framedelay=0.3 after the checks).
 #
-#   AudioDiskRunTest.sh <program> <channel_balance_check>
+#   AudioDiskRunTest.sh <program> <channel_balance_check> <audio_gap_check> [program switch...]
 set -u
 
 program=$1
 check=$2
+gap_check=$3
+shift 3
 . "$(dirname "$0")/../app/PrivateUserFolders.sh"
 out=$q_user_root/program.log
 recording=$q_user_root/audio.pcm
@@ -25,7 +29,7 @@ fail() {
 }
 
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
-    "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" > "$out" 2>&1 &
+    "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" "$@" > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$mixed" "$out"; do
@@ -52,4 +56,5 @@ grep -q "ERROR" "$out" && fail "errors were logged"
 [ -s "$recording" ] || fail "nothing was recorded"
 # From 2 s of recording on: the start-up's first frames are left out.
 "$check" "$recording" 330 2 6 6 || fail "the looping tone is not louder on the left, or the mix did not halve it"
+"$gap_check" "$recording" 0 10 || fail "the sound dropped out or passed full scale"
 echo "PASS"

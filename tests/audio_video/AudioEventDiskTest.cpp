@@ -140,7 +140,7 @@ TEST_F(AudioEventDisk, ASoundDescriptionPlaysTheSampleSoundAtItsPitchAndFadesItI
     // second, full from the fade's end on.
     const Measure faded = Record({Q_QRSC_PATH, "sound", "Sounds\\Tone440.ogg", "1", "0.5"}, "sound: played");
     const float full = faded.Peak(0.6, 0.9);
-    EXPECT_GT(full, 0.3f);
+    EXPECT_GT(full, 0.12f); // of the sample tones' 0.2
     EXPECT_LT(faded.Peak(0.0, 0.05), 0.2f * full);
     EXPECT_GT(faded.Peak(0.2, 0.3), 0.35f * full);
     EXPECT_LT(faded.Peak(0.2, 0.3), 0.75f * full);

@@ -18,6 +18,9 @@
 namespace
 {
 constexpr u32 kRate = 48000;
+// The sample sounds' level: the audio sample starts six of them at once, whose mix must stay below
+// full scale.
+constexpr float kToneAmplitude = 0.2f;
 
 bool WriteIfChanged(const qCTString<qChar>& path, const void* data, u32 length)
 {
@@ -131,7 +134,7 @@ int MakeSampleAudio(const char* root)
         std::vector<u8> bytes;
         qCTString<qChar> path = *tone.m_pFolder;
         path.Append(qCTStringRef<qChar>(tone.m_pName));
-        if (!EncodeVorbisTone(tone.m_fFrequency, tone.m_fSeconds, 1, bytes, kRate))
+        if (!EncodeVorbisTone(tone.m_fFrequency, tone.m_fSeconds, 1, bytes, kRate, kToneAmplitude))
         {
             qLogError("%s: the encoder refused the tone", ToPosixPath(path).c_str());
             return 1;

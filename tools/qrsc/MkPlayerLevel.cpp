@@ -394,6 +394,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     first.m_PictureMenus = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     root->m_rDefaultLoadingPicture2 = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     first.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlayer"_qs);
+    root->m_oText2.Set("Texts"_qs, "Menus.csv"_qs, "LOADING_AutoSave"_qs);
     LinkTravelLevel(*root, archive);
     root->GetLevel(1).m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZoneTravel"_qs);
     // The credits: a big title, a title and two names from the menus' texts.

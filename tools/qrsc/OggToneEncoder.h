@@ -10,8 +10,9 @@
 #include <cmath>
 #include <vector>
 
-// A sine of frequency for seconds, amplitude 0.5, on every channel, as Ogg Vorbis bytes.
-inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::vector<u8>& out, u32 rate = 48000)
+// A sine of frequency for seconds and of the given amplitude on every channel, as Ogg Vorbis bytes.
+inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::vector<u8>& out, u32 rate = 48000,
+                             float amplitude = 0.5f)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -53,7 +54,7 @@ inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
             for (u32 i = 0; i < n; ++i)
             {
-                const float v = 0.5f * float(std::sin(2.0 * M_PI * frequency * double(done + i) / rate));
+                const float v = amplitude * float(std::sin(2.0 * M_PI * frequency * double(done + i) / rate));
                 for (u32 c = 0; c < channels; ++c)
                     buffer[c][i] = v;
             }

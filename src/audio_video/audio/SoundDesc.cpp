@@ -4,6 +4,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
+#include <optional>
+
 namespace
 {
 void FillSoundDesc(qIMetaClass* meta)
@@ -129,8 +131,10 @@ void qCSoundDesc::Play2d(float time, i32 loopCount, float volumeScale, qSSoundIn
 {
     if (!Accept(time))
         return;
-    qSSoundInstance temporary;
-    qSSoundInstance& target = instance ? *instance : temporary;
+    // A temporary instance only for a fire-and-forget play: its end detaches it from the module,
+    // while the sound plays on to its end.
+    std::optional<qSSoundInstance> temporary;
+    qSSoundInstance& target = instance ? *instance : temporary.emplace();
     target.Stop();
     target.Setup(m_rSound.Get(), volumeScale * m_fVolume);
     target.m_fPitchFactor = NextPitchFactor();
@@ -142,8 +146,8 @@ void qCSoundDesc::Play3d(const qCVec3& position, float time, i32 loopCount, qSSo
 {
     if (!Accept(time))
         return;
-    qSSound3dInstance temporary;
-    qSSound3dInstance& target = instance ? *instance : temporary;
+    std::optional<qSSound3dInstance> temporary;
+    qSSound3dInstance& target = instance ? *instance : temporary.emplace();
     target.Stop();
     target.Setup(m_rSound.Get(), m_fVolume, m_fMinDistance, m_fMaxDistance, position);
     target.SetFades(m_oFades);

@@ -866,9 +866,13 @@ const char* qCFModModule::GetSpeakerModeName(u32 mode)
 
 const char* qCFModModule::GetRolloffName(u32 mode)
 {
-    if (mode & qStudio::kMode3dLinearRolloff)
-        return "Linear";
-    return "Custom";
+    switch (mode & qStudio::kMode3dRolloffMask)
+    {
+    case qStudio::kMode3dInverseRolloff: return "Inverse";
+    case qStudio::kMode3dLinearRolloff: return "Linear";
+    case qStudio::kMode3dLinearSquareRolloff: return "Linear-square";
+    default: return "Custom";
+    }
 }
 
 qStudio::SoundGroupHandle qCFModModule::CreateSoundGroup(const char* name)

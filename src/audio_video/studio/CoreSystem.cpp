@@ -11,19 +11,16 @@ namespace qStudio
 {
 namespace
 {
-// Frames kept queued ahead of playback.
-constexpr u32 kQueueAheadFrames = kOutputRate * 60 / 1000;
-constexpr u32 kMixChunk = 1024;
-
 class DeviceOutput final : public Output
 {
 public:
     u32 GetDriverCount() override { return qCAudioDevice::GetDriverCount(); }
     bool GetDriverName(u32 index, std::string& out) override { return qCAudioDevice::GetDriverName(index, out); }
-    bool Open(u32 driver) override { return m_oDevice.Open(driver, kOutputRate, kOutputChannels); }
+    bool Open(u32 driver, PullFrames pull, void* user) override
+    {
+        return m_oDevice.Open(driver, kOutputRate, kOutputChannels, pull, user);
+    }
     void Close() override { m_oDevice.Close(); }
-    u32 GetQueuedFrames() override { return m_oDevice.GetQueuedFrames(); }
-    void Queue(const float* frames, u32 count) override { m_oDevice.Queue(frames, count); }
     u32 PollDeviceChanges() override
     {
         u32 changes = 0;
@@ -59,10 +56,8 @@ public:
         out = "Offline render";
         return true;
     }
-    bool Open(u32) override { return true; }
+    bool Open(u32, PullFrames, void*) override { return true; }
     void Close() override {}
-    u32 GetQueuedFrames() override { return kQueueAheadFrames; }
-    void Queue(const float*, u32) override {}
 };
 
 float DbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
@@ -196,11 +191,12 @@ Result System::SetDriver(i32 driver)
         return Result::ErrInvalidParam;
     if (m_bInitialised && driver != m_iDriver && m_pOutput)
     {
-        // Switching a running system reopens the output on the new driver.
+        // Switching a running system reopens the output on the new driver. Not under the lock:
+        // closing waits for the device's thread, which may be waiting for the lock.
         m_pOutput->Close();
-        if (!m_pOutput->Open(u32(driver)))
+        if (!m_pOutput->Open(u32(driver), &Pull, this))
         {
-            m_pOutput->Open(u32(m_iDriver));
+            m_pOutput->Open(u32(m_iDriver), &Pull, this);
             return Result::ErrOutputInit;
         }
     }
@@ -236,14 +232,15 @@ Result System::Init(i32 maxChannels)
         return Result::ErrBadCommand;
     if (maxChannels < 1)
         return Result::ErrInvalidParam;
+    m_iMaxChannels = maxChannels;
     if (m_eOutputType != OutputType::NoSound)
     {
         if (!m_pOutput || m_pOutput->GetDriverCount() == 0)
             return Result::ErrOutputInit;
-        if (!m_pOutput->Open(u32(m_iDriver)))
+        // The device mixes silence until the system is initialised.
+        if (!m_pOutput->Open(u32(m_iDriver), &Pull, this))
             return Result::ErrOutputCreateBuffer;
     }
-    m_iMaxChannels = maxChannels;
     m_bInitialised = true;
     return Result::Ok;
 }
@@ -258,6 +255,7 @@ Result System::GetVersion(u32* version)
 
 Result System::SetCallback(SystemCallback callback, u32, void* userData)
 {
+    const Guard guard(m_oLock);
     m_pSystemCallback = callback;
     m_pSystemUserData = userData;
     return Result::Ok;
@@ -265,12 +263,14 @@ Result System::SetCallback(SystemCallback callback, u32, void* userData)
 
 Result System::NotifyDeviceChange(u32 types)
 {
+    const Guard guard(m_oLock);
     m_uPendingDeviceChanges |= types & (kSystemCallbackDeviceListChanged | kSystemCallbackDeviceLost);
     return Result::Ok;
 }
 
 Result System::Set3DSettings(float doppler, float distanceFactor, float rolloffScale)
 {
+    const Guard guard(m_oLock);
     if (!(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f) || !(doppler >= 0.0f))
         return Result::ErrInvalidParam;
     m_fDopplerScale = doppler;
@@ -281,6 +281,7 @@ Result System::Set3DSettings(float doppler, float distanceFactor, float rolloffS
 
 Result System::SetReverbProperties(i32 instance, const ReverbProperties* properties)
 {
+    const Guard guard(m_oLock);
     if (!properties || instance < 0 || instance >= kReverbInstances)
         return Result::ErrInvalidParam;
     m_aReverbs[instance] = *properties;
@@ -289,6 +290,7 @@ Result System::SetReverbProperties(i32 instance, const ReverbProperties* propert
 
 Result System::GetReverbProperties(i32 instance, ReverbProperties* properties)
 {
+    const Guard guard(m_oLock);
     if (!properties || instance < 0 || instance >= kReverbInstances)
         return Result::ErrInvalidParam;
     *properties = m_aReverbs[instance];
@@ -298,6 +300,7 @@ Result System::GetReverbProperties(i32 instance, ReverbProperties* properties)
 Result System::Set3DListenerAttributes(i32 listener, const Vector* position, const Vector* velocity,
                                        const Vector* forward, const Vector* up)
 {
+    const Guard guard(m_oLock);
     if (listener != 0)
         return Result::ErrInvalidParam;
     if (position)
@@ -315,51 +318,49 @@ Result System::Update()
 {
     if (!m_bInitialised)
         return Result::ErrNotReady;
-    if (m_pOutput && m_eOutputType != OutputType::NoSound)
+    // The output is asked outside the lock: the device's thread may hold its own while it waits
+    // for ours.
+    const u32 changes = m_pOutput ? m_pOutput->PollDeviceChanges() : 0;
+    struct Ended
     {
-        float buffer[kMixChunk * kOutputChannels];
-        u32 queued = m_pOutput->GetQueuedFrames();
-        while (queued < kQueueAheadFrames)
+        ChannelHandle m_hChannel;
+        ChannelCallback m_pCallback;
+        void* m_pUserData;
+    };
+    std::vector<Ended> ended;
+    u32 pending = 0;
+    {
+        const Guard guard(m_oLock);
+        pending = (m_uPendingDeviceChanges | changes) & (kSystemCallbackDeviceListChanged | kSystemCallbackDeviceLost);
+        m_uPendingDeviceChanges = 0;
+        for (const auto& [handle, callback] : m_vEnded)
         {
-            const u32 n = std::min(kMixChunk, kQueueAheadFrames - queued);
-            Render(buffer, n);
-            m_pOutput->Queue(buffer, n);
-            queued += n;
+            std::shared_ptr<ChannelData>* channel = m_oChannels.Get(handle);
+            if (!channel)
+                continue; // stopped meanwhile
+            // A callback cleared meanwhile is not called.
+            if ((*channel)->m_pCallback)
+                ended.push_back({handle, (*channel)->m_pCallback, (*channel)->m_pUserData});
+            m_oChannels.Remove(handle);
+            (void)callback;
         }
+        m_vEnded.clear();
     }
-    if (m_pOutput)
-        m_uPendingDeviceChanges |= m_pOutput->PollDeviceChanges();
+    // Callbacks may start or stop channels: they run without the lock.
     for (u32 type : {u32(kSystemCallbackDeviceListChanged), u32(kSystemCallbackDeviceLost)})
-    {
-        if ((m_uPendingDeviceChanges & type) == 0)
-            continue;
-        m_uPendingDeviceChanges &= ~type;
-        if (m_pSystemCallback)
+        if ((pending & type) != 0 && m_pSystemCallback)
             m_pSystemCallback(type, nullptr, nullptr, m_pSystemUserData);
-    }
-    // Callbacks may start or stop channels: deliver a copy.
-    std::vector<std::pair<ChannelHandle, ChannelCallback>> ended;
-    ended.swap(m_vEnded);
-    for (auto& [handle, callback] : ended)
-    {
-        std::shared_ptr<ChannelData>* channel = m_oChannels.Get(handle);
-        if (!channel)
-            continue; // stopped meanwhile
-        void* userData = (*channel)->m_pUserData;
-        // A callback cleared meanwhile is not called.
-        const ChannelCallback now = (*channel)->m_pCallback;
-        m_oChannels.Remove(handle);
-        if (now)
-            now(handle, kChannelCallbackEnd, userData);
-        (void)callback;
-    }
+    for (const Ended& e : ended)
+        e.m_pCallback(e.m_hChannel, kChannelCallbackEnd, e.m_pUserData);
     return Result::Ok;
 }
 
 Result System::Close()
 {
+    // The device's thread has stopped once the output is closed.
     if (m_pOutput)
         m_pOutput->Close();
+    const Guard guard(m_oLock);
     m_oChannels.Clear();
     m_oSounds.Clear();
     m_oGroups.Clear();
@@ -379,11 +380,13 @@ Result System::CreateSound(const char* path, u32 mode, SoundHandle* out)
     *out = {};
     if (!m_bInitialised)
         return Result::ErrNotReady;
+    // Decoded without the lock: the mixer plays on meanwhile.
     auto sound = std::make_shared<SoundData>();
     const Result result = DecodeSoundFile(path, sound->m_oPcm);
     if (result != Result::Ok)
         return result;
     sound->m_uMode = mode;
+    const Guard guard(m_oLock);
     *out = m_oSounds.Add(std::move(sound));
     return Result::Ok;
 }
@@ -400,12 +403,14 @@ Result System::CreateSoundPcm16(const void* data, u32 byteLength, u32 rate, u32 
     if (result != Result::Ok)
         return result;
     sound->m_uMode = mode;
+    const Guard guard(m_oLock);
     *out = m_oSounds.Add(std::move(sound));
     return Result::Ok;
 }
 
 Result System::ReleaseSound(SoundHandle sound)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -421,6 +426,7 @@ Result System::ReleaseSound(SoundHandle sound)
 
 Result System::GetSoundLength(SoundHandle sound, u32* milliseconds)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -433,6 +439,7 @@ Result System::GetSoundLength(SoundHandle sound, u32* milliseconds)
 
 Result System::GetSoundDefaultFrequency(SoundHandle sound, float* frequency)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -444,6 +451,7 @@ Result System::GetSoundDefaultFrequency(SoundHandle sound, float* frequency)
 
 Result System::SetSoundLoopCount(SoundHandle sound, i32 count)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -453,6 +461,7 @@ Result System::SetSoundLoopCount(SoundHandle sound, i32 count)
 
 Result System::SetSoundMode(SoundHandle sound, u32 mode)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -465,11 +474,14 @@ Result System::SetSoundMode(SoundHandle sound, u32 mode)
         (*data)->m_uMode &= ~kMode3d;
     if (mode & kMode3d)
         (*data)->m_uMode &= ~kMode2d;
+    if (const u32 rolloff = mode & kMode3dRolloffMask)
+        (*data)->m_uMode = ((*data)->m_uMode & ~kMode3dRolloffMask) | rolloff;
     return Result::Ok;
 }
 
 Result System::SetSoundGroup(SoundHandle sound, SoundGroupHandle group)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
     if (!data)
         return Result::ErrInvalidHandle;
@@ -481,6 +493,7 @@ Result System::SetSoundGroup(SoundHandle sound, SoundGroupHandle group)
 
 Result System::CreateSoundGroup(const char* name, SoundGroupHandle* out)
 {
+    const Guard guard(m_oLock);
     if (!out)
         return Result::ErrInvalidParam;
     if (!m_bInitialised)
@@ -493,6 +506,7 @@ Result System::CreateSoundGroup(const char* name, SoundGroupHandle* out)
 
 Result System::ReleaseSoundGroup(SoundGroupHandle group)
 {
+    const Guard guard(m_oLock);
     if (!m_oGroups.Remove(group))
         return Result::ErrInvalidHandle;
     m_oSounds.ForEach([&](SoundHandle, std::shared_ptr<SoundData>& s) {
@@ -510,6 +524,7 @@ Result System::ReleaseSoundGroup(SoundGroupHandle group)
 
 Result System::SoundGroupSetMaxAudible(SoundGroupHandle group, i32 max)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     g.m_iMaxAudible = max;
     return Result::Ok;
@@ -517,6 +532,7 @@ Result System::SoundGroupSetMaxAudible(SoundGroupHandle group, i32 max)
 
 Result System::SoundGroupGetMaxAudible(SoundGroupHandle group, i32* max)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     if (!max)
         return Result::ErrInvalidParam;
@@ -526,6 +542,7 @@ Result System::SoundGroupGetMaxAudible(SoundGroupHandle group, i32* max)
 
 Result System::SoundGroupSetMaxAudibleBehavior(SoundGroupHandle group, SoundGroupBehavior behavior)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     g.m_eBehavior = behavior;
     return Result::Ok;
@@ -533,6 +550,7 @@ Result System::SoundGroupSetMaxAudibleBehavior(SoundGroupHandle group, SoundGrou
 
 Result System::SoundGroupSetVolume(SoundGroupHandle group, float volume)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     if (!std::isfinite(volume))
         return Result::ErrInvalidParam;
@@ -542,6 +560,7 @@ Result System::SoundGroupSetVolume(SoundGroupHandle group, float volume)
 
 Result System::SoundGroupGetVolume(SoundGroupHandle group, float* volume)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     if (!volume)
         return Result::ErrInvalidParam;
@@ -551,6 +570,7 @@ Result System::SoundGroupGetVolume(SoundGroupHandle group, float* volume)
 
 Result System::SoundGroupGetNumPlaying(SoundGroupHandle group, i32* count)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     (void)g;
     if (!count)
@@ -566,6 +586,7 @@ Result System::SoundGroupGetNumPlaying(SoundGroupHandle group, i32* count)
 
 Result System::SoundGroupGetNumSounds(SoundGroupHandle group, i32* count)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_GROUP(group);
     (void)g;
     if (!count)
@@ -582,6 +603,7 @@ Result System::SoundGroupGetNumSounds(SoundGroupHandle group, i32* count)
 
 Result System::PlaySound(SoundHandle sound, bool paused, ChannelHandle* out)
 {
+    const Guard guard(m_oLock);
     if (!out)
         return Result::ErrInvalidParam;
     *out = {};
@@ -616,6 +638,7 @@ Result System::PlaySound(SoundHandle sound, bool paused, ChannelHandle* out)
 
 Result System::CreateChannelGroup(const char* name, ChannelGroupHandle* out)
 {
+    const Guard guard(m_oLock);
     if (!out)
         return Result::ErrInvalidParam;
     if (!m_bInitialised)
@@ -628,6 +651,7 @@ Result System::CreateChannelGroup(const char* name, ChannelGroupHandle* out)
 
 Result System::ReleaseChannelGroup(ChannelGroupHandle group)
 {
+    const Guard guard(m_oLock);
     if (!m_oChannelGroups.Remove(group))
         return Result::ErrInvalidHandle;
     // Its channels play on in no group.
@@ -640,6 +664,7 @@ Result System::ReleaseChannelGroup(ChannelGroupHandle group)
 
 Result System::ChannelGroupSetVolume(ChannelGroupHandle group, float volume)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
     if (!g)
         return Result::ErrInvalidHandle;
@@ -651,6 +676,7 @@ Result System::ChannelGroupSetVolume(ChannelGroupHandle group, float volume)
 
 Result System::ChannelGroupGetVolume(ChannelGroupHandle group, float* volume)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
     if (!g)
         return Result::ErrInvalidHandle;
@@ -662,6 +688,7 @@ Result System::ChannelGroupGetVolume(ChannelGroupHandle group, float* volume)
 
 Result System::ChannelGroupSetPaused(ChannelGroupHandle group, bool paused)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
     if (!g)
         return Result::ErrInvalidHandle;
@@ -671,6 +698,7 @@ Result System::ChannelGroupSetPaused(ChannelGroupHandle group, bool paused)
 
 Result System::ChannelSetChannelGroup(ChannelHandle channel, ChannelGroupHandle group)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     // The null group takes the channel out of its group.
     if (!group.IsNull() && !m_oChannelGroups.Get(group))
@@ -681,6 +709,7 @@ Result System::ChannelSetChannelGroup(ChannelHandle channel, ChannelGroupHandle 
 
 Result System::ChannelSetPaused(ChannelHandle channel, bool paused)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     c.m_bPaused = paused;
     return Result::Ok;
@@ -688,6 +717,7 @@ Result System::ChannelSetPaused(ChannelHandle channel, bool paused)
 
 Result System::ChannelSetVolume(ChannelHandle channel, float volume)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!std::isfinite(volume))
         return Result::ErrInvalidParam;
@@ -697,6 +727,7 @@ Result System::ChannelSetVolume(ChannelHandle channel, float volume)
 
 Result System::ChannelGetVolume(ChannelHandle channel, float* volume)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!volume)
         return Result::ErrInvalidParam;
@@ -706,6 +737,7 @@ Result System::ChannelGetVolume(ChannelHandle channel, float* volume)
 
 Result System::ChannelSetPriority(ChannelHandle channel, i32 priority)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (priority < 0 || priority > 256)
         return Result::ErrInvalidParam;
@@ -715,6 +747,7 @@ Result System::ChannelSetPriority(ChannelHandle channel, i32 priority)
 
 Result System::ChannelSetLoopCount(ChannelHandle channel, i32 count)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     c.m_iLoopsLeft = count;
     return Result::Ok;
@@ -722,6 +755,7 @@ Result System::ChannelSetLoopCount(ChannelHandle channel, i32 count)
 
 Result System::ChannelSetFrequency(ChannelHandle channel, float frequency)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!std::isfinite(frequency) || !(frequency > 0.0f))
         return Result::ErrInvalidParam;
@@ -731,6 +765,7 @@ Result System::ChannelSetFrequency(ChannelHandle channel, float frequency)
 
 Result System::ChannelSet3DAttributes(ChannelHandle channel, const Vector* position, const Vector* velocity)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (position)
         c.m_vPosition = *position;
@@ -741,6 +776,7 @@ Result System::ChannelSet3DAttributes(ChannelHandle channel, const Vector* posit
 
 Result System::ChannelSet3DMinMaxDistance(ChannelHandle channel, float minDistance, float maxDistance)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
         return Result::ErrInvalidParam;
@@ -751,6 +787,7 @@ Result System::ChannelSet3DMinMaxDistance(ChannelHandle channel, float minDistan
 
 Result System::ChannelSet3DSpread(ChannelHandle channel, float degrees)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     (void)c;
     return degrees >= 0.0f && degrees <= 360.0f ? Result::Ok : Result::ErrInvalidParam;
@@ -758,6 +795,7 @@ Result System::ChannelSet3DSpread(ChannelHandle channel, float degrees)
 
 Result System::ChannelGetPosition(ChannelHandle channel, u32* milliseconds)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!milliseconds)
         return Result::ErrInvalidParam;
@@ -768,6 +806,7 @@ Result System::ChannelGetPosition(ChannelHandle channel, u32* milliseconds)
 
 Result System::ChannelSetCallback(ChannelHandle channel, ChannelCallback callback)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     c.m_pCallback = callback;
     return Result::Ok;
@@ -775,6 +814,7 @@ Result System::ChannelSetCallback(ChannelHandle channel, ChannelCallback callbac
 
 Result System::ChannelSetUserData(ChannelHandle channel, void* userData)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     c.m_pUserData = userData;
     return Result::Ok;
@@ -782,6 +822,7 @@ Result System::ChannelSetUserData(ChannelHandle channel, void* userData)
 
 Result System::ChannelGetUserData(ChannelHandle channel, void** userData)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     if (!userData)
         return Result::ErrInvalidParam;
@@ -791,6 +832,7 @@ Result System::ChannelGetUserData(ChannelHandle channel, void** userData)
 
 Result System::ChannelIsPlaying(ChannelHandle channel, bool* playing)
 {
+    const Guard guard(m_oLock);
     if (!playing)
         return Result::ErrInvalidParam;
     *playing = m_oChannels.Get(channel) != nullptr;
@@ -799,6 +841,7 @@ Result System::ChannelIsPlaying(ChannelHandle channel, bool* playing)
 
 Result System::ChannelStop(ChannelHandle channel)
 {
+    const Guard guard(m_oLock);
     Q_STUDIO_CHANNEL(channel);
     (void)c;
     m_oChannels.Remove(channel);
@@ -808,6 +851,7 @@ Result System::ChannelStop(ChannelHandle channel)
 
 Result System::GetChannelsPlaying(i32* count)
 {
+    const Guard guard(m_oLock);
     if (!count)
         return Result::ErrInvalidParam;
     *count = i32(m_oChannels.GetLiveCount());
@@ -816,6 +860,7 @@ Result System::GetChannelsPlaying(i32* count)
 
 Result System::CreateDsp(DspType type, DspHandle* out)
 {
+    const Guard guard(m_oLock);
     if (!out)
         return Result::ErrInvalidParam;
     if (!m_bInitialised)
@@ -828,6 +873,7 @@ Result System::CreateDsp(DspType type, DspHandle* out)
 
 Result System::AddMasterDsp(DspHandle dsp)
 {
+    const Guard guard(m_oLock);
     if (!m_oDsps.Get(dsp))
         return Result::ErrInvalidHandle;
     m_vMasterDsps.insert(m_vMasterDsps.begin(), dsp);
@@ -836,6 +882,7 @@ Result System::AddMasterDsp(DspHandle dsp)
 
 Result System::DspSetBypass(DspHandle dsp, bool bypass)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -845,6 +892,7 @@ Result System::DspSetBypass(DspHandle dsp, bool bypass)
 
 Result System::DspGetBypass(DspHandle dsp, bool* bypass)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -856,6 +904,7 @@ Result System::DspGetBypass(DspHandle dsp, bool* bypass)
 
 Result System::DspSetActive(DspHandle dsp, bool active)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -865,6 +914,7 @@ Result System::DspSetActive(DspHandle dsp, bool active)
 
 Result System::DspSetParameterFloat(DspHandle dsp, u32 index, float value)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -876,6 +926,7 @@ Result System::DspSetParameterFloat(DspHandle dsp, u32 index, float value)
 
 Result System::DspGetParameterFloat(DspHandle dsp, u32 index, float* value)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -887,6 +938,7 @@ Result System::DspGetParameterFloat(DspHandle dsp, u32 index, float* value)
 
 Result System::DspGetSpectrum(DspHandle dsp, std::vector<float>& bins, u32* channels, u32* length)
 {
+    const Guard guard(m_oLock);
     std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
     if (!d)
         return Result::ErrInvalidHandle;
@@ -941,6 +993,7 @@ Result System::DspGetSpectrum(DspHandle dsp, std::vector<float>& bins, u32* chan
 
 Result System::ReleaseDsp(DspHandle dsp)
 {
+    const Guard guard(m_oLock);
     if (!m_oDsps.Remove(dsp))
         return Result::ErrInvalidHandle;
     std::erase(m_vMasterDsps, dsp);
@@ -953,6 +1006,24 @@ void System::EndChannel(ChannelHandle handle, ChannelData& channel)
         m_vEnded.emplace_back(handle, channel.m_pCallback);
     else
         m_oChannels.Remove(handle);
+}
+
+float System::Attenuation(u32 mode, float distance, float minDistance, float maxDistance) const
+{
+    if (distance <= minDistance)
+        return 1.0f;
+    if (mode & kMode3dInverseRolloff)
+    {
+        // Held at its max-distance level beyond it.
+        const float d = std::min(distance, maxDistance);
+        const float span = minDistance + m_fRolloffScale * (d - minDistance);
+        return span > 0.0f ? std::min(1.0f, minDistance / span) : 1.0f;
+    }
+    if (distance >= maxDistance)
+        return 0.0f;
+    const float linear =
+        std::clamp(1.0f - m_fRolloffScale * (distance - minDistance) / (maxDistance - minDistance), 0.0f, 1.0f);
+    return (mode & kMode3dLinearSquareRolloff) ? linear * linear : linear;
 }
 
 void System::MixChannel(ChannelData& c, float* out, u32 count)
@@ -978,13 +1049,7 @@ void System::MixChannel(ChannelData& c, float* out, u32 count)
         const Vector& l = m_oListener.m_vPosition;
         const float dx = c.m_vPosition.x - l.x, dy = c.m_vPosition.y - l.y, dz = c.m_vPosition.z - l.z;
         const float distance = std::sqrt(dx * dx + dy * dy + dz * dz) / m_fDistanceFactor;
-        // Linear roll-off between the two distances.
-        float attenuation = 1.0f;
-        if (distance >= c.m_fMaxDistance)
-            attenuation = 0.0f;
-        else if (distance > c.m_fMinDistance)
-            attenuation = 1.0f - m_fRolloffScale * (distance - c.m_fMinDistance) / (c.m_fMaxDistance - c.m_fMinDistance);
-        attenuation = std::clamp(attenuation, 0.0f, 1.0f);
+        const float attenuation = Attenuation(sound.m_uMode, distance, c.m_fMinDistance, c.m_fMaxDistance);
         // Right-handed: right = forward × up.
         const Vector& f = m_oListener.m_vForward;
         const Vector& u = m_oListener.m_vUp;
@@ -1047,8 +1112,11 @@ void System::ApplyMasterDsps(float* out, u32 count)
     }
 }
 
+void System::Pull(void* self, float* out, u32 count) { static_cast<System*>(self)->Render(out, count); }
+
 void System::Render(float* out, u32 count)
 {
+    const Guard guard(m_oLock);
     std::fill(out, out + size_t(count) * kOutputChannels, 0.0f);
     if (m_bInitialised)
     {
@@ -1071,6 +1139,9 @@ void System::Render(float* out, u32 count)
         ApplyMasterDsps(out, count);
         m_uRenderedFrames += count;
     }
+    // The output stage limits, never wraps: a mix louder than full scale is clipped at it.
+    for (size_t i = 0; i < size_t(count) * kOutputChannels; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
     for (u32 i = 0; i < count; ++i)
     {
         for (u32 c = 0; c < kOutputChannels; ++c)

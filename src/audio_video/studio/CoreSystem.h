@@ -1,13 +1,17 @@
 // The own audio layer's core: sounds (decoded into memory), channels playing them, sound groups,
 // the master compressor and spectrum units, the 3D listener, and the mixer that renders float32
-// stereo at 48 kHz. Everything runs on the caller's thread: Update tops up the output queue and
-// delivers the callbacks of channels that ended since the last Update.
+// stereo at 48 kHz. The device's own thread mixes as it plays (Render, driven by the device's
+// clock), so the sound never depends on the game's frame rate; the other calls, made on the game's
+// thread, change and read the mixer's state under one lock. Update delivers the callbacks of
+// channels that ended since the last Update, on the caller's thread.
 #pragma once
 
 #include "audio_video/studio/HandlePool.h"
 #include "audio_video/studio/SoundDecoder.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,9 @@ class qCAudioDevice;
 
 namespace qStudio
 {
+// Fills count interleaved frames into out.
+using PullFrames = void (*)(void* user, float* out, u32 count);
+
 // Where the mixed frames go.
 class Output
 {
@@ -22,16 +29,15 @@ public:
     virtual ~Output() = default;
     virtual u32 GetDriverCount() = 0;
     virtual bool GetDriverName(u32 index, std::string& out) = 0;
-    virtual bool Open(u32 driver) = 0;
+    // A device output calls pull from its own thread for every block it is about to play, until
+    // Close, which returns once no call runs any more.
+    virtual bool Open(u32 driver, PullFrames pull, void* user) = 0;
     virtual void Close() = 0;
-    // Frames mixed ahead and not yet played.
-    virtual u32 GetQueuedFrames() = 0;
-    virtual void Queue(const float* frames, u32 count) = 0;
     // System callback types (device list changed, device lost) seen since the last call.
     virtual u32 PollDeviceChanges() { return 0; }
 };
 
-// The SDL2 device.
+// The SDL2 device, pulling its frames from the mixer on SDL's audio thread.
 std::unique_ptr<Output> MakeDeviceOutput();
 // One driver, "Offline render", that never asks for frames: the caller renders with Render.
 std::unique_ptr<Output> MakeOfflineOutput();
@@ -116,8 +122,9 @@ public:
     // Instances 0 to kReverbInstances - 1; a null pointer or another instance is refused.
     Result SetReverbProperties(i32 instance, const ReverbProperties* properties);
     Result GetReverbProperties(i32 instance, ReverbProperties* properties);
-    // Tops up the output queue to 60 ms and delivers channel callbacks.
+    // Delivers device changes and channel callbacks; mixing goes on without it.
     Result Update();
+    // Stops the output first: nothing sounds once it returns.
     Result Close();
     bool IsInitialised() const { return m_bInitialised; }
     // The channels Init allowed.
@@ -182,8 +189,8 @@ public:
     Result DspGetSpectrum(DspHandle dsp, std::vector<float>& bins, u32* channels, u32* length);
     Result ReleaseDsp(DspHandle dsp);
 
-    // Mixes count frames into out (interleaved stereo); the offline render and the device queue
-    // both come here.
+    // Mixes count frames into out (interleaved stereo), each sample limited to [-1, 1]; the device's
+    // thread and the offline render both come here.
     void Render(float* out, u32 count);
     // Frames mixed since Init: the clock of event timelines.
     u64 GetRenderedFrames() const { return m_uRenderedFrames; }
@@ -195,14 +202,21 @@ private:
     struct ChannelGroupData;
     struct DspData;
 
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    static void Pull(void* self, float* out, u32 count);
+    // The 3D gain at a distance for the sound's roll-off.
+    float Attenuation(u32 mode, float distance, float minDistance, float maxDistance) const;
     void MixChannel(ChannelData& channel, float* out, u32 count);
     void ApplyMasterDsps(float* out, u32 count);
     void EndChannel(ChannelHandle handle, ChannelData& channel);
 
+    // Held by every call that reads or changes what the mixer uses, and by the mixer.
+    mutable std::recursive_mutex m_oLock;
     std::unique_ptr<Output> m_pOutput;
     OutputType m_eOutputType = OutputType::Device;
     i32 m_iDriver = 0;
-    bool m_bInitialised = false;
+    std::atomic<bool> m_bInitialised = false;
     bool m_bRefuseFormat = false;
     i32 m_iMaxChannels = 0;
     SystemCallback m_pSystemCallback = nullptr;
@@ -221,6 +235,6 @@ private:
     std::vector<std::pair<ChannelHandle, ChannelCallback>> m_vEnded;
     std::vector<float> m_vHistory; // the last kFftLength mixed frames, interleaved
     u32 m_uHistoryAt = 0;
-    u64 m_uRenderedFrames = 0;
+    std::atomic<u64> m_uRenderedFrames = 0;
 };
 } // namespace qStudio

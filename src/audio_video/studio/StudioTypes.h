@@ -121,7 +121,12 @@ enum : u32
     kModeOpenMemory = 0x00000800,
     kModeOpenRaw = 0x00001000,
     kModeNonBlocking = 0x00010000,
+    // 3D roll-offs between the min and max distances, one at a time (linear when none is set):
+    // inverse (min / distance, held beyond max), linear (1 to 0), linear-square (linear, squared).
+    kMode3dInverseRolloff = 0x00100000,
     kMode3dLinearRolloff = 0x00200000,
+    kMode3dLinearSquareRolloff = 0x00400000,
+    kMode3dRolloffMask = kMode3dInverseRolloff | kMode3dLinearRolloff | kMode3dLinearSquareRolloff,
 };
 
 // The output format of the mixer.

@@ -135,7 +135,20 @@ bool qCTheoraVideoDecoder::ReadHeaders(const qCTString<>& path)
             return false;
         }
     }
+    // Data pages read with the headers (a short file comes whole in the first chunk).
+    QueueBufferedPages();
     return true;
+}
+
+bool qCTheoraVideoDecoder::QueueBufferedPages()
+{
+    bool queued = false;
+    while (ogg_sync_pageout(&m_oSync, &m_oPage) > 0)
+    {
+        QueuePage();
+        queued = true;
+    }
+    return queued;
 }
 
 bool qCTheoraVideoDecoder::Open(const qCTString<>& path, bool)
@@ -270,15 +283,15 @@ u32 qCTheoraVideoDecoder::Decode(const float (&elapsed)[2], u32* pixels)
                     m_iPpChange = -1;
             }
         }
-        if (!m_bFrameReady)
+        if (!m_bFrameReady && !QueueBufferedPages())
         {
+            // The file ends only once the pages already read are decoded.
             if (m_bEndOfFile || ReadChunk() == 0)
             {
                 m_bEndOfFile = true;
                 return Result_EndOfFile;
             }
-            while (ogg_sync_pageout(&m_oSync, &m_oPage) > 0)
-                QueuePage();
+            QueueBufferedPages();
         }
         m_bPresent = !m_iTheoraHeaders || m_bFrameReady || m_bEndOfFile;
         if (m_bFrameReady && m_bPresent)

@@ -42,6 +42,8 @@ private:
     // Bytes read; 0 at the end of the file.
     u32 ReadChunk();
     void QueuePage();
+    // Queues every complete page the sync holds; false when it held none.
+    bool QueueBufferedPages();
     bool ReadHeaders(const qCTString<>& path);
     void WriteFrame(u32* pixels) const;
     void ResetPlayback();

@@ -78,11 +78,13 @@ public:
     qCLocalSentence m_aTexts[10];
     qCBoolPerformanceProfileValue m_oSwitchByProfile;
     f32 m_fQuestHintInterval = 1.0f;
+    // The loading screen's auto-save warning.
     qCLocalSentence m_oText2;
     // The level a new game starts on. No stored layout carries it: it is set at run time only and
     // starts on the first play level.
     i32 m_iStartLevel = 0;
 
+    const qCLocalSentence& GetAutoSaveMessage() const { return m_oText2; }
     // The start level when it indexes the level table, else the first level.
     u32 GetStartLevel() const { return m_iStartLevel >= 0 && u32(m_iStartLevel) < kLevelCount ? u32(m_iStartLevel) : 0; }
 };

@@ -182,6 +182,9 @@ void qCTkLoadingScreen::ShowLevel()
         if (m_pLevelNameBg)
             m_pLevelNameBg->Show(false, true);
     }
+    if (qCUIWindow* window = GetWindow())
+        if (auto* message = window->FindDescendantOf<qCUILabel>("AUTO_SAVE_MSG"_qs))
+            message->SetText(settings->GetAutoSaveMessage().GetText());
 }
 
 bool qCTkLoadingScreen::Update(const f32& dt)
@@ -408,6 +411,8 @@ void StartLoadingMusic(qCGameScene* scene)
     if (qCBasicFModEventGo* menu = FindSound(scene, "MAINMENU"))
         menu->SetParameterByName("loading_menu", 0.0f);
     qLogInfo("Music: sound object \"LOADING\" started%s", loading ? "" : " (not in the scene)");
+    PauseBus("Voices");
+    PauseBus("Music_Master");
 }
 
 void StopLoadingMusic(qCGameScene* scene)
@@ -416,7 +421,26 @@ void StopLoadingMusic(qCGameScene* scene)
     if (loading)
         loading->Stop(true);
     qLogInfo("Music: sound object \"LOADING\" stopped%s", loading ? "" : " (not in the scene)");
+    ResumeBus("Music_Master");
+    ResumeBus("Voices");
 }
+
+namespace
+{
+void SetBusPaused(const char* name, bool paused)
+{
+    qCFModModule* module = qCFModModule::GetInstance();
+    if (!module)
+        return;
+    const qStudio::BusHandle bus = module->FindBus(qCTStringRef<qChar>(name));
+    if (!bus.IsNull() && module->SetBusPaused(bus, paused))
+        qLogInfo("Music: bus \"%s\" %s", name, paused ? "paused" : "resumed");
+}
+} // namespace
+
+void PauseBus(const char* name) { SetBusPaused(name, true); }
+
+void ResumeBus(const char* name) { SetBusPaused(name, false); }
 
 void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value)
 {

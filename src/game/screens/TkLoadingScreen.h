@@ -136,6 +136,9 @@ namespace qTkMenuMusic
 {
 void StartLoadingMusic(qCGameScene* scene);
 void StopLoadingMusic(qCGameScene* scene);
+// The studio bus of that name ("bus:/" added) pauses or resumes; nothing when there is none.
+void PauseBus(const char* name);
+void ResumeBus(const char* name);
 // "music_sequence" on "MAINMENU": 0 while the root level loads, 1 in the main menu.
 void SetMusicSequence(qCGameScene* scene, f32 value);
 void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);

@@ -29,7 +29,14 @@ bool qCAudioDevice::GetDriverName(u32 index, std::string& out)
     return true;
 }
 
-bool qCAudioDevice::Open(u32 index, u32 rate, u32 channels)
+void qCAudioDevice::Callback(void* self, u8* stream, int bytes)
+{
+    auto& device = *static_cast<qCAudioDevice*>(self);
+    const u32 frames = u32(bytes) / (device.m_uChannels * u32(sizeof(float)));
+    device.m_pPull(device.m_pUser, reinterpret_cast<float*>(stream), frames);
+}
+
+bool qCAudioDevice::Open(u32 index, u32 rate, u32 channels, PullFrames pull, void* user)
 {
     Close();
     if (!StartAudio())
@@ -42,6 +49,14 @@ bool qCAudioDevice::Open(u32 index, u32 rate, u32 channels)
     want.format = AUDIO_F32SYS;
     want.channels = u8(channels);
     want.samples = 1024;
+    m_uChannels = channels;
+    m_pPull = pull;
+    m_pUser = user;
+    if (pull)
+    {
+        want.callback = &Callback;
+        want.userdata = this;
+    }
     SDL_AudioSpec have{};
     const char* name = index < GetDriverCount() ? SDL_GetAudioDeviceName(int(index), 0) : nullptr;
     // No format changes: SDL converts to what the device wants.
@@ -49,23 +64,25 @@ bool qCAudioDevice::Open(u32 index, u32 rate, u32 channels)
     if (m_uDevice == 0)
     {
         m_sError = SDL_GetError();
+        m_pPull = nullptr;
         return false;
     }
-    m_uChannels = channels;
     SDL_PauseAudioDevice(m_uDevice, 0);
     return true;
 }
 
 void qCAudioDevice::Close()
 {
+    // SDL waits for its thread here.
     if (m_uDevice)
         SDL_CloseAudioDevice(m_uDevice);
     m_uDevice = 0;
+    m_pPull = nullptr;
 }
 
 bool qCAudioDevice::Queue(const float* frames, u32 count)
 {
-    if (!m_uDevice)
+    if (!m_uDevice || m_pPull)
         return false;
     return SDL_QueueAudio(m_uDevice, frames, count * m_uChannels * u32(sizeof(float))) == 0;
 }

@@ -35,8 +35,8 @@ public:
     bool StopSoundInstance(qSSoundInstance&) override { return Note("StopSoundInstance"); }
     void DetachSoundInstance(qSSoundInstance& instance) override
     {
-        if (instance.HasChannel())
-            Note("DetachSoundInstance");
+        // An instance that never played is written down apart.
+        Note(instance.HasChannel() ? "DetachSoundInstance" : "DetachIdleInstance");
     }
     void SetChannelVolume(qStudio::ChannelHandle, float volume) override { m_vVolumes.push_back(volume); }
     bool LoadMusic(qCMusic&) override { return Note("LoadMusic"); }

@@ -293,8 +293,9 @@ TEST_F(SoundLibraryTest, DescriptionsLoadByTheirFlagsAndPlayAfterTheGaspDuration
         EXPECT_EQ(m_oModule.Count("PlaySound") - before, p.m_bPlays ? 1u : 0u) << p.m_fTime;
         EXPECT_EQ(desc2d.m_fLastPlayTime, p.m_fLastAfter);
     }
-    // Each play on a held instance stopped the one before it.
+    // Each play on a held instance stopped the one before it, and made no temporary instance.
     EXPECT_EQ(m_oModule.Count("StopSoundInstance"), 2u);
+    EXPECT_EQ(m_oModule.Count("DetachIdleInstance"), 0u);
     EXPECT_EQ(held.m_iLoopCount, -1);
     EXPECT_EQ(held.GetVolume(), 0.5f);
 
@@ -305,6 +306,11 @@ TEST_F(SoundLibraryTest, DescriptionsLoadByTheirFlagsAndPlayAfterTheGaspDuration
         desc3d.Play3d(qCVec3(1, 2, 3), 0.0f, 0, nullptr);
     ASSERT_EQ(m_oModule.Count("PlaySound3d"), 20u);
     EXPECT_EQ(m_oModule.Count("DetachSoundInstance"), 20u);
+    // A play on a held 3D instance makes no temporary either.
+    qSSound3dInstance held3d;
+    desc3d.Play3d(qCVec3(1, 2, 3), 0.0f, 0, &held3d);
+    EXPECT_TRUE(held3d.HasChannel());
+    EXPECT_EQ(m_oModule.Count("DetachIdleInstance"), 0u);
     const auto [low, high] = std::minmax_element(m_oModule.m_vPitches.begin(), m_oModule.m_vPitches.end());
     EXPECT_GE(*low, 0.8f);
     EXPECT_LE(*high, 1.2f);

@@ -163,6 +163,14 @@ TEST_F(FModModuleFixture, TheListenerUpIsMadePerpendicular)
     EXPECT_EQ(m_oModule.GetListenerPosition().GetZ(), 3.0f);
 }
 
+TEST(FModModule, RollOffNamesFollowTheModesRollOffBits)
+{
+    EXPECT_STREQ(qCFModModule::GetRolloffName(qStudio::kMode3d | qStudio::kMode3dInverseRolloff), "Inverse");
+    EXPECT_STREQ(qCFModModule::GetRolloffName(qStudio::kMode3d | qStudio::kMode3dLinearRolloff), "Linear");
+    EXPECT_STREQ(qCFModModule::GetRolloffName(qStudio::kMode3dLinearSquareRolloff), "Linear-square");
+    EXPECT_STREQ(qCFModModule::GetRolloffName(qStudio::kMode3d), "Custom");
+}
+
 TEST_F(FModModuleFixture, CompressorKeysSetParametersZeroTwoThreeFourOrKeepTheUnitsValues)
 {
     m_oModule.Init();

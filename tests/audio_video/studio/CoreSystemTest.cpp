@@ -1,14 +1,19 @@
 // The own layer's core through an offline render: handles go stale, sounds mix at their pitch and
-// end with a deferred callback, groups cap their channels, and bad files fail naming why.
+// end with a deferred callback, groups cap their channels, 3D sounds roll off by their mode, and bad
+// files fail naming why; through a device thread of its own: mixing needs no update, the output
+// never passes full scale and nothing is mixed after Close.
 #include "audio_video/studio/CoreSystem.h"
 
 #include "audio_video/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CoreSystemTest
@@ -128,17 +133,31 @@ TEST_F(CoreSystem, AGroupCapsItsChannelsAndItsVolumeScalesThem)
     EXPECT_EQ(playing, 1);
 }
 
-TEST_F(CoreSystem, ThreeDimensionalSoundsPanAndRollOffLinearly)
+TEST_F(CoreSystem, ThreeDimensionalSoundsPanAndRollOffByTheirMode)
 {
-    const std::string path = Make("tone.wav", MakeSineWav(440.0f, 0.2f));
-    SoundHandle sound;
-    ASSERT_EQ(m_oSystem.CreateSound(path.c_str(), kMode3d | kModeLoopNormal, &sound), Result::Ok);
     const Vector forward{0, 0, -1}, up{0, 1, 0};
     m_oSystem.Set3DListenerAttributes(0, nullptr, nullptr, &forward, &up);
-    ChannelHandle channel;
-    ASSERT_EQ(m_oSystem.PlaySound(sound, false, &channel), Result::Ok);
-    m_oSystem.ChannelSet3DMinMaxDistance(channel, 1.0f, 11.0f);
-    auto peaks = [&](const Vector& at) {
+    const float full = 16000.0f / 32768.0f;
+    // To the right, between the distances 1 and 11 and past them.
+    const struct
+    {
+        u32 m_uRolloff;
+        float m_fAt, m_fGain;
+    } cases[] = {
+        {kMode3dLinearRolloff, 6, 0.5f},         {kMode3dLinearRolloff, 20, 0.0f},
+        {kMode3dLinearSquareRolloff, 6, 0.25f},  {kMode3dLinearSquareRolloff, 20, 0.0f},
+        {kMode3dInverseRolloff, 6, 1.0f / 6.0f}, {kMode3dInverseRolloff, 20, 1.0f / 11.0f},
+        {kMode3dInverseRolloff, 0.5f, 1.0f},
+    };
+    const std::string path = Make("tone.wav", MakeSineWav(440.0f, 0.2f));
+    for (const auto& c : cases)
+    {
+        SoundHandle sound;
+        ASSERT_EQ(m_oSystem.CreateSound(path.c_str(), kMode3d | kModeLoopNormal | c.m_uRolloff, &sound), Result::Ok);
+        ChannelHandle channel;
+        ASSERT_EQ(m_oSystem.PlaySound(sound, false, &channel), Result::Ok);
+        m_oSystem.ChannelSet3DMinMaxDistance(channel, 1.0f, 11.0f);
+        const Vector at{c.m_fAt, 0, 0};
         m_oSystem.ChannelSet3DAttributes(channel, &at, nullptr);
         const std::vector<float> out = Render(4800);
         float l = 0.0f, r = 0.0f;
@@ -147,12 +166,97 @@ TEST_F(CoreSystem, ThreeDimensionalSoundsPanAndRollOffLinearly)
             l = std::max(l, std::fabs(out[2 * i]));
             r = std::max(r, std::fabs(out[2 * i + 1]));
         }
-        return std::pair{l, r};
-    };
-    const auto right = peaks({6, 0, 0}); // halfway between the distances, to the right
-    EXPECT_LT(right.first, 0.01f);
-    EXPECT_NEAR(right.second, 0.5f * 16000.0f / 32768.0f, 0.01f);
-    const auto far = peaks({0, 0, -20});
-    EXPECT_EQ(far.first + far.second, 0.0f);
+        EXPECT_LT(l, 0.01f) << c.m_uRolloff << " at " << c.m_fAt;
+        EXPECT_NEAR(r, full * c.m_fGain, 0.01f) << c.m_uRolloff << " at " << c.m_fAt;
+        m_oSystem.ReleaseSound(sound);
+    }
+}
+
+// A device's own thread pulling blocks as it plays them, as SDL's does.
+class CThreadedOutput : public Output
+{
+public:
+    u32 GetDriverCount() override { return 1; }
+    bool GetDriverName(u32, std::string& out) override
+    {
+        out = "Threaded";
+        return true;
+    }
+    bool Open(u32, PullFrames pull, void* user) override
+    {
+        m_bRun = true;
+        m_oThread = std::thread([this, pull, user] {
+            std::vector<float> block(256 * kOutputChannels);
+            while (m_bRun)
+            {
+                pull(user, block.data(), 256);
+                float peak = 0.0f;
+                for (float v : block)
+                    peak = std::max(peak, std::fabs(v));
+                m_fPeak = std::max(m_fPeak.load(), peak);
+                m_uFrames += 256;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        return true;
+    }
+    void Close() override
+    {
+        m_bRun = false;
+        if (m_oThread.joinable())
+            m_oThread.join();
+    }
+    std::atomic<bool> m_bRun = false;
+    std::atomic<u64> m_uFrames = 0;
+    std::atomic<float> m_fPeak = 0.0f;
+    std::thread m_oThread;
+};
+
+TEST_F(CoreSystem, TheDeviceThreadMixesWithoutUpdatesLimitsAtFullScaleAndStopsWithClose)
+{
+    System system;
+    auto owned = std::make_unique<CThreadedOutput>();
+    CThreadedOutput& output = *owned;
+    ASSERT_EQ(system.SetOutputObject(std::move(owned)), Result::Ok);
+    ASSERT_EQ(system.Init(8), Result::Ok);
+    const std::string path = Make("tone.wav", MakeSineWav(440.0f, 0.05f));
+    SoundHandle sound;
+    ASSERT_EQ(system.CreateSound(path.c_str(), kMode2d | kModeLoopNormal, &sound), Result::Ok);
+    SoundHandle blip;
+    ASSERT_EQ(system.CreateSound(path.c_str(), kMode2d | kModeLoopOff, &blip), Result::Ok);
+    ChannelHandle loud;
+    ASSERT_EQ(system.PlaySound(sound, false, &loud), Result::Ok);
+    system.ChannelSetVolume(loud, 8.0f); // four times full scale
+    // The game's thread plays and stops channels while the device mixes; no update is made.
+    const u64 before = system.GetRenderedFrames();
+    int ends = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        ChannelHandle channel;
+        if (system.PlaySound(blip, false, &channel) == Result::Ok)
+        {
+            system.ChannelSetCallback(channel, CountEnd);
+            system.ChannelSetUserData(channel, &ends);
+            system.ChannelSetVolume(channel, 0.5f);
+            if (i % 3 == 0)
+                system.ChannelStop(channel);
+        }
+        if (i % 100 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 1000 && system.GetRenderedFrames() < before + 48000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(system.GetRenderedFrames(), before + 48000);
+    EXPECT_GT(output.m_fPeak.load(), 0.99f);
+    EXPECT_LE(output.m_fPeak.load(), 1.0f);
+    // Channels that ended while the device played are told on the game's thread, at its update.
+    EXPECT_EQ(ends, 0);
+    system.Update();
+    EXPECT_GT(ends, 0);
+    EXPECT_EQ(system.Close(), Result::Ok);
+    EXPECT_FALSE(output.m_oThread.joinable());
+    const u64 frames = output.m_uFrames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(output.m_uFrames.load(), frames);
 }
 } // namespace CoreSystemTest

@@ -1,11 +1,14 @@
 // The Ogg Theora decoder on the sample video (four colour bars and a white square moving 4 pixels
 // a frame, 15 fps): sizes, colours, pacing on the caller's clock, dropping late frames and the end
-// of the file; and files it must refuse.
+// of the file; a short file whose data pages come in the same read as its headers; and files it
+// must refuse.
 #include "audio_video/video/TheoraVideoDecoder.h"
 
 #include "kernel/files/File.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <theora/theoraenc.h>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +39,66 @@ std::string WriteTemp(const char* name, const std::vector<u8>& bytes)
     const std::string path = ::testing::TempDir() + name;
     EXPECT_TRUE(WriteBinaryFile(qCTString<>(path.c_str()), bytes.data(), bytes.size()));
     return path;
+}
+
+void AppendPages(ogg_stream_state& stream, std::vector<u8>& out, bool flush)
+{
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) > 0 : ogg_stream_pageout(&stream, &page) > 0)
+    {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+}
+
+// A 160 x 96 video of one colour (video-range Y, Cb, Cr) at 15 fps, made by libtheora's encoder:
+// one key frame, then frames that repeat it, the data packed into as few pages as the stream takes.
+std::vector<u8> EncodeStillVideo(u32 frames, const u8 (&colour)[3])
+{
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = info.pic_width = 160;
+    info.frame_height = info.pic_height = 96;
+    info.fps_numerator = 15;
+    info.fps_denominator = 1;
+    info.aspect_numerator = info.aspect_denominator = 1;
+    info.pixel_fmt = TH_PF_420;
+    info.quality = 32;
+    info.keyframe_granule_shift = 6;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    th_info_clear(&info);
+    std::vector<u8> out;
+    if (!encoder)
+        return out;
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x5117);
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_packet packet;
+    for (bool first = true; th_encode_flushheader(encoder, &comment, &packet) > 0; first = false)
+    {
+        ogg_stream_packetin(&stream, &packet);
+        if (first)
+            AppendPages(stream, out, true); // the beginning page holds the first header alone
+    }
+    AppendPages(stream, out, true);
+    th_comment_clear(&comment);
+    std::vector<u8> y(160 * 96, colour[0]), cb(80 * 48, colour[1]), cr(80 * 48, colour[2]);
+    th_ycbcr_buffer planes;
+    planes[0] = {160, 96, 160, y.data()};
+    planes[1] = {80, 48, 80, cb.data()};
+    planes[2] = {80, 48, 80, cr.data()};
+    for (u32 frame = 0; frame < frames; ++frame)
+    {
+        EXPECT_EQ(th_encode_ycbcr_in(encoder, planes), 0);
+        while (th_encode_packetout(encoder, frame + 1 == frames, &packet) > 0)
+            ogg_stream_packetin(&stream, &packet);
+        AppendPages(stream, out, false);
+    }
+    AppendPages(stream, out, true);
+    ogg_stream_clear(&stream);
+    th_encode_free(encoder);
+    return out;
 }
 
 std::vector<u8> SampleBytes()
@@ -128,6 +191,35 @@ TEST(TheoraVideoDecoder, PlaysTheSampleOnTheCallersClock)
     EXPECT_NEAR(raw[1], 104, 6);
     EXPECT_NEAR(raw[2], 198, 6);
     EXPECT_EQ(raw[3], 255);
+}
+
+TEST(TheoraVideoDecoder, AShortFileShowsItsFirstFrameOnTheFirstDecode)
+{
+    // Short enough to come whole in the decoder's first 4096-byte read, headers and data alike.
+    const u8 red[3] = {91, 104, 198};
+    for (u32 frames : {1u, 30u})
+    {
+        const std::vector<u8> bytes = EncodeStillVideo(frames, red);
+        ASSERT_GT(bytes.size(), 0u);
+        ASSERT_LT(bytes.size(), 4096u) << frames;
+        qCTheoraVideoDecoder decoder;
+        ASSERT_TRUE(decoder.OpenStream(qCTString<>(WriteTemp("still.ogv", bytes).c_str()), false, 0)) << frames;
+        decoder.StartPlaying(0.0f);
+        qSFrame frame;
+        const u32 first = Step(decoder, 0.0f, frame);
+        EXPECT_EQ(first, qIVideoDecoder::Result_NewFrame) << frames;
+        EXPECT_EQ(decoder.GetFramesShown(), 1u) << frames;
+        u8 expected[3];
+        ConvertYCbCrToRgb(red[0], red[1], red[2], expected);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(frame.At(80, 48)[c], expected[c], 10) << frames << " " << c;
+        // It plays on to its end, a frame every 1/15 s.
+        u32 result = first;
+        for (int i = 0; i < 100 && result != qIVideoDecoder::Result_EndOfFile; ++i)
+            result = Step(decoder, 1.0f / 15.0f, frame);
+        EXPECT_EQ(result, qIVideoDecoder::Result_EndOfFile);
+        EXPECT_GE(decoder.GetFramesShown(), frames * 9 / 10) << frames;
+    }
 }
 
 TEST(TheoraVideoDecoder, RefusesFilesItCannotPlay)

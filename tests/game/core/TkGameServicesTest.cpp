@@ -35,6 +35,7 @@
 #include "render/Camera.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -899,7 +900,13 @@ TEST_F(TkRespawnTest, ARespawnsLevelRequestShowsTheLoadingScreenAtOnceWithoutPro
 
     ApplyLevelSet();
     EXPECT_FALSE(screen.IsActive());
+    auto* message = screen.GetWindow()->FindDescendantOf<qCUILabel>("AUTO_SAVE_MSG"_qs);
+    ASSERT_NE(message, nullptr);
+    message->SetText("left from before"_qs);
     Scene().RequestLevel(0);
+    // The auto-save warning comes from the root settings' sentence.
+    EXPECT_EQ(message->GetText(), m_oSettings.GetAutoSaveMessage().GetText());
+    EXPECT_NE(message->GetText(), "left from before"_qs);
     EXPECT_TRUE(screen.IsActive());
     EXPECT_TRUE(screen.m_bShowProgress);
     EXPECT_TRUE(screen.GetProgressBar()->IsVisible());

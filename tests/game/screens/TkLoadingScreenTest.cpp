@@ -1,8 +1,11 @@
 // The game's loading screen without its description: when the load starts after Show, timed and
 // manual finishes with their callbacks, the gauge over restarts of the engine's progress, and the
-// loading icon's cycle.
+// loading icon's cycle, and the voice and music buses paused while it shows.
 #include "game/screens/TkLoadingScreen.h"
 
+#include "audio_video/AudioTestSupport.h"
+#include "audio_video/fmod/FModModule.h"
+#include "audio_video/studio/StudioSystem.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Clock.h"
@@ -133,4 +136,53 @@ TEST_F(TkLoadingScreenTest, IconCyclesItsSixFramesThenPausesOnTheFirst)
     }
     m_oScreen.StepIndicators(0.25f, 0.0f);
     EXPECT_EQ(m_oScreen.GetShownIconFrame(), 1u);
+}
+
+namespace
+{
+class TkLoadingScreenBusTest : public AudioFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioFolderTest::SetUp();
+        EnsureMetaStarted();
+        m_oModule.SetOutputType(qStudio::OutputType::Offline);
+        m_oModule.EnableStudio();
+        m_oModule.Init();
+        const std::string bank = Make("Master.bank", "[Bank]\n[bus:/Music_Master]\n[bus:/SFX]\n[bus:/Voices]\n");
+        ASSERT_EQ(Studio().LoadBankFile(bank.c_str(), &m_hBank), qStudio::Result::Ok);
+    }
+    void TearDown() override
+    {
+        m_oModule.Exit();
+        AudioFolderTest::TearDown();
+    }
+    qStudio::StudioSystem& Studio() { return *m_oModule.GetStudioSystem(); }
+    bool Paused(const char* bus)
+    {
+        qStudio::BusHandle handle;
+        bool paused = false;
+        EXPECT_EQ(Studio().GetBus(bus, &handle), qStudio::Result::Ok) << bus;
+        Studio().BusGetPaused(handle, &paused);
+        return paused;
+    }
+    qCFModModule m_oModule;
+    qStudio::BankHandle m_hBank;
+};
+} // namespace
+
+TEST_F(TkLoadingScreenBusTest, VoicesAndMusicArePausedWhileItShowsAndResumedAtItsFinish)
+{
+    ASSERT_EQ(qCFModModule::GetInstance(), &m_oModule);
+    qCTkLoadingScreen screen;
+    screen.Show(0.0f, true);
+    EXPECT_TRUE(Paused("bus:/Voices"));
+    EXPECT_TRUE(Paused("bus:/Music_Master"));
+    EXPECT_FALSE(Paused("bus:/SFX"));
+    EXPECT_TRUE(screen.Update(0.2f));
+    EXPECT_TRUE(Paused("bus:/Music_Master")) << "still loading";
+    screen.Stop();
+    EXPECT_FALSE(Paused("bus:/Voices"));
+    EXPECT_FALSE(Paused("bus:/Music_Master"));
 }

@@ -17,8 +17,6 @@ public:
         out = names[index];
         return true;
     }
-    bool Open(u32) override { return true; }
+    bool Open(u32, qStudio::PullFrames, void*) override { return true; }
     void Close() override {}
-    u32 GetQueuedFrames() override { return 0; }
-    void Queue(const float*, u32) override {}
 };
