@@ -3,6 +3,7 @@
 #include "kernel/system/Log.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/2dQuad.h"
+#include "render/ImRenderModule.h"
 #include "resources/ResourceDatabase.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderModule.h"
@@ -117,6 +118,8 @@ void qCRenderDefaults::Create()
     const qCResourceRef& system = GetSystemFontRef();
     GetFontLibrary().GetResource(qCResourceRef(system.GetFolder(), system.GetName()), nullptr, m_pSystemFont);
     gPublishedSystemFont = m_pSystemFont.Get();
+    // Text styles without a font of their own measure and draw with it.
+    qCImRenderModule::SetDefaultFont(m_pSystemFont.Get());
     GetTextureLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_pDefaultTexture);
     for (u32 i = 0; i < ColorTextureCount; ++i)
         m_apColorTextures[i] = CreateColorTexture(kColorValues[i]);
@@ -148,6 +151,8 @@ void qCRenderDefaults::Release()
 {
     if (gPublishedSystemFont == m_pSystemFont.Get())
         gPublishedSystemFont = nullptr;
+    if (qCImRenderModule::PickFont(nullptr) == m_pSystemFont.Get())
+        qCImRenderModule::SetDefaultFont(nullptr);
     m_pSystemFont.Release();
     m_pDefaultTexture.Release();
     for (qCTexturePtr& texture : m_apColorTextures)

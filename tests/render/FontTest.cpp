@@ -354,22 +354,36 @@ protected:
 
 TEST_F(SampleFontTest, SystemFontLoadsWithItsPageAndStandsInForMissingFonts)
 {
-    qCFontPtr font;
-    GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "SystemFont.fnt"_qs), nullptr, font);
-    ASSERT_TRUE(font);
-    EXPECT_FALSE(font->IsMissing());
-    const qSFontData& data = font->GetData();
-    ASSERT_EQ(data.m_vGlyphs.GetCount(), 95u);
-    EXPECT_EQ(data.m_uLineHeight, 10u);
-    const qCTexture* page = font->GetPageTexture().Get();
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->IsMissing());
-    EXPECT_EQ(page->GetWidth(), 128u);
-    const qSGlyph* a = font->FindGlyph('A');
-    ASSERT_NE(a, nullptr);
-    // 'A' is glyph 33: column 1, row 2 of 8 x 8 cells on the 128 x 64 page.
-    EXPECT_FLOAT_EQ(a->m_fUMin, 8.0f / 128.0f);
-    EXPECT_FLOAT_EQ(a->m_fVMax, 24.0f / 64.0f);
+    // Each glyph sits in a cell of its own with a clear border: 16-pixel cells (4 clear) on the
+    // system font's 256 x 96 page, 64-pixel cells (16 clear) on the menu font's 1024 x 384 one.
+    const struct
+    {
+        const char* m_pFile;
+        u32 m_uLineHeight, m_uPageWidth, m_uPitch, m_uBorder, m_uGlyph;
+        f32 m_fAdvance;
+    } fonts[] = {{"SystemFont.fnt", 10, 256, 16, 4, 8, 8.0f}, {"MenuFont.fnt", 40, 1024, 64, 16, 32, 24.0f}};
+    for (const auto& f : fonts)
+    {
+        SCOPED_TRACE(f.m_pFile);
+        qCFontPtr font;
+        GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, qCTString<>(f.m_pFile)), nullptr, font);
+        ASSERT_TRUE(font);
+        EXPECT_FALSE(font->IsMissing());
+        const qSFontData& data = font->GetData();
+        ASSERT_EQ(data.m_vGlyphs.GetCount(), 95u);
+        EXPECT_EQ(data.m_uLineHeight, f.m_uLineHeight);
+        const qCTexture* page = font->GetPageTexture().Get();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->IsMissing());
+        EXPECT_EQ(page->GetWidth(), f.m_uPageWidth);
+        EXPECT_EQ(page->GetHeight(), 6 * f.m_uPitch);
+        const qSGlyph* a = font->FindGlyph('A');
+        ASSERT_NE(a, nullptr);
+        // 'A' is glyph 33: column 1, row 2.
+        EXPECT_FLOAT_EQ(a->m_fUMin, f32(f.m_uPitch + f.m_uBorder) / f32(f.m_uPageWidth));
+        EXPECT_FLOAT_EQ(a->m_fVMax, f32(2 * f.m_uPitch + f.m_uBorder + f.m_uGlyph) / f32(6 * f.m_uPitch));
+        EXPECT_EQ(a->m_fXAdvance, f.m_fAdvance);
+    }
 
     CLogCapture log;
     qCFontPtr missing;

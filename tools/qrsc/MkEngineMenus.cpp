@@ -27,7 +27,8 @@ using Sample = qCEngineMenusSampleGo;
 
 const qCColor kBackColour = {0.1f, 0.12f, 0.2f, 1.0f};
 const qCColor kPanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
-const qCColor kButtonColour = {0.8f, 0.5f, 0.15f, 1.0f};
+// Under white text: a contrast of at least 4.5:1.
+const qCColor kButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
 
 template <class T = qC2dElementDesc>
 T* Element(const char* name, f32 x, f32 y, f32 w, f32 h)

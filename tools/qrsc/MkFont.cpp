@@ -1,6 +1,10 @@
-// qrsc mkfont <root>: writes the system font into the root's "Ui" archive: "SystemFont.fnt" (the
-// BMFont text form) and its page "SystemFont_0.png", drawn from the 8x8 bitmap table below (printable
-// ASCII, 32 to 126). mktextures cooks the page with the other PNGs.
+// qrsc mkfont <root>: writes the fonts into the root's "Ui" archive, each in the BMFont text form with
+// its page, drawn from the 8x8 bitmap table below (printable ASCII, 32 to 126): the system font
+// "SystemFont.fnt" ("SystemFont_0.png"), glyphs of 8 pixels that tools and debug texts draw at
+// scale 1, and the menu font "MenuFont.fnt" ("MenuFont_0.png"), the same glyphs smoothed to four
+// times their size, which the game's screens scale to their text heights. Every glyph sits in its
+// own cell with a clear border, so that filtering and the page's mips never carry a neighbour's ink
+// into a glyph's box. mktextures cooks the pages with the other PNGs.
 #include "kernel/files/File.h"
 #include "platform/PngImage.h"
 #include "render/Font.h"
@@ -17,10 +21,25 @@ constexpr u32 kFirst = 32;
 constexpr u32 kLast = 126;
 constexpr u32 kCell = 8;
 constexpr u32 kColumns = 16;
-constexpr u32 kPageWidth = 128;
-constexpr u32 kPageHeight = 64;
+constexpr u32 kRows = (kLast - kFirst) / kColumns + 1;
 constexpr u32 kLineHeight = 10;
 constexpr u32 kBase = 7;
+
+// A font drawn from the table: each table pixel becomes factor x factor page pixels, and each glyph
+// box is surrounded by border clear pixels (a multiple of 4 keeps the first mips clean). A tight
+// font starts its pen at the glyphs' first inked column and advances six columns, not eight.
+struct SFontKind
+{
+    const char* m_pName;
+    u32 m_uFactor;
+    u32 m_uBorder;
+    bool m_bTight;
+    u32 Glyph() const { return kCell * m_uFactor; }
+    u32 Pitch() const { return Glyph() + 2 * m_uBorder; }
+    u32 PageWidth() const { return kColumns * Pitch(); }
+    u32 PageHeight() const { return kRows * Pitch(); }
+};
+constexpr SFontKind kFonts[] = {{"SystemFont", 1, 4, false}, {"MenuFont", 4, 16, true}};
 
 // One row a byte, the leftmost pixel in the top bit; glyphs sit in columns 1-5 and rows 0-6.
 constexpr u8 kGlyphs[kLast - kFirst + 1][kCell] = {
@@ -121,33 +140,69 @@ constexpr u8 kGlyphs[kLast - kFirst + 1][kCell] = {
     {0x00, 0x00, 0x20, 0x54, 0x08, 0x00, 0x00, 0x00}, // '~'
 };
 
-void DrawPage(std::vector<u8>& rgba)
+// One glyph doubled with the EPX rule: a corner takes the colour its two neighbours agree on, so
+// diagonals come out as slopes rather than stairs.
+std::vector<u8> Scale2x(const std::vector<u8>& in, u32 size)
 {
-    rgba.assign(kPageWidth * kPageHeight * 4, 0);
+    auto at = [&](i32 x, i32 y) -> u8 {
+        return x < 0 || y < 0 || x >= i32(size) || y >= i32(size) ? 0 : in[u32(y) * size + u32(x)];
+    };
+    std::vector<u8> out(size * size * 4);
+    for (i32 y = 0; y < i32(size); ++y)
+        for (i32 x = 0; x < i32(size); ++x)
+        {
+            const u8 p = at(x, y), a = at(x, y - 1), b = at(x + 1, y), c = at(x - 1, y), d = at(x, y + 1);
+            const u8 corners[4] = {c == a && c != d && a != b ? a : p, a == b && a != c && b != d ? b : p,
+                                   d == c && d != b && c != a ? c : p, b == d && b != a && d != c ? d : p};
+            for (u32 k = 0; k < 4; ++k)
+                out[(u32(y) * 2 + k / 2) * size * 2 + u32(x) * 2 + k % 2] = corners[k];
+        }
+    return out;
+}
+
+// The glyph of a code as factor-scaled coverage, one byte a pixel (0 or 1).
+std::vector<u8> GlyphPixels(u32 code, u32 factor)
+{
+    std::vector<u8> pixels(kCell * kCell);
+    for (u32 row = 0; row < kCell; ++row)
+        for (u32 column = 0; column < kCell; ++column)
+            pixels[row * kCell + column] = (kGlyphs[code - kFirst][row] & (0x80u >> column)) != 0;
+    u32 size = kCell;
+    for (; size < kCell * factor; size *= 2)
+        pixels = Scale2x(pixels, size);
+    return pixels;
+}
+
+void DrawPage(const SFontKind& font, std::vector<u8>& rgba)
+{
+    const u32 width = font.PageWidth();
+    rgba.assign(width * font.PageHeight() * 4, 0);
+    const u32 glyph = font.Glyph();
     for (u32 code = kFirst; code <= kLast; ++code)
     {
-        const u32 cellX = ((code - kFirst) % kColumns) * kCell;
-        const u32 cellY = ((code - kFirst) / kColumns) * kCell;
-        for (u32 row = 0; row < kCell; ++row)
-            for (u32 column = 0; column < kCell; ++column)
+        const u32 left = ((code - kFirst) % kColumns) * font.Pitch() + font.m_uBorder;
+        const u32 top = ((code - kFirst) / kColumns) * font.Pitch() + font.m_uBorder;
+        const std::vector<u8> pixels = GlyphPixels(code, font.m_uFactor);
+        for (u32 row = 0; row < glyph; ++row)
+            for (u32 column = 0; column < glyph; ++column)
             {
                 // White glyphs on transparent black: the text colour tints them.
-                const bool set = (kGlyphs[code - kFirst][row] & (0x80u >> column)) != 0;
-                u8* p = &rgba[((cellY + row) * kPageWidth + cellX + column) * 4];
+                const bool set = pixels[row * glyph + column] != 0;
+                u8* p = &rgba[((top + row) * width + left + column) * 4];
                 p[0] = p[1] = p[2] = set ? 255 : 0;
                 p[3] = set ? 255 : 0;
             }
     }
 }
 
-void MakeFontData(qSFontData& data)
+void MakeFontData(const SFontKind& font, qSFontData& data)
 {
     data.Reset();
-    data.m_sPageFile = "SystemFont_0.png";
-    data.m_uLineHeight = kLineHeight;
-    data.m_uBase = kBase;
-    data.m_uScaleW = kPageWidth;
-    data.m_uScaleH = kPageHeight;
+    data.m_sPageFile = qCTString<>(font.m_pName) + "_0.png"_qs;
+    data.m_uLineHeight = kLineHeight * font.m_uFactor;
+    data.m_uBase = kBase * font.m_uFactor;
+    data.m_uScaleW = font.PageWidth();
+    data.m_uScaleH = font.PageHeight();
     data.m_uPages = 1;
     data.m_vCodeIndex.Resize(kLast + 1);
     for (i32& entry : data.m_vCodeIndex)
@@ -156,11 +211,12 @@ void MakeFontData(qSFontData& data)
     {
         data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
         qSGlyph& glyph = *data.m_vGlyphs.AppendDefault();
-        glyph.m_fX = f32(((code - kFirst) % kColumns) * kCell);
-        glyph.m_fY = f32(((code - kFirst) / kColumns) * kCell);
-        glyph.m_fWidth = f32(kCell);
-        glyph.m_fHeight = f32(kCell);
-        glyph.m_fXAdvance = f32(kCell);
+        glyph.m_fX = f32(((code - kFirst) % kColumns) * font.Pitch() + font.m_uBorder);
+        glyph.m_fY = f32(((code - kFirst) / kColumns) * font.Pitch() + font.m_uBorder);
+        glyph.m_fWidth = f32(font.Glyph());
+        glyph.m_fHeight = f32(font.Glyph());
+        glyph.m_fXOffset = font.m_bTight ? -f32(font.m_uFactor) : 0.0f;
+        glyph.m_fXAdvance = f32(font.m_bTight ? 6 * font.m_uFactor : font.Glyph());
     }
 }
 
@@ -202,19 +258,24 @@ int MakeSystemFont(const char* root)
         std::fprintf(stderr, "qrsc mkfont: %s cannot be made\n", ui.c_str());
         return 1;
     }
-    std::vector<u8> rgba;
-    DrawPage(rgba);
-    std::vector<u8> png;
-    if (!EncodePngRgba8(rgba.data(), kPageWidth, kPageHeight, png))
+    for (const SFontKind& font : kFonts)
     {
-        std::fprintf(stderr, "qrsc mkfont: the page cannot be encoded\n");
-        return 1;
+        std::vector<u8> rgba;
+        DrawPage(font, rgba);
+        std::vector<u8> png;
+        if (!EncodePngRgba8(rgba.data(), font.PageWidth(), font.PageHeight(), png))
+        {
+            std::fprintf(stderr, "qrsc mkfont: the page of %s cannot be encoded\n", font.m_pName);
+            return 1;
+        }
+        qSFontData data;
+        MakeFontData(font, data);
+        qCTString<> text;
+        WriteTextFontString(data, text);
+        const std::string name = ui + font.m_pName;
+        if (!WriteIfChanged(name + "_0.png", png.data(), png.size()) ||
+            !WriteIfChanged(name + ".fnt", text.GetData(), text.GetLength()))
+            return 1;
     }
-    qSFontData data;
-    MakeFontData(data);
-    qCTString<> text;
-    WriteTextFontString(data, text);
-    const bool ok = WriteIfChanged(ui + "SystemFont_0.png", png.data(), png.size()) &&
-                    WriteIfChanged(ui + "SystemFont.fnt", text.GetData(), text.GetLength());
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -94,7 +94,7 @@ qC2dLabelDesc* AddLabel(qC2dElementDesc& parent, const char* name, f32 x, f32 y,
 {
     auto* label = Add<qC2dLabelDesc>(parent, name, x, y, w, h);
     label->m_sText = qCTString<>(text);
-    label->m_oStyle.m_oFont = UiRef("SystemFont.fnt");
+    label->m_oStyle.m_oFont = UiRef("MenuFont.fnt");
     label->m_oStyle.m_fRelativeHeight = 0.035f;
     return label;
 }

@@ -34,7 +34,8 @@ constexpr const char* kTextFile = "Menus.csv";
 const qCColor kBackColour = {0.08f, 0.1f, 0.16f, 1.0f};
 const qCColor kRowColour = {0.25f, 0.3f, 0.45f, 1.0f};
 const qCColor kOtherRowColour = {0.16f, 0.18f, 0.26f, 1.0f};
-const qCColor kButtonColour = {0.8f, 0.5f, 0.15f, 1.0f};
+// Every colour under white text keeps a contrast of at least 4.5:1 with it.
+const qCColor kButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
 const qCColor kPanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
 // The selected row's marker (tests look for it): 0, 204, 255.
 const qCColor kSelectedColour = {0.0f, 0.8f, 1.0f, 1.0f};

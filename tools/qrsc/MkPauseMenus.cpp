@@ -27,10 +27,14 @@ constexpr const char* kTextFile = "Menus.csv";
 const qCColor kShade = {0.0f, 0.0f, 0.0f, 0.5f};
 // The pause page's panel (tests look for it): 140, 51, 153.
 const qCColor kPauseColour = {0.55f, 0.2f, 0.6f, 1.0f};
-const qCColor kTabColour = {0.8f, 0.5f, 0.15f, 1.0f};
+// Every colour under text keeps a contrast of at least 4.5:1 with it: white text on the tabs, the
+// focus and the other panels; the pause rows' labels are drawn in the page's brown, on a light row.
+const qCColor kTabColour = {0.6f, 0.3f, 0.05f, 1.0f};
 const qCColor kTabOffColour = {0.35f, 0.25f, 0.2f, 1.0f};
 const qCColor kButtonColour = {0.3f, 0.15f, 0.35f, 1.0f};
-const qCColor kFocusColour = {0.9f, 0.8f, 0.3f, 1.0f};
+const qCColor kFocusColour = {0.5f, 0.38f, 0.0f, 1.0f};
+const qCColor kRowColour = {0.95f, 0.9f, 0.8f, 1.0f};
+const qCColor kRowTextColour = {0.46f, 0.26f, 0.16f, 1.0f};
 const qCColor kGaugeColour = {0.2f, 0.8f, 0.3f, 1.0f};
 
 qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
@@ -51,9 +55,11 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
 {
     auto* button = SampleElement<qCUINavigableDesc>(name, 0.0f, 0.02f + 0.12f * f32(row), 1.0f, 0.1f);
     button->AddChild(SamplePanel("BG", 0.0f, 0.0f, 0.04f, 1.0f, kFocusColour));
-    button->AddChild(SamplePanel("Back", 0.05f, 0.0f, 0.95f, 1.0f, kButtonColour));
+    button->AddChild(SamplePanel("Back", 0.05f, 0.0f, 0.95f, 1.0f, kRowColour));
     button->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.05f, 0.0f, 0.95f, 1.0f));
-    button->AddChild(Text("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f));
+    qC2dLabelDesc* label = Text("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f);
+    label->m_oStyle.m_cColor = kRowTextColour;
+    button->AddChild(label);
     return button;
 }
 

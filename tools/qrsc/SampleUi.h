@@ -28,7 +28,7 @@ inline qC2dPictureDesc* SamplePanel(const char* name, f32 x, f32 y, f32 w, f32 h
     return panel;
 }
 
-// A label with a sentence of the text file (or no text when id is null).
+// A label with a sentence of the text file (or no text when id is null), in the menu font.
 inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const char* file, const char* id, f32 x, f32 y,
                                   f32 w, f32 h, f32 height = 0.06f)
 {
@@ -36,6 +36,7 @@ inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const c
     if (id)
         label->m_oSentence.Set(qCTStringRef<>(archive), qCTStringRef<>(file), qCTStringRef<>(id));
     label->m_oStyle.m_fRelativeHeight = height;
+    label->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("MenuFont.fnt"));
     return label;
 }
 

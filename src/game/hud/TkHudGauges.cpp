@@ -216,12 +216,14 @@ void qCTkHud::HidePerfectJump()
 
 void qCTkHud::UpdatePerfectJump(f32 dt)
 {
-    if (m_fPerfectJumpTimer <= 0.0f)
-        return;
-    m_fPerfectJumpTimer = std::max(0.0f, m_fPerfectJumpTimer - dt);
     qCUIWindow* frame = FindIn("FULL_SCREEN", "PERFECT_JUMP_FRAME");
-    if (m_fPerfectJumpTimer == 0.0f)
-        ShowFaded(frame, false);
+    if (m_fPerfectJumpTimer > 0.0f)
+    {
+        m_fPerfectJumpTimer = std::max(0.0f, m_fPerfectJumpTimer - dt);
+        if (m_fPerfectJumpTimer == 0.0f)
+            ShowFaded(frame, false);
+    }
+    // The counter keeps following the player while the frame fades out.
     PlacePerfectJumpCounter(frame);
 }
 

@@ -403,10 +403,12 @@ void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* inpu
 
 qCTString<> ShownSentenceText(const qCLocalSentence& sentence)
 {
+    // A sentence that names no index reads as such whether or not a text is held.
+    if (sentence.m_iIndex == -1)
+        return qCTString<>("<local sentence index invalid>");
     if (!sentence.IsTextLoaded())
         return qCTString<>("<local sentence text not loaded>");
-    const qCTString<>& text = sentence.GetText();
-    return text.IsEmpty() ? qCTString<>("<local sentence index invalid>") : text;
+    return sentence.GetText();
 }
 
 void qTkMenus::ShowLevelBackground(const qIGame* game, qCUIWindow* window)

@@ -121,6 +121,6 @@ void SetSecondKey(qCTkSettingsProfile& profile, u32 action, u32 key);
 void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* input);
 } // namespace qTkMenus
 
-// A sentence's text as the menus and the HUD show it: placeholders for a missing text resource and
-// for an index the text does not hold.
+// A sentence's text as the menus and the HUD show it: a placeholder for index -1, then one for a
+// text resource that is not loaded.
 qCTString<> ShownSentenceText(const qCLocalSentence& sentence);

@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "ui/elements/Navigation.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILabel.h"
 
 namespace
@@ -93,7 +94,11 @@ void qCModalSystemMessageGs::SetTexts(const qCTString<>& title, const qCTString<
 qCUIWindow* qCModalSystemMessageGs::LoadWindow()
 {
     const qSModalMessageSettings& s = Settings();
-    if (!s.m_pScene || !m_oHolder.Load(s.m_pScene, s.m_oLevel, s.m_pParent, s.m_oRect))
+    // The rectangle copied when the settings were made can predate the window's size: the desktop's
+    // main area at the time the message opens sizes its texts.
+    const qCGameUiDesktop* desktop = qCGameUiDesktop::GetCurrent();
+    const qSUIRect rect = desktop && desktop->GetMainRect() != qSUIRect{} ? desktop->GetMainRect() : s.m_oRect;
+    if (!s.m_pScene || !m_oHolder.Load(s.m_pScene, s.m_oLevel, s.m_pParent, rect))
         return nullptr;
     return m_oHolder.GetWindow();
 }

@@ -7,12 +7,15 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkEnums.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "ui/LocalText.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -467,5 +470,50 @@ TEST_F(TkHudSceneTest, OnTheSampleScreenTheComboAndTheGameOverTextShow)
     EXPECT_EQ(picture->m_oTexture.Get(), unknown->m_oTexture.Get());
     for (qCUIPicture* held : {spc, unknown, const_cast<qCUIPicture*>(picture)})
         held->SetTexture(qCTexturePtr());
+    hud.Stop();
+}
+
+// The perfect-jump counter stays over the player while its frame shows, also once its time ran out
+// (the frame fades out then).
+TEST_F(TkHudSceneTest, ThePerfectJumpCounterFollowsThePlayerWhileItsFrameShows)
+{
+    m_oGame.RegisterUiLayers();
+    // Without a camera a world point's x and y are its place on screen, from the area's centre.
+    m_oGame.GetGameUiDesktop()->SetSize(320, 180);
+    ASSERT_EQ(m_oGame.GetGameUiDesktop()->GetMainWindow()->m_iWidth, 320);
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HUD.level.ot"));
+    qCTkHud& hud = Scene().GetHud();
+    hud.Stop();
+    hud.Start(&m_oGame, &Scene());
+    ASSERT_TRUE(hud.IsUiLoaded());
+    hud.SetVisible(true, true);
+    qCTkEntityCpntCharacterControllerSettings playerSettings;
+    TkName(playerSettings, "player");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&playerSettings);
+    CTkPlayerHost host;
+    qCEntity player(&Scene());
+    player.SetSceneHost(&host);
+    player.Build(list);
+    player.EnterScene();
+    auto* controller =
+        static_cast<qCTkEntityCpntCharacterController*>(player.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    Scene().RegisterPlayer(controller);
+    ASSERT_EQ(Scene().GetPlayerEntity(), &player);
+    qCUIWindow* frame = hud.FindWindow("PERFECT_JUMP_FRAME");
+    ASSERT_NE(frame, nullptr);
+    qCUIWindow* counter = frame->FindDescendant("COUNTER"_qs);
+    ASSERT_NE(counter, nullptr);
+    hud.ShowPerfectJump(2);
+    while (hud.GetPerfectJumpTime() > 0.0f)
+        hud.Update(0.1f);
+    // The time is out; the frame is still on screen, as while its fade-out runs.
+    frame->Show(true, true);
+    const i32 before = counter->GetX();
+    player.SetPosition(qCVec3(0.5f, 0.0f, 0.0f), "test");
+    hud.Update(0.001f);
+    EXPECT_NE(counter->GetX(), before) << "the counter stayed where the player was";
+    Scene().UnregisterPlayer(controller);
+    player.LeaveScene();
     hud.Stop();
 }

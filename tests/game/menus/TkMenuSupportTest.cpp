@@ -5,6 +5,7 @@
 
 #include "game/progression/TkSettingsProfile.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/LocalSentence.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,25 @@ TEST(TkMenuSupport, CharacterKeysNameTheirTexts)
     for (const auto& c : cases)
         EXPECT_EQ(qTkMenus::GetCharacterTextIndex(c.m_pKey), c.m_iText) << c.m_pKey;
     EXPECT_EQ(qTkMenus::GetCharacterTextIndex(nullptr), -1);
+}
+
+TEST(TkMenuSupport, SentencePlaceholdersTellAMissingIndexFirst)
+{
+    const struct
+    {
+        const char* m_pFile;
+        i32 m_iIndex;
+        const char* m_pShown;
+    } cases[] = {{"", -1, "<local sentence index invalid>"},
+                 {"Menus.loc", -1, "<local sentence index invalid>"},
+                 {"Menus.loc", 3, "<local sentence text not loaded>"}};
+    for (const auto& c : cases)
+    {
+        qCLocalSentence sentence;
+        sentence.Set("Texts\\", c.m_pFile, "ID");
+        sentence.m_iIndex = c.m_iIndex;
+        EXPECT_EQ(S(ShownSentenceText(sentence)), c.m_pShown) << c.m_pFile << " " << c.m_iIndex;
+    }
 }
 
 TEST(TkMenuSupport, LinesIntersectUnlessParallel)

@@ -68,7 +68,7 @@ TEST(TkShopItems, ListOrdersAndFlagsTheOfferedUpgrades)
         EXPECT_EQ(item.m_iFirstHardKind, e.firstKind);
         EXPECT_EQ(item.m_iSecondHardAmount, e.secondAmount);
         EXPECT_EQ(item.m_iSecondHardKind, e.secondKind);
-        EXPECT_STREQ(item.m_sName.CStr(), "<local sentence text not loaded>");
+        EXPECT_STREQ(item.m_sName.CStr(), "<local sentence index invalid>");
         EXPECT_EQ(item.m_pRoot, nullptr);
     }
 }
