@@ -96,6 +96,7 @@ public:
     // Fills the contact vector from the ghost (detection volumes only, while active).
     void GatherContacts();
     const qCTVector<qSGhostContact>& GetContacts() const { return m_vContacts; }
+    u32 GetContactCount() const { return m_vContacts.GetCount(); }
     // The contacts whose other object's group shares a bit with mask.
     void GetContactsInGroups(u64 mask, qCTVector<qSGhostContact>& out) const;
     // Sets or clears one bit of the object's filter (its preset dropped) when it changes.
@@ -111,6 +112,8 @@ public:
         return static_cast<const qCEntityCpntCollisionVolumeSettings*>(m_pSettings);
     }
     i32 GetExtractionPriority() const;
+    // The second runtime picker's value: the extraction priority.
+    i32 GetSecondPickerValue() const { return GetExtractionPriority(); }
 
     // What the collision attacks see.
     bool IsVolumeActive() const override { return IsActive() && m_pObject && m_pObject->IsActive(); }

@@ -271,3 +271,9 @@ void qCEntityCpntDetectionVolumeForceField::StepUpdate(const qSTime&)
         body->applyCentralForce(ToBt(ComputeForce(centre, result.m_v3Point)));
     }
 }
+
+qCEntityCpntDetectionVolume* PickDetectionVolume(const qCEntityCpntPicker& picker, const qCEntity* entity)
+{
+    return static_cast<qCEntityCpntDetectionVolume*>(
+        picker.PickOfType(entity, qCEntityCpntDetectionVolume::GetStaticMetaClass()));
+}

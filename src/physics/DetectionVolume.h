@@ -117,3 +117,6 @@ public:
 private:
     qCEntityCpntDetectionVolume* m_pVolume = nullptr;
 };
+
+// The detection volume the picker chooses on entity; null when none.
+qCEntityCpntDetectionVolume* PickDetectionVolume(const qCEntityCpntPicker& picker, const qCEntity* entity);

@@ -74,6 +74,7 @@ TEST_F(CollisionVolumeTest, ADetectionVolumeFollowsItsEntityAndGathersItsContact
     Refresh();
     volume->GatherContacts();
     ASSERT_GE(volume->GetContacts().GetCount(), 1u);
+    EXPECT_EQ(volume->GetContactCount(), volume->GetContacts().GetCount());
     EXPECT_EQ(volume->GetContacts()[0].m_pOther, m_pFloor);
 
     // What the collision attacks see: one group for the floor.
@@ -444,6 +445,8 @@ TEST_F(CollisionVolumeTest, TheExtractionPushesTheEntityOutOfWhatItsVolumePenetr
     inner.m_oFilter = kPhysicFilterAll;
     inner.m_oShape = qCExtentUnion(qCVec3(0.2f, 0.2f, 0.2f));
     inner.m_bInitiallyActive = true;
+    inner.m_bExtractionPriorityEnabled = true;
+    inner.m_oExtractionPriority.m_oDefault.SetInt(4);
     qCEntityCpntCollisionVolumeExtractionSettings extraction;
     extraction.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
     extraction.m_bInitiallyActive = true;
@@ -456,6 +459,9 @@ TEST_F(CollisionVolumeTest, TheExtractionPushesTheEntityOutOfWhatItsVolumePenetr
     m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
     m_pEntity->EnterScene();
     auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+    const auto* weighed = static_cast<const qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&inner));
+    ASSERT_NE(weighed, nullptr);
+    EXPECT_EQ(weighed->GetSecondPickerValue(), 4) << "the extraction priority";
     auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
     for (qIEntityCpnt* c : {static_cast<qIEntityCpnt*>(volume), m_pEntity->FindCpntBySettings(&inner),
                             static_cast<qIEntityCpnt*>(extractor)})

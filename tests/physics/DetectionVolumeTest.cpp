@@ -88,6 +88,18 @@ TEST_F(DetectionVolumeTest, ListsRigidBodiesOncePerFrameAndNothingWhileInactive)
     EXPECT_EQ(volume->GetSweepCount(), sweeps + 1);
 }
 
+TEST_F(DetectionVolumeTest, APickerFindsTheEntitysDetectionVolume)
+{
+    Spawn({&m_oField, &m_oVolume});
+    qCEntityCpntPicker picker;
+    EXPECT_EQ(PickDetectionVolume(picker, m_pEntity.get()), nullptr) << "an unnamed picker takes nothing";
+    picker.m_bAcceptAny = true;
+    qIEntityCpnt* volume = PickDetectionVolume(picker, m_pEntity.get());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetMetaClass(), qCEntityCpntDetectionVolume::GetStaticMetaClass()) << "not the force field";
+    EXPECT_EQ(PickDetectionVolume(picker, nullptr), nullptr);
+}
+
 TEST_F(DetectionVolumeTest, TheForceFieldPushesBodiesAwayWithALinearFallOff)
 {
     Spawn({&m_oVolume, &m_oField});

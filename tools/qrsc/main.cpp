@@ -85,12 +85,13 @@ int RunDump(int argc, char** argv);
 int PlayAudioEvent(int argc, char** argv);
 int MakeSampleAudio(const char* root);
 int PlaySoundFile(int argc, char** argv);
+int WriteSettingsProfile(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mklossample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mklossample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|settings <name=value>...|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -339,6 +340,8 @@ int main(int argc, char** argv)
         return argc > 3 ? PlayAudioEvent(argc, argv) : Usage();
     if (std::strcmp(argv[1], "sound") == 0)
         return argc > 2 ? PlaySoundFile(argc, argv) : Usage();
+    if (std::strcmp(argv[1], "settings") == 0)
+        return WriteSettingsProfile(argc, argv);
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();

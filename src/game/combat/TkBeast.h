@@ -29,7 +29,6 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCEntityCpntPicker m_oFirstStateCpnt{this};
     qCEntityCpntPicker m_oSecondStateCpnt{this};
@@ -95,7 +94,6 @@ public:
     void Reresolve() override { m_oSpawner._Reresolve(); }
     void UnloadResources() override;
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
     void ClearPoints();
 
     qCTVector<qCTkBeastPathPoint*> m_vpPoints;

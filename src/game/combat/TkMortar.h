@@ -29,7 +29,6 @@ public:
     bool GetDefaultAutoDeactivate() const override { return true; }
     bool GetBoolQuery() const override { return true; }
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCEntityCpntPicker m_oSpawnerCpnt{this};
     qCEntityCpntValuePicker m_oTargetPositionValuePicker{this, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)), true};
@@ -68,7 +67,6 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     bool GetBoolQuery() const override { return true; }
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCEntityCpntPicker m_oActivateOnImpactCpnt{this};
 };

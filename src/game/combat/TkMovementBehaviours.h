@@ -31,7 +31,6 @@ public:
     void UnloadResources() override;
     bool GetBoolQuery() const override { return true; }
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCTEntityCpntValuePicker<f32> m_oMaxAngleValuePicker{this, 1.0f};
     qCTEntityCpntValuePicker<f32> m_oAngularSpeedValuePicker{this, 1.0f};
@@ -107,7 +106,6 @@ public:
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCEntityCpntPicker m_oCharacterPhysicCpnt{this};
     qCTEntityCpntValuePicker<f32> m_oHorizontalSpeedValuePicker{this, 1.0f};
@@ -174,7 +172,6 @@ public:
     bool GetDefaultAutoDeactivate() const override { return true; }
     bool GetBoolQuery() const override { return true; }
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     qCTEntityCpntValuePicker<f32> m_oDistanceValuePicker{this, 1.0f};
     qCTEntityCpntValuePicker<bool> m_oOnCircleValuePicker{this, true};

@@ -66,7 +66,6 @@ public:
     void Reresolve() override;
     void UnloadResources() override;
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     // Takes the point, its spawner answering to these settings.
     void AddPoint(qCTkPathPoint* point);

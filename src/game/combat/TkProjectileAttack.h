@@ -30,7 +30,6 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     // Nothing to check for this class.
-    void Check(u32, qCCheckReport&, qCEntitySettings*) override {}
 
     f32 m_fMarginPercentage = 0.2f;
     qCEntityCpntPicker m_oLinkedInteractorCpnt{this};

@@ -1,4 +1,6 @@
 #include "game/core/TkGameScene.h"
+
+#include "app/Engine.h"
 #include "game/quests/TkQuestHint.h"
 #include "game/quests/TkQuestSceneContext.h"
 
@@ -565,8 +567,11 @@ bool qCTkGameScene::MakeSaves()
     m_pSavesContext->SetLoaded(true);
     m_pSavesContext->SetCurrentSlot(0);
     m_pSavesContext->m_oOnRequestFinished.ConnectMember<&qCTkGameScene::OnSavesOperationDone>(this);
+    qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
+    profile.m_pScene = this;
+    profile.m_pGame = dynamic_cast<qCTkGame*>(GetGame());
     if (m_pInputContext)
-        m_pInputContext->SetSettingsProfile(&m_pSavesContext->GetSettingsProfile());
+        m_pInputContext->SetSettingsProfile(&profile);
     return true;
 }
 
@@ -707,9 +712,22 @@ void qCTkGameScene::StartGame()
     const qCTkRootGs* root = qCTkRootGs::GetInstance();
     m_oHud.SetVisible(!(root && root->IsFrontDoor()), true);
     qCGameScene::StartGame();
-    // The player's keys and vibration settings; a missing profile keeps the defaults.
+    // The player's settings, all in effect (behind the front door once the player data is read);
+    // without a profile the defaults stay, but the window mode is the one the game opened in, so
+    // the menu shows it and a saved profile keeps it.
     if (const qIGame* game = GetGame(); game && m_pSavesContext)
-        m_pSavesContext->GetSettingsProfile().LoadFromFile(qCTkSettingsProfile::GetFilePath(game->GetGameName()));
+    {
+        qCTkSettingsProfile& profile = m_pSavesContext->GetSettingsProfile();
+        profile.m_pScene = this;
+        profile.m_pGame = dynamic_cast<qCTkGame*>(GetGame());
+        if (profile.LoadFromFile(qCTkSettingsProfile::GetFilePath(game->GetGameName())))
+        {
+            if (!(root && root->IsFrontDoor()))
+                profile.ApplyAll();
+        }
+        else if (qIEngine::HasInstance())
+            profile.m_bWindowed = !qIEngine::GetInstance()->m_bFullScreen;
+    }
     if (m_pInputContext)
     {
         m_pInputContext->Rebind();

@@ -1,7 +1,6 @@
 #include "game/menus/TkPlayGs.h"
 
 #include "app/Engine.h"
-#include "audio_video/fmod/FModEventGo.h"
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
@@ -12,6 +11,7 @@
 #include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/LevelManager.h"
 #include "input/InputModule.h"
@@ -36,20 +36,12 @@ qCResourceRef InGameSettingsPath()
                          qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel));
 }
 
-// The input context's "Navigate Start" action; null without one.
-void StopMainMenuMusic(qCGameScene* scene)
-{
-    auto* menu = dynamic_cast<qCBasicFModEventGo*>(scene->FindBasicFModEventGo("MAINMENU"_qs));
-    if (menu)
-        menu->Stop(true);
-    qLogInfo("Music: sound object \"MAINMENU\" stopped%s", menu ? "" : " (not in the scene)");
-}
-
 void FillPlay(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins play"_qs);
 }
 
+// The input context's "Navigate Start" action; null without one.
 qCInputKeyAction* StartAction(const qCTkGameScene& scene)
 {
     const qCTkInputSceneContext* input = scene.GetInputSceneContext();
@@ -146,7 +138,8 @@ void qCTkPlayGs::Enter(const qSTime& time)
     m_pScene->RequestLevel(m_uChosenLevel);
     StartLevelMusic();
     m_pScene->GetHud().SetVisible(true, false);
-    StopMainMenuMusic(m_pScene);
+    if (qCTkSavesSceneContext* saves = m_pScene->GetSavesSceneContext())
+        saves->GetSettingsProfile().StopMainMenuSounds();
     m_eCursorMode = CursorHide;
 }
 

@@ -396,13 +396,7 @@ void qCTkRootGs::FinishDataLoad()
     // quality were taken before the window opened).
     if (saves)
     {
-        const qCTkSettingsProfile& profile = saves->GetSettingsProfile();
-        if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
-            profile.Apply(*game);
-        profile.ApplyVolumes();
-        profile.ApplyTextLanguage();
-        if (qCTkInputSceneContext* input = m_oScene.GetInputSceneContext())
-            input->Rebind();
+        saves->GetSettingsProfile().ApplyAll();
         qLogInfo("Root: the settings profile applied");
     }
     // Without its description the indicator stays off.

@@ -69,6 +69,7 @@ void qCTkWorldStateSceneContext::Attach(qIGameScene* scene)
 void qCTkWorldStateSceneContext::OnSceneStart()
 {
     m_uPlayState = PlayState_Exploration;
+    m_uLevel = 0;
     for (bool& meta : m_abMeta)
         meta = false;
     PublishPlayState();

@@ -4,7 +4,11 @@
 #include "app/EngineSettings.h"
 #include "app/PerformanceProfile.h"
 #include "audio_video/fmod/FModModule.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/quests/TkQuestSceneContext.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game_framework/SavesManager.h"
 #include "input/PadManager.h"
@@ -85,13 +89,30 @@ void FillSettingsProfile(qIMetaClass* meta)
 }
 } // namespace
 
+namespace
+{
+void OnPadSlotChanged(void* profile, const qCInputPadManager::SSlotChange&)
+{
+    static_cast<qCTkSettingsProfile*>(profile)->OnInputDevicesChanged();
+}
+} // namespace
+
 qCTkSettingsProfile::qCTkSettingsProfile()
 {
     SetDefaults();
+    qCInputPadManager::Get().AddSlotListener(this, &OnPadSlotChanged);
+    m_bHearsDevices = true;
 }
 
-// A copy takes the values, not the listeners: those watch the original.
-qCTkSettingsProfile::qCTkSettingsProfile(const qCTkSettingsProfile& other) : qISerializable(other)
+qCTkSettingsProfile::~qCTkSettingsProfile()
+{
+    if (m_bHearsDevices)
+        qCInputPadManager::Get().RemoveSlotListener(this, &OnPadSlotChanged);
+}
+
+// A copy takes the values and owners, not the listeners: those watch the original.
+qCTkSettingsProfile::qCTkSettingsProfile(const qCTkSettingsProfile& other)
+    : qISerializable(other), m_pScene(other.m_pScene), m_pGame(other.m_pGame)
 {
     CopyValues(other);
 }
@@ -328,6 +349,51 @@ void qCTkSettingsProfile::Apply(qCTkGame& game) const
     game.m_bAutoLock = m_bAutoLock;
 }
 
+void qCTkSettingsProfile::ApplyGameplay() const
+{
+    if (qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr)
+    {
+        quests->SetHintsShown(m_bQuestHints);
+        qLogInfo("Settings: quest hints %s", quests->AreHintsShown() ? "shown" : "hidden");
+    }
+    if (m_pGame)
+        Apply(*m_pGame);
+}
+
+void qCTkSettingsProfile::ApplyAll() const
+{
+    ApplyGameplay();
+    ApplyVolumes();
+    ApplyTextLanguage();
+    ApplyVoiceLanguage();
+    ApplyVibration();
+    if (m_pGame)
+        ApplyRender(*m_pGame);
+    else
+        GetFrameSettings().m_bVSync = m_bVSync;
+    ApplyAudioDriver();
+    if (qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr)
+        input->Rebind();
+}
+
+void qCTkSettingsProfile::StopMainMenuSounds() const
+{
+    auto* menu = m_pScene ? dynamic_cast<qCBasicFModEventGo*>(m_pScene->FindBasicFModEventGo("MAINMENU"_qs)) : nullptr;
+    if (menu)
+        menu->Stop(true);
+    qLogInfo("Music: sound object \"MAINMENU\" stopped%s", menu ? "" : " (not in the scene)");
+}
+
+void qCTkSettingsProfile::OnInputDevicesChanged()
+{
+    m_vListeners.Invoke(kAllActions);
+    if (qCTkInputSceneContext* input = m_pScene ? m_pScene->GetInputSceneContext() : nullptr)
+    {
+        input->Rebind();
+        input->RefreshPadsAndPrompts();
+    }
+}
+
 void qCTkSettingsProfile::ApplyTextLanguage() const
 {
     const u32 language = m_uTextLanguage == kNoLanguage ? ResolveSlotLanguage("GAM"_qs) : m_uTextLanguage;
@@ -392,7 +458,10 @@ void qCTkSettingsProfile::ApplyAudioDriver() const
     const u32 count = audio->GetDriverCount();
     const i32 index = m_iAudioDriver < 0 ? 0 : m_iAudioDriver;
     if (count > 0 && u32(index) < count)
+    {
         audio->SetDriver(index);
+        qLogInfo("Settings: audio output driver %d of %u", index, count);
+    }
 }
 
 void qCTkSettingsProfile::ApplyRender(const qCTkGame& game) const
@@ -405,10 +474,13 @@ void qCTkSettingsProfile::ApplyRender(const qCTkGame& game) const
     pipeline->SetSsaoEnabled(m_bSsao);
     pipeline->SetBloomEnabled(m_bBloom);
     pipeline->SetDofEnabled(m_bDepthOfField);
+    // As the pipeline and the frame settings now hold them.
+    const auto state = [](bool on) { return on ? "on" : "off"; };
     qLogInfo("Game: render values from the settings profile (gamma factor %.2f, SSAO %s, bloom %s, depth of field %s, "
              "vertical sync %s)",
-             static_cast<double>(1.5f - m_fGamma), m_bSsao ? "on" : "off", m_bBloom ? "on" : "off",
-             m_bDepthOfField ? "on" : "off", m_bVSync ? "on" : "off");
+             static_cast<double>(1.5f - m_fGamma), state(pipeline->GetSsaoBloc().m_bEnabled),
+             state(pipeline->GetBloomBloc().m_bEnabled), state(pipeline->GetDofBloc().m_bEnabled),
+             state(GetFrameSettings().m_bVSync));
 }
 
 void qCTkSettingsProfile::ApplyDisplay() const

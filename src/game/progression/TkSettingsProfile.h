@@ -14,6 +14,7 @@
 #include "meta/Serializable.h"
 
 class qCTkGame;
+class qCTkGameScene;
 
 // What the display settings ask of the main window.
 struct qSTkDisplayChoice
@@ -38,9 +39,11 @@ public:
     // Called with an action index, or kAllActions for every action.
     using BindingListeners = qCDelegateList<void(u32)>;
 
-    // The defaults (SetDefaults).
+    // The defaults (SetDefaults); the profile hears the pad manager's device changes until it is
+    // destroyed (a copy does not).
     qCTkSettingsProfile();
     qCTkSettingsProfile(const qCTkSettingsProfile& other);
+    ~qCTkSettingsProfile() override;
     qCTkSettingsProfile& operator=(const qCTkSettingsProfile& other);
 
     // Audio defaults, both languages automatic, every binding, display defaults, gameplay defaults.
@@ -97,6 +100,18 @@ public:
     void ApplyVolumes() const;
     // Output driver m_iAudioDriver (-1: 0) when the audio module has that many drivers.
     void ApplyAudioDriver() const;
+    // The quest-hint option into the scene's quest context, then the camera and aim options into
+    // the game.
+    void ApplyGameplay() const;
+    // Gameplay, volumes, text language, voice language, vibration, render switches and audio
+    // driver, in that order, then the input context's keys anew: the whole profile in effect.
+    void ApplyAll() const;
+    // Every sound of the root scene's "MAINMENU" object, faded out.
+    void StopMainMenuSounds() const;
+    // Pads came or went: the binding listeners hear every action, then the input context binds its
+    // keys and assigns its devices anew.
+    void OnInputDevicesChanged();
+
     // The graphic quality as the performance profile, then the monitor, size and full-screen flag
     // of ChooseDisplay into the engine's window request (the desktop's monitors and the chosen
     // one's work area; no window frame, since no window exists yet).
@@ -117,6 +132,9 @@ public:
     static qCUInt2 FitWindowed(const qCUInt2& size, const qCUInt2& frame, const qCUInt2& available);
 
     BindingListeners m_vListeners;
+    // Set by the scene that owns the profile when it builds its contexts.
+    qCTkGameScene* m_pScene = nullptr;
+    qCTkGame* m_pGame = nullptr;
     u32 m_uTextLanguage = kNoLanguage;
     u32 m_uVoiceLanguage = kNoLanguage;
     bool m_bQuestHints = true;
@@ -151,5 +169,6 @@ public:
 
 private:
     void CopyValues(const qCTkSettingsProfile& other);
+    bool m_bHearsDevices = false;
     void ResetBindings(u32 first, u32 last);
 };

@@ -1,5 +1,8 @@
 #include "navigation/movement/CharacterLocomotion.h"
 
+#include "entity/EntityCpntNetwork.h"
+#include "game_framework/Network.h"
+
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/ModifiersHolder.h"
@@ -230,7 +233,19 @@ void qCEntityCpntCharacterLocomotion::OnDeactivate()
 
 void qCEntityCpntCharacterLocomotion::StepUpdate(const qSTime& time)
 {
-    if (!m_pEntity || !m_bInState)
+    if (!m_pEntity)
+        return;
+    // A replica follows the snapshots its authority streams; it steers nothing itself.
+    const qIEntityCpntSettings* settings = GetSettings();
+    if (settings && settings->m_bSaveCpntState)
+        if (const auto* network =
+                static_cast<const qCEntityCpntNetwork*>(m_pEntity->FindCpnt(qCEntityCpntNetwork::GetStaticMetaClass())))
+            if (const qINetworkObject* object = network->GetNetworkObject(); object && !object->IsDrivenHere())
+            {
+                UpdateReplica(m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime() : 0.0f);
+                return;
+            }
+    if (!m_bInState)
         return;
     const qCVec3 s = m_oSteering.GetValue().GetVec3();
     const qCVec3& v = m_oVelocityModifier.m_v3Value;

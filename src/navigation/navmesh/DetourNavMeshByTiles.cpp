@@ -408,6 +408,7 @@ void qCDetourNavMeshByTiles::SetPosition(const qCVec3& position)
     m_v3Position = position;
     RemoveAllTiles();
     PlaceConfigurationOnBounds();
+    BuildAllTiles();
 }
 
 void qCDetourNavMeshByTiles::SetLocalBounds(const qCBox3& box)
@@ -415,6 +416,17 @@ void qCDetourNavMeshByTiles::SetLocalBounds(const qCBox3& box)
     m_oLocalBounds = box;
     RemoveAllTiles();
     PlaceConfigurationOnBounds();
+    BuildAllTiles();
+}
+
+void qCDetourNavMeshByTiles::SetLocalBoundsMin(const qCVec3& min)
+{
+    SetLocalBounds(qCBox3(min, m_oLocalBounds.m_v3Max));
+}
+
+void qCDetourNavMeshByTiles::SetLocalBoundsMax(const qCVec3& max)
+{
+    SetLocalBounds(qCBox3(m_oLocalBounds.m_v3Min, max));
 }
 
 bool qCDetourNavMeshByTiles::FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref,
@@ -690,6 +702,11 @@ i32 qCDetourNavMeshByTiles::RebuildTilesInBox(const qCVec3& min, const qCVec3& m
         }
     }
     return added;
+}
+
+i32 qCDetourNavMeshByTiles::RebuildTilesAt(const qCVec3& point)
+{
+    return RebuildTilesInBox(point, point);
 }
 
 i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles)

@@ -81,14 +81,20 @@ public:
     void CollectTilesInBox(const qCVec3& min, const qCVec3& max, qCTVector<qCDetourMeshTile*>& out) const;
     bool OverlapsBox(const qCBox3& box) const;
     bool OverlapsBox(const qCVec3& centre, const qCVec3& halfExtents) const;
+    // A new position or box removes every tile and, with building enabled, builds the grid anew.
     void SetPosition(const qCVec3& position);
     void SetLocalBounds(const qCBox3& box);
+    // The box with one corner moved, the other kept.
+    void SetLocalBoundsMin(const qCVec3& min);
+    void SetLocalBoundsMax(const qCVec3& max);
 
     // With building enabled: the grid anew, then every registered tile built and added.
     void BuildAllTiles();
     // Every registered tile of the cells the box touches, grown by one tile on each side, built
     // anew; the tiles added.
     i32 RebuildTilesInBox(const qCVec3& min, const qCVec3& max);
+    // The 3 x 3 tiles around the point's tile.
+    i32 RebuildTilesAt(const qCVec3& point);
     // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
     i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
 

@@ -16,6 +16,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cmath>
+#include <unordered_set>
 
 // The library declares its hook only in builds with assertions; it is there in every build.
 void dtAssertFailSetCustom(void (*assertFailFunc)(const char* expression, const char* file, int line));
@@ -66,11 +67,15 @@ bool CollectPolys(const qCDetourNavMeshByTiles& mesh, const qCBox3& box, const q
     i32 count = 0;
     if (dtStatusFailed(query.queryPolygons(centre, half, &filter, refs.GetData(), &count, max)))
         return false;
+    // The library can return one polygon twice (a box reaching a tile's minimum corner gives its
+    // first polygon again): each is kept once.
+    std::unordered_set<dtPolyRef> seen;
     for (i32 i = 0; i < count; ++i)
     {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
-        if (dtStatusFailed(mesh.m_pDetourMesh->getTileAndPolyByRef(refs[u32(i)], &tile, &poly)))
+        if (!seen.insert(refs[u32(i)]).second ||
+            dtStatusFailed(mesh.m_pDetourMesh->getTileAndPolyByRef(refs[u32(i)], &tile, &poly)))
             continue;
         // Without fully inside every polygon the query found counts.
         bool keep = true;
@@ -226,7 +231,7 @@ void qCDetourWorld::RebuildAroundPoint(const qCVec3& point)
 {
     for (qCDetourNavMeshByTiles* mesh : m_vpNavMeshes)
         if (mesh->m_bBuildEnabled)
-            mesh->RebuildTilesInBox(point, point);
+            mesh->RebuildTilesAt(point);
 }
 
 qIDetourMeshTileTriangleBuilder& qCDetourWorld::GetTileTriangleBuilder() const

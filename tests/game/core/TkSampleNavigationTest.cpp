@@ -172,3 +172,43 @@ TEST_F(TkSampleNavigation, TheFollowersGatherWithoutOverlapping)
     Scene().RemoveLevel(&level);
 }
 } // namespace TkSampleNavigationTest
+
+namespace TkSampleNavigationTest
+{
+// New bounds through the mesh object's own tool (scale by 1: the same box) build every tile again
+// from the level's collision floor, in the scene's Detour world.
+TEST_F(TkSampleNavigation, NewBoundsRebuildTheTilesFromTheLevel)
+{
+    const CGameDetourFlagsForm gameForm;
+    const std::string file = SampleDataFile("Levels\\Game\\Sample_Navigation.level.ot");
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the build's sample-data step writes " << file;
+    qCGameLevel level;
+    ASSERT_TRUE(ReadLevelTextFile(&level, file.c_str(), nullptr, nullptr));
+    auto* meshGo = level.FindGo<qCBasicDetourNavMeshByTilesGo>("SampleCrateNavMesh"_qs);
+    ASSERT_NE(meshGo, nullptr);
+    qCDetourNavMeshByTiles& mesh = meshGo->GetMesh();
+
+    CLogCapture log;
+    Scene().AddLevel(&level, true);
+    Scene().StartGame();
+    qSTime time;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time.Advance(0.05f);
+        Scene().Update(time);
+    }
+    ASSERT_NE(mesh.GetWorld(), nullptr);
+    const qCVec3 centre = mesh.m_oLocalBounds.GetCenter() + qCVec3(3.0f, 0.0f, 3.0f);
+    mesh.m_bBuildEnabled = true;
+    const qCBox3 bounds = mesh.m_oLocalBounds;
+    meshGo->ScaleBounds(qCVec3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(mesh.m_oLocalBounds.m_v3Min, bounds.m_v3Min);
+    EXPECT_EQ(mesh.m_iTilesInDetourCount, 4) << log.Text();
+    u32 ref = 0;
+    qCVec3 nearest;
+    EXPECT_TRUE(mesh.FindNearestPoly(qCVec3(centre[0], 0.0f, centre[2]), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest));
+    EXPECT_NE(ref, 0u) << "a polygon on the floor";
+    Scene().StopGame();
+    Scene().RemoveLevel(&level);
+}
+} // namespace TkSampleNavigationTest

@@ -110,6 +110,11 @@ TEST_F(TkWorldStateTest, TheLevelAndTheDeathStateDriveTheMetaStates)
     EXPECT_EQ(TrueOf(World::kMetaStateValueId, 9), std::vector<u32>{World::Meta_Forest});
     W().OnSceneStart();
     EXPECT_TRUE(TrueOf(World::kMetaStateValueId, 9).empty()) << "until the next level is set";
+    EXPECT_EQ(W().GetLevel(), 0u);
+    EXPECT_EQ(TrueOf(World::kLevelValueId, 22), std::vector<u32>{3}) << "the published level stays";
+    W().RequestPlayState(World::PlayState_Fight);
+    EXPECT_EQ(TrueOf(World::kMetaStateValueId, 5), std::vector<u32>{World::Meta_Village});
+    W().ReleasePlayState(World::PlayState_Fight);
     EXPECT_STREQ(World::GetGameStateName(6), "2 Players Mode");
     EXPECT_STREQ(World::GetGameStateName(7), "");
     const qCGlobalEntityValue* named = GetGlobalValueContext(&Scene())->FindValue(World::kLevelValueId + 10);

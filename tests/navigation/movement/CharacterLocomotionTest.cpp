@@ -3,13 +3,16 @@
 // linked components, teleports, impulses, stored settings and the synchronised state.
 #include "navigation/movement/CharacterLocomotion.h"
 
+#include "entity/EntityCpntNetwork.h"
 #include "entity/EntityLogicTestSupport.h"
+#include "game_framework/NetworkTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace CharacterLocomotionTest
 {
@@ -191,5 +194,41 @@ TEST_F(CharacterLocomotion, AReplicaMovesBetweenItsTwoSnapshotsOnly)
     walk->m_oCurrent.m_fStamp = 1.0f;
     walk->UpdateReplica(0.5f);
     EXPECT_NEAR(m_pEntity->GetPosition()[0], 10.0f * 0.5f / 1.0333334f, 1e-3f);
+}
+} // namespace CharacterLocomotionTest
+
+namespace CharacterLocomotionTest
+{
+// The step of a replica (its state synchronised, its network object driven elsewhere) follows the
+// snapshots and leaves the steering alone; driven here, or not synchronised, it steers.
+TEST_F(CharacterLocomotion, AReplicaStepFollowsItsSnapshots)
+{
+    const struct
+    {
+        bool synchronised, drivenHere, replica;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.synchronised) + std::to_string(c.drivenHere));
+        TearDown();
+        SetUp();
+        m_oSettings.m_bSaveCpntState = c.synchronised;
+        qCEntityCpntNetworkSettings net;
+        NameSettings(net, "Net");
+        Add(net);
+        qCEntityCpntCharacterLocomotion* walk = Start();
+        CTestNetworkObject object(nullptr, nullptr, c.drivenHere, 7);
+        Get<qCEntityCpntNetwork>("Net")->BindNetworkObject(&object);
+        m_pEntity->SetPositionRaw(qCVec3(0.0f, 0.0f, 0.0f), "");
+        walk->m_oPrevious.m_fStamp = -10.0f;
+        walk->m_oCurrent.m_fStamp = -9.0f;
+        walk->m_oCurrent.m_v3Position = qCVec3(0.0f, 0.0f, 10.0f);
+        Steer(qCVec3(1.0f, 0.0f, 0.0f));
+        Step();
+        // Past the current snapshot: the replica stands on it.
+        EXPECT_EQ(m_pEntity->GetPosition()[2], c.replica ? 10.0f : 0.0f);
+        EXPECT_EQ(walk->IsMoving(), !c.replica);
+        Get<qCEntityCpntNetwork>("Net")->BindNetworkObject(nullptr);
+    }
 }
 } // namespace CharacterLocomotionTest

@@ -272,6 +272,83 @@ TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
     m.mesh.m_pTriangleBuilder = nullptr;
 }
 
+bool HasPolyAt(const qCDetourNavMeshByTiles& mesh, f32 x, f32 z)
+{
+    u32 ref = 0;
+    qCVec3 nearest;
+    return mesh.FindNearestPoly(qCVec3(x, 0.0f, z), qCVec3(0.05f, 0.5f, 0.05f), ref, nearest) && ref != 0;
+}
+
+TEST(DetourTileBuild, NewBoundsOrPositionRebuildEveryTile)
+{
+    SMesh m;
+    CFloorBuilder builder;
+    m.mesh.m_pTriangleBuilder = &builder;
+    qCDetourMeshTile tiles[4];
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        ASSERT_TRUE(m.mesh.AttachTile(tiles[i]));
+    }
+    m.mesh.BuildAllTiles();
+    ASSERT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+
+    // The same box or place again: every tile is built anew, none is lost.
+    const i32 generation = m.mesh.m_iBuildGeneration;
+    m.mesh.SetLocalBounds(m.mesh.m_oLocalBounds);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    EXPECT_EQ(builder.m_iRequests, 8);
+    m.mesh.SetPosition(m.mesh.m_v3Position);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    EXPECT_EQ(m.mesh.m_iBuildGeneration, generation + 2);
+    EXPECT_TRUE(HasPolyAt(m.mesh, 12.0f, 12.0f));
+
+    // Moved by one tile along x: the grid and its polygons move with it.
+    m.mesh.SetPosition(qCVec3(8.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    EXPECT_TRUE(HasPolyAt(m.mesh, 20.0f, 4.0f));
+    EXPECT_FALSE(HasPolyAt(m.mesh, 4.0f, 4.0f));
+    m.mesh.SetPosition(qCVec3(0.0f, 0.0f, 0.0f));
+
+    // One corner moved, the other kept: a grid of 3 x 2 with the four tiles in their new slots.
+    m.mesh.SetLocalBoundsMax(qCVec3(24.0f, 6.0f, 16.0f));
+    EXPECT_EQ(m.mesh.m_oLocalBounds.m_v3Min, qCVec3(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(m.mesh.m_iTilesX, 3);
+    EXPECT_EQ(m.mesh.m_vTileGrid.GetCount(), 6u);
+    EXPECT_EQ(m.mesh.m_vTileGrid[4], &tiles[3]);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    EXPECT_TRUE(HasPolyAt(m.mesh, 12.0f, 12.0f));
+    m.mesh.SetLocalBoundsMin(qCVec3(8.0f, -2.0f, 0.0f));
+    EXPECT_EQ(m.mesh.m_oLocalBounds.m_v3Max, qCVec3(24.0f, 6.0f, 16.0f));
+    EXPECT_EQ(m.mesh.m_iTilesX, 2);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    m.mesh.m_pTriangleBuilder = nullptr;
+}
+
+TEST(DetourTileBuild, AFreshMeshMakesItsGridWhenItsBoundsAreSet)
+{
+    qCDetourNavMeshByTiles mesh;
+    mesh.m_oConfig.SetProbeCellWidth(0.25f);
+    mesh.m_oConfig.m_oRecast.tileSize = 32;
+    mesh.m_bBuildEnabled = true;
+    CFloorBuilder builder;
+    mesh.m_pTriangleBuilder = &builder;
+    mesh.SetLocalBounds(qCBox3(0.0f, -2.0f, 0.0f, 24.0f, 6.0f, 24.0f));
+    ASSERT_NE(mesh.m_pDetourMesh, nullptr);
+    ASSERT_EQ(mesh.m_vTileGrid.GetCount(), 9u);
+    qCDetourMeshTile tiles[9];
+    for (i32 i = 0; i < 9; ++i)
+    {
+        tiles[i].SetCoordinates(i % 3, i / 3);
+        ASSERT_TRUE(mesh.AttachTile(tiles[i]));
+    }
+    // A point in the corner tile: it and its three neighbours inside the grid.
+    EXPECT_EQ(mesh.RebuildTilesAt(qCVec3(1.0f, 0.0f, 1.0f)), 4);
+    EXPECT_TRUE(HasPolyAt(mesh, 12.0f, 12.0f));
+    EXPECT_FALSE(tiles[8].m_bBuilt);
+    mesh.m_pTriangleBuilder = nullptr;
+}
+
 TEST(DetourTileBuild, FlagsFromObjectNames)
 {
     qCDetourFlagsMgr& flags = qCDetourFlagsMgr::GetInstance();

@@ -164,6 +164,30 @@ TEST(DetourWorld, AnswersNearMeshAreaAndPolygonQueries)
     EXPECT_EQ(request.GetNavMesh(), nullptr) << "a mesh leaving the world detaches its requests";
 }
 
+TEST(DetourWorld, EachPolygonIsCountedOnce)
+{
+    // A box reaching the tiles' minimum corners, where the library returns a tile's first polygon
+    // twice: over the whole mesh, every polygon once.
+    for (const bool wall : {false, true})
+    {
+        CFloor builder;
+        builder.m_bWall = wall;
+        SMesh floor(builder, 0.5f);
+        qCDetourWorld world;
+        world.AddNavMesh(floor.mesh);
+        u32 all = 0;
+        for (const qCDetourMeshTile& tile : floor.tiles)
+            all += tile.GetPolyCount();
+        qSDetourMarkOptions options(qCDetourFlagSet{0x00}, qCDetourFlagSet{0x04});
+        options.m_bFullyInside = false;
+        u32 count = 0;
+        ASSERT_TRUE(world.CountPolysInBox(qCBox3(0.0f, -2.0f, 0.0f, 16.0f, 4.0f, 16.0f), options, count));
+        EXPECT_EQ(count, all) << "wall " << wall;
+        EXPECT_GT(all, 0u);
+        world.RemoveNavMesh(floor.mesh);
+    }
+}
+
 TEST(DetourWorld, QueuesEachTileOnceAndCountsOverTwoMeshes)
 {
     CFloor builder;
