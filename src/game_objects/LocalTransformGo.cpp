@@ -198,12 +198,24 @@ void qCLocalTransformGo::_ActivateIfTargetResolved()
         _JoinStep();
 }
 
-void qCLocalTransformGo::Sc_ToggleActivation()
+void qCLocalTransformGo::Activate()
+{
+    if (!m_bActive)
+        _ActivateIfTargetResolved();
+}
+
+void qCLocalTransformGo::Deactivate()
 {
     if (m_bActive)
         _LeaveStep();
+}
+
+void qCLocalTransformGo::Sc_ToggleActivation()
+{
+    if (m_bActive)
+        Deactivate();
     else
-        _ActivateIfTargetResolved();
+        Activate();
 }
 
 void qCLocalTransformGo::Sc_SetActive(bool active)
@@ -214,24 +226,43 @@ void qCLocalTransformGo::Sc_SetActive(bool active)
 
 void qCLocalTransformGo::Sc_Activate()
 {
-    if (!m_bActive)
-        _ActivateIfTargetResolved();
+    Activate();
 }
 
 void qCLocalTransformGo::Sc_Deactivate()
 {
-    if (m_bActive)
-        _LeaveStep();
+    Deactivate();
+}
+
+void qCLocalTransformGo::SetLocalTranslation(const qCVec3& translation)
+{
+    // Exact: a NaN component counts as a change.
+    if (translation == m_v3LocalTranslation)
+        return;
+    m_v3LocalTranslation = translation;
+    m_bTranslationChanged = true;
+}
+
+void qCLocalTransformGo::SetLocalRotation(const qCQuaternion& rotation)
+{
+    if (SameQuaternion(rotation, m_qLocalRotation))
+        return;
+    m_qLocalRotation = rotation;
+    m_bRotationChanged = true;
+}
+
+void qCLocalTransformGo::SetLocalRotationEuler(const qCVec3& angles)
+{
+    qCQuaternion rotation;
+    rotation.SetFromEuler(angles);
+    SetLocalRotation(rotation);
 }
 
 void qCLocalTransformGo::SetLocalTranslationAxis(u32 axis, f32 distance)
 {
     qCVec3 translation = m_v3LocalTranslation;
     translation[axis] = distance;
-    if (translation == m_v3LocalTranslation)
-        return;
-    m_v3LocalTranslation = translation;
-    m_bTranslationChanged = true;
+    SetLocalTranslation(translation);
 }
 
 void qCLocalTransformGo::SetLocalRotationAxis(u32 axis, f32 degrees)
@@ -240,12 +271,7 @@ void qCLocalTransformGo::SetLocalRotationAxis(u32 axis, f32 degrees)
     qCVec3 angles;
     (axis == 0 ? m_qLocalRotation : GetWorldRotation()).GetEuler(angles);
     angles[axis] = degrees * kDegreesToRadians;
-    qCQuaternion rotation;
-    rotation.SetFromEuler(angles);
-    if (SameQuaternion(rotation, m_qLocalRotation))
-        return;
-    m_qLocalRotation = rotation;
-    m_bRotationChanged = true;
+    SetLocalRotationEuler(angles);
 }
 
 void qCLocalTransformGo::Sc_SetLocalTranslationX(f32 distance)

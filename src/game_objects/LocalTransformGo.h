@@ -34,6 +34,14 @@ public:
     qCVec3 ComputeTargetWorldPosition() const;
     qCQuaternion ComputeTargetWorldRotation() const;
 
+    // Joins the apply step when inactive and the target is resolved; leaves it when active.
+    void Activate();
+    void Deactivate();
+    // Store the value and mark it for the next frame when any component differs (angles in radians).
+    void SetLocalTranslation(const qCVec3& translation);
+    void SetLocalRotation(const qCQuaternion& rotation);
+    void SetLocalRotationEuler(const qCVec3& angles);
+
     bool Sc_IsActive() const { return m_bActive; }
     void Sc_ToggleActivation();
     void Sc_SetActive(bool active);

@@ -29,9 +29,9 @@ const char* ClassNameOf(const qIMetaClass* meta)
     return meta ? meta->GetName().CStr() : "(unregistered class)";
 }
 
-// A reference into an archive that does not exist (no folder of that name in the resource root)
-// is named once per archive and resource: the same one asked for every frame stays one line.
-void ReportMissingArchive(const qCTString<>& folder, const qCTString<>& name, const qIMetaClass* meta)
+// True the first time an archive and resource name is asked about: the same one asked for every
+// frame is named on one line.
+bool FirstReportOf(const qCTString<>& folder, const qCTString<>& name)
 {
     static std::unordered_set<std::string> s_Reported;
     std::string key(folder.CStr());
@@ -39,7 +39,13 @@ void ReportMissingArchive(const qCTString<>& folder, const qCTString<>& name, co
     key += name.CStr();
     for (char& c : key)
         c = char(ToLowerAscii(c));
-    if (!s_Reported.insert(key).second)
+    return s_Reported.insert(key).second;
+}
+
+// A reference into an archive that does not exist (no folder of that name in the resource root).
+void ReportMissingArchive(const qCTString<>& folder, const qCTString<>& name, const qIMetaClass* meta)
+{
+    if (!FirstReportOf(folder, name))
         return;
     qLogError("Resource %s\\%s of class %s: the resource root has no archive folder %s; the placeholder is used",
               folder.CStr(), name.CStr(), ClassNameOf(meta), folder.CStr());
@@ -192,6 +198,9 @@ void qILibrary::LoadFromArchive(qCArchive* archive, const qCResourceRef& path, u
         fullPath.AssignConcat2(archive->GetFolderPath(), name);
         entry = last->AddEntry(fullPath, name);
         missing = true;
+        if (FirstReportOf(archive->GetName(), name))
+            qLogWarn("Resource %s\\%s of class %s has no file in the resource folders: it stays empty",
+                     archive->GetName().CStr(), name.CStr(), ClassNameOf(GetResourceMetaClass()));
     }
 
     qIResource* resource = CreateResource();

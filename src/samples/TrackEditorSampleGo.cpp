@@ -12,6 +12,8 @@
 #include "ui/toolkit/UIEdit.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIPictureButton.h"
+#include "ui/toolkit/UICommandBar.h"
 #include "ui/toolkit/UISlider.h"
 #include "ui/toolkit/UITreeView.h"
 
@@ -175,6 +177,30 @@ void qCTrackEditorSampleGo::ReportLayout()
         const i32 line = window.GetLineHeight();
         qLogInfo("Tool sample: track row at %d,%d %dx%d", client.m_iX, client.m_iY + line,
                  tree->m_iWidth - tree->m_iMarginLeft - tree->m_iMarginRight, line);
+    }
+    LogRect("command bar", window.m_pCommandBarWnd);
+    // Each command category's panel, with how many of its buttons show a picture inside it.
+    for (const qCUICommandCategory* category : window.m_oCommandBar.m_vCategories)
+    {
+        const qCUIWindow* panel = category->m_pPanel;
+        if (!panel)
+            continue;
+        const qSUIPoint at = panel->GetPositionInRoot();
+        u32 shown = 0;
+        for (const qIUiCommand* command : category->m_vCommands)
+        {
+            const qCUIWindow* button = command->m_pButton;
+            if (!button || !button->IsVisible())
+                continue;
+            const qSUIPoint b = button->GetPositionInRoot();
+            const auto* picture = static_cast<const qCUIPictureButton*>(button);
+            const qCTexturePtr& icon = command->GetIcon() ? command->GetIcon() : picture->m_oPicture;
+            if (icon && !icon->IsMissing() && b.m_iX >= at.m_iX && b.m_iX + button->m_iWidth <= at.m_iX + panel->m_iWidth &&
+                b.m_iY >= at.m_iY && b.m_iY + button->m_iHeight <= at.m_iY + panel->m_iHeight)
+                ++shown;
+        }
+        qLogInfo("Tool sample: category %s at %d,%d %dx%d, %u of %u pictures shown", category->m_sName.CStr(), at.m_iX,
+                 at.m_iY, panel->m_iWidth, panel->m_iHeight, shown, category->m_vCommands.GetCount());
     }
     LogRect("value field", window.GetValueEdit(track));
     LogRect("previous key button", window.GetKeyButton(track, false));

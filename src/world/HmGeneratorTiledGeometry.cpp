@@ -9,6 +9,7 @@
 #include "render/scenegraph/SceneGraph.h"
 #include "world/BasicHeightMapGo.h"
 
+#include <algorithm>
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qIHmGeneratorTiledGeometry, qIHmGenerator, MetaClassOption_Abstract, [](qIMetaClass* meta) {
@@ -393,6 +394,49 @@ qCBox3 qIHmGeneratorTiledGeometry::GetTileWorldBox(const qSHmGeometryTile& tile)
     return qCBox3(p.m_fX + tile.m_afArea[0], p.m_fY - 1000.0f, p.m_fZ + tile.m_afArea[1],
                   p.m_fX + tile.m_afArea[0] + tile.m_afArea[2], p.m_fY + 1000.0f,
                   p.m_fZ + tile.m_afArea[1] + tile.m_afArea[3]);
+}
+
+bool qIHmGeneratorTiledGeometry::GetTileCornerValues(const qCTVector<f32>& grid, const qSHmGeometryTile& tile,
+                                                     f32 out[4]) const
+{
+    u32 countX = 0, countZ = 0;
+    GetPointsCount(countX, countZ);
+    const i64 x0 = tile.m_aiPoints[0], z0 = tile.m_aiPoints[1];
+    const i64 x1 = x0 + std::max(tile.m_aiPoints[2], 1) - 1, z1 = z0 + std::max(tile.m_aiPoints[3], 1) - 1;
+    const i64 xs[4] = {x0, x1, x0, x1}, zs[4] = {z0, z0, z1, z1};
+    bool inside = true;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const i64 index = xs[i] + zs[i] * i64(countX);
+        const bool ok = xs[i] >= 0 && zs[i] >= 0 && xs[i] < i64(countX) && zs[i] < i64(countZ) && index < i64(grid.GetCount());
+        out[i] = ok ? grid[u32(index)] : 0.0f;
+        inside = inside && ok;
+    }
+    return inside;
+}
+
+void qIHmGeneratorTiledGeometry::RefreshHeightMap()
+{
+    if (!m_pHeightMap)
+        return;
+    m_pHeightMap->MarkAllDirty();
+    m_pHeightMap->Refresh(qSHmGenerateFlags{false, true});
+}
+
+void qIHmGeneratorTiledGeometry::Regenerate()
+{
+    if (!IsEnabled())
+        return;
+    Clear();
+    Generate(qSHmGenerateFlags{false, true});
+}
+
+void qIHmGeneratorTiledGeometry::ForceRegenerate()
+{
+    if (!IsEnabled())
+        return;
+    Clear();
+    Generate(qSHmGenerateFlags{true, true});
 }
 
 u32 qIHmGeneratorTiledGeometry::RayCast(const qCVec3& from, const qCVec3& to, f32& distance, qCVec3& hit,

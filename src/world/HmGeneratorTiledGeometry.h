@@ -107,6 +107,14 @@ public:
     u32 GetTilesPerSideInUse() const { return m_uTilesPerSide; }
     // The tile's world box, 1000 below and above the map.
     qCBox3 GetTileWorldBox(const qSHmGeometryTile& tile) const;
+    // The grid's values at the tile's corner points, in the order (x0, z0), (x1, z0), (x0, z1),
+    // (x1, z1); false (zeros out) when a corner lies outside a grid of the source's points counts.
+    bool GetTileCornerValues(const qCTVector<f32>& grid, const qSHmGeometryTile& tile, f32 out[4]) const;
+    // Editing: every layer of the map marked dirty, then the map refreshed reloading materials.
+    void RefreshHeightMap();
+    // When enabled: cleared, then generated again (ForceRegenerate lays every tile out anew).
+    void Regenerate();
+    void ForceRegenerate();
     // Every built tile holds a mesh.
     bool IsFirstTileBuilt() const { return m_vTiles.GetCount() && m_vTiles[0].m_bBuilt; }
     // The second material goes to tiles whose centre lies before the split.

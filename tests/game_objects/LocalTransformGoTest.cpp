@@ -154,6 +154,45 @@ TEST_F(TransformObjects, LocalTransformWithoutTargetStaysInactiveAndRotatesByEul
     m_oScene.StopGame();
 }
 
+TEST_F(TransformObjects, LocalTransformSettersAndActivationInCode)
+{
+    auto* carrier = new qCLocalTransformGo;
+    carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    Add(carrier, "carrier");
+    m_oScene.StartGame();
+    EXPECT_FALSE(carrier->Sc_IsActive()) << "not active on start";
+    carrier->Activate();
+    EXPECT_TRUE(carrier->Sc_IsActive());
+    EXPECT_TRUE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
+    carrier->Activate(); // a second time changes nothing
+    Frame();
+
+    carrier->SetLocalTranslation(qCVec3(0.0f, 0.0f, 3.0f));
+    carrier->SetLocalRotationEuler(qCVec3(0.0f, 0.0f, 1.5707963f));
+    EXPECT_EQ(carrier->GetLocalTranslation(), qCVec3(0.0f, 0.0f, 3.0f));
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(0.0f, 0.0f, 3.0f), "new translation");
+    qCVec3 angles;
+    m_pCrate->GetWorldRotation().GetEuler(angles);
+    EXPECT_NEAR(angles.m_fZ, 1.5707963f, 1e-5f);
+
+    // The same values again mark nothing: the target moved away stays where it is.
+    m_pCrate->SetWorldPosition(qCVec3(9.0f, 9.0f, 9.0f));
+    carrier->SetLocalTranslation(qCVec3(0.0f, 0.0f, 3.0f));
+    carrier->SetLocalRotation(carrier->GetLocalRotation());
+    Frame();
+    EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(9.0f, 9.0f, 9.0f));
+    // A NaN component counts as a change.
+    carrier->SetLocalTranslation(qCVec3(std::nanf(""), 0.0f, 3.0f));
+    EXPECT_TRUE(std::isnan(carrier->GetLocalTranslation().m_fX));
+
+    carrier->Deactivate();
+    EXPECT_FALSE(carrier->Sc_IsActive());
+    EXPECT_FALSE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
+    carrier->Deactivate();
+    m_oScene.StopGame();
+}
+
 // X replaces an angle of the local rotation; Y and Z replace one of this object's own run-time
 // rotation, whose other two angles then make up the local rotation.
 TEST_F(TransformObjects, LocalRotationAxesStartFromTheirOwnRotations)

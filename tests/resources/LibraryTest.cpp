@@ -206,6 +206,23 @@ TEST_F(LibraryTest, AReferenceIntoAMissingArchiveIsNamedOncePerResource)
     EXPECT_TRUE(log.Text().empty()) << log.Text();
 }
 
+TEST_F(LibraryTest, AMissingFileIsNamedOnceAndStaysEmpty)
+{
+    Write("Root/Ui/A.txt");
+    Open();
+    CLogCapture log;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        auto slot = Get("Ui", "Icon\\Gone.png");
+        ASSERT_NE(slot.Get(), nullptr);
+        EXPECT_TRUE(slot->IsMissing());
+    }
+    auto found = Get("Ui", "A.txt");
+    EXPECT_FALSE(found->IsMissing());
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains({"Ui\\Icon\\Gone.png of class qCTestResource", "no file"}, qSLogLevel::Warn)) << log.Text();
+}
+
 TEST_F(LibraryTest, PathsLeavingTheResourceFoldersAreNeverRead)
 {
     Write("Outside.txt", "secret");

@@ -596,6 +596,56 @@ TEST_F(HeightMapTest, TileMeshesCoverTheGridTileByTile)
     EXPECT_EQ(tile.m_iRevealCount, 0);
 }
 
+TEST_F(HeightMapTest, TileCornersAndRegeneration)
+{
+    qCBasicHeightMapGo map;
+    map.SetSize(qCVec2(128.0f, 128.0f));
+    const auto f = [](u32 x, u32 z) { return 0.01f * f32(x) + 0.1f * f32(z); };
+    qCHmInputLayerHeight* layer = AddShapedLayer(map, 128, f);
+    auto* tiles = new qCHmGeneratorTileMesh;
+    tiles->m_fSlopeLimit = 1.5707964f;
+    tiles->m_uStep = 8;
+    map.AddGenerator(tiles);
+    tiles->Generate(qSHmGenerateFlags{true, false});
+    ASSERT_EQ(tiles->GetTileCount(), 4u);
+
+    // Tile 0 shares its far border points with its neighbours; the last tile ends on the grid's edge.
+    f32 corners[4];
+    ASSERT_TRUE(tiles->GetTileCornerValues(layer->GetHeights(), tiles->GetTile(0), corners));
+    EXPECT_EQ(std::vector<f32>(corners, corners + 4), (std::vector<f32>{f(0, 0), f(64, 0), f(0, 64), f(64, 64)}));
+    ASSERT_TRUE(tiles->GetTileCornerValues(layer->GetHeights(), tiles->GetTile(3), corners));
+    EXPECT_EQ(std::vector<f32>(corners, corners + 4),
+              (std::vector<f32>{f(64, 64), f(127, 64), f(64, 127), f(127, 127)}));
+    qSHmGeometryTile outside;
+    outside.m_aiPoints[0] = 120;
+    outside.m_aiPoints[2] = 20;
+    outside.m_aiPoints[3] = 1;
+    EXPECT_FALSE(tiles->GetTileCornerValues(layer->GetHeights(), outside, corners));
+    EXPECT_EQ(corners[1], 0.0f);
+
+    // Each way of generating again rebuilds a tile whose mesh was changed behind its back.
+    struct SCase
+    {
+        const char* name;
+        void (qIHmGeneratorTiledGeometry::*run)();
+    } cases[] = {{"regenerate", &qIHmGeneratorTiledGeometry::Regenerate},
+                 {"force", &qIHmGeneratorTiledGeometry::ForceRegenerate},
+                 {"refresh the map", &qIHmGeneratorTiledGeometry::RefreshHeightMap}};
+    for (const SCase& c : cases)
+    {
+        tiles->GetTile(0).m_oMesh.m_vVertices[0].m_v3Position.m_fY = 99.0f;
+        (tiles->*c.run)();
+        ASSERT_EQ(tiles->GetTileCount(), 4u) << c.name;
+        EXPECT_EQ(tiles->GetTile(0).m_oMesh.m_vVertices[0].m_v3Position.m_fY, f(0, 0)) << c.name;
+    }
+    // A disabled generator is left as it is.
+    tiles->GetTile(0).m_oMesh.m_vVertices[0].m_v3Position.m_fY = 99.0f;
+    tiles->SetEnabled(false);
+    tiles->Regenerate();
+    tiles->ForceRegenerate();
+    EXPECT_EQ(tiles->GetTile(0).m_oMesh.m_vVertices[0].m_v3Position.m_fY, 99.0f);
+}
+
 TEST_F(HeightMapTest, FlatCutAndSteepTiles)
 {
     struct SCase

@@ -11,8 +11,8 @@
 // node backgrounds under "Editor\Icon\" and the frames under "Editor\Ui\" (flat placeholders), the
 // track editor's key buttons ("Editor\Icon\32-back.png", "Editor\Icon\32-forward.png"), time cursor
 // and key pictures ("Editor\Ui\32-cursor.png", "Editor\Ui\16-keyframe.png",
-// "Editor\Ui\16-keyframe-select.png"),
-// then cooks every PNG of the root
+// "Editor\Ui\16-keyframe-select.png"), and every other picture of "Editor\Icon\" the tools name (one
+// flat shape each), then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
@@ -293,15 +293,17 @@ void MakeTrackCursor(std::vector<u8>& rgba)
         }
 }
 
-// The row buttons of the track editor (16 x 16): a white arrow to the left or to the right.
+// The key buttons of the track editor (16 x 16), in its rows and its time controls: a dark arrow to
+// the left or to the right, readable on the light button faces and command bar.
 void MakeArrowIcon(std::vector<u8>& rgba, bool right)
 {
     for (u32 y = 0; y < 16; ++y)
         for (u32 x = 0; x < 16; ++x)
         {
             u8* p = &rgba[(y * 16 + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            const i32 along = right ? i32(x) : 15 - i32(x);
+            p[0] = p[1] = p[2] = 40;
+            // Wide at its back, narrowing to its tip on the side it points to.
+            const i32 along = right ? 15 - i32(x) : i32(x);
             const i32 half = along - 3;
             p[3] = (along >= 4 && along <= 11 && std::abs(i32(y) * 2 + 1 - 16) <= half * 2) ? 255 : 0;
         }
@@ -315,6 +317,153 @@ void MakeArrowLeftIcon(std::vector<u8>& rgba)
 void MakeArrowRightIcon(std::vector<u8>& rgba)
 {
     MakeArrowIcon(rgba, true);
+}
+
+// The other editor pictures: one flat shape in one colour on clear, drawn over [-1, 1] on both axes
+// (y down), so that every icon the tools name has a picture of its own kind.
+enum class EIconShape : u8
+{
+    Disc,
+    Ring,
+    Square,
+    Diamond,
+    Plus,
+    Cross,
+    Play,
+    Pause,
+    ToStart,
+    ToEnd,
+    Sine,
+    Hourglass,
+    Frames,
+    Dots,
+    Warning,
+};
+
+bool InIconShape(EIconShape shape, f32 u, f32 v)
+{
+    const f32 au = std::fabs(u), av = std::fabs(v), r2 = u * u + v * v;
+    switch (shape)
+    {
+    case EIconShape::Disc: return r2 < 0.49f;
+    case EIconShape::Ring: return r2 < 0.56f && r2 > 0.2f;
+    case EIconShape::Square: return au < 0.7f && av < 0.7f;
+    case EIconShape::Diamond: return au + av < 0.75f;
+    case EIconShape::Plus: return (au < 0.2f && av < 0.75f) || (av < 0.2f && au < 0.75f);
+    case EIconShape::Cross: return au < 0.75f && av < 0.75f && (std::fabs(u - v) < 0.25f || std::fabs(u + v) < 0.25f);
+    case EIconShape::Play: return u > -0.5f && u < 0.7f && av < (0.7f - u) * 0.6f;
+    case EIconShape::Pause: return av < 0.7f && (std::fabs(u + 0.35f) < 0.18f || std::fabs(u - 0.35f) < 0.18f);
+    case EIconShape::ToStart: return av < 0.7f && ((u > -0.7f && u < -0.5f) || (u > -0.5f && u < 0.7f && av < (u + 0.5f) * 0.6f));
+    case EIconShape::ToEnd: return InIconShape(EIconShape::ToStart, -u, v);
+    case EIconShape::Sine: return au < 0.85f && std::fabs(v + 0.6f * std::sin(3.14159265f * u)) < 0.16f;
+    case EIconShape::Hourglass: return av < 0.75f && (av > 0.6f ? au < 0.6f : au < av * 0.8f + 0.08f);
+    case EIconShape::Frames: return av < 0.35f && au < 0.85f && std::fmod(u + 0.85f, 0.6f) < 0.45f;
+    case EIconShape::Dots:
+        return (u + 0.55f) * (u + 0.55f) + v * v < 0.04f || r2 < 0.04f || (u - 0.55f) * (u - 0.55f) + v * v < 0.04f;
+    case EIconShape::Warning: return v > -0.7f && v < 0.7f && au < (v + 0.7f) * 0.55f;
+    }
+    return false;
+}
+
+struct SEditorPicture
+{
+    const char* m_pFile;
+    u32 m_uSide;
+    EIconShape m_eShape;
+    u8 m_aColour[3];
+};
+
+constexpr SEditorPicture kEditorPictures[] = {
+    {"16-character.png", 16, EIconShape::Disc, {230, 150, 60}},
+    {"16-edit.png", 16, EIconShape::Diamond, {90, 90, 200}},
+    {"16-eye-closed.png", 16, EIconShape::Ring, {110, 110, 110}},
+    {"16-eye-opened.png", 16, EIconShape::Disc, {40, 140, 220}},
+    {"16-file-archive.png", 16, EIconShape::Square, {180, 140, 70}},
+    {"16-gameobject.png", 16, EIconShape::Square, {70, 130, 200}},
+    {"16-locator.png", 16, EIconShape::Plus, {220, 60, 160}},
+    {"16-pad.png", 16, EIconShape::Dots, {60, 60, 60}},
+    {"16-script.png", 16, EIconShape::Square, {120, 170, 80}},
+    {"16-sinus.png", 16, EIconShape::Sine, {30, 90, 200}},
+    {"16-square-red.png", 16, EIconShape::Square, {210, 40, 40}},
+    {"16-tool-a.png", 16, EIconShape::Diamond, {200, 120, 40}},
+    {"2dDesc.png", 32, EIconShape::Square, {100, 160, 210}},
+    {"32-back_to_start.png", 32, EIconShape::ToStart, {40, 40, 40}},
+    {"32-forward_to_end.png", 32, EIconShape::ToEnd, {40, 40, 40}},
+    {"32-frames.png", 32, EIconShape::Frames, {60, 60, 140}},
+    {"32-key.png", 32, EIconShape::Diamond, {38, 89, 242}},
+    {"32-pause.png", 32, EIconShape::Pause, {40, 40, 40}},
+    {"32-play.png", 32, EIconShape::Play, {20, 140, 40}},
+    {"32-sablier.png", 32, EIconShape::Hourglass, {150, 100, 40}},
+    {"Button-Add-icon.png", 32, EIconShape::Plus, {30, 150, 50}},
+    {"Document-icon.png", 32, EIconShape::Square, {200, 200, 210}},
+    {"MoreOption32.png", 32, EIconShape::Dots, {50, 50, 50}},
+    {"anim-16.png", 16, EIconShape::Play, {200, 90, 200}},
+    {"beacon-16.png", 16, EIconShape::Ring, {240, 180, 30}},
+    {"camera-go.png", 32, EIconShape::Square, {60, 60, 90}},
+    {"cine-go.png", 32, EIconShape::Frames, {90, 60, 140}},
+    {"dart.png", 32, EIconShape::Warning, {200, 60, 60}},
+    {"gear.png", 32, EIconShape::Ring, {120, 120, 140}},
+    {"gooey-impact.png", 32, EIconShape::Disc, {120, 200, 60}},
+    {"gpn.png", 32, EIconShape::Dots, {60, 160, 160}},
+    {"icon_Tk_game.png", 32, EIconShape::Diamond, {240, 160, 20}},
+    {"icon_colmesh.png", 32, EIconShape::Square, {200, 80, 200}},
+    {"icon_component.png", 32, EIconShape::Square, {80, 160, 120}},
+    {"icon_cone_16.png", 16, EIconShape::Warning, {220, 200, 40}},
+    {"icon_dummy.png", 32, EIconShape::Ring, {150, 150, 150}},
+    {"icon_entity_16.png", 16, EIconShape::Disc, {60, 110, 210}},
+    {"icon_entity_cpnt_16.png", 16, EIconShape::Square, {60, 180, 210}},
+    {"icon_entity_spawner_16.png", 16, EIconShape::Plus, {60, 110, 210}},
+    {"icon_error_32.png", 32, EIconShape::Cross, {210, 30, 30}},
+    {"icon_fmod_2d_32.png", 32, EIconShape::Sine, {160, 90, 30}},
+    {"icon_fmod_32.png", 32, EIconShape::Sine, {220, 120, 30}},
+    {"icon_fmod_error_32.png", 32, EIconShape::Cross, {220, 120, 30}},
+    {"icon_geometry.png", 32, EIconShape::Diamond, {110, 160, 110}},
+    {"icon_heightmap.png", 32, EIconShape::Warning, {120, 150, 80}},
+    {"icon_help_32.png", 32, EIconShape::Ring, {40, 120, 220}},
+    {"icon_info_32.png", 32, EIconShape::Disc, {40, 120, 220}},
+    {"icon_level_16.png", 16, EIconShape::Square, {90, 150, 60}},
+    {"icon_level_master_16.png", 16, EIconShape::Square, {150, 90, 40}},
+    {"icon_line3dgo_64.png", 32, EIconShape::Cross, {70, 70, 200}},
+    {"icon_loc_32.png", 32, EIconShape::Dots, {100, 100, 200}},
+    {"icon_occluder_32.png", 32, EIconShape::Square, {60, 60, 60}},
+    {"icon_omnilight.png", 32, EIconShape::Disc, {250, 220, 60}},
+    {"icon_pathfind_64.png", 32, EIconShape::Play, {40, 160, 160}},
+    {"icon_pathfind_area_64.png", 32, EIconShape::Square, {40, 160, 160}},
+    {"icon_pathfind_mesh_64.png", 32, EIconShape::Diamond, {40, 160, 160}},
+    {"icon_power_green_32.png", 32, EIconShape::Disc, {30, 180, 50}},
+    {"icon_power_red_32.png", 32, EIconShape::Disc, {210, 40, 40}},
+    {"icon_question_32.png", 32, EIconShape::Ring, {200, 140, 30}},
+    {"icon_radar_32.png", 32, EIconShape::Ring, {30, 180, 90}},
+    {"icon_test_go_24.png", 24, EIconShape::Play, {200, 60, 120}},
+    {"icon_vfx.png", 32, EIconShape::Diamond, {230, 90, 30}},
+    {"icon_warn_32.png", 32, EIconShape::Warning, {240, 170, 20}},
+    {"info-16.png", 16, EIconShape::Disc, {40, 120, 220}},
+    {"particle-16.png", 16, EIconShape::Dots, {230, 90, 30}},
+    {"punch-blast.png", 32, EIconShape::Cross, {230, 120, 30}},
+    {"random-16.png", 16, EIconShape::Dots, {150, 60, 200}},
+    {"rss-target.png", 32, EIconShape::Ring, {220, 60, 60}},
+    {"speaker-yellow.png", 32, EIconShape::Play, {230, 200, 30}},
+    {"state16.png", 16, EIconShape::Diamond, {100, 100, 160}},
+    {"texture-16.png", 16, EIconShape::Frames, {170, 110, 60}},
+    {"toolbar-toggled.png", 32, EIconShape::Square, {150, 190, 240}},
+    {"unknonw32.png", 32, EIconShape::Ring, {128, 128, 128}},
+    {"world_globe.png", 32, EIconShape::Disc, {40, 150, 120}},
+};
+
+void MakeEditorPicture(const SEditorPicture& picture, std::vector<u8>& rgba)
+{
+    const u32 side = picture.m_uSide;
+    for (u32 y = 0; y < side; ++y)
+        for (u32 x = 0; x < side; ++x)
+        {
+            u8* p = &rgba[(size_t(y) * side + x) * 4];
+            const f32 u = (f32(x) + 0.5f) * 2.0f / f32(side) - 1.0f;
+            const f32 v = (f32(y) + 0.5f) * 2.0f / f32(side) - 1.0f;
+            p[0] = picture.m_aColour[0];
+            p[1] = picture.m_aColour[1];
+            p[2] = picture.m_aColour[2];
+            p[3] = InIconShape(picture.m_eShape, u, v) ? 255 : 0;
+        }
 }
 
 struct SShaderImage
@@ -502,6 +651,14 @@ int MakeSampleTextures(const char* root)
             ok = EncodePngRgba8(rgba.data(), image.m_uWidth, image.m_uHeight, png) &&
                  WriteIfChanged(imageFolder + image.m_pFile, png) && ok;
         }
+    }
+    for (const SEditorPicture& picture : kEditorPictures)
+    {
+        std::vector<u8> rgba(size_t(picture.m_uSide) * picture.m_uSide * 4);
+        MakeEditorPicture(picture, rgba);
+        std::vector<u8> png;
+        ok = EncodePngRgba8(rgba.data(), picture.m_uSide, picture.m_uSide, png) &&
+             WriteIfChanged(folder + "Editor/Icon/" + picture.m_pFile, png) && ok;
     }
 
     SetResourceRoots(FromPosixPath(folder.c_str()));

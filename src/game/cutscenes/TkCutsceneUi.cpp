@@ -154,6 +154,14 @@ void qCTkEntityCpntCutsceneUI::_OnElementStarted(qIDialogBase* element)
     case qSTkCutsceneType::Grimoire:
         m_pHud->ShowGrimoireLine(text);
         break;
+    case qSTkCutsceneType::Secondary:
+    {
+        m_pHud->ShowDialogueLine(id, text, i32(Type()));
+        // The last line stands just before the closing interlude: nothing follows it.
+        const i32 last = i32(m_pCore->GetPlayList().GetCount()) - 2;
+        m_pHud->ShowNextLineMarker(m_pCore->GetCurrentIndex() != last);
+        break;
+    }
     default:
         m_pHud->ShowDialogueLine(id, text, i32(Type()));
         break;
@@ -167,10 +175,14 @@ void qCTkEntityCpntCutsceneUI::_OnElementLeft(qIDialogBase* element)
     switch (Type())
     {
     case qSTkCutsceneType::Quest:
-        m_pHud->HideDialogueKinds(1);
+        m_pHud->HideSubtitleLine();
         break;
     case qSTkCutsceneType::Grimoire:
-        m_pHud->HideDialogueKinds(0);
+        m_pHud->HideGrimoireLine();
+        break;
+    case qSTkCutsceneType::Secondary:
+        m_pHud->HideDialogueFrames();
+        m_pHud->ShowNextLineMarker(false);
         break;
     default:
         m_pHud->HideDialogueFrames();

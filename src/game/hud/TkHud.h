@@ -174,7 +174,12 @@ public:
     void ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>& sentence);
     void ShowGrimoireLine(const qCTString<>& sentence);
     void HideDialogueFrames();
-    void HideDialogueKinds(i32 kind);
+    // One line box each: the quest cutscene's and the grimoire's.
+    void HideSubtitleLine();
+    void HideGrimoireLine();
+    // The marker telling that another line follows (remembered without a screen).
+    void ShowNextLineMarker(bool visible);
+    bool IsNextLineMarkerShown() const { return m_bNextLineMarker; }
     // Also suspends or resumes the quest panel.
     void ShowCutsceneFrame(bool visible);
     void SetSkipProgress(f32 value);
@@ -503,6 +508,7 @@ private:
     qCUIWindow* m_apWindows[W_Count] = {};
     qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};
     qC2dElementDesc* m_pLifeTemplate = nullptr;
+    bool m_bNextLineMarker = false;
     bool m_bStarted = false;
     bool m_bVisible = false;
     bool m_bHasRootState = false;

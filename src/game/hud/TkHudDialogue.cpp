@@ -182,15 +182,20 @@ void qCTkHud::HideDialogueFrames()
     m_sLastSpeaker.Clear();
 }
 
-void qCTkHud::HideDialogueKinds(i32 kind)
+void qCTkHud::HideSubtitleLine()
 {
-    if (kind != 0)
-        ShowFaded(FindIn("CUTSCENE_FRAME", "SUBTITLES_FRAME"), false);
-    if (kind != 2)
-        ShowFaded(FindIn("DIALOGUES_ROOT", "TALKIE_WALKIE_FRAME"), false);
-    if (kind != 4)
-        ShowFaded(FindIn("DIALOGUES_ROOT", "MONOLOGUE_FRAME"), false);
+    ShowFaded(FindIn("CUTSCENE_FRAME", "SUBTITLES_FRAME"), false);
+}
+
+void qCTkHud::HideGrimoireLine()
+{
     ShowFaded(FindIn("DIALOGUES_ROOT", "GRIMOIRE_FRAME"), false);
+}
+
+void qCTkHud::ShowNextLineMarker(bool visible)
+{
+    m_bNextLineMarker = visible;
+    ShowFaded(FindIn("CUTSCENE_FRAME", "NEXT_INPUT"), visible);
 }
 
 void qCTkHud::ShowCutsceneFrame(bool visible)

@@ -6,6 +6,7 @@
 #include "cinematics/TrackEditor.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/InputKeyAction.h"
+#include "render/Font.h"
 #include "render/TextLayout.h"
 #include "resources/Library.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -125,21 +126,39 @@ void DrawTrackRuler(qCUiDrawer& drawer, const qSTrackView& view, const qCFontPtr
     qSTextDrawStyle style;
     style.m_cColor = qCColor::Black;
     style.m_fBoxWidth = f32(width);
+    // Each label starts just right of its tick, so that the tick does not cross its first digit.
+    constexpr i32 kInset = 2;
     auto label = [&](i32 x, const qCTString<>& text) {
         if (font)
-            drawer.UiDrawText(text, {at.m_iX + x, at.m_iY, width, height}, font, style);
+            drawer.UiDrawText(text, {at.m_iX + x + kInset, at.m_iY, width, height}, font, style);
         VerticalLine(drawer, at.m_iX + x, at.m_iY, height / 2, qCColor::Black);
+    };
+    // The widest label is at one end of the strip: the steps leave room for it.
+    auto widest = [&](const qCTString<>& first, const qCTString<>& last) {
+        if (!font)
+            return 0.0f;
+        qCVec2 a, b;
+        qCFont::MeasureText(a, *font, first.CStr(), style.m_fSize);
+        qCFont::MeasureText(b, *font, last.CStr(), style.m_fSize);
+        return std::max(a.m_fX, b.m_fX) + f32(kInset);
     };
     if (view.m_bContinuous)
     {
-        const f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
+        f32 step = qSTrackView::ContinuousRulerStep(view.m_fScale);
+        const f32 end = view.PixelToTime(width);
+        step = qSTrackView::SpacedContinuousStep(
+            step, view.m_fScale,
+            widest(qSTrackView::ContinuousLabel(view.m_fViewStart, step), qSTrackView::ContinuousLabel(end, step)));
         for (f32 t = view.FirstContinuousLabel(step); view.TimeToPixel(t) <= width; t += step)
             label(view.TimeToPixel(t), qSTrackView::ContinuousLabel(t, step));
     }
     else
     {
-        const i32 step = qSTrackView::DiscreteRulerStep(view.m_fScale);
-        for (i32 f = view.TimeToFrame(view.m_fViewStart); view.FrameToPixel(f) <= width; f += step)
+        const i32 first = view.TimeToFrame(view.m_fViewStart);
+        const i32 step = qSTrackView::SpacedDiscreteStep(
+            qSTrackView::DiscreteRulerStep(view.m_fScale), view.m_fScale * view.GetSecondsPerFrame(),
+            widest(qCTString<>::FromFormat("%d", first), qCTString<>::FromFormat("%d", view.PixelToFrame(width))));
+        for (i32 f = first; view.FrameToPixel(f) <= width; f += step)
             label(view.FrameToPixel(f), qCTString<>::FromFormat("%d", f));
     }
 }

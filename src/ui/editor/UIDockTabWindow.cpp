@@ -356,7 +356,8 @@ void qCUIDockTabWindow::DrawContent(qCUiDrawer& drawer)
         {
             const qSUIRect box = {textX, o.m_iY, hx + kHeaderWidth - 1 - textX, kStripHeight};
             qSTextDrawStyle style;
-            style.m_cColor = GetSchemeColor(isActive ? 17 : 19);
+            // Inactive tabs take the normal text: the hidden text's grey is unreadable on their fill.
+            style.m_cColor = GetSchemeColor(isActive ? 17 : 18);
             style.m_fSize = drawer.GetScale();
             style.m_eHorizontalAlign = 0;
             style.m_eVerticalAlign = 1;

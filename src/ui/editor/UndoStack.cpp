@@ -101,10 +101,9 @@ bool qCUndoStack::Push(qIUndoAction* action)
     NotifyDone(action);
     if (done)
     {
+        // No trim here: an open step may outgrow the limits, and the older steps stay until it closes.
         if (before != 0)
             TryMerge(before);
-        // Keeps the history inside its limits even while a step stays open.
-        Trim();
         return true;
     }
     while (m_vActions.GetCount() > before)

@@ -129,6 +129,8 @@ qCUICheckBox::qCUICheckBox()
     m_pLabel->SetFlag(Flag_MouseTarget, false);
     m_pLabel->m_iAlignV = 1;
     AddChild(m_pLabel);
+    // The scheme's normal text, readable on the tool panels.
+    SetTextColor(GetSchemeColor(18));
     UpdateBox();
 }
 

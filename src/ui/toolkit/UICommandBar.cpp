@@ -268,9 +268,8 @@ void qCUICommandBar::BuildPanel(qCUICommandCategory& category)
 
     for (qIUiCommand* command : category.m_vCommands)
     {
-        auto* button = new qCUIPictureButton();
-        row->AddChild(button);
-        button->m_oPicture = command->GetIcon() ? command->GetIcon() : LoadEditorTexture("Editor\\Icon\\unknonw32.png");
+        qCUIPictureButton* button =
+            row->AddPictureButton(command->GetIcon() ? command->GetIcon() : LoadEditorTexture("Editor\\Icon\\unknonw32.png"));
         qCTString<> tooltip = command->GetName();
         if (command->HasValidKey())
         {
@@ -292,9 +291,7 @@ void qCUICommandBar::BuildPanel(qCUICommandCategory& category)
         command->m_pButton = button;
     }
 
-    auto* more = new qCUIPictureButton();
-    row->AddChild(more);
-    more->m_oPicture = LoadEditorTexture("Editor\\Icon\\MoreOption32.png");
+    qCUIPictureButton* more = row->AddPictureButton(LoadEditorTexture("Editor\\Icon\\MoreOption32.png"));
     more->SetHeight(g);
     more->SetAutoHeight(false);
     SetButtonTooltip(more, qCTString<>("More..."));

@@ -88,6 +88,8 @@ qCUIEdit::qCUIEdit() : m_cDisplayTextColor(GetSchemeColor(18)), m_oCursor(&m_sTe
     SetMargins(2, 2, 2, 2);
     SetFlag(Flag_ClipChildren, true);
     SetFlag(Flag_TabStop, true);
+    // Readable on the edit field's light background, as the display text is.
+    m_cTextColor = GetSchemeColor(18);
 }
 
 qCUIEdit::~qCUIEdit() = default;

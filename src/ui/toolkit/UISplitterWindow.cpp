@@ -1,5 +1,6 @@
 #include "ui/toolkit/UISplitterWindow.h"
 
+#include "maths/Random.h"
 #include "platform/Display.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
@@ -397,6 +398,11 @@ void qCUIHighlightWindow::Start(f32 duration)
     Show(true, true);
     SetFlag(Flag_MouseTarget, false);
     m_fRemaining = m_fTotal = duration;
+}
+
+void qCUIHighlightWindow::StartRandom()
+{
+    Start(qRandFraction1000() * m_fExtra + m_fBase);
 }
 
 f32 qCUIHighlightWindow::GetFlashAlpha() const

@@ -76,6 +76,8 @@ public:
     void DrawContent(qCUiDrawer& drawer) override;
     // The largest float means 0.2 s.
     void Start(f32 duration);
+    // Start for the base duration plus up to the extra one, from the engine's generator.
+    void StartRandom();
     // The alpha the flash is drawn with now.
     f32 GetFlashAlpha() const;
     // A flash over the window's client area, under root.

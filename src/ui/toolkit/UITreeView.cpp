@@ -73,6 +73,8 @@ qCUITreeView* qCUIWindow::AddTreeViewChild()
 qCUITreeView::qCUITreeView()
 {
     SetLayouter(&qCUILayouterNull::Instance());
+    // The scheme's normal text: the window's white default is unreadable on the light tool colours.
+    m_cTextColor = GetSchemeColor(18);
     LoadTexture(m_oCollapsedExpander, "Editor\\Icon\\open-close-open.png");
     LoadTexture(m_oExpandedExpander, "Editor\\Icon\\open-close-close.png");
     m_oRoot.SetLabel("Root");

@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIWindow.h"
 
+#include "kernel/color/ColorConvert.h"
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -9,6 +10,7 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIOpenCloseWindow.h"
+#include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIWindowUpdater.h"
@@ -17,6 +19,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace
+{
+// The tooltip's text: the scheme's normal text, readable on the light tool colours it floats over.
+const qCColor& ToolTooltipTextColour()
+{
+    return GetSchemeColor(18);
+}
+} // namespace
 
 namespace
 {
@@ -323,6 +334,9 @@ qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text)
 {
     auto* label = new qCUILabel();
     AddChild(label);
+    // Tool labels take the scheme's normal text, readable on the tool panels; the game's own labels
+    // are made by their descriptions with their own colours.
+    label->SetTextColor(GetSchemeColor(18));
     label->SetText(text);
     return label;
 }
@@ -410,6 +424,41 @@ qCUILayoutWindow* qCUIWindow::AddLayoutWindow(qIUILayouter* layouter)
         window->SetLayouter(layouter);
     AddChild(window);
     return window;
+}
+
+qCUILayoutWindow* qCUIWindow::AddVerticalLayoutWindow()
+{
+    return AddLayoutWindow(&qCUILayouterVertMini::Instance());
+}
+
+qCUILayoutWindow* qCUIWindow::AddHorizontalLayoutWindow()
+{
+    return AddLayoutWindow(&qCUILayouterHorzMini::Instance());
+}
+
+qCUIPictureButton* qCUIWindow::AddPictureButton(const qCTResourcePtr<qCTexture>& texture)
+{
+    auto* button = new qCUIPictureButton();
+    AddChild(button);
+    button->m_oPicture = texture;
+    if (texture && !texture->IsMissing() && texture->GetWidth() > 0 && texture->GetHeight() > 0)
+    {
+        const i32 width = i32(texture->GetWidth()), height = i32(texture->GetHeight());
+        button->m_iMinWidth = width;
+        button->m_iMinHeight = height;
+        button->SetSize(width + button->m_iMarginLeft + button->m_iMarginRight,
+                        height + button->m_iMarginTop + button->m_iMarginBottom);
+        button->ApplyContentSize();
+    }
+    return button;
+}
+
+qCUIPictureButton* qCUIWindow::AddPictureButton(const qCTString<>& path)
+{
+    qCTexturePtr texture;
+    if (!path.IsEmpty())
+        GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
+    return AddPictureButton(texture);
 }
 
 qCUIDeferredRenderWindow* qCUIWindow::AddDeferredRenderWindow()
@@ -683,6 +732,14 @@ void qCUIWindow::OnFocusLost(qCUIWindow* newFocus)
     m_dFocus(event);
 }
 
+void qCUIWindow::OnPointQuery(const qSUIPoint& point)
+{
+    qSUIPointQueryEvent event;
+    event.m_pWindow = this;
+    event.m_oPoint = point;
+    m_dPointQuery(event);
+}
+
 void qCUIWindow::OnRefresh()
 {
     qSUIMouseEvent event;
@@ -846,6 +903,38 @@ void qCUIWindow::SetAnchor(u32 bits)
     ResizeFrom(old);
 }
 
+void qCUIWindow::MoveAndNotify(i32 x, i32 y)
+{
+    const qSUIRect old = GetRect();
+    m_iX = x;
+    m_iY = y;
+    ResizeFrom(old);
+}
+
+void qCUIWindow::AlignLeft()
+{
+    if (m_pParent)
+        MoveAndNotify(m_pParent->m_iMarginLeft + m_iAnchorLeft, m_iY);
+}
+
+void qCUIWindow::AlignTop()
+{
+    if (m_pParent)
+        MoveAndNotify(m_iX, m_pParent->m_iMarginTop + m_iAnchorTop);
+}
+
+void qCUIWindow::AlignRight()
+{
+    if (m_pParent)
+        MoveAndNotify(m_pParent->m_iWidth - m_iWidth - m_pParent->m_iMarginRight - m_iAnchorRight, m_iY);
+}
+
+void qCUIWindow::AlignBottom()
+{
+    if (m_pParent)
+        MoveAndNotify(m_iX, m_pParent->m_iHeight - m_iHeight - m_pParent->m_iMarginBottom - m_iAnchorBottom);
+}
+
 u32 qCUIWindow::SetAnchorBits(u32 bits)
 {
     m_uAnchor = bits;
@@ -979,6 +1068,12 @@ void qCUIWindow::FitAspect(f32 ratio)
     SetPosition((cw - w) / 2, (ch - h) / 2);
 }
 
+void qCUIWindow::FitOwnAspect()
+{
+    if (m_iWidth > 0 && m_iHeight > 0)
+        FitAspect(f32(m_iWidth) / f32(m_iHeight));
+}
+
 qSUIRect qCUIWindow::GetBoundsWithChildren() const
 {
     i32 x0 = m_iX, y0 = m_iY, x1 = m_iX + m_iWidth, y1 = m_iY + m_iHeight;
@@ -1004,6 +1099,12 @@ qSUIPoint qCUIWindow::GetClientOriginInRoot() const
         origin.m_iY += w->m_iY + w->m_iMarginTop;
     }
     return origin;
+}
+
+qSUIPoint qCUIWindow::GetClientFarCornerInRoot() const
+{
+    const qSUIPoint origin = GetClientOriginInRoot();
+    return {origin.m_iX + m_iWidth, origin.m_iY + m_iHeight};
 }
 
 qSUIPoint qCUIWindow::GetPositionInRoot() const
@@ -1245,10 +1346,24 @@ void qCUIWindow::UpdateFade(f32 dt)
 
 void qCUIWindow::JoinUpdates()
 {
-    if (!m_pRoot || HasState(State_Updating))
-        return;
-    m_pRoot->m_vUpdates.ConnectMember<&qCUIWindow::UpdateFade>(this);
+    if (!HasState(State_Updating))
+        AddUpdate(qCTDelegate<void(f32)>::FromMember<&qCUIWindow::UpdateFade>(this));
+}
+
+bool qCUIWindow::AddUpdate(const qCTDelegate<void(f32)>& member)
+{
+    if (!m_pRoot)
+        return false;
+    m_pRoot->m_vUpdates.Connect(member);
     SetState(State_Updating, true);
+    return true;
+}
+
+void qCUIWindow::RemoveUpdate(const qCTDelegate<void(f32)>& member)
+{
+    SetState(State_Updating, false);
+    if (m_pRoot)
+        m_pRoot->m_vUpdates.Remove(member);
 }
 
 bool qCUIWindow::AddUpdater(qIUIWindowUpdater* updater)
@@ -1270,11 +1385,8 @@ void qCUIWindow::DetachUpdaters()
 
 void qCUIWindow::LeaveUpdates()
 {
-    if (!HasState(State_Updating))
-        return;
-    SetState(State_Updating, false);
-    if (m_pRoot)
-        m_pRoot->m_vUpdates.RemoveMember<&qCUIWindow::UpdateFade>(this);
+    if (HasState(State_Updating))
+        RemoveUpdate(qCTDelegate<void(f32)>::FromMember<&qCUIWindow::UpdateFade>(this));
 }
 
 // -------------------------------------------------------------------------------------- layout
@@ -1566,6 +1678,7 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
         if (!tooltip)
             return;
         tooltip->SetFont(GetFontSettings());
+        tooltip->SetTextColor(ToolTooltipTextColour());
         tooltip->SetText(m_sTooltip);
         tooltip->UpdateContent();
         const qSUIPoint size = tooltip->GetPreferredSize();
@@ -1591,6 +1704,7 @@ void qCUIWindow::ShowTooltipText(qSUIPoint point, const qCTString<>& text)
     if (!tooltip)
         return;
     tooltip->SetFont(GetFontSettings());
+    tooltip->SetTextColor(ToolTooltipTextColour());
     tooltip->SetText(text);
     tooltip->UpdateContent();
     tooltip->SetSize(tooltip->m_iMarginLeft + tooltip->m_iMarginRight +

@@ -24,6 +24,8 @@ class qCUILabel;
 class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
+class qCUIPictureButton;
+class qCTexture;
 class qCUISpinner;
 class qCUIEdit;
 class qCUIScrollBar;
@@ -132,6 +134,13 @@ struct qSUIWindowEvent
     qCUIWindow* m_pTooltip = nullptr;
 };
 
+// The point query's arguments: the window asked and the point, in its client coordinates.
+struct qSUIPointQueryEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    qSUIPoint m_oPoint;
+};
+
 struct qSUIResizeEvent
 {
     qCUIWindow* m_pWindow = nullptr;
@@ -208,6 +217,8 @@ public:
     virtual void OnFocusGained();
     virtual void OnFocusLost(qCUIWindow* newFocus);
     virtual void OnRefresh();
+    // Asks the point query delegate about the point.
+    virtual void OnPointQuery(const qSUIPoint& point);
     // Tells the window and its descendants that their place on screen may have changed (the
     // moved callback of each, parents first): callers run it after moving a window tree.
     void NotifyMoved();
@@ -253,6 +264,14 @@ public:
     qCUIWindow* AddWindow();
     // A layout window child with zero margins and the layouter (null: the default one).
     qCUILayoutWindow* AddLayoutWindow(qIUILayouter* layouter = nullptr);
+    // Layout window children stacking their children vertically or horizontally (the mini
+    // layouters).
+    qCUILayoutWindow* AddVerticalLayoutWindow();
+    qCUILayoutWindow* AddHorizontalLayoutWindow();
+    // A picture button child sized like its picture once loaded; an empty path or a null texture
+    // gives a button without a picture.
+    qCUIPictureButton* AddPictureButton(const qCTResourcePtr<qCTexture>& texture);
+    qCUIPictureButton* AddPictureButton(const qCTString<>& path);
     // The same window, not added anywhere: the caller owns it.
     static qCUILayoutWindow* CreateLayoutWindow();
     qCUIDeferredRenderWindow* AddDeferredRenderWindow();
@@ -303,8 +322,18 @@ public:
     void KeepInParentHorizontally(i32 spanX, i32 spanWidth);
     // The largest rectangle of that width / height ratio in the parent's client area, centred.
     void FitAspect(f32 ratio);
+    // FitAspect at the window's current width / height ratio.
+    void FitOwnAspect();
+    // One edge of SetAnchor at a time (the parent's margin and the window's anchor distance), then
+    // the resize notification.
+    void AlignLeft();
+    void AlignTop();
+    void AlignRight();
+    void AlignBottom();
     qSUIRect GetBoundsWithChildren() const;
     qSUIPoint GetClientOriginInRoot() const;
+    // The client origin in the root plus the window's size.
+    qSUIPoint GetClientFarCornerInRoot() const;
     qSUIPoint GetPositionInRoot() const;
     f32 GetGlobalAlpha() const;
     void SetMargins(i32 left, i32 top, i32 right, i32 bottom);
@@ -421,6 +450,10 @@ public:
     // ---- per-frame updates (joined to the root's update list)
     void JoinUpdates();
     void LeaveUpdates();
+    // A member of the window called every frame from the root's update list (false without a
+    // root); the updating state marks it. RemoveUpdate takes the same member away.
+    bool AddUpdate(const qCTDelegate<void(f32)>& member);
+    void RemoveUpdate(const qCTDelegate<void(f32)>& member);
     // Window updaters: attach needs a root (false otherwise); the window detaches every one of
     // them when it closes or goes.
     bool AddUpdater(qIUIWindowUpdater* updater);
@@ -464,6 +497,7 @@ public:
     const qCTString<>& GetText() const { return m_sText; }
 
     // ---- delegates
+    qCTDelegate<void(qSUIPointQueryEvent&)> m_dPointQuery;
     qCTDelegate<void(qSUIMouseEvent&)> m_dMouse;
     qCTDelegate<void(qSUIKeyEvent&)> m_dKeyFirst;
     qCTDelegate<void(qSUIKeyEvent&)> m_dKeyLast;
@@ -567,6 +601,8 @@ private:
     void LinkFirst(qCUIWindow* child);
     void NotifyVisibility(qCUIWindow* origin);
     void ResizeFrom(const qSUIRect& old);
+    // Moves to (x, y), then the resize notification from the old rectangle.
+    void MoveAndNotify(i32 x, i32 y);
     static qCUIWindow* SearchDirection(qCUIWindow* from, qCUIWindow* exclude, qSUIPoint point, qSUIPoint direction,
                                        f32& bestDistance);
 

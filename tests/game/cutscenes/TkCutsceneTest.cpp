@@ -447,6 +447,33 @@ TEST_F(TkCutsceneTest, TheCutsceneUiHidesTheGameplayHudWhileActiveUnlessToldNot)
     }
 }
 
+TEST_F(TkCutsceneTest, ASecondaryDialogMarksEveryLineButTheLastAsFollowed)
+{
+    SCutscene cutscene(qSTkCutsceneType::Secondary, "");
+    for (const char* id : {"S_1_2_3_4_BRWN_1", "S_1_2_3_4_BRWN_2", "S_1_2_3_4_BRWN_3"})
+        cutscene.AddLine(id, {});
+    Start(cutscene);
+    qCTkEntityCpntCutsceneDialogCore* core = cutscene.Core();
+    qCTkHud& hud = m_oScene.GetHud();
+    core->Activate();
+    ASSERT_EQ(core->GetPlayList().GetCount(), 4u) << "three lines and the closing interlude";
+    // Each line as it plays: the marker unless the line is the last.
+    std::vector<bool> shown;
+    for (i32 line = 0; line < 3; ++line)
+    {
+        ASSERT_EQ(core->GetCurrentIndex(), line);
+        shown.push_back(hud.IsNextLineMarkerShown());
+        // Next ends a line once it has stood half a second.
+        Step(0.6f);
+        Press(kNextKey);
+        Step(0.1f);
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(core->GetCurrentIndex(), 3);
+    EXPECT_FALSE(hud.IsNextLineMarkerShown()) << "the interlude shows no line";
+    core->Deactivate();
+}
+
 TEST_F(TkCutsceneTest, CameraShotsRunTheShotComponentAndMayBeSkippedWhileTheyPlay)
 {
     SCutscene cutscene(qSTkCutsceneType::Secondary, "");

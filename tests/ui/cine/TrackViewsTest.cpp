@@ -46,6 +46,15 @@ TEST(TrackTimelineTest, RulerStepsAndLabels)
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(2.55f, 0.5f)), "2.6s");
     EXPECT_EQ(Text(qSTrackView::ContinuousLabel(7.9f, 2.0f)), "7s");
 
+    // Steps widen until labels of the given width keep their gap (6 pixels) between them.
+    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 16.0f), 5);
+    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5, 5.0f, 24.0f), 10);
+    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(1, 1.0f, 30.0f), 50);
+    EXPECT_EQ(qSTrackView::SpacedDiscreteStep(5000, 0.001f, 40.0f), 50000);
+    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 20.0f), 0.1f);
+    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(0.1f, 300.0f, 32.0f), 0.5f);
+    EXPECT_FLOAT_EQ(qSTrackView::SpacedContinuousStep(30.0f, 1.0f, 40.0f), 60.0f);
+
     qSTrackView view;
     view.m_fViewStart = 2.7f;
     EXPECT_FLOAT_EQ(view.FirstContinuousLabel(0.5f), 2.5f);

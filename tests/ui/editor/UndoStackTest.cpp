@@ -197,6 +197,21 @@ TEST(UndoStack, TrimsByMemoryButKeepsTheNewestStep)
     EXPECT_TRUE(s.IsEmpty());
 }
 
+TEST(UndoStack, AnOpenStepOverTheMemoryLimitKeepsTheOlderStepsUntilItCloses)
+{
+    std::string log;
+    qCUndoStack s;
+    s.SetMaxMemory(300);
+    s.PushStep(new LogAction(log, 'a', true, 100));
+    s.Push(new LogAction(log, 'c', true, 1000));
+    EXPECT_EQ(Shape(s), "a|c");
+    s.Undo();
+    EXPECT_EQ(Shape(s), "a|");
+    s.Push(new LogAction(log, 'c', true, 1000));
+    s.AddStopPoint(); // closing the step trims what lies below it
+    EXPECT_EQ(Shape(s), "c|");
+}
+
 TEST(UndoStack, RemovalsAndClearAnnounceEachAction)
 {
     std::string log;

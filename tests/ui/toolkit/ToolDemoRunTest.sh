@@ -167,9 +167,10 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
 # The panel is checked beside its buttons: its top band above the first one.
 IFS=, read -r px py pw ph <<< "$panel"
 panel_band="$px,$py,$pw,$((by - py))"
-# The ticked box shows the tick's green in its cell, the label white text pixels.
+# The ticked box shows the tick's green in its cell, the label dark text pixels (the scheme's normal
+# text, readable on the light panel).
 if ! "$check" "$shot" "$button2=$highlight_face" "$button1=$normal_face" "$panel_band=$panel_colour" \
-    "$pane1=$panel_colour" "$pane2=$panel_colour" "$check_box=$tick@10" "$check_label=255,255,255@3"; then
+    "$pane1=$panel_colour" "$pane2=$panel_colour" "$check_box=$tick@10" "$check_label=38,38,38@3"; then
     echo "the picture is kept: $shot"
     fail "the screenshot does not show the sample as expected"
 fi

@@ -3,6 +3,8 @@
 #include "ui/toolkit/UIPressable.h"
 #include "ui/toolkit/UISplitterWindow.h"
 
+#include "maths/Random.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -244,6 +246,24 @@ TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
     EXPECT_TRUE(manager.IsQueuedForDeletion(flash));
     manager.Update(0.0f);
     EXPECT_EQ(desktop->GetChildCount(), 1u);
+}
+
+TEST_F(ControlsFixture, RandomHighlightLastsTheBasePlusAShareOfTheExtra)
+{
+    auto* flash = new qCUIHighlightWindow();
+    desktop->AddChild(flash);
+    flash->m_fBase = 1.0f;
+    flash->m_fExtra = 2.0f;
+    // The engine's generator from seed 7: its first draw picks the share of the extra time.
+    qSRand(7);
+    const f32 share = qRandFraction1000();
+    qSRand(7);
+    flash->StartRandom();
+    EXPECT_FLOAT_EQ(flash->m_fTotal, share * 2.0f + 1.0f);
+    EXPECT_EQ(flash->m_fRemaining, flash->m_fTotal);
+    EXPECT_FLOAT_EQ(flash->GetFlashAlpha(), 0.6f);
+    EXPECT_FALSE(flash->IsMouseTarget());
+    qSRand(1);
 }
 
 TEST_F(ControlsFixture, EngineButtonBitsBecomePressesAndReleases)

@@ -1,12 +1,23 @@
+#include "app/ColorSchemeSettings.h"
+#include "kernel/color/ColorConvert.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIEdit.h"
+#include "ui/toolkit/UITreeView.h"
 #include "ui/toolkit/UIEasing.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIPictureButton.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -121,4 +132,134 @@ TEST(UiEasing, EaseInRangeRunsFromLowToHighAndClamps)
         EXPECT_NEAR(EaseInRange(c.x, c.low, c.high), c.expected, 1e-5f) << c.x << " in " << c.low << ".." << c.high;
     // Flat at the start: the first step is far smaller than the last.
     EXPECT_LT(EaseInRange(0.01f, 0.0f, 1.0f), (1.0f - EaseInRange(0.99f, 0.0f, 1.0f)) * 0.1f);
+}
+
+// Points compare as their two coordinates here.
+static bool operator==(const qSUIPoint& a, const qSUIPoint& b)
+{
+    return a.m_iX == b.m_iX && a.m_iY == b.m_iY;
+}
+
+namespace
+{
+struct SPointQueries
+{
+    std::vector<std::pair<qCUIWindow*, qSUIPoint>> m_vSeen;
+    void On(qSUIPointQueryEvent& event) { m_vSeen.emplace_back(event.m_pWindow, event.m_oPoint); }
+};
+
+struct SUpdateCount
+{
+    u32 m_uCount = 0;
+    void On(f32) { ++m_uCount; }
+};
+} // namespace
+
+TEST_F(UiConvenienceFixture, EdgesAspectCornersAndFactories)
+{
+    qCUIWindow* parent = desktop->AddWindow();
+    parent->SetPosition(10, 20);
+    parent->SetSize(200, 100);
+    parent->SetMargins(5, 4, 6, 8);
+    qCUIWindow* child = parent->AddWindow();
+    child->SetSize(40, 30);
+    child->m_iAnchorLeft = 1;
+    child->m_iAnchorTop = 2;
+    child->m_iAnchorRight = 3;
+    child->m_iAnchorBottom = 7;
+    // Each edge alone moves one axis: parent margin plus the anchor distance.
+    child->SetPosition(50, 50);
+    child->AlignLeft();
+    EXPECT_EQ(child->GetPosition(), (qSUIPoint{6, 50}));
+    child->AlignTop();
+    EXPECT_EQ(child->GetPosition(), (qSUIPoint{6, 6}));
+    child->AlignRight();
+    EXPECT_EQ(child->GetPosition(), (qSUIPoint{200 - 40 - 6 - 3, 6}));
+    child->AlignBottom();
+    EXPECT_EQ(child->GetPosition(), (qSUIPoint{151, 100 - 30 - 8 - 7}));
+
+    // The parent's client area is 189 x 88: a 4:3 window fills its height and is centred.
+    child->SetSize(40, 30);
+    child->FitOwnAspect();
+    EXPECT_EQ(child->m_iHeight, 88);
+    EXPECT_EQ(child->m_iWidth, 117);
+    EXPECT_EQ(child->GetPosition(), (qSUIPoint{(189 - 117) / 2, 0}));
+
+    child->SetMargins(2, 3, 0, 0);
+    const qSUIPoint origin = child->GetClientOriginInRoot();
+    EXPECT_EQ(child->GetClientFarCornerInRoot(), (qSUIPoint{origin.m_iX + 117, origin.m_iY + 88}));
+
+    SPointQueries queries;
+    child->OnPointQuery({3, 4}); // no delegate: nothing happens
+    child->m_dPointQuery = decltype(child->m_dPointQuery)::FromMember<&SPointQueries::On>(&queries);
+    child->OnPointQuery({3, 4});
+    ASSERT_EQ(queries.m_vSeen.size(), 1u);
+    EXPECT_EQ(queries.m_vSeen[0].first, child);
+    EXPECT_EQ(queries.m_vSeen[0].second, (qSUIPoint{3, 4}));
+
+    EXPECT_EQ(parent->AddVerticalLayoutWindow()->GetLayouter(), &qCUILayouterVertMini::Instance());
+    EXPECT_EQ(parent->AddHorizontalLayoutWindow()->GetLayouter(), &qCUILayouterHorzMini::Instance());
+    qCUIPictureButton* plain = parent->AddPictureButton(qCTString<>());
+    EXPECT_EQ(plain->GetParent(), parent);
+    EXPECT_FALSE(plain->m_oPicture);
+}
+
+TEST_F(UiConvenienceFixture, AddUpdateCallsTheMemberEveryFrameUntilRemoved)
+{
+    qCUIWindow* window = desktop->AddWindow();
+    SUpdateCount count;
+    const auto member = qCTDelegate<void(f32)>::FromMember<&SUpdateCount::On>(&count);
+    qCUIWindow loose;
+    EXPECT_FALSE(loose.AddUpdate(member)) << "no root, no list";
+    ASSERT_TRUE(window->AddUpdate(member));
+    EXPECT_TRUE(window->HasState(qCUIWindow::State_Updating));
+    manager.Update(0.1f);
+    manager.Update(0.1f);
+    EXPECT_EQ(count.m_uCount, 2u);
+    window->RemoveUpdate(member);
+    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    manager.Update(0.1f);
+    EXPECT_EQ(count.m_uCount, 2u);
+}
+
+namespace
+{
+// The contrast ratio of two colours by their relative luminance (sRGB channels made linear).
+f32 Contrast(const qCColor& a, const qCColor& b)
+{
+    const auto luminance = [](const qCColor& c) {
+        const auto linear = [](f32 v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.m_fR) + 0.7152f * linear(c.m_fG) + 0.0722f * linear(c.m_fB);
+    };
+    const f32 la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+} // namespace
+
+// The tool windows' text on every background of the tool scheme: frames, categories, edit fields,
+// selections and the tool panels (the tooltip colour) keep a contrast of 4.5 at least.
+TEST_F(UiConvenienceFixture, ToolTextIsReadableOnEveryToolBackground)
+{
+    qCColor saved[28];
+    for (u32 i = 0; i < 28; ++i)
+        saved[i] = GetSchemeColor(i);
+    qCColorSchemeSettings().Apply();
+    qCUIWindow* panel = desktop->AddWindow();
+    const struct
+    {
+        const char* name;
+        qCColor text;
+    } texts[] = {
+        {"label", panel->AddLabel("Row")->m_cTextColor},
+        {"check box", panel->AddCheckBox("Tick")->m_cTextColor},
+        {"edit", panel->AddEdit()->m_cTextColor},
+        {"tree view", panel->AddTreeViewChild()->m_cTextColor},
+        {"caption", GetSchemeColor(17)},
+    };
+    for (const auto& t : texts)
+        for (u32 background : {0u, 2u, 3u, 4u, 13u, 26u})
+            EXPECT_GE(Contrast(t.text, GetSchemeColor(background)), 4.5f)
+                << t.name << " on " << GetSchemeColorName(background);
+    for (u32 i = 0; i < 28; ++i)
+        SetSchemeColor(i, saved[i]);
 }
