@@ -41,7 +41,7 @@ fi
 # title menu's selected row and the pause rows' focus bar.
 backdrop="20,26,41"
 row="64,77,115"
-focus_bar="230,204,77"
+focus_bar="128,97,0"
 
 shots=()
 start_switches=""
