@@ -1,9 +1,11 @@
 #include "cameras/CameraSceneContext.h"
 
+#include "cameras/CameraInterface.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "kernel/system/Log.h"
 #include "game_objects/GameObjectClasses.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
@@ -445,7 +447,8 @@ void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer)
     qIGame* game = m_pGameScene ? m_pGameScene->GetGame() : nullptr;
     if (game && game->IsFreeCameraFirstView())
         game->GetGameCamera().DebugDraw(*renderer);
-    if (m_pCurrentStaging)
+    // The staging's box only under the "Camera" flag: play shows the scene, not its zones.
+    if (m_pCurrentStaging && qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId))
     {
         qCOBox3 box;
         box.m_m4Transform = m_pCurrentStaging->m_m4Zone;

@@ -10,6 +10,7 @@
 #include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "render/Camera.h"
 #include "render/ImRenderModule.h"
@@ -23,9 +24,10 @@
 
 namespace
 {
-// "-debugdraw=<class>[,<class>...]", a developer's switch: the entity components of those classes
-// (and of the classes derived from them) draw their debug shapes as if the view asked for them,
-// whatever their settings say. Read once a run.
+// "-debugdraw=<name>[,<name>...]", a developer's switch: the entity components of the classes it
+// names (and of the classes derived from them) draw their debug shapes as if the view asked for
+// them, whatever their settings say; a debug-draw flag's label ("WorldOBox", "Detector") turns
+// that flag on. Read once a run.
 const std::vector<const qIMetaClass*>& RequestedCpntClasses()
 {
     static const std::vector<const qIMetaClass*> s_vClasses = [] {
@@ -37,10 +39,16 @@ const std::vector<const qIMetaClass*>& RequestedCpntClasses()
             const std::string name(at, end ? size_t(end - at) : std::strlen(at));
             at = end ? end + 1 : at + name.size();
             const qIMetaClass* meta = name.empty() ? nullptr : FindMetaClassByName(name.c_str(), false);
+            qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+            u32 flag = 0;
             if (meta && meta->IsKindOf(qIEntityCpnt::GetStaticMetaClass()))
                 classes.push_back(meta);
+            else if (!name.empty() && flags && flags->FindFlagByLabel(qCTStringRef<qChar>(name.c_str()), flag))
+                flags->SetFlagActive(flag, true);
             else if (!name.empty())
-                qLogWarn("Debug view: \"-debugdraw=\" names %s, which is no entity component class", name.c_str());
+                qLogWarn("Debug view: \"-debugdraw=\" names %s, which is neither an entity component class nor a "
+                         "debug-draw flag",
+                         name.c_str());
         }
         return classes;
     }();

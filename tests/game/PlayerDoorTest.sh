@@ -5,7 +5,7 @@
 # at the far door; W then walks it on into the arena ("Sample camera: arena camera active").
 # A picture before the door shows the body's violet taller than wide (seen from the side or from
 # behind); one in the arena shows it in the centre third, seen from above (its box no longer
-# taller than wide). The pictures are kept on failure.
+# taller than wide), over the arena's drawn ground. The pictures are kept on failure.
 #
 #   PlayerDoorTest.sh <program> <body_colour_check>
 set -u
@@ -23,8 +23,9 @@ program=$1
 check=$2
 # The body's flat violet as the game pipeline shows it (tests/game/PlayerRunTest.sh).
 body="255,90,255"
-# Under the arena camera, far from the course's lamp, the same violet shows darker.
-arena_body="110,0,150"
+# Under the arena camera, far from the course's lamp and over the arena's pale ground, the same violet
+# shows as a deep magenta.
+arena_body="230,0,230"
 tolerance=40
 least=12
 
@@ -78,6 +79,8 @@ for n in 2 3 4 5 6; do
     wait_game_time 0.7
 done
 [ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
+# The arena's ground is drawn under the player: its pale plane fills much of the picture.
+"$check" "${shots[-1]}" "230,230,230" 25 2000 > /dev/null || fail "the arena camera shows no ground (kept: ${shots[*]})"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
 echo "passed: body box before the door and in the arena: $box"

@@ -52,7 +52,7 @@ printf '%s\n' '//QPROJECT qCTextSaver' '//V1.15' '//FLAGS=0' '*Classes=4' \
 out=$("$qrsc" mkdata "$tmp" 2>&1) || fail "qrsc mkdata failed"
 grep -q ': written$' <<< "$out" || fail "mkdata did not write the file"
 grep -q '^s|m_sName=Resources' "$tmp/ApplicationSettings.ot" || fail "mkdata dropped the Resources section"
-grep -c 'b|m_bActive=1' "$tmp/DebugDrawFlags.ot" | grep -qx 3 || fail "mkdata did not store the three sample flags on"
+grep -c 'b|m_bActive=0' "$tmp/DebugDrawFlags.ot" | grep -qx 3 || fail "mkdata did not store the three sample flags off"
 cmp -s "$tmp/ApplicationSettings.ot" TiklinsResources/ApplicationSettings.ot && fail "the other section is not kept"
 out=$("$qrsc" mkdata "$PWD/TiklinsResources" 2>&1) || fail "qrsc mkdata on the sample root failed"
 grep -q ': up to date$' <<< "$out" || fail "mkdata rewrote the sample file"

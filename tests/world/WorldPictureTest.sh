@@ -25,8 +25,10 @@ check=$2
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
+# The meshes' rectangles are found by their object boxes' white lines as well ("-debugdraw=WorldOBox"),
+# which play no longer draws unasked.
 # shellcheck disable=SC2046
-start_program "$program" "-withlevel=Levels\\Game\\Sample_World.level.ot" $(timed_picture_switches 3.0)
+start_program "$program" "-withlevel=Levels\\Game\\Sample_World.level.ot" $(timed_picture_switches 3.0) -debugdraw=WorldOBox
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_World.level.ot"
 grep -q "main window open (320x180)" "$out" || fail "the main window is not 320 x 180"
 take_timed_shot 1

@@ -288,7 +288,7 @@ void AddCombatPatrolSample(qCGameLevel& level)
     auto* detector = AddCpnt<qCEntityCpntGpnDetectorSettings>(watch, "Detector", true);
     Pick(detector->m_oTraverserCpnt, "Eyes");
     Pick(detector->m_oDetectStartCpnt, "Reached");
-    AddLogCpnt(watch, "Reached", "Sample combat: the patrol reached its fourth point");
+    AddLastLogCpnt(watch, "Reached", "Sample combat: the patrol reached its fourth point");
 
     qCEntitySettings& beast = AddEntity(level, "SampleCombatBeast", base + qCVec3(-6.0f, 0.0f, 0.0f));
     AddCpnt<qCTkEntityCpntBeastControllerSettings>(beast, "Controller", true);

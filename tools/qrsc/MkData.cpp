@@ -128,14 +128,15 @@ int WriteSettings(qISerializable& settings, const qCTString<qChar>& path)
     return 0;
 }
 
-// The sample levels' object boxes, sector boxes and detector volumes are drawn from the start.
+// The sample levels' object boxes, sector boxes and detector volumes are stored off: play shows
+// the scene, and a developer asks for them with "-debugdraw=".
 int WriteDebugDrawFlags(qCTString<qChar> path)
 {
     path.Append(qCTStringRef<qChar>(kDebugDrawFlagsFileName));
     qCDebugDrawFlagsMgr flags;
-    flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs, true);
-    flags.RegisterFlag(qDebugDrawFlagId::EntitySector, "Entity sector"_qs, ""_qs, true);
-    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs, true);
+    flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs, false);
+    flags.RegisterFlag(qDebugDrawFlagId::EntitySector, "Entity sector"_qs, ""_qs, false);
+    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs, false);
     return WriteSettings(flags, path);
 }
 } // namespace

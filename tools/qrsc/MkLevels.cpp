@@ -721,6 +721,11 @@ bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCG
     MakeIdentifier(level, identifier);
     if (addObjects)
         addObjects(gameLevel, level);
+    // Play shows the scene, not the objects' debug shapes (an animated mesh's bone paths); a
+    // light's show flag is its visibility.
+    for (qCGameObject* object : gameLevel.GetGameObjects())
+        if (object && !dynamic_cast<qCBaseLightGo*>(object))
+            object->SetShowDebug(false);
     // Written beside the file first: an unchanged level keeps its file (and its cooked copy stays
     // up to date).
     const std::string fresh = file + ".new";

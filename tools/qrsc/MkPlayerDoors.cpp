@@ -11,6 +11,7 @@
 #include "cameras/CameraInterface.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game/cameras/TkCameraArena.h"
 #include "game/cameras/TkCameraLimit.h"
 #include "game/level_mechanics/TkInteractible.h"
@@ -95,6 +96,12 @@ void AddDoors(qCGameLevel& level)
     box->m_oShape = qCExtentUnion(qCVec3(6.0f, 0.5f, 6.0f));
     box->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
     Offset(box->m_oLocator, 0.0f, -0.5f, 0.0f);
+    // What the arena camera looks down on: the sample plane (4 m square) drawn across it.
+    auto* floor = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(ground, "Floor", true);
+    floor->m_fUniformScale = 3.0f;
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    floor->m_oProfile.SetAll(mesh);
 }
 
 // The player's interactor and its use-door state, entered from the ground state before it.

@@ -168,7 +168,7 @@ void AddLodSwitchProp(qCGameLevel& level)
 
 // The walking character carries a solid on its tip bone ("Moving solid object", placed after every
 // fixed animation step); invisible markers on either side of its rest position, a little beyond
-// the reach of the tip at rest, log when the walk swings the solid into one of them.
+// the reach of the tip at rest, log when the walk first swings the solid into one of them.
 void AddCharacterSolid(qCGameLevel& level, qCEntitySettings& character, qCTkEntityCpnt3dGraphicObjectSettings& body)
 {
     body.m_oFixedStepPicker.m_oDefault.SetBool(true);
@@ -190,8 +190,8 @@ void AddCharacterSolid(qCGameLevel& level, qCEntitySettings& character, qCTkEnti
         sensor->m_oShape = qCExtentUnion(qCVec3(0.4f, 0.4f, 0.1f));
         // Sees the moving solids, as the character's body would.
         sensor->m_oFilter = qCPhysicFilter(-1, u64(1) << 2, u64(1) << 18);
-        auto& log = AddLogCpnt(marker, "Touched", "Sample player: the walk swung the character's tip solid into a marker");
-        log.m_bAutoDeactivate = false;
+        // Said once: the marker leaves once the walk has reached it.
+        AddLastLogCpnt(marker, "Touched", "Sample player: the walk swung the character's tip solid into a marker");
         auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(marker, "Detector", true);
         Pick(detector->m_oCollisionVolume, "Sensor");
         Pick(detector->m_oTarget, "Touched");
@@ -283,7 +283,7 @@ void AddLantern(qCGameLevel& level)
 // The pickups by the spawn, on the ground to its +z side and clear of the walk along -x: a
 // coin, the level's one hard-currency piece (id 1, chapter "Village") that completes the level's
 // hard currency, and a health refill; the player carries the collectible interactor that takes
-// them. Each logs as it is taken or shows taken. A quest hint marks the piece.
+// them. Each is a small sphere that logs as it is taken or shows taken, and then despawns. A quest hint marks the piece.
 void AddCollectibleSamples(qCGameLevel& level)
 {
     if (auto* root = level.FindGo<qCTkRootSettingsGo>("Tk Root Settings"_qs))
@@ -317,9 +317,12 @@ void AddCollectibleSamples(qCGameLevel& level)
         collectible->m_eCollectibleType = item.m_eType;
         collectible->m_oAmountValue.m_oDefault.SetInt(item.m_iAmount);
         collectible->m_oIdValue.m_oDefault.SetInt(item.m_iId);
-        Pick(collectible->m_oOnCollectedCpnt, "Taken");
-        Pick(collectible->m_oOnInteractionCpnt, "Taken");
-        AddLogCpnt(entity, "Taken", item.m_pTaken).m_bAutoDeactivate = true;
+        // A unique item shows taken through its collected record (also after a reload), the others
+        // as they are touched.
+        Pick(item.m_iId >= 0 ? collectible->m_oOnCollectedCpnt : collectible->m_oOnInteractionCpnt, "Taken");
+        SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Body", true), "Sphere.ogeo", 0.3f);
+        // A taken pickup leaves the level: it is seen no more and pays no more.
+        AddLastLogCpnt(entity, "Taken", item.m_pTaken).m_bAutoDeactivate = true;
     }
     // A quest hint at the hard-currency piece, shown in every level. Its in-world UI holds the
     // icon the HUD gives its type; the UI waits inactive (level logic would show it), so the

@@ -42,10 +42,14 @@ void AddQuest(qCGameLevel& level)
     start->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(start->m_oOnLoop, "Quest");
     Pick(controller->m_oCompletionLink, "QuestDone");
+    // The HUD's quest panel shows the title and each objective's description.
+    controller->m_oTitle.Set("Texts"_qs, "Menus.csv"_qs, "QUEST_SampleTitle"_qs);
     for (const char* id : {"collect", "deliver"})
     {
         auto* objective = new qCTkEntityCpntQuestObjectiveSettings();
         objective->m_sIdentifier = qCTString<qChar>(id);
+        objective->m_oDescription.Set("Texts"_qs, "Menus.csv"_qs,
+                                      id[0] == 'c' ? "QUEST_SampleCollect"_qs : "QUEST_SampleDeliver"_qs);
         objective->m_uTargetCount = id[0] == 'c' ? kQuestCollectCount : 1;
         controller->AddObjective(objective);
     }

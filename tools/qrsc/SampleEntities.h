@@ -1,11 +1,12 @@
 // Building blocks of the sample levels' entities: a spawner, a component, a picker's name and a
-// component that logs a line when its signal fires.
+// component that logs a line when its signal fires (and one after which its entity despawns).
 #pragma once
 
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntitySettings.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/Despawn.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 
@@ -43,6 +44,16 @@ inline qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const 
     log->m_eLevel = qSLogLevel::Info;
     call->m_oSignal.AddCall(log, true);
     return *call;
+}
+
+// A log that is the entity's last word: once it has logged, the entity despawns (a taken pickup,
+// a marker that has seen what it watched for).
+inline qCEntityCpntGameCallSettings& AddLastLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
+{
+    auto& log = AddLogCpnt(entity, name, message);
+    Pick(log.m_aoLinkedCpnts[0], "Despawn");
+    AddCpnt<qCEntityCpntDespawnSettings>(entity, "Despawn", false);
+    return log;
 }
 
 // One run of a timer (from the start when active), then the end component.
