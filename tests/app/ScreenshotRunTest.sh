@@ -16,12 +16,13 @@ text_colour="255,255,255"
 debug_colour="255,255,255"
 # The sample detector's volume, drawn while the dummy inside it is detected: orange.
 detector_colour="255,153,0"
-# The scene pass's 3D text "Tiklins" of the root level, cyan (its glyphs are filtered and blended).
-scene_text_colour="0,255,255~24"
+# The camera's staging frame, cyan (its lines are filtered and blended).
+camera_frame_colour="0,255,255~24"
 
 . "$(dirname "$0")/ProgramXvfbSupport.sh"
 
-start_program "$program"
+# The debug view is off in play: the boxes, the detector volume and the camera frame are asked for.
+start_program "$program" -debugdraw=WorldOBox,Detector,Camera
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 [ -n "$size" ] || fail "the main window's size was not logged"
 wait_for "sample: detector enter"
@@ -31,7 +32,7 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 
-colours=("$clear_colour" "$debug_colour" "$detector_colour" "$scene_text_colour")
+colours=("$clear_colour" "$debug_colour" "$detector_colour" "$camera_frame_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 stop_program
