@@ -45,7 +45,8 @@ void AddTestsSampleObjects(qCGameLevel& level)
     AddObject<qCFloatRampTestGo>(level, "TestFloatRamp");
     AddObject<qCGoReaderTestGo>(level, "TestGoReader");
     AddObject<qCInputTestGo>(level, "TestInput");
-    AddObject<qCLocalTestGo>(level, "TestLocal");
+    // A translated sentence, so the translation check shows a text of the sample's texts.
+    AddObject<qCLocalTestGo>(level, "TestLocal")->m_oSentence.Set("Texts"_qs, "Common~GAM.csv"_qs, "MenuText_Respawn"_qs);
     AddObject<qCAudioListenerTestGo>(level, "TestAudioListener")->SetPosition(kOrigin + qCVec3(0.0f, 1.0f, -12.0f));
     AddObject<qCLine3dTestGo>(level, "TestLine")->SetPosition(kOrigin + qCVec3(12.0f, 0.0f, 0.0f));
     AddObject<qCSphericalTestGo>(level, "TestSpherical")->SetPosition(kOrigin + qCVec3(12.0f, 1.0f, 4.0f));

@@ -1445,9 +1445,7 @@ void qCTkGameScene::SnapCameraBehindPlayer()
         m_pCameraContext->ResetBlend();
     if (qCTkCameraTpsGo* camera = qCTkCameraTpsGo::FindActive(this))
     {
-        qCVec3 direction;
-        const bool directed = m_bHasCameraDirection && GetCameraDirection(direction);
-        camera->Reset(true, directed ? &direction : nullptr);
+        camera->Reset(true, m_bHasCameraDirection ? &m_v3CameraDirection : nullptr);
         const qCVec3 eye = camera->GetWorldPosition();
         qLogInfo("Game: camera placed behind the player at (%.2f, %.2f, %.2f)", f64(eye.m_fX), f64(eye.m_fY),
                  f64(eye.m_fZ));

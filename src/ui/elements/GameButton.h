@@ -121,6 +121,20 @@ public:
     void SetState(i32 state);
     // Look, animations and the state-changed list only.
     void ApplyState(i32 state, bool startAtEnd);
+    // The look of a state without its sounds, lists or actions: Active and Hovered are taken;
+    // Deactivate and Unhover go back to Standard only from Active and Hovered.
+    void ActivateSilently() { ApplyState(qSUIGameButtonState::Active, false); }
+    void HoverSilently() { ApplyState(qSUIGameButtonState::Hovered, false); }
+    void DeactivateSilently()
+    {
+        if (m_iState == qSUIGameButtonState::Active)
+            ApplyState(qSUIGameButtonState::Standard, false);
+    }
+    void UnhoverSilently()
+    {
+        if (m_iState == qSUIGameButtonState::Hovered)
+            ApplyState(qSUIGameButtonState::Standard, false);
+    }
     // The validate path of menus and navigables.
     void Press();
     void Disable();

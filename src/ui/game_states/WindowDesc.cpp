@@ -370,6 +370,43 @@ qCUIWindow* qC2dWindowDescHolder::FindWindow(const qCTString<>& name) const
     return nullptr;
 }
 
+qCUIWindow* qC2dWindowDescHolder::FindWindowOfKind(const qCTString<>& name, const qIMetaClass* cls) const
+{
+    if (!m_pWindow)
+        return nullptr;
+    if (qCUIWindow* direct = m_pWindow->FindChildOfKind(name, cls))
+        return direct;
+    for (qCUIWindow* child = m_pWindow->GetFirstChild(); child; child = child->GetNext())
+        if (qCUIWindow* deeper = child->FindDescendantOfKind(name, cls))
+            return deeper;
+    return nullptr;
+}
+
+qCUIWindow* qC2dWindowDescHolder::FindWindowOfClass(const qIMetaClass* cls) const
+{
+    return m_pWindow ? m_pWindow->FindDescendantOfKind(cls) : nullptr;
+}
+
+void qC2dWindowDescHolder::ReattachWindow()
+{
+    qCUIWindow* parent = m_pWindow ? m_pWindow->GetParent() : nullptr;
+    if (!parent)
+        return;
+    parent->RemoveChild(m_pWindow);
+    parent->AddChild(m_pWindow);
+}
+
+qC2dWindowDescGo* qC2dWindowDescHolder::BuildFromLevel(qCGameLevel& level, qCUIWindow* parent,
+                                                       const qCTStringRef<qChar>& name)
+{
+    qC2dWindowDescGo* go = level.FindGo<qC2dWindowDescGo>(name);
+    if (!go)
+        return nullptr;
+    go->m_oRootElement.LoadResources();
+    go->CreateWindowsUnder(parent);
+    return go;
+}
+
 qCTString<> qC2dWindowDescHolder::GetLevelName() const
 {
     if (!m_pRecord)

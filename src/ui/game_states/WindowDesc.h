@@ -113,6 +113,18 @@ public:
     // Lays the description out again over its windows against root (a new desktop size), then runs
     // the after-layout hook. False when nothing is loaded or the windows no longer match.
     bool Relayout(const qSUIRect& root);
+    // The same search among windows of that class or a derived one.
+    qCUIWindow* FindWindowOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
+    // The first window of that class or a derived one below the built window (depth-first, the
+    // window itself excluded); null without a window.
+    qCUIWindow* FindWindowOfClass(const qIMetaClass* cls) const;
+    // The built window becomes its parent's last child (drawn over its siblings); nothing without
+    // a parent.
+    void ReattachWindow();
+    // The level's window-description object (the first one with an empty name, else the one of
+    // that name when it is a window description) with its resources loaded and its window tree
+    // built under parent and laid out; null when the level holds none.
+    static qC2dWindowDescGo* BuildFromLevel(qCGameLevel& level, qCUIWindow* parent, const qCTStringRef<qChar>& name);
     bool IsLoaded() const { return m_pScene != nullptr; }
     // "<no level>" without a level record.
     qCTString<> GetLevelName() const;

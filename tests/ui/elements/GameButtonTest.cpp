@@ -26,6 +26,10 @@ void Record(qEventLog* log, const qCUIGameButton::SEvent&)
 {
     log->push_back(TName);
 }
+void CountStateChange(int* count, qCUIGameButton*)
+{
+    ++*count;
+}
 constexpr char kActivated[] = "activated", kDeactivated[] = "deactivated", kHovered[] = "hovered",
                kStandard[] = "standard", kPressed[] = "pressed";
 
@@ -167,6 +171,28 @@ TEST_F(GameButtonTest, FocusByCodeIsSilentAndANavigableDrivesTheButton)
     EXPECT_EQ(button->GetState(), qSUIGameButtonState::Standard);
     zone->ClearNavigables();
     zone->CloseAndDelete();
+}
+
+// The silent changes take the look of a state and tell only the state-changed list: no sounds,
+// lists or actions; the two going back leave any other state alone.
+TEST_F(GameButtonTest, SilentChangesTakeTheLookOnly)
+{
+    int changes = 0;
+    m_pButton->m_dStateChanged.ConnectFunction<&CountStateChange>(&changes);
+    m_pButton->ActivateSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Active);
+    m_pButton->UnhoverSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Active) << "not hovered: stays";
+    m_pButton->DeactivateSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Standard);
+    m_pButton->HoverSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Hovered);
+    m_pButton->DeactivateSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Hovered) << "not active: stays";
+    m_pButton->UnhoverSilently();
+    EXPECT_EQ(m_pButton->GetState(), qSUIGameButtonState::Standard);
+    EXPECT_TRUE(m_vLog.empty()) << "no lists, no actions";
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(GameButtonTest, SpriteSheetsLoopFromTheFrameAfterTheLoopFrame)

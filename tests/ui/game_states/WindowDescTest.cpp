@@ -2,12 +2,14 @@
 
 #include "app/SettingsTestSupport.h"
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/PosRotGo.h"
 #include "game_framework/LevelTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/elements/GameButton.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,57 @@ TEST_F(WindowDescTest, HoldersAdoptWindowsAndSplitLevelPaths)
         EXPECT_EQ(path.m_sName, qCTString<>(c.name));
         EXPECT_EQ(path.m_bEmpty, c.empty);
     }
+}
+
+// A level's window description built in place, and the holder's searches by kind and class and
+// its move to the front.
+TEST_F(WindowDescTest, LevelsBuildTheirDescriptionAndHoldersSearchByKindAndClass)
+{
+    qCGameLevel level;
+    EXPECT_EQ(qC2dWindowDescHolder::BuildFromLevel(level, desktop, ""_qs), nullptr) << "no description";
+    auto* other = new qCPosRotGo();
+    level.AddGameObject(other);
+    level.Rename(other, "Marker"_qs, false);
+    auto* go = new qC2dWindowDescGo();
+    go->m_oRootElement.m_sName = "Screen";
+    go->m_oRootElement.AddChild(Element("Panel"));
+    level.AddGameObject(go);
+    level.Rename(go, "Desc"_qs, false);
+    const u32 children = desktop->GetChildCount();
+    EXPECT_EQ(qC2dWindowDescHolder::BuildFromLevel(level, desktop, "Marker"_qs), nullptr) << "not a description";
+    EXPECT_EQ(desktop->GetChildCount(), children) << "nothing built";
+    ASSERT_EQ(qC2dWindowDescHolder::BuildFromLevel(level, desktop, "Desc"_qs), go);
+    ASSERT_NE(go->GetWindow(), nullptr);
+    EXPECT_EQ(go->GetWindow()->GetParent(), desktop);
+    EXPECT_NE(go->GetWindow()->FindChild("Panel"_qs), nullptr);
+    go->Sc_HideRightNow();
+
+    qCUIWindow* built = desktop->AddWindow();
+    qCUIWindow* item = built->AddWindow();
+    item->SetName("Item");
+    auto* button = new qCUIGameButton();
+    item->AddChild(button);
+    button->SetName("Item");
+    auto* last = new qCUIGameButton();
+    built->AddChild(last);
+    last->SetName("Other");
+    qCUIWindow* sibling = desktop->AddWindow();
+    SCountingHolder holder;
+    EXPECT_EQ(holder.FindWindowOfClass(qCUIGameButton::GetStaticMetaClass()), nullptr) << "no window";
+    holder.ReattachWindow();
+    holder.Attach(reinterpret_cast<qCGameScene*>(&holder), built);
+    EXPECT_EQ(holder.FindWindow("Item"_qs), item);
+    EXPECT_EQ(holder.FindWindowOfKind("Item"_qs, qCUIGameButton::GetStaticMetaClass()), button);
+    EXPECT_EQ(holder.FindWindowOfKind("Other"_qs, qCUIGameButton::GetStaticMetaClass()), last);
+    EXPECT_EQ(holder.FindWindowOfClass(qCUIGameButton::GetStaticMetaClass()), button) << "depth first";
+    EXPECT_EQ(holder.FindWindowOfClass(qCUIWindow::GetStaticMetaClass()), item) << "never the window itself";
+    EXPECT_EQ(sibling->GetNext(), nullptr);
+    holder.ReattachWindow();
+    EXPECT_EQ(built->GetParent(), desktop);
+    EXPECT_EQ(built->GetNext(), nullptr) << "the parent's last child";
+    EXPECT_EQ(sibling->GetNext(), built);
+    holder.Unload();
+    sibling->CloseAndDelete();
 }
 
 namespace
