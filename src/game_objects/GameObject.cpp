@@ -11,6 +11,7 @@
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "render/Texture.h"
 
 #include <limits>
 
@@ -637,6 +638,16 @@ void qCGameObject::MoveBy(const qCVec3& delta, bool)
 qIMetaClass* qCGameObject::GetSaveStateClass() const
 {
     return GetVoidMetaClass();
+}
+
+void qCGameObject::GetEditorIcon(qCTextureRef& texture, qCColor& tint) const
+{
+    tint = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    texture.Clear();
+    const qIMetaClass* meta = GetMetaClass();
+    const auto* icon = meta ? dynamic_cast<const qCIconMetaItemUserDataBase*>(meta->FindIconUserData()) : nullptr;
+    if (icon && !icon->GetIconPath().IsEmpty())
+        texture.SetFromPath(icon->GetIconPath());
 }
 
 bool qCGameObject::IsMaterial() const

@@ -71,6 +71,10 @@ public:
     void DrawDebug(qCImRenderer& renderer) override { DebugDraw(&renderer, qSGoDebugDrawParams()); }
 };
 
+class qCTexture;
+template <class T>
+class qCTResourceRef;
+
 class qCGameObject : public qIGameObject, public qIGoPtrOwner
 {
     Q_META_CLASS(qCGameObject, 0x00001792u)
@@ -177,6 +181,9 @@ public:
     virtual void LoadState(qIGoState*) {}
     // Whether a state store of the scene lists this object.
     virtual bool IsAddedForSave() const { return IsInStateStore(); }
+    // What tools show for the object: the texture its class's icon record names (the class's own,
+    // else a base's; no texture without one), in white.
+    virtual void GetEditorIcon(qCTResourceRef<qCTexture>& texture, qCColor& tint) const;
     // The first mono-state store of the scene (most recently entered first) with an entry naming
     // this object whose path finds this very object; null outside a scene or when none lists it.
     qIGoStateStore* GetStateStore() const;

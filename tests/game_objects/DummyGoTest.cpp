@@ -6,6 +6,7 @@
 #include "maths/ImRenderer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "render/Texture.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
@@ -180,4 +181,34 @@ TEST_F(DummyGoTest, DrawsNothingNotEvenItsComponents)
     CDrawCounter renderer;
     dummy.DebugDraw(&renderer, params);
     EXPECT_EQ(renderer.m_uDraws, 0u);
+}
+
+// Tools show a game object by the texture its class's icon record names, a base class's record
+// standing in for a class without one, always in white.
+TEST(GameObjectEditorIcon, TheClassIconRecordNamesTheTextureInWhite)
+{
+    EnsureMetaStarted();
+    qCDummyGo dummy;
+    qIMetaClass* meta = dummy.GetMetaClass();
+    qIMetaClass* base = qCGameObject::GetStaticMetaClass();
+    ASSERT_TRUE(meta && base && meta != base);
+    qCTextureRef texture("x"_qs, "y.png"_qs);
+    qCColor tint(0.0f, 0.0f, 0.0f, 0.0f);
+    dummy.GetEditorIcon(texture, tint);
+    EXPECT_TRUE(texture.GetName().IsEmpty()) << "no record: no texture";
+    EXPECT_EQ(tint, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+
+    auto* inherited = new qCIconMetaItemUserDataBase;
+    inherited->SetIconPath("Editor\\Icon\\object.png"_qs);
+    base->AddUserData(inherited);
+    dummy.GetEditorIcon(texture, tint);
+    EXPECT_STREQ(texture.GetFolder().CStr(), "Editor");
+    EXPECT_STREQ(texture.GetName().CStr(), "Icon\\object.png");
+    auto* own = new qCIconMetaItemUserDataBase;
+    own->SetIconPath("Editor\\Icon\\dummy.png"_qs);
+    meta->AddUserData(own);
+    dummy.GetEditorIcon(texture, tint);
+    EXPECT_STREQ(texture.GetName().CStr(), "Icon\\dummy.png");
+    EXPECT_TRUE(meta->RemoveUserData(MetaUserData_Icon));
+    EXPECT_TRUE(base->RemoveUserData(MetaUserData_Icon));
 }

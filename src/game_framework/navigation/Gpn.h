@@ -405,6 +405,12 @@ public:
     {
         return AddWorld(id, name, nullptr, flagCount, flagNames);
     }
+    // A layer of the point network is a world: its debug-draw flag "GPN - {name}" and its partitioning.
+    qIPartitioning* AddGpnLayer(u32 id, const char* name, const qIMetaClass* partitioningClass, u32 flagCount,
+                                const char* const* flagNames)
+    {
+        return AddWorld(id, name, partitioningClass, flagCount, flagNames);
+    }
     // The "Body" world with its five flags.
     qIPartitioning* AddBodyWorld();
     // The "Collision" world, cells no smaller than minCellSize.

@@ -911,7 +911,7 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     if (!shader)
         return false;
     qCTVector<qCTString<qChar>> defines;
-    BuildShaderVariantDefines(variant.m_uKey, defines);
+    GetVariantDefines(variant.m_uKey, defines);
     defines.Append(qCTString<qChar>("-DQ_GLSL=1"));
     qCResourceRef reference;
     shader->GetReference(reference);

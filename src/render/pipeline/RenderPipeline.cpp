@@ -99,6 +99,36 @@ qCRenderPipeline::~qCRenderPipeline()
     m_vpLayers.Clear();
     for (qSRenderPassFamily* family : m_vpPassFamilies)
         delete family;
+    _DeleteHashIdList();
+    for (qSHashIdList* list : m_vpHashIdLists)
+        delete list;
+}
+
+qSHashIdList* qCRenderPipeline::AddHashIdList(u32 id, const qCTStringRef<>& name)
+{
+    auto* list = new qSHashIdList;
+    list->m_sName = name;
+    list->m_uId = id;
+    m_vpHashIdLists.Append(list);
+    return list;
+}
+
+qSHashIdList* qCRenderPipeline::FindHashIdList(u32 id) const
+{
+    for (qSHashIdList* list : m_vpHashIdLists)
+        if (list->m_uId == id)
+            return list;
+    return nullptr;
+}
+
+void qCRenderPipeline::_DeleteHashIdList()
+{
+    for (qSHashIdList* list : m_vpHashIdLists)
+    {
+        for (qCHashId* hashId : list->m_vpHashIds)
+            delete hashId;
+        list->m_vpHashIds.Clear();
+    }
 }
 
 qSRenderPassFamily::~qSRenderPassFamily()

@@ -5,6 +5,7 @@
 
 #include "kernel/color/Color.h"
 #include "kernel/containers/NodeList.h"
+#include "kernel/hashing/HashId.h"
 #include "maths/Vector.h"
 #include "render/ImMeshInstance.h"
 #include "render/ShaderParamSet.h"
@@ -90,6 +91,14 @@ public:
     bool m_bEnabled = true;
     // Settings' Active flag switches the bloc.
     bool m_bFollowSettings = true;
+};
+
+// A named list of hash ids that the layer set-up finds by its id.
+struct qSHashIdList
+{
+    qCTString<> m_sName;
+    u32 m_uId = 0;
+    qCTVector<qCHashId*> m_vpHashIds;
 };
 
 class qCRenderPipeline
@@ -266,6 +275,13 @@ public:
     // The same on a loaded material: its mode is its transparency, its shadow flag pass mode A.
     void ResolveMaterialPasses(qCMaterial& material) const;
 
+    // ---- Hash-id lists (owned; the ids of a list are owned by it)
+    qSHashIdList* AddHashIdList(u32 id, const qCTStringRef<>& name);
+    qSHashIdList* FindHashIdList(u32 id) const;
+    const qCTVector<qSHashIdList*>& GetHashIdLists() const { return m_vpHashIdLists; }
+    // Deletes the hash ids of every list and frees their storage; the lists stay, empty.
+    void _DeleteHashIdList();
+
     // ---- Panorama
     // Six faces around desc's position, folded into a 2:1 picture and written as
     // <user data>/Captures/<folder>/<name>_ALB.png. folder (may be empty) and name are single names:
@@ -319,6 +335,7 @@ protected:
     qCTNodeList<qIRenderLayer> m_oOrderedLayers;
     qCTVector<qIRenderLayer*> m_vpFrameLayers;
     qCTVector<qSRenderPassFamily*> m_vpPassFamilies;
+    qCTVector<qSHashIdList*> m_vpHashIdLists;
     qCTVector<qCRenderPov*> m_vpPovs;
     qCTaskScheduler* m_pCullScheduler = nullptr;
     u64 m_uPovMask = ~u64(0);

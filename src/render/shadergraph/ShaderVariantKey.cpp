@@ -120,7 +120,7 @@ u64 ClampShaderVariantKey(u64 key)
 void GetVariantName(const u64& key, qCTString<qChar>& name)
 {
     qCTVector<qCTString<qChar>> defines;
-    BuildShaderVariantDefines(key, defines);
+    GetVariantDefines(key, defines);
     name = qCTString<qChar>();
     for (u32 i = 0; i < defines.GetCount(); ++i)
     {
@@ -138,7 +138,7 @@ bool UsesGeometryShader(const qCTStringRef<qChar>& shaderFileName)
     return shaderFileName.IndexOf("_GS"_qs) >= 0;
 }
 
-void BuildShaderVariantDefines(const u64& rawKey, qCTVector<qCTString<qChar>>& out)
+void GetVariantDefines(const u64& rawKey, qCTVector<qCTString<qChar>>& out)
 {
     const u64 key = ClampShaderVariantKey(rawKey);
     for (const qSFlagDefine& flag : kFlagDefines)

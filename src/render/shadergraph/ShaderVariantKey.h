@@ -78,7 +78,7 @@ void SetUseGeometryShader(u64& key, bool on);
 // Appends the compiler defines of key: first one define per feature flag that is set, then the
 // shadow flags, the shadow quality, the light count and the light types, always present. A key
 // outside the fields' limits is compiled clamped (ClampShaderVariantKey).
-void BuildShaderVariantDefines(const u64& key, qCTVector<qCTString<qChar>>& out);
+void GetVariantDefines(const u64& key, qCTVector<qCTString<qChar>>& out);
 // Shadow quality 4 to 7 becomes 3 and a light code of 7 becomes 0 (no define exists for them);
 // the first key clamped in a run is logged.
 u64 ClampShaderVariantKey(u64 key);

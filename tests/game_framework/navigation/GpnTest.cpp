@@ -236,6 +236,9 @@ TEST(GpnSceneContext, WorldRecordsBoundsAndDebugFlags)
     EXPECT_EQ(context.GetBounds().m_v3Max, qCVec3(1000.0f, 1.0f, 1000.0f));
     context.AddBodyWorld();
     EXPECT_EQ(flags.m_labels[qCGpnSceneContext::kBodyId], "Kept") << "a labelled flag is left alone";
+    qIPartitioning* water = context.AddGpnLayer(0x77, "Water", nullptr, 0, nullptr);
+    EXPECT_EQ(flags.m_labels[0x77], "GPN - Water");
+    EXPECT_EQ(context.GetPartitioning(0x77), water);
     EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 0), "Hero");
     EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 4), "Sprintable");
     EXPECT_STREQ(context.GetFlagName(qCGpnSceneContext::kBodyId, 5), "") << "past the names";
@@ -249,8 +252,8 @@ TEST(GpnSceneContext, WorldRecordsBoundsAndDebugFlags)
 
     // Worlds are rebalanced in ascending signed id order; records stay in order of addition.
     context.AddWorld(0x90000000u, "Negative", 0, nullptr);
-    ASSERT_EQ(context.GetWorldInfos().GetCount(), 4u);
-    EXPECT_STREQ(context.GetWorldInfos()[3].m_pName, "Negative");
+    ASSERT_EQ(context.GetWorldInfos().GetCount(), 5u);
+    EXPECT_STREQ(context.GetWorldInfos()[4].m_pName, "Negative");
     EXPECT_EQ(flags.m_labels[0x90000000u], "GPN - Negative");
 
     // The collision world takes its caller's class and cell size.

@@ -501,3 +501,28 @@ TEST(RenderViewPipeline, ReleaseDeletesAnAdoptedPipelineAndForgetsALentOne)
     lent.reset();
     EXPECT_TRUE(lentGone);
 }
+
+// Hash-id lists are found by their id; deleting their ids empties them and frees their storage, and
+// the pipeline frees what is left (the leak check sees the rest).
+TEST(RenderPipelineHashIdLists, FoundByIdAndEmptiedWithTheirStorage)
+{
+    qCRenderPipeline pipeline;
+    qSHashIdList* lights = pipeline.AddHashIdList(3, "Lights"_qs);
+    qSHashIdList* fog = pipeline.AddHashIdList(9, "Fog"_qs);
+    lights->m_vpHashIds.Append(new qCHashId(qCTString<>("l_Omni")));
+    lights->m_vpHashIds.Append(new qCHashId(qCTString<>("l_Spot")));
+    fog->m_vpHashIds.Append(new qCHashId(qCTString<>("s_FogRange")));
+    EXPECT_EQ(pipeline.FindHashIdList(9), fog);
+    EXPECT_EQ(pipeline.FindHashIdList(3), lights);
+    EXPECT_EQ(pipeline.FindHashIdList(4), nullptr);
+    EXPECT_STREQ(lights->m_sName.CStr(), "Lights");
+
+    pipeline._DeleteHashIdList();
+    ASSERT_EQ(pipeline.GetHashIdLists().GetCount(), 2u);
+    for (const qSHashIdList* list : pipeline.GetHashIdLists())
+    {
+        EXPECT_EQ(list->m_vpHashIds.GetCount(), 0u);
+        EXPECT_EQ(list->m_vpHashIds.GetCapacity(), 0u);
+    }
+    fog->m_vpHashIds.Append(new qCHashId(qCTString<>("s_FogColor")));
+}

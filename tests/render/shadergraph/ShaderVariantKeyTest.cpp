@@ -14,7 +14,7 @@ namespace
 std::vector<std::string> Defines(u64 key)
 {
     qCTVector<qCTString<qChar>> out;
-    BuildShaderVariantDefines(key, out);
+    GetVariantDefines(key, out);
     std::vector<std::string> list;
     for (const qCTString<qChar>& define : out)
         list.emplace_back(define.CStr(), define.GetLength());
@@ -137,7 +137,7 @@ TEST(ShaderVariantKey, DefinesListTheSetFlagsInCompilerOrderThenTheValues)
     // Appends: the list given is kept.
     qCTVector<qCTString<qChar>> out;
     out.Append(qCTString<qChar>("-DO_GLSL=1"));
-    BuildShaderVariantDefines(0, out);
+    GetVariantDefines(0, out);
     EXPECT_EQ(out.GetCount(), 11u);
     EXPECT_STREQ(out[0].CStr(), "-DO_GLSL=1");
 }
