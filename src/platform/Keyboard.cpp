@@ -13,8 +13,11 @@ bool gScancodeDown[SDL_NUM_SCANCODES] = {};
 u8 gScancodeKey[SDL_NUM_SCANCODES] = {};
 bool gMouseDown[8] = {};
 // Presses not read yet: a key pressed and released within one slow frame still reads as down once,
-// so a short tap is never lost to the frame rate.
-bool gUnreadPress[kPlatformVirtualKeyCount] = {};
+// so a short tap is never lost to the frame rate, and two taps within one frame read as two
+// presses, an up read between them.
+u8 gUnreadPresses[kPlatformVirtualKeyCount] = {};
+// What the last read of each key answered.
+bool gReadDown[kPlatformVirtualKeyCount] = {};
 
 u32 MouseVirtualKey(u32 button)
 {
@@ -35,8 +38,9 @@ void Change(u32 key, bool down)
         return;
     if (down)
     {
-        ++gDownCount[key];
-        gUnreadPress[key] = true;
+        // The other side of a held Shift, Ctrl or Alt presses nothing new.
+        if (gDownCount[key]++ == 0 && gUnreadPresses[key] < 255)
+            ++gUnreadPresses[key];
     }
     else if (gDownCount[key])
         --gDownCount[key];
@@ -96,8 +100,18 @@ bool IsPlatformKeyDown(u32 virtualKey)
 {
     if (virtualKey >= kPlatformVirtualKeyCount)
         return false;
-    const bool down = gDownCount[virtualKey] != 0 || gUnreadPress[virtualKey];
-    gUnreadPress[virtualKey] = false;
+    bool down;
+    if (gUnreadPresses[virtualKey] == 0)
+        down = gDownCount[virtualKey] != 0;
+    else if (gReadDown[virtualKey])
+        // A new press of a key last read down: it reads up once first, so that it counts.
+        down = false;
+    else
+    {
+        --gUnreadPresses[virtualKey];
+        down = true;
+    }
+    gReadDown[virtualKey] = down;
     return down;
 }
 
@@ -107,7 +121,8 @@ void ReleasePlatformKeys()
     std::memset(gScancodeDown, 0, sizeof(gScancodeDown));
     std::memset(gScancodeKey, 0, sizeof(gScancodeKey));
     std::memset(gMouseDown, 0, sizeof(gMouseDown));
-    std::memset(gUnreadPress, 0, sizeof(gUnreadPress));
+    std::memset(gUnreadPresses, 0, sizeof(gUnreadPresses));
+    std::memset(gReadDown, 0, sizeof(gReadDown));
 }
 
 void RecordPlatformScancode(i32 scancode, bool down)

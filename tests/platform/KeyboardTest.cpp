@@ -36,7 +36,7 @@ TEST(PlatformKeyboard, ScancodesBecomeVirtualKeysAndBothSidesHoldOneKey)
     EXPECT_FALSE(IsPlatformKeyDown(1000));
 }
 
-TEST(PlatformKeyboard, ATapBetweenTwoReadsReadsDownOnce)
+TEST(PlatformKeyboard, EachTapBetweenTwoReadsReadsDownOnce)
 {
     // A slow frame can see a key go down and up before the input module reads it: the press still
     // counts, once.
@@ -52,6 +52,34 @@ TEST(PlatformKeyboard, ATapBetweenTwoReadsReadsDownOnce)
     EXPECT_TRUE(IsPlatformKeyDown(37));
     RecordPlatformScancode(80, false);
     EXPECT_FALSE(IsPlatformKeyDown(37));
+
+    // Two taps within one frame read as two presses with an up between them, and so does a release
+    // and a new press of a held key; the other side of a held Ctrl is no new press.
+    RecordPlatformScancode(80, true);
+    RecordPlatformScancode(80, false);
+    RecordPlatformScancode(80, true);
+    RecordPlatformScancode(80, false);
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+    RecordPlatformScancode(80, true);
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    RecordPlatformScancode(80, false);
+    RecordPlatformScancode(80, true);
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    EXPECT_TRUE(IsPlatformKeyDown(37));
+    RecordPlatformScancode(80, false);
+    EXPECT_FALSE(IsPlatformKeyDown(37));
+    RecordPlatformScancode(224, true);
+    EXPECT_TRUE(IsPlatformKeyDown(17));
+    RecordPlatformScancode(228, true);
+    RecordPlatformScancode(224, false);
+    EXPECT_TRUE(IsPlatformKeyDown(17));
+    RecordPlatformScancode(228, false);
+    EXPECT_FALSE(IsPlatformKeyDown(17));
+    EXPECT_FALSE(IsPlatformKeyDown(17));
 
     // Losing the focus forgets an unread tap as well.
     RecordPlatformMouseButton(1, true);

@@ -198,13 +198,14 @@ void AddTemplates(qC2dElementDesc& hudRoot)
     const char* names[3] = {"0_LIFE", "1_LIFE", "2_LIFE"};
     for (u32 i = 0; i < 3; ++i)
         AddPicture(*heart, names[i], 0.5f, 0.5f, 1.0f, 1.0f, files[i]);
-    // One quest-hint marker: its type's icon, the arrow turned towards the hint and the icon
-    // beside it, built into "QUEST_HINT_FRAME" per hint.
+    // One quest-hint marker: the arrow turned towards the hint and the icon beside it, which shows
+    // the type's picture, built into "QUEST_HINT_FRAME" per hint. The type's picture moves with the
+    // icon: left where the template stands it sat in the middle of the screen.
     qC2dElementDesc* hint = Add(hudRoot, "QUEST_HINT_TEMPLATE", 0.5f, 0.5f, 0.0f, 0.08f);
     hint->m_bVisible = false;
-    AddPicture(*hint, "QUEST_HINT_ICON", 0.5f, 0.5f, 1.0f, 1.0f, "SampleIcon.png");
     AddPicture(*hint, "HINT_ARROW", 0.5f, 0.5f, 1.0f, 1.0f, "SampleIcon.png");
-    AddPicture(*hint, "HINT_ICON", 0.5f, 0.5f, 0.6f, 0.6f, "SampleIcon.png");
+    qC2dPictureDesc* icon = AddPicture(*hint, "HINT_ICON", 0.5f, 0.5f, 0.6f, 0.6f, "SampleIcon.png");
+    AddPicture(*icon, "QUEST_HINT_ICON", 0.5f, 0.5f, 1.0f, 1.0f, "SampleIcon.png");
 }
 
 bool WriteHud(const std::filesystem::path& root)

@@ -260,9 +260,13 @@ void qCTkSaveMenuGs::Next()
 {
     if (m_uSelectedView + 1 < kViewCount)
     {
+        // The zone's move may select the slot already (its button hovered by the focus): one press
+        // moves one slot.
+        const u32 next = m_uSelectedView + 1;
         if (m_pZone && m_pZone->CanMoveRight())
             m_pZone->MoveRight();
-        Select(m_uSelectedView + 1);
+        if (m_uSelectedView != next)
+            Select(next);
     }
 }
 
@@ -270,9 +274,11 @@ void qCTkSaveMenuGs::Previous()
 {
     if (m_uSelectedView > 0)
     {
+        const u32 previous = m_uSelectedView - 1;
         if (m_pZone && m_pZone->CanMoveLeft())
             m_pZone->MoveLeft();
-        Select(m_uSelectedView - 1);
+        if (m_uSelectedView != previous)
+            Select(previous);
     }
 }
 

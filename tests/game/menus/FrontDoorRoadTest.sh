@@ -9,7 +9,9 @@
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.4", about two frames a second), 320 x 240: one Down tap
-#   moves the title menu by one row, and six taps (Down and Up in turn) give six moves.
+#   moves the title menu by one row, six taps (Down and Up in turn) give six moves, so do three
+#   quick taps of Down and three of Up (several in one frame), and one Right tap moves the save
+#   slots from slot 1 to slot 2.
 # (The screenshot key passes the engagement as any key does: the title menu is the first picture.)
 # The pictures are kept on failure.
 #
@@ -117,6 +119,28 @@ if [ "$Q_ROAD_SIZE" = slow ]; then
     done
     wait_game_time 1
     [ "$(moves)" -eq $((before + 6)) ] || fail "six taps moved the title menu $(($(moves) - before)) times"
+    # Three taps of one key within about a frame are three presses: from Load down to Quit and back.
+    before=$(moves)
+    for key in Down Up; do
+        focus_window
+        xdotool key --delay 80 "$key" "$key" "$key"
+        wait_game_time 4
+    done
+    [ "$(moves)" -eq $((before + 6)) ] || fail "six quick taps moved the title menu $(($(moves) - before)) times"
+    # The save slots: one Right tap moves from slot 1 to slot 2, no further. (The taps ended on
+    # Load: one Up goes back to New game.)
+    hold_key_for Up 0.1
+    wait_game_time 2
+    [ "$(grep "Main menu: row .* selected" "$out" | tail -1)" = "INFO     Main menu: row MAIN_BT_NEW selected" ] ||
+        fail "Up did not select New game again"
+    hold_key_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
+    wait_game_time 1
+    hold_key_for Right 0.1
+    wait_game_time 2
+    slots=$(grep "Save menu: slot . selected" "$out" | tr '\n' ' ')
+    [ "$(grep "Save menu: slot . selected" "$out" | tail -1)" = "INFO     Save menu: slot 2 selected" ] &&
+        [ "$(grep -c "Save menu: slot . selected" "$out")" -eq 2 ] ||
+        fail "one Right tap did not move the save slots from 1 to 2 ($slots)"
     grep -q "ERROR" "$out" && fail "errors were logged"
     finish
     exit 0

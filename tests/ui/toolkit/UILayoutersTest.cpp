@@ -134,6 +134,25 @@ TEST_F(RowFixture, NullLayouterFollowsAnchorsOnly)
     EXPECT_EQ(loose->m_iWidth, 20);
 }
 
+// A root not yet resized lays out again and again (its children's layout requests go up to it):
+// a child that fills it and follows it keeps its size, then takes the root's new size exactly.
+TEST(NullLayouter, AnUnresizedRootLaidOutAgainLeavesAFollowingChildAlone)
+{
+    qCUIManager manager;
+    qCUIWindow root;
+    root.SetMargins(0, 0, 0, 0);
+    root.SetLayouter(&qCUILayouterNull::Instance());
+    qCUIWindow* filling = root.AddWindow();
+    filling->FillParent(true);
+    for (int i = 0; i < 4; ++i)
+        root.Layout(true);
+    EXPECT_EQ(filling->m_iWidth, 5);
+    EXPECT_EQ(filling->m_iHeight, 5);
+    root.SetSize(640, 480);
+    EXPECT_EQ(filling->m_iWidth, 640);
+    EXPECT_EQ(filling->m_iHeight, 480);
+}
+
 // Described screens may place windows near the ends of the pixel range: the anchored moves stop
 // at the range instead of overflowing.
 TEST_F(RowFixture, NullLayouterMovesNearThePixelRangeEndsWithoutOverflow)
