@@ -277,6 +277,29 @@ void ClosePlatformFileWhole(int handle)
         ::close(handle);
 }
 
+bool ReadPlatformFileBytes(const char* path, std::vector<u8>& out)
+{
+    out.clear();
+    u64 size = 0;
+    const int handle = OpenPlatformFileWhole(path, size);
+    if (handle < 0)
+        return false;
+    bool ok = size < (u64(1) << 32);
+    if (ok)
+    {
+        out.resize(size_t(size));
+        ok = ReadPlatformFileWhole(handle, out.data(), size);
+    }
+    const int error = ok ? 0 : size >= (u64(1) << 32) ? EFBIG : (errno ? errno : EIO);
+    ClosePlatformFileWhole(handle);
+    if (!ok)
+    {
+        out.clear();
+        errno = error;
+    }
+    return ok;
+}
+
 bool DeletePlatformFile(const char* path)
 {
     return ValidPath(path) && ::unlink(path) == 0;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -89,6 +90,9 @@ int OpenPlatformFileWhole(const char* path, u64& outSize);
 // before them or a read fails.
 bool ReadPlatformFileWhole(int handle, void* data, u64 size);
 void ClosePlatformFileWhole(int handle);
+// The whole of a regular file into out, through the reader above (a folder or FIFO is refused at
+// once); false with errno saying why.
+bool ReadPlatformFileBytes(const char* path, std::vector<u8>& out);
 // Removes a file or a link (not what it points at).
 bool DeletePlatformFile(const char* path);
 // Copies a regular file with its permission bits and its access and modification times. The copy

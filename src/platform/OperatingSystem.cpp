@@ -1,8 +1,9 @@
 #include "platform/OperatingSystem.h"
 
+#include "platform/FileSystem.h"
+
 #include <sys/utsname.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace
@@ -31,12 +32,10 @@ std::string Unquote(const std::string& value)
 
 std::string ReadFile(const char* path)
 {
-    std::ifstream file(path);
-    if (!file)
+    std::vector<u8> bytes;
+    if (!ReadPlatformFileBytes(path, bytes))
         return std::string();
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return std::string(bytes.begin(), bytes.end());
 }
 } // namespace
 

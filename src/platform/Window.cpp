@@ -4,6 +4,7 @@
 
 #include "platform/Display.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/PngImage.h"
 #include "platform/Splash.h"
 #include "platform/X11Connection.h"
@@ -13,9 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1098,23 +1098,29 @@ bool SetPlatformWindowIconFile(qSPlatformWindow* window, const char* path, bool 
 {
     if (!window || !path)
         return false;
+    // Through the one file reader: a folder or a FIFO in the icon's place is refused at once.
+    std::vector<u8> bytes;
+    if (!ReadPlatformFileBytes(path, bytes))
+    {
+        gError = errno == kPlatformNotRegularError ? "not a regular file" : std::strerror(errno);
+        return false;
+    }
     SDL_Surface* icon = nullptr;
     std::vector<u8> pixels;
     if (icoFile)
     {
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<u8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         u32 width = 0;
         u32 height = 0;
-        if (!file.good() && !file.eof())
-            return false;
         if (!DecodeIcoRgba8(bytes.data(), bytes.size(), pixels, width, height))
+        {
+            gError = "not an icon file";
             return false;
+        }
         icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(width), int(height), 32, int(width * 4),
                                                   SDL_PIXELFORMAT_RGBA32);
     }
     else
-        icon = SDL_LoadBMP(path);
+        icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!icon)
     {
         gError = SDL_GetError();

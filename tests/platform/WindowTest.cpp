@@ -4,7 +4,10 @@
 #include "platform/PngImage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -309,6 +312,19 @@ TEST(PlatformIcon, IconFilesGiveTheirLargestImageTopRowFirst)
     EXPECT_TRUE(SetPlatformWindowIconFile(window, path.c_str(), true));
     EXPECT_FALSE(SetPlatformWindowIconFile(window, (path + ".missing").c_str(), true));
     EXPECT_FALSE(SetPlatformWindowIconFile(window, (path + ".missing").c_str(), false));
+    // A folder or a FIFO in the icon's place is refused at once, saying why.
+    const std::string folder = testing::TempDir() + "/folder.ico", pipe = testing::TempDir() + "/pipe.ico";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (bool ico : {true, false})
+    {
+        EXPECT_FALSE(SetPlatformWindowIconFile(window, folder.c_str(), ico));
+        EXPECT_STREQ(GetPlatformWindowError(), std::strerror(EISDIR));
+        EXPECT_FALSE(SetPlatformWindowIconFile(window, pipe.c_str(), ico));
+        EXPECT_STREQ(GetPlatformWindowError(), "not a regular file");
+    }
+    rmdir(folder.c_str());
+    std::remove(pipe.c_str());
     std::remove(path.c_str());
     DestroyPlatformWindow(window);
 }

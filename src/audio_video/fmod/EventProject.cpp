@@ -3,11 +3,13 @@
 #include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/files/File.h"
+#include "platform/FileSystem.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
 #include "resources/ResourceDatabase.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -187,9 +189,14 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
     if (std::find(GetLiveProjects().begin(), GetLiveProjects().end(), this) == GetLiveProjects().end())
         GetLiveProjects().push_back(this);
     FILE* handle = nullptr;
-    if (!FileExists(path) || !OpenFile(handle, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
+    if (!OpenFile(handle, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
     {
-        qLogError("Bank set \"%s\" cannot be opened", file.c_str());
+        const int error = errno;
+        qLogError("Bank set \"%s\" cannot be opened: %s", file.c_str(),
+                  error == ENOENT || error == ENOTDIR ? "not found"
+                  : error == EISDIR                   ? "it is a folder"
+                  : error == kPlatformNotRegularError ? "not a regular file"
+                                                      : std::strerror(error));
         return false;
     }
     std::string line;
@@ -201,6 +208,7 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
     }
     m_sPath = file;
     const std::string code = CurrentLanguageCode();
+    u32 listed = 0;
     while (ReadLine(handle, line))
     {
         if (line.rfind("LOCSYMBOL=", 0) == 0)
@@ -213,10 +221,19 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
         else if (line.rfind("B=", 0) == 0)
         {
             const std::string bankPath = ResolveBankPath(file, line.substr(2), code);
+            ++listed;
             qStudio::BankHandle bank;
             // A bank that fails is skipped: its events are then not found.
-            if (!qCFModModule::CheckResult(studio->LoadBankFile(bankPath.c_str(), &bank)))
+            if (const qStudio::Result result = studio->LoadBankFile(bankPath.c_str(), &bank); result != qStudio::Result::Ok)
+            {
+                // Listed twice (or by another set): a note, the bank is there.
+                if (result == qStudio::Result::ErrAlreadyLoaded)
+                    qLogWarn("Bank set \"%s\": bank \"%s\" is loaded already", file.c_str(), bankPath.c_str());
+                else
+                    qLogError("Bank set \"%s\": bank \"%s\" is not loaded: %s", file.c_str(), bankPath.c_str(),
+                              qStudio::ErrorString(result));
                 continue;
+            }
             m_pStudio = studio;
             if (std::find(m_vBanks.begin(), m_vBanks.end(), bank) == m_vBanks.end())
                 m_vBanks.push_back(bank);
@@ -228,6 +245,8 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
         }
     }
     std::fclose(handle);
+    if (listed == 0)
+        qLogError("Bank set \"%s\" lists no bank: it is empty or cut short", file.c_str());
     return true;
 }
 

@@ -4,10 +4,9 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace qStudio
 {
@@ -154,11 +153,13 @@ Result DecodeSoundMemory(const u8* data, size_t size, DecodedSound& out)
 
 Result DecodeSoundFile(const char* path, DecodedSound& out)
 {
-    const std::string posix = ToPosixPath(qCFilePath(path));
-    std::ifstream file(posix, std::ios::binary);
-    if (!file)
-        return Result::ErrFileNotFound;
-    const std::vector<u8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Through the one file reader: a folder or a FIFO in the clip's place is refused, never waited on.
+    qCWholeFile file;
+    if (!file.Open(qCFilePath(path)))
+        return file.GetError() == ENOENT || file.GetError() == ENOTDIR ? Result::ErrFileNotFound : Result::ErrFileBad;
+    std::vector<u8> bytes(size_t(file.GetSize()));
+    if (!file.Read(bytes.data()))
+        return Result::ErrFileBad;
     return DecodeSoundMemory(bytes.data(), bytes.size(), out);
 }
 } // namespace qStudio

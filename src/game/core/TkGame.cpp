@@ -19,6 +19,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
+#include "resources/ResourceDatabase.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UIEngineHook.h"
@@ -169,8 +170,13 @@ void qCTkGame::StartPlay(const qSTime& time)
     else
     {
         qCFModModule* audio = qCFModModule::GetInstance();
+        // A read that failed said why; a file the resources do not hold was never read.
+        const bool listed = FindEntryForReference("Audio"_qs, "Bank\\Tiklins.bankset"_qs) != nullptr;
         qLogWarn("Game: sound bank set Audio\\Bank\\Tiklins.bankset is not loaded (%s): the game plays no sound",
-                 !audio ? "no audio module" : !audio->HasStudio() ? "no sound event system" : "see above");
+                 !audio                ? "no audio module"
+                 : !audio->HasStudio() ? "no sound event system"
+                 : !listed             ? "no such file among the resources: missing, or not a regular file"
+                                       : "see above");
     }
 }
 

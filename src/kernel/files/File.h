@@ -146,6 +146,9 @@ public:
 
     bool Open(const qCFilePath& path);
     bool IsOpen() const { return m_iHandle >= 0; }
+    // Why the last Open failed (an errno: ENOENT, EISDIR, kPlatformNotRegularError...); 0 after a
+    // success.
+    int GetError() const { return m_iError; }
     u64 GetSize() const { return m_uSize; }
     // The whole file into data (GetSize bytes), then closed; false for a short or failed read.
     bool Read(void* data);
@@ -154,6 +157,7 @@ public:
 private:
     int m_iHandle = -1;
     u64 m_uSize = 0;
+    int m_iError = 0;
 };
 // Keeps the source's modification time and mode. The copy is renamed into place at its end, so a
 // failed copy leaves an existing target as it was.

@@ -252,7 +252,10 @@ bool qCWholeFile::Open(const qCFilePath& path)
         if (c == '\\')
             c = '/';
     if (posix.empty())
+    {
+        m_iError = ENOENT;
         return false;
+    }
     // The path as given first: where it is found, the lookup without case would give it unchanged.
     m_iHandle = OpenPlatformFileWhole(posix.c_str(), m_uSize);
     if (m_iHandle < 0 && (errno == ENOENT || errno == ENOTDIR))
@@ -261,9 +264,10 @@ bool qCWholeFile::Open(const qCFilePath& path)
         if (resolved != posix)
             m_iHandle = OpenPlatformFileWhole(resolved.c_str(), m_uSize);
     }
+    m_iError = m_iHandle < 0 ? errno : 0;
     if (m_iHandle < 0)
     {
-        if (errno == kPlatformNotRegularError)
+        if (m_iError == kPlatformNotRegularError)
             qLogError("%.*s is not a regular file (a pipe, device or socket); it is not read", int(path.GetLength()),
                       path.GetData());
         m_uSize = 0;

@@ -80,13 +80,47 @@ TEST_F(EventProjectFixture, TheHeaderMustMatchExactlyAndBanksLoadOnceBesideTheSe
     EXPECT_EQ(project.GetBuses().size(), 1u);
     EXPECT_EQ(project.GetLocCode(), "EN");
     EXPECT_EQ(Path(project, "Sample/Tone440"), "Sample/Tone440");
-    EXPECT_TRUE(log.Contains("FMOD error : (", qSLogLevel::Warn));
+    EXPECT_TRUE(log.Contains({"Tiklins.bankset", "Missing.bank", "File not found"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains({"Tiklins.bankset", "Master.bank", "loaded already"}, qSLogLevel::Warn)) << log.Text();
 
     EXPECT_EQ(qCFModEventProject::ResolveBankPath("Data\\Audio\\Bank\\Set.bankset", "..\\Other/./Sub//x_[LOC].bank", "FR"),
               "Data\\Audio\\Other\\Sub\\x_FR.bank");
     qCTString<qChar> name("Audio\\Old.fev"_qs);
     qCFModEventProject::GetBankSetName(name);
     EXPECT_STREQ(name.GetData(), "Audio\\Old.bankset");
+}
+
+TEST_F(EventProjectFixture, FailingBanksAndBankSetsAreNamedWithWhy)
+{
+    Make("Audio/Bank/Zeroed.bank", std::string(256, '\0'));
+    const std::string folder = Make("Audio/Bank/Folder.bankset/keep", "");
+    const struct
+    {
+        const char* m_pName;
+        std::string m_sText;
+        bool m_bLoads;
+        const char* m_pFile; // the failing file, then why
+        const char* m_pWhy;
+    } cases[] = {
+        {"Zeroed.bankset", "[BANKSET]\nB=Zeroed.bank\n", true, "Zeroed.bank\"", "could not be read"},
+        {"Cut.bankset", "[BANKSET]\nLOCSYM", true, "Cut.bankset", "lists no bank"},
+        {"Nothing.bankset", std::string(256, '\0'), false, "Nothing.bankset", "[BANKSET]"},
+    };
+    for (const auto& c : cases)
+    {
+        CLogCapture log;
+        qCFModEventProject project;
+        const std::string path = Make(std::string("Audio/Bank/") + c.m_pName, c.m_sText);
+        EXPECT_EQ(project.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))), c.m_bLoads) << c.m_pName;
+        EXPECT_TRUE(log.Contains({c.m_pName, c.m_pFile, c.m_pWhy}, qSLogLevel::Error)) << log.Text();
+    }
+    CLogCapture log;
+    qCFModEventProject removed, aFolder;
+    EXPECT_FALSE(removed.LoadFile(qCTString<>(qCTStringRef<qChar>(EnginePath(m_sFolder + "/Audio/Bank/Gone.bankset").c_str()))));
+    EXPECT_TRUE(log.Contains({"Gone.bankset", "not found"}, qSLogLevel::Error)) << log.Text();
+    const std::string folderPath = folder.substr(0, folder.size() - 5);
+    EXPECT_FALSE(aFolder.LoadFile(qCTString<>(qCTStringRef<qChar>(folderPath.c_str()))));
+    EXPECT_TRUE(log.Contains({"Folder.bankset", "folder"}, qSLogLevel::Error)) << log.Text();
 }
 
 TEST_F(EventProjectFixture, LocalisedPathsTryTheLanguageThenEnglishThenThemselves)

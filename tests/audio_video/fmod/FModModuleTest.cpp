@@ -7,8 +7,10 @@
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <cmath>
 #include <string>
@@ -228,6 +230,16 @@ TEST_F(FModModuleFixture, APlainSoundPlaysEndsAndFreesItsChannelAndBadFilesAreNa
     const std::string path = Make("song.mp3", std::string("ID3\x03\0\0\0\0\0\0", 10));
     EXPECT_FALSE(m_oModule.LoadSound(mp3, qCTStringRef<qChar>(path.c_str())));
     EXPECT_TRUE(log.Contains({"song.mp3", "Unsupported sound format"}, qSLogLevel::Error)) << log.Text();
+    // A folder or a FIFO in a clip's place is refused at once, named, and nothing else changes.
+    std::filesystem::create_directories(m_sFolder + "/folder.ogg");
+    ASSERT_EQ(mkfifo((m_sFolder + "/pipe.ogg").c_str(), 0600), 0);
+    for (const char* name : {"folder.ogg", "pipe.ogg"})
+    {
+        qCSound special;
+        EXPECT_FALSE(m_oModule.LoadSound(special, qCTStringRef<qChar>(EnginePath(m_sFolder + "/" + name).c_str())));
+        EXPECT_TRUE(log.Contains({name, "could not be read"}, qSLogLevel::Error)) << log.Text();
+    }
+    EXPECT_EQ(m_oModule.GetChannelsPlaying(), 0);
     EXPECT_FALSE(qCFModModule::CheckResult(qStudio::Result::ErrInvalidHandle));
     EXPECT_TRUE(log.Contains("FMOD error : (6) Invalid handle", qSLogLevel::Warn)) << log.Text();
     m_oModule.UnloadSound(sound);
