@@ -29,6 +29,8 @@ void CJournalCpnt::OnActivate()
 void CJournalCpnt::OnDeactivate()
 {
     s_sJournal += Name() + "- ";
+    if (m_fnOnDeactivate)
+        m_fnOnDeactivate(this);
     if (IsPhaseRegistered(EntityPhase_Step))
         UnregisterStepUpdate(m_iStepPriority);
     if (IsPhaseRegistered(EntityPhase_Unscaled))

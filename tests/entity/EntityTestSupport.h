@@ -61,8 +61,9 @@ public:
     void UnscaledUpdate(const qSTime& time) override;
     std::string Name() const;
 
-    // Run from OnActivate when set.
+    // Run from OnActivate / OnDeactivate when set.
     std::function<void(CJournalCpnt*)> m_fnOnActivate;
+    std::function<void(CJournalCpnt*)> m_fnOnDeactivate;
     // Phase joined while active (-1: none).
     i32 m_iStepPriority = -1;
 };

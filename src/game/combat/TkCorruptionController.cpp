@@ -8,6 +8,7 @@
 #include "entity/EntityValue.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
+#include "game/player/TkCharacterController.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesManager.h"
 #include "game_framework/GameScene.h"
@@ -515,7 +516,10 @@ void qCTkEntityCpntCorruptionController::ClearZone()
     }
     if (m_pEventSender)
         m_pEventSender->Activate();
-    // The player's reaction to a cleared zone joins here once the character controller has one.
+    if (!outside)
+        if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity ? m_pEntity->GetScene() : nullptr))
+            if (qCTkEntityCpntCharacterController* player = scene->GetPlayer())
+                player->RequestReaction(true);
 }
 
 void qCTkEntityCpntCorruptionController::GenerateFlowerSpots()

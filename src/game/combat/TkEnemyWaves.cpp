@@ -276,7 +276,9 @@ void qCTkWave::Update(f32 dt)
         if (m_fHintTimer <= 0.0f)
             StartHints();
     }
-    if (!m_bFinished && m_vpAlive.IsEmpty() && m_bAllSpawned)
+    // An arena whose entity is being destroyed ends nothing: no follow-up starts on its way out.
+    const qCEntity* arena = m_pOwner->GetEntity();
+    if (!m_bFinished && m_vpAlive.IsEmpty() && m_bAllSpawned && !(arena && arena->IsDeactivatingAll()))
         End();
 }
 

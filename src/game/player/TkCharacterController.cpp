@@ -1609,3 +1609,10 @@ void qCTkEntityCpntCharacterController::SlideStuck()
         RequestRespawnWithFade();
     m_bSlideStuckEnded = true;
 }
+
+void qCTkEntityCpntCharacterController::RequestReaction(bool on)
+{
+    m_bReactionRequested = on;
+    if (on)
+        m_fReactionRequestTime = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime() : 0.0f;
+}

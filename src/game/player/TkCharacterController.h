@@ -536,8 +536,15 @@ public:
     void SetIvyDirection(const qCVec3& direction) { m_v3IvyDirection = direction; }
     const qCVec3& GetIvyDirection() const { return m_v3IvyDirection; }
     u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
+    // A reaction asked of the player (a cleared corruption zone): the request flag and, when set,
+    // the scene time it was asked at.
+    void RequestReaction(bool on);
+    bool IsReactionRequested() const { return m_bReactionRequested; }
+    f32 GetReactionRequestTime() const { return m_fReactionRequestTime; }
     qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
 
+    bool m_bReactionRequested = false;
+    f32 m_fReactionRequestTime = -1.0f;
     // Scene time of the last frame on walkable ground; the lowest float until then.
     f32 m_fLastWalkableGroundTime = -3.4028235e38f;
     // Set while the airborne sequence since the last jump is a plain jump followed by a fall.

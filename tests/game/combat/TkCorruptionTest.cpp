@@ -10,6 +10,8 @@
 #include "entity/EntityCpntState.h"
 #include "entity/EntityTestSupport.h"
 #include "game/combat/TkCorruption.h"
+#include "game/core/TkGameScene.h"
+#include "game/player/TkCharacterController.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
@@ -137,7 +139,7 @@ protected:
         m_oHost.m_aoSchedulers[EntityPhase_PostUpdate].Update(m_oTime);
     }
 
-    qCGameScene m_oScene;
+    qCTkGameScene m_oScene;
     CTkPlayerHost m_oHost;
     qSTime m_oTime;
     qCTkCorruptionSceneContext* m_pContext = nullptr;
@@ -216,12 +218,25 @@ TEST_F(TkCorruptionTest, CleansingClearsTheZoneOnce)
         (i == 0 ? smallSpawner : flowerSpawner)->m_vpSpawnedEntities.Append(flower->GetEntity());
     }
 
+    // The scene's player, far from the zone: asked for its reaction when the zone clears.
+    qCTkEntityCpntCharacterControllerSettings playerSettings;
+    TkName(playerSettings, "player");
+    auto* player = static_cast<qCTkEntityCpntCharacterController*>(
+        Make({&playerSettings}, qCVec3(40.0f, 0.0f, 0.0f))->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ASSERT_NE(player, nullptr);
+    m_oScene.RegisterPlayer(player);
+    m_oHost.m_fSceneTime = 12.5f;
+
     Cleanse(elements[0]);
     Cleanse(elements[1]);
     EXPECT_FALSE(controller->IsCleared());
     EXPECT_EQ(controller->CountCleansed(), 2u);
+    EXPECT_FALSE(player->IsReactionRequested());
     Cleanse(elements[2]);
     EXPECT_TRUE(controller->IsCleared());
+    EXPECT_TRUE(player->IsReactionRequested());
+    EXPECT_EQ(player->GetReactionRequestTime(), 12.5f);
+    m_oScene.UnregisterPlayer(player);
     EXPECT_TRUE(Data()->m_bCleared);
     EXPECT_TRUE(Part(listener, "cleared")->IsActive());
     EXPECT_TRUE(Part(listener, "counted")->IsActive());
@@ -252,6 +267,8 @@ TEST_F(TkCorruptionTest, CleansingClearsTheZoneOnce)
     lateListener->Activate();
     EXPECT_EQ(log.Joined(), "0 1 0");
     EXPECT_TRUE(Part(lateListener, "counted")->IsActive());
+    // The entities go while the logs they publish to still exist.
+    m_vpEntities.clear();
 }
 
 TEST_F(TkCorruptionTest, MinimumCountAndMissingCleansedState)

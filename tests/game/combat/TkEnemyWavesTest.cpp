@@ -173,6 +173,28 @@ TEST_F(TkEnemyWavesTest, KindsWithoutHitPointsOrSettingsStillEnd)
     EXPECT_EQ(Wave(1).m_iGone, 0);
 }
 
+TEST_F(TkEnemyWavesTest, AnArenaBeingDestroyedEndsNoWave)
+{
+    // Kinds without hit points: the wave ends in its own update once all are spawned; here that
+    // update runs while the arena's entity goes.
+    AddArena(false);
+    AddWave(1, "level:Enemy", "w0");
+    StartArena();
+    const u32 id = CJournalCpntSettings("all").m_oName.GetId();
+    auto* all = static_cast<CJournalCpnt*>(m_pArena->GetEntity()->FindCpnt(CJournalCpnt::GetStaticMetaClass(), &id));
+    ASSERT_NE(all, nullptr);
+    all->Activate();
+    CJournalCpnt::s_sJournal.clear();
+    all->m_fnOnDeactivate = [this](CJournalCpnt*) {
+        for (int i = 0; i < 3; ++i)
+            m_pWave->PreUpdate(qSTime{0.1f, 1.0f});
+    };
+    m_pArena->GetEntity()->RequestDespawn(true);
+    EXPECT_EQ(CJournalCpnt::s_sJournal.find("w0+"), std::string::npos) << CJournalCpnt::s_sJournal;
+    EXPECT_EQ(m_pWave->GetCurrent(), 0);
+    EXPECT_FALSE(Wave(0).m_bFinished);
+}
+
 TEST_F(TkEnemyWavesTest, HintMarkersFollowTheEnemiesLeftAfterTheIdleDelay)
 {
     AddArena();

@@ -3,6 +3,9 @@
 // the menu shows it and the next start keeps it once any setting is saved.
 #include "game/core/TkGameSceneTestSupport.h"
 
+#include "game/core/TkInputSceneContext.h"
+#include "kernel/system/LogTestSupport.h"
+
 #include "app/EngineSettings.h"
 #include "app/EngineTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -12,6 +15,8 @@
 #include "kernel/text/Language.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace TkSettingsAtStartTest
 {
@@ -81,5 +86,34 @@ TEST_F(TkSettingsAtStart, ASavedProfileIsInEffectWhole)
     EXPECT_FALSE(GetFrameSettings().m_bVSync);
     Scene().StopGame();
     GetFrameSettings().m_bVSync = true;
+}
+} // namespace TkSettingsAtStartTest
+
+namespace TkSettingsAtStartTest
+{
+// Pads coming or going: the binding listeners hear every action and the input context binds its
+// keys again. The menu music stops through the profile, the scene without it saying so.
+TEST_F(TkSettingsAtStart, DeviceChangesRebindAndTheMenuMusicStops)
+{
+    struct SHeard
+    {
+        std::vector<u32> m_vActions;
+        u32 m_uRebinds = 0;
+        void OnAction(u32 action) { m_vActions.push_back(action); }
+        void OnRebind(bool) { ++m_uRebinds; }
+    } heard;
+    Profile().m_vListeners.ConnectMember<&SHeard::OnAction>(&heard);
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    input->GetRebindListeners().ConnectMember<&SHeard::OnRebind>(&heard);
+    Profile().OnInputDevicesChanged();
+    EXPECT_EQ(heard.m_vActions, std::vector<u32>{qCTkSettingsProfile::kAllActions});
+    EXPECT_EQ(heard.m_uRebinds, 1u);
+    input->GetRebindListeners().RemoveMember<&SHeard::OnRebind>(&heard);
+    Profile().m_vListeners.RemoveMember<&SHeard::OnAction>(&heard);
+
+    CLogCapture log;
+    Profile().StopMainMenuSounds();
+    EXPECT_TRUE(log.Contains("Music: sound object \"MAINMENU\" stopped (not in the scene)")) << log.Text();
 }
 } // namespace TkSettingsAtStartTest

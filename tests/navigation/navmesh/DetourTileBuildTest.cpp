@@ -242,18 +242,31 @@ public:
     i32 m_iRequests = 0;
 };
 
-TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
+// The mesh's 2 x 2 grid over that floor, every tile attached and built.
+struct SFloorGrid
 {
     SMesh m;
     CFloorBuilder builder;
-    m.mesh.m_pTriangleBuilder = &builder;
     qCDetourMeshTile tiles[4];
-    for (i32 i = 0; i < 4; ++i)
+    SFloorGrid()
     {
-        tiles[i].SetCoordinates(i % 2, i / 2);
-        ASSERT_TRUE(m.mesh.AttachTile(tiles[i]));
+        m.mesh.m_pTriangleBuilder = &builder;
+        for (i32 i = 0; i < 4; ++i)
+        {
+            tiles[i].SetCoordinates(i % 2, i / 2);
+            EXPECT_TRUE(m.mesh.AttachTile(tiles[i]));
+        }
+        m.mesh.BuildAllTiles();
     }
-    m.mesh.BuildAllTiles();
+    ~SFloorGrid() { m.mesh.m_pTriangleBuilder = nullptr; }
+};
+
+TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
+{
+    SFloorGrid grid;
+    SMesh& m = grid.m;
+    CFloorBuilder& builder = grid.builder;
+    qCDetourMeshTile (&tiles)[4] = grid.tiles;
     EXPECT_EQ(builder.m_iRequests, 4);
     EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
     EXPECT_EQ(m.mesh.m_iBuiltTileCount, 4);
@@ -269,7 +282,6 @@ TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
     EXPECT_FALSE(tiles[3].m_bBuilt);
     EXPECT_EQ(m.mesh.RebuildTiles(list), 1) << "an unbuilt one is built and added";
     EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
-    m.mesh.m_pTriangleBuilder = nullptr;
 }
 
 bool HasPolyAt(const qCDetourNavMeshByTiles& mesh, f32 x, f32 z)
@@ -281,16 +293,10 @@ bool HasPolyAt(const qCDetourNavMeshByTiles& mesh, f32 x, f32 z)
 
 TEST(DetourTileBuild, NewBoundsOrPositionRebuildEveryTile)
 {
-    SMesh m;
-    CFloorBuilder builder;
-    m.mesh.m_pTriangleBuilder = &builder;
-    qCDetourMeshTile tiles[4];
-    for (i32 i = 0; i < 4; ++i)
-    {
-        tiles[i].SetCoordinates(i % 2, i / 2);
-        ASSERT_TRUE(m.mesh.AttachTile(tiles[i]));
-    }
-    m.mesh.BuildAllTiles();
+    SFloorGrid grid;
+    SMesh& m = grid.m;
+    CFloorBuilder& builder = grid.builder;
+    qCDetourMeshTile (&tiles)[4] = grid.tiles;
     ASSERT_EQ(m.mesh.m_iTilesInDetourCount, 4);
 
     // The same box or place again: every tile is built anew, none is lost.
@@ -322,7 +328,6 @@ TEST(DetourTileBuild, NewBoundsOrPositionRebuildEveryTile)
     EXPECT_EQ(m.mesh.m_oLocalBounds.m_v3Max, qCVec3(24.0f, 6.0f, 16.0f));
     EXPECT_EQ(m.mesh.m_iTilesX, 2);
     EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
-    m.mesh.m_pTriangleBuilder = nullptr;
 }
 
 TEST(DetourTileBuild, AFreshMeshMakesItsGridWhenItsBoundsAreSet)
