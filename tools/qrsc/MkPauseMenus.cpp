@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 using qFnWriteMenuScreen = bool (*)(const std::filesystem::path&, const char*, const char*,
                                     const std::function<void(qC2dElementDesc&)>&);
@@ -101,8 +102,14 @@ void FillPausePage(qC2dElementDesc& page)
             ++row;
         if (!b[1])
         {
-            button->AddChild(Text("LABEL_JOIN", "PAUSE_Join", 0.1f, 0.1f, 0.85f, 0.8f));
-            button->AddChild(Text("LABEL_QUIT", "PAUSE_Leave", 0.1f, 0.1f, 0.85f, 0.8f));
+            // The join and leave labels in the rows' text colour, readable on the light row.
+            for (const auto& [labelName, labelId] :
+                 {std::pair{"LABEL_JOIN", "PAUSE_Join"}, std::pair{"LABEL_QUIT", "PAUSE_Leave"}})
+            {
+                qC2dLabelDesc* label = Text(labelName, labelId, 0.1f, 0.1f, 0.85f, 0.8f);
+                label->m_oStyle.m_cColor = kRowTextColour;
+                button->AddChild(label);
+            }
         }
         buttons->AddChild(button);
     }
