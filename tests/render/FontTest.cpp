@@ -355,13 +355,14 @@ protected:
 TEST_F(SampleFontTest, SystemFontLoadsWithItsPageAndStandsInForMissingFonts)
 {
     // Each glyph sits in a cell of its own with a clear border: 16-pixel cells (4 clear) on the
-    // system font's 256 x 96 page, 64-pixel cells (16 clear) on the menu font's 1024 x 384 one.
+    // system font's 256 x 96 page, 64-pixel cells (16 clear) on the menu font's 1024 x 384 one, whose
+    // glyph boxes start at their first inked column (4 pixels in).
     const struct
     {
         const char* m_pFile;
-        u32 m_uLineHeight, m_uPageWidth, m_uPitch, m_uBorder, m_uGlyph;
+        u32 m_uLineHeight, m_uPageWidth, m_uPitch, m_uLeft, m_uGlyph;
         f32 m_fAdvance;
-    } fonts[] = {{"SystemFont.fnt", 10, 256, 16, 4, 8, 8.0f}, {"MenuFont.fnt", 40, 1024, 64, 16, 32, 24.0f}};
+    } fonts[] = {{"SystemFont.fnt", 10, 256, 16, 4, 8, 8.0f}, {"MenuFont.fnt", 40, 1024, 64, 20, 32, 24.0f}};
     for (const auto& f : fonts)
     {
         SCOPED_TRACE(f.m_pFile);
@@ -380,9 +381,10 @@ TEST_F(SampleFontTest, SystemFontLoadsWithItsPageAndStandsInForMissingFonts)
         const qSGlyph* a = font->FindGlyph('A');
         ASSERT_NE(a, nullptr);
         // 'A' is glyph 33: column 1, row 2.
-        EXPECT_FLOAT_EQ(a->m_fUMin, f32(f.m_uPitch + f.m_uBorder) / f32(f.m_uPageWidth));
-        EXPECT_FLOAT_EQ(a->m_fVMax, f32(2 * f.m_uPitch + f.m_uBorder + f.m_uGlyph) / f32(6 * f.m_uPitch));
+        EXPECT_FLOAT_EQ(a->m_fUMin, f32(f.m_uPitch + f.m_uLeft) / f32(f.m_uPageWidth));
+        EXPECT_FLOAT_EQ(a->m_fVMax, f32(3 * f.m_uPitch - (f.m_uPitch - f.m_uGlyph) / 2) / f32(6 * f.m_uPitch));
         EXPECT_EQ(a->m_fXAdvance, f.m_fAdvance);
+        EXPECT_EQ(a->m_fWidth, f.m_fAdvance);
     }
 
     CLogCapture log;

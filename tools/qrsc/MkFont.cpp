@@ -27,7 +27,7 @@ constexpr u32 kBase = 7;
 
 // A font drawn from the table: each table pixel becomes factor x factor page pixels, and each glyph
 // box is surrounded by border clear pixels (a multiple of 4 keeps the first mips clean). A tight
-// font starts its pen at the glyphs' first inked column and advances six columns, not eight.
+// font's glyphs are the six columns from their first inked one, not all eight.
 struct SFontKind
 {
     const char* m_pName;
@@ -211,12 +211,14 @@ void MakeFontData(const SFontKind& font, qSFontData& data)
     {
         data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
         qSGlyph& glyph = *data.m_vGlyphs.AppendDefault();
-        glyph.m_fX = f32(((code - kFirst) % kColumns) * font.Pitch() + font.m_uBorder);
+        // A tight glyph's box is its six columns from the first inked one: box and advance agree,
+        // so measuring, wrapping and drawing see the same width.
+        const u32 skipped = font.m_bTight ? font.m_uFactor : 0;
+        glyph.m_fX = f32(((code - kFirst) % kColumns) * font.Pitch() + font.m_uBorder + skipped);
         glyph.m_fY = f32(((code - kFirst) / kColumns) * font.Pitch() + font.m_uBorder);
-        glyph.m_fWidth = f32(font.Glyph());
+        glyph.m_fWidth = f32(font.m_bTight ? 6 * font.m_uFactor : font.Glyph());
         glyph.m_fHeight = f32(font.Glyph());
-        glyph.m_fXOffset = font.m_bTight ? -f32(font.m_uFactor) : 0.0f;
-        glyph.m_fXAdvance = f32(font.m_bTight ? 6 * font.m_uFactor : font.Glyph());
+        glyph.m_fXAdvance = glyph.m_fWidth;
     }
 }
 

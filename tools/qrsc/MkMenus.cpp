@@ -50,10 +50,11 @@ qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h
 // A prompt ("BACK_INPUT", "SELECT_INPUT") with its input display, button and label.
 qC2dElementDesc* Prompt(const char* name, const char* id, f32 x, f32 y)
 {
-    qC2dElementDesc* prompt = SampleElement(name, x, y, 0.2f, 0.08f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    // The label wide enough for "Select" on one line at its height.
+    qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f, 0.05f));
+    prompt->AddChild(Text("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;
 }
 

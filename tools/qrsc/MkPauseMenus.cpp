@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 using qFnWriteMenuScreen = bool (*)(const std::filesystem::path&, const char*, const char*,
                                     const std::function<void(qC2dElementDesc&)>&);
@@ -65,7 +66,8 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
 
 qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
 {
-    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.2f, 1.0f);
+    // Wide enough for "Select" on one line at the menus' text height.
+    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.45f, 1.0f);
     prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f));
@@ -76,8 +78,8 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
 qC2dElementDesc* BottomBar()
 {
     qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.9f, 0.5f, 0.08f);
-    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.1f));
-    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.55f));
+    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.05f));
+    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.5f));
     return bottom;
 }
 
@@ -100,8 +102,14 @@ void FillPausePage(qC2dElementDesc& page)
             ++row;
         if (!b[1])
         {
-            button->AddChild(Text("LABEL_JOIN", "PAUSE_Join", 0.1f, 0.1f, 0.85f, 0.8f));
-            button->AddChild(Text("LABEL_QUIT", "PAUSE_Leave", 0.1f, 0.1f, 0.85f, 0.8f));
+            // The join and leave labels in the rows' text colour, readable on the light row.
+            for (const auto& [labelName, labelId] :
+                 {std::pair{"LABEL_JOIN", "PAUSE_Join"}, std::pair{"LABEL_QUIT", "PAUSE_Leave"}})
+            {
+                qC2dLabelDesc* label = Text(labelName, labelId, 0.1f, 0.1f, 0.85f, 0.8f);
+                label->m_oStyle.m_cColor = kRowTextColour;
+                button->AddChild(label);
+            }
         }
         buttons->AddChild(button);
     }

@@ -391,6 +391,13 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
         item.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
         item.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlaceholder"_qs);
     }
+    // Forest care to earn in every level the completion counts (one batch, as the combat sample's
+    // zone) and in each district, so that a new game starts at 0 %: the level component leaves one
+    // level out, level 8, the one without forest care, which counts as cared for from the start.
+    for (u32 i = 0; i < 15; ++i)
+        root->GetLevel(i).m_iCorruptionBatchMax = i == 8 ? 0 : 1;
+    for (i32& steps : root->m_aVillageZoneHealSteps)
+        steps = 3;
     qCTkLevelSettingsItemDesc& first = root->GetLevel(0);
     first.m_bCanBeLoaded = true;
     // The menus' backdrops: the first level's in play, the default one elsewhere.

@@ -113,13 +113,15 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
         r.AddChild(Text("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
 }
 // The credits: the background, "FADE" holding the moving column (its "LINE_FRAME" takes the
-// lines) and the back button; a line: its "LABEL" a tenth of the screen high.
+// lines) and the back button; a line: its "LABEL" a tenth of the screen high. The column scrolls
+// by its own height: it fills the screen with its lines a screen's height down, so they rise from
+// below the bottom edge and leave above the top.
 void FillCredits(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
     qC2dElementDesc* fade = SampleElement("FADE", 0.0f, 0.0f, 1.0f, 1.0f);
-    qC2dElementDesc* moving = SampleElement("MOVING_FRAME", 0.1f, 0.9f, 0.8f, 0.1f);
-    moving->AddChild(SampleElement("LINE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
+    qC2dElementDesc* moving = SampleElement("MOVING_FRAME", 0.1f, 0.0f, 0.8f, 1.0f);
+    moving->AddChild(SampleElement("LINE_FRAME", 0.0f, 1.0f, 1.0f, 0.1f));
     fade->AddChild(moving);
     r.AddChild(fade);
     r.AddChild(SampleElement<qCUIGameButtonDesc>("BACK_BUTTON", 0.85f, 0.9f, 0.12f, 0.08f));

@@ -44,10 +44,11 @@ inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const c
 inline qC2dElementDesc* SamplePrompt(const char* name, const char* archive, const char* file, const char* id, f32 x,
                                      f32 y)
 {
-    qC2dElementDesc* prompt = SampleElement(name, x, y, 0.2f, 0.08f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    // The label wide enough for "Select" on one line at its height.
+    qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.35f, 0.0f, 0.65f, 1.0f, 0.05f));
+    prompt->AddChild(SampleLabel("LABEL", archive, file, id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;
 }
 

@@ -151,10 +151,12 @@ wait_for_after "$second_play" "Game: level set of level 0 applied"
 wait_for_after "$second_play" "Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot unloaded"
 wait_for_after "$second_play" "HUD shown"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $shot)"
-# What the slot last kept of the completion. The sample's levels and districts have no batch maxima,
-# so they all count as cared for: at least 0.4 of the default weights.
+# The new game's first save starts at 0 %: the sample's levels and districts have forest care still
+# to earn. What the slot last kept of the completion is what its summary shows.
+first=$(sed -n "s/.*Game: slot 1 saved at level .*, completion \([0-9.e-]*\)$/\1/p" "$out" | head -1)
+awk -v c="${first:-x}" 'BEGIN { exit !(c == 0) }' || fail "the new game in slot 1 was first saved with a completion of ${first:-?}"
 completion=$(sed -n "s/.*Game: slot 1 saved at level .*, completion \([0-9.e-]*\)$/\1/p" "$out" | tail -1)
-awk -v c="${completion:-0}" 'BEGIN { exit !(c >= 0.4 && c <= 1) }' || fail "slot 1 was saved with a completion of ${completion:-?}"
+awk -v c="${completion:-x}" 'BEGIN { exit !(c >= 0 && c <= 1) }' || fail "slot 1 was saved with a completion of ${completion:-?}"
 percent=$(awk -v c="$completion" 'BEGIN { printf "%d", int(c * 100) }')
 stop_program
 

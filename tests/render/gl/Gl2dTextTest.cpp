@@ -17,6 +17,9 @@
 #include "resources/ResourceDatabase.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -125,4 +128,67 @@ TEST_F(Gl2dText, TextCoversItsMeasuredBoxInItsColourAndStaysInsideTheClip)
     drawer.Flush();
     drawer.ResetClipRect();
     EXPECT_GT(CheckRed(ReadGlTestImage(kTextWidth, kTextHeight), x0, y0, 60, 41, box), 0u);
+}
+
+// The sample fonts at sizes the game's screens draw them, placed off the pixel grid: every inked
+// pixel lies in the box of a glyph that is not a space (a pixel of filtering either side), so a
+// space shows nothing and no glyph takes ink from its neighbours on the page.
+TEST_F(Gl2dText, SampleFontsKeepInkInTheGlyphBoxesAndSpacesBlank)
+{
+    const qCColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    const qCTString<> text("0 / 1 Choose a slot"_qs);
+    const struct
+    {
+        const char* m_pFile;
+        f32 m_fSize;
+    } cases[] = {{"SystemFont.fnt", 0.75f}, {"SystemFont.fnt", 1.35f}, {"MenuFont.fnt", 0.27f}, {"MenuFont.fnt", 0.63f}};
+    qC2dDrawer drawer(&GetGl2dRenderModule());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_pFile) + " at " + std::to_string(c.m_fSize));
+        qCFontPtr font;
+        GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, qCTString<>(c.m_pFile)), nullptr, font);
+        ASSERT_TRUE(font && font->GetPageTexture() && font->GetPageTexture()->GetGpuObject());
+        const f32 x = 10.3f, y = 20.6f;
+        // The boxes of the glyphs that are not spaces, left to right.
+        std::vector<std::pair<f32, f32>> boxes;
+        f32 pen = x;
+        for (const char* p = text.CStr(); *p; ++p)
+        {
+            const qSGlyph* glyph = font->FindGlyph(u32(u8(*p)));
+            ASSERT_NE(glyph, nullptr);
+            const f32 left = pen + glyph->m_fXOffset * c.m_fSize;
+            if (*p != ' ')
+                boxes.emplace_back(left, left + glyph->m_fWidth * c.m_fSize);
+            pen += glyph->m_fXAdvance * c.m_fSize;
+        }
+        qSTextDrawStyle style;
+        style.m_cColor = red;
+        style.m_fSize = c.m_fSize;
+        m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
+        drawer.DrawText(text, x, y, font, style);
+        drawer.Flush();
+        const qSGlTestImage image = ReadGlTestImage(kTextWidth, kTextHeight);
+        const f32 bottom = y + f32(font->GetLineHeight()) * c.m_fSize;
+        u32 inked = 0, stray = 0;
+        for (u32 row = 0; row < kTextHeight; ++row)
+            for (u32 column = 0; column < kTextWidth; ++column)
+            {
+                if (image.At(column, row)[0] < 8)
+                    continue;
+                ++inked;
+                const f32 px = f32(column) + 0.5f, py = f32(kTextHeight - 1 - row) + 0.5f;
+                bool inBox = py > y - 1.0f && py < bottom + 1.0f;
+                if (inBox)
+                {
+                    inBox = false;
+                    for (const auto& [left, right] : boxes)
+                        inBox = inBox || (px > left - 1.0f && px < right + 1.0f);
+                }
+                if (!inBox && stray++ < 5)
+                    ADD_FAILURE() << "ink outside the glyph boxes at " << column << "," << kTextHeight - 1 - row;
+            }
+        EXPECT_EQ(stray, 0u);
+        EXPECT_GT(inked, 20u) << "the text is drawn";
+    }
 }
