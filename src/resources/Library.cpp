@@ -108,6 +108,11 @@ void qILibrary::_GetResource(const qCResourceRef& path, const u32* flags, qCTRes
             slot = loaded;
             return;
         }
+        if (!GetResourceDatabase().m_bResolveReferences)
+        {
+            slot = GetDefaultResource();
+            return;
+        }
         qCArchive* archive = FindArchive(path.GetFolder(), true);
         if (archive && archive != GetDefaultArchive())
         {
@@ -321,7 +326,7 @@ void qILibrary::DestroyAll()
 void qCResourceRef::Resolve(const qIMetaClass* resourceClass, qCTResourcePtr<qIResource>& slot,
                             const u32* flags) const
 {
-    if (IsEmpty())
+    if (IsEmpty() || !GetResourceDatabase().m_bResolveReferences)
     {
         slot.Release();
         return;

@@ -163,6 +163,10 @@ public:
     bool m_bUseCookEntries = false;
     bool m_bUseCache = false;
     bool m_bLoadNotCooked = false;
+    // Cleared by a tool that only writes data: its references keep their names and nothing is
+    // loaded through them (such a process has no resource libraries, and the archives it writes
+    // may not exist yet), so asking for a resource answers the placeholder without a word.
+    bool m_bResolveReferences = true;
 };
 
 qCResourceDatabase& GetResourceDatabase();

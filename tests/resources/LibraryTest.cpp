@@ -413,6 +413,46 @@ TEST_F(LibraryTest, TypedReferencesResolveThroughTheRegistry)
     EXPECT_TRUE(log.Contains("qCTestOrphanResource", qSLogLevel::Error));
 }
 
+// A data-writing tool asks the database not to resolve references: nothing is read through them,
+// a missing archive or a class without library answers quietly, and what is already loaded stays.
+TEST_F(LibraryTest, UnresolvedReferencesReadNothingAndSayNothing)
+{
+    Write("Root/Ui/A.txt", "a");
+    Write("Root/Ui/B.txt", "b");
+    Open();
+    auto loaded = Get("Ui", "A.txt");
+    ASSERT_EQ(loaded->m_sContent, "a"_qs);
+    qCTestResource::s_vFilesRead.clear();
+    struct SResolveAgain
+    {
+        ~SResolveAgain() { GetResourceDatabase().m_bResolveReferences = true; }
+    } resolveAgain;
+    GetResourceDatabase().m_bResolveReferences = false;
+    CLogCapture log;
+    auto placeholder = Get("Ui", "B.txt");
+    ASSERT_NE(placeholder.Get(), nullptr);
+    EXPECT_EQ(placeholder.Get(), gTestLibrary.GetCurrentDefaultResource());
+    EXPECT_EQ(Get("GoneArchive", "C.txt").Get(), placeholder.Get());
+    EXPECT_EQ(Get("Ui", "A.txt").Get(), loaded.Get());
+    qCTResourceRef<qCTestResource> ref("Ui"_qs, "B.txt"_qs);
+    ref.Resolve();
+    EXPECT_EQ(ref.Get(), nullptr);
+    qCTResourceRef<qCTestOrphanResource> orphan("Ui"_qs, "A.txt"_qs);
+    orphan.Resolve();
+    EXPECT_EQ(orphan.Get(), nullptr);
+    // A path leaving the resource folders is still refused aloud.
+    EXPECT_EQ(Get("Ui", "..\\..\\Outside.txt").Get(), placeholder.Get());
+    GetResourceDatabase().m_bResolveReferences = true;
+    EXPECT_TRUE(qCTestResource::s_vFilesRead.empty());
+    EXPECT_EQ(log.Text().find("no archive folder"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("no library"), std::string::npos) << log.Text();
+    EXPECT_TRUE(log.Contains("leaves the resource folders", qSLogLevel::Error)) << log.Text();
+    // Resolving again once it is set reads the file.
+    ref.Resolve();
+    ASSERT_NE(ref.Get(), nullptr);
+    EXPECT_EQ(ref.Get()->m_sContent, "b"_qs);
+}
+
 TEST_F(LibraryTest, ResourceApplicationPurgeSlotRunsTheRegistryPurge)
 {
     Write("Root/Ui/A.txt");

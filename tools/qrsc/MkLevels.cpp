@@ -668,10 +668,19 @@ void AddPhysicsObjects(qCGameLevel& level)
         wall->m_oLine.m_v3Points.Append(p);
 }
 
+// No bytes when the file cannot be read: a folder in its place opens but throws on its first read,
+// and writing over it then fails naming it.
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try
+    {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    catch (const std::ios_base::failure&)
+    {
+        return {};
+    }
 }
 
 // Kept when unchanged, like the levels.

@@ -271,6 +271,12 @@ int main(int argc, char** argv)
     // the game's, read with the game's hook.
     qCDetourFlagsMgr::GetInstance().SetSerializeHook(&qSTkStartHooks::SerializeDetourFlagsExtra);
     SetUpResourceRoots(GetResourceRootName());
+    // The level writers build their objects from code: they load nothing through the objects'
+    // references, which name resources this process has no library for and archives a later step
+    // makes (the shaders).
+    if (std::strcmp(argv[1], "mklevels") == 0 || std::strcmp(argv[1], "mktests") == 0 ||
+        std::strcmp(argv[1], "mkscalelevels") == 0)
+        GetResourceDatabase().m_bResolveReferences = false;
     if (std::strcmp(argv[1], "roots") == 0)
     {
         PrintRoots();
