@@ -4,9 +4,9 @@
 # which throws it up in the spin bump ("Sample player: spin bump state entered"); it falls
 # ("... fall state entered") back onto the pad, which throws it again: a second spin bump after
 # the fall, the lines in that order. Level 0 has no free bumps: L changes to level 1, the travel
-# sample, whose bumper under the arrival point switches on three seconds later (the player has
-# come down from the pad's last throw) and throws the player in
-# a free bump ("Sample player: bump state entered"), which tops out 2.5 m above the bump point
+# sample, whose camera takes over there ("camera: switch to SampleTravelCamera") and whose bumper
+# under the arrival point switches on three seconds later (the player has come down from the pad's
+# last throw) and throws the player in a free bump ("Sample player: bump state entered"), which tops out 2.5 m above the bump point
 # (the apex logged, within its sub-steps' shortfall) and lands beside the bumper ("... landed").
 #
 #   PlayerBumpTest.sh <program>
@@ -52,6 +52,8 @@ fall=$(grep -n -- "Sample player: fall state entered" "$out" | awk -F: -v b="$bu
 # The pad goes on throwing the player: L takes it away to level 1, mid-air or not.
 hold_key_until l logged 1 "player placed at Spawn_From_0" || fail "L did not bring the player to level 1"
 placed=$(line_of "player placed at Spawn_From_0")
+# The camera follows to the travel ground, far from the root's sample cameras.
+wait_for_after "$placed" "camera: switch to SampleTravelCamera"
 wait_for_after "$placed" "Sample player: bump state entered"
 free=$(awk -v after="$placed" 'NR > after && index($0, "Sample player: bump state entered") { print NR; exit }' "$out")
 wait_for_after "$free" "free bump at its apex"

@@ -18,6 +18,7 @@
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,18 +50,91 @@ bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u3
     return bool(out);
 }
 
-// A 16 x 16 picture: columns below fullColumns in the heart's red, the rest in the empty colour.
-bool WriteHeart(const std::filesystem::path& file, u32 fullColumns)
+// The HUD's icons are 32 x 32 pictures drawn by a coverage test per pixel: transparent outside the
+// shape, a darker rim of two pixels inside its edge.
+constexpr u32 kIcon = 32;
+constexpr u8 kHeartRim[3] = {120, 10, 25};
+constexpr u8 kEmptyRim[3] = {150, 120, 125};
+constexpr u8 kCoin[3] = {245, 190, 40};
+constexpr u8 kCoinRim[3] = {170, 110, 10};
+constexpr u8 kGem[3] = {90, 140, 255};
+constexpr u8 kGemRim[3] = {30, 50, 150};
+constexpr u8 kGemShine[3] = {170, 200, 255};
+constexpr u8 kVacuum[3] = {200, 210, 225};
+constexpr u8 kVacuumRim[3] = {70, 80, 100};
+
+// inside(x, y) with x, y in [-1, 1] (y up); fill(x, y) picks the colour of a pixel inside the rim.
+template <class Inside, class Fill>
+bool WriteIcon(const std::filesystem::path& file, Inside inside, Fill fill, const u8 (&rim)[3])
 {
-    std::vector<u8> rgba(16 * 16 * 4);
-    for (u32 y = 0; y < 16; ++y)
-        for (u32 x = 0; x < 16; ++x)
+    std::vector<u8> rgba(kIcon * kIcon * 4, 0);
+    const f32 step = 2.0f / f32(kIcon);
+    const auto at = [&](i32 x, i32 y) {
+        return x >= 0 && y >= 0 && x < i32(kIcon) && y < i32(kIcon) &&
+               inside(-1.0f + (f32(x) + 0.5f) * step, 1.0f - (f32(y) + 0.5f) * step);
+    };
+    for (i32 y = 0; y < i32(kIcon); ++y)
+        for (i32 x = 0; x < i32(kIcon); ++x)
         {
-            const u8* c = x < fullColumns ? kHeart : kEmpty;
-            u8* p = &rgba[(y * 16 + x) * 4];
+            if (!at(x, y))
+                continue;
+            bool edge = false;
+            for (i32 d = 1; d <= 2; ++d)
+                edge = edge || !at(x - d, y) || !at(x + d, y) || !at(x, y - d) || !at(x, y + d);
+            const u8* c = edge ? rim : fill(-1.0f + (f32(x) + 0.5f) * step, 1.0f - (f32(y) + 0.5f) * step);
+            u8* p = &rgba[(u32(y) * kIcon + u32(x)) * 4];
             p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
         }
-    return WritePng(file, rgba, 16, 16);
+    return WritePng(file, rgba, kIcon, kIcon);
+}
+
+// A heart, filled in the heart's red left of fullUpTo (-1: empty, 0: half, 1: full).
+bool WriteHeart(const std::filesystem::path& file, f32 fullUpTo)
+{
+    const auto inside = [](f32 x, f32 y) {
+        // The heart curve (x² + y² - 1)³ - x²y³ <= 0, scaled to fill the square.
+        x *= 1.25f, y = y * 1.3f + 0.15f;
+        const f32 a = x * x + y * y - 1.0f;
+        return a * a * a - x * x * y * y * y <= 0.0f;
+    };
+    const bool empty = fullUpTo < -0.5f;
+    return WriteIcon(file, inside, [&](f32 x, f32) { return x < fullUpTo ? kHeart : kEmpty; }, empty ? kEmptyRim : kHeartRim);
+}
+
+// A gold coin with a struck ring inside its rim.
+bool WriteCoin(const std::filesystem::path& file)
+{
+    return WriteIcon(
+        file, [](f32 x, f32 y) { return x * x + y * y <= 0.85f; },
+        [](f32 x, f32 y) {
+            const f32 r = x * x + y * y;
+            return r > 0.3f && r < 0.42f ? kCoinRim : kCoin;
+        },
+        kCoinRim);
+}
+
+// A blue gem: a diamond a little taller than wide.
+bool WriteGem(const std::filesystem::path& file)
+{
+    return WriteIcon(
+        file, [](f32 x, f32 y) { return std::abs(x) / 0.75f + std::abs(y) / 0.95f <= 1.0f; },
+        [](f32 x, f32 y) { return x < 0.0f && y > 0.0f ? kGemShine : kGem; }, kGemRim);
+}
+
+// The vacuum's nozzle seen from the side: a hose along the bottom rising into a wide mouth.
+bool WriteVacuum(const std::filesystem::path& file)
+{
+    return WriteIcon(
+        file,
+        [](f32 x, f32 y) {
+            const bool hose = y > -0.75f && y < -0.4f && x > -0.9f && x < 0.3f;
+            const bool pipe = x > 0.0f && x < 0.35f && y >= -0.75f && y < 0.3f;
+            // The mouth widens upwards from the pipe's top.
+            const f32 half = 0.18f + (y - 0.3f) * 0.9f;
+            const bool mouth = y >= 0.3f && y < 0.9f && std::abs(x - 0.175f) < half;
+            return hose || pipe || mouth;
+        },
+        [](f32, f32) { return kVacuum; }, kVacuumRim);
 }
 
 // A 4 x 4 picture of one opaque colour.
@@ -138,14 +212,17 @@ void AddTop(qC2dElementDesc& hudRoot)
     Add(*top, "LIFE_FRAME", 0.2f, 0.45f, 0.3f, 0.5f);
     qC2dElementDesc* collectibles = Add(*top, "COLLECTIBLE_FRAME", 0.85f, 0.45f, 0.25f, 0.5f);
     qC2dElementDesc* soft = Add(*collectibles, "SOFT_CURRENCY_FRAME", 0.5f, 0.3f, 1.0f, 0.5f);
+    AddPicture(*soft, "SOFT_CURRENCY_ICON", 0.15f, 0.5f, 0.0f, 0.9f, "InGame\\Hud_Coin.png");
     AddLabel(*soft, "SOFT_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
     qC2dElementDesc* hard = Add(*collectibles, "HARD_CURRENCY_FRAME", 0.5f, 0.8f, 1.0f, 0.5f);
+    AddPicture(*hard, "HARD_CURRENCY_ICON", 0.15f, 0.5f, 0.0f, 0.9f, "InGame\\Hud_Gem.png");
     AddLabel(*hard, "HARD_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
 }
 
 void AddSides(qC2dElementDesc& hudRoot)
 {
     qC2dElementDesc* bottom = Add(hudRoot, "BOTTOM", 0.5f, 0.9f, 1.0f, 0.2f);
+    AddPicture(*bottom, "VACUUM_ICON", 0.84f, 0.5f, 0.0f, 0.4f, "InGame\\Hud_Vacuum.png");
     AddLabel(*bottom, "VACUUM_COUNTER", 0.9f, 0.5f, 0.15f, 0.4f, "");
     Add(*bottom, "2P_TIKLINIZER_FRAME", 0.1f, 0.5f, 0.1f, 0.5f);
     Add(*bottom, "XONE_2P_JOIN", 0.5f, 0.5f, 0.2f, 0.5f);
@@ -271,9 +348,10 @@ int MakeHudScreens(const char* root)
     StartSampleMeta();
     const std::filesystem::path base(root);
     const std::filesystem::path ui = base / "Ui" / "InGame";
-    const bool pictures = WriteHeart(ui / "Hud_Heart_Full.png", 16) && WriteHeart(ui / "Hud_Heart_Half.png", 8) &&
-                          WriteHeart(ui / "Hud_Heart_Empty.png", 0) && WriteFlat(ui / "Hud_Black.png", kBlack) &&
-                          WriteFlat(ui / "Hud_LineBox.png", kLineBox);
+    const bool pictures = WriteHeart(ui / "Hud_Heart_Full.png", 2.0f) && WriteHeart(ui / "Hud_Heart_Half.png", 0.0f) &&
+                          WriteHeart(ui / "Hud_Heart_Empty.png", -1.0f) && WriteCoin(ui / "Hud_Coin.png") &&
+                          WriteGem(ui / "Hud_Gem.png") && WriteVacuum(ui / "Hud_Vacuum.png") &&
+                          WriteFlat(ui / "Hud_Black.png", kBlack) && WriteFlat(ui / "Hud_LineBox.png", kLineBox);
     bool hints = true;
     for (u32 i = 0; i < 6; ++i)
         hints = hints && WriteFlat(ui / ("Hud_Hint_" + std::to_string(i) + ".png"), kHintTypes[i]);

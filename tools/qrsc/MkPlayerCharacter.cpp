@@ -169,6 +169,10 @@ void AddMoveStates(qCEntitySettings& player)
     auto* spin = AddCpnt<qCTkEntityCpntEnhancedStateSpinBumpSettings>(player, "SpinBump", false);
     Pick(spin->m_oCharacterPhysicPicker, "Physic");
     spin->m_iFlagIndex = 3;
+    // The first throw tops out a metre above the glide's lowest start, so Space after one bounce
+    // glides; the later throws climb on from there.
+    spin->m_fFirstHeight = 3.0f;
+    spin->m_fSecondHeight = 4.5f;
     spin->m_oEntryCondition.SetSource("OnBumper"_qs, i32(qIEntityCpnt::kActiveValueId));
     spin->m_oEntryCondition.m_oDefault.SetBool(false);
     spin->m_oReferenceValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);

@@ -65,7 +65,8 @@ void AddTestsSampleObjects(qCGameLevel& level)
     auto* rvo = AddObject<qCRVOTestGo>(level, "TestRvo");
     rvo->SetPosition(kOrigin + qCVec3(0.0f, 0.0f, -20.0f));
     rvo->m_uGpnCount = 6;
-    AddObject<qCVideoTestGo>(level, "TestVideo");
+    // Below the HUD's top band (a fifth of a 720-line screen), clear of the hearts.
+    AddObject<qCVideoTestGo>(level, "TestVideo")->m_i2Pos = qCInt2(20, 160);
 
     auto* scene = AddObject<qCRVOTestSceneGo>(level, "TestRvoScene");
     scene->SetPosition(kSceneCentre);

@@ -8,6 +8,9 @@
 // The player sample's side (AddTravelProbes): a key probe on L fires the change to level 1, and
 // one on U progresses "ACH_FINISH_CHAPTER_1" (an unlock), which the local store logs once.
 #include "SampleEntities.h"
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/EntityCpntTimer.h"
 #include "game/core/TkGameCalls.h"
 #include "game/core/TkPlayerPlacement.h"
@@ -26,6 +29,7 @@
 void AddTravelSampleObjects(qCGameLevel& level);
 void AddTravelProbes(qCGameLevel& level);
 void LinkTravelLevel(qCTkRootSettingsGo& root, const char* archive);
+extern const char* const kSamplePlayerDummy;
 
 // Where the travel level sits, and its stream, for the level record and the tests.
 extern const qCVec3 kTravelSpawnPoint;
@@ -53,6 +57,32 @@ void AddTravelGround(qCGameLevel& level)
     box->m_oShape = qCExtentUnion(qCVec3(8.0f, 0.5f, 8.0f));
     box->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
     box->m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(-0.5f);
+    // The sample plane (4 m square) drawn across the middle of it, where the player arrives and lands.
+    auto* floor = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(ground, "Floor", true);
+    floor->m_fUniformScale = 3.0f;
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    floor->m_oProfile.SetAll(mesh);
+}
+
+// A camera 9 m off the spawn point looking at it, current while the player's dummy is on this
+// ground: the root's sample cameras look at the first level's ground, far from here.
+void AddTravelCamera(qCGameLevel& level)
+{
+    auto* camera = new qCCameraGameObject();
+    camera->SetName("SampleTravelCamera"_qs);
+    camera->m_v3Position = kTravelSpawnPoint + qCVec3(0.0f, 4.0f, 9.0f);
+    camera->m_v3FixedLookAt = kTravelSpawnPoint + qCVec3(0.0f, 1.0f, 0.0f);
+    level.AddGameObject(camera);
+    auto* staging = new qCCameraStagingGO();
+    staging->SetName("SampleTravelStaging"_qs);
+    staging->SetPosition(kTravelSpawnPoint);
+    staging->m_oActivatorPtr.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
+    staging->m_oCameraPtr.SetPath("SampleTravelCamera"_qs);
+    staging->m_v3BoxMin = qCVec3(-8.0f, -1.0f, -8.0f);
+    staging->m_v3BoxMax = qCVec3(8.0f, 8.0f, 8.0f);
+    staging->m_iPriority = 10;
+    level.AddGameObject(staging);
 }
 
 void AddTravelPlacement(qCGameLevel& level)
@@ -116,6 +146,7 @@ void AddKeyProbe(qCTimerGo& timer, char letter, qIGameCall* call)
 void AddTravelSampleObjects(qCGameLevel& level)
 {
     AddTravelGround(level);
+    AddTravelCamera(level);
     AddTravelPlacement(level);
     AddTravelBumper(level);
     AddAbilityGrant(level);
