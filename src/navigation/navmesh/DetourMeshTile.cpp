@@ -139,7 +139,9 @@ bool qCDetourMeshTile::AddToNavMesh(qCDetourNavMeshByTiles& mesh)
     if (const char* error = CheckData(mesh.m_iMaxPolysPerTile))
     {
         if (!m_bRefusalReported)
-            qLogError("Tile mesh: tile (%d, %d) refused: %s", m_iTileX, m_iTileZ, error);
+            qLogError("Tile mesh%s%s: tile (%d, %d)%s%s refused: %s", mesh.m_sOwnerName.IsEmpty() ? "" : " ",
+                      mesh.m_sOwnerName.CStr(), m_iTileX, m_iTileZ, m_sOrigin.IsEmpty() ? "" : " from ",
+                      m_sOrigin.CStr(), error);
         m_bRefusalReported = true;
         return false;
     }

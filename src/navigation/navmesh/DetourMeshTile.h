@@ -5,6 +5,7 @@
 
 #include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "maths/Box.h"
 #include "meta/Serializable.h"
 #include "partitioning/TriangleMesh.h"
@@ -93,6 +94,9 @@ public:
     qCBox3 m_oTileBox;
     qCDetourNavMeshByTiles* m_pOwner = nullptr;
     bool m_bDebugMeshDirty = true;
+    // The object and level the tile's data came from, named when Detour refuses it; set by the
+    // object holding the tile, so a copy starts without one.
+    qCTString<qChar> m_sOrigin;
 
 private:
     qCTVector<u8> m_vData;

@@ -6,6 +6,7 @@
 #include "game_framework/navigation/DetourRequest.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "maths/Box.h"
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
@@ -173,6 +174,8 @@ public:
     bool m_bActiveAtStart = true;
     // Fills the inputs of tiles built without one (the world's builder); not owned.
     qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
+    // The object and level holding the mesh, for messages; empty for a bare mesh.
+    qCTString<qChar> m_sOwnerName;
 
 private:
     qCDetourWorld* m_pWorld = nullptr;

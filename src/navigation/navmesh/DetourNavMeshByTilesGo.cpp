@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -91,6 +92,27 @@ bool SerializeOwnedTiledMesh(qISerializer& s, qCDetourNavMeshByTiles*& mesh, boo
     return ok;
 }
 
+namespace
+{
+// "'<name>'", then " in level '<folder>/<file>'" (or its short id) when the scene's level manager knows the
+// object's level: what a message names for a mesh or tile that a level brought.
+qCTString<qChar> DescribeInLevel(const qCGameObject& object)
+{
+    qCTString<qChar> out = qCTString<qChar>::FromFormat("'%s'", object.GetName().CStr());
+    qCGameScene* scene = object.GetScene();
+    const qCLevelRecord* record = scene ? scene->GetLevelManager().FindRecordOfLevel(object.GetLevel()) : nullptr;
+    if (!record)
+        return out;
+    const qCResourceRef& file = record->m_oIdentifier.m_oIdentifier.m_oRef;
+    qCTString<> level = record->m_oIdentifier.GetShortId();
+    if (!file.IsEmpty())
+        file.GetDisplayText(level);
+    if (!level.IsEmpty())
+        out.Append(qCTString<qChar>::FromFormat(" in level '%s'", level.CStr()));
+    return out;
+}
+} // namespace
+
 bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
 {
     return qCGameObject::Serialize(s) && SerializeOwnedTiledMesh(s, m_pMesh, m_bMeshFromLoad, GetName()) &&
@@ -101,6 +123,7 @@ bool qCBasicDetourNavMeshByTilesGo::Serialize(qISerializer& s)
 void qCBasicDetourNavMeshByTilesGo::OnEnterScene()
 {
     qCGameObject::OnEnterScene();
+    m_pMesh->m_sOwnerName = DescribeInLevel(*this);
     qCDetourSceneContext* context = FindDetourSceneContext(GetScene());
     if (!context)
         return;
@@ -219,6 +242,7 @@ void qCBasicDetourMeshTileGo::OnEnterScene()
 {
     qCPosRotGo::OnEnterScene();
     m_bMissingReported = false;
+    m_oTile.m_sOrigin = DescribeInLevel(*this);
     auto* meshGo = static_cast<qCBasicDetourNavMeshByTilesGo*>(m_oMeshGo.Get(GoPtrReason_Other));
     if (!meshGo)
         return;

@@ -6,6 +6,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
 #include "game_framework/navigation/DetourRequest.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/OBox.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,44 @@ TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)
     EXPECT_TRUE(m_apTiles[0]->m_oTile.m_bAddedToDetour);
     EXPECT_FALSE(twin->m_oTile.m_bAddedToDetour);
     EXPECT_FALSE(m_pContext->m_oWorld.OwnsTile(twin->m_oTile));
+}
+
+// A damaged tile in a level file is refused once, naming the tile and mesh objects and their level
+// files as well as the cell.
+TEST_F(DetourByTilesGo, ADamagedTileIsRefusedNamingItsObjectAndLevelFile)
+{
+    auto level = [this](const char* shortId, const char* file) {
+        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        record->m_oIdentifier.UiSetShortId(qCTString<qChar>(shortId));
+        record->m_oIdentifier.m_oIdentifier.m_oRef = qCResourceRef("levels"_qs, qCTStringRef<qChar>(file));
+        return record;
+    };
+    auto* meshGo = new qCBasicDetourNavMeshByTilesGo();
+    meshGo->SetName("Cave"_qs);
+    Configure(meshGo->GetMesh());
+    ASSERT_TRUE(meshGo->GetMesh().InitGrid());
+    qCLevelRecord* caves = level("Caves", "Caves.lvl");
+    caves->m_oLevel.AddGameObject(meshGo);
+    auto* tile = new qCBasicDetourMeshTileGo();
+    tile->SetName("Tile1"_qs);
+    tile->m_oTile = m_apTiles[1]->m_oTile;
+    tile->m_oMeshGo.SetPath("scene:Cave"_qs);
+    // 256 zero bytes over the tile's header.
+    std::fill_n(tile->m_oTile.GetData(), std::min(256, tile->m_oTile.GetDataSize()), u8(0));
+    qCLevelRecord* tiles = level("CaveTiles", "CaveTiles.lvl");
+    CLogCapture log;
+    tiles->m_oLevel.AddGameObject(tile);
+    m_oScene.NotifySceneChanged();
+    m_oScene.NotifySceneChanged();
+    EXPECT_TRUE(log.Contains("Tile mesh 'Cave' in level 'levels/Caves.lvl': tile (1, 0) from 'Tile1' in level "
+                             "'levels/CaveTiles.lvl' refused: the data is not Detour tile data",
+                             qSLogLevel::Error))
+        << log.Text();
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const auto& l) { return l.m_sText.find("refused") != std::string::npos; }),
+              1)
+        << log.Text();
+    EXPECT_FALSE(tile->m_oTile.m_bAddedToDetour);
 }
 
 TEST_F(DetourByTilesGo, TheEnvironmentStepBuildsOnTheMainThreadFirstAndTheStopDropsARunningRebuild)
