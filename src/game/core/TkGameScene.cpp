@@ -49,6 +49,7 @@
 #include "kernel/system/DateTime.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/Log.h"
+#include "resources/Library.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
 #include "meta/MetaClass.h"
@@ -999,6 +1000,9 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
         m_pProgressionContext->SetHighestLevelVisited(i32(m_uCurrentLevel));
         RequestSave(SaveMaxLevelVisited);
     }
+    // Between two play levels what the old level alone used can go; cutscene levels keep theirs.
+    if (IsStarted() && m_uCurrentLevel < kFirstCutsceneLevel && m_uPreviousLevel < kFirstCutsceneLevel)
+        DeleteUnusedResourcesOfAllLibraries();
     m_bLevelsLoading = false;
     m_bPauseAllowed = true;
     m_bLevelApplied = true;
