@@ -1467,6 +1467,22 @@ bool qCTkGameScene::FastTravelToHint()
     return true;
 }
 
+void qCTkGameScene::PlacePlayerAtQuestStart(u32 value)
+{
+    if (m_pWorldState && m_pWorldState->GetPlayState() == qCTkWorldStateSceneContext::PlayState_Cutscene)
+        return;
+    if (m_pCutsceneContext)
+        m_pCutsceneContext->SetValue(value);
+    qCTVector<qCVec3> points;
+    if (m_pQuestContext)
+        m_pQuestContext->GetStartPoints(points);
+    qCEntity* entity = GetPlayerEntity();
+    if (points.IsEmpty() || !entity)
+        return;
+    SetRespawnPoint(points[0], entity->GetRotation());
+    SetCameraDirection(nullptr);
+}
+
 void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation)
 {
     qCEntity* entity = GetPlayerEntity();
