@@ -51,6 +51,7 @@
 #include "kernel/system/DateTime.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/Log.h"
+#include "resources/Library.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
 #include "meta/MetaClass.h"
@@ -1017,6 +1018,9 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
         m_pProgressionContext->SetHighestLevelVisited(i32(m_uCurrentLevel));
         RequestSave(SaveMaxLevelVisited);
     }
+    // Between two play levels what the old level alone used can go; cutscene levels keep theirs.
+    if (IsStarted() && m_uCurrentLevel < kFirstCutsceneLevel && m_uPreviousLevel < kFirstCutsceneLevel)
+        DeleteUnusedResourcesOfAllLibraries();
     m_bLevelsLoading = false;
     m_bPauseAllowed = true;
     m_bLevelApplied = true;
@@ -1479,6 +1483,22 @@ bool qCTkGameScene::FastTravelToHint()
     entity->Teleport(at, entity->GetRotation());
     qLogInfo("Game: fast travel to the quest hint at (%.2f, %.2f, %.2f)", f64(at.m_fX), f64(at.m_fY), f64(at.m_fZ));
     return true;
+}
+
+void qCTkGameScene::PlacePlayerAtQuestStart(u32 value)
+{
+    if (m_pWorldState && m_pWorldState->GetPlayState() == qCTkWorldStateSceneContext::PlayState_Cutscene)
+        return;
+    if (m_pCutsceneContext)
+        m_pCutsceneContext->SetValue(value);
+    qCTVector<qCVec3> points;
+    if (m_pQuestContext)
+        m_pQuestContext->GetStartPoints(points);
+    qCEntity* entity = GetPlayerEntity();
+    if (points.IsEmpty() || !entity)
+        return;
+    SetRespawnPoint(points[0], entity->GetRotation());
+    SetCameraDirection(nullptr);
 }
 
 void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation)

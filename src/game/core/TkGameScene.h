@@ -198,6 +198,9 @@ public:
     // facing as before; nothing during a cutscene, without a player or without a visible hint.
     // Whether the player moved.
     bool FastTravelToHint();
+    // Outside cutscenes: value to the cutscene context, and the player to the quest's first start
+    // point, kept as respawn point, the camera free to re-evaluate.
+    void PlacePlayerAtQuestStart(u32 value);
     // Teleports the player there, then keeps where it ended up as the respawn point (both copies).
     void SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation);
     const qCVec3& GetRespawnPosition() const { return m_v3RespawnPosition; }

@@ -34,8 +34,9 @@ public:
     void Detach(qIGameScene* scene) override;
     void OnSceneStart() override { m_pActiveQuest = nullptr; }
 
-    // No quest places the player yet: no start point.
-    void GetStartPoints(qCTVector<qCVec3>& out) const { out.Clear(); }
+    // Where the current quest places the player, first one first (none until a quest sets some).
+    void GetStartPoints(qCTVector<qCVec3>& out) const { out = m_vStartPoints; }
+    void SetStartPoints(const qCTVector<qCVec3>& points) { m_vStartPoints = points; }
 
     // False when another quest (by the component settings' name) is the active one.
     virtual bool CanStartQuest(const qCTkEntityCpntQuestController* quest) const;
@@ -121,4 +122,5 @@ private:
     Hints m_vpHints;
     bool m_bHintsShown = true;
     qCTkEntityCpntQuestController* m_pActiveQuest = nullptr;
+    qCTVector<qCVec3> m_vStartPoints;
 };

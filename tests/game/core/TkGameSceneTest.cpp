@@ -24,7 +24,9 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "navigation/navmesh/DetourSceneContext.h"
+#include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
+#include "resources/Library.h"
 #include "world/WeatherSceneContext.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,36 @@ TEST_F(TkGameSceneTest, PlayStartsAndStops)
     Scene().StartGame();
     EXPECT_FALSE(Value(qCTkGameScene::ValueIsEdition).GetBool());
     EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+    Scene().SetRootSettings(nullptr);
+}
+
+// A level set applied between two play levels of a started game releases unused resources; one
+// that leads to a cutscene level keeps them.
+TEST_F(TkGameSceneTest, AppliedPlayLevelsReleaseUnusedResources)
+{
+    qCTkRootSettingsGo settings;
+    for (u32 level : {3u, 4u, 15u})
+        settings.GetLevel(level).m_oLevelRef.Set("Levels"_qs, "Forest.level.ot"_qs);
+    Scene().SetRootSettings(&settings);
+    RegisterLibraries();
+    Push();
+    ASSERT_TRUE(Scene().IsStarted());
+    const auto unusedMaterials = [] { return GetMaterialLibrary().GetUnusedList().GetCount(); };
+    const auto applyWithUnusedMaterial = [&](u32 level) {
+        Scene().RequestLevel(level);
+        qCMaterialPtr material = CreateDynamicMaterial();
+        material.Release();
+        ASSERT_GT(unusedMaterials(), 0u);
+        Scene().GetMasterLevelChangedListeners().Invoke(nullptr);
+    };
+    applyWithUnusedMaterial(3); // from no level
+    EXPECT_GT(unusedMaterials(), 0u);
+    applyWithUnusedMaterial(4);
+    EXPECT_EQ(unusedMaterials(), 0u);
+    applyWithUnusedMaterial(15);
+    EXPECT_GT(unusedMaterials(), 0u);
+    PurgeUnusedResources();
+    Scene().StopGame();
     Scene().SetRootSettings(nullptr);
 }
 

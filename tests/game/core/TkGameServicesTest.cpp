@@ -23,6 +23,8 @@
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game/quests/TkQuestSceneContext.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
 #include "game_framework/GameState.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
@@ -610,6 +612,49 @@ TEST_F(TkGameServicesTest, ThePlayerRegistersFollowsTeleportsAndRespawns)
     EXPECT_EQ(Scene().GetPlayer(), nullptr);
     EXPECT_EQ(entity.m_vTeleportListeners.GetCount(), listeners - 1) << "the subscription goes";
     Scene().GetPlayerRegisteredListeners().RemoveMember<&SPlayerCount::OnPlayer>(&told);
+}
+
+// The quest's first start point becomes where the player stands and respawns, the camera freed;
+// during a cutscene nothing moves and the cutscene keeps its value.
+TEST_F(TkGameServicesTest, ThePlayerIsPlacedAtTheQuestsFirstStartPoint)
+{
+    qCTkEntityCpntCharacterControllerSettings settings;
+    TkName(settings, "player");
+    SOneCpntEntity made(Scene(), settings, qCVec3(1.0f, 2.0f, 3.0f));
+    auto* player = static_cast<qCTkEntityCpntCharacterController*>(
+        made.m_oEntity.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ASSERT_NE(player, nullptr);
+    Scene().RegisterPlayer(player);
+    qCTkQuestSceneContext* quests = Scene().GetQuestSceneContext();
+    qCTkWorldStateSceneContext* world = Scene().GetWorldStateSceneContext();
+    qCTkCutsceneSceneContext* cutscenes = Scene().GetCutsceneSceneContext();
+    ASSERT_TRUE(quests && world && cutscenes);
+
+    Scene().PlacePlayerAtQuestStart(4); // no start point: the value goes, the player stays
+    EXPECT_EQ(cutscenes->GetValue(), 4u);
+    EXPECT_EQ(made.m_oEntity.GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+
+    qCTVector<qCVec3> points;
+    points.Append(qCVec3(7.0f, 0.5f, -3.0f));
+    points.Append(qCVec3(-1.0f, 0.0f, 0.0f));
+    quests->SetStartPoints(points);
+    const qCVec3 away(0.0f, 0.0f, 1.0f);
+    Scene().SetCameraDirection(&away);
+    world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    ASSERT_EQ(world->GetPlayState(), u32(qCTkWorldStateSceneContext::PlayState_Cutscene));
+    Scene().PlacePlayerAtQuestStart(9);
+    EXPECT_EQ(cutscenes->GetValue(), 4u);
+    EXPECT_EQ(made.m_oEntity.GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+
+    world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Cutscene);
+    Scene().PlacePlayerAtQuestStart(9);
+    EXPECT_EQ(cutscenes->GetValue(), 9u);
+    EXPECT_EQ(made.m_oEntity.GetPosition(), points[0]);
+    EXPECT_EQ(Scene().GetRespawnPosition(), points[0]);
+    qCVec3 direction(5.0f, 5.0f, 5.0f);
+    EXPECT_TRUE(Scene().GetCameraDirection(direction)) << "the camera re-evaluates";
+    EXPECT_EQ(direction, qCVec3(5.0f, 5.0f, 5.0f)) << "no forced direction is left";
+    Scene().UnregisterPlayer(player);
 }
 
 // The cheat teleport casts from the camera through the cursor and puts the player on the closest
