@@ -1,5 +1,6 @@
 // Registry rows that stored files and the editor depend on: classes found by their type id,
 // members by their member id, the editor category of the game's own settings, copy rules.
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
@@ -79,4 +80,22 @@ TEST(TkRegistryRowsTest, TheNotificationGameCallRefusesCopying)
     const auto* meta = static_cast<const qCMetaClass*>(FindMetaClassByName("qCTkNotificationGameCall", false));
     ASSERT_NE(meta, nullptr);
     EXPECT_FALSE(meta->CanCopy());
+}
+
+TEST(TkRegistryRowsTest, TheThirdPersonCameraBehaviourIsAReflectedEnumeration)
+{
+    EnsureMetaStarted();
+    const auto* meta = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassByName("qSTkCameraTpsAtBehavior", false));
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(Str(meta->GetLabel()), "Struct Camera TPS At Behavior");
+    const char* const kLabels[] = {"Camera dragged by target, always",
+                                   "Camera dragged by target, only when no input left/right", "Fixed Camera At XZ"};
+    ASSERT_EQ(meta->GetValueCount(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const qCMetaEnumValue* value = meta->GetValueAt(i);
+        EXPECT_EQ(value->GetValue(), i);
+        EXPECT_EQ(value->GetId(), 0x1472B15Cu + i);
+        EXPECT_EQ(Str(value->GetLabel()), kLabels[i]);
+    }
 }
