@@ -99,3 +99,17 @@ TEST(TkRegistryRowsTest, TheThirdPersonCameraBehaviourIsAReflectedEnumeration)
         EXPECT_EQ(Str(value->GetLabel()), kLabels[i]);
     }
 }
+
+TEST(TkRegistryRowsTest, TheOccluderShapesAreAReflectedEnumeration)
+{
+    EnsureMetaStarted();
+    const auto* meta = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassByName("qSLosOccluderShape", false));
+    ASSERT_NE(meta, nullptr);
+    const char* const kNames[] = {"Circle", "Rectangle", "FreeShape"};
+    ASSERT_EQ(meta->GetValueCount(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(meta->FindValue(i), meta->GetValueAt(i));
+        EXPECT_EQ(Str(meta->GetValueAt(i)->GetDisplayName()), kNames[i]);
+    }
+}
