@@ -91,6 +91,7 @@ Q_ENTITY_CATEGORY(MetaCategoryAttack, "Attack", g_sIconImpact)
 Q_ENTITY_CATEGORY(MetaCategoryQuest, "Quest", g_sIconQuestion)
 Q_ENTITY_CATEGORY(MetaCategoryGraphic, "Graphic", g_sIconLocator)
 Q_ENTITY_CATEGORY(MetaCategoryWipTiklins, "WIP Tiklins", qCTString<qChar>())
+Q_ENTITY_CATEGORY(MetaCategoryTiklins, "Tiklins", qCTString<qChar>())
 Q_ENTITY_CATEGORY(MetaCategoryGameEntity, "Game Entity", g_sIconEntity)
 
 #undef Q_ENTITY_CATEGORY
@@ -104,7 +105,7 @@ const qCMetaClassCategory* FindMetaCategory(const char* name)
         &MetaCategoryCamera,    &MetaCategoryLineOfSight, &MetaCategoryGPN,     &MetaCategoryAnimation,
         &MetaCategoryRandom,    &MetaCategoryGameUI,   &MetaCategoryScripting,  &MetaCategoryValue,
         &MetaCategoryAttack,    &MetaCategoryQuest,    &MetaCategoryGraphic,    &MetaCategoryWipTiklins,
-        &MetaCategoryGameEntity,
+        &MetaCategoryGameEntity, &MetaCategoryTiklins,
     };
     if (!name)
         return nullptr;

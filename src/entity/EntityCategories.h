@@ -30,6 +30,8 @@ const qCMetaClassCategory& MetaCategoryQuest();
 const qCMetaClassCategory& MetaCategoryGraphic();
 // The game's own work-in-progress components; no icon.
 const qCMetaClassCategory& MetaCategoryWipTiklins();
+// The game's own components and objects; no icon.
+const qCMetaClassCategory& MetaCategoryTiklins();
 // The entity game objects: spawners, sectors and entity settings objects.
 const qCMetaClassCategory& MetaCategoryGameEntity();
 // The shared category of that display name; null for a name no getter gives.

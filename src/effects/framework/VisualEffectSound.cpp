@@ -12,7 +12,7 @@ void qCVisualEffectSoundSetting::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("VFX Sound"_qs);
     // Stored by the class's own serialisation: reflected for editing only.
-    Q_META_ATTRIBUTE(meta, qCVisualEffectSoundSetting, m_oSoundDesc, 0);
+    Q_META_ATTRIBUTE(meta, qCVisualEffectSoundSetting, m_oSoundDesc, 0x081D4107u);
 }
 
 void qCVisualEffectSound::_RegisterMembers(qIMetaClass* meta)

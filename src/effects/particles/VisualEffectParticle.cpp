@@ -10,7 +10,7 @@ void qCVisualEffectParticleSetting::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("VFX Particle"_qs);
     // Stored by the class's own serialisation: reflected for editing only.
-    Q_META_ATTRIBUTE(meta, qCVisualEffectParticleSetting, m_oEffectSetting, 0);
+    Q_META_ATTRIBUTE(meta, qCVisualEffectParticleSetting, m_oEffectSetting, 0x081D4107u);
 }
 
 void qCVisualEffectParticle::_RegisterMembers(qIMetaClass* meta)

@@ -34,6 +34,18 @@ void FillTpsCamera(qIMetaClass* meta)
     meta->SetLabel("Tiklins Camera TPS"_qs);
 }
 
+void FillTpsAtBehavior(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSTkCameraTpsAtBehavior::DraggedAlways, "DraggedAlways", qSTkCameraTpsAtBehavior::Label(0)},
+        {qSTkCameraTpsAtBehavior::DraggedWithoutSideInput, "DraggedWithoutSideInput",
+         qSTkCameraTpsAtBehavior::Label(1)},
+        {qSTkCameraTpsAtBehavior::FixedAtXZ, "FixedAtXZ", qSTkCameraTpsAtBehavior::Label(2)},
+    };
+    FillEnumMetaClass(meta, "qSTkCameraTpsAtBehavior", "Struct Camera TPS At Behavior", kValues,
+                      qSTkCameraTpsAtBehavior::Count);
+}
+
 // Positional entries of the stored layout. Each entry is exchanged only when the stored minor lies
 // in its range; entries that old files held and that nothing reads any more go into scratch. The
 // first refusal stops every later entry.
@@ -113,6 +125,7 @@ struct qSTpsEntries
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_NoCopy, &FillTpsCamera)
+Q_META_ENUM_REGISTER(qSTkCameraTpsAtBehavior::EType, &FillTpsAtBehavior)
 
 const char* qSTkCameraTpsAtBehavior::Label(u32 value)
 {

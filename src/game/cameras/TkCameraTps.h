@@ -9,6 +9,7 @@
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/ControlPoint.h"
 #include "maths/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/GoPtr.h"
 
 #include <string>
@@ -32,6 +33,9 @@ struct qSTkCameraTpsAtBehavior
     static const char* Label(u32 value);
     static const char* Help(u32 value);
 };
+
+// Value ids follow the type id: kValueIdBase + value.
+Q_META_ENUM(qSTkCameraTpsAtBehavior::EType, qSTkCameraTpsAtBehavior::kValueIdBase - 1)
 
 // A critically damped spring; each update integrates in steps short enough to stay stable at
 // low frame rates (1/60 s, shorter for stiffness of 1000 and more).

@@ -17,7 +17,7 @@ class qCTkEntityCpntPnjController;
 
 class qCTkPnjSpot : public qISerializable
 {
-    Q_META_CLASS(qCTkPnjSpot, 0x7F140103u)
+    Q_META_CLASS(qCTkPnjSpot, 0x151A142Bu)
 
 public:
     static constexpr u16 kVersionMinor = 2;

@@ -58,7 +58,7 @@ private:
 
 class qCTkEntityCpntDifficultyBasedValueSettings : public qIEntityCpntSettings
 {
-    Q_META_CLASS(qCTkEntityCpntDifficultyBasedValueSettings, 0x7A3C6114u)
+    Q_META_CLASS(qCTkEntityCpntDifficultyBasedValueSettings, 0x11AEBA77u)
 
 public:
     qCTkEntityCpntDifficultyBasedValueSettings();
@@ -76,7 +76,7 @@ public:
 
 class qCTkEntityCpntDifficultyBasedValue : public qIEntityCpnt
 {
-    Q_META_CLASS(qCTkEntityCpntDifficultyBasedValue, 0x7A3C6115u)
+    Q_META_CLASS(qCTkEntityCpntDifficultyBasedValue, 0x11AEBA78u)
 
 public:
     static constexpr u32 kValueIdBase = 0x0FD2C964u;

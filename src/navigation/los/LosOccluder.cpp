@@ -22,11 +22,22 @@ void FillOccluderSettings(qIMetaClass* meta)
                           qCEntityCpntLosOccluderSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryLineOfSight());
 }
+
+void FillOccluderShape(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSLosOccluderShape::Circle, "Circle", nullptr},
+        {qSLosOccluderShape::Rectangle, "Rectangle", nullptr},
+        {qSLosOccluderShape::FreeShape, "FreeShape", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSLosOccluderShape", nullptr, kValues, 3);
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntLosOccluderSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillOccluderSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntLosOccluder, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_ENUM_REGISTER(qSLosOccluderShape::EType, &FillOccluderShape)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -7,6 +7,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "maths/EdgeMesh2d.h"
+#include "meta/EnumMetaClass.h"
 
 class qCLosSceneContext;
 
@@ -19,6 +20,8 @@ struct qSLosOccluderShape
         FreeShape = 2,
     };
 };
+
+Q_META_ENUM(qSLosOccluderShape::EType, 0x0FB6D1B0u)
 
 class qCEntityCpntLosOccluderSettings : public qIEntityCpntSettings
 {

@@ -6,6 +6,7 @@
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game/combat/TkPatrolPath.h"
+#include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkDialogSceneContext.h"
 #include "game/level_mechanics/TkPnjController.h"
 #include "game/level_mechanics/TkPnjInterestPoint.h"
