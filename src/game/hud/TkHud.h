@@ -174,15 +174,23 @@ public:
     void ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>& sentence);
     void ShowGrimoireLine(const qCTString<>& sentence);
     void HideDialogueFrames();
+    void HideGrimoire();
+    void HideSubtitles();
+    void HideTalkieWalkie();
     void HideDialogueKinds(i32 kind);
+    // The monologue's next-line marker.
+    void ShowMonologueNext(bool visible);
     // Also suspends or resumes the quest panel.
     void ShowCutsceneFrame(bool visible);
     void SetSkipProgress(f32 value);
     void ShowSkipGauge(bool visible);
     void ShowSkipFrame(bool visible);
     void ResetCutsceneFrames();
-    // The player moved the dialog on: a shown next-line marker plays its appearance again.
-    void PlayDialogAdvanceFeedback();
+    // The player moved the dialog on: the shown cutscene frame's next-line marker plays its
+    // "DialogueNextIcon" animation once.
+    void PlayNextDialogueIcon();
+    // Developer builds only: the "DEBUG_GAME" window shown at once with its two lines.
+    void ShowDebugTexts(const qCTString<>& text1, const qCTString<>& text2);
     // target takes the picture "TIKLIN_ICON_<key>" of iconFrame ("GEN" for every key starting so),
     // else "TIKLIN_ICON_UNKNOWN"'s.
     void SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUIWindow* iconFrame);
