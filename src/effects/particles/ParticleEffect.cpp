@@ -82,6 +82,19 @@ bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
     return true;
 }
 
+void qC3dParticleEffectSetting::CreateDefaultContent()
+{
+    // Made through their classes: the groups free what they own through the memory manager.
+    m_oEmitters.AddSettings(static_cast<qC3dParticleEmitterSettings*>(
+        qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance()));
+    auto* billboard = static_cast<qI3dBillboardParticleRendererSettings*>(
+        qI3dBillboardParticleRendererSettings::GetStaticMetaClass()->CreateInstance());
+    billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
+    const u32 flags = 5; // GPU object at once, CPU data kept
+    billboard->m_oMaterial.Resolve(&flags);
+    m_oRenderers.AddSettings(billboard);
+}
+
 qIMetaClass* qC3dParticleEffectSetting::GetRuntimeMetaClass() const
 {
     return qC3dParticleEffect::GetStaticMetaClass();

@@ -55,6 +55,9 @@ public:
     f32 GetMaxParticleSize() const;
     // The editor's drawing of every emitter's and renderer's settings at transform m.
     void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 view) const;
+    // A new effect's content: one general emitter and one billboard renderer drawing with the
+    // default particle material (resolved at once).
+    void CreateDefaultContent();
 
     qCParticleEmittersSettings m_oEmitters;
     qCParticleModifiersSettings m_oEffectors;

@@ -768,6 +768,11 @@ void qIOlderParticleEmitterSetting::DebugDraw(const qCMatrix4& m, qCImRenderer& 
         shape.DebugDraw(m, renderer, view);
 }
 
+qCVec3 qIOlderParticleEmitterSetting::ClampedSpeedBias(const qCVec3& bias)
+{
+    return qCVec3(std::max(bias.m_fX, 0.0f), std::max(bias.m_fY, 0.0f), std::max(bias.m_fZ, 0.0f));
+}
+
 void qIOlderParticleEmitterSetting::GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const
 {
     qC3dParticleEmitterSettings& shape = ShapeScratch();

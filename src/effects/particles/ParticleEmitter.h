@@ -180,6 +180,8 @@ void GetShapeLocalBounds(const qC3dParticleEmitterSettings& shape, qCBox3& out, 
 class qIOlderParticleEmitterSetting : public qI3dParticleEmitterSetting
 {
 public:
+    // Each component at least 0.
+    static qCVec3 ClampedSpeedBias(const qCVec3& bias);
     virtual void DescribeShape(qC3dParticleEmitterSettings& out) const = 0;
     // The box of the described shape.
     void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const override;
@@ -200,6 +202,9 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+    const qCVec3& GetSpeedBias() const { return m_v3SpeedBias; }
+    // A bias is a spread around the mean: negative components are stored as 0.
+    void UiSetSpeedBias(const qCVec3& bias) { m_v3SpeedBias = ClampedSpeedBias(bias); }
 
     qCVec3 m_v3LocalOffset{0.0f, 0.0f, 0.0f};
     f32 m_fRandomRadius = 0.0f;
@@ -238,6 +243,8 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+    const qCVec3& GetSpeedBias() const { return m_v3SpeedBias; }
+    void UiSetSpeedBias(const qCVec3& bias) { m_v3SpeedBias = ClampedSpeedBias(bias); }
 
     qCBox3 m_oExtent{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};

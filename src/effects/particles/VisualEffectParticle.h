@@ -19,6 +19,7 @@ public:
     }
     // The first emitter's shape box at transform; an empty box without emitters.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
+    void CreateDefaultContent() { m_oEffectSetting.CreateDefaultContent(); }
 
     qC3dParticleEffectSetting m_oEffectSetting;
 

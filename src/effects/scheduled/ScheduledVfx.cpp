@@ -1,5 +1,6 @@
 #include "effects/scheduled/ScheduledVfx.h"
 
+#include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/ScheduledVfxSceneContext.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
@@ -11,7 +12,6 @@
 #include "kernel/text/Format.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
-#include "meta/MetaRegistry.h"
 #include "render/scenegraph/SceneGraph.h"
 
 namespace
@@ -133,13 +133,11 @@ void qCScheduledVfxSettings::InitDefault()
     auto* bloc = new qCVfxControlCineBloc;
     bloc->m_sVfxName = "Particle1"_qs;
     m_oCine.AddBloc(bloc);
-    // The particle entry of that name joins once the particle kind is built.
-    if (qIMetaClass* particle = FindMetaClassByName("qCVisualEffectParticleSetting", false))
-        if (auto* entry = static_cast<qIVisualEffectSetting*>(particle->CreateInstance()))
-        {
-            entry->m_sName = "Particle1"_qs;
-            m_oSetting.AddSettings(entry);
-        }
+    auto* entry = static_cast<qCVisualEffectParticleSetting*>(
+        qCVisualEffectParticleSetting::GetStaticMetaClass()->CreateInstance());
+    entry->m_sName = "Particle1"_qs;
+    entry->CreateDefaultContent();
+    m_oSetting.AddSettings(entry);
 }
 
 void qCScheduledVfxSettings::Check(u32 pass, qCCheckReport& report, const qIBase* object) const

@@ -154,6 +154,7 @@ public:
         UiAnim_HorizontalSlideFromLeft = 15,
         UiAnim_HorizontalSlideFromRight = 16,
         UiAnim_ScaleDown = 17,
+        UiAnim_DialogueNextIcon = 21,
     };
     // "Bouncy" 0 … "DialogueNextIcon" 21; empty past them.
     static const char* GetElementAnimName(u32 index);

@@ -558,7 +558,7 @@ void qCTkEntityCpntCutsceneDialogCore::StepUpdate(const qSTime& time)
         {
             Advance();
             if (qCTkGameScene* scene = GameSceneOf(m_pEntity))
-                scene->GetHud().PlayDialogAdvanceFeedback();
+                scene->GetHud().PlayNextDialogueIcon();
         }
     }
 }

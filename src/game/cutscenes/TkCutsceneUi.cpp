@@ -175,10 +175,10 @@ void qCTkEntityCpntCutsceneUI::_OnElementLeft(qIDialogBase* element)
     switch (Type())
     {
     case qSTkCutsceneType::Quest:
-        m_pHud->HideSubtitleLine();
+        m_pHud->HideSubtitles();
         break;
     case qSTkCutsceneType::Grimoire:
-        m_pHud->HideGrimoireLine();
+        m_pHud->HideGrimoire();
         break;
     case qSTkCutsceneType::Secondary:
         m_pHud->HideDialogueFrames();

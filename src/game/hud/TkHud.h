@@ -174,9 +174,12 @@ public:
     void ShowSubtitleLine(const qCTString<>& identifier, const qCTString<>& sentence);
     void ShowGrimoireLine(const qCTString<>& sentence);
     void HideDialogueFrames();
-    // One line box each: the quest cutscene's and the grimoire's.
-    void HideSubtitleLine();
-    void HideGrimoireLine();
+    // One box each: the grimoire's, the quest cutscene's subtitles, the talkie-walkie's.
+    void HideGrimoire();
+    void HideSubtitles();
+    void HideTalkieWalkie();
+    // The monologue's next-line marker.
+    void ShowMonologueNext(bool visible);
     // The marker telling that another line follows (remembered without a screen).
     void ShowNextLineMarker(bool visible);
     bool IsNextLineMarkerShown() const { return m_bNextLineMarker; }
@@ -186,8 +189,11 @@ public:
     void ShowSkipGauge(bool visible);
     void ShowSkipFrame(bool visible);
     void ResetCutsceneFrames();
-    // The player moved the dialog on: a shown next-line marker plays its appearance again.
-    void PlayDialogAdvanceFeedback();
+    // The player moved the dialog on: the shown cutscene frame's next-line marker plays its
+    // "DialogueNextIcon" animation once.
+    void PlayNextDialogueIcon();
+    // Developer builds only: the "DEBUG_GAME" window shown at once with its two lines.
+    void ShowDebugTexts(const qCTString<>& text1, const qCTString<>& text2);
     // target takes the picture "TIKLIN_ICON_<key>" of iconFrame ("GEN" for every key starting so),
     // else "TIKLIN_ICON_UNKNOWN"'s.
     void SetCharacterIcon(qCUIPicture* target, const qCTString<>& key, qCUIWindow* iconFrame);

@@ -182,14 +182,24 @@ void qCTkHud::HideDialogueFrames()
     m_sLastSpeaker.Clear();
 }
 
-void qCTkHud::HideSubtitleLine()
+void qCTkHud::HideGrimoire()
+{
+    ShowFaded(FindIn("DIALOGUES_ROOT", "GRIMOIRE_FRAME"), false);
+}
+
+void qCTkHud::HideSubtitles()
 {
     ShowFaded(FindIn("CUTSCENE_FRAME", "SUBTITLES_FRAME"), false);
 }
 
-void qCTkHud::HideGrimoireLine()
+void qCTkHud::HideTalkieWalkie()
 {
-    ShowFaded(FindIn("DIALOGUES_ROOT", "GRIMOIRE_FRAME"), false);
+    ShowFaded(FindIn("DIALOGUES_ROOT", "TALKIE_WALKIE_FRAME"), false);
+}
+
+void qCTkHud::ShowMonologueNext(bool visible)
+{
+    ShowFaded(FindIn("MONOLOGUE_FRAME", "NEXT_DIAL"), visible);
 }
 
 void qCTkHud::ShowNextLineMarker(bool visible)
@@ -238,11 +248,23 @@ void qCTkHud::ResetCutsceneFrames()
     ShowFaded(FindIn("CUTSCENE_FRAME", "NEXT_INPUT"), m_bHasRootState);
 }
 
-void qCTkHud::PlayDialogAdvanceFeedback()
+void qCTkHud::PlayNextDialogueIcon()
 {
-    qCUIWindow* marker = FindIn("CUTSCENE_FRAME", "NEXT_INPUT");
-    if (!marker || !marker->IsVisible())
+    const qCUIWindow* cutscene = FindIn("DIALOGUES_ROOT", "CUTSCENE_FRAME");
+    if (!cutscene || !cutscene->IsVisible())
         return;
-    marker->Show(false, true);
-    marker->Show(true);
+    if (qCUIWindow* marker = cutscene->FindDescendant("NEXT_DIAL"_qs))
+        marker->PlayAnimByName(qCTString<>(qCTkGame::GetElementAnimName(qCTkGame::UiAnim_DialogueNextIcon)), false);
+}
+
+void qCTkHud::ShowDebugTexts(const qCTString<>& text1, const qCTString<>& text2)
+{
+    if (!qCTkGameScene::HasDeveloperFeatures())
+        return;
+    qCUIWindow* debug = FindIn(nullptr, "DEBUG_GAME");
+    if (!debug)
+        return;
+    debug->Show(true, true);
+    WriteText(debug->FindDescendant("DEBUG_TEXT_1"_qs), text1);
+    WriteText(debug->FindDescendant("DEBUG_TEXT_2"_qs), text2);
 }

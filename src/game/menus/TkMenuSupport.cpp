@@ -213,6 +213,32 @@ qCTString<> FormatTimeMS(f32 x, i32 rounding)
     return qCTString<>(text);
 }
 
+namespace
+{
+void SetLabelText(qCUIWindow* window, const char* name, const qCTString<>& text)
+{
+    if (!window || !name)
+        return;
+    if (qCUILabel* label = window->FindDescendantOf<qCUILabel>(qCTString<>(name)))
+        label->SetText(text);
+}
+} // namespace
+
+void SetLabelTimeHMSC(f32 x, qCUIWindow* window, const char* name)
+{
+    SetLabelText(window, name, FormatTimeHMSC(x));
+}
+
+void SetLabelTimeMSC(f32 x, qCUIWindow* window, const char* name)
+{
+    SetLabelText(window, name, FormatTimeMSC(x));
+}
+
+void SetLabelTimeMS(f32 x, qCUIWindow* window, const char* name, i32 rounding)
+{
+    SetLabelText(window, name, FormatTimeMS(x, rounding));
+}
+
 qCTString<> FormatGroupedNumber(u32 value)
 {
     char digits[16];
@@ -391,6 +417,13 @@ void SetKey(qCTkSettingsProfile& profile, u32 action, u32 key)
 void SetSecondKey(qCTkSettingsProfile& profile, u32 action, u32 key)
 {
     profile.SetSecondaryBinding(action, key);
+}
+
+qCInputKeyAction* GetInputAction(const qIGame* game, u32 index)
+{
+    const qCTkGameScene* scene = game ? qCTkGameScene::FindFromGame(game) : nullptr;
+    const qCTkInputSceneContext* input = scene ? scene->GetInputSceneContext() : nullptr;
+    return input ? input->GetAction(index) : nullptr;
 }
 
 void NotifyAllBindings(qCTkSettingsProfile& profile, qCTkInputSceneContext* input)

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class qC2dWindowDescHolder;
+class qCInputKeyAction;
 class qCLocalSentence;
 class qIGame;
 class qCTkGame;
@@ -80,6 +81,10 @@ void SplitTimeMS(f32 x, u32& minutes, u32& seconds, i32 rounding);
 qCTString<> FormatTimeHMSC(f32 x);
 qCTString<> FormatTimeMSC(f32 x);
 qCTString<> FormatTimeMS(f32 x, i32 rounding);
+// The time written to the window's descendant label of that name; nothing without one.
+void SetLabelTimeHMSC(f32 x, qCUIWindow* window, const char* name);
+void SetLabelTimeMSC(f32 x, qCUIWindow* window, const char* name);
+void SetLabelTimeMS(f32 x, qCUIWindow* window, const char* name, i32 rounding);
 // Digits in groups of three from the right, one space between groups.
 qCTString<> FormatGroupedNumber(u32 value);
 bool HasOnePlaceholder(const qCTString<>& text);
@@ -111,6 +116,9 @@ qSUIPoint GetLabelFittedSize(qCUILabel* label);
 void CopyLabelTexts(qCUIWindow* target, const qCUIWindow* source, std::initializer_list<const char*> names);
 // The first visual-effect window of that name below the holder's window; null when none.
 qCUIVfxWindow* FindVfxWindow(const qC2dWindowDescHolder& holder, const char* name);
+// The index-th action of the game scene's input context; null without a scene, its input context
+// (before it is attached) or past the last action.
+qCInputKeyAction* GetInputAction(const qIGame* game, u32 index);
 // Shows or hides the window with its fade, when there is one.
 void ShowOptionalWindow(qCUIWindow* window, bool visible);
 // The profile's first or second key of an action (49 actions; other indices and key codes past

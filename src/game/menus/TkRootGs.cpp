@@ -444,6 +444,13 @@ void qCTkRootGs::ShowPadDisconnected(const qSPadStatusInfo& info)
     m_bPausedByPadMessage = true;
 }
 
+void qCTkRootGs::ShowProfileDisconnected()
+{
+    qCConsolesRootGs::ShowProfileDisconnected();
+    m_oScene.ResetSaveSlots();
+    qLogInfo("Root: the profile is gone, its save slots are cleared");
+}
+
 void qCTkRootGs::OnPadMessageClosed()
 {
     qCConsolesRootGs::OnPadMessageClosed();

@@ -67,6 +67,9 @@ public:
     // The game's message for a lost pad; the master bus waits for its answer.
     void ShowPadDisconnected(const qSPadStatusInfo& info) override;
     void OnPadMessageClosed() override;
+    // The game's message for a lost profile: what the game held of it in memory (the three save
+    // slots and the achievement progression) goes with it.
+    void ShowProfileDisconnected() override;
 
     // Whether this run goes through the front door (else the root level loads at Enter).
     bool IsFrontDoor() const { return m_bFrontDoor; }

@@ -182,3 +182,18 @@ TEST(OlderParticleEmitterSettings, StoredFormsAtEveryVersion)
         EXPECT_FALSE(back.m_bInterpolateBetweenFrames);
     }
 }
+
+TEST(OlderParticleEmitterSettings, SpeedBiasSettersStoreNoNegativeComponent)
+{
+    qC3dParticleEmitterPointSettings point;
+    qC3dParticleEmitterBoxSettings box;
+    const qCVec3 given(-2.0f, 0.5f, -0.0001f);
+    point.UiSetSpeedBias(given);
+    box.UiSetSpeedBias(given);
+    for (const qCVec3& stored : {point.GetSpeedBias(), box.GetSpeedBias()})
+    {
+        EXPECT_EQ(stored.m_fX, 0.0f);
+        EXPECT_EQ(stored.m_fY, 0.5f);
+        EXPECT_EQ(stored.m_fZ, 0.0f);
+    }
+}

@@ -2,6 +2,7 @@
 // scene graph's step, starts and stops the named runtimes, ends (or loops), holds at stick-time
 // blocs and tells the listeners once; the pool recycles finished effects.
 #include "effects/LightLensFlare.h"
+#include "effects/particles/VisualEffectParticle.h"
 #include "effects/scheduled/ScheduledVfx.h"
 #include "effects/scheduled/ScheduledVfxSceneContext.h"
 
@@ -554,6 +555,21 @@ TEST_F(ScheduledVfxTest, SettingsStoreTheirVersionedMembersAndCheckBlocNames)
     EXPECT_EQ(example.m_oCine.m_fDuration, 1.0f);
     ASSERT_EQ(example.m_oCine.m_vpBlocs.GetCount(), 1u);
     EXPECT_STREQ(static_cast<qCVfxControlCineBloc*>(example.m_oCine.m_vpBlocs[0])->m_sVfxName.CStr(), "Particle1");
+    // Its entry is a working particle effect: a general emitter and a billboard renderer drawing
+    // with the default particle material.
+    ASSERT_EQ(example.m_oSetting.GetCount(), 1u);
+    const auto* entry = dynamic_cast<const qCVisualEffectParticleSetting*>(example.m_oSetting.GetSettings(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->m_sName.CStr(), "Particle1");
+    const qC3dParticleEffectSetting& effect = entry->m_oEffectSetting;
+    ASSERT_EQ(effect.m_oEmitters.m_vpSettings.GetCount(), 1u);
+    EXPECT_NE(dynamic_cast<const qC3dParticleEmitterSettings*>(effect.m_oEmitters.m_vpSettings[0]), nullptr);
+    ASSERT_EQ(effect.m_oRenderers.m_vpSettings.GetCount(), 1u);
+    const auto* billboard =
+        dynamic_cast<const qI3dBillboardParticleRendererSettings*>(effect.m_oRenderers.m_vpSettings[0]);
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_TRUE(billboard->m_oMaterial == qCResourceRef("samples"_qs, "Materials\\default_particle.mat.ot"_qs));
+    EXPECT_EQ(effect.m_oEffectors.m_vpSettings.GetCount(), 0u);
 }
 
 // Data that list one entry or one bloc twice (a fuzzed level did): each is owned once, so it is

@@ -16,6 +16,7 @@
 #include "render/RenderTestSupport.h"
 #include "ui/LocalText.h"
 #include "ui/game_states/GameUiDesktop.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,17 @@ protected:
     {
         qCGlobalEntityValueSceneContext* values = Scene().GetGlobalValueSceneContext();
         return values ? values->FindValue(i32(qCTkHud::kIsHudVisibleValue)) : nullptr;
+    }
+    // The HUD started again on the sample screen.
+    ::testing::AssertionResult StartOnSampleScreen()
+    {
+        m_oGame.RegisterUiLayers();
+        if (::testing::AssertionResult loaded = LoadSampleScreen(Scene(), "InGame\\HUD.level.ot"); !loaded)
+            return loaded;
+        qCTkHud& hud = Scene().GetHud();
+        hud.Stop();
+        hud.Start(&m_oGame, &Scene());
+        return hud.IsUiLoaded() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the HUD is not loaded";
     }
 };
 
@@ -421,12 +433,8 @@ TEST(TkHud, UiEffectsWithoutAScreenDoNothing)
 // (the unknown one for a key the screen has no picture for).
 TEST_F(TkHudSceneTest, OnTheSampleScreenTheComboAndTheGameOverTextShow)
 {
-    m_oGame.RegisterUiLayers();
-    ASSERT_TRUE(LoadSampleScreen(Scene(), "InGame\\HUD.level.ot"));
+    ASSERT_TRUE(StartOnSampleScreen());
     qCTkHud& hud = Scene().GetHud();
-    hud.Stop();
-    hud.Start(&m_oGame, &Scene());
-    ASSERT_TRUE(hud.IsUiLoaded());
     hud.SetVisible(true, true);
     qCUIWindow* frame = hud.FindWindow("PERFECT_JUMP_FRAME");
     ASSERT_NE(frame, nullptr);
@@ -515,5 +523,68 @@ TEST_F(TkHudSceneTest, ThePerfectJumpCounterFollowsThePlayerWhileItsFrameShows)
     EXPECT_NE(counter->GetX(), before) << "the counter stayed where the player was";
     Scene().UnregisterPlayer(controller);
     player.LeaveScene();
+    hud.Stop();
+}
+
+TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCutscene)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    qCUIWindow* dialogues = hud.FindWindow("DIALOGUES_ROOT");
+    qCUIWindow* cutscene = hud.FindWindow("CUTSCENE_FRAME");
+    qCUIWindow* subtitles = hud.FindWindow("SUBTITLES_FRAME");
+    ASSERT_TRUE(dialogues && cutscene && subtitles);
+    const auto add = [](qCUIWindow* parent, const char* name) {
+        auto* window = new qCUIWindow();
+        window->SetName(qCTString<>(name));
+        parent->AddChild(window);
+        window->Show(true, true);
+        return window;
+    };
+    qCUIWindow* grimoire = add(dialogues, "GRIMOIRE_FRAME");
+    qCUIWindow* talkie = add(dialogues, "TALKIE_WALKIE_FRAME");
+    qCUIWindow* monologue = add(dialogues, "MONOLOGUE_FRAME");
+    qCUIWindow* monologueNext = add(monologue, "NEXT_DIAL");
+    qCUIWindow* next = add(cutscene, "NEXT_DIAL");
+    subtitles->Show(true, true);
+    hud.HideGrimoire();
+    hud.HideTalkieWalkie();
+    hud.HideSubtitles();
+    hud.ShowMonologueNext(false);
+    for (qCUIWindow* hidden : {grimoire, talkie, subtitles, monologueNext})
+        EXPECT_FALSE(hidden->IsVisible()) << hidden->GetName().CStr();
+    EXPECT_TRUE(monologue->IsVisible());
+    EXPECT_TRUE(next->IsVisible());
+
+    qC2dElementAnim anim;
+    anim.m_sName = "DialogueNextIcon"_qs;
+    qC2dElementAnimMgr::Get().AddAnim(&anim);
+    CLogCapture log;
+    cutscene->Show(false, true);
+    hud.PlayNextDialogueIcon();
+    EXPECT_FALSE(log.Contains("plays \"DialogueNextIcon\"")) << "the cutscene frame is hidden";
+    cutscene->Show(true, true);
+    hud.PlayNextDialogueIcon();
+    EXPECT_TRUE(log.Contains("UI: \"NEXT_DIAL\" plays \"DialogueNextIcon\"")) << log.Text();
+    next->StopAnim();
+    qC2dElementAnimMgr::Get().RemoveAnim(&anim);
+
+    // The debug lines show only with the developer features.
+    qCUIWindow* debug = add(dialogues->GetParent(), "DEBUG_GAME");
+    debug->Show(false, true);
+    auto* line1 = new qCUILabel();
+    line1->SetName("DEBUG_TEXT_1"_qs);
+    debug->AddChild(line1);
+    auto* line2 = new qCUILabel();
+    line2->SetName("DEBUG_TEXT_2"_qs);
+    debug->AddChild(line2);
+    hud.ShowDebugTexts("one"_qs, "two"_qs);
+    EXPECT_FALSE(debug->IsVisible());
+    qCTkGameScene::SetDeveloperFeatures(true);
+    hud.ShowDebugTexts("one"_qs, "two"_qs);
+    qCTkGameScene::SetDeveloperFeatures(false);
+    EXPECT_TRUE(debug->IsVisible());
+    EXPECT_EQ(line1->GetText(), "one"_qs);
+    EXPECT_EQ(line2->GetText(), "two"_qs);
     hud.Stop();
 }

@@ -317,3 +317,18 @@ TEST_F(TkFrontDoorTest, TheTextBankRefreshesTheDisconnectionTexts)
             AddLanguageSlot(name, was);
     }
 }
+
+TEST_F(TkFrontDoorTest, ALostProfileTakesItsSaveSlotsAndAchievementsFromMemory)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    qCTkGameScene& scene = root->GetScene();
+    ASSERT_NE(scene.GetAchievementProgression(), nullptr);
+    scene.UnlockAchievement(5);
+    ASSERT_FLOAT_EQ(scene.GetAchievementValue(5, -1.0f), 1.0f);
+    CLogCapture log;
+    root->ShowProfileDisconnected();
+    EXPECT_NE(root->GetProfileMessage(), nullptr);
+    EXPECT_FLOAT_EQ(scene.GetAchievementValue(5, -1.0f), 0.0f);
+    EXPECT_TRUE(log.Contains("Root: the profile is gone, its save slots are cleared")) << log.Text();
+}

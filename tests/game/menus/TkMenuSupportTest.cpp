@@ -1,8 +1,11 @@
 // The menus' shared functions: time and number formats, placeholders, the missing-resource text,
 // line intersections, the vertical stacking of visible children, label-fitted frames, copied label
-// texts, the profile's key functions and the back and select prompts.
+// texts, times written to labels, the input actions, the profile's key functions and the back and
+// select prompts.
 #include "game/menus/TkMenuSupport.h"
 
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/LocalSentence.h"
@@ -291,4 +294,43 @@ TEST(TkMenuSupport, ProfileKeysStoreAndTellTheirAction)
     EXPECT_EQ(profile.m_auKeys[3], 17u);
     EXPECT_EQ(profile.m_auSecondaryKeys[4], 18u);
     EXPECT_EQ(told, (std::vector<u32>{3, 4, qCTkSettingsProfile::kAllActions}));
+}
+
+TEST_F(TkMenuWindowsTest, TimesAreWrittenToTheNamedDescendantLabel)
+{
+    qCUIWindow* frame = Child("FRAME", 10);
+    auto* inner = new qCUIWindow();
+    frame->AddChild(inner);
+    auto* label = new qCUILabel();
+    label->SetName("TIME"_qs);
+    inner->AddChild(label);
+    qTkMenus::SetLabelTimeHMSC(3725.5f, &m_oParent, "TIME");
+    EXPECT_EQ(S(label->GetText()), "01:02:05:50");
+    qTkMenus::SetLabelTimeMSC(3725.5f, &m_oParent, "TIME");
+    EXPECT_EQ(S(label->GetText()), "62:05:50");
+    qTkMenus::SetLabelTimeMS(59.5f, &m_oParent, "TIME", 2);
+    EXPECT_EQ(S(label->GetText()), "01:00");
+    // Another name, a window that is no label, or no window leave the text alone.
+    qTkMenus::SetLabelTimeMS(5.0f, &m_oParent, "OTHER", 0);
+    qTkMenus::SetLabelTimeMS(5.0f, &m_oParent, "FRAME", 0);
+    qTkMenus::SetLabelTimeMS(5.0f, nullptr, "TIME", 0);
+    EXPECT_EQ(S(label->GetText()), "01:00");
+}
+
+class TkMenuInputActionTest : public TkRootStateFixture
+{
+};
+
+TEST_F(TkMenuInputActionTest, ActionsComeFromTheSceneInputContext)
+{
+    EXPECT_EQ(qTkMenus::GetInputAction(nullptr, 0), nullptr);
+    Push();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    ASSERT_GT(input->GetActionCount(), 1u);
+    EXPECT_EQ(qTkMenus::GetInputAction(&m_oGame, 0), input->GetAction(0));
+    const u32 last = input->GetActionCount() - 1;
+    EXPECT_EQ(qTkMenus::GetInputAction(&m_oGame, last), input->GetAction(last));
+    EXPECT_NE(qTkMenus::GetInputAction(&m_oGame, last), nullptr);
+    EXPECT_EQ(qTkMenus::GetInputAction(&m_oGame, last + 1), nullptr);
 }
