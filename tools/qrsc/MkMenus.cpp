@@ -37,6 +37,8 @@ const qCColor kOtherRowColour = {0.16f, 0.18f, 0.26f, 1.0f};
 // Every colour under white text keeps a contrast of at least 4.5:1 with it.
 const qCColor kButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
 const qCColor kPanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
+// A dialog button's look while it has the focus (tests look for it): 0, 115, 89.
+const qCColor kFocusedButtonColour = {0.0f, 0.45f, 0.35f, 1.0f};
 // The selected row's marker (tests look for it): 0, 204, 255.
 const qCColor kSelectedColour = {0.0f, 0.8f, 1.0f, 1.0f};
 const qCColor kIconColour = {0.9f, 0.9f, 0.3f, 1.0f};
@@ -170,12 +172,19 @@ void FillMainMenu(qC2dElementDesc& r)
     r.AddChild(Text("VERSION", nullptr, 0.0f, 0.92f, 0.3f, 0.07f, 0.04f));
 }
 
-// A navigable frame holding a coloured panel, its game button and its "LABEL".
+// A navigable frame holding a coloured panel, its game button and its "LABEL". The button follows
+// the frame's focus: focused (and pressed) it covers the panel in another colour.
 qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char* id, f32 x)
 {
     auto* navigable = SampleElement<qCUINavigableDesc>(frame, x, 0.0f, 0.35f, 1.0f);
     navigable->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
-    navigable->AddChild(SampleElement<qCUIGameButtonDesc>(button, 0.0f, 0.0f, 1.0f, 1.0f));
+    auto* game = SampleElement<qCUIGameButtonDesc>(button, 0.0f, 0.0f, 1.0f, 1.0f);
+    for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
+    {
+        game->m_oStyle.m_aoBackground[state] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+        game->m_oStyle.m_acBackground[state] = kFocusedButtonColour;
+    }
+    navigable->AddChild(game);
     navigable->AddChild(Text("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f));
     return navigable;
 }

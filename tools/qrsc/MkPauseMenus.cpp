@@ -26,6 +26,9 @@ namespace
 constexpr const char* kTexts = "Texts";
 constexpr const char* kTextFile = "Menus.csv";
 const qCColor kShade = {0.0f, 0.0f, 0.0f, 0.5f};
+// The full-screen menus' backdrop, the title menu's colour: opaque, so that no 3D frame is drawn
+// under the slots and the difficulties.
+const qCColor kMenuBackdrop = {0.08f, 0.1f, 0.16f, 1.0f};
 // The pause page's panel (tests look for it): 140, 51, 153.
 const qCColor kPauseColour = {0.55f, 0.2f, 0.6f, 1.0f};
 // Every colour under text keeps a contrast of at least 4.5:1 with it: white text on the tabs, the
@@ -74,12 +77,13 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
     return prompt;
 }
 
-// The back and select prompts along the bottom.
+// The back and select prompts along the bottom, where the other screens and the system message
+// have theirs (0.55 and 0.77 across, 0.91 down): a message's prompts cover the menu's below it.
 qC2dElementDesc* BottomBar()
 {
-    qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.9f, 0.5f, 0.08f);
-    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.05f));
-    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.5f));
+    qC2dElementDesc* bottom = SampleElement("BOTTOM_FRAME", 0.5f, 0.91f, 0.5f, 0.08f);
+    bottom->AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.1f));
+    bottom->AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.54f));
     return bottom;
 }
 
@@ -380,7 +384,7 @@ qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
 
 void FillSaveMenu(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kMenuBackdrop));
     r.AddChild(Text("TITLE", "SAVE_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
     qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
     auto* frame = SampleElement<qCUINavigableZoneDesc>("SAVE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
@@ -423,7 +427,7 @@ void FillSaveMenu(qC2dElementDesc& r)
 
 void FillDifficultySelect(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kMenuBackdrop));
     r.AddChild(Text("TITLE", "DIFFICULTY_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
     auto* zone = SampleElement<qCUINavigableZoneDesc>("DIFFICULTIES_FRAME", 0.25f, 0.2f, 0.5f, 0.6f);
     static const char* const kTitles[] = {"Difficulty_Title1", "Difficulty_Title2", "Difficulty_Title3"};

@@ -403,6 +403,8 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     // The menus' backdrops: the first level's in play, the default one elsewhere.
     first.m_PictureMenus = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     root->m_rDefaultLoadingPicture2 = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    // The loading screens' backdrop (tinted by the screen): without one the 3D frame shows through.
+    root->m_rDefaultLoadingPicture = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     first.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlayer"_qs);
     root->m_oText2.Set("Texts"_qs, "Menus.csv"_qs, "LOADING_AutoSave"_qs);
     LinkTravelLevel(*root, archive);

@@ -7,7 +7,7 @@
 #   the area and its selected row is centred.
 # - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play; the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
-#   after Down; quit to the title menu; Continue puts the player back at the checkpoint.
+#   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.4", about two frames a second), 320 x 240: one Down tap
 #   moves the title menu by one row, six taps (Down and Up in turn) give six moves, so do three
 #   quick taps of Down and three of Up (several in one frame), and one Right tap moves the save
@@ -40,10 +40,11 @@ fi
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
 # The sample UI's colours (tools/qrsc/MkMenus.cpp, MkPauseMenus.cpp): the menus' backdrop, the
-# title menu's selected row and the pause rows' focus bar.
+# title menu's selected row, the pause rows' focus bar and a dialog's focused button.
 backdrop="20,26,41"
 row="64,77,115"
 focus_bar="128,97,0"
+focused_button="0,115,89"
 
 shots=()
 start_switches=""
@@ -188,6 +189,12 @@ press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
 message_yes
+# The dialog shows its focus on Yes alone (a frame after the logged move): the focused look covers
+# one button, the left one.
+shoot 4 "the quit dialog with Yes focused"
+box=$("$colour_check" "$shot" "$focused_button" 6 200 box) || fail "no focused button in the quit dialog (kept: ${shots[*]})"
+echo "$box" | awk -v w="$width" '{ exit !($6 - $4 < w * 0.3 && $6 < w / 2) }' ||
+    fail "the quit dialog's focused look ($box) is not on Yes alone (kept: ${shots[*]})"
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
 wait_for "Game state popped: qCTkPlayGs"
 wait_for "Loading screen (main menu): finished"
@@ -202,6 +209,6 @@ echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2
     fail "Continue did not put the player within 0.5 m of the checkpoint ($line)"
 wait_for "HUD shown"
 wait_game_time 1
-shoot 4 "play after Continue"
+shoot 5 "play after Continue"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 finish
