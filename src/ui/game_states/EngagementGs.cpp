@@ -108,6 +108,9 @@ void qCEngagementGs::Enter(const qSTime& time)
     {
         m_pDesktop->m_vDesktopResizeListeners.ConnectMember<&qCEngagementGs::OnDesktopResize>(this);
         m_pDesktop->m_vGoingListeners.ConnectMember<&qCEngagementGs::OnDesktopGoing>(this);
+        // The rectangle given was copied when the root state opened, before the desktop took the
+        // window's size: lay the screen out over the area it has now.
+        OnDesktopResize(m_pDesktop);
     }
 }
 
