@@ -10,7 +10,7 @@
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
-#include "serialisation/ObjectIndex.h"
+#include "serialisation/ObjectSaver.h"
 
 #include <cstring>
 #include <memory>
@@ -26,45 +26,21 @@ inline constexpr u32 kMaxClassCount = 512;
 inline constexpr u32 kMaxStringLength = 0x4000000u;
 } // namespace ObjectBinary
 
-class qCBinarySaver : public qISerializer
+class qCBinarySaver : public qTObjectFileSaver<qCFileBinaryStream, qIWriteBinaryStream>
 {
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 16;
 
+    // Open writes the header as SetCooked chose it: call that first.
     qCBinarySaver();
-    ~qCBinarySaver() override;
 
-    // Opens path for writing and writes the header (SetCooked first); on failure nothing stays open.
-    bool Open(const char* path);
-    // Writes the header to a stream the caller keeps.
-    bool Open(qIWriteBinaryStream& stream);
-    // Closes the own file when one is open; false when its data could not be written.
-    bool Close();
-    // Closes the own file without replacing the old one: a save that failed leaves it whole.
-    void Discard()
-    {
-        m_pStream = nullptr;
-        m_oFile.Abandon();
-    }
-
-    // The path of the file the saver opened itself; else "<Unknown>".
-    void GetStreamName(qCTString<qChar>& out) override;
-    bool IsSaving() const override { return true; }
     // Class table, object table, the table objects' bodies, then the root's body.
     bool SerializeRoot(qISerializable* root, const char* rootName) override;
     bool SerializeData(void* data, u32 size, const char* label) override;
     bool SerializeWideChars(qCharW* chars, u32 count, const char* label) override;
     bool SerializeChars(qChar* chars, u32 length, const char* label) override;
-    bool SerializeWideString(qCTString<qCharW>& value, const char* label) override;
-    bool SerializeString(qCTString<qChar>& value, const char* label) override;
-    bool SerializeUChar(u8& value, const char* label) override;
-    bool SerializeBool(bool& value, const char* label) override;
-    bool SerializeFloat(float& value, const char* label) override;
-    bool SerializeUInt64(u64& value, const char* label) override;
-    bool SerializeInt64(i64& value, const char* label) override;
-    bool SerializeUInt(u32& value, const char* label) override;
-    bool SerializeInt(i32& value, const char* label) override;
+    Q_SERIALIZER_VALUE_OVERRIDES
     bool SerializeObject(qISerializable& object, const char* label) override;
     bool SerializeReference(qISerializable** object, const char* label) override;
     qSClassVersion GetVersion() const override { return {kVersionMajor, kVersionMinor}; }
@@ -74,7 +50,7 @@ private:
     // large writes; outside a root every value goes to the stream at once.
     static constexpr u32 kBufferSize = 16 * 1024;
 
-    bool WriteHeader();
+    bool WriteHeader() override;
     bool WriteRoot(qISerializable* root, const char* rootName);
     bool Write(const void* data, u64 size)
     {
@@ -95,27 +71,16 @@ private:
     // A u32 count, then the bytes; counts above the format's limit fail.
     bool WriteCounted(const void* data, u64 count, u32 unitSize);
 
-    qCFileBinaryStream m_oFile;
-    qIWriteBinaryStream* m_pStream = nullptr;
-    qCObjectIndex m_oObjectIndex;
     std::unique_ptr<u8[]> m_pBuffer;
     u32 m_uBuffered = 0;
     bool m_bBuffering = false;
 };
 
-class qCBinaryLoader : public qCObjectLoader
+class qCBinaryLoader : public qTObjectFileLoader<qCFileBinaryStream, qIReadBinaryStream>
 {
 public:
     qCBinaryLoader();
-    ~qCBinaryLoader() override;
 
-    // Opens path for reading and reads the header; on failure nothing stays open.
-    bool Open(const char* path);
-    // Reads the header from a stream the caller keeps.
-    bool Open(qIReadBinaryStream& stream);
-    bool Close();
-
-    void GetStreamName(qCTString<qChar>& out) override;
     // SerializeRoot (the whole file into a root) and SerializeObject are the frame's.
     bool SerializeData(void* data, u32 size, const char* label) override;
     bool SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char* label) override;
@@ -123,23 +88,13 @@ public:
     bool SerializeWideChars(qCharW* chars, u32 count, const char* label) override;
     // length is the buffer's capacity including the terminator written after the characters.
     bool SerializeChars(qChar* chars, u32 length, const char* label) override;
-    bool SerializeWideString(qCTString<qCharW>& value, const char* label) override;
-    bool SerializeString(qCTString<qChar>& value, const char* label) override;
-    bool SerializeUChar(u8& value, const char* label) override;
-    bool SerializeBool(bool& value, const char* label) override;
-    bool SerializeFloat(float& value, const char* label) override;
-    bool SerializeUInt64(u64& value, const char* label) override;
-    bool SerializeInt64(i64& value, const char* label) override;
-    bool SerializeUInt(u32& value, const char* label) override;
-    bool SerializeInt(i32& value, const char* label) override;
+    Q_SERIALIZER_VALUE_OVERRIDES
     bool SerializeReference(qISerializable** object, const char* label) override;
     // The frame's body; bodies whose class record was matched before are read in one pass.
     bool SerializeObject(qISerializable& object, const char* label) override;
     qSClassVersion GetVersion() const override { return m_oVersion; }
-    u64 GetBytesRemaining() override;
 
 protected:
-    bool HasStream() const override { return m_pStream != nullptr; }
     bool ReadClassTable() override;
     bool ReadObjectCount(u32& count) override;
     bool ReadObjectClass(u32 index, SEntryClass& out) override;
@@ -153,7 +108,9 @@ protected:
     bool SkipDamagedBody(u32 index, u64 mark) override;
 
 private:
-    bool ReadHeader();
+    bool ReadHeader() override;
+    // Memory streams and views are read in place; the offset starts again with every stream.
+    void OnStream(qIReadBinaryStream* stream) override;
     // Exactly size bytes; false (reported, naming what) when the stream holds fewer. Memory
     // streams and views are read in place, every other stream (and every failure) through
     // ReadFromStream.
@@ -208,8 +165,6 @@ private:
     // by piece as they arrive.
     bool ReadGrowing(qCTVector<u8>& out, u64 size, const char* what);
 
-    qCFileBinaryStream m_oFile;
-    qIReadBinaryStream* m_pStream = nullptr;
     // The stream when it is a memory stream or view: read straight from its bytes.
     qCMemoryBinaryStream* m_pMemory = nullptr;
     qCMemoryViewStream* m_pView = nullptr;

@@ -17,59 +17,15 @@ namespace
 constexpr u64 kReadPiece = 64 * 1024;
 } // namespace
 
-qCBinaryLoader::qCBinaryLoader() = default;
-
-qCBinaryLoader::~qCBinaryLoader()
+qCBinaryLoader::qCBinaryLoader() : qTObjectFileLoader("<Null Binary Stream>")
 {
-    Close();
 }
 
-bool qCBinaryLoader::Open(const char* path)
+void qCBinaryLoader::OnStream(qIReadBinaryStream* stream)
 {
-    Close();
-    if (!m_oFile.OpenRead(path))
-    {
-        ReportOpenFailure(path);
-        return false;
-    }
-    m_pStream = &m_oFile;
+    m_pMemory = dynamic_cast<qCMemoryBinaryStream*>(stream);
+    m_pView = m_pMemory ? nullptr : dynamic_cast<qCMemoryViewStream*>(stream);
     m_uOffset = 0;
-    if (ReadHeader())
-        return true;
-    m_pStream = nullptr;
-    m_oFile.Close();
-    return false;
-}
-
-bool qCBinaryLoader::Open(qIReadBinaryStream& stream)
-{
-    m_pStream = &stream;
-    m_pMemory = dynamic_cast<qCMemoryBinaryStream*>(&stream);
-    m_pView = m_pMemory ? nullptr : dynamic_cast<qCMemoryViewStream*>(&stream);
-    m_uOffset = 0;
-    return ReadHeader();
-}
-
-bool qCBinaryLoader::Close()
-{
-    m_pStream = nullptr;
-    m_pMemory = nullptr;
-    m_pView = nullptr;
-    return m_oFile.Close();
-}
-
-void qCBinaryLoader::GetStreamName(qCTString<qChar>& out)
-{
-    if (m_pStream)
-        out = m_pStream->GetName();
-    else
-        out.Assign("<Null Binary Stream>"_qs);
-}
-
-u64 qCBinaryLoader::GetBytesRemaining()
-{
-    const i64 remaining = m_pStream ? m_pStream->GetRemaining() : -1;
-    return remaining < 0 ? kUnknownSize : u64(remaining);
 }
 
 bool qCBinaryLoader::ReadFromStream(void* data, u64 size, const char* what)

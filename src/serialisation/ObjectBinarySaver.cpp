@@ -14,70 +14,8 @@ static_assert(std::endian::native == std::endian::little);
 
 using namespace ObjectBinary;
 
-namespace
+qCBinarySaver::qCBinarySaver() : qTObjectFileSaver("bytes")
 {
-const char* ClassName(const qISerializable& object)
-{
-    const qIMetaClass* meta = object.GetMetaClass();
-    return meta ? meta->GetName().CStr() : "?";
-}
-} // namespace
-
-qCBinarySaver::qCBinarySaver()
-{
-    m_bRecordVersions = false;
-}
-
-qCBinarySaver::~qCBinarySaver()
-{
-    Close();
-}
-
-bool qCBinarySaver::Open(const char* path)
-{
-    Close();
-    if (!m_oFile.OpenWrite(path))
-    {
-        ++m_uReports;
-        qLogError("%s: cannot be opened for writing", path ? path : "<no path>");
-        return false;
-    }
-    m_pStream = &m_oFile;
-    if (WriteHeader())
-        return true;
-    m_pStream = nullptr;
-    m_oFile.Close();
-    return false;
-}
-
-bool qCBinarySaver::Open(qIWriteBinaryStream& stream)
-{
-    m_pStream = &stream;
-    if (WriteHeader())
-        return true;
-    m_pStream = nullptr;
-    return false;
-}
-
-bool qCBinarySaver::Close()
-{
-    m_pStream = nullptr;
-    if (!m_oFile.IsOpen())
-        return true;
-    const qCTString<qChar> path = m_oFile.GetPath();
-    if (m_oFile.Close())
-        return true;
-    ++m_uReports;
-    qLogError("%s: the file's last bytes could not be written", path.CStr());
-    return false;
-}
-
-void qCBinarySaver::GetStreamName(qCTString<qChar>& out)
-{
-    if (m_pStream && m_pStream == &m_oFile)
-        out = m_oFile.GetPath();
-    else
-        qISerializer::GetStreamName(out);
 }
 
 bool qCBinarySaver::WriteThrough(const void* data, u64 size)
@@ -155,16 +93,8 @@ bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
 
 bool qCBinarySaver::WriteRoot(qISerializable* root, const char* rootName)
 {
-    if (!root || !m_pStream)
-    {
-        ReportError(root ? "nothing to write to: the saver is not open" : "no object to save");
+    if (!CollectRoot(m_pStream != nullptr, root, rootName))
         return false;
-    }
-    if (!qISerializer::SerializeRoot(root, rootName))
-    {
-        ReportError("the objects to save could not be collected");
-        return false;
-    }
     if (m_vClassTable.GetCount() > kMaxClassCount)
     {
         ReportError("%u classes, more than the %u the format holds", m_vClassTable.GetCount(), kMaxClassCount);
@@ -188,12 +118,7 @@ bool qCBinarySaver::WriteRoot(qISerializable* root, const char* rootName)
     for (qISerializable* object : m_vObjects)
     {
         u32 index = 0;
-        if (!FindClassEntry(object->GetTypeId(), index))
-        {
-            ReportError("class %s is missing from the class table", ClassName(*object));
-            return false;
-        }
-        if (!SerializeUInt(index, "uFoundIndex"))
+        if (!FindClassIndex(*object, index) || !SerializeUInt(index, "uFoundIndex"))
             return false;
     }
     if (!WriteU32(kCloseTag))
@@ -207,23 +132,9 @@ bool qCBinarySaver::WriteRoot(qISerializable* root, const char* rootName)
 bool qCBinarySaver::SerializeObject(qISerializable& object, const char*)
 {
     u32 index = 0;
-    if (!WriteU32(kOpenTag))
+    if (!WriteU32(kOpenTag) || !FindClassIndex(object, index) || !SerializeUInt(index, "uFoundIndex"))
         return false;
-    if (!FindClassEntry(object.GetTypeId(), index))
-    {
-        ReportError("class %s is missing from the class table", ClassName(object));
-        return false;
-    }
-    if (!SerializeUInt(index, "uFoundIndex"))
-        return false;
-    const u32 reports = GetReportCount();
-    if (!object.Serialize(*this))
-    {
-        if (GetReportCount() == reports)
-            ReportError("an object of class %s could not be saved", ClassName(object));
-        return false;
-    }
-    return WriteU32(kCloseTag);
+    return SerializeBody(object) && WriteU32(kCloseTag);
 }
 
 bool qCBinarySaver::SerializeReference(qISerializable** object, const char*)
@@ -234,10 +145,8 @@ bool qCBinarySaver::SerializeReference(qISerializable** object, const char*)
         id = kRootReference;
     else if (target)
     {
-        if (m_oObjectIndex.GetCount() != m_vObjects.GetCount())
-            m_oObjectIndex.Build(m_vObjects);
         u32 index = 0;
-        if (m_oObjectIndex.Find(target, index))
+        if (FindObjectIndex(target, index))
             id = index;
     }
     return SerializeUInt(id, "uOjbectId");
@@ -331,20 +240,5 @@ bool SaveObjectToBinaryBuffer(qISerializable* object, qCTVector<u8>& out)
 
 bool SaveObjectToBinaryFile(qISerializable* object, const char* path)
 {
-    qCBinarySaver saver;
-    if (!object)
-    {
-        saver.ReportError("%s: no object to save", path ? path : "<no path>");
-        return false;
-    }
-    if (!saver.Open(path))
-        return false;
-    // Closing flushes: a file whose last bytes could not be written is a failed save.
-    const bool saved = saver.SerializeRoot(object, "Object");
-    if (!saved)
-    {
-        saver.Discard();
-        return false;
-    }
-    return saver.Close();
+    return SaveObjectToFileWith<qCBinarySaver>(object, path);
 }

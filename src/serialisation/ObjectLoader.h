@@ -120,3 +120,73 @@ private:
     };
     SHarvestMemo m_oHarvestMemo;
 };
+
+// What the binary and the text loader share: reading from a file of their own or from a caller's
+// stream. TFile is the format's file stream, TStream the stream interface it reads through.
+template <class TFile, class TStream>
+class qTObjectFileLoader : public qCObjectLoader
+{
+public:
+    ~qTObjectFileLoader() override { Close(); }
+
+    // Opens path for reading and reads the header; on failure nothing stays open.
+    bool Open(const char* path)
+    {
+        Close();
+        if (!m_oFile.OpenRead(path))
+        {
+            ReportOpenFailure(path);
+            return false;
+        }
+        SetStream(&m_oFile);
+        if (ReadHeader())
+            return true;
+        SetStream(nullptr);
+        m_oFile.Close();
+        return false;
+    }
+    // Reads the header from a stream the caller keeps.
+    bool Open(TStream& stream)
+    {
+        SetStream(&stream);
+        return ReadHeader();
+    }
+    // Closes the own file when one is open.
+    bool Close()
+    {
+        SetStream(nullptr);
+        return m_oFile.Close();
+    }
+    void GetStreamName(qCTString<qChar>& out) override
+    {
+        if (m_pStream)
+            out = m_pStream->GetName();
+        else
+            out.Assign(qCTStringRef<qChar>(m_pNoStreamName));
+    }
+    u64 GetBytesRemaining() override
+    {
+        const i64 remaining = m_pStream ? m_pStream->GetRemaining() : -1;
+        return remaining < 0 ? kUnknownSize : u64(remaining);
+    }
+
+protected:
+    // noStreamName is the stream name given while nothing is open.
+    explicit qTObjectFileLoader(const char* noStreamName) : m_pNoStreamName(noStreamName) {}
+    bool HasStream() const override { return m_pStream != nullptr; }
+    virtual bool ReadHeader() = 0;
+    // The stream the loader reads from from now on (null: none).
+    virtual void OnStream(TStream*) {}
+
+    TFile m_oFile;
+    TStream* m_pStream = nullptr;
+
+private:
+    void SetStream(TStream* stream)
+    {
+        m_pStream = stream;
+        OnStream(stream);
+    }
+
+    const char* m_pNoStreamName;
+};

@@ -92,57 +92,10 @@ constexpr const char* kRenamedClassOld = "qI3dParticleRendererBillboardSettings"
 constexpr const char* kRenamedClassNew = "qI3dBillboardParticleRendererSettings";
 } // namespace
 
-qCTextLoader::qCTextLoader()
+qCTextLoader::qCTextLoader() : qTObjectFileLoader("<Null Text Stream>")
 {
     m_vLine.Resize(kLineSize);
     m_vLine[0] = 0;
-}
-
-qCTextLoader::~qCTextLoader()
-{
-    Close();
-}
-
-bool qCTextLoader::Open(const char* path)
-{
-    Close();
-    if (!m_oFile.OpenRead(path))
-    {
-        ReportOpenFailure(path);
-        return false;
-    }
-    m_pStream = &m_oFile;
-    if (ReadHeader())
-        return true;
-    m_pStream = nullptr;
-    m_oFile.Close();
-    return false;
-}
-
-bool qCTextLoader::Open(qIReadTextStream& stream)
-{
-    m_pStream = &stream;
-    return ReadHeader();
-}
-
-bool qCTextLoader::Close()
-{
-    m_pStream = nullptr;
-    return m_oFile.Close();
-}
-
-void qCTextLoader::GetStreamName(qCTString<qChar>& out)
-{
-    if (m_pStream)
-        out = m_pStream->GetName();
-    else
-        out.Assign("<Null Text Stream>"_qs);
-}
-
-u64 qCTextLoader::GetBytesRemaining()
-{
-    const i64 remaining = m_pStream ? m_pStream->GetRemaining() : -1;
-    return remaining < 0 ? kUnknownSize : u64(remaining);
 }
 
 bool qCTextLoader::ReadRawLine(char* buffer, u32 size, u32* length)

@@ -19,69 +19,10 @@ const char* LabelText(const char* label)
 {
     return label ? label : "(null)";
 }
-
-const char* ClassName(const qISerializable& object)
-{
-    const qIMetaClass* meta = object.GetMetaClass();
-    return meta ? meta->GetName().CStr() : "?";
-}
 } // namespace
 
-qCTextSaver::qCTextSaver()
+qCTextSaver::qCTextSaver() : qTObjectFileSaver("lines")
 {
-    m_bRecordVersions = false;
-}
-
-qCTextSaver::~qCTextSaver()
-{
-    Close();
-}
-
-bool qCTextSaver::Open(const char* path)
-{
-    Close();
-    if (!m_oFile.OpenWrite(path))
-    {
-        ++m_uReports;
-        qLogError("%s: cannot be opened for writing", path ? path : "<no path>");
-        return false;
-    }
-    m_pStream = &m_oFile;
-    if (WriteHeader())
-        return true;
-    m_pStream = nullptr;
-    m_oFile.Close();
-    return false;
-}
-
-bool qCTextSaver::Open(qIWriteTextStream& stream)
-{
-    m_pStream = &stream;
-    if (WriteHeader())
-        return true;
-    m_pStream = nullptr;
-    return false;
-}
-
-bool qCTextSaver::Close()
-{
-    m_pStream = nullptr;
-    if (!m_oFile.IsOpen())
-        return true;
-    const qCTString<qChar> path = m_oFile.GetPath();
-    if (m_oFile.Close())
-        return true;
-    ++m_uReports;
-    qLogError("%s: the file's last lines could not be written", path.CStr());
-    return false;
-}
-
-void qCTextSaver::GetStreamName(qCTString<qChar>& out)
-{
-    if (m_pStream && m_pStream == &m_oFile)
-        out = m_oFile.GetPath();
-    else
-        qISerializer::GetStreamName(out);
 }
 
 bool qCTextSaver::WriteHeader()
@@ -118,16 +59,8 @@ bool qCTextSaver::WriteCurrentLine()
 
 bool qCTextSaver::SerializeRoot(qISerializable* root, const char* rootName)
 {
-    if (!root || !m_pStream)
-    {
-        ReportError(root ? "nothing to write to: the saver is not open" : "no object to save");
+    if (!CollectRoot(m_pStream != nullptr, root, rootName))
         return false;
-    }
-    if (!qISerializer::SerializeRoot(root, rootName))
-    {
-        ReportError("the objects to save could not be collected");
-        return false;
-    }
 
     auto& classes = m_vClassTable;
     std::stable_sort(classes.begin(), classes.end(),
@@ -156,12 +89,7 @@ bool qCTextSaver::SerializeRoot(qISerializable* root, const char* rootName)
     for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
     {
         u32 classIndex = 0;
-        if (!FindClassEntry(m_vObjects[i]->GetTypeId(), classIndex))
-        {
-            ReportError("class %s is missing from the class table", ClassName(*m_vObjects[i]));
-            return false;
-        }
-        if (!Line("*SingleObject%u=C%u", i, classIndex))
+        if (!FindClassIndex(*m_vObjects[i], classIndex) || !Line("*SingleObject%u=C%u", i, classIndex))
             return false;
     }
     char name[32];
@@ -256,6 +184,7 @@ bool qCTextSaver::SerializeChars(qChar* chars, u32 length, const char* label)
     return WriteText("s", label, chars ? chars : "", n);
 }
 
+// A text holding a zero byte is written up to it.
 bool qCTextSaver::SerializeString(qCTString<qChar>& value, const char* label)
 {
     return WriteText("s", label, value.CStr(), value.GetLength());
@@ -287,6 +216,7 @@ bool qCTextSaver::SerializeBool(bool& value, const char* label)
     return Line("b|%s=%s", LabelText(label), value ? "1" : "0");
 }
 
+// Fails for infinities, which could not be read back; NaN is written as "%.9g" writes it.
 bool qCTextSaver::SerializeFloat(float& value, const char* label)
 {
     if (std::isinf(value))
@@ -321,21 +251,9 @@ bool qCTextSaver::SerializeInt(i32& value, const char* label)
 bool qCTextSaver::SerializeObject(qISerializable& object, const char* label)
 {
     u32 classIndex = 0;
-    if (!FindClassEntry(object.GetTypeId(), classIndex))
-    {
-        ReportError("class %s is missing from the class table", ClassName(object));
+    if (!FindClassIndex(object, classIndex) || !Line("%s=C%u", LabelText(label), classIndex) || !Line("{"))
         return false;
-    }
-    if (!Line("%s=C%u", LabelText(label), classIndex) || !Line("{"))
-        return false;
-    const u32 reports = GetReportCount();
-    if (!object.Serialize(*this))
-    {
-        if (GetReportCount() == reports)
-            ReportError("an object of class %s could not be saved", ClassName(object));
-        return false;
-    }
-    return Line("}");
+    return SerializeBody(object) && Line("}");
 }
 
 bool qCTextSaver::SerializeReference(qISerializable** object, const char* label)
@@ -345,10 +263,8 @@ bool qCTextSaver::SerializeReference(qISerializable** object, const char* label)
         return Line("%s=NULL", LabelText(label));
     if (target == m_pRoot)
         return Line("%s=MAIN", LabelText(label));
-    if (m_oObjectIndex.GetCount() != m_vObjects.GetCount())
-        m_oObjectIndex.Build(m_vObjects);
     u32 index = 0;
-    if (m_oObjectIndex.Find(target, index))
+    if (FindObjectIndex(target, index))
         return Line("%s=&%u", LabelText(label), index);
     ReportError("the reference %s names an object of class %s that is not part of the saved graph", LabelText(label),
                 ClassName(*target));

@@ -129,22 +129,7 @@ bool LoadObjectFromTextString(qISerializable* object, const qCTString<qChar>& te
 
 bool SaveObjectToTextFile(qISerializable* object, const char* path)
 {
-    qCTextSaver saver;
-    if (!object)
-    {
-        saver.ReportError("%s: no object to save", path ? path : "<no path>");
-        return false;
-    }
-    if (!saver.Open(path))
-        return false;
-    // Closing flushes: a file whose last lines could not be written is a failed save.
-    const bool saved = saver.SerializeRoot(object, "Object");
-    if (!saved)
-    {
-        saver.Discard();
-        return false;
-    }
-    return saver.Close();
+    return SaveObjectToFileWith<qCTextSaver>(object, path);
 }
 
 bool LoadObjectFromTextFile(qISerializable* object, const char* path)
