@@ -120,35 +120,6 @@ void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, 
     }
 }
 
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletGhostObjectOwner<I, S, A, K>::SetActive(bool active)
-{
-    if (active == this->IsActive())
-        return;
-    qIPhysicObject::SetActive(active);
-    if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
-    {
-        if (active)
-            world->addCollisionObject(m_pGhost, kGhostAllGroups, kGhostAllGroups);
-        else
-            world->removeCollisionObject(m_pGhost);
-    }
-}
-
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletGhostObjectOwner<I, S, A, K>::RefreshAabb()
-{
-    if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this); world && this->IsActive())
-        world->updateSingleAabb(m_pGhost);
-}
-
-template class qCTBulletGhostObjectOwner<qIGhostBox, btBoxShape, btVector3, qSPhysicObjectKind::GhostBox>;
-template class qCTBulletGhostObjectOwner<qIGhostSphere, btSphereShape, f32, qSPhysicObjectKind::GhostSphere>;
-template class qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
-                                         qSPhysicObjectKind::GhostCylinder>;
-template class qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
-                                         qSPhysicObjectKind::GhostCapsule>;
-
 qCBulletGhostShapeList::qCBulletGhostShapeList(const qSPhysicPlacement& placement)
     : qIGhostShapeList(placement.m_v3Scale), m_oPlacement(placement)
 {

@@ -64,54 +64,25 @@ inline int GhostCollisionFlags(bool kinematic)
 
 // A ghost of interface I on a shape S built from A.
 template <class I, class S, class A, qSPhysicObjectKind::EType K>
-class qCTBulletGhostObjectOwner : public I, public qSBulletHeapObject
+class qCTBulletGhostObjectOwner
+    : public qCTBulletCollisionObjectOwner<I, S, A, K, btPairCachingGhostObject>
 {
+    using Base = qCTBulletCollisionObjectOwner<I, S, A, K, btPairCachingGhostObject>;
+
 public:
-    qCTBulletGhostObjectOwner(const A& arg, const qSPhysicPlacement& placement) : m_oShape(arg)
+    qCTBulletGhostObjectOwner(const A& arg, const qSPhysicPlacement& placement) : Base(arg, placement)
     {
-        m_oShape.setLocalScaling(ToBt(placement.m_v3Scale));
-        m_oGhost.setWorldTransform(ToBtTransform(placement.m_mTransform));
-        m_oGhost.setCollisionShape(&m_oShape);
-        TagPhysicObject(m_oGhost, this);
-        m_oGhost.setCollisionFlags(GhostCollisionFlags(placement.m_bKinematic));
-        if (!placement.m_bKinematic && !placement.m_bAwake)
-            m_oGhost.setActivationState(DISABLE_SIMULATION);
-        m_pGhost = &m_oGhost;
+        this->m_oObject.setCollisionFlags(GhostCollisionFlags(placement.m_bKinematic));
     }
-    ~qCTBulletGhostObjectOwner() override { m_pGhost = nullptr; }
 
-    qSPhysicObjectKind::EType GetKind() const override { return K; }
-    void SetActive(bool active) override;
-    void SetPosition(const qCVec3& p) override { m_pGhost->getWorldTransform().setOrigin(ToBt(p)); }
-    void SetTransform(const qCMatrix4& m) override { m_pGhost->setWorldTransform(ToBtTransform(m)); }
-    void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_pGhost->getWorldTransform(), out); }
     void OnTransformChanged() override {}
-    void RefreshAabb() override;
-    void SetScale(const qCVec3& s) override
-    {
-        if (!CheckPhysicScale(*this, s))
-            return;
-        this->m_v3Scale = PhysicScaleField(K, s);
-        m_oShape.setLocalScaling(ToBt(s));
-    }
-    void SetFriction(f32 f) override { m_pGhost->setFriction(f); }
-    f32 GetFriction() const override { return m_pGhost->getFriction(); }
-    void SetRestitution(f32 r) override { m_pGhost->setRestitution(r); }
-    f32 GetRestitution() const override { return m_pGhost->getRestitution(); }
-    btCollisionObject* GetCollisionObject() const override { return m_pGhost; }
-
     // Every penetrating point of every overlapping object; the vector is emptied first.
     void GetContacts(qCTVector<qSGhostContact>& out)
     {
         out.Clear();
-        AppendGhostContacts(m_pGhost, this->GetWorld(), out);
+        AppendGhostContacts(this->m_pObject, this->GetWorld(), out);
     }
-    btPairCachingGhostObject* GetGhostObject() const { return m_pGhost; }
-
-protected:
-    S m_oShape;
-    btPairCachingGhostObject m_oGhost;
-    btPairCachingGhostObject* m_pGhost = nullptr;
+    btPairCachingGhostObject* GetGhostObject() const { return this->m_pObject; }
 };
 
 class qCBulletGhostBox

@@ -115,8 +115,9 @@ public:
     explicit qBtCapsuleShape(const std::pair<f32, f32>& v) : btCapsuleShape(v.first, v.second) {}
 };
 
-// A static (or kinematic) collision object of interface I with a shape S built from A.
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
+// A static (or kinematic) collision object of interface I with a shape S built from A; O is the
+// library's object class (ghosts use their own).
+template <class I, class S, class A, qSPhysicObjectKind::EType K, class O = btCollisionObject>
 class qCTBulletCollisionObjectOwner : public I, public qSBulletHeapObject
 {
 public:
@@ -155,8 +156,8 @@ public:
 
 protected:
     S m_oShape;
-    btCollisionObject m_oObject;
-    btCollisionObject* m_pObject = nullptr;
+    O m_oObject;
+    O* m_pObject = nullptr;
 };
 
 class qCBulletStaticBox

@@ -3,6 +3,7 @@
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/system/Log.h"
 #include "maths/ExtentUnion.h"
+#include "physics/BulletGhosts.h"
 #include "physics/BulletObjects.h"
 #include "physics/BulletShapeList.h"
 #include "physics/BulletSettings.h"
@@ -127,8 +128,8 @@ btDiscreteDynamicsWorld* LibraryWorld(qIPhysicObject* object)
 }
 } // namespace
 
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletCollisionObjectOwner<I, S, A, K>::SetActive(bool active)
+template <class I, class S, class A, qSPhysicObjectKind::EType K, class O>
+void qCTBulletCollisionObjectOwner<I, S, A, K, O>::SetActive(bool active)
 {
     if (active == this->IsActive())
         return;
@@ -142,8 +143,8 @@ void qCTBulletCollisionObjectOwner<I, S, A, K>::SetActive(bool active)
     }
 }
 
-template <class I, class S, class A, qSPhysicObjectKind::EType K>
-void qCTBulletCollisionObjectOwner<I, S, A, K>::RefreshAabb()
+template <class I, class S, class A, qSPhysicObjectKind::EType K, class O>
+void qCTBulletCollisionObjectOwner<I, S, A, K, O>::RefreshAabb()
 {
     if (btDiscreteDynamicsWorld* world = LibraryWorld(this); world && this->IsActive())
         world->updateSingleAabb(m_pObject);
@@ -182,6 +183,14 @@ template class qCTBulletCollisionObjectOwner<qIStaticTriangleMesh, qCBulletTrian
 template class qCTBulletCollisionObjectOwner<qIStaticConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
 template class qCTBulletRigidBodyOwner<qIDynamicConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
 template class qCTBulletCollisionObjectOwner<qIStaticShapeList, btCompoundShape, bool, qSPhysicObjectKind::StaticShapeList>;
+template class qCTBulletCollisionObjectOwner<qIGhostBox, btBoxShape, btVector3, qSPhysicObjectKind::GhostBox,
+                                             btPairCachingGhostObject>;
+template class qCTBulletCollisionObjectOwner<qIGhostSphere, btSphereShape, f32, qSPhysicObjectKind::GhostSphere,
+                                             btPairCachingGhostObject>;
+template class qCTBulletCollisionObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
+                                             qSPhysicObjectKind::GhostCylinder, btPairCachingGhostObject>;
+template class qCTBulletCollisionObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+                                             qSPhysicObjectKind::GhostCapsule, btPairCachingGhostObject>;
 template class qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>;
 template class qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>;
 template class qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>,
