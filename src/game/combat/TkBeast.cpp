@@ -150,13 +150,6 @@ bool qCTkBeastPathPoint::Serialize(qISerializer& s)
     return qISerializable::Serialize(s) && TkSerializePose(s, m_qRotation, m_v3Position);
 }
 
-void qCTkEntityCpntBeastPatrolPathSettings::ClearPoints()
-{
-    for (qCTkBeastPathPoint* point : m_vpPoints)
-        delete point;
-    m_vpPoints.Clear();
-}
-
 bool qCTkEntityCpntBeastPatrolPathSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
@@ -190,18 +183,6 @@ bool qCTkEntityCpntBeastPatrolPathSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntBeastPatrolPathSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntBeastPatrolPath::s_pMetaClass;
-}
-
-void qCTkEntityCpntBeastPatrolPathSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    m_oSpawner.Get(GoPtrReason_Other);
-}
-
-void qCTkEntityCpntBeastPatrolPathSettings::UnloadResources()
-{
-    m_oSpawner.Unresolve();
-    qIEntityCpntSettings::UnloadResources();
 }
 
 // The path

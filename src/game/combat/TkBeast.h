@@ -75,7 +75,7 @@ public:
     qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-class qCTkEntityCpntBeastPatrolPathSettings : public qIEntityCpntSettings
+class qCTkEntityCpntBeastPatrolPathSettings : public qTTkSpawnedEntityPathSettings<qCTkBeastPathPoint>
 {
     Q_META_CLASS(qCTkEntityCpntBeastPatrolPathSettings, 0x15498141u)
 
@@ -83,29 +83,15 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 6;
 
-    qCTkEntityCpntBeastPatrolPathSettings() = default;
-    qCTkEntityCpntBeastPatrolPathSettings(const qCTkEntityCpntBeastPatrolPathSettings&) = delete;
-    qCTkEntityCpntBeastPatrolPathSettings& operator=(const qCTkEntityCpntBeastPatrolPathSettings&) = delete;
-    ~qCTkEntityCpntBeastPatrolPathSettings() override { ClearPoints(); }
-
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void LoadResources(qCEntitySettings* owner) override;
-    void Reresolve() override { m_oSpawner._Reresolve(); }
-    void UnloadResources() override;
-    // Nothing to check for this class.
-    void ClearPoints();
 
-    qCTVector<qCTkBeastPathPoint*> m_vpPoints;
-    bool m_bLoop = false;
     qCVec2 m_v2NoiseAmplitude{1.0f, 1.0f};
     f32 m_fNoiseFrequency = 1.0f;
     f32 m_fHeight = 2.0f;
-    f32 m_fSpeed = 10.0f;
     f32 m_fTurnSpeed = 3.0f;
     bool m_bFaceMovement = false;
     f32 m_fFleeDistance = 6.0f;
-    qCTGoPtr<qCEntitySpawnerGo> m_oSpawner{this, 3};
     bool m_bUseWaitTime = false;
     f32 m_fWaitTime = 12.0f;
     bool m_bLeaveAtLastPoint = false;

@@ -122,13 +122,6 @@ bool qCTkMvkPathPoint::Serialize(qISerializer& s)
            (s.SerializeBool(m_bFirstAction, "") && s.SerializeBool(m_bSecondAction, ""));
 }
 
-void qCTkEntityCpntMorvaskPatrolPathSettings::ClearPoints()
-{
-    for (qCTkMvkPathPoint* point : m_vpPoints)
-        delete point;
-    m_vpPoints.Clear();
-}
-
 bool qCTkEntityCpntMorvaskPatrolPathSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
@@ -145,18 +138,6 @@ bool qCTkEntityCpntMorvaskPatrolPathSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntMorvaskPatrolPathSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntMorvaskPatrolPath::s_pMetaClass;
-}
-
-void qCTkEntityCpntMorvaskPatrolPathSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    m_oSpawner.Get(GoPtrReason_Other);
-}
-
-void qCTkEntityCpntMorvaskPatrolPathSettings::UnloadResources()
-{
-    m_oSpawner.Unresolve();
-    qIEntityCpntSettings::UnloadResources();
 }
 
 void qCTkEntityCpntMorvaskPatrolPath::BindPersistentData()

@@ -84,7 +84,7 @@ public:
     bool m_bSecondAction = false;
 };
 
-class qCTkEntityCpntMorvaskPatrolPathSettings : public qIEntityCpntSettings
+class qCTkEntityCpntMorvaskPatrolPathSettings : public qTTkSpawnedEntityPathSettings<qCTkMvkPathPoint>
 {
     Q_META_CLASS(qCTkEntityCpntMorvaskPatrolPathSettings, 0x15188746u)
 
@@ -92,24 +92,10 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
 
-    qCTkEntityCpntMorvaskPatrolPathSettings() = default;
-    qCTkEntityCpntMorvaskPatrolPathSettings(const qCTkEntityCpntMorvaskPatrolPathSettings&) = delete;
-    qCTkEntityCpntMorvaskPatrolPathSettings& operator=(const qCTkEntityCpntMorvaskPatrolPathSettings&) = delete;
-    ~qCTkEntityCpntMorvaskPatrolPathSettings() override { ClearPoints(); }
-
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void LoadResources(qCEntitySettings* owner) override;
-    void Reresolve() override { m_oSpawner._Reresolve(); }
-    void UnloadResources() override;
-    // Nothing to check for this class.
-    void ClearPoints();
 
-    qCTVector<qCTkMvkPathPoint*> m_vpPoints;
-    bool m_bLoop = false;
-    f32 m_fSpeed = 10.0f;
     u32 m_uStartPoint = 0;
-    qCTGoPtr<qCEntitySpawnerGo> m_oSpawner{this, 3};
 };
 
 class qCTkEntityCpntMorvaskPatrolPath : public qCTkSpawnedEntityPath

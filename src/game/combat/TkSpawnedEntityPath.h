@@ -3,9 +3,12 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntitySpawnerGo.h"
+#include "kernel/containers/Vector.h"
+#include "meta/GoPtr.h"
 
 class qCEntity;
-class qCEntitySpawnerGo;
 
 class qCTkSpawnedEntityPath : public qIEntityCpnt
 {
@@ -36,4 +39,40 @@ protected:
 
 private:
     qCEntitySpawnerGo* m_pSpawner = nullptr;
+};
+
+// What the settings of those paths share: the points they own, whether the path loops, its speed,
+// and the spawner of the entity it drives, resolved with the settings' resources.
+template <class TPoint>
+class qTTkSpawnedEntityPathSettings : public qIEntityCpntSettings
+{
+public:
+    qTTkSpawnedEntityPathSettings() = default;
+    qTTkSpawnedEntityPathSettings(const qTTkSpawnedEntityPathSettings&) = delete;
+    qTTkSpawnedEntityPathSettings& operator=(const qTTkSpawnedEntityPathSettings&) = delete;
+    ~qTTkSpawnedEntityPathSettings() override { ClearPoints(); }
+
+    void LoadResources(qCEntitySettings* owner) override
+    {
+        qIEntityCpntSettings::LoadResources(owner);
+        m_oSpawner.Get(GoPtrReason_Other);
+    }
+    void Reresolve() override { m_oSpawner._Reresolve(); }
+    void UnloadResources() override
+    {
+        m_oSpawner.Unresolve();
+        qIEntityCpntSettings::UnloadResources();
+    }
+    // Nothing to check for these classes.
+    void ClearPoints()
+    {
+        for (TPoint* point : m_vpPoints)
+            delete point;
+        m_vpPoints.Clear();
+    }
+
+    qCTVector<TPoint*> m_vpPoints;
+    bool m_bLoop = false;
+    f32 m_fSpeed = 10.0f;
+    qCTGoPtr<qCEntitySpawnerGo> m_oSpawner{this, 3};
 };
