@@ -5,9 +5,9 @@
 #include "entity/gameplay/PathfindingProfile.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "navigation/movement/PathRequestDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,6 @@ void FillGoToSettings(qIMetaClass* meta)
                           qCEntityCpntGoToSteeringSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Move"));
 }
-
-constexpr u32 kPathFindersFlagId = 0x10441E57u;
-constexpr u32 kEnvironmentFlagId = 0x015FA33Cu;
 
 using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
 } // namespace
@@ -211,11 +208,7 @@ void qCEntityCpntGoToSteering::DebugDraw(qCImRenderer* renderer, const qSEntityD
     const qCEntityCpntGoToSteeringSettings* settings = Settings();
     if (!renderer || !m_pEntity || !settings)
         return;
-    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
-    const bool finders = flags && flags->IsFlagActive(kPathFindersFlagId);
-    if ((finders || settings->m_bDebugDraw) && m_oRequest.GetPointCount() > 0)
-        m_oRequest.DebugDraw(*renderer, qSImDrawParams(), true, flags && flags->IsFlagActive(kEnvironmentFlagId),
-                             false);
+    DrawPathRequest(*renderer, m_oRequest, settings->m_bDebugDraw);
     if (!settings->m_bDebugDraw)
         return;
     const qCVec3 pos = m_pEntity->GetPosition();

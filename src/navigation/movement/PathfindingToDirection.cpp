@@ -6,9 +6,9 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/navigation/DetourMeshWorld.h"
 #include "kernel/serialize/Serializer.h"
-#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "navigation/movement/PathRequestDrawing.h"
 
 #include <cfloat>
 #include <cmath>
@@ -23,10 +23,6 @@ void FillPathfindingToDirectionSettings(qIMetaClass* meta)
     metaClass->SetVersion(C::kVersionMajor, C::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Move"));
 }
-
-constexpr u32 kDirectionPathFindersFlag = 0x10441E57u;
-constexpr u32 kDirectionEnvironmentFlag = 0x015FA33Cu;
-
 
 using TargetChanged = qCEntityCpntValuePickerRt::ChangeCallback;
 
@@ -282,11 +278,7 @@ void qCEntityCpntPathfindingToDirection::DebugDraw(qCImRenderer* renderer, const
     const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
     if (!renderer || !m_pEntity || !settings)
         return;
-    const qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
-    const bool finders = flags && flags->IsFlagActive(kDirectionPathFindersFlag);
-    if ((finders || settings->m_bDebugDraw) && m_oRequest.GetPointCount() > 0)
-        m_oRequest.DebugDraw(*renderer, qSImDrawParams(), true, flags && flags->IsFlagActive(kDirectionEnvironmentFlag),
-                             false);
+    DrawPathRequest(*renderer, m_oRequest, settings->m_bDebugDraw);
     if (!settings->m_bDebugDraw)
         return;
     const qCVec3 pos = m_pEntity->GetPosition();
