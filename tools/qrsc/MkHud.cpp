@@ -1,12 +1,14 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter, the perfect-jump counter, the cutscene frame with its line box, the templates
+// the vacuum counter, the perfect-jump counter, the objective and arena counters, the developer's
+// debug lines, the cutscene frame with its line box and next-line marker, the grimoire, monologue
+// and talkie-walkie boxes, the templates
 // of input icons and of the death screen's character pictures, and two of the menus' feedback
 // windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
-// square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png") written
+// square, the line box and the six quest-hint pictures "InGame\\Hud_Hint_<type>.png") written
 // through the engine's PNG writer.
 #include "SampleRoot.h"
 
@@ -14,6 +16,7 @@
 #include "platform/PngImage.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
@@ -37,6 +40,11 @@ constexpr u8 kLineBox[3] = {40, 110, 210};
 // The quest hints' pictures by type (location, expulse, heal, vudu, enemy, collectible), which
 // the HUD's settings name; a hint's in-world icon shows the one of its type. Apart from the colours
 // the program tests look for (the heart, the floor, the bodies, the debug greens).
+// The objective counter's timer gauge over its dark back; the combat sample's program test looks for
+// the gauge's green in the screen's top middle while a timed zone counts down.
+const qCColor kObjectiveGauge(60.0f / 255.0f, 230.0f / 255.0f, 110.0f / 255.0f, 1.0f);
+const qCColor kObjectiveBack(20.0f / 255.0f, 40.0f / 255.0f, 30.0f / 255.0f, 1.0f);
+const qCColor kObjectiveBackdrop(0.05f, 0.08f, 0.12f, 0.85f);
 constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
 
 bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
@@ -217,6 +225,24 @@ void AddTop(qC2dElementDesc& hudRoot)
     qC2dElementDesc* hard = Add(*collectibles, "HARD_CURRENCY_FRAME", 0.5f, 0.8f, 1.0f, 0.5f);
     AddPicture(*hard, "HARD_CURRENCY_ICON", 0.15f, 0.5f, 0.0f, 0.9f, "InGame\\Hud_Gem.png");
     AddLabel(*hard, "HARD_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
+    // A timed corruption zone's counter, "<cleansed> / <total>" over its countdown's gauge, in the
+    // top middle; hidden until a zone counts down.
+    qC2dElementDesc* objective = Add(*top, "GPE_OBJECTIF_FRAME", 0.5f, 0.45f, 0.2f, 0.6f);
+    objective->m_bVisible = false;
+    AddPicture(*objective, "OBJECTIF_BACKDROP", 0.5f, 0.5f, 1.0f, 1.0f, "Panel.png")->m_cColor = kObjectiveBackdrop;
+    AddLabel(*objective, "CURRENT_COUNT", 0.3f, 0.35f, 0.35f, 0.55f, "0")->m_oStyle.m_fRelativeHeight = 0.06f;
+    AddLabel(*objective, "COUNT_SEPARATOR", 0.5f, 0.35f, 0.1f, 0.55f, "/")->m_oStyle.m_fRelativeHeight = 0.06f;
+    AddLabel(*objective, "MAX_COUNT", 0.7f, 0.35f, 0.35f, 0.55f, "0")->m_oStyle.m_fRelativeHeight = 0.06f;
+    auto* timer = Add<qCUIGaugeDesc>(*objective, "TIMER_GAUGE", 0.5f, 0.8f, 0.9f, 0.2f);
+    for (qCTextureRef& texture : timer->m_aoTextures)
+        texture = UiRef("Panel.png");
+    timer->m_acColors[qCUIGauge::Primary] = kObjectiveGauge;
+    timer->m_acColors[qCUIGauge::Back] = kObjectiveBack;
+    // The arena's remaining enemies and wave, below the objective counter; shown in the arena state.
+    qC2dElementDesc* arena = Add(*top, "ARENA_FRAME", 0.5f, 0.9f, 0.2f, 0.2f);
+    arena->m_bVisible = false;
+    AddLabel(*arena, "ENEMY_COUNT", 0.3f, 0.5f, 0.5f, 1.0f, "");
+    AddLabel(*arena, "WAVE_COUNT", 0.8f, 0.5f, 0.3f, 1.0f, "");
 }
 
 void AddSides(qC2dElementDesc& hudRoot)
@@ -251,6 +277,26 @@ void AddDialogues(qC2dElementDesc& hudRoot)
     subtitles->m_bVisible = false;
     AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
     AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    // The marker that another line follows, in the box's lower right corner.
+    AddPicture(*cutscene, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
+    // The grimoire's, the monologue's and the talkie-walkie's boxes in the same place and look,
+    // each hidden until a line of its kind shows.
+    qC2dElementDesc* grimoire = Add(*dialogues, "GRIMOIRE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    grimoire->m_bVisible = false;
+    AddPicture(*grimoire, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*grimoire, "DIALOGUE_TEXTS", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    qC2dElementDesc* monologue = Add(*dialogues, "MONOLOGUE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    monologue->m_bVisible = false;
+    AddPicture(*monologue, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*monologue, "DIALOGUE_TEXTS", 0.55f, 0.6f, 0.8f, 0.5f, "");
+    qC2dElementDesc* title = Add(*monologue, "TITLE_PANEL", 0.2f, 0.15f, 0.3f, 0.25f);
+    AddLabel(*title, "CHARACTER_NAME", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    Add<qC2dPictureDesc>(*monologue, "TIKLIN_ICON", 0.06f, 0.6f, 0.0f, 0.6f);
+    AddPicture(*monologue, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
+    qC2dElementDesc* talkie = Add(*dialogues, "TALKIE_WALKIE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    talkie->m_bVisible = false;
+    AddPicture(*talkie, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*talkie, "DIALOGUE_TEXTS", 0.55f, 0.5f, 0.8f, 0.5f, "");
 }
 
 void AddTemplates(qC2dElementDesc& hudRoot)
@@ -294,6 +340,11 @@ bool WriteHud(const std::filesystem::path& root)
     qC2dElementDesc& desc = screen->m_oRootElement;
     desc.m_sName = qCTString<>("HUD");
     AddLabel(desc, "DEBUG_TO_HIDE", 0.5f, 0.02f, 0.5f, 0.03f, "HUD");
+    // The developer's two debug lines, shown by the game with the developer features.
+    qC2dElementDesc* debug = Add(desc, "DEBUG_GAME", 0.2f, 0.3f, 0.35f, 0.08f);
+    debug->m_bVisible = false;
+    AddLabel(*debug, "DEBUG_TEXT_1", 0.5f, 0.25f, 1.0f, 0.5f, "");
+    AddLabel(*debug, "DEBUG_TEXT_2", 0.5f, 0.75f, 1.0f, 0.5f, "");
     qC2dElementDesc* hudRoot = Add(desc, "HUD_ROOT", 0.5f, 0.5f, 1.0f, 1.0f);
     AddFullScreen(*hudRoot);
     AddTop(*hudRoot);
