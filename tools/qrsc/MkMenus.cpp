@@ -22,6 +22,7 @@ bool WriteCreditsScreens(const std::filesystem::path& root);
 bool WriteShopScreen(const std::filesystem::path& root);
 bool WriteSelectSkinScreen(const std::filesystem::path& root);
 bool WritePlayer2Screen(const std::filesystem::path& root);
+bool WriteTutorialScreen(const std::filesystem::path& root);
 bool WriteCheatSaveSelectScreen(const std::filesystem::path& root);
 bool WritePauseScreens(const std::filesystem::path& root,
                        bool (*write)(const std::filesystem::path&, const char*, const char*,
@@ -234,6 +235,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) && WriteShopScreen(root) &&
                    WriteSelectSkinScreen(root) && WritePlayer2Screen(root) && WriteCheatSaveSelectScreen(root) &&
+                   WriteTutorialScreen(root) &&
                    WritePauseScreens(root, &WriteScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
