@@ -8,8 +8,8 @@
 // windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
-// square, the line box and the six quest-hint pictures "InGame\\Hud_Hint_<type>.png") written
-// through the engine's PNG writer.
+// square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png", and the menus'
+// controls pictures "Controls\ButtonControls<family>.png") written through the engine's PNG writer.
 #include "SampleRoot.h"
 
 #include "game_framework/GameLevel.h"
@@ -152,6 +152,67 @@ bool WriteFlat(const std::filesystem::path& file, const u8 (&colour)[3])
     for (u32 i = 0; i < 16; ++i)
         rgba[i * 4 + 0] = colour[0], rgba[i * 4 + 1] = colour[1], rgba[i * 4 + 2] = colour[2], rgba[i * 4 + 3] = 255;
     return WritePng(file, rgba, 4, 4);
+}
+
+// The controls pictures "Controls\ButtonControls<family>.png", 256 x 128 on a dark ground: a pad
+// (its body, two sticks, a cross and four face buttons in the family's colours; the solo one a
+// single half) or, for the computer, a keyboard's rows of keys beside a mouse.
+bool WriteControlsPicture(const std::filesystem::path& file, const u8 (&face)[4][3], bool keyboard, bool solo)
+{
+    constexpr i32 kW = 256, kH = 128;
+    std::vector<u8> rgba(kW * kH * 4);
+    const auto put = [&](i32 x, i32 y, const u8 (&c)[3]) {
+        u8* p = &rgba[(u32(y) * kW + u32(x)) * 4];
+        p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    };
+    constexpr u8 kGround[3] = {24, 28, 36}, kBody[3] = {90, 96, 110}, kDark[3] = {40, 44, 52}, kKey[3] = {200, 204, 212};
+    for (i32 y = 0; y < kH; ++y)
+        for (i32 x = 0; x < kW; ++x)
+        {
+            put(x, y, kGround);
+            const auto disc = [&](f32 cx, f32 cy, f32 r) { return (f32(x) - cx) * (f32(x) - cx) + (f32(y) - cy) * (f32(y) - cy) <= r * r; };
+            if (keyboard)
+            {
+                // Four rows of keys on the left, the mouse on the right.
+                const bool key = x >= 12 && x < 180 && y >= 24 && y < 104 && (x - 12) % 14 < 12 && (y - 24) % 20 < 16;
+                if (key)
+                    put(x, y, kKey);
+                const f32 mx = (f32(x) - 216.0f) / 24.0f, my = (f32(y) - 64.0f) / 38.0f;
+                if (mx * mx + my * my <= 1.0f)
+                    put(x, y, (y < 56 && std::abs(x - 216) < 2) ? kDark : kBody);
+                continue;
+            }
+            const i32 right = solo ? 160 : 232;
+            const bool body = x >= 24 && x < right && y >= 20 && y < 108 && (disc(56.0f, 64.0f, 44.0f) || disc(f32(right) - 32.0f, 64.0f, 44.0f) || (x >= 56 && x < right - 32));
+            if (!body)
+                continue;
+            put(x, y, kBody);
+            if (disc(64.0f, 56.0f, 12.0f) || (!solo && disc(150.0f, 84.0f, 12.0f)))
+                put(x, y, kDark);
+            if ((std::abs(x - 96) < 4 && std::abs(y - 84) < 12) || (std::abs(y - 84) < 4 && std::abs(x - 96) < 12))
+                put(x, y, kDark);
+            const f32 fx = solo ? 128.0f : 196.0f;
+            const f32 at[4][2] = {{fx, 42.0f}, {fx + 14.0f, 56.0f}, {fx, 70.0f}, {fx - 14.0f, 56.0f}};
+            for (u32 b = 0; b < 4; ++b)
+                if (disc(at[b][0], at[b][1], 6.0f))
+                    put(x, y, face[b]);
+        }
+    return WritePng(file, rgba, kW, kH);
+}
+
+bool WriteControlsPictures(const std::filesystem::path& folder)
+{
+    // The face buttons' colours of each family (top, right, bottom, left).
+    constexpr u8 kBox[4][3] = {{230, 190, 40}, {220, 60, 50}, {80, 190, 80}, {60, 120, 230}};
+    constexpr u8 kPlay[4][3] = {{60, 200, 170}, {230, 80, 90}, {110, 140, 230}, {220, 120, 200}};
+    constexpr u8 kSwitch[4][3] = {{220, 220, 225}, {220, 220, 225}, {220, 220, 225}, {220, 220, 225}};
+    return WriteControlsPicture(folder / "ButtonControlsPcMouseKeyboard.png", kSwitch, true, false) &&
+           WriteControlsPicture(folder / "ButtonControlsXOne.png", kBox, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsXSeries.png", kBox, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsPs4.png", kPlay, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsPs5.png", kPlay, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsSwitch.png", kSwitch, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsSwitch-Solo.png", kSwitch, false, true);
 }
 
 qCResourceRef UiRef(const char* file)
@@ -406,7 +467,7 @@ int MakeHudScreens(const char* root)
     bool hints = true;
     for (u32 i = 0; i < 6; ++i)
         hints = hints && WriteFlat(ui / ("Hud_Hint_" + std::to_string(i) + ".png"), kHintTypes[i]);
-    if (!pictures || !hints)
+    if (!pictures || !hints || !WriteControlsPictures(base / "Ui" / "Controls"))
     {
         std::fprintf(stderr, "qrsc mkhud: the HUD's pictures under %s cannot be written\n", ui.c_str());
         return 1;

@@ -230,6 +230,8 @@ int MakeMenus(int argc, char** argv)
     qCGameLevel background;
     return WriteScreen(root, "Menus\\LoadingScreen.level.ot", "Menus_Loading", &FillLoadingScreen) &&
                    WriteScreen(root, "Menus\\EngagementUiDesc.level.ot", "Menus_Engagement", &FillEngagement) &&
+                   // The engagement asked again over a running game looks as the first one.
+                   WriteScreen(root, "Menus\\EngagementModalUiDesc.level.ot", "Menus_EngagementModal", &FillEngagement) &&
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
