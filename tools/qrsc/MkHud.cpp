@@ -1,19 +1,22 @@
 // qrsc mkhud <root>: writes the HUD's screens into the root's "Ui" archive: "InGame\HUD.level.ot"
 // (the HUD's frames and the elements it looks up by name: the black screen, the life frame with the
 // heart template of three point pictures, the collectible, quest, tutorial and notification frames,
-// the vacuum counter, the perfect-jump counter, the cutscene frame with its line box, the templates
+// the vacuum counter, the perfect-jump counter, the objective and arena counters, the developer's
+// debug lines, the cutscene frame with its line box and next-line marker, the grimoire, monologue
+// and talkie-walkie boxes, the templates
 // of input icons and of the death screen's character pictures, and two of the menus' feedback
 // windows) and
 // "InGame\HudMessageBoxUiDesc.level.ot" (a message frame, the help panel, the motion-sensor debug
 // label and the cheat feedback), with their pictures (a full, half and empty heart, a black
-// square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png") written
-// through the engine's PNG writer.
+// square, the line box and the six quest-hint pictures "InGame\Hud_Hint_<type>.png", and the menus'
+// controls pictures "Controls\ButtonControls<family>.png") written through the engine's PNG writer.
 #include "SampleRoot.h"
 
 #include "game_framework/GameLevel.h"
 #include "platform/PngImage.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
@@ -37,6 +40,11 @@ constexpr u8 kLineBox[3] = {40, 110, 210};
 // The quest hints' pictures by type (location, expulse, heal, vudu, enemy, collectible), which
 // the HUD's settings name; a hint's in-world icon shows the one of its type. Apart from the colours
 // the program tests look for (the heart, the floor, the bodies, the debug greens).
+// The objective counter's timer gauge over its dark back; the combat sample's program test looks for
+// the gauge's green in the screen's top middle while a timed zone counts down.
+const qCColor kObjectiveGauge(60.0f / 255.0f, 230.0f / 255.0f, 110.0f / 255.0f, 1.0f);
+const qCColor kObjectiveBack(20.0f / 255.0f, 40.0f / 255.0f, 30.0f / 255.0f, 1.0f);
+const qCColor kObjectiveBackdrop(0.05f, 0.08f, 0.12f, 0.85f);
 constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
 
 bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
@@ -146,6 +154,67 @@ bool WriteFlat(const std::filesystem::path& file, const u8 (&colour)[3])
     return WritePng(file, rgba, 4, 4);
 }
 
+// The controls pictures "Controls\ButtonControls<family>.png", 256 x 128 on a dark ground: a pad
+// (its body, two sticks, a cross and four face buttons in the family's colours; the solo one a
+// single half) or, for the computer, a keyboard's rows of keys beside a mouse.
+bool WriteControlsPicture(const std::filesystem::path& file, const u8 (&face)[4][3], bool keyboard, bool solo)
+{
+    constexpr i32 kW = 256, kH = 128;
+    std::vector<u8> rgba(kW * kH * 4);
+    const auto put = [&](i32 x, i32 y, const u8 (&c)[3]) {
+        u8* p = &rgba[(u32(y) * kW + u32(x)) * 4];
+        p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    };
+    constexpr u8 kGround[3] = {24, 28, 36}, kBody[3] = {90, 96, 110}, kDark[3] = {40, 44, 52}, kKey[3] = {200, 204, 212};
+    for (i32 y = 0; y < kH; ++y)
+        for (i32 x = 0; x < kW; ++x)
+        {
+            put(x, y, kGround);
+            const auto disc = [&](f32 cx, f32 cy, f32 r) { return (f32(x) - cx) * (f32(x) - cx) + (f32(y) - cy) * (f32(y) - cy) <= r * r; };
+            if (keyboard)
+            {
+                // Four rows of keys on the left, the mouse on the right.
+                const bool key = x >= 12 && x < 180 && y >= 24 && y < 104 && (x - 12) % 14 < 12 && (y - 24) % 20 < 16;
+                if (key)
+                    put(x, y, kKey);
+                const f32 mx = (f32(x) - 216.0f) / 24.0f, my = (f32(y) - 64.0f) / 38.0f;
+                if (mx * mx + my * my <= 1.0f)
+                    put(x, y, (y < 56 && std::abs(x - 216) < 2) ? kDark : kBody);
+                continue;
+            }
+            const i32 right = solo ? 160 : 232;
+            const bool body = x >= 24 && x < right && y >= 20 && y < 108 && (disc(56.0f, 64.0f, 44.0f) || disc(f32(right) - 32.0f, 64.0f, 44.0f) || (x >= 56 && x < right - 32));
+            if (!body)
+                continue;
+            put(x, y, kBody);
+            if (disc(64.0f, 56.0f, 12.0f) || (!solo && disc(150.0f, 84.0f, 12.0f)))
+                put(x, y, kDark);
+            if ((std::abs(x - 96) < 4 && std::abs(y - 84) < 12) || (std::abs(y - 84) < 4 && std::abs(x - 96) < 12))
+                put(x, y, kDark);
+            const f32 fx = solo ? 128.0f : 196.0f;
+            const f32 at[4][2] = {{fx, 42.0f}, {fx + 14.0f, 56.0f}, {fx, 70.0f}, {fx - 14.0f, 56.0f}};
+            for (u32 b = 0; b < 4; ++b)
+                if (disc(at[b][0], at[b][1], 6.0f))
+                    put(x, y, face[b]);
+        }
+    return WritePng(file, rgba, kW, kH);
+}
+
+bool WriteControlsPictures(const std::filesystem::path& folder)
+{
+    // The face buttons' colours of each family (top, right, bottom, left).
+    constexpr u8 kBox[4][3] = {{230, 190, 40}, {220, 60, 50}, {80, 190, 80}, {60, 120, 230}};
+    constexpr u8 kPlay[4][3] = {{60, 200, 170}, {230, 80, 90}, {110, 140, 230}, {220, 120, 200}};
+    constexpr u8 kSwitch[4][3] = {{220, 220, 225}, {220, 220, 225}, {220, 220, 225}, {220, 220, 225}};
+    return WriteControlsPicture(folder / "ButtonControlsPcMouseKeyboard.png", kSwitch, true, false) &&
+           WriteControlsPicture(folder / "ButtonControlsXOne.png", kBox, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsXSeries.png", kBox, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsPs4.png", kPlay, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsPs5.png", kPlay, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsSwitch.png", kSwitch, false, false) &&
+           WriteControlsPicture(folder / "ButtonControlsSwitch-Solo.png", kSwitch, false, true);
+}
+
 qCResourceRef UiRef(const char* file)
 {
     return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
@@ -217,6 +286,24 @@ void AddTop(qC2dElementDesc& hudRoot)
     qC2dElementDesc* hard = Add(*collectibles, "HARD_CURRENCY_FRAME", 0.5f, 0.8f, 1.0f, 0.5f);
     AddPicture(*hard, "HARD_CURRENCY_ICON", 0.15f, 0.5f, 0.0f, 0.9f, "InGame\\Hud_Gem.png");
     AddLabel(*hard, "HARD_CURRENCY_LABEL", 0.6f, 0.5f, 0.6f, 1.0f, "0");
+    // A timed corruption zone's counter, "<cleansed> / <total>" over its countdown's gauge, in the
+    // top middle; hidden until a zone counts down.
+    qC2dElementDesc* objective = Add(*top, "GPE_OBJECTIF_FRAME", 0.5f, 0.45f, 0.2f, 0.6f);
+    objective->m_bVisible = false;
+    AddPicture(*objective, "OBJECTIF_BACKDROP", 0.5f, 0.5f, 1.0f, 1.0f, "Panel.png")->m_cColor = kObjectiveBackdrop;
+    AddLabel(*objective, "CURRENT_COUNT", 0.3f, 0.35f, 0.35f, 0.55f, "0")->m_oStyle.m_fRelativeHeight = 0.06f;
+    AddLabel(*objective, "COUNT_SEPARATOR", 0.5f, 0.35f, 0.1f, 0.55f, "/")->m_oStyle.m_fRelativeHeight = 0.06f;
+    AddLabel(*objective, "MAX_COUNT", 0.7f, 0.35f, 0.35f, 0.55f, "0")->m_oStyle.m_fRelativeHeight = 0.06f;
+    auto* timer = Add<qCUIGaugeDesc>(*objective, "TIMER_GAUGE", 0.5f, 0.8f, 0.9f, 0.2f);
+    for (qCTextureRef& texture : timer->m_aoTextures)
+        texture = UiRef("Panel.png");
+    timer->m_acColors[qCUIGauge::Primary] = kObjectiveGauge;
+    timer->m_acColors[qCUIGauge::Back] = kObjectiveBack;
+    // The arena's remaining enemies and wave, below the objective counter; shown in the arena state.
+    qC2dElementDesc* arena = Add(*top, "ARENA_FRAME", 0.5f, 0.9f, 0.2f, 0.2f);
+    arena->m_bVisible = false;
+    AddLabel(*arena, "ENEMY_COUNT", 0.3f, 0.5f, 0.5f, 1.0f, "");
+    AddLabel(*arena, "WAVE_COUNT", 0.8f, 0.5f, 0.3f, 1.0f, "");
 }
 
 void AddSides(qC2dElementDesc& hudRoot)
@@ -251,6 +338,26 @@ void AddDialogues(qC2dElementDesc& hudRoot)
     subtitles->m_bVisible = false;
     AddPicture(*subtitles, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
     AddLabel(*cutscene, "SUBTITLES_TEXT", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    // The marker that another line follows, in the box's lower right corner.
+    AddPicture(*cutscene, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
+    // The grimoire's, the monologue's and the talkie-walkie's boxes in the same place and look,
+    // each hidden until a line of its kind shows.
+    qC2dElementDesc* grimoire = Add(*dialogues, "GRIMOIRE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    grimoire->m_bVisible = false;
+    AddPicture(*grimoire, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*grimoire, "DIALOGUE_TEXTS", 0.5f, 0.5f, 0.9f, 0.5f, "");
+    qC2dElementDesc* monologue = Add(*dialogues, "MONOLOGUE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    monologue->m_bVisible = false;
+    AddPicture(*monologue, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*monologue, "DIALOGUE_TEXTS", 0.55f, 0.6f, 0.8f, 0.5f, "");
+    qC2dElementDesc* title = Add(*monologue, "TITLE_PANEL", 0.2f, 0.15f, 0.3f, 0.25f);
+    AddLabel(*title, "CHARACTER_NAME", 0.5f, 0.5f, 1.0f, 1.0f, "");
+    Add<qC2dPictureDesc>(*monologue, "TIKLIN_ICON", 0.06f, 0.6f, 0.0f, 0.6f);
+    AddPicture(*monologue, "NEXT_DIAL", 0.95f, 0.85f, 0.0f, 0.2f, "SampleIcon.png")->m_bVisible = false;
+    qC2dElementDesc* talkie = Add(*dialogues, "TALKIE_WALKIE_FRAME", 0.5f, 0.6f, 1.0f, 0.8f);
+    talkie->m_bVisible = false;
+    AddPicture(*talkie, "LINE_BOX", 0.5f, 0.5f, 1.0f, 1.0f, "InGame\\Hud_LineBox.png");
+    AddLabel(*talkie, "DIALOGUE_TEXTS", 0.55f, 0.5f, 0.8f, 0.5f, "");
 }
 
 void AddTemplates(qC2dElementDesc& hudRoot)
@@ -294,6 +401,11 @@ bool WriteHud(const std::filesystem::path& root)
     qC2dElementDesc& desc = screen->m_oRootElement;
     desc.m_sName = qCTString<>("HUD");
     AddLabel(desc, "DEBUG_TO_HIDE", 0.5f, 0.02f, 0.5f, 0.03f, "HUD");
+    // The developer's two debug lines, shown by the game with the developer features.
+    qC2dElementDesc* debug = Add(desc, "DEBUG_GAME", 0.2f, 0.3f, 0.35f, 0.08f);
+    debug->m_bVisible = false;
+    AddLabel(*debug, "DEBUG_TEXT_1", 0.5f, 0.25f, 1.0f, 0.5f, "");
+    AddLabel(*debug, "DEBUG_TEXT_2", 0.5f, 0.75f, 1.0f, 0.5f, "");
     qC2dElementDesc* hudRoot = Add(desc, "HUD_ROOT", 0.5f, 0.5f, 1.0f, 1.0f);
     AddFullScreen(*hudRoot);
     AddTop(*hudRoot);
@@ -355,7 +467,7 @@ int MakeHudScreens(const char* root)
     bool hints = true;
     for (u32 i = 0; i < 6; ++i)
         hints = hints && WriteFlat(ui / ("Hud_Hint_" + std::to_string(i) + ".png"), kHintTypes[i]);
-    if (!pictures || !hints)
+    if (!pictures || !hints || !WriteControlsPictures(base / "Ui" / "Controls"))
     {
         std::fprintf(stderr, "qrsc mkhud: the HUD's pictures under %s cannot be written\n", ui.c_str());
         return 1;

@@ -22,6 +22,7 @@ bool WriteCreditsScreens(const std::filesystem::path& root);
 bool WriteShopScreen(const std::filesystem::path& root);
 bool WriteSelectSkinScreen(const std::filesystem::path& root);
 bool WritePlayer2Screen(const std::filesystem::path& root);
+bool WriteTutorialScreen(const std::filesystem::path& root);
 bool WriteCheatSaveSelectScreen(const std::filesystem::path& root);
 bool WritePauseScreens(const std::filesystem::path& root,
                        bool (*write)(const std::filesystem::path&, const char*, const char*,
@@ -229,11 +230,14 @@ int MakeMenus(int argc, char** argv)
     qCGameLevel background;
     return WriteScreen(root, "Menus\\LoadingScreen.level.ot", "Menus_Loading", &FillLoadingScreen) &&
                    WriteScreen(root, "Menus\\EngagementUiDesc.level.ot", "Menus_Engagement", &FillEngagement) &&
+                   // The engagement asked again over a running game looks as the first one.
+                   WriteScreen(root, "Menus\\EngagementModalUiDesc.level.ot", "Menus_EngagementModal", &FillEngagement) &&
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
                    WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) && WriteShopScreen(root) &&
                    WriteSelectSkinScreen(root) && WritePlayer2Screen(root) && WriteCheatSaveSelectScreen(root) &&
+                   WriteTutorialScreen(root) &&
                    WritePauseScreens(root, &WriteScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")

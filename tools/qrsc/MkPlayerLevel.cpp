@@ -419,6 +419,21 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
         credit->m_oText.Set("Texts"_qs, "Menus.csv"_qs, qCTStringRef<>(line[1]));
         root->m_oCredits.m_vpLines.Append(credit);
     }
+    // The 19 upgrades' names, descriptions and pictures in the shop and the collection page. The
+    // sample's upgrades cost nothing: the shop sample buys them with an empty purse.
+    for (u32 i = 0; i < qCTkRootSettingsGo::kUpgradeCount; ++i)
+    {
+        qCTkUpgradeItemDesc& upgrade = root->m_aUpgrades[i];
+        char id[32];
+        std::snprintf(id, sizeof(id), "UPGRADE_%02u_Name", i + 1);
+        upgrade.m_lsUpgradeTextA.Set("Texts"_qs, "Menus.csv"_qs, qCTStringRef<>(id));
+        std::snprintf(id, sizeof(id), "UPGRADE_%02u_Desc", i + 1);
+        upgrade.m_lsUpgradeTextB.Set("Texts"_qs, "Menus.csv"_qs, qCTStringRef<>(id));
+        // Suction 0-3, glide 4-6, splash jump 7-8, sprint 9-12, healing 13-15, health 16-18.
+        const char* picture = i < 4 ? "InGame\\Hud_Vacuum.png" : i >= 13 ? "InGame\\Hud_Heart_Full.png" : "InGame\\Hud_Gem.png";
+        upgrade.m_rUpgradePictureA = qCResourceRef("Ui"_qs, qCTStringRef<>(picture));
+        upgrade.m_rUpgradePictureB = upgrade.m_rUpgradePictureA;
+    }
     level.AddGameObject(root);
 
     AddLook(level);

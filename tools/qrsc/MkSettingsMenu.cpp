@@ -1,6 +1,7 @@
-// The settings and credits screens of mkmenus. Settings: "Menus\OptionMenuUiDesc.level.ot" (the page title, three tabs
-// with their selected marker, the restart title, four row frames each with its "NAVIGATION_FRAME",
-// the controls frames with the pad pictures, the back and select prompts) and the row descriptions
+// The settings and credits screens of mkmenus. Settings: "Menus\OptionMenuUiDesc.level.ot" (the black backdrop, the
+// content frame with the page title, the category zone with the tabs' selected and unselected
+// looks, the restart title, four row frames each with its "NAVIGATION_FRAME", the controls frames
+// with the pad pictures; the prompt bar of the reset button and the back and select prompts) and the row descriptions
 // the screen creates its rows from: the string row (title, arrows, value), the gauge row and the
 // key-binding row (title, prompt, "INPUT_DISPLAY"), each with its focused "BACKGROUND".
 #include "SampleRoot.h"
@@ -38,22 +39,46 @@ qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h
     return SampleLabel(name, "Texts", "Menus.csv", id, x, y, w, h, height);
 }
 
+// One category tab: its backdrop, the selected look's marker, its button and caption.
+qC2dElementDesc* Tab(const char* name, u32 i, bool selected)
+{
+    static const char* const kTabTexts[3] = {"OPTIONS_Game", "OPTIONS_Display", "OPTIONS_Controls"};
+    auto* tab = SampleElement<qCUINavigableDesc>(name, 0.34f * f32(i), 0.0f, 0.32f, 1.0f);
+    tab->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kTab));
+    if (selected)
+        tab->AddChild(SamplePanel("SELECTED", 0.0f, 0.85f, 1.0f, 0.15f, kFocused));
+    tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    tab->AddChild(Text("LABEL", kTabTexts[i], 0.05f, 0.05f, 0.9f, 0.75f, 0.04f));
+    return tab;
+}
+
 void FillScreen(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("BLACK", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kBack));
-    r.AddChild(Text("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));
-    static const char* const kTabs[3] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON"};
-    static const char* const kTabTexts[3] = {"OPTIONS_Game", "OPTIONS_Display", "OPTIONS_Controls"};
+    // The pages, tabs and titles fade in together.
+    qC2dElementDesc* content = SampleElement("CONTENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
+    content->AddChild(Text("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));
+    // The category zone: the selected looks of the three tabs and their unselected looks in the
+    // same places, one of each shown per tab; the console frames stay hidden on a computer.
+    auto* categories = SampleElement<qCUINavigableZoneDesc>("NAV_CATEG_ZONE", 0.5f, 0.01f, 0.47f, 0.09f);
+    qC2dElementDesc* selected = SampleElement("CATEGORIES_FRAME_PC", 0.0f, 0.0f, 1.0f, 1.0f);
+    qC2dElementDesc* unselected = SampleElement("CATEG_UNSELECT_PC", 0.0f, 0.0f, 1.0f, 1.0f);
     for (u32 i = 0; i < 3; ++i)
     {
-        auto* tab = SampleElement<qCUINavigableDesc>(kTabs[i], 0.5f + 0.16f * f32(i), 0.01f, 0.15f, 0.09f);
-        tab->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kTab));
-        tab->AddChild(SamplePanel("SELECTED", 0.0f, 0.85f, 1.0f, 0.15f, kFocused));
-        tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        tab->AddChild(Text("LABEL", kTabTexts[i], 0.05f, 0.05f, 0.9f, 0.75f, 0.04f));
-        r.AddChild(tab);
+        const std::string digit = std::to_string(i);
+        selected->AddChild(Tab(("CATEG_" + digit + "_BUTTON").c_str(), i, true));
+        unselected->AddChild(Tab(("CATEG_" + digit + "_UNSELECT").c_str(), i, false));
     }
+    categories->AddChild(unselected);
+    categories->AddChild(selected);
+    for (const char* console : {"CATEGORIES_FRAME_CONSOLE", "CATEG_UNSELECT_CONSOLE"})
+    {
+        qC2dElementDesc* frame = SampleElement(console, 0.0f, 0.0f, 1.0f, 1.0f);
+        frame->m_bVisible = false;
+        categories->AddChild(frame);
+    }
+    content->AddChild(categories);
     static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
     // Each page scrolls its rows; the bar runs down the right edge.
     for (const char* name : kFrames)
@@ -62,7 +87,7 @@ void FillScreen(qC2dElementDesc& r)
         frame->m_oStyle.m_uOrientation = 1;
         frame->m_oStyle.m_oBarThickness.m_fX = 0.015f;
         frame->AddChild(SampleElement<qCUINavigableZoneDesc>("NAVIGATION_FRAME", 0.0f, 0.0f, 1.0f, 1.0f));
-        r.AddChild(frame);
+        content->AddChild(frame);
     }
     qC2dElementDesc* controls = SampleElement("CONTROLS_OTHER_FRAME", 0.03f, 0.12f, 0.94f, 0.76f);
     qC2dElementDesc* p1 = SampleElement("PLAYER_1_OTHER_CONTROLS", 0.0f, 0.0f, 1.0f, 1.0f);
@@ -80,10 +105,18 @@ void FillScreen(qC2dElementDesc& r)
     }
     controls->AddChild(p1);
     controls->AddChild(p2);
-    r.AddChild(controls);
-    r.AddChild(Text("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.5f, 0.08f, 0.045f));
+    content->AddChild(controls);
+    content->AddChild(Text("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.29f, 0.08f, 0.045f));
     // The player switch of the controls page.
-    r.AddChild(SampleArrowFrame(0.0f, 0.45f, 1.0f, 0.1f, 0.03f));
+    content->AddChild(SampleArrowFrame(0.0f, 0.45f, 1.0f, 0.1f, 0.03f));
+    r.AddChild(content);
+    // The prompt bar: reset, back and select along the bottom right, each a button over its caption.
+    qC2dElementDesc* reset = SampleElement("OTHER_INPUT", 0.33f, 0.91f, 0.21f, 0.08f);
+    reset->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+    reset->AddChild(Text("LABEL", "PROMPT_Reset", 0.28f, 0.0f, 0.72f, 1.0f));
+    r.AddChild(reset);
+    r.AddChild(SamplePrompt("BACK_INPUT", "Texts", "Menus.csv", "PROMPT_Back", 0.55f, 0.91f));
+    r.AddChild(SamplePrompt("SELECT_INPUT", "Texts", "Menus.csv", "PROMPT_Select", 0.77f, 0.91f));
 }
 
 // A row: its focused background, the main button in a navigable, the title and, as asked, the

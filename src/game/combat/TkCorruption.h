@@ -24,6 +24,7 @@ class qCTkEntityCpntCorruptionControllerPersistentData;
 class qCTkEntityCpntCorruptionElement;
 class qCTkEntityCpntCorruptionListener;
 class qCTkProgressionSceneContext;
+class qCTkHud;
 
 using qCTkCorruptionListenerList = qCTNodeList<qCTkEntityCpntCorruptionListener>;
 
@@ -322,6 +323,8 @@ public:
 private:
     qCTkProgressionSceneContext* FindProgression() const;
     f32 SceneTime() const;
+    // The scene's HUD; null outside a game scene.
+    qCTkHud* Hud() const;
 
     qCTkCorruptionSceneContext* m_pContext = nullptr;
     qCTVector<qCTkEntityCpntCorruptionElement*> m_vpElements;

@@ -8,6 +8,7 @@
 #include "entity/EntityValue.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
+#include "game/hud/TkHud.h"
 #include "game/player/TkCharacterController.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesManager.h"
@@ -447,10 +448,17 @@ void qCTkEntityCpntCorruptionController::OnElementCleansed(qCTkEntityCpntCorrupt
     const qCTkEntityCpntCorruptionControllerSettings* settings = GetControllerSettings();
     if (!settings)
         return;
-    // The HUD's corruption window and counters join here once the HUD has them; the gauge and the
-    // counts are what GetGauge, CountCleansed and GetDisplayedTotal give.
-    if (settings->m_bTimed && !m_bCleared && !m_bCountdownRunning)
-        StartCountdown();
+    // A timed zone's counter and gauge show on the HUD from its first cleansed element.
+    if (settings->m_bTimed && !m_bCleared)
+    {
+        if (qCTkHud* hud = Hud())
+        {
+            hud->TrackObjectiveCounter(this, true);
+            hud->SetObjectiveTimer(this, m_fRemaining, m_fCountdownDuration, true);
+        }
+        if (!m_bCountdownRunning)
+            StartCountdown();
+    }
     CheckCompletion();
     if (settings->m_bLinkNearbyElements && settings->m_bRedrawSpreadTimes)
     {
@@ -458,6 +466,15 @@ void qCTkEntityCpntCorruptionController::OnElementCleansed(qCTkEntityCpntCorrupt
         for (qCTkEntityCpntCorruptionElement* element : m_vpElements)
             element->SetSpreadStartTime(now + Draw1000() * settings->m_fSpreadRandomRange);
     }
+    else if (settings->m_bTimed)
+        if (qCTkHud* hud = Hud())
+            hud->SetObjectiveCount(this, i32(CountCleansed()), i32(GetDisplayedTotal()));
+}
+
+qCTkHud* qCTkEntityCpntCorruptionController::Hud() const
+{
+    auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity ? m_pEntity->GetScene() : nullptr);
+    return scene ? &scene->GetHud() : nullptr;
 }
 
 void qCTkEntityCpntCorruptionController::CheckCompletion()
@@ -622,6 +639,8 @@ void qCTkEntityCpntCorruptionController::StopCountdown()
     UnregisterPostUpdate(kPostUpdatePriority);
     m_fRemaining = 0.0f;
     m_bCountdownRunning = false;
+    if (qCTkHud* hud = Hud())
+        hud->TrackObjectiveCounter(this, false);
 }
 
 void qCTkEntityCpntCorruptionController::PostUpdate(const qSTime& time)
@@ -645,6 +664,8 @@ void qCTkEntityCpntCorruptionController::PostUpdate(const qSTime& time)
         const bool early = settings && m_fRemaining > m_fCountdownDuration - settings->m_fFirstPulsePhase;
         m_fPulseTimer = settings ? (early ? settings->m_fPulseInterval : settings->m_fLatePulseInterval) : 0.0f;
     }
+    if (qCTkHud* hud = Hud())
+        hud->SetObjectiveTimer(this, m_fRemaining, m_fCountdownDuration, true);
 }
 
 void qCTkEntityCpntCorruptionController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)

@@ -3,6 +3,7 @@
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestController.h"
 #include "game/screens/TkHudSettings.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -146,12 +147,16 @@ void qCTkHud::Start(qIGame* game, qCGameScene* scene)
 {
     Reset();
     SubscribeQuests(nullptr);
+    SubscribeWorldState(nullptr);
     m_pGame = game;
     m_pScene = scene;
     m_bStarted = true;
     m_bHasRootState = qCTkRootGs::GetInstance() != nullptr;
     // Quest reports queue their messages even while the screen is missing: they show once it is.
     SubscribeQuests(scene ? GetQuestSceneContextOf(scene) : nullptr);
+    m_pTrackedController = nullptr;
+    auto* tkScene = dynamic_cast<qCTkGameScene*>(scene);
+    SubscribeWorldState(tkScene ? tkScene->GetWorldStateSceneContext() : nullptr);
     auto* tkGame = dynamic_cast<qCTkGame*>(game);
     qCGameUiDesktop* desktop = tkGame ? tkGame->GetGameUiDesktop() : nullptr;
     // Without a UI desktop there is nowhere to show the screen.
@@ -263,6 +268,8 @@ void qCTkHud::Stop()
 {
     Disconnect();
     SubscribeQuests(nullptr);
+    SubscribeWorldState(nullptr);
+    m_pTrackedController = nullptr;
     if (IsUiLoaded())
     {
         if (m_pScene)

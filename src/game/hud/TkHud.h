@@ -27,6 +27,8 @@ class qCTkEntityCpntTutorialController;
 class qCTkHudSettingsGo;
 class qCTkNotificationItemDesc;
 class qCTkEntityCpntQuestController;
+class qCTkEntityCpntCorruptionController;
+class qCTkWorldStateSceneContext;
 class qCTkEntityCpntQuestObjective;
 class qCTkQuestSceneContext;
 class qCTkEntityCpntQuestHint;
@@ -320,6 +322,15 @@ public:
     void ShowArenaFrame(bool visible);
     void SetWaveNumber(i32 wave);
     void SetEnemyCount(i32 remaining, i32 total);
+    // The world state's play-state changes: the arena frame shows in the arena state (2) alone.
+    void OnWorldModeChanged(u32 previous, u32 mode);
+    // The objective counter of one corruption zone at a time, "GPE_OBJECTIF_FRAME": tracking shows
+    // it for that controller; untracking hides it only for the tracked one. Counts and timer are
+    // written for the tracked controller alone; the controller is compared, never read.
+    void TrackObjectiveCounter(const qCTkEntityCpntCorruptionController* controller, bool track);
+    void SetObjectiveCount(const qCTkEntityCpntCorruptionController* controller, i32 current, i32 target);
+    void SetObjectiveTimer(const qCTkEntityCpntCorruptionController* controller, f32 value, f32 total, bool ascending);
+    const qCTkEntityCpntCorruptionController* GetTrackedController() const { return m_pTrackedController; }
     // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style: the label
     // of that name shows the text when the screen has it; the last text and style of each are
     // kept and a change is logged.
@@ -383,6 +394,7 @@ private:
     // Settings that come after the hints (their level loads later) give them their type pictures.
     void RefreshQuestHintIcons();
     void SubscribeQuests(qCTkQuestSceneContext* context);
+    void SubscribeWorldState(qCTkWorldStateSceneContext* context);
     void QueueCurrentQuestMessage(const qCTkEntityCpntQuestObjective& objective);
 
     // The screen's windows the HUD itself drives, found at Start.
@@ -510,6 +522,9 @@ private:
     qCTkHudSettingsGo* m_pSettings = nullptr;
     // The quest context whose signals the HUD hears, while started.
     qCTkQuestSceneContext* m_pQuestContext = nullptr;
+    // The world state whose play-state changes the HUD hears, while started.
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    const qCTkEntityCpntCorruptionController* m_pTrackedController = nullptr;
     qCGameUiDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_apWindows[W_Count] = {};
     qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};

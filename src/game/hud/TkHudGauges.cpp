@@ -282,3 +282,49 @@ void qCTkHud::SetEnemyCount(i32 remaining, i32 total)
 {
     WriteText(FindIn("ARENA_FRAME", "ENEMY_COUNT"), Pair(u32(std::max(0, remaining)), u32(std::max(0, total))));
 }
+
+void qCTkHud::OnWorldModeChanged(u32, u32 mode)
+{
+    ShowArenaFrame(mode == qCTkWorldStateSceneContext::PlayState_Arena);
+}
+
+// ------------------------------------------------------------------------------ objective counter
+
+void qCTkHud::TrackObjectiveCounter(const qCTkEntityCpntCorruptionController* controller, bool track)
+{
+    if (track)
+    {
+        if (controller != m_pTrackedController)
+            qLogInfo("HUD: objective counter shown");
+        m_pTrackedController = controller;
+        ShowFaded(FindIn("TOP", "GPE_OBJECTIF_FRAME"), true);
+        return;
+    }
+    if (!controller || controller != m_pTrackedController)
+        return;
+    ShowFaded(FindIn("TOP", "GPE_OBJECTIF_FRAME"), false);
+    m_pTrackedController = nullptr;
+    qLogInfo("HUD: objective counter hidden");
+}
+
+void qCTkHud::SetObjectiveCount(const qCTkEntityCpntCorruptionController* controller, i32 current, i32 target)
+{
+    if (!controller || controller != m_pTrackedController)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", current);
+    WriteText(FindIn("GPE_OBJECTIF_FRAME", "CURRENT_COUNT"), qCTString<>(text));
+    std::snprintf(text, sizeof(text), "%d", target);
+    WriteText(FindIn("GPE_OBJECTIF_FRAME", "MAX_COUNT"), qCTString<>(text));
+}
+
+void qCTkHud::SetObjectiveTimer(const qCTkEntityCpntCorruptionController* controller, f32 value, f32 total,
+                                bool ascending)
+{
+    if (!controller || controller != m_pTrackedController)
+        return;
+    // A zero total would fill the gauge with NaN: it reads as empty.
+    const f32 fill = total > 0.0f ? (ascending ? value / total : (total - value) / total) : 0.0f;
+    if (auto* gauge = dynamic_cast<qCUIGauge*>(FindIn("GPE_OBJECTIF_FRAME", "TIMER_GAUGE")))
+        gauge->m_fPrimaryFill = fill;
+}

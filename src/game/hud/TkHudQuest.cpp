@@ -5,6 +5,7 @@
 
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game/quests/TkQuestSceneContext.h"
@@ -296,6 +297,19 @@ STkHudMessage qCTkHud::MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& 
         message.m_uTarget = settings->m_uTargetCount;
     }
     return message;
+}
+
+void qCTkHud::SubscribeWorldState(qCTkWorldStateSceneContext* context)
+{
+    if (context == m_pWorldState)
+        return;
+    // As with the quests: a scene that dropped its contexts first took the listeners along.
+    auto* scene = dynamic_cast<qCTkGameScene*>(m_pScene);
+    if (m_pWorldState && scene && scene->GetWorldStateSceneContext() == m_pWorldState)
+        m_pWorldState->GetPlayStateListeners().RemoveMember<&qCTkHud::OnWorldModeChanged>(this);
+    m_pWorldState = context;
+    if (context)
+        context->GetPlayStateListeners().ConnectMember<&qCTkHud::OnWorldModeChanged>(this);
 }
 
 void qCTkHud::SubscribeQuests(qCTkQuestSceneContext* context)

@@ -25,6 +25,7 @@
 #include "ui/toolkit/UILabel.h"
 
 #include <iterator>
+#include <string>
 
 Q_META_CLASS_REGISTER(qCTkSettingsMenuGs, qCGameOptionsMenuGs, MetaClassOption_NoCopy, nullptr)
 
@@ -204,7 +205,6 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             m_oArrows.m_pRightButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnArrowRight>(this);
         m_oArrows.Update(0);
         static const char* const kFrames[4] = {"CATEG_0_FRAME", "CATEG_1_FRAME", "CATEG_2_FRAME", "CATEG_3_FRAME"};
-        static const char* const kTabs[kPageCount] = {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON"};
         for (u32 i = 0; i < 4; ++i)
         {
             SList& list = m_aLists[i];
@@ -213,15 +213,28 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
             qTkMenus::PrepareScrollList(dynamic_cast<qCUIScrollPanel*>(list.m_pFrame), list.m_pZone);
             if (list.m_pZone)
                 list.m_pZone->m_dFocusChanged.ConnectMember<&qCTkSettingsMenuGs::OnRowFocused>(this);
-            if (i >= kPageCount)
-                continue;
-            m_apTabs[i] = window->FindDescendant(qCTString<>(kTabs[i]));
-            m_apTabButtons[i] = m_apTabs[i] ? m_apTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
-            if (m_apTabButtons[i])
-            {
-                m_apTabButtons[i]->SetUserValue(i);
-                m_apTabButtons[i]->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
-            }
+        }
+        FindCategories(window);
+        m_oPrompts.Init(window);
+        if (m_oPrompts.m_pBackButton)
+            m_oPrompts.m_pBackButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnBackPressed>(this);
+        m_oPrompts.ConnectSelect(qSTkBackSelectPrompts::Validate::FromMember<&qCTkSettingsMenuGs::OnSelectPressed>(this));
+        m_pReset = qTkMenus::FindNamed(window, "OTHER_INPUT");
+        m_pResetLabel = m_pReset ? m_pReset->FindDescendantOf<qCUILabel>("LABEL"_qs) : nullptr;
+        m_pResetButton = m_pReset ? m_pReset->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+        if (m_pResetButton)
+            m_pResetButton->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnResetPressed>(this);
+        // The pages fade in, over the black backdrop outside a game.
+        if (qCUIWindow* content = qTkMenus::FindNamed(window, "CONTENT_FRAME"))
+        {
+            content->Show(false, true);
+            content->Show(true, false);
+        }
+        if (qCUIWindow* black = window->FindDescendantOf<qCUIPicture>("BLACK"_qs))
+        {
+            black->Show(false, true);
+            if (!m_bInGame)
+                black->Show(true, false);
         }
     }
     m_abStarred[0] = m_abStarred[2] = false;
@@ -489,15 +502,21 @@ void qCTkSettingsMenuGs::ShowPages()
             shown = (i == 3) == m_bPlayer2View;
         ShowAtOnce(m_aLists[i].m_pFrame, shown);
     }
+    // The current category in its selected look, the others in their unselected one.
     for (u32 i = 0; i < kPageCount; ++i)
+    {
+        ShowAtOnce(m_apTabs[i], i == m_uPage || !m_apUnselectedTabs[i]);
+        ShowAtOnce(m_apUnselectedTabs[i], i != m_uPage);
         if (m_apTabs[i])
             if (qCUIWindow* selected = m_apTabs[i]->FindDescendant("SELECTED"_qs))
                 ShowAtOnce(selected, i == m_uPage);
+    }
     ShowAtOnce(m_pControlsOther, m_uPage == kControlsPage);
     ShowAtOnce(m_pArrowFrame, m_uPage == kControlsPage);
     ShowAtOnce(m_apPlayerOther[0], m_uPage == kControlsPage && !m_bPlayer2View);
     ShowAtOnce(m_apPlayerOther[1], m_uPage == kControlsPage && m_bPlayer2View);
     ShowAtOnce(m_pNeedReboot, PageHasRestartOptions(m_uPage));
+    ShowPrompts();
     if (m_pPageTitle)
     {
         static const char* const kTitles[kPageCount] = {"OPTIONS_Game", "OPTIONS_Display", "OPTIONS_Controls"};
@@ -517,6 +536,66 @@ void qCTkSettingsMenuGs::SelectPage(u32 page)
         qLogInfo("Settings menu: page %u", page);
     }
     ShowPages();
+}
+
+void qCTkSettingsMenuGs::FindCategories(qCUIWindow* window)
+{
+    // The tabs stand in the category zone; a screen without it keeps them anywhere.
+    m_pCategoryZone = window->FindDescendantOf<qCUINavigableZone>("NAV_CATEG_ZONE"_qs);
+    qCUIWindow* zone = m_pCategoryZone ? m_pCategoryZone : window;
+    qCUIWindow* selected = qTkMenus::FindNamed(zone, "CATEGORIES_FRAME_PC");
+    qCUIWindow* unselected = qTkMenus::FindNamed(zone, "CATEG_UNSELECT_PC");
+    ShowAtOnce(selected, true);
+    ShowAtOnce(unselected, true);
+    ShowAtOnce(qTkMenus::FindNamed(zone, "CATEGORIES_FRAME_CONSOLE"), false);
+    ShowAtOnce(qTkMenus::FindNamed(zone, "CATEG_UNSELECT_CONSOLE"), false);
+    for (u32 i = 0; i < kPageCount; ++i)
+    {
+        const std::string digit = std::to_string(i);
+        m_apTabs[i] = qTkMenus::FindNamed(selected ? selected : zone, ("CATEG_" + digit + "_BUTTON").c_str());
+        m_apUnselectedTabs[i] = unselected ? qTkMenus::FindNamed(unselected, ("CATEG_" + digit + "_UNSELECT").c_str()) : nullptr;
+        m_apTabButtons[i] = m_apTabs[i] ? m_apTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+        m_apUnselectedButtons[i] =
+            m_apUnselectedTabs[i] ? m_apUnselectedTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+        for (qCUIGameButton* button : {m_apTabButtons[i], m_apUnselectedButtons[i]})
+            if (button)
+            {
+                button->SetUserValue(i);
+                button->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+            }
+    }
+}
+
+void qCTkSettingsMenuGs::ShowPrompts()
+{
+    const bool shown = !IsPadPictureShown();
+    for (qCUIWindow* window : {m_oPrompts.m_pSelect, m_pReset})
+        if (window && window->IsVisible() != shown)
+            window->Show(shown, false);
+}
+
+void qCTkSettingsMenuGs::OnBackPressed(const qCUIGameButton::SEvent&)
+{
+    if (!IsActive() || GetPendingChild() || m_bClosingRequested)
+        return;
+    qLogInfo("Settings menu: back button pressed");
+    Back();
+}
+
+void qCTkSettingsMenuGs::OnSelectPressed()
+{
+    if (!IsActive() || GetPendingChild())
+        return;
+    ActivateFocusedRow();
+    qTkMenus::PlayUiEffect(1);
+}
+
+void qCTkSettingsMenuGs::OnResetPressed(const qCUIGameButton::SEvent&)
+{
+    if (!IsActive() || GetPendingChild())
+        return;
+    qLogInfo("Settings menu: reset button pressed");
+    AskReset();
 }
 
 void qCTkSettingsMenuGs::OnTabPressed(const qCUIGameButton::SEvent& event)
@@ -821,10 +900,21 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
         ActivateFocusedRow();
     if (m_uPage == kControlsPage && ((m_bPlayer2View && TakeKey(m_oLeft)) || (!m_bPlayer2View && TakeKey(m_oRight))))
         SwitchPlayer();
+    // Cancel and the reset input press the prompt bar's buttons, which do the work.
     if (TakeKey(m_oCancel))
-        Back();
+    {
+        if (m_oPrompts.m_pBackButton)
+            m_oPrompts.m_pBackButton->Press();
+        else
+            Back();
+    }
     else if (TakeKey(m_oReset))
-        AskReset();
+    {
+        if (m_pResetButton)
+            m_pResetButton->Press();
+        else
+            AskReset();
+    }
 }
 
 void qCTkSettingsMenuGs::RegisterKeys(bool on)
@@ -886,12 +976,22 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
         m_oArrows.m_pRightButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnArrowRight>(this);
     m_oArrows = qSTkArrowPair();
     m_pArrowFrame = nullptr;
-    for (qCUIGameButton*& button : m_apTabButtons)
-    {
-        if (button)
-            button->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
-        button = nullptr;
-    }
+    for (qCUIGameButton** buttons : {m_apTabButtons, m_apUnselectedButtons})
+        for (u32 i = 0; i < kPageCount; ++i)
+        {
+            if (buttons[i])
+                buttons[i]->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+            buttons[i] = nullptr;
+        }
+    if (m_oPrompts.m_pBackButton)
+        m_oPrompts.m_pBackButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnBackPressed>(this);
+    m_oPrompts.Init(nullptr);
+    if (m_pResetButton)
+        m_pResetButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnResetPressed>(this);
+    m_pReset = nullptr;
+    m_pResetButton = nullptr;
+    m_pResetLabel = nullptr;
+    m_pCategoryZone = nullptr;
     m_oHolder.Unload();
     m_pNeedReboot = m_pControlsOther = nullptr;
     m_pPageTitle = nullptr;
@@ -900,6 +1000,8 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
         for (qCUIWindow*& picture : pictures)
             picture = nullptr;
     for (qCUIWindow*& tab : m_apTabs)
+        tab = nullptr;
+    for (qCUIWindow*& tab : m_apUnselectedTabs)
         tab = nullptr;
     if (qCTkInputSceneContext* input = m_pTkScene ? m_pTkScene->GetInputSceneContext() : nullptr)
         input->GetRebindListeners().RemoveMember<&qCTkSettingsMenuGs::OnDevicesChanged>(this);

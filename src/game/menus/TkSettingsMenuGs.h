@@ -116,6 +116,13 @@ private:
     void OnRowFocused(qCUINavigable* navigable);
     // A click on a tab's button shows its page (the button reports its page).
     void OnTabPressed(const qCUIGameButton::SEvent& event);
+    // The prompt bar's back and select buttons and the reset button "OTHER_INPUT".
+    void OnBackPressed(const qCUIGameButton::SEvent&);
+    void OnSelectPressed();
+    void OnResetPressed(const qCUIGameButton::SEvent&);
+    // The select prompt and the reset group show except over a pad picture of the controls page.
+    void ShowPrompts();
+    void FindCategories(qCUIWindow* window);
     // The arrows switch the controls page's player: right to player 2, left back to player 1.
     void OnArrowLeft(const qCUIGameButton::SEvent&);
     void OnArrowRight(const qCUIGameButton::SEvent&);
@@ -141,8 +148,17 @@ private:
     qCUIWindow* m_apPlayerOther[2] = {};
     // Per player the XONE, XSERIES, PS4, PS5 and SWITCH pictures.
     qCUIWindow* m_aapPadPictures[2][5] = {};
+    // Per category its selected look ("CATEG_<i>_BUTTON" in "CATEGORIES_FRAME_PC") and its
+    // unselected look ("CATEG_<i>_UNSELECT" in "CATEG_UNSELECT_PC"), each with its button.
     qCUIWindow* m_apTabs[kPageCount] = {};
     qCUIGameButton* m_apTabButtons[kPageCount] = {};
+    qCUIWindow* m_apUnselectedTabs[kPageCount] = {};
+    qCUIGameButton* m_apUnselectedButtons[kPageCount] = {};
+    qCUINavigableZone* m_pCategoryZone = nullptr;
+    qSTkBackSelectPrompts m_oPrompts;
+    qCUIWindow* m_pReset = nullptr;
+    qCUIGameButton* m_pResetButton = nullptr;
+    qCUILabel* m_pResetLabel = nullptr;
     qSTkArrowPair m_oArrows;
     qCUIWindow* m_pArrowFrame = nullptr;
     qCUILabel* m_pPageTitle = nullptr;

@@ -440,6 +440,7 @@ void qCTkShopMenuGs::SelectSlot(u32 index, bool focused)
             ShopSetLabel(m_pDescription, entry.m_sDescription);
             if (desc)
                 ShopSetPicture(m_pDetailPicture, slot.m_bAcquired ? desc->m_pUpgradePictureA : desc->m_pUpgradePictureB);
+            qLogInfo("Shop: upgrade %u shows \"%s\": %s", slot.m_uUpgrade, entry.m_sName.CStr(), entry.m_sDescription.CStr());
         }
         m_oArrows.Update(entry.m_uListIndex);
         qTkMenus::PlayUiEffect(0);

@@ -363,6 +363,8 @@ public:
     // The same by registered name: false, changing nothing, for an empty or unknown name.
     bool PlayAnimByName(const qCTString<>& name, bool loop);
     void StopAnim();
+    // The animation playing; null for none.
+    const qC2dElementAnim* GetAnim() const { return m_pAnim; }
     // The animation evaluated in step with the show/hide fades (not owned); null for none.
     void SetShowAnim(const qC2dElementAnim* anim) { m_pShowAnim = anim; }
     const qC2dElementAnim* GetShowAnim() const { return m_pShowAnim; }

@@ -11,6 +11,7 @@
 #include "entity/EntityTestSupport.h"
 #include "game/combat/TkCorruption.h"
 #include "game/core/TkGameScene.h"
+#include "game/hud/TkHud.h"
 #include "game/player/TkCharacterController.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/LogTestSupport.h"
@@ -313,6 +314,8 @@ TEST_F(TkCorruptionTest, CountdownPulsesAndSpreadsBack)
     Cleanse(a);
     ASSERT_TRUE(controller->IsCountdownRunning());
     EXPECT_FLOAT_EQ(controller->GetGauge(), 1.0f);
+    // The HUD counts this zone down while it runs.
+    EXPECT_EQ(m_oScene.GetHud().GetTrackedController(), controller);
     // Pulses: at 0.25 (first post-update), 0.75 (early), then 1.25, 1.5, 1.75 (late).
     for (int frame = 0; frame < 7; ++frame)
     {
@@ -325,9 +328,36 @@ TEST_F(TkCorruptionTest, CountdownPulsesAndSpreadsBack)
     EXPECT_FALSE(b->GetCorruptedState()->IsActive());
     RunPost(0.25f); // exactly 0 left
     EXPECT_FALSE(controller->IsCountdownRunning());
+    EXPECT_EQ(m_oScene.GetHud().GetTrackedController(), nullptr);
     EXPECT_TRUE(a->GetCorruptedState()->IsActive());
     EXPECT_TRUE(b->GetCorruptedState()->IsActive());
     EXPECT_FALSE(controller->IsCleared());
+}
+
+// Two timed zones: the HUD counts the one cleansed last; the first one's end leaves it, a clear ends it.
+TEST_F(TkCorruptionTest, TheHudCountsTheZoneCleansedLast)
+{
+    m_oController.m_bTimed = true;
+    m_oController.m_fCountdownDuration = 2.0f;
+    qCTkEntityCpntCorruptionController* first = Controller();
+    first->Activate();
+    qCTkEntityCpntCorruptionElement* a = Element(qCVec3(1.0f, 0.0f, 0.0f));
+    Element(qCVec3(2.0f, 0.0f, 0.0f));
+    Cleanse(a);
+    RunPost(1.0f);
+    qCTkEntityCpntCorruptionController* second = Controller(qCVec3(100.0f, 0.0f, 0.0f));
+    second->Activate();
+    qCTkEntityCpntCorruptionElement* c = Element(qCVec3(101.0f, 0.0f, 0.0f));
+    qCTkEntityCpntCorruptionElement* d = Element(qCVec3(102.0f, 0.0f, 0.0f));
+    Cleanse(c);
+    EXPECT_EQ(m_oScene.GetHud().GetTrackedController(), second);
+    RunPost(1.0f);
+    EXPECT_FALSE(first->IsCountdownRunning());
+    EXPECT_TRUE(second->IsCountdownRunning());
+    EXPECT_EQ(m_oScene.GetHud().GetTrackedController(), second) << "the first zone's end is not the second's";
+    Cleanse(d);
+    EXPECT_TRUE(second->IsCleared());
+    EXPECT_EQ(m_oScene.GetHud().GetTrackedController(), nullptr);
 }
 
 // Linked neighbours: within the radius only; a cleansed element next to an inactive neighbour

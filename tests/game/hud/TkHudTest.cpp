@@ -17,6 +17,7 @@
 #include "ui/LocalText.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/elements/ElementAnim.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -534,25 +535,27 @@ TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCu
     qCUIWindow* cutscene = hud.FindWindow("CUTSCENE_FRAME");
     qCUIWindow* subtitles = hud.FindWindow("SUBTITLES_FRAME");
     ASSERT_TRUE(dialogues && cutscene && subtitles);
-    const auto add = [](qCUIWindow* parent, const char* name) {
-        auto* window = new qCUIWindow();
-        window->SetName(qCTString<>(name));
-        parent->AddChild(window);
-        window->Show(true, true);
+    // The sample screen's boxes and markers, each shown first.
+    const auto shown = [](qCUIWindow* parent, const char* name) {
+        qCUIWindow* window = parent ? parent->FindDescendant(qCTString<>(name)) : nullptr;
+        if (window)
+            window->Show(true, true);
         return window;
     };
-    qCUIWindow* grimoire = add(dialogues, "GRIMOIRE_FRAME");
-    qCUIWindow* talkie = add(dialogues, "TALKIE_WALKIE_FRAME");
-    qCUIWindow* monologue = add(dialogues, "MONOLOGUE_FRAME");
-    qCUIWindow* monologueNext = add(monologue, "NEXT_DIAL");
-    qCUIWindow* next = add(cutscene, "NEXT_DIAL");
+    qCUIWindow* grimoire = shown(dialogues, "GRIMOIRE_FRAME");
+    qCUIWindow* talkie = shown(dialogues, "TALKIE_WALKIE_FRAME");
+    qCUIWindow* monologue = shown(dialogues, "MONOLOGUE_FRAME");
+    qCUIWindow* monologueNext = shown(monologue, "NEXT_DIAL");
+    qCUIWindow* next = shown(cutscene, "NEXT_DIAL");
+    ASSERT_TRUE(grimoire && talkie && monologue && monologueNext && next) << "missing from the sample screen";
+    ASSERT_NE(next, monologueNext);
     subtitles->Show(true, true);
     hud.HideGrimoire();
     hud.HideTalkieWalkie();
     hud.HideSubtitles();
     hud.ShowMonologueNext(false);
     for (qCUIWindow* hidden : {grimoire, talkie, subtitles, monologueNext})
-        EXPECT_FALSE(hidden->IsVisible()) << hidden->GetName().CStr();
+        EXPECT_FALSE(hidden->IsVisible() && !hidden->IsFading()) << hidden->GetName().CStr();
     EXPECT_TRUE(monologue->IsVisible());
     EXPECT_TRUE(next->IsVisible());
 
@@ -570,14 +573,11 @@ TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCu
     qC2dElementAnimMgr::Get().RemoveAnim(&anim);
 
     // The debug lines show only with the developer features.
-    qCUIWindow* debug = add(dialogues->GetParent(), "DEBUG_GAME");
-    debug->Show(false, true);
-    auto* line1 = new qCUILabel();
-    line1->SetName("DEBUG_TEXT_1"_qs);
-    debug->AddChild(line1);
-    auto* line2 = new qCUILabel();
-    line2->SetName("DEBUG_TEXT_2"_qs);
-    debug->AddChild(line2);
+    qCUIWindow* debug = hud.FindWindow("DEBUG_GAME");
+    ASSERT_NE(debug, nullptr);
+    qCUIWindow* line1 = debug->FindDescendant("DEBUG_TEXT_1"_qs);
+    qCUIWindow* line2 = debug->FindDescendant("DEBUG_TEXT_2"_qs);
+    ASSERT_TRUE(line1 && line2);
     hud.ShowDebugTexts("one"_qs, "two"_qs);
     EXPECT_FALSE(debug->IsVisible());
     qCTkGameScene::SetDeveloperFeatures(true);
@@ -587,4 +587,64 @@ TEST_F(TkHudSceneTest, DialogueFramesHideOneByOneAndTheNextMarkerPlaysInAShownCu
     EXPECT_EQ(line1->GetText(), "one"_qs);
     EXPECT_EQ(line2->GetText(), "two"_qs);
     hud.Stop();
+}
+
+// One corruption zone's counter at a time: counts and timer reach the screen for the tracked
+// controller alone, and another controller's untracking leaves the frame up. The arena frame
+// follows the world state's play state.
+TEST_F(TkHudSceneTest, TheObjectiveCounterFollowsItsControllerAndTheArenaFrameThePlayState)
+{
+    ASSERT_TRUE(StartOnSampleScreen());
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetVisible(true, true);
+    qCUIWindow* frame = hud.FindWindow("GPE_OBJECTIF_FRAME");
+    ASSERT_NE(frame, nullptr);
+    qCUIWindow* current = frame->FindDescendant("CURRENT_COUNT"_qs);
+    qCUIWindow* max = frame->FindDescendant("MAX_COUNT"_qs);
+    auto* gauge = dynamic_cast<qCUIGauge*>(frame->FindDescendant("TIMER_GAUGE"_qs));
+    ASSERT_TRUE(current && max && gauge);
+    EXPECT_FALSE(frame->IsVisible()) << "hidden until a zone counts down";
+    // Stand-ins: the HUD only compares controllers.
+    const int zones[2] = {};
+    const auto* a = reinterpret_cast<const qCTkEntityCpntCorruptionController*>(&zones[0]);
+    const auto* b = reinterpret_cast<const qCTkEntityCpntCorruptionController*>(&zones[1]);
+    CLogCapture log;
+    hud.TrackObjectiveCounter(a, true);
+    EXPECT_TRUE(log.Contains("HUD: objective counter shown"));
+    EXPECT_TRUE(frame->IsVisible());
+    hud.SetObjectiveCount(a, 1, 3);
+    hud.SetObjectiveCount(b, 7, 9);
+    EXPECT_EQ(current->GetText(), "1"_qs);
+    EXPECT_EQ(max->GetText(), "3"_qs);
+    hud.SetObjectiveTimer(a, 1.0f, 4.0f, true);
+    EXPECT_FLOAT_EQ(gauge->m_fPrimaryFill, 0.25f);
+    hud.SetObjectiveTimer(a, 1.0f, 4.0f, false);
+    EXPECT_FLOAT_EQ(gauge->m_fPrimaryFill, 0.75f);
+    hud.SetObjectiveTimer(b, 4.0f, 4.0f, true);
+    EXPECT_FLOAT_EQ(gauge->m_fPrimaryFill, 0.75f);
+    hud.TrackObjectiveCounter(b, false);
+    EXPECT_EQ(hud.GetTrackedController(), a);
+    EXPECT_TRUE(frame->IsVisible());
+    hud.TrackObjectiveCounter(a, false);
+    EXPECT_EQ(hud.GetTrackedController(), nullptr);
+    EXPECT_FALSE(frame->IsVisible() && !frame->IsFading()) << "hiding with its fade";
+    EXPECT_TRUE(log.Contains("HUD: objective counter hidden"));
+    hud.SetObjectiveCount(a, 2, 3);
+    EXPECT_EQ(current->GetText(), "1"_qs) << "an untracked controller writes nothing";
+
+    qCUIWindow* arena = hud.FindWindow("ARENA_FRAME");
+    ASSERT_NE(arena, nullptr);
+    qCTkWorldStateSceneContext* world = Scene().GetWorldStateSceneContext();
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(arena->IsVisible());
+    world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Arena);
+    ASSERT_EQ(world->GetPlayState(), u32(qCTkWorldStateSceneContext::PlayState_Arena));
+    EXPECT_TRUE(arena->IsVisible());
+    world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Arena);
+    EXPECT_NE(world->GetPlayState(), u32(qCTkWorldStateSceneContext::PlayState_Arena));
+    EXPECT_FALSE(arena->IsVisible() && !arena->IsFading());
+    // Stopped, the HUD hears the world state no more.
+    hud.Stop();
+    world->RequestPlayState(qCTkWorldStateSceneContext::PlayState_Arena);
+    world->ReleasePlayState(qCTkWorldStateSceneContext::PlayState_Arena);
 }

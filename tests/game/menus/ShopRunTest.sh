@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shop in the program, from its normal start (-withmenus keeps the front door beside the shop
 # sample level of -withlevel=) on a 320 x 180 virtual X screen with private user folders: a new
-# game from the title menu; in play the sample offers the sprint and upgrade 0 and opens the shop.
+# game from the title menu; in play the sample offers the sprint and upgrade 0 and opens the shop,
+# the focused sprint showing its name and text.
 # Return on the focused sprint asks for a confirmation, Left and Return answer yes: the sprint is
 # bought; Return on it again is refused. Escape fades the shop out, which asks for the "Exit Shop"
 # save (the now-saving indicator shows with its save label), and the play picture then differs
@@ -51,6 +52,9 @@ press space "Main menu: shown"
 new_game_in_slot_1 0
 wait_for "HUD shown"
 wait_for "Shop: opened with 2 items"
+# The focused sprint shows its name and description from the sample's upgrade descriptions.
+wait_for 'Shop: upgrade 9 shows "Sprint I": Hold the run key to sprint for a while.'
+grep -q "<local sentence" "$out" && fail "the shop showed a placeholder text"
 # Its backdrop is the menus' background picker's, logged as the shop enters.
 grep -B8 "Shop: opened with 2 items" "$out" | grep -q "Menus: background of" || fail "the shop showed no backdrop"
 # The shop pauses the scene: game time stands, so the waits below are the clock's (each key let go
@@ -72,5 +76,6 @@ grep -q 'Game: save requested, reason "Exit Shop"' "$out" || fail "leaving the s
 # The save shows the now-saving indicator with its save label.
 wait_for "Now saving: shown for a save of the Slot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $play $shop)"
+[ -n "${Q_KEEP_PICTURES:-}" ] && cp "$shop" "$Q_KEEP_PICTURES"
 stop_program
 echo "passed: the shop opened in play, sold the sprint once and asked for a save on leaving"

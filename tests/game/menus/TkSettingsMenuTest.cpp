@@ -346,6 +346,58 @@ TEST_F(TkSettingsMenuTest, ATabClickShowsItsPage)
     Frame();
 }
 
+// On the sample screen: the current category in its selected look, the others in their unselected
+// one, an unselected look's button showing its page; the content and the black backdrop fade in
+// from the title menu; the reset button asks before a reset and the back button leaves.
+TEST_F(TkSettingsMenuTest, TheCategoryLooksAndThePromptBarOfTheSampleScreen)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    qCUIWindow* zone = window->FindDescendant("NAV_CATEG_ZONE"_qs);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_FALSE(zone->FindDescendant("CATEGORIES_FRAME_CONSOLE"_qs)->IsVisible());
+    EXPECT_FALSE(zone->FindDescendant("CATEG_UNSELECT_CONSOLE"_qs)->IsVisible());
+    const auto looks = [&] {
+        std::string shown;
+        for (const char* look : {"CATEG_0_BUTTON", "CATEG_1_BUTTON", "CATEG_2_BUTTON", "CATEG_0_UNSELECT",
+                                 "CATEG_1_UNSELECT", "CATEG_2_UNSELECT"})
+            shown += zone->FindDescendant(qCTString<>(look))->IsVisible() ? '1' : '0';
+        return shown;
+    };
+    EXPECT_EQ(looks(), "100011");
+    ASSERT_NE(Button(zone, "CATEG_2_UNSELECT"), nullptr);
+    Button(zone, "CATEG_2_UNSELECT")->Press();
+    EXPECT_EQ(menu->GetCurrentPage(), 2u);
+    EXPECT_EQ(looks(), "001110");
+    for (const char* faded : {"CONTENT_FRAME", "BLACK"})
+    {
+        qCUIWindow* fading = window->FindDescendant(qCTString<>(faded));
+        ASSERT_NE(fading, nullptr) << faded;
+        EXPECT_TRUE(fading->IsVisible()) << faded;
+    }
+    qCUIGameButton* reset = Button(window, "OTHER_INPUT");
+    qCUIGameButton* back = Button(window, "BACK_INPUT");
+    ASSERT_TRUE(reset && back);
+    CLogCapture log;
+    reset->Press();
+    EXPECT_TRUE(log.Contains("Settings menu: reset button pressed"));
+    Frame();
+    qIGameState* question =
+        m_oGame.GetStateStack().FindStateOfKind(qCTkModalSystemMessageGs::GetStaticMetaClass());
+    ASSERT_NE(question, nullptr);
+    question->Close();
+    Frame();
+    Frame();
+    back->Press();
+    EXPECT_TRUE(menu->IsClosingRequested());
+    for (int frame = 0; frame < 10 && IsOpen(menu); ++frame)
+        Frame();
+    EXPECT_FALSE(IsOpen(menu));
+}
+
 // The rows move with the game's "Navigate Down" and "Navigate Up" actions, each press used up.
 TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
 {

@@ -6,6 +6,9 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/menus/TkUiResources.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIWindow.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 TEST_F(TkRootStateFixture, EachTutorialShowsOnceAndOnlyInPlay)
 {
@@ -149,4 +153,34 @@ TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSetti
     read.m_eTarget = SaveTarget_Settings;
     Scene().OnSavesOperationDone(&read);
     EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertY);
+}
+
+// On the sample screen the tutorial shows the pages of the player's abilities alone: with no
+// ability, the splash jump's.
+TEST_F(TkRootStateFixture, TheSampleTutorialScreenShowsThePagesOfTheAbilities)
+{
+    m_oGame.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\TutorialUiDesc.level.ot"));
+    Push();
+    auto* play = new qCTkPlayGs();
+    play->SetScene(&Scene());
+    m_pRoot->PushChild(play);
+    m_oGame.GetStateStack().Update(m_oTime);
+    CLogCapture log;
+    Scene().ShowTutorial(2);
+    m_oGame.GetStateStack().Update(m_oTime);
+    ASSERT_TRUE(log.Contains("Tutorial: shown with pages 0x20")) << log.Text();
+    qCUIWindow* menus = m_oGame.GetGameUiDesktop()->GetLayer(qTkUiResources::kMenuLayer);
+    ASSERT_NE(menus, nullptr);
+    qCUIWindow* centre = menus->FindDescendant("CENTER_FRAME"_qs);
+    ASSERT_NE(centre, nullptr) << "the sample screen was not loaded";
+    for (const char* page : qCTkTutorialGs::kPages)
+    {
+        qCUIWindow* window = centre->FindDescendant(qCTString<>(page));
+        ASSERT_NE(window, nullptr) << page;
+        EXPECT_EQ(window->IsVisible(), std::string(page) == "SPLASH_JUMP") << page;
+    }
+    qCUIWindow* bottom = menus->FindDescendant("BOTTOM_FRAME"_qs);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_NE(bottom->FindDescendant("BUTTON"_qs), nullptr);
 }

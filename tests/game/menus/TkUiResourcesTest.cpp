@@ -1,9 +1,12 @@
 // The resources the game's screens name: none is empty, each lies in one of the resource folders,
-// and the splash videos play in their order.
+// and the splash videos play in their order; the sample root holds the screens and pictures.
 #include "game/menus/TkUiResources.h"
+
+#include "game/core/TkGameSceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -26,4 +29,19 @@ TEST(TkUiResources, EveryReferenceIsSetInAResourceFolder)
         EXPECT_EQ(std::string(qTkUiResources::GetSplashVideo(i).m_oMusic.GetName().CStr()), std::string(order[i]) + ".ogg");
     }
     EXPECT_STREQ(qTkUiResources::GetSystemMessageLevel().GetName().CStr(), "Menus\\SystemMessageUiDesc.level.ot");
+}
+
+// The sample root holds every screen and picture of "Ui" the game names but the credits' picture
+// screen.
+TEST(TkUiResources, TheSampleRootHoldsTheNamedUiResources)
+{
+    u32 count = 0;
+    const qSResourcePath* all = qTkUiResources::GetAll(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const std::string name = all[i].GetName().CStr();
+        if (std::string(all[i].GetFolder().CStr()) != "Ui" || name == "Menus\\CreditsJandorPictureUiDesc.level.ot")
+            continue;
+        EXPECT_TRUE(std::filesystem::exists(SampleDataFile(("Ui\\" + name).c_str()))) << name;
+    }
 }
