@@ -8,6 +8,11 @@
 #     --seconds N             how long the program runs after its main window opened (default 20)
 #     --screen WxH            the virtual display's size in window mode (default 356x200)
 #     --cpus LIST             pins the program to these processors (taskset -c LIST)
+#     --level                 the sample levels at once ("-skipmenus"), each frame advancing the game
+#                             by a fixed step and logging a time mark, so that the marks count frames;
+#                             adds level_fps: the median frame rate over 2 s windows from 5 s after
+#                             the level's first frame (its loading and first shaders left out)
+#     --min-level-fps F       fails when level_fps is below F (with --level)
 #     --data DIR              the folder the program starts in (default: data/ beside bench/)
 #     --max-fps F             fails above F frames a second
 #     --fps-near F:P          fails unless the rate is within P percent of F
@@ -23,13 +28,21 @@
 # window opened: never above the true rate), rss_5s_mib, rss_max_mib, rss_growth_mib (largest
 # sample after 5 s minus the one at 5 s), cpu_percent (after 5 s), and of it cpu_rasteriser_percent
 # (the software rasteriser's threads, "llvmpipe-N": the driver drawing) and cpu_program_percent
-# (every other thread: the program's own work and the driver calls made from it). HOME and the
-# XDG folders are private temporary folders; the machine's load shows in every figure but the
-# frame cap and the memory growth.
+# (every other thread: the program's own work and the driver calls made from it); with --level
+# also level_fps, level_windows (how many windows it is the median of) and window (the size the
+# program logged). HOME and the XDG folders are private temporary folders; the machine's load
+# shows in every figure but the frame cap and the memory growth.
+#
+# The sample levels on software rendering in a 1280 x 720 window, on 2 cores (the virtual display
+# on them too):
+#   taskset -c 0,1 bench/program-figures.sh build/release/qTiklinsGameDovel --mode window \
+#       --screen 1280x720 --level --seconds 20
+# "-passtimes" (the program's developer switch) logs where the frames of such a run go, layer by
+# layer.
 set -u
 
 usage() {
-    sed -n '2,25p' "$0" >&2
+    sed -n '2,41p' "$0" >&2
     exit 2
 }
 
@@ -37,7 +50,7 @@ usage() {
 program=$(readlink -f "$1")
 shift
 mode=headless seconds=20 screen=356x200 cpus="" data=""
-max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" settled="" inner=0
+max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" settled="" inner=0 level=0 min_level_fps=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --mode) mode=$2; shift ;;
@@ -52,6 +65,8 @@ while [ $# -gt 0 ]; do
     --max-cpu) max_cpu=$2; shift ;;
     --settled-by) settled=$2; shift ;;
     --inner) inner=1 ;;
+    --level) level=1 ;;
+    --min-level-fps) min_level_fps=$2; shift ;;
     *) usage ;;
     esac
     shift
@@ -72,16 +87,19 @@ if [ "$mode" = window ] && [ "$inner" -eq 0 ]; then
     [ -n "$max_rss" ] && args+=(--max-rss "$max_rss")
     [ -n "$max_cpu" ] && args+=(--max-cpu "$max_cpu")
     [ -n "$settled" ] && args+=(--settled-by "$settled")
+    [ "$level" -eq 1 ] && args+=(--level)
+    [ -n "$min_level_fps" ] && args+=(--min-level-fps "$min_level_fps")
     exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
 fi
 
 home=$(mktemp -d)
 out=$(mktemp)
+marks=$(mktemp)
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
     [ -n "${KEEP_OUT:-}" ] && cp "$out" "$KEEP_OUT"
-    rm -rf "$home" "$out"
+    rm -rf "$home" "$out" "$marks"
 }
 trap cleanup EXIT
 fail() {
@@ -96,6 +114,13 @@ launch=()
 [ -n "$cpus" ] && launch=(taskset -c "$cpus")
 program_args=()
 [ "$mode" = headless ] && program_args=(-cmdline)
+# One mark a frame: the game's step and the marks' spacing are the same 1/50 s (time marks reached
+# within half a millisecond count, so float sums of the step land on them).
+step=0.02
+if [ "$level" -eq 1 ]; then
+    program_args+=(-skipmenus -windowed -fixedframetime=$step
+        "-logtimeat=$(LC_ALL=C seq -s, $step $step $(echo "($seconds + 130) * 60 * $step" | bc))")
+fi
 cd "$data" || fail "no folder $data"
 if [ "$mode" = headless ]; then
     export SDL_VIDEODRIVER=offscreen
@@ -149,11 +174,25 @@ ticks5=$(cpu_ticks)
 raster5=$(rasteriser_ticks)
 t5=$(date +%s.%N)
 rss_max=$rss5
-while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ]; do
+# With --level: "seconds marks" samples into marks, from 5 s after the level's first mark on.
+level_start=""
+count_marks() { grep -c "time mark at" "$out"; }
+while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ] || { [ "$level" -eq 1 ] && [ -z "$level_start" ]; }; do
     sleep 0.5
     kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
     rss=$(rss_kib)
     [ -n "$rss" ] && [ "$rss" -gt "$rss_max" ] && rss_max=$rss
+    if [ "$level" -eq 1 ]; then
+        now=$(date +%s.%N)
+        count=$(count_marks)
+        if [ -z "$level_start" ] && [ "$count" -gt 0 ]; then
+            level_start=$now
+            # The figure's seconds count from the level's first frame.
+            end=$(echo "$now + 5 + $seconds" | bc)
+        fi
+        [ -n "$level_start" ] && [ "$(echo "$now >= $level_start + 5" | bc)" -eq 1 ] && echo "$now $count" >> "$marks"
+        [ -z "$level_start" ] && [ "$(echo "$now > $opened + 120" | bc)" -eq 1 ] && fail "no time mark within two minutes"
+    fi
 done
 ticks_end=$(cpu_ticks)
 raster_end=$(rasteriser_ticks)
@@ -182,6 +221,18 @@ echo "rss_growth_mib=$(mib $((rss_max - rss5)))"
 echo "cpu_percent=$cpu"
 echo "cpu_rasteriser_percent=$cpu_raster"
 echo "cpu_program_percent=$cpu_program"
+level_fps=""
+if [ "$level" -eq 1 ]; then
+    # Frame rates over windows of at least 2 s, each starting where the last ended; their median.
+    rates=$(awk 'NR == 1 { t = $1; c = $2; next }
+                 $1 - t >= 2 { printf "%.2f\n", ($2 - c) / ($1 - t); t = $1; c = $2 }' "$marks" | sort -n)
+    windows=$(echo "$rates" | grep -c .)
+    [ "$windows" -gt 0 ] || fail "no 2 s window of frames after the level loaded"
+    level_fps=$(echo "$rates" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    echo "window=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)"
+    echo "level_fps=$level_fps"
+    echo "level_windows=$windows"
+fi
 
 status=0
 check() { # description, condition for bc
@@ -199,6 +250,7 @@ fi
 [ -n "$max_growth" ] && check "resident memory grew $(mib $((rss_max - rss5))) MiB after 5 s, over $max_growth" \
     "$rss_max - $rss5 < $max_growth * 1024"
 [ -n "$max_rss" ] && check "resident memory reached $(mib "$rss_max") MiB, over $max_rss" "$rss_max <= $max_rss * 1024"
+[ -n "$min_level_fps" ] && check "$level_fps frames a second on the level, below $min_level_fps" "$level_fps >= $min_level_fps"
 [ -n "$max_cpu" ] && check "$cpu % of a core, over $max_cpu" "$cpu <= $max_cpu"
 [ "$status" -eq 0 ] && echo "passed"
 exit $status

@@ -228,6 +228,8 @@ public:
     virtual void ReissueOcclusionQueries();
 
     virtual void Flush();
+    // Waits until the GPU has carried out every command given so far (developer timings).
+    virtual void Finish() {}
     // Hook after a layer finished writing a depth texture (a view layer asking for it, a shadow
     // map); nothing needs doing here.
     virtual bool FinishDepth(qCTexture* /*depth*/) { return true; }

@@ -501,10 +501,10 @@ TEST_F(TkRenderPipelineTest, PassesWhosePicturesGoUnusedAreSkippedForTheFrame)
     }
 }
 
-// After culling, a distortion pass without draws while bloom and depth of field go unused leaves
-// the final compositing reading the forward picture and the distortion's post effect only
-// clearing; one draw in the pass brings both back.
-TEST_F(TkRenderPipelineTest, AnEmptyDistortionIsSkippedWhereNothingElseReadsIt)
+// After culling, a distortion pass without draws leaves the bloom, the depth of field and the final
+// compositing reading the forward picture and the distortion's post effect only clearing; one draw
+// in the pass brings the distorted picture back to all of them.
+TEST_F(TkRenderPipelineTest, AnEmptyDistortionIsSkippedAndItsReadersTakeTheForwardPicture)
 {
     qCDistortRenderBloc& distort = m_pPipeline->GetDistortBloc();
     qCPostFxRenderLayer* post = distort.GetOutputLayer();
@@ -512,6 +512,16 @@ TEST_F(TkRenderPipelineTest, AnEmptyDistortionIsSkippedWhereNothingElseReadsIt)
     ASSERT_TRUE(post && final && distort.m_pDistortionPass);
     const qCTexture* forward = m_pPipeline->GetForwardLayer()->m_oTarget->m_aColorTextures[0].Get();
     const qCTexture* distorted = post->m_oTarget->m_aColorTextures[0].Get();
+    qCPostFxRenderLayer* bright = nullptr;
+    for (qIRenderLayer* layer : m_pPipeline->GetLayers())
+        if (layer->GetName() == "Ib/NormalizeSize_0"_qs)
+            bright = dynamic_cast<qCPostFxRenderLayer*>(layer);
+    qCPostFxRenderLayer* info = m_pPipeline->GetDofBloc().m_pInfoLayer;
+    qCPostFxRenderLayer* composite = m_pPipeline->GetDofBloc().GetOutputLayer();
+    ASSERT_TRUE(bright && info && composite);
+    auto reads = [](const qCPostFxRenderLayer* layer, u32 slot) {
+        return layer->m_vInputColorTextures.GetCount() > slot ? layer->m_vInputColorTextures[slot].Get() : nullptr;
+    };
     auto finalReads = [&] { return final->m_vInputColorTextures.IsEmpty() ? nullptr : final->m_vInputColorTextures[0].Get(); };
     auto frame = [&](bool withDraw) {
         for (qIRenderLayer* layer : m_pPipeline->GetLayers())
@@ -545,23 +555,26 @@ TEST_F(TkRenderPipelineTest, AnEmptyDistortionIsSkippedWhereNothingElseReadsIt)
     EXPECT_EQ(finalReads(), distorted);
     EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
 
-    // Glow read by the final compositing: the bloom reads the distorted picture.
+    // Glow and blur read too: without a draw they take the forward picture (bound explicitly, as
+    // their input layer would give the distorted one), with one the distorted picture again.
     qCBloomRenderBlocSettings bloom;
     bloom.m_fGlowMix = 0.5f;
-    m_pPipeline->ApplySettings(&bloom);
-    frame(false);
-    EXPECT_EQ(finalReads(), distorted);
-    EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
-
-    // Blur: the depth of field reads it, and the final compositing reads the depth of field.
-    bloom.m_fGlowMix = 0.0f;
     m_pPipeline->ApplySettings(&bloom);
     qCDof2RenderBlocSettings blur;
     blur.m_fMaxBlurSize = 4.0f;
     m_pPipeline->ApplySettings(&blur);
     frame(false);
+    EXPECT_TRUE(post->m_oRenderState.m_bSkipDraw);
+    EXPECT_EQ(reads(bright, 0), forward);
+    EXPECT_EQ(reads(info, 0), forward);
+    EXPECT_EQ(reads(composite, 1), forward);
     EXPECT_EQ(finalReads(), nullptr);
+    frame(true);
     EXPECT_FALSE(post->m_oRenderState.m_bSkipDraw);
+    EXPECT_EQ(reads(bright, 0), nullptr);
+    EXPECT_EQ(reads(info, 0), nullptr);
+    EXPECT_EQ(reads(composite, 1), distorted);
+    EXPECT_EQ(finalReads(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,8 +27,11 @@ check=$2
 
 # The meshes' rectangles are found by their object boxes' white lines as well ("-debugdraw=WorldOBox"),
 # which play no longer draws unasked.
+# The top profile: the platform's colour is the one full-size ambient occlusion gives (the lower
+# profiles work it out at half size, which leaves the thin platform lighter).
 # shellcheck disable=SC2046
-start_program "$program" "-withlevel=Levels\\Game\\Sample_World.level.ot" $(timed_picture_switches 3.0) -debugdraw=WorldOBox
+start_program "$program" "-withlevel=Levels\\Game\\Sample_World.level.ot" $(timed_picture_switches 3.0) -debugdraw=WorldOBox \
+    -perfprof=PC_VeryHigh
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_World.level.ot"
 grep -q "main window open (320x180)" "$out" || fail "the main window is not 320 x 180"
 take_timed_shot 1

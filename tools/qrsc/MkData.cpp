@@ -63,11 +63,17 @@ void FillDetourFlagsSection(qCDetourFlagsApplicationSettingsSection& section)
 }
 
 // The render limits at their defaults, with mesh particles drawn instanced in every profile: the
-// particle sample's fountain draws its cubes in one instanced draw.
+// particle sample's fountain draws its cubes in one instanced draw. The ambient occlusion is worked
+// out at half the view's width and height (a quarter of its pixels, then blurred) below the top
+// tier, at full size in it.
 void FillRenderSection(qCRenderApplicationSettingsSection& section)
 {
     section.m_sName = "Render"_qs;
     section.m_oMeshParticles.SetAll(true);
+    section.m_oResolutionFactor.m_eMode = qSPerformanceProfileMode::Tiers;
+    for (u32 profile = 0; profile < kPerformanceProfileCount; ++profile)
+        section.m_oResolutionFactor.GetForProfile(profile) =
+            GetPerformanceProfileTier(profile) + 1 == kPerformanceTierCount ? 1.0f : 0.5f;
 }
 
 // Puts section in the place of the file's section of its class, keeping the order of sections, or

@@ -792,22 +792,30 @@ void qCTkRenderPipeline::SkipEmptyDistortion()
 {
     qCPostFxRenderLayer* post = m_oDistort.GetOutputLayer();
     const qCMaterialRenderPass* pass = m_oDistort.m_pDistortionPass;
-    if (!post || !pass || !m_pFinalLayer || !m_pForwardLayer || m_pDistortedLayer != post ||
-        m_pFinalLayer->m_vInputColorTextures.IsEmpty())
+    if (!post || !pass || !m_pForwardLayer || m_pDistortedLayer != post)
         return;
     const qCTexturePtr distorted = ColorOf(post, 0), forward = ColorOf(m_pForwardLayer, 0);
-    const qCTexture* read = m_pFinalLayer->m_vInputColorTextures[0].Get();
-    // Only where this frame's skips chose the undistorted picture over the depth of field.
-    if (!read || (read != distorted.Get() && read != forward.Get()))
-        return;
-    bool bloomUnused = !m_vpBloomLayers.IsEmpty();
-    for (const qCPostFxRenderLayer* layer : m_vpBloomLayers)
-        bloomUnused = bloomUnused && layer->m_oRenderState.m_bSkipDraw;
     // Draws filed into a bound command are not the pass's own to count.
     const bool empty = !pass->m_pCommand && pass->GetDrawCount() == 0;
-    const bool skip = bloomUnused && empty;
-    m_pFinalLayer->SetInputColorTexture(0, skip ? forward : distorted);
-    if (skip)
+    // Without a draw the distortion's post effect would copy the forward picture unmoved: its
+    // readers (bloom, depth of field, final compositing) take that picture itself, and it only
+    // clears. Readers through their input layer get it bound explicitly, and unbound again once a
+    // draw brings the distortion back.
+    const qCTexturePtr byInput = empty ? forward : qCTexturePtr();
+    if (!m_vpBloomLayers.IsEmpty())
+        m_vpBloomLayers[0]->SetInputColorTexture(0, byInput);
+    if (m_oDof.m_pInfoLayer)
+        m_oDof.m_pInfoLayer->SetInputColorTexture(0, byInput);
+    if (qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer())
+        composite->SetInputColorTexture(1, empty ? forward : distorted);
+    if (m_pFinalLayer && !m_pFinalLayer->m_vInputColorTextures.IsEmpty())
+    {
+        const qCTexture* read = m_pFinalLayer->m_vInputColorTextures[0].Get();
+        // Only where this frame's skips chose the undistorted picture over the depth of field.
+        if (read && (read == distorted.Get() || read == forward.Get()))
+            m_pFinalLayer->SetInputColorTexture(0, empty ? forward : distorted);
+    }
+    if (empty)
         post->m_oRenderState.m_bSkipDraw = true;
 }
 

@@ -82,9 +82,9 @@ public:
     // depth of field that blurs nothing leaves the final compositing reading its input directly.
     // Called with the camera's values.
     void SkipUnusedLayers();
-    // After culling: where the final compositing reads the distorted picture itself, bloom is
-    // unused and no distortion was drawn, it reads the forward picture and the distortion's post
-    // effect only clears (the distortion would copy the picture unmoved).
+    // After culling: where no distortion was drawn, the bloom, the depth of field and the final
+    // compositing read the forward picture and the distortion's post effect only clears (it would
+    // copy the picture unmoved).
     void OnPrepared() override { SkipEmptyDistortion(); }
     void SkipEmptyDistortion();
     // The occlusion culler prepared from a copy of camera whose far plane an opaque fog shortens.

@@ -729,6 +729,11 @@ void qIGlRenderModule::FlushCommands()
     glFlush();
 }
 
+void qIGlRenderModule::Finish()
+{
+    glFinish();
+}
+
 void qIGlRenderModule::ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);

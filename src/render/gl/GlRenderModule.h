@@ -105,6 +105,7 @@ public:
     void ResolveGpuTimer(qCGpuTimer& timer) override;
     void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
     void Flush() override { FlushCommands(); }
+    void Finish() override;
     void FlushCommands();
     void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override
     {

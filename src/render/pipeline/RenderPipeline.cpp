@@ -18,6 +18,7 @@
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/PostFxRenderLayer.h"
+#include "render/pipeline/PassTimes.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
@@ -102,6 +103,7 @@ qCRenderPipeline::~qCRenderPipeline()
     _DeleteHashIdList();
     for (qSHashIdList* list : m_vpHashIdLists)
         delete list;
+    delete m_pPassTimes;
 }
 
 qSHashIdList* qCRenderPipeline::AddHashIdList(u32 id, const qCTStringRef<>& name)
@@ -152,6 +154,11 @@ qSRenderPassDesc* qSRenderPassFamily::AddPass(u32 id, const qCTStringRef<>& name
 
 void qCRenderPipeline::Prepare()
 {
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (!m_pPassTimes && qCPassTimes::IsEnabled())
+        m_pPassTimes = new qCPassTimes;
+    if (m_pPassTimes)
+        m_pPassTimes->BeginPreparation(module);
     BeginFrame();
     for (qIRenderLayer* layer : m_vpExtraLayers)
         layer->SetPipeline(nullptr);
@@ -193,6 +200,8 @@ void qCRenderPipeline::Prepare()
     }
     FileMeshInstances();
     FlushPendingDraws();
+    if (m_pPassTimes)
+        m_pPassTimes->EndPreparation(module);
 }
 
 void qCRenderPipeline::CImLink::AddMeshInstanceNode(const qSImMeshInstance& instance)
@@ -283,18 +292,26 @@ void qCRenderPipeline::Execute()
             module->EndRenderPipeline(m_pView);
         return;
     }
+    if (m_pPassTimes)
+        m_pPassTimes->BeginLayers(module);
     for (qIRenderLayer* layer : m_vpExtraLayers)
     {
         layer->Render(*this, *m_pView);
         layer->EndFrame(*this, *m_pView);
+        if (m_pPassTimes)
+            m_pPassTimes->EndLayer(*layer, module);
     }
     for (qIRenderLayer* layer : m_oOrderedLayers)
     {
         layer->Render(*this, *m_pView);
         layer->EndFrame(*this, *m_pView);
+        if (m_pPassTimes)
+            m_pPassTimes->EndLayer(*layer, module);
     }
     for (qIShadowManager* manager : m_vpShadowManagers)
         manager->EndFrame();
+    if (m_pPassTimes)
+        m_pPassTimes->EndFrame(GetMetaClass()->GetName().CStr());
     SetCurrentParamSet(previous);
     if (module)
         module->EndRenderPipeline(m_pView);
@@ -458,6 +475,9 @@ void qCRenderPipeline::Clear()
         m_vpLayers.RemoveAt(m_vpLayers.GetCount() - 1);
         delete layer;
     }
+    // Its figures name layers by address.
+    if (m_pPassTimes)
+        m_pPassTimes->Reset();
 }
 
 void qCRenderPipeline::AddExtraLayer(qIRenderLayer* layer)

@@ -28,6 +28,7 @@ class qCSceneGraph;
 struct qSScenePartitionSet;
 struct qSRenderOccluderList;
 class qCTaskScheduler;
+class qCPassTimes;
 
 // One material pass of a pass family.
 struct qSRenderPassDesc
@@ -210,6 +211,8 @@ public:
     // render module's default texture.
     virtual qCTexture* GetOutputTexture() const;
     u32 GetFrameCounter() const { return m_uFrameCounter; }
+    // The per-layer times gathered since the last log; null without "-passtimes".
+    const qCPassTimes* GetPassTimes() const { return m_pPassTimes; }
 
     // The active layers in execution order: dependencies first, then the enabled layers that read
     // them; layers that are neither enabled nor read by an enabled layer stay out.
@@ -343,6 +346,8 @@ protected:
     qCTVector<qIRenderLayer*> m_vpLayers;
     qCTVector<qIRenderPipelineBloc*> m_vpBlocs;
     qCRenderPipelineSettingsStack m_oSettingsStack;
+    // The developers' per-layer times ("-passtimes"); null without the switch. Owned.
+    qCPassTimes* m_pPassTimes = nullptr;
     bool m_bForceSettingsRefresh = false;
 };
 

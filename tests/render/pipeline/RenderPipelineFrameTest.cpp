@@ -14,6 +14,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/MaterialRenderPass.h"
+#include "render/pipeline/PassTimes.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -569,4 +570,43 @@ TEST_F(RenderPipelineFrameTest, LinkedImmediateMeshBuffersAreDrawnByThePointsOfV
     EXPECT_EQ(buffer.GetReferenceCount(), 0);
     for (qCRenderPov& pov : povs)
         m_oPipeline.RemovePov(&pov);
+}
+
+// "-passtimes": each layer of a frame is timed on its own, layers of one name apart, and the log
+// line gives each one's mean over the frames with its share.
+TEST_F(RenderPipelineFrameTest, PassTimesTimeEachLayerAndLogTheirMeans)
+{
+    CLoggingLayer* a = Add("Same");
+    CLoggingLayer* b = Add("Same");
+    CLoggingLayer* top = Add("Top", true);
+    top->m_vpInputs.Append(a);
+    top->m_vpInputs.Append(b);
+    m_oPipeline.SortLayers();
+    qCPassTimes::SetEnabled(true);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_oPipeline.Prepare();
+        m_oPipeline.Execute();
+    }
+    qCPassTimes::SetEnabled(false);
+    const qCPassTimes* times = m_oPipeline.GetPassTimes();
+    ASSERT_NE(times, nullptr);
+    std::vector<std::string> names;
+    for (const qCPassTimes::SEntry& entry : times->GetEntries())
+        names.push_back(entry.m_sName.CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"(preparation)", "Same", "Same", "Top"}));
+
+    qCPassTimes log;
+    log.Add(nullptr, "(preparation)"_qs, 1'000'000);
+    log.Add(a, "Same"_qs, 2'000'000);
+    log.Add(b, "Same"_qs, 1'000'000);
+    log.Add(a, "Same"_qs, 4'000'000);
+    log.AddFrame();
+    log.AddFrame();
+    qCTString<> line;
+    log.Format("Pipeline", 1.0, line);
+    EXPECT_STREQ(line.CStr(), "Pipeline: pass times over 2 frames in 1.0 s, 4.00 ms a frame timed: (preparation) 0.50 ms "
+                              "(12 %), Same 3.00 ms (75 %), Same 0.50 ms (12 %)");
+    log.Reset();
+    EXPECT_TRUE(log.GetEntries().empty());
 }
