@@ -66,7 +66,15 @@
 #include <iterator>
 #include <string>
 
-Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
+namespace
+{
+void FillTkGameScene(qIMetaClass* meta)
+{
+    meta->SetDescription("Tiklins game scene"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, &FillTkGameScene)
 
 namespace
 {
