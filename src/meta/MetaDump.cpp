@@ -73,17 +73,10 @@ std::string TypeName(const qIMetaType* type)
     return name.IsEmpty() ? std::string() : std::string(name.CStr(), name.GetLength());
 }
 
-std::string UnitText(const qCUnitConvert& units)
+// The abbreviation of a unit, or "" for none.
+std::string UnitText(const qCUnit* unit)
 {
-    std::string text;
-    if (const qCUnit* unit = units.GetStorageUnit())
-        text.assign(unit->GetAbbreviation().GetData(), unit->GetAbbreviation().GetLength());
-    if (const qCUnit* shown = units.GetDisplayUnit())
-    {
-        text += '/';
-        text.append(shown->GetAbbreviation().GetData(), shown->GetAbbreviation().GetLength());
-    }
-    return text;
+    return unit ? std::string(unit->GetAbbreviation().GetData(), unit->GetAbbreviation().GetLength()) : std::string();
 }
 
 const char* MemberKindName(u32 kind)
@@ -108,13 +101,16 @@ void AddMemberRow(std::vector<std::string>& rows, const std::string& owner, cons
     AppendText(row, "label", member->GetLabel());
     AppendText(row, "group", member->GetGroup());
     std::string unit;
+    std::string shown;
     qCTString<qChar> range;
     if (const auto* field = dynamic_cast<const qIMetaField*>(member))
     {
-        unit = UnitText(field->GetUnitConvert());
+        unit = UnitText(field->GetUnitConvert().GetStorageUnit());
+        shown = UnitText(field->GetUnitConvert().GetDisplayUnit());
         field->DescribeConstraints(range);
     }
     AppendText(row, "unit", unit.c_str());
+    AppendText(row, "shown", shown.c_str());
     AppendText(row, "range", range);
     AppendHex(row, "flags", member->GetFlags());
     AppendText(row, "description", member->GetDescription());

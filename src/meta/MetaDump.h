@@ -5,7 +5,8 @@
 //     class   <name>  id= base= version= flags= copy= label= category= description=
 //     enum    <name>  id= label= description=
 //     value   <enum>  <name>  value= id= label= description=
-//     member  <class> <name>  kind= id= type= label= group= unit= range= flags= description=
+//     member  <class> <name>  kind= id= type= label= group= unit= shown= range= flags= description=
+// (unit: the unit the value is stored in; shown: the unit tools show it in, when another)
 // Texts escape backslash, tab, carriage return and line feed as \\, \t, \r and \n.
 #pragma once
 
