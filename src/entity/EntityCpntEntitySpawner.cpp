@@ -54,8 +54,19 @@ bool DiscardPickers(qISerializer& s, u32 count)
             return false;
     return true;
 }
+
+void FillSpawnerMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEntityCpntEntitySpawnerMode::WorldSpawn, "World Spawn", nullptr},
+        {qSEntityCpntEntitySpawnerMode::LocalSpawn, "Local Spawn", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntEntitySpawnerMode", "Entity Spawn Mode", kValues,
+                      qSEntityCpntEntitySpawnerMode::Count);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qSEntityCpntEntitySpawnerMode::EType, &FillSpawnerMode)
 Q_META_CLASS_REGISTER(qCEntityCpntEntitySpawnerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillEntitySpawnerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntEntitySpawner, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)

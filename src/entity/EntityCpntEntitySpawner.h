@@ -11,6 +11,7 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySettings.h"
 #include "entity/Spawner.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/GoPtr.h"
 
 class qCEntityCpnt3dNode;
@@ -21,8 +22,10 @@ struct qSEntityCpntEntitySpawnerMode
     {
         WorldSpawn = 0,
         LocalSpawn = 1,
+        Count = 2,
     };
 };
+Q_META_ENUM(qSEntityCpntEntitySpawnerMode::EType, 0x7A3C5E41u)
 
 class qCEntityCpntEntitySpawnerSettings : public qIEntityCpntSettings
 {

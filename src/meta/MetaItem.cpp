@@ -101,6 +101,7 @@ void qIMetaItem::operator delete(void* block)
 void qIMetaItem::Clear()
 {
     ReleaseUserData(true);
+    m_sDescription.Clear();
     m_sLabel.Clear();
     m_sName.Clear();
 }

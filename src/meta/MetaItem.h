@@ -192,12 +192,16 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
 
-    // Empties name, label and user data (each user data gets Clear first); the item stays usable.
+    // Empties name, label, description and user data (each user data gets Clear first); the item stays usable.
     virtual void Clear();
     virtual u32 GetKind() const = 0;
     virtual void SetName(const qCTStringRef<qChar>& name) { m_sName.Assign(name); }
-    // The display text (also called the description); the name is shown when it is empty.
+    // The display text; the name is shown when it is empty.
     virtual void SetLabel(const qCTStringRef<qChar>& label) { m_sLabel.Assign(label); }
+    // The help text tools show beside the item (a class's description, a member's or an
+    // enumeration value's help).
+    void SetDescription(const qCTStringRef<qChar>& description) { m_sDescription.Assign(description); }
+    const qCTString<qChar>& GetDescription() const { return m_sDescription; }
 
     const qCTString<qChar>& GetName() const { return m_sName; }
     const qCTString<qChar>& GetLabel() const { return m_sLabel; }
@@ -266,6 +270,7 @@ protected:
 
     qCTString<qChar> m_sName;
     qCTString<qChar> m_sLabel;
+    qCTString<qChar> m_sDescription;
     u32 m_uId;
     u32 m_uFlags;
     qCTVector<qIMetaItemUserData*> m_vUserData;

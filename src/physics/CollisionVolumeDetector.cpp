@@ -32,6 +32,7 @@ void FillLinkerSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Collision Volume Movement Linker"_qs);
+    metaClass->SetDescription("When Activated, the entity follow entity rotation & movement it stand on."_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMinor);
 }

@@ -43,8 +43,20 @@ bool GetSessionSettings(qCTString<qChar>& host, u16& hostPort, u16& peerPort)
     const qIEngine* engine = qIEngine::GetInstance();
     return GetNetworkSessionSettings(engine ? engine->GetInternalSettings() : defaults, host, hostPort, peerPort);
 }
+
+void FillSessionButtons(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {NetworkSessionButton_Create, "Create", nullptr},
+        {NetworkSessionButton_Join, "Join", nullptr},
+        {NetworkSessionButton_Disconnect, "Disconnect", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntNetworkSessionButtons", "Network session button", kValues,
+                      NetworkSessionButton_Count);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qSEntityCpntNetworkSessionButtons, &FillSessionButtons)
 Q_META_CLASS_REGISTER(qCEntityCpntNetworkSessionUiControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillControllerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntNetworkSessionUiController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)

@@ -4,6 +4,7 @@
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "meta/EnumMetaClass.h"
 
 class qCUIGameButton;
 class qINetworkP2PSessionSceneContext;
@@ -16,6 +17,7 @@ enum qSEntityCpntNetworkSessionButtons : u32
     NetworkSessionButton_Disconnect = 2,
     NetworkSessionButton_Count = 3,
 };
+Q_META_ENUM(qSEntityCpntNetworkSessionButtons, 0x7A3C5E43u)
 
 class qCEntityCpntNetworkSessionUiControllerSettings : public qIEntityCpntSettings
 {

@@ -8,6 +8,8 @@
 //                                  groups, SKUs and filters of the root's "Mastering" section
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
+//     qrsc meta                    the registry: every class, enumeration, value and member,
+//                                  one sorted row a line (meta/MetaDump.h)
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
 //     qrsc mktests <root>          writes the test objects' level (MkTestsLevel.cpp)
@@ -43,6 +45,7 @@
 #include "game/core/TkStartHooks.h"
 #include "game_framework/navigation/DetourFlags.h"
 #include "kernel/files/IniFile.h"
+#include "meta/MetaDump.h"
 #include "meta/MetaRegistry.h"
 #include "resources/BuildInformation.h"
 #include "resources/GlobalResourceRef.h"
@@ -91,7 +94,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mklossample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|settings <name=value>...|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|meta|cook|cookbanks <root> [platform]|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktests <root>|mkshaders <root>|mkfont <root>|mkhud <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mkvideo <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mknavdebug <data> <output>|mklossample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mkmenus <root>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|settings <name=value>...|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -213,6 +216,20 @@ int PrintRunningSku()
     return 0;
 }
 
+// The registry as the program's start-up fills it.
+int PrintMetaRows()
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    std::vector<std::string> rows;
+    CollectMetaRows(rows);
+    for (const std::string& row : rows)
+        std::printf("%s\n", row.c_str());
+    return 0;
+}
+
 // Arguments that are not switches, after the command.
 int Load(int argc, char** argv)
 {
@@ -286,6 +303,8 @@ int main(int argc, char** argv)
         return List();
     if (std::strcmp(argv[1], "sku") == 0)
         return PrintRunningSku();
+    if (std::strcmp(argv[1], "meta") == 0)
+        return PrintMetaRows();
     if (std::strcmp(argv[1], "load") == 0)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)

@@ -19,8 +19,18 @@ void FillEffectSetting(qIMetaClass* meta)
     metaClass->SetVersion(qC3dParticleEffectSetting::kVersionMajor, qC3dParticleEffectSetting::kVersionMinor);
 }
 
+void FillSimulationSpace(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {ParticleSpace_World, "World", nullptr},
+        {ParticleSpace_Local, "Local", nullptr},
+    };
+    FillEnumMetaClass(meta, "qS3dParticleEffectSimulationSpace", "3d Particle Effect Simulation Space", kValues,
+                      ParticleSpace_Count);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qS3dParticleEffectSimulationSpace, &FillSimulationSpace)
 Q_META_CLASS_REGISTER(qCParticleEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
 Q_META_CLASS_REGISTER(qCParticleModifiersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEffectorsGroupClass)
 Q_META_CLASS_REGISTER(qCParticleRenderersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillRenderersGroupClass)

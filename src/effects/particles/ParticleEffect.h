@@ -8,6 +8,7 @@
 #include "effects/framework/RsSettingsGroup.h"
 #include "effects/particles/ParticleEmitter.h"
 #include "effects/particles/ParticleRenderer.h"
+#include "meta/EnumMetaClass.h"
 
 class qCGameScene;
 class qCImRenderer;
@@ -35,6 +36,8 @@ enum qS3dParticleEffectSimulationSpace : u32
     ParticleSpace_Local = 1,
     ParticleSpace_Count
 };
+// Value ids 0x10909D2D + value.
+Q_META_ENUM(qS3dParticleEffectSimulationSpace, 0x10909D2Cu)
 
 class qC3dParticleEffectSetting : public qIRsSettings
 {

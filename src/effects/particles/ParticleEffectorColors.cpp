@@ -33,7 +33,7 @@ void qC3dParticleEffectorColorConstantSettings::_RegisterMembers(qIMetaClass* me
 {
     using C = qC3dParticleEffectorColorConstantSettings;
     DescribeEffectorClass(meta, "Color constant"_qs, kVersionMajor, kVersionMinor);
-    Q_META_ATTRIBUTE(meta, C, m_oColor, kTypeId << 4);
+    Q_META_ATTRIBUTE(meta, C, m_oColor, 0x081D643Cu);
 }
 
 bool qC3dParticleEffectorColorConstantSettings::Serialize(qISerializer& s)
@@ -76,7 +76,7 @@ void qC3dParticleEffectorColorRampSettings::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qC3dParticleEffectorColorRampSettings;
     DescribeEffectorClass(meta, "Color ramp"_qs, kVersionMajor, kVersionMinor);
-    RegisterMetaAttribute<C, &C::m_oColorOverTime>(meta, kTypeId << 4, "m_oColorOverTime"_qs, "Color over time"_qs);
+    RegisterMetaAttribute<C, &C::m_oColorOverTime>(meta, 0x04BF3CE0u, "m_oColorOverTime"_qs, "Color over time"_qs);
 }
 
 bool qC3dParticleEffectorColorRampSettings::Serialize(qISerializer& s)

@@ -96,9 +96,8 @@ void qC3dParticleEffectorConstraintZoneSettings::_RegisterMembers(qIMetaClass* m
 {
     using C = qC3dParticleEffectorConstraintZoneSettings;
     DescribeEffectorClass(meta, "Constraint Zone"_qs, kVersionMajor, kVersionMinor);
-    const u32 base = kTypeId << 4;
-    Q_META_ATTRIBUTE(meta, C, m_oExtent, base | 0);
-    if (auto* force = RegisterMetaProperty<C>(meta, base | 1, "GetForce/UiSetForce"_qs, &C::GetForce, &C::UiSetForce))
+    Q_META_ATTRIBUTE(meta, C, m_oExtent, 0x06D5057Au);
+    if (auto* force = RegisterMetaProperty<C>(meta, 0x06D50DE5u, "GetForce/UiSetForce"_qs, &C::GetForce, &C::UiSetForce))
         force->SetLabel("Force"_qs);
 }
 

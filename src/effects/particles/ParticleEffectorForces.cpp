@@ -372,7 +372,7 @@ void qC3dParticleEffectorForceSpeedNormSettings::_RegisterMembers(qIMetaClass* m
 {
     using C = qC3dParticleEffectorForceSpeedNormSettings;
     DescribeEffectorClass(meta, "Force Speed Norm"_qs, kVersionMajor, kVersionMinor);
-    if (auto* norm = RegisterMetaAttribute<C, &C::m_fNorm>(meta, kTypeId << 4, "m_fNorm"_qs, "Speed"_qs))
+    if (auto* norm = RegisterMetaAttribute<C, &C::m_fNorm>(meta, 0x04BF3C6Au, "m_fNorm"_qs, "Speed"_qs))
     {
         norm->SetUnit(qUnits::MetersPerSecond);
         norm->AddConstraint(new qCTMinMetaConstraint<f32>(0.01f));

@@ -21,6 +21,16 @@ Q_META_CLASS_REGISTER(qC3dParticleModSizeWithLifeOld, qI3dParticleEffector, Meta
 
 namespace
 {
+void FillEffectorOutput(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEffectorOutput::VertexColor, "Vertex color", nullptr},
+        {qSEffectorOutput::Custom01, "Custom 01", nullptr},
+        {qSEffectorOutput::Custom02, "Custom 02", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEffectorOutput", "Color output", kValues, qSEffectorOutput::Count);
+}
+
 void FillSubImageIndexMode(qIMetaClass* meta)
 {
     static const qSMetaEnumValueDesc kValues[] = {
@@ -41,6 +51,7 @@ f32 LargestFactor(const qCControlPointCurve& curve)
 } // namespace
 
 Q_META_ENUM_REGISTER(qSEffectorSubImageIndexMode::EType, &FillSubImageIndexMode)
+Q_META_ENUM_REGISTER(qSEffectorOutput::EType, &FillEffectorOutput)
 
 // --- "Size constant" --------------------------------------------------------------------------
 
@@ -48,7 +59,7 @@ void qC3dParticleEffectorSizeConstantSettings::_RegisterMembers(qIMetaClass* met
 {
     using C = qC3dParticleEffectorSizeConstantSettings;
     DescribeEffectorClass(meta, "Size constant"_qs, kVersionMajor, kVersionMinor);
-    Q_META_ATTRIBUTE(meta, C, m_fSize, kTypeId << 4);
+    Q_META_ATTRIBUTE(meta, C, m_fSize, 0x081D643Bu);
 }
 
 bool qC3dParticleEffectorSizeConstantSettings::Serialize(qISerializer& s)

@@ -22,7 +22,23 @@ struct qSEffectorSubImageIndexMode
     };
 };
 
-Q_META_ENUM(qSEffectorSubImageIndexMode::EType, 0x14BF0C61u)
+// Value ids 0x14BF0C61 + value.
+Q_META_ENUM(qSEffectorSubImageIndexMode::EType, 0x14BF0C60u)
+
+// Where a colour effector writes its colour.
+struct qSEffectorOutput
+{
+    enum EType : u32
+    {
+        VertexColor = 0,
+        Custom01 = 1,
+        Custom02 = 2,
+        Count = 3,
+    };
+};
+
+// Value ids 0x11C8CDC9 + value.
+Q_META_ENUM(qSEffectorOutput::EType, 0x11C8CDC8u)
 
 class qC3dParticleEffectorSizeConstantSettings : public qI3dParticleEffectorSetting
 {

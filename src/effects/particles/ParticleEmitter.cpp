@@ -9,6 +9,10 @@
 #include "render/scenegraph/SceneGraph.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/MetaField.h"
+#include "meta/Units.h"
+#include "meta/maths/MathsReflection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -690,34 +694,84 @@ void GetShapeLocalBounds(const qC3dParticleEmitterSettings& shape, qCBox3& out, 
 
 namespace
 {
-void FillPointSettings(qIMetaClass* meta)
+// The older emitters are kept for their files: hidden from the classes tools offer.
+void DescribeOlderEmitter(qIMetaClass* meta, const qCTStringRef<qChar>& label, u16 major, u16 minor)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Point emitter"_qs);
-    metaClass->SetVersion(qC3dParticleEmitterPointSettings::kVersionMajor, qC3dParticleEmitterPointSettings::kVersionMinor);
+    metaClass->SetLabel(label);
+    metaClass->SetVersion(major, minor);
+    metaClass->SetFlags(MetaClass_Hidden, true);
+}
+
+// A property "Get<Name>/UiSet<Name>" with its label, unit and minimum (a null unit: none; a
+// negative minimum: none).
+template <class C, class G, class S>
+void OlderProperty(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name, G getter, S setter,
+                   const qCTStringRef<qChar>& label, const qCUnit* unit = nullptr, bool minimumZero = false)
+{
+    auto* property = RegisterMetaProperty<C>(meta, id, name, getter, setter);
+    if (!property)
+        return;
+    if (!label.IsEmpty())
+        property->SetLabel(label);
+    if (unit)
+        property->SetUnit(*unit);
+    if (minimumZero)
+        property->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+}
+
+void FillPointSettings(qIMetaClass* meta)
+{
+    using C = qC3dParticleEmitterPointSettings;
+    DescribeOlderEmitter(meta, "Point emitter"_qs, C::kVersionMajor, C::kVersionMinor);
+    OlderProperty<C>(meta, 0x0E41CF7Du, "GetLocalOffset/UiSetLocalOffset"_qs, &C::GetLocalOffset, &C::UiSetLocalOffset,
+                     "Local offset"_qs, &qUnits::Meters);
+    OlderProperty<C>(meta, 0x0E41CF7Cu, "GetRandomRadius/UiSetRandomRadius"_qs, &C::GetRandomRadius,
+                     &C::UiSetRandomRadius, "Random radius"_qs, &qUnits::Meters, true);
+    OlderProperty<C>(meta, 0x0E41CF7Bu, "GetSpeedMean/UiSetSpeedMean"_qs, &C::GetSpeedMean, &C::UiSetSpeedMean,
+                     "Speed mean"_qs, &qUnits::MetersPerSecond);
+    OlderProperty<C>(meta, 0x0E41CF7Au, "GetSpeedBias/UiSetSpeedBias"_qs, &C::GetSpeedBias, &C::UiSetSpeedBias,
+                     "Speed bias"_qs, &qUnits::MetersPerSecond);
+    OlderProperty<C>(meta, 0x0E41CC65u, "GetInterpolateBetweenFrames/UiSetInterpolateBetweenFrames"_qs,
+                     &C::GetInterpolateBetweenFrames, &C::UiSetInterpolateBetweenFrames,
+                     "Interpolate between frames"_qs);
 }
 
 void FillSphereSettings(qIMetaClass* meta)
 {
-    auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Sphere emitter"_qs);
-    metaClass->SetVersion(qC3dParticleEmitterSphereSettings::kVersionMajor,
-                          qC3dParticleEmitterSphereSettings::kVersionMinor);
+    using C = qC3dParticleEmitterSphereSettings;
+    DescribeOlderEmitter(meta, "Sphere emitter"_qs, C::kVersionMajor, C::kVersionMinor);
+    OlderProperty<C>(meta, 0x04BEF9B9u, "GetSpeed/UiSetSpeed"_qs, &C::GetSpeed, &C::UiSetSpeed, "Speed *(N,XZ,Y)"_qs,
+                     &qUnits::MetersPerSecond);
+    OlderProperty<C>(meta, 0x04BEF9BAu, "GetRadius/UiSetRadius"_qs, &C::GetRadius, &C::UiSetRadius, "Radius"_qs,
+                     &qUnits::Meters, true);
+    OlderProperty<C>(meta, 0x04BEF9BBu, "GetOnSurface/UiSetOnSurface"_qs, &C::GetOnSurface, &C::UiSetOnSurface,
+                     "On surface"_qs);
 }
 
 void FillBoxSettings(qIMetaClass* meta)
 {
-    auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Box emitter"_qs);
-    metaClass->SetVersion(qC3dParticleEmitterBoxSettings::kVersionMajor, qC3dParticleEmitterBoxSettings::kVersionMinor);
+    using C = qC3dParticleEmitterBoxSettings;
+    DescribeOlderEmitter(meta, "Box emitter"_qs, C::kVersionMajor, C::kVersionMinor);
+    OlderProperty<C>(meta, 0x06D4F006u, "GetExtent/UiSetExtent"_qs, &C::GetExtent, &C::UiSetExtent, "Extent"_qs);
+    OlderProperty<C>(meta, 0x06D4F008u, "GetSpeedMean/UiSetSpeedMean"_qs, &C::GetSpeedMean, &C::UiSetSpeedMean,
+                     "Speed mean"_qs, &qUnits::MetersPerSecond);
+    OlderProperty<C>(meta, 0x06D4F00Au, "GetSpeedBias/UiSetSpeedBias"_qs, &C::GetSpeedBias, &C::UiSetSpeedBias,
+                     "Speed bias"_qs, &qUnits::MetersPerSecond);
 }
 
 void FillCylinderSettings(qIMetaClass* meta)
 {
-    auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Cylinder emitter"_qs);
-    metaClass->SetVersion(qC3dParticleEmitterCylinderSettings::kVersionMajor,
-                          qC3dParticleEmitterCylinderSettings::kVersionMinor);
+    using C = qC3dParticleEmitterCylinderSettings;
+    DescribeOlderEmitter(meta, "Cylinder emitter"_qs, C::kVersionMajor, C::kVersionMinor);
+    OlderProperty<C>(meta, 0x0E41D44Au, "GetSpeed/UiSetSpeed"_qs, &C::GetSpeed, &C::UiSetSpeed, "Speed *(N,T,Y)"_qs,
+                     &qUnits::MetersPerSecond);
+    OlderProperty<C>(meta, 0x0E41D44Bu, "GetRadius/UiSetRadius"_qs, &C::GetRadius, &C::UiSetRadius, "Radius"_qs,
+                     &qUnits::Meters, true);
+    OlderProperty<C>(meta, 0x0E41D44Cu, "GetHeight/UiSetHeight"_qs, &C::GetHeight, &C::UiSetHeight, "Height"_qs,
+                     &qUnits::Meters, true);
+    OlderProperty<C>(meta, 0x04BEF9BCu, "GetCorrolarPosition/UiSetCorrolarPosition"_qs, &C::GetCorrolarPosition,
+                     &C::UiSetCorrolarPosition, qCTStringRef<qChar>());
 }
 
 // Three floats of the first files, read and dropped.

@@ -205,6 +205,15 @@ public:
     const qCVec3& GetSpeedBias() const { return m_v3SpeedBias; }
     // A bias is a spread around the mean: negative components are stored as 0.
     void UiSetSpeedBias(const qCVec3& bias) { m_v3SpeedBias = ClampedSpeedBias(bias); }
+    // The accessors of the reflected properties.
+    const qCVec3& GetLocalOffset() const { return m_v3LocalOffset; }
+    void UiSetLocalOffset(const qCVec3& value) { m_v3LocalOffset = value; }
+    f32 GetRandomRadius() const { return m_fRandomRadius; }
+    void UiSetRandomRadius(f32 value) { m_fRandomRadius = value; }
+    const qCVec3& GetSpeedMean() const { return m_v3SpeedMean; }
+    void UiSetSpeedMean(const qCVec3& value) { m_v3SpeedMean = value; }
+    bool GetInterpolateBetweenFrames() const { return m_bInterpolateBetweenFrames; }
+    void UiSetInterpolateBetweenFrames(bool value) { m_bInterpolateBetweenFrames = value; }
 
     qCVec3 m_v3LocalOffset{0.0f, 0.0f, 0.0f};
     f32 m_fRandomRadius = 0.0f;
@@ -225,6 +234,13 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+    // The accessors of the reflected properties.
+    const qCVec3& GetSpeed() const { return m_v3Speed; }
+    void UiSetSpeed(const qCVec3& value) { m_v3Speed = value; }
+    f32 GetRadius() const { return m_fRadius; }
+    void UiSetRadius(f32 value) { m_fRadius = value; }
+    bool GetOnSurface() const { return m_bOnSurface; }
+    void UiSetOnSurface(bool value) { m_bOnSurface = value; }
 
     qCVec3 m_v3Speed{0.0f, 0.0f, 0.0f}; // along the direction, around the vertical axis, up
     f32 m_fRadius = 1.0f;
@@ -245,6 +261,11 @@ public:
     void DescribeShape(qC3dParticleEmitterSettings& out) const override;
     const qCVec3& GetSpeedBias() const { return m_v3SpeedBias; }
     void UiSetSpeedBias(const qCVec3& bias) { m_v3SpeedBias = ClampedSpeedBias(bias); }
+    // The accessors of the reflected properties.
+    const qCBox3& GetExtent() const { return m_oExtent; }
+    void UiSetExtent(const qCBox3& value) { m_oExtent = value; }
+    const qCVec3& GetSpeedMean() const { return m_v3SpeedMean; }
+    void UiSetSpeedMean(const qCVec3& value) { m_v3SpeedMean = value; }
 
     qCBox3 m_oExtent{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};
@@ -263,6 +284,15 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     void DescribeShape(qC3dParticleEmitterSettings& out) const override;
+    // The accessors of the reflected properties.
+    const qCVec3& GetSpeed() const { return m_v3Speed; }
+    void UiSetSpeed(const qCVec3& value) { m_v3Speed = value; }
+    f32 GetRadius() const { return m_fRadius; }
+    void UiSetRadius(f32 value) { m_fRadius = value; }
+    f32 GetHeight() const { return m_fHeight; }
+    void UiSetHeight(f32 value) { m_fHeight = value; }
+    bool GetCorrolarPosition() const { return m_bCorrolarPosition; }
+    void UiSetCorrolarPosition(bool value) { m_bCorrolarPosition = value; }
 
     qCVec3 m_v3Speed{0.0f, 0.0f, 0.0f}; // along the direction, around the axis, up
     f32 m_fRadius = 1.0f;

@@ -23,7 +23,7 @@ void FillChangeMaxBhv(qIMetaClass* meta)
         {E::FixHitPoint, "qSEntityCpntHitPointChangeMaxBhv::FixHitPoint", "Fix Hit Point"},
         {E::FillHitPoint, "qSEntityCpntHitPointChangeMaxBhv::FillHitPoint", "Fill Hit Point"},
     };
-    FillEnumMetaClass(meta, "qSEntityCpntHitPointChangeMaxBhv::EType", "EntityCpntHitPoint Change Max Bhv", kValues,
+    FillEnumMetaClass(meta, "qSEntityCpntHitPointChangeMaxBhv", "EntityCpntHitPoint Change Max Bhv", kValues,
                       u32(std::size(kValues)));
 }
 

@@ -6,18 +6,39 @@
 #include "maths/ImRenderer.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+void RangedFloat(qIMetaField* field, const qCUnit* unit, f32 minimum, f32 maximum)
+{
+    if (!field)
+        return;
+    if (unit)
+        field->SetUnit(*unit);
+    field->AddConstraint(new qCTClampMetaConstraint<f32>(minimum, maximum));
+}
+
 void FillSteeringAngleSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Steering Angle settings"_qs);
     metaClass->SetVersion(qCSteeringAngleSettings::kVersionMajor, qCSteeringAngleSettings::kVersionMinor);
+    // Stored by Serialize, not by member id: the ids are drawn.
+    using C = qCSteeringAngleSettings;
+    RangedFloat(RegisterMetaAttribute<C, &C::m_fMaxSpeed>(meta, 0, "m_fMaxSpeed"_qs, "Angle speed"_qs),
+                &qUnits::RadiansPerSecond, 0.0f, 10000.0f);
+    RangedFloat(RegisterMetaAttribute<C, &C::m_fMaxAcc>(meta, 0, "m_fMaxAcc"_qs, "Max Angle Acc"_qs),
+                &qUnits::RadiansPerSquareSecond, 0.0f, 10000.0f);
+    RangedFloat(RegisterMetaAttribute<C, &C::m_fBrakeDist>(meta, 0, "m_fBrakeDist"_qs, "Brake angle"_qs),
+                &qUnits::Radians, 0.0f, 3.1415927f);
+    RangedFloat(RegisterMetaAttribute<C, &C::m_fSteeringRatio>(meta, 0, "m_fSteeringRatio"_qs, "Weight"_qs), nullptr,
+                0.01f, 100.0f);
 }
 
 void FillSteeringDef(qIMetaClass* meta)
@@ -27,6 +48,13 @@ void FillSteeringDef(qIMetaClass* meta)
     metaClass->SetVersion(qCSteeringDef::kVersionMajor, qCSteeringDef::kVersionMinor);
     if (auto* fullCircle = Q_META_ATTRIBUTE(meta, qCSteeringDef, m_bFullCircle, 0x0E41CF04u))
         fullCircle->SetLabel("Full circle"_qs);
+    using C = qCSteeringDef;
+    RangedFloat(RegisterMetaAttribute<C, &C::m_fAngle>(meta, 0, "m_fAngle"_qs, "Angle"_qs), &qUnits::Radians, 0.0f,
+                6.2831855f);
+    if (auto* radius = RegisterMetaAttribute<C, &C::m_fRadius>(meta, 0, "m_fRadius"_qs, "Radius"_qs))
+        radius->SetUnit(qUnits::Meters);
+    RegisterMetaAttribute<C, &C::m_fWeight>(meta, 0, "m_fWeight"_qs, "Weight"_qs);
+    RegisterMetaAttribute<C, &C::m_fSecurity>(meta, 0, "m_fSecurity"_qs, "Security (Max)"_qs);
 }
 } // namespace
 

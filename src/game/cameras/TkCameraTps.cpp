@@ -44,6 +44,9 @@ void FillTpsAtBehavior(qIMetaClass* meta)
     };
     FillEnumMetaClass(meta, "qSTkCameraTpsAtBehavior", "Struct Camera TPS At Behavior", kValues,
                       qSTkCameraTpsAtBehavior::Count);
+    auto* enumeration = static_cast<qCEnumMetaClass*>(meta);
+    for (u32 i = 0; i < enumeration->GetValueCount(); ++i)
+        enumeration->GetValueAt(i)->SetDescription(qSTkCameraTpsAtBehavior::Help(enumeration->GetValueAt(i)->GetValue()));
 }
 
 // Positional entries of the stored layout. Each entry is exchanged only when the stored minor lies

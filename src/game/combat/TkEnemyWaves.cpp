@@ -48,6 +48,9 @@ qCEntitySceneContext* WaveSceneContext(const qCEntity* entity)
 }
 } // namespace
 
+// The runtimes of a wave are reflected without members: their meta classes make and destroy them.
+Q_META_CLASS_REGISTER(qCTkWaveEnemyType, qCNullClass, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkWave, qCNullClass, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTkWaveEnemyTypeSettings, qISerializable, MetaClassOption_NoCopy, &FillEnemyTypeSettings)
 Q_META_CLASS_REGISTER(qCTkWaveSettings, qISerializable, MetaClassOption_NoCopy, &FillWaveSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntEnemyWaveSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,

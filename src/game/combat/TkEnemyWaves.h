@@ -105,6 +105,14 @@ public:
 // The runtime of one enemy type of a wave.
 struct qCTkWaveEnemyType
 {
+    Q_META_CLASS(qCTkWaveEnemyType, 0x117E03ABu)
+
+public:
+    qCTkWaveEnemyType() = default;
+    qCTkWaveEnemyType(const qCTkWaveEnemyType&) = delete;
+    qCTkWaveEnemyType& operator=(const qCTkWaveEnemyType&) = delete;
+    virtual ~qCTkWaveEnemyType() = default;
+
     const qCTkWaveEnemyTypeSettings* m_pSettings = nullptr;
     f32 m_fTimer = 0.0f;
     i32 m_iSpawned = 0;
@@ -117,11 +125,13 @@ struct qCTkWaveEnemyType
 // The runtime of one wave.
 class qCTkWave
 {
+    Q_META_CLASS(qCTkWave, 0x150F465Cu)
+
 public:
     qCTkWave() = default;
     qCTkWave(const qCTkWave&) = delete;
     qCTkWave& operator=(const qCTkWave&) = delete;
-    ~qCTkWave();
+    virtual ~qCTkWave();
 
     void Reset();
     void Update(f32 dt);

@@ -32,6 +32,7 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntAggroAttacker, qIEntityCpnt, MetaClassOption
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTargetSettings, qIEntityCpntSettings, MetaClassOption_None,
                       &FillTargetSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntAggroTarget, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkAggroSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 
 qCTkEntityCpntAggroAttackerSettings::qCTkEntityCpntAggroAttackerSettings()
 {
@@ -481,6 +482,32 @@ void qCTkEntityCpntAggroTarget::MoveToEngaged(qCTkEntityCpntAggroAttacker& attac
 
 // ---------------------------------------------------------------------------------------------
 // The context
+
+qCTkAggroSceneContext::qCTkAggroSceneContext() : m_oStep(kStepPriority)
+{
+    m_oStep.BindMember<&qCTkAggroSceneContext::_Update>(this);
+}
+
+void qCTkAggroSceneContext::Attach(qIGameScene* scene)
+{
+    qIGameSceneContext::Attach(scene);
+    m_oStep.SetPriority(kStepPriority);
+    if (auto* game = dynamic_cast<qCGameScene*>(scene))
+    {
+        m_pSteps = &game->GetScaledSteps();
+        m_pSteps->AddStep(&m_oStep);
+    }
+}
+
+void qCTkAggroSceneContext::Detach(qIGameScene* scene)
+{
+    if (m_pSteps)
+    {
+        m_pSteps->UnlinkStep(&m_oStep);
+        m_pSteps = nullptr;
+    }
+    qIGameSceneContext::Detach(scene);
+}
 
 qCTkAggroSceneContext::~qCTkAggroSceneContext()
 {

@@ -9,6 +9,7 @@
 // attack state ends; a target's places per type come from three picked values.
 #pragma once
 
+#include "app/Scheduler.h"
 #include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
@@ -263,14 +264,22 @@ private:
 
 class qCTkAggroSceneContext : public qIGameSceneContext
 {
+    Q_META_CLASS(qCTkAggroSceneContext, 0x10AC4B92u)
+
 public:
     static constexpr i32 kAssignedValueId = 0x1446D71B; // "Ennemy count in aggro"
     static constexpr i32 kEngagedValueId = kAssignedValueId;
+    static constexpr i32 kStepPriority = 7010;
 
-    qCTkAggroSceneContext() = default;
+    qCTkAggroSceneContext();
     qCTkAggroSceneContext(const qCTkAggroSceneContext&) = delete;
     // The scene may drop its contexts before its entities: the listed components forget this one.
     ~qCTkAggroSceneContext() override;
+
+    // The step takes its place among the game contexts of its priority, though it does nothing.
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+    const qCCallScheduleStep& GetStep() const { return m_oStep; }
 
     void AddTarget(qCTkEntityCpntAggroTarget* target);
     // Releases the target's attackers first.
@@ -314,7 +323,10 @@ public:
 
 private:
     void ChangeEngaged(i32 delta);
+    void _Update(const qSTime&) {}
 
+    qCCallScheduleStep m_oStep;
+    qCScheduler* m_pSteps = nullptr;
     qCTVector<qCTkEntityCpntAggroTarget*> m_vpTargets;
     qCTVector<qCTkEntityCpntAggroAttacker*> m_vpAttackers;
     i32 m_iEngaged = 0;

@@ -1,5 +1,6 @@
 #include "game/core/TkEntityCpntSunIdentifier.h"
 
+#include "entity/EntityCategories.h"
 #include "entity/Entity.h"
 #include "game/core/TkRenderPipeline.h"
 #include "meta/MetaClass.h"
@@ -13,6 +14,7 @@ void FillSunSettings(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Sun Identifier"_qs);
     metaClass->SetVersion(1, 0);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 } // namespace
 

@@ -538,4 +538,12 @@ qIMetaClass* qCTkGame::GetRenderPipelineClass() const
     return qCDefaultDeferredPBRRenderPipeline::GetStaticMetaClass();
 }
 
-Q_META_CLASS_REGISTER(qCTkGame, qIGame, MetaClassOption_NoCopy, nullptr)
+namespace
+{
+void FillTkGame(qIMetaClass* meta)
+{
+    meta->SetDescription("Tiklins game"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkGame, qIGame, MetaClassOption_NoCopy, &FillTkGame)

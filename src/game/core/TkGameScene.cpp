@@ -66,7 +66,15 @@
 #include <iterator>
 #include <string>
 
-Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
+namespace
+{
+void FillTkGameScene(qIMetaClass* meta)
+{
+    meta->SetDescription("Tiklins game scene"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, &FillTkGameScene)
 
 namespace
 {
@@ -196,6 +204,26 @@ T* qCTkGameScene::MakeContext(T*& slot)
     slot = new T();
     AddContext(slot);
     return slot;
+}
+
+template <class T>
+T* qCTkGameScene::MakeMetaContext(T*& slot)
+{
+    slot = static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
+    if (slot)
+        AddContext(slot);
+    return slot;
+}
+
+template <class T>
+bool qCTkGameScene::RemoveMetaContext(T*& slot)
+{
+    if (!slot)
+        return false;
+    RemoveContext(slot);
+    T::GetStaticMetaClass()->DeleteInstance(slot);
+    slot = nullptr;
+    return true;
 }
 
 template <class T>
@@ -514,7 +542,7 @@ bool qCTkGameScene::UnmakeGlobalValues()
 
 bool qCTkGameScene::MakeWorldState()
 {
-    MakeContext(m_pWorldState);
+    MakeMetaContext(m_pWorldState);
     if (m_pInputContext)
         m_pInputContext->SetWorldState(m_pWorldState);
     return true;
@@ -533,7 +561,7 @@ bool qCTkGameScene::UnmakeWorldState()
         m_pDialogContext->SetWorldState(nullptr);
     if (m_pWorldState)
         m_pWorldState->SetCutsceneContext(nullptr);
-    return RemoveOwnContext(m_pWorldState);
+    return RemoveMetaContext(m_pWorldState);
 }
 
 bool qCTkGameScene::MakeCutscene()
@@ -553,13 +581,13 @@ bool qCTkGameScene::UnmakeCutscene()
 
 bool qCTkGameScene::MakeProgression()
 {
-    return MakeContext(m_pProgressionContext) != nullptr;
+    return MakeMetaContext(m_pProgressionContext) != nullptr;
 }
 
 bool qCTkGameScene::UnmakeProgression()
 {
     m_pPlayTime = nullptr;
-    return RemoveOwnContext(m_pProgressionContext);
+    return RemoveMetaContext(m_pProgressionContext);
 }
 
 bool qCTkGameScene::MakeSaves()

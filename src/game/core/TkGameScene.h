@@ -456,6 +456,11 @@ private:
     T* MakeContext(T*& slot);
     template <class T>
     bool RemoveOwnContext(T*& slot);
+    // The contexts the game creates and destroys through their meta classes.
+    template <class T>
+    T* MakeMetaContext(T*& slot);
+    template <class T>
+    bool RemoveMetaContext(T*& slot);
 
     bool MakeCamera();
     bool UnmakeCamera();

@@ -12,11 +12,16 @@
 #include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/UILabel.h"
 
+#include "meta/MetaClass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <limits>
+
+// The HUD owns its screen's windows: its meta class refuses copies rather than share them.
+Q_META_CLASS_REGISTER(qCTkHud, qCNullClass, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "game/hud/TkTextModifiers.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/system/Log.h"
+#include "meta/ClassRegistration.h"
 #include "maths/Vector.h"
 #include "render/Texture.h"
 #include "ui/game_states/WindowDesc.h"
@@ -56,6 +57,8 @@ struct STkHudMessage
 
 class qCTkHud
 {
+    Q_META_CLASS(qCTkHud, 0x13C1CAFCu)
+
 public:
     static constexpr const char* kScreenLevel = "Ui\\InGame\\HUD.level.ot";
     static constexpr u32 kHudLayerId = 0x137A982Du;

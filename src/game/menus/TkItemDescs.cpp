@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "resources/Library.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -13,10 +14,39 @@ void LoadPicture(const qCResourceRef& ref, qCTexturePtr& slot)
 
 namespace
 {
+// The members are stored by Serialize, not by member id: their ids are drawn.
 void FillLevelSettingsItem(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor,
-                                                qCTkLevelSettingsItemDesc::kVersionMinor);
+    using C = qCTkLevelSettingsItemDesc;
+    static_cast<qCMetaClass*>(meta)->SetVersion(C::kVersionMajor, C::kVersionMinor);
+    meta->SetLabel("Tiklins LevelSettingsItemDesc"_qs);
+    RegisterMetaAttribute<C, &C::m_lsLevelName>(meta, 0, Q_META_LITERAL("m_lsLevelName"), "Level Name"_qs);
+    RegisterMetaAttribute<C, &C::m_lsZoneName>(meta, 0, Q_META_LITERAL("m_lsZoneName"), "Zone Name"_qs);
+    RegisterMetaAttribute<C, &C::m_oLevelRef>(meta, 0, Q_META_LITERAL("m_oLevelRef"), "Level Path"_qs);
+    RegisterMetaAttribute<C, &C::m_rPicture>(meta, 0, Q_META_LITERAL("m_rPicture"), "Level Picture Fast Travel"_qs);
+    RegisterMetaAttribute<C, &C::m_PictureLoading>(meta, 0, Q_META_LITERAL("m_PictureLoading"),
+                                                   "Level Picture Loading"_qs);
+    RegisterMetaAttribute<C, &C::m_PictureMenus>(meta, 0, Q_META_LITERAL("m_PictureMenus"), "Level Picture Menus"_qs);
+    RegisterMetaAttribute<C, &C::m_rHardCurrencyPicture>(meta, 0, Q_META_LITERAL("m_rHardCurrencyPicture"),
+                                                         "Hard Currency Picture"_qs);
+    RegisterMetaAttribute<C, &C::m_iCurrencyMax>(meta, 0, Q_META_LITERAL("m_iCurrencyMax"), "Max hard Currency"_qs);
+    RegisterMetaAttribute<C, &C::m_iHealthUpgradeMax>(meta, 0, Q_META_LITERAL("m_iHealthUpgradeMax"),
+                                                      "Max Health Upgrade"_qs);
+    RegisterMetaAttribute<C, &C::m_iTankUpgradeMax>(meta, 0, Q_META_LITERAL("m_iTankUpgradeMax"), "Max Tank upgrade"_qs);
+    RegisterMetaAttribute<C, &C::m_iCorruptionBatchMax>(meta, 0, Q_META_LITERAL("m_iCorruptionBatchMax"),
+                                                        "Max Corruption Batch"_qs);
+    RegisterMetaAttribute<C, &C::m_bCanBeLoaded>(meta, 0, Q_META_LITERAL("m_bCanBeLoaded"), "Can be loaded"_qs);
+    RegisterMetaAttribute<C, &C::m_vLevelToPreload>(meta, 0, Q_META_LITERAL("m_vLevelToPreload"),
+                                                    "Level to Preload"_qs);
+}
+void FillLoadingLevelItem(qIMetaClass* meta)
+{
+    using C = qCTkLoadingLevelItemDesc;
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Tiklins level info item desc"_qs);
+    RegisterMetaAttribute<C, &C::m_rLoadingPic>(meta, 0, Q_META_LITERAL("m_rLoadingPic"), "Loading Level picture"_qs);
+    RegisterMetaAttribute<C, &C::m_rInGamePic>(meta, 0, Q_META_LITERAL("m_rInGamePic"), "InGame Menu Level picture"_qs);
+    RegisterMetaAttribute<C, &C::m_sLevelPath>(meta, 0, Q_META_LITERAL("m_sLevelPath"), "Level Path"_qs);
 }
 void FillSkinItem(qIMetaClass* meta)
 {
@@ -84,7 +114,8 @@ bool qCTkLoadingLevelItemDesc::Serialize(qISerializer& s)
 }
 
 Q_META_CLASS_REGISTER(qCTkLevelSettingsItemDesc, qISerializable, MetaClassOption_None, &FillLevelSettingsItem)
-Q_META_CLASS_REGISTER(qCTkLoadingLevelItemDesc, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkLoadingLevelItemDesc, qISerializable, MetaClassOption_None, &FillLoadingLevelItem)
+Q_META_COLLECTION_INSTANCE(qCResourceRef)
 Q_META_CLASS_REGISTER(qCTkSkinItemDesc, qISerializable, MetaClassOption_None, &FillSkinItem)
 
 bool qCTkSkinItemDesc::Serialize(qISerializer& s)

@@ -446,4 +446,6 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
 }
 
 Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkWorldStateSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkProgressionSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTkSavesSceneContext, qCSavesSceneContext, MetaClassOption_NoCopy, nullptr)

@@ -145,6 +145,8 @@ private:
 // global entity values for the level logic.
 class qCTkWorldStateSceneContext : public qIGameSceneContext
 {
+    Q_META_CLASS(qCTkWorldStateSceneContext, 0x7A3C5E2Au)
+
 public:
     static constexpr u32 kPlayStateCount = 5;
     static constexpr u32 kCounterCount = kPlayStateCount;
@@ -254,6 +256,8 @@ private:
 
 class qCTkProgressionSceneContext : public qIGameSceneContext
 {
+    Q_META_CLASS(qCTkProgressionSceneContext, 0x7A3C5E2Bu)
+
 public:
     static constexpr u32 kAbilityCount = 5;
     static constexpr u32 kDistrictCount = 4;

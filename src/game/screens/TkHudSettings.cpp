@@ -293,7 +293,7 @@ void FillNotificationCall(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkNotificationGameCall, qIGameCall, MetaClassOption_NoCopy, &FillNotificationCall)
-Q_META_CLASS_REGISTER(qCTkNotificationItemDesc, qISerializable, MetaClassOption_None, &FillNotificationItem)
+Q_META_CLASS_REGISTER(qCTkNotificationItemDesc, qISerializable, MetaClassOption_NoCopy, &FillNotificationItem)
 Q_META_CLASS_REGISTER(qCTkHudSettingsGo, qIImmaterialGo, MetaClassOption_None, &FillHudSettings)
 Q_META_CLASS_REGISTER(qCTkHudSettingsDesc, qISerializable, MetaClassOption_Abstract, &FillOldHudSettings)
 Q_META_CLASS_REGISTER(qCTkUpgradeItemDesc, qISerializable, MetaClassOption_None, nullptr)

@@ -560,14 +560,14 @@ void FillBezierSpline(qIMetaClass* meta)
     AttachStoredForm<qCBezierSpline>(meta);
     // Each control point can be grabbed and moved in a 3D view.
     const qIMetaField* points[4] = {
-        Property<C>(meta, 0, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0"_qs, &C::Ui_GetWorldTargetPos0,
-                    &C::Ui_SetWorldTargetPos0),
-        Property<C>(meta, 0, "Ui_GetWorldTargetPos1/Ui_SetWorldTargetPos1"_qs, &C::Ui_GetWorldTargetPos1,
-                    &C::Ui_SetWorldTargetPos1),
-        Property<C>(meta, 0, "Ui_GetWorldTargetPos2/Ui_SetWorldTargetPos2"_qs, &C::Ui_GetWorldTargetPos2,
-                    &C::Ui_SetWorldTargetPos2),
-        Property<C>(meta, 0, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3"_qs, &C::Ui_GetWorldTargetPos3,
-                    &C::Ui_SetWorldTargetPos3),
+        Property<C>(meta, 0x0FB817B2u, "Ui_GetWorldTargetPos0/Ui_SetWorldTargetPos0"_qs, &C::Ui_GetWorldTargetPos0,
+                    &C::Ui_SetWorldTargetPos0, "Point 0"_qs),
+        Property<C>(meta, 0x0FB817B3u, "Ui_GetWorldTargetPos1/Ui_SetWorldTargetPos1"_qs, &C::Ui_GetWorldTargetPos1,
+                    &C::Ui_SetWorldTargetPos1, "Point 1"_qs),
+        Property<C>(meta, 0x0FB817B4u, "Ui_GetWorldTargetPos2/Ui_SetWorldTargetPos2"_qs, &C::Ui_GetWorldTargetPos2,
+                    &C::Ui_SetWorldTargetPos2, "Point 2"_qs),
+        Property<C>(meta, 0x0FB817B5u, "Ui_GetWorldTargetPos3/Ui_SetWorldTargetPos3"_qs, &C::Ui_GetWorldTargetPos3,
+                    &C::Ui_SetWorldTargetPos3, "Point 3"_qs),
     };
     const char* labels[4] = {"Point 0", "Point 1", "Point 2", "Point 3"};
     for (u32 i = 0; i < 4; ++i)

@@ -22,6 +22,10 @@ void FillGpnSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Global Positioning Node (GPN)"_qs);
+    metaClass->SetDescription(
+        "While activated, provide an anchor point with position and radius that can easily be found by detection "
+        "algorithms. \t\t\t\t\t\t\t\nEach GPN belong to a 'world', called GPN Id. \t\t\t\t\t\t\t\nCustom GPN Id can be "
+        "added to each projects by code."_qs);
     metaClass->SetVersion(qCEntityCpntGpnSettings::kVersionMajor, qCEntityCpntGpnSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryGPN());
 }

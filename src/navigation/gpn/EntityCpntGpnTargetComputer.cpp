@@ -29,8 +29,19 @@ qCVec3 FlatOf(const qCVec3& direction)
     qCVec3 flat(direction.m_fX, 0.0f, direction.m_fZ);
     return flat.Normalize() ? flat : qCVec3(0.0f, 0.0f, 1.0f);
 }
+
+void FillTargeting(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {TargetComputerTargeting_BestOne, "Best One", nullptr},
+        {TargetComputerTargeting_AveragePos, "Average Pos", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityTargetComputerTargeting", "Target Computer Targeting", kValues,
+                      TargetComputerTargeting_Count);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qSEntityTargetComputerTargeting, &FillTargeting)
 Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetComputerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillTargetComputerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGpnTargetComputer, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)

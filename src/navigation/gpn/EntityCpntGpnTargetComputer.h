@@ -11,6 +11,7 @@
 #include "entity/gameplay/GpnQueries.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
+#include "meta/EnumMetaClass.h"
 
 #include <vector>
 
@@ -24,7 +25,9 @@ enum qSEntityTargetComputerTargeting : u32
 {
     TargetComputerTargeting_BestOne = 0,
     TargetComputerTargeting_AveragePos = 1,
+    TargetComputerTargeting_Count = 2,
 };
+Q_META_ENUM(qSEntityTargetComputerTargeting, 0x7A3C5E42u)
 
 class qCEntityCpntGpnTargetComputerSettings : public qIEntityCpntSettings
 {

@@ -425,6 +425,20 @@ void qCUIGameButton::AttachToNavigable()
         SetState(qSUIGameButtonState::Hovered);
 }
 
+namespace
+{
+void FillGameButtonState(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSUIGameButtonState::Standard, "Standard", nullptr}, {qSUIGameButtonState::Hovered, "Hovered", nullptr},
+        {qSUIGameButtonState::Pressed, "Pressed", nullptr},   {qSUIGameButtonState::Active, "Active", nullptr},
+        {qSUIGameButtonState::Disabled, "Disabled", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSUIGameButtonState", "Game Button State", kValues, qSUIGameButtonState::Count);
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSUIGameButtonState::EType, &FillGameButtonState)
 Q_META_CLASS_REGISTER(qCUIGameButtonStateAnim, qISerializable, MetaClassOption_NoCopy, &FillStateAnim)
 Q_META_CLASS_REGISTER(qIUIGameButtonAction, qISerializable, MetaClassOption_Abstract, &FillAction)
 Q_META_CLASS_REGISTER(qCUIGameButton, qCUIWindow, MetaClassOption_NoCopy, &FillGameButton)

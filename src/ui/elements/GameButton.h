@@ -7,6 +7,7 @@
 #include "kernel/color/Color.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 #include "render/Texture.h"
 #include "ui/elements/Navigation.h"
@@ -18,7 +19,7 @@ class qCUIGameButton;
 
 struct qSUIGameButtonState
 {
-    enum : i32
+    enum EType : i32
     {
         Standard = 0,
         Hovered = 1,
@@ -28,6 +29,7 @@ struct qSUIGameButtonState
         Count = 5
     };
 };
+Q_META_ENUM(qSUIGameButtonState::EType, 0x7A3C5E40u)
 
 struct qSUIGameButtonMode
 {

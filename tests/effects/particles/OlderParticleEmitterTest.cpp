@@ -1,6 +1,9 @@
 #include "effects/PartHolder3dObject.h"
 #include "effects/particles/ParticleEmitter.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
+#include "meta/maths/MathsReflection.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +199,38 @@ TEST(OlderParticleEmitterSettings, SpeedBiasSettersStoreNoNegativeComponent)
         EXPECT_EQ(stored.m_fY, 0.5f);
         EXPECT_EQ(stored.m_fZ, 0.0f);
     }
+}
+
+// Tools write the older settings through their reflected properties: the speed bias through its
+// setter, the radii above their minimum; the classes stay out of the lists tools offer.
+TEST(OlderParticleEmitterSettings, ReflectedPropertiesKeepTheSettersAndMinimums)
+{
+    EnsureMetaStarted();
+    qC3dParticleEmitterPointSettings point;
+    qC3dParticleEmitterBoxSettings box;
+    qC3dParticleEmitterCylinderSettings cylinder;
+    const struct
+    {
+        qISerializable* m_pObject;
+        u32 m_uId;
+    } kBiases[] = {{&point, 0x0E41CF7Au}, {&box, 0x06D4F00Au}};
+    for (const auto& c : kBiases)
+    {
+        const auto* field =
+            static_cast<const qCMetaClass*>(c.m_pObject->GetMetaClass())->FindFieldById<qIMetaField>(c.m_uId, false);
+        ASSERT_NE(field, nullptr) << std::hex << c.m_uId;
+        qCVariant given;
+        given.Assign(qCVec3(-2.0f, 0.5f, 1.0f));
+        ASSERT_TRUE(field->SetValueConstrained(c.m_pObject, given));
+    }
+    EXPECT_EQ(point.GetSpeedBias(), qCVec3(0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(box.GetSpeedBias(), qCVec3(0.0f, 0.5f, 1.0f));
+    const auto* height = static_cast<const qCMetaClass*>(cylinder.GetMetaClass())->FindFieldById<qIMetaField>(0x0E41D44Cu, false);
+    ASSERT_NE(height, nullptr);
+    qCVariant negative;
+    negative.Assign(-3.0f);
+    ASSERT_TRUE(height->SetValueConstrained(&cylinder, negative));
+    EXPECT_EQ(cylinder.m_fHeight, 0.0f);
+    for (const qIMetaClass* meta : {point.GetMetaClass(), box.GetMetaClass(), cylinder.GetMetaClass()})
+        EXPECT_TRUE(meta->HasFlags(MetaClass_Hidden)) << meta->GetName().CStr();
 }

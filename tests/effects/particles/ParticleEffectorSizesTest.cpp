@@ -322,8 +322,12 @@ TEST(ParticleEffectorSizes, ClassesAreRegisteredWithTheirTextsVersionsAndRuntime
         ASSERT_NE(settings, nullptr) << r.label;
         EXPECT_EQ(settings->GetRuntimeMetaClass()->GetTypeId(), r.runtime) << r.label;
     }
-    qIMetaClass* mode = FindMetaClassById(0x14BF0C61u);
+    // The modes' item ids count from 0x14BF0C61 for "Anim".
+    const auto* mode = dynamic_cast<const qCEnumMetaClass*>(FindMetaClassByName("qSEffectorSubImageIndexMode"));
     ASSERT_NE(mode, nullptr);
     EXPECT_STREQ(mode->GetLabel().CStr(), "Sub Image Index Mode");
+    ASSERT_EQ(mode->GetValueCount(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(mode->GetValueAt(i)->GetId(), 0x14BF0C61u + i);
 }
 } // namespace ParticleEffectorSizesTest

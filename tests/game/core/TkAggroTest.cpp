@@ -92,6 +92,35 @@ protected:
 };
 } // namespace
 
+// The context's step does nothing, yet it takes its place among the game contexts of 7010; detaching
+// takes it off the list and leaves the others as they were.
+TEST_F(TkAggroTest, TheContextsStepStandsAmongTheGameContextsUntilDetached)
+{
+    qCScheduler& steps = Scene().GetScaledSteps();
+    const qIScheduleStep* own = &Aggro().GetStep();
+    EXPECT_EQ(own->GetPriority(), 7010);
+    auto listed = [&](const qIScheduleStep* step) {
+        for (qIScheduleStep* s : steps.GetSteps())
+            if (s == step)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(own));
+    std::vector<const qIScheduleStep*> others;
+    for (qIScheduleStep* s : steps.GetSteps())
+        if (s != own)
+            others.push_back(s);
+    Aggro().Detach(&Scene());
+    EXPECT_FALSE(listed(own));
+    std::vector<const qIScheduleStep*> left;
+    for (qIScheduleStep* s : steps.GetSteps())
+        left.push_back(s);
+    EXPECT_EQ(left, others);
+    Aggro().Attach(&Scene());
+    EXPECT_TRUE(listed(own));
+    EXPECT_EQ(FindMetaClassById(0x10AC4B92u, false), qCTkAggroSceneContext::GetStaticMetaClass());
+}
+
 TEST_F(TkAggroTest, AttackersChooseTheLeastCrowdedTargetAndTheCountFollows)
 {
     qCTkEntityCpntAggroTarget* first = Target();
