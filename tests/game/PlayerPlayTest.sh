@@ -11,8 +11,9 @@
 # seen away from where it stood (pulled to the muzzle) and its box there differs from the picture
 # after the catch, when the prop is gone into the tank, and a fifth of a second after the shot it
 # is seen again, flying. Those pictures are taken with the program stopped at
-# the logged moment (it runs in slices), at any load. Beside it, a run without keys checks the
-# standing body's idle sway. The pictures are kept on failure.
+# the logged moment (it runs in slices), at any load. No line of the play is logged more than 10
+# times. Beside it, a run without keys checks the standing body's idle sway. The pictures are kept
+# on failure.
 #
 #   PlayerPlayTest.sh <program> <body_colour_check> <animated_frames_check>
 set -u
@@ -269,6 +270,10 @@ shot=$(line_of "Sample player: vacuum shot the prop")
     fail "the lines came out of order: walked $walked, jump $jumped, landed $landed," \
         "hit $hit, caught $caught, shot $shot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+# A line a player or developer can act on comes once, nothing every frame or every few seconds:
+# but the time marks and the screenshots, no line of the play comes more than 10 times.
+noisy=$(grep -v "time mark at\|Screenshot: " "$out" | sort | uniq -c | sort -rn | awk '$1 > 10' | head -3)
+[ -z "$noisy" ] || fail "lines logged more than 10 times:" "$noisy"
 stop_program
 rc=0
 wait "$sway" || rc=$?
