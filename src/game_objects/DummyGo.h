@@ -11,6 +11,8 @@ class qCDummyGo : public qCDynPosRotGo
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 5;
+    // The engine's "Dummy" debug-draw flag: the objects that show markers draw them while it is on.
+    static constexpr u32 kDebugDrawFlagId = 0x1206E144u;
 
     qCDummyGo() = default;
 

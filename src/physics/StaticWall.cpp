@@ -142,10 +142,16 @@ void qCStaticWallGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
     qCPosRotGo::DebugDraw(renderer, params);
     if (!renderer)
         return;
+    // The line is an editing aid: shown when the view asks for volumes or the physics flag is on,
+    // never in a plain play picture.
+    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
+    const bool physic = qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId);
+    if (!requested && !physic)
+        return;
     qSImDrawParams green = qSImDrawParams::GetDefault();
     green.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
     renderer->DrawPolyline(m_oLine.m_v3Points, m_oLine.m_bClosed, green);
-    if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
+    if (!physic)
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
     qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};

@@ -419,7 +419,7 @@ bool qSSkinBoneMap::Build(const qCTVector<qCTString<>>& meshBoneNames, const qCS
 namespace
 {
 constexpr f32 kAxisLength = 0.1f;
-constexpr f32 kNameSize = 10.0f;
+constexpr f32 kNameSize = 1.0f;
 
 // The line from the parent's position (the origin for a root) to the bone's, its axes and name.
 void DrawBone(qCImRenderer& renderer, const qCBone& bone, const qCMatrix4& world, const qCVec3& parentPosition,

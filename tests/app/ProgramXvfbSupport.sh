@@ -300,6 +300,18 @@ logged_pictures() {
     sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | tr '\\' '/'
 }
 
+# debug_colours_in <picture> <body_colour_check>: the debug shapes' colours the picture shows below
+# its top 16 rows (the frame counter's red), one "r,g,b" a line, nothing when it shows none. Play
+# shows debug shapes only with "-debugdraw=": the detectors' orange, the staging boxes' cyan, the
+# path-finding extents' red, the static walls' and collision's green, the start markers' magenta.
+debug_colours_in() {
+    local colour
+    for colour in 255,153,0 0,255,255 255,0,0 0,255,0 255,0,255; do
+        "$2" "$1" "$colour" 10 1 box 0,16,100000,100000 > /dev/null && echo "$colour"
+    done
+    return 0
+}
+
 # remove_logged_pictures: removes every screenshot the program logged (once it has stopped: the
 # pictures of named game times may come after the test has what it needs). Each picture is removed
 # once, here: a freed name (its second and number) can be taken by another program at once, and a

@@ -2,8 +2,8 @@
 # The player sample's pickups under the keyboard, on a 356 x 200 virtual X screen with private user
 # folders: A walks the player onto the hard-currency piece and W on to the coin; each is taken once
 # ("Sample player: ... taken", logged once however long the player stands there) and leaves the
-# level. The play pictures show none of the debug shapes' colours (the detectors' orange, the
-# staging boxes' cyan), which come only with "-debugdraw=". No error is logged. The pictures are
+# level. The play pictures show none of the debug shapes' colours (debug_colours_in), which come
+# only with "-debugdraw=". No error is logged. The pictures are
 # kept on failure.
 #
 #   PickupPlayTest.sh <program> <colour_check>
@@ -26,15 +26,12 @@ colour_check=$2
 shots=()
 # no_debug_colours <n>: the n-th screenshot holds no pixel of the debug shapes' colours.
 no_debug_colours() {
-    local shot colour
+    local shot shown
     hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
     shot=$(logged_pictures | sed -n "${1}p")
     shots+=("$shot")
-    for colour in "255,153,0" "0,255,255"; do
-        "$colour_check" "$shot" "$colour" 10 1 > /dev/null &&
-            fail "picture $1 shows the debug colour $colour (kept: ${shots[*]})"
-    done
-    return 0
+    shown=$(debug_colours_in "$shot" "$colour_check")
+    [ -z "$shown" ] || fail "picture $1 shows the debug colours" $shown "(kept: ${shots[*]})"
 }
 
 # shellcheck disable=SC2086

@@ -7,9 +7,10 @@
 # sample, whose camera takes over there ("camera: switch to SampleTravelCamera") and whose bumper
 # under the arrival point switches on three seconds later (the player has come down from the pad's
 # last throw) and throws the player in a free bump ("Sample player: bump state entered"), which tops out 2.5 m above the bump point
-# (the apex logged, within its sub-steps' shortfall) and lands beside the bumper ("... landed").
+# (the apex logged, within its sub-steps' shortfall) and lands beside the bumper ("... landed"). A
+# picture there shows no debug shape's colour (debug_colours_in).
 #
-#   PlayerBumpTest.sh <program>
+#   PlayerBumpTest.sh <program> <body_colour_check>
 set -u
 
 if [ -z "${Q_PLAYER_BUMP_DISPLAY:-}" ]; then
@@ -22,6 +23,7 @@ if [ -z "${Q_PLAYER_BUMP_DISPLAY:-}" ]; then
 fi
 
 program=$1
+colour_check=$2
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -61,6 +63,10 @@ apex_line=$(awk -v after="$free" 'NR > after && index($0, "free bump at its apex
 apex=$(sed -n "${apex_line}s/.*free bump at its apex, \([0-9.-]*\) m above.*/\1/p" "$out")
 awk -v h="$apex" 'BEGIN { exit !(h >= 2.35 && h <= 2.5) }' || fail "the free bump topped out at $apex m, not 2.5 m"
 wait_for_after "$apex_line" "Sample player: landed"
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(logged_pictures | head -1)
+shown=$(debug_colours_in "$shot" "$colour_check")
+[ -z "$shown" ] || fail "the travel sample's picture shows the debug colours" $shown "(kept: $shot)"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
 echo "passed: spin bump at line $bumped, fall $fall, again $again; free bump at line $free, apex $apex m"

@@ -5,7 +5,8 @@
 # at the far door; W then walks it on into the arena ("Sample camera: arena camera active").
 # A picture before the door shows the body's violet taller than wide (seen from the side or from
 # behind); one in the arena shows it in the centre third, seen from above (its box no longer
-# taller than wide), over the arena's drawn ground. The pictures are kept on failure.
+# taller than wide), over the arena's drawn ground, with no debug shape's colour (debug_colours_in).
+# The pictures are kept on failure.
 #
 #   PlayerDoorTest.sh <program> <body_colour_check>
 set -u
@@ -81,6 +82,8 @@ done
 [ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
 # The arena's ground is drawn under the player: its pale plane fills much of the picture.
 "$check" "${shots[-1]}" "230,230,230" 25 2000 > /dev/null || fail "the arena camera shows no ground (kept: ${shots[*]})"
+shown=$(debug_colours_in "${shots[-1]}" "$check")
+[ -z "$shown" ] || fail "the arena picture shows the debug colours" $shown "(kept: ${shots[*]})"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
 echo "passed: body box before the door and in the arena: $box"

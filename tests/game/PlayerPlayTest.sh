@@ -4,9 +4,16 @@
 # prop, the left button held sprays the target, the right button held sucks the prop in and the
 # left button then shoots it out. The log shows "Sample player: walked 3 m", "... jump state
 # entered", "... landed", "... spray hit the target", "... vacuum caught the prop" and "... vacuum
-# shot the prop" in that order, and every PrintScreen picture shows the body's flat violet with its
-# centre in the picture's centre third (the camera follows). Beside it, a run without keys checks
-# the standing body's idle sway. The pictures are kept on failure.
+# shot the prop" in that order, and the pictures after the walk, the spray and the shot show the
+# body's flat violet with its centre in the picture's centre third (the camera follows). The tools show what they do: the
+# picture at the spray's first hit differs from the one after the spray in the dummy target's screen
+# box (its flat teal) by the drops and the splash; while the vacuum sucks, the flat amber prop is
+# seen away from where it stood (pulled to the muzzle) and its box there differs from the picture
+# after the catch, when the prop is gone into the tank, and a fifth of a second after the shot it
+# is seen again, flying. Those pictures are taken with the program stopped at
+# the logged moment (it runs in slices), at any load. No line of the play is logged more than 10
+# times. Beside it, a run without keys checks the standing body's idle sway. The pictures are kept
+# on failure.
 #
 #   PlayerPlayTest.sh <program> <body_colour_check> <animated_frames_check>
 set -u
@@ -32,16 +39,26 @@ height=200
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
+# The tool parts' flat colours as the game pipeline shows them, and a strip of sky that the tools
+# never reach (x0,y0,x1,y1 in fractions), unchanged while the camera holds.
+target="5,184,188"
+prop="233,180,30"
+sky="0.30,0.08,0.65,0.16"
+
 shots=()
-# shoot <n> <what>: the n-th picture, whose body must sit in the centre third.
+pictures=0
+# shoot <what> [least]: the next picture, whose body must sit in the centre third.
 shoot() {
+    pictures=$((pictures + 1))
+    set -- "$pictures" "$@"
     shoot_body "$1" "$colour_check" "$body" "$tolerance" "${3:-$least}"
     awk -v c="$centre" -v w="$width" -v h="$height" \
         'BEGIN { split(c, p, " "); x = p[1] * 3; y = p[2] * 3; exit !(x >= w && x <= 2 * w && y >= h && y <= 2 * h) }' ||
         fail "$2: the body's centre $centre is outside the centre third (kept: ${shots[*]})"
 }
 
-# hold_button_until <button> <line>: the mouse button held (at most a minute) until the line is logged.
+# hold_button_until <button> <line> [seconds]: the mouse button held (at most a minute of the clock)
+# until the line is logged.
 hold_button_until() {
     local start=$SECONDS limit=${3:-60}
     xdotool mousedown "$1"
@@ -50,6 +67,94 @@ hold_button_until() {
     done
     xdotool mouseup "$1"
     logged 1 "$2"
+}
+
+# stepped_picture: with the program stopped, the screenshot key held while it runs in slices until
+# the next picture is logged; it stands again, a frame or two on. Sets shot to the picture's file.
+stepped_picture() {
+    pictures=$((pictures + 1))
+    xdotool keydown Print
+    run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    xdotool keyup Print
+    shot=$(logged_pictures | sed -n "${pictures}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+}
+
+# hold_button_stepped <button> <line> <game seconds>: the mouse button held while the program runs
+# in slices until the line is logged (or that much game time has run); with the button still held
+# a picture of that moment is taken (stepped_picture, shot), then the button goes up. False when the
+# line did not come.
+hold_button_stepped() {
+    local until
+    focus_window
+    program_stopped
+    until=$(game_time_after "$3")
+    xdotool mousedown "$1"
+    run_stepped_until logged_or_reached "$2" "$until"
+    if logged 1 "$2"; then
+        stepped_picture
+        xdotool mouseup "$1"
+        program_running
+        return 0
+    fi
+    xdotool mouseup "$1"
+    program_running
+    return 1
+}
+
+logged_or_reached() {
+    logged 1 "$1" || game_time_reached "$2"
+}
+
+# suck_until_caught <game seconds>: the right button held, the program in slices, a picture every
+# tenth of a second of game time until the catch is logged (at most that much game time) and one
+# at the catch. Sets seen to the last picture that shows the prop away from where it stood (rest),
+# nothing when none did. False when no catch came.
+suck_until_caught() {
+    local until next c line="Sample player: vacuum caught the prop"
+    seen=""
+    focus_window
+    program_stopped
+    until=$(game_time_after "$1")
+    xdotool mousedown 3
+    while ! logged 1 "$line" && ! game_time_reached "$until"; do
+        next=$(game_time_after 0.1)
+        run_stepped_until logged_or_reached "$line" "$next"
+        stepped_picture
+        c=$(prop_centre "$shot")
+        [ -n "$c" ] && [ "$c" != "$rest" ] && seen=$shot
+    done
+    xdotool mouseup 3
+    program_running
+    logged 1 "$line"
+}
+
+# picture_after <game seconds>: a picture that much game time on (stepped_picture).
+picture_after() {
+    focus_window
+    program_stopped
+    stepped_to_mark
+    run_stepped_game "$1"
+    stepped_picture
+    program_running
+}
+
+# box_of <picture> <r,g,b> <pixels around>: the colour's screen box in the picture, widened by that
+# many pixels, as fractions "x0,y0,x1,y1"; false when the colour is not there.
+box_of() {
+    local found
+    found=$("$colour_check" "$1" "$2" 25 3 box) || return 1
+    echo "$found" | awk -v w="$width" -v h="$height" -v m="$3" '{
+        x0 = ($4 - m) / w; y0 = ($5 - m) / h; x1 = ($6 + m + 1) / w; y1 = ($7 + m + 1) / h
+        if (x0 < 0) x0 = 0; if (y0 < 0) y0 = 0; if (x1 > 1) x1 = 1; if (y1 > 1) y1 = 1
+        printf "%.4f,%.4f,%.4f,%.4f", x0, y0, x1, y1 }'
+}
+
+# prop_centre <picture>: the amber prop's pixel centre "x y", nothing when it is not in the picture.
+prop_centre() {
+    local found
+    found=$("$colour_check" "$1" "$prop" 25 2) && echo "$found" | cut -d' ' -f2-
 }
 
 # First, with no key held: the program takes its own pictures of the standing body in fixed game
@@ -108,7 +213,7 @@ done
 # counts comes after the landing.
 wait_for_after "$(line_of "Sample player: landed" last)" "Sample camera: following the player at"
 wait_game_time 1
-shoot 1 "after the walk and the jump"
+shoot "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
 # Held for a third of a second of game time (hold_key_game): held longer (a loaded machine's check
 # lags behind its game), it walks the player off the walkway's edge 1.2 m aside; held by the clock,
@@ -118,23 +223,41 @@ hold_key_game d 0.3
 for tap in 0 1 2 3; do
     [ "$tap" -gt 0 ] && hold_key_game d 0.1
     wait_game_time 0.5
-    hold_button_until 1 "Sample player: spray hit the target" 10 && break
+    hold_button_stepped 1 "Sample player: spray hit the target" 10 && break
 done
 logged 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
+spraying=$shot
 wait_game_time 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
-shoot 2 "after the spray" 6
+shoot "after the spray" 6
+# The drops live a second and a half, the splash one: the target stands alone again.
+picture_after 1.5
+sprayed=$shot
+target_box=$(box_of "$sprayed" "$target" 6) || fail "the target is not in the picture (kept: ${shots[*]})"
+"$sway_check" "$spraying" "$sprayed" "$width" "$height" "$target_box" "$sky" 3 ||
+    fail "the spray did not change the target's screen box $target_box (kept: ${shots[*]})"
+rest=$(prop_centre "$sprayed")
 # The vacuum reaches less far aside than the spray: two more short steps of D at most, until it
 # catches the prop.
 for tap in 0 1 2; do
     [ "$tap" -gt 0 ] && hold_key_game d 0.1 && wait_game_time 0.5
-    hold_button_until 3 "Sample player: vacuum caught the prop" 10 && break
+    suck_until_caught 10 && break
 done
 logged 1 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
-hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
+[ -n "$seen" ] || fail "the prop was not seen on its way to the muzzle (at rest at '$rest'; kept: ${shots[*]})"
+# With the motes streaming round it, the prop's box on its way differs from the picture after.
+picture_after 1.5
+[ -z "$(prop_centre "$shot")" ] || fail "the caught prop is still seen (kept: ${shots[*]})"
+prop_box=$(box_of "$seen" "$prop" 10) || fail "the prop is not in $seen (kept: ${shots[*]})"
+"$sway_check" "$shot" "$seen" "$width" "$height" "$prop_box" "$sky" 3 ||
+    fail "the vacuum did not change the picture around the prop (kept: ${shots[*]})"
+hold_button_stepped 1 "Sample player: vacuum shot the prop" 60 || fail "the vacuum did not shoot the prop"
+# It grows back to its size as it leaves the muzzle.
+picture_after 0.2
+[ -n "$(prop_centre "$shot")" ] || fail "the shot prop is not seen flying (kept: ${shots[*]})"
 wait_game_time 0.5
-shoot 3 "after the shot"
+shoot "after the shot"
 
 walked=$(line_of "Sample player: walked 3 m")
 jumped=$(line_of "Sample player: jump state entered" last)
@@ -147,6 +270,10 @@ shot=$(line_of "Sample player: vacuum shot the prop")
     fail "the lines came out of order: walked $walked, jump $jumped, landed $landed," \
         "hit $hit, caught $caught, shot $shot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+# A line a player or developer can act on comes once, nothing every frame or every few seconds:
+# but the time marks and the screenshots, no line of the play comes more than 10 times.
+noisy=$(grep -v "time mark at\|Screenshot: " "$out" | sort | uniq -c | sort -rn | awk '$1 > 10' | head -3)
+[ -z "$noisy" ] || fail "lines logged more than 10 times:" "$noisy"
 stop_program
 rc=0
 wait "$sway" || rc=$?

@@ -4,10 +4,11 @@
 # scene; the program takes its own picture at 1 s of game time, the game advancing in fixed steps.
 # Where the first agent stands (logged by the scene) the debug drawing shows the agent's blue
 # circle and, inside it, the light blue target circle of the agent opposite; the middle of the
-# scene shows neither. The velocity-sampling tester logs the grids it drew. The PNG is kept on
-# failure.
+# scene shows neither. The velocity-sampling tester logs the grids it drew. The animation tester's
+# bone names are small labels at its bones, not texts across the picture: their yellow takes a few
+# pixels only. The PNG is kept on failure.
 #
-#   TestsLevelXvfbTest.sh <program> <region_colour_check>
+#   TestsLevelXvfbTest.sh <program> <region_colour_check> <body_colour_check>
 set -u
 
 if [ -z "${Q_TESTS_LEVEL_DISPLAY:-}" ]; then
@@ -21,6 +22,7 @@ fi
 
 program=$1
 check=$2
+colour_check=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -40,6 +42,11 @@ box() { echo "$(($1 - $3 / 2)),$(($2 - $3 / 2)),$3,$3=$4"; }
 # Between the agents, in the middle of the scene, no circle is drawn.
 ! "$check" "$shot" "$(box $((width / 2)) $((height / 2)) 15 "0,0,255@4")" 2> /dev/null ||
     { echo "picture kept: $shot"; fail "an agent's circle in the middle of the avoidance scene"; }
+# Three names at most a few letters long: the bone names drawn ten times too large covered the top
+# of the picture, on top of each other, with hundreds of yellow pixels.
+yellow=$("$colour_check" "$shot" 255,255,0 20 1 | cut -d' ' -f1)
+[ "${yellow:-0}" -gt 0 ] && [ "$yellow" -le 60 ] ||
+    { echo "picture kept: $shot"; fail "the bone names' yellow takes $yellow pixels"; }
 # The velocity-sampling tester draws its scored grids (the obstacles its nodes make, the speed circle
 # of its maximum speed, 5) with the rest of the debug drawing.
 grids=$(grep -m1 "RVO test: velocity grids drawn, " "$out")

@@ -105,6 +105,18 @@ constexpr f32 kLosFanColour[3] = {1.0f, 1.0f, 0.0f};
 constexpr qSSampleMaterial kLosFan{"SampleLosFan.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque,
                                    0, false, kLosFanColour};
 
+// The player sample's tool parts, each a flat unlit colour of its own, found in screenshots: the
+// dummy target teal, the aspirable prop amber, the spray's drops light blue.
+constexpr f32 kDummyTargetColour[3] = {0.0f, 0.5f, 0.5f};
+constexpr f32 kAspirablePropColour[3] = {0.75f, 0.4f, 0.0f};
+constexpr f32 kSprayDropColour[3] = {0.4f, 0.8f, 1.0f};
+constexpr qSSampleMaterial kToolParts[] = {
+    {"SampleDummyTarget.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kDummyTargetColour},
+    {"SampleAspirableProp.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false,
+     kAspirablePropColour},
+    {"SampleSprayDrop.mat.ot", "u_EmissiveColor", nullptr, 1.0f, MaterialTransparency_Opaque, 2, false, kSprayDropColour},
+};
+
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
     qCMaterialPtr material = CreateDynamicMaterial();
@@ -192,6 +204,8 @@ int MakeSampleMaterials(const char* root)
     ok = WriteMaterial(kPlayerBody, materials) && ok;
     ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;
     ok = WriteMaterial(kLosFan, materials) && ok;
+    for (const qSSampleMaterial& sample : kToolParts)
+        ok = WriteMaterial(sample, materials) && ok;
     const std::string heatMap = folder + "@shaders/HeatMap/";
     const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
     if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))

@@ -73,6 +73,7 @@ void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
 // A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
 void AddPlayerTargetSensor(qCEntitySettings& target);
+void AddPlayerTargetSplash(qCGameLevel& level, qCEntitySettings& target, qIEntityCpntSettings& onHit);
 // Level 1's record and the probes that change to it and unlock an achievement (MkTravelLevel.cpp).
 void LinkTravelLevel(qCTkRootSettingsGo& root, const char* archive);
 void AddTravelProbes(qCGameLevel& level);
@@ -88,11 +89,13 @@ const qCVec3 kSettledCamera(8.0f, 3.0f, 0.0f);
 const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
 const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
 
-void SetMesh(qCEntityCpnt3dGraphicObjectSettings& body, const char* mesh, f32 scale)
+void SetMesh(qCEntityCpnt3dGraphicObjectSettings& body, const char* mesh, f32 scale, const char* material = nullptr)
 {
     body.m_fUniformScale = scale;
     qC3dGraphicObjectSettings entry;
     entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
+    if (material)
+        entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, qCTStringRef<>(material));
     body.m_oProfile.SetAll(entry);
 }
 
@@ -205,14 +208,23 @@ void AddCharacterSolid(qCGameLevel& level, qCEntitySettings& character, qCTkEnti
 void AddShownParts(qCGameLevel& level)
 {
     qCEntitySettings& prop = AddEntity(level, "SampleAspirableProp", kPropPosition);
-    SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(prop, "Body", true), "Cube.ogeo", 0.6f);
+    // Flat amber, found in the pictures.
+    SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(prop, "Body", true), "Cube.ogeo", 0.6f,
+            "SampleAspirableProp.mat.ot");
     auto* aspirable = AddCpnt<qCTkEntityCpntAspirableSettings>(prop, "Aspirable", true);
     aspirable->m_oCatchRadius.m_oDefault.SetFloat(0.5f);
-    // A dummy target beside the prop, with hit points for the spray and a targetable for the
-    // vacuum's aim; it has no body of its own in the pictures.
-    qCEntitySettings& target = AddEntity(level, "SampleDummyTarget", kPropPosition + qCVec3(-1.5f, 0.0f, 0.0f));
+    // Slow enough to be seen: shrinking into the muzzle over 0.3 s, and shot out at 5 m/s, past the
+    // target, to stop 3 m on.
+    aspirable->m_oSpeed.m_oDefault.SetFloat(5.0f);
+    aspirable->m_oDeceleration.m_oDefault.SetFloat(4.0f);
+    aspirable->m_oTransitionTime.m_oDefault.SetFloat(0.3f);
+    // A dummy target beside the prop, a flat teal post standing on the ground, its middle at the
+    // entity (where the vacuum aims), with hit points for the spray and a targetable for the aim.
+    qCEntitySettings& target = AddEntity(level, "SampleDummyTarget", kPropPosition + qCVec3(-1.5f, 0.4f, 0.0f));
+    SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(target, "Body", true), "Capsule.ogeo", 0.7f,
+            "SampleDummyTarget.mat.ot");
     auto* hittable = AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable", true);
-    AddLogCpnt(target, "HitLog", "Sample player: spray hit the target");
+    AddPlayerTargetSplash(level, target, AddLogCpnt(target, "HitLog", "Sample player: spray hit the target"));
     Pick(hittable->m_oActivateOnHit, "HitLog");
     AddPlayerTargetSensor(target);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(target, "HitPoints", true);

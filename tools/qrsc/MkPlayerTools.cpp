@@ -4,6 +4,14 @@
 // own group that only the bullets meet: a bullet inside it hits the target once through its damage.
 // Lines: "Sample player: spray hit the target" from the target's hittable, "Sample player: vacuum
 // caught the prop" and "... shot the prop" from the vacuum.
+// What the tools show: both muzzles sit at chest height in front of the body; the spray's bullets
+// are light blue drops, a hit splashes light blue on the target, and while the vacuum sucks, light
+// blue motes stream from in front of the muzzle into it.
+#include "effects/EntityCpntFx.h"
+#include "effects/particles/ParticleEmitter.h"
+#include "effects/particles/ParticleRenderer.h"
+#include "effects/particles/VisualEffectParticle.h"
+#include "effects/scheduled/VFxSettingsGo.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntitySpawnerGo.h"
@@ -11,6 +19,7 @@
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/LookAt.h"
 #include "entity/gameplay/SimpleMove.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game/player/TkBullet.h"
 #include "game/player/TkNearbyTraverser.h"
 #include "game/player/TkVacuum.h"
@@ -22,14 +31,77 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 
+#include <string>
+
 void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player);
 void AddPlayerTargetSensor(qCEntitySettings& target);
+// The splash a hit shows on the target: the hit's component starts it.
+void AddPlayerTargetSplash(qCGameLevel& level, qCEntitySettings& target, qIEntityCpntSettings& onHit);
 
 namespace
 {
 constexpr u64 kSprayGroup = u64(1) << 18;
 constexpr u64 kTargetGroup = u64(1) << 19;
 constexpr const char* kBulletName = "Sample player bullet";
+// The spray's light blue (as the drops' flat material).
+const qCColor kSprayColour(0.4f, 0.8f, 1.0f, 1.0f);
+
+void Offset(qCEntity3dLocatorSettings& locator, const qCVec3& at)
+{
+    qCEntity3dTransformPicker& offset = locator.m_oOffset;
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(at.m_fX);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(at.m_fY);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(at.m_fZ);
+}
+
+// Where both tools' muzzles are, in the player entity's frame (it faces +z): in front of the chest.
+const qCVec3 kMuzzle(0.0f, 1.0f, 0.45f);
+
+template <class T>
+T* NewEffectSettings()
+{
+    return static_cast<T*>(T::GetStaticMetaClass()->CreateInstance());
+}
+
+// A VFX settings object of one particle entry, soft light blue billboards, for the whole of its
+// timeline; its emitter is the caller's to fill.
+qC3dParticleEmitterSettings& AddToolVfx(qCGameLevel& level, const char* name, f32 timeline, bool loop, u32 seed)
+{
+    auto* settingsGo = new qCVFxSettingsGo;
+    settingsGo->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(settingsGo);
+    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+    settings.m_oCine.m_fDuration = timeline;
+    settings.m_bLoop = loop;
+    auto* particles = NewEffectSettings<qCVisualEffectParticleSetting>();
+    particles->m_sName = "Particles"_qs;
+    qC3dParticleEffectSetting& effect = particles->m_oEffectSetting;
+    effect.m_uRandomSeed = seed;
+    auto* billboard = NewEffectSettings<qI3dBillboardParticleRendererSettings>();
+    billboard->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
+    effect.m_oRenderers.AddSettings(billboard);
+    auto* emitter = NewEffectSettings<qC3dParticleEmitterSettings>();
+    emitter->m_oColor = qCColorValueCompute::MakeWhite();
+    emitter->m_oColor.m_oInterval.m_cMin = kSprayColour;
+    emitter->m_oColor.m_oInterval.m_cMax = kSprayColour;
+    effect.m_oEmitters.AddSettings(emitter);
+    settings.m_oSetting.AddSettings(particles);
+    auto* bloc = new qCVfxControlCineBloc;
+    bloc->m_sVfxName = "Particles"_qs;
+    bloc->m_fStartTime = 0.0f;
+    bloc->SetDuration(timeline);
+    settings.m_oCine.AddBloc(bloc);
+    return *emitter;
+}
+
+// The entity's effect component playing one VFX settings object at an offset of the entity.
+void AddFx(qCEntitySettings& entity, const char* name, const char* vfx, const qCVec3& at)
+{
+    auto* fx = AddCpnt<qCEntityCpntFxSettings>(entity, name, false);
+    qCEntityCpntFxSetup* setup = fx->AddSetup();
+    setup->m_oEffect.SetPath(qCTStringRef<qChar>((std::string("level:") + vfx).c_str()));
+    Offset(setup->m_oLocator, at);
+}
 
 void AddBullet(qCGameLevel& level)
 {
@@ -47,6 +119,41 @@ void AddBullet(qCGameLevel& level)
     volume->m_oShape = qCExtentUnion(qCVec3(0.1f, 0.1f, 0.1f));
     volume->m_bKinematic = true;
     volume->m_oFilter = qCPhysicFilter(-1, kSprayGroup, kTargetGroup);
+    // A drop of the spray.
+    auto* drop = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(bullet, "Drop", true);
+    drop->m_fUniformScale = 0.15f;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "Sphere.ogeo"_qs);
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleSprayDrop.mat.ot"_qs);
+    drop->m_oProfile.SetAll(entry);
+}
+
+// The hit's splash on the target: a burst of drops thrown up and out, gone within a second.
+void AddSplashVfx(qCGameLevel& level)
+{
+    qC3dParticleEmitterSettings& emitter = AddToolVfx(level, "SampleSprayHitVfx", 1.0f, false, 171);
+    emitter.m_eShapeType = EmitterShape_Box;
+    emitter.m_oBox = qCBox3(-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f);
+    emitter.m_uEmissionBurst = 24;
+    emitter.m_fEmissionRate = 0.0f;
+    emitter.m_v2LifeTime = qCVec2(0.6f, 0.9f);
+    emitter.m_v3SpeedMean = qCVec3(0.0f, 1.5f, 0.0f);
+    emitter.m_v3SpeedBias = qCVec3(1.5f, 1.0f, 1.5f);
+    emitter.m_v2Size = qCVec2(0.25f, 0.4f);
+}
+
+// The suction: motes appear in a box 0.8 to 2 m ahead of the muzzle and rush into it.
+void AddSuctionVfx(qCGameLevel& level)
+{
+    qC3dParticleEmitterSettings& emitter = AddToolVfx(level, "SampleSuctionVfx", 1.0f, true, 172);
+    emitter.m_eShapeType = EmitterShape_Box;
+    emitter.m_oBox = qCBox3(-0.5f, -0.4f, 0.8f, 0.5f, 0.4f, 2.0f);
+    emitter.m_uEmissionBurst = 8;
+    emitter.m_fEmissionRate = 40.0f;
+    emitter.m_v2LifeTime = qCVec2(0.35f, 0.35f);
+    emitter.m_v3SpeedMean = qCVec3(0.0f, 0.0f, -4.0f);
+    emitter.m_v3SpeedBias = qCVec3(0.3f, 0.3f, 0.5f);
+    emitter.m_v2Size = qCVec2(0.15f, 0.25f);
 }
 } // namespace
 
@@ -60,6 +167,13 @@ void AddPlayerTargetSensor(qCEntitySettings& target)
     Pick(detector->m_oCollisionVolume, "Sensor");
     Pick(detector->m_oTarget, "Damage");
     AddCpnt<qCEntityCpntBasicDamageSettings>(target, "Damage", false)->m_oAmountValuePicker.m_oDefault.SetFloat(1.0f);
+}
+
+void AddPlayerTargetSplash(qCGameLevel& level, qCEntitySettings& target, qIEntityCpntSettings& onHit)
+{
+    AddSplashVfx(level);
+    AddFx(target, "HitFx", "SampleSprayHitVfx", qCVec3(0.0f, 0.3f, 0.0f));
+    Pick(onHit.m_aoLinkedCpnts[0], "HitFx");
 }
 
 void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
@@ -80,6 +194,7 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     AddLogCpnt(player, "VacuumShot", "Sample player: vacuum shot the prop");
     auto* vacuum = AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
     vacuum->m_fSuctionRange = 5.0f;
+    Offset(vacuum->m_oLocator, kMuzzle);
     Pick(vacuum->m_oSuctionTraverserPicker, "SuctionTraverser");
     Pick(vacuum->m_oTargetTraverserPicker, "AimTraverser");
     Pick(vacuum->m_oCatchCpntPicker, "VacuumCaught");
@@ -88,6 +203,7 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     auto* weapon = AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
     weapon->m_oBulletSettings.SetPath(qCTStringRef<qChar>(kBulletName));
     weapon->m_fFireRate = 8.0f;
+    Offset(weapon->m_oLocator, kMuzzle);
     weapon->m_oSpreadValuePicker.m_oDefault.SetFloat(0.02f);
     Pick(weapon->m_oAimTraverserPicker, "AimTraverser");
     Pick(weapon->m_oAssistAimTraverserPicker, "AimTraverser");
@@ -96,6 +212,9 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     vacuuming->m_iFlagIndex = 0;
     Pick(vacuuming->m_oVacuumPicker, "Vacuum");
     Pick(vacuuming->m_oSprayStatePicker, "Spray");
+    AddSuctionVfx(level);
+    AddFx(player, "SuctionFx", "SampleSuctionVfx", kMuzzle);
+    Pick(vacuuming->m_oSuctionCpntPicker, "SuctionFx");
     auto* spray = AddCpnt<qCTkEntityCpntEnhancedStateSpraySettings>(player, "Spray", false);
     spray->m_iFlagIndex = 1;
     Pick(spray->m_oAbilitiesManagerPicker, "Abilities");

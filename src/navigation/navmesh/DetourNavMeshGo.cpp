@@ -5,6 +5,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -84,6 +85,11 @@ void qCBasicDetourNavMeshGo::GameUpdate(const qSTime& time)
 void qCBasicDetourNavMeshGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     if (!renderer || (params.m_abRequests[2] && !m_bBuilt))
+        return;
+    // The extent is an editing aid: shown when the view asks for volumes or the path-finding
+    // environment's flag is on, never in a plain play picture.
+    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
+    if (!requested && !qIDebugDrawFlags::IsOn(qCDetourSceneContext::kEnvironmentFlagId))
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);

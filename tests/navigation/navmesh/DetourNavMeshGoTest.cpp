@@ -16,6 +16,7 @@
 #include "navigation/navmesh/NavFloorTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
 #include "partitioning/TriangleMesh.h"
+#include "render/DebugDrawFlags.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,9 +151,24 @@ TEST_F(DetourNavMeshGo, BuildTakesTheFirstTileOutAndLetsTheStateDrawingShowIt)
     CBoxCounter before;
     go.DebugDraw(&before, state);
     EXPECT_EQ(before.m_uBoxes, 0u) << "never built: nothing for the state colours";
+    // The extent is for editing: a plain play view draws nothing, a picked object or the
+    // path-finding environment's flag shows it.
     CBoxCounter plain;
     go.DebugDraw(&plain, qSGoDebugDrawParams());
-    EXPECT_EQ(plain.m_uBoxes, 1u);
+    EXPECT_EQ(plain.m_uBoxes, 0u);
+    qSGoDebugDrawParams picked;
+    picked.m_abRequests[0] = true;
+    CBoxCounter shown;
+    go.DebugDraw(&shown, picked);
+    EXPECT_EQ(shown.m_uBoxes, 1u);
+    {
+        qCDebugDrawFlagsMgr flags;
+        flags.RegisterFlag(qCDetourSceneContext::kEnvironmentFlagId, "Path finding environment"_qs, ""_qs);
+        flags.SetFlagActive(qCDetourSceneContext::kEnvironmentFlagId, true);
+        CBoxCounter flagged;
+        go.DebugDraw(&flagged, qSGoDebugDrawParams());
+        EXPECT_EQ(flagged.m_uBoxes, 1u);
+    }
 
     ASSERT_EQ(go.GetMesh().GetTilesInMesh(), 1u);
     go.Ui_Build();
@@ -160,6 +176,7 @@ TEST_F(DetourNavMeshGo, BuildTakesTheFirstTileOutAndLetsTheStateDrawingShowIt)
     EXPECT_EQ(go.GetMesh().GetTilesInMesh(), 0u);
     EXPECT_EQ(std::as_const(go.GetMesh()).GetDetourMesh().getTile(0)->header, nullptr);
     CBoxCounter after;
+    state.m_abRequests[0] = true;
     go.DebugDraw(&after, state);
     EXPECT_EQ(after.m_uBoxes, 1u);
     EXPECT_TRUE(after.m_oColor == qCColor(1.0f, 0.0f, 0.0f, 1.0f));
