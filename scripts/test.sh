@@ -18,4 +18,8 @@ phase() {
 phase install-deps bash scripts/install-deps.sh
 phase configure cmake --preset dev
 phase build cmake --build --preset dev
-phase test ctest --preset dev -j "$(nproc)"
+# Twice as many tests as processors: most tests run the program for a stretch of game time that
+# follows the real clock, waiting on its log lines at whatever frame rate the machine gives, so a
+# processor each would leave the machine half idle; the tests that need processors of their own
+# say how many (PROCESSORS), and the costliest start first (COST).
+phase test ctest --preset dev -j "$(( $(nproc) * 2 ))"
