@@ -3,12 +3,18 @@
 //   does (submit to the main scheduler, then help until the set is done);
 // - a task set of 1000 small items on all workers;
 // - fork/join of an empty task set (no items) and of one empty item per processor.
+// The *Ratio rows time the two sides in alternating pairs of blocks and compare their medians:
+// TaskSet1000Ratio gives the engine's throughput over oneTBB's (goal at least 0.9), EmptyForkJoinRatio
+// the engine's time over oneTBB's (goal at most 3).
 #include "app/TaskScheduler.h"
 
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "../PairedRatio.h"
+
+#include <chrono>
 #include <vector>
 
 namespace
@@ -148,8 +154,80 @@ void EmptyForkJoin_Tbb(benchmark::State& state)
         });
     }
 }
+template <class TRound>
+f64 TimeRounds(u32 rounds, TRound round)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 r = 0; r < rounds; ++r)
+        round();
+    return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+}
+
+void TaskSet1000Ratio(benchmark::State& state)
+{
+    EnsureSchedulers();
+    std::vector<u32> out(kSetItems);
+    u32* data = out.data();
+    constexpr u32 kRounds = 200;
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(
+            101,
+            [&] {
+                return TimeRounds(kRounds, [&] {
+                    tbb::parallel_for(tbb::blocked_range<u32>(0, kSetItems), [data](const tbb::blocked_range<u32>& range) {
+                        for (u32 i = range.begin(); i != range.end(); ++i)
+                            data[i] = ItemWork(i);
+                    });
+                    benchmark::ClobberMemory();
+                });
+            },
+            [&] {
+                return TimeRounds(kRounds, [&] {
+                    qCWorkSet set(data, kSetItems);
+                    qMainTaskScheduler.Submit(&set);
+                    qMainTaskScheduler.WaitAndHelp(&set);
+                    benchmark::ClobberMemory();
+                });
+            });
+    // Throughput is the inverse of time: TBB's time over the engine's.
+    state.counters["throughput_ratio"] = medians.m_fSecond > 0.0 ? medians.m_fFirst / medians.m_fSecond : 0.0;
+    state.counters["us_tbb"] = medians.m_fFirst * 1e6 / kRounds;
+    state.counters["us_engine"] = medians.m_fSecond * 1e6 / kRounds;
+    state.counters["workers"] = GetProcessorCount();
+}
+
+void EmptyForkJoinRatio(benchmark::State& state)
+{
+    EnsureSchedulers();
+    const u32 items = state.range(0) ? GetProcessorCount() : 0;
+    constexpr u32 kRounds = 2000;
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(
+            101,
+            [&] {
+                return TimeRounds(kRounds, [&] {
+                    tbb::parallel_for(tbb::blocked_range<u32>(0, items, 1), [](const tbb::blocked_range<u32>& range) {
+                        benchmark::DoNotOptimize(range.begin());
+                    });
+                });
+            },
+            [&] {
+                return TimeRounds(kRounds, [&] {
+                    qCEmptySet set(items);
+                    qMainTaskScheduler.Submit(&set);
+                    qMainTaskScheduler.WaitAndHelp(&set);
+                });
+            });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ns_tbb"] = medians.m_fFirst * 1e9 / kRounds;
+    state.counters["ns_engine"] = medians.m_fSecond * 1e9 / kRounds;
+}
 } // namespace
 
+BENCHMARK(TaskSet1000Ratio)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyForkJoinRatio)->ArgName("per_processor")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayStep_Engine)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArrayStep_Tbb)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TaskSet1000_Engine)->UseRealTime()->Unit(benchmark::kMicrosecond);

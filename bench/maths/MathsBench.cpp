@@ -5,11 +5,14 @@
 #include "maths/Matrix.h"
 #include "maths/Quaternion.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -320,4 +323,83 @@ void BM_MatrixFromQuaternion_GlmMat4(benchmark::State& state)
     state.SetItemsProcessed(i64(state.iterations()) * kQuaternions);
 }
 BENCHMARK(BM_MatrixFromQuaternion_GlmMat4);
+
+// --- Ratio rows: each side's block timed in alternating pairs, medians compared ---------------------
+
+constexpr u32 kPairs = 201;
+constexpr u32 kBlockRounds = 64; // about 0.1 ms a block: many pairs, each short next to a load swing
+
+template <class TRound>
+f64 TimeRounds(TRound round)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 r = 0; r < kBlockRounds; ++r)
+    {
+        round();
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The engine's time over GLM's (goal: at most 1).
+template <class TEngine, class TGlm>
+void ReportRatio(benchmark::State& state, u32 items, TEngine engine, TGlm glm)
+{
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(kPairs, [&] { return TimeRounds(glm); }, [&] { return TimeRounds(engine); });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ns_glm"] = medians.m_fFirst * 1e9 / (f64(kBlockRounds) * items);
+    state.counters["ns_engine"] = medians.m_fSecond * 1e9 / (f64(kBlockRounds) * items);
+}
+
+void Mat4ProductFourFloatRatio(benchmark::State& state)
+{
+    qSMatrixData& d = const_cast<qSMatrixData&>(Matrices());
+    ReportRatio(
+        state, kMatrices,
+        [&] {
+            for (u32 i = 0; i < kMatrices; ++i)
+                qMatrixDetail::ProductSse(d.out[i].GetData(), d.a[i].GetData(), d.b[i].GetData());
+            benchmark::DoNotOptimize(d.out.data());
+        },
+        [&] {
+            for (u32 i = 0; i < kMatrices; ++i)
+                d.gout[i] = d.ga[i] * d.gb[i];
+            benchmark::DoNotOptimize(d.gout.data());
+        });
+}
+BENCHMARK(Mat4ProductFourFloatRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The engine's rotation rows against GLM's mat3_cast or mat4_cast into out (a lambda: inlined as
+// the direct call would be).
+template <class TMatrix, class TCast>
+void MatrixFromQuaternionRatio(benchmark::State& state, std::vector<TMatrix>& out, TCast cast)
+{
+    qSQuaternionData& d = Quaternions();
+    ReportRatio(
+        state, kQuaternions,
+        [&] {
+            for (u32 i = 0; i < kQuaternions; ++i)
+                d.m[i].SetRotationFromQuaternion(d.a[i]);
+            benchmark::DoNotOptimize(d.m.data());
+        },
+        [&] {
+            for (u32 i = 0; i < kQuaternions; ++i)
+                out[i] = cast(d.ga[i]);
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+
+void MatrixFromQuaternionMat3Ratio(benchmark::State& state)
+{
+    MatrixFromQuaternionRatio(state, Quaternions().gm3, [](const glm::quat& q) { return glm::mat3_cast(q); });
+}
+BENCHMARK(MatrixFromQuaternionMat3Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void MatrixFromQuaternionMat4Ratio(benchmark::State& state)
+{
+    MatrixFromQuaternionRatio(state, Quaternions().gm4, [](const glm::quat& q) { return glm::mat4_cast(q); });
+}
+BENCHMARK(MatrixFromQuaternionMat4Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -2,9 +2,13 @@
 // boxes of mixed sizes, 10 % of them moved, then Update (btDbvt::optimizeIncremental), 1 000 box
 // queries (collideTV) and 1 000 six-plane frustum queries (collideKDOP; the quadtree offers none).
 // Each part runs on its own and as a whole frame; every query counts its hits so that all sides
-// do the same work. At exit the program prints each tree's time over btDbvt's for the same part.
+// do the same work. At exit the program prints each tree's time over btDbvt's for the same part;
+// the *Ratio rows time each tree and btDbvt in alternating pairs and give the ratio of their medians
+// (goal at most 1.5).
 #include "partitioning/BasicOctree.h"
 #include "partitioning/BasicQuadTree2.h"
+
+#include "../PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -275,6 +279,20 @@ struct SRatioPrinter
     }
 } g_RatioPrinter;
 
+// One frame's part on a side.
+template <class TSide>
+u64 RunPart(TSide& side, SRandom& r, EPart part)
+{
+    u64 hits = 0;
+    if (part == Part_MoveUpdate || part == Part_Frame || part == Part_GroundFrame)
+        side.Move(r);
+    if (part == Part_Boxes || part == Part_Frame || part == Part_GroundFrame)
+        hits += side.Boxes();
+    if (part == Part_Frustums || part == Part_Frame)
+        hits += side.Frustums();
+    return hits;
+}
+
 template <class TSide>
 void Run(benchmark::State& state, const char* name)
 {
@@ -286,12 +304,7 @@ void Run(benchmark::State& state, const char* name)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (part == Part_MoveUpdate || part == Part_Frame || part == Part_GroundFrame)
-            side.Move(r);
-        if (part == Part_Boxes || part == Part_Frame || part == Part_GroundFrame)
-            hits += side.Boxes();
-        if (part == Part_Frustums || part == Part_Frame)
-            hits += side.Frustums();
+        hits += RunPart(side, r, part);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(hits);
     }
@@ -315,6 +328,38 @@ void GroundParts(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
+namespace
+{
+// The tree's time over btDbvt's for the same part: blocks of frames on each, in alternating pairs.
+template <class TTree>
+void PairedRatio(benchmark::State& state)
+{
+    const EPart part = EPart(state.range(0));
+    CTreeSide<TTree> tree;
+    CDbvtSide dbvt;
+    SRandom treeRandom, dbvtRandom; // the same moves on both sides
+    u64 treeHits = 0, dbvtHits = 0;
+    constexpr u32 kFrames = 4;
+    auto block = [&](auto& side, SRandom& r, u64& hits) {
+        const auto start = std::chrono::steady_clock::now();
+        for (u32 i = 0; i < kFrames; ++i)
+            hits += RunPart(side, r, part);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(
+            41, [&] { return block(dbvt, dbvtRandom, dbvtHits); }, [&] { return block(tree, treeRandom, treeHits); });
+    state.SetLabel(kPartNames[part]);
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ms_dbvt"] = medians.m_fFirst * 1e3 / kFrames;
+    state.counters["ms_tree"] = medians.m_fSecond * 1e3 / kFrames;
+    benchmark::DoNotOptimize(treeHits + dbvtHits);
+}
+} // namespace
+
+BENCHMARK(PairedRatio<qCBasicOctree>)->Name("OctreeRatio")->Apply(AllParts)->Iterations(1);
+BENCHMARK(PairedRatio<qCBasicQuadTree2>)->Name("QuadTreeRatio")->Apply(GroundParts)->Iterations(1);
 BENCHMARK(BM_Dbvt)->Apply(AllParts);
 BENCHMARK(BM_Octree)->Apply(AllParts);
 BENCHMARK(BM_QuadTree)->Apply(GroundParts);

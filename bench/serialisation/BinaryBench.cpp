@@ -1,5 +1,6 @@
 // The object binary format against cereal's binary archive: saving and loading 100,000 small
 // reflected objects, and the same plain structures through cereal, both into and out of memory.
+// BinaryLoadRatio times the two loads in alternating pairs: the engine's median over cereal's.
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -7,11 +8,14 @@
 #include "meta/Serializable.h"
 #include "serialisation/ObjectBinary.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <cereal/archives/binary.hpp>
 #include <cereal/types/vector.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,4 +196,51 @@ void BM_CerealBinaryLoad(benchmark::State& state)
     state.SetItemsProcessed(i64(state.iterations()) * kObjectCount);
 }
 BENCHMARK(BM_CerealBinaryLoad)->Unit(benchmark::kMillisecond);
+void BinaryLoadRatio(benchmark::State& state)
+{
+    auto& root = const_cast<qCBinaryBenchRoot&>(EngineGraph());
+    qCTVector<u8> buffer;
+    std::ostringstream out(std::ios::binary);
+    {
+        cereal::BinaryOutputArchive archive(out);
+        archive(PlainItems());
+    }
+    const std::string bytes = out.str();
+    if (!SaveObjectToBinaryBuffer(&root, buffer))
+    {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    bool whole = true;
+    auto seconds = [](auto start) { return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count(); };
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(
+            31,
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                std::istringstream in(bytes, std::ios::binary);
+                std::vector<SPlainItem> back;
+                {
+                    cereal::BinaryInputArchive archive(in);
+                    archive(back);
+                }
+                whole = whole && back.size() == kObjectCount;
+                benchmark::DoNotOptimize(back.data());
+                return seconds(start);
+            },
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                qCBinaryBenchRoot back;
+                whole = whole && LoadObjectFromBinaryBuffer(&back, buffer) && back.m_vItems.GetCount() == kObjectCount;
+                benchmark::DoNotOptimize(back.m_vItems.GetData());
+                return seconds(start);
+            });
+    if (!whole)
+        state.SkipWithError("a load failed");
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ms_cereal"] = medians.m_fFirst * 1e3;
+    state.counters["ms_engine"] = medians.m_fSecond * 1e3;
+}
+BENCHMARK(BinaryLoadRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

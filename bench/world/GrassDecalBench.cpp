@@ -1,14 +1,16 @@
 // Grass roots and decal projection. GrassRoots/10000 and /100000 grow patches of those many
 // candidates over a height-map mask (the times should scale 10x, +/- 25 %). DecalClipRatio projects
 // a decal onto a mesh of 100,000 triangles against the same clip written plainly here (facing
-// test, decal-space box and rectangle test, lifted vertices): target 1.5. Times are the best of
-// the runs.
+// test, decal-space box and rectangle test, lifted vertices): target 1.5, from the medians of
+// alternating pairs. The grass times are the best of the runs.
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "world/BasicHeightMapGo.h"
 #include "world/DecalGo.h"
 #include "world/GrassField.h"
 #include "world/HmInputLayer.h"
+
+#include "../PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,24 +157,30 @@ void BM_DecalClipRatio(benchmark::State& state)
     decal.SetPosition(qCVec3(0.0f, 2.0f, 0.0f));
     qSTriangleMesh out;
     std::vector<qSVertex> plainOut;
-    double engine = 1e30, plain = 1e30;
     u32 plainKept = 0;
+    SPairedMedians medians;
     for (auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        out.Clear();
-        out.DeleteVertexLayers();
-        decal.ClipMesh(floor, qCMatrix4::Identity, out);
-        engine = std::min(engine, Seconds(start));
-        start = std::chrono::steady_clock::now();
-        plainKept = PlainClip(floor, decal.GetWorldMatrix(), decal.GetPosition(), 16.0f, 16.0f, 4.0f, 0.05f, plainOut);
-        plain = std::min(plain, Seconds(start));
-    }
-    state.counters["ratio"] = engine / plain;
+        medians = TimePairs(
+            41,
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                plainKept = PlainClip(floor, decal.GetWorldMatrix(), decal.GetPosition(), 16.0f, 16.0f, 4.0f, 0.05f, plainOut);
+                return Seconds(start);
+            },
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                out.Clear();
+                out.DeleteVertexLayers();
+                decal.ClipMesh(floor, qCMatrix4::Identity, out);
+                return Seconds(start);
+            });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ms_plain"] = medians.m_fFirst * 1e3;
+    state.counters["ms_engine"] = medians.m_fSecond * 1e3;
     state.counters["triangles"] = floor.GetNbTriangles();
     state.counters["kept"] = out.GetNbTriangles();
     if (out.GetNbTriangles() != plainKept)
         state.SkipWithError("the two clips kept different triangles");
 }
-BENCHMARK(BM_DecalClipRatio)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecalClipRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

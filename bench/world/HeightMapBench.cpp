@@ -2,7 +2,8 @@
 // loop writing the same grid vertices and indices (target ratio 1.5); one million GetHeightAt
 // against a plain bilinear loop (target 1.2); 10,000 closest-hit rays on the generated collision
 // against a btHeightfieldTerrainShape built directly from the heights (target 1.15). Each *Ratio
-// benchmark reports the engine's time over the plain code's; times are the best of the runs.
+// benchmark reports the engine's time over the plain code's: the tile meshes' from the medians of
+// alternating pairs, the others from the best of the runs.
 #include "meta/MetaTestSupport.h"
 #include "partitioning/VertexLayer.h"
 #include "physics/BulletWorld.h"
@@ -10,6 +11,8 @@
 #include "world/BasicHeightMapGo.h"
 #include "world/HmGeneratorPhysicTerrain.h"
 #include "world/HmGeneratorTileMesh.h"
+
+#include "../PairedRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,8 @@
 #include <chrono>
 #include <cmath>
 #include <vector>
+
+#include <malloc.h>
 
 namespace
 {
@@ -114,24 +119,36 @@ void BM_TileMeshRatio(benchmark::State& state)
     tiles->m_fSlopeLimit = 1.5707964f;
     map.AddGenerator(tiles);
     const qCTVector<f32>& heights = static_cast<qCHmInputLayerHeight*>(map.GetLayer(0))->GetHeights();
-    double engine = 1e30, plain = 1e30;
+    // The engine keeps every tile's mesh and the plain side one at a time, so on their own the
+    // allocator's giving memory back to the system (and the page faults of taking it again, whose
+    // cost follows the machine's load) would decide the figure, in either side's favour from one
+    // run to the next: memory freed stays with the process while this program runs.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // Laid out once before the pairs: the plain side cuts the same tiles.
+    tiles->Generate(qSHmGenerateFlags{true, false});
     u64 engineVertices = 0, plainVertices = 0;
+    SPairedMedians medians;
     for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        tiles->Generate(qSHmGenerateFlags{true, false});
-        engine = std::min(engine, Seconds(start));
-        engineVertices = 0;
-        for (u32 t = 0; t < tiles->GetTileCount(); ++t)
-            engineVertices += tiles->GetTile(t).m_oMesh.GetNbVertices();
-        plain = std::min(plain, PlainTiles(heights, tiles->GetTilesPerSideInUse(), kSize / f32(kPoints), plainVertices));
-    }
-    state.counters["ratio"] = engine / plain;
+        medians = TimePairs(
+            15, [&] { return PlainTiles(heights, tiles->GetTilesPerSideInUse(), kSize / f32(kPoints), plainVertices); },
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                tiles->Generate(qSHmGenerateFlags{true, false});
+                const double seconds = Seconds(start);
+                engineVertices = 0;
+                for (u32 t = 0; t < tiles->GetTileCount(); ++t)
+                    engineVertices += tiles->GetTile(t).m_oMesh.GetNbVertices();
+                return seconds;
+            });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ms_plain"] = medians.m_fFirst * 1e3;
+    state.counters["ms_engine"] = medians.m_fSecond * 1e3;
     state.counters["tiles"] = tiles->GetTileCount();
     if (engineVertices != plainVertices)
         state.SkipWithError("the two sides built different grids");
 }
-BENCHMARK(BM_TileMeshRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMeshRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HeightAtRatio(benchmark::State& state)
 {
