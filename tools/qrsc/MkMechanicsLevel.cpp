@@ -7,8 +7,13 @@
 // walker, which it sends through to the second ("teleported"), a companion stand-in switched on by
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
 // links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
-// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them.
+// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them. The
+// sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red.
 #include "SampleEntities.h"
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_objects/DummyGo.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntTimer.h"
@@ -67,6 +72,43 @@ void AddStartTimer(qCEntitySettings& entity, const char* target, f32 seconds)
     Pick(timer->m_oOnLoop, target);
 }
 
+// The mechanism's look: a mesh in the sample's flat red, seen from the sample's camera.
+void AddBody(qCEntitySettings& entity, const char* mesh, f32 scale)
+{
+    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Body", true);
+    body->m_fUniformScale = scale;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleCineCube.mat.ot"_qs);
+    body->m_oProfile.SetAll(entry);
+}
+
+// The sample's own view: a camera high behind the first three mechanisms (the bumper's ball, the
+// kite in the wind, the pendulum), made current from the start by a staging zone round a dummy
+// there; it outranks the root's sample cameras and the player's.
+void AddView(qCGameLevel& level)
+{
+    auto* activator = new qCDummyGo();
+    activator->SetName("SampleMechanicsViewActivator"_qs);
+    activator->SetPosition(Spot(1));
+    level.AddGameObject(activator);
+    auto* camera = new qCCameraGameObject();
+    camera->SetName("SampleMechanicsCamera"_qs);
+    camera->m_v3Position = Spot(1) + qCVec3(0.0f, 12.0f, -30.0f);
+    camera->m_v3FixedLookAt = Spot(1) + qCVec3(0.0f, 2.0f, 0.0f);
+    level.AddGameObject(camera);
+    auto* staging = new qCCameraStagingGO();
+    staging->SetName("SampleMechanicsCameraStaging"_qs);
+    staging->SetPosition(Spot(1));
+    staging->m_oActivatorPtr.SetPath("SampleMechanicsViewActivator"_qs);
+    staging->m_oCameraPtr.SetPath("SampleMechanicsCamera"_qs);
+    staging->m_v3BoxMin = qCVec3(-2.0f, -2.0f, -2.0f);
+    staging->m_v3BoxMax = qCVec3(2.0f, 2.0f, 2.0f);
+    staging->m_iPriority = 10;
+    staging->m_bDetectionAtStart = true;
+    level.AddGameObject(staging);
+}
+
 // A log line that stays on after its first call: the contacts after it log nothing.
 void AddOnceLog(qCEntitySettings& entity, const char* name, const char* message)
 {
@@ -85,6 +127,7 @@ void AddBumper(qCGameLevel& level)
     bumpable->m_fDelay = 0.0f;
     Pick(bumpable->m_oOnBumpedCpnt, "Bumped");
     AddOnceLog(ball, "Bumped", "Sample mechanics: bumped");
+    AddBody(ball, "Sphere.ogeo", 2.0f);
 }
 
 void AddSpinBumper(qCGameLevel& level)
@@ -115,6 +158,7 @@ void AddWind(qCGameLevel& level)
     pushed->m_oParams.m_afValues[qSTkWindPushParams::AirPush] = 0.5f;
     Pick(pushed->m_oOnInteractionCpnt, "Pushed Log");
     AddOnceLog(kite, "Pushed Log", "Sample mechanics: pushed by the wind");
+    AddBody(kite, "Cube.ogeo", 1.5f);
 }
 
 void AddPendulum(qCGameLevel& level)
@@ -125,6 +169,7 @@ void AddPendulum(qCGameLevel& level)
     pendulum->m_oPivot.m_oDefault.SetVec3(pivot);
     pendulum->m_oLength.m_oDefault.SetFloat(3.0f);
     pendulum->m_oInitialVelocity.m_oDefault.SetVec3(qCVec3(2.0f, 0.0f, 0.0f));
+    AddBody(weight, "Sphere.ogeo", 1.5f);
 }
 
 qCEntitySettings& AddDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner,
@@ -263,6 +308,7 @@ void AddDeadZone(qCGameLevel& level)
 
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
+    AddView(level);
     AddBumper(level);
     AddSpinBumper(level);
     AddWind(level);
