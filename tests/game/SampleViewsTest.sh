@@ -25,6 +25,8 @@ colour_check=$2
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
+    "Sample_Village|SampleVillageCamera|110,120,20|40"
+    "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
 )
 for sample in "${samples[@]}"; do
     IFS='|' read -r level camera colour least <<< "$sample"

@@ -10,10 +10,7 @@
 // sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them. The
 // sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red.
 #include "SampleEntities.h"
-#include "cameras/CameraGameObject.h"
-#include "cameras/CameraInterface.h"
-#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
-#include "game_objects/DummyGo.h"
+#include "SampleView.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntTimer.h"
@@ -75,38 +72,7 @@ void AddStartTimer(qCEntitySettings& entity, const char* target, f32 seconds)
 // The mechanism's look: a mesh in the sample's flat red, seen from the sample's camera.
 void AddBody(qCEntitySettings& entity, const char* mesh, f32 scale)
 {
-    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Body", true);
-    body->m_fUniformScale = scale;
-    qC3dGraphicObjectSettings entry;
-    entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
-    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleCineCube.mat.ot"_qs);
-    body->m_oProfile.SetAll(entry);
-}
-
-// The sample's own view: a camera high behind the first three mechanisms (the bumper's ball, the
-// kite in the wind, the pendulum), made current from the start by a staging zone round a dummy
-// there; it outranks the root's sample cameras and the player's.
-void AddView(qCGameLevel& level)
-{
-    auto* activator = new qCDummyGo();
-    activator->SetName("SampleMechanicsViewActivator"_qs);
-    activator->SetPosition(Spot(1));
-    level.AddGameObject(activator);
-    auto* camera = new qCCameraGameObject();
-    camera->SetName("SampleMechanicsCamera"_qs);
-    camera->m_v3Position = Spot(1) + qCVec3(0.0f, 12.0f, -30.0f);
-    camera->m_v3FixedLookAt = Spot(1) + qCVec3(0.0f, 2.0f, 0.0f);
-    level.AddGameObject(camera);
-    auto* staging = new qCCameraStagingGO();
-    staging->SetName("SampleMechanicsCameraStaging"_qs);
-    staging->SetPosition(Spot(1));
-    staging->m_oActivatorPtr.SetPath("SampleMechanicsViewActivator"_qs);
-    staging->m_oCameraPtr.SetPath("SampleMechanicsCamera"_qs);
-    staging->m_v3BoxMin = qCVec3(-2.0f, -2.0f, -2.0f);
-    staging->m_v3BoxMax = qCVec3(2.0f, 2.0f, 2.0f);
-    staging->m_iPriority = 10;
-    staging->m_bDetectionAtStart = true;
-    level.AddGameObject(staging);
+    AddSampleBody(entity, mesh, scale, "SampleCineCube.mat.ot");
 }
 
 // A log line that stays on after its first call: the contacts after it log nothing.
@@ -308,7 +274,8 @@ void AddDeadZone(qCGameLevel& level)
 
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
-    AddView(level);
+    // High behind the first three mechanisms: the bumper's ball, the kite in the wind, the pendulum.
+    AddSampleView(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 12.0f, -30.0f), Spot(1) + qCVec3(0.0f, 2.0f, 0.0f));
     AddBumper(level);
     AddSpinBumper(level);
     AddWind(level);
