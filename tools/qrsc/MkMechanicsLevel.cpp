@@ -7,8 +7,10 @@
 // walker, which it sends through to the second ("teleported"), a companion stand-in switched on by
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
 // links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
-// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them.
+// sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them. The
+// sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red.
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntTimer.h"
@@ -67,6 +69,12 @@ void AddStartTimer(qCEntitySettings& entity, const char* target, f32 seconds)
     Pick(timer->m_oOnLoop, target);
 }
 
+// The mechanism's look: a mesh in the sample's flat red, seen from the sample's camera.
+void AddBody(qCEntitySettings& entity, const char* mesh, f32 scale)
+{
+    AddSampleBody(entity, mesh, scale, "SampleCineCube.mat.ot");
+}
+
 // A log line that stays on after its first call: the contacts after it log nothing.
 void AddOnceLog(qCEntitySettings& entity, const char* name, const char* message)
 {
@@ -85,6 +93,7 @@ void AddBumper(qCGameLevel& level)
     bumpable->m_fDelay = 0.0f;
     Pick(bumpable->m_oOnBumpedCpnt, "Bumped");
     AddOnceLog(ball, "Bumped", "Sample mechanics: bumped");
+    AddBody(ball, "Sphere.ogeo", 2.0f);
 }
 
 void AddSpinBumper(qCGameLevel& level)
@@ -115,6 +124,7 @@ void AddWind(qCGameLevel& level)
     pushed->m_oParams.m_afValues[qSTkWindPushParams::AirPush] = 0.5f;
     Pick(pushed->m_oOnInteractionCpnt, "Pushed Log");
     AddOnceLog(kite, "Pushed Log", "Sample mechanics: pushed by the wind");
+    AddBody(kite, "Cube.ogeo", 1.5f);
 }
 
 void AddPendulum(qCGameLevel& level)
@@ -125,6 +135,7 @@ void AddPendulum(qCGameLevel& level)
     pendulum->m_oPivot.m_oDefault.SetVec3(pivot);
     pendulum->m_oLength.m_oDefault.SetFloat(3.0f);
     pendulum->m_oInitialVelocity.m_oDefault.SetVec3(qCVec3(2.0f, 0.0f, 0.0f));
+    AddBody(weight, "Sphere.ogeo", 1.5f);
 }
 
 qCEntitySettings& AddDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner,
@@ -263,6 +274,8 @@ void AddDeadZone(qCGameLevel& level)
 
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
+    // High behind the first three mechanisms: the bumper's ball, the kite in the wind, the pendulum.
+    AddSampleView(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 12.0f, -30.0f), Spot(1) + qCVec3(0.0f, 2.0f, 0.0f));
     AddBumper(level);
     AddSpinBumper(level);
     AddWind(level);

@@ -5,6 +5,7 @@
 // with two categories, an entities positioner, a character detector and a game sector over a
 // corner of the level. Each step logs "Sample spawning: ..." at a time of the level's own timers.
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntState.h"
@@ -26,8 +27,11 @@ void AddSpawningSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Away from the other samples.
+// Away from the other samples. The sample's own camera looks at the wall, the cage and its hearts,
+// drawn in a flat teal.
 const qCVec3 kCorner(320.0f, 0.0f, -120.0f);
+// The sample's objects' look.
+constexpr const char* kLook = "SampleDummyTarget.mat.ot";
 
 // Scene times of the logged steps, half a second apart at least.
 constexpr f32 kWallBuilt = 1.0f;
@@ -52,6 +56,7 @@ void AddWall(qCGameLevel& level)
     qCEntitySettings& brick = brickGo->GetSettings();
     AddDelay(brick, "Life", kBrickLife, "Despawn", true);
     AddCpnt<qCEntityCpntDespawnSettings>(brick, "Despawn", false);
+    AddSampleBody(brick, "Cube.ogeo", 0.45f, kLook);
 
     qCEntitySettings& wall = AddEntity(level, "SampleSpawningWall", kCorner);
     auto* settings = AddCpnt<qCTkEntityCpntWallSettings>(wall, "Wall", false);
@@ -78,7 +83,8 @@ void AddWall(qCGameLevel& level)
 void AddCage(qCGameLevel& level)
 {
     qCEntitySettings& cage = AddEntity(level, "SampleSpawningCage", kCorner + qCVec3(6.0f, 0.0f, 0.0f));
-    auto* body = AddCpnt<qCTkEntityCpntBramboxBodySettings>(cage, "Body", true);
+    AddSampleBody(cage, "Cube.ogeo", 1.0f, kLook);
+    auto* body = AddCpnt<qCTkEntityCpntBramboxBodySettings>(cage, "Cage", true);
     body->m_uIdentifier = 1;
     body->m_bUseRequiredCount = true;
     body->m_oRequiredCount.m_oDefault.SetInt(2);
@@ -86,7 +92,7 @@ void AddCage(qCGameLevel& level)
     body->m_oSecondSize.m_oDefault.SetFloat(0.5f);
     Pick(body->m_oFirstTarget, "Open");
     auto* controller = AddCpnt<qCTkEntityCpntBramboxControllerSettings>(cage, "Controller", true);
-    Pick(controller->m_oBody, "Body");
+    Pick(controller->m_oBody, "Cage");
     Pick(controller->m_oIncompleteState, "Waiting");
     Pick(controller->m_oCompleteState, "Complete");
     for (const char* state : {"Waiting", "Complete"})
@@ -98,6 +104,7 @@ void AddCage(qCGameLevel& level)
     {
         const std::string name = "SampleSpawningHeart" + std::to_string(i + 1);
         qCEntitySettings& heart = AddEntity(level, name.c_str(), kCorner + qCVec3(6.0f + 2.0f * f32(i), 0.0f, 3.0f));
+        AddSampleBody(heart, "Sphere.ogeo", 0.6f, kLook);
         auto* settings = AddCpnt<qCTkEntityCpntBramboxHeartSettings>(heart, "Heart", false);
         settings->m_uIdentifier = 1;
         settings->m_oAmount.m_oDefault.SetFloat(0.3f);
@@ -188,6 +195,7 @@ void AddPlacement(qCGameLevel& level)
 
 void AddSpawningSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleSpawning", kCorner + qCVec3(5.0f, 8.0f, -12.0f), kCorner + qCVec3(5.0f, 0.5f, 1.5f));
     AddWall(level);
     AddCage(level);
     AddVudu(level);

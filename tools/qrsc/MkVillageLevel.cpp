@@ -6,8 +6,10 @@
 // "Fight" world-state setter and a vibration pulse on timers; a soft checkpoint that records its
 // place at once. The manager's dialog item waits for a timer, then two close villagers talk: each
 // speaker tells the scene, and the manager logs the first telling.
-// Lines come from level timers (scene time).
+// Lines come from level timers (scene time). The sample's own camera looks down on the lane and
+// the square, where the villagers walk in a flat yellow.
 #include "SampleEntities.h"
+#include "SampleView.h"
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntNamedEventListener.h"
@@ -64,6 +66,7 @@ void AddVillager(qCGameLevel& level)
     level.AddGameObject(go);
     qCEntitySettings& villager = go->GetSettings();
     AddCpnt<qCTkEntityCpntPnjControllerSettings>(villager, "Pnj", true);
+    AddSampleBody(villager, "Capsule.ogeo", 0.6f, "SampleLosFan.mat.ot");
     auto* machine = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(villager, "Main", true);
     for (const char* state : {"Play", "Idle"})
     {
@@ -180,6 +183,7 @@ void AddQuestLogic(qCGameLevel& level)
 
 void AddVillageSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleVillage", kVillage + qCVec3(0.0f, 10.0f, -14.0f), kVillage + qCVec3(0.0f, 0.0f, 3.0f));
     AddVillager(level);
     AddPlaces(level);
     AddManager(level);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The samples loaded with "-withlevel=" show themselves, on a 356 x 200 virtual X screen with
+# private user folders: each sample's own camera takes over from the start (its switch logged), and
+# a picture the program takes at 3 s of game time (fixed steps) shows the sample's own objects in
+# their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
+# flat violet). The pictures are kept on failure.
+#
+#   SampleViewsTest.sh <program> <body_colour_check>
+set -u
+
+if [ -z "${Q_SAMPLE_VIEWS_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_SAMPLE_VIEWS_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+colour_check=$2
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
+samples=(
+    "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
+    "Sample_Village|SampleVillageCamera|110,120,20|40"
+    "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
+)
+for sample in "${samples[@]}"; do
+    IFS='|' read -r level camera colour least <<< "$sample"
+    # shellcheck disable=SC2046
+    start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches 3.0)
+    wait_for "camera: switch to $camera"
+    take_timed_shot 1
+    "$colour_check" "$shot" "$colour" 40 "$least" box 0,16,100000,100000 > /dev/null ||
+        fail "$level: the picture shows fewer than $least pixels of its objects' colour $colour (kept: $shot)"
+    "$colour_check" "$shot" 255,90,255 40 12 > /dev/null &&
+        fail "$level: the root's player sample is in the picture (kept: $shot)"
+    stop_program
+    echo "$level: seen through $camera"
+done
+echo "passed"

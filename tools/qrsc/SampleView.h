@@ -1,0 +1,46 @@
+// Shared by the samples loaded with -withlevel=: a camera of the sample's own, made current from the
+// start by a staging zone round a dummy beside it (it outranks the root's sample cameras and the
+// player's), and a look for an entity, a sample mesh in one flat material.
+#pragma once
+
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/DummyGo.h"
+#include "SampleEntities.h"
+
+#include <string>
+
+inline void AddSampleView(qCGameLevel& level, const std::string& prefix, const qCVec3& eye, const qCVec3& lookAt)
+{
+    auto* activator = new qCDummyGo();
+    activator->SetName(qCTStringRef<qChar>((prefix + "ViewActivator").c_str()));
+    activator->SetPosition(lookAt);
+    level.AddGameObject(activator);
+    auto* camera = new qCCameraGameObject();
+    camera->SetName(qCTStringRef<qChar>((prefix + "Camera").c_str()));
+    camera->m_v3Position = eye;
+    camera->m_v3FixedLookAt = lookAt;
+    level.AddGameObject(camera);
+    auto* staging = new qCCameraStagingGO();
+    staging->SetName(qCTStringRef<qChar>((prefix + "CameraStaging").c_str()));
+    staging->SetPosition(lookAt);
+    staging->m_oActivatorPtr.SetPath(qCTStringRef<qChar>((prefix + "ViewActivator").c_str()));
+    staging->m_oCameraPtr.SetPath(qCTStringRef<qChar>((prefix + "Camera").c_str()));
+    staging->m_v3BoxMin = qCVec3(-2.0f, -2.0f, -2.0f);
+    staging->m_v3BoxMax = qCVec3(2.0f, 2.0f, 2.0f);
+    staging->m_iPriority = 10;
+    staging->m_bDetectionAtStart = true;
+    level.AddGameObject(staging);
+}
+
+inline void AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale, const char* material)
+{
+    auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Body", true);
+    body->m_fUniformScale = scale;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, qCTStringRef<>(material));
+    body->m_oProfile.SetAll(entry);
+}
