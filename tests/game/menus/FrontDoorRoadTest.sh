@@ -108,7 +108,8 @@ else
     slow_switch="-screenshotat=$engagement_times"
     engagement_shots=7
 fi
-start_program "$program" $slow_switch
+# Q_ROAD_SWITCHES: more switches for a run by hand (a road at two frames a second: -framedelay=0.5).
+start_program "$program" $slow_switch ${Q_ROAD_SWITCHES:-}
 [ "$Q_ROAD_SIZE" = slow ] || [[ "$(grep "main window open" "$out")" == *"(${width}x$height)"* ]] ||
     fail "the main window is not ${width}x$height"
 wait_for "Game state pushed: qCEngagementGs"
