@@ -233,14 +233,31 @@ wait_game_time 1
 
 press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the pause"
 wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
-# The page's fade-in and the bar's bounce are over (the paused scene's clock stands: no time mark).
-wait_for "Pause: the focus bar rests on BT_RESUME"
+# bar_at_rest: waits until the pause page logged its focus bar at rest (its fades and the bar's
+# bounce over) on the row it focused last, after that focus: a tap a slow frame saw late may have
+# moved on a row further. The paused scene's clock stands: no time mark counts the wait.
+bar_at_rest() {
+    local focus rest focused_row
+    for _ in $(seq 1 600); do
+        focus=$(grep -n "Pause: BT_.* focused" "$out" | tail -1)
+        rest=$(grep -n "Pause: the focus bar rests on" "$out" | tail -1)
+        focused_row=$(echo "$focus" | awk 'NF > 1 { print $(NF - 1) }')
+        focus=${focus%%:*}
+        if [ -n "$rest" ] && [ "${rest%%:*}" -gt "${focus:-0}" ] 2> /dev/null &&
+            { [ -z "$focus" ] || [ "${rest##* }" = "$focused_row" ]; }; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the pause page's focus bar did not come to rest"
+}
+bar_at_rest
 shoot 2 "the pause page"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 focused() { grep -q "Pause: $1 focused" "$out"; }
 press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
-wait_for "Pause: the focus bar rests on BT_CHANGE_TIKLIN"
+bar_at_rest
 shoot 3 "the pause page after Down"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
