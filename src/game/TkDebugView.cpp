@@ -137,6 +137,9 @@ void qCTkDebugView::Update(f32 frameTime)
 
 void qCTkDebugView::DrawStep(void* user, qCRenderView& view)
 {
+    // Its lines belong to the 3D frame: none where that frame was left out.
+    if (view.IsPipelineSkipped())
+        return;
     static_cast<qCTkDebugView*>(user)->Draw(view.m_oViewport.m_uWidth, view.m_oViewport.m_uHeight);
 }
 

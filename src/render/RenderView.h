@@ -59,8 +59,21 @@ public:
     // Draws the view's picture each frame; owned by the view once adopted, else by whoever lent it
     // (the game for the main view).
     qCRenderPipeline* m_pPipeline = nullptr;
-    // The pipeline's frame was left out last frame: an opaque UI covered the view.
-    bool m_bPipelineCovered = false;
+    // Why the pipeline's frame was left out last frame, if it was: an opaque UI covered the view,
+    // or the game showed no scene in it (Unknown before the first frame). What is drawn over the
+    // 3D frame (the debug view) is left out with it.
+    enum class ePipelineSkip : u8
+    {
+        Unknown,
+        None,
+        Covered,
+        NoScene
+    };
+    ePipelineSkip m_ePipelineSkip = ePipelineSkip::Unknown;
+    bool IsPipelineSkipped() const
+    {
+        return m_ePipelineSkip == ePipelineSkip::Covered || m_ePipelineSkip == ePipelineSkip::NoScene;
+    }
     // Records the view's UI; the window that shows the view owns it (null: no UI).
     qIRenderViewportDesktop* m_pDesktop = nullptr;
 

@@ -1,9 +1,10 @@
 /* Checks a recording of SDL's disk audio driver (float32 stereo, 48 kHz) for drop-outs and clipping:
- * between the first and the last sounding frame from a start time on, no run of silent frames (both
- * channels exactly 0, what a starved device plays) as long as the given milliseconds, and no sample
- * anywhere past +/-1.0.
+ * between the first and the last sounding frame from a start time on (up to an end time when one is
+ * given), no run of silent frames (both channels exactly 0, what a starved device plays) as long as
+ * the given milliseconds, and no sample anywhere past +/-1.0. At least a second sounds in the span
+ * (half of it, when it is shorter than two seconds).
  *
- *     audio_gap_check <recording.pcm> <from seconds> <max gap ms>
+ *     audio_gap_check <recording.pcm> <from seconds> <max gap ms> [to seconds]
  *
  * Prints the longest gap, the number of gaps and the peak; exit code 0 when both hold, 1 (the reason
  * on stderr) otherwise. */
@@ -15,9 +16,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
     {
-        fprintf(stderr, "usage: audio_gap_check <recording.pcm> <from seconds> <max gap ms>\n");
+        fprintf(stderr, "usage: audio_gap_check <recording.pcm> <from seconds> <max gap ms> [to seconds]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     }
     const long from = (long)(atof(argv[2]) * RATE);
     const long limit = (long)(atof(argv[3]) * RATE / 1000.0);
+    const long to = argc == 5 ? (long)(atof(argv[4]) * RATE) : -1;
+    const long need = to >= 0 && to - from < 2 * RATE ? (to - from) / 2 : RATE;
     long frames = 0, run = 0, longest = 0, gaps = 0, over = 0, sounding = 0;
     double peak = 0.0;
     float frame[2];
@@ -41,7 +44,7 @@ int main(int argc, char** argv)
             if (v >= 1.0)
                 ++over;
         }
-        if (frames++ < from)
+        if (frames++ < from || (to >= 0 && frames > to))
             continue;
         if (frame[0] == 0.0f && frame[1] == 0.0f)
         {
@@ -60,9 +63,9 @@ int main(int argc, char** argv)
     printf("%.1f s recorded, %.1f s sounding; longest gap %.1f ms, %ld gaps of %s ms or more; peak %.3f, %ld samples "
            "at or past full scale\n",
            (double)frames / RATE, (double)sounding / RATE, longest * 1000.0 / RATE, gaps, argv[3], peak, over);
-    if (sounding < RATE)
+    if (sounding < need || need <= 0)
     {
-        fprintf(stderr, "audio_gap_check: less than a second sounds after %s s\n", argv[2]);
+        fprintf(stderr, "audio_gap_check: less than %.1f s sounds after %s s\n", (double)need / RATE, argv[2]);
         return 1;
     }
     if (gaps > 0)

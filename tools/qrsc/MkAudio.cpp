@@ -1,5 +1,5 @@
-// qrsc mkaudio <root>: the sample sounds (Ogg Vorbis tones made here with libvorbisenc) and the
-// sample bank set with its banks, in the own bank format of the audio layer, and the root's
+// qrsc mkaudio <root>: the sample sounds (Ogg Vorbis tones made here with libvorbisenc), the splash
+// videos' sound tracks and the front door's music (short melodies), the sample bank set with its banks, in the own bank format of the audio layer, and the root's
 // qCookingPlatforms.ini naming where the cooker takes the banks from. Files are written only
 // when their bytes change; the encoder's stream serial is fixed, so the output is the same each run.
 #include "kernel/files/File.h"
@@ -62,7 +62,33 @@ const char* const kMaster = "[Bank]\r\n"
                             "Bus=bus:/SFX\r\nMinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
                             "[event:/Music/Main]\r\nId={6a1c0001-0000-4000-8000-000000000004}\r\nMode=2D\r\n"
                             "Bus=bus:/Music_Master\r\nFadeOut=1\r\nParameters=music_sequence\r\n"
-                            "Clip0=Loop330.ogg,1,0.5,1\r\n";
+                            "Clip0=Loop330.ogg,1,0.5,1\r\n"
+                            // The front door's music: the loading screens' (on no bus the loading
+                            // screens pause) and the menus' (on the music bus they pause).
+                            "[event:/Music/Loading]\r\nId={6a1c0001-0000-4000-8000-000000000005}\r\nMode=2D\r\n"
+                            "Clip0=Loading.ogg,1,1,1\r\n"
+                            "[event:/Music/MainMenu]\r\nId={6a1c0001-0000-4000-8000-000000000006}\r\nMode=2D\r\n"
+                            "Bus=bus:/Music_Master\r\nFadeOut=1\r\n"
+                            "Parameters=music_sequence,loading_menu,pause_menu,credits\r\n"
+                            "Clip0=MainMenu.ogg,1,1,1\r\n";
+
+// The splash videos' sound tracks (as long as the videos, MkVideo.cpp) and the front door's loops:
+// short melodies of whole notes, phase-continuous so that no silence lies inside one.
+struct SMelody
+{
+    const char* m_pFolder; // below the root
+    const char* m_pName;
+    std::vector<float> m_vNotes;
+    float m_fNoteSeconds;
+};
+const SMelody kMelodies[] = {
+    {"Videos\\", "Farrowgate.ogg", {262, 330, 392, 523, 392, 330, 262, 196}, 0.25f},
+    {"Videos\\", "Halvard.ogg", {294, 370, 440, 587, 440, 370, 294, 220}, 0.25f},
+    {"Videos\\", "Lumeth.ogg", {330, 415, 494, 659, 494, 415, 330, 247}, 0.25f},
+    {"Videos\\", "Aubrel.ogg", {349, 440, 523, 698, 523, 440, 349, 262}, 0.25f},
+    {"Audio\\Bank\\", "Loading.ogg", {220, 262, 330, 262}, 0.5f},
+    {"Audio\\Bank\\", "MainMenu.ogg", {262, 330, 392, 330, 294, 349, 440, 349, 330, 392, 494, 392, 262, 330, 392, 523}, 0.25f},
+};
 
 // The sample cutscene's voiced lines and villager remarks: "Voice_FR/" and the sentence id, as the
 // dialogs ask for them in every language.
@@ -137,6 +163,22 @@ int MakeSampleAudio(const char* root)
         if (!EncodeVorbisTone(tone.m_fFrequency, tone.m_fSeconds, 1, bytes, kRate, kToneAmplitude))
         {
             qLogError("%s: the encoder refused the tone", ToPosixPath(path).c_str());
+            return 1;
+        }
+        if (!WriteIfChanged(path, bytes.data(), u32(bytes.size())))
+            return 1;
+    }
+    for (const SMelody& melody : kMelodies)
+    {
+        qCTString<qChar> folder = base;
+        folder.Append(qCTStringRef<qChar>(melody.m_pFolder));
+        qCTString<qChar> path = folder;
+        path.Append(qCTStringRef<qChar>(melody.m_pName));
+        std::vector<u8> bytes;
+        if (!MakeFolder(folder) ||
+            !EncodeVorbisMelody(melody.m_vNotes, melody.m_fNoteSeconds, 2, bytes, kRate, kToneAmplitude))
+        {
+            qLogError("%s: the melody could not be made", ToPosixPath(path).c_str());
             return 1;
         }
         if (!WriteIfChanged(path, bytes.data(), u32(bytes.size())))

@@ -24,13 +24,18 @@
 #include "game_objects/Timer.h"
 #include "SampleEntities.h"
 
+#include <utility>
+
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddFrontDoorMusicObjects(qCGameLevel& level);
 
 namespace
 {
 const char* const kClickId = "{6a1c0001-0000-4000-8000-000000000001}";
 const char* const kToneId = "{6a1c0001-0000-4000-8000-000000000002}";
 const char* const kLoopId = "{6a1c0001-0000-4000-8000-000000000003}";
+const char* const kLoadingMusicId = "{6a1c0001-0000-4000-8000-000000000005}";
+const char* const kMainMenuMusicId = "{6a1c0001-0000-4000-8000-000000000006}";
 
 void SetEvent(qCFModEvent& event, const char* id)
 {
@@ -165,4 +170,17 @@ void AddAudioSampleObjects(qCGameLevel& level)
     instance->m_pSettings.SetPath("level:SampleAudioVfxSettings"_qs);
     instance->m_bPlayOnStart = true;
     level.AddGameObject(instance);
+}
+
+// The root level's music objects that the front door plays by name: "LOADING" while a loading screen
+// shows, "MAINMENU" from the boot's load on (MkAudio.cpp's events). Neither plays by itself.
+void AddFrontDoorMusicObjects(qCGameLevel& level)
+{
+    for (const auto& [name, id] : {std::pair{"LOADING", kLoadingMusicId}, std::pair{"MAINMENU", kMainMenuMusicId}})
+    {
+        auto* music = new qCBasicFModEventGo();
+        music->SetName(qCTStringRef<qChar>(name));
+        SetEvent(music->m_oEvent, id);
+        level.AddGameObject(music);
+    }
 }

@@ -16,8 +16,8 @@ bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const 
 namespace
 {
 const qCColor kCheatPanel = {0.25f, 0.12f, 0.3f, 1.0f};
-// The highlight's background, light enough for the dark grey title over it.
-const qCColor kCheatHighlight = {0.85f, 0.8f, 0.55f, 1.0f};
+// The highlight's background, dark enough for the white title over it (4.5:1 at least).
+const qCColor kCheatHighlight = {0.45f, 0.35f, 0.05f, 1.0f};
 
 void FillCheatSaveSelect(qC2dElementDesc& r)
 {

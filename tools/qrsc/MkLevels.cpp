@@ -153,6 +153,7 @@ void AddInGameSettingsObjects(qCGameLevel& level);
 void AddSavedStateSample(qCGameLevel& level, const char* shortId);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddFrontDoorMusicObjects(qCGameLevel& level);
 void AddShopSampleObjects(qCGameLevel& level);
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddSequencerSampleObjects(qCGameLevel& level);
@@ -276,6 +277,7 @@ T* AddObject(qCGameLevel& level, const char* name)
 
 void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
 {
+    AddFrontDoorMusicObjects(level);
     AddObject<qCDummyGo>(level, "SampleDummy");
     auto* timer = AddObject<qCTimerGo>(level, "SampleTimer");
     timer->m_bBeginOnGameStart = true;

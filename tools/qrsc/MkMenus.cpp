@@ -98,7 +98,10 @@ void FillLoadingScreen(qC2dElementDesc& r)
 void FillNowSaving(qC2dElementDesc& r)
 {
     qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.86f, 0.04f, 0.1f, 0.08f, kIconColour);
-    icon->AddChild(Text("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
+    // Its dots in the backdrop's dark colour: white would not read on the light icon.
+    qC2dLabelDesc* dots = Text("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f);
+    dots->m_oStyle.m_cColor = kBackColour;
+    icon->AddChild(dots);
     r.AddChild(icon);
     // What the indicator is doing, under the icon: one of the two shows.
     r.AddChild(Text("LOAD_LABEL", "NOWSAVING_Load", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));

@@ -20,7 +20,8 @@ const qCColor kBack = {0.12f, 0.08f, 0.05f, 1.0f};
 const qCColor kFrame = {0.3f, 0.2f, 0.12f, 1.0f};
 const qCColor kSlot = {0.45f, 0.32f, 0.18f, 1.0f};
 const qCColor kEmpty = {0.2f, 0.2f, 0.2f, 1.0f};
-const qCColor kMark = {0.3f, 0.85f, 0.3f, 1.0f};
+// Dark enough for the white prices over a bought item's background (4.5:1 at least).
+const qCColor kMark = {0.1f, 0.45f, 0.1f, 1.0f};
 const qCColor kRefused = {0.85f, 0.15f, 0.15f, 0.6f};
 const qCColor kGold = {1.0f, 0.8f, 0.2f, 1.0f};
 

@@ -1,6 +1,8 @@
 // qrsc mkvideo <root>: the sample video samples\videos\small.ogv, Ogg Theora made here with
 // libtheoraenc: 2 s at 15 fps, a 160 x 90 picture (at row 2 of a 160 x 96 frame) of four colour
-// bars and a white square moving right by 4 pixels a frame. The encoder is single-threaded and the
+// bars and a white square moving right by 4 pixels a frame; and the four splash videos of the front
+// door, Videos\Farrowgate.ogv, Halvard.ogv, Lumeth.ogv and Aubrel.ogv, the same with the bars turned
+// by one place each (their sound tracks come from qrsc mkaudio). The encoder is single-threaded and the
 // stream serial fixed, so the bytes are the same each run; the file is written only when they change.
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
@@ -28,14 +30,14 @@ constexpr u8 kWhite[3] = {235, 128, 128};
 
 u32 SquareX(u32 frame) { return 8 + frame * 4; }
 
-void FillFrame(u32 frame, std::vector<u8>& y, std::vector<u8>& cb, std::vector<u8>& cr)
+void FillFrame(u32 frame, u32 turn, std::vector<u8>& y, std::vector<u8>& cb, std::vector<u8>& cr)
 {
     for (u32 row = 0; row < kFrameHeight; ++row)
         for (u32 col = 0; col < kFrameWidth; ++col)
         {
             const bool square = col >= SquareX(frame) && col < SquareX(frame) + kSquare && row >= kSquareY &&
                                 row < kSquareY + kSquare;
-            const u8* colour = square ? kWhite : kBars[col / (kFrameWidth / 4)];
+            const u8* colour = square ? kWhite : kBars[(col / (kFrameWidth / 4) + turn) % 4];
             y[row * kFrameWidth + col] = colour[0];
             if ((row & 1) == 0 && (col & 1) == 0)
             {
@@ -55,7 +57,7 @@ void AppendPages(ogg_stream_state& stream, std::vector<u8>& out)
     }
 }
 
-bool EncodeSampleVideo(std::vector<u8>& out)
+bool EncodeSampleVideo(u32 turn, std::vector<u8>& out)
 {
     th_info info;
     th_info_init(&info);
@@ -97,7 +99,7 @@ bool EncodeSampleVideo(std::vector<u8>& out)
     bool ok = true;
     for (u32 frame = 0; frame < kFrames && ok; ++frame)
     {
-        FillFrame(frame, y, cb, cr);
+        FillFrame(frame, turn, y, cb, cr);
         th_ycbcr_buffer planes;
         planes[0] = {int(kFrameWidth), int(kFrameHeight), int(kFrameWidth), y.data()};
         planes[1] = {int(kFrameWidth / 2), int(kFrameHeight / 2), int(kFrameWidth / 2), cb.data()};
@@ -112,31 +114,42 @@ bool EncodeSampleVideo(std::vector<u8>& out)
     th_encode_free(encoder);
     return ok;
 }
-} // namespace
 
-int MakeSampleVideo(const char* root)
+bool WriteVideo(const qCTString<qChar>& folder, const char* name, u32 turn)
 {
     std::vector<u8> bytes;
-    if (!EncodeSampleVideo(bytes))
+    qCTString<qChar> path = folder;
+    path.Append(qCTStringRef<qChar>(name));
+    if (!EncodeSampleVideo(turn, bytes))
     {
-        qLogError("the sample video could not be encoded");
-        return 1;
+        qLogError("%s: the video could not be encoded", ToPosixPath(path).c_str());
+        return false;
     }
-    const qCTString<qChar> folder = qCTString<qChar>(root) + "\\samples\\videos"_qs;
     if (!FolderExists(folder) && !CreateFolder(folder, true))
     {
         qLogError("%s: the folder could not be made", ToPosixPath(folder).c_str());
-        return 1;
+        return false;
     }
-    const qCTString<qChar> path = folder + "\\small.ogv"_qs;
     qCTVector<u8> current;
     const bool same = ReadBinaryFile(path, current) && current.GetCount() == bytes.size() &&
                       std::memcmp(current.GetData(), bytes.data(), bytes.size()) == 0;
     if (!same && !WriteBinaryFile(path, bytes.data(), bytes.size()))
     {
         qLogError("%s: could not be written", ToPosixPath(path).c_str());
-        return 1;
+        return false;
     }
     std::printf("%s: %s\n", ToPosixPath(path).c_str(), same ? "up to date" : "written");
+    return true;
+}
+} // namespace
+
+int MakeSampleVideo(const char* root)
+{
+    if (!WriteVideo(qCTString<qChar>(root) + "\\samples\\videos\\"_qs, "small.ogv", 0))
+        return 1;
+    const char* const splashes[] = {"Farrowgate.ogv", "Halvard.ogv", "Lumeth.ogv", "Aubrel.ogv"};
+    for (u32 i = 0; i < 4; ++i)
+        if (!WriteVideo(qCTString<qChar>(root) + "\\Videos\\"_qs, splashes[i], i + 1))
+            return 1;
     return 0;
 }

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <vector>
 
-// A sine of frequency for seconds and of the given amplitude on every channel, as Ogg Vorbis bytes.
-inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::vector<u8>& out, u32 rate = 48000,
-                             float amplitude = 0.5f)
+// frames of sample(frame) on every channel, as Ogg Vorbis bytes.
+template <class Sample>
+bool EncodeVorbis(u32 frames, u32 channels, u32 rate, Sample sample, std::vector<u8>& out)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -41,7 +41,6 @@ inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::
     };
     while (ogg_stream_flush(&stream, &page) != 0)
         append(page);
-    const u32 frames = u32(seconds * float(rate));
     u32 done = 0;
     bool ended = false;
     while (!ended)
@@ -54,7 +53,7 @@ inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
             for (u32 i = 0; i < n; ++i)
             {
-                const float v = amplitude * float(std::sin(2.0 * M_PI * frequency * double(done + i) / rate));
+                const float v = sample(done + i);
                 for (u32 c = 0; c < channels; ++c)
                     buffer[c][i] = v;
             }
@@ -84,4 +83,39 @@ inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return true;
+}
+
+// A sine of frequency for seconds and of the given amplitude on every channel, as Ogg Vorbis bytes.
+inline bool EncodeVorbisTone(float frequency, float seconds, u32 channels, std::vector<u8>& out, u32 rate = 48000,
+                             float amplitude = 0.5f)
+{
+    return EncodeVorbis(
+        u32(seconds * float(rate)), channels, rate,
+        [&](u32 frame) { return amplitude * float(std::sin(2.0 * M_PI * frequency * double(frame) / rate)); }, out);
+}
+
+// A melody: notes (in Hz) of noteSeconds each, one sine whose phase runs on from note to note (no
+// click, no silence between them), at the given amplitude; the last note ends where the sine
+// crosses zero, so that a loop of it joins without a step.
+inline bool EncodeVorbisMelody(const std::vector<float>& notes, float noteSeconds, u32 channels, std::vector<u8>& out,
+                               u32 rate = 48000, float amplitude = 0.2f)
+{
+    if (notes.empty())
+        return false;
+    const u32 perNote = u32(noteSeconds * float(rate));
+    // The phase at each note's start, in cycles, and where the last note's whole cycles end.
+    std::vector<double> start(notes.size() + 1, 0.0);
+    for (size_t i = 0; i < notes.size(); ++i)
+        start[i + 1] = start[i] + double(notes[i]) * perNote / rate;
+    const double last = notes.back();
+    const double wholeCycles = std::floor(start.back());
+    const u32 frames = u32(perNote * (notes.size() - 1) + (wholeCycles - start[notes.size() - 1]) * rate / last);
+    return EncodeVorbis(
+        frames, channels, rate,
+        [&](u32 frame) {
+            const size_t note = std::min<size_t>(frame / perNote, notes.size() - 1);
+            const double phase = start[note] + double(notes[note]) * (frame - note * perNote) / rate;
+            return amplitude * float(std::sin(2.0 * M_PI * phase));
+        },
+        out);
 }

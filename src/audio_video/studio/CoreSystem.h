@@ -194,6 +194,9 @@ public:
     void Render(float* out, u32 count);
     // Frames mixed since Init: the clock of event timelines.
     u64 GetRenderedFrames() const { return m_uRenderedFrames; }
+    // Holds the mixer off while the caller makes a batch of changes: the device plays all of them
+    // from the same block, or none yet (a sound that stops as another starts leaves no silence).
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> HoldMixer() const { return std::unique_lock(m_oLock); }
 
 private:
     struct SoundData;

@@ -798,9 +798,10 @@ Result StudioSystem::InstanceStop(EventInstanceHandle instance, StopMode mode)
         i.m_eState = PlaybackState::Stopping;
         return Result::Ok;
     }
-    StopChannels(i);
+    // The sound stops at the next update, as a start, a bus's pause and every callback take effect
+    // there: a stop and a start or resume asked together (the loading music giving way to the
+    // menus') meet in the same mix, without silence between them.
     i.m_bStartAsked = false;
-    // Told at the next update, as every callback.
     i.m_eState = PlaybackState::Stopping;
     i.m_fFade = 0.0f;
     return Result::Ok;
@@ -1070,7 +1071,14 @@ Result StudioSystem::Update()
     if (!m_bInitialised)
         return Result::ErrNotReady;
     std::vector<EventInstanceHandle> handles;
-    m_oInstances.ForEach([&](EventInstanceHandle h, std::shared_ptr<Instance>&) { handles.push_back(h); });
+    m_oInstances.ForEach([&](EventInstanceHandle h, std::shared_ptr<Instance>& i) {
+        handles.push_back(h);
+        // The sounds of the instances about to start are decoded first, while the mixer plays on.
+        if (std::shared_ptr<Event>* event = i && i->m_bStartAsked ? m_oEvents.Get(i->m_hEvent) : nullptr)
+            LoadClips(**event);
+    });
+    // The update's starts, stops, pauses and volumes reach the device together.
+    std::unique_lock mixer = m_oCore.HoldMixer();
     // Callbacks may release or start any instance: each is looked up again.
     for (EventInstanceHandle h : handles)
     {
@@ -1107,6 +1115,7 @@ Result StudioSystem::Update()
         if (m_oInstances.Get(h) && i.m_bReleaseAsked && i.m_eState == PlaybackState::Stopped && !i.m_bStartAsked)
             m_oInstances.Remove(h);
     }
+    mixer.unlock();
     return m_oCore.Update();
 }
 } // namespace qStudio

@@ -213,6 +213,8 @@ void qCTkRootGs::Enter(const qSTime& time)
     qCConsolesRootGs::Enter(time);
     qTkUiResources::ReportMissing();
     SetUpFrontDoor();
+    if (qCRenderPipeline* pipeline = MainPipeline())
+        pipeline->SetSceneShown(false);
     m_oScene.TimedStartGame();
     m_iFrontPhase = Front_Splashes;
     qLogInfo("Root: the front door opens (splash videos, boot loading, engagement, player data, main menu)");
@@ -609,6 +611,8 @@ void qCTkRootGs::Leave(const qSTime& time)
         m_oNowSavingHolder.Unload();
     m_oDebugView.Detach();
     m_oScenePass.Detach();
+    if (qCRenderPipeline* pipeline = MainPipeline())
+        pipeline->SetSceneShown(true);
     if (qCRenderPipeline* pipeline = MainPipeline(); pipeline && pipeline == m_pScenePipeline)
     {
         pipeline->SetScene(0, nullptr);
@@ -652,6 +656,10 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     // The main view's pipeline draws the scene once the game has made it; until then the window's
     // scene pass draws its objects under the debug view's camera, before its shapes.
     qCRenderPipeline* pipeline = MainPipeline();
+    // Before the player engaged the front door shows its screens over black: the root level's
+    // scene is not for the player to see, even between two screens.
+    if (pipeline)
+        pipeline->SetSceneShown(!m_bFrontDoor || m_iFrontPhase >= Front_Engaged);
     if (pipeline && pipeline != m_pScenePipeline)
     {
         m_oScenePass.Detach();

@@ -1136,24 +1136,33 @@ namespace
 qCRenderPipeline* gMainViewPipeline = nullptr;
 
 // The engine draws each window's view through the pipeline the view names. A hidden window (a
-// headless run's) shows nothing: its picture is not made; nor is it under a UI that covers the
-// whole view with opaque content (the scene still updates, only its drawing is left out).
+// headless run's) shows nothing: its picture is not made; nor is it while the game shows no scene
+// in the view, or under a UI that covers the whole view with opaque content (the scene still
+// updates, only its drawing is left out).
 void RenderWindowViewPipeline(qIRenderWindow* window)
 {
     qCRenderView* view = window && window->IsVisible() ? window->GetRenderView() : nullptr;
     if (!view || !view->m_pPipeline)
         return;
+    using eSkip = qCRenderView::ePipelineSkip;
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
-    const bool covered = services.m_pIsWindowViewCovered && services.m_pIsWindowViewCovered(window);
-    if (covered != view->m_bPipelineCovered)
+    eSkip skip = eSkip::None;
+    if (!view->m_pPipeline->IsSceneShown())
+        skip = eSkip::NoScene;
+    else if (services.m_pIsWindowViewCovered && services.m_pIsWindowViewCovered(window))
+        skip = eSkip::Covered;
+    if (skip != view->m_ePipelineSkip)
     {
-        view->m_bPipelineCovered = covered;
-        if (covered)
+        const bool first = view->m_ePipelineSkip == eSkip::Unknown;
+        view->m_ePipelineSkip = skip;
+        if (skip == eSkip::Covered)
             qLogInfo("Render: the 3D frame is skipped while an opaque UI window covers the view");
+        else if (skip == eSkip::NoScene)
+            qLogInfo("Render: the 3D frame is not drawn while the game shows no scene in the view");
         else
-            qLogInfo("Render: the 3D frame is drawn again");
+            qLogInfo(first ? "Render: the 3D frame is drawn" : "Render: the 3D frame is drawn again");
     }
-    if (!covered)
+    if (skip == eSkip::None)
         view->m_pPipeline->RenderFrame();
 }
 

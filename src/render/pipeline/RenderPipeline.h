@@ -254,6 +254,10 @@ public:
     // The occluders of the scene (its occlusion context's list), given with the scene; null: none.
     void SetOccluderList(const qSRenderOccluderList* list) { m_pOccluders = list; }
     const qSRenderOccluderList* GetOccluderList() const { return m_pOccluders; }
+    // The game has nothing of its scene to show yet (its front door before the player engaged):
+    // the window view leaves this pipeline's frame out and clears to its colour.
+    void SetSceneShown(bool shown) { m_bSceneShown = shown; }
+    bool IsSceneShown() const { return m_bSceneShown; }
     // Culling runs on this scheduler (the main one unless a test or tool picks another).
     void SetCullScheduler(qCTaskScheduler* scheduler) { m_pCullScheduler = scheduler; }
 
@@ -327,6 +331,7 @@ protected:
     u64 m_uScene = 0;
     qCShaderParamSetEx m_oParams;
     const qSRenderOccluderList* m_pOccluders = nullptr;
+    bool m_bSceneShown = true;
     qSScenePartitionSet* m_pSceneData = nullptr;
     qCTVector<qCLightHarvester*> m_vpHarvesters;
     qCTVector<qIShadowManager*> m_vpShadowManagers;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,41 @@ TEST_F(StudioSystemFixture, AnInstancePlaysItsClipStopsWithADeferredCallbackAndI
     Run(10);
     EXPECT_EQ(calls.m_vTypes, (std::vector<u32>{kEventCallbackStartFailed}));
     s_pCalls = nullptr;
+}
+
+// An event stopped at once and a bus resumed in the same call take effect together at the next
+// update, as starts and pauses do: the mix never falls silent between the two (the loading music
+// giving way to the menus').
+TEST_F(StudioSystemFixture, AStopAtOnceAndABusResumeTakeEffectAtTheSameUpdate)
+{
+    EventDescriptionHandle looping, voiced;
+    ASSERT_EQ(m_pStudio->GetEvent("event:/Sample/Fading", &looping), Result::Ok);
+    ASSERT_EQ(m_pStudio->GetEvent("event:/Sample/Tone440", &voiced), Result::Ok);
+    EventInstanceHandle loading, menus;
+    ASSERT_EQ(m_pStudio->DescriptionCreateInstance(looping, &loading), Result::Ok);
+    ASSERT_EQ(m_pStudio->DescriptionCreateInstance(voiced, &menus), Result::Ok);
+    BusHandle voices;
+    ASSERT_EQ(m_pStudio->GetBus("bus:/Voices", &voices), Result::Ok);
+    ASSERT_EQ(m_pStudio->BusSetPaused(voices, true), Result::Ok);
+    ASSERT_EQ(m_pStudio->InstanceStart(loading), Result::Ok);
+    ASSERT_EQ(m_pStudio->InstanceStart(menus), Result::Ok);
+    Run(20);
+    auto peak = [&] {
+        std::vector<float> out(480 * 2);
+        m_pStudio->GetCoreSystem()->Render(out.data(), 480);
+        float most = 0.0f;
+        for (const float v : out)
+            most = std::max(most, std::abs(v));
+        return most;
+    };
+    ASSERT_EQ(m_pStudio->InstanceStop(loading, StopMode::Immediate), Result::Ok);
+    ASSERT_EQ(m_pStudio->BusSetPaused(voices, false), Result::Ok);
+    EXPECT_GT(peak(), 0.05f) << "the stop came before the resume";
+    m_pStudio->Update();
+    EXPECT_GT(peak(), 0.05f) << "the resumed bus is silent";
+    PlaybackState state = PlaybackState::Playing;
+    ASSERT_EQ(m_pStudio->InstanceGetPlaybackState(loading, &state), Result::Ok);
+    EXPECT_EQ(state, PlaybackState::Stopped);
 }
 
 TEST_F(StudioSystemFixture, AFadeOutStopsLaterAndUnloadAllMakesEveryHandleStale)

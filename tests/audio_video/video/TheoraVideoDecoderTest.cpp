@@ -1,7 +1,7 @@
 // The Ogg Theora decoder on the sample video (four colour bars and a white square moving 4 pixels
 // a frame, 15 fps): sizes, colours, pacing on the caller's clock, dropping late frames and the end
-// of the file; a short file whose data pages come in the same read as its headers; and files it
-// must refuse.
+// of the file; a short file whose data pages come in the same read as its headers, and one made by
+// ffmpeg; and files it must refuse.
 #include "audio_video/video/TheoraVideoDecoder.h"
 
 #include "kernel/files/File.h"
@@ -220,6 +220,38 @@ TEST(TheoraVideoDecoder, AShortFileShowsItsFirstFrameOnTheFirstDecode)
         EXPECT_EQ(result, qIVideoDecoder::Result_EndOfFile);
         EXPECT_GE(decoder.GetFramesShown(), frames * 9 / 10) << frames;
     }
+}
+
+// A file of ffmpeg's own Ogg muxer: 2 s, 64 x 48 at 15 fps, of one colour (RGB 48, 80, 200) with a white
+// 8 x 8 square at row 32 moving right 2 pixels a frame, one key frame, made once by ffmpeg and kept
+// beside this test:
+//   ffmpeg -f lavfi -i "color=c=0x3050c8:s=64x48:r=15:d=2[a];color=c=white:s=8x8:r=15:d=2[b];
+//          [a][b]overlay=x='n*2':y=32" -c:v libtheora -q:v 5 -g 30 FfmpegBlue64x48.ogv
+TEST(TheoraVideoDecoder, AnFfmpegFileShowsItsFirstFrameOnTheFirstDecode)
+{
+    qCTheoraVideoDecoder decoder;
+    ASSERT_TRUE(decoder.OpenStream(qCTString<>(Q_FFMPEG_VIDEO), false, 0));
+    ASSERT_TRUE(decoder.GetFrameSize() == qCInt2(64, 48));
+    decoder.StartPlaying(0.0f);
+    std::vector<u32> texels(64 * 48, 0);
+    EXPECT_EQ(decoder.Advance(0.0f, texels.data()), qIVideoDecoder::Result_NewFrame);
+    EXPECT_EQ(decoder.GetFramesShown(), 1u);
+    auto at = [&](u32 x, u32 y) { return reinterpret_cast<const u8*>(&texels[y * 64 + x]); };
+    const int blue[3] = {48, 80, 200};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(at(32, 16)[c], blue[c], 12) << c;
+        EXPECT_GT(at(4, 36)[c], 200) << "the square of the first frame, channel " << c;
+    }
+    // It plays on to its end, a frame every 1/15 s, the square moving on.
+    u32 result = qIVideoDecoder::Result_NewFrame;
+    for (int i = 0; i < 20 && result != qIVideoDecoder::Result_EndOfFile; ++i)
+        result = decoder.Advance(1.0f / 15.0f, texels.data());
+    EXPECT_LT(at(4, 36)[0], 100) << "the square stood still";
+    for (int i = 0; i < 100 && result != qIVideoDecoder::Result_EndOfFile; ++i)
+        result = decoder.Advance(1.0f / 15.0f, texels.data());
+    EXPECT_EQ(result, qIVideoDecoder::Result_EndOfFile);
+    EXPECT_GE(decoder.GetFramesShown(), 27u);
 }
 
 TEST(TheoraVideoDecoder, RefusesFilesItCannotPlay)

@@ -3,9 +3,12 @@
 # checked on a PrintScreen picture, with private user folders.
 # - At 320 x 240 and 1280 x 720 (short runs, up to the title menu): the game UI area is laid out on
 #   the window (letterboxed to 16:9); the boot and data loading screens, drawn before and after the
-#   UI took the window's size, are laid out on the window; the title menu's backdrop fills exactly
-#   the area and its selected row is centred.
-# - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play; the
+#   UI took the window's size, are laid out on the window; the engagement screen's pictures (the
+#   program's own, at named game times) show its logo and its blinking "Press any key" centred; the
+#   log shows no 3D frame drawn on the front door; the title menu's backdrop fills exactly the area
+#   and its selected row is centred.
+# - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play (no 3D
+#   frame drawn before it); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.4", about two frames a second), 320 x 240: one Down tap
@@ -66,10 +69,14 @@ finish() {
     stop_program
 }
 
+# The program's own pictures of the engagement screen, taken before the first PrintScreen one.
+engagement_shots=0
+
 # shoot <n> <what>: the n-th PrintScreen picture, added to shots; sets shot.
 shoot() {
-    press_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot of $2 logged after the screenshot key"
-    shot=$(logged_pictures | sed -n "$1p")
+    local n=$((engagement_shots + $1))
+    press_until Print logged "$n" 'Screenshot: .*\.png' || fail "no screenshot of $2 logged after the screenshot key"
+    shot=$(logged_pictures | sed -n "${n}p")
     [ -f "$shot" ] || fail "the logged screenshot $shot of $2 is missing"
     shots+=("$shot")
 }
@@ -90,19 +97,67 @@ area_logged() {
         fail "the game UI area did not stay on the window ($(grep "Game UI desktop: main area at" "$out" | tail -1))"
 }
 
+# The engagement screen's pictures: seven at game times half a second apart (the game time starts
+# with the root level's load, before the engagement, which waits for a key), so that one falls where
+# the blinking prompt is near full strength.
+engagement_times=2,2.5,3,3.5,4,4.5,5
 slow_switch=""
-[ "$Q_ROAD_SIZE" = slow ] && slow_switch="-framedelay=0.4"
-start_program "$program" $slow_switch
+if [ "$Q_ROAD_SIZE" = slow ]; then
+    slow_switch="-framedelay=0.4"
+else
+    slow_switch="-screenshotat=$engagement_times"
+    engagement_shots=7
+fi
+# Q_ROAD_SWITCHES: more switches for a run by hand (a road at two frames a second: -framedelay=0.5).
+start_program "$program" $slow_switch ${Q_ROAD_SWITCHES:-}
 [ "$Q_ROAD_SIZE" = slow ] || [[ "$(grep "main window open" "$out")" == *"(${width}x$height)"* ]] ||
     fail "the main window is not ${width}x$height"
 wait_for "Game state pushed: qCEngagementGs"
 area_logged
 # The boot loading screen, drawn before the UI took the window's size, was laid out on the window.
 wait_for "Loading screen (boot): its window is ${width}x$height"
+
+# white_text_box <region l,t,r,b>: the box of the picture's white text in the region; false when
+# there is too little of it.
+white_text_box() { "$colour_check" "$shot" 255,255,255 40 20 box "$1"; }
+# centred <box> <what>: the box's centre lies on the window's middle column, a fiftieth of the
+# width or three pixels off at most.
+centred() {
+    echo "$1" | awk -v w="$width" '{ c = ($4 + $6) / 2; d = w / 50; if (d < 3) d = 3; exit !(c >= w / 2 - d && c <= w / 2 + d) }' ||
+        fail "$2 ($1) is not centred on the window (kept: ${shots[*]})"
+}
+
+if [ "$Q_ROAD_SIZE" != slow ]; then
+    # The engagement screen, before any key: the logo in the area's upper half, and "Press any key"
+    # (it blinks) in one picture at least, in its lower part, both centred; no 3D frame was drawn.
+    # (The engine's frame counter sits in the window's top rows, its version in the bottom ones.)
+    upper="0,$((area_top + area_height / 10)),$((width - 1)),$((area_top + area_height / 2))"
+    lower="0,$((area_top + area_height / 2)),$((width - 1)),$((area_top + area_height * 17 / 20))"
+    prompted=""
+    for i in 1 2 3 4 5 6 7; do
+        take_timed_shot "$i"
+        shots+=("$shot")
+        box=$(white_text_box "$upper") || fail "picture $i of the engagement shows no logo (kept: ${shots[*]})"
+        centred "$box" "the engagement's logo in picture $i"
+        if box=$(white_text_box "$lower"); then
+            centred "$box" "the engagement's prompt in picture $i"
+            prompted=1
+        fi
+    done
+    [ -n "$prompted" ] || fail "no picture of the engagement shows \"Press any key\" (kept: ${shots[*]})"
+    # Each picture shows the engagement: it was taken once the engagement was pushed.
+    [ "$(line_of 'Screenshot: ')" -gt "$(line_of 'Game state pushed: qCEngagementGs')" ] ||
+        fail "the first engagement picture was taken before the engagement showed (kept: ${shots[*]})"
+fi
 # Any key passes the engagement, the screenshot key too: the title menu is the first picture.
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Loading screen (data): its window is ${width}x$height" "$out" ||
     fail "the data loading screen was not laid out on the window"
+# Nothing of the 3D scene shows before play: the first frames of the front door draw no scene, and
+# from then on every frame until the title menu is left out (no scene, or an opaque screen over it).
+[ "$(grep -m1 "Render: the 3D frame" "$out")" = "INFO     Render: the 3D frame is not drawn while the game shows no scene in the view" ] ||
+    fail "the front door's first frames drew the 3D scene ($(grep -m1 "Render: the 3D frame" "$out"))"
+grep -q "Render: the 3D frame is drawn" "$out" && fail "a 3D frame was drawn on the front door before play"
 
 if [ "$Q_ROAD_SIZE" = slow ]; then
     # moves: how many times the title menu moved its selection.
@@ -161,6 +216,9 @@ if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
 fi
 
 new_game_in_slot_1 0
+drawn=$(line_of "Render: the 3D frame is drawn")
+[ -z "$drawn" ] || [ "$drawn" -gt "$(line_of "Game state pushed: qCTkPlayGs")" ] ||
+    fail "a 3D frame was drawn in the menus before play"
 wait_for "HUD shown"
 wait_for "Sample player: landed"
 # As in tests/game/menus/PauseAndSaveTest.sh: once the start's saves are done, for 20 s of game time
@@ -175,13 +233,31 @@ wait_game_time 1
 
 press_until Escape grep -q "Game state pushed: qCTkGamePauseGs" "$out" || fail "Escape did not push the pause"
 wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
-sleep 1.5
+# bar_at_rest: waits until the pause page logged its focus bar at rest (its fades and the bar's
+# bounce over) on the row it focused last, after that focus: a tap a slow frame saw late may have
+# moved on a row further. The paused scene's clock stands: no time mark counts the wait.
+bar_at_rest() {
+    local focus rest focused_row
+    for _ in $(seq 1 600); do
+        focus=$(grep -n "Pause: BT_.* focused" "$out" | tail -1)
+        rest=$(grep -n "Pause: the focus bar rests on" "$out" | tail -1)
+        focused_row=$(echo "$focus" | awk 'NF > 1 { print $(NF - 1) }')
+        focus=${focus%%:*}
+        if [ -n "$rest" ] && [ "${rest%%:*}" -gt "${focus:-0}" ] 2> /dev/null &&
+            { [ -z "$focus" ] || [ "${rest##* }" = "$focused_row" ]; }; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the pause page's focus bar did not come to rest"
+}
+bar_at_rest
 shoot 2 "the pause page"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 focused() { grep -q "Pause: $1 focused" "$out"; }
 press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
-sleep 1
+bar_at_rest
 shoot 3 "the pause page after Down"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"

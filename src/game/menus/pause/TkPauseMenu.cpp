@@ -165,6 +165,7 @@ void qCTkPauseMenu::Open(const qSTime&)
 {
     Disconnect();
     m_pFocused = nullptr;
+    m_bRestLogged = false;
     m_bResumePending = m_bHintsPending = false;
     m_fResumeTimer = m_fHintsTimer = 0.0f;
     qCUIWindow* root = m_pOwner ? m_pOwner->GetRootWindow() : nullptr;
@@ -369,6 +370,8 @@ void qCTkPauseMenu::Focus(qCUINavigable* container)
     for (u32 b = 0; b < ButtonCount; ++b)
         if (m_apContainers[b] == container)
             qLogInfo("Pause: %s focused", kButtonNames[b]);
+    if (container != m_pFocused)
+        m_bRestLogged = false;
     MoveHighlight(m_pFocused, container);
     if (m_pOwner)
         m_pOwner->SetSelectTarget(qTkMenuUi::FindOf<qCUIGameButton>(container, "BUTTON"));
@@ -436,10 +439,31 @@ void qCTkPauseMenu::PushSubMenu(const char* className)
         select->Disable();
 }
 
+bool qCTkPauseMenu::IsFocusAtRest() const
+{
+    if (!m_pFocused || m_pFocused->m_pAnim)
+        return false;
+    for (const qCUIWindow* window = m_pFocused; window; window = window->GetParent())
+        if (window->IsFading())
+            return false;
+    for (qCUINavigable* container : m_apContainers)
+        if (const qCUIWindow* bar = qTkMenus::FindNamed(container, "BG"); bar && bar->IsFading())
+            return false;
+    return true;
+}
+
 void qCTkPauseMenu::Update(const qSTime& time)
 {
     if (!MayAct())
         return;
+    // Once a row has the focus and its bar stands still, a picture shows the page as it stays.
+    if (!m_bRestLogged && IsFocusAtRest())
+    {
+        m_bRestLogged = true;
+        for (u32 b = 0; b < ButtonCount; ++b)
+            if (m_apContainers[b] == m_pFocused)
+                qLogInfo("Pause: the focus bar rests on %s", kButtonNames[b]);
+    }
     if (m_bResumePending)
     {
         m_fResumeTimer = std::max(0.0f, m_fResumeTimer - time.m_fElapsed);

@@ -142,8 +142,12 @@ private:
     void FillCurrencies();
     void FillForestCare();
     void FillChapter();
+    // The focused row's bar shows steadily: no fade of the page or of a bar and no bounce runs.
+    bool IsFocusAtRest() const;
 
     qCUINavigable* m_pFocused = nullptr;
+    // "the focus bar rests" was logged for the focused row.
+    bool m_bRestLogged = false;
     qCUINavigableZone* m_pButtonZone = nullptr;
     qCUINavigableZone* m_pInfoZone = nullptr;
     qCUIWindow* m_pQuestPanel = nullptr;
