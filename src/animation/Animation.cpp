@@ -562,12 +562,13 @@ void qCAnimation::Reset()
 
 bool qCAnimation::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    if (!entry || entry->m_sFullPath.IsEmpty())
+    qCTString<> path;
+    GetReadPath(path);
+    if (path.IsEmpty())
         return false;
-    if (LoadObjectFromFile(this, entry->m_sFullPath, false))
+    if (LoadObjectFromFile(this, path, false))
         return true;
-    qLogError("Animation %s cannot be read; it stays empty", entry->m_sFullPath.CStr());
+    qLogError("Animation %s cannot be read; it stays empty", path.CStr());
     m_vTracks.Clear();
     m_fDuration = 0.0f;
     return false;

@@ -65,15 +65,13 @@ void qCSpawnable::RequestDespawn(bool immediate)
 void qCSpawnable::OnSpawn(const qCSpawnData&)
 {
     if (m_pSettings)
-        m_pSettings->m_oInUseList.Append(this);
+        m_pSettings->TakeFromPool(this);
 }
 
 void qCSpawnable::OnDespawn()
 {
-    if (!m_pSettings)
-        return;
-    m_pSettings->m_oFreeList.Append(this);
-    m_pSettings->AdjustPool();
+    if (m_pSettings)
+        m_pSettings->ReturnToPool(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,6 +135,17 @@ qCSpawnable* qCSpawnableSettings::GetSpawnable()
     if (!m_oFreeList.IsEmpty())
         return m_oFreeList.GetFirst();
     return _CreatePooled();
+}
+
+void qCSpawnableSettings::TakeFromPool(qCSpawnable* spawnable)
+{
+    m_oInUseList.Append(spawnable);
+}
+
+void qCSpawnableSettings::ReturnToPool(qCSpawnable* spawnable)
+{
+    m_oFreeList.Append(spawnable);
+    AdjustPool();
 }
 
 void qCSpawnableSettings::SetPoolSize(u32 size)

@@ -98,6 +98,10 @@ public:
     void SetPoolSize(u32 size);
     // Creates objects up to the pool size or, when trimming, destroys free ones down to it.
     void AdjustPool();
+    // A spawnable of these settings goes from the free list to the end of the in-use list; back
+    // to the end of the free list, then the pool adjusts (the object may be destroyed there).
+    void TakeFromPool(qCSpawnable* spawnable);
+    void ReturnToPool(qCSpawnable* spawnable);
 
     qCGameObject* GetOwner() const { return m_pOwner; }
     u32 GetPoolSize() const { return m_uPoolSize; }

@@ -76,6 +76,15 @@ struct qSInputKeyCode
     static void AppendComboText(qCTString<qCharW>& out, u32 ctrl, u32 alt, u32 shift, u32 key);
 };
 
+// The short names of the key codes 0 to 262, indexed by code (263, no key, is not in it: ""):
+// KeyNameTable[qSInputKeyCode::Escape] is "Esc".
+struct qSKeyNameTable
+{
+    static constexpr u32 kCount = qSInputKeyCode::NoKey;
+    const char* operator[](u32 code) const { return code < kCount ? qSInputKeyCode::GetShortName(code) : ""; }
+};
+inline constexpr qSKeyNameTable KeyNameTable{};
+
 // What a key event of level data tests ("Input Event Kind").
 struct qSInputKeyEventKind
 {

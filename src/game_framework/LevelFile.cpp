@@ -142,7 +142,7 @@ void JoinScene(qCGameScene* scene, qIGame* owner, qCGameLevel* level, bool notif
 bool OpenLevelReference(const qSResourcePath& path, qCLevelTextLoader& loader)
 {
     qCTString<> fullPath;
-    path.GetFullPath(fullPath);
+    path.GetReadPath(fullPath);
     if (fullPath.IsEmpty())
     {
         qLogError("Level %s/%s: no file path can be made of it", path.m_sFolder.CStr(), path.m_sName.CStr());

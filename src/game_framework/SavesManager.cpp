@@ -561,7 +561,7 @@ bool ReadResourceCopy(const qCResourceRef& resource, qCTVector<u8>& out)
     qCTString<qChar> display;
     resource.GetDisplayText(display);
     qCTString<qChar> path;
-    resource.GetFullPath(path);
+    resource.GetReadPath(path);
     if (path.IsEmpty())
     {
         qLogError("Resource %s has no file inside the resource folders: it is not copied into the saves",

@@ -447,7 +447,7 @@ void qCGoCptGeometry::GetClassLabel(qCTString<qChar>& out) const
 void qCGoCptGeometry::Check(u32 pass, qCCheckReport& report)
 {
     qCGoComponent::Check(pass, report);
-    if (pass != 0 || m_oGeometry.IsEmpty() || m_oGeometry.FileExists())
+    if (pass != 0 || m_oGeometry.IsEmpty() || m_oGeometry.ReadPathExists())
         return;
     qCTStringRef<> name;
     m_oGeometry.GetFileName(name);

@@ -227,10 +227,10 @@ void qCInputModule::GetCurrentPadState(qSPadState& out) const
 
 const char* qCInputModule::GetMainDeviceName() const
 {
-    const qCInputPadManager::SPadNode* main = qCInputPadManager::Get().GetMainPad();
-    if (!main || !main->m_pDriver || main->m_pDriver->m_sModelId.GetLength() == 0)
+    const qIInputPadDriver* device = GetMainInputDevice();
+    if (!device || device->m_sModelId.GetLength() == 0)
         return nullptr;
-    return main->m_pDriver->m_sModelId.CStr();
+    return device->m_sModelId.CStr();
 }
 
 bool qCInputModule::GetPadStick(i32 selector, bool left, qCVec2& out) const

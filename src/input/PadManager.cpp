@@ -366,3 +366,9 @@ qCVec2 qCInputPadManager::GetMainLeftStickWithKeys() const
         stick.m_fY = 1.0f;
     return stick;
 }
+
+const qIInputPadDriver* GetMainInputDevice()
+{
+    const qCInputPadManager::SPadNode* main = qCInputPadManager::Get().GetMainPad();
+    return main ? main->m_pDriver : nullptr;
+}

@@ -221,3 +221,7 @@ private:
     f32 m_fStrength = 1.0f;
     u32 m_uDetectCalls = 0;
 };
+
+// The driver of the main pad, the input device in use; null without one. Its model id names its
+// kind of pad ("PAD_XONE", "PAD_DS4", ...).
+const qIInputPadDriver* GetMainInputDevice();

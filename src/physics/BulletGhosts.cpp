@@ -304,7 +304,7 @@ bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)
     }
 }
 
-qIRigidObject* qCBulletWorld::CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+qIRigidObject* qCBulletWorld::CreateGhost(const qCPhysicFilter& filter, const qCExtentUnion& shape,
                                                    const qSPhysicPlacement& placement)
 {
     qIRigidObject* ghost = nullptr;
@@ -328,8 +328,8 @@ qIRigidObject* qCBulletWorld::CreateGhostPrimitive(const qCPhysicFilter& filter,
     return ghost;
 }
 
-qIGhostShapeList* qCBulletWorld::CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
-                                                      const qSPhysicPlacement& placement)
+qIRigidObject* qCBulletWorld::CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                                   const qSPhysicPlacement& placement)
 {
     auto* list = new qCBulletGhostShapeList(placement);
     list->SetShapeCache(&m_oShapeCache);
@@ -337,11 +337,6 @@ qIGhostShapeList* qCBulletWorld::CreateGhostShapeList(const qCPhysicFilter& filt
     AttachObject(list, this, filter);
     m_vpObjects.Append(list);
     return list;
-}
-
-void qCBulletWorld::DestroyGhost(qIRigidObject* ghost)
-{
-    DestroyObject(ghost);
 }
 
 Q_META_CLASS_REGISTER(qIGhostBox, qIRigidObject, MetaClassOption_Abstract, nullptr)

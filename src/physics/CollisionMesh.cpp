@@ -218,20 +218,25 @@ bool qCCollisionMesh::ReleaseApiObject()
 
 bool qCCollisionMesh::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    if (!entry || entry->m_sFullPath.IsEmpty())
+    qCTString<> path;
+    GetReadPath(path);
+    if (path.IsEmpty())
         return false;
-    if (LoadFile(entry->m_sFullPath))
+    if (LoadFile(path))
         return true;
-    qLogError("Collision mesh file %s is refused: the unit box stands in", entry->m_sFullPath.CStr());
+    qLogError("Collision mesh file %s is refused: the unit box stands in", path.CStr());
     return false;
 }
 
 void qCCollisionMesh::MarkMissing()
 {
     const bool isDefault = m_pLibrary && m_pLibrary->GetCurrentDefaultResource() == this;
-    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->FileExists())
-        qLogError("Collision mesh file %s not found: the unit box stands in", m_pDatabaseEntry->m_sFullPath.CStr());
+    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->ReadPathExists())
+    {
+        qCTString<> path;
+        GetReadPath(path);
+        qLogError("Collision mesh file %s not found: the unit box stands in", path.CStr());
+    }
     qIResource::MarkMissing();
     MakeDefault();
 }

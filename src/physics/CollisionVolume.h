@@ -95,6 +95,8 @@ public:
 
     // Fills the contact vector from the ghost (detection volumes only, while active).
     void GatherContacts();
+    // The same refresh, under the name the contact readers of entity code call.
+    void RefreshContacts() { GatherContacts(); }
     const qCTVector<qSGhostContact>& GetContacts() const { return m_vContacts; }
     u32 GetContactCount() const { return m_vContacts.GetCount(); }
     // The contacts whose other object's group shares a bit with mask.

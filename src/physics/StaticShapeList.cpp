@@ -138,7 +138,7 @@ void qCGoCptStaticShapeList::OnExitScene()
 void qCGoCptStaticShapeList::Check(u32 pass, qCCheckReport& report)
 {
     qITransformedGoCpt::Check(pass, report);
-    if (pass != 0 || m_oCollisionMesh.IsEmpty() || m_oCollisionMesh.FileExists())
+    if (pass != 0 || m_oCollisionMesh.IsEmpty() || m_oCollisionMesh.ReadPathExists())
         return;
     qCTString<qChar> message;
     message.AppendFormat("Collision %s not found", m_oCollisionMesh.GetName().CStr());

@@ -272,6 +272,13 @@ void qCCamera::GetHorizontalForward(qCVec3& out) const
         out = qCVec3(0.0f, 0.0f, 1.0f);
 }
 
+qCVec3 qCCamera::GetBackAxisXZ() const
+{
+    qCVec3 forward;
+    GetHorizontalForward(forward);
+    return qCVec3(-forward.m_fX, -forward.m_fY, -forward.m_fZ);
+}
+
 qCVec3 qCCamera::GetViewAxis() const
 {
     qCVec3 axis = m_v3Eye - m_v3Target;

@@ -123,6 +123,8 @@ public:
     qCVec3 GetHorizontalRightAxis() const;
     // The view direction flattened and normalised; (0, 0, 1) when looking straight up or down.
     void GetHorizontalForward(qCVec3& out) const;
+    // Its opposite, from the target towards the eye: (0, 0, -1) when looking straight up or down.
+    qCVec3 GetBackAxisXZ() const;
     // Eye minus target, normalised; zero when they coincide.
     qCVec3 GetViewAxis() const;
 

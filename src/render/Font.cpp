@@ -513,9 +513,9 @@ void qCFont::OnLanguageChanged(const qCTStringRef<qChar>&, u32, u32)
 
 bool qCFont::Load()
 {
-    if (!m_pDatabaseEntry || m_pDatabaseEntry->m_sFullPath.IsEmpty())
-        return false;
-    return LoadFromFile(m_pDatabaseEntry->m_sFullPath);
+    qCTString<> path;
+    GetReadPath(path);
+    return !path.IsEmpty() && LoadFromFile(path);
 }
 
 bool qCFont::LoadFromFile(const qCTStringRef<>& path)
@@ -550,8 +550,10 @@ bool qCFont::LoadFromFile(const qCTStringRef<>& path)
     m_oData = std::move(data);
     // The system font loaded in the place of another takes its own page, not one beside the other.
     const qSResourceDbEntry* entry = m_pDatabaseEntry;
+    qCTString<> ownPath;
+    GetReadPath(ownPath);
     const bool ownFile = entry && entry->m_pArchive && entry->m_pArchive != GetDefaultArchive() &&
-                         EqualsIgnoringCase(entry->m_sFullPath, path);
+                         EqualsIgnoringCase(ownPath, path);
     LoadPageTexture(ownFile ? qCTStringRef<>(entry->GetRelativePath()) : qCTStringRef<>());
     if (!binary)
     {

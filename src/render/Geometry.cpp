@@ -252,15 +252,16 @@ bool qCGeometry::ReleaseApiObject()
 
 bool qCGeometry::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    if (!entry || entry->m_sFullPath.IsEmpty())
+    qCTString<> path;
+    GetReadPath(path);
+    if (path.IsEmpty())
         return false;
-    if (!entry->m_sFullPath.EndsWithNoCase(".ogeo"_qs))
+    if (!path.EndsWithNoCase(".ogeo"_qs))
     {
         qLogError("Geometry %s: only cooked geometry files (.ogeo) can be read; the placeholder is used", NameOf(*this).CStr());
         return false;
     }
-    return LoadFile(entry->m_sFullPath);
+    return LoadFile(path);
 }
 
 bool qCGeometry::LoadFile(const qCTString<>& path)
@@ -275,7 +276,7 @@ void qCGeometry::MarkMissing()
 {
     // A refused file was reported by its reader; an absent one is reported here.
     const bool isDefault = m_pLibrary && m_pLibrary->GetCurrentDefaultResource() == this;
-    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->FileExists())
+    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->ReadPathExists())
         qLogError("Geometry file %s not found: the placeholder is used", NameOf(*this).CStr());
     // Nothing a refused file left half read is drawn.
     ClearContent();

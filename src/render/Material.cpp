@@ -288,9 +288,9 @@ void qCMaterial::Reset()
 
 bool qCMaterial::Load()
 {
-    if (!m_pDatabaseEntry || m_pDatabaseEntry->m_sFullPath.IsEmpty())
-        return false;
-    return ReadMaterialFile(*this, m_pDatabaseEntry->m_sFullPath);
+    qCTString<> path;
+    GetReadPath(path);
+    return !path.IsEmpty() && ReadMaterialFile(*this, path);
 }
 
 bool qCMaterial::LoadFile(const qCTString<>& path)

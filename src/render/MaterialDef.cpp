@@ -497,8 +497,8 @@ void qCMaterialDefParamList::DescribeShaderParams(qCMaterialDef& def, qCShader& 
 {
     qCMaterialDefParamList& list = def.m_oParamList;
     list.Clear();
-    const qSResourceDbEntry* entry = shader.GetDatabaseEntry();
-    const qCTString<> path = entry ? entry->m_sFullPath : qCTString<>();
+    qCTString<> path;
+    shader.GetReadPath(path);
     qCPixelShaderFxGraph graph;
     if (MayHoldGraph(path) && LoadObjectFromTextFile(&graph, path.CStr()))
     {

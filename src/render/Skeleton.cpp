@@ -196,12 +196,13 @@ bool qCSkeleton::Serialize(qISerializer& s)
 
 bool qCSkeleton::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    if (!entry || entry->m_sFullPath.IsEmpty())
+    qCTString<> path;
+    GetReadPath(path);
+    if (path.IsEmpty())
         return false;
-    if (LoadObjectFromFile(this, entry->m_sFullPath, false))
+    if (LoadObjectFromFile(this, path, false))
         return true;
-    qLogError("Skeleton %s cannot be read; it stays empty", entry->m_sFullPath.CStr());
+    qLogError("Skeleton %s cannot be read; it stays empty", path.CStr());
     m_vBones.Clear();
     m_vHierarchyOrder.Clear();
     m_vParents.Clear();

@@ -84,8 +84,7 @@ void qCGameStream::GetMemoryUsage(u64& ram, u64& vram) const
 bool qCGameStream::Load()
 {
     qCTString<> levelFile;
-    if (m_pDatabaseEntry)
-        levelFile.Assign(m_pDatabaseEntry->m_sFullPath);
+    GetReadPath(levelFile);
     if ((m_uLoadFlags & ResourceLoad_NoCookedCopy) != 0)
     {
         m_sSourcePath = levelFile;

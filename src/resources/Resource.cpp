@@ -86,6 +86,13 @@ void qIResource::GetCookedCopyPath(qCTString<>& out) const
     out.Append(".gen"_qs);
 }
 
+void qIResource::GetReadPath(qCTString<>& out) const
+{
+    out.Clear();
+    if (m_pDatabaseEntry)
+        m_pDatabaseEntry->GetReadPath(out);
+}
+
 bool qIResource::LoadContent(bool useCookedCopy)
 {
     const i32 answer = StepProgress(1.0f);

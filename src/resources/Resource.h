@@ -99,6 +99,8 @@ public:
     bool LoadContent(bool useCookedCopy);
     // The path of the cooked copy of the resource's file (empty without an entry).
     void GetCookedCopyPath(qCTString<>& out) const;
+    // The file the resource reads as it is (its entry's read path; empty without an entry).
+    void GetReadPath(qCTString<>& out) const;
 
     bool AcquireApiObject();
     bool DropApiObject(bool markReleased);

@@ -120,6 +120,31 @@ bool qSResourceDbEntry::FileExists() const
     return !m_sFullPath.IsEmpty() && ::FileExists(m_sFullPath);
 }
 
+void qSResourceDbEntry::GetReadPath(qCTString<>& out) const
+{
+    out.Assign(m_sFullPath);
+    if (!out.IsEmpty() || m_sCookedPath.IsEmpty())
+        return;
+    // The cook copies the file beside its cooked copy: the cooked path as it is for a plain
+    // copy, without ".<class>.gen" for a cooked one.
+    out.Assign(m_sCookedPath);
+    if (out.EndsWithNoCase(".gen"_qs))
+    {
+        out.TruncateBy(4);
+        const i32 dot = out.LastIndexOf('.');
+        const i32 slash = out.LastIndexOf('\\');
+        if (dot > slash)
+            out.TruncateBy(out.GetLength() - u32(dot));
+    }
+}
+
+bool qSResourceDbEntry::ReadPathExists() const
+{
+    qCTString<> path;
+    GetReadPath(path);
+    return !path.IsEmpty() && ::FileExists(path);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Archives
 
@@ -567,7 +592,9 @@ bool IsInsideResourceFolders(const qCTStringRef<>& fullPath)
     return gDefaultArchive && gDefaultArchive->ContainsPath(normal);
 }
 
-void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& file, qCTString<>& out)
+namespace
+{
+void GetResourcePath(const qCTStringRef<>& folder, const qCTStringRef<>& file, bool forReading, qCTString<>& out)
 {
     out.Clear();
     if (!IsSafeResourcePath(folder, file))
@@ -580,7 +607,12 @@ void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& fil
     if (archive)
     {
         if (const qSResourceDbEntry* entry = archive->FindEntry(file))
-            out.Assign(entry->m_sFullPath);
+        {
+            if (forReading)
+                entry->GetReadPath(out);
+            else
+                out.Assign(entry->m_sFullPath);
+        }
         else
             out.AssignConcat2(archive->GetFolderPath(), file);
     }
@@ -598,6 +630,17 @@ void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& fil
                  folder.GetData(), int(file.GetLength()), file.GetData(), out.CStr());
         out.Clear();
     }
+}
+} // namespace
+
+void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& file, qCTString<>& out)
+{
+    GetResourcePath(folder, file, false, out);
+}
+
+void GetResourceReadPath(const qCTStringRef<>& folder, const qCTStringRef<>& file, qCTString<>& out)
+{
+    GetResourcePath(folder, file, true, out);
 }
 
 qCTString<> GetCookingPlatformsIniPath()

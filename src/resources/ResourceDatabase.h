@@ -36,6 +36,11 @@ struct qSResourceDbEntry : public qCTNodeListNode<qSResourceDbEntry>
     void GetCookedPath(const qIMetaClass& resourceClass, qCTString<>& out) const;
     // The full path is not empty and names an existing file.
     bool FileExists() const;
+    // The file a reader opens as it is: the full path, else (an entry of the list of used
+    // resources) the file's copy beside its cooked one below "_Cooking"; empty when neither.
+    void GetReadPath(qCTString<>& out) const;
+    // The read path is not empty and names an existing file.
+    bool ReadPathExists() const;
 };
 
 // The entry of resources that have none (dynamic resources): no archive, empty paths, hash 0.
@@ -240,6 +245,8 @@ bool EqualsIgnoringCase(const qCTStringRef<>& a, const qCTStringRef<>& b);
 
 // The path on disk of a reference (empty when the reference would leave the resource folders).
 void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& file, qCTString<>& out);
+// The same with the entry's read path: the file a reader opens as it is, in cache mode too.
+void GetResourceReadPath(const qCTStringRef<>& folder, const qCTStringRef<>& file, qCTString<>& out);
 // A folder and file name that stay inside their archive: no ".." component, no leading
 // separator, no drive colon (in either part).
 bool IsSafeResourcePath(const qCTStringRef<>& folder, const qCTStringRef<>& file);

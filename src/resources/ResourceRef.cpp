@@ -176,6 +176,18 @@ bool qCResourceRef::FileExists() const
     return !path.IsEmpty() && ::FileExists(path);
 }
 
+void qCResourceRef::GetReadPath(qCTString<>& out) const
+{
+    GetResourceReadPath(m_sFolder, m_sName, out);
+}
+
+bool qCResourceRef::ReadPathExists() const
+{
+    qCTString<> path;
+    GetReadPath(path);
+    return !path.IsEmpty() && ::FileExists(path);
+}
+
 bool qCResourceRef::CheckFileExists(qCTString<>& error) const
 {
     if (m_sFolder.IsEmpty())

@@ -72,6 +72,10 @@ public:
     // names it).
     void GetFullPath(qCTString<>& out) const;
     bool FileExists() const;
+    // The file a reader opens as it is: the full path, or in cache mode the copy of the file
+    // beside its cooked one (the full path of a listed entry is empty there).
+    void GetReadPath(qCTString<>& out) const;
+    bool ReadPathExists() const;
     // True for an empty folder, an empty full path or an existing file; else error is
     // "{class}Ref '{name}' not found".
     bool CheckFileExists(qCTString<>& error) const;

@@ -137,21 +137,11 @@ void ApplyUsedResourceRecords(const qCTVector<qSUsedResourceRecord>& records)
         }
         if (archive->FindEntry(record.m_sRelativePath))
             continue;
-        // The file itself is read from its copy below "_Cooking": the cooked path as it is for a
-        // plain copy, without ".<class>.gen" for a cooked one (the cook copies the file there too).
-        qCTString<> copy(root);
-        copy.Append("_Cooking\\"_qs);
-        copy.Append(record.m_sCookedPath);
-        const qCTString<> cookedPath(copy);
-        if (copy.EndsWithNoCase(".gen"_qs))
-        {
-            copy.TruncateBy(4);
-            const i32 dot = copy.LastIndexOf('.');
-            const i32 slash = copy.LastIndexOf('\\');
-            if (dot > slash)
-                copy.TruncateBy(copy.GetLength() - u32(dot));
-        }
-        qSResourceDbEntry* entry = archive->AddEntry(copy, record.m_sRelativePath);
+        // Known only by its cooked copy: the full path stays empty (GetReadPath finds the file).
+        qCTString<> cookedPath(root);
+        cookedPath.Append("_Cooking\\"_qs);
+        cookedPath.Append(record.m_sCookedPath);
+        qSResourceDbEntry* entry = archive->AddEntry(qCTStringRef<>(), record.m_sRelativePath);
         entry->m_sCookedPath = cookedPath;
     }
 }

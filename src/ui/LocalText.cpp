@@ -559,8 +559,9 @@ bool qCLocalText::ReadFamily(const qCTString<>& path, const qCTString<>& languag
 
 bool qCLocalText::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    if (entry && !entry->m_sFullPath.IsEmpty() && LoadFile(entry->m_sFullPath))
+    qCTString<> path;
+    GetReadPath(path);
+    if (!path.IsEmpty() && LoadFile(path))
         return true;
     qCTString<> name;
     GetClassLabel(name);

@@ -163,6 +163,26 @@ TEST_F(SpawnerTest, PoolSizeChangesCreateAndDestroyFreeObjectsOnly)
     EXPECT_EQ(m_oSettings.m_sJournal, "-3 -2 d1 -1 ");
 }
 
+TEST_F(SpawnerTest, TakingFromAndReturningToThePoolMovesBetweenItsLists)
+{
+    m_oSettings.SetPoolSize(2);
+    qCSpawnable* first = m_oSettings.GetSpawnable();
+    m_oSettings.TakeFromPool(first);
+    EXPECT_EQ(m_oSettings.GetInUseList().GetFirst(), first);
+    EXPECT_EQ(m_oSettings.GetFreeList().GetCount(), 1u);
+    m_oSettings.TakeFromPool(m_oSettings.GetSpawnable());
+    m_oSettings.ReturnToPool(first);
+    EXPECT_EQ(m_oSettings.GetFreeList().GetLast(), first);
+    EXPECT_EQ(m_oSettings.GetInUseList().GetCount(), 1u);
+    // One more than the pool holds: returning it trims the free list back to the pool size.
+    m_oSettings.TakeFromPool(m_oSettings.CreateUnpooled());
+    m_oSettings.m_sJournal.clear();
+    m_oSettings.ReturnToPool(m_oSettings.GetInUseList().GetLast());
+    EXPECT_EQ(m_oSettings.m_sJournal, "-3 ");
+    EXPECT_EQ(m_oSettings.GetFreeList().GetCount(), 1u);
+    EXPECT_EQ(m_oSettings.GetInUseList().GetCount(), 1u);
+}
+
 TEST_F(SpawnerTest, DeferredDespawnWaitsForTheFlushInRequestOrder)
 {
     m_oSpawner.GetPendingListeners().ConnectMember<&SpawnerTest::OnPending>(this);

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The cheat teleport in the program, from a copy of the sample data whose internal settings allow
-# cheats: through the front door into the sample player's level, T pressed while C is held sends
-# the player to what the ray through the (captured, centred) cursor hits; the same keys in the
-# sample data without cheats do nothing. No error is logged.
+# cheats: through the front door into the sample player's level, W walks the player onto the
+# walkway, where the game's third-person camera ("Sample camera") takes over; T pressed while C is
+# held sends the player to what the ray through the (captured, centred) cursor hits ("Game: cheat
+# teleport of the player to (P)"), and the scene places the camera behind the player at once ("Game:
+# camera placed behind the player at (E)", E within the camera's distance range, 2.4 to 8 m, of P):
+# a screenshot then shows the body's violet in the middle third of the picture. The same keys
+# in the sample data without cheats do nothing. No error is logged.
 #
-#   CheatTeleportRunTest.sh <program>
+#   CheatTeleportRunTest.sh <program> <body_colour_check>
 set -u
 
 if [ -z "${Q_CHEAT_TELEPORT_DISPLAY:-}" ]; then
@@ -17,7 +21,14 @@ if [ -z "${Q_CHEAT_TELEPORT_DISPLAY:-}" ]; then
 fi
 
 program=$1
+colour_check=$2
 data=$(pwd)
+# The body's violet as the lamps of the front door's play light it, and its tolerance per channel:
+# the checker ground's greys and the props' browns are far from it.
+body="145,90,170"
+tolerance=35
+min_distance=2.4
+max_distance=8
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -84,8 +95,27 @@ into_play() {
 
 cd "$copy" || fail "no copy of the sample data"
 into_play new
+hold_key_stepped w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
+wait_for "camera: blend ended on Sample camera"
+wait_game_time 1
 teleport_keys grep -q "Game: cheat teleport" "$out" || fail "C and T did not teleport the player"
 grep -q "Game: cheat teleport of the player to (" "$out" || fail "the ray through the cursor hit nothing"
+# The scene hears the teleport as it happens, before the cheat logs where it sent the player: the
+# camera's placement comes between the walk's camera and the teleport's line.
+teleported=$(line_of "Game: cheat teleport of the player to (")
+walked=$(line_of "camera: blend ended on Sample camera")
+placed=$(awk -v from="$walked" -v to="$teleported" 'NR > from && NR < to && index($0, "Game: camera placed behind the player at (") { n = NR } END { print n }' "$out")
+[ -n "$placed" ] || fail "the camera was not placed behind the player at the teleport"
+to=$(sed -n 's/.*Game: cheat teleport of the player to (\(.*\)).*/\1/p' "$out" | head -1)
+eye=$(sed -n "${placed}s/.*Game: camera placed behind the player at (\(.*\)).*/\1/p" "$out")
+awk -v p="$to" -v e="$eye" -v a="$min_distance" -v b="$max_distance" \
+    'BEGIN { split(p, q, ", "); split(e, c, ", "); d = sqrt((q[1] - c[1]) ^ 2 + (q[2] - c[2]) ^ 2 + (q[3] - c[3]) ^ 2); exit !(d >= a && d <= b) }' ||
+    fail "the camera was placed at ($eye), not within $min_distance to $max_distance m of the player at ($to)"
+shots=()
+shoot_body 1 "$colour_check" "$body" "$tolerance" 12
+x=${centre% *}
+awk -v x="$x" 'BEGIN { exit !(x >= 320 / 3 && x <= 2 * 320 / 3) }' || fail "the body is at x $x, outside the middle third (kept: ${shots[*]})"
+[ -n "${Q_KEEP_SHOTS:-}" ] && cp "${shots[@]}" "$Q_KEEP_SHOTS/"
 grep "ERROR" "$out" && fail "errors were logged"
 stop_program
 
@@ -95,4 +125,4 @@ teleport_keys_once
 grep -q "Game: cheat teleport" "$out" && fail "the keys teleported without cheats"
 grep "ERROR" "$out" && fail "errors were logged"
 stop_program
-echo "passed: the player teleported under the cursor in cheat mode only"
+echo "passed: the player teleported under the cursor in cheat mode only, the camera placed behind it at ($eye)"

@@ -39,7 +39,10 @@ TEST(InputKeys, NameTablesAndLookups)
         EXPECT_STREQ(qSInputKeyCode::GetIdentifier(c.m_uCode), c.m_pIdentifier) << c.m_uCode;
         EXPECT_STREQ(qSInputKeyCode::GetShortName(c.m_uCode), c.m_pShort) << c.m_uCode;
         EXPECT_EQ(qSInputKeyCode::GetVirtualKey(c.m_uCode), c.m_uVirtualKey) << c.m_uCode;
+        // The key name table holds the short names of codes 0 to 262; 263 means no key.
+        EXPECT_STREQ(KeyNameTable[c.m_uCode], c.m_uCode < 263 ? c.m_pShort : "") << c.m_uCode;
     }
+    EXPECT_EQ(qSKeyNameTable::kCount, 263u);
     EXPECT_EQ(qSInputKeyCode::FromDisplayName("numpad 5"_qs), 42u);
     EXPECT_EQ(qSInputKeyCode::FromDisplayName("Nothing"_qs), 0u);
     EXPECT_STREQ(qSInputKeyCode::GetDisplayName(264), "");

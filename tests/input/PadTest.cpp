@@ -242,6 +242,7 @@ TEST_F(PadTest, ModuleTurnsPadsIntoKeys)
     ASSERT_NE(module, nullptr);
     module->Init();
     EXPECT_EQ(module->GetMainDeviceName(), nullptr) << "no pad, no device";
+    EXPECT_EQ(GetMainInputDevice(), nullptr);
     qSPlatformVirtualPad& pad = Attach(0, kXboxVendor, kXboxProduct);
     m_rPads.SetPadCount(1);
     SetPlatformVirtualPadButton(pad, ButtonA, true);
@@ -251,6 +252,8 @@ TEST_F(PadTest, ModuleTurnsPadsIntoKeys)
     // Prompt atlases are chosen by this name, through the installed services too.
     ASSERT_NE(module->GetMainDeviceName(), nullptr);
     EXPECT_STREQ(module->GetMainDeviceName(), "PAD_XONE");
+    ASSERT_NE(GetMainInputDevice(), nullptr);
+    EXPECT_EQ(GetMainInputDevice(), m_rPads.GetMainPad()->m_pDriver);
     ASSERT_NE(GetInputServices(), nullptr);
     EXPECT_STREQ(GetInputServices()->GetMainDeviceName(), "PAD_XONE");
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::FirstPad).IsJustPressed());
@@ -278,6 +281,7 @@ TEST_F(PadTest, ModuleTurnsPadsIntoKeys)
     module->Execute(time);
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::FirstPad).IsJustReleased());
     EXPECT_EQ(module->GetMainDeviceName(), nullptr) << "the pad left";
+    EXPECT_EQ(GetMainInputDevice(), nullptr);
     module->Exit();
 }
 

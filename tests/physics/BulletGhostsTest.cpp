@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         for (qIRigidObject* ghost : m_vGhosts)
-            m_oWorld.DestroyGhost(ghost);
+            World().DestroyGhost(ghost);
         m_oWorld.DestroyStaticBox(m_pFloor);
         m_oWorld.DestroyDynamicSphere(m_pBall);
         EXPECT_EQ(m_oWorld.GetObjectCount(), 0u);
@@ -39,9 +39,11 @@ protected:
 
     qIRigidObject* Ghost(const qCPhysicFilter& filter, const qCExtentUnion& shape, const qSPhysicPlacement& placement)
     {
-        m_vGhosts.push_back(m_oWorld.CreateGhostPrimitive(filter, shape, placement));
+        m_vGhosts.push_back(World().CreateGhost(filter, shape, placement));
         return m_vGhosts.back();
     }
+    // Entity code makes and drops its ghosts through the world's interface.
+    qIPhysicWorld& World() { return m_oWorld; }
     void Floor(const qCPhysicFilter& filter = kPhysicFilterAll)
     {
         m_pFloor = m_oWorld.CreateStaticBox(filter, {2, 0.5f, 2}, GhostAt(0, -0.5f, 0));
@@ -78,7 +80,7 @@ TEST_F(BulletGhostsTest, EveryShapeValueMakesItsGhostWithItsSizes)
     };
     for (const SCase& c : cases)
     {
-        qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, c.shape, GhostAt(0, 0, 0));
+        qIRigidObject* ghost = m_oWorld.CreateGhost(kPhysicFilterAll, c.shape, GhostAt(0, 0, 0));
         ASSERT_NE(ghost, nullptr);
         EXPECT_EQ(ghost->GetKind(), c.kind);
         EXPECT_EQ(ghost->GetCachedKind(), c.kind);
@@ -187,7 +189,7 @@ TEST_F(BulletGhostsTest, EachShapeReportsContactsWithADynamicBody)
                                     qCExtentUnion::MakeCylinder(0.5f, 0.5f), qCExtentUnion::MakeCapsule(0.5f, 0.5f)};
     for (const qCExtentUnion& shape : shapes)
     {
-        qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, shape, GhostAt(0.8f, 0, 0, true));
+        qIRigidObject* ghost = m_oWorld.CreateGhost(kPhysicFilterAll, shape, GhostAt(0.8f, 0, 0, true));
         ghost->SetActive(true);
         Refresh();
         qCTVector<qSGhostContact> contacts;
@@ -257,8 +259,8 @@ class BulletGhostShapeListTest : public BulletGhostsTest
 protected:
     void TearDown() override
     {
-        for (qIGhostShapeList* list : m_vpLists)
-            m_oWorld.DestroyGhost(list);
+        for (qIRigidObject* list : m_vpLists)
+            World().DestroyGhostShapeList(list);
         m_vpLists.clear();
         BulletGhostsTest::TearDown();
         EXPECT_EQ(m_oWorld.GetShapeCache().GetEntryCount(), 0u) << "every child shape went back to the cache";
@@ -267,14 +269,14 @@ protected:
     }
     qCBulletGhostShapeList* Place(qSPhysicShapeSet* set, const qSPhysicPlacement& placement)
     {
-        m_vpLists.push_back(m_oWorld.CreateGhostShapeList(kPhysicFilterAll, set, placement));
+        m_vpLists.push_back(World().CreateGhostShapeList(kPhysicFilterAll, set, placement));
         return static_cast<qCBulletGhostShapeList*>(m_vpLists.back());
     }
     static qCVec3 Origin(const btCollisionObject* child) { return FromBt(child->getWorldTransform().getOrigin()); }
 
     qC3dShapeList m_oShapes;
     qSPhysicShapeSet* m_pSet = nullptr;
-    std::vector<qIGhostShapeList*> m_vpLists;
+    std::vector<qIRigidObject*> m_vpLists;
 };
 
 TEST_F(BulletGhostShapeListTest, WithoutASetTheListHasNoChildNorLibraryObject)

@@ -72,7 +72,7 @@ TEST_F(CollisionVolumeTest, ADetectionVolumeFollowsItsEntityAndGathersItsContact
     EXPECT_NEAR(volume->GetBounds().m_v3Max.m_fX, 0.5f, 1e-5f) << "the radius value wins over the shape's";
 
     Refresh();
-    volume->GatherContacts();
+    volume->RefreshContacts();
     ASSERT_GE(volume->GetContacts().GetCount(), 1u);
     EXPECT_EQ(volume->GetContactCount(), volume->GetContacts().GetCount());
     EXPECT_EQ(volume->GetContacts()[0].m_pOther, m_pFloor);

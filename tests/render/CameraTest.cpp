@@ -135,6 +135,7 @@ TEST(Camera, DefaultLookAtBasisAndAxes)
     qCVec3 forward;
     camera.GetHorizontalForward(forward);
     ExpectPointNear(forward, qCVec3(-s2, 0, -s2), 1e-5f);
+    ExpectPointNear(camera.GetBackAxisXZ(), qCVec3(s2, 0, s2), 1e-5f);
 
     // The view matrix undoes the world matrix.
     qCMatrix4 view, product;
@@ -173,6 +174,7 @@ TEST(Camera, DegenerateLookAtFallsBack)
     ExpectPointNear(down.GetRightAxis(), qCVec3(-1, 0, 0), 1e-6f);
     down.GetHorizontalForward(forward);
     ExpectPointNear(forward, qCVec3(0, 0, 1), 0.0f);
+    ExpectPointNear(down.GetBackAxisXZ(), qCVec3(0, 0, -1), 0.0f);
 
     // A right axis that is vertical has no horizontal part: (1, 0, 0) rather than a division by 0.
     qCCamera rolled;

@@ -314,9 +314,11 @@ TEST_F(CookRootTest, CooksLevelsOnceAndTheCacheCopyLoadsTheSameStreams)
     GetResourceDatabase().m_bUseCache = true;
     ASSERT_TRUE(BuildDatabaseFromList(EnginePath("Cache/UsedRscList.ot")));
     EXPECT_EQ(LoadStreams({"Test\\Hub.level.ot", "Test\\Sub\\Deep.level.ot"}), folderMode);
-    // A file read as it is comes from its copy.
+    // A file read as it is comes from its copy; the listed entry's full path stays empty.
     qCTString<> path;
     qCResourceRef("Ui"_qs, "A.txt"_qs).GetFullPath(path);
+    EXPECT_TRUE(path.IsEmpty());
+    qCResourceRef("Ui"_qs, "A.txt"_qs).GetReadPath(path);
     EXPECT_EQ(path, EnginePath("Cache/_Cooking/Ui/A.txt"));
     qCTString<> text;
     EXPECT_TRUE(ReadTextFile(qCFilePath(path), text));

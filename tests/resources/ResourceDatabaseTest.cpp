@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 std::string Str(const qCTStringRef<>& text)
@@ -320,26 +322,67 @@ TEST_F(ResourceDatabaseTest, CacheModeReadsOnlyTheListAndNeedsIt)
     }
     Write("Root/UsedRscList.ot", "Main\r\nTextures\\Rock.png\r\nMain\\Textures\\Rock.png.[RSCTYPE].gen\r\n"
                                  "Fx\nSmoke.px\n@shaders\\Smoke.px.Shader.gen\n"
-                                 "Main\nTextures\\Rock.png\nMain\\Twice.gen\n");
-    ASSERT_TRUE(OpenResourceDatabase(nullptr));
-    EXPECT_EQ(ArchiveNames(), (std::vector<std::string>{"Fx", "Main"}));
-    qCArchive* main = FindArchive("Main"_qs, true);
-    EXPECT_EQ(main->GetEntryCount(), 1u);
-    EXPECT_EQ(main->FindEntry("A.txt"_qs), nullptr);
-    const qSResourceDbEntry* rock = main->FindEntry("textures/rock.png"_qs);
-    ASSERT_NE(rock, nullptr);
-    // The file as it is comes from its copy beside the cooked one: no folder is read.
-    EXPECT_EQ(rock->m_sFullPath, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png"_qs);
-    EXPECT_EQ(FindArchive("Fx"_qs, true)->FindEntry("Smoke.px"_qs)->m_sFullPath,
-              m_sRoot + "_Cooking\\@shaders\\Smoke.px"_qs);
-    qCTString<> cooked;
-    rock->GetCookedPath(*qCArchive::s_pMetaClass, cooked);
-    EXPECT_EQ(cooked, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png.Archive.gen"_qs);
-    qCArchive* fx = FindArchive("Fx"_qs, true);
-    EXPECT_TRUE(fx->m_bAtFolder);
-    EXPECT_EQ(fx->GetFolderPath(), m_sRoot + "@Fx\\"_qs);
-    CloseResourceDatabase();
-    SetResourceRoots(m_sRoot);
+                                 "Main\nTextures\\Rock.png\nMain\\Twice.gen\n"
+                                 "Main\nPlain.txt\nMain\\Plain.txt\n");
+    Write("Root/_Cooking/Main/Textures/Rock.png");
+    Write("Root/_Cooking/Main/Plain.txt");
+    // The three ways to the cache: no settings, "UseRscCache=0" overruled by "-usecache", and a
+    // value that is no number (the default stands).
+    struct SCase
+    {
+        const char* m_pName;
+        const char* m_pIni;
+        bool m_bUseCacheSwitch;
+    };
+    for (const SCase& c : {SCase{"no settings", nullptr, false}, SCase{"-usecache", "[Debug]\nUseRscCache=0\n", true},
+                           SCase{"not a number", "[Debug]\nUseRscCache=abc\n", false}})
+    {
+        SCOPED_TRACE(c.m_pName);
+        qCIniFile ini;
+        if (c.m_pIni)
+        {
+            Write("Root/EngineSettings.ini", c.m_pIni);
+            ASSERT_TRUE(ini.Open(m_sRoot + "EngineSettings.ini"_qs));
+        }
+        std::optional<ScopedArguments> args;
+        if (c.m_bUseCacheSwitch)
+            args.emplace(std::initializer_list<const char*>{"-usecache"});
+        ASSERT_TRUE(OpenResourceDatabase(c.m_pIni ? &ini : nullptr));
+        EXPECT_TRUE(GetResourceDatabase().m_bUseCache);
+        EXPECT_EQ(ArchiveNames(), (std::vector<std::string>{"Fx", "Main"}));
+        qCArchive* main = FindArchive("Main"_qs, true);
+        EXPECT_EQ(main->GetEntryCount(), 2u);
+        EXPECT_EQ(main->FindEntry("A.txt"_qs), nullptr);
+        const qSResourceDbEntry* rock = main->FindEntry("textures/rock.png"_qs);
+        ASSERT_NE(rock, nullptr);
+        // A listed entry is known by its cooked copy alone: its full path is empty, and so is a
+        // reference's; files read as they are come from their copies beside the cooked ones.
+        EXPECT_TRUE(rock->m_sFullPath.IsEmpty());
+        EXPECT_FALSE(rock->FileExists());
+        qCTString<> path;
+        qCResourceRef("Main"_qs, "Textures\\Rock.png"_qs).GetFullPath(path);
+        EXPECT_TRUE(path.IsEmpty());
+        rock->GetReadPath(path);
+        EXPECT_EQ(path, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png"_qs);
+        EXPECT_TRUE(rock->ReadPathExists());
+        qCResourceRef("Main"_qs, "Plain.txt"_qs).GetReadPath(path);
+        EXPECT_EQ(path, m_sRoot + "_Cooking\\Main\\Plain.txt"_qs);
+        EXPECT_TRUE(qCResourceRef("Main"_qs, "Plain.txt"_qs).ReadPathExists());
+        EXPECT_FALSE(qCResourceRef("Main"_qs, "Plain.txt"_qs).FileExists());
+        const qSResourceDbEntry* smoke = FindArchive("Fx"_qs, true)->FindEntry("Smoke.px"_qs);
+        EXPECT_TRUE(smoke->m_sFullPath.IsEmpty());
+        smoke->GetReadPath(path);
+        EXPECT_EQ(path, m_sRoot + "_Cooking\\@shaders\\Smoke.px"_qs);
+        EXPECT_FALSE(smoke->ReadPathExists());
+        qCTString<> cooked;
+        rock->GetCookedPath(*qCArchive::s_pMetaClass, cooked);
+        EXPECT_EQ(cooked, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png.Archive.gen"_qs);
+        qCArchive* fx = FindArchive("Fx"_qs, true);
+        EXPECT_TRUE(fx->m_bAtFolder);
+        EXPECT_EQ(fx->GetFolderPath(), m_sRoot + "@Fx\\"_qs);
+        CloseResourceDatabase();
+        SetResourceRoots(m_sRoot);
+    }
 
     // "-usenocache" wins over "-usecache" and over the settings.
     ScopedArguments args({"-usecache", "-usenocache"});

@@ -128,14 +128,16 @@ void AddWalkMarks(qCGameLevel& level)
 }
 
 // A bumper pad set into the ground's far corner, of a group of its own that only the player's
-// bumper probe meets: the player stands on the ground through it.
+// bumper probe meets: the player stands on the ground through it. It reaches 0.75 m up, so that a
+// player falling back meets it well before the ground and is thrown again without touching
+// walkable ground, as an artichoke throws.
 void AddBumper(qCGameLevel& level)
 {
     qCEntitySettings& bumper = AddEntity(level, "SamplePlayerBumper", kStart + qCVec3(-2.0f, 0.0f, -2.0f));
     auto* pad = AddCpnt<qCEntityCpntCollisionVolumeSettings>(bumper, "Pad", true);
-    pad->m_oShape = qCExtentUnion(qCVec3(0.4f, 0.05f, 0.4f));
+    pad->m_oShape = qCExtentUnion(qCVec3(0.4f, 0.4f, 0.4f));
     pad->m_oFilter = qCPhysicFilter(-1, kBumperGroup, kBumperProbeGroup);
-    Offset(pad->m_oLocator, 0.0f, 0.0f, 0.0f);
+    Offset(pad->m_oLocator, 0.0f, 0.35f, 0.0f);
 }
 
 // A corridor to sprint along: 12 m of floor running +z from the ground's edge between two low
@@ -177,6 +179,12 @@ void AddMoveStates(qCEntitySettings& player)
     spin->m_oEntryCondition.m_oDefault.SetBool(false);
     spin->m_oReferenceValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);
     Pick(*spin->m_avLists[0].AppendDefault(), "SpinBumpEntered");
+    // The pad is the sample's artichoke: every throw tells the scene, which counts the throws
+    // between two touches of walkable ground towards "ACH_JUMP_ARTICHOKE".
+    auto* artichoke = AddCpnt<qCEntityCpntNamedEventSenderSettings>(player, "ArtichokeJump", false);
+    artichoke->m_sEventName = "ARTICHOKE_JUMP"_qs;
+    artichoke->AddTarget(new qCEntityEventTargetSceneSettings());
+    Pick(*spin->m_avLists[0].AppendDefault(), "ArtichokeJump");
 
     // A level's bumper (the travel sample's) meets the player's bumpable, which publishes the
     // launch for the bump state and switches on the mark the state enters from; entering it

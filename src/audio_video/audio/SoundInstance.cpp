@@ -39,8 +39,7 @@ bool IsAudioOff(const qIAudioModule* module) { return !module || module->IsSound
 qCTString<> SoundEntryPath(const qIResource& resource)
 {
     qCTString<> path;
-    if (const qSResourceDbEntry* entry = resource.GetDatabaseEntry())
-        path.Assign(entry->m_sFullPath);
+    resource.GetReadPath(path);
     return path;
 }
 } // namespace

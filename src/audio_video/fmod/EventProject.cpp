@@ -173,8 +173,9 @@ bool qCFModEventProject::LoadFile(const qCTString<>& path)
 
 bool qCFModEventProject::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    return entry && !entry->m_sFullPath.IsEmpty() && LoadFile(entry->m_sFullPath);
+    qCTString<> path;
+    GetReadPath(path);
+    return !path.IsEmpty() && LoadFile(path);
 }
 
 bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)

@@ -159,8 +159,11 @@ qCVideo::~qCVideo() { Close(); }
 
 bool qCVideo::Load()
 {
-    const qSResourceDbEntry* entry = GetDatabaseEntry();
-    return entry && Load(entry->m_sFullPath);
+    if (!GetDatabaseEntry())
+        return false;
+    qCTString<> path;
+    GetReadPath(path);
+    return Load(path);
 }
 
 bool qCVideo::LoadFile(const qCTString<>& path) { return Load(path); }

@@ -780,6 +780,8 @@ void qCTkGameScene::StopGame()
     m_pPlayTime = nullptr;
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = kNoLevel;
+    m_vPendingStreams.Clear();
+    m_vPreviousPendingStreams.Clear();
     // Play ends: a respawn under way goes with it (the restart of a respawn stops the scene too).
     m_sRespawnCheckpoint.Clear();
     if (!s_bRespawning)
@@ -1021,6 +1023,46 @@ void qCTkGameScene::_OnLevelsUnloading(const qSResourcePath* path)
     if (m_pCheckpointSceneContext)
         m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
     m_sSoftCheckpointName.Clear();
+    // The new level's extra streams join the set; the old level's go once it is applied (those
+    // the new level also lists stay loaded, taken over without a second reference).
+    for (const qSResourcePath& stream : m_vPendingStreams)
+        m_vPreviousPendingStreams.Append(stream);
+    m_vPendingStreams.Clear();
+    if (!m_pRootSettings || m_uCurrentLevel >= kNoLevel)
+        return;
+    for (const qCResourceRef& stream : m_pRootSettings->GetLevel(m_uCurrentLevel).m_vLevelToPreload)
+    {
+        if (stream.IsEmpty() || m_vPendingStreams.Contains(stream))
+            continue;
+        if (m_vPreviousPendingStreams.Remove(stream))
+            m_vPendingStreams.Append(stream);
+        else
+            LoadPendingStream(stream);
+    }
+}
+
+qCLevelRecord* qCTkGameScene::GetPendingStream(const qSResourcePath& path)
+{
+    return GetLevelManager().FindRecord(path);
+}
+
+bool qCTkGameScene::LoadPendingStream(const qSResourcePath& path)
+{
+    if (path.IsEmpty())
+        return false;
+    if (!GetLevelManager().LoadLevel(path, nullptr, true))
+    {
+        qLogError("Game: the extra stream %s/%s of level %u cannot be loaded", path.m_sFolder.CStr(),
+                  path.m_sName.CStr(), m_uCurrentLevel);
+        return false;
+    }
+    m_vPendingStreams.Append(path);
+    return true;
+}
+
+void qCTkGameScene::UnloadPendingStream(const qSResourcePath& path)
+{
+    GetLevelManager().UnloadLevel(path);
 }
 
 void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
@@ -1030,6 +1072,9 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
         m_oLoadingScreen.Finish();
     if (m_oLevelLoading.IsActive())
         m_oLevelLoading.Stop();
+    for (const qSResourcePath& stream : m_vPreviousPendingStreams)
+        UnloadPendingStream(stream);
+    m_vPreviousPendingStreams.Clear();
     m_bApplyingSaveData = true;
     // A respawn's level request cleared the checkpoint it had made current: current again, with
     // no save (the save still names it).
@@ -1374,7 +1419,9 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     }
     if (event == "ARTICHOKE_JUMP")
     {
-        if (++m_iEventCounter >= 3)
+        ++m_iEventCounter;
+        qLogInfo("Game: artichoke jump %d since walkable ground", m_iEventCounter);
+        if (m_iEventCounter >= 3)
             ProgressAchievement(20);
         return;
     }

@@ -261,6 +261,14 @@ public:
     // A saved game's lowest difficulty, never above the current one.
     void SetLowestDifficulty(u32 difficulty) { m_uLowestDifficulty = std::min(difficulty, m_uDifficulty); }
 
+    // The extra streams of the current level (its levels to preload), loaded into the scene's
+    // level manager beside it while the level set is applied. The record of a loaded stream (null
+    // when it is not loaded); loading takes one direct reference, unloading drops it.
+    qCLevelRecord* GetPendingStream(const qSResourcePath& path);
+    bool LoadPendingStream(const qSResourcePath& path);
+    void UnloadPendingStream(const qSResourcePath& path);
+    const qCTVector<qSResourcePath>& GetPendingStreams() const { return m_vPendingStreams; }
+
     // The save runs at the end of the next update when no level is loading.
     void RequestSave(u32 reason);
     void PerformPendingSave();
@@ -597,6 +605,10 @@ private:
     bool m_bLevelNamesEmpty = true;
     u32 m_uCurrentLevel = kNoLevel;
     u32 m_uPreviousLevel = kNoLevel;
+    // The current level's extra streams, and the previous level's until its set is replaced: the
+    // new level's are loaded before the old ones go, so that a stream both use stays.
+    qCTVector<qSResourcePath> m_vPendingStreams;
+    qCTVector<qSResourcePath> m_vPreviousPendingStreams;
     DifficultyListeners m_oDifficultyListeners;
     bool m_bActiveQuestInLevel = false;
     QuestLevelSelection m_oQuestLevelSelection;

@@ -91,7 +91,7 @@ void qCTkPlayGs::Enter(const qSTime& time)
     const qCResourceRef settings = InGameSettingsPath();
     if (m_pScene->GetInGameSettings())
         qLogInfo("qCTkPlayGs: the scene's in-game settings are kept");
-    else if (settings.FileExists())
+    else if (settings.ReadPathExists())
     {
         m_bInGameSettingsLoaded = m_pScene->GetLevelManager().LoadLevel(settings, nullptr, true);
         if (m_bInGameSettingsLoaded)

@@ -118,7 +118,7 @@ void* qCTkRootGs::RequestRootLevel()
     {
         const qCResourceRef inGame{qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
                                    qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel)};
-        if (inGame.FileExists() && levels.LoadLevel(inGame, nullptr, true))
+        if (inGame.ReadPathExists() && levels.LoadLevel(inGame, nullptr, true))
             qLogInfo("Root: without the menus, %s\\%s is loaded beside the root level", qCTkPlayGs::kInGameSettingsArchive,
                      qCTkPlayGs::kInGameSettingsLevel);
     }

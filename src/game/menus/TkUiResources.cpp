@@ -105,7 +105,7 @@ u32 ReportMissing()
     qCTString<> list;
     for (u32 i = 0; i < count; ++i)
     {
-        if (all[i].FileExists())
+        if (all[i].ReadPathExists())
             continue;
         if (missing++)
             list.Append(", "_qs);

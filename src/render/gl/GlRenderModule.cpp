@@ -921,7 +921,7 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     qCResourceRef reference;
     shader->GetReference(reference);
     qCTString<> fullPath;
-    reference.GetFullPath(fullPath);
+    reference.GetReadPath(fullPath);
 
     qCTString<> cookedBase;
     shader->GetCookedCopyPath(cookedBase);

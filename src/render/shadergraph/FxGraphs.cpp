@@ -40,8 +40,12 @@ std::string TemplatePath(const std::string& name)
     if (qCArchive* archive = FindArchive("shaders"_qs, true))
     {
         if (const qSResourceDbEntry* entry = archive->FindEntry(qCTStringRef<qChar>(name.data(), u32(name.size()))))
-            if (!entry->m_sFullPath.IsEmpty())
-                return FxStd(entry->m_sFullPath);
+        {
+            qCTString<qChar> path;
+            entry->GetReadPath(path);
+            if (!path.IsEmpty())
+                return FxStd(path);
+        }
         return FxStd(archive->GetFolderPath()) + name;
     }
     return FxStd(GetResourceRoot()) + "shaders\\" + name;

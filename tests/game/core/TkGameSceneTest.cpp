@@ -391,3 +391,56 @@ TEST_F(TkGameSceneTest, TheCameraSnapsBehindThePlayer)
     cameras->UnbindCamera(camera);
     camera->m_pTargetObject = nullptr;
 }
+
+TEST_F(TkGameSceneTest, ALevelsExtraStreamsLoadWithItAndTheOldLevelsGoOnceTheNewSetIsApplied)
+{
+    const qSResourcePath sub("Levels"_qs, "Game\\Game_Sub.level.ot"_qs);
+    const qSResourcePath neighbour("Levels"_qs, "Game\\Game_Neighbour.level.ot"_qs);
+    const qSResourcePath beams("Levels"_qs, "Game\\Sample_Beams.level.ot"_qs);
+    const qSResourcePath video("Levels"_qs, "Game\\Sample_Video.level.ot"_qs);
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_oLevelRef = sub;
+    settings.GetLevel(3).m_vLevelToPreload.Append(beams);
+    settings.GetLevel(3).m_vLevelToPreload.Append(video);
+    settings.GetLevel(4).m_oLevelRef = neighbour;
+    settings.GetLevel(4).m_vLevelToPreload.Append(video);
+    Scene().SetRootSettings(&settings);
+    TkSampleLevelFiles files(Scene());
+    ASSERT_TRUE(files.IsOpen());
+    Push();
+    const auto enter = [&](u32 level) {
+        Scene().RequestLevel(level);
+        Scene().RequestMasterLevel(Scene().GetRequestedLevelPath());
+        m_oTime.Advance(0.1f);
+        Scene().Update(m_oTime); // applies the requested set first
+    };
+
+    enter(3);
+    EXPECT_EQ(files.Count(sub), 1u);
+    EXPECT_EQ(files.Count(beams), 1u);
+    EXPECT_EQ(files.Count(video), 1u);
+    EXPECT_NE(Scene().GetPendingStream(beams), nullptr);
+    EXPECT_EQ(Scene().GetPendingStreams().GetCount(), 2u);
+
+    // The next level keeps the stream both list and drops the other once its set is applied.
+    enter(4);
+    EXPECT_EQ(files.Count(neighbour), 1u);
+    EXPECT_EQ(files.Count(sub), 0u);
+    EXPECT_EQ(files.Count(beams), 0u);
+    EXPECT_EQ(Scene().GetPendingStream(beams), nullptr);
+    EXPECT_EQ(files.Count(video), 1u) << "kept, with one reference";
+    ASSERT_EQ(Scene().GetPendingStreams().GetCount(), 1u);
+    EXPECT_EQ(Scene().GetPendingStreams()[0], video);
+
+    // Back to the first: its streams come again; a stream that cannot be read is named.
+    settings.GetLevel(3).m_vLevelToPreload.Append(qSResourcePath("Levels"_qs, "Game\\Missing.level.ot"_qs));
+    CLogCapture log;
+    enter(3);
+    EXPECT_EQ(files.Count(beams), 1u);
+    EXPECT_EQ(files.Count(video), 1u);
+    EXPECT_EQ(Scene().GetPendingStreams().GetCount(), 2u);
+    EXPECT_TRUE(log.Contains({"Missing.level.ot", "extra stream"}, qSLogLevel::Error)) << log.Text();
+    Scene().StopGame();
+    EXPECT_TRUE(Scene().GetPendingStreams().IsEmpty());
+    Scene().SetRootSettings(nullptr);
+}
