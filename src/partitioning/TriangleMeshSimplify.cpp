@@ -288,10 +288,14 @@ void qCMeshSimplifier::RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>
             continue;
         }
         t.m_auVertex[r.m_uCorner] = i0;
-        t.m_uDirty = 1;
+        t.m_uDirty = m_uPass;
+        // The edge facing the corner keeps its ends, their quadrics and positions: its error
+        // stands (every collapse refreshes the errors of all triangles around the vertex it moves).
         f64 p[3];
+        const u32 facing = (r.m_uCorner + 1) % 3;
         for (u32 e = 0; e < 3; ++e)
-            t.m_adError[e] = CollapseError(t.m_auVertex[e], t.m_auVertex[(e + 1) % 3], p);
+            if (e != facing)
+                t.m_adError[e] = CollapseError(t.m_auVertex[e], t.m_auVertex[(e + 1) % 3], p);
         t.m_adError[3] = std::min(t.m_adError[0], std::min(t.m_adError[1], t.m_adError[2]));
         m_vRefs.push_back(r);
     }
@@ -303,7 +307,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
     {
         {
             const qSSimplifyTriangle& t = m_vTriangles[i];
-            if (t.m_adError[3] > threshold || t.m_uDeleted || t.m_uDirty)
+            if (t.m_adError[3] > threshold || t.m_uDeleted || t.m_uDirty == m_uPass)
                 continue;
         }
         for (u32 j = 0; j < 3; ++j)
@@ -355,7 +359,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
 void qCMeshSimplifier::SimplifyToCount(u32 target, f64 exponent)
 {
     for (qSSimplifyTriangle& t : m_vTriangles)
-        t.m_uDeleted = 0;
+        t.m_uDeleted = t.m_uDirty = 0;
     u64 deleted = 0;
     const u64 triangleCount = m_vTriangles.size();
     for (u32 iteration = 0; iteration < kCountModePasses; ++iteration)
@@ -364,8 +368,8 @@ void qCMeshSimplifier::SimplifyToCount(u32 target, f64 exponent)
             break;
         if (iteration % 5 == 0)
             RefreshWorkspace(iteration);
-        for (qSSimplifyTriangle& t : m_vTriangles)
-            t.m_uDirty = 0;
+        // A new pass number clears every triangle's dirty mark without a walk over them.
+        m_uPass = iteration + 1;
         const f64 threshold = 0.000000001 * std::pow(f64(iteration + 3), exponent);
         CollapsePass(threshold, false, triangleCount, target, deleted);
     }
@@ -375,13 +379,12 @@ void qCMeshSimplifier::SimplifyToCount(u32 target, f64 exponent)
 void qCMeshSimplifier::SimplifyByThreshold(u32 maxIterations, f64 step)
 {
     for (qSSimplifyTriangle& t : m_vTriangles)
-        t.m_uDeleted = 0;
+        t.m_uDeleted = t.m_uDirty = 0;
     u64 deleted = 0;
     for (u32 iteration = 0; iteration < maxIterations; ++iteration)
     {
         RefreshWorkspace(iteration);
-        for (qSSimplifyTriangle& t : m_vTriangles)
-            t.m_uDirty = 0;
+        m_uPass = iteration + 1;
         const f64 threshold = f64(iteration + 1) * step;
         CollapsePass(threshold, true, 0, 0, deleted);
         if (deleted == 0)

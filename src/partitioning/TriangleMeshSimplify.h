@@ -69,12 +69,13 @@ struct qSSimplifyVertex
     u32 m_uBorder = 0;
 };
 
+// The flags sit beside the corners, which fills the first eight-byte word: 88 bytes, not 96.
 struct qSSimplifyTriangle
 {
     u32 m_auVertex[3] = {};
-    f64 m_adError[4] = {}; // edge k runs from corner k to corner k + 1; [3] is their minimum
     u32 m_uDeleted = 0;
-    u32 m_uDirty = 0;
+    f64 m_adError[4] = {}; // edge k runs from corner k to corner k + 1; [3] is their minimum
+    u32 m_uDirty = 0;      // the pass that last moved a corner (0: none); passes count from 1
     u32 m_uAttributes = 0; // 4: carries texture coordinates
     f64 m_adNormal[3] = {};
     u32 m_uMaterial = 0;
@@ -121,4 +122,5 @@ private:
 
     std::vector<u8> m_vFolds0;
     std::vector<u8> m_vFolds1;
+    u32 m_uPass = 0;
 };

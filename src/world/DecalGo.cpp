@@ -543,12 +543,34 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
         u32 m_uTriangle;
         qCVec3 m_aDecal[3];
     };
-    std::vector<SKept> kept;
+    // Each vertex's decal coordinates, found once: a vertex of a grid serves six triangles. The
+    // thread keeps the room of both lists between clips: fresh blocks of a large mesh's size cost
+    // more in page faults than the clip itself.
+    thread_local std::vector<SKept> t_vKept;
+    std::vector<SKept>& kept = t_vKept;
+    kept.clear();
     kept.reserve(mesh.m_vTriangles.GetCount() / 8 + 16);
+    thread_local std::vector<qCVec3> t_vDecalAt;
+    if (t_vDecalAt.size() < n)
+        t_vDecalAt.resize(n);
+    qCVec3* const decalAt = t_vDecalAt.data();
+    for (u32 i = 0; i < n; ++i)
+    {
+        const qCVec3& p = mesh.m_vVertices[i].m_v3Position;
+        decalAt[i] = qCVec3(p.Dot(cx) + offset.m_fX, p.Dot(cy) + offset.m_fY, p.Dot(cz) + offset.m_fZ);
+    }
     for (u32 ti = 0; ti < mesh.m_vTriangles.GetCount(); ++ti)
     {
         const qSTriangle& t = mesh.m_vTriangles[ti];
         if (t.m_auIndex[0] >= n || t.m_auIndex[1] >= n || t.m_auIndex[2] >= n)
+            continue;
+        // The place first: most triangles of a mesh lie outside the decal, and the tests are
+        // independent.
+        const qCVec3 decal[3] = {decalAt[t.m_auIndex[0]], decalAt[t.m_auIndex[1]], decalAt[t.m_auIndex[2]]};
+        bool inDepth = false;
+        for (u32 k = 0; k < 3; ++k)
+            inDepth = inDepth || (decal[k].m_fZ >= 0.0f && decal[k].m_fZ <= m_fDepth);
+        if (!inDepth || !TriangleOverlapsRect(decal[0], decal[1], decal[2], hx, hy))
             continue;
         const qSVertex* v[3] = {&mesh.m_vVertices[t.m_auIndex[0]], &mesh.m_vVertices[t.m_auIndex[1]],
                                 &mesh.m_vVertices[t.m_auIndex[2]]};
@@ -568,16 +590,6 @@ void qCDecalGo::ClipMesh(const qSTriangleMesh& mesh, const qCMatrix4& transform,
             along = turned.Dot(axisZ);
         }
         if (!(along < facing))
-            continue;
-        qCVec3 decal[3];
-        bool inDepth = false;
-        for (u32 k = 0; k < 3; ++k)
-        {
-            const qCVec3& p = v[k]->m_v3Position;
-            decal[k] = qCVec3(p.Dot(cx) + offset.m_fX, p.Dot(cy) + offset.m_fY, p.Dot(cz) + offset.m_fZ);
-            inDepth = inDepth || (decal[k].m_fZ >= 0.0f && decal[k].m_fZ <= m_fDepth);
-        }
-        if (!inDepth || !TriangleOverlapsRect(decal[0], decal[1], decal[2], hx, hy))
             continue;
         kept.push_back(SKept{ti, {decal[0], decal[1], decal[2]}});
     }

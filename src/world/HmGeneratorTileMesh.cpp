@@ -77,7 +77,14 @@ void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
     auto* tangent = static_cast<qCVec3*>(tangents->GetData());
     auto* binormal = static_cast<qCVec3*>(binormals->GetData());
     auto inGrid = [&](i64 e, i64 f) { return e >= 0 && f >= 0 && e < i64(a) && f < i64(countZ); };
-    auto heightAt = [&](u64 e, u64 f) { return heights[u32(e + u64(a) * f)]; };
+    // Read once into locals: a store into the mesh could otherwise stand for any of them (the
+    // build does not assume strict aliasing) and have them read again at every point.
+    const f32* const h = heights.GetData();
+    const u64 heightCount = heights.GetCount();
+    qSVertex* const vertices = mesh.m_vVertices.GetData();
+    const bool normals = !m_bSimplify;
+    const f32 cut = m_fCutHeight;
+    auto heightAt = [&](u64 e, u64 f) { return h[u32(e + u64(a) * f)]; };
 
     const qSHmGrid grid{a, countZ, cell.m_fX, cell.m_fY};
     bool flat = true;
@@ -89,41 +96,69 @@ void qCHmGeneratorTileMesh::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
         f32 v = inGrid(x0, z0) ? heightAt(u64(x0), u64(z0)) : 0.0f;
         bool copyFlat = true;
         const u32 base = k * perCopy;
-        for (u32 j = 0; j < nx; ++j)
+        const qCColor color(1.0f, 0.0f, 0.0f, copies > 1 ? f32(k) / f32(copies - 1) : 0.0f);
+        // The height of a point inside the grid: flatness and the cut are judged on it.
+        auto track = [&](f32 g) {
+            // Branch-free, so the flags can stay in registers through the walk.
+            const bool same = !(g != v);
+            flat = flat && same;
+            copyFlat = copyFlat && same;
+            v = g;
+            below = below && !(g - u >= cut);
+        };
+        // Point (j, i) at grid point (e, f) with height v, its normal and tangents given.
+        auto put = [&](u32 j, u32 i, i64 e, i64 f, const qCVec3& n, const qCVec3& tz, const qCVec3& tx) {
+            const u32 index = base + j + i * nx;
+            qSVertex& vertex = vertices[index];
+            vertex.m_v3Position = qCVec3(f32(e) * cell.m_fX, v, f32(f) * cell.m_fY);
+            vertex.m_v2TexCoord = qCVec2(f32(e) * cell.m_fX, f32(f) * cell.m_fY);
+            vertex.m_cColor = color;
+            if (normals)
+            {
+                vertex.m_v3Normal = n;
+                binormal[index] = tz;
+                tangent[index] = tx;
+            }
+        };
+        // A point outside the grid repeats the height before it along the columns, so such a tile
+        // is walked column by column; a tile inside the grid gives the same points in any order
+        // and is walked row by row, in memory order, each row reading its neighbours in place.
+        if (inGrid(x0, z0) && inGrid(i64(nx - 1) * step + x0, i64(nz - 1) * step + z0))
+        {
             for (u32 i = 0; i < nz; ++i)
             {
-                const i64 e = i64(j) * step + x0;
                 const i64 f = i64(i) * step + z0;
-                if (inGrid(e, f))
+                const f32* row = h + u64(a) * u64(f);
+                const bool innerRow = f > 0 && f + 1 < i64(countZ);
+                for (u32 j = 0; j < nx; ++j)
                 {
-                    const f32 g = offset + heightAt(u64(e), u64(f));
-                    if (g != v)
-                    {
-                        flat = false;
-                        copyFlat = false;
-                    }
-                    v = g;
-                    if (g - u >= m_fCutHeight)
-                        below = false;
-                }
-                const u32 index = base + j + i * nx;
-                qSVertex& vertex = mesh.m_vVertices[index];
-                vertex.m_v3Position = qCVec3(f32(e) * cell.m_fX, v, f32(f) * cell.m_fY);
-                vertex.m_v2TexCoord = qCVec2(f32(e) * cell.m_fX, f32(f) * cell.m_fY);
-                vertex.m_cColor = qCColor(1.0f, 0.0f, 0.0f, 0.0f);
-                if (copies > 1)
-                    vertex.m_cColor.m_fA = f32(k) / f32(copies - 1);
-                if (!m_bSimplify)
-                {
-                    qCVec3 n, tz, tx;
-                    // A point outside the grid takes the border's up.
-                    HmGridNormal(grid, heights.GetData(), inGrid(e, f) ? heights.GetCount() : 0, u32(e), u32(f), n, tz,
-                                 tx);
-                    vertex.m_v3Normal = n;
-                    binormal[index] = tz;
-                    tangent[index] = tx;
+                    const i64 e = i64(j) * step + x0;
+                    track(offset + row[e]);
+                    qCVec3 n(0.0f, 1.0f, 0.0f), tz(0.0f, 0.0f, 1.0f), tx(1.0f, 0.0f, 0.0f);
+                    if (normals && innerRow && e > 0 && e + 1 < i64(a))
+                        HmGridNormalFromDifferences(grid, row[e + 1] - row[e - 1], row[e + a] - row[e - i64(a)], n, tz,
+                                                    tx);
+                    put(j, i, e, f, n, tz, tx);
                 }
             }
+        }
+        else
+        {
+            for (u32 j = 0; j < nx; ++j)
+                for (u32 i = 0; i < nz; ++i)
+                {
+                    const i64 e = i64(j) * step + x0;
+                    const i64 f = i64(i) * step + z0;
+                    const bool inside = inGrid(e, f);
+                    if (inside)
+                        track(offset + heightAt(u64(e), u64(f)));
+                    qCVec3 n, tz, tx;
+                    // A point outside the grid takes the border's up.
+                    if (normals)
+                        HmGridNormal(grid, h, inside ? heightCount : 0, u32(e), u32(f), n, tz, tx);
+                    put(j, i, e, f, n, tz, tx);
+                }
+        }
         lastFlat = copyFlat;
         if (!below)
         {

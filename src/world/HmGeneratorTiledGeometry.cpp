@@ -10,6 +10,7 @@
 #include "world/BasicHeightMapGo.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qIHmGeneratorTiledGeometry, qIHmGenerator, MetaClassOption_Abstract, [](qIMetaClass* meta) {
@@ -304,13 +305,25 @@ void qIHmGeneratorTiledGeometry::Generate(const qSHmGenerateFlags& flags)
         ReloadMaterialInstances();
     const u32 wanted = GetTilesPerSide();
     const u32 a = wanted < kMaxTilesPerSide ? wanted : kMaxTilesPerSide;
+    // The tiles laid out before keep their meshes until their successors are built, each freed
+    // just before one is: freed all at once, a large map's meshes would go back to the system
+    // and be faulted in again page by page.
+    qCTVector<qSHmGeometryTile> previous;
     if (a != m_uTilesPerSide || flags.m_bForce || a == 1)
+    {
+        for (qSHmGeometryTile& tile : m_vTiles)
+            DestroyRenderObjects(tile);
+        previous = std::move(m_vTiles);
         LayOutTiles(a);
+    }
     // The heights may have changed since the last pass: their range is found again once.
     if (qCHmInputLayerHeight* layer = GetSelectedHeightLayer())
         layer->MarkRangeDirty();
-    for (qSHmGeometryTile& tile : m_vTiles)
+    for (u32 i = 0; i < m_vTiles.GetCount(); ++i)
     {
+        qSHmGeometryTile& tile = m_vTiles[i];
+        if (i < previous.GetCount())
+            previous[i].m_oMesh.Clear();
         bool isNew = false;
         if (!tile.m_bCreated)
         {

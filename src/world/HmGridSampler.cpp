@@ -46,21 +46,6 @@ u32 HmSampleByte(const qSHmGrid& grid, const u8* data, u32 bytesPerPoint, u64 co
     return HmSampleByteCorners(data, bytesPerPoint, cell);
 }
 
-void HmGridNormal(const qSHmGrid& grid, const f32* h, u64 count, u32 i, u32 j, qCVec3& normal, qCVec3& tangentZ,
-                  qCVec3& tangentX)
-{
-    normal = qCVec3(0.0f, 1.0f, 0.0f);
-    tangentZ = qCVec3(0.0f, 0.0f, 1.0f);
-    tangentX = qCVec3(1.0f, 0.0f, 0.0f);
-    const u32 w = grid.m_uCountX;
-    if (i == 0 || j == 0 || i + 1 >= w || j + 1 >= grid.m_uCountZ || !h || count < grid.GetPointCount())
-        return;
-    auto at = [&](u32 x, u32 z) { return h[u64(x) + u64(w) * z]; };
-    qCVec3(2.0f * grid.m_fCellX, at(i + 1, j) - at(i - 1, j), 0.0f).GetNormalized(tangentX);
-    qCVec3(0.0f, at(i, j + 1) - at(i, j - 1), 2.0f * grid.m_fCellZ).GetNormalized(tangentZ);
-    normal = tangentZ.Cross(tangentX);
-}
-
 qSHmRect qSHmRect::Grown() const
 {
     return qSHmRect{i32(u32(m_iX) - 1u), i32(u32(m_iZ) - 1u), i32(u32(m_iWidth) + 2u), i32(u32(m_iDepth) + 2u)};

@@ -200,9 +200,33 @@ u32 HmSampleByteCorners(const u8* data, u32 bytesPerPoint, const qSHmGridCell& c
 
 // The normal at grid point (i, j) from central differences, with the Z tangent and the X tangent
 // (the normal is their cross product, not normalised again); up at the border and over data
-// shorter than the grid.
-void HmGridNormal(const qSHmGrid& grid, const f32* heights, u64 count, u32 i, u32 j, qCVec3& normal,
-                  qCVec3& tangentZ, qCVec3& tangentX);
+// shorter than the grid. Inline: mesh building calls it for every point of a map.
+inline void HmGridNormal(const qSHmGrid& grid, const f32* h, u64 count, u32 i, u32 j, qCVec3& normal,
+                         qCVec3& tangentZ, qCVec3& tangentX);
+
+// The same inside the border from the differences right - left and below - above of the point's
+// neighbours; normal, tangentZ and tangentX hold up, +Z and +X on entry.
+inline void HmGridNormalFromDifferences(const qSHmGrid& grid, f32 dx, f32 dz, qCVec3& normal, qCVec3& tangentZ,
+                                        qCVec3& tangentX)
+{
+    qCVec3(2.0f * grid.m_fCellX, dx, 0.0f).GetNormalized(tangentX);
+    qCVec3(0.0f, dz, 2.0f * grid.m_fCellZ).GetNormalized(tangentZ);
+    normal = tangentZ.Cross(tangentX);
+}
+
+inline void HmGridNormal(const qSHmGrid& grid, const f32* h, u64 count, u32 i, u32 j, qCVec3& normal,
+                         qCVec3& tangentZ, qCVec3& tangentX)
+{
+    normal = qCVec3(0.0f, 1.0f, 0.0f);
+    tangentZ = qCVec3(0.0f, 0.0f, 1.0f);
+    tangentX = qCVec3(1.0f, 0.0f, 0.0f);
+    const u32 w = grid.m_uCountX;
+    if (i == 0 || j == 0 || i + 1 >= w || j + 1 >= grid.m_uCountZ || !h || count < grid.GetPointCount())
+        return;
+    auto at = [&](u32 x, u32 z) { return h[u64(x) + u64(w) * z]; };
+    HmGridNormalFromDifferences(grid, at(i + 1, j) - at(i - 1, j), at(i, j + 1) - at(i, j - 1), normal, tangentZ,
+                                tangentX);
+}
 
 // A rectangle of points {x, z, width, depth}.
 struct qSHmRect

@@ -205,12 +205,41 @@ void qCHmInputLayerHeight::GetChannelLabel(qCTString<qChar>& out, u32) const
 
 void qCHmInputLayerHeight::UpdateHeightRange()
 {
-    f32 lo = 3.4028235e38f;
-    f32 hi = -3.4028235e38f;
-    for (f32 h : m_vHeights)
+    // Four running extremes side by side: each chain of dependent comparisons is a quarter as
+    // long. They give the value one running extreme gives; only the sign of a zero extreme could
+    // depend on the order, so a zero is looked for again in order.
+    const f32* h = m_vHeights.GetData();
+    const u32 n = m_vHeights.GetCount();
+    f32 lows[4] = {3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    f32 highs[4] = {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    u32 i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (u32 k = 0; k < 4; ++k)
+        {
+            lows[k] = h[i + k] < lows[k] ? h[i + k] : lows[k];
+            highs[k] = h[i + k] > highs[k] ? h[i + k] : highs[k];
+        }
+    for (; i < n; ++i)
     {
-        lo = h < lo ? h : lo;
-        hi = h > hi ? h : hi;
+        lows[0] = h[i] < lows[0] ? h[i] : lows[0];
+        highs[0] = h[i] > highs[0] ? h[i] : highs[0];
+    }
+    f32 lo = lows[0];
+    f32 hi = highs[0];
+    for (u32 k = 1; k < 4; ++k)
+    {
+        lo = lows[k] < lo ? lows[k] : lo;
+        hi = highs[k] > hi ? highs[k] : hi;
+    }
+    if (lo == 0.0f || hi == 0.0f)
+    {
+        lo = 3.4028235e38f;
+        hi = -3.4028235e38f;
+        for (i = 0; i < n; ++i)
+        {
+            lo = h[i] < lo ? h[i] : lo;
+            hi = h[i] > hi ? h[i] : hi;
+        }
     }
     m_v2Range = qCVec2(lo, hi);
     m_bRangeDirty = false;

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 #include <string>
 
@@ -644,6 +646,73 @@ TEST_F(HeightMapTest, TileCornersAndRegeneration)
     tiles->Regenerate();
     tiles->ForceRegenerate();
     EXPECT_EQ(tiles->GetTile(0).m_oMesh.m_vVertices[0].m_v3Position.m_fY, 99.0f);
+}
+
+// The range is the first lowest and first highest height in point order: a zero extreme keeps the
+// sign of the zero met first, NaNs never count, and a count not a multiple of four ends whole.
+TEST_F(HeightMapTest, HeightRangeTakesTheFirstExtremeInPointOrder)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    struct SCase
+    {
+        std::vector<f32> m_vHeights;
+        u32 m_uLowBits;
+        u32 m_uHighBits;
+    } cases[] = {
+        {{3.0f, 4.0f, 0.0f, 6.0f, 7.0f, -0.0f, 8.0f}, 0x00000000u, std::bit_cast<u32>(8.0f)},
+        {{3.0f, 4.0f, -0.0f, 6.0f, 7.0f, 0.0f, 8.0f}, 0x80000000u, std::bit_cast<u32>(8.0f)},
+        {{-3.0f, -4.0f, -0.0f, -6.0f, -7.0f, 0.0f}, std::bit_cast<u32>(-7.0f), 0x80000000u},
+        {{nan, 2.0f, -1.5f, nan, 9.0f}, std::bit_cast<u32>(-1.5f), std::bit_cast<u32>(9.0f)},
+    };
+    for (const SCase& c : cases)
+    {
+        qCHmInputLayerHeight layer;
+        layer.GetHeights().Resize(u32(c.m_vHeights.size()));
+        for (u32 i = 0; i < c.m_vHeights.size(); ++i)
+            layer.GetHeights()[i] = c.m_vHeights[i];
+        layer.MarkRangeDirty();
+        const qCVec2 range = layer.GetHeightRange();
+        EXPECT_EQ(std::bit_cast<u32>(range.m_fX), c.m_uLowBits);
+        EXPECT_EQ(std::bit_cast<u32>(range.m_fY), c.m_uHighBits);
+    }
+}
+
+// A tile reaching past the grid (as a damaged file can claim): its points outside repeat the last
+// height met walking the tile column by column and face up; the points inside are as in any tile.
+TEST_F(HeightMapTest, TilePointsPastTheGridRepeatTheColumnWalksLastHeight)
+{
+    qCBasicHeightMapGo map;
+    map.SetSize(qCVec2(8.0f, 8.0f));
+    const auto f = [](u32 x, u32 z) { return 1.0f + 0.25f * f32(x) + f32(z * z); };
+    AddShapedLayer(map, 8, f);
+    auto* tiles = new qCHmGeneratorTileMesh;
+    tiles->m_fSlopeLimit = 1.5707964f;
+    map.AddGenerator(tiles);
+    qSHmGeometryTile tile;
+    tile.m_aiPoints[0] = 4;
+    tile.m_aiPoints[1] = 4;
+    tile.m_aiPoints[2] = 8;
+    tile.m_aiPoints[3] = 8;
+    qSTriangleMesh mesh;
+    tiles->BuildTileMesh(tile, mesh);
+    ASSERT_EQ(mesh.GetNbVertices(), 64u);
+    auto at = [&](u32 x, u32 z) -> const qSVertex& { return mesh.m_vVertices[(x - 4) + 8 * (z - 4)]; };
+    EXPECT_EQ(at(5, 6).m_v3Position, qCVec3(5.0f, f(5, 6), 6.0f));
+    EXPECT_EQ(at(5, 10).m_v3Position.m_fY, f(5, 7)) << "below the grid: the column's last height";
+    EXPECT_EQ(at(10, 5).m_v3Position.m_fY, f(7, 7)) << "beside the grid: the last column's last height";
+    EXPECT_EQ(at(10, 5).m_v3Position.m_fX, 10.0f);
+    EXPECT_EQ(at(5, 10).m_v3Normal, qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_NE(at(5, 6).m_v3Normal, qCVec3(0.0f, 1.0f, 0.0f));
+
+    // The same points of a tile inside the grid come out the same.
+    tile.m_aiPoints[2] = 4;
+    tile.m_aiPoints[3] = 4;
+    qSTriangleMesh inside;
+    tiles->BuildTileMesh(tile, inside);
+    ASSERT_EQ(inside.GetNbVertices(), 16u);
+    const qSVertex& same = inside.m_vVertices[1 + 4 * 2];
+    EXPECT_EQ(same.m_v3Position, at(5, 6).m_v3Position);
+    EXPECT_EQ(same.m_v3Normal, at(5, 6).m_v3Normal);
 }
 
 TEST_F(HeightMapTest, FlatCutAndSteepTiles)
