@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // for the truncation).
     qCImage resized;
     SetSize(resized, resizeWidth, resizeHeight);
-    ResampleBilinear(image, resized);
+    ResizeImageBilinear(image, resized);
     if (!resized.IsEmpty())
     {
         u32 low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};

@@ -86,7 +86,7 @@ u32 ClassifySphereAgainstPlane(const qCVec4& plane, const qCVec3& centre, f32 ra
     return qEPlaneSide_Both;
 }
 
-bool ConeReachesInnerSide(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w)
+bool ConeReachesInsideOfPlane(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w)
 {
     if (w >= n.Dot(apex))
         return true;
@@ -101,8 +101,8 @@ bool ConeReachesInnerSide(const qCVec3& apex, const qCVec3& axis, f32 height, f3
 
 u32 ClassifyConeAgainstPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    const bool inner = ConeReachesInnerSide(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
-    const bool outer = ConeReachesInnerSide(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
+    const bool inner = ConeReachesInsideOfPlane(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
+    const bool outer = ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
     if (inner && outer)
         return qEPlaneSide_Both;
     return inner ? qEPlaneSide_Inside : qEPlaneSide_Outside;
@@ -125,7 +125,7 @@ bool IsSphereBehindPlane(const qCVec4& plane, const qCSphere& sphere)
 
 bool IsConeBehindPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    return !ConeReachesInnerSide(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
+    return !ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
 }
 
 bool IsConeBehindPlane(const qCVec4& plane, const qCCone& cone)
@@ -135,7 +135,7 @@ bool IsConeBehindPlane(const qCVec4& plane, const qCCone& cone)
 
 bool IsConeBeyondPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    return !ConeReachesInnerSide(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
+    return !ConeReachesInsideOfPlane(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
 }
 
 bool IsConeBeyondPlane(const qCVec4& plane, const qCCone& cone)
@@ -225,7 +225,7 @@ bool IsConeOutsidePlanes(const qSPlaneList& list, const qCVec3& apex, const qCVe
     for (u32 i = 0; i < list.m_uCount; ++i)
     {
         const qCVec4& p = list.m_pPlanes[i];
-        if (!ConeReachesInnerSide(apex, axis, height, halfAngle, p.GetXYZ(), p.m_fW))
+        if (!ConeReachesInsideOfPlane(apex, axis, height, halfAngle, p.GetXYZ(), p.m_fW))
             return true;
     }
     return false;
@@ -269,7 +269,7 @@ bool IsConeInsidePlanes(const qSPlaneList& list, const qCVec3& apex, const qCVec
     for (u32 i = 0; i < list.m_uCount; ++i)
     {
         const qCVec4& p = list.m_pPlanes[i];
-        if (ConeReachesInnerSide(apex, axis, height, halfAngle, -p.GetXYZ(), -p.m_fW))
+        if (ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -p.GetXYZ(), -p.m_fW))
             return false;
     }
     return true;

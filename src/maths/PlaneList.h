@@ -59,7 +59,7 @@ bool IsConeBehindPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& ax
 bool IsConeBeyondPlane(const qCVec4& plane, const qCCone& cone);
 bool IsConeBeyondPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle);
 // Some part of the cone lies on the inner side of (n, w).
-bool ConeReachesInnerSide(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w);
+bool ConeReachesInsideOfPlane(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w);
 
 // The crossing of segment ab with the plane, ends included; false for a parallel segment.
 bool IntersectSegmentWithPlane(const qCVec4& plane, const qCVec3& a, const qCVec3& b, qCVec3* out);

@@ -174,7 +174,7 @@ void qCImage::Downsample(qCImage& out) const
     HalveImage(*this, out);
 }
 
-void ResampleBilinear(const qCImage& source, qCImage& destination)
+void ResizeImageBilinear(const qCImage& source, qCImage& destination)
 {
     if (destination.IsEmpty() || !destination.m_pPixels)
         return;
@@ -218,7 +218,7 @@ void qCImage::Resize(u32 width, u32 height)
     qCImage copy(GetMemoryManager());
     copy.CopyFrom(*this);
     SetSize(*this, width, height);
-    ResampleBilinear(copy, *this);
+    ResizeImageBilinear(copy, *this);
 }
 
 void qCImage::AddBorder(u32 border, bool wrap)

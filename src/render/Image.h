@@ -61,7 +61,7 @@ private:
 void SetSize(qCImage& image, u32 width, u32 height);
 // Fills destination (keeping its size) from source: Downsample for exact halves, else bilinear
 // samples of the source. An empty source leaves the destination black and transparent.
-void ResampleBilinear(const qCImage& source, qCImage& destination);
+void ResizeImageBilinear(const qCImage& source, qCImage& destination);
 // Copies source rows into destination at position, clipped to the destination's width x height.
 void Blit(const u8* sourcePixels, const qCUInt2& sourceSize, u8* destinationPixels, u32 destinationWidth,
           u32 destinationHeight, const qCUInt2& position);

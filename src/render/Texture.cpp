@@ -532,7 +532,7 @@ bool qCTexture::CopyPixelsTo(qCTexture& destination) const
         ::SetSize(source, m_uWidth, m_uHeight);
         std::memcpy(source.GetPixels(), m_pPixels, bytes);
         ::SetSize(resampled, destination.m_uWidth, destination.m_uHeight);
-        ResampleBilinear(source, resampled);
+        ResizeImageBilinear(source, resampled);
         std::memcpy(target, resampled.GetPixels(), u64(destination.m_uWidth) * destination.m_uHeight * 4);
     }
     destination.Unlock();
