@@ -732,6 +732,36 @@ TEST(TkLightTypeMaterialTest, DirectionalLightValues)
     EXPECT_NE(spot.m_oParams.FindParam(qCHashId("p_LightConeRadius"_qs)), nullptr);
 }
 
+// The lights layer draws a light with the program built without shadow code when ComputesShadow
+// says no: it must say what Apply writes to "p_computeShadow", and no without a map or a shadow.
+TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCTkDirLightTypeMaterial dir;
+    dir.Init();
+    qCTkSpotLightTypeMaterial spot;
+    spot.Init();
+    const qSShadowInfo info;
+    qSForwardLightData forward;
+    for (bool cast : {false, true})
+        for (bool mapped : {false, true})
+        {
+            qSHarvestedLight light;
+            light.m_oData.m_mWorld = qCMatrix4::Identity;
+            light.m_oData.m_bCastShadows = cast;
+            forward.m_pShadowData = mapped ? &info : nullptr;
+            light.m_pForward = &forward;
+            dir.Apply(light);
+            spot.Apply(light);
+            EXPECT_EQ(dir.ComputesShadow(light), dir.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(spot.ComputesShadow(light), spot.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(spot.ComputesShadow(light), cast && mapped) << cast << mapped;
+            if (!cast || !mapped)
+                EXPECT_FALSE(dir.ComputesShadow(light)) << cast << mapped;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Global references
 
