@@ -64,8 +64,9 @@ pixels() {
 # The pictures were checked with the object boxes and detector volumes drawn over them, which play no
 # longer draws unasked; without them a few particles show below the stop plane's rows (to be looked
 # into), so the run still asks for them.
+# The top profile: the lower ones draw the fountain's small particles at a fraction of the window.
 # shellcheck disable=SC2046
-start_program "$program" "-withlevel=Levels\\Game\\Sample_Particles.level.ot" $(timed_picture_switches 0.5,1) -debugdraw=WorldOBox,Detector
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Particles.level.ot" $(timed_picture_switches 0.5,1) -debugdraw=WorldOBox,Detector -perfprof=PC_VeryHigh
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_Particles.level.ot"
 grep -q "main window open (320x180)" "$out" || fail "the main window is not 320 x 180"
 counts=()
@@ -114,7 +115,7 @@ grep -Eq "Particles: mesh copies drawn instanced \(([2-9]|[1-9][0-9]+) in one dr
 lit=$("$hue_check" "$shot" brightness "${beside[@]}") || fail "nothing beside the fountain in picture 2 (kept: $shot)"
 stop_program
 # shellcheck disable=SC2046
-start_program "$program" "-withlevel=Levels\\Game\\Sample_ParticlesUnlit.level.ot" $(timed_picture_switches 0.5,1)
+start_program "$program" "-withlevel=Levels\\Game\\Sample_ParticlesUnlit.level.ot" $(timed_picture_switches 0.5,1) -perfprof=PC_VeryHigh
 take_timed_shot 1
 unlit_ground=$("$hue_check" "$shot" brightness "${ground[@]}") || fail "no ground beside the fountain without its lights (kept: $shot)"
 take_timed_shot 2

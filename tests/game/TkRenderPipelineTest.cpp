@@ -732,6 +732,36 @@ TEST(TkLightTypeMaterialTest, DirectionalLightValues)
     EXPECT_NE(spot.m_oParams.FindParam(qCHashId("p_LightConeRadius"_qs)), nullptr);
 }
 
+// The lights layer draws a light with the program built without shadow code when ComputesShadow
+// says no: it must say what Apply writes to "p_computeShadow", and no without a map or a shadow.
+TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCTkDirLightTypeMaterial dir;
+    dir.Init();
+    qCTkSpotLightTypeMaterial spot;
+    spot.Init();
+    const qSShadowInfo info;
+    qSForwardLightData forward;
+    for (bool cast : {false, true})
+        for (bool mapped : {false, true})
+        {
+            qSHarvestedLight light;
+            light.m_oData.m_mWorld = qCMatrix4::Identity;
+            light.m_oData.m_bCastShadows = cast;
+            forward.m_pShadowData = mapped ? &info : nullptr;
+            light.m_pForward = &forward;
+            dir.Apply(light);
+            spot.Apply(light);
+            EXPECT_EQ(dir.ComputesShadow(light), dir.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(spot.ComputesShadow(light), spot.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(spot.ComputesShadow(light), cast && mapped) << cast << mapped;
+            if (!cast || !mapped)
+                EXPECT_FALSE(dir.ComputesShadow(light)) << cast << mapped;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Global references
 
@@ -756,9 +786,10 @@ TEST(TkGlobalResourcesTest, ReferencesNameTheGamesFilesAndTheLightConeIds)
     EXPECT_STREQ(GetTkLightLengthId().GetNameString().CStr(), "p_LightLength");
 }
 
-// The SSAO targets take the "Render" settings section's ratio of the current profile; a ratio that
-// cannot size a target is logged and the full view size kept.
-TEST_F(TkRenderPipelineTest, SsaoTargetsFollowTheProfilesRatio)
+// Every pass before the final compositing takes the "Render" settings section's resolution factor
+// of the current profile (the bloom's through its scale), the final compositing and the UI keep the
+// view's size; a factor that cannot size a target, or would enlarge it, is logged and 1 kept.
+TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
 {
     const bool ownSection = !qGlApplicationSettings.HasSection(qCRenderApplicationSettingsSection::kTypeId);
     auto* section = static_cast<qCRenderApplicationSettingsSection*>(
@@ -772,7 +803,9 @@ TEST_F(TkRenderPipelineTest, SsaoTargetsFollowTheProfilesRatio)
         bool warned;
     } cases[] = {
         {0.5f, 0.5f, false},
+        {0.3f, 0.3f, false},
         {1.0f, 1.0f, false},
+        {2.0f, 1.0f, true},
         {0.0f, 1.0f, true},
         {-0.25f, 1.0f, true},
         {std::numeric_limits<f32>::quiet_NaN(), 1.0f, true},
@@ -790,7 +823,19 @@ TEST_F(TkRenderPipelineTest, SsaoTargetsFollowTheProfilesRatio)
             ASSERT_NE(layer, nullptr);
             EXPECT_FLOAT_EQ(layer->m_fSizeScale, c.scale) << c.ratio;
         }
-        EXPECT_EQ(log.Text().find("SSAO resolution ratio") != std::string::npos, c.warned) << c.ratio;
+        const qIRenderLayer* const scaled[] = {pipeline.GetGeometryLayer(),   pipeline.GetLightsLayer(),
+                                               pipeline.GetCompositingLayer(), pipeline.GetForwardLayer(),
+                                               pipeline.GetDofBloc().GetOutputLayer(), pipeline.GetQueryLayer()};
+        for (const qIRenderLayer* layer : scaled)
+        {
+            ASSERT_NE(layer, nullptr);
+            EXPECT_FLOAT_EQ(layer->m_fSizeScale, c.scale) << c.ratio << " " << layer->GetName().CStr();
+        }
+        ASSERT_NE(pipeline.GetBloomBloc().GetOutputLayer(), nullptr);
+        EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f * c.scale) << c.ratio;
+        EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, 1.0f) << c.ratio;
+        EXPECT_FLOAT_EQ(pipeline.GetUiLayer()->m_fSizeScale, 1.0f) << c.ratio;
+        EXPECT_EQ(log.Text().find("resolution factor") != std::string::npos, c.warned) << c.ratio;
     }
     section->m_oResolutionFactor = kept;
     if (ownSection)

@@ -63,17 +63,24 @@ void FillDetourFlagsSection(qCDetourFlagsApplicationSettingsSection& section)
 }
 
 // The render limits at their defaults, with mesh particles drawn instanced in every profile: the
-// particle sample's fountain draws its cubes in one instanced draw. The ambient occlusion is worked
-// out at half the view's width and height (a quarter of its pixels, then blurred) below the top
-// tier, at full size in it.
+// particle sample's fountain draws its cubes in one instanced draw. Below the top tier the game's
+// passes before its final compositing work at 0.3 of the window's width and height, with fewer
+// ambient-occlusion samples and bloom taps: the sample levels keep 20 frames a second in a 1280 x 720
+// window on a software rasteriser of two cores. The top tier keeps every pass at full size.
 void FillRenderSection(qCRenderApplicationSettingsSection& section)
 {
     section.m_sName = "Render"_qs;
     section.m_oMeshParticles.SetAll(true);
     section.m_oResolutionFactor.m_eMode = qSPerformanceProfileMode::Tiers;
+    section.m_oSsaoSampleCap.m_eMode = qSPerformanceProfileMode::Tiers;
+    section.m_oBloomTapCap.m_eMode = qSPerformanceProfileMode::Tiers;
     for (u32 profile = 0; profile < kPerformanceProfileCount; ++profile)
-        section.m_oResolutionFactor.GetForProfile(profile) =
-            GetPerformanceProfileTier(profile) + 1 == kPerformanceTierCount ? 1.0f : 0.5f;
+    {
+        const bool top = GetPerformanceProfileTier(profile) + 1 == kPerformanceTierCount;
+        section.m_oResolutionFactor.GetForProfile(profile) = top ? 1.0f : 0.3f;
+        section.m_oSsaoSampleCap.GetForProfile(profile) = top ? 32 : 8;
+        section.m_oBloomTapCap.GetForProfile(profile) = top ? 32 : 3;
+    }
 }
 
 // Puts section in the place of the file's section of its class, keeping the order of sections, or

@@ -84,13 +84,18 @@ void qCTkDirLightTypeMaterial::CreateParams()
     m_pLightOnlyInExtent = Add(&qCShaderParamSet::AddBoolParam, "p_lightOnlyInExtent");
 }
 
+bool qCTkDirLightTypeMaterial::ComputesShadow(const qSHarvestedLight& light) const
+{
+    return light.m_oData.m_bCastShadows && AreShadowsEnabled() && ShadowOf(light);
+}
+
 void qCTkDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightDirection, AgainstAxis(data.m_mWorld));
     LtmWrite(m_pLightColor, LtmColour(data));
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
-    const bool shadow = data.m_bCastShadows && AreShadowsEnabled();
+    const bool shadow = ComputesShadow(light);
     const f32 nearDistance = data.m_afDirectionalBox[2], farDistance = data.m_afDirectionalBox[3];
     LtmWrite(m_pNearFar, qCVec2(nearDistance, farDistance));
     LtmWrite(m_pRange, data.m_fRange);
@@ -175,6 +180,11 @@ void qCTkSpotLightTypeMaterial::CreateParams()
     m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
 }
 
+bool qCTkSpotLightTypeMaterial::ComputesShadow(const qSHarvestedLight& light) const
+{
+    return light.m_oData.m_bCastShadows && ShadowOf(light);
+}
+
 void qCTkSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
     const qSLightRenderData& data = light.m_oData;
@@ -184,7 +194,7 @@ void qCTkSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
     LtmWrite(m_pLightDirection, AgainstAxis(data.m_mWorld));
     LtmWrite(m_pLightMaxDist, data.m_fDistMax);
-    const qSShadowInfo* info = data.m_bCastShadows ? ShadowOf(light) : nullptr;
+    const qSShadowInfo* info = ComputesShadow(light) ? ShadowOf(light) : nullptr;
     LtmWrite(m_pComputeShadow, info != nullptr);
     if (info)
     {

@@ -31,6 +31,7 @@ class qCTkDirLightTypeMaterial : public qITkLightTypeMaterial
 public:
     qCTkDirLightTypeMaterial() : qITkLightTypeMaterial("Default Directional", "Lights\\Tk_PBR_DirectionnalLight") {}
     void Apply(const qSHarvestedLight& light) override;
+    bool ComputesShadow(const qSHarvestedLight& light) const override;
 
     qCTextureShaderParam* m_pPcfPreCompute = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;
@@ -77,6 +78,7 @@ class qCTkSpotLightTypeMaterial : public qITkLightTypeMaterial
 public:
     qCTkSpotLightTypeMaterial() : qITkLightTypeMaterial("Default Spot", "Lights\\Tk_PBR_SpotLight") {}
     void Apply(const qSHarvestedLight& light) override;
+    bool ComputesShadow(const qSHarvestedLight& light) const override;
 
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;

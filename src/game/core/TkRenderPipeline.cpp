@@ -178,6 +178,7 @@ void qCTkRenderPipeline::Clear()
     m_pQueryLayer = nullptr;
     m_pDistortedLayer = nullptr;
     m_vpBloomLayers.Clear();
+    m_vScaledLayers.Clear();
     if (m_pOverlayLayer)
     {
         RemoveLayer(m_pOverlayLayer);
@@ -231,26 +232,38 @@ void qCTkRenderPipeline::OnMaterialLoadedByName(void* pipeline, qCMaterial* mate
     ResolvePassByName(*static_cast<qCTkRenderPipeline*>(pipeline), name, material->m_vPasses);
 }
 
-f32 qCTkRenderPipeline::GetSsaoResolutionRatio()
+f32 qCTkRenderPipeline::GetResolutionFactor()
 {
     const auto* section = qGlApplicationSettings.FindSection<qCRenderApplicationSettingsSection>();
     if (!section)
         return 1.0f;
-    const f32 ratio = section->m_oResolutionFactor.Get();
-    // A target of no size (or of a size that is not a number) cannot be made.
-    if (!(ratio > 0.0f && std::isfinite(ratio)))
+    const f32 factor = section->m_oResolutionFactor.Get();
+    // A target of no size (or of a size that is not a number) cannot be made, and one larger than
+    // the window only costs.
+    if (!(factor > 0.0f && factor <= 1.0f))
     {
-        qLogWarn("qCTkRenderPipeline: the \"Render\" settings' SSAO resolution ratio %g is not above 0: 1 is used",
-                    double(ratio));
+        qLogWarn("qCTkRenderPipeline: the \"Render\" settings' resolution factor %g is not in (0, 1]: 1 is used",
+                 double(factor));
         return 1.0f;
     }
-    return ratio;
+    return factor;
+}
+
+void qCTkRenderPipeline::SetRenderScale(f32 factor)
+{
+    m_fRenderScale = factor;
+    for (const SScaledLayer& scaled : m_vScaledLayers)
+        scaled.m_pLayer->m_fSizeScale = scaled.m_fBaseScale * factor;
+    m_oBloom.SetScale(factor);
 }
 
 void qCTkRenderPipeline::OnPerformanceProfileChanged(void* pipeline, u32)
 {
-    if (pipeline)
-        static_cast<qCTkRenderPipeline*>(pipeline)->ApplySettingsStack();
+    if (!pipeline)
+        return;
+    auto* self = static_cast<qCTkRenderPipeline*>(pipeline);
+    self->ApplySettingsStack();
+    self->SetRenderScale(GetResolutionFactor());
 }
 
 void qCTkRenderPipeline::ApplySettingsStack()
@@ -349,7 +362,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
     ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
     ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = GetSsaoResolutionRatio();
+    ssao.m_fScale = 1.0f;
     ssao.m_uTargetFormat = TextureFormat_RGBA8;
     ssao.m_bWithCopyLayer = false;
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
@@ -410,6 +423,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_oBloom.BuildChain(*this, distorted, ResourceOf(g_oTkBloomBrightPassShader), *view,
                         TextureFormat_RGBA16F, false);
     m_vpBloomLayers.Clear();
+    m_vScaledLayers.Clear();
     for (u32 i = beforeBloom; i < GetLayers().GetCount(); ++i)
         if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(GetLayers()[i]))
             m_vpBloomLayers.Append(layer);
@@ -440,7 +454,8 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pUiLayer = new qCViewRenderLayer;
     AddLayer(m_pUiLayer);
     m_pUiLayer->SetName("UI rendering"_qs);
-    DrawOver(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), depth);
+    // Without depth (it draws untested): the G-buffer's depth has the internal size.
+    DrawOver(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
     qCMaterialRenderPass* ui = m_pUiLayer->AddTransparentPass(pass(kPassUi));
     ui->m_oRenderState.m_iDepthTest = 0;
     povPasses.Append(ui);
@@ -462,7 +477,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pQueryLayer->m_oTarget = NewTargetOver(*view, qCTexturePtr(), depth);
     m_pQueryLayer->m_bEnabled = true;
     m_oGeometryTarget = m_pGeometryLayer->m_oTarget;
-    m_oOverlayTarget = NewTargetOver(*view, ColorOf(m_pFinalLayer, 0), depth);
+    m_oOverlayTarget = NewTargetOver(*view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
     // An overlay added before Setup is in the list already; one kept through Clear comes back.
     if (m_pOverlayLayer && !GetLayers().Contains(m_pOverlayLayer))
         AddLayer(m_pOverlayLayer);
@@ -474,6 +489,20 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     LinkOverlayLayer();
     SortLayers();
     ApplySettingsStack();
+
+    // Every pass up to the depth of field works at the render scale; the occlusion queries test
+    // against the G-buffer's depth, so they take its size.
+    m_pQueryLayer->m_fSizeScale = 1.0f;
+    for (qIRenderLayer* layer : GetLayers())
+    {
+        bool bloom = false;
+        for (const qCPostFxRenderLayer* b : m_vpBloomLayers)
+            bloom = bloom || b == layer;
+        if (!bloom && layer != m_pFinalLayer && layer != m_pUiLayer && layer != m_pCopyLayer &&
+            layer != m_pOverlayLayer && layer->m_fSizeScale > 0.0f)
+            m_vScaledLayers.Append(SScaledLayer{layer, layer->m_fSizeScale});
+    }
+    SetRenderScale(GetResolutionFactor());
 }
 
 void qCTkRenderPipeline::AddOverlayLayer(qIRenderLayer* layer)

@@ -114,10 +114,14 @@ public:
     // order, goes into its family's entry of table; false (table unchanged) when none is named.
     static bool ResolvePassByName(const qCRenderPipeline& pipeline, const qCTStringRef<>& name,
                                   qCTVector<qSMaterialPass>& table);
-    // The SSAO targets' size ratio: the "Render" settings section's value for the current
-    // performance profile, 1 without a section; a value that is not finite or not above 0 is
-    // logged and gives 1.
-    static f32 GetSsaoResolutionRatio();
+    // The multiplier of the internal passes' sizes: the "Render" settings section's resolution
+    // factor for the current performance profile, 1 without a section; a value that is not finite
+    // or not in (0, 1] is logged and gives 1.
+    static f32 GetResolutionFactor();
+    // Sizes every pass before the final compositing at factor times its own size (the final
+    // compositing, UI and copy keep the window's); the targets follow at the next frame.
+    void SetRenderScale(f32 factor);
+    f32 GetRenderScale() const { return m_fRenderScale; }
 
     qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
     qCRenderPov& GetPov() { return m_oPov; }
@@ -204,6 +208,14 @@ private:
     qIRenderLayer* m_pDistortedLayer = nullptr;
     // The layers the bloom bloc added.
     qCTVector<qCPostFxRenderLayer*> m_vpBloomLayers;
+    // Each scaled layer with its size at render scale 1 (bloom's excepted: the bloc scales those).
+    struct SScaledLayer
+    {
+        qIRenderLayer* m_pLayer;
+        f32 m_fBaseScale;
+    };
+    qCTVector<SScaledLayer> m_vScaledLayers;
+    f32 m_fRenderScale = 1.0f;
     qCViewRenderLayer* m_pUiLayer = nullptr;
     qCPostFxRenderLayer* m_pCopyLayer = nullptr;
     qCQueryRenderLayer* m_pQueryLayer = nullptr;

@@ -326,6 +326,7 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
     const qCMaterial* override = nullptr;
     qILightTypeMaterial* type = nullptr;
     qCMaterial* material = nullptr;
+    bool shadowed = true;
     auto end = [&] {
         if (open && module && material)
         {
@@ -339,13 +340,17 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
     };
     for (const qSHarvestedLight& light : lights)
     {
-        if (!started || light.m_uMaterialIndex != index || light.m_oData.m_pMaterial != override)
+        const u8 lightIndex = light.m_uMaterialIndex;
+        qILightTypeMaterial* lightType = lightIndex < list.size() ? list[lightIndex] : nullptr;
+        const bool lightShadowed = !lightType || lightType->ComputesShadow(light);
+        if (!started || lightIndex != index || light.m_oData.m_pMaterial != override || lightShadowed != shadowed)
         {
             end();
             started = true;
-            index = light.m_uMaterialIndex;
+            index = lightIndex;
             override = light.m_oData.m_pMaterial;
-            type = index < list.size() ? list[index] : nullptr;
+            shadowed = lightShadowed;
+            type = lightType;
             material = !type ? nullptr : override ? light.m_oData.m_pMaterial : type->m_oMaterial.Get();
             if (!type || !material)
                 continue;
@@ -358,7 +363,9 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
             draw.m_pMeshBuffer = GetVolumeMesh(kind).Get();
             draw.m_pMaterial = material;
             draw.m_bUnlit = true;
-            qCShaderVariant* variant = SelectShaderVariant(draw, m_oIdentityView, 0, nullptr);
+            qSRenderViewData view = m_oIdentityView;
+            view.m_uVariantFlags = shadowed ? 0u : 1u;
+            qCShaderVariant* variant = SelectShaderVariant(draw, view, 0, nullptr);
             if (!variant || !variant->HasApiObject() || variant->IsMissing())
                 continue;
             m_pBatchVariant = variant;

@@ -26,6 +26,9 @@ public:
     virtual void Init();
     // One light's values into the parameters (the light's record and its forward record).
     virtual void Apply(const qSHarvestedLight&) {}
+    // False when Apply switches the light's shadow code off: the lights layer then draws it with
+    // the program built without that code (SH_USERFLAG1), which a software rasteriser would run anyway.
+    virtual bool ComputesShadow(const qSHarvestedLight&) const { return true; }
 
     const char* GetName() const { return m_pName; }
     // The shader name handed to the material.
