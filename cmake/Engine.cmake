@@ -38,13 +38,10 @@ endif()
 # other sources of its target in that set, sources that do not clash with each other; with
 # SKIP_UNITY_BUILD_INCLUSION it is compiled alone. Both go in the CMakeLists.txt that adds it.
 option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
-# Most of a sanitized unit's time goes to generating the inline code of the headers it includes,
-# once per unit: 16 sources a unit build the engine about a fifth faster than 8, and still leave
-# more units than a machine has processors.
-set(Q_UNITY_BATCH_SIZE 16 CACHE STRING "Engine sources per unity unit")
+set(Q_UNITY_BATCH_SIZE 8 CACHE STRING "Engine sources per unity unit")
 # Test sources carry more inline code per file (every check expands in place), so larger units
-# spare more repeated code generation (32 a unit: a quarter less than 16).
-set(Q_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Test sources per unity unit")
+# spare more repeated code generation.
+set(Q_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity unit")
 
 if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity unit every source is an included file, so GCC would take each test fixture in an
