@@ -127,7 +127,7 @@ struct qSTpsEntries
 };
 } // namespace
 
-Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_NoCopy, &FillTpsCamera)
+Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_None, &FillTpsCamera)
 Q_META_ENUM_REGISTER(qSTkCameraTpsAtBehavior::EType, &FillTpsAtBehavior)
 
 const char* qSTkCameraTpsAtBehavior::Label(u32 value)
@@ -156,6 +156,16 @@ const char* qSTkCameraTpsAtBehavior::Help(u32 value)
 qCTkCameraTpsGo::qCTkCameraTpsGo()
 {
     InitialiseSettings();
+}
+
+qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo(), qSTkCameraTpsSettings(other)
+{
+    // The target resolves through this camera and takes only the other's path; the run-time
+    // state (the focus among it) keeps its initial values, as after Reset.
+    CopyFrom(other);
+    m_oTarget.Assign(other.m_oTarget);
+    if (m_fMaxDistance < m_fMinDistance)
+        std::swap(m_fMinDistance, m_fMaxDistance);
 }
 
 qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;
