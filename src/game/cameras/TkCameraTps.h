@@ -94,6 +94,29 @@ struct qSTkCameraAvoidance
     static const char* Label(u32 value);
 };
 
+// The special-move framing in progress.
+struct qSTkCameraSpecialMove
+{
+    enum EType : u32
+    {
+        None = 0,
+        KilledByInput = 1,
+        Bumper = 2,
+        SprintJump = 3,
+        SplashJump0 = 4,
+        SplashJump1 = 5,
+        SplashJump2 = 6,
+        SplashJump3 = 7,
+        Count = 8,
+    };
+    static const char* Label(u32 value);
+};
+
+// The run-time kinds, reflected for the debug tools with their labels.
+Q_META_ENUM(qSTkCameraObstruction::EType, 0x7A3C5F20u)
+Q_META_ENUM(qSTkCameraAvoidance::EType, 0x7A3C5F30u)
+Q_META_ENUM(qSTkCameraSpecialMove::EType, 0x7A3C5F40u)
+
 // The player's camera controls of one frame: the camera stick (before the response curve), the
 // mouse-look delta (fractions of the window, only with keyboard and mouse), the reset button and
 // the player's camera options.
@@ -477,8 +500,8 @@ public:
     bool m_bHeldVertical = false;
     f32 m_fHeldVertical = 0.0f;
     f32 m_fSceneTime = 0.0f;
-    // Special move in progress (0 none; see the camera's special-move framing).
-    u32 m_eSpecialMove = 0;
+    // Special move in progress (qSTkCameraSpecialMove).
+    u32 m_eSpecialMove = qSTkCameraSpecialMove::None;
     bool m_bFocus = false;
 
     // While the world state raises its flag 0 or 8 the active camera hands out its last view
