@@ -306,7 +306,7 @@ void qCEntity3dLocatorSettings::SetFromNodeLocatorSettings(const qCEntity3dNodeC
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
-void qSEntity3dNodeRef::Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocatorSettings& settings)
+void qSEntity3dNodeLocatorRt::Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocatorSettings& settings)
 {
     Clear();
     if (!entity)
@@ -320,7 +320,7 @@ void qSEntity3dNodeRef::Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocato
         cpnt->FindPartAndBone(*this, settings.m_sNodeName);
 }
 
-void qSEntity3dNodeRef::ComputeAttachMatrix(qCMatrix4& out) const
+void qSEntity3dNodeLocatorRt::ComputeAttachMatrix(qCMatrix4& out) const
 {
     out.SetIdentity();
     if (m_pPart)
@@ -330,7 +330,7 @@ void qSEntity3dNodeRef::ComputeAttachMatrix(qCMatrix4& out) const
         out.SetProduct(bone, out);
 }
 
-void qSEntity3dNodeRef::ComputeWorldMatrix(const qCEntity* entity, qCMatrix4& out) const
+void qSEntity3dNodeLocatorRt::ComputeWorldMatrix(const qCEntity* entity, qCMatrix4& out) const
 {
     out.SetIdentity();
     // Bringing a node up to date only refreshes its cached world matrix.

@@ -151,7 +151,7 @@ public:
 
 // A resolved node: the base node (null: the entity's own), the 3D node component it was picked
 // from (null: none), a part node of that component's graphic object and a bone (-1: none).
-struct qSEntity3dNodeRef
+struct qSEntity3dNodeLocatorRt
 {
     qI3dGraphNode* m_pNode = nullptr;
     qCEntityCpnt3dNode* m_pCpnt = nullptr;
@@ -161,7 +161,7 @@ struct qSEntity3dNodeRef
     // The picked 3D node component's node, or its part or bone of the settings' name; the
     // entity's node when nothing is picked, and the component's when the name is not found.
     void Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocatorSettings& settings);
-    void Clear() { *this = qSEntity3dNodeRef(); }
+    void Clear() { *this = qSEntity3dNodeLocatorRt(); }
     bool HasBone() const { return m_iBone >= 0; }
     // The part's, then the bone's matrix, then the base node's world matrix (brought up to date).
     void ComputeWorldMatrix(const qCEntity* entity, qCMatrix4& out) const;
@@ -231,9 +231,9 @@ private:
     // What every matrix reads first (the offset's matrix opens its listener), the pickers after.
     const qCEntity3dLocatorSettings* m_pSettings = nullptr;
     qCEntity* m_pEntity = nullptr;
-    qSEntity3dNodeRef m_oPositionNode;
+    qSEntity3dNodeLocatorRt m_oPositionNode;
     qCEntity3dTransformListener m_oOffset;
-    qSEntity3dNodeRef m_oOrientationNode;
+    qSEntity3dNodeLocatorRt m_oOrientationNode;
     qCEntityCpntValuePickerRt m_oPositionValue;
     qCEntityCpntValuePickerRt m_oOrientationValue;
     qCEntityCpntValuePickerRt m_oScaleValue;

@@ -239,7 +239,7 @@ qCEntityValueListeners* qCEntityCpnt3dNode::GetValueListeners(u32 valueId)
     }
 }
 
-bool qCEntityCpnt3dNode::FindPartAndBone(qSEntity3dNodeRef&, const qCTStringRef<qChar>&)
+bool qCEntityCpnt3dNode::FindPartAndBone(qSEntity3dNodeLocatorRt&, const qCTStringRef<qChar>&)
 {
     return false;
 }

@@ -81,7 +81,7 @@ public:
 
     // What components with parts and bones (graphic objects) answer: the base has neither. A
     // found part or bone is written into ref, whose node then is the object's.
-    virtual bool FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name);
+    virtual bool FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name);
     // The bone's matrix in the current pose (the default pose without one).
     virtual bool GetBoneMatrix(i32 bone, qCMatrix4& out) const;
 
@@ -95,7 +95,7 @@ public:
     const qCEntityCpnt3dNodeSettings* GetNodeSettings() const;
     qCBasic3dGraphNode& GetNode() { return m_oNode; }
     const qCBasic3dGraphNode& GetNode() const { return m_oNode; }
-    const qSEntity3dNodeRef& GetParentRef() const { return m_oParentRef; }
+    const qSEntity3dNodeLocatorRt& GetParentRef() const { return m_oParentRef; }
     const qCEntity3dLocator& GetLocator() const { return m_oLocator; }
     // For the components that bind the node to another entity for a while.
     qCEntity3dLocator& GetLocator() { return m_oLocator; }
@@ -117,7 +117,7 @@ private:
     qI3dGraphNode* m_pSceneRoot = nullptr;
     qCBasic3dGraphNode m_oNode;
     qCEntity3dLocator m_oLocator;
-    qSEntity3dNodeRef m_oParentRef;
+    qSEntity3dNodeLocatorRt m_oParentRef;
     qCEntity3dTransformListener m_oOffset;
     qCEntityCpntValuePickerRt m_oVisibility;
 };

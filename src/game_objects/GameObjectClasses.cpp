@@ -70,7 +70,7 @@ const qCMetaClassCategory& GetClassCategory(const qIMetaClass* meta)
 qCTStringRef<qChar> GetClassTag(const qIMetaClass* meta)
 {
     for (const qIMetaClass* c = meta; c; c = c->GetBaseClass())
-        if (const auto* edition = c->FindUserDataValue<qSGameObjectEdition>(MetaUserData_GameObjectEdition))
+        if (const auto* edition = c->FindUserDataValue<qCGameObjectEdition>(MetaUserData_GameObjectEdition))
             return edition->m_sText;
     return qCTStringRef<qChar>();
 }
@@ -86,13 +86,13 @@ void DeclareClassInternal(qIMetaClass* meta)
         return;
     const bool userMode = GetRunMode() != qRunModeDeveloper;
     meta->AttachUserData(MetaUserData_GameObjectEdition,
-                         qSGameObjectEdition{qCTString<qChar>(userMode ? "Internal"_qs : qCTStringRef<qChar>())});
+                         qCGameObjectEdition{qCTString<qChar>(userMode ? "Internal"_qs : qCTStringRef<qChar>())});
 }
 
 void DeclareClassWorkInProgress(qIMetaClass* meta)
 {
     if (meta)
-        meta->AttachUserData(MetaUserData_GameObjectEdition, qSGameObjectEdition{qCTString<qChar>("Work in progress"_qs)});
+        meta->AttachUserData(MetaUserData_GameObjectEdition, qCGameObjectEdition{qCTString<qChar>("Work in progress"_qs)});
 }
 
 bool IsClassListed(const qIMetaClass* meta)

@@ -20,7 +20,7 @@ const qCMetaClassCategory& GetSampleCategory();            // "Sample"
 const qCMetaClassCategory& GetScriptAndStructureCategory(); // "Script & structure"
 
 // The listing tag record (the game-object edition of a class): one text.
-struct qSGameObjectEdition
+struct qCGameObjectEdition
 {
     qCTString<qChar> m_sText;
 };

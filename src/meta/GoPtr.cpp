@@ -215,10 +215,10 @@ bool qIGoPtr::_Reresolve()
 namespace
 {
 // Finds whether a path's context is among those an owner lists.
-class qCGoPtrContextLoadedLister : public qIGoPtrOwnerContextLister
+class _qCGoPtrContextLoadedLister : public qIGoPtrOwnerContextLister
 {
 public:
-    explicit qCGoPtrContextLoadedLister(const qCTString<qChar>& path) : m_sPath(path) {}
+    explicit _qCGoPtrContextLoadedLister(const qCTString<qChar>& path) : m_sPath(path) {}
     void OnContext(const qCTStringRef<qChar>& context) override
     {
         const u32 length = context.GetLength();
@@ -258,7 +258,7 @@ bool qIGoPtr::IsContextLoaded() const
 {
     if (!m_pOwner)
         return false;
-    qCGoPtrContextLoadedLister lister(m_sPath);
+    _qCGoPtrContextLoadedLister lister(m_sPath);
     m_pOwner->EnumerateContexts(lister);
     return lister.m_bFound;
 }

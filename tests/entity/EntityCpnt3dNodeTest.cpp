@@ -56,7 +56,7 @@ class CBoneNodeCpnt : public qCEntityCpnt3dNode
 
 public:
     static inline qCMatrix4 s_mBone;
-    bool FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name) override
+    bool FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name) override
     {
         if (name != "Bone"_qs)
             return false;

@@ -311,7 +311,7 @@ void AddPlayer(qCGameLevel& level)
     Offset(body->m_oLocator, 0.0f, 0.8f, 0.0f);
 
     auto* physic = AddCpnt<qCTkEntityCpntCharacterPhysicSettings>(player, "Physic", true);
-    physic->m_eMode = qSTkCharacterPhysicMode::Sweep;
+    physic->m_eMode = qETkCharacterPhysicMode::Sweep;
     physic->m_oPhysicFilter = qCPhysicFilter(-1, kProbeGroup, kGroundGroup);
     Pick(physic->m_oCollisionVolumePicker, "Body");
 

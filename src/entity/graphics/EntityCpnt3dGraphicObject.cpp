@@ -105,7 +105,7 @@ const qCSkeleton* SkeletonOf(const qCGraphic3dObject* drawable)
 }
 } // namespace
 
-bool qCEntityCpnt3dGraphicObject::FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name)
+bool qCEntityCpnt3dGraphicObject::FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name)
 {
     const qCSkeleton* skeleton = SkeletonOf(m_pDrawable);
     const i32 bone = skeleton ? skeleton->FindBoneIndex(name) : -1;

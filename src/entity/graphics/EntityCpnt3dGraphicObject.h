@@ -104,7 +104,7 @@ public:
     }
     // A bone of the skinned geometry's skeleton by name: the reference's node becomes the scale
     // node the drawable hangs on, so that the bone's model matrix places it. Parts are not named.
-    bool FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name) override;
+    bool FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name) override;
     // The drawable's current pose of the bone, the skeleton's bind pose while it has none.
     bool GetBoneMatrix(i32 bone, qCMatrix4& out) const override;
 

@@ -63,6 +63,13 @@ Q_META_CLASS_REGISTER(qCTkCameraArenaGo, qCBasicCameraGo, MetaClassOption_None, 
 
 qCTkCameraArenaGo::qCTkCameraArenaGo() = default;
 
+qCTkCameraArenaGo::qCTkCameraArenaGo(const qCTkCameraArenaGo& other)
+    : qCBasicCameraGo(), qSTkCameraArenaSettings(other)
+{
+    CopyFrom(other);
+    m_oRail.Assign(other.m_oRail);
+}
+
 bool qCTkCameraArenaGo::Serialize(qISerializer& s)
 {
     if (!qCBasicCameraGo::Serialize(s))

@@ -12,7 +12,48 @@
 #include <string>
 #include <vector>
 
-class qCTkCameraArenaGo : public qCBasicCameraGo
+// The arena camera's settings, defaults as constructed; a copy of the camera copies them whole.
+struct qSTkCameraArenaSettings
+{
+    f32 m_fFov = 0.7853982f;
+    f32 m_fNear = 0.3f;
+    f32 m_fFar = 1000.0f;
+    f32 m_fRoll = 0.0f;
+    f32 m_fDistance = 20.0f;
+    f32 m_fPitch = 0.1f;
+    f32 m_fYaw = 0.7853982f;
+    qCVec3 m_v3TargetOffset{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3CameraOffset{0.0f, 0.0f, 0.0f};
+    f32 m_fFollowStiffness = 70.0f;
+    f32 m_fMaxFollowSpeed = 5.0f;
+    f32 m_fFollowSpeedFactor = 1.15f;
+    bool m_bUseCameraLimits = true;
+    f32 m_fLimitedFollowSpeed = 4.45f;
+    bool m_bDeadZone = false;
+    f32 m_fDeadZoneHalfWidth = 0.2f;
+    f32 m_fDeadZoneUp = 0.5f;
+    f32 m_fDeadZoneDown = 0.0f;
+    u32 m_eRailMode = 0;
+    bool m_bRailOnControlPoints = true;
+    f32 m_fRailAngle = 0.0f;
+    f32 m_fRailOffset = 0.0f;
+    bool m_bRailMovesFocus = true;
+    bool m_bRailSpeedLimit = false;
+    f32 m_fRailMaxSpeed = 6.0f;
+    bool m_bRailDeadZone = false;
+    f32 m_fRailDeadZoneHalfX = 4.0f;
+    f32 m_fRailDeadZoneHalfZ = 4.0f;
+    qCVec2 m_v2GlobalPair1{1.0f, 100.0f};
+    qCVec2 m_v2GlobalPair2{50.0f, 50.0f};
+    qCVec2 m_v2GlobalPair3{0.0f, 0.0f};
+    f32 m_fUnusedDistance = 10.0f;
+    bool m_bUnusedSwitch1 = false;
+    bool m_bUnusedSwitch2 = false;
+    bool m_bUnusedSwitch3 = false;
+    f32 m_fUnusedValue = 0.0f;
+};
+
+class qCTkCameraArenaGo : public qCBasicCameraGo, public qSTkCameraArenaSettings
 {
     Q_META_CLASS(qCTkCameraArenaGo, 0x140532D1u)
 
@@ -23,6 +64,10 @@ public:
     static constexpr f32 kSpringStep = 0.033333335f;
 
     qCTkCameraArenaGo();
+    // The other's settings, name, flags and transform; the rail resolves through this camera and
+    // the run-time state starts afresh.
+    qCTkCameraArenaGo(const qCTkCameraArenaGo& other);
+    qCTkCameraArenaGo& operator=(const qCTkCameraArenaGo&) = delete;
 
     // The base camera's part, then every stored entry of the layout (entries newer than the file
     // keep their defaults; the listed upgrades apply), then the lens check.
@@ -58,44 +103,8 @@ public:
     // A rail given by hand where no scene resolves the pointer (tests, tools); its normals follow.
     void UseRail(qCCurve3dGo* rail);
 
-    // Settings.
-    f32 m_fFov = 0.7853982f;
-    f32 m_fNear = 0.3f;
-    f32 m_fFar = 1000.0f;
-    f32 m_fRoll = 0.0f;
-    f32 m_fDistance = 20.0f;
-    f32 m_fPitch = 0.1f;
-    f32 m_fYaw = 0.7853982f;
-    qCVec3 m_v3TargetOffset{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3CameraOffset{0.0f, 0.0f, 0.0f};
-    f32 m_fFollowStiffness = 70.0f;
-    f32 m_fMaxFollowSpeed = 5.0f;
-    f32 m_fFollowSpeedFactor = 1.15f;
-    bool m_bUseCameraLimits = true;
-    f32 m_fLimitedFollowSpeed = 4.45f;
-    bool m_bDeadZone = false;
-    f32 m_fDeadZoneHalfWidth = 0.2f;
-    f32 m_fDeadZoneUp = 0.5f;
-    f32 m_fDeadZoneDown = 0.0f;
+    // The rail the eye may slide along (the other settings are in qSTkCameraArenaSettings).
     qCTGoPtr<qCCurve3dGo> m_oRail{this, 3};
-    u32 m_eRailMode = 0;
-    bool m_bRailOnControlPoints = true;
-    f32 m_fRailAngle = 0.0f;
-    f32 m_fRailOffset = 0.0f;
-    bool m_bRailMovesFocus = true;
-    bool m_bRailSpeedLimit = false;
-    f32 m_fRailMaxSpeed = 6.0f;
-    bool m_bRailDeadZone = false;
-    f32 m_fRailDeadZoneHalfX = 4.0f;
-    f32 m_fRailDeadZoneHalfZ = 4.0f;
-    qCVec2 m_v2GlobalPair1{1.0f, 100.0f};
-    qCVec2 m_v2GlobalPair2{50.0f, 50.0f};
-    qCVec2 m_v2GlobalPair3{0.0f, 0.0f};
-    f32 m_fUnusedDistance = 10.0f;
-    bool m_bUnusedSwitch1 = false;
-    bool m_bUnusedSwitch2 = false;
-    bool m_bUnusedSwitch3 = false;
-    f32 m_fUnusedValue = 0.0f;
 
     // Run-time state.
     bool m_bActive = false;

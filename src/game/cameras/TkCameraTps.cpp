@@ -49,6 +49,27 @@ void FillTpsAtBehavior(qIMetaClass* meta)
         enumeration->GetValueAt(i)->SetDescription(qSTkCameraTpsAtBehavior::Help(enumeration->GetValueAt(i)->GetValue()));
 }
 
+// A run-time kind whose value names are its labels.
+void FillLabelledKinds(qIMetaClass* meta, const char* name, const char* (*label)(u32), u32 count)
+{
+    qSMetaEnumValueDesc values[qSTkCameraSpecialMove::Count];
+    for (u32 i = 0; i < count; ++i)
+        values[i] = {i, label(i), label(i)};
+    FillEnumMetaClass(meta, name, "", values, count);
+}
+void FillObstructionKinds(qIMetaClass* meta)
+{
+    FillLabelledKinds(meta, "qSTkCameraObstruction", &qSTkCameraObstruction::Label, 5);
+}
+void FillAvoidanceKinds(qIMetaClass* meta)
+{
+    FillLabelledKinds(meta, "qSTkCameraAvoidance", &qSTkCameraAvoidance::Label, 4);
+}
+void FillSpecialMoves(qIMetaClass* meta)
+{
+    FillLabelledKinds(meta, "qSTkCameraSpecialMove", &qSTkCameraSpecialMove::Label, qSTkCameraSpecialMove::Count);
+}
+
 // Positional entries of the stored layout. Each entry is exchanged only when the stored minor lies
 // in its range; entries that old files held and that nothing reads any more go into scratch. The
 // first refusal stops every later entry.
@@ -127,8 +148,24 @@ struct qSTpsEntries
 };
 } // namespace
 
-Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_NoCopy, &FillTpsCamera)
+Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_None, &FillTpsCamera)
 Q_META_ENUM_REGISTER(qSTkCameraTpsAtBehavior::EType, &FillTpsAtBehavior)
+Q_META_ENUM_REGISTER(qSTkCameraObstruction::EType, &FillObstructionKinds)
+Q_META_ENUM_REGISTER(qSTkCameraAvoidance::EType, &FillAvoidanceKinds)
+Q_META_ENUM_REGISTER(qSTkCameraSpecialMove::EType, &FillSpecialMoves)
+
+const char* qSTkCameraSpecialMove::Label(u32 value)
+{
+    static const char* const kLabels[Count] = {"No special move behavior",
+                                               "Special move behavior killed by player input",
+                                               "Standard Bumper behavior",
+                                               "Sprint Jump behavior",
+                                               "Splash Jump 0 behavior",
+                                               "Splash Jump 1 behavior",
+                                               "Splash Jump 2 behavior",
+                                               "Splash Jump 3 (Z14 Specific) behavior"};
+    return value < Count ? kLabels[value] : "";
+}
 
 const char* qSTkCameraTpsAtBehavior::Label(u32 value)
 {
@@ -156,6 +193,16 @@ const char* qSTkCameraTpsAtBehavior::Help(u32 value)
 qCTkCameraTpsGo::qCTkCameraTpsGo()
 {
     InitialiseSettings();
+}
+
+qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo(), qSTkCameraTpsSettings(other)
+{
+    // The target resolves through this camera and takes only the other's path; the run-time
+    // state (the focus among it) keeps its initial values, as after Reset.
+    CopyFrom(other);
+    m_oTarget.Assign(other.m_oTarget);
+    if (m_fMaxDistance < m_fMinDistance)
+        std::swap(m_fMinDistance, m_fMaxDistance);
 }
 
 qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;

@@ -94,6 +94,29 @@ struct qSTkCameraAvoidance
     static const char* Label(u32 value);
 };
 
+// The special-move framing in progress.
+struct qSTkCameraSpecialMove
+{
+    enum EType : u32
+    {
+        None = 0,
+        KilledByInput = 1,
+        Bumper = 2,
+        SprintJump = 3,
+        SplashJump0 = 4,
+        SplashJump1 = 5,
+        SplashJump2 = 6,
+        SplashJump3 = 7,
+        Count = 8,
+    };
+    static const char* Label(u32 value);
+};
+
+// The run-time kinds, reflected for the debug tools with their labels.
+Q_META_ENUM(qSTkCameraObstruction::EType, 0x7A3C5F20u)
+Q_META_ENUM(qSTkCameraAvoidance::EType, 0x7A3C5F30u)
+Q_META_ENUM(qSTkCameraSpecialMove::EType, 0x7A3C5F40u)
+
 // The player's camera controls of one frame: the camera stick (before the response curve), the
 // mouse-look delta (fractions of the window, only with keyboard and mouse), the reset button and
 // the player's camera options.
@@ -118,50 +141,11 @@ struct qSTkCameraInputFlags
     bool m_bReset = false;
 };
 
-class qIGameScene;
-
-class qCTkCameraTpsGo : public qCBasicCameraGo
+// The camera's settings, defaults as constructed; a copy of the camera copies them whole.
+struct qSTkCameraTpsSettings
 {
-    Q_META_CLASS(qCTkCameraTpsGo, 0x13FA7C2Au)
-public:
-    static constexpr u16 kVersionMajor = 1;
-    static constexpr u16 kVersionMinor = 74;
     static constexpr u32 kFarOverrideCount = 15;
-    static constexpr i32 kAvoidancePreset = 0x13CE1E2D;
-    static constexpr i32 kCollisionPreset = 0x14E1392B;
 
-    qCTkCameraTpsGo();
-    ~qCTkCameraTpsGo() override;
-
-    bool Serialize(qISerializer& s) override;
-    void OnEnterScene() override;
-    void OnSceneChanged() override;
-    void OnExitScene() override;
-    void OnGameStart() override;
-    void OnGameStop() override;
-    // Activation places the camera behind the target; a frame follows it (dragged or fixed, at
-    // the distance of its elevation) and smooths eye and look-at point. Without a target the
-    // view is left as it was.
-    void SetCameraActive(bool active) override;
-    void ComputeCamera(qCCamera& out) override;
-    // One frame of dt; ComputeCamera takes dt from the scene.
-    void ComputeFrame(qCCamera& out, f32 dt);
-
-    qCVec3 GetPivot() const;
-    qCVec3 GetLookAtPoint(const qCVec3& eye) const;
-    // The look-at point without the speed pull-back's raise.
-    qCVec3 GetPlainLookAtPoint(const qCVec3& eye) const;
-    // How far the pull-back raises the look-at point for an eye (before the view-keeping factor).
-    f32 SpeedPullBackRaise(const qCVec3& eye) const;
-    void ShiftByTeleport(const qCVec3& delta);
-    void Reset(bool snap, const qCVec3* direction);
-    void PlaceBehind(bool snap, const qCVec3* direction);
-    // Warns about each lens value out of the game's range; never changes one. Returns the
-    // warnings written, for callers that show them.
-    std::vector<std::string> CheckLensLimits(bool log = true) const;
-
-    // The settings, defaults as constructed.
-    qCTGoPtrImpl<qCPosRotGo> m_oTarget{this, 3};
     qCVec3 m_v3PivotOffset{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3LookAtOffsetHigh{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3LookAtOffsetLow{0.0f, 0.0f, 0.0f};
@@ -284,6 +268,55 @@ public:
     f32 m_fSpareHeight = 1.5f;
     f32 m_fSpareAngle = 60.0f;
     f32 m_fSpareFactor = 1.0f;
+};
+
+class qIGameScene;
+
+class qCTkCameraTpsGo : public qCBasicCameraGo, public qSTkCameraTpsSettings
+{
+    Q_META_CLASS(qCTkCameraTpsGo, 0x13FA7C2Au)
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 74;
+    static constexpr i32 kAvoidancePreset = 0x13CE1E2D;
+    static constexpr i32 kCollisionPreset = 0x14E1392B;
+
+    qCTkCameraTpsGo();
+    // The other's settings, name, flags and transform; its pointers resolve through this camera,
+    // the distances are ordered and the run-time state starts afresh.
+    qCTkCameraTpsGo(const qCTkCameraTpsGo& other);
+    qCTkCameraTpsGo& operator=(const qCTkCameraTpsGo&) = delete;
+    ~qCTkCameraTpsGo() override;
+
+    bool Serialize(qISerializer& s) override;
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    void OnExitScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    // Activation places the camera behind the target; a frame follows it (dragged or fixed, at
+    // the distance of its elevation) and smooths eye and look-at point. Without a target the
+    // view is left as it was.
+    void SetCameraActive(bool active) override;
+    void ComputeCamera(qCCamera& out) override;
+    // One frame of dt; ComputeCamera takes dt from the scene.
+    void ComputeFrame(qCCamera& out, f32 dt);
+
+    qCVec3 GetPivot() const;
+    qCVec3 GetLookAtPoint(const qCVec3& eye) const;
+    // The look-at point without the speed pull-back's raise.
+    qCVec3 GetPlainLookAtPoint(const qCVec3& eye) const;
+    // How far the pull-back raises the look-at point for an eye (before the view-keeping factor).
+    f32 SpeedPullBackRaise(const qCVec3& eye) const;
+    void ShiftByTeleport(const qCVec3& delta);
+    void Reset(bool snap, const qCVec3* direction);
+    void PlaceBehind(bool snap, const qCVec3* direction);
+    // Warns about each lens value out of the game's range; never changes one. Returns the
+    // warnings written, for callers that show them.
+    std::vector<std::string> CheckLensLimits(bool log = true) const;
+
+    // The followed object (the other settings are in qSTkCameraTpsSettings).
+    qCTGoPtrImpl<qCPosRotGo> m_oTarget{this, 3};
 
     // Framing from the settings. Elevations are angles from the world up axis.
     static f32 ElevationOf(const qCVec3& v);
@@ -467,8 +500,8 @@ public:
     bool m_bHeldVertical = false;
     f32 m_fHeldVertical = 0.0f;
     f32 m_fSceneTime = 0.0f;
-    // Special move in progress (0 none; see the camera's special-move framing).
-    u32 m_eSpecialMove = 0;
+    // Special move in progress (qSTkCameraSpecialMove).
+    u32 m_eSpecialMove = qSTkCameraSpecialMove::None;
     bool m_bFocus = false;
 
     // While the world state raises its flag 0 or 8 the active camera hands out its last view

@@ -313,7 +313,7 @@ void qCTkHud::Reset()
     m_fNotificationTime = 0.0f;
     m_bDeathFrameShown = false;
     ResetDeathScreen();
-    m_oCurrentMessage = STkHudMessage();
+    m_oCurrentMessage = qSTkHudMessage();
     m_vMessageQueue.clear();
     m_fAmmoShowTimer = m_fAmmoOpacity = m_fAmmoChangeTimer = m_fAmmoChangeOpacity = 0.0f;
     m_bAmmoAutoHide = true;

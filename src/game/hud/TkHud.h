@@ -40,7 +40,7 @@ class qCUIVfxWindow;
 class qCUIWindow;
 
 // One quest panel message: a quest's title and description, or an objective's texts and counts.
-struct STkHudMessage
+struct qSTkHudMessage
 {
     bool m_bValid = false;
     bool m_bQuest = false;
@@ -53,6 +53,33 @@ struct STkHudMessage
     // Replaces the message on show without waiting for its display time.
     bool m_bUrgent = false;
     bool m_bCompleted = false;
+};
+
+// One player's tutorial frame: the active controller shows its text, the others wait in order
+// behind it.
+struct qSTkHudTutorialSlot
+{
+    qCTkEntityCpntTutorialController* m_pCurrent = nullptr;
+    std::vector<qCTkEntityCpntTutorialController*> m_vWaiting;
+    bool m_bShowPending = false;
+    qCTString<> m_sText;
+};
+
+// A quest hint's marker: its windows and the hint it follows.
+struct qSTkHudQuestHint
+{
+    qCUIWindow* m_pWindow = nullptr;
+    qCUIWindow* m_pArrow = nullptr;
+    qCUIWindow* m_pIcon = nullptr;
+    bool m_bEnabled = false;
+    qCTkEntityCpntQuestHint* m_pHint = nullptr;
+};
+
+// One notification waiting to be shown: its text and picture.
+struct qSTkHudNotification
+{
+    qCTString<> m_sText;
+    qCTexturePtr m_pPicture;
 };
 
 class qCTkHud
@@ -131,7 +158,7 @@ public:
 
     // The quest panel: messages wait in order and show one after the other; the quest events of
     // the quest scene context queue them.
-    void QueueMessage(const STkHudMessage& message);
+    void QueueMessage(const qSTkHudMessage& message);
     // The quest scene context's signals: a started quest, and a completed one whose settings ask
     // for it, queue a quest message; an objective queues its own message when its settings show
     // them (urgent on progress), else the current quest's message.
@@ -140,8 +167,8 @@ public:
     void OnObjectiveProgress(qCTkEntityCpntQuestObjective* objective);
     // Queues the objective's own message when its settings show them.
     void PushObjectiveMessage(qCTkEntityCpntQuestObjective* objective);
-    static STkHudMessage MakeQuestMessage(const qCTkEntityCpntQuestController& quest);
-    static STkHudMessage MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective);
+    static qSTkHudMessage MakeQuestMessage(const qCTkEntityCpntQuestController& quest);
+    static qSTkHudMessage MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective);
     void ShowQuestMessage();
     void ShowObjectiveMessage();
     // Shows the current message again ("Hud Quest Toggle", menus closing).
@@ -149,29 +176,22 @@ public:
     // A suspended panel hands its message back to the front of the queue and hides.
     void SuspendQuestPanel(bool suspend);
     bool IsQuestPanelVisible() const;
-    const STkHudMessage& GetCurrentMessage() const { return m_oCurrentMessage; }
+    const qSTkHudMessage& GetCurrentMessage() const { return m_oCurrentMessage; }
     u32 GetQueuedMessageCount() const { return u32(m_vMessageQueue.size()); }
-    const STkHudMessage& GetQueuedMessage(u32 index) const { return m_vMessageQueue.at(index); }
+    const qSTkHudMessage& GetQueuedMessage(u32 index) const { return m_vMessageQueue.at(index); }
     f32 GetMessageTime() const { return m_fMessageTime; }
     f32 GetRecallTime() const { return m_fRecallTime; }
 
     // The two players' tutorial frames: the active controller of each slot shows its text, the
     // others wait in order behind it. Slot 0 shows once the quest panel is idle; slot 1 as soon as
     // its frame has settled.
-    struct STutorialSlot
-    {
-        qCTkEntityCpntTutorialController* m_pCurrent = nullptr;
-        std::vector<qCTkEntityCpntTutorialController*> m_vWaiting;
-        bool m_bShowPending = false;
-        qCTString<> m_sText;
-    };
     static constexpr u32 kTutorialSlotCount = 2;
     void AddTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
     void RemoveTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
     void SetTutorial(u32 slot, qCTkEntityCpntTutorialController* controller);
     void SetTutorialText(u32 slot, const qCTString<>& text);
     void SetTutorialPending(u32 slot, bool pending);
-    const STutorialSlot& GetTutorialSlot(u32 slot) const { return m_aTutorialSlots[slot ? 1 : 0]; }
+    const qSTkHudTutorialSlot& GetTutorialSlot(u32 slot) const { return m_aTutorialSlots[slot ? 1 : 0]; }
 
     // Cutscene and dialogue lines, by their identifier (the speaker's key is its sixth "_" field)
     // and their sentence: kinds 1 and 4 monologue (1 with its name panel), 2 talkie-walkie.
@@ -385,14 +405,6 @@ public:
     bool IsQuestHintEnabled(u32 index) const { return index < m_vQuestHints.size() && m_vQuestHints[index].m_bEnabled; }
 
 private:
-    struct SQuestHint
-    {
-        qCUIWindow* m_pWindow = nullptr;
-        qCUIWindow* m_pArrow = nullptr;
-        qCUIWindow* m_pIcon = nullptr;
-        bool m_bEnabled = false;
-        qCTkEntityCpntQuestHint* m_pHint = nullptr;
-    };
     void UpdateQuestHints();
     // Settings that come after the hints (their level loads later) give them their type pictures.
     void RefreshQuestHintIcons();
@@ -459,11 +471,6 @@ private:
         Counter,
         LevelClean,
         Upgrade
-    };
-    struct SNotification
-    {
-        qCTString<> m_sText;
-        qCTexturePtr m_pPicture;
     };
     struct SWindow
     {
@@ -545,7 +552,7 @@ private:
     f32 m_fDisplayedLife = 0.0f;
     f32 m_fLifeTimer = 0.0f;
     // Notifications, first in first out.
-    std::vector<SNotification> m_vNotifications;
+    std::vector<qSTkHudNotification> m_vNotifications;
     f32 m_fNotificationTime = 0.0f;
     // Titles.
     bool m_bChapterTitlePending = false;
@@ -585,12 +592,12 @@ private:
     // The perfect-jump counter's place in its frame on the screen as loaded.
     i32 m_iPerfectJumpX = 0;
     i32 m_iPerfectJumpY = 0;
-    STutorialSlot m_aTutorialSlots[kTutorialSlotCount];
+    qSTkHudTutorialSlot m_aTutorialSlots[kTutorialSlotCount];
     // Quest-hint markers, in the order added.
-    std::vector<SQuestHint> m_vQuestHints;
+    std::vector<qSTkHudQuestHint> m_vQuestHints;
     // Quest panel.
-    STkHudMessage m_oCurrentMessage;
-    std::vector<STkHudMessage> m_vMessageQueue;
+    qSTkHudMessage m_oCurrentMessage;
+    std::vector<qSTkHudMessage> m_vMessageQueue;
     f32 m_fMessageTime = 0.0f;
     f32 m_fMessageHideDelay = 0.0f;
     f32 m_fPanelLinger = 0.0f;

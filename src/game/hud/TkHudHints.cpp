@@ -31,7 +31,7 @@ void qCTkHud::AddQuestHint(qCTkEntityCpntQuestHint* hint)
 {
     if (!hint)
         return;
-    SQuestHint record;
+    qSTkHudQuestHint record;
     record.m_pHint = hint;
     qCUIWindow* frame = FindIn(nullptr, "QUEST_HINT_FRAME");
     qC2dElementDesc* root = m_oWindowDesc.GetRootElement();
@@ -76,7 +76,7 @@ u32 qCTkHud::SetQuestHintEnabled(qCTkEntityCpntQuestHint* hint, bool enabled)
 void qCTkHud::RemoveQuestHint(qCTkEntityCpntQuestHint* hint)
 {
     auto it = std::find_if(m_vQuestHints.begin(), m_vQuestHints.end(),
-                           [hint](const SQuestHint& record) { return record.m_pHint == hint; });
+                           [hint](const qSTkHudQuestHint& record) { return record.m_pHint == hint; });
     if (it == m_vQuestHints.end())
         return;
     if (it->m_pWindow)
@@ -95,7 +95,7 @@ void qCTkHud::UpdateQuestHints()
     auto* scene = dynamic_cast<qCTkGameScene*>(m_pScene);
     const qCTkQuestSceneContext* quests = scene ? scene->GetQuestSceneContext() : nullptr;
     const bool panel = IsQuestPanelVisible();
-    for (SQuestHint& record : m_vQuestHints)
+    for (qSTkHudQuestHint& record : m_vQuestHints)
     {
         if (!record.m_pHint)
             continue;
@@ -129,7 +129,7 @@ void qCTkHud::UpdateQuestHints()
 
 void qCTkHud::RefreshQuestHintIcons()
 {
-    for (const SQuestHint& hint : m_vQuestHints)
+    for (const qSTkHudQuestHint& hint : m_vQuestHints)
         if (hint.m_pHint)
             hint.m_pHint->ShowTypeIcon();
 }

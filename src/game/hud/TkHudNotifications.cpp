@@ -71,7 +71,7 @@ void qCTkHud::UpdateNotification(f32 dt)
     qCUIWindow* frame = m_apWindows[W_NotificationFrame];
     if (!m_vNotifications.empty() && m_fNotificationTime == 0.0f && !IsAnimating(frame))
     {
-        const SNotification shown = m_vNotifications.front();
+        const qSTkHudNotification shown = m_vNotifications.front();
         m_vNotifications.erase(m_vNotifications.begin());
         ShowFaded(frame, true);
         WriteText(m_apWindows[W_NotificationText], shown.m_sText);
@@ -177,7 +177,7 @@ void qCTkHud::AddTutorial(u32 slot, qCTkEntityCpntTutorialController* controller
 {
     if (slot >= kTutorialSlotCount || !controller)
         return;
-    STutorialSlot& s = m_aTutorialSlots[slot];
+    qSTkHudTutorialSlot& s = m_aTutorialSlots[slot];
     s.m_vWaiting.push_back(controller);
     if (!s.m_pCurrent)
         SetTutorial(slot, controller);
@@ -187,7 +187,7 @@ void qCTkHud::RemoveTutorial(u32 slot, qCTkEntityCpntTutorialController* control
 {
     if (slot >= kTutorialSlotCount)
         return;
-    STutorialSlot& s = m_aTutorialSlots[slot];
+    qSTkHudTutorialSlot& s = m_aTutorialSlots[slot];
     const auto found = std::find(s.m_vWaiting.begin(), s.m_vWaiting.end(), controller);
     if (found != s.m_vWaiting.end())
         s.m_vWaiting.erase(found);
@@ -200,7 +200,7 @@ void qCTkHud::SetTutorial(u32 slot, qCTkEntityCpntTutorialController* controller
 {
     if (slot >= kTutorialSlotCount)
         return;
-    STutorialSlot& s = m_aTutorialSlots[slot];
+    qSTkHudTutorialSlot& s = m_aTutorialSlots[slot];
     s.m_pCurrent = controller;
     if (!controller && slot == 0)
         if (qCUIWindow* frame = FindWindow("TUTORIAL_FRAME"))
@@ -233,7 +233,7 @@ void qCTkHud::SetTutorialPending(u32 slot, bool pending)
 void qCTkHud::UpdateTutorials()
 {
     qCUIWindow* first = FindWindow("TUTORIAL_FRAME");
-    STutorialSlot& p1 = m_aTutorialSlots[0];
+    qSTkHudTutorialSlot& p1 = m_aTutorialSlots[0];
     if (first)
         if (auto* text = first->FindDescendantOf<qCUILabel>("TUTO_TEXTS"_qs))
             text->SetText(p1.m_sText);
@@ -245,7 +245,7 @@ void qCTkHud::UpdateTutorials()
         p1.m_bShowPending = false;
         qLogInfo("HUD: tutorial shown: %s", p1.m_sText.CStr());
     }
-    STutorialSlot& p2 = m_aTutorialSlots[1];
+    qSTkHudTutorialSlot& p2 = m_aTutorialSlots[1];
     qCUIWindow* second = FindWindow("TUTORIAL_P2_FRAME");
     if (p2.m_bShowPending && IsHidden(second) && !IsAnimating(second))
     {

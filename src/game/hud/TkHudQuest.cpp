@@ -38,7 +38,7 @@ void ShowNow(qCUIWindow* window, bool visible)
 }
 } // namespace
 
-void qCTkHud::QueueMessage(const STkHudMessage& message)
+void qCTkHud::QueueMessage(const qSTkHudMessage& message)
 {
     m_vMessageQueue.push_back(message);
 }
@@ -52,7 +52,7 @@ bool qCTkHud::IsQuestPanelVisible() const
 
 void qCTkHud::FillQuestPanel()
 {
-    const STkHudMessage& m = m_oCurrentMessage;
+    const qSTkHudMessage& m = m_oCurrentMessage;
     auto text = [this](EWindow window, const qCTString<>& value) {
         if (m_apWindows[window])
             m_apWindows[window]->SetText(value);
@@ -81,7 +81,7 @@ void qCTkHud::FillQuestPanel()
 void qCTkHud::SetMessageTimes()
 {
     const qCTkHudSettingsGo& s = SettingsOr(m_pSettings);
-    const STkHudMessage& m = m_oCurrentMessage;
+    const qSTkHudMessage& m = m_oCurrentMessage;
     const f32 t = m.m_bQuest ? (m.m_bCompleted ? s.m_fCompletedQuestShowDuration : s.m_fNewQuestShowDuration)
                              : (m.m_bCompleted ? s.m_fHudDurationB : s.m_fHudDurationA);
     m_fMessageTime = t;
@@ -153,7 +153,7 @@ void qCTkHud::SuspendQuestPanel(bool suspend)
         m_fMessageTime = m_fMessageHideDelay = m_fIndicatorDelay = m_fPanelLinger = 0.0f;
         ResetPanelLook();
         m_vMessageQueue.insert(m_vMessageQueue.begin(), m_oCurrentMessage);
-        m_oCurrentMessage = STkHudMessage();
+        m_oCurrentMessage = qSTkHudMessage();
     }
     HideQuestFrames();
 }
@@ -182,7 +182,7 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
     }
     if (m_bPanelSuspended)
         return;
-    STkHudMessage& current = m_oCurrentMessage;
+    qSTkHudMessage& current = m_oCurrentMessage;
     // Ends a shown message: its frames go, and a completed one is done with.
     auto endShow = [this, &current]() {
         HideQuestFrames();
@@ -239,7 +239,7 @@ void qCTkHud::UpdateQuestPanel(f32 dt)
     }
     if (!m_vMessageQueue.empty())
     {
-        const STkHudMessage& next = m_vMessageQueue.front();
+        const qSTkHudMessage& next = m_vMessageQueue.front();
         if (m_fMessageTime == 0.0f || next.m_bUrgent || (!next.m_bQuest && next.m_bCompleted))
         {
             if (current.m_bCompleted)
@@ -269,9 +269,9 @@ qCTString<> QuestText(const qCTkEntityCpntQuestController& quest, const qCLocalS
 }
 } // namespace
 
-STkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& quest)
+qSTkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& quest)
 {
-    STkHudMessage message;
+    qSTkHudMessage message;
     message.m_bValid = true;
     message.m_bQuest = true;
     message.m_bCompleted = quest.IsCompleted();
@@ -283,9 +283,9 @@ STkHudMessage qCTkHud::MakeQuestMessage(const qCTkEntityCpntQuestController& que
     return message;
 }
 
-STkHudMessage qCTkHud::MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective)
+qSTkHudMessage qCTkHud::MakeObjectiveMessage(const qCTkEntityCpntQuestObjective& objective)
 {
-    STkHudMessage message;
+    qSTkHudMessage message;
     message.m_bValid = true;
     message.m_bQuest = false;
     message.m_bCompleted = objective.IsCompleted();
@@ -368,7 +368,7 @@ void qCTkHud::OnObjectiveProgress(qCTkEntityCpntQuestObjective* objective)
     }
     if (objective->IsCompleted() || objective->GetProgress() != settings->m_uTargetCount)
     {
-        STkHudMessage message = MakeObjectiveMessage(*objective);
+        qSTkHudMessage message = MakeObjectiveMessage(*objective);
         message.m_bUrgent = true;
         QueueMessage(message);
     }

@@ -29,6 +29,17 @@ void FillPlatformSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
+void FillPlatformMode(qIMetaClass* meta)
+{
+    using C = qCTkEntityCpntPlatformControllerSettings;
+    static const qSMetaEnumValueDesc kValues[] = {
+        {C::Mode_BackAndForth, "Go back & Forth", "Go back & Forth"},
+        {C::Mode_Rotating, "Rotating", "Rotating"},
+        {C::Mode_CurveFollow, "Curve Follow", "Curve Follow"},
+    };
+    FillEnumMetaClass(meta, "qCTkEntityCpntPlatformControllerSettings::EMode", "", kValues, 3);
+}
+
 bool SerializeVec3(qISerializer& s, qCVec3& v)
 {
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
@@ -68,6 +79,8 @@ const char* DebugNameOf(const qCGameObject* go, qCTString<qChar>& out)
 Q_META_CLASS_REGISTER(qCTkEntityCpntPlatformControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillPlatformSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntPlatformController, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_ENUM_REGISTER(qCTkEntityCpntPlatformControllerSettings::EMode, &FillPlatformMode)
+Q_META_CLASS_REGISTER(qCPlatformAttachPoint, qCNullClass, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings

@@ -9,6 +9,7 @@
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
 #include "maths/ControlPoint.h"
+#include "meta/EnumMetaClass.h"
 #include "maths/Quaternion.h"
 #include "meta/GoPtr.h"
 #include "world/Curve3dGo.h"
@@ -65,6 +66,19 @@ public:
 
 private:
     bool m_bLegacy = false;
+};
+
+// The movement modes, reflected for the tools with their labels.
+Q_META_ENUM(qCTkEntityCpntPlatformControllerSettings::EMode, 0x7A3C5F10u)
+
+// A platform's attach point: known to the registry by its type id so that files that name it
+// read; it holds nothing.
+class qCPlatformAttachPoint
+{
+    Q_META_CLASS(qCPlatformAttachPoint, 0x0ED072CAu)
+
+public:
+    virtual ~qCPlatformAttachPoint() = default;
 };
 
 class qCTkEntityCpntPlatformController : public qIEntityCpnt

@@ -42,6 +42,9 @@ void FillLevelSettingsItem(qIMetaClass* meta)
 void FillLoadingLevelItem(qIMetaClass* meta)
 {
     using C = qCTkLoadingLevelItemDesc;
+    // Made only as an element of its vector: the meta class neither constructs, copies nor
+    // destroys one.
+    static_cast<qCMetaClass*>(meta)->SetCallbacks(nullptr, nullptr, nullptr);
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Tiklins level info item desc"_qs);
     RegisterMetaAttribute<C, &C::m_rLoadingPic>(meta, 0, Q_META_LITERAL("m_rLoadingPic"), "Loading Level picture"_qs);

@@ -119,7 +119,7 @@ bool qCTkEntityCpntCharacterPhysicSettings::Serialize(qISerializer& s)
         return false;
     if (v >= 7 && !s.SerializeObject(m_oCollisionVolumePicker, ""))
         return false;
-    bool noCollision = s.IsSaving() && m_eMode == qSTkCharacterPhysicMode::None;
+    bool noCollision = s.IsSaving() && m_eMode == qETkCharacterPhysicMode::None;
     if (in(8, 11) && !s.SerializeBool(noCollision, ""))
         return false;
     if (v >= 9)
@@ -134,7 +134,7 @@ bool qCTkEntityCpntCharacterPhysicSettings::Serialize(qISerializer& s)
     if (v >= 12 && !s.SerializeUInt(m_eMode, ""))
         return false;
     if (!s.IsSaving() && in(8, 11))
-        m_eMode = noCollision ? qSTkCharacterPhysicMode::None : qSTkCharacterPhysicMode::Ray;
+        m_eMode = noCollision ? qETkCharacterPhysicMode::None : qETkCharacterPhysicMode::Ray;
     if (!RetiredBools(s, in(13, 16)) || !RetiredFloats(s, in(13, 16)))
         return false;
     if (v == 14)
@@ -263,7 +263,7 @@ void qCTkEntityCpntCharacterPhysic::Sweep(const qCPhysicFilter& filter, const qC
 bool qCTkEntityCpntCharacterPhysic::SweepMove(const qCVec3& from, const qCVec3& to)
 {
     const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
-    if (!IsActive() || !settings || settings->m_eMode != qSTkCharacterPhysicMode::Sweep)
+    if (!IsActive() || !settings || settings->m_eMode != qETkCharacterPhysicMode::Sweep)
         return false;
     const qCVec3 move = to - from;
     if (move.Dot(move) < 1e-10f)
@@ -318,7 +318,7 @@ void qCTkEntityCpntCharacterPhysic::BindPersistentData()
 i32 qCTkEntityCpntCharacterPhysic::GetPhasePriority() const
 {
     const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
-    return settings && settings->m_eMode == qSTkCharacterPhysicMode::Sweep ? 96 : 94;
+    return settings && settings->m_eMode == qETkCharacterPhysicMode::Sweep ? 96 : 94;
 }
 
 void qCTkEntityCpntCharacterPhysic::OnActivate()
@@ -724,9 +724,9 @@ void qCTkEntityCpntCharacterPhysic::Step(const qCPhysicFilter* filterOverride, f
     m_oWall = qCEntityCpntPhysicWallInfo();
     m_oCeiling.Reset();
     ApplyImpulse(dt);
-    if (settings->m_eMode == qSTkCharacterPhysicMode::Ray)
+    if (settings->m_eMode == qETkCharacterPhysicMode::Ray)
         MoveRay(filter, dy, snap, total);
-    else if (settings->m_eMode == qSTkCharacterPhysicMode::Sweep)
+    else if (settings->m_eMode == qETkCharacterPhysicMode::Sweep)
         MoveSweep(filter, dy, snap, total);
     if (dt != 0.0f)
         AddVelocitySample((m_pEntity->GetPosition() - stepStart) * (1.0f / dt));

@@ -12,7 +12,7 @@ class qCGameNamedEvent;
 class qIPhysicObject;
 class qIPhysicWorld;
 
-struct qSTkCharacterPhysicMode
+struct qETkCharacterPhysicMode
 {
     enum EType : u32
     {
@@ -41,7 +41,7 @@ public:
     void LoadResources(qCEntitySettings* owner) override;
     i32 GetOrderPriority() const override { return 999; }
 
-    u32 m_eMode = qSTkCharacterPhysicMode::Ray;
+    u32 m_eMode = qETkCharacterPhysicMode::Ray;
     qCPhysicFilter m_oPhysicFilter;
     f32 m_fGravity = -9.81f;
     f32 m_fMaxFallSpeed = -54.17f;

@@ -25,6 +25,21 @@ void FillGroupSteeringSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Move"));
 }
 
+void FillSteeringBehaviour(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {SteeringBehaviour_Flee, "Flee", nullptr},
+        {SteeringBehaviour_Seek, "Seek", nullptr},
+        {SteeringBehaviour_Arrival, "Arrival", nullptr},
+        {SteeringBehaviour_ArrivalAtSpeed, "Arrival At Speed", nullptr},
+        {SteeringBehaviour_Evade, "Evade", nullptr},
+        {SteeringBehaviour_Separation, "Separation", nullptr},
+        {SteeringBehaviour_Cohesion, "Cohesion", nullptr},
+        {SteeringBehaviour_Alignment, "Alignment", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSSteeringBehaviour", "", kValues, SteeringBehaviour_Count);
+}
+
 constexpr f32 kPi = std::numbers::pi_v<f32>;
 
 f32 Length(const qCVec3& v) { return std::sqrt(v.Dot(v)); }
@@ -137,6 +152,7 @@ qCVec3 Evade(const qCSteeringDef& def, const qCGpn& self, const qCTVector<qCGpn*
 Q_META_CLASS_REGISTER(qCEntityCpntGroupSteeringSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillGroupSteeringSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGroupSteering, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_ENUM_REGISTER(qSSteeringBehaviour, &FillSteeringBehaviour)
 
 qCEntityCpntGroupSteeringSettings::qCEntityCpntGroupSteeringSettings()
 {

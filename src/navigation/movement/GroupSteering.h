@@ -9,6 +9,7 @@
 #include "entity/EntityValue.h"
 #include "entity/gameplay/SteeringAngle.h"
 #include "kernel/containers/Vector.h"
+#include "meta/EnumMetaClass.h"
 
 class qCEntityCpntGpn;
 class qCEntityCpntGpnTraverser;
@@ -26,6 +27,7 @@ enum qSSteeringBehaviour : u32
     SteeringBehaviour_Alignment,
     SteeringBehaviour_Count
 };
+Q_META_ENUM(qSSteeringBehaviour, 0x7A3C5F00u)
 
 class qCEntityCpntGroupSteeringSettings : public qIEntityCpntSettings
 {

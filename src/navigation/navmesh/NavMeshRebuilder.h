@@ -55,6 +55,6 @@ public:
     qCBox3 ComputeWorldBox() const;
 
 private:
-    qSEntity3dNodeRef m_oNode;
+    qSEntity3dNodeLocatorRt m_oNode;
     qCEntity3dTransformListener m_oTransform;
 };

@@ -377,6 +377,43 @@ TEST(TkCameraArena, TheEyeRidesTheRail)
     EXPECT_FALSE(camera.FindRailPosition(qCVec3(3.0f, 0.0f, 0.0f), qCVec3(3.0f, 5.0f, 8.0f), position, point));
 }
 
+// A copy made by the meta class takes the settings and the transform; its rail pointer resolves
+// through the copy and its run-time state (activation, focus, resolved rail) starts afresh.
+TEST(TkCameraArena, ACopyTakesTheSettingsOwnsItsRailAndStartsAfresh)
+{
+    EnsureMetaStarted();
+    qCCurve3dGo rail;
+    Arena source;
+    source.SetName("Arena 1"_qs);
+    source.m_v3InitialPosition = qCVec3(4, 5, 6);
+    source.m_fDistance = 12.0f;
+    source.m_eRailMode = 2;
+    source.m_v2GlobalPair2 = qCVec2(7.0f, 8.0f);
+    source.m_oRail.SetPath("Rail"_qs);
+    source.UseRail(&rail);
+    source.m_bActive = true;
+    source.m_fRailPosition = 5.0f;
+    source.m_v3Focus = qCVec3(1, 1, 1);
+
+    const qIMetaClass* meta = Arena::GetStaticMetaClass();
+    alignas(Arena) unsigned char storage[sizeof(Arena)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<Arena*>(storage);
+    EXPECT_EQ(copy->GetName(), "Arena 1"_qs);
+    EXPECT_EQ(copy->m_v3InitialPosition.m_fY, 5.0f);
+    EXPECT_EQ(copy->m_fDistance, 12.0f);
+    EXPECT_EQ(copy->m_eRailMode, 2u);
+    EXPECT_EQ(copy->m_v2GlobalPair2.m_fY, 8.0f);
+    EXPECT_EQ(copy->m_oRail.GetPath(), "Rail"_qs);
+    EXPECT_EQ(copy->m_oRail.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
+    EXPECT_EQ(copy->GetRail(), nullptr);
+    EXPECT_FALSE(copy->m_bActive);
+    EXPECT_EQ(copy->m_fRailPosition, 0.0f);
+    EXPECT_EQ(copy->m_v3Focus.m_fX, 0.0f);
+    copy->~Arena();
+    EXPECT_EQ(source.m_oRail.GetOwner(), static_cast<qIGoPtrOwner*>(&source));
+}
+
 // A frame of 0.1 s springs in three steps of 1/30 s: the same as frames of 1/30 s, 1/30 s and the
 // rest (the speed limit raised out of the way).
 TEST(TkCameraArena, TheSpringStepsAtMostAThirtiethOfASecond)

@@ -122,6 +122,60 @@ TEST_F(TkCameraTpsTest, RegistrationDefaultsAndFullRoundTrip)
     });
 }
 
+// A copy made by the meta class takes the settings, the name and the transform; its pointers
+// resolve through the copy, distances given the wrong way round are ordered, and the run-time
+// state (activation, framing, focus, special move) starts afresh.
+TEST_F(TkCameraTpsTest, ACopyTakesTheSettingsOwnsItsPointersAndStartsAfresh)
+{
+    qCTkCameraTpsGo source;
+    source.SetName("Camera 2"_qs);
+    source.m_v3InitialPosition = qCVec3(1, 2, 3);
+    source.m_oTarget.SetPath("Player"_qs);
+    source.m_fMinDistance = 9.0f;
+    source.m_fMaxDistance = 3.0f;
+    source.m_fFov = 60.0f;
+    source.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+    source.m_abFarOverride[3] = true;
+    source.m_aoFarOverride[3].SetAll(80.0f);
+    source.m_oDistanceCurve.ResetToEaseIn();
+    source.m_fSpareFactor = 4.0f;
+    source.m_bActive = true;
+    source.m_bFocus = true;
+    source.m_oFocus.SetPath("Chest"_qs);
+    source.m_eSpecialMove = 3;
+    source.m_v3Offset = qCVec3(0, 0, 5);
+
+    const qIMetaClass* meta = qCTkCameraTpsGo::GetStaticMetaClass();
+    alignas(qCTkCameraTpsGo) unsigned char storage[sizeof(qCTkCameraTpsGo)];
+    ASSERT_TRUE(meta->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCTkCameraTpsGo*>(storage);
+    EXPECT_EQ(copy->GetName(), "Camera 2"_qs);
+    EXPECT_EQ(copy->m_v3InitialPosition.m_fZ, 3.0f);
+    EXPECT_EQ(copy->m_fMinDistance, 3.0f);
+    EXPECT_EQ(copy->m_fMaxDistance, 9.0f);
+    EXPECT_EQ(copy->m_fFov, 60.0f);
+    EXPECT_EQ(copy->m_eAtBehavior, qSTkCameraTpsAtBehavior::FixedAtXZ);
+    EXPECT_TRUE(copy->m_abFarOverride[3]);
+    EXPECT_TRUE(AllFar(copy->m_aoFarOverride[3], 80.0f));
+    EXPECT_EQ(copy->m_oDistanceCurve.GetPointAt(0.25f).m_fY, source.m_oDistanceCurve.GetPointAt(0.25f).m_fY);
+    EXPECT_NE(copy->m_oDistanceCurve.GetPointAt(0.25f).m_fY, 0.25f);
+    EXPECT_EQ(copy->m_fSpareFactor, 4.0f);
+    EXPECT_EQ(copy->m_oTarget.GetPath(), "Player"_qs);
+    EXPECT_EQ(copy->m_oTarget.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
+    EXPECT_EQ(copy->m_oFocus.GetOwner(), static_cast<qIGoPtrOwner*>(copy));
+
+    const qCTkCameraTpsGo fresh;
+    EXPECT_EQ(copy->m_oFocus.GetPath(), fresh.m_oFocus.GetPath());
+    EXPECT_FALSE(copy->m_bActive);
+    EXPECT_FALSE(copy->m_bFocus);
+    EXPECT_EQ(copy->m_eSpecialMove, 0u);
+    EXPECT_EQ(copy->m_v3Offset.m_fZ, fresh.m_v3Offset.m_fZ);
+    EXPECT_EQ(copy->GetScene(), nullptr);
+    copy->~qCTkCameraTpsGo();
+    // The source still owns its own pointers.
+    EXPECT_EQ(source.m_oTarget.GetOwner(), static_cast<qIGoPtrOwner*>(&source));
+}
+
 TEST_F(TkCameraTpsTest, OldFilesTakeTheirUpgrades)
 {
     struct Case

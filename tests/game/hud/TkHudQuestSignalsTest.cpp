@@ -15,7 +15,7 @@
 namespace
 {
 // One queued message as "quest|objective count/target [urgent] [completed]".
-std::string HudMessageText(const STkHudMessage& m)
+std::string HudMessageText(const qSTkHudMessage& m)
 {
     char text[96];
     std::snprintf(text, sizeof(text), "%s %u/%u%s%s", m.m_bQuest ? "quest" : "objective", m.m_uCount, m.m_uTarget,

@@ -270,18 +270,18 @@ TEST(TkHud, ADeathShowsTheFrameAtOnceInADeadZoneOrWithoutAPlayerOnScreen)
 
 namespace
 {
-STkHudMessage Quest(const char* title, bool completed = false)
+qSTkHudMessage Quest(const char* title, bool completed = false)
 {
-    STkHudMessage m;
+    qSTkHudMessage m;
     m.m_bValid = m.m_bQuest = true;
     m.m_sQuestTitle = qCTString<>(title);
     m.m_bCompleted = completed;
     return m;
 }
 
-STkHudMessage Objective(const char* text, u32 count, u32 target, bool urgent, bool completed = false)
+qSTkHudMessage Objective(const char* text, u32 count, u32 target, bool urgent, bool completed = false)
 {
-    STkHudMessage m;
+    qSTkHudMessage m;
     m.m_bValid = true;
     m.m_sObjectiveDescription = qCTString<>(text);
     m.m_uCount = count;

@@ -65,6 +65,10 @@ TEST(TkItemDescs, AnItemOfVersionOneZeroKeepsTheLaterMembersDefaults)
 TEST(TkItemDescs, ALoadingLevelItemRoundTripsItsThreeReferences)
 {
     EnsureMetaStarted();
+    // Only its vectors make one: the meta class has no construct, copy or destroy operation.
+    const auto* meta = static_cast<const qCMetaClass*>(qCTkLoadingLevelItemDesc::GetStaticMetaClass());
+    EXPECT_FALSE(meta->CanConstruct());
+    EXPECT_FALSE(meta->CanCopy());
     qCTkLoadingLevelItemDesc item;
     item.m_rLoadingPic.Set("Ui"_qs, "Loading.png"_qs);
     item.m_rInGamePic.Set("Ui"_qs, "InGame.png"_qs);

@@ -29,7 +29,7 @@ namespace
 // Settings whose every field differs from its default.
 void FillPhysicSettings(PhysicSettings& s)
 {
-    s.m_eMode = qSTkCharacterPhysicMode::Sweep;
+    s.m_eMode = qETkCharacterPhysicMode::Sweep;
     s.m_oPhysicFilter = qCPhysicFilter(-1, 6, 9);
     s.m_fGravity = -20.0f;
     s.m_fMaxFallSpeed = -30.0f;
@@ -60,7 +60,7 @@ TEST(TkCharacterPhysicSettings, EveryStoredLayoutReadsBack)
         PhysicSettings written;
         FillPhysicSettings(written);
         if (minor >= 8 && minor <= 11)
-            written.m_eMode = qSTkCharacterPhysicMode::None;
+            written.m_eMode = qETkCharacterPhysicMode::None;
         std::string text;
         {
             const qIMetaClass* classes[] = {PhysicSettings::GetStaticMetaClass()};
@@ -196,7 +196,7 @@ protected:
     void SetUp() override
     {
         TkCharacterMotionTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         TkName(m_oJump, "jump");
         TkName(m_oMain, "main");
         TkName(m_oController, "ctrl");
@@ -347,7 +347,7 @@ protected:
     void SetUp() override
     {
         TkCharacterMotionTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         TkName(m_oFall, "fall");
         TkName(m_oMain, "main");
         TkPick(m_oFall.m_oCharacterPhysicPicker, "physic");
@@ -490,7 +490,7 @@ protected:
     void SetUp() override
     {
         TkCharacterMotionTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         TkName(m_oBump, "bump");
         TkName(m_oMain, "main");
         TkPick(m_oBump.m_oCharacterPhysicPicker, "physic");
@@ -628,7 +628,7 @@ protected:
     void SetUp() override
     {
         TkCharacterMotionTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         TkName(m_oSpin, "spin");
         TkName(m_oMain, "main");
         TkName(m_oGo, "go");

@@ -37,7 +37,7 @@ protected:
         Box({20, 0.5f, 20}, At(0, -0.5f, 0));
         TkName(m_oPhysic, "physic");
         TkName(m_oVolume, "body");
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Sweep;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Sweep;
         m_oPhysic.m_oPhysicFilter = qCPhysicFilter(-1, u64(1) << 11, ~kBodyGroup);
         TkPick(m_oPhysic.m_oCollisionVolumePicker, "body");
         m_oVolume.m_oFilter = qCPhysicFilter(-1, kBodyGroup, ~u64(0));

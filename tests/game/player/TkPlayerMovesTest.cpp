@@ -246,7 +246,7 @@ protected:
     void SetUp() override
     {
         TkMoveStateTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         AddState(m_oBump, "bump");
         TkPick(m_oBump.m_oCharacterPhysicPicker, "physic");
         TkPick(m_oBump.m_oStateMachinePicker, "main");
@@ -524,7 +524,7 @@ protected:
     void SetUp() override
     {
         TkMoveStateTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         AddState(m_oFly, "fly");
         TkPick(m_oFly.m_oAbilitiesManagerPicker, "energy");
         m_oFly.m_v3FlyAxis = qCVec3(0.0f, 0.0f, 1.0f);
@@ -701,7 +701,7 @@ protected:
     void SetUp() override
     {
         TkMoveStateTest::SetUp();
-        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        m_oPhysic.m_eMode = qETkCharacterPhysicMode::Ray;
         AddState(m_oSplash, "splash");
         TkPick(m_oSplash.m_oAbilitiesManagerPicker, "energy");
         AddMark(m_aoMarks[0], "hang", m_oSplash.m_oPreDiveCpntPicker);
