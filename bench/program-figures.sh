@@ -13,6 +13,7 @@
 #                             adds level_fps: the median frame rate over 2 s windows from 5 s after
 #                             the level's first frame (its loading and first shaders left out)
 #     --min-level-fps F       fails when level_fps is below F (with --level)
+#     --switch S              passes the program switch S as well (repeatable), e.g. -perfprof=PC_Low
 #     --data DIR              the folder the program starts in (default: data/ beside bench/)
 #     --max-fps F             fails above F frames a second
 #     --fps-near F:P          fails unless the rate is within P percent of F
@@ -36,7 +37,7 @@
 # The sample levels on software rendering in a 1280 x 720 window, on 2 cores (the virtual display
 # on them too):
 #   taskset -c 0,1 bench/program-figures.sh build/release/qTiklinsGameDovel --mode window \
-#       --screen 1280x720 --level --seconds 20
+#       --screen 1280x720 --level --seconds 20 --switch -perfprof=PC_Low
 # "-passtimes" (the program's developer switch) logs where the frames of such a run go, layer by
 # layer.
 set -u
@@ -51,6 +52,7 @@ program=$(readlink -f "$1")
 shift
 mode=headless seconds=20 screen=356x200 cpus="" data=""
 max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" settled="" inner=0 level=0 min_level_fps=""
+switches=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --mode) mode=$2; shift ;;
@@ -67,6 +69,7 @@ while [ $# -gt 0 ]; do
     --inner) inner=1 ;;
     --level) level=1 ;;
     --min-level-fps) min_level_fps=$2; shift ;;
+    --switch) switches+=("$2"); shift ;;
     *) usage ;;
     esac
     shift
@@ -89,6 +92,7 @@ if [ "$mode" = window ] && [ "$inner" -eq 0 ]; then
     [ -n "$settled" ] && args+=(--settled-by "$settled")
     [ "$level" -eq 1 ] && args+=(--level)
     [ -n "$min_level_fps" ] && args+=(--min-level-fps "$min_level_fps")
+    for switch in "${switches[@]}"; do args+=(--switch "$switch"); done
     exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
 fi
 

@@ -63,10 +63,11 @@ void FillDetourFlagsSection(qCDetourFlagsApplicationSettingsSection& section)
 }
 
 // The render limits at their defaults, with mesh particles drawn instanced in every profile: the
-// particle sample's fountain draws its cubes in one instanced draw. Below the top tier the game's
-// passes before its final compositing work at 0.3 of the window's width and height, with fewer
-// ambient-occlusion samples and bloom taps: the sample levels keep 20 frames a second in a 1280 x 720
-// window on a software rasteriser of two cores. The top tier keeps every pass at full size.
+// particle sample's fountain draws its cubes in one instanced draw. In the lowest tier ("PC_Low", the
+// settings' lowest graphic quality) the game's passes before its final compositing work at 0.3 of
+// the window's width and height, with fewer ambient-occlusion samples and bloom taps: the sample
+// levels keep 20 frames a second in a 1280 x 720 window on a software rasteriser of two cores. The
+// other tiers keep every pass at full size.
 void FillRenderSection(qCRenderApplicationSettingsSection& section)
 {
     section.m_sName = "Render"_qs;
@@ -76,10 +77,10 @@ void FillRenderSection(qCRenderApplicationSettingsSection& section)
     section.m_oBloomTapCap.m_eMode = qSPerformanceProfileMode::Tiers;
     for (u32 profile = 0; profile < kPerformanceProfileCount; ++profile)
     {
-        const bool top = GetPerformanceProfileTier(profile) + 1 == kPerformanceTierCount;
-        section.m_oResolutionFactor.GetForProfile(profile) = top ? 1.0f : 0.3f;
-        section.m_oSsaoSampleCap.GetForProfile(profile) = top ? 32 : 8;
-        section.m_oBloomTapCap.GetForProfile(profile) = top ? 32 : 3;
+        const bool low = GetPerformanceProfileTier(profile) == 0;
+        section.m_oResolutionFactor.GetForProfile(profile) = low ? 0.3f : 1.0f;
+        section.m_oSsaoSampleCap.GetForProfile(profile) = low ? 8 : 32;
+        section.m_oBloomTapCap.GetForProfile(profile) = low ? 3 : 32;
     }
 }
 
