@@ -76,6 +76,22 @@ key_up_seen() {
     frame_began_since "$(game_time)" 10 || true
 }
 
+# click_at <x> <y>: a left click at that point of the program's window as a player makes it: the
+# pointer goes there, then the button goes down and up, each step seen by a frame of its own
+# (key_up_seen), so that the game's mouse step sees the pointer over the spot, the press and the
+# release apart at any frame rate.
+click_at() {
+    local window
+    focus_window
+    window=$(xdotool search --class LumethWndClass | head -1)
+    xdotool mousemove --window "$window" "$1" "$2" || fail "the pointer did not move to $1,$2"
+    key_up_seen
+    xdotool mousedown 1
+    key_up_seen
+    xdotool mouseup 1
+    key_up_seen
+}
+
 # hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
 # that many seconds of the clock, let go by xdotool itself: a hold that must stay short (a step
 # aside, a tap) is lengthened neither by each check's lag behind a loaded machine's game nor by

@@ -174,6 +174,10 @@ public:
     void HandleMenuValidateInput(qCUINavigableZone* zone, u32 feedback);
     // The category keys move a menu with categories one step each way it can go, and refresh it.
     void HandleMenuCategoryInputs(qITkCategoryMenu& menu);
+    // The category keys over a zone of tabs: each press, where the zone can move that way, is
+    // consumed, the focus moves one tab and the newly focused tab is activated. Nothing for a
+    // zone without navigables.
+    void NavigateCategoryZone(qCUINavigableZone* zone);
 
     // The player's options, written by the settings profile when it is applied; the game cameras
     // and the player's projectiles read them.

@@ -120,6 +120,23 @@ void qCTkGame::HandleMenuValidateInput(qCUINavigableZone* zone, u32 feedback)
         PlayUiFeedback(feedback - 1);
 }
 
+void qCTkGame::NavigateCategoryZone(qCUINavigableZone* zone)
+{
+    if (!zone || zone->GetNavigables().IsEmpty())
+        return;
+    using A = qSTkInputActions;
+    const auto step = [&](u32 action, qCUINavigable::EDirection direction) {
+        if (!zone->CanMove(direction) || !TakeMenuKey(MenuKey(*this, action)))
+            return;
+        qCUINavigable* before = zone->GetFocus();
+        zone->Move(direction);
+        if (qCUINavigable* focus = zone->GetFocus(); focus && focus != before)
+            focus->Validate();
+    };
+    step(A::NavigateCategLeft, qCUINavigable::Left);
+    step(A::NavigateCategRight, qCUINavigable::Right);
+}
+
 void qCTkGame::HandleMenuCategoryInputs(qITkCategoryMenu& menu)
 {
     if (menu.GetCategoryCount() == 0)

@@ -511,6 +511,9 @@ void qCTkSettingsMenuGs::ShowPages()
             if (qCUIWindow* selected = m_apTabs[i]->FindDescendant("SELECTED"_qs))
                 ShowAtOnce(selected, i == m_uPage);
     }
+    // The tab focus stays on the current category's selected look.
+    if (auto* tab = dynamic_cast<qCUINavigable*>(m_apTabs[m_uPage]); tab && m_pCategoryZone && m_pCategoryZone->Contains(tab))
+        m_pCategoryZone->SetFocus(tab, true);
     ShowAtOnce(m_pControlsOther, m_uPage == kControlsPage);
     ShowAtOnce(m_pArrowFrame, m_uPage == kControlsPage);
     ShowAtOnce(m_apPlayerOther[0], m_uPage == kControlsPage && !m_bPlayer2View);
@@ -557,13 +560,27 @@ void qCTkSettingsMenuGs::FindCategories(qCUIWindow* window)
         m_apTabButtons[i] = m_apTabs[i] ? m_apTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
         m_apUnselectedButtons[i] =
             m_apUnselectedTabs[i] ? m_apUnselectedTabs[i]->FindDescendantOf<qCUIGameButton>("BUTTON"_qs) : nullptr;
+        if (m_apTabs[i])
+            m_apTabs[i]->SetMargins(0, 0, 0, 0);
         for (qCUIGameButton* button : {m_apTabButtons[i], m_apUnselectedButtons[i]})
             if (button)
             {
                 button->SetUserValue(i);
                 button->m_dActivated.ConnectMember<&qCTkSettingsMenuGs::OnTabPressed>(this);
+                button->SetListenToNavigable(true);
             }
     }
+    // The tab row: each category's selected look, then its unselected one in the same place. One
+    // of the two shows at a time, and a move passes over the hidden one.
+    if (!m_pCategoryZone)
+        return;
+    m_pCategoryZone->ClearNavigables();
+    for (u32 i = 0; i < kPageCount; ++i)
+        for (qCUIWindow* look : {m_apTabs[i], m_apUnselectedTabs[i]})
+            if (auto* navigable = dynamic_cast<qCUINavigable*>(look))
+                m_pCategoryZone->AddNavigable(navigable);
+    m_pCategoryZone->BuildRow();
+    m_pCategoryZone->FocusFirst(dynamic_cast<qCUINavigable*>(m_apTabs[0]));
 }
 
 void qCTkSettingsMenuGs::ShowPrompts()
@@ -888,13 +905,21 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
         MarkClosing();
         return;
     }
-    if (TakeKey(m_oCategRight))
-        SelectPage((m_uPage + 1) % kPageCount);
-    if (TakeKey(m_oCategLeft))
-        SelectPage((m_uPage + kPageCount - 1) % kPageCount);
+    // The category keys move the tab focus and press the tab reached; a screen without the tab
+    // zone steps through the pages with the menu's own keys.
+    auto* game = dynamic_cast<qCTkGame*>(GetGame());
+    if (game && m_pCategoryZone && !m_pCategoryZone->GetNavigables().IsEmpty())
+        game->NavigateCategoryZone(m_pCategoryZone);
+    else
+    {
+        if (TakeKey(m_oCategRight))
+            SelectPage((m_uPage + 1) % kPageCount);
+        if (TakeKey(m_oCategLeft))
+            SelectPage((m_uPage + kPageCount - 1) % kPageCount);
+    }
     // The rows move with the game's menu keys; Validate stays the menu's own (a row's activation).
     SList& list = GetShownList();
-    if (auto* game = dynamic_cast<qCTkGame*>(GetGame()); game && list.m_pZone)
+    if (game && list.m_pZone)
         game->HandleMenuNavigationInputs(list.m_pZone, 0, false);
     if (TakeKey(m_oValidate))
         ActivateFocusedRow();

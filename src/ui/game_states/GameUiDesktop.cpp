@@ -90,7 +90,9 @@ qCUIWindow* qCGameUiDesktop::AddLayer(u32 id, const char* name)
         return nullptr;
     }
     m_vLayerNames.Append({id, name});
-    auto* layer = new qCUILayoutWindow();
+    // A layer takes the pointer only over its visible windows: the layers above an open menu
+    // do not swallow its clicks.
+    auto* layer = new qCUIDeferredRenderWindow();
     layer->SetName(qCTString<>(name ? name : ""));
     layer->m_fFadeTime = 0.0f;
     m_pMainWindow->AddChild(layer);

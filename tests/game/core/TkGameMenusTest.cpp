@@ -246,3 +246,39 @@ TEST_F(TkGameMenusTest, ValidateFeedbackReplaysTheHudsWindowAfterTheCallbacks)
     EXPECT_TRUE(back->IsVisible());
     hud.Stop();
 }
+
+// Tabs A B C in a row: a category key moves the focus one tab and activates the tab it reached; a
+// key that cannot move (the first tab, or a hidden tab only beyond) stays unused.
+TEST_F(TkGameMenusTest, CategoryKeysMoveTheTabFocusAndActivateTheNewTab)
+{
+    MakeGrid(1, 3);
+    Press({A::NavigateCategLeft, A::NavigateCategRight});
+    m_oGame.NavigateCategoryZone(m_pZone);
+    EXPECT_EQ(Current(), "B");
+    EXPECT_EQ(m_vValidated, (std::vector<std::string>{"B"}));
+    EXPECT_FALSE(Key(A::NavigateCategLeft)->IsConsumed()) << "left is blocked at the first tab";
+    EXPECT_TRUE(Key(A::NavigateCategRight)->IsConsumed());
+
+    Press({A::NavigateCategLeft});
+    m_oGame.NavigateCategoryZone(m_pZone);
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(m_vValidated, (std::vector<std::string>{"B", "A"}));
+
+    m_pZone->GetNavigables()[1]->Show(false, true);
+    m_pZone->GetNavigables()[2]->Show(false, true);
+    Press({A::NavigateCategRight, A::NavigateLeft});
+    m_oGame.NavigateCategoryZone(m_pZone);
+    EXPECT_EQ(Current(), "A");
+    EXPECT_FALSE(Key(A::NavigateCategRight)->IsConsumed()) << "no shown tab to the right";
+    EXPECT_FALSE(Key(A::NavigateLeft)->IsConsumed()) << "the row keys are not the tabs'";
+    m_pZone->GetNavigables()[2]->Show(true, true);
+    m_oGame.NavigateCategoryZone(m_pZone);
+    EXPECT_EQ(Current(), "C") << "a hidden tab is passed over";
+    EXPECT_EQ(m_vValidated.back(), "C");
+
+    m_pZone->ClearNavigables();
+    Press({A::NavigateCategRight});
+    m_oGame.NavigateCategoryZone(m_pZone);
+    EXPECT_FALSE(Key(A::NavigateCategRight)->IsConsumed()) << "an empty zone";
+    m_oGame.NavigateCategoryZone(nullptr);
+}

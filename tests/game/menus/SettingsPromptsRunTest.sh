@@ -2,9 +2,9 @@
 # The settings screen's prompt bar in the program, from its normal start on a 320 x 180 virtual X
 # screen with private user folders: Settings from the title menu; the picture taken once the screen
 # has faded in shows the prompt bar's light captions over the dark backdrop along the bottom right,
-# inside the window. Delete presses the reset button "OTHER_INPUT", which asks before a page reset;
-# yes resets page 0; Escape presses the back prompt's button, which leaves the settings. No error
-# is logged. The picture is
+# inside the window. A mouse click on the reset button "OTHER_INPUT" (its caption found in that
+# picture), and then Delete, press it, which asks before a page reset; yes resets page 0; Escape
+# presses the back prompt's button, which leaves the settings. No error is logged. The picture is
 # kept on failure. Further program switches (such as -framedelay=0.5) come after the checks.
 #
 #   SettingsPromptsRunTest.sh <program> <colour_check> [program switch...]
@@ -48,14 +48,25 @@ echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($4 >= w / 3 && $6 < w -
     fail "the prompt captions ($box) are not inside the bottom band (kept: $shot)"
 echo "prompt captions: $box"
 [ -n "${Q_KEEP_PICTURES:-}" ] && cp "$shot" "$Q_KEEP_PICTURES"
-asked=$(wc -l < "$out")
-# The reset input presses the reset button, which asks before the page's reset; yes resets it.
-press_until Delete grep -q "Settings menu: reset button pressed" "$out" || fail "Delete did not press the reset button"
-message_yes "$asked"
-press_until Return grep -q "Settings menu: page 0 reset" "$out" || fail "yes did not reset page 0"
-wait_for 'Message: ".*" answered yes'
-key_up_seen
-wait_game_time 1
+# The reset button's caption, clear of the restart note on the left and of the back prompt.
+reset=$("$colour_check" "$shot" 200,200,200 60 10 box "110,150,190,179") || fail "no reset caption in the picture (kept: $shot)"
+echo "reset caption: $reset"
+# A click on the reset button, then the reset input, press it, which asks before the page's reset;
+# yes resets it.
+for n in 1 2; do
+    asked=$(wc -l < "$out")
+    if [ "$n" = 1 ]; then
+        click_at $(echo "$reset" | awk '{ printf "%d %d", $2 + 0.5, $3 + 0.5 }')
+        wait_for_after "$asked" "Settings menu: reset button pressed"
+    else
+        press_until Delete logged 2 "Settings menu: reset button pressed" || fail "Delete did not press the reset button"
+    fi
+    message_yes "$asked"
+    press_until Return logged "$n" "Settings menu: page 0 reset" || fail "yes did not reset page 0"
+    wait_for_after "$asked" '" answered yes'
+    key_up_seen
+    wait_game_time 1
+done
 # Escape presses the back prompt's button.
 press_until Escape grep -q "Settings menu: back button pressed" "$out" || fail "Escape did not press the back prompt"
 wait_for "Settings menu: closed"

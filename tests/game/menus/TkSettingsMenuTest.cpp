@@ -81,6 +81,18 @@ protected:
               "Menus\\OptionMenuKeyBindingElementUiDesc.level.ot"})
             ASSERT_TRUE(LoadSampleScreen(Scene(), screen));
     }
+    // A frame in which that game action (and no other) was just pressed; whether the frame used it.
+    bool PressAndRun(u32 index)
+    {
+        qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+        qCInputKeyAction* action = input->GetAction(index);
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            input->GetAction(i)->Update(m_oTime);
+        action->RequestSimulatedPress();
+        action->Update(m_oTime);
+        Frame();
+        return action->IsConsumed();
+    }
     static qCUIGameButton* Button(qCUIWindow* window, const char* name)
     {
         qCUIWindow* container = window ? window->FindDescendant(qCTString<>(name)) : nullptr;
@@ -409,21 +421,88 @@ TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
     ASSERT_GT(zone->GetNavigables().GetCount(), 1u);
     const qCUINavigable* first = zone->GetFocus();
     ASSERT_NE(first, nullptr);
-    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
-    const auto press = [&](u32 index) {
-        qCInputKeyAction* action = input->GetAction(index);
-        for (u32 i = 0; i < input->GetActionCount(); ++i)
-            input->GetAction(i)->Update(m_oTime);
-        action->RequestSimulatedPress();
-        action->Update(m_oTime);
-        Frame();
-        return action->IsConsumed();
-    };
+    const auto press = [&](u32 index) { return PressAndRun(index); };
     EXPECT_TRUE(press(qSTkInputActions::NavigateDown));
     EXPECT_NE(zone->GetFocus(), first) << "moved down";
     EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
     EXPECT_EQ(zone->GetFocus(), first) << "and up again";
     EXPECT_FALSE(press(qSTkInputActions::NavigateUp)) << "the first row cannot move up: the press stays";
+    menu->Close();
+    Frame();
+}
+
+// The category keys move the tab focus along the sample screen's tab row and press the tab they
+// reach, each press used up; the last tab goes no further.
+TEST_F(TkSettingsMenuTest, TheCategoryKeysWalkTheTabRow)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    auto* zone = menu->GetWindow()->FindDescendantOf<qCUINavigableZone>("NAV_CATEG_ZONE"_qs);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetNavigables().GetCount(), 6u) << "each tab's two looks";
+    const auto focused = [&] { return std::string(zone->GetFocus() ? zone->GetFocus()->GetName().GetData() : "-"); };
+    EXPECT_EQ(focused(), "CATEG_0_BUTTON");
+    const auto press = [&](u32 index) { return PressAndRun(index); };
+    using A = qSTkInputActions;
+    EXPECT_FALSE(press(A::NavigateCategLeft)) << "no tab left of the first";
+    EXPECT_EQ(menu->GetCurrentPage(), 0u);
+    EXPECT_TRUE(press(A::NavigateCategRight));
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    EXPECT_EQ(focused(), "CATEG_1_BUTTON") << "the focus on the selected look";
+    EXPECT_TRUE(press(A::NavigateCategRight));
+    EXPECT_EQ(menu->GetCurrentPage(), 2u);
+    EXPECT_FALSE(press(A::NavigateCategRight)) << "the last tab goes no further";
+    EXPECT_EQ(menu->GetCurrentPage(), 2u);
+    EXPECT_TRUE(press(A::NavigateCategLeft));
+    EXPECT_EQ(menu->GetCurrentPage(), 1u);
+    EXPECT_EQ(focused(), "CATEG_1_BUTTON");
+    menu->Close();
+    Frame();
+}
+
+// On the controls page, the player in view whose pad picture shows has no select prompt and no
+// reset button: their presses and the validate key do nothing there; the keyboard player and the
+// other pages keep both.
+TEST_F(TkSettingsMenuTest, APadPictureInViewHidesTheSelectPromptAndTheReset)
+{
+    LoadScreens();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, true);
+    input->SetPlayerDevice(1, qCTkInputSceneContext::DeviceNone, true);
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* window = menu->GetWindow();
+    ASSERT_NE(window, nullptr);
+    qCUIWindow* select = window->FindDescendant("SELECT_INPUT"_qs);
+    qCUIWindow* reset = window->FindDescendant("OTHER_INPUT"_qs);
+    qCUIWindow* arrows = window->FindDescendant("CENTER_ARROW_FRAME"_qs);
+    ASSERT_TRUE(select && reset && arrows);
+    const auto asked = [&] {
+        return m_oGame.GetStateStack().FindStateOfKind(qCTkModalSystemMessageGs::GetStaticMetaClass()) != nullptr;
+    };
+    menu->SelectPage(2);
+    EXPECT_TRUE(select->IsVisible() && reset->IsVisible()) << "player 1 on the keyboard";
+    Button(arrows, "RIGHT")->Press();
+    ASSERT_TRUE(menu->IsPlayer2View());
+    EXPECT_FALSE(select->IsVisible()) << "player 2's pad picture";
+    EXPECT_FALSE(reset->IsVisible());
+    Button(window, "OTHER_INPUT")->Press();
+    Frame();
+    EXPECT_FALSE(asked()) << "no reset under a pad picture";
+    CLogCapture log;
+    Button(window, "SELECT_INPUT")->Press();
+    menu->ResetCurrentPage();
+    EXPECT_FALSE(log.Contains("Settings menu: page 2 reset"));
+    menu->SelectPage(0);
+    EXPECT_TRUE(select->IsVisible() && reset->IsVisible()) << "another page";
+    menu->SelectPage(2);
+    EXPECT_FALSE(select->IsVisible() || reset->IsVisible()) << "player 2 still in view";
+    Button(arrows, "LEFT")->Press();
+    EXPECT_TRUE(select->IsVisible() && reset->IsVisible()) << "back to player 1";
+    Button(window, "OTHER_INPUT")->Press();
+    Frame();
+    EXPECT_TRUE(asked());
     menu->Close();
     Frame();
 }

@@ -38,6 +38,12 @@ qSUIRect Rect(const qCUIWindow* window)
 {
     return window->GetRect();
 }
+
+void CountPress(u32* count, qSUIMouseEvent& event)
+{
+    if (event.m_oState.AnyPressed())
+        ++*count;
+}
 } // namespace
 
 // 4:3, 16:10, 16:9 and 21:9 windows: bands only when taller than 16:9, the bottom one a pixel
@@ -125,6 +131,44 @@ TEST_F(GameUiDesktopTest, FindsLayersByIdAndFallsBackToTheMainArea)
     const qIMetaClass* meta = FindMetaClassByName("qCGameUiDesktop");
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->GetTypeId(), 262019776u);
+}
+
+// A menu's window under the game's later layers (messages, the saving notice) takes the pointer
+// wherever those layers show nothing; a window shown in a later layer takes it over the menu.
+TEST_F(GameUiDesktopTest, LayersTakeThePointerOnlyOverTheirShownWindows)
+{
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    qCUIWindow* menu = desktop->AddLayer(0x137A982Eu, "Menu");
+    qCUIWindow* message = desktop->AddLayer(0x137A982Fu, "MessageBox");
+    ASSERT_NE(desktop->AddLayer(0x137A9831u, "NowSaving"), nullptr);
+    auto* button = new qCUIWindow();
+    menu->AddChild(button);
+    button->SetPosition(100, 900);
+    button->SetSize(200, 60);
+    button->Show(true, true);
+    u32 buttonPresses = 0;
+    button->m_dMouse = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&CountPress>(&buttonPresses);
+
+    const auto click = [&](i32 x, i32 y) {
+        manager.SendCursor(root, x, y, 1, 0, 0);
+        manager.SendCursor(root, x, y, 0, 0, 0);
+    };
+    click(150, 920);
+    EXPECT_EQ(buttonPresses, 1u) << "the empty layers above the menu let the click through";
+
+    auto* box = new qCUIWindow();
+    message->AddChild(box);
+    box->SetPosition(0, 800);
+    box->SetSize(1920, 280);
+    box->Show(true, true);
+    u32 boxPresses = 0;
+    box->m_dMouse = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&CountPress>(&boxPresses);
+    click(150, 920);
+    EXPECT_EQ(boxPresses, 1u);
+    EXPECT_EQ(buttonPresses, 1u) << "a shown message covers the menu";
+    box->Show(false, true);
+    click(150, 920);
+    EXPECT_EQ(buttonPresses, 2u) << "a hidden window takes no pointer";
 }
 
 TEST_F(GameUiDesktopTest, PlacesAWindowOverAPointAsItsOwnNormalisedPositionWithoutACamera)
