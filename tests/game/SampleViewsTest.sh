@@ -27,6 +27,8 @@ samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
+    "Sample_Beams|SampleBeamsCamera|0,255,0|40"
+    "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
 )
 for sample in "${samples[@]}"; do
     IFS='|' read -r level camera colour least <<< "$sample"
