@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The beam sample in the program, on a 320 x 180 virtual X screen with private user folders, the
 # beam sample level loaded beside the root's (-withlevel=; the default set leaves it out), seen from
-# the second sample camera, which holds the view from 2 s. The program takes its own pictures at
-# 2.2, 3 and 4 s of game time, the game advancing in fixed steps. The beam starts at 2.5 s: the
-# first picture has no green; the second has a green ribbon across the top of the view, from its
-# start high on the left to its end as high on the right, symmetric about the screen's centre; the
+# the sample's own camera, which looks up at it from the start. The program takes its own pictures
+# at 2.2, 3 and 4 s of game time, the game advancing in fixed steps. The beam starts at 2.5 s: the
+# first picture has no green; the second has a green ribbon across the middle of the view, from its
+# start on the left to its end as far on the right, symmetric about the screen's centre; the
 # third, the beam standing still, has as much green. The PNGs are kept on failure.
 #
 #   BeamRunTest.sh <program> <hue_check>
@@ -47,14 +47,14 @@ result=$(greens "$shot") || fail "the beam drew no green (kept: $shot)"
 echo "picture 2: green $result (pixels, box, hue)"
 read -r count left top right bottom _ <<< "$result"
 [ "$count" -ge 600 ] || fail "picture 2: too little green for the beam ($result; kept: $shot)"
-# From about x = 88 to 230: both ends, a third of the width either side of the centre (160).
-[ "$left" -ge 72 ] && [ "$left" -le 104 ] && [ "$right" -ge 214 ] && [ "$right" -le 246 ] ||
+# From about x = 49 to 275: both ends, seven tenths of the half width either side of the centre (160).
+[ "$left" -ge 33 ] && [ "$left" -le 65 ] && [ "$right" -ge 259 ] && [ "$right" -le 291 ] ||
     fail "picture 2: the beam does not run between its ends ($result; kept: $shot)"
 [ $((left + right)) -ge 300 ] && [ $((left + right)) -le 340 ] ||
     fail "picture 2: the beam is not symmetric about the centre ($result; kept: $shot)"
-# A ribbon across the top of the view, not a blob.
-[ "$top" -ge 10 ] && [ "$bottom" -le 70 ] && [ $((bottom - top)) -le 40 ] ||
-    fail "picture 2: the beam is not a band across the top ($result; kept: $shot)"
+# A ribbon across the middle of the view, not a blob.
+[ "$top" -ge 60 ] && [ "$bottom" -le 140 ] && [ $((bottom - top)) -le 50 ] ||
+    fail "picture 2: the beam is not a band across the middle ($result; kept: $shot)"
 # Green all along: in the left, middle and right thirds of its length.
 for third in "$left 0 $((left + 40)) 179" "140 0 180 179" "$((right - 40)) 0 $right 179"; do
     read -r part _ <<< "$(greens "$shot" "$third")"

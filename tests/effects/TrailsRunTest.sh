@@ -2,8 +2,7 @@
 # The trail sample in the program, on a 640 x 360 virtual X screen (the sample's trails are a few
 # pixels wide at 320 x 180) with private user folders, the trail sample level loaded beside the
 # root's (-withlevel=). Three magenta particles 0.12 m across, 0.3 m apart, rise straight up at
-# 1.5 m/s from the game's start in front of the first sample camera, which holds the view until
-# 1 s; each trail's points live 0.6 s. The program takes its own pictures at 0.5 s and 0.9 s of
+# 1.5 m/s from the game's start in front of the sample's own camera; each trail's points live 0.6 s. The program takes its own pictures at 0.5 s and 0.9 s of
 # game time, the game advancing in fixed steps (the same pictures at any frame rate). The pixels
 # per metre at the particles come from the columns' spacing in the first picture. In both, each
 # column is a magenta run at least four billboard widths long: the particle at its top and its

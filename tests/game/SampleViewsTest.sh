@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The samples loaded with "-withlevel=" show themselves, on a 356 x 200 virtual X screen with
 # private user folders: each sample's own camera takes over from the start (its switch logged), and
-# a picture the program takes at 3 s of game time (fixed steps) shows the sample's own objects in
+# a picture the program takes at a time of the sample's (fixed steps; 3 s of game time unless the
+# sample's row says) shows the sample's own objects in
 # their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
 # flat violet). The pictures are kept on failure.
 #
@@ -23,15 +24,19 @@ colour_check=$2
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
+# | game time of the picture (the trails climb out of view within a second)
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
+    "Sample_Beams|SampleBeamsCamera|0,255,0|40"
+    "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
+    "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5"
 )
 for sample in "${samples[@]}"; do
-    IFS='|' read -r level camera colour least <<< "$sample"
+    IFS='|' read -r level camera colour least at <<< "$sample"
     # shellcheck disable=SC2046
-    start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches 3.0)
+    start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches "${at:-3.0}")
     wait_for "camera: switch to $camera"
     take_timed_shot 1
     "$colour_check" "$shot" "$colour" 40 "$least" box 0,16,100000,100000 > /dev/null ||

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The forward-light sample in the program, on a 320 x 180 virtual X screen with private user
 # folders, its level loaded beside the root's (-withlevel=; the default set leaves it out): the
-# blended sphere in front of the first sample camera takes its lights in the forward pass. The
-# program takes its own picture at 0.5 s of game time (fixed steps), before the camera switch: in
+# blended sphere below the sample's own camera takes its lights in the forward pass. The
+# program takes its own picture at 0.5 s of game time (fixed steps): in
 # the sphere's disc the red light's pixels lie on its left, the green light's on its right, and no
 # pixel is blue, the blue light's range ending short of it. The debug view's orange lines cross
 # the sphere; the check tells them from a red light. The PNG is kept on failure.
@@ -23,7 +23,7 @@ program=$1
 check=$2
 # The sphere's disc in the picture (centre x, centre y, radius; its edge left out), the channel
 # margin of a coloured pixel, and the least count of each colour.
-disc="160 115 17"
+disc="160 90 20"
 margin=40
 least=30
 

@@ -1,14 +1,16 @@
 // The beam sample level's objects ("Game\Sample_Beams.level.ot", written by qrsc mklevels): a VFX
 // settings object whose one-minute timeline plays a green beam from 2.5 s on, and a VFX instance
-// that plays it from the game's start, high on the left of the second sample camera's view (the
-// camera at (8, 3, 0) looks along -x), against the dark sky. A VFX instance gives its effects no
-// target (the identity), so the emitter's end offset, in the target's axes, puts the beam's end
-// as high on the right: the beam crosses the top of the view, a billboard ribbon 0.4 wide drawn
-// with the default particle material, one texture repeat every 0.4 units.
+// that plays it from the game's start. The sample's own camera looks up at it from low on the far
+// side of the beam, so the root's player sample stays below its view: the beam starts on the left
+// and ends as far on the right, against the dark sky. A VFX instance gives its effects no target
+// (the identity), so the emitter's end offset, in the target's axes, puts the beam's end across
+// the view: a billboard ribbon 0.4 wide drawn with the default particle material, one texture
+// repeat every 0.4 units.
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEmitter.h"
 #include "effects/scheduled/VFxSettingsGo.h"
 #include "game_framework/GameLevel.h"
+#include "SampleView.h"
 
 void AddBeamsSampleObjects(qCGameLevel& level);
 
@@ -30,6 +32,7 @@ T* NewSettings()
 
 void AddBeamsSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleBeams", qCVec3(-3.5f, 1.5f, 0.0f), qCVec3(0.0f, 4.5f, 0.0f));
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleBeamSettings"_qs);
     settingsGo->SetPosition(kBeamStart);

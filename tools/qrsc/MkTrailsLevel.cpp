@@ -1,12 +1,14 @@
 // The trail sample level's objects ("Game\Sample_Trails.level.ot", written by qrsc mklevels): a VFX
 // settings object whose one-minute timeline plays three magenta particles from its start, and a VFX
-// instance about 3 m in front of the first sample camera that plays it. Three point emitters side
+// instance about 3 m in front of the sample's own camera that plays it: the first sample camera's
+// view mirrored about the particles, so the root's player sample stays behind it. Three point emitters side
 // by side, 0.3 m apart, each let go one particle 0.12 m across that rises straight up at 1.5 m/s and
 // stays magenta, with no force on it; each leaves a trail, a point every 5 cm, its points living
 // 0.6 s. Until 0.6 s a trail reaches down from its particle to its emitter; from then on its oldest
 // end climbs behind the particle, 0.9 m below it: the only magenta in the column below a particle
-// is its trail. The particles climb against the dark wall and sky of that camera's view.
+// is its trail.
 #include "SampleParticleVfx.h"
+#include "SampleView.h"
 
 void AddTrailsSampleObjects(qCGameLevel& level);
 
@@ -24,6 +26,7 @@ constexpr f32 kParticleSize = 0.12f;
 
 void AddTrailsSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleTrails", qCVec3(0.0f, 3.0f, -2.5f), qCVec3(0.0f, 1.0f, -10.5f));
     const SSampleParticleVfx vfx{"SampleTrailsSettings", "level:SampleTrailsSettings", "SampleTrails", "VFX Trails",
                                  kTrailsPlace, kTimeline, 118, 0.05f, 0.6f};
     qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);
