@@ -313,8 +313,16 @@ bool qCInputKeyAction::ComputeHeld() const
     return m_bAllKeysTogether && any;
 }
 
+void qCInputKeyAction::IgnoreUntilReleased()
+{
+    m_bAwaitRelease = m_bHeld || ComputeHeld();
+    if (m_bAwaitRelease)
+        m_bStroke = false;
+}
+
 void qCInputKeyAction::ResetState()
 {
+    m_bAwaitRelease = false;
     m_bStroke = m_bReleased = m_bPreviousBlocked = false;
     m_bHeld = ComputeHeld();
     m_bConsumed = false;
@@ -372,6 +380,13 @@ void qCInputKeyAction::Update(const qSTime& time)
         }
     }
     m_bHeld = heldNow;
+    if (m_bAwaitRelease)
+    {
+        // Neither a repeat's stroke nor its release: the hold goes on.
+        m_bStroke = false;
+        m_bReleased = m_bReleased && !heldNow;
+        m_bAwaitRelease = heldNow;
+    }
 
     // Keys blocked this step (the input-block counter) reach no callback either.
     if (m_bBlocked || m_bDisabledByCategory || m_bConsumed)
