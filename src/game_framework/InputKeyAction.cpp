@@ -322,9 +322,12 @@ void qCInputKeyAction::IgnoreUntilReleased()
 
 void qCInputKeyAction::ResetState()
 {
-    m_bAwaitRelease = false;
     m_bStroke = m_bReleased = m_bPreviousBlocked = false;
     m_bHeld = ComputeHeld();
+    // Registered while its key is down (a screen opening on the press that opened it): that hold
+    // is no press, nor a repeat, for this action.
+    m_bAwaitRelease = m_bHeld;
+    m_fHoldTime = 0.0f;
     m_bConsumed = false;
     for (const qSInputKeyCombo& slot : m_aKeys)
         m_bConsumed = m_bConsumed || (slot.m_uKey && GetInputKeyState(slot.m_uKey).IsBlocked());
