@@ -313,10 +313,21 @@ bool qCInputKeyAction::ComputeHeld() const
     return m_bAllKeysTogether && any;
 }
 
+void qCInputKeyAction::IgnoreUntilReleased()
+{
+    m_bAwaitRelease = m_bHeld || ComputeHeld();
+    if (m_bAwaitRelease)
+        m_bStroke = false;
+}
+
 void qCInputKeyAction::ResetState()
 {
     m_bStroke = m_bReleased = m_bPreviousBlocked = false;
     m_bHeld = ComputeHeld();
+    // Registered while its key is down (a screen opening on the press that opened it): that hold
+    // is no press, nor a repeat, for this action.
+    m_bAwaitRelease = m_bHeld;
+    m_fHoldTime = 0.0f;
     m_bConsumed = false;
     for (const qSInputKeyCombo& slot : m_aKeys)
         m_bConsumed = m_bConsumed || (slot.m_uKey && GetInputKeyState(slot.m_uKey).IsBlocked());
@@ -372,6 +383,13 @@ void qCInputKeyAction::Update(const qSTime& time)
         }
     }
     m_bHeld = heldNow;
+    if (m_bAwaitRelease)
+    {
+        // Neither a repeat's stroke nor its release: the hold goes on.
+        m_bStroke = false;
+        m_bReleased = m_bReleased && !heldNow;
+        m_bAwaitRelease = heldNow;
+    }
 
     // Keys blocked this step (the input-block counter) reach no callback either.
     if (m_bBlocked || m_bDisabledByCategory || m_bConsumed)

@@ -143,6 +143,9 @@ public:
         return when;
     }
     void RequestSimulatedPress() { m_bSimulatedPress = true; }
+    // A screen that opens while the key is down: that hold is no press for it, nor are its
+    // repeats; the next stroke is the key's next going down.
+    void IgnoreUntilReleased();
 
     bool IsPressed() const { return m_bHeld && Reports(); }
     bool IsJustStroke() const { return m_bStroke && Reports(); }
@@ -207,6 +210,7 @@ private:
     bool m_bBlocked = false;
     bool m_bPreviousBlocked = false;
     bool m_bSimulatedPress = false;
+    bool m_bAwaitRelease = false;
     bool m_bDisabledByCategory = false;
     f32 m_fLastUpdateTime = 0.0f;
     f32 m_fTimeSincePress;

@@ -28,15 +28,28 @@ fail() {
     exit 1
 }
 
+# The game times the program marks in its log, every half second for two minutes: the wait after the
+# mix counts game time, which never runs ahead of the recording's clock.
+marks="-logtimeat=$(LC_ALL=C seq -s, 0.5 0.5 120)"
+game_time() {
+    awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+}
+
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
-    "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" "$@" > "$out" 2>&1 &
+    "$program" -cmdline "-withlevel=Levels\\Game\\Sample_Audio.level.ot" "$marks" "$@" > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ] && ! grep -qF "$mixed" "$out"; do
     sleep 0.2
 done
-# A few seconds more of the halved loop: the bus ramps down in half a second.
-sleep 3
+# Three seconds more of the halved loop (the bus ramps down in half a second), in game time.
+until_time=$(awk -v t="$(game_time)" 'BEGIN { print t + 3.5 }')
+while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 180 ] &&
+    ! awk -v u="$until_time" -v now="$(game_time)" 'BEGIN { exit !(now >= u) }'; do
+    sleep 0.2
+done
+awk -v u="$until_time" -v now="$(game_time)" 'BEGIN { exit !(now >= u) }' ||
+    { kill -KILL "$pid" 2>/dev/null; fail "the game did not reach $until_time s of game time after the mix"; }
 kill -INT "$pid" 2>/dev/null
 stopped=$SECONDS
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do

@@ -63,6 +63,8 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
     button->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.05f, 0.0f, 0.95f, 1.0f));
     qC2dLabelDesc* label = Text("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f);
     label->m_oStyle.m_cColor = kRowTextColour;
+    // One line on its row at every window size and in every language: a long text shrinks.
+    label->m_oStyle.m_eFitMode = TextFit_ShrinkToWidth;
     button->AddChild(label);
     return button;
 }

@@ -222,3 +222,35 @@ TEST_F(ModalMessageTest, TheBoxLogsWhenItTakesKeysAndWhereTheFocusMoved)
     EXPECT_EQ(count("focus on"), 1) << log.Text();
     EXPECT_EQ(count("takes keys"), 1) << "once per showing: " << log.Text();
 }
+
+// The key that opened the box is still down when it shows: at half a second a frame its repeats
+// fall in the box's first frames, yet that hold answers nothing; the key's next going down does.
+TEST_F(ModalMessageTest, AKeyHeldFromBeforeTheBoxOpenedIsNoPressForIt)
+{
+    WriteMessageScreen(0.0f);
+    for (qCInputKeyAction* key : {&confirm, &cancel, &up, &down, &left, &right})
+        key->SetRepeat(0.2f, 0.2f);
+    for (u32 kind : {0u, 1u})
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        results = SResults();
+        RecordPlatformScancode(kScanReturn, true);
+        Frame(0.5f);
+        qCModalSystemMessageGs* message = Open(kind, qCModalSystemMessageGs::Result_OnLeave);
+        Frames(4, 0.5f);
+        EXPECT_EQ(results.calls, 0u) << "the held key answered the box";
+        EXPECT_EQ(stack.GetCount(), 2u);
+        RecordPlatformScancode(kScanReturn, false);
+        Frame(0.5f);
+        if (kind == 1)
+        {
+            Tap(kScanLeft);
+            EXPECT_EQ(message->GetZone()->GetFocus()->GetName(), qCTString<>("OK_FRAME"));
+        }
+        Tap(kScanReturn);
+        Frames(4);
+        EXPECT_EQ(results.calls, 1u);
+        EXPECT_TRUE(results.confirmed) << "a fresh press answers";
+        EXPECT_EQ(stack.GetCount(), 1u);
+    }
+}
