@@ -35,7 +35,7 @@ void BM_MergeClusters(benchmark::State& state)
         const f32 z = f32((seed >> 16) & 0x7FFF) / 32767.0f * side;
         objects.push_back(std::make_unique<qCStaticMeshGO>());
         objects.back()->SetPosition(qCVec3(x, 0.0f, z));
-        qCMergeMeshCookConfigGo::SMember* member = &source.m_vMembers.emplace_back();
+        qSMergeMeshEntry* member = &source.m_vMembers.emplace_back();
         member->m_pObject = objects.back().get();
         member->m_v3Position = qCVec3(x, 0.5f, z);
         member->m_uVertexCount = 24 + (seed >> 28);

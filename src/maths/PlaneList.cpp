@@ -168,7 +168,7 @@ bool IsBoxOutsidePlanes(const qSPlaneList& list, const qCBox3& box)
     return false;
 }
 
-bool IsTransformedBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m)
+bool IsLocalBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m)
 {
     qCBox3 world;
     world.SetTransformed(m, min, max);
@@ -177,7 +177,7 @@ bool IsTransformedBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, c
 
 bool IsOBoxOutsidePlanes(const qSPlaneList& list, const qCOBox3& box)
 {
-    return IsTransformedBoxOutsidePlanes(list, box.m_b3Box.m_v3Min, box.m_b3Box.m_v3Max, box.m_m4Transform);
+    return IsLocalBoxOutsidePlanes(list, box.m_b3Box.m_v3Min, box.m_b3Box.m_v3Max, box.m_m4Transform);
 }
 
 bool IsSweptSegmentOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b, f32 radius)

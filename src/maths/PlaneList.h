@@ -67,7 +67,7 @@ bool IntersectSegmentWithPlane(const qCVec4& plane, const qCVec3& a, const qCVec
 // --- Plane lists (an empty list: the outside tests say false, the inside tests true) ------------------
 
 bool IsBoxOutsidePlanes(const qSPlaneList& list, const qCBox3& box);
-bool IsTransformedBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
+bool IsLocalBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
 bool IsOBoxOutsidePlanes(const qSPlaneList& list, const qCOBox3& box);
 bool IsSweptSegmentOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b, f32 radius);
 bool IsSegmentBoundsOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b);

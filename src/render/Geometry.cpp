@@ -59,13 +59,25 @@ bool SaveGeometryFile(qCGeometry& geometry, const qCTString<>& path)
 
 // ---- qCLocator
 
-bool qCLocator::Serialize(qISerializer& s)
+bool SerializeLocatorElement(qISerializer& s, qCLocator& locator)
 {
-    f32* values = m_mTransform.GetData();
+    f32* values = locator.m_mTransform.GetData();
     for (u32 i = 0; i < 16; ++i)
         if (!s.SerializeFloat(values[i], "value[]"))
             return false;
-    return s.SerializeString(m_sName, nullptr) && s.SerializeString(m_sExtra, nullptr);
+    return s.SerializeString(locator.m_sName, nullptr) && s.SerializeString(locator.m_sExtra, nullptr);
+}
+
+bool SerializeLocatorVector(qISerializer& s, qCTVector<qCLocator>& locators)
+{
+    return SerializeVectorWith(s, locators, [](qISerializer& ser, qCLocator& locator, const char*) {
+        return SerializeLocatorElement(ser, locator);
+    });
+}
+
+bool qCLocator::Serialize(qISerializer& s)
+{
+    return SerializeLocatorElement(s, *this);
 }
 
 // ---- qCGeometry
@@ -85,7 +97,7 @@ bool qCGeometry::Serialize(qISerializer& s)
     const bool saving = s.IsSaving();
     const u32 version = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
 
-    if (!SerializeVector(s, m_vLocators))
+    if (!SerializeLocatorVector(s, m_vLocators))
         return false;
     u32 count = m_vMeshes.GetCount();
     bool hasSkeleton = m_pSkeleton && m_pSkeleton->GetBoneCount() != 0;

@@ -33,6 +33,11 @@ struct qSIsRelocatable<qCLocator> : std::true_type
 {
 };
 
+// One locator as geometries store it: the 16 "value[]" floats, the name, then the second text.
+bool SerializeLocatorElement(qISerializer& s, qCLocator& locator);
+// The vector form with each locator written in place (no object frame round it).
+bool SerializeLocatorVector(qISerializer& s, qCTVector<qCLocator>& locators);
+
 class qCGeometry : public qIResource
 {
     Q_META_CLASS(qCGeometry, 0x16B8u)

@@ -12,9 +12,19 @@ qCDependencyParser::qCDependencyParser(qCTVector<qSClassTableEntry>& classTable,
     m_oListed.insert(objectTable.begin(), objectTable.end());
 }
 
-void qCDependencyParser::AddClassChain(const qIMetaClass* meta)
+bool qCDependencyParser::AddClassChain(const qISerializable& object)
 {
+    const qIMetaClass* meta = object.GetMetaClass();
+    if (!IsMetaClassReady(meta))
+    {
+        // Before the reflection starts a class pointer is still a marker, not a class.
+        m_bUnregistered = true;
+        ReportError("an object of type id 0x%08X has no registered class (the reflection has not started)",
+                    object.GetTypeId());
+        return false;
+    }
     _AddClassChainTo(m_rClassTable, meta);
+    return true;
 }
 
 bool qCDependencyParser::SerializeRoot(qISerializable* root, const char*)
@@ -22,9 +32,11 @@ bool qCDependencyParser::SerializeRoot(qISerializable* root, const char*)
     m_pRoot = root;
     if (!root)
         return false;
+    m_bUnregistered = false;
     m_oListed.clear();
     m_oListed.insert(m_rObjectTable.begin(), m_rObjectTable.end());
-    AddClassChain(root->GetMetaClass());
+    if (!AddClassChain(*root))
+        return false;
     (void)root->Serialize(*this); // the writing pass reports failures
     while (!m_vPending.IsEmpty())
     {
@@ -33,13 +45,12 @@ bool qCDependencyParser::SerializeRoot(qISerializable* root, const char*)
         if (!next->Serialize(*this))
             return false;
     }
-    return true;
+    return !m_bUnregistered;
 }
 
 bool qCDependencyParser::SerializeObject(qISerializable& object, const char*)
 {
-    AddClassChain(object.GetMetaClass());
-    return object.Serialize(*this);
+    return AddClassChain(object) && object.Serialize(*this);
 }
 
 bool qCDependencyParser::SerializeReference(qISerializable** object, const char*)
@@ -47,7 +58,8 @@ bool qCDependencyParser::SerializeReference(qISerializable** object, const char*
     if (!object || !*object)
         return true;
     qISerializable* target = *object;
-    AddClassChain(target->GetMetaClass());
+    if (!AddClassChain(*target))
+        return false;
     if (target == m_pRoot || !m_oListed.insert(target).second)
         return true;
     m_rObjectTable.Append(target);

@@ -33,8 +33,9 @@ public:
     // Not meaningful here: the parser writes no format.
     qSClassVersion GetVersion() const override { return {}; }
 
-    // Appends meta and its bases to the target class table, stopping at the first one present.
-    void AddClassChain(const qIMetaClass* meta);
+    // Appends the object's class and its bases to the target class table, stopping at the first one
+    // present; false (reported) when the class is not registered yet.
+    bool AddClassChain(const qISerializable& object);
 
 private:
     qCTVector<qSClassTableEntry>& m_rClassTable;
@@ -42,4 +43,5 @@ private:
     qCTVector<qISerializable*> m_vPending;
     // The object table's entries: a reference is looked up once per visit, not searched.
     std::unordered_set<const qISerializable*> m_oListed;
+    bool m_bUnregistered = false;
 };

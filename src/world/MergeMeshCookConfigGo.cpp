@@ -111,8 +111,8 @@ u32 qCMergeMeshCookConfigGo::UI_GetNumValidCluster() const
     if (m_uDrawClusterMat >= u32(m_vGroups.size()))
         return 0;
     u32 count = 0;
-    for (const SCluster& cluster : m_vGroups[m_uDrawClusterMat].m_vClusters)
-        count += cluster.m_vMembers.empty() ? 0 : 1;
+    for (const qSMergeMeshCluster& cluster : m_vGroups[m_uDrawClusterMat].m_vClusters)
+        count += cluster.m_vpMembers.IsEmpty() ? 0 : 1;
     return count;
 }
 
@@ -142,7 +142,7 @@ void qCMergeMeshCookConfigGo::AddMember(qCStaticMeshGO& object, const qCMeshPtr&
         group = &m_vGroups.emplace_back();
         group->m_pMaterial = material;
     }
-    SMember* member = &group->m_vMembers.emplace_back();
+    qSMergeMeshEntry* member = &group->m_vMembers.emplace_back();
     member->m_pObject = &object;
     member->m_pPart = part;
     member->m_uVertexCount = part->m_pMeshBuffer ? part->m_pMeshBuffer->m_oMeshSet.GetVertexCount() : 0;
@@ -201,35 +201,13 @@ void qCMergeMeshCookConfigGo::CollectObjects(qCGameLevel& level)
     }
 }
 
-bool qCMergeMeshCookConfigGo::CanJoin(const SGroup& group, u32 cluster, u32 member) const
-{
-    const SCluster& c = group.m_vClusters[cluster];
-    const SMember& m = group.m_vMembers[member];
-    if (!((m.m_pObject->GetPosition() - c.m_v3Centre).GetNorm() < c.m_fRadius))
-        return false;
-    if (!(u64(m.m_uVertexCount) + c.m_uVertexCount < c.m_uBudget))
-        return false;
-    return m.m_uCluster != cluster;
-}
-
-void qCMergeMeshCookConfigGo::RecomputeCentre(SGroup& group, SCluster& cluster)
-{
-    if (cluster.m_vMembers.empty())
-        return;
-    qCVec3 sum(0.0f, 0.0f, 0.0f);
-    for (u32 index : cluster.m_vMembers)
-        sum = sum + group.m_vMembers[index].m_v3Position;
-    cluster.m_v3Centre = sum * (1.0f / f32(u32(cluster.m_vMembers.size())));
-}
-
 u32 qCMergeMeshCookConfigGo::AddCluster(SGroup& group, u32 member) const
 {
-    SCluster* cluster = &group.m_vClusters.emplace_back();
-    cluster->m_v3Centre = group.m_vMembers[member].m_v3Position;
-    cluster->m_uBudget = m_uMaxVertexCluster;
-    cluster->m_fRadius = m_fRadiusMaxCluster;
-    cluster->m_vMembers.push_back(member);
-    cluster->m_uVertexCount = group.m_vMembers[member].m_uVertexCount;
+    qSMergeMeshCluster& cluster = group.m_vClusters.emplace_back();
+    cluster.m_v3Centre = group.m_vMembers[member].m_v3Position;
+    cluster.m_uMaxVertexCount = m_uMaxVertexCluster;
+    cluster.m_fRadius = m_fRadiusMaxCluster;
+    cluster.AddMember(group.m_vMembers[member]);
     return u32(group.m_vClusters.size()) - 1;
 }
 
@@ -313,13 +291,12 @@ void qCMergeMeshCookConfigGo::ClusterGroup(SGroup& group) const
 {
     const u32 n = u32(group.m_vMembers.size());
     constexpr u32 kNone = ~0u;
-    for (SMember& member : group.m_vMembers)
+    for (qSMergeMeshEntry& member : group.m_vMembers)
         member.m_uCluster = kNone;
     CClusterGrid grid(m_fRadiusMaxCluster);
     std::vector<u32> candidates;
     auto join = [&group](u32 cluster, u32 m) {
-        group.m_vClusters[cluster].m_vMembers.push_back(m);
-        group.m_vClusters[cluster].m_uVertexCount += group.m_vMembers[m].m_uVertexCount;
+        group.m_vClusters[cluster].AddMember(group.m_vMembers[m]);
         group.m_vMembers[m].m_uCluster = cluster;
     };
     // Seeding: the first cluster that takes the member, its centre recomputed at once.
@@ -328,7 +305,7 @@ void qCMergeMeshCookConfigGo::ClusterGroup(SGroup& group) const
         grid.Gather(group.m_vMembers[m].m_pObject->GetPosition(), candidates);
         u32 first = kNone;
         for (u32 c : candidates)
-            if (c < first && CanJoin(group, c, m))
+            if (c < first && group.m_vClusters[c].CanAccept(group.m_vMembers[m]))
                 first = c;
         if (first == kNone)
         {
@@ -337,10 +314,10 @@ void qCMergeMeshCookConfigGo::ClusterGroup(SGroup& group) const
             grid.Insert(c, group.m_vClusters[c].m_v3Centre);
             continue;
         }
-        SCluster& cluster = group.m_vClusters[first];
+        qSMergeMeshCluster& cluster = group.m_vClusters[first];
         grid.Erase(first, cluster.m_v3Centre);
         join(first, m);
-        RecomputeCentre(group, cluster);
+        cluster.UpdateCentre();
         grid.Insert(first, cluster.m_v3Centre);
     }
     // Refinement: each member moves to the nearest cluster that takes it; centres follow after the
@@ -349,22 +326,15 @@ void qCMergeMeshCookConfigGo::ClusterGroup(SGroup& group) const
     {
         for (u32 m = 0; m < n; ++m)
         {
-            SMember& member = group.m_vMembers[m];
-            SCluster& old = group.m_vClusters[member.m_uCluster];
-            old.m_uVertexCount -= member.m_uVertexCount;
-            for (u32 i = 0; i < u32(old.m_vMembers.size()); ++i)
-                if (old.m_vMembers[i] == m)
-                {
-                    old.m_vMembers.erase(old.m_vMembers.begin() + i);
-                    break;
-                }
+            qSMergeMeshEntry& member = group.m_vMembers[m];
+            group.m_vClusters[member.m_uCluster].RemoveMember(member);
             member.m_uCluster = kNone;
             grid.Gather(member.m_pObject->GetPosition(), candidates);
             u32 best = kNone;
             f32 bestDistance = 0.0f;
             for (u32 c : candidates)
             {
-                if (!CanJoin(group, c, m))
+                if (!group.m_vClusters[c].CanAccept(member))
                     continue;
                 const f32 distance = (member.m_v3Position - group.m_vClusters[c].m_v3Centre).GetNorm();
                 if (best == kNone || distance < bestDistance || (distance == bestDistance && c < best))
@@ -385,17 +355,16 @@ void qCMergeMeshCookConfigGo::ClusterGroup(SGroup& group) const
         f32 moved = 0.0f;
         for (u32 c = u32(group.m_vClusters.size()); c-- > 0;)
         {
-            SCluster& cluster = group.m_vClusters[c];
-            if (cluster.m_vMembers.empty())
+            qSMergeMeshCluster& cluster = group.m_vClusters[c];
+            if (cluster.m_vpMembers.IsEmpty())
                 continue;
             const qCVec3 before = cluster.m_v3Centre;
-            RecomputeCentre(group, cluster);
+            moved += cluster.UpdateCentre();
             if (!(cluster.m_v3Centre == before))
             {
                 grid.Erase(c, before);
                 grid.Insert(c, cluster.m_v3Centre);
             }
-            moved += (cluster.m_v3Centre - before).GetNorm();
         }
         if (!(moved > m_fMinKMeanMovement))
             break;
@@ -420,8 +389,8 @@ void qCMergeMeshCookConfigGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         next();
         const f32 blue = next(), green = next(), red = next();
         colours.Append(qCColor(red, green, blue, 1.0f));
-        const SCluster& cluster = group.m_vClusters[i];
-        if (cluster.m_vMembers.empty())
+        const qSMergeMeshCluster& cluster = group.m_vClusters[i];
+        if (cluster.m_vpMembers.IsEmpty())
             continue;
         qSImDrawParams draw = qSImDrawParams::GetDefault();
         draw.m_oColor = colours[i];
@@ -435,7 +404,7 @@ void qCMergeMeshCookConfigGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         if (m_bDrawRange)
             renderer->DrawCircleAxes(cluster.m_v3Centre, m_fRadiusMaxCluster, qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f), draw);
     }
-    for (const SMember& member : group.m_vMembers)
+    for (const qSMergeMeshEntry& member : group.m_vMembers)
     {
         if (member.m_uCluster >= colours.GetCount())
             continue;

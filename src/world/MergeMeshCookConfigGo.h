@@ -9,6 +9,7 @@
 #include "render/Geometry.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
+#include "world/MergeMeshCluster.h"
 
 #include <vector>
 
@@ -25,28 +26,11 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 3;
 
-    struct SCluster;
-    struct SMember
-    {
-        qCStaticMeshGO* m_pObject = nullptr;
-        qCMeshPtr m_pPart;
-        u32 m_uCluster = 0;
-        u32 m_uVertexCount = 0;
-        qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    };
-    struct SCluster
-    {
-        std::vector<u32> m_vMembers; // indices into the group's members
-        qCVec3 m_v3Centre{0.0f, 0.0f, 0.0f};
-        u32 m_uBudget = 0xFFFFu;
-        f32 m_fRadius = 2.0f;
-        u32 m_uVertexCount = 0;
-    };
     struct SGroup
     {
         qCMaterialPtr m_pMaterial;
-        std::vector<SMember> m_vMembers;
-        std::vector<SCluster> m_vClusters;
+        std::vector<qSMergeMeshEntry> m_vMembers; // kept in place while clusters point at them
+        std::vector<qSMergeMeshCluster> m_vClusters;
     };
     struct SExportItem
     {
@@ -67,8 +51,6 @@ public:
     // Seeds the group's clusters, then refines them (k-means passes).
     void ClusterGroup(SGroup& group) const;
     void CollectObjects(qCGameLevel& level);
-    // Within the cluster's radius (the object's position), below its budget, not in it yet.
-    bool CanJoin(const SGroup& group, u32 cluster, u32 member) const;
 
     // Export.
     qCTString<> GetExportFolder() const;
@@ -108,7 +90,6 @@ public:
 private:
     void AddMember(qCStaticMeshGO& object, const qCMeshPtr& part, u32 slot);
     u32 AddCluster(SGroup& group, u32 member) const;
-    static void RecomputeCentre(SGroup& group, SCluster& cluster);
 
     qCTVector<qCMultiGameObject*> m_vpSubLevels;
     // Holders MoveSubLevelObjects took out of the level: the merge deletes them at its end.

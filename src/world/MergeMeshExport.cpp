@@ -164,13 +164,13 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
         std::vector<SReuse> reuse;
         for (u32 c = 0; c < u32(group.m_vClusters.size()); ++c)
         {
-            const SCluster& cluster = group.m_vClusters[c];
-            if (cluster.m_vMembers.empty())
+            const qSMergeMeshCluster& cluster = group.m_vClusters[c];
+            if (cluster.m_vpMembers.IsEmpty())
                 continue;
             bool lonePart = false;
-            if (u32(cluster.m_vMembers.size()) == 1)
+            if (cluster.m_vpMembers.GetCount() == 1)
             {
-                const SMember& member = group.m_vMembers[cluster.m_vMembers[0]];
+                const qSMergeMeshEntry& member = *cluster.m_vpMembers[0];
                 const u32 flags = 1;
                 qCGeometryPtr geometry;
                 GetGeometryLibrary().GetResource(member.m_pObject->GetGeometry().m_oGeometry, &flags, geometry);
@@ -191,9 +191,9 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
                 }
             }
             std::vector<SExportItem> items;
-            for (u32 index : cluster.m_vMembers)
+            for (const qSMergeMeshEntry* entry : cluster.m_vpMembers)
             {
-                const SMember& member = group.m_vMembers[index];
+                const qSMergeMeshEntry& member = *entry;
                 MergeAppendOnce(dynamic_cast<qCStaticColMeshGO*>(member.m_pObject) ? stripped : removed, member.m_pObject);
                 const qSTriangleMeshSet& set = member.m_pPart->m_pMeshBuffer->m_oMeshSet;
                 if (set.m_vMeshes.IsEmpty())
@@ -225,7 +225,7 @@ bool qCMergeMeshCookConfigGo::Merge(const qCTString<>& folder)
             replacement->GetGeometry().GetMaterialReferenceForWrite(0) = MergeMaterialReference(group.m_pMaterial);
             if (lonePart)
             {
-                const SMember& member = group.m_vMembers[cluster.m_vMembers[0]];
+                const qSMergeMeshEntry& member = *cluster.m_vpMembers[0];
                 reuse.push_back(SReuse{member.m_pPart.Get(), reference});
                 MergeCopyTransform(*replacement, *member.m_pObject);
             }

@@ -347,6 +347,7 @@ TEST(EntitySpawnTest, EntityIsPlacedBySpawnDataAndPooled)
 
 TEST(EntitySpawnTest, SpawnDataReadsOlderVersions)
 {
+    EnsureMetaStarted();
     qCEntitySpawnData source;
     source.m_v3Position = qCVec3(1.0f, 2.0f, 3.0f);
     source.m_qRotation = qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f);

@@ -26,7 +26,7 @@ TEST(PlaneList, EmptyListAnswers)
     const qCBox3 box(-1, -1, -1, 1, 1, 1);
     const qCOBox3 obox(qCMatrix4::Identity, box);
     EXPECT_FALSE(IsBoxOutsidePlanes(empty, box));
-    EXPECT_FALSE(IsTransformedBoxOutsidePlanes(empty, box.m_v3Min, box.m_v3Max, qCMatrix4::Identity));
+    EXPECT_FALSE(IsLocalBoxOutsidePlanes(empty, box.m_v3Min, box.m_v3Max, qCMatrix4::Identity));
     EXPECT_FALSE(IsOBoxOutsidePlanes(empty, obox));
     EXPECT_FALSE(IsSweptSegmentOutsidePlanes(empty, {0, 0, 0}, {1, 1, 1}, 1.0f));
     EXPECT_FALSE(IsSegmentBoundsOutsidePlanes(empty, {0, 0, 0}, {1, 1, 1}));

@@ -10,6 +10,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/VertexLayers.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +346,51 @@ TEST(GeometryLocator, AReadThatFailsOnTheNinthValueStopsThere)
         EXPECT_EQ(values[i], -1.0f) << i;
     EXPECT_STREQ(locator.m_sName.CStr(), "kept");
     EXPECT_EQ(tape.m_uRead, 8u);
+}
+
+// Locators are written in place in the vector form: the count, then per locator its 16 floats and
+// two strings with no object frame; reading replaces what the vector held and refuses a count past
+// the limit.
+TEST(GeometryLocator, VectorFormWritesEachLocatorInPlace)
+{
+    EnsureMetaStarted();
+    qCTVector<qCLocator> locators;
+    for (const char* name : {"Muzzle", "Grip"})
+    {
+        qCLocator& locator = *locators.AppendDefault();
+        locator.m_mTransform.GetData()[12] = f32(locators.GetCount());
+        locator.m_sName = qCTString<>(qCTStringRef<>(name));
+        locator.m_sExtra = "fx"_qs;
+    }
+    CRecords records;
+    {
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(SerializeLocatorVector(saver, locators));
+    }
+    std::string kinds;
+    for (const CRecord& record : records)
+        kinds += record.m_cKind;
+    const std::string one = std::string(16, 'F') + "SS";
+    EXPECT_EQ(kinds, "U" + one + one);
+    EXPECT_EQ(records[0].m_sLabel, "Vector.Length");
+    EXPECT_EQ(records[0].m_uValue, 2u);
+    EXPECT_EQ(records[1].m_sLabel, "value[]");
+
+    qCTVector<qCLocator> read;
+    for (u32 i = 0; i < 3; ++i)
+        read.AppendDefault()->m_sName = "old"_qs;
+    {
+        CRecordingLoader loader(records);
+        ASSERT_TRUE(SerializeLocatorVector(loader, read));
+    }
+    ASSERT_EQ(read.GetCount(), 2u);
+    EXPECT_STREQ(read[1].m_sName.CStr(), "Grip");
+    EXPECT_EQ(read[1].m_mTransform.GetData()[12], 2.0f);
+    EXPECT_STREQ(read[0].m_sExtra.CStr(), "fx");
+
+    CRecords tooMany(1, records[0]);
+    tooMany[0].m_uValue = 1000001u;
+    CRecordingLoader loader(tooMany);
+    EXPECT_FALSE(SerializeLocatorVector(loader, read));
+    EXPECT_TRUE(read.IsEmpty());
 }

@@ -163,6 +163,25 @@ TEST_F(SerializerGraph, LoadKeepsSharingAndRootReferencesAndPostLoadsInOrder)
     delete c;
 }
 
+// Before the reflection starts a class pointer is only a marker: a save meeting one, as the root or
+// behind a reference, fails with a report instead of walking it as a class.
+TEST_F(SerializerGraph, ObjectWithoutARegisteredClassFailsTheSave)
+{
+    struct CUnregistered : qCSerTestNode
+    {
+        qIMetaClass* GetMetaClass() const override { return MetaClassPending(); }
+    };
+    CUnregistered unregistered;
+    qCSerTestNode root;
+    root.m_pRef1 = &unregistered;
+    for (qISerializable* start : {static_cast<qISerializable*>(&unregistered), static_cast<qISerializable*>(&root)})
+    {
+        CRecords records;
+        CRecordingSaver saver(records);
+        EXPECT_FALSE(saver.SerializeRoot(start, "Root"));
+    }
+}
+
 TEST_F(SerializerGraph, ReferenceOutsideTheObjectTableFailsTheLoad)
 {
     const CRecords records = {MakeRecordU('N', 0), MakeRecordU('I', 5), MakeRecordU('B', 0), MakeRecordU('R', 0)};

@@ -68,7 +68,7 @@ protected:
     {
         u32 n = 0;
         for (const auto& cluster : m_pConfig->GetGroups()[group].m_vClusters)
-            n += cluster.m_vMembers.empty() ? 0 : 1;
+            n += cluster.m_vpMembers.IsEmpty() ? 0 : 1;
         return n;
     }
     u32 CountClass(const qIMetaClass* meta) const
@@ -118,7 +118,7 @@ TEST_F(MergeMeshTest, ClustersByRadiusAndBudget)
     ASSERT_EQ(m_pConfig->GetGroups().size(), 1u);
     EXPECT_EQ(ValidClusters(0), 2u) << "the near three, and the far one alone";
     const auto& near = m_pConfig->GetGroups()[0].m_vClusters[0];
-    EXPECT_EQ(near.m_vMembers.size(), 3u);
+    EXPECT_EQ(near.m_vpMembers.GetCount(), 3u);
     EXPECT_NEAR(near.m_v3Centre.m_fX, 2.0f, 0.6f);
 
     // A budget that one cube alone reaches: every cube gets clusters of its own.
@@ -464,3 +464,56 @@ TEST_F(MergeMeshTest, DebugDrawTiesMembersToTheirClusters)
     EXPECT_TRUE(lines.m_vLines.empty()) << "past the last group: nothing";
 }
 } // namespace
+
+// A cluster on its own: defaults, the centre from stored positions, the three conditions of
+// acceptance against the object's live position, and member bookkeeping.
+TEST(MergeMeshClusterTest, CentreAcceptanceAndMembers)
+{
+    EnsureMetaStarted();
+    qSMergeMeshCluster cluster;
+    EXPECT_EQ(cluster.m_uMaxVertexCount, 65535u);
+    EXPECT_EQ(cluster.m_fRadius, 2.0f);
+    EXPECT_EQ(cluster.m_iVertexTotal, 0);
+    EXPECT_TRUE(cluster.m_vpMembers.IsEmpty());
+
+    qCStaticMeshGO objects[2];
+    objects[0].SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
+    objects[1].SetPosition(qCVec3(10.0f, 0.0f, 0.0f)); // stands far from where it was stored
+    qSMergeMeshEntry a, b;
+    a.m_pObject = &objects[0];
+    a.m_uVertexCount = 100;
+    a.m_v3Position = qCVec3(1.0f, 0.0f, 0.0f);
+    b.m_pObject = &objects[1];
+    b.m_uVertexCount = 50;
+    b.m_v3Position = qCVec3(3.0f, 0.0f, 0.0f);
+
+    EXPECT_TRUE(cluster.CanAccept(a));
+    EXPECT_FALSE(cluster.CanAccept(b)) << "the live position is out of reach";
+    cluster.AddMember(a);
+    EXPECT_EQ(cluster.m_iVertexTotal, 100);
+    EXPECT_FALSE(cluster.CanAccept(a)) << "already a member";
+    cluster.m_fRadius = 20.0f;
+    cluster.m_uMaxVertexCount = 150;
+    EXPECT_FALSE(cluster.CanAccept(b)) << "100 + 50 is not below 150";
+    cluster.m_uMaxVertexCount = 151;
+    ASSERT_TRUE(cluster.CanAccept(b));
+    cluster.AddMember(b);
+    EXPECT_EQ(cluster.m_iVertexTotal, 150);
+
+    // The mean of the stored positions, and how far the centre went.
+    EXPECT_FLOAT_EQ(cluster.UpdateCentre(), 2.0f);
+    EXPECT_FLOAT_EQ(cluster.m_v3Centre.m_fX, 2.0f);
+    EXPECT_FLOAT_EQ(cluster.UpdateCentre(), 0.0f);
+
+    qSMergeMeshEntry stranger;
+    stranger.m_uVertexCount = 7;
+    EXPECT_FALSE(cluster.RemoveMember(stranger));
+    EXPECT_EQ(cluster.m_iVertexTotal, 150);
+    EXPECT_TRUE(cluster.RemoveMember(a));
+    EXPECT_EQ(cluster.m_iVertexTotal, 50);
+    ASSERT_EQ(cluster.m_vpMembers.GetCount(), 1u);
+    EXPECT_EQ(cluster.m_vpMembers[0], &b);
+    EXPECT_TRUE(cluster.RemoveMember(b));
+    EXPECT_FLOAT_EQ(cluster.UpdateCentre(), 2.0f) << "no members: back to the origin";
+    EXPECT_EQ(cluster.m_v3Centre, qCVec3(0.0f, 0.0f, 0.0f));
+}
