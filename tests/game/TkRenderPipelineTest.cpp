@@ -758,7 +758,9 @@ TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
             EXPECT_EQ(spot.ComputesShadow(light), spot.m_pComputeShadow->GetValue()) << cast << mapped;
             EXPECT_EQ(spot.ComputesShadow(light), cast && mapped) << cast << mapped;
             if (!cast || !mapped)
+            {
                 EXPECT_FALSE(dir.ComputesShadow(light)) << cast << mapped;
+            }
         }
 }
 
