@@ -27,10 +27,11 @@ green="90 150 50 30"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-# The pixels of green in picture $1 (inside the rectangle $2 when given): "count left top right bottom hue".
+# The pixels of green in picture $1 inside the rectangle $2 (default: below the HUD's top band, whose
+# objective gauge is green): "count left top right bottom hue".
 greens() {
     # shellcheck disable=SC2086
-    "$check" "$1" $green ${2:-}
+    "$check" "$1" $green ${2:-0 30 319 179}
 }
 
 # shellcheck disable=SC2046
