@@ -93,7 +93,7 @@ if [ "$mode" = window ] && [ "$inner" -eq 0 ]; then
     [ "$level" -eq 1 ] && args+=(--level)
     [ -n "$min_level_fps" ] && args+=(--min-level-fps "$min_level_fps")
     for switch in "${switches[@]}"; do args+=(--switch "$switch"); done
-    exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
+    exec env -u SDL_VIDEODRIVER bash "$(dirname "${BASH_SOURCE[0]}")/../tests/app/XvfbRun.sh" "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
 fi
 
 home=$(mktemp -d)

@@ -5,15 +5,18 @@
 #include "app/Engine.h"
 #include "app/EngineGl.h"
 #include "kernel/files/UserFolders.h"
+#include "kernel/system/Desktop.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "platform/Window.h"
 
 int RunEngineEntry(u32 argc, char** argv)
 {
     RaiseProcessPriority();
+    SetPlatformWindowClass(kDesktopWindowClassName);
     if (qIWinEntryPoint* registered = qIWinEntryPoint::GetInstance())
         return static_cast<int>(registered->Run(argc, argv));
     // Registered for the length of the run, withdrawn by its destructor.

@@ -135,13 +135,8 @@ bool StartVideo(const char* className)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The screen saver is refused only while the program keeps the display awake (Display.h).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The desktop's class hint is read once, when the video system starts; a name the user set
-    // in the environment is kept.
-    if (className && *className)
-    {
-        setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
-    }
+    // A no-op when the program set the class at its start (SetPlatformWindowClass).
+    SetPlatformWindowClass(className);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         gError = SDL_GetError();
@@ -345,6 +340,18 @@ void Emit(qTPlatformWindowEventHandler handler, void* user, qEPlatformWindowEven
     ++count;
 }
 } // namespace
+
+void SetPlatformWindowClass(const char* className)
+{
+    // The desktop's class hint is read once, when the video system starts; a name the user set
+    // in the environment is kept, and a name already set is left alone: a change of the
+    // environment races every other thread's getenv (SDL's audio thread reads it).
+    if (className && *className)
+    {
+        setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+    }
+}
 
 bool StartPlatformVideo(const char* className)
 {

@@ -45,6 +45,9 @@ enum class qEPlatformWindowResult : u32
 qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult);
 // Null is ignored.
 void DestroyPlatformWindow(qSPlatformWindow* window);
+// Names the program's windows' class for the desktop. Call at the program's start, before any
+// other thread runs: it sets the environment the video system reads.
+void SetPlatformWindowClass(const char* className);
 // Starts the video system (the first window does it too); the class name is read only by the
 // first start. False when it cannot start; GetPlatformWindowError then tells why.
 bool StartPlatformVideo(const char* className);

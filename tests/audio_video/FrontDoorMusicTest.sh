@@ -20,7 +20,7 @@ if [ -z "${Q_MUSIC_DELAY:-}" ]; then
         exit 77
     fi
     for delay in 0.3 0.5; do
-        env -u SDL_VIDEODRIVER Q_MUSIC_DELAY=$delay xvfb-run -a -s "-screen 0 320x240x24 -nolisten tcp" \
+        env -u SDL_VIDEODRIVER Q_MUSIC_DELAY=$delay bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 320x240x24 -nolisten tcp" \
             bash "$0" "$@" || exit $?
     done
     echo "passed"

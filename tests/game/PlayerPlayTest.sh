@@ -23,7 +23,7 @@ if [ -z "${Q_PLAYER_PLAY_DISPLAY:-}" ]; then
         echo "xvfb-run is missing: test skipped"
         exit 77
     fi
-    exec env -u SDL_VIDEODRIVER Q_PLAYER_PLAY_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_PLAY_DISPLAY=1 bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 356x200x24 -nolisten tcp" \
         bash "$0" "$@"
 fi
 
@@ -186,7 +186,7 @@ if [ -n "${Q_PLAYER_PLAY_SWAY:-}" ]; then
     exit 0
 fi
 sway_log=$q_user_root/sway.log
-env -u DISPLAY Q_PLAYER_PLAY_SWAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" bash "$0" "$@" > "$sway_log" 2>&1 &
+env -u DISPLAY Q_PLAYER_PLAY_SWAY=1 bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 356x200x24 -nolisten tcp" bash "$0" "$@" > "$sway_log" 2>&1 &
 sway=$!
 # A failing keyed run waits for the sway's run to end before the user folders go.
 trap '[ -n "$sway" ] && wait "$sway"; q_remove_user_folders' EXIT

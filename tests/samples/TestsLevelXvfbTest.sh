@@ -16,7 +16,7 @@ if [ -z "${Q_TESTS_LEVEL_DISPLAY:-}" ]; then
         echo "xvfb-run is missing: test skipped"
         exit 77
     fi
-    exec env -u SDL_VIDEODRIVER Q_TESTS_LEVEL_DISPLAY=1 xvfb-run -a -s "-screen 0 320x180x24 -nolisten tcp" \
+    exec env -u SDL_VIDEODRIVER Q_TESTS_LEVEL_DISPLAY=1 bash "$(dirname "${BASH_SOURCE[0]}")/../app/XvfbRun.sh" "-screen 0 320x180x24 -nolisten tcp" \
         bash "$0" "$@"
 fi
 

@@ -33,7 +33,7 @@ if [ -z "${Q_ROAD_SIZE:-}" ]; then
     for size in 320x240 1280x720 640x480 slow; do
         screen=$size
         [ "$size" = slow ] && screen=320x240
-        env -u SDL_VIDEODRIVER Q_ROAD_SIZE=$size xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" \
+        env -u SDL_VIDEODRIVER Q_ROAD_SIZE=$size bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${screen}x24 -nolisten tcp" \
             bash "$0" "$@" || exit $?
     done
     echo "passed"

@@ -10,7 +10,7 @@ tool_demo_screen() {
     shift
     if [ "${Q_TOOL_DEMO_SCREEN:-}" != "$size" ]; then
         command -v xvfb-run > /dev/null 2>&1 || { echo "xvfb-run is missing: demo skipped"; exit 77; }
-        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" \
+        exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_SCREEN="$size" bash "$(dirname "${BASH_SOURCE[0]}")/../../app/XvfbRun.sh" "-screen 0 ${size}x24 -nolisten tcp" \
             bash "$0" "$@"
     fi
     program=$1
