@@ -46,18 +46,20 @@ bool MakeFolder(const qCTString<qChar>& folder)
 
 const char* const kBankSet = "[BANKSET]\r\nLOCSYMBOL=_EN_\r\nB=Master.bank\r\nB=Voice_[LOC].bank\r\n";
 
+// The VCAs take the settings' effects, music and voice volumes: each bus is under one, and so is
+// each event on the master bus.
 const char* const kMaster = "[Bank]\r\n"
-                            "[bus:/Music_Master]\r\n"
-                            "[bus:/SFX]\r\n"
-                            "[bus:/Voices]\r\n"
-                            "[vca:/Music]\r\n"
-                            "[vca:/Sounds]\r\n"
-                            "[vca:/Voices]\r\n"
+                            "[bus:/Music_Master]\r\nVca=vca:/MUSIQUE\r\n"
+                            "[bus:/SFX]\r\nVca=vca:/SFX\r\n"
+                            "[bus:/Voices]\r\nVca=vca:/VOIX\r\n"
+                            "[vca:/SFX]\r\n"
+                            "[vca:/MUSIQUE]\r\n"
+                            "[vca:/VOIX]\r\n"
                             "[parameter:/music_sequence]\r\nValue=0\r\n"
-                            "[event:/UI/Click]\r\nId=" Q_SAMPLE_CLICK_ID "\r\nMode=2D\r\n"
+                            "[event:/UI/Click]\r\nId=" Q_SAMPLE_CLICK_ID "\r\nMode=2D\r\nVca=vca:/SFX\r\n"
                             "Clip0=..\\..\\Sounds\\Click.ogg,0,1,1\r\n"
                             "[event:/Sample/Tone440]\r\nId={6a1c0001-0000-4000-8000-000000000002}\r\nMode=2D\r\n"
-                            "Clip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
+                            "Vca=vca:/SFX\r\nClip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
                             "[event:/Sample/Loop3d]\r\nId={6a1c0001-0000-4000-8000-000000000003}\r\nMode=3D\r\n"
                             "Bus=bus:/SFX\r\nMinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
                             "[event:/Music/Main]\r\nId={6a1c0001-0000-4000-8000-000000000004}\r\nMode=2D\r\n"
@@ -66,7 +68,7 @@ const char* const kMaster = "[Bank]\r\n"
                             // The front door's music: the loading screens' (on no bus the loading
                             // screens pause) and the menus' (on the music bus they pause).
                             "[event:/Music/Loading]\r\nId={6a1c0001-0000-4000-8000-000000000005}\r\nMode=2D\r\n"
-                            "Clip0=Loading.ogg,1,1,1\r\n"
+                            "Vca=vca:/MUSIQUE\r\nClip0=Loading.ogg,1,1,1\r\n"
                             "[event:/Music/MainMenu]\r\nId={6a1c0001-0000-4000-8000-000000000006}\r\nMode=2D\r\n"
                             "Bus=bus:/Music_Master\r\nFadeOut=1\r\n"
                             "Parameters=music_sequence,loading_menu,pause_menu,credits\r\n"

@@ -53,6 +53,8 @@ bool SetValue(qCTkSettingsProfile& p, const std::string& name, const std::string
         return false;
     if (name == "gamma" && number >= 0.0 && number <= 1.0)
         p.m_fGamma = f32(number);
+    else if (name == "music" && number >= 0.0 && number <= 1.0)
+        p.m_fMusicVolume = f32(number);
     else if (name == "voice" && number >= 0.0 && number < qCTkSettingsProfile::kLanguageCount)
         p.m_uVoiceLanguage = u32(number);
     else if (name == "text" && number >= 0.0 && number < qCTkSettingsProfile::kLanguageCount)

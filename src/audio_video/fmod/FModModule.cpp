@@ -786,8 +786,10 @@ void qCFModModule::SetVcaVolume(const qCTStringRef<qChar>& path, float volume)
         return;
     qStudio::VcaHandle vca;
     const std::string text(path.GetData(), path.GetLength());
-    if (m_pStudio->GetVca(text.c_str(), &vca) == Result::Ok)
-        m_pStudio->VcaSetVolume(vca, volume);
+    float before = 0.0f;
+    if (m_pStudio->GetVca(text.c_str(), &vca) == Result::Ok && m_pStudio->VcaGetVolume(vca, &before) == Result::Ok &&
+        m_pStudio->VcaSetVolume(vca, volume) == Result::Ok && before != volume)
+        qLogInfo("FMOD audio module: %s at volume %.2f", text.c_str(), double(volume));
 }
 
 void qCFModModule::SetGlobalParameter(const qCTStringRef<qChar>& name, float value)

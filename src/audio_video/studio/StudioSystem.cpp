@@ -63,6 +63,16 @@ bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
+
+// A bus's or an event's "Vca" list: the VCAs that scale it, as lower-case paths with "vca:/".
+std::vector<std::string> VcaList(const std::string& text)
+{
+    std::vector<std::string> vcas;
+    for (std::string& name : SplitList(text))
+        if (!name.empty())
+            vcas.push_back(Lower(StartsWith(Lower(name), "vca:/") ? name : "vca:/" + name));
+    return vcas;
+}
 } // namespace
 
 struct StudioSystem::Clip
@@ -84,6 +94,7 @@ struct StudioSystem::Event
     bool m_b3d = false;
     float m_fMinDistance = 1.0f, m_fMaxDistance = 20.0f;
     std::string m_sBus;
+    std::vector<std::string> m_vVcas;
     float m_fVolume = 1.0f;
     float m_fFadeOut = 0.0f;
     std::vector<ParameterDescription> m_vParameters;
@@ -96,6 +107,7 @@ struct StudioSystem::Event
 struct StudioSystem::Bus
 {
     std::string m_sPath;
+    std::vector<std::string> m_vVcas; // a bus's: the VCAs every bank that lists it names
     float m_fVolume = 1.0f;
     bool m_bPaused = false;
     bool m_bMute = false;
@@ -162,6 +174,18 @@ Result StudioSystem::Release()
     return Result::Ok;
 }
 
+float StudioSystem::VcaVolume(const std::vector<std::string>& vcas)
+{
+    // Each VCA that controls a bus or an event scales it; one no loaded bank declares leaves it as is.
+    float volume = 1.0f;
+    for (const std::string& path : vcas)
+        m_oVcas.ForEach([&](VcaHandle, std::shared_ptr<Bus>& vca) {
+            if (vca && Lower(vca->m_sPath) == path)
+                volume *= vca->m_fVolume;
+        });
+    return volume;
+}
+
 StudioSystem::Bus* StudioSystem::FindBus(const std::string& path)
 {
     Bus* found = nullptr;
@@ -202,6 +226,7 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
         if (StartsWith(name, "bus:/") || StartsWith(name, "vca:/"))
         {
             const bool isBus = name[0] == 'b';
+            const std::vector<std::string> vcas = isBus ? VcaList(IniString(file, name, "Vca")) : std::vector<std::string>();
             bool known = false;
             if (isBus)
             {
@@ -211,6 +236,9 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
                         known = true;
                         ++b->m_uUsers;
                         bank->m_vBuses.push_back(h);
+                        for (const std::string& vca : vcas)
+                            if (std::find(b->m_vVcas.begin(), b->m_vVcas.end(), vca) == b->m_vVcas.end())
+                                b->m_vVcas.push_back(vca);
                     }
                 });
             }
@@ -229,6 +257,7 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
             {
                 auto bus = std::make_shared<Bus>();
                 bus->m_sPath = name;
+                bus->m_vVcas = vcas;
                 bus->m_uUsers = 1;
                 if (isBus)
                     bank->m_vBuses.push_back(m_oBuses.Add(std::move(bus)));
@@ -259,6 +288,7 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
             if (!(event->m_fMinDistance >= 0.0f) || !(event->m_fMaxDistance >= event->m_fMinDistance))
                 return Result::ErrFileBad;
             event->m_sBus = IniString(file, name, "Bus", "bus:/");
+            event->m_vVcas = VcaList(IniString(file, name, "Vca"));
             if (ParseFloat(IniString(file, name, "Volume"), v))
                 event->m_fVolume = v;
             if (ParseFloat(IniString(file, name, "FadeOut"), v) && v >= 0.0f)
@@ -999,11 +1029,11 @@ void StudioSystem::ApplyMix(Instance& instance)
     if (!event)
         return;
     const Event& e = **event;
-    float busVolume = 1.0f;
+    float busVolume = VcaVolume(e.m_vVcas);
     bool busPaused = false;
     if (Bus* bus = FindBus(e.m_sBus))
     {
-        busVolume = bus->m_bMute ? 0.0f : bus->m_fVolume;
+        busVolume *= bus->m_bMute ? 0.0f : bus->m_fVolume * VcaVolume(bus->m_vVcas);
         busPaused = bus->m_bPaused;
     }
     for (auto& [channel, clip] : instance.m_vChannels)

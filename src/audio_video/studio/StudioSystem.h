@@ -1,6 +1,7 @@
 // The own layer's event system over the core: banks are ini text files listing buses, VCAs,
 // global parameters and events (id, 2D or 3D, distances, bus, volume, fade-out, parameters and
-// clips). Events are found by "event:/" path or 128-bit id; instances play their clips as core
+// clips). A bus or an event names the VCAs that control it ("Vca=vca:/A, vca:/B"): their volumes
+// scale its output, as its bus's volume does. Events are found by "event:/" path or 128-bit id; instances play their clips as core
 // channels. Callbacks are deferred: they arrive only inside Update, on the calling thread.
 #pragma once
 
@@ -123,6 +124,7 @@ private:
     struct Instance;
 
     Bus* FindBus(const std::string& path);
+    float VcaVolume(const std::vector<std::string>& vcas);
     void StartInstance(EventInstanceHandle handle, Instance& instance);
     void StopChannels(Instance& instance);
     void ApplyMix(Instance& instance);

@@ -289,6 +289,9 @@ void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)
 {
     m_pRootLevel = RequestRootLevel();
     qTkMenuMusic::RestartMainMenuMusic(&m_oScene);
+    // The loading and menu music are heard at the profile's volumes from their start.
+    if (qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext())
+        saves->GetSettingsProfile().ApplyVolumes();
     qTkMenuMusic::SetMusicSequence(&m_oScene, 0.0f);
 }
 

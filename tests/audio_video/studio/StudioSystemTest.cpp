@@ -223,6 +223,68 @@ TEST_F(StudioSystemFixture, AFadeOutStopsLaterAndUnloadAllMakesEveryHandleStale)
     s_pCalls = nullptr;
 }
 
+// The settings' volumes reach the speakers through VCAs: a VCA scales the buses and events the bank
+// data puts under it, several VCAs multiply, and one that controls nothing of an event leaves it.
+TEST_F(StudioSystemFixture, AVcaVolumeScalesThePlayingEventsItControls)
+{
+    const std::string path = Make("Vcas.bank", "[Bank]\n"
+                                               "[vca:/MUSIQUE]\n[vca:/SFX]\n"
+                                               "[bus:/Music_Master]\nVca=vca:/MUSIQUE\n"
+                                               "[event:/Music/OnBus]\nId={11111111-2222-3333-4444-000000000101}\n"
+                                               "Bus=bus:/Music_Master\nClip0=tone.wav,1,1,1\n"
+                                               "[event:/Music/Direct]\nId={11111111-2222-3333-4444-000000000102}\n"
+                                               "Vca=MUSIQUE\nClip0=tone.wav,1,1,1\n"
+                                               "[event:/Music/Both]\nId={11111111-2222-3333-4444-000000000103}\n"
+                                               "Bus=bus:/Music_Master\nVca=vca:/SFX\nClip0=tone.wav,1,1,1\n");
+    BankHandle bank;
+    ASSERT_EQ(m_pStudio->LoadBankFile(path.c_str(), &bank), Result::Ok);
+    VcaHandle music, sfx;
+    ASSERT_EQ(m_pStudio->GetVca("vca:/MUSIQUE", &music), Result::Ok);
+    ASSERT_EQ(m_pStudio->GetVca("vca:/SFX", &sfx), Result::Ok);
+    // The event's peak over 40 ms, the VCAs at the given volumes since the last update.
+    auto peak = [&](const char* event, float musicVolume, float sfxVolume) {
+        EventDescriptionHandle description;
+        EventInstanceHandle instance;
+        EXPECT_EQ(m_pStudio->GetEvent(event, &description), Result::Ok);
+        EXPECT_EQ(m_pStudio->DescriptionCreateInstance(description, &instance), Result::Ok);
+        m_pStudio->VcaSetVolume(music, 1.0f);
+        m_pStudio->VcaSetVolume(sfx, 1.0f);
+        m_pStudio->InstanceStart(instance);
+        Run(20);
+        // Set while the event plays: the next update carries it to the output.
+        EXPECT_EQ(m_pStudio->VcaSetVolume(music, musicVolume), Result::Ok);
+        EXPECT_EQ(m_pStudio->VcaSetVolume(sfx, sfxVolume), Result::Ok);
+        Run(10);
+        float most = 0.0f;
+        for (const float v : Run(40))
+            most = std::max(most, std::abs(v));
+        m_pStudio->InstanceStop(instance, StopMode::Immediate);
+        m_pStudio->InstanceRelease(instance);
+        Run(10);
+        return most;
+    };
+    const float full = peak("event:/Music/OnBus", 1.0f, 1.0f);
+    ASSERT_GT(full, 0.1f);
+    const struct
+    {
+        const char* m_pEvent;
+        float m_fMusic, m_fSfx, m_fGain;
+    } cases[] = {
+        {"event:/Music/OnBus", 0.5f, 1.0f, 0.5f},  // through its bus
+        {"event:/Music/OnBus", 0.0f, 1.0f, 0.0f},  // silenced
+        {"event:/Music/OnBus", 1.0f, 0.25f, 1.0f}, // a VCA that controls neither
+        {"event:/Music/Direct", 0.5f, 1.0f, 0.5f}, // the event itself, named without "vca:/"
+        {"event:/Music/Both", 0.5f, 0.5f, 0.25f},  // its bus's and its own multiply
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(peak(c.m_pEvent, c.m_fMusic, c.m_fSfx), full * c.m_fGain, 0.01f)
+            << c.m_pEvent << " at " << c.m_fMusic << " and " << c.m_fSfx;
+    float volume = 0.0f;
+    EXPECT_EQ(m_pStudio->VcaGetVolume(music, &volume), Result::Ok);
+    EXPECT_EQ(volume, 0.5f);
+    EXPECT_EQ(m_pStudio->VcaSetVolume(music, -1.0f), Result::ErrInvalidParam);
+}
+
 TEST_F(StudioSystemFixture, DamagedBanksAreRefused)
 {
     const char* cases[] = {

@@ -2,11 +2,12 @@
 # The title menu's click in the program, from its normal start on a 320 x 180 virtual X screen with
 # private user folders and SDL's disk audio driver: Return on the Settings row runs the row button's
 # event action, which starts the bank set's 2D click (1000 Hz, 50 ms); the settings close with
-# Escape and the row is validated again two seconds later. No error is logged. The recording is kept
-# for the tone check, which the title menu's music now covers: it runs only with Q_CLICK_TONES=1
-# until the settings' music volume silences the menu music.
+# Escape and the row is validated again two seconds later. No error is logged. The settings profile
+# ("qrsc settings") has the music volume at 0, so that the loading and title menu's music is not
+# heard: from the profile's volumes applied on, the recording holds the two clicks and nothing else
+# (the splash videos' sound tracks play before).
 #
-#   MenuClickRunTest.sh <program> <tone_bursts_check>
+#   MenuClickRunTest.sh <program> <tone_bursts_check> <qrsc>
 set -u
 
 if [ -z "${Q_CLICK_DISPLAY:-}" ]; then
@@ -20,6 +21,7 @@ fi
 
 program=$1
 check=$2
+qrsc=$3
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
@@ -35,9 +37,13 @@ row_is() {
     grep "Main menu: row .* selected" "$out" | tail -1 | grep -q -- "row $1 selected"
 }
 
+"$qrsc" settings music=0 > /dev/null || fail "qrsc could not write the settings profile"
 start_switches=""
 start_program "$program"
 wait_for "Game: sound bank set Audio"
+wait_for 'FMOD audio module: vca:/MUSIQUE at volume 0.00'
+# The recording from then on, half a second on for the sound the mixer had queued.
+silenced=$(( $(stat -c %s "$recording") + 48000 * 8 / 2 ))
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
 step_key_until Down 0 0.3 row_is MAIN_BT_SETTINGS || fail "Down did not select the Settings row"
@@ -50,7 +56,6 @@ for n in 1 2; do
 done
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
-if [ "${Q_CLICK_TONES:-0}" = 1 ]; then
-    "$check" "$recording" 1000 1 0.04 0.2 0 100 || fail "the recording does not hold the two clicks alone"
-fi
+tail -c "+$((silenced + 1))" "$recording" > "$recording.menus"
+"$check" "$recording.menus" 1000 1 0.04 0.2 0 100 || fail "the recording does not hold the two clicks alone"
 echo "passed: the title menu's rows click through their button action"
