@@ -31,17 +31,11 @@ program=$1
 gap_check=$2
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+. "$(dirname "$0")/DiskRecordingSupport.sh"
 
 recording=$q_user_root/audio.pcm
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 start_switches=""
-
-# recorded: the seconds of sound the recording holds now (float32 stereo at 48 kHz).
-recorded() {
-    local bytes
-    bytes=$(stat -c %s "$recording" 2> /dev/null || echo 0)
-    awk -v b="$bytes" 'BEGIN { printf "%.3f", b / 8 / 48000 }'
-}
 
 # span <from> <to> <what>: no drop-out in that span of the recording.
 span() {

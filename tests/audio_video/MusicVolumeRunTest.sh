@@ -25,16 +25,11 @@ peak_check=$3
 qrsc=$4
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+. "$(dirname "$0")/DiskRecordingSupport.sh"
 
 recording=$q_user_root/audio.pcm
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 
-# recorded: the seconds of sound the recording holds now (float32 stereo at 48 kHz).
-recorded() {
-    local bytes
-    bytes=$(stat -c %s "$recording" 2> /dev/null || echo 0)
-    awk -v b="$bytes" 'BEGIN { printf "%.3f", b / 8 / 48000 }'
-}
 press() {
     hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
     wait_game_time 0
@@ -59,6 +54,8 @@ press Next "Settings menu: page 1"
 press Down "Settings menu: page 1 row 1 focused"
 # Each tap moves the gauge a step; a held key repeats.
 step_key_until Left 0 0.3 grep -q -- "$music_at 0.00" "$out" || fail "Left did not turn the music down to 0"
+# A few frames on, the mixer has taken the volume at any frame rate.
+wait_game_time 0.5
 silenced=$(recorded)
 wait_game_time 3
 ended=$(recorded)

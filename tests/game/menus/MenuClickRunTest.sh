@@ -42,7 +42,9 @@ start_switches=""
 start_program "$program"
 wait_for "Game: sound bank set Audio"
 wait_for 'FMOD audio module: vca:/MUSIQUE at volume 0.00'
-# The recording from then on, half a second on for the sound the mixer had queued.
+# The recording from the boot loading screen's end on (frames after the volume came), half a second
+# on for the sound the mixer had queued.
+wait_for "Loading screen (boot): finished"
 silenced=$(( $(stat -c %s "$recording") + 48000 * 8 / 2 ))
 wait_for "Game state pushed: qCEngagementGs"
 press space "Main menu: shown"
