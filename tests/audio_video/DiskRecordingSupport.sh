@@ -1,5 +1,8 @@
-# Sourced by the program tests that record SDL's disk audio driver (float32 stereo at 48 kHz) into
-# $recording, which the device fills in real time.
+# Sourced by the program tests that record SDL's disk audio driver (float32 stereo at 48 kHz), after
+# the private user folders: the program started then records into $recording, which the device
+# fills in real time.
+recording=$q_user_root/audio.pcm
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 
 # recorded: the seconds of sound the recording holds now.
 recorded() {

@@ -32,9 +32,6 @@ gap_check=$2
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 . "$(dirname "$0")/DiskRecordingSupport.sh"
-
-recording=$q_user_root/audio.pcm
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 start_switches=""
 
 # span <from> <to> <what>: no drop-out in that span of the recording.

@@ -27,9 +27,6 @@ qrsc=$4
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 . "$(dirname "$0")/DiskRecordingSupport.sh"
 
-recording=$q_user_root/audio.pcm
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
-
 press() {
     hold_key_until "$1" grep -q -- "$2" "$out" || fail "$1 did not lead to '$2'"
     wait_game_time 0
