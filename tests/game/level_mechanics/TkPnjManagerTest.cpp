@@ -12,6 +12,7 @@
 #include "game/level_mechanics/TkPnjInterestPoint.h"
 #include "game/level_mechanics/TkPnjManager.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "maths/Random.h"
 #include "meta/MetaTestSupport.h"
 
 #include <map>
@@ -51,6 +52,9 @@ protected:
     void SetUp() override
     {
         TkVillageFixture::SetUp();
+        // The dialog timers start at a random part of their interval: a draw under the first step
+        // ran out at once, so a test's result depended on what ran before it.
+        qSRand(1);
         auto* villager = new qCEntitySettingsGo();
         villager->SetName("Villager"_qs);
         villager->m_uPoolSize = 6;
