@@ -16,7 +16,7 @@ qCGpuTimer::qCGpuTimer(const qCTStringRef<qChar>& name, qCGpuTimer* parent) : m_
         parent->LinkChild(this);
 }
 
-// Leaving the parent and freeing the children is the node's own work.
+// The node part unlinks the timer from its parent and its children.
 qCGpuTimer::~qCGpuTimer()
 {
     if (qIRenderModule* module = Module())
