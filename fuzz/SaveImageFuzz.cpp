@@ -119,7 +119,7 @@ struct SFuzzScene
         const char* names[] = {"L1", "L2"};
         for (const char* name : names)
         {
-            qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+            qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
             record->m_oIdentifier.UiSetShortId(qCTString<qChar>(name));
             qCGameLevel& level = record->m_oLevel;
             auto* lamp = new qCSaveFuzzLampGo();
@@ -163,7 +163,7 @@ struct SFuzzScene
     ~SFuzzScene()
     {
         m_oScene.StopGame();
-        m_oScene.GetLevelManager().UnloadAll();
+        m_oScene.GetLevelSet().UnloadAll();
     }
 };
 

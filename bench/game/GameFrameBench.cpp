@@ -42,7 +42,7 @@ qFrameRig::SRig* RigOf()
             // The lit sample's meshes and lights under the player sample's settings.
             qCLevelRecord* record = nullptr;
             if (qFrameRig::LoadLevel(*rig, "Game\\Sample_Lit.level.ot"_qs) &&
-                rig->m_pScene->GetLevelManager().LoadLevel(
+                rig->m_pScene->GetLevelSet().LoadLevel(
                     qSResourcePath("Levels"_qs, "Game\\Sample_Player.level.ot"_qs), &record, true))
                 s_pRig = rig;
             if (s_pRig && SsaoMixed)

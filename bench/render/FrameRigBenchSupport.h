@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/EngineSettings.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
@@ -120,7 +120,7 @@ inline bool LoadLevel(SRig& rig, const qCTStringRef<>& level)
     if (const qIMetaClass* meta = FindMetaClassByName("qCEntitySceneContext", false))
         rig.m_pScene->AddContext(static_cast<qIGameSceneContext*>(meta->CreateInstance()));
     qCLevelRecord* record = nullptr;
-    if (!rig.m_pScene->GetLevelManager().LoadLevel(qSResourcePath("Levels"_qs, level), &record, true))
+    if (!rig.m_pScene->GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, level), &record, true))
         return false;
     const bool noFlags[2] = {false, false};
     rig.m_pScene->StartGame();

@@ -1,7 +1,7 @@
 #include "cinematics/LevelLoadBloc.h"
 
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -35,7 +35,7 @@ void qCLevelLoadBloc::OnStart(const qSTime& time)
     auto* scene = dynamic_cast<qCGameScene*>(GetScene());
     if (!scene)
         return;
-    m_bLoaded = scene->GetLevelManager().LoadLevel(m_rrStream, &m_pLoadedLevel, true);
+    m_bLoaded = scene->GetLevelSet().LoadLevel(m_rrStream, &m_pLoadedLevel, true);
     if (!m_bLoaded)
         qLogError("Level load bloc: the level stream %s\\%s cannot be loaded", m_rrStream.GetFolder().CStr(),
                   m_rrStream.GetName().CStr());
@@ -47,6 +47,6 @@ void qCLevelLoadBloc::OnStop(const qSTime& time)
     auto* scene = dynamic_cast<qCGameScene*>(GetScene());
     // A failed load took no use: giving one back would unload a level someone else holds.
     if (scene && m_bLoaded)
-        scene->GetLevelManager().UnloadLevel(m_rrStream);
+        scene->GetLevelSet().UnloadLevel(m_rrStream);
     m_bLoaded = false;
 }

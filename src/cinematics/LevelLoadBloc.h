@@ -1,5 +1,5 @@
 // The level-load bloc: a level stream joins the cinematic's scene for the bloc's span and leaves it
-// afterwards. The scene's level manager counts uses, so a level someone else loaded stays.
+// afterwards. The scene's level set counts uses, so a level someone else loaded stays.
 #pragma once
 
 #include "game_framework/CineBloc.h"

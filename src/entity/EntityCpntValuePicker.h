@@ -61,6 +61,14 @@ public:
     }
 };
 
+// A typed picker is reflected as the picker it is: members of typed pickers register with the
+// picker's meta class.
+template <class T>
+struct qSTMetaTypeOf<qCTEntityCpntValuePicker<T>>
+{
+    static qIMetaType* Get() { return qSTMetaTypeOf<qCEntityCpntValuePicker>::Get(); }
+};
+
 // The runtime side, kept by value inside a component. Bind when the component resolves its links,
 // Unbind when it drops them; in between it follows its source while the entity is in its scene.
 // A component value is seen from its next change on, a global value from the moment the entity

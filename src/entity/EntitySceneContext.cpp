@@ -10,7 +10,7 @@
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/EditorControlBehaviour.h"
 #include "kernel/files/OutputFiles.h"
 #include "kernel/system/Log.h"
@@ -412,7 +412,7 @@ bool WriteOrphanReport(void* context, qCTString<qChar>& text)
         text.Append(label);
         qCTString<qChar> level;
         qCGameScene* scene = orphan->GetScene();
-        if (scene && orphan->GetLevel() && scene->GetLevelManager().GetLevelShortId(orphan->GetLevel(), level))
+        if (scene && orphan->GetLevel() && scene->GetLevelSet().GetLevelShortId(orphan->GetLevel(), level))
         {
             text.Append(" in level '"_qs);
             text.Append(level);

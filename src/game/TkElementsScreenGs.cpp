@@ -4,7 +4,7 @@
 #include "game/core/TkGame.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeys.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameInputAtlas.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -150,7 +150,7 @@ void qCTkElementsScreenGs::Enter(const qSTime& time)
     }
     // The shared styles and animations first: the screen's descriptions take them by name.
     qCGameScene& scene = root->GetScene();
-    if (scene.GetLevelManager().LoadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel), nullptr, true))
+    if (scene.GetLevelSet().LoadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel), nullptr, true))
         m_pStylesScene = &scene;
     else
         qLogWarn("Elements screen: %s is missing; the buttons keep their own look",
@@ -232,7 +232,7 @@ void qCTkElementsScreenGs::Leave(const qSTime& time)
     m_bBound = false;
     qIWindowDescGs::Leave(time);
     if (m_pStylesScene)
-        m_pStylesScene->GetLevelManager().UnloadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel));
+        m_pStylesScene->GetLevelSet().UnloadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel));
     m_pStylesScene = nullptr;
 }
 

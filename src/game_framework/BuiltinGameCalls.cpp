@@ -368,6 +368,6 @@ void qCSetMasterLevelGameCall::Call()
         return;
     }
     qCGameLevel* level = args->m_pSender ? args->m_pSender->GetLevel() : nullptr;
-    if (level && scene->GetLevelManager().FindRecordOfLevel(level))
-        scene->GetLevelManager().RequestMasterLevelOf(level);
+    if (level && scene->GetLevelSet().FindRecordOfLevel(level))
+        scene->GetLevelSet().RequestMasterLevelOf(level);
 }

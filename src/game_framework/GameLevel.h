@@ -1,5 +1,5 @@
 // Game levels: the set of game objects one level file places, their game-object graph and the other
-// stored objects that travel with them. The level manager reads a level from its game stream and
+// stored objects that travel with them. The level set reads a level from its game stream and
 // adds it to a scene; from then on its objects are objects of the scene. The level keeps its
 // objects' names unique, tells listeners when objects come and go, and answers look-ups by name
 // and by class.

@@ -1,7 +1,7 @@
 #include "game_framework/GameSave.h"
 
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -61,7 +61,7 @@ bool qCGameSave::UpgradeClassInfo(qSClassInfoUpgrade& record)
 void qCGameSave::Bind(qCGameScene* scene)
 {
     m_pScene = scene;
-    m_pLevelManager = scene ? &scene->GetLevelManager() : nullptr;
+    m_pLevelSet = scene ? &scene->GetLevelSet() : nullptr;
     m_oStateSave.AttachScene(scene);
 }
 
@@ -69,17 +69,17 @@ void qCGameSave::Unbind()
 {
     m_oStateSave.DetachScene();
     m_pScene = nullptr;
-    m_pLevelManager = nullptr;
+    m_pLevelSet = nullptr;
 }
 
 bool qCGameSave::Capture()
 {
-    if (!m_pScene || !m_pLevelManager)
+    if (!m_pScene || !m_pLevelSet)
     {
         qLogWarn("Game save: no scene to capture");
         return false;
     }
-    const qCLevelManager::Paths& loaded = m_pLevelManager->GetLoadedPaths();
+    const qCSceneLevelSet::Paths& loaded = m_pLevelSet->GetLoadedPaths();
     if (loaded.IsEmpty())
     {
         qLogWarn("Game save: the scene has no loaded level to capture");
@@ -99,11 +99,11 @@ bool qCGameSave::ReloadLevels()
         m_pScene->TimedStopGame();
     const qSResourcePath& saved = m_vLevelPaths[0];
     m_pScene->NotifyMasterLevelRequested(saved);
-    qCLevelManager::Paths levels = m_pLevelManager->GetLoadedPaths();
+    qCSceneLevelSet::Paths levels = m_pLevelSet->GetLoadedPaths();
     *levels.Last() = saved;
-    m_pLevelManager->UnloadAll();
+    m_pLevelSet->UnloadAll();
     DeleteAllUnusedResources(true);
-    if (!m_pLevelManager->SetRequestedLevels(levels, false))
+    if (!m_pLevelSet->SetRequestedLevels(levels, false))
     {
         qLogError("Game save: the saved level %s\\%s could not be loaded; no state restored",
                   saved.m_sFolder.CStr(), saved.m_sName.CStr());
@@ -116,7 +116,7 @@ bool qCGameSave::ReloadLevels()
 
 bool qCGameSave::Restore(bool reloadLevels)
 {
-    if (!m_pScene || !m_pLevelManager)
+    if (!m_pScene || !m_pLevelSet)
     {
         qLogWarn("Game save: no scene to restore into");
         return false;
@@ -128,7 +128,7 @@ bool qCGameSave::Restore(bool reloadLevels)
             qLogWarn("Game save: no saved level to reload");
             return false;
         }
-        if (m_pLevelManager->GetLoadedPaths().IsEmpty())
+        if (m_pLevelSet->GetLoadedPaths().IsEmpty())
         {
             qLogWarn("Game save: the scene has no loaded level to replace by the saved one");
             return false;

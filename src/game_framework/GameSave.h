@@ -9,7 +9,7 @@
 #include "resources/ResourceRef.h"
 
 class qCGameScene;
-class qCLevelManager;
+class qCSceneLevelSet;
 
 class qCGameSave : public qISerializable
 {
@@ -29,7 +29,7 @@ public:
     // A record of the old id is read as this class.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
 
-    // Stores the scene and its level manager and attaches the state save to the scene.
+    // Stores the scene and its level set and attaches the state save to the scene.
     void Bind(qCGameScene* scene);
     void Unbind();
 
@@ -55,7 +55,7 @@ private:
 
     qCStateSave m_oStateSave;
     qCTVector<qSResourcePath> m_vLevelPaths;
-    qCLevelManager* m_pLevelManager = nullptr; // not owned
+    qCSceneLevelSet* m_pLevelSet = nullptr; // not owned
     qCGameScene* m_pScene = nullptr;           // not owned
 };
 

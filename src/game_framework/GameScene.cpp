@@ -124,7 +124,7 @@ qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)
 qCGameScene::~qCGameScene()
 {
     // The loaded levels leave first: their objects may still reach for the contexts on the way out.
-    m_oLevelManager.DestroyAllRecords();
+    m_oLevelSet.DestroyAllRecords();
     while (qCGameLevel* level = m_lLevels.GetLast())
     {
         if (level->GetScene() == this)
@@ -186,7 +186,7 @@ qCGameObject* qCGameScene::FindGoInContext(const qCTStringRef<qChar>& name, cons
         return AsGameObject(FindGo(name));
     qCTString<qChar> levelName;
     for (qCGameLevel* level : GetLevels())
-        if (m_oLevelManager.GetLevelShortId(level, levelName) && levelName == context)
+        if (m_oLevelSet.GetLevelShortId(level, levelName) && levelName == context)
             return level->FindGo(name);
     return nullptr;
 }
@@ -195,7 +195,7 @@ void qCGameScene::ListLevelContexts(qIGoPtrOwnerContextLister& lister)
 {
     qCTString<qChar> levelName;
     for (qCGameLevel* level : GetLevels())
-        if (m_oLevelManager.GetLevelShortId(level, levelName))
+        if (m_oLevelSet.GetLevelShortId(level, levelName))
             lister.OnContext(levelName);
 }
 
@@ -509,7 +509,7 @@ void qCGameScene::RequestMasterLevel(const qSResourcePath& path)
 
 void qCGameScene::UnloadMasterLevel()
 {
-    m_oLevelManager.UnloadLevel(m_oMasterLevel);
+    m_oLevelSet.UnloadLevel(m_oMasterLevel);
     m_oMasterLevel.Clear();
     m_oMasterLevel.UpdateEmpty();
 }
@@ -529,13 +529,13 @@ void qCGameScene::ApplyMasterLevelRequest()
     m_oRequestedMasterLevel.UpdateEmpty();
     if (requested != m_oMasterLevel)
     {
-        qCLevelManager::Paths set;
-        for (const qSResourcePath& path : m_oLevelManager.GetLoadedPaths())
+        qCSceneLevelSet::Paths set;
+        for (const qSResourcePath& path : m_oLevelSet.GetLoadedPaths())
             if (m_oMasterLevel.IsEmpty() || path != m_oMasterLevel)
                 set.Append(path);
         if (!set.Contains(requested))
             set.Append(requested);
-        if (!m_oLevelManager.SetRequestedLevels(set, m_bPurgeOnLevelChange))
+        if (!m_oLevelSet.SetRequestedLevels(set, m_bPurgeOnLevelChange))
             qLogError("Master level %s/%s: the level set could not be loaded whole", requested.m_sFolder.CStr(),
                       requested.m_sName.CStr());
     }

@@ -5,7 +5,7 @@
 // update (5000), the scene-call queue (4000), the scene graph (0) and the delayed game calls
 // (-2000); contexts add their own steps to either list.
 //
-// Levels reach the scene through its level manager: a master-level request is applied at the
+// Levels reach the scene through its level set: a master-level request is applied at the
 // next Update, which makes the manager load the new level set; levels joining and leaving bring
 // their objects in and out of the scene.
 #pragma once
@@ -14,7 +14,7 @@
 #include "game_framework/GameCall.h"
 #include "game_framework/GameSceneObject.h"
 #include "game_framework/InputKeyAction.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/SceneCallQueue.h"
 #include "game_framework/SceneContext.h"
 #include "game_framework/StateStores.h"
@@ -275,7 +275,7 @@ public:
     MasterLevelListeners& GetMasterLevelChangedListeners() { return m_oMasterLevelChanged; }
     void SetPurgeOnLevelChange(bool purge) { m_bPurgeOnLevelChange = purge; }
     bool GetPurgeOnLevelChange() const { return m_bPurgeOnLevelChange; }
-    qCLevelManager& GetLevelManager() { return m_oLevelManager; }
+    qCSceneLevelSet& GetLevelSet() { return m_oLevelSet; }
     // The game's set of loaded levels: each change is applied, then the listeners are told.
     void AddLoadedLevelKey(const qSLevelKey& key);
     void RemoveLoadedLevelKey(const qSLevelKey& key);
@@ -390,7 +390,7 @@ private:
     qCSceneGraph m_oSceneGraph;
     qIGame* m_pGame = nullptr;
     qCTString<qChar> m_sSceneName;
-    qCLevelManager m_oLevelManager{this};
+    qCSceneLevelSet m_oLevelSet{this};
     qSResourcePath m_oMasterLevel;
     qSResourcePath m_oRequestedMasterLevel;
     MasterLevelListeners m_oMasterLevelRequested;

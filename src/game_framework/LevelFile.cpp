@@ -171,7 +171,7 @@ bool ReadHead(qCLevelTextLoader& s, qCGameLevelIdentifier* identifier, bool& has
 
 namespace
 {
-// Level reads nest (a level manager load reads its files); the outermost one restarts the counter.
+// Level reads nest (a level set load reads its files); the outermost one restarts the counter.
 u32 gLevelLoadDepth = 0;
 } // namespace
 

@@ -1,5 +1,5 @@
 // Links between levels: a level names the levels that load with it, as neighbours (one level
-// deep) and as sub-levels (followed recursively). The level manager follows a link only when its
+// deep) and as sub-levels (followed recursively). The level set follows a link only when its
 // flags meet the manager's link mask.
 #pragma once
 

@@ -468,7 +468,7 @@ void qCGameObject::GetLevelPrefix(qCTString<qChar>& out) const
     const qCGameLevel* level = GetLevel();
     if (!scene || !level)
         return;
-    if (scene->GetLevelManager().GetLevelShortId(level, out))
+    if (scene->GetLevelSet().GetLevelShortId(level, out))
         out.Append(":"_qs);
     else
         out.Clear();

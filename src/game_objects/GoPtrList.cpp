@@ -144,7 +144,7 @@ qCGameObject* qCGameObject::FindGo(const qCTStringRef<qChar>& name, const qCTStr
         return nullptr;
     if (context == "scene"_qs)
         return AsGameObject(scene->FindGo(name));
-    return scene->GetLevelManager().FindGoInLevel(context, name);
+    return scene->GetLevelSet().FindGoInLevel(context, name);
 }
 
 void qCGameObject::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
@@ -163,7 +163,7 @@ void qCGameObject::GetContextObjects(const qCTStringRef<qChar>& context, qCTVect
                     out.Append(go);
             return;
         }
-        level = scene->GetLevelManager().FindLevelByShortId(context);
+        level = scene->GetLevelSet().FindLevelByShortId(context);
     }
     if (level)
         for (qCGameObject* object : level->GetGameObjects())
@@ -177,7 +177,7 @@ void qCGameObject::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         return;
     qCTString<qChar> shortId;
     for (qCGameLevel* level : scene->GetLevels())
-        if (scene->GetLevelManager().GetLevelShortId(level, shortId))
+        if (scene->GetLevelSet().GetLevelShortId(level, shortId))
             lister.OnContext(shortId);
 }
 

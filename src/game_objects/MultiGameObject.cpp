@@ -434,11 +434,11 @@ bool qCMultiGameObject::ReferencesSameLevel(const qCMultiGameObject& other) cons
 
 bool qCMultiGameObject::IsLoadedLevelFile(const qCGameLevel* level) const
 {
-    // The outermost level may be the referenced file itself, loaded by the level manager.
+    // The outermost level may be the referenced file itself, loaded by the level set.
     qCGameScene* scene = GetScene();
     if (!scene)
         return false;
-    for (const qCLevelRecord* record : scene->GetLevelManager().GetRecords())
+    for (const qCLevelRecord* record : scene->GetLevelSet().GetRecords())
         if (&record->m_oLevel == level)
             return EqualsIgnoringCase(record->m_oPath.GetFolder(), m_rLevel.GetFolder()) &&
                    EqualsIgnoringCase(record->m_oPath.GetName(), m_rLevel.GetName());

@@ -146,7 +146,7 @@ private:
     static void OnResourceEvent(void* object, qIResource* resource, u32 event);
     // Whether the referenced level is this prefab's own level or that of a prefab holding it.
     bool IsIncludedInItself() const;
-    // Whether level is the referenced file as the scene's level manager loaded it.
+    // Whether level is the referenced file as the scene's level set loaded it.
     bool IsLoadedLevelFile(const qCGameLevel* level) const;
     // Whether this prefab and other reference the same level.
     bool ReferencesSameLevel(const qCMultiGameObject& other) const;

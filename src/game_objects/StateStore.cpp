@@ -28,7 +28,7 @@ bool LevelNameOf(qCGameObject* object, qCTString<qChar>& out)
     bool listed = false;
     for (qCGameLevel* l : scene->GetLevels())
         listed = listed || l == level;
-    return listed && scene->GetLevelManager().GetLevelShortId(level, out) && !out.IsEmpty();
+    return listed && scene->GetLevelSet().GetLevelShortId(level, out) && !out.IsEmpty();
 }
 } // namespace
 

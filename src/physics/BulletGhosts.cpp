@@ -1,11 +1,8 @@
 #include "physics/BulletGhosts.h"
 
 #include "physics/BulletWorld.h"
-#include "physics/BulletShapeCache.h"
-#include "physics/BulletShapeList.h"
 
 #include "kernel/system/Log.h"
-#include "partitioning/ShapeList.h"
 
 #include "maths/ExtentUnion.h"
 #include "meta/MetaClass.h"
@@ -14,9 +11,6 @@
 
 namespace
 {
-// Group and mask pass the library's own int test; the world's pair filter applies the 64-bit rule.
-constexpr int kGhostAllGroups = -1;
-
 btDiscreteDynamicsWorld* GhostLibraryWorld(qIPhysicObject* object)
 {
     auto* world = static_cast<qCBulletWorld*>(object->GetWorld());
@@ -121,95 +115,35 @@ void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, 
 }
 
 qCBulletGhostShapeList::qCBulletGhostShapeList(const qSPhysicPlacement& placement)
-    : qIGhostShapeList(placement.m_v3Scale), m_oPlacement(placement)
+    : qIGhostShapeList(placement.m_v3Scale), m_oChildren(this, placement)
 {
 }
 
 qCBulletGhostShapeList::~qCBulletGhostShapeList()
 {
-    ReleaseChildren();
+    m_oChildren.Release(ActiveLibraryWorld());
+}
+
+btDiscreteDynamicsWorld* qCBulletGhostShapeList::ActiveLibraryWorld()
+{
+    return IsActive() ? GhostLibraryWorld(this) : nullptr;
 }
 
 const qC3dShapeList* qCBulletGhostShapeList::GetShapeList() const
 {
-    return m_pShapeSet ? m_pShapeSet->m_pSource : nullptr;
-}
-
-qCMatrix4 qCBulletGhostShapeList::GetChildTransform(u32 i) const
-{
-    const qI3dShape& shape = *m_vpSources[i];
-    qCMatrix4 local = shape.m_m4Transform;
-    const qCVec3 c = GetShapeListChildCentre(shape);
-    qCVec3 t = local.GetTranslation();
-    t = t + local.GetRow(0) * c.m_fX + local.GetRow(1) * c.m_fY + local.GetRow(2) * c.m_fZ;
-    const qCVec3& s = m_oPlacement.m_v3Scale;
-    local.SetTranslation(qCVec3(t.m_fX * s.m_fX, t.m_fY * s.m_fY, t.m_fZ * s.m_fZ));
-    qCMatrix4 world;
-    world.SetProduct(m_oPlacement.m_mTransform, local);
-    return world;
+    return m_oChildren.GetShapeSet() ? m_oChildren.GetShapeSet()->m_pSource : nullptr;
 }
 
 void qCBulletGhostShapeList::SetShapeList(qSPhysicShapeSet* shapes)
 {
-    if (shapes && !m_pCache)
+    if (shapes && !m_oChildren.GetCache())
     {
         qLogError("qCBulletGhostShapeList: a ghost shape list made outside a world takes no shape set");
         return;
     }
-    ReleaseChildren();
-    m_pShapeSet = shapes;
-    if (!m_pShapeSet)
-        return;
-    if (m_pShapeSet->m_pSource)
-        for (const qI3dShape* shape : *m_pShapeSet->m_pSource)
-            m_vpSources.Append(shape);
-    // A set without its 3D shapes cannot be placed: no children rather than misplaced ones.
-    const u32 count = std::min(u32(m_pShapeSet->m_vpShapes.size()), m_vpSources.GetCount());
-    btDiscreteDynamicsWorld* world = IsActive() ? GhostLibraryWorld(this) : nullptr;
-    for (u32 i = 0; i < count; ++i)
-    {
-        auto* child = new btPairCachingGhostObject();
-        child->setCollisionShape(m_pCache->Acquire(m_pShapeSet->m_vpShapes[int(i)], m_oPlacement.m_v3Scale));
-        child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
-        TagPhysicObject(*child, this);
-        child->setCollisionFlags(GhostCollisionFlags(m_oPlacement.m_bKinematic));
-        if (!m_oPlacement.m_bKinematic && !m_oPlacement.m_bAwake)
-            child->setActivationState(DISABLE_SIMULATION);
-        m_vpChildren.Append(child);
-        if (world)
-            world->addCollisionObject(child, kGhostAllGroups, kGhostAllGroups);
-    }
-}
-
-void qCBulletGhostShapeList::PlaceChildren()
-{
-    btDiscreteDynamicsWorld* world = IsActive() ? GhostLibraryWorld(this) : nullptr;
-    for (u32 i = 0; i < m_vpChildren.GetCount(); ++i)
-    {
-        btPairCachingGhostObject* child = m_vpChildren[i];
-        btCollisionShape* shape = m_pCache->Rescale(child->getCollisionShape(), m_oPlacement.m_v3Scale);
-        if (shape != child->getCollisionShape())
-            child->setCollisionShape(shape);
-        child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
-        if (world)
-            world->updateSingleAabb(child);
-    }
-}
-
-void qCBulletGhostShapeList::ReleaseChildren()
-{
-    if (IsActive())
-        if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
-            for (btPairCachingGhostObject* child : m_vpChildren)
-                world->removeCollisionObject(child);
-    for (btPairCachingGhostObject* child : m_vpChildren)
-    {
-        if (m_pCache)
-            m_pCache->Release(child->getCollisionShape());
-        delete child;
-    }
-    m_vpChildren.Clear();
-    m_vpSources.Clear();
+    btDiscreteDynamicsWorld* world = ActiveLibraryWorld();
+    m_oChildren.Release(world);
+    m_oChildren.Build(shapes, GhostCollisionFlags(m_oChildren.GetPlacement().m_bKinematic), world);
 }
 
 void qCBulletGhostShapeList::SetActive(bool active)
@@ -218,63 +152,60 @@ void qCBulletGhostShapeList::SetActive(bool active)
         return;
     qIPhysicObject::SetActive(active);
     if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
-        for (btPairCachingGhostObject* child : m_vpChildren)
-        {
-            if (active)
-                world->addCollisionObject(child, kGhostAllGroups, kGhostAllGroups);
-            else
-                world->removeCollisionObject(child);
-        }
+    {
+        if (active)
+            m_oChildren.AddTo(*world);
+        else
+            m_oChildren.RemoveFrom(*world);
+    }
 }
 
 void qCBulletGhostShapeList::SetPosition(const qCVec3& position)
 {
-    m_oPlacement.m_mTransform.SetTranslation(position);
-    PlaceChildren();
+    m_oChildren.GetPlacement().m_mTransform.SetTranslation(position);
+    m_oChildren.Place(ActiveLibraryWorld());
 }
 
 void qCBulletGhostShapeList::SetTransform(const qCMatrix4& transform)
 {
-    m_oPlacement.m_mTransform = transform;
-    PlaceChildren();
+    m_oChildren.GetPlacement().m_mTransform = transform;
+    m_oChildren.Place(ActiveLibraryWorld());
 }
 
 void qCBulletGhostShapeList::SetScale(const qCVec3& scale)
 {
     if (!CheckPhysicScale(*this, scale))
         return;
-    m_oPlacement.m_v3Scale = scale;
+    m_oChildren.GetPlacement().m_v3Scale = scale;
     m_v3Scale = scale;
-    PlaceChildren();
+    m_oChildren.Place(ActiveLibraryWorld());
 }
 
 void qCBulletGhostShapeList::SetFriction(f32 friction)
 {
-    for (btPairCachingGhostObject* child : m_vpChildren)
-        child->setFriction(friction);
+    m_oChildren.SetFriction(friction);
 }
 
 f32 qCBulletGhostShapeList::GetFriction() const
 {
-    return m_vpChildren.IsEmpty() ? 0.0f : m_vpChildren[0]->getFriction();
+    return m_oChildren.GetFriction();
 }
 
 void qCBulletGhostShapeList::SetRestitution(f32 restitution)
 {
-    for (btPairCachingGhostObject* child : m_vpChildren)
-        child->setRestitution(restitution);
+    m_oChildren.SetRestitution(restitution);
 }
 
 f32 qCBulletGhostShapeList::GetRestitution() const
 {
-    return m_vpChildren.IsEmpty() ? 0.0f : m_vpChildren[0]->getRestitution();
+    return m_oChildren.GetRestitution();
 }
 
 void qCBulletGhostShapeList::GetContacts(qCTVector<qSGhostContact>& out)
 {
     out.Clear();
-    for (btPairCachingGhostObject* child : m_vpChildren)
-        AppendGhostContacts(child, GetWorld(), out);
+    for (u32 i = 0; i < m_oChildren.GetCount(); ++i)
+        AppendGhostContacts(m_oChildren.Get(i), GetWorld(), out);
 }
 
 bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)

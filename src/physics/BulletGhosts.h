@@ -3,6 +3,7 @@
 #pragma once
 
 #include "physics/BulletObjects.h"
+#include "physics/BulletShapeListChildren.h"
 #include "physics/GhostContact.h"
 
 #include "kernel/containers/Vector.h"
@@ -167,7 +168,7 @@ public:
     void SetActive(bool active) override;
     void SetPosition(const qCVec3& position) override;
     void SetTransform(const qCMatrix4& transform) override;
-    void GetTransform(qCMatrix4& out) const override { out = m_oPlacement.m_mTransform; }
+    void GetTransform(qCMatrix4& out) const override { out = m_oChildren.GetPlacement().m_mTransform; }
     void RefreshAabb() override {}
     void SetScale(const qCVec3& scale) override;
     void SetFriction(f32 friction) override;
@@ -181,23 +182,17 @@ public:
     // without a cache.
     void SetShapeList(qSPhysicShapeSet* shapes) override;
 
-    void SetShapeCache(qCBulletShapeCache* cache) { m_pCache = cache; }
-    qSPhysicShapeSet* GetShapeSet() const { return m_pShapeSet; }
-    u32 GetChildCount() const { return m_vpChildren.GetCount(); }
-    btPairCachingGhostObject* GetChild(u32 i) const { return m_vpChildren[i]; }
+    void SetShapeCache(qCBulletShapeCache* cache) { m_oChildren.SetCache(cache); }
+    qSPhysicShapeSet* GetShapeSet() const { return m_oChildren.GetShapeSet(); }
+    u32 GetChildCount() const { return m_oChildren.GetCount(); }
+    btPairCachingGhostObject* GetChild(u32 i) const { return m_oChildren.Get(i); }
     // The contacts of every child in order; the vector is emptied first.
     void GetContacts(qCTVector<qSGhostContact>& out);
 
 private:
-    qCMatrix4 GetChildTransform(u32 i) const;
-    void PlaceChildren();
-    void ReleaseChildren();
+    btDiscreteDynamicsWorld* ActiveLibraryWorld();
 
-    qSPhysicShapeSet* m_pShapeSet = nullptr;
-    qCTVector<btPairCachingGhostObject*> m_vpChildren;
-    qCTVector<const qI3dShape*> m_vpSources; // the set's 3D shapes, in set order
-    qSPhysicPlacement m_oPlacement;
-    qCBulletShapeCache* m_pCache = nullptr;
+    qCTBulletShapeListChildren<btPairCachingGhostObject> m_oChildren;
 };
 
 // The contacts of any ghost; false (and an empty vector) for other objects.

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "physics/BulletObjects.h"
+#include "physics/BulletShapeListChildren.h"
 
 class qCBulletShapeCache;
-class qI3dShape;
-
-// Where a shape set's library shape is centred in its 3D shape's own frame.
-qCVec3 GetShapeListChildCentre(const qI3dShape& shape);
 
 class qCBulletStaticSharedShapeList : public qIStaticSharedShapeList, public qSBulletHeapObject
 {
@@ -37,26 +34,19 @@ public:
     btCollisionObject* GetCollisionObject() const override { return nullptr; }
     // Children released, then built for the set (none for null). Refused (logged) without a cache.
     void SetShapeList(qSPhysicShapeSet* shapes) override;
-    qSPhysicShapeSet* GetShapeList() const override { return m_pShapeSet; }
+    qSPhysicShapeSet* GetShapeList() const override { return m_oChildren.GetShapeSet(); }
 
-    void SetShapeCache(qCBulletShapeCache* cache) { m_pCache = cache; }
-    u32 GetChildCount() const { return m_vpChildren.GetCount(); }
-    const btCollisionObject* GetChild(u32 i) const { return m_vpChildren[i]; }
+    void SetShapeCache(qCBulletShapeCache* cache) { m_oChildren.SetCache(cache); }
+    u32 GetChildCount() const { return m_oChildren.GetCount(); }
+    const btCollisionObject* GetChild(u32 i) const { return m_oChildren.Get(i); }
     // Where child i goes for the list's transform and scale.
-    qCMatrix4 GetChildTransform(u32 i) const;
+    qCMatrix4 GetChildTransform(u32 i) const { return m_oChildren.GetChildTransform(i); }
 
 private:
-    void BuildChildren();
-    void PlaceChildren();
-    void ReleaseChildren();
+    btDiscreteDynamicsWorld* ActiveLibraryWorld() const;
 
-    qCTVector<btCollisionObject*> m_vpChildren;
-    qSPhysicShapeSet* m_pShapeSet = nullptr;
-    qCTVector<const qI3dShape*> m_vpSources; // the set's 3D shapes, in set order
+    qCTBulletShapeListChildren<btCollisionObject> m_oChildren;
     qCMatrix4 m_mTransform;
-    bool m_bKinematic = false;
-    bool m_bAwake = true;
-    qCBulletShapeCache* m_pCache = nullptr;
 };
 
 // One collision object on a compound of boxes, filled with AddBox.

@@ -21,7 +21,7 @@ public:
 };
 
 // One particle vertex as the particle buffers hold it.
-struct qSParticleVertex
+struct qSParticleDrawVertex
 {
     qCVec4 m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
     qCVec3 m_vNormal;
@@ -33,14 +33,14 @@ struct qSParticleVertex
     qCVec3 m_vTangent;
     qCVec3 m_vBinormal;
 };
-static_assert(sizeof(qSParticleVertex) == 88);
+static_assert(sizeof(qSParticleDrawVertex) == 88);
 
 // The API vertex and index buffers of particle draws. They circulate between the particle draws
 // and the render module's pool, ordered by capacity; Destroy returns the buffer to that pool.
 class qIParticleTankApiBuffer : public qIResourceGpuObject, public qCTNodeListNode<qIParticleTankApiBuffer, 1>
 {
 public:
-    static constexpr u64 kBytesPerParticle = 4 * sizeof(qSParticleVertex);
+    static constexpr u64 kBytesPerParticle = 4 * sizeof(qSParticleDrawVertex);
 
     void Destroy() override;
     // Sends the vertex and index vectors to the API buffers, growing them first when needed.
@@ -58,7 +58,7 @@ public:
 
     using PoolLink = qCTNodeListNode<qIParticleTankApiBuffer, 1>;
 
-    qCTVector<qSParticleVertex> m_vVertices;
+    qCTVector<qSParticleDrawVertex> m_vVertices;
     qCTVector<u32> m_vIndices;
     u32 m_uVertexBufferId = 0;
     u32 m_uIndexBufferId = 0;

@@ -10,28 +10,15 @@ qIRenderModule* Module()
 }
 } // namespace
 
-qCGpuTimer::qCGpuTimer(const qCTStringRef<qChar>& name, qCGpuTimer* parent) : m_pParent(parent), m_sName(name)
+qCGpuTimer::qCGpuTimer(const qCTStringRef<qChar>& name, qCGpuTimer* parent) : m_sName(name)
 {
-    if (m_pParent)
-        m_pParent->m_vChildren.Append(this);
+    if (parent)
+        parent->LinkChild(this);
 }
 
+// The node part unlinks the timer from its parent and its children.
 qCGpuTimer::~qCGpuTimer()
 {
-    if (m_pParent)
-    {
-        qCTVector<qCGpuTimer*>& siblings = m_pParent->m_vChildren;
-        for (u32 i = 0; i < siblings.GetCount(); ++i)
-        {
-            if (siblings[i] == this)
-            {
-                siblings.RemoveAt(i);
-                break;
-            }
-        }
-    }
-    for (qCGpuTimer* child : m_vChildren)
-        child->m_pParent = nullptr;
     if (qIRenderModule* module = Module())
         module->ResolveGpuTimer(*this);
 }
@@ -68,16 +55,16 @@ f64 qCGpuTimer::GetElapsed()
     if (m_fElapsed != 0.0)
         return m_fElapsed;
     f64 sum = 0.0;
-    for (qCGpuTimer* child : m_vChildren)
+    for (qCGpuTimer* child : GetChildren())
         sum += child->GetElapsed();
     return sum;
 }
 
 void qCGpuTimer::AppendPath(qCTString<qChar>& out) const
 {
-    if (m_pParent)
+    if (GetParent())
     {
-        m_pParent->AppendPath(out);
+        GetParent()->AppendPath(out);
         out.AppendCStr(" > ");
     }
     out.Append(m_sName);
@@ -89,6 +76,6 @@ void qCGpuTimer::ResetMeasurements()
     m_uStartQuery = m_uEndQuery = 0;
     m_fElapsed = 0.0;
     m_bResolved = false;
-    for (qCGpuTimer* child : m_vChildren)
+    for (qCGpuTimer* child : GetChildren())
         child->ResetMeasurements();
 }

@@ -3,12 +3,12 @@
 // timing switched on in the back end every measurement reads 0.
 #pragma once
 
-#include "kernel/containers/Vector.h"
+#include "kernel/containers/HierarchyNode.h"
 #include "kernel/system/Timer.h"
 #include "kernel/text/String.h"
 #include "platform/Types.h"
 
-class qCGpuTimer : public qITimer
+class qCGpuTimer : public qITimer, public qCTHierarchyNode<qCGpuTimer>
 {
 public:
     qCGpuTimer() = default;
@@ -32,8 +32,6 @@ public:
     void GetPath(qCTString<qChar>& out) const override { AppendPath(out); }
     f64 GetAverageMicroseconds() const override { return const_cast<qCGpuTimer*>(this)->GetElapsed(); }
 
-    qCGpuTimer* GetParent() const { return m_pParent; }
-    const qCTVector<qCGpuTimer*>& GetChildren() const { return m_vChildren; }
     const qCTString<qChar>& GetName() const { return m_sName; }
 
     u64 m_uStartTime = 0;
@@ -46,7 +44,5 @@ public:
 private:
     void Resolve();
 
-    qCGpuTimer* m_pParent = nullptr;
-    qCTVector<qCGpuTimer*> m_vChildren;
     qCTString<qChar> m_sName;
 };

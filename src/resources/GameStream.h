@@ -1,5 +1,5 @@
 // Game streams: the resource through which levels are loaded. A stream holds the level's objects
-// in the object binary format in a memory buffer, from which the level manager instantiates the
+// in the object binary format in a memory buffer, from which the level set instantiates the
 // level as often as it needs. The buffer comes from the stream's cooked copy (an object binary
 // file of the stream itself); with load flag 8 the stream only records its level file's path.
 #pragma once

@@ -4,7 +4,7 @@
 #include "animation/AnimTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -46,7 +46,7 @@ TEST(AnimaticGeometry, EntersStartsAndLeavesItsSceneWithItsPlayer)
 {
     EnsureMetaStarted();
     qCGameScene scene;
-    qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
     auto* object = new qCDummyGo;
     auto* component = new qCAnimaticGeometryGoCpt;
     ASSERT_TRUE(object->AddComponent(component, "Geometry"_qs, true));

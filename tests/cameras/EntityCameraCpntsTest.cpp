@@ -342,7 +342,7 @@ TEST_F(ToolFreeCameraTest, ReleasingKeyActionsTwiceOrNeverRegisteredChangesNothi
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameApplicationSettingsSection.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 
 namespace
 {
@@ -361,7 +361,7 @@ protected:
         m_pEntities = m_oScene.CreateContext<qCEntitySceneContext>();
         m_pCameras = m_oScene.CreateContext<qCCameraSceneContext>();
         m_pCameras->SetOutputCamera(&m_oOutput);
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
     }
     void TearDown() override
     {

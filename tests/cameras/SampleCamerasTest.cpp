@@ -3,7 +3,7 @@
 // blend has ended, and never the orbit camera that moves beside them.
 #include "cameras/CameraSceneTestSupport.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -30,7 +30,7 @@ TEST(SampleCameras, GameCameraReadMidFrameIsTheShownCamera)
         scene.CreateContext<qCCameraSceneContext>();
         CLogCapture log;
         qCLevelRecord* record = nullptr;
-        ASSERT_TRUE(scene.GetLevelManager().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Cameras.level.ot"_qs),
+        ASSERT_TRUE(scene.GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Cameras.level.ot"_qs),
                                                       &record, true))
             << log.Text();
         scene.GetScaledSteps().AddStep(&reader.m_oStep);

@@ -7,7 +7,7 @@
 #include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/PosRotGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -24,7 +24,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pRecord = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_oCinematic.m_pScene = &m_oScene;
         m_oCinematic.m_pLevel = &m_pRecord->m_oLevel;
     }

@@ -7,7 +7,7 @@
 #include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -183,7 +183,7 @@ protected:
     void SetUp() override
     {
         m_pContext = m_oScene.CreateContext<qCEntitySceneContext>();
-        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pRecord = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_oCinematic.m_pScene = &m_oScene;
         m_oCinematic.m_pLevel = &m_pRecord->m_oLevel;
         m_oCpnt.Init(&m_oEntity);

@@ -1,7 +1,7 @@
 #include "cinematics/LevelLoadBloc.h"
 
 #include "game_framework/Cinematic.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
@@ -30,7 +30,7 @@ protected:
         m_pScene.reset();
         LevelFolderTest::TearDown();
     }
-    qCLevelManager& Manager() { return m_pScene->GetLevelManager(); }
+    qCSceneLevelSet& Manager() { return m_pScene->GetLevelSet(); }
     qCLevelLoadBloc* AddBloc(const char* level = "Extra")
     {
         auto* bloc = new qCLevelLoadBloc;

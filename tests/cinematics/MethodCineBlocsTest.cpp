@@ -3,7 +3,7 @@
 #include "app/SettingsTestSupport.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/PosRotGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/Noise.h"
@@ -42,7 +42,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_oCinematic.m_pScene = &m_oScene;
         m_oCinematic.m_pLevel = &record->m_oLevel;
         m_pTarget = new qCMethodBlocTestGo;

@@ -4,7 +4,7 @@
 #include "game_framework/Cinematic.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/PosRotGo.h"
 #include "game_objects/RoundTripTestSupport.h"
@@ -43,7 +43,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pRecord = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_oCinematic.m_pScene = &m_oScene;
         m_oCinematic.m_pLevel = &m_pRecord->m_oLevel;
     }

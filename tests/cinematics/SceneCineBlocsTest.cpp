@@ -2,7 +2,7 @@
 
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
@@ -34,7 +34,7 @@ protected:
     {
         m_pPrevious = GetMainViewPipeline();
         SetMainViewPipeline(&m_oPipeline);
-        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pRecord = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_oCinematic.m_pScene = &m_oScene;
         m_oCinematic.m_pLevel = &m_pRecord->m_oLevel;
     }

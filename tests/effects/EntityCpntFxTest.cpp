@@ -13,7 +13,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -70,7 +70,7 @@ protected:
         entry->m_sName = "Spark"_qs;
         m_pEffect->GetSettings().m_oSetting.AddSettings(entry);
         m_pEffect->GetSettings().m_oCine.m_fDuration = 3.0f;
-        m_oScene.GetLevelManager().CreateEmptyLevel()->m_oLevel.AddGameObject(m_pEffect);
+        m_oScene.GetLevelSet().CreateEmptyLevel()->m_oLevel.AddGameObject(m_pEffect);
         m_oSettings.SetRelayGo(m_pEffect);
     }
     qCEntityCpntFx* Spawn()

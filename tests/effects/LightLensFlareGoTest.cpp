@@ -2,7 +2,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
@@ -43,7 +43,7 @@ public:
     void SetUp() override
     {
         SetMainLensLayerPipeline(&m_oPipeline);
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
     }
     void TearDown() override { SetMainLensLayerPipeline(nullptr); }
 

@@ -12,7 +12,7 @@
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
         }
         else
             m_pContext = m_oScene.template CreateContext<qCEntitySceneContext>();
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
         SetBudget(1000);
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 // than the near ground.
 #include "game/core/TkRenderPipeline.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelTestSupport.h"
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(m_pScene->InstallScenePartitions());
         AddEntitySceneContext(*m_pScene);
         qCLevelRecord* record = nullptr;
-        ASSERT_TRUE(m_pScene->GetLevelManager().LoadLevel(
+        ASSERT_TRUE(m_pScene->GetLevelSet().LoadLevel(
             qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs), &record, true));
         const bool noFlags[2] = {false, false};
         m_pScene->StartGame();
@@ -77,7 +77,7 @@ protected:
         if (m_pScene)
         {
             m_pScene->StopGame();
-            m_pScene->GetLevelManager().UnloadAll();
+            m_pScene->GetLevelSet().UnloadAll();
             m_pScene.reset();
         }
         m_pOutput.Release();

@@ -691,7 +691,7 @@ TEST(TkLightTypeMaterialTest, DirectionalLightValues)
     qCRecordingRenderModuleScope module;
     qCTkDirLightTypeMaterial dir;
     dir.Init();
-    qSHarvestedLight light;
+    qSLightDescription light;
     light.m_oData.m_mWorld = qCMatrix4::Identity;
     // Axis (0, -1, 0): row 2.
     light.m_oData.m_mWorld.m_af[2][0] = 0.0f;
@@ -747,7 +747,7 @@ TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
     for (bool cast : {false, true})
         for (bool mapped : {false, true})
         {
-            qSHarvestedLight light;
+            qSLightDescription light;
             light.m_oData.m_mWorld = qCMatrix4::Identity;
             light.m_oData.m_bCastShadows = cast;
             forward.m_pShadowData = mapped ? &info : nullptr;

@@ -1,6 +1,6 @@
 // Level files for the level tests: a temporary resource root whose "Levels" archive holds level
 // files written by the engine's writer, with the game-stream library registered so that the
-// level manager loads them as the game does.
+// level set loads them as the game does.
 #pragma once
 
 #include "game_framework/GameLevel.h"

@@ -6,7 +6,7 @@
 #include "app/Scheduler.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaTestSupport.h"
 
@@ -46,7 +46,7 @@ TEST(BoneAttachStepTest, AttachmentsShareOneStepAfterEveryOtherButTheLocalTransf
     EnsureMetaStarted();
     SetGoBoneFinder(&FindStillBone);
     qCGameScene scene;
-    qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
     auto* crate = new qCDynPosRotGo;
     crate->SetName("crate"_qs);
     level->m_oLevel.AddGameObject(crate);

@@ -1,6 +1,6 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/ExternalValuesGo.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/system/LogTestSupport.h"
@@ -92,7 +92,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        m_pRecord = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pRecord = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pTarget = Add<qCValuesDerivedGo>("target");
         m_pValues = Add<qCExternalValuesGo>("values");
         m_oScene.StartGame();

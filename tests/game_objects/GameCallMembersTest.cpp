@@ -3,7 +3,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/GameVariable.h"
 #include "game_framework/LevelIdentifier.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/GoPtrList.h"
@@ -193,8 +193,8 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
 
     // The objects of each context, asked through a call whose signal a game object owns.
     qCGameScene scene;
-    qCLevelRecord* first = scene.GetLevelManager().CreateEmptyLevel();
-    qCLevelRecord* second = scene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* first = scene.GetLevelSet().CreateEmptyLevel();
+    qCLevelRecord* second = scene.GetLevelSet().CreateEmptyLevel();
     second->m_oIdentifier.UiSetShortId(qCTString<qChar>("Side"));
     auto add = [](qCLevelRecord* record, const char* name) {
         auto* object = new qCDynPosRotGo;
@@ -210,7 +210,7 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
     auto* call = new qCBasicTeleportCall;
     signal.AddCall(call, true);
     qCTString<qChar> secondId;
-    ASSERT_TRUE(scene.GetLevelManager().GetLevelShortId(&second->m_oLevel, secondId));
+    ASSERT_TRUE(scene.GetLevelSet().GetLevelShortId(&second->m_oLevel, secondId));
     const std::pair<qCTStringRef<qChar>, u32> contexts[] = {
         {"level"_qs, 2u}, {"scene"_qs, 3u}, {"sib"_qs, 0u}, {secondId, 1u}, {"nowhere"_qs, 0u}};
     for (const auto& [context, count] : contexts)

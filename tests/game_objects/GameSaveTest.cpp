@@ -51,7 +51,7 @@ protected:
         m_pScene.reset();
         LevelFolderTest::TearDown();
     }
-    qCLevelManager& Manager() { return m_pScene->GetLevelManager(); }
+    qCSceneLevelSet& Manager() { return m_pScene->GetLevelSet(); }
 
     void OnRecordAdded(qCLevelRecord* record)
     {
@@ -107,7 +107,7 @@ TEST_F(GameSaveTest, RestoreWithReloadBringsTheSavedLevelBackAndAppliesItsStates
     ASSERT_EQ(LoadSaveImageSafely(&loaded, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr, "t"),
               SaveResult_Ok);
 
-    qCLevelManager::Paths other;
+    qCSceneLevelSet::Paths other;
     other.Append(kSub);
     ASSERT_TRUE(Manager().SetRequestedLevels(other, false));
     ASSERT_EQ(Manager().GetLoadedPaths().GetCount(), 1u);

@@ -4,7 +4,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/scenegraph/Graphic3dObject.h"
@@ -36,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
     }
     void TearDown() override
     {

@@ -2,7 +2,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/PosRotGo.h"
@@ -62,7 +62,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pHolder = Add<THolder>(record, "holder");
         m_pTarget = Add<TTarget>(record, m_pTargetName);
         m_oScene.StartGame();
@@ -531,7 +531,7 @@ TEST_F(GoDelegate, TheCallFollowsItsPathAcrossSceneChangesAndDoesNothingBeforeEn
     EXPECT_EQ(call->m_oDelegate.GetHost(), static_cast<qIGoPtrOwner*>(m_pHolder)) << "bound to the signal's owner";
     EXPECT_STREQ(call->m_oDelegate.m_pTarget.GetPath().GetData(), "scene:bell");
 
-    qCLevelRecord* later = m_oScene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* later = m_oScene.GetLevelSet().CreateEmptyLevel();
     qCDelegateTestGo* first = Go(later, "bell");
     call->Call();
     EXPECT_EQ(first->m_iHits, 0) << "not entered: nothing resolved, nothing called";

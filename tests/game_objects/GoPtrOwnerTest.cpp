@@ -2,7 +2,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/GoPtrList.h"
@@ -62,7 +62,7 @@ public:
     void TearDown() override { m_oScene.StopGame(); }
     qCLevelRecord* Level(const char* shortId, const char* folder, const char* file)
     {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         record->m_oIdentifier.UiSetShortId(qCTString<qChar>(shortId));
         record->m_oIdentifier.m_oIdentifier.m_oRef = qCResourceRef(qCTStringRef<qChar>(folder), qCTStringRef<qChar>(file));
         return record;
@@ -129,7 +129,7 @@ TEST_F(GoPtrOwner, PointersReresolveWhenLevelsChangeAndTellTheirOwner)
         ASSERT_EQ(door.Get(), m_pDoorA);
         m_pHolder->m_vHeard.clear();
 
-        m_oScene.GetLevelManager().UnloadRecord(m_pB);
+        m_oScene.GetLevelSet().UnloadRecord(m_pB);
         m_pB = nullptr;
         EXPECT_TRUE(key._Reresolve());
         EXPECT_EQ(key.GetTarget(), nullptr);
@@ -257,7 +257,7 @@ TEST_F(GoPtrOwner, TargetObjectsAndClassesRewriteThePath)
     EXPECT_STREQ(prefix.GetData(), "A:");
 
     // A level the scene knows under no name.
-    qCLevelRecord* unnamed = m_oScene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* unnamed = m_oScene.GetLevelSet().CreateEmptyLevel();
     qCOwnerTestGo* lamp = Go(unnamed, "lamp");
     lamp->GetLevelPrefix(prefix);
     EXPECT_TRUE(prefix.IsEmpty());
@@ -329,7 +329,7 @@ TEST_F(GoPtrOwner, SynchronisationParentsResolveReattachAndAreChecked)
     EXPECT_EQ(follower->m_vHeard, (std::vector<std::string>{"+2key"}));
     follower->m_vHeard.clear();
 
-    m_oScene.GetLevelManager().UnloadRecord(m_pB);
+    m_oScene.GetLevelSet().UnloadRecord(m_pB);
     m_pB = nullptr;
     follower->OnSceneChanged();
     EXPECT_EQ(follower->qISynchronizable::GetSyncParent(), nullptr);

@@ -1,7 +1,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GoReader.h"
 #include "game_objects/PosRotGo.h"
 #include "maths/Vector.h"
@@ -65,7 +65,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pHolder = Add(record, "holder");
         m_pTarget = Add(record, "target");
         m_pOther = Add(record, "other");

@@ -7,7 +7,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
@@ -351,7 +351,7 @@ class LightObjects : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override { m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel(); }
+    void SetUp() override { m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel(); }
     template <class T>
     T* Add(T* object, const char* name)
     {

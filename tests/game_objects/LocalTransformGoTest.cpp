@@ -1,6 +1,6 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GoBone.h"
 #include "game_objects/LocalTransformGo.h"
 #include "maths/ImRenderer.h"
@@ -75,7 +75,7 @@ public:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pCrate = Add(new qCDynPosRotGo, "crate");
         m_pHero = Add(new qCDynPosRotGo, "hero");
     }

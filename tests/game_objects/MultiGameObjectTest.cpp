@@ -425,15 +425,15 @@ TEST_F(PrefabTest, APrefabIncludingItselfIsRefused)
         }
         EXPECT_EQ(gLiveLampGos, 0);
     }
-    // The level manager's level is the file itself: its prefab is refused at once.
+    // The level set's level is the file itself: its prefab is refused at once.
     CLogCapture log;
     {
         qCGameScene scene;
-        bool okk = scene.GetLevelManager().LoadLevel(LevelPath("Self.level.ot"), nullptr, false);
+        bool okk = scene.GetLevelSet().LoadLevel(LevelPath("Self.level.ot"), nullptr, false);
             ASSERT_TRUE(okk);
         EXPECT_EQ(gLiveLampGos, 1);
         EXPECT_TRUE(log.Contains({"Inner", "Self.level.ot", "includes itself"}, qSLogLevel::Error));
-        scene.GetLevelManager().UnloadLevel(LevelPath("Self.level.ot"));
+        scene.GetLevelSet().UnloadLevel(LevelPath("Self.level.ot"));
     }
     EXPECT_EQ(gLiveLampGos, 0);
 }

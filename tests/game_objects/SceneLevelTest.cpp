@@ -1,6 +1,6 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameObject.h"
 
 #include "meta/MetaTestSupport.h"
@@ -153,7 +153,7 @@ TEST_F(SceneLevelTest, LevelsLeavingMidPassKeepTheOthersInOrder)
 TEST_F(SceneLevelTest, RecordListenersHearOfLevelsInTheScene)
 {
     qCGameScene scene;
-    qCLevelManager& manager = scene.GetLevelManager();
+    qCSceneLevelSet& manager = scene.GetLevelSet();
     struct SListener
     {
         std::vector<std::string> m_vLines;

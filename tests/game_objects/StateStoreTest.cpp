@@ -38,7 +38,7 @@ TEST_F(MonoStateStoreTest, StoresJoinTheSceneListNewestFirstAndLeaveIt)
     level.RemoveGameObject(b);
     EXPECT_EQ(list.GetCount(), 1u);
     delete b;
-    m_oScene.GetLevelManager().UnloadAll();
+    m_oScene.GetLevelSet().UnloadAll();
     EXPECT_EQ(list.GetCount(), 0u);
 }
 

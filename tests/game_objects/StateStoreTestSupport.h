@@ -1,10 +1,10 @@
 // Scenes for the state-store and state-save tests: named levels (short ids) made empty by the
-// level manager, lamps whose save state is their brightness, and stores placed in the levels.
+// level set, lamps whose save state is their brightness, and stores placed in the levels.
 #pragma once
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/GoState.h"
 #include "meta/MetaTestSupport.h"
@@ -55,12 +55,12 @@ class StateSceneTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void TearDown() override { m_oScene.GetLevelManager().UnloadAll(); }
+    void TearDown() override { m_oScene.GetLevelSet().UnloadAll(); }
 
     // An empty level of the scene with that short id.
     qCGameLevel& Level(const char* shortId)
     {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         record->m_oIdentifier.UiSetShortId(qCTString<qChar>(shortId));
         return record->m_oLevel;
     }

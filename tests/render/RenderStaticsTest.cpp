@@ -8,7 +8,7 @@ TEST(RenderStatics, TimersAndParameterNames)
     qCGpuTimer& shadows = GetShadowsGpuTimer();
     EXPECT_STREQ(root.GetName().CStr(), "Root");
     ASSERT_EQ(root.GetChildren().GetCount(), 1u);
-    EXPECT_EQ(root.GetChildren()[0], &shadows);
+    EXPECT_EQ(root.GetChildren().GetFirst(), &shadows);
     qCTString<qChar> path;
     shadows.AppendPath(path);
     EXPECT_STREQ(path.CStr(), "Root > Shadows");

@@ -247,7 +247,7 @@ protected:
         std::ifstream file(m_sTemp + "/" + relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
-    // The buffers of the streams as the level manager asks for them (cooked copies).
+    // The buffers of the streams as the level set asks for them (cooked copies).
     std::map<std::string, std::string> LoadStreams(std::initializer_list<const char*> paths)
     {
         std::map<std::string, std::string> buffers;

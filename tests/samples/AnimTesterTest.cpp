@@ -4,7 +4,7 @@
 #include "effects/StoredVersionsTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/files/SaveFileDialog.h"
 #include "maths/ImRecorderTestSupport.h"
 #include "partitioning/BasicOctree.h"
@@ -72,7 +72,7 @@ protected:
         RegisterLibraries();
         m_oScene.GetSceneGraph().InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
         m_oScene.GetSceneGraph().InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
     }
     void TearDown() override
     {

@@ -3,7 +3,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelTestSupport.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/Partitioning.h"
@@ -49,7 +49,7 @@ TEST(SampleLit, LightsAndMeshesReachTheSceneGraph)
         AddEntitySceneContext(scene);
         CLogCapture log;
         qCLevelRecord* record = nullptr;
-        ASSERT_TRUE(scene.GetLevelManager().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs),
+        ASSERT_TRUE(scene.GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs),
                                                       &record, true))
             << log.Text();
         EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
@@ -84,7 +84,7 @@ TEST(SampleLit, LightsAndMeshesReachTheSceneGraph)
             graphics += object ? 1u : 0u;
         EXPECT_EQ(graphics, 6u);
         scene.StopGame();
-        scene.GetLevelManager().UnloadAll();
+        scene.GetLevelSet().UnloadAll();
     }
     UnloadAllResources();
     CloseResourceDatabase();

@@ -8,7 +8,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -105,7 +105,7 @@ TEST(WeatherSettingsGo, SettingsShareOneStepAndTheLastRegisteredWins)
     qCGameScene scene;
     qCWeatherSceneContext* weather = scene.CreateContext<qCWeatherSceneContext>();
     ASSERT_NE(weather, nullptr);
-    qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
     auto first = std::make_unique<qCWeatherSettingsGo>();
     auto second = std::make_unique<qCWeatherSettingsGo>();
     first->m_bWindEnabled = true;
@@ -145,7 +145,7 @@ TEST(WeatherSettingsGo, WithoutAWeatherContextNothingHappens)
 {
     EnsureMetaStarted();
     qCGameScene scene;
-    qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+    qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
     qCWeatherSettingsGo go;
     go.m_bWindEnabled = true;
     level->m_oLevel.AddGameObject(&go);

@@ -170,7 +170,7 @@ void qCLensFlareRuntimePool::ComputeSource(qSLensFlareSource& source, const qCMa
     const bool lastFrame = GetFrameSettings().m_bLastFrameLensFlareQuery;
     const u32 frame = m_pLayer && m_pLayer->GetPipeline() ? m_pLayer->GetPipeline()->GetFrameCounter()
                                                           : CurrentFrameCounter();
-    qSOcclusionQuery::SSlot& slot = query->m_aSlots[qCQueryRenderLayer::GetReadSlot(frame, lastFrame)];
+    qSOcclusionQuerySlot& slot = query->m_aSlots[qCQueryRenderLayer::GetReadSlot(frame, lastFrame)];
     qIRenderModule* module = qIRenderModule::GetInstance();
     if (!query->m_bEnabled)
     {

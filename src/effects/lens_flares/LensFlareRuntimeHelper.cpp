@@ -167,7 +167,7 @@ void qCLensFlareRuntimeHelper::SetLayer(qCLensRenderLayer* layer)
 void qCLensFlareRuntimeHelper::ReleaseQueries()
 {
     qIRenderModule* module = qIRenderModule::GetInstance();
-    for (qSOcclusionQuery::SSlot& slot : m_oQuery.m_aSlots)
+    for (qSOcclusionQuerySlot& slot : m_oQuery.m_aSlots)
         if (slot.m_oQuery.m_uState != qSGpuQuery::kIdle && module)
             module->ReleaseQuery(slot.m_oQuery);
 }

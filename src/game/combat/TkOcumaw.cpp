@@ -16,6 +16,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "render/Skeleton.h"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ void FillOcumawEyeSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Ocumaw Eye"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntOcumawEyeSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+    // Stored by Serialize, not by member id: the ids are drawn.
+    using C = qCTkEntityCpntOcumawEyeSettings;
+    Q_META_ATTRIBUTE(meta, C, m_bIsAspiredValuePicker, 0);
+    Q_META_ATTRIBUTE(meta, C, m_bIsCaughtValuePicker, 0);
+    Q_META_ATTRIBUTE(meta, C, m_bIsThrownValuePicker, 0);
+    Q_META_ATTRIBUTE(meta, C, m_fEyeLerp, 0);
+    Q_META_ATTRIBUTE(meta, C, m_fDistanceSnap, 0);
 }
 
 qCTkProgressionSceneContext* OcumawProgressionOf(const qCEntity* entity)

@@ -1043,14 +1043,14 @@ void qCTkGameScene::_OnLevelsUnloading(const qSResourcePath* path)
 
 qCLevelRecord* qCTkGameScene::GetPendingStream(const qSResourcePath& path)
 {
-    return GetLevelManager().FindRecord(path);
+    return GetLevelSet().FindRecord(path);
 }
 
 bool qCTkGameScene::LoadPendingStream(const qSResourcePath& path)
 {
     if (path.IsEmpty())
         return false;
-    if (!GetLevelManager().LoadLevel(path, nullptr, true))
+    if (!GetLevelSet().LoadLevel(path, nullptr, true))
     {
         qLogError("Game: the extra stream %s/%s of level %u cannot be loaded", path.m_sFolder.CStr(),
                   path.m_sName.CStr(), m_uCurrentLevel);
@@ -1062,7 +1062,7 @@ bool qCTkGameScene::LoadPendingStream(const qSResourcePath& path)
 
 void qCTkGameScene::UnloadPendingStream(const qSResourcePath& path)
 {
-    GetLevelManager().UnloadLevel(path);
+    GetLevelSet().UnloadLevel(path);
 }
 
 void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)

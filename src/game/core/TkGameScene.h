@@ -262,7 +262,7 @@ public:
     void SetLowestDifficulty(u32 difficulty) { m_uLowestDifficulty = std::min(difficulty, m_uDifficulty); }
 
     // The extra streams of the current level (its levels to preload), loaded into the scene's
-    // level manager beside it while the level set is applied. The record of a loaded stream (null
+    // level set beside it while the level set is applied. The record of a loaded stream (null
     // when it is not loaded); loading takes one direct reference, unloading drops it.
     qCLevelRecord* GetPendingStream(const qSResourcePath& path);
     bool LoadPendingStream(const qSResourcePath& path);

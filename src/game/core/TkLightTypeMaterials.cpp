@@ -34,7 +34,7 @@ qCTexturePtr DefaultShadowTexture()
     return defaults ? defaults->m_pDefaultTexture : qCTexturePtr();
 }
 
-const qSShadowInfo* ShadowOf(const qSHarvestedLight& light)
+const qSShadowInfo* ShadowOf(const qSLightDescription& light)
 {
     return light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
 }
@@ -84,12 +84,12 @@ void qCTkDirLightTypeMaterial::CreateParams()
     m_pLightOnlyInExtent = Add(&qCShaderParamSet::AddBoolParam, "p_lightOnlyInExtent");
 }
 
-bool qCTkDirLightTypeMaterial::ComputesShadow(const qSHarvestedLight& light) const
+bool qCTkDirLightTypeMaterial::ComputesShadow(const qSLightDescription& light) const
 {
     return light.m_oData.m_bCastShadows && AreShadowsEnabled() && ShadowOf(light);
 }
 
-void qCTkDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCTkDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightDirection, AgainstAxis(data.m_mWorld));
@@ -154,7 +154,7 @@ void qCTkOmniLightTypeMaterial::CreateParams()
     m_pLightControl = Add(&qCShaderParamSet::AddFloatParam, "p_lightControl");
 }
 
-void qCTkOmniLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCTkOmniLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -180,12 +180,12 @@ void qCTkSpotLightTypeMaterial::CreateParams()
     m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
 }
 
-bool qCTkSpotLightTypeMaterial::ComputesShadow(const qSHarvestedLight& light) const
+bool qCTkSpotLightTypeMaterial::ComputesShadow(const qSLightDescription& light) const
 {
     return light.m_oData.m_bCastShadows && ShadowOf(light);
 }
 
-void qCTkSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCTkSpotLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -215,7 +215,7 @@ void qCTkAmbLightTypeMaterial::CreateParams()
     m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_lightIntensity");
 }
 
-void qCTkAmbLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCTkAmbLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     LtmWrite(m_pLightColor, LtmColour(light.m_oData));
     LtmWrite(m_pLightIntensity, light.m_oData.m_fSecondIntensity);

@@ -30,8 +30,8 @@ class qCTkDirLightTypeMaterial : public qITkLightTypeMaterial
 
 public:
     qCTkDirLightTypeMaterial() : qITkLightTypeMaterial("Default Directional", "Lights\\Tk_PBR_DirectionnalLight") {}
-    void Apply(const qSHarvestedLight& light) override;
-    bool ComputesShadow(const qSHarvestedLight& light) const override;
+    void Apply(const qSLightDescription& light) override;
+    bool ComputesShadow(const qSLightDescription& light) const override;
 
     qCTextureShaderParam* m_pPcfPreCompute = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;
@@ -57,7 +57,7 @@ class qCTkOmniLightTypeMaterial : public qITkLightTypeMaterial
 
 public:
     qCTkOmniLightTypeMaterial() : qITkLightTypeMaterial("Default Omni", "Lights\\Tk_PBR_OmniLight") {}
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -77,8 +77,8 @@ class qCTkSpotLightTypeMaterial : public qITkLightTypeMaterial
 
 public:
     qCTkSpotLightTypeMaterial() : qITkLightTypeMaterial("Default Spot", "Lights\\Tk_PBR_SpotLight") {}
-    void Apply(const qSHarvestedLight& light) override;
-    bool ComputesShadow(const qSHarvestedLight& light) const override;
+    void Apply(const qSLightDescription& light) override;
+    bool ComputesShadow(const qSLightDescription& light) const override;
 
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;
@@ -101,7 +101,7 @@ class qCTkAmbLightTypeMaterial : public qITkLightTypeMaterial
 
 public:
     qCTkAmbLightTypeMaterial() : qITkLightTypeMaterial("Default Ambient", "Lights\\Tk_PBR_AmbLight") {}
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec4ShaderParam* m_pLightColor = nullptr;
     qCFloatShaderParam* m_pLightIntensity = nullptr;

@@ -6,7 +6,7 @@
 #include "maths/DebugDrawFlags.h"
 #include "maths/OBox.h"
 #include "game_framework/GameLevel.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
@@ -187,7 +187,7 @@ void qCTkEntitySectorGo::FindHeightMap()
     qCGameScene* scene = GetScene();
     if (!m_bDriveHeightMap || !scene || !GetLevel())
         return;
-    qCLevelManager& levels = scene->GetLevelManager();
+    qCSceneLevelSet& levels = scene->GetLevelSet();
     const qCLevelRecord* own = levels.FindRecordOfLevel(GetLevel());
     if (!own)
         return;

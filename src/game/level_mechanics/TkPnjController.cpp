@@ -9,6 +9,7 @@
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,12 @@ void FillPnjControllerSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Pnj controller"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntPnjControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+    // Stored by Serialize, not by member id: the ids are drawn.
+    using C = qCTkEntityCpntPnjControllerSettings;
+    SetPendingMemberGroup("0 - Settings"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oMainStateMachine, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oTopBodyStateMachine, 0);
+    SetPendingMemberGroup(""_qs);
 }
 
 qCTkGameScene* PnjScene(const qCEntity* entity)

@@ -13,7 +13,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/InputKeys.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "input/PadManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -146,7 +146,7 @@ void qCTkMainMenuGs::LoadBackground()
         return;
     const qSResourcePath& level = qTkUiResources::GetMainMenuBackgroundLevel();
     qCLevelRecord* record = nullptr;
-    m_bBackgroundLoaded = m_pTkScene->GetLevelManager().LoadLevel(level, &record, true);
+    m_bBackgroundLoaded = m_pTkScene->GetLevelSet().LoadLevel(level, &record, true);
     if (!m_bBackgroundLoaded)
         qLogError("%s\\%s: the main menu has no background level", level.GetFolder().CStr(), level.GetName().CStr());
     else
@@ -158,7 +158,7 @@ void qCTkMainMenuGs::UnloadBackground()
     if (!m_bBackgroundLoaded || !m_pTkScene)
         return;
     const qSResourcePath& level = qTkUiResources::GetMainMenuBackgroundLevel();
-    m_pTkScene->GetLevelManager().UnloadLevel(level);
+    m_pTkScene->GetLevelSet().UnloadLevel(level);
     m_bBackgroundLoaded = false;
     PurgeUnusedResources();
     qLogInfo("Main menu: background level %s\\%s unloaded", level.GetFolder().CStr(), level.GetName().CStr());

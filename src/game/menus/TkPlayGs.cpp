@@ -13,7 +13,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/InputKeyAction.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "input/InputModule.h"
 #include "kernel/files/File.h"
 #include "kernel/system/ExecutablePath.h"
@@ -93,7 +93,7 @@ void qCTkPlayGs::Enter(const qSTime& time)
         qLogInfo("qCTkPlayGs: the scene's in-game settings are kept");
     else if (settings.ReadPathExists())
     {
-        m_bInGameSettingsLoaded = m_pScene->GetLevelManager().LoadLevel(settings, nullptr, true);
+        m_bInGameSettingsLoaded = m_pScene->GetLevelSet().LoadLevel(settings, nullptr, true);
         if (m_bInGameSettingsLoaded)
             qLogInfo("qCTkPlayGs: %s\\%s loaded", kInGameSettingsArchive, kInGameSettingsLevel);
     }
@@ -252,7 +252,7 @@ void qCTkPlayGs::Leave(const qSTime& time)
         StopLevelMusic();
         if (m_bInGameSettingsLoaded)
         {
-            m_pScene->GetLevelManager().UnloadLevel(InGameSettingsPath());
+            m_pScene->GetLevelSet().UnloadLevel(InGameSettingsPath());
             qLogInfo("qCTkPlayGs: %s\\%s unloaded", kInGameSettingsArchive, kInGameSettingsLevel);
         }
         m_bInGameSettingsLoaded = false;
@@ -275,7 +275,7 @@ void qCTkPlayGs::UnloadGameLevel()
     // With the in-game settings loaded last, play never got a level of its own: what the scene
     // holds as its master level then belongs to the menus.
     const qSResourcePath level = m_pScene->GetMasterLevel();
-    const qCLevelManager::Paths& loaded = m_pScene->GetLevelManager().GetLoadedPaths();
+    const qCSceneLevelSet::Paths& loaded = m_pScene->GetLevelSet().GetLoadedPaths();
     if (level.IsEmpty() || loaded.IsEmpty() || loaded[loaded.GetCount() - 1] == InGameSettingsPath())
         return;
     m_pScene->UnloadMasterLevel();

@@ -27,7 +27,7 @@
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "game_framework/Game.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
@@ -106,7 +106,7 @@ qCRenderPipeline* qCTkRootGs::MainPipeline() const
 void* qCTkRootGs::RequestRootLevel()
 {
     const qSResourcePath path{qCTStringRef<>(kRootLevelArchive), qCTStringRef<>(kRootLevelPath)};
-    qCLevelManager& levels = m_oScene.GetLevelManager();
+    qCSceneLevelSet& levels = m_oScene.GetLevelSet();
     qCLevelRecord* record = nullptr;
     if (!levels.LoadLevel(path, &record, true) || !record)
     {
@@ -150,7 +150,7 @@ void* qCTkRootGs::RequestRootLevel()
 void qCTkRootGs::UnloadLevels()
 {
     // Last loaded first.
-    qCLevelManager& levels = m_oScene.GetLevelManager();
+    qCSceneLevelSet& levels = m_oScene.GetLevelSet();
     while (!levels.GetLoadedPaths().IsEmpty())
     {
         const u32 count = levels.GetLoadedPaths().GetCount();

@@ -4,7 +4,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/StateSave.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "kernel/serialize/Serializer.h"
@@ -284,7 +284,7 @@ void qCTkPlayerSaveData::ReleaseScenePointers()
 bool qCTkPlayerSaveData::CaptureSceneState(qCGameScene& scene)
 {
     BindScene(&scene);
-    const bool captured = !scene.GetLevelManager().GetLoadedPaths().IsEmpty() && m_oSceneSaveData.Capture();
+    const bool captured = !scene.GetLevelSet().GetLoadedPaths().IsEmpty() && m_oSceneSaveData.Capture();
     // Bound only while it works: the slot outlives none of the scene's levels, and may outlive the scene.
     UnbindScene();
     return captured;

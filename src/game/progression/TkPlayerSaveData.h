@@ -89,7 +89,7 @@ public:
     bool Serialize(qISerializer& s) override;
     void Reset();
 
-    // The game save follows the scene's level manager and its state save listens to the scene.
+    // The game save follows the scene's level set and its state save listens to the scene.
     void BindScene(qCGameScene* scene);
     void UnbindScene();
     qCGameScene* GetBoundScene() const { return m_pScene; }

@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <string>
@@ -27,6 +28,39 @@ bool qCDetourFlagSet::Serialize(qISerializer& s)
     return version < 2 || s.SerializeBool(spareBool, nullptr);
 }
 
+namespace
+{
+// The label of flag n's accessor follows the flag's name.
+void LabelFlagMember(u32 n, const qCTString<qChar>& name)
+{
+    if (!IsMetaClassReady(qCDetourFlagSet::GetStaticMetaClass()))
+        return;
+    if (qIMetaMember* member = qCDetourFlagSet::GetStaticMetaClass()->FindMemberById(qCDetourFlagSet::kFlagMemberId + n, false))
+        member->SetLabel(name);
+}
+
+template <u32 N>
+void RegisterFlagMember(qIMetaClass* meta)
+{
+    using C = qCDetourFlagSet;
+    char name[] = "Flag0";
+    name[4] = char('0' + N);
+    if (auto* property = RegisterMetaProperty<C>(meta, C::kFlagMemberId + N, qCTStringRef<qChar>(name),
+                                                 &C::GetFlag<N>, &C::SetFlag<N>))
+        property->SetLabel(qCDetourFlagsMgr::GetInstance().GetFlagName(N));
+}
+
+void FillDetourFlagSet(qIMetaClass* meta)
+{
+    RegisterFlagMember<0>(meta);
+    RegisterFlagMember<1>(meta);
+    RegisterFlagMember<2>(meta);
+    RegisterFlagMember<3>(meta);
+    RegisterFlagMember<4>(meta);
+    RegisterFlagMember<5>(meta);
+}
+} // namespace
+
 qCDetourFlagsMgr& qCDetourFlagsMgr::GetInstance()
 {
     static qCDetourFlagsMgr s_oInstance;
@@ -45,6 +79,7 @@ void qCDetourFlagsMgr::Reset()
     for (u32 i = 0; i < kFlagCount; ++i)
     {
         m_asNames[i].Assign(qCTStringRef<qChar>(("Flag " + std::to_string(i)).c_str()));
+        LabelFlagMember(i, m_asNames[i]);
         m_aColours[i] = colours[i];
         m_abVisible[i] = true;
         m_abUsed[i] = false;
@@ -57,8 +92,11 @@ void qCDetourFlagsMgr::Reset()
 
 void qCDetourFlagsMgr::Clear()
 {
-    for (qCTString<qChar>& name : m_asNames)
-        name.Assign(qCTStringRef<qChar>(""));
+    for (u32 i = 0; i < kFlagCount; ++i)
+    {
+        m_asNames[i].Assign(qCTStringRef<qChar>(""));
+        LabelFlagMember(i, m_asNames[i]);
+    }
     m_vPresets.Clear();
 }
 
@@ -69,8 +107,10 @@ void qCDetourFlagsMgr::SetFlagName(u32 index, const char* name)
 
 void qCDetourFlagsMgr::SetFlagName(u32 index, const qCTStringRef<qChar>& name)
 {
-    if (index < kFlagCount)
-        m_asNames[index].Assign(name);
+    if (index >= kFlagCount)
+        return;
+    m_asNames[index].Assign(name);
+    LabelFlagMember(index, m_asNames[index]);
 }
 
 const qCTString<qChar>& qCDetourFlagsMgr::GetFlagName(u32 index) const
@@ -193,6 +233,6 @@ void FillDetourFlagsSection(qIMetaClass* meta)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCDetourFlagSet, qCNullClass, MetaClassOption_ValueType, nullptr)
+Q_META_CLASS_REGISTER(qCDetourFlagSet, qCNullClass, MetaClassOption_ValueType, &FillDetourFlagSet)
 Q_META_CLASS_REGISTER(qCDetourFlagsApplicationSettingsSection, qIApplicationSettingsSection, MetaClassOption_None,
                       &FillDetourFlagsSection)

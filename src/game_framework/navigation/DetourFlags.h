@@ -23,6 +23,9 @@ class qCDetourFlagSet
 public:
     static constexpr u8 kAll = 63;
     static constexpr u32 kStoredVersion = 3;
+    // The reflected accessor of flag n has the member id kFlagMemberId + n; tools label it with
+    // the flag's name.
+    static constexpr u32 kFlagMemberId = 0x10174164u;
 
     u8 m_u8Flags = 0;
 
@@ -31,6 +34,16 @@ public:
     void Set(u8 flags) { m_u8Flags = flags; }
     void SetFlag(u32 n, bool on) { m_u8Flags = on ? u8(m_u8Flags | (1u << n)) : u8(m_u8Flags & ~(1u << n)); }
     bool TestFlag(u32 n) const { return (m_u8Flags >> n) & 1u; }
+    template <u32 N>
+    bool GetFlag() const
+    {
+        return TestFlag(N);
+    }
+    template <u32 N>
+    void SetFlag(bool on)
+    {
+        SetFlag(N, on);
+    }
     // Both drop bits 6 and 7.
     void Toggle(qCDetourFlagSet other) { m_u8Flags = u8((m_u8Flags ^ other.m_u8Flags) & kAll); }
     void Invert() { m_u8Flags = u8(~m_u8Flags & kAll); }

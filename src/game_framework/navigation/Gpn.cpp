@@ -737,7 +737,7 @@ void qCGpnSceneContext::Detach(qIGameScene* scene)
 qIPartitioning* qCGpnSceneContext::AddWorld(u32 id, const char* name, const qIMetaClass* partitioningClass,
                                             u32 flagCount, const char* const* flagNames)
 {
-    WorldInfo info;
+    qSGpnWorldInfo info;
     info.m_uId = id;
     info.m_pName = name ? name : "";
     // A count without names would read past nothing.
@@ -814,10 +814,10 @@ void qCGpnSceneContext::SetBounds(const qCVec4& rect)
         world.m_pPartitioning->SetBounds(WorldBounds(world.m_uId));
 }
 
-const qCGpnSceneContext::WorldInfo& qCGpnSceneContext::GetWorldInfo(u32 id) const
+const qSGpnWorldInfo& qCGpnSceneContext::GetWorldInfo(u32 id) const
 {
-    static const WorldInfo s_oNone;
-    for (const WorldInfo& info : m_vInfos)
+    static const qSGpnWorldInfo s_oNone;
+    for (const qSGpnWorldInfo& info : m_vInfos)
         if (info.m_uId == id)
             return info;
     return s_oNone;
@@ -830,7 +830,7 @@ const char* const* qCGpnSceneContext::GetFlagNames(u32 id) const
 
 const char* qCGpnSceneContext::GetFlagName(u32 id, u32 index) const
 {
-    const WorldInfo& info = GetWorldInfo(id);
+    const qSGpnWorldInfo& info = GetWorldInfo(id);
     // Checked, unlike a bare table read: an index from level data may run past the names.
     return index < info.m_uFlagCount && info.m_ppFlagNames ? info.m_ppFlagNames[index] : "";
 }

@@ -370,6 +370,15 @@ public:
     f32 m_fBestScore = 0.0f;
 };
 
+// One network of a scene: its id, its name and the names of its flag bits (the caller's texts).
+struct qSGpnWorldInfo
+{
+    u32 m_uId = 0;
+    const char* m_pName = "";
+    u32 m_uFlagCount = 0;
+    const char* const* m_ppFlagNames = nullptr;
+};
+
 // The networks of one scene: one ground quadtree per network id, with names and flag names.
 class qCGpnSceneContext : public qIGameSceneContext
 {
@@ -379,14 +388,6 @@ public:
     static constexpr u32 kBodyId = 0x13A7A5C6u;
     static constexpr u32 kCollisionId = 0x13B9D34Cu;
     static constexpr i32 kStepPriority = 10000;
-
-    struct WorldInfo
-    {
-        u32 m_uId = 0;
-        const char* m_pName = "";
-        u32 m_uFlagCount = 0;
-        const char* const* m_ppFlagNames = nullptr;
-    };
 
     // With the "Default" world (id 0).
     qCGpnSceneContext();
@@ -418,7 +419,7 @@ public:
     // The first world with that id; null when none.
     qIPartitioning* GetPartitioning(u32 id) const;
     // The first record with that id; an empty record (no name, no flags) when none.
-    const WorldInfo& GetWorldInfo(u32 id) const;
+    const qSGpnWorldInfo& GetWorldInfo(u32 id) const;
     // 0 for an unknown id.
     u32 GetFlagCount(u32 id) const;
     // "" for an unknown id.
@@ -435,7 +436,7 @@ public:
     static qCBox3 CollisionRoot(const qCBox3& bounds, f32 cellSize);
     const qCBox3& GetBounds() const { return m_oBounds; }
     // Records in order of addition.
-    const qCTVector<WorldInfo>& GetWorldInfos() const { return m_vInfos; }
+    const qCTVector<qSGpnWorldInfo>& GetWorldInfos() const { return m_vInfos; }
 
 private:
     struct World
@@ -450,7 +451,7 @@ private:
     qCCallScheduleStep m_oStep;
     // Ascending by the id read as signed.
     qCTVector<World> m_vWorlds;
-    qCTVector<WorldInfo> m_vInfos;
+    qCTVector<qSGpnWorldInfo> m_vInfos;
     qCBox3 m_oBounds{-1000.0f, -1.0f, -1000.0f, 1000.0f, 1.0f, 1000.0f};
     f32 m_fCollisionCellSize = 0.0f;
 };

@@ -111,9 +111,9 @@ qCTimer2::qCTimer2(const qCTStringRef<qChar>& name, qCTimer2* parent) : qCTimer2
 
 qCTimer2::~qCTimer2()
 {
-    if (m_pParent)
-        m_pParent->RemoveChild(this);
-    while (qCTimer2* child = m_Children.GetLast())
+    if (GetParent())
+        GetParent()->RemoveChild(this);
+    while (qCTimer2* child = GetChildren().GetLast())
         RemoveChild(child);
 }
 
@@ -218,9 +218,9 @@ f64 qCTimer2::ToMicroseconds(u64 ticks) const
 
 void qCTimer2::GetPath(qCTString<qChar>& out) const
 {
-    if (m_pParent)
+    if (GetParent())
     {
-        m_pParent->GetPath(out);
+        GetParent()->GetPath(out);
         out.AppendChar('>');
     }
     out.Append(m_sName);
@@ -242,7 +242,7 @@ void qCTimer2::Reset()
 void qCTimer2::ResetTree()
 {
     Reset();
-    for (qCTimer2* child : m_Children)
+    for (qCTimer2* child : GetChildren())
         child->ResetTree();
 }
 
@@ -250,7 +250,7 @@ qCTimer2* qCTimer2::FindByName(const qCTStringRef<qChar>& name)
 {
     if (qCTStringRef<qChar>(m_sName) == name)
         return this;
-    for (qCTimer2* child : m_Children)
+    for (qCTimer2* child : GetChildren())
         if (qCTimer2* found = child->FindByName(name))
             return found;
     return nullptr;
@@ -259,22 +259,18 @@ qCTimer2* qCTimer2::FindByName(const qCTStringRef<qChar>& name)
 qCRootTimer* qCTimer2::GetRoot() const
 {
     const qCTimer2* top = this;
-    while (top->m_pParent)
-        top = top->m_pParent;
+    while (top->GetParent())
+        top = top->GetParent();
     return top->m_bIsRoot ? static_cast<qCRootTimer*>(const_cast<qCTimer2*>(top)) : nullptr;
 }
 
 bool qCTimer2::AddChild(qCTimer2* child)
 {
-    for (const qCTimer2* t = this; t; t = t->m_pParent)
-        if (t == child)
-            return false;
-    if (!child)
+    if (!child || IsSelfOrAncestor(child))
         return false;
-    if (child->m_pParent)
-        child->m_pParent->RemoveChild(child);
-    m_Children.Append(child);
-    child->m_pParent = this;
+    if (child->GetParent())
+        child->GetParent()->RemoveChild(child);
+    LinkChild(child);
     if (qCRootTimer* root = GetRoot())
         NotifySubtree(root, child, true);
     return true;
@@ -282,18 +278,12 @@ bool qCTimer2::AddChild(qCTimer2* child)
 
 bool qCTimer2::RemoveChild(qCTimer2* child)
 {
-    if (!child || child->m_pParent != this)
+    if (!child || child->GetParent() != this)
         return false;
     if (qCRootTimer* root = GetRoot())
         NotifySubtree(root, child, false);
-    Unlink(child);
+    UnlinkChild(child);
     return true;
-}
-
-void qCTimer2::Unlink(qCTimer2* child)
-{
-    qCTNodeList<qCTimer2>::Unlink(child);
-    child->m_pParent = nullptr;
 }
 
 void qCTimer2::SetName(const qCTStringRef<qChar>& name)

@@ -6,6 +6,7 @@
 // process-wide cycle frequency.
 #pragma once
 
+#include "kernel/containers/HierarchyNode.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -48,7 +49,7 @@ struct qSTimerValueKind
 // "Instant", "Mean", "Max"; the empty text for a kind out of range.
 qCTStringRef<qChar> GetTimerValueKindName(u32 kind);
 
-class qCTimer2 : public qITimer, public qCTNodeListNode<qCTimer2>
+class qCTimer2 : public qITimer, public qCTHierarchyNode<qCTimer2>
 {
 public:
     static constexpr u32 kRingSize = 256;
@@ -110,9 +111,6 @@ public:
     void SetName(const qCTStringRef<qChar>& name);
 
     const qCTString<qChar>& GetName() const { return m_sName; }
-    qCTimer2* GetParent() const { return m_pParent; }
-    const qCTNodeList<qCTimer2>& GetChildren() const { return m_Children; }
-    u32 GetChildCount() const { return m_Children.GetCount(); }
     u64 GetLastSample() const { return m_uLastSample; }
     u32 GetSampleCount() const { return m_uSampleCount; }
     u32 GetRingCount() const { return m_uSampleCount < kRingSize ? m_uSampleCount : kRingSize; }
@@ -124,8 +122,6 @@ protected:
     bool m_bIsRoot = false;
 
 private:
-    qCTimer2* m_pParent = nullptr;
-    qCTNodeList<qCTimer2> m_Children;
     qCTString<qChar> m_sName;
     const f64* m_pFrequency;
     u32 m_uSampleCount = 0;
@@ -135,8 +131,6 @@ private:
     u64 m_uRingSum = 0;
     u64 m_uStartTick = 0;
     u32 m_uStartOrder = 0;
-
-    void Unlink(qCTimer2* child);
 };
 
 // The top of a timer tree: named "Root", listed among the process's root timers while it lives,

@@ -13,6 +13,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <cmath>
 
@@ -25,6 +26,30 @@ void FillLocomotionSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntCharacterLocomotionSettings::kVersionMajor,
                           qCEntityCpntCharacterLocomotionSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Move"));
+    // Stored by Serialize, not by member id: the ids are drawn.
+    using C = qCEntityCpntCharacterLocomotionSettings;
+    SetPendingMemberGroup("Locomotion"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oMinMoveSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oMaxMoveSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oMoveAcceleration, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oMoveTurningSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oTurnSettings, 0);
+    SetPendingMemberGroup("Look At Input"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_bOrientWithSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_bStrafe, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oUseLookAtValuePicker, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oLookAtValuePicker, 0);
+    SetPendingMemberGroup("Steering Input"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oSteeringValuePicker, 0);
+    Q_META_ATTRIBUTE(meta, C, m_fStaticToMoveSteering, 0);
+    Q_META_ATTRIBUTE(meta, C, m_fMoveToStaticSteering, 0);
+    SetPendingMemberGroup("Anims"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oGraphicObject, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oSlowMoveAnimSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oFastMoveAnimSpeed, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oLinkToIdleState, 0);
+    Q_META_ATTRIBUTE(meta, C, m_oLinkToMoveState, 0);
+    SetPendingMemberGroup(""_qs);
 }
 
 qCVec3 DirectionOf(f32 heading)

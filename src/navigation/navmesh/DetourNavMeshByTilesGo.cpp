@@ -1,7 +1,7 @@
 #include "navigation/navmesh/DetourNavMeshByTilesGo.h"
 
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -94,13 +94,13 @@ bool SerializeOwnedTiledMesh(qISerializer& s, qCDetourNavMeshByTiles*& mesh, boo
 
 namespace
 {
-// "'<name>'", then " in level '<folder>/<file>'" (or its short id) when the scene's level manager knows the
+// "'<name>'", then " in level '<folder>/<file>'" (or its short id) when the scene's level set knows the
 // object's level: what a message names for a mesh or tile that a level brought.
 qCTString<qChar> DescribeInLevel(const qCGameObject& object)
 {
     qCTString<qChar> out = qCTString<qChar>::FromFormat("'%s'", object.GetName().CStr());
     qCGameScene* scene = object.GetScene();
-    const qCLevelRecord* record = scene ? scene->GetLevelManager().FindRecordOfLevel(object.GetLevel()) : nullptr;
+    const qCLevelRecord* record = scene ? scene->GetLevelSet().FindRecordOfLevel(object.GetLevel()) : nullptr;
     if (!record)
         return out;
     const qCResourceRef& file = record->m_oIdentifier.m_oIdentifier.m_oRef;

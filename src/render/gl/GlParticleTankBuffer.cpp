@@ -17,13 +17,13 @@ struct qSParticleAttribute
 };
 
 constexpr qSParticleAttribute kParticleAttributes[] = {
-    {"color", 4, offsetof(qSParticleVertex, m_vColor)},
-    {"normal", 3, offsetof(qSParticleVertex, m_vNormal)},
-    {"texCoord", 2, offsetof(qSParticleVertex, m_vTexCoord)},
-    {"position", 3, offsetof(qSParticleVertex, m_vPosition)},
-    {"texCoord2", 2, offsetof(qSParticleVertex, m_vTexCoord2)},
-    {"tangent", 3, offsetof(qSParticleVertex, m_vTangent)},
-    {"binormal", 3, offsetof(qSParticleVertex, m_vBinormal)},
+    {"color", 4, offsetof(qSParticleDrawVertex, m_vColor)},
+    {"normal", 3, offsetof(qSParticleDrawVertex, m_vNormal)},
+    {"texCoord", 2, offsetof(qSParticleDrawVertex, m_vTexCoord)},
+    {"position", 3, offsetof(qSParticleDrawVertex, m_vPosition)},
+    {"texCoord2", 2, offsetof(qSParticleDrawVertex, m_vTexCoord2)},
+    {"tangent", 3, offsetof(qSParticleDrawVertex, m_vTangent)},
+    {"binormal", 3, offsetof(qSParticleDrawVertex, m_vBinormal)},
 };
 } // namespace
 
@@ -40,7 +40,7 @@ void qCGlParticleTankApiBuffer::ReleaseApiObject()
 
 void qCGlParticleTankApiBuffer::Upload()
 {
-    const u64 vertexBytes = u64(m_vVertices.GetCount()) * sizeof(qSParticleVertex);
+    const u64 vertexBytes = u64(m_vVertices.GetCount()) * sizeof(qSParticleDrawVertex);
     const u64 indexBytes = u64(m_vIndices.GetCount()) * sizeof(u32);
     if (!m_uVertexBufferId || m_uIndexCapacity < indexBytes || m_uVertexCapacity < vertexBytes)
     {
@@ -70,7 +70,7 @@ void qCGlParticleTankApiBuffer::Draw(u32 program)
     if (!m_uVertexBufferId || !program)
         return;
     // Indices past what the buffer holds would read outside it.
-    const u64 vertexCount = m_uVertexCapacity / sizeof(qSParticleVertex);
+    const u64 vertexCount = m_uVertexCapacity / sizeof(qSParticleDrawVertex);
     const u32 indexCount = u32(m_uIndexCapacity / sizeof(u32));
     const u32 drawn = m_vIndices.GetCount() < indexCount ? m_vIndices.GetCount() : indexCount;
     for (u32 i = 0; i < drawn; ++i)
@@ -84,7 +84,7 @@ void qCGlParticleTankApiBuffer::Draw(u32 program)
         const GLint location = glGetAttribLocation(program, attribute.m_pName);
         if (location < 0)
             continue;
-        glVertexAttribPointer(GLuint(location), attribute.m_iComponents, GL_FLOAT, GL_FALSE, GLsizei(sizeof(qSParticleVertex)),
+        glVertexAttribPointer(GLuint(location), attribute.m_iComponents, GL_FLOAT, GL_FALSE, GLsizei(sizeof(qSParticleDrawVertex)),
                               reinterpret_cast<const void*>(uintptr_t(attribute.m_uOffset)));
         glEnableVertexAttribArray(GLuint(location));
         enabled[count++] = location;

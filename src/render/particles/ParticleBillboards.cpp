@@ -125,10 +125,10 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
             y = x * s + y * c;
             x = turnedX;
         }
-        qSParticleVertex* quad = m_vVertices.GetData() + 4 * k;
+        qSParticleDrawVertex* quad = m_vVertices.GetData() + 4 * k;
         for (u32 corner = 0; corner < 4; ++corner)
         {
-            qSParticleVertex& v = quad[corner];
+            qSParticleDrawVertex& v = quad[corner];
             v.m_vColor = qCVec4(p.m_afColor[0], p.m_afColor[1], p.m_afColor[2], p.m_afColor[3]);
             v.m_vNormal = normal;
             v.m_vPosition = centre + x * kCornerSign[corner][0] + y * kCornerSign[corner][1];
@@ -148,7 +148,7 @@ void qIParticleTankApiBuffer::BuildBillboards(qCParticleTank& tank, const qCMatr
     // Slots counted but no longer alive: their quads collapse to a point instead of keeping an
     // older build's corners.
     for (u32 i = 4 * s_vSorted.GetCount(); i < 4 * n; ++i)
-        m_vVertices[i] = qSParticleVertex();
+        m_vVertices[i] = qSParticleDrawVertex();
     u32* index = m_vIndices.GetData();
     for (u32 k = 0; k < n; ++k)
     {

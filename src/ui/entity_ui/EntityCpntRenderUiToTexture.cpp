@@ -5,7 +5,7 @@
 #include "entity/EntitySettings.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
@@ -25,11 +25,11 @@ void FillRenderUiToTextureSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Game UI"));
 }
 
-qCLevelManager* OwnersLevels(qCEntitySettings* owner)
+qCSceneLevelSet* OwnersLevels(qCEntitySettings* owner)
 {
     qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
     qCGameScene* scene = go ? go->GetScene() : nullptr;
-    return scene ? &scene->GetLevelManager() : nullptr;
+    return scene ? &scene->GetLevelSet() : nullptr;
 }
 } // namespace
 
@@ -56,24 +56,24 @@ bool qCEntityCpntRenderUiToTextureSettings::Serialize(qISerializer& s)
            s.SerializeString(m_sWindowName, "") && m_oUiLevel.Serialize(s);
 }
 
-void qCEntityCpntRenderUiToTextureSettings::AcquireUiLevel(qCLevelManager* levels)
+void qCEntityCpntRenderUiToTextureSettings::AcquireUiLevel(qCSceneLevelSet* levels)
 {
     if (m_oUiLevel.IsEmpty() || !levels || m_pUiLevelRecord)
         return;
     qCLevelRecord* record = nullptr;
-    if (levels->AcquireRecord(m_oUiLevel, &record) && record)
+    if (levels->AcquireLevel(m_oUiLevel, &record) && record)
     {
         m_pUiLevelRecord = record;
         m_pHeldBy = levels;
     }
 }
 
-void qCEntityCpntRenderUiToTextureSettings::ReleaseUiLevel(qCLevelManager* levels)
+void qCEntityCpntRenderUiToTextureSettings::ReleaseUiLevel(qCSceneLevelSet* levels)
 {
     // Only the database that gave the record takes it back.
     if (!m_pUiLevelRecord || !levels || levels != m_pHeldBy)
         return;
-    levels->ReleaseRecord(m_pUiLevelRecord);
+    levels->ReleaseLevel(m_pUiLevelRecord);
     m_pUiLevelRecord = nullptr;
     m_pHeldBy = nullptr;
 }

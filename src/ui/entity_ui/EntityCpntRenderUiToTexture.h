@@ -10,7 +10,7 @@
 #include "ui/game_states/WindowDesc.h"
 #include "ui/toolkit/UIManager.h"
 
-class qCLevelManager;
+class qCSceneLevelSet;
 class qCLevelRecord;
 class qCRenderPipeline;
 class qCRenderView;
@@ -35,8 +35,8 @@ public:
     // A UI level whose file is missing is a warning.
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
 
-    virtual void AcquireUiLevel(qCLevelManager* levels);
-    virtual void ReleaseUiLevel(qCLevelManager* levels);
+    virtual void AcquireUiLevel(qCSceneLevelSet* levels);
+    virtual void ReleaseUiLevel(qCSceneLevelSet* levels);
 
     u32 m_uWidth = 512;
     u32 m_uHeight = 512;
@@ -45,7 +45,7 @@ public:
     qCLevelRecord* m_pUiLevelRecord = nullptr;
 
 private:
-    qCLevelManager* m_pHeldBy = nullptr;
+    qCSceneLevelSet* m_pHeldBy = nullptr;
 };
 
 class qCEntityCpntRenderUiToTexture : public qIEntityCpnt

@@ -1,7 +1,7 @@
 #include "ui/game_states/RunLevelGs.h"
 
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
@@ -17,13 +17,13 @@ void qCRunLevelGs::Enter(const qSTime& time)
                   m_oLevelRef.GetName().CStr());
         return;
     }
-    m_pScene->GetLevelManager().LoadLevel(m_oLevelRef, &m_pLoadedLevel, true);
+    m_pScene->GetLevelSet().LoadLevel(m_oLevelRef, &m_pLoadedLevel, true);
 }
 
 void qCRunLevelGs::Leave(const qSTime& time)
 {
     if (m_pScene)
-        m_pScene->GetLevelManager().UnloadLevel(m_oLevelRef);
+        m_pScene->GetLevelSet().UnloadLevel(m_oLevelRef);
     m_pLoadedLevel = nullptr;
     qIGameState::Leave(time);
 }

@@ -2,7 +2,7 @@
 
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Language.h"
@@ -278,8 +278,8 @@ bool qC2dWindowDescHolder::Load(qCGameScene* scene, const qCTString<>& levelName
     qSResourcePath path;
     ParseLevelPath(levelName.CStr(), path);
     qCLevelRecord* record = nullptr;
-    qCLevelManager& levels = scene->GetLevelManager();
-    if (path.IsEmpty() || !levels.AcquireRecord(path, &record) || !record)
+    qCSceneLevelSet& levels = scene->GetLevelSet();
+    if (path.IsEmpty() || !levels.AcquireLevel(path, &record) || !record)
     {
         qLogError("UI level %s cannot be loaded", levelName.CStr());
         return false;
@@ -288,7 +288,7 @@ bool qC2dWindowDescHolder::Load(qCGameScene* scene, const qCTString<>& levelName
     if (!go)
     {
         qLogError("UI level %s holds no window description", levelName.CStr());
-        levels.ReleaseRecord(record);
+        levels.ReleaseLevel(record);
         return false;
     }
     m_pRecord = record;
@@ -320,7 +320,7 @@ void qC2dWindowDescHolder::Unload()
     }
     m_pRootElement = nullptr;
     if (m_pRecord && m_pScene)
-        m_pScene->GetLevelManager().ReleaseRecord(m_pRecord);
+        m_pScene->GetLevelSet().ReleaseLevel(m_pRecord);
     m_pScene = nullptr;
     m_pRecord = nullptr;
 }

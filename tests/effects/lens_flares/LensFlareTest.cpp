@@ -19,7 +19,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"
@@ -280,7 +280,7 @@ TEST_F(LensFlareTest, OcclusionResultsFadeTheSource)
     query.m_bOwnedByLayer = false;
     m_oPool.SetQuery(&query);
     const bool lastFrame = GetFrameSettings().m_bLastFrameLensFlareQuery;
-    qSOcclusionQuery::SSlot& slot = query.m_aSlots[qCQueryRenderLayer::GetReadSlot(m_uFrame, lastFrame)];
+    qSOcclusionQuerySlot& slot = query.m_aSlots[qCQueryRenderLayer::GetReadSlot(m_uFrame, lastFrame)];
     m_oSource.m_v3Position = qCVec3(1.0f, 2.0f, 3.0f);
 
     // No query issued yet: invisible.
@@ -323,7 +323,7 @@ protected:
         auto* halo = MakeFlareEntry<qCHaloLensFlareSettings>();
         halo->m_oMaterial.GetPointer() = m_pMaterial;
         m_pSettings->m_oSettingsGroup.AddSettings(halo);
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pSettings->SetName("flares"_qs);
         m_pLevel->m_oLevel.AddGameObject(m_pSettings);
     }

@@ -12,7 +12,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
@@ -67,7 +67,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pSettings = new qCVFxSettingsGo;
         m_pSettings->SetName("Fx"_qs);
         qCScheduledVfxSettings& settings = m_pSettings->GetSettings();

@@ -11,7 +11,7 @@
 #include "game/core/TkGameScene.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
@@ -39,7 +39,7 @@ inline std::string SampleDataFile(const char* relative)
 }
 
 // A screen the resource tool writes ("Menus\\X.level.ot" of the "Ui" archive) loaded into the
-// scene's level manager, where a state's holder finds it.
+// scene's level set, where a state's holder finds it.
 inline ::testing::AssertionResult LoadSampleScreen(qCGameScene& scene, const char* name)
 {
     const std::string file = SampleDataFile(("Ui\\" + std::string(name)).c_str());
@@ -52,7 +52,7 @@ inline ::testing::AssertionResult LoadSampleScreen(qCGameScene& scene, const cha
     if (!WriteLevelBinaryStream(&level, stream, false, &identifier, &links))
         return ::testing::AssertionFailure() << file << " cannot be written to a stream";
     stream.m_uReadPos = 0;
-    if (!scene.GetLevelManager().LoadLevelFromStream(qSResourcePath("Ui"_qs, qCTString<>(name)), stream, nullptr))
+    if (!scene.GetLevelSet().LoadLevelFromStream(qSResourcePath("Ui"_qs, qCTString<>(name)), stream, nullptr))
         return ::testing::AssertionFailure() << file << " cannot be loaded into the scene";
     return ::testing::AssertionSuccess();
 }
@@ -77,7 +77,7 @@ public:
     }
     ~TkSampleLevelFiles()
     {
-        m_oScene.GetLevelManager().UnloadAll();
+        m_oScene.GetLevelSet().UnloadAll();
         if (m_bOpen)
             UnloadAllResources();
         CloseResourceDatabase();
@@ -90,7 +90,7 @@ public:
     u32 Count(const qSResourcePath& path) const
     {
         u32 count = 0;
-        for (const qSResourcePath& loaded : m_oScene.GetLevelManager().GetLoadedPaths())
+        for (const qSResourcePath& loaded : m_oScene.GetLevelSet().GetLoadedPaths())
             count += loaded == path;
         return count;
     }

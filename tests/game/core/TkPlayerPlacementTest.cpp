@@ -8,7 +8,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkProgressionContexts.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -33,7 +33,7 @@ protected:
         for (u32 level : {0u, 9u})
             m_oSettings.GetLevel(level).m_oLevelRef.Set("Levels"_qs, "Game\\Somewhere.level.ot"_qs);
         Scene().SetRootSettings(&m_oSettings);
-        m_pRecord = Scene().GetLevelManager().CreateEmptyLevel();
+        m_pRecord = Scene().GetLevelSet().CreateEmptyLevel();
         m_pFrom9 = AddPoint("Spawn_From_9", qCVec3(3.0f, 0.5f, 7.0f), kQuarterTurn);
         m_pSprint = AddPoint("Spawn_Sprint", qCVec3(-4.0f, 0.0f, 1.0f), qCQuaternion());
         m_pPlacement = new qCPlacement();

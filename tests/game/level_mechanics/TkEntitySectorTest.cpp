@@ -64,7 +64,7 @@ protected:
         if (heightMap)
         {
             m_pLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_Base_Base.level.ot"_qs);
-            m_pHmLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+            m_pHmLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
             m_pHmLevel->m_oPath.Set("Levels\\Test\\"_qs, "Zone_HM_HM.level.ot"_qs);
             m_pHeightMap = new CTkCountingHeightMap;
             m_pHmLevel->m_oLevel.AddGameObject(m_pHeightMap);

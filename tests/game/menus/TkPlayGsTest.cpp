@@ -13,7 +13,7 @@
 #include "game/screens/TkHudSettings.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/files/File.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
@@ -356,7 +356,7 @@ TEST_F(TkRootStateFixture, LeavingPlayUnloadsItsLevelAndTheNextPlayLoadsItAgain)
         leave(state);
         EXPECT_TRUE(Scene().GetMasterLevel().IsEmpty());
         EXPECT_EQ(files.Count(level), 0u);
-        EXPECT_EQ(Scene().GetLevelManager().FindRecord(level), nullptr) << "nothing else held it";
+        EXPECT_EQ(Scene().GetLevelSet().FindRecord(level), nullptr) << "nothing else held it";
         EXPECT_EQ(files.Count(inGame), 0u);
         EXPECT_TRUE(log.Contains("qCTkPlayGs: game level Levels\\Game\\Game_Sub.level.ot unloaded"));
         int applied = 0;
@@ -373,7 +373,7 @@ TEST_F(TkRootStateFixture, LeavingPlayUnloadsItsLevelAndTheNextPlayLoadsItAgain)
     ASSERT_EQ(Scene().GetMasterLevel(), menus);
     ASSERT_EQ(files.Count(menus), 1u);
     qCTkPlayGs* state = play();
-    const qCLevelManager::Paths& loaded = Scene().GetLevelManager().GetLoadedPaths();
+    const qCSceneLevelSet::Paths& loaded = Scene().GetLevelSet().GetLoadedPaths();
     ASSERT_EQ(loaded[loaded.GetCount() - 1], inGame);
     CLogCapture second;
     leave(state);

@@ -7,7 +7,7 @@
 #include "game/player/TkBullet.h"
 #include "game/player/TkWeapon.h"
 #include "game_framework/GameLevel.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "maths/Random.h"
 
 #include <cmath>
@@ -122,7 +122,7 @@ protected:
     void SetUp() override
     {
         TkPlayerEntityTest::SetUp();
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
         m_pBulletGo = new qCEntitySettingsGo;
         m_pBulletGo->SetName("Bullet"_qs);
         m_pBulletGo->GetSettings().AddCpntSettings(new qCTkEntityCpntBulletSettings);

@@ -12,7 +12,7 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game_framework/GameLevel.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkEnums.h"
 #include "game/combat/TkOcumaw.h"
@@ -490,7 +490,7 @@ TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActiva
     dummy->SetName("Marker"_qs);
     auto* staging = new qCCameraStagingGO;
     staging->SetName("Staging"_qs);
-    qCGameLevel& level = m_oScene.GetLevelManager().CreateEmptyLevel()->m_oLevel;
+    qCGameLevel& level = m_oScene.GetLevelSet().CreateEmptyLevel()->m_oLevel;
     level.AddGameObject(dummy);
     level.AddGameObject(staging);
     m_oController.SetRelayGo(dummy);

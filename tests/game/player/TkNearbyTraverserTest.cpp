@@ -8,7 +8,7 @@
 #include "game/player/TkToolTargets.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -56,7 +56,7 @@ protected:
     {
         EnsureMetaStarted();
         m_oScene.CreateContext<qCEntitySceneContext>();
-        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel();
     }
     void TearDown() override
     {

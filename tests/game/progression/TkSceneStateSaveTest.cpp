@@ -38,14 +38,14 @@ protected:
     }
     void TearDown() override
     {
-        m_oScene.GetLevelManager().UnloadAll();
+        m_oScene.GetLevelSet().UnloadAll();
         LevelFolderTest::TearDown();
     }
 
     // The level loaded (again) and started; its counter.
     qCCounterGo* Load()
     {
-        qCLevelManager& levels = m_oScene.GetLevelManager();
+        qCSceneLevelSet& levels = m_oScene.GetLevelSet();
         if (m_oScene.IsStarted())
             m_oScene.StopGame();
         levels.UnloadAll();
@@ -114,7 +114,7 @@ TEST_F(TkSceneStateSaveTest, WithoutLoadedLevelsTheLastCaptureIsKeptAndMissingOb
     qCTkPlayerSaveData slot;
     ASSERT_TRUE(slot.CaptureSceneState(m_oScene));
     m_oScene.StopGame();
-    m_oScene.GetLevelManager().UnloadAll();
+    m_oScene.GetLevelSet().UnloadAll();
     EXPECT_FALSE(slot.CaptureSceneState(m_oScene));
     // No level holds the counter: nothing is given a state, nothing breaks.
     EXPECT_EQ(slot.ApplySceneState(m_oScene), 0u);

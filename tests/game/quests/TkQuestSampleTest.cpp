@@ -1,4 +1,4 @@
-// The quests sample as the program loads it: through the level manager, from its file.
+// The quests sample as the program loads it: through the level set, from its file.
 #include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/EntitySpawnerGo.h"
@@ -37,7 +37,7 @@ protected:
             return nullptr;
         stream.m_uReadPos = 0;
         qCLevelRecord* record = nullptr;
-        if (!Scene().GetLevelManager().LoadLevelFromStream(
+        if (!Scene().GetLevelSet().LoadLevelFromStream(
                 qSResourcePath("Levels"_qs, "Game\\Sample_Quests.level.ot"_qs), stream, &record))
             return nullptr;
         return record ? &record->m_oLevel : nullptr;
@@ -64,12 +64,12 @@ TEST_F(TkQuestSample, TheSampleQuestIsSavedWhenItsLevelIsReadFromTheResources)
     ASSERT_TRUE(OpenSampleResourceDatabase());
     RegisterLibraries();
     qCLevelRecord* record = nullptr;
-    ASSERT_TRUE(Scene().GetLevelManager().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Quests.level.ot"_qs),
+    ASSERT_TRUE(Scene().GetLevelSet().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Quests.level.ot"_qs),
                                                     &record, true));
     auto* quest = record->m_oLevel.FindGo<qCEntitySpawnerGo>("SampleQuest"_qs);
     ASSERT_NE(quest, nullptr);
     EXPECT_TRUE(quest->IsInStateStore());
-    Scene().GetLevelManager().UnloadAll();
+    Scene().GetLevelSet().UnloadAll();
     UnloadAllResources();
     CloseResourceDatabase();
 }

@@ -3,9 +3,12 @@
 #include "app/SettingsTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // Stores one flag set, as the objects that embed one do.
 class qCTestDetourFlagsHolder : public qISerializable
@@ -134,4 +137,30 @@ TEST_F(DetourFlagsTest, SectionAppliesNamesColoursAndVisibility)
     ASSERT_TRUE(LoadFromText(shortText, back));
     EXPECT_STREQ(back.m_aFlags[2].m_sName.CStr(), "");
 }
+// Tools reach flag n of a set through the member 0x10174164 + n, labelled with the flag's name.
+TEST_F(DetourFlagsTest, EachFlagHasAnAccessorLabelledWithItsName)
+{
+    const qIMetaClass* meta = qCDetourFlagSet::GetStaticMetaClass();
+    qCDetourFlagsMgr& m = qCDetourFlagsMgr::GetInstance();
+    m.SetFlagName(3, "Swim"_qs);
+    qCDetourFlagSet flags;
+    flags.Set(0x08);
+    for (u32 n = 0; n < 6; ++n)
+    {
+        const qIMetaField* field = meta->FindFieldById(0x10174164u + n, false);
+        ASSERT_NE(field, nullptr) << n;
+        EXPECT_EQ(ToStdString(field->GetLabel()), n == 3 ? "Swim" : "Flag " + std::to_string(n));
+        qCVariant read;
+        ASSERT_TRUE(field->GetValue(&flags, read)) << n;
+        EXPECT_EQ(*static_cast<const bool*>(read.GetValue()), n == 3) << n;
+    }
+    bool on = true;
+    qCVariant write;
+    write.Attach(&on, GetMetaType<bool>(), false);
+    ASSERT_TRUE(meta->FindFieldById(0x10174164u + 5, false)->SetValue(&flags, write));
+    EXPECT_EQ(flags.m_u8Flags, 0x28);
+    m.Clear();
+    EXPECT_EQ(ToStdString(meta->FindFieldById(0x10174164u + 3, false)->GetLabel()), "");
+}
+
 } // namespace

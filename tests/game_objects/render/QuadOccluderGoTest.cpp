@@ -4,7 +4,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/DebugDrawTestSupport.h"
@@ -25,7 +25,7 @@ class QuadOccluderGoTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override { m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel(); }
+    void SetUp() override { m_pLevel = m_oScene.GetLevelSet().CreateEmptyLevel(); }
     void TearDown() override
     {
         for (qCQuadOccluderGo* object : m_vObjects)

@@ -6,7 +6,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/navigation/DetourRequest.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/OBox.h"
@@ -255,7 +255,7 @@ TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)
 TEST_F(DetourByTilesGo, ADamagedTileIsRefusedNamingItsObjectAndLevelFile)
 {
     auto level = [this](const char* shortId, const char* file) {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* record = m_oScene.GetLevelSet().CreateEmptyLevel();
         record->m_oIdentifier.UiSetShortId(qCTString<qChar>(shortId));
         record->m_oIdentifier.m_oIdentifier.m_oRef = qCResourceRef("levels"_qs, qCTStringRef<qChar>(file));
         return record;

@@ -2,7 +2,7 @@
 // marks or flagged render geometry, with the gather-all-collision switch off and on.
 #include "navigation/navmesh/DetourTriangleBuilderDefault.h"
 
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/navigation/DetourFlags.h"
 #include "game_objects/GoCptGeometry.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
@@ -184,7 +184,7 @@ TEST(DetourTriangleBuilderDefault, DetourFoldersGatherGeometryWithTheirFlags)
     for (const auto& c : cases)
     {
         qCGameScene scene;
-        qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+        qCLevelRecord* level = scene.GetLevelSet().CreateEmptyLevel();
         auto* object = new CGeometryGo;
         object->SetFolder(qCTStringRef<qChar>(c.folder));
         object->m_oGeometry.m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);

@@ -1,7 +1,7 @@
 // The lit sample level through the whole deferred chain on the GL module: G-buffer, lights,
 // compositing, forward, bloom, depth of field and final compositing into a 320 x 180 view.
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "render/Camera.h"
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(m_pScene->InstallScenePartitions());
         AddEntitySceneContext(*m_pScene);
         qCLevelRecord* record = nullptr;
-        ASSERT_TRUE(m_pScene->GetLevelManager().LoadLevel(
+        ASSERT_TRUE(m_pScene->GetLevelSet().LoadLevel(
             qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs), &record, true));
         const bool noFlags[2] = {false, false};
         m_pScene->StartGame();
@@ -91,7 +91,7 @@ protected:
         if (m_pScene)
         {
             m_pScene->StopGame();
-            m_pScene->GetLevelManager().UnloadAll();
+            m_pScene->GetLevelSet().UnloadAll();
             m_pScene.reset();
         }
         m_pOutput.Release();
@@ -455,7 +455,7 @@ TEST_F(GlDeferredLitFrame, RenderSettingsSampleRunsEveryPassOfTheChain)
     ASSERT_TRUE(ssao && bloom);
 
     qCLevelRecord* record = nullptr;
-    ASSERT_TRUE(m_pScene->GetLevelManager().LoadLevel(
+    ASSERT_TRUE(m_pScene->GetLevelSet().LoadLevel(
         qSResourcePath("Levels"_qs, "Game\\Sample_RenderSettings.level.ot"_qs), &record, true));
     auto* settings = dynamic_cast<qCRenderSettingsGo*>(m_pScene->FindGo("SampleRenderSettings"_qs));
     ASSERT_NE(settings, nullptr);

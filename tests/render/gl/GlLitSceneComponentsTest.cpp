@@ -4,7 +4,7 @@
 // ground: far enough from the origin to catch a camera culler whose planes only hold near it.
 #include "entity/graphics/EntityCpnt3dText.h"
 #include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/LevelTestSupport.h"
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(m_pScene->InstallScenePartitions());
         AddEntitySceneContext(*m_pScene);
         qCLevelRecord* record = nullptr;
-        ASSERT_TRUE(m_pScene->GetLevelManager().LoadLevel(
+        ASSERT_TRUE(m_pScene->GetLevelSet().LoadLevel(
             qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs), &record, true));
         const bool noFlags[2] = {false, false};
         m_pScene->StartGame();
@@ -89,7 +89,7 @@ protected:
         if (m_pScene)
         {
             m_pScene->StopGame();
-            m_pScene->GetLevelManager().UnloadAll();
+            m_pScene->GetLevelSet().UnloadAll();
             m_pScene.reset();
         }
         m_pOutput.Release();

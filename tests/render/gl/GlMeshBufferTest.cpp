@@ -568,7 +568,7 @@ TEST_F(GlMeshBuffer, ParticleTankBuffersGrowAndDraw)
     const f32 corners[4][2] = {{0, -1}, {1, -1}, {1, 1}, {0, 1}};
     for (const auto& corner : corners)
     {
-        qSParticleVertex v;
+        qSParticleDrawVertex v;
         v.m_vPosition = qCVec3(corner[0], corner[1], 0.0f);
         v.m_vColor = qCVec4(0, 1, 0, 1);
         tank->m_vVertices.Append(v);
@@ -592,7 +592,7 @@ TEST_F(GlMeshBuffer, ParticleTankBuffersGrowAndDraw)
     tank->m_vIndices.Resize(3);
     tank->Upload();
     EXPECT_EQ(tank->m_uIndexCapacity, 6u * 4);
-    tank->m_vVertices.Append(qSParticleVertex());
+    tank->m_vVertices.Append(qSParticleDrawVertex());
     tank->Upload();
     EXPECT_EQ(tank->m_uVertexCapacity, 5u * 88);
     EXPECT_EQ(tank->m_uIndexCapacity, 3u * 4);

@@ -133,7 +133,7 @@ TEST_F(GlQueryLayer, AHiddenSphereCountsNoSamplesAndAVisibleOneSome)
     glFinish();
     for (qSOcclusionQuery* query : {hidden, visible})
     {
-        qSOcclusionQuery::SSlot& slot = query->m_aSlots[read];
+        qSOcclusionQuerySlot& slot = query->m_aSlots[read];
         EXPECT_GT(slot.m_uExpected, 1u);
         bool done = false;
         for (int attempt = 0; attempt < 1000 && !done; ++attempt)
@@ -159,7 +159,7 @@ TEST_F(GlQueryLayer, AnUnreadQueryIsReleasedWhenItsSlotComesBack)
     for (u32 frame = 0; frame < 4; ++frame)
         m_pPipeline->Execute();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    for (const qSOcclusionQuery::SSlot& slot : query->m_aSlots)
+    for (const qSOcclusionQuerySlot& slot : query->m_aSlots)
         EXPECT_EQ(slot.m_oQuery.m_uState, u32(qSGpuQuery::kEnded));
     EXPECT_LE(m_pModule->GetPendingOcclusionQueries().GetCount(), 2u) << "no query object piles up";
 }

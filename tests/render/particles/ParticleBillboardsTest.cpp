@@ -61,7 +61,7 @@ TEST(ParticleBillboards, QuadsAreSortedFarthestFirstWithTheirCornersAndIndices)
     EXPECT_EQ(buffer.m_vVertices[0].m_vColor.m_fY, 0.5f);
     EXPECT_EQ(buffer.m_vVertices[8].m_vPosition.m_fZ, 5.0f);
     // The middle quad: corners +X+Y, -X+Y, -X-Y, +X-Y of half sizes 1 and 2.
-    const qSParticleVertex* quad = &buffer.m_vVertices[4];
+    const qSParticleDrawVertex* quad = &buffer.m_vVertices[4];
     const f32 corners[4][4] = {{1, 2, 1, 0}, {-1, 2, 0, 0}, {-1, -2, 0, 1}, {1, -2, 1, 1}};
     for (u32 c = 0; c < 4; ++c)
     {
@@ -125,7 +125,7 @@ TEST(ParticleBillboards, OrientTypesChooseTheQuadAxes)
         p.m_v3Up = qCVec3(0, 1, 0);
         CBuffer buffer;
         buffer.BuildBillboards(tank, CameraAt(c.m_v3Eye), nullptr, c.m_iOrient, kNoGrid);
-        const qSParticleVertex& v = buffer.m_vVertices[0];
+        const qSParticleDrawVertex& v = buffer.m_vVertices[0];
         ExpectVec(v.m_vTangent, c.m_afX[0], c.m_afX[1], c.m_afX[2]);
         ExpectVec(v.m_vPosition, c.m_afX[0] + c.m_afY[0], c.m_afX[1] + c.m_afY[1], c.m_afX[2] + c.m_afY[2]);
         ExpectVec(v.m_vNormal, c.m_afN[0], c.m_afN[1], c.m_afN[2]);
@@ -148,7 +148,7 @@ TEST(ParticleBillboards, SizeFactorPivotRotationOffsetsAndSubImages)
     buffer.BuildBillboards(tank, CameraAt(qCVec3(0, 0, 10)), nullptr, 0, grid);
     // X = (2,0,0), Y = (0,1,0); the pivot moves the centre by 2 X 0.5 = X, the offsets by (1, 2)
     // on screen and 3 towards the camera; a quarter turn gives X' = -Y, Y' = X.
-    const qSParticleVertex* quad = buffer.m_vVertices.GetData();
+    const qSParticleDrawVertex* quad = buffer.m_vVertices.GetData();
     ExpectVec(quad[0].m_vTangent, 0, -1, 0);
     ExpectVec(quad[0].m_vPosition, 3 + 2, 2 - 1, 3);
     ExpectVec(quad[2].m_vPosition, 3 - 2, 2 + 1, 3);

@@ -366,7 +366,7 @@ TEST(LightAssignmentTest, CullingTestsAskTheCullerWithTheLightsShapes)
 
 TEST(LightAssignmentTest, DescriptionSorts)
 {
-    qCTVector<qSHarvestedLight> lights;
+    qCTVector<qSLightDescription> lights;
     const struct
     {
         i8 m_iOrder;
@@ -374,18 +374,18 @@ TEST(LightAssignmentTest, DescriptionSorts)
     } values[] = {{3, 0.5f}, {-2, 2.0f}, {0, 1.0f}, {-128, 0.25f}};
     for (const auto& v : values)
     {
-        qSHarvestedLight* light = lights.AppendDefault();
+        qSLightDescription* light = lights.AppendDefault();
         light->m_iDrawOrder = v.m_iOrder;
         light->m_oData.m_fDiffuseIntensity = v.m_fIntensity;
     }
     qCLightHarvester::SortDescriptionsByOrder(lights);
     std::vector<int> orders;
-    for (const qSHarvestedLight& light : lights)
+    for (const qSLightDescription& light : lights)
         orders.push_back(light.m_iDrawOrder);
     EXPECT_EQ(orders, (std::vector<int>{-128, -2, 0, 3}));
     qCLightHarvester::SortDescriptionsByIntensity(lights);
     std::vector<f32> intensities;
-    for (const qSHarvestedLight& light : lights)
+    for (const qSLightDescription& light : lights)
         intensities.push_back(light.m_oData.m_fDiffuseIntensity);
     EXPECT_EQ(intensities, (std::vector<f32>{2.0f, 1.0f, 0.5f, 0.25f}));
 }

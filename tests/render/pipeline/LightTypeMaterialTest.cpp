@@ -33,9 +33,9 @@ protected:
     qCRecordingRenderModuleScope m_oModule;
 };
 
-qSHarvestedLight Record()
+qSLightDescription Record()
 {
-    qSHarvestedLight light;
+    qSLightDescription light;
     light.m_oData = MakeDefaultLightRenderData();
     return light;
 }
@@ -85,7 +85,7 @@ TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
     const f32 sizes[][2] = {{0.0f, 0.0f}, {50.0f, 0.05f}};
     for (const auto& size : sizes)
     {
-        qSHarvestedLight light = Record();
+        qSLightDescription light = Record();
         light.m_oData.m_afDirectionalBox[0] = size[0];
         light.m_oData.m_afDirectionalBox[1] = size[1];
         dir.Apply(light);
@@ -93,7 +93,7 @@ TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
         EXPECT_FLOAT_EQ(std::fabs(dir.m_pLightMatrix->GetValue().m_af[1][1]), 20.0f) << size[1];
     }
     // Casting shadows with the switch off: no shadow, identity matrix, the default texture.
-    qSHarvestedLight light = Record();
+    qSLightDescription light = Record();
     light.m_oData.m_bCastShadows = true;
     dir.m_pShadowMatrix->SetValue(qCMatrix4(qCVec3(2, 0, 0), qCVec3(0, 2, 0), qCVec3(0, 0, 2), qCVec3(1, 1, 1)));
     GetMaterialPassSwitches().m_bShadows = false;
@@ -138,7 +138,7 @@ TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)
 {
     qCDefaultDeferredPBRSpotLightTypeMaterial spot;
     spot.Init();
-    qSHarvestedLight light = Record();
+    qSLightDescription light = Record();
     light.m_oData.m_bCastShadows = true;
     light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 2), qCVec3(1, 2, 3));
     GetMaterialPassSwitches().m_bShadows = false;
@@ -178,7 +178,7 @@ TEST_F(LightTypeMaterials, LightsLayerVolumesOrFullScreenQuads)
     camera.m_fNear = 1.0f;
     layer.PrepareCameraFrame(camera, 64, 64);
     auto at = [](const qCVec3& position, const qCVec3& axis) {
-        qSHarvestedLight light = Record();
+        qSLightDescription light = Record();
         light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), axis, position);
         return light;
     };
@@ -186,24 +186,24 @@ TEST_F(LightTypeMaterials, LightsLayerVolumesOrFullScreenQuads)
     {
         const char* m_pWhat;
         i32 m_iKind;
-        qSHarvestedLight m_oLight;
+        qSLightDescription m_oLight;
         bool m_bVolume;
     };
-    qSHarvestedLight omniFar = at(qCVec3(0, 0, -30), qCVec3(0, 0, 1));
+    qSLightDescription omniFar = at(qCVec3(0, 0, -30), qCVec3(0, 0, 1));
     omniFar.m_oData.m_fRange = 5.0f;
-    qSHarvestedLight omniNear = omniFar;
+    qSLightDescription omniNear = omniFar;
     omniNear.m_oData.m_fRange = 29.5f;
-    qSHarvestedLight spotAway = at(qCVec3(0, 0, -10), qCVec3(0, 0, -1));
+    qSLightDescription spotAway = at(qCVec3(0, 0, -10), qCVec3(0, 0, -1));
     spotAway.m_oData.m_fRange = 5.0f;
     spotAway.m_oData.m_fSpotAngle = 0.3f;
-    qSHarvestedLight spotAround = at(qCVec3(0, 0, 5), qCVec3(0, 0, -1));
+    qSLightDescription spotAround = at(qCVec3(0, 0, 5), qCVec3(0, 0, -1));
     spotAround.m_oData.m_fRange = 20.0f;
     spotAround.m_oData.m_fSpotAngle = 0.5f;
-    qSHarvestedLight boxed = at(qCVec3(0, 0, -20), qCVec3(0, 0, -1));
+    qSLightDescription boxed = at(qCVec3(0, 0, -20), qCVec3(0, 0, -1));
     boxed.m_oData.m_afDirectionalBox[0] = boxed.m_oData.m_afDirectionalBox[1] = 4.0f;
     boxed.m_oData.m_afDirectionalBox[2] = 1.0f;
     boxed.m_oData.m_fRange = 5.0f;
-    qSHarvestedLight unboxed = boxed;
+    qSLightDescription unboxed = boxed;
     unboxed.m_oData.m_bFlagG = false;
     const SCase cases[] = {
         {"omni far away", LightKind_Omni, omniFar, true},
@@ -273,7 +273,7 @@ public:
         GetShaderLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, m_pShaderRef);
         m_oMaterial->m_oShader.GetPointer() = m_pShaderRef;
     }
-    void Apply(const qSHarvestedLight& light) override
+    void Apply(const qSLightDescription& light) override
     {
         ++m_uApplied;
         m_pRange->SetValue(light.m_oData.m_fRange);

@@ -318,7 +318,7 @@ TEST_F(HarvesterFixture, FullOmniPoolKeepsTheDeferredRecord)
     const auto& omni = m_oHarvester.GetLights(LightKind_Omni);
     ASSERT_EQ(omni.GetCount(), qSForwardLightPools::kPoolSize + 1);
     u32 withoutForward = 0;
-    for (const qSHarvestedLight& light : omni)
+    for (const qSLightDescription& light : omni)
         withoutForward += light.m_pForward == nullptr;
     EXPECT_EQ(withoutForward, 1u);
     EXPECT_EQ(m_oHarvester.GetForwardPools().m_auCounts[qSForwardLightPools::Pool_Omni], qSForwardLightPools::kPoolSize);

@@ -4,7 +4,7 @@
 #include "ui/game_states/RunLevelGs.h"
 
 #include "EngineStatesTestSupport.h"
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -151,7 +151,7 @@ TEST_F(ShownStatesTest, MissingContentIsReportedAndTheStateClosesAtOnce)
 TEST_F(ShownStatesTest, TheRunLevelStateLoadsItsLevelWhileOnTheStack)
 {
     WriteSplash();
-    qCLevelManager& levels = scene.GetLevelManager();
+    qCSceneLevelSet& levels = scene.GetLevelSet();
     for (int round = 0; round < 2; ++round)
     {
         auto* state = new qCRunLevelGs();

@@ -262,17 +262,17 @@ TEST_F(WindowDescLevelTest, HoldersLoadTheirLevelsWindowAndReleaseTheLevelWhenUn
     EXPECT_EQ(holder.GetWindow()->GetParent(), desktop);
     EXPECT_EQ(holder.GetRootElement()->GetWindow(), nullptr) << "handed over";
     ASSERT_NE(holder.FindWindow("Panel"), nullptr);
-    EXPECT_NE(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+    EXPECT_NE(scene.GetLevelSet().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
     holder.Unload();
     EXPECT_EQ(holder.unloaded, 1);
     EXPECT_EQ(desktop->GetChildCount(), 0u);
-    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+    EXPECT_EQ(scene.GetLevelSet().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
 
     CLogCapture log;
     EXPECT_FALSE(holder.Load(&scene, "Levels\\Empty.level.ot", desktop, {0, 0, 800, 600}));
     EXPECT_TRUE(log.Contains({"Levels\\Empty.level.ot", "no window description"}, qSLogLevel::Error));
     EXPECT_FALSE(holder.IsLoaded());
-    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Empty.level.ot"_qs)), nullptr)
+    EXPECT_EQ(scene.GetLevelSet().FindRecord(qSResourcePath("Levels"_qs, "Empty.level.ot"_qs)), nullptr)
         << "the level is not kept";
 }
 

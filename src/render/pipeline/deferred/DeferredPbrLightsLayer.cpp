@@ -291,7 +291,7 @@ void qCDeferredPbrLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& vie
     if (module)
         module->ApplyRenderState(m_oRenderState);
 
-    static const qCTVector<qSHarvestedLight> kNone;
+    static const qCTVector<qSLightDescription> kNone;
     const i32 order[4] = {LightKind_Ambient, LightKind_Directional, LightKind_Omni, LightKind_Spot};
     for (i32 kind : order)
         RenderLightKind(kind, m_pHarvester ? m_pHarvester->GetLights(kind) : kNone);
@@ -316,7 +316,7 @@ void qCDeferredPbrLightsRenderLayer::PrepareCameraFrame(const qCCamera& camera, 
     m_fFar = camera.m_fFar;
 }
 
-void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<qSHarvestedLight>& lights)
+void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<qSLightDescription>& lights)
 {
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     auto& list = m_avMaterials[kind >= 0 && kind <= 2 ? kind : 3];
@@ -338,7 +338,7 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
         open = false;
         m_pBatchVariant = nullptr;
     };
-    for (const qSHarvestedLight& light : lights)
+    for (const qSLightDescription& light : lights)
     {
         const u8 lightIndex = light.m_uMaterialIndex;
         qILightTypeMaterial* lightType = lightIndex < list.size() ? list[lightIndex] : nullptr;
@@ -388,7 +388,7 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
     end();
 }
 
-bool qCDeferredPbrLightsRenderLayer::GetVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const
+bool qCDeferredPbrLightsRenderLayer::GetVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const
 {
     const qSLightRenderData& data = light.m_oData;
     world = qCMatrix4::Identity;
@@ -455,7 +455,7 @@ bool qCDeferredPbrLightsRenderLayer::GetVolume(i32 kind, const qSHarvestedLight&
     }
 }
 
-bool qCDeferredPbrLightsRenderLayer::GetFarSideVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const
+bool qCDeferredPbrLightsRenderLayer::GetFarSideVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const
 {
     world = qCMatrix4::Identity;
     if (kind != LightKind_Omni)
@@ -475,7 +475,7 @@ bool qCDeferredPbrLightsRenderLayer::GetFarSideVolume(i32 kind, const qSHarveste
     return true;
 }
 
-void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSHarvestedLight& light, qILightTypeMaterial& type,
+void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSLightDescription& light, qILightTypeMaterial& type,
                                                qCMaterial& material)
 {
     type.Apply(light);

@@ -14,7 +14,7 @@
 
 class qCCamera;
 class qCLightHarvester;
-struct qSHarvestedLight;
+struct qSLightDescription;
 
 class qCDeferredPbrLightsRenderLayer : public qCDependantRenderLayer
 {
@@ -60,14 +60,14 @@ public:
     // The frame's matrices, eye, view direction and near distance from camera.
     void PrepareCameraFrame(const qCCamera& camera, u32 width, u32 height);
     // Whether light draws as its volume (else a full-screen quad) and the volume's world matrix.
-    bool GetVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
+    bool GetVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const;
     // Whether an omni light draws as the far side of its enlarged volume
     // (tested "greater"; the whole volume before the far plane) and that volume's world matrix.
-    bool GetFarSideVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
+    bool GetFarSideVolume(i32 kind, const qSLightDescription& light, qCMatrix4& world) const;
 
 private:
-    void RenderLightKind(i32 kind, const qCTVector<qSHarvestedLight>& lights);
-    void DrawLight(i32 kind, const qSHarvestedLight& light, qILightTypeMaterial& type, qCMaterial& material);
+    void RenderLightKind(i32 kind, const qCTVector<qSLightDescription>& lights);
+    void DrawLight(i32 kind, const qSLightDescription& light, qILightTypeMaterial& type, qCMaterial& material);
 
     qCMeshBufferPtr m_pSphere;
     qCMeshBufferPtr m_pBox;

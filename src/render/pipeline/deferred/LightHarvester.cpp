@@ -214,15 +214,15 @@ bool qCLightHarvester::IsDirectionalShadowCulled(const qC3dDirectionalLight& lig
     return m_pCuller->IsBoxCulled(box);
 }
 
-void qCLightHarvester::SortDescriptionsByOrder(qCTVector<qSHarvestedLight>& descriptions)
+void qCLightHarvester::SortDescriptionsByOrder(qCTVector<qSLightDescription>& descriptions)
 {
     std::sort(descriptions.begin(), descriptions.end(),
-              [](const qSHarvestedLight& a, const qSHarvestedLight& b) { return a.m_iDrawOrder < b.m_iDrawOrder; });
+              [](const qSLightDescription& a, const qSLightDescription& b) { return a.m_iDrawOrder < b.m_iDrawOrder; });
 }
 
-void qCLightHarvester::SortDescriptionsByIntensity(qCTVector<qSHarvestedLight>& descriptions)
+void qCLightHarvester::SortDescriptionsByIntensity(qCTVector<qSLightDescription>& descriptions)
 {
-    std::sort(descriptions.begin(), descriptions.end(), [](const qSHarvestedLight& a, const qSHarvestedLight& b) {
+    std::sort(descriptions.begin(), descriptions.end(), [](const qSLightDescription& a, const qSLightDescription& b) {
         return a.m_oData.m_fDiffuseIntensity > b.m_oData.m_fDiffuseIntensity;
     });
 }
@@ -253,7 +253,7 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
 {
     // Pools: 0 omni, 1 spot, 2 directional, 3 ambient.
     static constexpr u32 kPoolOfKind[4] = {3, 2, 1, 0};
-    qCTVector<qSHarvestedLight>& list = m_avLights[kind];
+    qCTVector<qSLightDescription>& list = m_avLights[kind];
     bool appended = false;
     for (TLight* node : const_cast<qCTNodeList<TLight, 0>&>(lights))
     {
@@ -264,7 +264,7 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
                               light.m_uRenderPath == LightRenderPath_ForwardAndDeferred;
         const bool candidate = (light.GetFlags() & 0x04) != 0 &&
                                (light.m_fDiffuseIntensity != 0.0f || light.m_fAmbientIntensity != 0.0f);
-        qSHarvestedLight record;
+        qSLightDescription record;
         record.m_oData = MakeDefaultLightRenderData();
         if (candidate)
             light.FillLightData(record.m_oData);
@@ -295,7 +295,7 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
         }
     }
     if (appended)
-        std::sort(list.begin(), list.end(), [](const qSHarvestedLight& a, const qSHarvestedLight& b) {
+        std::sort(list.begin(), list.end(), [](const qSLightDescription& a, const qSLightDescription& b) {
             if (a.m_uMaterialIndex != b.m_uMaterialIndex)
                 return a.m_uMaterialIndex < b.m_uMaterialIndex;
             return a.m_oData.m_pMaterial < b.m_oData.m_pMaterial;
@@ -305,7 +305,7 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
 void qCLightHarvester::Harvest()
 {
     m_oPools.Reset();
-    for (qCTVector<qSHarvestedLight>& list : m_avLights)
+    for (qCTVector<qSLightDescription>& list : m_avLights)
         list.Clear();
     if (!m_pSceneLights)
     {

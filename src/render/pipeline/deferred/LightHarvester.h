@@ -14,7 +14,7 @@ class qIShadowManager;
 struct qSScenePartitionSet;
 
 // One deferred light of the frame: what the light filled in, and what the harvester adds.
-struct qSHarvestedLight
+struct qSLightDescription
 {
     // The light's own record, over the harvester's defaults.
     qSLightRenderData m_oData;
@@ -45,7 +45,7 @@ public:
     // The frame's lists and pools from the scene's lights.
     void Harvest();
 
-    const qCTVector<qSHarvestedLight>& GetLights(i32 kind) const { return m_avLights[kind & 3]; }
+    const qCTVector<qSLightDescription>& GetLights(i32 kind) const { return m_avLights[kind & 3]; }
     qSForwardLightPools& GetForwardPools() { return m_oPools; }
     const qSForwardLightPools& GetForwardPools() const { return m_oPools; }
     bool HasNoLights() const { return m_bNoLights; }
@@ -62,8 +62,8 @@ public:
     bool IsSpotCulled(const qC3dSpotLight& light) const;
     bool IsDirectionalShadowCulled(const qC3dDirectionalLight& light) const;
     // In place, not stable: ascending draw order; descending diffuse intensity.
-    static void SortDescriptionsByOrder(qCTVector<qSHarvestedLight>& descriptions);
-    static void SortDescriptionsByIntensity(qCTVector<qSHarvestedLight>& descriptions);
+    static void SortDescriptionsByOrder(qCTVector<qSLightDescription>& descriptions);
+    static void SortDescriptionsByIntensity(qCTVector<qSLightDescription>& descriptions);
 
 private:
     template <class TLight>
@@ -73,7 +73,7 @@ private:
     qSForwardLightPools m_oPools;
     bool m_bNoLights = false;
     // Ambient, directional, spot, omni.
-    qCTVector<qSHarvestedLight> m_avLights[4];
+    qCTVector<qSLightDescription> m_avLights[4];
 };
 
 // The names of the forward light-array parameters and their hash ids.

@@ -45,7 +45,7 @@ qCTexture* LtmDefaultTexture()
 }
 
 // Shadow parameters of a shadow-casting light with a map this frame: true when written.
-bool LtmWriteShadow(const qSHarvestedLight& light, qCMatrix4ShaderParam* matrix, qCTextureShaderParam* map,
+bool LtmWriteShadow(const qSLightDescription& light, qCMatrix4ShaderParam* matrix, qCTextureShaderParam* map,
                  qCIntShaderParam* level)
 {
     const qSShadowInfo* info = light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
@@ -128,7 +128,7 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::CreateParams()
     m_pCascadeCount = Add(&qCShaderParamSet::AddIntParam, "gCascadeCount");
 }
 
-void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightDirection, LtmTowardsLight(data.m_mWorld));
@@ -187,7 +187,7 @@ void qCDefaultDeferredPBROmniLightTypeMaterial::CreateParams()
     m_pLightControl = Add(&qCShaderParamSet::AddFloatParam, "p_lightControl");
 }
 
-void qCDefaultDeferredPBROmniLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCDefaultDeferredPBROmniLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -213,7 +213,7 @@ void qCDefaultDeferredPBRSpotLightTypeMaterial::CreateParams()
     m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
 }
 
-void qCDefaultDeferredPBRSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCDefaultDeferredPBRSpotLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -236,7 +236,7 @@ void qCDefaultDeferredPBRAmbLightTypeMaterial::CreateParams()
     m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_lightIntensity");
 }
 
-void qCDefaultDeferredPBRAmbLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCDefaultDeferredPBRAmbLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     LtmWrite(m_pLightColor, LtmColour(light.m_oData));
     LtmWrite(m_pLightIntensity, light.m_oData.m_fSecondIntensity);
@@ -265,7 +265,7 @@ void qCGenPbrDirLightTypeMaterial::CreateParams()
     m_pRawDepth = Add(&qCShaderParamSet::AddTextureParam, "u_RawDepth");
 }
 
-void qCGenPbrDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCGenPbrDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     LtmWrite(m_pLightDirection, LtmTowardsLight(light.m_oData.m_mWorld));
     LtmWrite(m_pLightColor, LtmColour(light.m_oData));
@@ -282,7 +282,7 @@ void qCGenPbrOmniLightTypeMaterial::CreateParams()
     m_pRawDepth = Add(&qCShaderParamSet::AddTextureParam, "u_RawDepth");
 }
 
-void qCGenPbrOmniLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCGenPbrOmniLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -302,7 +302,7 @@ void qCGenPbrSpotLightTypeMaterial::CreateParams()
     m_pLightRadius = Add(&qCShaderParamSet::AddFloatParam, "u_LightRadius");
 }
 
-void qCGenPbrSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCGenPbrSpotLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -319,7 +319,7 @@ void qCGenPbrAmbLightTypeMaterial::CreateParams()
     LtmAddMrt(*this, m_apMrt);
 }
 
-void qCGenPbrAmbLightTypeMaterial::Apply(const qSHarvestedLight& light)
+void qCGenPbrAmbLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     LtmWrite(m_pLightColor, LtmColour(light.m_oData));
     LtmWrite(m_pLightIntensity, light.m_oData.m_fSecondIntensity);

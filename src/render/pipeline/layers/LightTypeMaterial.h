@@ -10,7 +10,7 @@
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
 
-struct qSHarvestedLight;
+struct qSLightDescription;
 
 class qILightTypeMaterial
 {
@@ -25,10 +25,10 @@ public:
     // A new dynamic material, the parameters, then the shader (fog off). Once, after construction.
     virtual void Init();
     // One light's values into the parameters (the light's record and its forward record).
-    virtual void Apply(const qSHarvestedLight&) {}
+    virtual void Apply(const qSLightDescription&) {}
     // False when Apply switches the light's shadow code off: the lights layer then draws it with
     // the program built without that code (SH_USERFLAG1), which a software rasteriser would run anyway.
-    virtual bool ComputesShadow(const qSHarvestedLight&) const { return true; }
+    virtual bool ComputesShadow(const qSLightDescription&) const { return true; }
 
     const char* GetName() const { return m_pName; }
     // The shader name handed to the material.
@@ -83,7 +83,7 @@ public:
         : qIDefaultDeferredPBRLightTypeMaterial("Default Directional", "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight")
     {
     }
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec3ShaderParam* m_pLightDirection = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -114,7 +114,7 @@ public:
         : qIDefaultDeferredPBRLightTypeMaterial("Default Omni", "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight")
     {
     }
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCMatrix4ShaderParam* m_pLightMatrix = nullptr;
     qCVec3ShaderParam* m_pLightPosition = nullptr;
@@ -137,7 +137,7 @@ public:
         : qIDefaultDeferredPBRLightTypeMaterial("Default Spot", "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight")
     {
     }
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;
@@ -163,7 +163,7 @@ public:
         : qIDefaultDeferredPBRLightTypeMaterial("Default Ambient", "ZIDAZ\\Lights\\ZIDAZ_PBR_AmbLight")
     {
     }
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec4ShaderParam* m_pLightColor = nullptr;
     qCFloatShaderParam* m_pLightIntensity = nullptr;
@@ -179,7 +179,7 @@ class qCGenPbrDirLightTypeMaterial : public qILightTypeMaterial
 
 public:
     qCGenPbrDirLightTypeMaterial() : qILightTypeMaterial("Default Generic Directional", "DeferredPbrLightDir") {}
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec3ShaderParam* m_pLightDirection = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -198,7 +198,7 @@ class qCGenPbrOmniLightTypeMaterial : public qILightTypeMaterial
 public:
     qCGenPbrOmniLightTypeMaterial() : qILightTypeMaterial("Default Generic Omni", "DeferredPbrLightOmni") {}
     // The intensity is the square of the range.
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -217,7 +217,7 @@ class qCGenPbrSpotLightTypeMaterial : public qILightTypeMaterial
 
 public:
     qCGenPbrSpotLightTypeMaterial() : qILightTypeMaterial("Default Generic Spot", "DeferredPbrLightSpot") {}
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCTextureShaderParam* m_apMrt[3] = {};
     qCTextureShaderParam* m_pRawDepth = nullptr;
@@ -237,7 +237,7 @@ class qCGenPbrAmbLightTypeMaterial : public qILightTypeMaterial
 
 public:
     qCGenPbrAmbLightTypeMaterial() : qILightTypeMaterial("Default Generic Ambient", "DeferredPbrLightAmb") {}
-    void Apply(const qSHarvestedLight& light) override;
+    void Apply(const qSLightDescription& light) override;
 
     qCVec4ShaderParam* m_pLightColor = nullptr;
     qCFloatShaderParam* m_pLightIntensity = nullptr;

@@ -33,7 +33,7 @@ qCVec3 ProjectQueryPoint(const qCMatrix4& m, const qCVec3& p, f32& w)
 void ReleaseQuerySlots(qSOcclusionQuery& query)
 {
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
-    for (qSOcclusionQuery::SSlot& slot : query.m_aSlots)
+    for (qSOcclusionQuerySlot& slot : query.m_aSlots)
         if (module && (slot.m_oQuery.m_uState != qSGpuQuery::kIdle || slot.m_oQuery.m_uApiQueryId))
             module->ReleaseQuery(slot.m_oQuery);
 }
@@ -106,7 +106,7 @@ u32 qCQueryRenderLayer::ComputeExpectedSamples(const qCMatrix4& viewProj, const 
     return expected ? expected : 1u;
 }
 
-bool qCQueryRenderLayer::ReadResult(qIRenderModule& module, qSOcclusionQuery::SSlot& slot)
+bool qCQueryRenderLayer::ReadResult(qIRenderModule& module, qSOcclusionQuerySlot& slot)
 {
     if (slot.m_oQuery.m_uState != qSGpuQuery::kEnded || !module.IsOcclusionQueryReady(slot.m_oQuery))
         return false;
@@ -169,7 +169,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
         const u32 k = GetWriteSlot(pipeline.GetFrameCounter(), GetFrameSettings().m_bLastFrameLensFlareQuery);
         for (qSOcclusionQuery* query : m_vpQueries)
         {
-            qSOcclusionQuery::SSlot& slot = query->m_aSlots[k];
+            qSOcclusionQuerySlot& slot = query->m_aSlots[k];
             // A result nobody fetched: its query object goes before the slot is used again.
             if (slot.m_oQuery.m_uState == qSGpuQuery::kEnded)
                 module.ReleaseQuery(slot.m_oQuery);

@@ -11,23 +11,24 @@
 
 class qCCamera;
 
+// One frame's measurement of a source.
+struct qSOcclusionQuerySlot
+{
+    // Samples a fully visible sphere covers (at least 1 once measured).
+    u32 m_uExpected = 0;
+    u32 m_uPassed = 0;
+    f32 m_fRatio = 0.0f;
+    qSGpuQuery m_oQuery;
+};
+
 // One measured source: written by its reader before each frame, filled by the layer.
 struct qSOcclusionQuery
 {
-    struct SSlot
-    {
-        // Samples a fully visible sphere covers (at least 1 once measured).
-        u32 m_uExpected = 0;
-        u32 m_uPassed = 0;
-        f32 m_fRatio = 0.0f;
-        qSGpuQuery m_oQuery;
-    };
-
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     bool m_bEnabled = false;
     // Not above 0: not measured.
     f32 m_fRadius = 0.0f;
-    SSlot m_aSlots[2];
+    qSOcclusionQuerySlot m_aSlots[2];
     // A record embedded in its registrant is not the layer's to delete.
     bool m_bOwnedByLayer = true;
 };
@@ -69,7 +70,7 @@ public:
                                       const qCVec3& right, u32 outputWidth, u32 previous);
     // Fetches the result of the slot's query when it ended and the GPU has it (never waits):
     // passed count and passed / expected. False when there was nothing to read.
-    static bool ReadResult(qIRenderModule& module, qSOcclusionQuery::SSlot& slot);
+    static bool ReadResult(qIRenderModule& module, qSOcclusionQuerySlot& slot);
     // The flare's visibility from a ratio: 0 up to 0.25, 1 from 0.55, linear between.
     static f32 VisibilityFromRatio(f32 ratio);
 

@@ -1,4 +1,4 @@
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 
 #include "LevelTestSupport.h"
 #include "game_framework/GameScene.h"
@@ -15,7 +15,7 @@
 
 namespace
 {
-class LevelManagerTest : public LevelFolderTest
+class SceneLevelSetTest : public LevelFolderTest
 {
 protected:
     void SetUp() override
@@ -28,7 +28,7 @@ protected:
         m_pScene.reset();
         LevelFolderTest::TearDown();
     }
-    qCLevelManager& Manager() { return m_pScene->GetLevelManager(); }
+    qCSceneLevelSet& Manager() { return m_pScene->GetLevelSet(); }
     bool Load(const char* name) { return Manager().LoadLevel(LevelPath(name), nullptr, false); }
     void Unload(const char* name) { Manager().UnloadLevel(LevelPath(name)); }
 
@@ -61,7 +61,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LevelManagerTest, SubLevelsAndNeighboursLoadAndLeaveWithTheirLevel)
+TEST_F(SceneLevelSetTest, SubLevelsAndNeighboursLoadAndLeaveWithTheirLevel)
 {
     WriteLevel("Root", {Link("Sub")}, {Link("Next")});
     WriteLevel("Sub", {Link("Deep")});
@@ -87,7 +87,7 @@ TEST_F(LevelManagerTest, SubLevelsAndNeighboursLoadAndLeaveWithTheirLevel)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, SharedLevelsStayWhileAnythingHoldsThem)
+TEST_F(SceneLevelSetTest, SharedLevelsStayWhileAnythingHoldsThem)
 {
     WriteLevel("A", {Link("S")});
     WriteLevel("B", {Link("S")}, {Link("A")});
@@ -105,7 +105,7 @@ TEST_F(LevelManagerTest, SharedLevelsStayWhileAnythingHoldsThem)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, LinksAreFollowedWhenTheirFlagsMeetTheMask)
+TEST_F(SceneLevelSetTest, LinksAreFollowedWhenTheirFlagsMeetTheMask)
 {
     WriteLevel("Root", {Link("One", 1), Link("Two", 2), Link("Zero", 0)});
     WriteLevel("One");
@@ -122,7 +122,7 @@ TEST_F(LevelManagerTest, LinksAreFollowedWhenTheirFlagsMeetTheMask)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, AFailedRequestLeavesNothingOfItAndKeepsThePreviousSet)
+TEST_F(SceneLevelSetTest, AFailedRequestLeavesNothingOfItAndKeepsThePreviousSet)
 {
     WriteLevel("Kept", {Link("Shared")});
     WriteLevel("Shared");
@@ -158,7 +158,7 @@ TEST_F(LevelManagerTest, AFailedRequestLeavesNothingOfItAndKeepsThePreviousSet)
     EXPECT_EQ(State(), before);
 
     // Mid-request: what loaded before the failure stays, the rest is not tried.
-    qCLevelManager::Paths set;
+    qCSceneLevelSet::Paths set;
     set.Append(LevelPath("Kept"));
     set.Append(LevelPath("Near"));
     set.Append(LevelPath("Missing"));
@@ -168,7 +168,7 @@ TEST_F(LevelManagerTest, AFailedRequestLeavesNothingOfItAndKeepsThePreviousSet)
     EXPECT_EQ(State(), "Kept:1/0/0+a Near:1/0/0+a NearSub:0/0/1+ Shared:0/0/1+ scene=4");
 }
 
-TEST_F(LevelManagerTest, SubLevelCyclesAreRefusedNamingTheCycle)
+TEST_F(SceneLevelSetTest, SubLevelCyclesAreRefusedNamingTheCycle)
 {
     WriteLevel("A", {Link("B")});
     WriteLevel("B", {Link("C")});
@@ -192,19 +192,19 @@ TEST_F(LevelManagerTest, SubLevelCyclesAreRefusedNamingTheCycle)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, AcquireRecordCountsWithoutListingThePathAndGivesBackOnFailure)
+TEST_F(SceneLevelSetTest, AcquireRecordCountsWithoutListingThePathAndGivesBackOnFailure)
 {
     WriteLevel("Ui", {Link("UiSub", 1), Link("Missing", 2)});
     WriteLevel("UiSub");
     Open();
     Manager().SetLinkMask(1);
     qCLevelRecord* record = nullptr;
-    ASSERT_TRUE(Manager().AcquireRecord(LevelPath("Ui"), &record));
+    ASSERT_TRUE(Manager().AcquireLevel(LevelPath("Ui"), &record));
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(Manager().GetLoadedPaths().IsEmpty());
     EXPECT_EQ(State(), "Ui:1/0/0+a UiSub:0/0/1+ scene=2");
     qCLevelRecord* again = nullptr;
-    ASSERT_TRUE(Manager().AcquireRecord(LevelPath("Ui"), &again));
+    ASSERT_TRUE(Manager().AcquireLevel(LevelPath("Ui"), &again));
     EXPECT_EQ(again, record);
     EXPECT_EQ(State(), "Ui:2/0/0+a UiSub:0/0/2+ scene=2");
 
@@ -212,17 +212,17 @@ TEST_F(LevelManagerTest, AcquireRecordCountsWithoutListingThePathAndGivesBackOnF
     Manager().SetLinkMask(3);
     {
         CLogCapture log;
-        EXPECT_FALSE(Manager().AcquireRecord(LevelPath("Ui"), &again));
+        EXPECT_FALSE(Manager().AcquireLevel(LevelPath("Ui"), &again));
         EXPECT_EQ(again, nullptr);
     }
     EXPECT_EQ(State(), "Ui:2/0/0+a UiSub:0/0/2+ scene=2");
     Manager().SetLinkMask(1);
-    Manager().ReleaseRecord(record);
-    Manager().ReleaseRecord(record);
+    Manager().ReleaseLevel(record);
+    Manager().ReleaseLevel(record);
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, EmptyLevelsAndLevelsFromStreamsJoinTheScene)
+TEST_F(SceneLevelSetTest, EmptyLevelsAndLevelsFromStreamsJoinTheScene)
 {
     WriteLevel("Sub");
     Open();
@@ -251,7 +251,7 @@ TEST_F(LevelManagerTest, EmptyLevelsAndLevelsFromStreamsJoinTheScene)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, MasterLevelRequestsChangeTheLevelSetAtTheNextUpdate)
+TEST_F(SceneLevelSetTest, MasterLevelRequestsChangeTheLevelSetAtTheNextUpdate)
 {
     WriteLevel("First", {Link("Shared")});
     WriteLevel("Second", {Link("Shared")});
@@ -286,7 +286,7 @@ TEST_F(LevelManagerTest, MasterLevelRequestsChangeTheLevelSetAtTheNextUpdate)
     EXPECT_EQ(changed.size(), 3u);
 }
 
-TEST_F(LevelManagerTest, RecordsReadAgainKeepTheirCountsAndTheScene)
+TEST_F(SceneLevelSetTest, RecordsReadAgainKeepTheirCountsAndTheScene)
 {
     WriteLevel("Root", {Link("Sub")}, {}, "R");
     WriteLevel("Sub");
@@ -337,7 +337,7 @@ TEST_F(LevelManagerTest, RecordsReadAgainKeepTheirCountsAndTheScene)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, SubLevelReferencesAreRaisedAndDroppedAlongTheSameLinks)
+TEST_F(SceneLevelSetTest, SubLevelReferencesAreRaisedAndDroppedAlongTheSameLinks)
 {
     WriteLevel("Top", {Link("Mid")});
     WriteLevel("Mid", {Link("Leaf"), Link("Masked", 2)});
@@ -394,7 +394,7 @@ TEST_F(LevelManagerTest, SubLevelReferencesAreRaisedAndDroppedAlongTheSameLinks)
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, ShortIdLookUpsListNamedLevelsOnly)
+TEST_F(SceneLevelSetTest, ShortIdLookUpsListNamedLevelsOnly)
 {
     WriteLevel("Named", {Link("Anonymous")}, {}, "N");
     WriteLevel("Anonymous");
@@ -424,7 +424,7 @@ TEST_F(LevelManagerTest, ShortIdLookUpsListNamedLevelsOnly)
     Manager().UnloadAll();
 }
 
-TEST_F(LevelManagerTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTextFiles)
+TEST_F(SceneLevelSetTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTextFiles)
 {
     WriteLevel("A", {Link("Shared")});
     WriteLevel("B", {Link("Shared")});
@@ -452,7 +452,7 @@ TEST_F(LevelManagerTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTex
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
+TEST_F(SceneLevelSetTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
 {
     const CGameDetourFlagsForm gameForm;
     // data/TiklinsResources of the source tree, cooked by the build, from build/<preset>/tests/.

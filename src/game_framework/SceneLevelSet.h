@@ -1,4 +1,4 @@
-// The level manager of a scene: loads level files from their game streams into level records,
+// The set of levels a scene has loaded: loads level files from their game streams into level records,
 // follows their links (sub-levels recursively, neighbours one level deep, each link only when its
 // flags meet the link mask), counts how often each record is needed and adds levels to the scene
 // and removes them when nothing needs them any more. A request either succeeds as a whole or
@@ -39,7 +39,7 @@ public:
     bool IsHeld() const { return m_iDirect != 0 || m_iNeighbours != 0 || m_iSubLevels != 0; }
 };
 
-class qCLevelManager
+class qCSceneLevelSet
 {
 public:
     using RecordListeners = qCDelegateList<void(qCLevelRecord*)>;
@@ -50,14 +50,14 @@ public:
     // Link chains deeper than this are refused (level data cannot recurse without end).
     static constexpr u32 kMaxLinkDepth = 64;
 
-    explicit qCLevelManager(qCGameScene* scene = nullptr) : m_pScene(scene) {}
+    explicit qCSceneLevelSet(qCGameScene* scene = nullptr) : m_pScene(scene) {}
     // Destroys the records still loaded (DestroyAllRecords).
-    ~qCLevelManager();
+    ~qCSceneLevelSet();
     // Every record goes, its level out of the scene first; the loaded paths are emptied. For the
     // scene's teardown.
     void DestroyAllRecords();
-    qCLevelManager(const qCLevelManager&) = delete;
-    qCLevelManager& operator=(const qCLevelManager&) = delete;
+    qCSceneLevelSet(const qCSceneLevelSet&) = delete;
+    qCSceneLevelSet& operator=(const qCSceneLevelSet&) = delete;
 
     // Loads the level of path with its links and takes a direct reference; path joins the
     // loaded paths. On failure nothing of the request stays.
@@ -69,7 +69,7 @@ public:
     // Takes the record's path out of the loaded paths and releases the record.
     void UnloadRecord(qCLevelRecord* record);
     // Drops one direct reference and releases what the record holds.
-    void ReleaseRecord(qCLevelRecord* record);
+    void ReleaseLevel(qCLevelRecord* record);
     // Makes set the loaded paths: the others are unloaded, the missing ones loaded (stopping at the
     // first failure, whose answer is false), then unused resources are purged and the scene told.
     bool SetRequestedLevels(const Paths& set, bool purge);
@@ -81,7 +81,7 @@ public:
     bool LoadRecord(const qSResourcePath& path, qCLevelRecord** out);
     // The record of path with one more direct reference, loaded when there is none. On failure
     // nothing it took stays; on success what it loaded is committed.
-    bool AcquireRecord(const qSResourcePath& path, qCLevelRecord** out);
+    bool AcquireLevel(const qSResourcePath& path, qCLevelRecord** out);
     // Reads a level file from a binary stream into a new record for path and registers it; path
     // joins the loaded paths.
     bool LoadLevelFromStream(const qSResourcePath& path, qIReadBinaryStream& stream, qCLevelRecord** out);

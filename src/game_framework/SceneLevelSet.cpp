@@ -1,4 +1,4 @@
-#include "game_framework/LevelManager.h"
+#include "game_framework/SceneLevelSet.h"
 
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
@@ -6,10 +6,10 @@
 #include "kernel/system/Progress.h"
 #include "resources/Library.h"
 
-class qCLevelManager::CScopedOperation
+class qCSceneLevelSet::CScopedOperation
 {
 public:
-    explicit CScopedOperation(qCLevelManager& manager) : m_rManager(manager) { manager.m_vPending.Append(&m_oOp); }
+    explicit CScopedOperation(qCSceneLevelSet& manager) : m_rManager(manager) { manager.m_vPending.Append(&m_oOp); }
     ~CScopedOperation()
     {
         m_rManager.m_vPending.Remove(&m_oOp);
@@ -23,7 +23,7 @@ public:
     SOperation& Get() { return m_oOp; }
 
 private:
-    qCLevelManager& m_rManager;
+    qCSceneLevelSet& m_rManager;
     SOperation m_oOp;
 };
 
@@ -60,19 +60,19 @@ struct SDepthGuard
 };
 } // namespace
 
-qCLevelManager::~qCLevelManager()
+qCSceneLevelSet::~qCSceneLevelSet()
 {
     DestroyAllRecords();
 }
 
-void qCLevelManager::DestroyAllRecords()
+void qCSceneLevelSet::DestroyAllRecords()
 {
     while (qCLevelRecord* record = m_lRecords.PopFirst())
         DestroyRecord(record);
     m_vLoadedPaths.Clear();
 }
 
-bool qCLevelManager::IsVisiting(const SOperation& op, const qCLevelRecord* record)
+bool qCSceneLevelSet::IsVisiting(const SOperation& op, const qCLevelRecord* record)
 {
     for (const qCLevelRecord* visiting : op.m_vVisiting)
         if (visiting == record)
@@ -80,7 +80,7 @@ bool qCLevelManager::IsVisiting(const SOperation& op, const qCLevelRecord* recor
     return false;
 }
 
-qCLevelRecord* qCLevelManager::FindVisiting(const SOperation& op, const qSResourcePath& path)
+qCLevelRecord* qCSceneLevelSet::FindVisiting(const SOperation& op, const qSResourcePath& path)
 {
     for (qCLevelRecord* visiting : op.m_vVisiting)
         if (SamePath(visiting->m_oPath, path))
@@ -88,7 +88,7 @@ qCLevelRecord* qCLevelManager::FindVisiting(const SOperation& op, const qSResour
     return nullptr;
 }
 
-qCLevelRecord* qCLevelManager::FindRecord(const qSResourcePath& path) const
+qCLevelRecord* qCSceneLevelSet::FindRecord(const qSResourcePath& path) const
 {
     for (qCLevelRecord* record : m_lRecords)
         if (SamePath(record->m_oPath, path))
@@ -96,7 +96,7 @@ qCLevelRecord* qCLevelManager::FindRecord(const qSResourcePath& path) const
     return nullptr;
 }
 
-qCLevelRecord* qCLevelManager::FindRecordOfLevel(const qCGameLevel* level) const
+qCLevelRecord* qCSceneLevelSet::FindRecordOfLevel(const qCGameLevel* level) const
 {
     if (!level)
         return nullptr;
@@ -106,13 +106,13 @@ qCLevelRecord* qCLevelManager::FindRecordOfLevel(const qCGameLevel* level) const
     return nullptr;
 }
 
-const qSResourcePath& qCLevelManager::GetLevelStreamReference(const qCGameLevel* level) const
+const qSResourcePath& qCSceneLevelSet::GetLevelStreamReference(const qCGameLevel* level) const
 {
     const qCLevelRecord* record = FindRecordOfLevel(level);
     return record ? record->m_oPath : qCResourceRef::GetEmptyReference();
 }
 
-bool qCLevelManager::GetLevelStreamName(const qCGameLevel* level, qCTString<qChar>& out) const
+bool qCSceneLevelSet::GetLevelStreamName(const qCGameLevel* level, qCTString<qChar>& out) const
 {
     const qCLevelRecord* record = FindRecordOfLevel(level);
     if (!record)
@@ -123,7 +123,7 @@ bool qCLevelManager::GetLevelStreamName(const qCGameLevel* level, qCTString<qCha
     return true;
 }
 
-void qCLevelManager::AppendLevelFileName(const qCGameLevel* level, qCTString<qChar>& out) const
+void qCSceneLevelSet::AppendLevelFileName(const qCGameLevel* level, qCTString<qChar>& out) const
 {
     const qCLevelRecord* record = FindRecordOfLevel(level);
     if (!record)
@@ -133,14 +133,14 @@ void qCLevelManager::AppendLevelFileName(const qCGameLevel* level, qCTString<qCh
     out.Append(qCTStringRef<qChar>(name.GetData() + (slash + 1), name.GetLength() - u32(slash + 1)));
 }
 
-const qCGameLevel::GameObjects& qCLevelManager::GetLevelObjects(const qCTStringRef<qChar>& shortId) const
+const qCGameLevel::GameObjects& qCSceneLevelSet::GetLevelObjects(const qCTStringRef<qChar>& shortId) const
 {
     static const qCGameLevel::GameObjects s_Empty;
     const qCGameLevel* level = FindLevelByShortId(shortId);
     return level ? level->GetGameObjects() : s_Empty;
 }
 
-qCGameLevel* qCLevelManager::FindLevelByShortId(const qCTStringRef<qChar>& shortId) const
+qCGameLevel* qCSceneLevelSet::FindLevelByShortId(const qCTStringRef<qChar>& shortId) const
 {
     for (qCLevelRecord* record : m_lRecords)
         if (record->m_oIdentifier.UiGetShortId() == shortId)
@@ -148,7 +148,7 @@ qCGameLevel* qCLevelManager::FindLevelByShortId(const qCTStringRef<qChar>& short
     return nullptr;
 }
 
-bool qCLevelManager::GetLevelShortId(const qCGameLevel* level, qCTString<qChar>& out) const
+bool qCSceneLevelSet::GetLevelShortId(const qCGameLevel* level, qCTString<qChar>& out) const
 {
     const qCLevelRecord* record = FindRecordOfLevel(level);
     if (!record)
@@ -157,14 +157,14 @@ bool qCLevelManager::GetLevelShortId(const qCGameLevel* level, qCTString<qChar>&
     return !out.IsEmpty();
 }
 
-qCGameObject* qCLevelManager::FindGoInLevel(const qCTStringRef<qChar>& shortId,
+qCGameObject* qCSceneLevelSet::FindGoInLevel(const qCTStringRef<qChar>& shortId,
                                             const qCTStringRef<qChar>& goName) const
 {
     qCGameLevel* level = FindLevelByShortId(shortId);
     return level ? level->FindGo(goName) : nullptr;
 }
 
-void qCLevelManager::RequestMasterLevelOf(const qCGameLevel* level)
+void qCSceneLevelSet::RequestMasterLevelOf(const qCGameLevel* level)
 {
     const qCLevelRecord* record = FindRecordOfLevel(level);
     if (record && m_pScene)
@@ -173,7 +173,7 @@ void qCLevelManager::RequestMasterLevelOf(const qCGameLevel* level)
 
 // Reading
 
-qCLevelRecord* qCLevelManager::ReadNewRecord(const qSResourcePath& path, u32 flags)
+qCLevelRecord* qCSceneLevelSet::ReadNewRecord(const qSResourcePath& path, u32 flags)
 {
     auto* record = new qCLevelRecord();
     record->m_oPath = path;
@@ -198,7 +198,7 @@ qCLevelRecord* qCLevelManager::ReadNewRecord(const qSResourcePath& path, u32 fla
     return record;
 }
 
-bool qCLevelManager::FindOrLoad(const qSResourcePath& path, qCLevelRecord** out, bool followNeighbours, bool flagged,
+bool qCSceneLevelSet::FindOrLoad(const qSResourcePath& path, qCLevelRecord** out, bool followNeighbours, bool flagged,
                                 u32 flags, SOperation& op)
 {
     SDepthGuard guard(m_uDepth);
@@ -256,7 +256,7 @@ bool qCLevelManager::FindOrLoad(const qSResourcePath& path, qCLevelRecord** out,
     return false;
 }
 
-bool qCLevelManager::LoadSubLevels(qCLevelRecord* record, bool flagged, SOperation& op)
+bool qCSceneLevelSet::LoadSubLevels(qCLevelRecord* record, bool flagged, SOperation& op)
 {
     qCTVector<qCLevelRecord*> counted;
     qCTVector<qCLevelRecord*> loaded;
@@ -297,7 +297,7 @@ bool qCLevelManager::LoadSubLevels(qCLevelRecord* record, bool flagged, SOperati
     return false;
 }
 
-bool qCLevelManager::LoadNeighbours(qCLevelRecord* record, SOperation& op)
+bool qCSceneLevelSet::LoadNeighbours(qCLevelRecord* record, SOperation& op)
 {
     qCTVector<qCLevelRecord*> counted;
     qCTVector<qCLevelRecord*> loaded;
@@ -358,7 +358,7 @@ bool qCLevelManager::LoadNeighbours(qCLevelRecord* record, SOperation& op)
 
 // Releasing
 
-void qCLevelManager::ReleaseSubLevel(qCLevelRecord* record, bool flagged, SOperation& op)
+void qCSceneLevelSet::ReleaseSubLevel(qCLevelRecord* record, bool flagged, SOperation& op)
 {
     --record->m_iSubLevels;
     if (flagged)
@@ -369,7 +369,7 @@ void qCLevelManager::ReleaseSubLevel(qCLevelRecord* record, bool flagged, SOpera
     ReleaseSubLevels(record, flagged, op);
 }
 
-void qCLevelManager::ReleaseNeighbour(qCLevelRecord* record, SOperation& op)
+void qCSceneLevelSet::ReleaseNeighbour(qCLevelRecord* record, SOperation& op)
 {
     --record->m_iNeighbours;
     if (!record->IsHeld())
@@ -377,7 +377,7 @@ void qCLevelManager::ReleaseNeighbour(qCLevelRecord* record, SOperation& op)
     ReleaseSubLevels(record, false, op);
 }
 
-void qCLevelManager::ReleaseSubLevels(qCLevelRecord* record, bool flagged, SOperation& op)
+void qCSceneLevelSet::ReleaseSubLevels(qCLevelRecord* record, bool flagged, SOperation& op)
 {
     SDepthGuard guard(m_uDepth);
     if (m_uDepth > 2 * kMaxLinkDepth)
@@ -389,7 +389,7 @@ void qCLevelManager::ReleaseSubLevels(qCLevelRecord* record, bool flagged, SOper
                 ReleaseSubLevel(sub, flagged, op);
 }
 
-void qCLevelManager::ReleaseNeighbours(qCLevelRecord* record, SOperation& op)
+void qCSceneLevelSet::ReleaseNeighbours(qCLevelRecord* record, SOperation& op)
 {
     SDepthGuard guard(m_uDepth);
     if (m_uDepth > 2 * kMaxLinkDepth)
@@ -401,7 +401,7 @@ void qCLevelManager::ReleaseNeighbours(qCLevelRecord* record, SOperation& op)
                 ReleaseNeighbour(other, op);
 }
 
-void qCLevelManager::RemoveRecord(qCLevelRecord* record, SOperation& op)
+void qCSceneLevelSet::RemoveRecord(qCLevelRecord* record, SOperation& op)
 {
     if (!m_lRecords.Contains(record))
         return;
@@ -417,7 +417,7 @@ void qCLevelManager::RemoveRecord(qCLevelRecord* record, SOperation& op)
     --m_iRemoving;
 }
 
-void qCLevelManager::DestroyRecord(qCLevelRecord* record)
+void qCSceneLevelSet::DestroyRecord(qCLevelRecord* record)
 {
     if (qCGameScene* scene = record->m_oLevel.GetScene())
         scene->RemoveLevel(&record->m_oLevel);
@@ -426,14 +426,14 @@ void qCLevelManager::DestroyRecord(qCLevelRecord* record)
 
 // Requests
 
-void qCLevelManager::AddDirectReference(qCLevelRecord* record)
+void qCSceneLevelSet::AddDirectReference(qCLevelRecord* record)
 {
     if (record->m_iDirect == 0)
         record->m_oLevel.SetActive(true);
     ++record->m_iDirect;
 }
 
-void qCLevelManager::Commit(SOperation& op)
+void qCSceneLevelSet::Commit(SOperation& op)
 {
     if (op.m_vNew.IsEmpty() && op.m_vRemoved.IsEmpty())
         return;
@@ -461,7 +461,7 @@ void qCLevelManager::Commit(SOperation& op)
         PurgeAndNotify();
 }
 
-void qCLevelManager::DestroyRemoved(SOperation& op)
+void qCSceneLevelSet::DestroyRemoved(SOperation& op)
 {
     while (!op.m_vRemoved.IsEmpty())
     {
@@ -476,7 +476,7 @@ void qCLevelManager::DestroyRemoved(SOperation& op)
     }
 }
 
-void qCLevelManager::DiscardOperation(SOperation& op)
+void qCSceneLevelSet::DiscardOperation(SOperation& op)
 {
     // Records the request made and still holds go too: nothing of it stays.
     for (qCLevelRecord* record : op.m_vNew)
@@ -491,7 +491,7 @@ void qCLevelManager::DiscardOperation(SOperation& op)
     DestroyRemoved(op);
 }
 
-void qCLevelManager::PurgeAndNotify()
+void qCSceneLevelSet::PurgeAndNotify()
 {
     DeleteUnusedResources();
     if (m_pScene)
@@ -499,7 +499,7 @@ void qCLevelManager::PurgeAndNotify()
     DeleteUnusedResources();
 }
 
-void qCLevelManager::RemoveLoadedPath(const qSResourcePath& path)
+void qCSceneLevelSet::RemoveLoadedPath(const qSResourcePath& path)
 {
     for (u32 i = 0; i < m_vLoadedPaths.GetCount(); ++i)
         if (SamePath(m_vLoadedPaths[i], path))
@@ -509,7 +509,7 @@ void qCLevelManager::RemoveLoadedPath(const qSResourcePath& path)
         }
 }
 
-bool qCLevelManager::LoadLevel(const qSResourcePath& path, qCLevelRecord** out, bool notify)
+bool qCSceneLevelSet::LoadLevel(const qSResourcePath& path, qCLevelRecord** out, bool notify)
 {
     qCLevelLoadProgress progress;
     CScopedOperation scoped(*this);
@@ -532,17 +532,17 @@ bool qCLevelManager::LoadLevel(const qSResourcePath& path, qCLevelRecord** out, 
     return true;
 }
 
-void qCLevelManager::UnloadLevel(const qSResourcePath& path)
+void qCSceneLevelSet::UnloadLevel(const qSResourcePath& path)
 {
     // Only a path a request loaded holds a direct reference to give back.
     qCLevelRecord* record = FindRecord(path);
     if (!record || !m_vLoadedPaths.Contains(path))
         return;
     RemoveLoadedPath(path);
-    ReleaseRecord(record);
+    ReleaseLevel(record);
 }
 
-void qCLevelManager::UnloadAll()
+void qCSceneLevelSet::UnloadAll()
 {
     while (!m_vLoadedPaths.IsEmpty())
     {
@@ -554,7 +554,7 @@ void qCLevelManager::UnloadAll()
     }
 }
 
-void qCLevelManager::UnloadLast()
+void qCSceneLevelSet::UnloadLast()
 {
     if (m_vLoadedPaths.IsEmpty())
         return;
@@ -565,15 +565,15 @@ void qCLevelManager::UnloadLast()
         m_vLoadedPaths.RemoveAt(m_vLoadedPaths.GetCount() - 1);
 }
 
-void qCLevelManager::UnloadRecord(qCLevelRecord* record)
+void qCSceneLevelSet::UnloadRecord(qCLevelRecord* record)
 {
     if (!record)
         return;
     RemoveLoadedPath(record->m_oPath);
-    ReleaseRecord(record);
+    ReleaseLevel(record);
 }
 
-void qCLevelManager::ReleaseRecord(qCLevelRecord* record)
+void qCSceneLevelSet::ReleaseLevel(qCLevelRecord* record)
 {
     if (!record || !m_lRecords.Contains(record))
         return;
@@ -594,7 +594,7 @@ void qCLevelManager::ReleaseRecord(qCLevelRecord* record)
     Commit(op);
 }
 
-bool qCLevelManager::SetRequestedLevels(const Paths& set, bool purge)
+bool qCSceneLevelSet::SetRequestedLevels(const Paths& set, bool purge)
 {
     ++m_iNesting;
     const Paths loaded = m_vLoadedPaths;
@@ -616,14 +616,14 @@ bool qCLevelManager::SetRequestedLevels(const Paths& set, bool purge)
     return ok;
 }
 
-bool qCLevelManager::LoadSingleLevel(const qSResourcePath& path, bool purge)
+bool qCSceneLevelSet::LoadSingleLevel(const qSResourcePath& path, bool purge)
 {
     Paths set;
     set.Append(path);
     return SetRequestedLevels(set, purge);
 }
 
-qCLevelRecord* qCLevelManager::CreateEmptyLevel()
+qCLevelRecord* qCSceneLevelSet::CreateEmptyLevel()
 {
     auto* record = new qCLevelRecord();
     CScopedOperation scoped(*this);
@@ -636,7 +636,7 @@ qCLevelRecord* qCLevelManager::CreateEmptyLevel()
     return record;
 }
 
-bool qCLevelManager::Register(qCLevelRecord* record, SOperation& op)
+bool qCSceneLevelSet::Register(qCLevelRecord* record, SOperation& op)
 {
     op.m_vVisiting.Append(record);
     const bool neighbours = LoadNeighbours(record, op) || m_bForce;
@@ -655,7 +655,7 @@ bool qCLevelManager::Register(qCLevelRecord* record, SOperation& op)
     return true;
 }
 
-bool qCLevelManager::LoadRecord(const qSResourcePath& path, qCLevelRecord** out)
+bool qCSceneLevelSet::LoadRecord(const qSResourcePath& path, qCLevelRecord** out)
 {
     if (out)
         *out = nullptr;
@@ -675,7 +675,7 @@ bool qCLevelManager::LoadRecord(const qSResourcePath& path, qCLevelRecord** out)
     return true;
 }
 
-bool qCLevelManager::AcquireRecord(const qSResourcePath& path, qCLevelRecord** out)
+bool qCSceneLevelSet::AcquireLevel(const qSResourcePath& path, qCLevelRecord** out)
 {
     qCLevelRecord* record = FindRecord(path);
     if (!record)
@@ -703,7 +703,7 @@ bool qCLevelManager::AcquireRecord(const qSResourcePath& path, qCLevelRecord** o
     return true;
 }
 
-bool qCLevelManager::LoadLevelFromStream(const qSResourcePath& path, qIReadBinaryStream& stream,
+bool qCSceneLevelSet::LoadLevelFromStream(const qSResourcePath& path, qIReadBinaryStream& stream,
                                          qCLevelRecord** out)
 {
     if (out)
@@ -740,7 +740,7 @@ void LogReloadFailure(const qSResourcePath& path)
 }
 } // namespace
 
-bool qCLevelManager::ReloadRecord(qCLevelRecord* record, qIReadBinaryStream& stream)
+bool qCSceneLevelSet::ReloadRecord(qCLevelRecord* record, qIReadBinaryStream& stream)
 {
     if (!record)
         return false;
@@ -758,7 +758,7 @@ bool qCLevelManager::ReloadRecord(qCLevelRecord* record, qIReadBinaryStream& str
     return true;
 }
 
-bool qCLevelManager::ReloadRecord(qCLevelRecord* record, const qSResourcePath& path, qIReadBinaryStream& stream)
+bool qCSceneLevelSet::ReloadRecord(qCLevelRecord* record, const qSResourcePath& path, qIReadBinaryStream& stream)
 {
     if (!record)
         return false;
@@ -766,7 +766,7 @@ bool qCLevelManager::ReloadRecord(qCLevelRecord* record, const qSResourcePath& p
     return ReloadRecord(record, stream);
 }
 
-bool qCLevelManager::ReadStreamInto(qCLevelRecord* record, qCGameStream* stream)
+bool qCSceneLevelSet::ReadStreamInto(qCLevelRecord* record, qCGameStream* stream)
 {
     bool ok = false;
     if (StepProgress(1.0f) == qProgressCancel)
@@ -791,7 +791,7 @@ bool qCLevelManager::ReadStreamInto(qCLevelRecord* record, qCGameStream* stream)
     return ok;
 }
 
-bool qCLevelManager::ReloadRecord(qCLevelRecord* record)
+bool qCSceneLevelSet::ReloadRecord(qCLevelRecord* record)
 {
     if (!record)
         return false;
@@ -805,7 +805,7 @@ bool qCLevelManager::ReloadRecord(qCLevelRecord* record)
     return ReadStreamInto(record, record->m_oStream.Get());
 }
 
-bool qCLevelManager::ReloadRecordFromPath(qCLevelRecord* record, const qSResourcePath& path, u32 flags)
+bool qCSceneLevelSet::ReloadRecordFromPath(qCLevelRecord* record, const qSResourcePath& path, u32 flags)
 {
     if (!record)
         return false;
@@ -834,19 +834,19 @@ bool Lower(i32& count, const qCLevelRecord* record, const char* what)
 }
 } // namespace
 
-void qCLevelManager::AddNeighbourReference(qCLevelRecord* record)
+void qCSceneLevelSet::AddNeighbourReference(qCLevelRecord* record)
 {
     if (record)
         ++record->m_iNeighbours;
 }
 
-void qCLevelManager::DropNeighbourReference(qCLevelRecord* record)
+void qCSceneLevelSet::DropNeighbourReference(qCLevelRecord* record)
 {
     if (record)
         Lower(record->m_iNeighbours, record, "neighbour");
 }
 
-void qCLevelManager::AddSubLevelReference(qCLevelRecord* record, bool flagged)
+void qCSceneLevelSet::AddSubLevelReference(qCLevelRecord* record, bool flagged)
 {
     if (!record)
         return;
@@ -855,7 +855,7 @@ void qCLevelManager::AddSubLevelReference(qCLevelRecord* record, bool flagged)
         ++record->m_iFlaggedSubLevels;
 }
 
-void qCLevelManager::DropSubLevelReference(qCLevelRecord* record, bool flagged)
+void qCSceneLevelSet::DropSubLevelReference(qCLevelRecord* record, bool flagged)
 {
     if (!record || !Lower(record->m_iSubLevels, record, "sub-level"))
         return;
@@ -863,14 +863,14 @@ void qCLevelManager::DropSubLevelReference(qCLevelRecord* record, bool flagged)
         Lower(record->m_iFlaggedSubLevels, record, "flagged sub-level");
 }
 
-void qCLevelManager::AddSubLevelReferences(qCLevelRecord* record)
+void qCSceneLevelSet::AddSubLevelReferences(qCLevelRecord* record)
 {
     qCTVector<qCLevelRecord*> chain;
     if (record)
         AddSubLevelReferences(record, chain);
 }
 
-void qCLevelManager::AddSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
+void qCSceneLevelSet::AddSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
 {
     chain.Append(record);
     const qCGameLevelLinkVector links = record->m_oLinks.m_vSubLevels;
@@ -891,14 +891,14 @@ void qCLevelManager::AddSubLevelReferences(qCLevelRecord* record, qCTVector<qCLe
     }
 }
 
-void qCLevelManager::DropSubLevelReferences(qCLevelRecord* record)
+void qCSceneLevelSet::DropSubLevelReferences(qCLevelRecord* record)
 {
     qCTVector<qCLevelRecord*> chain;
     if (record)
         DropSubLevelReferences(record, chain);
 }
 
-void qCLevelManager::DropSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
+void qCSceneLevelSet::DropSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
 {
     if (record->m_iSubLevels != 0)
     {
