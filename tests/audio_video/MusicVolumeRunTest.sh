@@ -34,6 +34,9 @@ press() {
 row_is() {
     grep "Main menu: row .* selected" "$out" | tail -1 | grep -q -- "row $1 selected"
 }
+page_is() {
+    grep "Settings menu: page [0-9]*$" "$out" | tail -1 | grep -q -- "page $1$"
+}
 music_at="FMOD audio module: vca:/MUSIQUE at volume"
 
 "$qrsc" settings music=0.1 > /dev/null || fail "qrsc could not write the settings profile"
@@ -47,8 +50,10 @@ wait_game_time 3
 step_key_until Down 0 0.3 row_is MAIN_BT_SETTINGS || fail "Down did not select the Settings row"
 press Return "Settings menu: opened (title menu)"
 unheard=$(recorded)
-press Next "Settings menu: page 1"
-press Down "Settings menu: page 1 row 1 focused"
+# Taps, each checked before the next: a key held until the log shows the page repeats on a loaded
+# machine and turns one page too many.
+step_key_until Next 0 0.3 page_is 1 || fail "Next did not turn to page 1"
+step_key_until Down 0 0.3 grep -q -- "Settings menu: page 1 row 1 focused" "$out" || fail "Down did not focus page 1's row 1"
 # Each tap moves the gauge a step; a held key repeats.
 step_key_until Left 0 0.3 grep -q -- "$music_at 0.00" "$out" || fail "Left did not turn the music down to 0"
 # A few frames on, the mixer has taken the volume at any frame rate.
