@@ -264,24 +264,14 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
     // Ambient occlusion from depth and normals.
-    qSSsaoBlocDesc ssao(depth);
-    ssao.m_oAoShader = ResourceOf(g_oTkSsaoShader);
-    ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
-    ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
-    ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = 1.0f;
-    ssao.m_uTargetFormat = TextureFormat_RGBA8;
-    ssao.m_bWithCopyLayer = false;
+    const qSSsaoBlocDesc ssao =
+        PbrSsaoDesc(depth, m_pGeometryLayer, ResourceOf(g_oTkSsaoShader), ResourceOf(g_oTkSsaoBlurShader), 1.0f);
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
 
     // Global illumination after the lights: built, though nothing reads it.
-    qSSsgiBlocDesc ssgi;
-    ssgi.m_oRayShader = ResourceOf(g_oTkSsgiRayShader);
-    ssgi.m_oTemporalShader = ResourceOf(g_oTkSsgiTemporalShader);
-    ssgi.m_oBlurShader = ResourceOf(g_oTkSsgiBlurShader);
-    ssgi.m_oHistoryShader = ResourceOf(g_oTkSsgiHistoryShader);
-    SetSsgiSceneTextures(ssgi, m_pGeometryLayer, m_pLightsLayer, depth);
-    ssgi.m_fResolutionScale = 0.5f;
+    const qSSsgiBlocDesc ssgi = PbrSsgiDesc(ResourceOf(g_oTkSsgiRayShader), ResourceOf(g_oTkSsgiTemporalShader),
+                                            ResourceOf(g_oTkSsgiBlurShader), ResourceOf(g_oTkSsgiHistoryShader),
+                                            m_pGeometryLayer, m_pLightsLayer, depth);
     m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
 
     // Lights, albedo, occlusion, depth fog and height fog into one HDR picture.
@@ -290,11 +280,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pCompositingLayer->SetInputColorTexture(6, ColorOf(m_pGeometryLayer, 3));
 
     // Forward materials over the composited picture.
-    m_pForwardLayer = new qCViewRenderLayer;
-    AddLayer(m_pForwardLayer);
-    m_pForwardLayer->SetName("Forward"_qs);
-    m_pForwardLayer->m_pLightHarvester = &m_oHarvester.GetForwardPools();
-    DrawOverLayer(*m_pForwardLayer, *view, ColorOf(m_pCompositingLayer, 0), depth);
+    m_pForwardLayer = AddForwardLayer(*this, *view, m_oHarvester, ColorOf(m_pCompositingLayer, 0), depth);
     povPasses.Append(m_pForwardLayer->AddOpaquePass(pass(kPassForwardOpaque)));
     povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassPreTransparent)));
     povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassForwardTransparent)));
@@ -444,10 +430,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
     if (m_bParamsCreated)
         return;
     m_bParamsCreated = true;
-    m_oViewMatParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewMat"));
-    m_oViewMatParam.Set(qCMatrix4::Identity);
-    m_oViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewProjMat"));
-    m_oViewProjParam.Set(qCMatrix4::Identity);
+    AddViewMatrixParams(m_oGlobalParams, m_oViewMatParam, m_oViewProjParam);
     m_oInvViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_InvViewProjMat"));
     m_oInvViewProjParam.Set(qCMatrix4::Identity);
     m_oNearFarParam.AddTo(m_oGlobalParams, qTkNameId("g_cameraNearFar"));
@@ -467,14 +450,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
     if (m_pCompositingLayer)
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
-        m_oCompositingNearFarParam.AddTo(set, qTkNameId("l_CameraNearFar"));
-        m_oCompositingNearFarParam.Set(qCVec2(1.0f, 1000.0f));
-        m_oSsgiMixParam.AddTo(set, qTkNameId("l_SsgiMix"));
-        m_oSsgiMixParam.Set(0.0f);
-        m_oSsaoMixParam.AddTo(set, qTkNameId("l_SsaoMix"));
-        m_oSsaoMixParam.Set(0.0f);
-        m_oSsaoColorParam.AddTo(set, qTkNameId("s_SsaoColor"));
-        m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+        AddCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oHeightFog.Bind(set);
         m_oCompositingEyeParam.AddTo(set, qTkNameId("l_EyePosition"));
         m_oCompositingEyeParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
@@ -503,10 +479,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
     if (m_pCompositingLayer)
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
-        m_oCompositingNearFarParam.RemoveFrom(set);
-        m_oSsgiMixParam.RemoveFrom(set);
-        m_oSsaoMixParam.RemoveFrom(set);
-        m_oSsaoColorParam.RemoveFrom(set);
+        RemoveCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oHeightFog.Release(set);
         m_oCompositingEyeParam.RemoveFrom(set);
     }
@@ -588,14 +561,9 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     if (!camera)
         return;
     SetRenderCamera(camera);
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
-
-    const qCMatrix4 view = CameraViewMatrix(*camera);
+    qCMatrix4 view, viewProjection;
+    const qCUInt2 size = CameraMatrices(*camera, m_pGeometryLayer, view, viewProjection);
     m_oViewMatParam.Set(view);
-    qCMatrix4 viewProjection;
-    camera->GetViewProjMatrix(size, viewProjection);
     m_oViewProjParam.Set(viewProjection);
     // Where the view matrix puts the origin back: its inverse's translation row.
     qCVec3 eye(0.0f, 0.0f, 0.0f);
@@ -636,10 +604,7 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     if (m_pGeometryLayer)
     {
         m_oDistort.UpdateView(*camera);
-        m_oSsao.UpdateView(*camera);
-        m_oSsgi.UpdateView(*camera);
-        m_oBloom.UpdateScreenSizeInfo();
-        m_oDof.UpdateFromCamera(*camera);
+        UpdatePbrBlocs(*camera, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
         SkipUnusedLayers();
     }
     m_oNearFarParam.Set(nearFar);
@@ -721,9 +686,7 @@ bool qCTkRenderPipeline::CullView(qCCamera* camera)
         return false;
     SetCullCamera(camera);
     qCCamera copy = *camera;
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
+    const qCUInt2 size = LayerTargetSize(m_pGeometryLayer);
     f32 start = 0.0f, end = 0.0f;
     GetFogRange(camera->m_fFar, start, end);
     if (m_oDepthFogSettings.m_oFogColor.m_fA > 0.99f)

@@ -114,26 +114,18 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
     // 3. Ambient occlusion from depth and normals.
-    qSSsaoBlocDesc ssao(depth);
-    ssao.m_oAoShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot");
-    ssao.m_oBlurShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot");
-    ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
-    ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = 0.5f;
-    ssao.m_uTargetFormat = TextureFormat_RGBA8;
-    ssao.m_bWithCopyLayer = false;
+    const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot"),
+                                            MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot"), 0.5f);
     const u32 beforeSsao = GetLayers().GetCount();
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
     CollectPostFxLayers(*this, beforeSsao, m_vpSsaoLayers);
 
     // 4. Screen-space global illumination after the lights.
-    qSSsgiBlocDesc ssgi;
-    ssgi.m_oRayShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot");
-    ssgi.m_oTemporalShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot");
-    ssgi.m_oBlurShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot");
-    ssgi.m_oHistoryShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot");
-    SetSsgiSceneTextures(ssgi, m_pGeometryLayer, m_pLightsLayer, depth);
-    ssgi.m_fResolutionScale = 0.5f;
+    const qSSsgiBlocDesc ssgi =
+        PbrSsgiDesc(MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot"), m_pGeometryLayer, m_pLightsLayer, depth);
     m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
 
     // 5. Lights, albedo, occlusion and fog into one HDR picture.
@@ -141,12 +133,8 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
                                               m_pGeometryLayer, m_oSsao.GetOutputLayer());
 
     // 6. Forward materials over the composited picture, with the G-buffer's depth.
-    m_pForwardLayer = new qCViewRenderLayer;
-    AddLayer(m_pForwardLayer);
-    m_pForwardLayer->SetName("Forward"_qs);
-    m_pForwardLayer->m_pLightHarvester = &m_oHarvester.GetForwardPools();
     // The forward passes draw into the composited picture, never into the window.
-    DrawOverLayer(*m_pForwardLayer, *view, ColorOf(m_pCompositingLayer, 0), depth);
+    m_pForwardLayer = AddForwardLayer(*this, *view, m_oHarvester, ColorOf(m_pCompositingLayer, 0), depth);
     m_apPovPasses[1] = m_pForwardLayer->AddOpaquePass(main->m_vpPasses[1]);
     m_apPovPasses[2] = m_pForwardLayer->AddTransparentPass(main->m_vpPasses[2]);
     m_apPovPasses[3] = m_pForwardLayer->AddAdditivePass(main->m_vpPasses[3]);
@@ -198,10 +186,7 @@ void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
     if (m_bParamsCreated)
         return;
     m_bParamsCreated = true;
-    m_oViewMatParam.AddTo(m_oGlobalParams, NameId("g_ViewMat"));
-    m_oViewMatParam.Set(qCMatrix4::Identity);
-    m_oViewProjParam.AddTo(m_oGlobalParams, NameId("g_ViewProjMat"));
-    m_oViewProjParam.Set(qCMatrix4::Identity);
+    AddViewMatrixParams(m_oGlobalParams, m_oViewMatParam, m_oViewProjParam);
     m_oNearFarParam.AddTo(m_oGlobalParams, NameId("g_cameraNearFar"));
     m_oNearFarParam.Set(qCVec2(0.1f, 500.0f));
 
@@ -210,14 +195,7 @@ void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
         m_oInvViewProjParam.AddTo(set, NameId("l_InvViewProj"));
         m_oInvViewProjParam.Set(qCMatrix4::Identity);
-        m_oCompositingNearFarParam.AddTo(set, NameId("l_CameraNearFar"));
-        m_oCompositingNearFarParam.Set(qCVec2(1.0f, 1000.0f));
-        m_oSsgiMixParam.AddTo(set, NameId("l_SsgiMix"));
-        m_oSsgiMixParam.Set(0.0f);
-        m_oSsaoMixParam.AddTo(set, NameId("l_SsaoMix"));
-        m_oSsaoMixParam.Set(0.0f);
-        m_oSsaoColorParam.AddTo(set, NameId("s_SsaoColor"));
-        m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+        AddCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oDepthFog.BindParams(set);
         m_oHeightFog.BindParams(set);
     }
@@ -242,10 +220,7 @@ void qCDefaultDeferredPBRRenderPipeline::ReleaseGlobalParams()
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
         m_oInvViewProjParam.RemoveFrom(set);
-        m_oCompositingNearFarParam.RemoveFrom(set);
-        m_oSsgiMixParam.RemoveFrom(set);
-        m_oSsaoMixParam.RemoveFrom(set);
-        m_oSsaoColorParam.RemoveFrom(set);
+        RemoveCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oDepthFog.UnbindParams(set);
         m_oHeightFog.UnbindParams(set);
     }
@@ -307,13 +282,8 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     if (!camera)
         return;
     SetRenderCamera(camera);
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
-
-    const qCMatrix4 view = CameraViewMatrix(*camera);
-    qCMatrix4 viewProjection;
-    camera->GetViewProjMatrix(size, viewProjection);
+    qCMatrix4 view, viewProjection;
+    const qCUInt2 size = CameraMatrices(*camera, m_pGeometryLayer, view, viewProjection);
     m_oViewMatParam.Set(view);
     m_oViewProjParam.Set(viewProjection);
 
@@ -327,10 +297,7 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     // The blocs reach their layers: none after Clear until the next Setup.
     if (m_pGeometryLayer)
     {
-        m_oSsao.UpdateView(*camera);
-        m_oSsgi.UpdateView(*camera);
-        m_oBloom.UpdateScreenSizeInfo();
-        m_oDof.UpdateFromCamera(*camera);
+        UpdatePbrBlocs(*camera, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
         SkipUnusedLayers();
     }
 

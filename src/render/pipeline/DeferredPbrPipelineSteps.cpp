@@ -94,6 +94,13 @@ qCRenderTargetPtr NewViewTargetOver(const qCRenderView& view, const qCTexturePtr
     return result;
 }
 
+qCUInt2 LayerTargetSize(const qIRenderLayer* layer)
+{
+    if (!layer || !layer->m_oTarget)
+        return qCUInt2(0, 0);
+    return qCUInt2(layer->m_oTarget->m_uWidth, layer->m_oTarget->m_uHeight);
+}
+
 qCTexturePtr LayerColorTexture(const qIRenderLayer* layer, u32 slot)
 {
     if (!layer || !layer->m_oTarget)
@@ -156,13 +163,35 @@ void BindLightGBuffer(qSLightGBufferParams& params, const qIRenderLayer* geometr
         params.m_pRawDepth->SetValue(depth);
 }
 
-void SetSsgiSceneTextures(qSSsgiBlocDesc& desc, const qIRenderLayer* geometry, const qIRenderLayer* lights,
-                          const qCTexturePtr& depth)
+qSSsaoBlocDesc PbrSsaoDesc(const qCTexturePtr& depth, const qIRenderLayer* geometry, const qCResourceRef& aoShader,
+                           const qCResourceRef& blurShader, f32 scale)
 {
+    qSSsaoBlocDesc desc(depth);
+    desc.m_oAoShader = aoShader;
+    desc.m_oBlurShader = blurShader;
+    desc.m_oSecondInput = LayerColorTexture(geometry, 2);
+    desc.m_bHasSecondInput = true;
+    desc.m_fScale = scale;
+    desc.m_uTargetFormat = TextureFormat_RGBA8;
+    desc.m_bWithCopyLayer = false;
+    return desc;
+}
+
+qSSsgiBlocDesc PbrSsgiDesc(const qCResourceRef& rayShader, const qCResourceRef& temporalShader,
+                           const qCResourceRef& blurShader, const qCResourceRef& historyShader,
+                           const qIRenderLayer* geometry, const qIRenderLayer* lights, const qCTexturePtr& depth)
+{
+    qSSsgiBlocDesc desc;
+    desc.m_oRayShader = rayShader;
+    desc.m_oTemporalShader = temporalShader;
+    desc.m_oBlurShader = blurShader;
+    desc.m_oHistoryShader = historyShader;
     desc.m_apSceneTextures[0] = depth;
     desc.m_apSceneTextures[1] = LayerColorTexture(geometry, 2);
     desc.m_apSceneTextures[2] = LayerColorTexture(lights, 0);
     desc.m_apSceneTextures[3] = LayerColorTexture(geometry, 0);
+    desc.m_fResolutionScale = 0.5f;
+    return desc;
 }
 
 qCPostFxRenderLayer* AddCompositingLayer(qCRenderPipeline& pipeline, qCRenderView& view, const qCResourceRef& shader,
@@ -196,6 +225,40 @@ void DrawOverLayer(qCViewRenderLayer& layer, const qCRenderView& view, const qCT
     layer.m_bForwardLighting = true;
 }
 
+qCViewRenderLayer* AddForwardLayer(qCRenderPipeline& pipeline, const qCRenderView& view, qCLightHarvester& harvester,
+                                   const qCTexturePtr& colour, const qCTexturePtr& depth)
+{
+    auto* layer = new qCViewRenderLayer;
+    pipeline.AddLayer(layer);
+    layer->SetName("Forward"_qs);
+    layer->m_pLightHarvester = &harvester.GetForwardPools();
+    DrawOverLayer(*layer, view, colour, depth);
+    return layer;
+}
+
+void AddCompositingMixParams(qCShaderParamSet& set, qCVec2ShaderParamHolder& nearFar, qCFloatShaderParamHolder& ssgiMix,
+                             qCFloatShaderParamHolder& ssaoMix, qCVec4ShaderParamHolder& ssaoColor)
+{
+    nearFar.AddTo(set, qCHashId("l_CameraNearFar"_qs));
+    nearFar.Set(qCVec2(1.0f, 1000.0f));
+    ssgiMix.AddTo(set, qCHashId("l_SsgiMix"_qs));
+    ssgiMix.Set(0.0f);
+    ssaoMix.AddTo(set, qCHashId("l_SsaoMix"_qs));
+    ssaoMix.Set(0.0f);
+    ssaoColor.AddTo(set, qCHashId("s_SsaoColor"_qs));
+    ssaoColor.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void RemoveCompositingMixParams(qCShaderParamSet& set, qCVec2ShaderParamHolder& nearFar,
+                                qCFloatShaderParamHolder& ssgiMix, qCFloatShaderParamHolder& ssaoMix,
+                                qCVec4ShaderParamHolder& ssaoColor)
+{
+    nearFar.RemoveFrom(set);
+    ssgiMix.RemoveFrom(set);
+    ssaoMix.RemoveFrom(set);
+    ssaoColor.RemoveFrom(set);
+}
+
 void AddPbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
                  qCDof2RenderBloc& dof)
 {
@@ -222,6 +285,15 @@ void RemovePbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRe
     pipeline.RemoveBloc(&dof);
 }
 
+void UpdatePbrBlocs(const qCCamera& camera, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
+                    qCDof2RenderBloc& dof)
+{
+    ssao.UpdateView(camera);
+    ssgi.UpdateView(camera);
+    bloom.UpdateScreenSizeInfo();
+    dof.UpdateFromCamera(camera);
+}
+
 qCMatrix4 CameraViewMatrix(const qCCamera& camera)
 {
     qCMatrix4 view = qCMatrix4::Identity;
@@ -236,6 +308,23 @@ qCMatrix4 CameraViewMatrix(const qCCamera& camera)
             view.SetInverse(world, determinant);
     }
     return view;
+}
+
+qCUInt2 CameraMatrices(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4& view, qCMatrix4& viewProjection)
+{
+    const qCUInt2 size = LayerTargetSize(target);
+    view = CameraViewMatrix(camera);
+    camera.GetViewProjMatrix(size, viewProjection);
+    return size;
+}
+
+void AddViewMatrixParams(qCShaderParamSet& globals, qCMatrix4ShaderParamHolder& view,
+                         qCMatrix4ShaderParamHolder& viewProjection)
+{
+    view.AddTo(globals, qCHashId("g_ViewMat"_qs));
+    view.Set(qCMatrix4::Identity);
+    viewProjection.AddTo(globals, qCHashId("g_ViewProjMat"_qs));
+    viewProjection.Set(qCMatrix4::Identity);
 }
 
 void PrepareFrustumCuller(qCOcclusionRenderCuller& culler, const qCMatrix4& view, const qCMatrix4& viewProjection,

@@ -9,6 +9,7 @@
 #include "render/RenderTarget.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/SsgiRenderBloc.h"
+#include "render/pipeline/blocs/SsaoRenderBloc.h"
 
 class qCBloomRenderBloc;
 class qCCamera;
@@ -19,7 +20,6 @@ class qCLightHarvester;
 class qCOcclusionRenderCuller;
 class qCPostFxRenderLayer;
 class qCSceneGraph;
-class qCSsaoRenderBloc;
 class qCViewRenderLayer;
 struct qSLightGBufferParams;
 
@@ -39,6 +39,8 @@ qCRenderTargetPtr NewViewSizedTarget(const qCRenderView& view);
 // One of that size over shared textures (either may be null), made at once when a render module
 // runs.
 qCRenderTargetPtr NewViewTargetOver(const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth);
+// The size of a layer's target (0 x 0 without one).
+qCUInt2 LayerTargetSize(const qIRenderLayer* layer);
 // A layer's colour texture in slot, or its depth texture; null without a layer or target.
 qCTexturePtr LayerColorTexture(const qIRenderLayer* layer, u32 slot);
 qCTexturePtr LayerDepthTexture(const qIRenderLayer* layer);
@@ -53,9 +55,15 @@ qCDeferredPbrLightsRenderLayer* AddDeferredLightsLayer(qCRenderPipeline& pipelin
 // A light material's G-buffer textures: specular and normals of the geometry layer, and depth
 // ("MaterialAlbedo" stays unbound).
 void BindLightGBuffer(qSLightGBufferParams& params, const qIRenderLayer* geometry, const qCTexturePtr& depth);
-// The scene textures SSGI traces: depth, normals, the lit picture and the albedo.
-void SetSsgiSceneTextures(qSSsgiBlocDesc& desc, const qIRenderLayer* geometry, const qIRenderLayer* lights,
-                          const qCTexturePtr& depth);
+// SSAO over the G-buffer's depth and normals with its two shaders, at scale of the view, in
+// RGBA8 and without a copy layer.
+qSSsaoBlocDesc PbrSsaoDesc(const qCTexturePtr& depth, const qIRenderLayer* geometry, const qCResourceRef& aoShader,
+                           const qCResourceRef& blurShader, f32 scale);
+// SSGI with its four shaders at half resolution, tracing depth, normals, the lit picture and the
+// albedo.
+qSSsgiBlocDesc PbrSsgiDesc(const qCResourceRef& rayShader, const qCResourceRef& temporalShader,
+                           const qCResourceRef& blurShader, const qCResourceRef& historyShader,
+                           const qIRenderLayer* geometry, const qIRenderLayer* lights, const qCTexturePtr& depth);
 // The compositing of lights, albedo and occlusion (ssao's output, when it has one) into an HDR
 // picture with shader; the default texture is bound in slot 5.
 qCPostFxRenderLayer* AddCompositingLayer(qCRenderPipeline& pipeline, qCRenderView& view, const qCResourceRef& shader,
@@ -65,6 +73,17 @@ qCPostFxRenderLayer* AddCompositingLayer(qCRenderPipeline& pipeline, qCRenderVie
 // forward lights.
 void DrawOverLayer(qCViewRenderLayer& layer, const qCRenderView& view, const qCTexturePtr& colour,
                    const qCTexturePtr& depth);
+// The forward layer so drawing over colour with depth, lit by the harvester's forward lights.
+qCViewRenderLayer* AddForwardLayer(qCRenderPipeline& pipeline, const qCRenderView& view, qCLightHarvester& harvester,
+                                   const qCTexturePtr& colour, const qCTexturePtr& depth);
+
+// The compositing's camera range ("l_CameraNearFar"), SSGI and SSAO mixes (0) and SSAO colour
+// (opaque black) in set; the removal takes them out.
+void AddCompositingMixParams(qCShaderParamSet& set, qCVec2ShaderParamHolder& nearFar, qCFloatShaderParamHolder& ssgiMix,
+                             qCFloatShaderParamHolder& ssaoMix, qCVec4ShaderParamHolder& ssaoColor);
+void RemoveCompositingMixParams(qCShaderParamSet& set, qCVec2ShaderParamHolder& nearFar,
+                                qCFloatShaderParamHolder& ssgiMix, qCFloatShaderParamHolder& ssaoMix,
+                                qCVec4ShaderParamHolder& ssaoColor);
 
 // The shader parameters of the SSAO, SSGI, bloom and depth-of-field blocs, and the blocs joined
 // to the pipeline; the release leaves both.
@@ -73,6 +92,16 @@ void AddPbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRende
 void RemovePbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi,
                     qCBloomRenderBloc& bloom, qCDof2RenderBloc& dof);
 
+// The blocs follow camera (bloom the G-buffer's size).
+void UpdatePbrBlocs(const qCCamera& camera, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
+                    qCDof2RenderBloc& dof);
+
+// The view matrix and the view-projection matrix for the size of target's target (returned).
+qCUInt2 CameraMatrices(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4& view, qCMatrix4& viewProjection);
+// The global view and view-projection matrices ("g_ViewMat", "g_ViewProjMat"), identity until a
+// camera sets them.
+void AddViewMatrixParams(qCShaderParamSet& globals, qCMatrix4ShaderParamHolder& view,
+                         qCMatrix4ShaderParamHolder& viewProjection);
 // The camera's view matrix: its own, else the inverse of its world matrix (identity for a singular
 // one rather than infinities).
 qCMatrix4 CameraViewMatrix(const qCCamera& camera);
