@@ -562,9 +562,8 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
         return;
     SetRenderCamera(camera);
     qCMatrix4 view, viewProjection;
-    const qCUInt2 size = CameraMatrices(*camera, m_pGeometryLayer, view, viewProjection);
-    m_oViewMatParam.Set(view);
-    m_oViewProjParam.Set(viewProjection);
+    const qCUInt2 size =
+        SetCameraMatrixParams(*camera, m_pGeometryLayer, m_oViewMatParam, m_oViewProjParam, view, viewProjection);
     // Where the view matrix puts the origin back: its inverse's translation row.
     qCVec3 eye(0.0f, 0.0f, 0.0f);
     const f32 viewDeterminant = view.GetDeterminant();
@@ -731,13 +730,8 @@ void qCTkRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
 
 void qCTkRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
 {
-    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCTkDepthFogSettings::GetStaticMetaClass());
-    list.Append(qCTkHeightFogSettings::GetStaticMetaClass());
-    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCColorGradingSettings::GetStaticMetaClass());
+    AppendPbrSettingsClasses(list, qCTkDepthFogSettings::GetStaticMetaClass(),
+                             qCTkHeightFogSettings::GetStaticMetaClass());
     list.Append(qCTkLoDSettings::GetStaticMetaClass());
 }
 

@@ -283,9 +283,8 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
         return;
     SetRenderCamera(camera);
     qCMatrix4 view, viewProjection;
-    const qCUInt2 size = CameraMatrices(*camera, m_pGeometryLayer, view, viewProjection);
-    m_oViewMatParam.Set(view);
-    m_oViewProjParam.Set(viewProjection);
+    const qCUInt2 size =
+        SetCameraMatrixParams(*camera, m_pGeometryLayer, m_oViewMatParam, m_oViewProjParam, view, viewProjection);
 
     qCMatrix4 clipToWorld;
     camera->GetInvViewProjMatrix(size, clipToWorld);
@@ -365,13 +364,7 @@ void qCDefaultDeferredPBRRenderPipeline::SetScene(u64 scene, qCSceneGraph* scene
 
 void qCDefaultDeferredPBRRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
 {
-    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCDepthFogSettings::GetStaticMetaClass());
-    list.Append(qCHeightFogSettings::GetStaticMetaClass());
-    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCColorGradingSettings::GetStaticMetaClass());
+    AppendPbrSettingsClasses(list, qCDepthFogSettings::GetStaticMetaClass(), qCHeightFogSettings::GetStaticMetaClass());
 }
 
 qIRenderCuller* qCDefaultDeferredPBRRenderPipeline::CreateCameraCuller()

@@ -5,6 +5,7 @@
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
@@ -47,6 +48,17 @@ void SetPovScene(qCRenderPov& pov, qCLightHarvester& harvester, qCSceneGraph* sc
     qSScenePartitionSet* data = sceneGraph ? &sceneGraph->GetPartitionSet() : nullptr;
     pov.SetSceneData(data);
     harvester.m_pSceneLights = data;
+}
+
+void AppendPbrSettingsClasses(qCTVector<qIMetaClass*>& list, qIMetaClass* depthFog, qIMetaClass* heightFog)
+{
+    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
+    list.Append(depthFog);
+    list.Append(heightFog);
+    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCColorGradingSettings::GetStaticMetaClass());
 }
 
 qIRenderCuller* NewCameraCuller(qCRenderPipeline& pipeline)
@@ -310,11 +322,15 @@ qCMatrix4 CameraViewMatrix(const qCCamera& camera)
     return view;
 }
 
-qCUInt2 CameraMatrices(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4& view, qCMatrix4& viewProjection)
+qCUInt2 SetCameraMatrixParams(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4ShaderParamHolder& viewParam,
+                              qCMatrix4ShaderParamHolder& viewProjectionParam, qCMatrix4& view,
+                              qCMatrix4& viewProjection)
 {
     const qCUInt2 size = LayerTargetSize(target);
     view = CameraViewMatrix(camera);
     camera.GetViewProjMatrix(size, viewProjection);
+    viewParam.Set(view);
+    viewProjectionParam.Set(viewProjection);
     return size;
 }
 

@@ -31,6 +31,9 @@ void DetachMainPov(qCRenderPipeline& pipeline, qCRenderPov& pov, qCOcclusionRend
                    qCLightHarvester& harvester, qCDefaultShadowManager& shadows);
 // The scene's partitions for the point of view and the harvester's lights (none without a graph).
 void SetPovScene(qCRenderPov& pov, qCLightHarvester& harvester, qCSceneGraph* sceneGraph);
+// The settings classes of the blocs and the compositing: bloom, SSAO, SSGI, the two fogs (the
+// pipeline's own classes), depth of field and colour grading, in that order.
+void AppendPbrSettingsClasses(qCTVector<qIMetaClass*>& list, qIMetaClass* depthFog, qIMetaClass* heightFog);
 qIRenderCuller* NewCameraCuller(qCRenderPipeline& pipeline);
 qIRenderCuller* NewShadowCuller(qCRenderPipeline& pipeline);
 
@@ -96,8 +99,11 @@ void RemovePbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRe
 void UpdatePbrBlocs(const qCCamera& camera, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
                     qCDof2RenderBloc& dof);
 
-// The view matrix and the view-projection matrix for the size of target's target (returned).
-qCUInt2 CameraMatrices(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4& view, qCMatrix4& viewProjection);
+// The view matrix and the view-projection matrix for the size of target's target (returned), also
+// set in their global parameters.
+qCUInt2 SetCameraMatrixParams(const qCCamera& camera, const qIRenderLayer* target, qCMatrix4ShaderParamHolder& viewParam,
+                              qCMatrix4ShaderParamHolder& viewProjectionParam, qCMatrix4& view,
+                              qCMatrix4& viewProjection);
 // The global view and view-projection matrices ("g_ViewMat", "g_ViewProjMat"), identity until a
 // camera sets them.
 void AddViewMatrixParams(qCShaderParamSet& globals, qCMatrix4ShaderParamHolder& view,
