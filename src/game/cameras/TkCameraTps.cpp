@@ -201,16 +201,14 @@ qCTkCameraTpsGo::qCTkCameraTpsGo(const qCTkCameraTpsGo& other) : qCBasicCameraGo
     // state (the focus among it) keeps its initial values, as after Reset.
     CopyFrom(other);
     m_oTarget.Assign(other.m_oTarget);
-    if (m_fMaxDistance < m_fMinDistance)
-        std::swap(m_fMinDistance, m_fMaxDistance);
+    OrderDistances();
 }
 
 qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;
 
 void qCTkCameraTpsGo::InitialiseSettings()
 {
-    if (m_fMaxDistance < m_fMinDistance)
-        std::swap(m_fMinDistance, m_fMaxDistance);
+    OrderDistances();
     m_oFar.SetAll(150.0f);
     ResetFarOverrides();
     const qCVec2 unit(0.0f, 1.0f);
@@ -566,14 +564,6 @@ const qCVec3& qSTkCameraSpring::Update(const qCVec3& goal, f32 time)
 }
 
 // --- Framing ------------------------------------------------------------------------------------
-
-f32 qCTkCameraTpsGo::ElevationOf(const qCVec3& v)
-{
-    const f32 length = v.GetNorm();
-    if (!(length > 0.0f))
-        return 0.0f;
-    return std::acos(std::clamp(v.m_fY / length, -1.0f, 1.0f));
-}
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "meta/GoPtr.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class qCPosRotGo;
@@ -268,6 +269,13 @@ struct qSTkCameraTpsSettings
     f32 m_fSpareHeight = 1.5f;
     f32 m_fSpareAngle = 60.0f;
     f32 m_fSpareFactor = 1.0f;
+
+    // Swaps the distances when the maximum is below the minimum (9 and 3 give 3 to 9).
+    void OrderDistances()
+    {
+        if (m_fMaxDistance < m_fMinDistance)
+            std::swap(m_fMinDistance, m_fMaxDistance);
+    }
 };
 
 class qIGameScene;
@@ -319,7 +327,7 @@ public:
     qCTGoPtrImpl<qCPosRotGo> m_oTarget{this, 3};
 
     // Framing from the settings. Elevations are angles from the world up axis.
-    static f32 ElevationOf(const qCVec3& v);
+    static f32 ElevationOf(const qCVec3& v) { return qCCameraThirdPersonGo::GetArmPitch(v); }
     f32 DistanceForElevation(f32 elevation) const;
     qCVec3 GetLookAtOffsetForElevation(f32 elevation) const;
     // Turns offset about its horizontal axis into [a, b], keeping its length and yaw.

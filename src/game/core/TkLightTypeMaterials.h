@@ -5,18 +5,13 @@
 
 #include "render/pipeline/layers/LightTypeMaterial.h"
 
-class qITkLightTypeMaterial : public qILightTypeMaterial
+class qITkLightTypeMaterial : public qILightTypeMaterial, public qSLightGBufferParams
 {
     Q_META_CLASS(qITkLightTypeMaterial, 0x137DC0B2u)
 
 public:
     // The four G-buffer textures ("MaterialAlbedo" stays unbound), then the class's own.
-    void Init() override;
-
-    qCTextureShaderParam* m_pMaterialAlbedo = nullptr;
-    qCTextureShaderParam* m_pMaterialSpec = nullptr;
-    qCTextureShaderParam* m_pMaterialNormals = nullptr;
-    qCTextureShaderParam* m_pRawDepth = nullptr;
+    void Init() override { InitWith(this); }
 
 protected:
     using qILightTypeMaterial::qILightTypeMaterial;
@@ -24,7 +19,7 @@ protected:
     static i32 GetMainShadowFilteringLevel();
 };
 
-class qCTkDirLightTypeMaterial : public qITkLightTypeMaterial
+class qCTkDirLightTypeMaterial : public qITkLightTypeMaterial, public qSPbrDirLightParams
 {
     Q_META_CLASS(qCTkDirLightTypeMaterial, 0x137DC0B3u)
 
@@ -33,15 +28,6 @@ public:
     void Apply(const qSLightDescription& light) override;
     bool ComputesShadow(const qSLightDescription& light) const override;
 
-    qCTextureShaderParam* m_pPcfPreCompute = nullptr;
-    qCVec3ShaderParam* m_pLightDirection = nullptr;
-    qCVec4ShaderParam* m_pLightColor = nullptr;
-    qCFloatShaderParam* m_pLightIntensity = nullptr;
-    qCMatrix4ShaderParam* m_pLightMatrix = nullptr;
-    qCVec2ShaderParam* m_pNearFar = nullptr;
-    qCFloatShaderParam* m_pRange = nullptr;
-    qCBoolShaderParam* m_pComputeShadow = nullptr;
-    qCTextureShaderParam* m_pShadowMap = nullptr;
     qCMatrix4ShaderParam* m_apShadowMatrices[4] = {};
     qCIntShaderParam* m_pCascadeNumber = nullptr;
     qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
@@ -51,61 +37,40 @@ protected:
     void CreateParams() override;
 };
 
-class qCTkOmniLightTypeMaterial : public qITkLightTypeMaterial
+class qCTkOmniLightTypeMaterial : public qITkLightTypeMaterial, public qSPbrOmniLightParams
 {
     Q_META_CLASS(qCTkOmniLightTypeMaterial, 0x137DC0B4u)
 
 public:
     qCTkOmniLightTypeMaterial() : qITkLightTypeMaterial("Default Omni", "Lights\\Tk_PBR_OmniLight") {}
-    void Apply(const qSLightDescription& light) override;
-
-    qCVec3ShaderParam* m_pLightPosition = nullptr;
-    qCVec4ShaderParam* m_pLightColor = nullptr;
-    qCFloatShaderParam* m_pLightIntensity = nullptr;
-    qCFloatShaderParam* m_pLightRadius = nullptr;
-    qCFloatShaderParam* m_pLightFlatRadius = nullptr;
-    qCFloatShaderParam* m_pLightControl = nullptr;
-    qCMatrix4ShaderParam* m_pLightMatrix = nullptr;
+    void Apply(const qSLightDescription& light) override { Write(light); }
 
 protected:
-    void CreateParams() override;
+    void CreateParams() override { Create(m_oParams); }
 };
 
-class qCTkSpotLightTypeMaterial : public qITkLightTypeMaterial
+// Its maps are filtered at the main view pipeline's level.
+class qCTkSpotLightTypeMaterial : public qITkLightTypeMaterial, public qSPbrSpotLightParams
 {
     Q_META_CLASS(qCTkSpotLightTypeMaterial, 0x137DC0B5u)
 
 public:
     qCTkSpotLightTypeMaterial() : qITkLightTypeMaterial("Default Spot", "Lights\\Tk_PBR_SpotLight") {}
-    void Apply(const qSLightDescription& light) override;
+    void Apply(const qSLightDescription& light) override { Write(light, GetMainShadowFilteringLevel()); }
     bool ComputesShadow(const qSLightDescription& light) const override;
 
-    qCVec3ShaderParam* m_pLightPosition = nullptr;
-    qCVec3ShaderParam* m_pLightDirection = nullptr;
-    qCVec4ShaderParam* m_pLightColor = nullptr;
-    qCFloatShaderParam* m_pLightIntensity = nullptr;
-    qCFloatShaderParam* m_pLightConeRadius = nullptr;
-    qCFloatShaderParam* m_pLightMaxDist = nullptr;
-    qCBoolShaderParam* m_pComputeShadow = nullptr;
-    qCTextureShaderParam* m_pShadowMap = nullptr;
-    qCMatrix4ShaderParam* m_pShadowMatrix = nullptr;
-    qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
-
 protected:
-    void CreateParams() override;
+    void CreateParams() override { Create(m_oParams); }
 };
 
-class qCTkAmbLightTypeMaterial : public qITkLightTypeMaterial
+class qCTkAmbLightTypeMaterial : public qITkLightTypeMaterial, public qSPbrAmbLightParams
 {
     Q_META_CLASS(qCTkAmbLightTypeMaterial, 0x137DC0B6u)
 
 public:
     qCTkAmbLightTypeMaterial() : qITkLightTypeMaterial("Default Ambient", "Lights\\Tk_PBR_AmbLight") {}
-    void Apply(const qSLightDescription& light) override;
-
-    qCVec4ShaderParam* m_pLightColor = nullptr;
-    qCFloatShaderParam* m_pLightIntensity = nullptr;
+    void Apply(const qSLightDescription& light) override { Write(light); }
 
 protected:
-    void CreateParams() override;
+    void CreateParams() override { Create(m_oParams); }
 };

@@ -14,6 +14,7 @@
 #include "render/RenderSettings.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
+#include "render/pipeline/DeferredPbrPipelineSteps.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
@@ -29,30 +30,9 @@ Q_META_CLASS_REGISTER(qCTkRenderPipeline, qCRenderPipeline, MetaClassOption_NoCo
 
 namespace
 {
-qCRenderTargetPtr NewSizedTarget(const qCRenderView& view)
-{
-    qCRenderTargetPtr target = CreateDynamicRenderTarget();
-    if (target)
-    {
-        target->m_uWidth = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
-        target->m_uHeight = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
-        target->m_bUsesFramebuffer = true;
-    }
-    return target;
-}
-
 qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
 {
-    if (!layer || !layer->m_oTarget)
-        return qCTexturePtr();
-    return layer->m_oTarget->m_aColorTextures[slot];
-}
-
-qCTexturePtr DepthOf(const qIRenderLayer* layer)
-{
-    if (!layer || !layer->m_oTarget)
-        return qCTexturePtr();
-    return layer->m_oTarget->m_pDepthTexture;
+    return LayerColorTexture(layer, slot);
 }
 
 const qSRenderPassDesc* FindPass(const qSRenderPassFamily* family, u32 id)
@@ -62,44 +42,6 @@ const qSRenderPassDesc* FindPass(const qSRenderPassFamily* family, u32 id)
             if (pass->m_uPassId == id)
                 return pass;
     return nullptr;
-}
-
-// A target of the view's size over shared textures (either may be null).
-qCRenderTargetPtr NewTargetOver(const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
-{
-    qCRenderTargetPtr result = NewSizedTarget(view);
-    if (qCRenderTarget* target = result.Get())
-    {
-        // Its own frame buffer over the shared textures: without one the layer drew into the
-        // window, which the final compositing then covered.
-        target->Lock();
-        target->m_aColorTextures[0] = colour;
-        target->m_pDepthTexture = depth;
-        target->m_bHasColor = colour.Get() != nullptr;
-        target->m_bHasDepth = depth.Get() != nullptr;
-        target->Unlock();
-        if (target->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
-            target->Restore();
-    }
-    return result;
-}
-
-// A view layer that draws over another layer's colour with the G-buffer's depth, clearing nothing.
-void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
-{
-    layer.m_fSizeScale = 1.0f;
-    layer.m_oTarget = NewTargetOver(view, colour, depth);
-    layer.m_bKeepDepth = true;
-    layer.m_bKeepColor = true;
-    layer.m_bForwardLighting = true;
-}
-
-qCTexturePtr DefaultTexture()
-{
-    if (qIRenderModule* module = qIRenderModule::GetInstance())
-        if (const qCRenderDefaults* defaults = module->GetDefaults())
-            return defaults->m_pDefaultTexture;
-    return qCTexturePtr();
 }
 
 constexpr f32 kTwoPi = 6.2831855f;
@@ -139,14 +81,7 @@ qCTkRenderPipeline::qCTkRenderPipeline()
 
     m_pCuller = new qCOcclusionRenderCuller(this);
     m_pCuller->SetNeedsCameraFlag(true);
-    m_oPov.m_uPassFamilyId = kRenderPassFamilyMain;
-    m_oPov.m_pCuller = m_pCuller;
-    m_oPov.m_uMask = GetPovMask();
-    AddPov(&m_oPov);
-    AddShadowManager(&m_oShadowManager);
-    m_oHarvester.m_pShadowManager = &m_oShadowManager;
-    m_oHarvester.m_pCuller = m_pCuller;
-    AddLightHarvester(&m_oHarvester);
+    AttachMainPov(*this, m_oPov, m_pCuller, m_oHarvester, m_oShadowManager);
 }
 
 qCTkRenderPipeline::~qCTkRenderPipeline()
@@ -156,13 +91,7 @@ qCTkRenderPipeline::~qCTkRenderPipeline()
     RemovePerformanceProfileListener(this, &qCTkRenderPipeline::OnPerformanceProfileChanged);
     if (m_bParamsCreated)
         ReleaseGlobalParams();
-    m_oPov.m_pCuller = nullptr;
-    m_oHarvester.m_pCuller = nullptr;
-    delete m_pCuller;
-    m_pCuller = nullptr;
-    RemovePov(&m_oPov);
-    RemoveLightHarvester(&m_oHarvester);
-    RemoveShadowManager(&m_oShadowManager);
+    DetachMainPov(*this, m_oPov, m_pCuller, m_oHarvester, m_oShadowManager);
     Clear();
 }
 
@@ -311,30 +240,13 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     post->m_oRenderState.m_uBlendState = qCBlendStateTable::GetDefaultIndex();
     povPasses.Append(post);
 
-    m_pGeometryLayer->m_fSizeScale = 1.0f;
-    m_pGeometryLayer->m_oTarget = NewSizedTarget(*view);
-    if (qCRenderTarget* target = m_pGeometryLayer->m_oTarget.Get())
-    {
-        target->Lock();
-        for (u32 slot = 0; slot < 3; ++slot)
-            target->CreateColorTexture(TextureFormat_RGBA8, slot);
-        target->CreateColorTexture(TextureFormat_RGBA16F, 3);
-        target->CreateDepthTexture(TextureFormat_Depth);
-        target->Unlock();
-    }
-    m_pGeometryLayer->m_bGBufferLayer = true;
-    m_pGeometryLayer->m_bFinishDepth = true;
-    const qCTexturePtr depth = DepthOf(m_pGeometryLayer);
+    MakeGBufferTarget(*m_pGeometryLayer, *view, true);
+    const qCTexturePtr depth = LayerDepthTexture(m_pGeometryLayer);
     m_oGeometryDepthParam.AddTo(m_oGlobalParams, qTkNameId("g_GeometryDepth"));
     m_oGeometryDepthParam.Set(depth);
 
     // Deferred lights with the game's light materials.
-    m_pLightsLayer = new qCDeferredPbrLightsRenderLayer;
-    AddLayer(m_pLightsLayer);
-    m_pLightsLayer->SetName("Deferred Light Layer"_qs);
-    m_pLightsLayer->m_pHarvester = &m_oHarvester;
-    m_pLightsLayer->m_fSizeScale = 1.0f;
-    m_pLightsLayer->CreateTarget(*view, depth);
+    m_pLightsLayer = AddDeferredLightsLayer(*this, *view, m_oHarvester, depth);
     struct SKind
     {
         i32 m_iKind;
@@ -346,63 +258,29 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
                               SKind{LightKind_Ambient, new qCTkAmbLightTypeMaterial}})
     {
         kind.m_pMaterial->Init();
-        if (kind.m_pMaterial->m_pMaterialSpec)
-            kind.m_pMaterial->m_pMaterialSpec->SetValue(ColorOf(m_pGeometryLayer, 1));
-        if (kind.m_pMaterial->m_pMaterialNormals)
-            kind.m_pMaterial->m_pMaterialNormals->SetValue(ColorOf(m_pGeometryLayer, 2));
-        if (kind.m_pMaterial->m_pRawDepth)
-            kind.m_pMaterial->m_pRawDepth->SetValue(depth);
+        BindLightGBuffer(*kind.m_pMaterial, m_pGeometryLayer, depth);
         m_pLightsLayer->SetLightTypeMaterial(kind.m_pMaterial, kind.m_iKind);
     }
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
     // Ambient occlusion from depth and normals.
-    qSSsaoBlocDesc ssao(depth);
-    ssao.m_oAoShader = ResourceOf(g_oTkSsaoShader);
-    ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
-    ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
-    ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = 1.0f;
-    ssao.m_uTargetFormat = TextureFormat_RGBA8;
-    ssao.m_bWithCopyLayer = false;
+    const qSSsaoBlocDesc ssao =
+        PbrSsaoDesc(depth, m_pGeometryLayer, ResourceOf(g_oTkSsaoShader), ResourceOf(g_oTkSsaoBlurShader), 1.0f);
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
 
     // Global illumination after the lights: built, though nothing reads it.
-    qSSsgiBlocDesc ssgi;
-    ssgi.m_oRayShader = ResourceOf(g_oTkSsgiRayShader);
-    ssgi.m_oTemporalShader = ResourceOf(g_oTkSsgiTemporalShader);
-    ssgi.m_oBlurShader = ResourceOf(g_oTkSsgiBlurShader);
-    ssgi.m_oHistoryShader = ResourceOf(g_oTkSsgiHistoryShader);
-    ssgi.m_apSceneTextures[0] = depth;
-    ssgi.m_apSceneTextures[1] = ColorOf(m_pGeometryLayer, 2);
-    ssgi.m_apSceneTextures[2] = ColorOf(m_pLightsLayer, 0);
-    ssgi.m_apSceneTextures[3] = ColorOf(m_pGeometryLayer, 0);
-    ssgi.m_fResolutionScale = 0.5f;
+    const qSSsgiBlocDesc ssgi = PbrSsgiDesc(ResourceOf(g_oTkSsgiRayShader), ResourceOf(g_oTkSsgiTemporalShader),
+                                            ResourceOf(g_oTkSsgiBlurShader), ResourceOf(g_oTkSsgiHistoryShader),
+                                            m_pGeometryLayer, m_pLightsLayer, depth);
     m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
 
     // Lights, albedo, occlusion, depth fog and height fog into one HDR picture.
-    m_pCompositingLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pCompositingLayer);
-    m_pCompositingLayer->SetName("Deferred Compositing"_qs);
-    m_pCompositingLayer->m_uTargetFormat = TextureFormat_RGBA16F;
-    SetupScaledPostFx(*m_pCompositingLayer, *view, 1.0f, ResourceOf(g_oTkDeferredCompositingShader));
-    m_pCompositingLayer->m_bBindInputDepths = true;
-    m_pCompositingLayer->m_vpInputs.Append(m_pLightsLayer);
-    if (qCPostFxRenderLayer* ao = m_oSsao.GetOutputLayer())
-        m_pCompositingLayer->m_vpInputs.Append(ao);
-    m_pCompositingLayer->SetInputColorTexture(0, ColorOf(m_pLightsLayer, 0));
-    m_pCompositingLayer->SetInputColorTexture(1, ColorOf(m_pLightsLayer, 1));
-    m_pCompositingLayer->SetInputColorTexture(2, ColorOf(m_pGeometryLayer, 0));
-    m_pCompositingLayer->SetInputColorTexture(4, ColorOf(m_oSsao.GetOutputLayer(), 0));
-    m_pCompositingLayer->SetInputColorTexture(5, DefaultTexture());
+    m_pCompositingLayer = AddCompositingLayer(*this, *view, ResourceOf(g_oTkDeferredCompositingShader), m_pLightsLayer,
+                                              m_pGeometryLayer, m_oSsao.GetOutputLayer());
     m_pCompositingLayer->SetInputColorTexture(6, ColorOf(m_pGeometryLayer, 3));
 
     // Forward materials over the composited picture.
-    m_pForwardLayer = new qCViewRenderLayer;
-    AddLayer(m_pForwardLayer);
-    m_pForwardLayer->SetName("Forward"_qs);
-    m_pForwardLayer->m_pLightHarvester = &m_oHarvester.GetForwardPools();
-    DrawOver(*m_pForwardLayer, *view, ColorOf(m_pCompositingLayer, 0), depth);
+    m_pForwardLayer = AddForwardLayer(*this, *view, m_oHarvester, ColorOf(m_pCompositingLayer, 0), depth);
     povPasses.Append(m_pForwardLayer->AddOpaquePass(pass(kPassForwardOpaque)));
     povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassPreTransparent)));
     povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassForwardTransparent)));
@@ -427,7 +305,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     for (u32 i = beforeBloom; i < GetLayers().GetCount(); ++i)
         if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(GetLayers()[i]))
             m_vpBloomLayers.Append(layer);
-    m_oDof.BuildLayers(*view, *this, distorted, DepthOf(m_pForwardLayer), TextureFormat_RGBA16F);
+    m_oDof.BuildLayers(*view, *this, distorted, LayerDepthTexture(m_pForwardLayer), TextureFormat_RGBA16F);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
 
@@ -455,7 +333,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     AddLayer(m_pUiLayer);
     m_pUiLayer->SetName("UI rendering"_qs);
     // Without depth (it draws untested): the G-buffer's depth has the internal size.
-    DrawOver(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
+    DrawOverLayer(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
     qCMaterialRenderPass* ui = m_pUiLayer->AddTransparentPass(pass(kPassUi));
     ui->m_oRenderState.m_iDepthTest = 0;
     povPasses.Append(ui);
@@ -474,10 +352,10 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     // has drawn; their results are read a frame later.
     m_pQueryLayer = new qCQueryRenderLayer;
     AddLayer(m_pQueryLayer);
-    m_pQueryLayer->m_oTarget = NewTargetOver(*view, qCTexturePtr(), depth);
+    m_pQueryLayer->m_oTarget = NewViewTargetOver(*view, qCTexturePtr(), depth);
     m_pQueryLayer->m_bEnabled = true;
     m_oGeometryTarget = m_pGeometryLayer->m_oTarget;
-    m_oOverlayTarget = NewTargetOver(*view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
+    m_oOverlayTarget = NewViewTargetOver(*view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
     // An overlay added before Setup is in the list already; one kept through Clear comes back.
     if (m_pOverlayLayer && !GetLayers().Contains(m_pOverlayLayer))
         AddLayer(m_pOverlayLayer);
@@ -552,10 +430,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
     if (m_bParamsCreated)
         return;
     m_bParamsCreated = true;
-    m_oViewMatParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewMat"));
-    m_oViewMatParam.Set(qCMatrix4::Identity);
-    m_oViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewProjMat"));
-    m_oViewProjParam.Set(qCMatrix4::Identity);
+    AddViewMatrixParams(m_oGlobalParams, m_oViewMatParam, m_oViewProjParam);
     m_oInvViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_InvViewProjMat"));
     m_oInvViewProjParam.Set(qCMatrix4::Identity);
     m_oNearFarParam.AddTo(m_oGlobalParams, qTkNameId("g_cameraNearFar"));
@@ -575,14 +450,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
     if (m_pCompositingLayer)
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
-        m_oCompositingNearFarParam.AddTo(set, qTkNameId("l_CameraNearFar"));
-        m_oCompositingNearFarParam.Set(qCVec2(1.0f, 1000.0f));
-        m_oSsgiMixParam.AddTo(set, qTkNameId("l_SsgiMix"));
-        m_oSsgiMixParam.Set(0.0f);
-        m_oSsaoMixParam.AddTo(set, qTkNameId("l_SsaoMix"));
-        m_oSsaoMixParam.Set(0.0f);
-        m_oSsaoColorParam.AddTo(set, qTkNameId("s_SsaoColor"));
-        m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+        AddCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oHeightFog.Bind(set);
         m_oCompositingEyeParam.AddTo(set, qTkNameId("l_EyePosition"));
         m_oCompositingEyeParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
@@ -590,14 +458,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
 
     m_oDistort.CreateShaderParams();
     AddBloc(&m_oDistort);
-    m_oSsao.CreateShaderParams();
-    AddBloc(&m_oSsao);
-    m_oSsgi.CreateShaderParams();
-    AddBloc(&m_oSsgi);
-    m_oBloom.InitParams();
-    AddBloc(&m_oBloom);
-    m_oDof.BindParams();
-    AddBloc(&m_oDof);
+    AddPbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
 
     if (m_pFinalLayer)
     {
@@ -618,10 +479,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
     if (m_pCompositingLayer)
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
-        m_oCompositingNearFarParam.RemoveFrom(set);
-        m_oSsgiMixParam.RemoveFrom(set);
-        m_oSsaoMixParam.RemoveFrom(set);
-        m_oSsaoColorParam.RemoveFrom(set);
+        RemoveCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oHeightFog.Release(set);
         m_oCompositingEyeParam.RemoveFrom(set);
     }
@@ -640,14 +498,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
     {
         m_oDistort.ReleaseShaderParams();
         RemoveBloc(&m_oDistort);
-        m_oSsao.ReleaseShaderParams();
-        RemoveBloc(&m_oSsao);
-        m_oSsgi.ReleaseShaderParams();
-        RemoveBloc(&m_oSsgi);
-        m_oBloom.ReleaseParams();
-        RemoveBloc(&m_oBloom);
-        m_oDof.UnbindParams();
-        RemoveBloc(&m_oDof);
+        RemovePbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
     }
     m_bParamsCreated = false;
 
@@ -710,26 +561,9 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     if (!camera)
         return;
     SetRenderCamera(camera);
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
-
-    qCMatrix4 view = qCMatrix4::Identity;
-    if (camera->m_bUseViewMatrix)
-        view = camera->m_mView;
-    else
-    {
-        qCMatrix4 world;
-        camera->GetWorldMatrix(world);
-        const f32 determinant = world.GetDeterminant();
-        // A singular camera gives no view rather than infinities.
-        if (std::fabs(determinant) > 1e-9f)
-            view.SetInverse(world, determinant);
-    }
-    m_oViewMatParam.Set(view);
-    qCMatrix4 viewProjection;
-    camera->GetViewProjMatrix(size, viewProjection);
-    m_oViewProjParam.Set(viewProjection);
+    qCMatrix4 view, viewProjection;
+    const qCUInt2 size =
+        SetCameraMatrixParams(*camera, m_pGeometryLayer, m_oViewMatParam, m_oViewProjParam, view, viewProjection);
     // Where the view matrix puts the origin back: its inverse's translation row.
     qCVec3 eye(0.0f, 0.0f, 0.0f);
     const f32 viewDeterminant = view.GetDeterminant();
@@ -769,10 +603,7 @@ void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
     if (m_pGeometryLayer)
     {
         m_oDistort.UpdateView(*camera);
-        m_oSsao.UpdateView(*camera);
-        m_oSsgi.UpdateView(*camera);
-        m_oBloom.UpdateScreenSizeInfo();
-        m_oDof.UpdateFromCamera(*camera);
+        UpdatePbrBlocs(*camera, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
         SkipUnusedLayers();
     }
     m_oNearFarParam.Set(nearFar);
@@ -854,9 +685,7 @@ bool qCTkRenderPipeline::CullView(qCCamera* camera)
         return false;
     SetCullCamera(camera);
     qCCamera copy = *camera;
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
+    const qCUInt2 size = LayerTargetSize(m_pGeometryLayer);
     f32 start = 0.0f, end = 0.0f;
     GetFogRange(camera->m_fFar, start, end);
     if (m_oDepthFogSettings.m_oFogColor.m_fA > 0.99f)
@@ -866,22 +695,7 @@ bool qCTkRenderPipeline::CullView(qCCamera* camera)
     copy.GetViewProjMatrix(size, viewProjection);
     if (!m_pCuller)
         return false;
-    qCMatrix4 view = qCMatrix4::Identity;
-    if (copy.m_bUseViewMatrix)
-        view = copy.m_mView;
-    else
-    {
-        qCMatrix4 world;
-        copy.GetWorldMatrix(world);
-        const f32 determinant = world.GetDeterminant();
-        if (std::fabs(determinant) > 1e-9f)
-            view.SetInverse(world, determinant);
-    }
-    qSRenderViewData planes(qCMatrix4::Identity, viewProjection);
-    qSPlaneList list;
-    list.m_pPlanes = planes.m_av4Planes;
-    list.m_uCount = 6;
-    m_pCuller->Prepare(view, list, copy.m_v3Eye, copy.m_fNear, copy.m_fFar, copy.m_bOrthographic);
+    PrepareFrustumCuller(*m_pCuller, CameraViewMatrix(copy), viewProjection, copy);
     return true;
 }
 
@@ -909,37 +723,26 @@ void qCTkRenderPipeline::SetCullCamera(qCCamera* camera)
 void qCTkRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
 {
     qCRenderPipeline::SetScene(scene, sceneGraph);
-    qSScenePartitionSet* data = sceneGraph ? &sceneGraph->GetPartitionSet() : nullptr;
-    m_oPov.SetSceneData(data);
-    m_oHarvester.m_pSceneLights = data;
+    SetPovScene(m_oPov, m_oHarvester, sceneGraph);
     if (!sceneGraph)
         m_pWind = nullptr;
 }
 
 void qCTkRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
 {
-    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCTkDepthFogSettings::GetStaticMetaClass());
-    list.Append(qCTkHeightFogSettings::GetStaticMetaClass());
-    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCColorGradingSettings::GetStaticMetaClass());
+    AppendPbrSettingsClasses(list, qCTkDepthFogSettings::GetStaticMetaClass(),
+                             qCTkHeightFogSettings::GetStaticMetaClass());
     list.Append(qCTkLoDSettings::GetStaticMetaClass());
 }
 
 qIRenderCuller* qCTkRenderPipeline::CreateCameraCuller()
 {
-    auto* culler = new qCOcclusionRenderCuller(this);
-    culler->SetNeedsCameraFlag(true);
-    return culler;
+    return NewCameraCuller(*this);
 }
 
 qIRenderCuller* qCTkRenderPipeline::CreateShadowCuller()
 {
-    auto* culler = new qCOcclusionRenderCuller(this);
-    culler->SetNeedsShadowFlag(true);
-    return culler;
+    return NewShadowCuller(*this);
 }
 
 qCTexture* qCTkRenderPipeline::GetOutputTexture() const

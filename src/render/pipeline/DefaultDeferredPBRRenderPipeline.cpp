@@ -5,6 +5,7 @@
 #include "render/RenderModule.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
+#include "render/pipeline/DeferredPbrPipelineSteps.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
@@ -20,30 +21,9 @@ namespace
 const char* const kDeferredCompositingShader = "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing.px.ot";
 const char* const kFinalCompositingShader = "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot";
 
-qCRenderTargetPtr NewSizedTarget(const qCRenderView& view)
-{
-    qCRenderTargetPtr target = CreateDynamicRenderTarget();
-    if (target)
-    {
-        target->m_uWidth = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
-        target->m_uHeight = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
-        target->m_bUsesFramebuffer = true;
-    }
-    return target;
-}
-
 qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
 {
-    if (!layer || !layer->m_oTarget)
-        return qCTexturePtr();
-    return layer->m_oTarget->m_aColorTextures[slot];
-}
-
-qCTexturePtr DepthOf(const qIRenderLayer* layer)
-{
-    if (!layer || !layer->m_oTarget)
-        return qCTexturePtr();
-    return layer->m_oTarget->m_pDepthTexture;
+    return LayerColorTexture(layer, slot);
 }
 
 qCVec4 ToVec4(const qCColor& c)
@@ -79,27 +59,14 @@ qCDefaultDeferredPBRRenderPipeline::qCDefaultDeferredPBRRenderPipeline()
     main->AddPass(kPassHeatData, "Heat data"_qs, 5);
     AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
 
-    m_oPov.m_uPassFamilyId = kRenderPassFamilyMain;
-    m_oPov.m_pCuller = m_pCuller;
-    m_oPov.m_uMask = GetPovMask();
-    AddPov(&m_oPov);
-    AddShadowManager(&m_oShadowManager);
-    m_oHarvester.m_pShadowManager = &m_oShadowManager;
-    m_oHarvester.m_pCuller = m_pCuller;
-    AddLightHarvester(&m_oHarvester);
+    AttachMainPov(*this, m_oPov, m_pCuller, m_oHarvester, m_oShadowManager);
 }
 
 qCDefaultDeferredPBRRenderPipeline::~qCDefaultDeferredPBRRenderPipeline()
 {
     if (m_bParamsCreated)
         ReleaseGlobalParams();
-    m_oPov.m_pCuller = nullptr;
-    m_oHarvester.m_pCuller = nullptr;
-    delete m_pCuller;
-    m_pCuller = nullptr;
-    RemovePov(&m_oPov);
-    RemoveLightHarvester(&m_oHarvester);
-    RemoveShadowManager(&m_oShadowManager);
+    DetachMainPov(*this, m_oPov, m_pCuller, m_oHarvester, m_oShadowManager);
     // The layers die with the base, which still reads the blocs' layers through its own list.
     Clear();
 }
@@ -130,112 +97,44 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     AddLayer(m_pGeometryLayer);
     m_pGeometryLayer->SetName("Geometry Layer"_qs);
     m_apPovPasses[0] = m_pGeometryLayer->AddOpaquePass(main->m_vpPasses[0]);
-    m_pGeometryLayer->m_fSizeScale = 1.0f;
-    m_pGeometryLayer->m_oTarget = NewSizedTarget(*view);
-    if (qCRenderTarget* target = m_pGeometryLayer->m_oTarget.Get())
-    {
-        target->Lock();
-        for (u32 slot = 0; slot < 3; ++slot)
-            target->CreateColorTexture(TextureFormat_RGBA8, slot);
-        target->CreateDepthTexture(TextureFormat_Depth);
-        target->Unlock();
-    }
-    m_pGeometryLayer->m_bGBufferLayer = true;
-    m_pGeometryLayer->m_bFinishDepth = true;
-    const qCTexturePtr depth = DepthOf(m_pGeometryLayer);
+    MakeGBufferTarget(*m_pGeometryLayer, *view, false);
+    const qCTexturePtr depth = LayerDepthTexture(m_pGeometryLayer);
     // Kept apart from the holders of CreateGlobalParams: released with them, never made again.
     m_oGeometryDepthParam.AddTo(m_oGlobalParams, NameId("g_GeometryDepth"));
     m_oGeometryDepthParam.Set(depth);
 
     // 2. Deferred lights over the G-buffer.
-    m_pLightsLayer = new qCDeferredPbrLightsRenderLayer;
-    AddLayer(m_pLightsLayer);
-    m_pLightsLayer->SetName("Deferred Light Layer"_qs);
-    m_pLightsLayer->m_pHarvester = &m_oHarvester;
-    m_pLightsLayer->m_fSizeScale = 1.0f;
-    m_pLightsLayer->CreateTarget(*view, depth);
+    m_pLightsLayer = AddDeferredLightsLayer(*this, *view, m_oHarvester, depth);
     for (i32 kind : {LightKind_Directional, LightKind_Omni, LightKind_Spot, LightKind_Ambient})
     {
         m_pLightsLayer->InstallDefaultPbrMaterial(kind);
-        auto* material = static_cast<qIDefaultDeferredPBRLightTypeMaterial*>(m_pLightsLayer->GetLightTypeMaterial(kind));
-        if (material->m_pMaterialSpec)
-            material->m_pMaterialSpec->SetValue(ColorOf(m_pGeometryLayer, 1));
-        if (material->m_pMaterialNormals)
-            material->m_pMaterialNormals->SetValue(ColorOf(m_pGeometryLayer, 2));
-        if (material->m_pRawDepth)
-            material->m_pRawDepth->SetValue(depth);
+        BindLightGBuffer(*static_cast<qIDefaultDeferredPBRLightTypeMaterial*>(m_pLightsLayer->GetLightTypeMaterial(kind)),
+                         m_pGeometryLayer, depth);
     }
     m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
 
     // 3. Ambient occlusion from depth and normals.
-    qSSsaoBlocDesc ssao(depth);
-    ssao.m_oAoShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot");
-    ssao.m_oBlurShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot");
-    ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
-    ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = 0.5f;
-    ssao.m_uTargetFormat = TextureFormat_RGBA8;
-    ssao.m_bWithCopyLayer = false;
+    const qSSsaoBlocDesc ssao = PbrSsaoDesc(depth, m_pGeometryLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot"),
+                                            MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot"), 0.5f);
     const u32 beforeSsao = GetLayers().GetCount();
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
     CollectPostFxLayers(*this, beforeSsao, m_vpSsaoLayers);
 
     // 4. Screen-space global illumination after the lights.
-    qSSsgiBlocDesc ssgi;
-    ssgi.m_oRayShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot");
-    ssgi.m_oTemporalShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot");
-    ssgi.m_oBlurShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot");
-    ssgi.m_oHistoryShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot");
-    ssgi.m_apSceneTextures[0] = depth;
-    ssgi.m_apSceneTextures[1] = ColorOf(m_pGeometryLayer, 2);
-    ssgi.m_apSceneTextures[2] = ColorOf(m_pLightsLayer, 0);
-    ssgi.m_apSceneTextures[3] = ColorOf(m_pGeometryLayer, 0);
-    ssgi.m_fResolutionScale = 0.5f;
+    const qSSsgiBlocDesc ssgi =
+        PbrSsgiDesc(MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot"),
+                    MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot"), m_pGeometryLayer, m_pLightsLayer, depth);
     m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
 
     // 5. Lights, albedo, occlusion and fog into one HDR picture.
-    m_pCompositingLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pCompositingLayer);
-    m_pCompositingLayer->SetName("Deferred Compositing"_qs);
-    m_pCompositingLayer->m_uTargetFormat = TextureFormat_RGBA16F;
-    SetupScaledPostFx(*m_pCompositingLayer, *view, 1.0f, MakeShaderRef(kDeferredCompositingShader));
-    m_pCompositingLayer->m_bBindInputDepths = true;
-    m_pCompositingLayer->m_vpInputs.Append(m_pLightsLayer);
-    if (qCPostFxRenderLayer* ao = m_oSsao.GetOutputLayer())
-        m_pCompositingLayer->m_vpInputs.Append(ao);
-    m_pCompositingLayer->SetInputColorTexture(0, ColorOf(m_pLightsLayer, 0));
-    m_pCompositingLayer->SetInputColorTexture(1, ColorOf(m_pLightsLayer, 1));
-    m_pCompositingLayer->SetInputColorTexture(2, ColorOf(m_pGeometryLayer, 0));
-    m_pCompositingLayer->SetInputColorTexture(4, ColorOf(m_oSsao.GetOutputLayer(), 0));
-    qCTexturePtr fallback;
-    if (qIRenderModule* module = qIRenderModule::GetInstance())
-        if (const qCRenderDefaults* defaults = module->GetDefaults())
-            fallback = defaults->m_pDefaultTexture;
-    m_pCompositingLayer->SetInputColorTexture(5, fallback);
+    m_pCompositingLayer = AddCompositingLayer(*this, *view, MakeShaderRef(kDeferredCompositingShader), m_pLightsLayer,
+                                              m_pGeometryLayer, m_oSsao.GetOutputLayer());
 
     // 6. Forward materials over the composited picture, with the G-buffer's depth.
-    m_pForwardLayer = new qCViewRenderLayer;
-    AddLayer(m_pForwardLayer);
-    m_pForwardLayer->SetName("Forward"_qs);
-    m_pForwardLayer->m_pLightHarvester = &m_oHarvester.GetForwardPools();
-    m_pForwardLayer->m_fSizeScale = 1.0f;
-    m_pForwardLayer->m_oTarget = NewSizedTarget(*view);
-    if (qCRenderTarget* target = m_pForwardLayer->m_oTarget.Get())
-    {
-        // Its own frame buffer over the shared textures: the forward passes draw into the
-        // composited picture, never into the window.
-        target->Lock();
-        target->m_aColorTextures[0] = ColorOf(m_pCompositingLayer, 0);
-        target->m_pDepthTexture = depth;
-        target->m_bHasColor = target->m_aColorTextures[0].Get() != nullptr;
-        target->m_bHasDepth = depth.Get() != nullptr;
-        target->Unlock();
-        if (target->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
-            target->Restore();
-    }
-    m_pForwardLayer->m_bKeepDepth = true;
-    m_pForwardLayer->m_bKeepColor = true;
-    m_pForwardLayer->m_bForwardLighting = true;
+    // The forward passes draw into the composited picture, never into the window.
+    m_pForwardLayer = AddForwardLayer(*this, *view, m_oHarvester, ColorOf(m_pCompositingLayer, 0), depth);
     m_apPovPasses[1] = m_pForwardLayer->AddOpaquePass(main->m_vpPasses[1]);
     m_apPovPasses[2] = m_pForwardLayer->AddTransparentPass(main->m_vpPasses[2]);
     m_apPovPasses[3] = m_pForwardLayer->AddAdditivePass(main->m_vpPasses[3]);
@@ -248,7 +147,7 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     m_oBloom.BuildChain(*this, m_pForwardLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"),
                         *view, TextureFormat_RGBA16F, false);
     CollectPostFxLayers(*this, beforeBloom, m_vpBloomLayers);
-    m_oDof.BuildLayers(*view, *this, m_pForwardLayer, DepthOf(m_pForwardLayer), TextureFormat_RGBA12);
+    m_oDof.BuildLayers(*view, *this, m_pForwardLayer, LayerDepthTexture(m_pForwardLayer), TextureFormat_RGBA12);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
 
@@ -287,10 +186,7 @@ void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
     if (m_bParamsCreated)
         return;
     m_bParamsCreated = true;
-    m_oViewMatParam.AddTo(m_oGlobalParams, NameId("g_ViewMat"));
-    m_oViewMatParam.Set(qCMatrix4::Identity);
-    m_oViewProjParam.AddTo(m_oGlobalParams, NameId("g_ViewProjMat"));
-    m_oViewProjParam.Set(qCMatrix4::Identity);
+    AddViewMatrixParams(m_oGlobalParams, m_oViewMatParam, m_oViewProjParam);
     m_oNearFarParam.AddTo(m_oGlobalParams, NameId("g_cameraNearFar"));
     m_oNearFarParam.Set(qCVec2(0.1f, 500.0f));
 
@@ -299,26 +195,12 @@ void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
         m_oInvViewProjParam.AddTo(set, NameId("l_InvViewProj"));
         m_oInvViewProjParam.Set(qCMatrix4::Identity);
-        m_oCompositingNearFarParam.AddTo(set, NameId("l_CameraNearFar"));
-        m_oCompositingNearFarParam.Set(qCVec2(1.0f, 1000.0f));
-        m_oSsgiMixParam.AddTo(set, NameId("l_SsgiMix"));
-        m_oSsgiMixParam.Set(0.0f);
-        m_oSsaoMixParam.AddTo(set, NameId("l_SsaoMix"));
-        m_oSsaoMixParam.Set(0.0f);
-        m_oSsaoColorParam.AddTo(set, NameId("s_SsaoColor"));
-        m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+        AddCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oDepthFog.BindParams(set);
         m_oHeightFog.BindParams(set);
     }
 
-    m_oSsao.CreateShaderParams();
-    AddBloc(&m_oSsao);
-    m_oSsgi.CreateShaderParams();
-    AddBloc(&m_oSsgi);
-    m_oBloom.InitParams();
-    AddBloc(&m_oBloom);
-    m_oDof.BindParams();
-    AddBloc(&m_oDof);
+    AddPbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
 
     if (m_pFinalLayer)
     {
@@ -338,10 +220,7 @@ void qCDefaultDeferredPBRRenderPipeline::ReleaseGlobalParams()
     {
         qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
         m_oInvViewProjParam.RemoveFrom(set);
-        m_oCompositingNearFarParam.RemoveFrom(set);
-        m_oSsgiMixParam.RemoveFrom(set);
-        m_oSsaoMixParam.RemoveFrom(set);
-        m_oSsaoColorParam.RemoveFrom(set);
+        RemoveCompositingMixParams(set, m_oCompositingNearFarParam, m_oSsgiMixParam, m_oSsaoMixParam, m_oSsaoColorParam);
         m_oDepthFog.UnbindParams(set);
         m_oHeightFog.UnbindParams(set);
     }
@@ -352,14 +231,7 @@ void qCDefaultDeferredPBRRenderPipeline::ReleaseGlobalParams()
 
     if (m_bParamsCreated)
     {
-        m_oSsao.ReleaseShaderParams();
-        RemoveBloc(&m_oSsao);
-        m_oSsgi.ReleaseShaderParams();
-        RemoveBloc(&m_oSsgi);
-        m_oBloom.ReleaseParams();
-        RemoveBloc(&m_oBloom);
-        m_oDof.UnbindParams();
-        RemoveBloc(&m_oDof);
+        RemovePbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
     }
     m_bParamsCreated = false;
 
@@ -410,26 +282,9 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     if (!camera)
         return;
     SetRenderCamera(camera);
-    qCUInt2 size(0, 0);
-    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
-        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
-
-    qCMatrix4 view = qCMatrix4::Identity;
-    if (camera->m_bUseViewMatrix)
-        view = camera->m_mView;
-    else
-    {
-        qCMatrix4 world;
-        camera->GetWorldMatrix(world);
-        const f32 determinant = world.GetDeterminant();
-        // A singular camera gives no view rather than infinities.
-        if (std::fabs(determinant) > 1e-9f)
-            view.SetInverse(world, determinant);
-    }
-    qCMatrix4 viewProjection;
-    camera->GetViewProjMatrix(size, viewProjection);
-    m_oViewMatParam.Set(view);
-    m_oViewProjParam.Set(viewProjection);
+    qCMatrix4 view, viewProjection;
+    const qCUInt2 size =
+        SetCameraMatrixParams(*camera, m_pGeometryLayer, m_oViewMatParam, m_oViewProjParam, view, viewProjection);
 
     qCMatrix4 clipToWorld;
     camera->GetInvViewProjMatrix(size, clipToWorld);
@@ -441,21 +296,12 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     // The blocs reach their layers: none after Clear until the next Setup.
     if (m_pGeometryLayer)
     {
-        m_oSsao.UpdateView(*camera);
-        m_oSsgi.UpdateView(*camera);
-        m_oBloom.UpdateScreenSizeInfo();
-        m_oDof.UpdateFromCamera(*camera);
+        UpdatePbrBlocs(*camera, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
         SkipUnusedLayers();
     }
 
     if (m_pCuller)
-    {
-        qSRenderViewData planes(qCMatrix4::Identity, viewProjection);
-        qSPlaneList list;
-        list.m_pPlanes = planes.m_av4Planes;
-        list.m_uCount = 6;
-        m_pCuller->Prepare(view, list, camera->m_v3Eye, camera->m_fNear, camera->m_fFar, camera->m_bOrthographic);
-    }
+        PrepareFrustumCuller(*m_pCuller, view, viewProjection, *camera);
 }
 
 void qCDefaultDeferredPBRRenderPipeline::SkipUnusedLayers()
@@ -513,34 +359,22 @@ void qCDefaultDeferredPBRRenderPipeline::SetupCamera(qCCamera* camera)
 void qCDefaultDeferredPBRRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
 {
     qCRenderPipeline::SetScene(scene, sceneGraph);
-    qSScenePartitionSet* data = sceneGraph ? &sceneGraph->GetPartitionSet() : nullptr;
-    m_oPov.SetSceneData(data);
-    m_oHarvester.m_pSceneLights = data;
+    SetPovScene(m_oPov, m_oHarvester, sceneGraph);
 }
 
 void qCDefaultDeferredPBRRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
 {
-    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCDepthFogSettings::GetStaticMetaClass());
-    list.Append(qCHeightFogSettings::GetStaticMetaClass());
-    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
-    list.Append(qCColorGradingSettings::GetStaticMetaClass());
+    AppendPbrSettingsClasses(list, qCDepthFogSettings::GetStaticMetaClass(), qCHeightFogSettings::GetStaticMetaClass());
 }
 
 qIRenderCuller* qCDefaultDeferredPBRRenderPipeline::CreateCameraCuller()
 {
-    auto* culler = new qCOcclusionRenderCuller(this);
-    culler->SetNeedsCameraFlag(true);
-    return culler;
+    return NewCameraCuller(*this);
 }
 
 qIRenderCuller* qCDefaultDeferredPBRRenderPipeline::CreateShadowCuller()
 {
-    auto* culler = new qCOcclusionRenderCuller(this);
-    culler->SetNeedsShadowFlag(true);
-    return culler;
+    return NewShadowCuller(*this);
 }
 
 qCTexture* qCDefaultDeferredPBRRenderPipeline::GetOutputTexture() const

@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderSettings.h"
 #include "render/RenderView.h"
+#include "render/pipeline/blocs/GlowChain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,38 +78,10 @@ void ComputeBloomKernel(u32 n, qCTVector<f32>& weights, qCTVector<f32>& offsets)
 
 namespace
 {
-qCPostFxRenderLayer* AddNamed(qCRenderPipeline& pipeline, qCPostFxRenderLayer* layer, const char* format, u32 index)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), format, index);
-    pipeline.AddLayer(layer);
-    layer->SetName(qCTStringRef<>(name));
-    return layer;
-}
-
 void ClearBlack(qCPostFxRenderLayer* layer)
 {
     layer->m_bClearWithColor = true;
     layer->m_cLayerClearColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-void SetOutputFilter(qCPostFxRenderLayer* layer, u32 filter)
-{
-    if (qCTexture* texture = layer->GetOutputTexture())
-    {
-        texture->Lock();
-        texture->SetFilters(filter, filter);
-        texture->Unlock();
-    }
-}
-
-qCFloatShaderParam* AddPassWeight(qCPostFxRenderLayer* layer, f32 value)
-{
-    if (!layer->m_oMaterial)
-        return nullptr;
-    qCFloatShaderParam* param = layer->m_oMaterial->m_oParams.AddFloatParam(qCHashId("_passWeight"_qs));
-    param->SetValue(value);
-    return param;
 }
 } // namespace
 
@@ -126,27 +99,18 @@ qCPostFxRenderLayer* qCBloomRenderBloc::BuildChain(qCRenderPipeline& pipeline, q
     const u32 vw = view.m_pTarget ? view.m_pTarget->m_uWidth : 0;
     const u32 vh = view.m_pTarget ? view.m_pTarget->m_uHeight : 0;
     const u32 maxLevels = std::min(m_uMaxLevels, kMaxLevels);
+    // Level i is at the bloc's scale halved i times.
+    const qSGlowChainBuilder chain{pipeline, targetFormat,
+                                   [&](qCPostFxRenderLayer& layer, u32 level, const qCResourceRef& shader) {
+                                       SetupScaledPostFx(layer, view, std::ldexp(m_fScale, -i32(level)), shader);
+                                   }};
     f32 s = m_fScale;
     qIRenderLayer* previous = input;
     u32 level = 0;
     while (s * f32(vw) >= 4.0f && s * f32(vh) >= 4.0f && level < maxLevels)
     {
-        qCPostFxRenderLayer* layer;
-        if (level == 0)
-        {
-            layer = AddNamed(pipeline, new qCPostFxRenderLayer, "Ib/NormalizeSize_%u", 0);
-            SetupScaledPostFx(*layer, view, s, brightPass);
-            m_pThresholdParam = layer->m_oPixelParamSet.AddFloatParam(qCHashId("_threshold"_qs));
-            m_pThresholdParam->SetValue(m_fThreshold);
-        }
-        else
-        {
-            layer = AddNamed(pipeline, new qCHalfSize, "Ib/DownSample16_%u", level);
-            layer->m_uTargetFormat = targetFormat;
-            SetupScaledPostFx(*layer, view, s, MakeShaderRef("16bBloomDownSample.px.ot"));
-        }
-        if (previous)
-            layer->m_vpInputs.Append(previous);
+        qCPostFxRenderLayer* layer = chain.AddDownSample(level, previous, brightPass, "16bBloomDownSample.px.ot",
+                                                         m_fThreshold, m_pThresholdParam);
         ClearBlack(layer);
         m_apDownSampleLayers[level] = layer;
         previous = layer;
@@ -155,60 +119,21 @@ qCPostFxRenderLayer* qCBloomRenderBloc::BuildChain(qCRenderPipeline& pipeline, q
     }
     m_uLevelCount = level;
 
-    f32 g = m_fScale;
     qCPostFxRenderLayer* output = nullptr;
     for (u32 j = 0; j < m_uLevelCount; ++j)
     {
-        auto* hblur = static_cast<qCHorizontalBlurPostFx*>(AddNamed(pipeline, new qCHorizontalBlurPostFx, "glowHBlur%u", j));
-        hblur->m_uTargetFormat = targetFormat;
-        SetupScaledPostFx(*hblur, view, g, MakeShaderRef("Directional_Gaussian_Blur.px.ot"));
-        SetOutputFilter(hblur, TextureFilter_Nearest);
-        hblur->m_vpInputs.Append(m_apDownSampleLayers[j]);
-        if (j + 1 < m_uLevelCount)
-            hblur->m_vpInputs.Append(m_apDownSampleLayers[m_uLevelCount - 1]);
-        m_apHorizontalBlurLayers[j] = hblur;
-
-        auto* vblur = static_cast<qCVerticalBlurPostFx*>(AddNamed(pipeline, new qCVerticalBlurPostFx, "glowVBlur%u", j));
-        vblur->m_uTargetFormat = targetFormat;
-        SetupScaledPostFx(*vblur, view, g, MakeShaderRef("Directional_Gaussian_Blur.px.ot"));
-        SetOutputFilter(vblur, TextureFilter_Nearest);
-        vblur->m_vpInputs.Append(hblur);
-        m_apVerticalBlurLayers[j] = vblur;
-
+        chain.AddBlurs(j, m_apDownSampleLayers, m_uLevelCount, "Directional_Gaussian_Blur.px.ot",
+                       "Directional_Gaussian_Blur.px.ot", true, m_apHorizontalBlurLayers[j], m_apVerticalBlurLayers[j]);
         if (output)
-        {
-            qCPostFxRenderLayer* combine = AddNamed(pipeline, new qCPostFxRenderLayer, "Ib/CombinePass16_%u", j);
-            combine->m_uTargetFormat = targetFormat;
-            SetupScaledPostFx(*combine, view, m_fScale, MakeShaderRef("IbCombinePass16.px.ot"));
-            const f32 weight = f32(j + 1) * f32(j + 1) * f32(j + 1) * 0.2f;
-            m_apPassWeightParams[j] = AddPassWeight(combine, weight);
-            combine->m_vpInputs.Append(output);
-            combine->m_vpInputs.Append(vblur);
-            m_apCombineLayers[j] = combine;
-            output = combine;
-        }
+            output = m_apCombineLayers[j] = chain.AddCombine(j, output, m_apVerticalBlurLayers[j], m_apPassWeightParams[j]);
         else
-            output = vblur;
+            output = m_apVerticalBlurLayers[j];
         ClearBlack(output);
-        g *= 0.5f;
     }
 
     if (m_bFinalCombine)
-    {
-        qCPostFxRenderLayer* combine = AddNamed(pipeline, new qCPostFxRenderLayer, "Bloom/FinalCombine16", 0);
-        combine->m_uTargetFormat = targetFormat;
-        const char* shader = finalCombineShader
-                                 ? (m_bAlphaOutput ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot")
-                                 : "IbCombinePass16.px.ot";
-        SetupScaledPostFx(*combine, view, m_fScale, MakeShaderRef(shader));
-        AddPassWeight(combine, 1.0f);
-        if (input)
-            combine->m_vpInputs.Append(input);
-        if (output)
-            combine->m_vpInputs.Append(output);
-        m_pFinalCombineLayer = combine;
-        output = combine;
-    }
+        output = m_pFinalCombineLayer =
+            chain.AddFinalCombine("Bloom/FinalCombine16", input, output, finalCombineShader, m_bAlphaOutput);
     m_pOutputLayer = output;
     if (output)
         ClearBlack(output);
@@ -309,7 +234,7 @@ void qCBloomRenderBloc::SetScale(f32 x)
     f32 level = m_fScale;
     for (u32 i = 0; i < m_uLevelCount; ++i)
     {
-        for (qCPostFxRenderLayer* layer : {m_apDownSampleLayers[i], m_apHorizontalBlurLayers[i], m_apVerticalBlurLayers[i]})
+        for (qCPostFxRenderLayer* layer : {m_apDownSampleLayers[i], BlurOf(2 * i), BlurOf(2 * i + 1)})
             if (layer)
                 layer->m_fSizeScale = level * x;
         level *= 0.5f;
@@ -318,23 +243,7 @@ void qCBloomRenderBloc::SetScale(f32 x)
 
 void qCBloomRenderBloc::SetAlphaOutput(bool on)
 {
-    if (on == m_bAlphaOutput)
-        return;
-    m_bAlphaOutput = on;
-    if (!m_pOutputLayer)
-        return;
-    // The new shader comes with a new material: move the output's pass weight over to it, so the
-    // glow stays and no pointer to the old material's parameter is kept.
-    qCFloatShaderParam* old = m_pOutputLayer->m_oMaterial ? dynamic_cast<qCFloatShaderParam*>(
-                                                                 m_pOutputLayer->m_oMaterial->m_oParams.FindParam(qCHashId("_passWeight"_qs)))
-                                                           : nullptr;
-    const bool hadWeight = old != nullptr;
-    const f32 weight = old ? old->GetValue() : 0.0f;
-    m_pOutputLayer->SetShader(MakeShaderRef(on ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot"));
-    qCFloatShaderParam* moved = hadWeight ? AddPassWeight(m_pOutputLayer, weight) : nullptr;
-    for (u32 j = 0; j < kMaxLevels; ++j)
-        if (m_apCombineLayers[j] == m_pOutputLayer)
-            m_apPassWeightParams[j] = moved;
+    SetGlowAlphaOutput(m_bAlphaOutput, on, m_pOutputLayer, m_apCombineLayers, m_apPassWeightParams, kMaxLevels);
 }
 
 void qCBloomRenderBloc::ApplySettings(qIRenderPipelineSettings* settings)
@@ -364,7 +273,7 @@ void qCBloomRenderBloc::SetLayersActive(bool active)
 {
     for (u32 i = 0; i < kMaxLevels; ++i)
         for (qCPostFxRenderLayer* layer :
-             {m_apDownSampleLayers[i], m_apCombineLayers[i], m_apHorizontalBlurLayers[i], m_apVerticalBlurLayers[i]})
+             {m_apDownSampleLayers[i], m_apCombineLayers[i], BlurOf(2 * i), BlurOf(2 * i + 1)})
             if (layer)
                 layer->m_bActive = active;
 }

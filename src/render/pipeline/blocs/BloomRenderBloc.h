@@ -4,6 +4,7 @@
 
 #include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/blocs/PostFxRenderLayer.h"
 
 class qCRenderApplicationSettingsSection;
 
@@ -77,8 +78,8 @@ public:
     u32 m_uLevelCount = 0;
     qCPostFxRenderLayer* m_apDownSampleLayers[kMaxLevels] = {};
     qCPostFxRenderLayer* m_apCombineLayers[kMaxLevels] = {};
-    qCPostFxRenderLayer* m_apHorizontalBlurLayers[kMaxLevels] = {};
-    qCPostFxRenderLayer* m_apVerticalBlurLayers[kMaxLevels] = {};
+    qCHorizontalBlurPostFx* m_apHorizontalBlurLayers[kMaxLevels] = {};
+    qCVerticalBlurPostFx* m_apVerticalBlurLayers[kMaxLevels] = {};
     qCFloatShaderParam* m_apPassWeightParams[kMaxLevels] = {};
     bool m_bKernelDirty = false;
     // 2 x level: horizontal blur; 2 x level + 1: vertical.
@@ -96,6 +97,8 @@ private:
     void SetLayersActive(bool active);
     qCPostFxRenderLayer* BlurOf(u32 index) const
     {
-        return index % 2 ? m_apVerticalBlurLayers[index / 2] : m_apHorizontalBlurLayers[index / 2];
+        if (index % 2)
+            return m_apVerticalBlurLayers[index / 2];
+        return m_apHorizontalBlurLayers[index / 2];
     }
 };

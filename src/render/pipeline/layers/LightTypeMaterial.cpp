@@ -32,50 +32,43 @@ namespace
 qCVec3 LtmTowardsLight(const qCMatrix4& world)
 {
     qCVec3 v = LtmRow(world, 2) * -1.0f;
-    const f32 length2 = v.m_fX * v.m_fX + v.m_fY * v.m_fY + v.m_fZ * v.m_fZ;
-    return length2 > 3e-6f ? v * (1.0f / std::sqrt(length2)) : v;
-}
-
-qCTexture* LtmDefaultTexture()
-{
-    if (!qIRenderModule::HasInstance())
-        return nullptr;
-    const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults();
-    return defaults ? defaults->m_pDefaultTexture.Get() : nullptr;
-}
-
-// Shadow parameters of a shadow-casting light with a map this frame: true when written.
-bool LtmWriteShadow(const qSLightDescription& light, qCMatrix4ShaderParam* matrix, qCTextureShaderParam* map,
-                 qCIntShaderParam* level)
-{
-    const qSShadowInfo* info = light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
-    if (!info)
-        return false;
-    LtmWrite(matrix, info->m_amMatrices[0]);
-    LtmWrite(map, info->m_pShadowMap);
-    LtmWrite(level, 3);
-    return true;
-}
-
-void LtmWriteNoShadow(qCMatrix4ShaderParam* matrix, qCTextureShaderParam* map)
-{
-    LtmWrite(matrix, qCMatrix4::Identity);
-    LtmWrite(map, qCTexturePtr(LtmDefaultTexture()));
+    v.Normalize();
+    return v;
 }
 } // namespace
+
+const qSShadowInfo* LtmShadowOf(const qSLightDescription& light)
+{
+    return light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
+}
+
+qCTexturePtr LtmDefaultTexture()
+{
+    if (!qIRenderModule::HasInstance())
+        return qCTexturePtr();
+    const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults();
+    return defaults ? defaults->m_pDefaultTexture : qCTexturePtr();
+}
 
 qILightTypeMaterial::~qILightTypeMaterial()
 {
     m_oMaterial.Release();
 }
 
-void qILightTypeMaterial::Init()
+void qILightTypeMaterial::InitWith(qSLightGBufferParams* gbuffer)
 {
     m_oMaterial = CreateDynamicMaterial();
     m_pInvViewProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvViewProj");
     m_pInvProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvProj");
     m_pInvView = Add(&qCShaderParamSet::AddMatrix4Param, "InvView");
     m_pEyePos = Add(&qCShaderParamSet::AddVec3Param, "EyePos");
+    if (gbuffer)
+    {
+        gbuffer->m_pMaterialAlbedo = Add(&qCShaderParamSet::AddTextureParam, "MaterialAlbedo");
+        gbuffer->m_pMaterialSpec = Add(&qCShaderParamSet::AddTextureParam, "MaterialSpec");
+        gbuffer->m_pMaterialNormals = Add(&qCShaderParamSet::AddTextureParam, "MaterialNormals");
+        gbuffer->m_pRawDepth = Add(&qCShaderParamSet::AddTextureParam, "RawDepth");
+    }
     CreateParams();
     SetShader();
 }
@@ -92,51 +85,29 @@ void qILightTypeMaterial::SetShader()
     m_oMaterial->Unlock();
 }
 
-void qIDefaultDeferredPBRLightTypeMaterial::Init()
-{
-    m_oMaterial = CreateDynamicMaterial();
-    m_pInvViewProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvViewProj");
-    m_pInvProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvProj");
-    m_pInvView = Add(&qCShaderParamSet::AddMatrix4Param, "InvView");
-    m_pEyePos = Add(&qCShaderParamSet::AddVec3Param, "EyePos");
-    m_pMaterialAlbedo = Add(&qCShaderParamSet::AddTextureParam, "MaterialAlbedo");
-    m_pMaterialSpec = Add(&qCShaderParamSet::AddTextureParam, "MaterialSpec");
-    m_pMaterialNormals = Add(&qCShaderParamSet::AddTextureParam, "MaterialNormals");
-    m_pRawDepth = Add(&qCShaderParamSet::AddTextureParam, "RawDepth");
-    CreateParams();
-    SetShader();
-}
-
 // ---------------------------------------------------------------------------------------------
-// Default deferred PBR family
+// Parameter groups of the deferred PBR light shaders
 
-void qCDefaultDeferredPBRDirLightTypeMaterial::CreateParams()
+void qSPbrDirLightParams::CreateLeading(qCShaderParamSet& params)
 {
-    m_pLightDirection = Add(&qCShaderParamSet::AddVec3Param, "p_lightDirection");
-    m_pLightColor = Add(&qCShaderParamSet::AddVec4Param, "p_lightColor");
-    m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_lightIntensity");
-    m_pLightMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "p_lightMatrix");
-    m_pPcfPreCompute = Add(&qCShaderParamSet::AddTextureParam, "PCFPreCompute");
-    m_pNearFar = Add(&qCShaderParamSet::AddVec2Param, "p_nearFar");
-    m_pRange = Add(&qCShaderParamSet::AddFloatParam, "range");
-    m_pComputeShadow = Add(&qCShaderParamSet::AddBoolParam, "p_computeShadow");
-    m_pShadowMap = Add(&qCShaderParamSet::AddTextureParam, "shadowMap");
-    m_pShadowMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "shadowMatrix");
-    m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
-    m_pLightOnlyInExtent = Add(&qCShaderParamSet::AddBoolParam, "p_lightOnlyInExtent");
-    m_pCascadeMatrices = m_oParams.AddMatrix4ArrayParam(qCHashId("gDirectShadowMatrixs"_qs), qSShadowInfo::kMaxMatrices);
-    m_pCascadeCount = Add(&qCShaderParamSet::AddIntParam, "gCascadeCount");
+    m_pLightDirection = LtmAdd(params, &qCShaderParamSet::AddVec3Param, "p_lightDirection");
+    m_pLightColor = LtmAdd(params, &qCShaderParamSet::AddVec4Param, "p_lightColor");
+    m_pLightIntensity = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightIntensity");
+    m_pLightMatrix = LtmAdd(params, &qCShaderParamSet::AddMatrix4Param, "p_lightMatrix");
+    m_pPcfPreCompute = LtmAdd(params, &qCShaderParamSet::AddTextureParam, "PCFPreCompute");
+    m_pNearFar = LtmAdd(params, &qCShaderParamSet::AddVec2Param, "p_nearFar");
+    m_pRange = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "range");
+    m_pComputeShadow = LtmAdd(params, &qCShaderParamSet::AddBoolParam, "p_computeShadow");
+    m_pShadowMap = LtmAdd(params, &qCShaderParamSet::AddTextureParam, "shadowMap");
 }
 
-void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSLightDescription& light)
+void qSPbrDirLightParams::WriteLight(const qSLightRenderData& data, f32 depth)
 {
-    const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightDirection, LtmTowardsLight(data.m_mWorld));
     LtmWrite(m_pLightColor, LtmColour(data));
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
-    const bool shadowed = data.m_bCastShadows && AreShadowsEnabled();
-    const f32 nearOffset = data.m_afDirectionalBox[2], depth = data.m_afDirectionalBox[3];
-    LtmWrite(m_pNearFar, qCVec2(nearOffset, depth));
+    const f32 nearDistance = data.m_afDirectionalBox[2];
+    LtmWrite(m_pNearFar, qCVec2(nearDistance, data.m_afDirectionalBox[3]));
     LtmWrite(m_pRange, data.m_fRange);
     f32 w = data.m_afDirectionalBox[0], h = data.m_afDirectionalBox[1];
     if (!(w > 0.1f && h > 0.1f))
@@ -147,47 +118,26 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSLightDescription& l
             value = 0.0f;
     ortho.m_af[0][0] = 2.0f / w;
     ortho.m_af[1][1] = 2.0f / h;
-    ortho.m_af[2][2] = 1.0f / (nearOffset - depth);
-    ortho.m_af[3][2] = nearOffset / (nearOffset - depth);
+    ortho.m_af[2][2] = 1.0f / depth;
+    ortho.m_af[3][2] = nearDistance / depth;
     ortho.m_af[3][3] = 1.0f;
     qCMatrix4 matrix;
     matrix.SetProduct(ortho, LtmLookAlong(data.m_mWorld));
     LtmWrite(m_pLightMatrix, matrix);
-    LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
-    // A shadow-casting light that got no map this frame (no forward record, or no layer left for
-    // it) keeps its previous shadow parameters but is lit unshadowed: those parameters may name no
-    // map at all, and the shader would compare against whatever texture its unit holds.
-    const bool mapped = shadowed && LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
-    LtmWrite(m_pComputeShadow, mapped);
-    if (!shadowed && !data.m_bFlagH)
-        LtmWriteNoShadow(m_pShadowMatrix, m_pShadowMap);
-    // Cascades pack several projections into one map: the shader picks the quadrant that holds
-    // each point (one matrix alone would read the other quadrants as shadow).
-    const qSShadowInfo* info = shadowed && light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
-    const bool cascaded = info && light.m_pForward->m_uKindCode == ForwardLightCode_Cascaded;
-    const u32 cascades = cascaded ? std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices) : 0u;
-    if (cascades != 0 && m_pCascadeMatrices)
-    {
-        qCTVector<qCMatrix4> matrices;
-        for (u32 i = 0; i < cascades; ++i)
-            matrices.Append(info->m_amMatrices[i]);
-        m_pCascadeMatrices->SetValues(matrices);
-    }
-    LtmWrite(m_pCascadeCount, i32(cascades));
 }
 
-void qCDefaultDeferredPBROmniLightTypeMaterial::CreateParams()
+void qSPbrOmniLightParams::Create(qCShaderParamSet& params)
 {
-    m_pLightMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "lightMatrix");
-    m_pLightPosition = Add(&qCShaderParamSet::AddVec3Param, "p_lightPosition");
-    m_pLightColor = Add(&qCShaderParamSet::AddVec4Param, "p_lightColor");
-    m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_lightIntensity");
-    m_pLightRadius = Add(&qCShaderParamSet::AddFloatParam, "p_lightRadius");
-    m_pLightFlatRadius = Add(&qCShaderParamSet::AddFloatParam, "p_lightFlatRadius");
-    m_pLightControl = Add(&qCShaderParamSet::AddFloatParam, "p_lightControl");
+    m_pLightMatrix = LtmAdd(params, &qCShaderParamSet::AddMatrix4Param, "lightMatrix");
+    m_pLightPosition = LtmAdd(params, &qCShaderParamSet::AddVec3Param, "p_lightPosition");
+    m_pLightColor = LtmAdd(params, &qCShaderParamSet::AddVec4Param, "p_lightColor");
+    m_pLightIntensity = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightIntensity");
+    m_pLightRadius = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightRadius");
+    m_pLightFlatRadius = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightFlatRadius");
+    m_pLightControl = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightControl");
 }
 
-void qCDefaultDeferredPBROmniLightTypeMaterial::Apply(const qSLightDescription& light)
+void qSPbrOmniLightParams::Write(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -199,21 +149,21 @@ void qCDefaultDeferredPBROmniLightTypeMaterial::Apply(const qSLightDescription& 
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
 }
 
-void qCDefaultDeferredPBRSpotLightTypeMaterial::CreateParams()
+void qSPbrSpotLightParams::Create(qCShaderParamSet& params)
 {
-    m_pLightPosition = Add(&qCShaderParamSet::AddVec3Param, "p_LightPosition");
-    m_pLightDirection = Add(&qCShaderParamSet::AddVec3Param, "p_LightDirection");
-    m_pLightColor = Add(&qCShaderParamSet::AddVec4Param, "p_LightColor");
-    m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_LightIntensity");
-    m_pLightConeRadius = Add(&qCShaderParamSet::AddFloatParam, "p_LightConeRadius");
-    m_pLightMaxDist = Add(&qCShaderParamSet::AddFloatParam, "p_LightMaxDist");
-    m_pComputeShadow = Add(&qCShaderParamSet::AddBoolParam, "p_computeShadow");
-    m_pShadowMap = Add(&qCShaderParamSet::AddTextureParam, "ShadowMap");
-    m_pShadowMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "ShadowMatrix");
-    m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
+    m_pLightPosition = LtmAdd(params, &qCShaderParamSet::AddVec3Param, "p_LightPosition");
+    m_pLightDirection = LtmAdd(params, &qCShaderParamSet::AddVec3Param, "p_LightDirection");
+    m_pLightColor = LtmAdd(params, &qCShaderParamSet::AddVec4Param, "p_LightColor");
+    m_pLightIntensity = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_LightIntensity");
+    m_pLightConeRadius = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_LightConeRadius");
+    m_pLightMaxDist = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_LightMaxDist");
+    m_pComputeShadow = LtmAdd(params, &qCShaderParamSet::AddBoolParam, "p_computeShadow");
+    m_pShadowMap = LtmAdd(params, &qCShaderParamSet::AddTextureParam, "ShadowMap");
+    m_pShadowMatrix = LtmAdd(params, &qCShaderParamSet::AddMatrix4Param, "ShadowMatrix");
+    m_pShadowFilteringLevel = LtmAdd(params, &qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
 }
 
-void qCDefaultDeferredPBRSpotLightTypeMaterial::Apply(const qSLightDescription& light)
+void qSPbrSpotLightParams::Write(const qSLightDescription& light, i32 shadowFilteringLevel)
 {
     const qSLightRenderData& data = light.m_oData;
     LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
@@ -222,24 +172,80 @@ void qCDefaultDeferredPBRSpotLightTypeMaterial::Apply(const qSLightDescription& 
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
     LtmWrite(m_pLightDirection, LtmTowardsLight(data.m_mWorld));
     LtmWrite(m_pLightMaxDist, data.m_fDistMax);
-    // The spot light follows its own flag, not the process-wide switch.
-    // As for the directional light: shadowed only with a map of this frame.
-    const bool mapped = data.m_bCastShadows && LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
-    LtmWrite(m_pComputeShadow, mapped);
-    if (!data.m_bCastShadows)
-        LtmWriteNoShadow(m_pShadowMatrix, m_pShadowMap);
+    const qSShadowInfo* info = data.m_bCastShadows ? LtmShadowOf(light) : nullptr;
+    LtmWrite(m_pComputeShadow, info != nullptr);
+    if (info)
+    {
+        LtmWrite(m_pShadowMatrix, info->m_amMatrices[0]);
+        LtmWrite(m_pShadowMap, info->m_pShadowMap);
+        LtmWrite(m_pShadowFilteringLevel, shadowFilteringLevel);
+    }
+    else if (!data.m_bCastShadows)
+    {
+        LtmWrite(m_pShadowMatrix, qCMatrix4::Identity);
+        LtmWrite(m_pShadowMap, LtmDefaultTexture());
+    }
 }
 
-void qCDefaultDeferredPBRAmbLightTypeMaterial::CreateParams()
+void qSPbrAmbLightParams::Create(qCShaderParamSet& params)
 {
-    m_pLightColor = Add(&qCShaderParamSet::AddVec4Param, "p_lightColor");
-    m_pLightIntensity = Add(&qCShaderParamSet::AddFloatParam, "p_lightIntensity");
+    m_pLightColor = LtmAdd(params, &qCShaderParamSet::AddVec4Param, "p_lightColor");
+    m_pLightIntensity = LtmAdd(params, &qCShaderParamSet::AddFloatParam, "p_lightIntensity");
 }
 
-void qCDefaultDeferredPBRAmbLightTypeMaterial::Apply(const qSLightDescription& light)
+void qSPbrAmbLightParams::Write(const qSLightDescription& light)
 {
     LtmWrite(m_pLightColor, LtmColour(light.m_oData));
     LtmWrite(m_pLightIntensity, light.m_oData.m_fSecondIntensity);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default deferred PBR family
+
+void qCDefaultDeferredPBRDirLightTypeMaterial::CreateParams()
+{
+    CreateLeading(m_oParams);
+    m_pShadowMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "shadowMatrix");
+    m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
+    m_pLightOnlyInExtent = Add(&qCShaderParamSet::AddBoolParam, "p_lightOnlyInExtent");
+    m_pCascadeMatrices = m_oParams.AddMatrix4ArrayParam(qCHashId("gDirectShadowMatrixs"_qs), qSShadowInfo::kMaxMatrices);
+    m_pCascadeCount = Add(&qCShaderParamSet::AddIntParam, "gCascadeCount");
+}
+
+void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSLightDescription& light)
+{
+    const qSLightRenderData& data = light.m_oData;
+    WriteLight(data, data.m_afDirectionalBox[2] - data.m_afDirectionalBox[3]);
+    const bool shadowed = data.m_bCastShadows && AreShadowsEnabled();
+    LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
+    // A shadow-casting light that got no map this frame (no forward record, or no layer left for
+    // it) keeps its previous shadow parameters but is lit unshadowed: those parameters may name no
+    // map at all, and the shader would compare against whatever texture its unit holds.
+    const qSShadowInfo* info = shadowed ? LtmShadowOf(light) : nullptr;
+    LtmWrite(m_pComputeShadow, info != nullptr);
+    if (info)
+    {
+        LtmWrite(m_pShadowMatrix, info->m_amMatrices[0]);
+        LtmWrite(m_pShadowMap, info->m_pShadowMap);
+        LtmWrite(m_pShadowFilteringLevel, 3);
+    }
+    else if (!shadowed && !data.m_bFlagH)
+    {
+        LtmWrite(m_pShadowMatrix, qCMatrix4::Identity);
+        LtmWrite(m_pShadowMap, LtmDefaultTexture());
+    }
+    // Cascades pack several projections into one map: the shader picks the quadrant that holds
+    // each point (one matrix alone would read the other quadrants as shadow).
+    const bool cascaded = info && light.m_pForward->m_uKindCode == ForwardLightCode_Cascaded;
+    const u32 cascades = cascaded ? std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices) : 0u;
+    if (cascades != 0 && m_pCascadeMatrices)
+    {
+        qCTVector<qCMatrix4> matrices;
+        for (u32 i = 0; i < cascades; ++i)
+            matrices.Append(info->m_amMatrices[i]);
+        m_pCascadeMatrices->SetValues(matrices);
+    }
+    LtmWrite(m_pCascadeCount, i32(cascades));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,29 @@
 #include "render/ShaderParamSet.h"
 
 struct qSLightDescription;
+struct qSLightRenderData;
+struct qSShadowInfo;
+
+// A parameter created in a set under a name.
+template <class TParam>
+TParam* LtmAdd(qCShaderParamSet& params, TParam* (qCShaderParamSet::*add)(const qCHashId&), const char* name)
+{
+    return (params.*add)(qCHashId(qCTStringRef<>(name)));
+}
+
+// The shadow record of a light's forward record (null without either).
+const qSShadowInfo* LtmShadowOf(const qSLightDescription& light);
+// The render module's default texture, which a light without shadow binds as its map.
+qCTexturePtr LtmDefaultTexture();
+
+// The four G-buffer textures the deferred PBR families read.
+struct qSLightGBufferParams
+{
+    qCTextureShaderParam* m_pMaterialAlbedo = nullptr;
+    qCTextureShaderParam* m_pMaterialSpec = nullptr;
+    qCTextureShaderParam* m_pMaterialNormals = nullptr;
+    qCTextureShaderParam* m_pRawDepth = nullptr;
+};
 
 class qILightTypeMaterial
 {
@@ -23,7 +46,7 @@ public:
     virtual ~qILightTypeMaterial();
 
     // A new dynamic material, the parameters, then the shader (fog off). Once, after construction.
-    virtual void Init();
+    virtual void Init() { InitWith(nullptr); }
     // One light's values into the parameters (the light's record and its forward record).
     virtual void Apply(const qSLightDescription&) {}
     // False when Apply switches the light's shadow code off: the lights layer then draws it with
@@ -45,46 +68,24 @@ protected:
     qILightTypeMaterial(const char* name, const char* shader) : m_pName(name), m_pShader(shader) {}
     // The class's own parameters, in order.
     virtual void CreateParams() {}
+    // Init with the G-buffer textures of a deferred family between the common and the own parameters.
+    void InitWith(qSLightGBufferParams* gbuffer);
     void SetShader();
 
     template <class TParam>
     TParam* Add(TParam* (qCShaderParamSet::*add)(const qCHashId&), const char* name)
     {
-        return (m_oParams.*add)(qCHashId(qCTStringRef<>(name)));
+        return LtmAdd(m_oParams, add, name);
     }
 
     const char* m_pName = "";
     const char* m_pShader = "";
 };
 
-class qIDefaultDeferredPBRLightTypeMaterial : public qILightTypeMaterial
+// The parameters of the deferred PBR light shaders, which the engine's and the game's families
+// share: each light kind's parameter group creates them in order and writes a light's values.
+struct qSPbrDirLightParams
 {
-    Q_META_CLASS(qIDefaultDeferredPBRLightTypeMaterial, 0x130BDC2Cu)
-
-public:
-    // Common parameters, the four G-buffer textures, then the class's own.
-    void Init() override;
-
-    qCTextureShaderParam* m_pMaterialAlbedo = nullptr;
-    qCTextureShaderParam* m_pMaterialSpec = nullptr;
-    qCTextureShaderParam* m_pMaterialNormals = nullptr;
-    qCTextureShaderParam* m_pRawDepth = nullptr;
-
-protected:
-    using qILightTypeMaterial::qILightTypeMaterial;
-};
-
-class qCDefaultDeferredPBRDirLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial
-{
-    Q_META_CLASS(qCDefaultDeferredPBRDirLightTypeMaterial, 0x130BDC2Du)
-
-public:
-    qCDefaultDeferredPBRDirLightTypeMaterial()
-        : qIDefaultDeferredPBRLightTypeMaterial("Default Directional", "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight")
-    {
-    }
-    void Apply(const qSLightDescription& light) override;
-
     qCVec3ShaderParam* m_pLightDirection = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
     qCFloatShaderParam* m_pLightIntensity = nullptr;
@@ -94,28 +95,16 @@ public:
     qCFloatShaderParam* m_pRange = nullptr;
     qCBoolShaderParam* m_pComputeShadow = nullptr;
     qCTextureShaderParam* m_pShadowMap = nullptr;
-    qCMatrix4ShaderParam* m_pShadowMatrix = nullptr;
-    qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
-    qCBoolShaderParam* m_pLightOnlyInExtent = nullptr;
-    // A light with shadow cascades: one matrix per quadrant of its map (count 0 otherwise).
-    qCMatrix4ArrayShaderParam* m_pCascadeMatrices = nullptr;
-    qCIntShaderParam* m_pCascadeCount = nullptr;
 
-protected:
-    void CreateParams() override;
+    // The parameters every directional shader opens with; the shadow matrices follow.
+    void CreateLeading(qCShaderParamSet& params);
+    // The direction, colour, intensity, box and orthographic light matrix, whose depth term is
+    // depth (the box's near minus its far distance).
+    void WriteLight(const qSLightRenderData& data, f32 depth);
 };
 
-class qCDefaultDeferredPBROmniLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial
+struct qSPbrOmniLightParams
 {
-    Q_META_CLASS(qCDefaultDeferredPBROmniLightTypeMaterial, 0x130BDC2Eu)
-
-public:
-    qCDefaultDeferredPBROmniLightTypeMaterial()
-        : qIDefaultDeferredPBRLightTypeMaterial("Default Omni", "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight")
-    {
-    }
-    void Apply(const qSLightDescription& light) override;
-
     qCMatrix4ShaderParam* m_pLightMatrix = nullptr;
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -124,21 +113,14 @@ public:
     qCFloatShaderParam* m_pLightFlatRadius = nullptr;
     qCFloatShaderParam* m_pLightControl = nullptr;
 
-protected:
-    void CreateParams() override;
+    void Create(qCShaderParamSet& params);
+    void Write(const qSLightDescription& light);
 };
 
-class qCDefaultDeferredPBRSpotLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial
+// Shadowed only with a map of this frame; a light that casts none binds the identity and the
+// default texture, one whose map is missing keeps its previous shadow parameters.
+struct qSPbrSpotLightParams
 {
-    Q_META_CLASS(qCDefaultDeferredPBRSpotLightTypeMaterial, 0x130BDC2Fu)
-
-public:
-    qCDefaultDeferredPBRSpotLightTypeMaterial()
-        : qIDefaultDeferredPBRLightTypeMaterial("Default Spot", "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight")
-    {
-    }
-    void Apply(const qSLightDescription& light) override;
-
     qCVec3ShaderParam* m_pLightPosition = nullptr;
     qCVec3ShaderParam* m_pLightDirection = nullptr;
     qCVec4ShaderParam* m_pLightColor = nullptr;
@@ -150,11 +132,86 @@ public:
     qCMatrix4ShaderParam* m_pShadowMatrix = nullptr;
     qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
 
+    void Create(qCShaderParamSet& params);
+    void Write(const qSLightDescription& light, i32 shadowFilteringLevel);
+};
+
+struct qSPbrAmbLightParams
+{
+    qCVec4ShaderParam* m_pLightColor = nullptr;
+    qCFloatShaderParam* m_pLightIntensity = nullptr;
+
+    void Create(qCShaderParamSet& params);
+    void Write(const qSLightDescription& light);
+};
+
+class qIDefaultDeferredPBRLightTypeMaterial : public qILightTypeMaterial, public qSLightGBufferParams
+{
+    Q_META_CLASS(qIDefaultDeferredPBRLightTypeMaterial, 0x130BDC2Cu)
+
+public:
+    // Common parameters, the four G-buffer textures, then the class's own.
+    void Init() override { InitWith(this); }
+
+protected:
+    using qILightTypeMaterial::qILightTypeMaterial;
+};
+
+class qCDefaultDeferredPBRDirLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial, public qSPbrDirLightParams
+{
+    Q_META_CLASS(qCDefaultDeferredPBRDirLightTypeMaterial, 0x130BDC2Du)
+
+public:
+    qCDefaultDeferredPBRDirLightTypeMaterial()
+        : qIDefaultDeferredPBRLightTypeMaterial("Default Directional", "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight")
+    {
+    }
+    void Apply(const qSLightDescription& light) override;
+
+    qCMatrix4ShaderParam* m_pShadowMatrix = nullptr;
+    qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
+    qCBoolShaderParam* m_pLightOnlyInExtent = nullptr;
+    // A light with shadow cascades: one matrix per quadrant of its map (count 0 otherwise).
+    qCMatrix4ArrayShaderParam* m_pCascadeMatrices = nullptr;
+    qCIntShaderParam* m_pCascadeCount = nullptr;
+
 protected:
     void CreateParams() override;
 };
 
-class qCDefaultDeferredPBRAmbLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial
+class qCDefaultDeferredPBROmniLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial, public qSPbrOmniLightParams
+{
+    Q_META_CLASS(qCDefaultDeferredPBROmniLightTypeMaterial, 0x130BDC2Eu)
+
+public:
+    qCDefaultDeferredPBROmniLightTypeMaterial()
+        : qIDefaultDeferredPBRLightTypeMaterial("Default Omni", "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight")
+    {
+    }
+    void Apply(const qSLightDescription& light) override { Write(light); }
+
+protected:
+    void CreateParams() override { Create(m_oParams); }
+};
+
+// The spot light follows its own shadow flag, not the process-wide switch; its maps are filtered
+// at level 3.
+class qCDefaultDeferredPBRSpotLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial, public qSPbrSpotLightParams
+{
+    Q_META_CLASS(qCDefaultDeferredPBRSpotLightTypeMaterial, 0x130BDC2Fu)
+
+public:
+    qCDefaultDeferredPBRSpotLightTypeMaterial()
+        : qIDefaultDeferredPBRLightTypeMaterial("Default Spot", "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight")
+    {
+    }
+    void Apply(const qSLightDescription& light) override { Write(light, 3); }
+
+protected:
+    void CreateParams() override { Create(m_oParams); }
+};
+
+class qCDefaultDeferredPBRAmbLightTypeMaterial : public qIDefaultDeferredPBRLightTypeMaterial, public qSPbrAmbLightParams
 {
     Q_META_CLASS(qCDefaultDeferredPBRAmbLightTypeMaterial, 0x130BDC30u)
 
@@ -163,13 +220,10 @@ public:
         : qIDefaultDeferredPBRLightTypeMaterial("Default Ambient", "ZIDAZ\\Lights\\ZIDAZ_PBR_AmbLight")
     {
     }
-    void Apply(const qSLightDescription& light) override;
-
-    qCVec4ShaderParam* m_pLightColor = nullptr;
-    qCFloatShaderParam* m_pLightIntensity = nullptr;
+    void Apply(const qSLightDescription& light) override { Write(light); }
 
 protected:
-    void CreateParams() override;
+    void CreateParams() override { Create(m_oParams); }
 };
 
 // The generic family: the G-buffer textures are created but left for the pipeline to bind.
