@@ -2,7 +2,6 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "kernel/text/ValueWriters.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
@@ -165,12 +164,12 @@ void AppendLabel(const qCTResourcePtr<T>& resource, qCTString<qChar>& out)
 
 void AppendValueText(const f32& value, qCTString<qChar>& out)
 {
-    FormatText(out, "{}", value);
+    out.AppendFloat(value);
 }
 
 void AppendValueText(const i32& value, qCTString<qChar>& out)
 {
-    FormatText(out, "{}", value);
+    out.AppendU32(static_cast<u32>(value));
 }
 
 void AppendValueText(const bool& value, qCTString<qChar>& out)
