@@ -259,7 +259,7 @@ void qCEntityCpntBasicCamera::OnActivate()
     {
         m_pContext = context;
         AttachCameraModifier(m_oModifier, context->GetRootModifier(), settings ? settings->m_fBlendInTime : 0.0f,
-                             GetEntity() && GetEntity()->IsInInitialActivation());
+                             GetEntity() && GetEntity()->IsActivatingAtStart());
     }
     ComputePose();
     if (!IsPhaseRegistered(EntityPhase_PostUpdate))
@@ -368,7 +368,7 @@ void qCEntityCpntTopDownCamera::OnActivate()
     {
         m_pContext = context;
         const f32 blend = settings ? settings->m_fBlendTime : 0.0f;
-        const bool immediate = GetEntity() && GetEntity()->IsInInitialActivation();
+        const bool immediate = GetEntity() && GetEntity()->IsActivatingAtStart();
         AttachCameraModifier(m_oModifier, context->GetRootModifier(), blend, immediate);
         AttachCameraModifier(m_oNearFarModifier, context->GetRootModifier(), blend, immediate);
     }

@@ -43,7 +43,7 @@ void qCSpotLightShadowMaskGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Spot shadow mask"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     using C = qCSpotLightShadowMaskGo;
     RegisterMetaMethod<C>(meta, 0x066A79D1u, "Sc_Activate"_qs, &C::Sc_Activate);
     RegisterMetaMethod<C>(meta, 0x066A79D2u, "Sc_Deactivate"_qs, &C::Sc_Deactivate);

@@ -111,7 +111,7 @@ void qCEntityCpntToolFreeCamera::OnActivate()
     {
         m_pContext = context;
         AttachCameraModifier(m_oModifier, context->GetRootModifier(), settings ? settings->m_fBlendTime : 0.0f,
-                             entity && entity->IsInInitialActivation());
+                             entity && entity->IsActivatingAtStart());
     }
     LeaveTimeScale();
     if (qIEntitySceneHost* host = entity ? entity->GetSceneHost() : nullptr)

@@ -52,7 +52,7 @@ void qCLightLensFlareGo::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("Light lens flare"_qs);
     // Placed through the light it follows, never offered on its own.
     meta->SetFlags(MetaClass_Hidden, true);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
 }
 
 qCLightLensFlareGo::qCLightLensFlareGo() : m_oLight(this, 3)

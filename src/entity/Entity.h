@@ -233,7 +233,7 @@ public:
     bool IsInScene() const { return m_oSpawnState.Is(&qCEntity::_StateInScene); }
     bool IsSpawned() const { return m_bSpawned; }
     bool AreCpntsActive() const { return m_bCpntsActive; }
-    bool IsInInitialActivation() const { return m_bInitialActivation; }
+    bool IsActivatingAtStart() const { return m_bInitialActivation; }
     bool IsDeactivatingAll() const { return m_bDeactivatingAll; }
     f32 GetTimeFactor() const { return m_fTimeFactor; }
     void SetTimeFactor(f32 factor) { m_fTimeFactor = factor; }

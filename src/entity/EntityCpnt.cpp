@@ -121,7 +121,7 @@ void qIEntityCpnt::Deactivate()
 
 void qIEntityCpnt::_Activate()
 {
-    const bool initialPass = m_pEntity && m_pEntity->IsInInitialActivation();
+    const bool initialPass = m_pEntity && m_pEntity->IsActivatingAtStart();
     m_bActivating = m_bActive = true;
     m_oActivationBeginSignal.Invoke(this);
     PublishEntityValue(m_vActiveValueListeners, qCEntityValueUnionArg::FromBool(true));

@@ -72,7 +72,7 @@ void qSEntityCpntStateLists::Enter(const qCTVector<qIEntityCpnt*>* lists, const 
 {
     DeactivateCpnts(lists[EnterDeactivations]);
     ActivateCpnts(lists[EnterActivations]);
-    const bool startUp = entity && entity->IsInInitialActivation();
+    const bool startUp = entity && entity->IsActivatingAtStart();
     ActivateCpnts(lists[startUp ? StartUpEnterActivations : OrdinaryEnterActivations]);
     ActivateCpnts(lists[InState]);
 }

@@ -286,7 +286,7 @@ void qCEntityCpntTimer::OnActivate()
     m_iLoopCount = m_oLoopCount.GetValue().GetInt();
     i32 index = 0;
     qCEntityCpntTimerPersistentData* data = GetTimerData();
-    if (data && m_pEntity && m_pEntity->IsInInitialActivation())
+    if (data && m_pEntity && m_pEntity->IsActivatingAtStart())
     {
         if (data->m_bFresh)
             data->m_bFresh = false;

@@ -100,7 +100,7 @@ void qCBaseLightGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Light base"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     using C = qCBaseLightGo;
     RegisterMetaMethod<C>(meta, 0x066A2BAFu, "Sc_IsLightVisible"_qs, &C::Sc_IsLightVisible);
     RegisterMetaMethod<C>(meta, 0x066A2BB0u, "Sc_SetLightVisible"_qs, &C::Sc_SetLightVisible, {"Visible"_qs});

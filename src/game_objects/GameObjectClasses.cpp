@@ -31,7 +31,7 @@ const qCMetaClassCategory& GetAudioCategory()
     return s_Category;
 }
 
-const qCMetaClassCategory& GetRenderCategory()
+const qCMetaClassCategory& MetaCategoryRender()
 {
     static const qCMetaClassCategory s_Category("Render"_qs, "Editor\\Icon\\16-gameobject.png"_qs);
     return s_Category;

@@ -13,7 +13,7 @@ class qIMetaClass;
 // The shared category records, built on first use.
 const qCMetaClassCategory& GetDefaultGameObjectCategory(); // "Default"
 const qCMetaClassCategory& GetAudioCategory();             // "Audio"
-const qCMetaClassCategory& GetRenderCategory();            // "Render"
+const qCMetaClassCategory& MetaCategoryRender();           // "Render"
 const qCMetaClassCategory& GetLevelBuildingCategory();     // "Level building"
 const qCMetaClassCategory& GetTestCategory();              // "Test"
 const qCMetaClassCategory& GetSampleCategory();            // "Sample"

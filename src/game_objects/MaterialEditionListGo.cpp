@@ -16,7 +16,7 @@ void qCMaterialEditionListGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Material edition list"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     DeclareClassInternal(meta);
     Q_META_ATTRIBUTE(meta, qCMaterialEditionListGo, m_vpMaterials, 0x04DFD381u);
 }

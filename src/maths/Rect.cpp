@@ -7,6 +7,7 @@
 #include "maths/Scalar.h"
 #include "kernel/serialize/Serializer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -609,5 +610,40 @@ bool SerializeGfxExpand(qISerializer& s, u32& value)
     if (static_cast<u32>(v) > qEGfxExpand_Both)
         return false;
     value = static_cast<u32>(v);
+    return true;
+}
+
+bool RectOverlapsTriangle(const qCBox2& rect, const qCVec2& a, const qCVec2& b, const qCVec2& c)
+{
+    const qCVec2 p[3] = {a, b, c};
+    const qCVec2& lo = rect.m_v2Min;
+    const qCVec2& hi = rect.m_v2Max;
+    if (std::max({a.m_fX, b.m_fX, c.m_fX}) < lo.m_fX || std::min({a.m_fX, b.m_fX, c.m_fX}) > hi.m_fX ||
+        std::max({a.m_fY, b.m_fY, c.m_fY}) < lo.m_fY || std::min({a.m_fY, b.m_fY, c.m_fY}) > hi.m_fY)
+        return false;
+    const qCVec2 corners[4] = {lo, qCVec2(hi.m_fX, lo.m_fY), hi, qCVec2(lo.m_fX, hi.m_fY)};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const qCVec2& s = p[i];
+        const qCVec2& e = p[(i + 1) % 3];
+        const f32 nx = -(e.m_fY - s.m_fY), ny = e.m_fX - s.m_fX;
+        if (nx == 0.0f && ny == 0.0f)
+            continue;
+        const f32 edge = nx * s.m_fX + ny * s.m_fY;
+        // The side of the edge the third vertex lies on; a rectangle wholly on the other side is apart.
+        const bool positive = nx * p[(i + 2) % 3].m_fX + ny * p[(i + 2) % 3].m_fY >= edge;
+        bool allOutside = true;
+        for (const qCVec2& corner : corners)
+        {
+            const f32 d = nx * corner.m_fX + ny * corner.m_fY;
+            if (positive ? d >= edge : d <= edge)
+            {
+                allOutside = false;
+                break;
+            }
+        }
+        if (allOutside)
+            return false;
+    }
     return true;
 }

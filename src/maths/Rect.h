@@ -197,6 +197,10 @@ public:
     void SetXZ(const qCBox3& b);
 };
 
+// Whether the triangle (a, b, c) and the rectangle overlap, touching included: separating axes
+// of the rectangle's sides and of the triangle's edges (a zero-length edge separates nothing).
+bool RectOverlapsTriangle(const qCBox2& rect, const qCVec2& a, const qCVec2& b, const qCVec2& c);
+
 // -------------------------------------------------------------------------------------------------
 // How a UI element grows with its content.
 enum qEGfxExpand : u32

@@ -481,6 +481,8 @@ private:
 
 // The free forms forward to the members (VectorSerialize.cpp).
 bool SerializeVec2(qISerializer& s, qCVec2& v);
+// x, y, z, w unlabelled; false at the first failure.
+bool SerializeVec4(qCVec4& v, qISerializer& s);
 bool Serialize(qISerializer& s, qCVec2& v);
 bool Serialize(qISerializer& s, qCVec3& v);
 bool Serialize(qISerializer& s, qCVec4& v);

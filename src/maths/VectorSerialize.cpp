@@ -41,6 +41,11 @@ bool SerializeVec2(qISerializer& s, qCVec2& v)
     return v.Serialize(s);
 }
 
+bool SerializeVec4(qCVec4& v, qISerializer& s)
+{
+    return v.Serialize(s);
+}
+
 bool Serialize(qISerializer& s, qCVec2& v)
 {
     return v.Serialize(s);

@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "partitioning/RawVector.h"
 #include "partitioning/TriangleMeshStorage.h"
 #include "partitioning/VertexLayer.h"
 
@@ -53,35 +54,6 @@ qIVertexLayer* MakeLayer(const char* className, const qCTStringRef<qChar>& name,
     layer->SetName(name);
     layer->SetCount(count);
     return layer;
-}
-
-// The "Bytes" vector form: comment, u32 count, then one blob of count x sizeof(T) bytes. A stored
-// count is bounded by the bytes left before anything is allocated.
-template <class T>
-bool SerializeBytesVector(qISerializer& s, qCTVector<T>& elements)
-{
-    s.Comment("typeof(qCTVector<t_Object>)");
-    u32 count = elements.GetCount();
-    if (!s.SerializeUInt(count, nullptr))
-        return false;
-    const u64 size = u64(count) * sizeof(T);
-    if (s.IsSaving())
-        return s.SerializeData(const_cast<T*>(elements.GetData()), u32(size), "Bytes");
-    if (size > 0xFFFFFFFFull || size > s.GetBytesRemaining())
-    {
-        s.ReportError("triangle mesh: %u stored elements of %u bytes are more than the input holds", count,
-                      u32(sizeof(T)));
-        return false;
-    }
-    qCTVector<u8> bytes;
-    if (!s.SerializeDataBlock(bytes, u32(size), "Bytes"))
-        return false;
-    if (s.IsReleasing())
-        return true;
-    elements.Resize(count);
-    if (size)
-        std::memcpy(static_cast<void*>(elements.GetData()), bytes.GetData(), size);
-    return true;
 }
 
 bool SerializeTriangleElement(qISerializer& s, qSTriangle& t)
@@ -448,7 +420,8 @@ bool qSTriangleMesh::SerializeBody(qISerializer& s)
             return false;
         bool ok = false;
         if (m_uTriangleStorage == qETriangleStorage_Plain)
-            ok = version <= 4 ? SerializeTrianglesPerElement(s, m_vTriangles) : SerializeBytesVector(s, m_vTriangles);
+            ok = version <= 4 ? SerializeTrianglesPerElement(s, m_vTriangles)
+                              : SerializeRawVector(s, m_vTriangles, "triangle mesh");
         else if (m_uTriangleStorage == qETriangleStorage_SmallestInteger)
             ok = SerializeSmallestInteger(s, *this, n);
         else
@@ -475,7 +448,9 @@ bool qSTriangleMesh::SerializeBody(qISerializer& s)
             return false;
         if (m_uVertexStorage == qEVertexStorage_Plain)
         {
-            if (!(version <= 4 ? SerializeVerticesPerElement(s, m_vVertices) : SerializeBytesVector(s, m_vVertices)))
+            const bool plain = version <= 4 ? SerializeVerticesPerElement(s, m_vVertices)
+                                             : SerializeRawVector(s, m_vVertices, "triangle mesh");
+            if (!plain)
                 return false;
         }
         else

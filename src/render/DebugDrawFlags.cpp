@@ -232,6 +232,12 @@ bool qCDebugDrawFlagsMgr::Serialize(qISerializer& s)
     return true;
 }
 
+void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager)
+{
+    for (const SEngineFlag& flag : kEngineFlags)
+        manager.RegisterFlag(flag.m_uId, Text(flag.m_pLabel), Text(flag.m_pIcon));
+}
+
 void RegisterEngineDebugDrawFlagsHook(bool start)
 {
     qCDebugDrawFlagsMgr* manager = qCDebugDrawFlagsMgr::GetInstance();
@@ -242,8 +248,7 @@ void RegisterEngineDebugDrawFlagsHook(bool start)
         manager->Clear();
         return;
     }
-    for (const SEngineFlag& flag : kEngineFlags)
-        manager->RegisterFlag(flag.m_uId, Text(flag.m_pLabel), Text(flag.m_pIcon));
+    RegisterEngineDebugDrawFlags(*manager);
     const qCTString<qChar>& root = GetResourceRootPath();
     if (root.IsEmpty())
         return;

@@ -104,6 +104,9 @@ private:
 // The stored states' file in the resource root.
 inline constexpr const char* kDebugDrawFlagsFileName = "DebugDrawFlags.ot";
 
+// Registers the engine's flags in table order; a flag already there keeps its state.
+void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager);
+
 // Start hook 1750: registers the engine's flags and merges the stored states of the resource
 // root's DebugDrawFlags.ot at start; empties the manager at stop.
 void RegisterEngineDebugDrawFlagsHook(bool start);

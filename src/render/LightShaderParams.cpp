@@ -68,12 +68,14 @@ void qCLightShaderParams::Create(qCShaderParamSet& set)
     }
 }
 
-void qCLightShaderParams::Fill(const qSForwardLightList& lights, qCShaderParamSet& set, const qSDrawContext& context)
+void qCLightShaderParams::FillLightParams(const qSForwardLightList& lights, qCShaderParamSet& set,
+                                          const qSDrawContext& context)
 {
-    Fill(lights, set, context.m_afLightScales[0], context.m_afLightScales[1]);
+    FillLightParams(lights, set, context.m_afLightScales[0], context.m_afLightScales[1]);
 }
 
-void qCLightShaderParams::Fill(const qSForwardLightList& lights, qCShaderParamSet& set, f32 scale1, f32 scale2)
+void qCLightShaderParams::FillLightParams(const qSForwardLightList& lights, qCShaderParamSet& set, f32 scale1,
+                                          f32 scale2)
 {
     const u32 count = lights.GetCount();
     if (count == 0 || count > kSlots)

@@ -19,8 +19,8 @@ public:
     // Nothing for a light count of 0 or above 4. The scale factors multiply the two scaled
     // values of each light. A cascaded light with more than 4 cascades uses the first 4 (logged
     // once).
-    void Fill(const qSForwardLightList& lights, qCShaderParamSet& set, f32 scale1, f32 scale2);
-    void Fill(const qSForwardLightList& lights, qCShaderParamSet& set, const qSDrawContext& context);
+    void FillLightParams(const qSForwardLightList& lights, qCShaderParamSet& set, f32 scale1, f32 scale2);
+    void FillLightParams(const qSForwardLightList& lights, qCShaderParamSet& set, const qSDrawContext& context);
 
     // The set the parameters are in (null before the first fill). A fill with another set finds
     // the group there, or makes it.

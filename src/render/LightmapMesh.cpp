@@ -2,6 +2,7 @@
 
 #include "kernel/system/Log.h"
 #include "maths/Random.h"
+#include "maths/Rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,46 +88,6 @@ f32 LmClosestBarycentric(const f32* a0, const f32* a1, const f32* a2, const f32*
         }
     }
     return best;
-}
-
-// Separating-axis test of a 2D triangle against an axis-aligned square; touching overlaps.
-bool LmTriangleOverlapsSquare(const f32* const* p, f32 minU, f32 minV, f32 maxU, f32 maxV)
-{
-    f32 lo[2] = {3.4e38f, 3.4e38f}, hi[2] = {-3.4e38f, -3.4e38f};
-    for (u32 i = 0; i < 3; ++i)
-        for (u32 k = 0; k < 2; ++k)
-        {
-            lo[k] = std::min(lo[k], p[i][k]);
-            hi[k] = std::max(hi[k], p[i][k]);
-        }
-    if (lo[0] > maxU || hi[0] < minU || lo[1] > maxV || hi[1] < minV)
-        return false;
-    const f32 corners[4][2] = {{minU, minV}, {maxU, minV}, {maxU, maxV}, {minU, maxV}};
-    for (u32 i = 0; i < 3; ++i)
-    {
-        const f32* s = p[i];
-        const f32* e = p[(i + 1) % 3];
-        const f32 nx = -(e[1] - s[1]), ny = e[0] - s[0];
-        if (nx == 0.0f && ny == 0.0f)
-            continue;
-        const f32 t = nx * p[(i + 2) % 3][0] + ny * p[(i + 2) % 3][1];
-        const f32 edge = nx * s[0] + ny * s[1];
-        // The side of the edge the third vertex lies on; a square wholly on the other side is apart.
-        const bool positive = t >= edge;
-        bool allOutside = true;
-        for (const auto& c : corners)
-        {
-            const f32 d = nx * c[0] + ny * c[1];
-            if (positive ? d >= edge : d <= edge)
-            {
-                allOutside = false;
-                break;
-            }
-        }
-        if (allOutside)
-            return false;
-    }
-    return true;
 }
 
 void LmCopyCell(qSLmCell& to, const qSLmCell& from)
@@ -719,8 +680,10 @@ void qCLmMeshProcessor::Rasterise(const qSLmChart& chart, u32 chartId, qSLmGrid&
             for (u32 t = 0; t < n; ++t)
             {
                 const f32* pts[3] = {&projected[t * 6], &projected[t * 6 + 2], &projected[t * 6 + 4]};
-                if (!LmTriangleOverlapsSquare(pts, centre[0] - du * 0.5f, centre[1] - dv * 0.5f,
-                                              centre[0] + du * 0.5f, centre[1] + dv * 0.5f))
+                const qCBox2 lumel(qCVec2(centre[0] - du * 0.5f, centre[1] - dv * 0.5f),
+                                   qCVec2(centre[0] + du * 0.5f, centre[1] + dv * 0.5f));
+                if (!RectOverlapsTriangle(lumel, qCVec2(pts[0][0], pts[0][1]), qCVec2(pts[1][0], pts[1][1]),
+                                          qCVec2(pts[2][0], pts[2][1])))
                     continue;
                 f32 w[3] = {1.0f, 0.0f, 0.0f};
                 const f32 d = std::sqrt(LmClosestBarycentric(pts[0], pts[1], pts[2], centre, w));

@@ -23,7 +23,7 @@ void FillMesh(qIMetaClass* meta)
 }
 
 // Gives resource a GPU object unless it has one; a failure makes it a placeholder, tried once more.
-void EnsureGpuObject(qIResource* resource)
+void CreateGpuObjectOrPlaceholder(qIResource* resource)
 {
     if (!resource || resource->HasApiObject())
         return;
@@ -178,8 +178,8 @@ void qCMesh::CollectReferences(qCTVector<qCResourceRef>& out) const
 
 bool qCMesh::CreateApiObject()
 {
-    EnsureGpuObject(m_pMeshBuffer.Get());
-    EnsureGpuObject(m_pMaterial.Get());
+    CreateGpuObjectOrPlaceholder(m_pMeshBuffer.Get());
+    CreateGpuObjectOrPlaceholder(m_pMaterial.Get());
     qIRenderModule* module = qIRenderModule::GetInstance();
     return module ? module->CreateMeshGpuObject(*this) : true;
 }

@@ -109,7 +109,7 @@ void qIRenderModule::SetupDraw(qCMaterial&, const qSRenderDraw& draw, const qSRe
         list.m_uHeader = filled | ForwardLights_Config2 | ForwardLights_Directions |
                          ((draw.m_uLightMode & DrawLightMode_Shadows) ? ForwardLights_Shadows : 0u);
         ClearSetFlags(params.m_oLights);
-        params.m_oLightFill.Fill(list, params.m_oLights, 1.0f, 1.0f);
+        params.m_oLightFill.FillLightParams(list, params.m_oLights, 1.0f, 1.0f);
         ApplyShaderParams(variant, params.m_oLights, {});
     }
 }

@@ -2,7 +2,6 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "kernel/text/ValueWriters.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
@@ -138,7 +137,7 @@ bool SerializeValue(qISerializer& s, qCVec3& value)
 
 bool SerializeValue(qISerializer& s, qCVec4& value)
 {
-    return value.Serialize(s);
+    return SerializeVec4(value, s);
 }
 
 bool SerializeValue(qISerializer& s, qCMatrix4& value)
@@ -150,14 +149,27 @@ bool SerializeValue(qISerializer& s, qCMatrix4& value)
     return true;
 }
 
+namespace
+{
+// The held resource's class label (its path), or "<NULL>".
+template <class T>
+void AppendLabel(const qCTResourcePtr<T>& resource, qCTString<qChar>& out)
+{
+    if (resource)
+        resource->GetClassLabel(out);
+    else
+        out.Append("<NULL>"_qs);
+}
+} // namespace
+
 void AppendValueText(const f32& value, qCTString<qChar>& out)
 {
-    FormatText(out, "{}", value);
+    out.AppendFloat(value);
 }
 
 void AppendValueText(const i32& value, qCTString<qChar>& out)
 {
-    FormatText(out, "{}", value);
+    out.AppendU32(static_cast<u32>(value));
 }
 
 void AppendValueText(const bool& value, qCTString<qChar>& out)
@@ -187,10 +199,7 @@ void AppendValueText(const qCMatrix4& value, qCTString<qChar>& out)
 
 void AppendValueText(const qCTexturePtr& value, qCTString<qChar>& out)
 {
-    if (value)
-        value->GetClassLabel(out);
-    else
-        out.Append("<NULL>"_qs);
+    AppendLabel(value, out);
 }
 
 bool SerializeValue(qISerializer& s, qCTexturePtr& value)
@@ -200,10 +209,7 @@ bool SerializeValue(qISerializer& s, qCTexturePtr& value)
 
 void AppendValueText(const qCCubeMapTexturePtr& value, qCTString<qChar>& out)
 {
-    if (value)
-        value->GetClassLabel(out);
-    else
-        out.Append("<NULL>"_qs);
+    AppendLabel(value, out);
 }
 
 bool SerializeValue(qISerializer& s, qCCubeMapTexturePtr& value)

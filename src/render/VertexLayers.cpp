@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "maths/RangeQuantizer.h"
+#include "partitioning/RawVector.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -44,28 +45,20 @@ bool SerializeLegacy(qISerializer& s, qCTVector<T>& elements)
     return SerializeVectorWith(s, elements, [](qISerializer& ser, T& v, const char*) { return v.Serialize(ser); });
 }
 
+// The raw form, naming the layer in a report.
 template <class T>
-bool SerializeRaw(qISerializer& s, qCTVector<T>& elements)
+bool SerializeRaw(qISerializer& s, qCTVector<T>& elements, const qCTString<qChar>& name)
 {
-    s.Comment("typeof(qCTVector<t_Object>)");
-    u32 count = elements.GetCount();
-    if (!s.SerializeUInt(count, nullptr))
-        return false;
-    const u64 size = u64(count) * sizeof(T);
-    if (!s.IsSaving() && !CheckStoredCount(s, size, "an element block"))
-        return false;
-    qCTVector<u8> bytes;
-    if (s.IsSaving())
-        bytes.Assign(reinterpret_cast<const u8*>(elements.GetData()), u32(size));
-    if (!s.SerializeDataBlock(bytes, u32(size), "Bytes"))
-        return false;
-    if (!s.IsSaving())
-    {
-        elements.Resize(count);
-        if (size)
-            std::memcpy(static_cast<void*>(elements.GetData()), bytes.GetData(), size);
-    }
-    return true;
+    const auto what = qCTString<qChar>::FromFormat("vertex layer '%s'", name.CStr());
+    return SerializeRawVector(s, elements, what.CStr());
+}
+
+// The legacy skin vector forms: "Vector.Length", then per element four (bone index, weight) pairs,
+// the index a byte (skin8) or a u32 keeping its low 16 bits (skin16).
+template <class TIndex>
+bool SerializeSkinVector(qISerializer& s, qCTVector<qSTSkinningWeights<TIndex>>& elements)
+{
+    return SerializeLegacy(s, elements);
 }
 
 template <class T>
@@ -108,7 +101,7 @@ bool SerializeWithStorage(qISerializer& s, qCTVector<T>& elements, u32& storage,
         return false;
     storage = mode;
     if (mode == 0)
-        return minor == 1 ? SerializeLegacy(s, elements) : SerializeRaw(s, elements);
+        return minor == 1 ? SerializeLegacy(s, elements) : SerializeRaw(s, elements, name);
     if (mode <= lastQuantisedMode)
         return SerializeQuantised(s, elements, name);
     return true;
@@ -131,7 +124,7 @@ bool qCVec4VertexLayer::Serialize(qISerializer& s)
         return false;
     if (StoredMinor(s, kTypeId, kVersionMinor) < 2)
         return qVertexLayerDetail::SerializeLegacy(s, m_vData);
-    return qVertexLayerDetail::SerializeRaw(s, m_vData);
+    return qVertexLayerDetail::SerializeRaw(s, m_vData, m_sName);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -230,7 +223,7 @@ bool qCSkinning8VertexLayer::Serialize(qISerializer& s)
         m_eStorage = mode;
         if (mode == 0)
         {
-            if (!(minor == 1 ? SerializeLegacy(s, m_vData) : SerializeRaw(s, m_vData)))
+            if (!(minor == 1 ? SerializeSkinVector(s, m_vData) : SerializeRaw(s, m_vData, m_sName)))
                 return false;
         }
         else
@@ -240,7 +233,7 @@ bool qCSkinning8VertexLayer::Serialize(qISerializer& s)
                 return false;
         }
     }
-    return minor <= 1 ? SerializeLegacy(s, m_vData) : SerializeRaw(s, m_vData);
+    return minor <= 1 ? SerializeSkinVector(s, m_vData) : SerializeRaw(s, m_vData, m_sName);
 }
 
 bool qCSkinning8VertexLayer::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -255,6 +248,6 @@ bool qCSkinning16VertexLayer::Serialize(qISerializer& s)
     if (!qIVertexLayer::Serialize(s))
         return false;
     if (StoredMinor(s, kTypeId, kVersionMinor) == 0)
-        return qVertexLayerDetail::SerializeLegacy(s, m_vData);
-    return qVertexLayerDetail::SerializeRaw(s, m_vData);
+        return qVertexLayerDetail::SerializeSkinVector(s, m_vData);
+    return qVertexLayerDetail::SerializeRaw(s, m_vData, m_sName);
 }

@@ -34,11 +34,9 @@ bool ElementsEqual(const qSTSkinningWeights<TIndex>& a, const qSTSkinningWeights
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
-// Stored forms of an element vector (see VertexLayers.cpp).
+// Stored forms of an element vector (see VertexLayers.cpp; the raw form is SerializeRawVector).
 template <class T>
 bool SerializeLegacy(qISerializer& s, qCTVector<T>& elements);
-template <class T>
-bool SerializeRaw(qISerializer& s, qCTVector<T>& elements);
 // The count as a u32, then the quantised ranges and codes. Saving refuses values whose codes would
 // not load back to themselves (name names the layer in the report).
 template <class T>

@@ -86,7 +86,7 @@ void qCDecalGo::_RegisterMembers(qIMetaClass* meta)
     // It exposes script methods.
     metaClass->SetFlags(0x4u, true);
     meta->SetLabel("Texture decal"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     using C = qCDecalGo;
     RegisterMetaMethod<C>(meta, 0x07832F68u, "Sc_IsVisible"_qs, &C::Sc_IsDecalVisible);
     RegisterMetaMethod<C>(meta, 0x07832F6Bu, "Sc_SetVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});

@@ -173,6 +173,30 @@ TEST(Box2, CornerRegions)
     EXPECT_FALSE(b.IsInsideCorner(7, qCVec2(10.5f, 10)));
 }
 
+TEST(Box2, RectOverlapsTriangle)
+{
+    const qCBox2 unit(qCVec2(0, 0), qCVec2(1, 1));
+    struct Case
+    {
+        const char* what;
+        qCVec2 a, b, c;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"inside", {0.2f, 0.2f}, {0.8f, 0.2f}, {0.5f, 0.8f}, true},
+        {"around the rectangle", {-5, -5}, {5, -5}, {0, 5}, true},
+        {"boxes apart", {2, 2}, {3, 2}, {2, 3}, false},
+        {"boxes meet, the long edge separates", {2.5f, 0}, {0, 2.5f}, {2.5f, 2.5f}, false},
+        {"the same, wound the other way", {0, 2.5f}, {2.5f, 0}, {2.5f, 2.5f}, false},
+        {"the long edge touches a corner", {2, 0}, {0, 2}, {2, 2}, true},
+        {"a segment across", {-1, 0.5f}, {2, 0.5f}, {-1, 0.5f}, true},
+        {"a segment beside a corner", {3, -0.5f}, {-0.5f, 3}, {3, -0.5f}, false},
+        {"a point inside", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RectOverlapsTriangle(unit, c.a, c.b, c.c), c.overlaps) << c.what;
+}
+
 TEST(Rect, PlacementTables)
 {
     EXPECT_STREQ(GetGfxExpandEntry(3).m_pszName, "Max Multilines");

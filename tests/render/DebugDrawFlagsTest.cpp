@@ -89,6 +89,23 @@ TEST_F(DebugDrawFlags, TheProgramsManagerIsTheRegistryWithTheEngineFlagsOff)
     *qCDebugDrawFlagsMgr::GetInstance() = saved;
 }
 
+TEST_F(DebugDrawFlags, EngineFlagsRegisterOnceAndKeepTheStateOfAFlagAlreadyThere)
+{
+    qCDebugDrawFlagsMgr manager;
+    manager.RegisterFlag(0x13DD7529u, "Old"_qs, ""_qs);
+    manager.SetFlagActive(0x13DD7529u, true);
+    RegisterEngineDebugDrawFlags(manager);
+    RegisterEngineDebugDrawFlags(manager);
+    EXPECT_EQ(manager.GetFlagCount(), 12u);
+    EXPECT_EQ(manager.m_vIds[0], 0x13DD7529u);
+    EXPECT_EQ(manager.m_vIds[1], 0x0FC3133Fu) << "the others in table order";
+    EXPECT_TRUE(manager.IsFlagActive(0x13DD7529u));
+    EXPECT_FALSE(manager.IsFlagActive(0x0FC3133Fu));
+    qCTString<qChar> label;
+    manager.GetFlagLabel(0x13DD7529u, label);
+    EXPECT_STREQ(label.CStr(), "Detector");
+}
+
 TEST_F(DebugDrawFlags, StoredStatesMergeIntoTheRegisteredFlags)
 {
     qCDebugDrawFlagsMgr stored;

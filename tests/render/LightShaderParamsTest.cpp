@@ -67,7 +67,7 @@ TEST_F(LightShaderParamsTest, CountsOutsideOneToFourFillNothing)
     for (u32 count : {0u, 5u, 0x1FFFFFFFu})
     {
         lights.m_uHeader = count | ForwardLights_Config2;
-        m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+        m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
         EXPECT_TRUE(m_oSet.IsEmpty()) << count;
     }
 }
@@ -82,7 +82,7 @@ TEST_F(LightShaderParamsTest, LightsBecomeArraysAndAShortRangeIsWidened)
     lights.m_apLights[1] = &second;
     lights.m_apLights[2] = &third;
     lights.m_uHeader = 3 | ForwardLights_Config2 | ForwardLights_Directions;
-    m_oParams.Fill(lights, m_oSet, 2.0f, 0.5f);
+    m_oParams.FillLightParams(lights, m_oSet, 2.0f, 0.5f);
     const u32 made = m_oSet.GetCount();
     EXPECT_EQ(made, 16u);
 
@@ -102,7 +102,7 @@ TEST_F(LightShaderParamsTest, LightsBecomeArraysAndAShortRangeIsWidened)
     // Without bit 30 the second array keeps its values but stays withdrawn; nothing is made twice.
     Withdraw();
     lights.m_uHeader = 1;
-    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
     EXPECT_EQ(m_oSet.GetCount(), made);
     EXPECT_TRUE(IsSet("lightsPosArray"));
     EXPECT_EQ(configs->GetCount(), 1u);
@@ -121,12 +121,12 @@ TEST_F(LightShaderParamsTest, OnlyShadowCastersFillTheirSlot)
     lights.m_apLights[0] = &plain;
     lights.m_apLights[1] = &caster;
     lights.m_uHeader = 2;
-    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
     EXPECT_FALSE(IsSet("shadowMatrix1")); // shadows not asked for
     Withdraw();
 
     lights.m_uHeader = 2 | ForwardLights_Shadows;
-    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
     EXPECT_FALSE(IsSet("shadowMatrix0"));
     EXPECT_FALSE(IsSet("shadowTexture0"));
     ASSERT_TRUE(IsSet("shadowMatrix1"));
@@ -155,7 +155,7 @@ TEST_F(LightShaderParamsTest, CascadedLightsFillTheCascadesAndUseAtMostFour)
     {
         Withdraw();
         m_oShadow.m_uCascadeCount = cascades;
-        m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+        m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
         const u32 used = cascades < 4 ? cascades : 4;
         EXPECT_EQ(Find<qCIntShaderParam>("gCascadeCount")->GetValue(), i32(used));
         auto* matrices = Find<qCMatrix4ArrayShaderParam>("gDirectShadowMatrixs");
@@ -180,18 +180,18 @@ TEST_F(LightShaderParamsTest, ANewSetGetsItsOwnParametersAndMissingRecordsAreSki
     qSForwardLightList lights;
     lights.m_apLights[1] = &caster;
     lights.m_uHeader = 2 | ForwardLights_Shadows;
-    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
     EXPECT_EQ(m_oParams.GetSet(), &m_oSet);
     EXPECT_FALSE(IsSet("shadowTexture1"));
     EXPECT_EQ(*Find<qCVec3ArrayShaderParam>("lightsPosArray")->GetAt(0), qCVec3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(*Find<qCVec3ArrayShaderParam>("lightsPosArray")->GetAt(1), qCVec3(1.0f, 2.0f, 3.0f));
     {
         qCShaderParamSet replacement;
-        m_oParams.Fill(lights, replacement, 1.0f, 1.0f);
+        m_oParams.FillLightParams(lights, replacement, 1.0f, 1.0f);
         EXPECT_EQ(m_oParams.GetSet(), &replacement);
         EXPECT_EQ(replacement.GetCount(), m_oSet.GetCount());
     }
-    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    m_oParams.FillLightParams(lights, m_oSet, 1.0f, 1.0f);
     EXPECT_EQ(m_oParams.GetSet(), &m_oSet);
     EXPECT_EQ(m_oSet.GetCount(), 16u) << "a set filled again keeps its one group";
 }

@@ -17,7 +17,7 @@ void qCLensFlareSettingsGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCLensFlareSettingsGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Lens flare settings"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     RegisterMetaAttribute<C, &C::m_oSettingsGroup>(meta, 0x000D6004u, "m_oSettingsGroup"_qs, "Settings"_qs);
 }
 

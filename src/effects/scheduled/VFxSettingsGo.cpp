@@ -29,7 +29,7 @@ void qCVFxSettingsGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("VFX Settings"_qs);
     meta->SetFlags(MetaItem_Trait2, true);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
 }
 
 qCVFxSettingsGo::qCVFxSettingsGo()
@@ -105,7 +105,7 @@ void qCVFxGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("VFX Instance"_qs);
     meta->SetFlags(MetaItem_Trait2, true);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     using C = qCVFxGo;
     if (auto* a = Q_META_ATTRIBUTE(meta, C, m_pSettings, 0x0E41DB2Fu))
         a->SetLabel("Settings"_qs);

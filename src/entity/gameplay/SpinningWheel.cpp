@@ -129,7 +129,7 @@ void qCEntityCpntSpinningWheelController::OnActivate()
     m_fSpeed = 0.0f;
     m_fStopAngle = m_fAngle;
     // Restored at start-up (a loaded game): the wheel is already turning.
-    if (spinning && m_pEntity && m_pEntity->IsInInitialActivation())
+    if (spinning && m_pEntity && m_pEntity->IsActivatingAtStart())
         m_fSpeed = m_oSpinSpeed.GetFloat();
     Publish();
     m_oSpinning.SetChangeCallback(

@@ -17,7 +17,7 @@ void qCQuadOccluderGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Quad occluder"_qs);
     meta->SetFlags(MetaClass_Hidden, true);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     using C = qCQuadOccluderGo;
     Q_META_PROPERTY(meta, C, _UiGetActiveInEdition, _UiSetActiveInEdition, 0x0BE77020u);
     Q_META_PROPERTY(meta, C, _UiGetReverse, _UiSetReverse, 0x1369737Bu);

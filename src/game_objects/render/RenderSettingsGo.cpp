@@ -32,7 +32,7 @@ void qCRenderSettingsGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCRenderSettingsGo;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Render settings"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
     RegisterMetaMethod<C>(meta, 0x0F4DA6E0u, "Sc_EnableAutoApply"_qs, &C::Sc_EnableAutoApply);
     RegisterMetaMethod<C>(meta, 0x0F4DA6E1u, "Sc_DisableAutoApply"_qs, &C::Sc_DisableAutoApply);
 }
@@ -229,7 +229,7 @@ void qCRenderSettingsZoneGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Render Settings Zone"_qs);
-    SetClassCategory(meta, GetRenderCategory());
+    SetClassCategory(meta, MetaCategoryRender());
 }
 
 qCRenderSettingsZoneGo::qCRenderSettingsZoneGo()

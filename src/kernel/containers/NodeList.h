@@ -256,14 +256,15 @@ public:
     // Every instance is in the list, copies included.
     qCTGlobalListNode(const qCTGlobalListNode& other) : Node(other) { LinkSelf(); }
     qCTGlobalListNode& operator=(const qCTGlobalListNode&) { return *this; }
-    ~qCTGlobalListNode() { UnlinkFromGlobalList(); }
+    ~qCTGlobalListNode() { UnlinkIfLinked(); }
 
     // The list of all live instances, or null while there is none.
     static GlobalList* GetGlobalList() { return s_bExists ? ListStorage() : nullptr; }
 
 protected:
-    // Leaves the global list early (the destructor then does nothing).
-    void UnlinkFromGlobalList()
+    // Leaves the global list when in it (the destructor then does nothing); the list is
+    // forgotten with its last node.
+    void UnlinkIfLinked()
     {
         if (!this->IsLinked())
             return;

@@ -5,6 +5,7 @@
 #include "kernel/containers/Vector.h"
 #include "platform/AlignedHeap.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
@@ -969,6 +970,20 @@ u32 qCTString<T>::AppendFormat(const char16_t* format, ...)
 }
 
 template <class T>
+void qCTString<T>::AppendFloat(f32 v)
+    requires(sizeof(T) == 1)
+{
+    AppendFormat("%g", double(v));
+}
+
+template <class T>
+void qCTString<T>::AppendU32(u32 v)
+    requires(sizeof(T) == 1)
+{
+    AppendFormat("%" PRId32, static_cast<i32>(v));
+}
+
+template <class T>
 u32 qCTString<T>::Printf(const char* format, ...)
     requires(sizeof(T) == 1)
 {
@@ -1162,6 +1177,8 @@ void qCTString<T>::ToBackupName()
 
 template u32 qCTString<qChar>::FormatNarrow(const char*, va_list);
 template u32 qCTString<qChar>::AppendFormat(const char*, ...);
+template void qCTString<qChar>::AppendFloat(f32);
+template void qCTString<qChar>::AppendU32(u32);
 template u32 qCTString<qCharW>::AppendFormat(const char16_t*, ...);
 template u32 qCTString<qChar>::Printf(const char*, ...);
 template u32 qCTString<qCharW>::Printf(const char16_t*, ...);

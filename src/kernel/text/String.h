@@ -500,6 +500,12 @@ public:
     u32 Printf(const char16_t* format, ...)
         requires(sizeof(T) == 2);
 
+    // A float as "%g"; a 32-bit value as signed decimal (0xFFFFFFFF gives "-1").
+    void AppendFloat(f32 v)
+        requires(sizeof(T) == 1);
+    void AppendU32(u32 v)
+        requires(sizeof(T) == 1);
+
     // Appends v as "[x|y|z]", each component as "%g". Defined with the maths vectors
     // (maths/VectorText.cpp), which the kernel does not include.
     void AppendVec3(const qCVec3& v);

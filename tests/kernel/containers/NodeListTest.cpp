@@ -225,6 +225,7 @@ namespace
 struct Registered : qCTGlobalListNode<Registered>
 {
     explicit Registered(int id) : m_iId(id) {}
+    using qCTGlobalListNode<Registered>::UnlinkIfLinked;
     int m_iId;
 };
 
@@ -258,6 +259,18 @@ TEST(NodeListTest, GlobalListFollowsInstances)
     EXPECT_EQ(Registered::GetGlobalList(), nullptr);
     Registered again(4);
     EXPECT_EQ(GlobalIds(), Ids({4}));
+
+    // Leaving early, twice, then the destructor: one unlink, the others leave the list alone.
+    {
+        Registered early(5);
+        early.UnlinkIfLinked();
+        EXPECT_FALSE(early.IsLinked());
+        early.UnlinkIfLinked();
+        EXPECT_EQ(GlobalIds(), Ids({4}));
+    }
+    EXPECT_EQ(GlobalIds(), Ids({4}));
+    again.UnlinkIfLinked();
+    EXPECT_EQ(Registered::GetGlobalList(), nullptr);
 }
 
 namespace

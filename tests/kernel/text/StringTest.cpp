@@ -636,6 +636,21 @@ TEST(String, PrintfCapacities)
     }
 }
 
+TEST(String, TypedAppendsPrintFloatsAsGAndIntegersSigned)
+{
+    Str s("v=");
+    s.AppendFloat(0.5f);
+    s.AppendChar(' ');
+    s.AppendFloat(1e20f);
+    s.AppendChar(' ');
+    s.AppendU32(0xFFFFFFFFu);
+    s.AppendChar(' ');
+    s.AppendU32(0x80000000u);
+    s.AppendChar(' ');
+    s.AppendU32(42u);
+    EXPECT_EQ(Text(s), "v=0.5 1e+20 -1 -2147483648 42");
+}
+
 TEST(String, PrintfFromSharedText)
 {
     // A shared string is unshared at max(2 x length, 15), then doubled until the text fits.

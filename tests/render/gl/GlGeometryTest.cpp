@@ -147,7 +147,7 @@ TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
     lights.m_uHeader = 1 | ForwardLights_Directions;
     qCShaderParamSet lightSet;
     qCLightShaderParams lightParams;
-    lightParams.Fill(lights, lightSet, context);
+    lightParams.FillLightParams(lights, lightSet, context);
     m_pModule->ApplyShaderParams(*variant, lightSet, {});
 
     qSRenderItem item;

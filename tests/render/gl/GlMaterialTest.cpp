@@ -128,7 +128,7 @@ TEST_F(GlMaterial, LitMaterialFollowsTheLightAndDepth)
     lights.m_uHeader = 1 | ForwardLights_Directions;
     qCShaderParamSet lightSet;
     qCLightShaderParams lightParams;
-    lightParams.Fill(lights, lightSet, context);
+    lightParams.FillLightParams(lights, lightSet, context);
     m_pModule->ApplyShaderParams(*variant, lightSet, {});
 
     // Left third: lit face, then a farther dark one behind it. Right third: lit face, then a
