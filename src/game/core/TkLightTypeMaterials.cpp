@@ -45,9 +45,7 @@ void qCTkDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
     const bool shadow = ComputesShadow(light);
-    // Equal near and far would divide by zero: such a light gets a unit depth.
-    const f32 nearDistance = data.m_afDirectionalBox[2], farDistance = data.m_afDirectionalBox[3];
-    WriteLight(data, nearDistance != farDistance ? nearDistance - farDistance : -1.0f);
+    WriteLight(data);
     LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
     // A shadowed light without a map this frame keeps its shadow parameters but is lit unshadowed:
     // they may name no map at all.

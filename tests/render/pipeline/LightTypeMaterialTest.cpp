@@ -92,6 +92,16 @@ TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
         EXPECT_FLOAT_EQ(std::fabs(dir.m_pLightMatrix->GetValue().m_af[0][0]), 20.0f) << size[0];
         EXPECT_FLOAT_EQ(std::fabs(dir.m_pLightMatrix->GetValue().m_af[1][1]), 20.0f) << size[1];
     }
+    // Equal near and far: a unit depth, not a division by zero.
+    {
+        qSLightDescription flat = Record();
+        flat.m_oData.m_afDirectionalBox[2] = flat.m_oData.m_afDirectionalBox[3] = 5.0f;
+        dir.Apply(flat);
+        const qCMatrix4& m = dir.m_pLightMatrix->GetValue();
+        for (const auto& row : m.m_af)
+            for (f32 value : row)
+                EXPECT_TRUE(std::isfinite(value));
+    }
     // Casting shadows with the switch off: no shadow, identity matrix, the default texture.
     qSLightDescription light = Record();
     light.m_oData.m_bCastShadows = true;

@@ -101,8 +101,11 @@ void qSPbrDirLightParams::CreateLeading(qCShaderParamSet& params)
     m_pShadowMap = LtmAdd(params, &qCShaderParamSet::AddTextureParam, "shadowMap");
 }
 
-void qSPbrDirLightParams::WriteLight(const qSLightRenderData& data, f32 depth)
+void qSPbrDirLightParams::WriteLight(const qSLightRenderData& data)
 {
+    // Equal near and far would divide by zero: such a light gets a unit depth.
+    const f32 farDistance = data.m_afDirectionalBox[3];
+    const f32 depth = data.m_afDirectionalBox[2] != farDistance ? data.m_afDirectionalBox[2] - farDistance : -1.0f;
     LtmWrite(m_pLightDirection, LtmTowardsLight(data.m_mWorld));
     LtmWrite(m_pLightColor, LtmColour(data));
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
@@ -215,7 +218,7 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::CreateParams()
 void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
-    WriteLight(data, data.m_afDirectionalBox[2] - data.m_afDirectionalBox[3]);
+    WriteLight(data);
     const bool shadowed = data.m_bCastShadows && AreShadowsEnabled();
     LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
     // A shadow-casting light that got no map this frame (no forward record, or no layer left for

@@ -100,7 +100,7 @@ struct qSPbrDirLightParams
     void CreateLeading(qCShaderParamSet& params);
     // The direction, colour, intensity, box and orthographic light matrix, whose depth term is
     // depth (the box's near minus its far distance).
-    void WriteLight(const qSLightRenderData& data, f32 depth);
+    void WriteLight(const qSLightRenderData& data);
 };
 
 struct qSPbrOmniLightParams
