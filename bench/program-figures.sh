@@ -116,8 +116,8 @@ fail() {
 mkdir -p "$home/config" "$home/data" "$home/cache"
 launch=()
 [ -n "$cpus" ] && launch=(taskset -c "$cpus")
-program_args=()
-[ "$mode" = headless ] && program_args=(-cmdline)
+program_args=("${switches[@]}")
+[ "$mode" = headless ] && program_args+=(-cmdline)
 # One mark a frame: the game's step and the marks' spacing are the same 1/50 s (time marks reached
 # within half a millisecond count, so float sums of the step land on them).
 step=0.02

@@ -22,6 +22,7 @@ rows=(
     "bench_game_framework|^LevelScaleRatio/binary:1|x_10k_per_object|<= 1.5|binary level load + join per object, 100k / 10k"
     "bench_world|^HeroFrameRatio|x_10k_per_frame|<= 1.2|hero frame beside 100k / 10k inert objects"
     "bench_world|^BM_TileMeshRatio|ratio|<= 1.5|height-map tile meshes / plain loop"
+    "bench_world|^BM_TileMeshRatio|floor|-|  its floor: plain loop keeping every tile / one buffer"
     "bench_world|^BM_DecalClipRatio|ratio|<= 1.5|decal clip / plain clip"
     "bench_serialisation|^BinaryLoadRatio|ratio|-|object binary load / cereal"
     "bench_partitioning|^OctreeRatio/0|ratio|<= 1.5|octree move + Update / btDbvt"

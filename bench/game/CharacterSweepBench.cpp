@@ -82,7 +82,7 @@ struct SPhysicWalkers
     {
         scene.SetPhysicWorld(&world);
         boxes = BuildWorld(world);
-        physic.m_eMode = qSTkCharacterPhysicMode::Sweep;
+        physic.m_eMode = qETkCharacterPhysicMode::Sweep;
         physic.m_oPhysicFilter = qCPhysicFilter(-1, u64(1) << 11, ~kBodyGroup);
         physic.m_oCollisionVolumePicker.m_oMainId.SetNameString("body"_qs);
         volume.m_oName.SetNameString("body"_qs);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <malloc.h>
@@ -57,8 +58,11 @@ double Seconds(std::chrono::steady_clock::time_point start)
 }
 
 // The same tiles' grids written by one loop each: positions, central-difference normals and
-// tangents, coordinates, two triangles a quad.
-double PlainTiles(const qCTVector<f32>& heights, u32 tilesPerSide, f32 cell, u64& vertices)
+// tangents, coordinates, two triangles a quad. With keep, every tile's mesh stays in it as the
+// engine keeps its tiles (each old mesh freed just before its successor is built), so that the
+// memory written is the engine's: without it one mesh's memory is reused from tile to tile.
+double PlainTiles(const qCTVector<f32>& heights, u32 tilesPerSide, f32 cell, u64& vertices,
+                  std::vector<std::unique_ptr<qSTriangleMesh>>* keep = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     const u32 m = kPoints / tilesPerSide;
@@ -69,7 +73,13 @@ double PlainTiles(const qCTVector<f32>& heights, u32 tilesPerSide, f32 cell, u64
         const u32 x0 = m * c, z0 = m * r;
         const u32 nx = c + 1 == tilesPerSide ? m : m + 1;
         const u32 nz = r + 1 == tilesPerSide ? m : m + 1;
-        qSTriangleMesh mesh;
+        qSTriangleMesh local;
+        if (keep)
+        {
+            (*keep)[t].reset();
+            (*keep)[t] = std::make_unique<qSTriangleMesh>();
+        }
+        qSTriangleMesh& mesh = keep ? *(*keep)[t] : local;
         mesh.SetVertexCount(nx * nz);
         auto* tangents = static_cast<qCVec3*>(mesh.GetOrAddVec3Layer(kVertexLayerTangent)->GetData());
         auto* binormals = static_cast<qCVec3*>(mesh.GetOrAddVec3Layer(kVertexLayerBinormal)->GetData());
@@ -141,11 +151,22 @@ void BM_TileMeshRatio(benchmark::State& state)
                     engineVertices += tiles->GetTile(t).m_oMesh.GetNbVertices();
                 return seconds;
             });
+    // The machine's floor beside the ratio: the plain loop keeping every tile as the engine does,
+    // over the same loop reusing one mesh (memory written out against memory kept in cache).
+    std::vector<std::unique_ptr<qSTriangleMesh>> kept(tiles->GetTileCount());
+    u64 keptVertices = 0;
+    const SPairedMedians floor = TimePairs(
+        15, [&] { return PlainTiles(heights, tiles->GetTilesPerSideInUse(), kSize / f32(kPoints), plainVertices); },
+        [&] {
+            return PlainTiles(heights, tiles->GetTilesPerSideInUse(), kSize / f32(kPoints), keptVertices, &kept);
+        });
     state.counters["ratio"] = medians.Ratio();
+    state.counters["floor"] = floor.Ratio();
     state.counters["ms_plain"] = medians.m_fFirst * 1e3;
     state.counters["ms_engine"] = medians.m_fSecond * 1e3;
+    state.counters["ms_plain_kept"] = floor.m_fSecond * 1e3;
     state.counters["tiles"] = tiles->GetTileCount();
-    if (engineVertices != plainVertices)
+    if (engineVertices != plainVertices || keptVertices != plainVertices)
         state.SkipWithError("the two sides built different grids");
 }
 BENCHMARK(BM_TileMeshRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

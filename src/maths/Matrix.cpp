@@ -449,13 +449,6 @@ void qCMatrix4::SetRotationEulerAroundPivot(const qCVec3& angles, const qCVec3& 
     SetTranslation(pivot - TransformDirection(pivot));
 }
 
-void qCMatrix4::SetRotationFromQuaternion(const qCQuaternion& q)
-{
-    qCVec3 r0, r1, r2;
-    q.GetAxes(r0, r1, r2);
-    SetAxes(r0, r1, r2);
-}
-
 void qCMatrix4::SetRotationScale(const qCQuaternion& q, const qCVec3& scale)
 {
     qCVec3 r0, r1, r2;

@@ -8,9 +8,8 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "maths/Quaternion.h"
 #include "maths/Vector.h"
-
-class qCQuaternion;
 
 // pi / 180 rounded to a 32-bit float (bits 0x3C8EFA35).
 inline constexpr f32 kDegToRad = 0.017453292f;
@@ -166,8 +165,16 @@ public:
     void SetRotationEulerTransposed(const qCVec3& angles);
     // Rotation about a pivot: translation = pivot - pivot R.
     void SetRotationEulerAroundPivot(const qCVec3& angles, const qCVec3& pivot);
-    // Upper 3x3 = the rotation of q; translation and fourth column stay.
-    void SetRotationFromQuaternion(const qCQuaternion& q);
+    // Upper 3x3 = the rotation of q; translation and fourth column stay. Inline: hierarchies and
+    // skinning call it once an object a frame.
+    void SetRotationFromQuaternion(const qCQuaternion& q)
+    {
+        qCVec3 r0, r1, r2;
+        q.GetAxes(r0, r1, r2);
+        SetRow(0, r0);
+        SetRow(1, r1);
+        SetRow(2, r2);
+    }
     // As SetRotationFromQuaternion with row i multiplied by scale component i.
     void SetRotationScale(const qCQuaternion& q, const qCVec3& scale);
     // Quarter-turn orientations k = 0-5 (about X, Y, Z, then the other way round). Another k is

@@ -14,6 +14,7 @@
 #include "render/Material.h"
 #include "render/Shader.h"
 #include "render/pipeline/MaterialRenderPass.h"
+#include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderSettings.h"
 #include "render/RenderView.h"
@@ -498,6 +499,75 @@ TEST_F(TkRenderPipelineTest, PassesWhosePicturesGoUnusedAreSkippedForTheFrame)
         // The layers the pictures come from are never skipped.
         for (qCPostFxRenderLayer* layer : {m_pPipeline->GetCompositingLayer(), final})
             EXPECT_FALSE(layer->m_oRenderState.m_bSkipDraw) << layer->GetName().CStr();
+    }
+}
+
+namespace
+{
+// A colour table of width x height RGBA8 texels holding the neutral table's pattern (where it has
+// that size), with CPU texels unless told otherwise.
+qCTexturePtr MakeColourTable(u32 width, u32 height, bool texels = true)
+{
+    qCTexturePtr table;
+    const u32 flags = qCColorGradingSettings::kTableLoadFlags;
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, table);
+    table->Lock();
+    table->SetFormat(TextureFormat_RGBA8);
+    table->SetSize(qCUInt2(width, height));
+    if (texels)
+    {
+        u8* p = table->GetPixelsForWrite(u64(width) * height * 4u, 4);
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < width; ++x, p += 4)
+            {
+                p[0] = u8((x % 16) * 17);
+                p[1] = u8(y * 17);
+                p[2] = u8((x / 16) * 17);
+                p[3] = 255;
+            }
+    }
+    table->Unlock();
+    return table;
+}
+} // namespace
+
+// Grading by the neutral table changes no colour, so the final compositing runs its variant
+// without the table's reads; any other table, one of another size or one without CPU texels is
+// graded. A blend changes the texels in place, so the check follows them frame by frame.
+TEST_F(TkRenderPipelineTest, TheFinalCompositingLeavesOutANeutralColourTable)
+{
+    qCPostFxRenderLayer* final = m_pPipeline->GetFinalCompositingLayer();
+    ASSERT_NE(final, nullptr);
+    const u32 flag = qCTkRenderPipeline::kNeutralGradingFlag;
+    const struct
+    {
+        u32 width, height;
+        bool texels;
+        i32 changedByte; // -1: none
+        bool neutral;
+    } cases[] = {
+        {256, 16, true, -1, true},  {256, 16, true, 4 * 17 + 1, false}, {256, 16, true, 4 * 4095 + 3, false},
+        {16, 16, true, -1, false},  {256, 16, false, -1, false},        {256, 16, true, -1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " texels " << c.texels << " byte "
+                                        << c.changedByte);
+        qCColorGradingSettings grading;
+        grading.m_oTable = MakeColourTable(c.width, c.height, c.texels);
+        m_pPipeline->ApplySettings(&grading);
+        final->m_uVariantFlags |= 2u;
+        m_pPipeline->UpdateCameraParams(&m_oCamera);
+        if (c.changedByte >= 0)
+        {
+            // Changed after it was applied, as a blend between zones does.
+            grading.m_oTable->m_pPixels[c.changedByte] ^= 1u;
+            m_pPipeline->UpdateCameraParams(&m_oCamera);
+        }
+        EXPECT_EQ((final->m_uVariantFlags & flag) != 0, c.neutral);
+        // The layer's other variant flags stay.
+        EXPECT_NE(final->m_uVariantFlags & 2u, 0u);
+        final->m_uVariantFlags &= ~2u;
     }
 }
 

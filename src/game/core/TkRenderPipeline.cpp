@@ -636,6 +636,16 @@ void qCTkRenderPipeline::SkipUnusedLayers()
     if (glowMix && glowMix->GetValue() == 0.0f)
         for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
             layer->m_oRenderState.m_bSkipDraw = true;
+    // Grading by the neutral table changes no colour: the final compositing's program variant
+    // without the table reads then runs (its first user flag). A blend into another table's
+    // zone changes the texels, so they are looked at every frame (4,096 texels).
+    if (m_pFinalLayer)
+    {
+        const qCTShaderParam<qCTexturePtr>* table = m_oColorGradingParam.Get();
+        const bool neutral = table && IsNeutralColorTable(table->GetValue().Get());
+        m_pFinalLayer->m_uVariantFlags = neutral ? (m_pFinalLayer->m_uVariantFlags | kNeutralGradingFlag)
+                                                 : (m_pFinalLayer->m_uVariantFlags & ~kNeutralGradingFlag);
+    }
     // Without blur the depth-of-field composite would copy the picture it was given: the final
     // compositing then reads that picture itself, and the composite again once it blurs.
     qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();

@@ -48,6 +48,8 @@ public:
     static constexpr u32 kPassDebugDraw = 0x140BEF8Cu;
     static constexpr u32 kPassUi = 0x14594325u;
     static constexpr u32 kPassBasicShadow = 0x141CF0AAu;
+    // The final compositing's variant flag ("SH_USERFLAG1") of a neutral colour table: no grading.
+    static constexpr u32 kNeutralGradingFlag = 1u;
 
     // Pass families, point of view with its occlusion culler, harvester and shadow manager; the
     // layers come with Setup.

@@ -46,6 +46,18 @@ qCTexturePtr GetNeutralColorTable()
     return table;
 }
 
+bool IsNeutralColorTable(const qCTexture* table)
+{
+    if (!HasRgbaTexels(table) || table->GetWidth() != 256 || table->GetHeight() != 16)
+        return false;
+    const u8* p = table->m_pPixels;
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 256; ++x, p += 4)
+            if (p[0] != (x % 16) * 17 || p[1] != y * 17 || p[2] != (x / 16) * 17 || p[3] != 255)
+                return false;
+    return true;
+}
+
 void CopyColorTable(const qCTexture& src, qCTexture& dst)
 {
     if (!HasRgbaTexels(&src) || !dst.HasSize())

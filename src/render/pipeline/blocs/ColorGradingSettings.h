@@ -56,5 +56,8 @@ public:
 
 // The neutral table of the shaders archive (loaded through the texture library).
 qCTexturePtr GetNeutralColorTable();
+// Whether table holds the neutral table's texels (256 x 16, channel = index x 17): grading by it
+// changes no colour beyond the rounding of its reads. False without CPU texels.
+bool IsNeutralColorTable(const qCTexture* table);
 // src's texels into dst (RGBA8), stretched to dst's size (nearest texel) when the sizes differ.
 void CopyColorTable(const qCTexture& src, qCTexture& dst);
