@@ -24,7 +24,8 @@ colour_check=$2
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
-# | game time of the picture (the trails climb out of view within a second)
+# | game time of the picture (the trails climb out of view within a second; the wall hides the
+# flare from 3 s)
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
@@ -32,6 +33,8 @@ samples=(
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5"
+    "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
+    "Sample_Vfx|SampleVfxCamera|0,200,0|200"
 )
 for sample in "${samples[@]}"; do
     IFS='|' read -r level camera colour least at <<< "$sample"
