@@ -6,7 +6,7 @@
 # their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
 # flat violet). The pictures are kept on failure.
 #
-#   SampleViewsTest.sh <program> <body_colour_check>
+#   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each about a minute>
 set -u
 
 if [ -z "${Q_SAMPLE_VIEWS_DISPLAY:-}" ]; then
@@ -20,6 +20,7 @@ fi
 
 program=$1
 colour_check=$2
+group=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -36,6 +37,13 @@ samples=(
     "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
     "Sample_Vfx|SampleVfxCamera|0,200,0|200"
 )
+more_samples=(
+    "Sample_Sequencer|SampleSequencerCamera|120,220,255|20"
+    "Sample_Shop|SampleShopCamera|230,170,0|200"
+    "Sample_EntityUi|SampleEntityUiCamera|150,230,255|100"
+    "Sample_Video|SampleVideoCamera|45,45,200|1000"
+)
+[ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do
     IFS='|' read -r level camera colour least at <<< "$sample"
     # shellcheck disable=SC2046

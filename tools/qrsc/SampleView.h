@@ -1,6 +1,7 @@
 // Shared by the samples loaded with -withlevel=: a camera of the sample's own, made current from the
 // start by a staging zone round a dummy beside it (it outranks the root's sample cameras and the
-// player's), and a look for an entity, a sample mesh in one flat material.
+// player's), a look for an entity, a sample mesh in one flat material, and a grey ground that
+// the deferred lights light.
 #pragma once
 
 #include "cameras/CameraGameObject.h"
@@ -9,6 +10,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
 #include "SampleEntities.h"
+#include "world/StaticMeshGo.h"
 
 #include <string>
 
@@ -43,4 +45,17 @@ inline void AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale,
     entry.m_oGeometry.Set("Meshes"_qs, qCTStringRef<qChar>(mesh));
     entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, qCTStringRef<>(material));
     body->m_oProfile.SetAll(entry);
+}
+
+// The sample plane (2 by 2) scaled to side by side, its top at centre.
+inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const qCVec3& centre, f32 side)
+{
+    auto* ground = new qCStaticMeshGO();
+    ground->SetName(qCTStringRef<qChar>((prefix + "Ground").c_str()));
+    level.AddGameObject(ground);
+    ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    ground->GetGeometry().SetMaterialReferenceCount(1);
+    ground->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    ground->GetGeometry().SetScale(qCVec3(0.5f * side, 1.0f, 0.5f * side));
+    ground->SetPosition(centre);
 }
