@@ -47,15 +47,20 @@ inline void AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale,
     body->m_oProfile.SetAll(entry);
 }
 
-// The sample plane (2 by 2) scaled to side by side, its top at centre.
-inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const qCVec3& centre, f32 side)
+// The sample plane (2 by 2) scaled to side by side, its top at centre; without a material, the
+// plane's own unlit checker.
+inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const qCVec3& centre, f32 side,
+                            const char* material = "SampleDeferredGround.mat.ot")
 {
     auto* ground = new qCStaticMeshGO();
     ground->SetName(qCTStringRef<qChar>((prefix + "Ground").c_str()));
     level.AddGameObject(ground);
     ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
-    ground->GetGeometry().SetMaterialReferenceCount(1);
-    ground->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    if (material)
+    {
+        ground->GetGeometry().SetMaterialReferenceCount(1);
+        ground->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, qCTStringRef<>(material));
+    }
     ground->GetGeometry().SetScale(qCVec3(0.5f * side, 1.0f, 0.5f * side));
     ground->SetPosition(centre);
 }
