@@ -95,10 +95,7 @@ void AddVfxBeam(qCGameLevel& level)
     emitter->m_fMaxSegmentLength = 0.5f;
     emitter->m_bEndFollowsOrientation = true;
     emitter->m_v3EndOffset = kBeamEnd;
-    // Straight from post to post: the handles scale with the start's distance from the target, the
-    // world's origin, hundreds of metres away.
-    emitter->m_v3StartTangent = qCVec3(0.0f, 0.0f, 0.0f);
-    emitter->m_v3EndTangent = qCVec3(0.0f, 0.0f, 0.0f);
+    KeepBeamBend(*emitter, kBeamStart, kViewPlace);
     effect.m_oEmitters.AddSettings(emitter);
     auto* ribbon = NewVfxSettings<qC3dBillboardBeamRendererSetting>();
     ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cameras/CameraGameObject.h"
+#include "effects/beams/BeamEmitter.h"
 #include "cameras/CameraInterface.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_framework/GameLevel.h"
@@ -63,4 +64,16 @@ inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const
     }
     ground->GetGeometry().SetScale(qCVec3(0.5f * side, 1.0f, 0.5f * side));
     ground->SetPosition(centre);
+}
+
+// A beam of a VFX instance ends on its target, the world's origin, and its emitter scales the
+// default handles by the start's distance from it. For a beam whose sample stands at home in for
+// the origin, the handles, set in world axes, bend it as the defaults did at the origin.
+inline void KeepBeamBend(qC3dBeamEmitterSettings& emitter, const qCVec3& start, const qCVec3& home)
+{
+    const f32 reach = start.GetNorm();
+    const f32 homeReach = (start - home).GetNorm();
+    emitter.m_bStartFollowsOrientation = true;
+    emitter.m_v3StartTangent = (home - start) * (emitter.m_v3StartTangent.m_fZ / reach);
+    emitter.m_v3EndTangent = emitter.m_v3EndTangent * (homeReach / reach);
 }
