@@ -44,6 +44,7 @@ more_samples=(
     "Sample_Video|SampleVideoCamera|45,45,200|1000"
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
     "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
+    "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
 )
 [ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do

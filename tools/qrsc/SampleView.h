@@ -15,7 +15,8 @@
 
 #include <string>
 
-inline void AddSampleView(qCGameLevel& level, const std::string& prefix, const qCVec3& eye, const qCVec3& lookAt)
+inline void AddSampleView(qCGameLevel& level, const std::string& prefix, const qCVec3& eye, const qCVec3& lookAt,
+                          i32 priority = 10)
 {
     auto* activator = new qCDummyGo();
     activator->SetName(qCTStringRef<qChar>((prefix + "ViewActivator").c_str()));
@@ -33,7 +34,7 @@ inline void AddSampleView(qCGameLevel& level, const std::string& prefix, const q
     staging->m_oCameraPtr.SetPath(qCTStringRef<qChar>((prefix + "Camera").c_str()));
     staging->m_v3BoxMin = qCVec3(-2.0f, -2.0f, -2.0f);
     staging->m_v3BoxMax = qCVec3(2.0f, 2.0f, 2.0f);
-    staging->m_iPriority = 10;
+    staging->m_iPriority = priority;
     staging->m_bDetectionAtStart = true;
     level.AddGameObject(staging);
 }
