@@ -6,7 +6,7 @@
 # their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
 # flat violet). The pictures are kept on failure.
 #
-#   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each about a minute>
+#   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each under two minutes>
 set -u
 
 if [ -z "${Q_SAMPLE_VIEWS_DISPLAY:-}" ]; then
@@ -27,7 +27,7 @@ group=$3
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
 # | game time of the picture (the trails climb out of view within a second; the wall hides the
 # flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
-# row says: the fountain's newest particles are magenta)
+# row says: the fountain's newest particles and the world's decal are magenta)
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
@@ -48,6 +48,7 @@ more_samples=(
     "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
     "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
     "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
+    "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
 )
 [ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do
