@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lens-flare sample in the program, on a 320 x 180 virtual X screen with private user folders,
 # the flare sample level loaded beside the root's (-withlevel=; the default set leaves it out),
-# seen from the second sample camera, which holds the view from 2 s. The program takes its own
+# seen from the sample's own camera, which holds the view from the start. The program takes its own
 # pictures at 2.2, 2.7 and 4.2 s of game time, the game advancing in fixed steps. In the first two
 # the spawner's magenta halo sits high on the left, at its projected place, and its three ghosts lie
 # on the line from it to the screen centre; the lamp's yellow flare shows high on the right. The

@@ -2,14 +2,14 @@
 # The particle sample in the program, on a 320 x 180 virtual X screen with private user folders,
 # the particle sample level loaded beside the root's (-withlevel=; the default set leaves it out):
 # its fountain plays from the game's start from an emitter 1 m above its holder on the ground, in
-# front of the first sample camera, which holds the view until its switch at 1 s. The program takes
+# front of the sample's own camera, placed as the first sample camera is at the origin. The program takes
 # its own pictures at 0.5 s and 1 s of game time, the game advancing in fixed steps (the same
 # pictures at any frame rate). Both show the fountain and its magenta newest particles above the
 # holder, the yellow top of the arc apart in hue from the magenta at the emitter; the second more
 # of it, fallen below the emitter's height but not below the stop plane 0.2 m above the ground.
 # Each particle carries a small cube, all drawn in one instanced draw (a log line says so).
 # The first ten particles carry point lights: the grey ground on the fountain's right (brightest in
-# the first picture, while the lights are large) and the lit surfaces on its left (in the second)
+# the first picture, while the lights are large) and the lit cube on its left (in the second)
 # are brighter than in the same pictures of the sample's copy without the lights. The PNGs are
 # kept on failure.
 #
@@ -29,7 +29,7 @@ program=$1
 hue_check=$2
 # Places in the 320 x 180 picture: the emitter's pixel, the rows of the stop plane and of the
 # ground at the holder (the floor hides what lies lower), and the part of the picture the fountain
-# may take (the player sample's violet body, the lit prop and the labels above lie outside it).
+# may take (the lit cube and the labels above lie outside it).
 emitter_col=160
 emitter_row=80
 plane_row=90

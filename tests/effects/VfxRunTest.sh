@@ -10,8 +10,8 @@
 # Then the picture half: the program again, the game advancing 0.05 s a frame, takes pictures in
 # pairs 0.1 s of game time apart. While the timeline shakes the camera (2 to 4 s, fading out to 5,
 # and again from 8 s) the view moves in at least one pair; between shakes it stays in every pair.
-# The level's second VFX draws a green beam between two posts high across the second sample
-# camera's view (held from 2 s): between the shakes (5.5 s) a thin band symmetric about the centre
+# The level's second VFX draws a green beam between two posts high across the view of the sample's
+# own camera (held from the start): between the shakes (5.5 s) a thin band symmetric about the centre
 # runs from one post to the other, green in all three thirds of its length. Below its middle the
 # level's third VFX rises as a blue column of particles, and a walking entity carries the fourth's
 # magenta trail, which has moved on along the walk by 7 s.

@@ -6,7 +6,7 @@
 # their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
 # flat violet). The pictures are kept on failure.
 #
-#   SampleViewsTest.sh <program> <body_colour_check>
+#   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each under two minutes>
 set -u
 
 if [ -z "${Q_SAMPLE_VIEWS_DISPLAY:-}" ]; then
@@ -20,11 +20,14 @@ fi
 
 program=$1
 colour_check=$2
+group=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
-# | game time of the picture (the trails climb out of view within a second)
+# | game time of the picture (the trails climb out of view within a second; the wall hides the
+# flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
+# row says: the fountain's newest particles and the world's decal are magenta)
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
@@ -32,17 +35,34 @@ samples=(
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5"
+    "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
+    "Sample_Vfx|SampleVfxCamera|0,200,0|200"
 )
+more_samples=(
+    "Sample_Sequencer|SampleSequencerCamera|120,220,255|20"
+    "Sample_Shop|SampleShopCamera|230,170,0|200"
+    "Sample_EntityUi|SampleEntityUiCamera|150,230,255|100"
+    "Sample_Video|SampleVideoCamera|45,45,200|1000"
+    "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
+    "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
+    "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
+    "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
+    "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
+    "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
+)
+[ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do
-    IFS='|' read -r level camera colour least at <<< "$sample"
+    IFS='|' read -r level camera colour least at player_regions <<< "$sample"
     # shellcheck disable=SC2046
     start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches "${at:-3.0}")
     wait_for "camera: switch to $camera"
     take_timed_shot 1
     "$colour_check" "$shot" "$colour" 40 "$least" box 0,16,100000,100000 > /dev/null ||
         fail "$level: the picture shows fewer than $least pixels of its objects' colour $colour (kept: $shot)"
-    "$colour_check" "$shot" 255,90,255 40 12 > /dev/null &&
-        fail "$level: the root's player sample is in the picture (kept: $shot)"
+    for region in ${player_regions:-0,0,100000,100000}; do
+        "$colour_check" "$shot" 255,90,255 40 12 box "$region" > /dev/null &&
+            fail "$level: the root's player sample is in the picture (kept: $shot)"
+    done
     stop_program
     echo "$level: seen through $camera"
 done

@@ -1,7 +1,7 @@
 // The beam sample level's objects ("Game\Sample_Beams.level.ot", written by qrsc mklevels): a VFX
 // settings object whose one-minute timeline plays a green beam from 2.5 s on, and a VFX instance
 // that plays it from the game's start. The sample's own camera looks up at it from low on the far
-// side of the beam, so the root's player sample stays below its view: the beam starts on the left
+// side of the beam, far from the root's objects: the beam starts on the left
 // and ends as far on the right, against the dark sky. A VFX instance gives its effects no target
 // (the identity), so the emitter's end offset, in the target's axes, puts the beam's end across
 // the view: a billboard ribbon 0.4 wide drawn with the default particle material, one texture
@@ -16,8 +16,10 @@ void AddBeamsSampleObjects(qCGameLevel& level);
 
 namespace
 {
-const qCVec3 kBeamStart(0.0f, 4.5f, 4.0f);
-const qCVec3 kBeamEnd(0.0f, 4.5f, -4.0f);
+// Where the sample stands in for the root's origin, away from the root's other objects.
+const qCVec3 kViewPlace(0.0f, 0.0f, -1400.0f);
+const qCVec3 kBeamStart = kViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
+const qCVec3 kBeamEnd = kViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
 constexpr f32 kTimeline = 60.0f;
 constexpr f32 kBeamFrom = 2.5f;
 // Green: no other object of the view has it.
@@ -32,7 +34,7 @@ T* NewSettings()
 
 void AddBeamsSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleBeams", qCVec3(-3.5f, 1.5f, 0.0f), qCVec3(0.0f, 4.5f, 0.0f));
+    AddSampleView(level, "SampleBeams", kViewPlace + qCVec3(-3.5f, 1.5f, 0.0f), kViewPlace + qCVec3(0.0f, 4.5f, 0.0f));
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleBeamSettings"_qs);
     settingsGo->SetPosition(kBeamStart);
@@ -51,6 +53,7 @@ void AddBeamsSampleObjects(qCGameLevel& level)
     emitter->m_fMaxSegmentLength = 0.5f;
     emitter->m_bEndFollowsOrientation = true;
     emitter->m_v3EndOffset = kBeamEnd;
+    KeepBeamBend(*emitter, kBeamStart, kViewPlace);
     effect.m_oEmitters.AddSettings(emitter);
     auto* ribbon = NewSettings<qC3dBillboardBeamRendererSetting>();
     ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);

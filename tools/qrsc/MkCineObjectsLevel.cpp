@@ -6,8 +6,10 @@
 // teleported"), holds at 4 s on a stick-time bloc until a second cinematic sends it "Release" at
 // 4.5 s, then loads Game_Sub for a span of 1.5 s: "Sample cine objects: sub level loaded" is logged
 // inside the span and "Sample cine objects: sub level unloaded" after it (about 5.5 s and 6.5 s of
-// scene time). A level that cannot load is logged as an error.
+// scene time). A level that cannot load is logged as an error. The cube is flat red, the entity a
+// light-blue capsule, on a grey ground the lamp lights.
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 #include "cinematics/CinematicGo.h"
 #include "cinematics/EntityCineBlocs.h"
@@ -25,6 +27,8 @@ void AddCineObjectsSampleObjects(qCGameLevel& level);
 
 namespace
 {
+// Far from the root's player sample, under the sample's own camera.
+const qCVec3 kPlace(0.0f, 0.0f, -1000.0f);
 constexpr f32 kMoveStart = 0.5f;
 constexpr f32 kMoveLength = 1.5f;
 constexpr f32 kCubeLog = 2.5f;
@@ -87,19 +91,25 @@ qCCinematic& AddCinematic(qCGameLevel& level, const char* name, f32 duration)
 
 void AddCineObjectsSampleObjects(qCGameLevel& level)
 {
-    auto* cube = Add<qCStaticMeshGO>(level, "SampleCineCube", qCVec3(-2.0f, 0.5f, -4.0f));
+    // Looking along -z, away from the root, over the lamp's grey ground.
+    AddSampleView(level, "SampleCineObjects", kPlace + qCVec3(0.0f, 4.0f, 4.0f), kPlace + qCVec3(0.0f, 0.5f, -3.0f));
+    AddSampleGround(level, "SampleCineObjects", kPlace + qCVec3(0.0f, 0.0f, -3.0f), 10.0f);
+    auto* cube = Add<qCStaticMeshGO>(level, "SampleCineCube", kPlace + qCVec3(-2.0f, 0.5f, -4.0f));
     cube->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
-    Add<qCDummyGo>(level, "SampleCineFrom", qCVec3(-2.0f, 0.5f, -4.0f));
-    Add<qCDummyGo>(level, "SampleCineTo", qCVec3(2.0f, 0.5f, -4.0f));
-    Add<qCDummyGo>(level, "SampleCineWatch", qCVec3(2.0f, 0.5f, 0.0f));
-    Add<qCDummyGo>(level, "SampleCineArrival", qCVec3(0.0f, 0.0f, -6.0f));
+    cube->GetGeometry().SetMaterialReferenceCount(1);
+    cube->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, "SampleCineCube.mat.ot"_qs);
+    Add<qCDummyGo>(level, "SampleCineFrom", kPlace + qCVec3(-2.0f, 0.5f, -4.0f));
+    Add<qCDummyGo>(level, "SampleCineTo", kPlace + qCVec3(2.0f, 0.5f, -4.0f));
+    Add<qCDummyGo>(level, "SampleCineWatch", kPlace + qCVec3(2.0f, 0.5f, 0.0f));
+    Add<qCDummyGo>(level, "SampleCineArrival", kPlace + qCVec3(0.0f, 1.0f, -6.0f));
     auto* gradeGo = new qCRenderSettingsGo();
     gradeGo->SetName("SampleCineGrade"_qs);
     level.AddGameObject(gradeGo);
-    auto* lamp = Add<qCOmniLightGo>(level, "SampleCineLamp", qCVec3(0.0f, 3.0f, -4.0f));
+    auto* lamp = Add<qCOmniLightGo>(level, "SampleCineLamp", kPlace + qCVec3(0.0f, 3.0f, -4.0f));
     lamp->GetOmni().m_fRadius = 6.0f;
 
-    qCEntitySettings& entity = AddEntity(level, "SampleCineEntity", qCVec3(0.0f, 0.0f, -2.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleCineEntity", kPlace + qCVec3(0.0f, 1.0f, -2.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* listener = AddCpnt<qCEntityCpntNamedEventListenerSettings>(entity, "OnTeleported", true);
     listener->m_sEventName = "Teleported"_qs;
     Pick(listener->m_oCpntToActivate, "TeleportedLog");

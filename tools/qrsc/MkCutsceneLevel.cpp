@@ -17,6 +17,7 @@
 // time, which a loaded machine stretches against game time: the offers follow the ends they wait
 // for rather than fixed times. Texts are "Texts\Cutscenes.csv".
 #include "SampleEntities.h"
+#include "SampleView.h"
 #include "SampleUiDesc.h"
 
 #include "audio_video/studio/StudioTypes.h"
@@ -48,6 +49,9 @@ void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const 
 
 namespace
 {
+// Far from the root's player sample, under the sample's own camera: the speakers light-blue
+// capsules, the grimoire an amber cube, on a grey ground.
+const qCVec3 kPlace(0.0f, 0.0f, -1100.0f);
 // Sentence ids: the sixth "_" field is the speaker's key. The voiced ones name their event's id in
 // the sample bank (qrsc mkaudio).
 struct SSampleLine
@@ -107,7 +111,8 @@ constexpr u32 kGameUiLayer = 0x14D1AF4Du;
 // Two actors of one entity say two sentences of a second each, in turn.
 void AddVillagers(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", qCVec3(3.0f, 0.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", kPlace + qCVec3(3.0f, 1.0f, -4.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerA", true);
     AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerB", true);
     auto* talk = AddCpnt<qCTkEntityCpntConversationSettings>(entity, "Talk", false);
@@ -129,7 +134,8 @@ void AddVillagers(qCGameLevel& level)
 // A speaking character whose bubble shows two remarks in turn, a second each.
 void AddBubbler(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", qCVec3(-3.0f, 0.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", kPlace + qCVec3(-3.0f, 1.0f, -4.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     AddCpnt<qCEntityCpntStateSettings>(entity, "Always", true);
     auto* speech = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Speech", false);
     speech->m_iLayerId = i32(kGameUiLayer);
@@ -184,7 +190,8 @@ void AddGrimoire(qCGameLevel& level)
     const char* const pages[] = {"SampleGrimoirePage1", "SampleGrimoirePage2"};
     for (const char* page : pages)
         AddGrimoirePage(level, page, page == pages[1]);
-    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", qCVec3(0.0f, 0.0f, -8.0f));
+    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", kPlace + qCVec3(1.5f, 0.5f, -8.0f));
+    AddSampleBody(book, "Cube.ogeo", 1.0f, "SampleAspirableProp.mat.ot");
     auto* grimoire = AddCpnt<qCTkEntityCpntCutsceneGrimoireSettings>(book, "Book", true);
     for (u32 i = 0; i < 2; ++i)
     {
@@ -252,7 +259,8 @@ void AddSecondaryVillager(qCGameLevel& level)
                          nullptr);
     AddSecondaryCutscene(level, "SampleSecondary2", "SEC_SAMPLE_S02_L01_X_VILD", nullptr,
                          "Sample cutscene: second secondary conversation");
-    qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", qCVec3(6.0f, 0.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", kPlace + qCVec3(6.0f, 1.0f, -4.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* secondary = AddCpnt<qCTkEntityCpntCutsceneSecondarySettings>(entity, "Secondary", false);
     auto* group = new qCTkCutsceneSecondaryGroup();
     group->m_oCutsceneSpawners.Append("level:SampleSecondary1"_qs);
@@ -277,12 +285,17 @@ void AddSecondaryVillager(qCGameLevel& level)
 
 void AddCutsceneSampleObjects(qCGameLevel& level)
 {
+    // Looking along -z, away from the root, at the speakers standing in a row and the grimoire
+    // behind them.
+    AddSampleView(level, "SampleCutscene", kPlace + qCVec3(1.5f, 3.5f, 4.0f), kPlace + qCVec3(1.5f, 1.0f, -5.0f));
+    AddSampleGround(level, "SampleCutscene", kPlace + qCVec3(1.5f, 0.0f, -5.0f), 14.0f);
     AddSecondaryVillager(level);
     AddGrimoire(level);
     AddCinematic(level);
     AddVillagers(level);
     AddBubbler(level);
-    qCEntitySettings& entity = AddEntity(level, "SampleCutscene", qCVec3(0.0f, 0.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleCutscene", kPlace + qCVec3(0.0f, 1.0f, -4.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
     for (const SSampleLine& line : kLines)
         data->m_vpDialogs.Append(MakeLine(line.m_pId, line.m_pVoice));

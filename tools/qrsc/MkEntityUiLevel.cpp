@@ -7,6 +7,7 @@
 // Right of the label, a VFX window plays the level's "SampleUiSparks" effect: one violet particle
 // that never dies, drawn as a flat square in the window's centre.
 #include "SampleEntities.h"
+#include "SampleView.h"
 #include "SampleParticleVfx.h"
 #include "SampleUiDesc.h"
 
@@ -31,9 +32,10 @@ void AddEntityUiSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Where the entity stands, and the point its screen is kept over.
-const qCVec3 kEntityPlace(0.0f, 0.0f, 0.0f);
-const qCVec3 kScreenPoint(0.0f, 4.0f, 0.0f);
+// Where the entity stands, a light-blue capsule on a grey ground far from the root's player sample,
+// and the point its screen is kept over.
+const qCVec3 kEntityPlace(0.0f, 0.0f, -800.0f);
+const qCVec3 kScreenPoint = kEntityPlace + qCVec3(0.0f, 4.0f, 0.0f);
 constexpr u32 kGameUiLayer = 0x14D1AF4Du;
 constexpr const char* kCounterName = "Raise";
 constexpr const char* kPressMessage = "Sample entity UI: G pressed";
@@ -103,7 +105,10 @@ void AddSparks(qCGameLevel& level)
 void AddEntityUiSampleObjects(qCGameLevel& level)
 {
     AddSparks(level);
-    qCEntitySettings& entity = AddEntity(level, "SampleUiEntity", kEntityPlace);
+    AddSampleView(level, "SampleEntityUi", kEntityPlace + qCVec3(0.0f, 3.0f, 8.0f), kEntityPlace + qCVec3(0.0f, 2.0f, 0.0f));
+    AddSampleGround(level, "SampleEntityUi", kEntityPlace, 8.0f);
+    qCEntitySettings& entity = AddEntity(level, "SampleUiEntity", kEntityPlace + qCVec3(0.0f, 1.0f, 0.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* counter = AddCpnt<qCEntityCpntCounterSettings>(entity, kCounterName, true);
     counter->m_oStartValue.m_oDefault.SetInt(1);
     counter->m_oMaximum.m_oDefault.SetInt(4);

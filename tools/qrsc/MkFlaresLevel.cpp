@@ -1,5 +1,6 @@
 // The lens-flare sample level's objects ("Game\Sample_Flares.level.ot", written by qrsc mklevels),
-// seen from the second sample camera (8, 3, 0), which holds the view from 2 s: a settings object
+// far from the root's player sample and seen from the sample's own camera, placed and aimed as the
+// second sample camera (8, 3, 0) is at the root's origin: a settings object
 // with a magenta halo and three advanced ghosts (at 0.75, 0.5 and 0.25 of the source's place on
 // the screen, so on the line through its centre), a spawner drawing it high on the left of the
 // picture against the dark sky, an omni light high on the right with a yellow light lens flare
@@ -14,6 +15,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/BaseLightGo.h"
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 void AddFlaresSampleObjects(qCGameLevel& level);
 
@@ -22,16 +24,18 @@ namespace
 // Magenta and yellow: no other object of the view has them.
 const qCColor kFlareColour(1.0f, 0.0f, 1.0f, 1.0f);
 const qCColor kLampColour(1.0f, 1.0f, 0.0f, 1.0f);
+// Where the sample stands in for the root's origin.
+const qCVec3 kFlaresPlace(0.0f, 0.0f, -400.0f);
 // Ten units in front of the camera, 7.5 to its left and 4.2 up; the lamp as far to the right.
-const qCVec3 kSpawnerPlace(-2.72f, 4.65f, 7.5f);
-const qCVec3 kLampPlace(-2.72f, 4.65f, -7.5f);
-// Between x = 3.64 and 1.64 (the wall's thickness) the sight line to the spawner runs from
+const qCVec3 kSpawnerPlace = kFlaresPlace + qCVec3(-2.72f, 4.65f, 7.5f);
+const qCVec3 kLampPlace = kFlaresPlace + qCVec3(-2.72f, 4.65f, -7.5f);
+// From the sample's place: between x = 3.64 and 1.64 (the wall's thickness) the sight line to the spawner runs from
 // z = 3.05 to 4.45, at heights 3.7 to 4. The wall, a cube of side 2, moves at 1 unit a second
 // along -z; its leading face reaches z = 4.45 at 3 s.
 constexpr f32 kWallSpeed = 1.0f;
 constexpr f32 kWallSide = 2.0f;
 constexpr f32 kWallCovers = 3.0f;
-const qCVec3 kWallStart(2.64f, 3.85f, 4.45f + 0.5f * kWallSide + kWallSpeed * kWallCovers);
+const qCVec3 kWallStart = kFlaresPlace + qCVec3(2.64f, 3.85f, 4.45f + 0.5f * kWallSide + kWallSpeed * kWallCovers);
 
 qCHaloLensFlareSettings* NewHalo(f32 size, const qCColor& colour)
 {
@@ -45,6 +49,7 @@ qCHaloLensFlareSettings* NewHalo(f32 size, const qCColor& colour)
 
 void AddFlaresSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleFlares", kFlaresPlace + qCVec3(8.0f, 3.0f, 0.0f), kFlaresPlace + qCVec3(0.0f, 1.0f, 0.0f));
     auto* lamp = new qCOmniLightGo;
     lamp->SetName("SampleFlareLamp"_qs);
     lamp->SetPosition(kLampPlace);

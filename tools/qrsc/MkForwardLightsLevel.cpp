@@ -16,8 +16,10 @@ void AddForwardLightsSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Between the first sample camera (0, 3, -8) and the spot it looks at.
-const qCVec3 kSpherePlace(0.0f, 1.5f, -4.8f);
+// Where the sample stands in for the root's origin, away from the root's other objects, over an
+// unlit checker ground as the root's: the sphere is blended, the ground seen through it.
+const qCVec3 kViewPlace(0.0f, 0.0f, -1300.0f);
+const qCVec3 kSpherePlace = kViewPlace + qCVec3(0.0f, 1.5f, -4.8f);
 
 void AddLamp(qCGameLevel& level, const char* name, const qCVec3& at, f32 range, const qCColor& colour)
 {
@@ -32,6 +34,7 @@ void AddForwardLightsSampleObjects(qCGameLevel& level)
 {
     // Down on the sphere from the player sample's side, the player behind the camera.
     AddSampleView(level, "SampleForwardLights", kSpherePlace + qCVec3(0.0f, 2.4f, 0.8f), kSpherePlace);
+    AddSampleGround(level, "SampleForwardLights", kSpherePlace - qCVec3(0.0f, 1.5f, 0.0f), 12.0f, nullptr);
     qCEntitySettings& sphere = AddEntity(level, "SampleForwardSphere", kSpherePlace);
     auto* body = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(sphere, "Body", true);
     qC3dGraphicObjectSettings entry;

@@ -6,8 +6,9 @@
 // to yellow, a size ramp shrinks them, and a stop plane 0.2 m above the ground holds them there;
 // trails half a second long, half a billboard wide, follow them; the first ten carry point lights
 // of their colour; a small sample cube, tinted as its particle, rides in each, all of them drawn
-// in one instanced draw), a VFX instance that plays it from the game's start, in front of the lit
-// prop, in the first sample camera's view, and a grey ground beside it that the lights light.
+// in one instanced draw), a VFX instance that plays it from the game's start, far from the root's
+// objects under the sample's own camera, placed as the first sample camera is at the origin, and a
+// grey ground beside it that the lights light.
 // "Game\Sample_ParticlesUnlit.level.ot" is the same without the lights.
 #include "effects/particles/ParticleEffectorColors.h"
 #include "effects/particles/ParticleEffectorConstraints.h"
@@ -16,13 +17,18 @@
 #include "effects/particles/ParticleLightRenderer.h"
 #include "effects/particles/ParticleMeshRenderer.h"
 #include "SampleParticleVfx.h"
+#include "SampleView.h"
 #include "world/StaticMeshGo.h"
 
 void AddParticlesSampleObjects(qCGameLevel& level, bool withLights);
 
 namespace
 {
-const qCVec3 kFountainPlace(0.0f, 0.0f, 2.5f);
+// Where the sample stands in for the root's origin, away from the root's objects: its camera keeps
+// the first sample camera's view there, over an unlit checker floor as the root's, with a lit
+// capsule where the root's sample character stands on the fountain's left.
+const qCVec3 kViewPlace(-1500.0f, 0.0f, 0.0f);
+const qCVec3 kFountainPlace = kViewPlace + qCVec3(0.0f, 0.0f, 2.5f);
 constexpr f32 kTimeline = 60.0f;
 
 // The emitter's height above the holder on the ground, and the stop plane's.
@@ -76,6 +82,14 @@ void AddParticlesSampleObjects(qCGameLevel& level, bool withLights)
     // A grey ground beside the fountain (on the right as the camera sees it) that the deferred
     // lights light at full strength: the root's ground is unlit, and the lit material's G-buffer
     // albedo carries its own ambient term, which dims every deferred light on it to a fifth.
+    AddSampleView(level, withLights ? "SampleParticles" : "SampleParticlesUnlit", kViewPlace + qCVec3(0.0f, 3.0f, -8.0f),
+                  kViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
+    AddSampleGround(level, "SampleParticlesFloor", kViewPlace, 12.0f, nullptr);
+    auto* standIn = new qCStaticMeshGO();
+    standIn->SetName(qCTStringRef<qChar>("SampleParticlesStandIn"));
+    level.AddGameObject(standIn);
+    standIn->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    standIn->SetPosition(kViewPlace + qCVec3(3.0f, 0.5f, 2.5f));
     auto* ground = new qCStaticMeshGO();
     ground->SetName(qCTStringRef<qChar>("SampleParticlesGround"));
     level.AddGameObject(ground);

@@ -4,8 +4,11 @@
 // lamp range up and down, and an activation track switches the lamp on at frame 30 (3 s of scene
 // time) and off at frame 60; the lamp's links log each switch once (the key is met on every update
 // of its frame, and activating an active lamp does nothing). The engine clamps a frame's time to
-// 0.1 s, one frame of the document: no update steps over a keyed frame.
+// 0.1 s, one frame of the document: no update steps over a keyed frame. The entity, a light-blue
+// capsule, walks on a grey ground of its own that its lamp lights, far from the root's player
+// sample, under the sample's own camera.
 #include "SampleEntities.h"
+#include "SampleView.h"
 
 #include "cinematics/EntityCpntTrackSequencer.h"
 #include "cinematics/SequencerTrackVec3.h"
@@ -16,6 +19,8 @@ void AddSequencerSampleObjects(qCGameLevel& level);
 
 namespace
 {
+const qCVec3 kSequencerPlace(0.0f, 0.0f, -600.0f);
+
 void AddSwitchTrack(qCTrackEditor& document, const char* target, i32 on, i32 off)
 {
     auto* track = static_cast<qCSequencerTrackActivateCpnt*>(document.AddActivateCpntTrack());
@@ -28,7 +33,12 @@ void AddSwitchTrack(qCTrackEditor& document, const char* target, i32 on, i32 off
 
 void AddSequencerSampleObjects(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleSequencer", qCVec3(-2.0f, 1.0f, -3.0f));
+    // Looking along -z, away from the root: the walk, 5 m along +X then 5 m along +Z, crosses the view
+    // and comes towards the camera.
+    AddSampleView(level, "SampleSequencer", kSequencerPlace + qCVec3(0.0f, 4.0f, 6.0f), kSequencerPlace);
+    AddSampleGround(level, "SampleSequencer", kSequencerPlace, 16.0f);
+    qCEntitySettings& entity = AddEntity(level, "SampleSequencer", kSequencerPlace + qCVec3(-3.0f, 1.0f, -2.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* sequencer = AddCpnt<qCEntityCpntTrackSequencerSettings>(entity, "Seq", true);
     qCTrackEditor& document = sequencer->m_oTrackEditor;
     document.m_sName = "SampleSequence"_qs;

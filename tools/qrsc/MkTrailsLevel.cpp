@@ -14,9 +14,11 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Below the first sample camera's line of sight, at the height of the far wall's foot in its
-// picture.
-const qCVec3 kTrailsPlace(0.0f, 2.4f, -5.25f);
+// Where the sample stands in for the root's origin, away from the root's other objects: its
+// camera keeps the view it had there, the particles at the height of the far wall's foot below
+// the line of sight of the first sample camera's.
+const qCVec3 kViewPlace(0.0f, 0.0f, -1200.0f);
+const qCVec3 kTrailsPlace = kViewPlace + qCVec3(0.0f, 2.4f, -5.25f);
 constexpr f32 kTimeline = 60.0f;
 constexpr f32 kEmitterSpacing = 0.3f;
 constexpr f32 kRiseSpeed = 1.5f;
@@ -26,7 +28,7 @@ constexpr f32 kParticleSize = 0.12f;
 
 void AddTrailsSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleTrails", qCVec3(0.0f, 3.0f, -2.5f), qCVec3(0.0f, 1.0f, -10.5f));
+    AddSampleView(level, "SampleTrails", kViewPlace + qCVec3(0.0f, 3.0f, -2.5f), kViewPlace + qCVec3(0.0f, 1.0f, -10.5f));
     const SSampleParticleVfx vfx{"SampleTrailsSettings", "level:SampleTrailsSettings", "SampleTrails", "VFX Trails",
                                  kTrailsPlace, kTimeline, 118, 0.05f, 0.6f};
     qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);

@@ -8,6 +8,7 @@
 // The player sample's side (AddTravelProbes): a key probe on L fires the change to level 1, and
 // one on U progresses "ACH_FINISH_CHAPTER_1" (an unlock), which the local store logs once.
 #include "SampleEntities.h"
+#include "SampleView.h"
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
@@ -66,7 +67,8 @@ void AddTravelGround(qCGameLevel& level)
 }
 
 // A camera 9 m off the spawn point looking at it, current while the player's dummy is on this
-// ground: the root's sample cameras look at the first level's ground, far from here.
+// ground: the root's sample cameras look at the first level's ground, far from here. A camera of
+// the same view is current from the level's start, outranked by this one.
 void AddTravelCamera(qCGameLevel& level)
 {
     auto* camera = new qCCameraGameObject();
@@ -83,6 +85,9 @@ void AddTravelCamera(qCGameLevel& level)
     staging->m_v3BoxMax = qCVec3(8.0f, 8.0f, 8.0f);
     staging->m_iPriority = 10;
     level.AddGameObject(staging);
+    // The same view from the level's start, below the player's own: the level loaded with
+    // -withlevel= shows its ground before any player arrives.
+    AddSampleView(level, "SampleTravelStart", camera->m_v3Position, camera->m_v3FixedLookAt, 5);
 }
 
 void AddTravelPlacement(qCGameLevel& level)

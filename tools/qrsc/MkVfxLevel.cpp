@@ -1,8 +1,10 @@
 // The visual-effect sample level's objects ("Game\Sample_Vfx.level.ot", written by qrsc mklevels):
 // a VFX settings object whose looping 6 s timeline sounds the 440 Hz tone (2D) at 0 s and shakes
 // the view from 2 to 4 s, and a VFX instance that plays it from the game's start. It stands apart
-// from the other samples' places. Beside it, for a minute from the game's start and across the
-// second sample camera's view (the camera at (8, 3, 0) looks along -x):
+// from the other samples' places. Far from the root's player sample, for a minute from the game's
+// start and across the view of the sample's own camera (placed and aimed as the second sample
+// camera, at (8, 3, 0) looking along -x, is at the root's origin; the places below are from the
+// sample's):
 // - a VFX plays a green beam between two posts (small cubes) high across the view: a billboard
 //   ribbon 0.4 wide, from (0, 4.5, 4) to (0, 4.5, -4) (the instance gives its effects no target:
 //   the end offset is in world axes);
@@ -25,19 +27,22 @@
 #include "game_framework/GameLevel.h"
 #include "SampleEntities.h"
 #include "SampleParticleVfx.h"
+#include "SampleView.h"
 
 void AddVfxSampleObjects(qCGameLevel& level);
 
 namespace
 {
 const qCVec3 kVfxPlace(-60.0f, 0.0f, 20.0f);
-const qCVec3 kBeamStart(0.0f, 4.5f, 4.0f);
-const qCVec3 kBeamEnd(0.0f, 4.5f, -4.0f);
+// Where the beam, the particles and the trail stand in for the root's origin.
+const qCVec3 kViewPlace(0.0f, 0.0f, -500.0f);
+const qCVec3 kBeamStart = kViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
+const qCVec3 kBeamEnd = kViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
 constexpr f32 kBeamTimeline = 60.0f;
 constexpr f32 kPostSide = 0.3f;
 
-const qCVec3 kParticlesPlace(0.0f, 2.0f, 0.0f);
-const qCVec3 kTrailStart(0.0f, 1.2f, -5.5f);
+const qCVec3 kParticlesPlace = kViewPlace + qCVec3(0.0f, 2.0f, 0.0f);
+const qCVec3 kTrailStart = kViewPlace + qCVec3(0.0f, 1.2f, -5.5f);
 constexpr f32 kTrailSpeed = 1.0f;
 
 template <class T>
@@ -90,6 +95,7 @@ void AddVfxBeam(qCGameLevel& level)
     emitter->m_fMaxSegmentLength = 0.5f;
     emitter->m_bEndFollowsOrientation = true;
     emitter->m_v3EndOffset = kBeamEnd;
+    KeepBeamBend(*emitter, kBeamStart, kViewPlace);
     effect.m_oEmitters.AddSettings(emitter);
     auto* ribbon = NewVfxSettings<qC3dBillboardBeamRendererSetting>();
     ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
@@ -169,6 +175,7 @@ void AddVfxTrail(qCGameLevel& level)
 
 void AddVfxSampleObjects(qCGameLevel& level)
 {
+    AddSampleView(level, "SampleVfx", kViewPlace + qCVec3(8.0f, 3.0f, 0.0f), kViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleVfxSettings"_qs);
     settingsGo->SetPosition(kVfxPlace);

@@ -20,7 +20,7 @@ particle="128,0,255"
 start_program "$program" "-withlevel=Levels\\Game\\Sample_EntityUi.level.ot"
 wait_for "Game: player 1 on the keyboard"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_EntityUi.level.ot" "$out" || fail "the sample level was not loaded"
-wait_for_settled_cameras
+wait_for "camera: switch to SampleEntityUiCamera"
 
 # shot <n>: the n-th screenshot; sets picture to its file.
 shot() {
