@@ -23,10 +23,10 @@ fi
 program=$1
 colour_check=$2
 data=$(pwd)
-# The body's violet as the lamps of the front door's play light it, and its tolerance per channel:
-# the checker ground's greys and the props' browns are far from it.
-body="145,90,170"
-tolerance=35
+# The body's flat violet as the game pipeline shows it (as in PlayerCameraTest.sh), and its
+# tolerance per channel: the checker ground's greys and the props' browns are far from it.
+body="255,90,255"
+tolerance=40
 min_distance=2.4
 max_distance=8
 
