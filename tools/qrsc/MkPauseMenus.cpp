@@ -71,11 +71,13 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
 
 qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
 {
-    // Wide enough for "Select" on one line at the menus' text height.
-    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.45f, 1.0f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    // Wide enough for "Select" on one line at the menus' text height, and in the bar's half of the
+    // screen each box on the system message's own prompt's (SamplePrompt): under the dimmed
+    // backdrop of a message shown over this screen, the two are drawn as one.
+    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.44f, 1.0f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f));
+    prompt->AddChild(Text("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f));
     return prompt;
 }
 
