@@ -149,9 +149,7 @@ void FillPausePage(qC2dElementDesc& page)
     info->AddChild(collection);
     qC2dElementDesc* care = SampleElement("SUB_LAYOUT_FOREST_CARE", 0.0f, 0.54f, 1.0f, 0.2f);
     care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
-    care->AddChild(gauge);
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
     care->AddChild(SamplePanel("FX", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     info->AddChild(care);
     qC2dElementDesc* chapter = SampleElement("SUB_LAYOUT_CHAPTER", 0.0f, 0.76f, 1.0f, 0.22f);
@@ -216,9 +214,7 @@ void FillMapPage(qC2dElementDesc& page)
     side->AddChild(hard);
     qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.0f, 0.66f, 1.0f, 0.2f);
     care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
-    care->AddChild(gauge);
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
     care->AddChild(SamplePanel("FX_GAUGE", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     side->AddChild(care);
     side->AddChild(Text("SOFT_CURRENCY", nullptr, 0.0f, 0.88f, 1.0f, 0.12f));
@@ -243,8 +239,7 @@ void FillVillagePage(qC2dElementDesc& page)
         colour->AddChild(SamplePanel("LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
         panel->AddChild(colour);
         qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.45f, 0.1f, 0.53f, 0.8f);
-        auto* gauge = SampleElement<qCUIGaugeDesc>("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-        gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+        auto* gauge = SampleGauge("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour);
         gauge->AddChild(SamplePanel("FX", 0.0f, 0.0f, 0.05f, 1.0f, kFocusColour));
         care->AddChild(gauge);
         care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
