@@ -271,8 +271,12 @@ read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
-press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
-message_yes
+# The slot's confirmation was logged before: only a message shown after this line is the quit's (a
+# slow game logs it frames after the tap).
+asked=$(wc -l < "$out")
+quit_asked() { [ -n "$(first_after "$asked" 'shown (kind 1)')" ]; }
+press_until Return quit_asked || fail "Return on quit did not ask for confirmation"
+message_yes "$asked"
 # The dialog shows its focus on Yes alone (a frame after the logged move): the focused look covers
 # one button, the left one.
 shoot 4 "the quit dialog with Yes focused"
