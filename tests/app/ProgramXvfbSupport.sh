@@ -435,17 +435,21 @@ pictures_until_moved() {
     done
 }
 
-# press_until <xdotool key name> <check command...>: taps of the key, a second apart, until the
-# check succeeds (twenty at most): while a pause stands the scene's clock, so no time mark tells
-# when a frame has seen a key. A tap is shorter than the menus' 0.2 s key repeat, which would move
-# a held selection on past the wanted row; a tap no frame saw is tapped again.
+# press_until <xdotool key name> <check command...>: taps of the key until the check succeeds
+# (twenty at most). A tap is shorter than the menus' 0.2 s key repeat, which would move a held
+# selection on past the wanted row; a tap no frame saw is tapped again, a second after it at the
+# soonest and once the game has run half a second of game time since (a slow game reads a tap a
+# frame late and may take frames more to react: a tap again before then is a press of its own for
+# whatever screen that reaction opened), or after ten seconds while a pause stands the clock.
 press_until() {
-    local key=$1
+    local key=$1 reacted i
     shift
     for _ in $(seq 1 20); do
+        reacted=$(game_time_after 0.5)
         hold_key_for "$key" 0.1
-        for _ in $(seq 1 10); do
+        for i in $(seq 1 100); do
             "$@" && return 0
+            [ "$i" -ge 10 ] && game_time_reached "$reacted" && break
             sleep 0.1
         done
     done

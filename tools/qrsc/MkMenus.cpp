@@ -83,9 +83,7 @@ void FillLoadingScreen(qC2dElementDesc& r)
         icon->AddChild(SamplePanel(frames[i], 0.15f * f32(i), 0.0f, 0.15f, 1.0f, kIconColour));
     r.AddChild(icon);
     qC2dElementDesc* bar = SampleElement("PROGRESS_BAR", 0.1f, 0.92f, 0.7f, 0.03f);
-    auto* gauge = SampleElement<qCUIGaugeDesc>("GAUGE", 0.0f, 0.0f, 1.0f, 1.0f);
-    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
-    bar->AddChild(gauge);
+    bar->AddChild(SampleGauge("GAUGE", 0.0f, 0.0f, 1.0f, 1.0f, kGaugeColour));
     r.AddChild(bar);
     qC2dPictureDesc* nameBg = SamplePanel("NAME_BG", 0.05f, 0.7f, 0.5f, 0.1f, kPanelColour);
     nameBg->AddChild(Text("NAME_LEVEL", nullptr, 0.05f, 0.1f, 0.9f, 0.8f));

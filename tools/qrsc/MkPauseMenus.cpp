@@ -71,11 +71,13 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
 
 qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
 {
-    // Wide enough for "Select" on one line at the menus' text height.
-    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.45f, 1.0f);
-    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.3f, 1.0f));
+    // Wide enough for "Select" on one line at the menus' text height, and in the bar's half of the
+    // screen each box on the system message's own prompt's (SamplePrompt): under the dimmed
+    // backdrop of a message shown over this screen, the two are drawn as one.
+    qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.44f, 1.0f);
+    prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(Text("LABEL", id, 0.35f, 0.0f, 0.65f, 1.0f));
+    prompt->AddChild(Text("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f));
     return prompt;
 }
 
@@ -147,9 +149,7 @@ void FillPausePage(qC2dElementDesc& page)
     info->AddChild(collection);
     qC2dElementDesc* care = SampleElement("SUB_LAYOUT_FOREST_CARE", 0.0f, 0.54f, 1.0f, 0.2f);
     care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
-    care->AddChild(gauge);
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
     care->AddChild(SamplePanel("FX", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     info->AddChild(care);
     qC2dElementDesc* chapter = SampleElement("SUB_LAYOUT_CHAPTER", 0.0f, 0.76f, 1.0f, 0.22f);
@@ -214,9 +214,7 @@ void FillMapPage(qC2dElementDesc& page)
     side->AddChild(hard);
     qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.0f, 0.66f, 1.0f, 0.2f);
     care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    auto* gauge = SampleElement<qCUIGaugeDesc>("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-    gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
-    care->AddChild(gauge);
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
     care->AddChild(SamplePanel("FX_GAUGE", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     side->AddChild(care);
     side->AddChild(Text("SOFT_CURRENCY", nullptr, 0.0f, 0.88f, 1.0f, 0.12f));
@@ -241,8 +239,7 @@ void FillVillagePage(qC2dElementDesc& page)
         colour->AddChild(SamplePanel("LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
         panel->AddChild(colour);
         qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.45f, 0.1f, 0.53f, 0.8f);
-        auto* gauge = SampleElement<qCUIGaugeDesc>("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f);
-        gauge->m_acColors[qCUIGauge::Primary] = kGaugeColour;
+        auto* gauge = SampleGauge("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour);
         gauge->AddChild(SamplePanel("FX", 0.0f, 0.0f, 0.05f, 1.0f, kFocusColour));
         care->AddChild(gauge);
         care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));

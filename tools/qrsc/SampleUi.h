@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/elements/GameButtonDesc.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
@@ -26,6 +27,18 @@ inline qC2dPictureDesc* SamplePanel(const char* name, f32 x, f32 y, f32 w, f32 h
     panel->m_oTexture = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     panel->m_cColor = colour;
     return panel;
+}
+
+// A gauge filled in that colour over a half-dark track: a gauge draws a layer only over its
+// picture, and one without pictures is never seen.
+inline qCUIGaugeDesc* SampleGauge(const char* name, f32 x, f32 y, f32 w, f32 h, const qCColor& fill)
+{
+    auto* gauge = SampleElement<qCUIGaugeDesc>(name, x, y, w, h);
+    for (u32 layer : {u32(qCUIGauge::Back), u32(qCUIGauge::Primary)})
+        gauge->m_aoTextures[layer] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    gauge->m_acColors[qCUIGauge::Back] = {0.0f, 0.0f, 0.0f, 0.5f};
+    gauge->m_acColors[qCUIGauge::Primary] = fill;
+    return gauge;
 }
 
 // A label with a sentence of the text file (or no text when id is null), in the menu font.

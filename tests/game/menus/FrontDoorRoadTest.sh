@@ -11,10 +11,10 @@
 #   frame drawn before it); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
-# - At a low frame rate ("-framedelay=0.4", about two frames a second), 320 x 240: one Down tap
+# - At a low frame rate ("-framedelay=0.5", about two frames a second), 320 x 240: one Down tap
 #   moves the title menu by one row, six taps (Down and Up in turn) give six moves, so do three
 #   quick taps of Down and three of Up (several in one frame), and one Right tap moves the save
-#   slots from slot 1 to slot 2.
+#   slots from slot 1 to slot 2, whose confirmation answers yes to Left and Return.
 # (The screenshot key passes the engagement as any key does: the title menu is the first picture.)
 # The pictures are kept on failure.
 #
@@ -103,7 +103,7 @@ area_logged() {
 engagement_times=2,2.5,3,3.5,4,4.5,5
 slow_switch=""
 if [ "$Q_ROAD_SIZE" = slow ]; then
-    slow_switch="-framedelay=0.4"
+    slow_switch="-framedelay=0.5"
 else
     slow_switch="-screenshotat=$engagement_times"
     engagement_shots=7
@@ -189,7 +189,8 @@ if [ "$Q_ROAD_SIZE" = slow ]; then
     wait_game_time 2
     [ "$(grep "Main menu: row .* selected" "$out" | tail -1)" = "INFO     Main menu: row MAIN_BT_NEW selected" ] ||
         fail "Up did not select New game again"
-    hold_key_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
+    # Tapped as a player taps a slow menu: again when nothing seems to happen (press_until).
+    press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
     wait_game_time 1
     hold_key_for Right 0.1
     wait_game_time 2
@@ -197,6 +198,13 @@ if [ "$Q_ROAD_SIZE" = slow ]; then
     [ "$(grep "Save menu: slot . selected" "$out" | tail -1)" = "INFO     Save menu: slot 2 selected" ] &&
         [ "$(grep -c "Save menu: slot . selected" "$out")" -eq 2 ] ||
         fail "one Right tap did not move the save slots from 1 to 2 ($slots)"
+    # The slot's Return asks to confirm, and the confirmation waits for its own answer: Left and
+    # Return say yes and open the difficulty select.
+    key_up_seen
+    hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 2 did not ask for confirmation"
+    message_yes
+    hold_key_until Return grep -q "Difficulty select: opened" "$out" || fail "yes did not open the difficulty select"
+    grep -q "Message: .* answered no" "$out" && fail "the slot's confirmation answered no by itself"
     grep -q "ERROR" "$out" && fail "errors were logged"
     finish
     exit 0
@@ -263,8 +271,12 @@ read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
 press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
-press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
-message_yes
+# The slot's confirmation was logged before: only a message shown after this line is the quit's (a
+# slow game logs it frames after the tap).
+asked=$(wc -l < "$out")
+quit_asked() { [ -n "$(first_after "$asked" 'shown (kind 1)')" ]; }
+press_until Return quit_asked || fail "Return on quit did not ask for confirmation"
+message_yes "$asked"
 # The dialog shows its focus on Yes alone (a frame after the logged move): the focused look covers
 # one button, the left one.
 shoot 4 "the quit dialog with Yes focused"

@@ -1,0 +1,123 @@
+// How the sample game UI's screens are laid out where a player would see a fault at once.
+#include "game/core/TkGameSceneTestSupport.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/Gauge.h"
+#include "ui/game_states/WindowDesc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Calls visit with each screen of the sample UI's levels in that folder and the screen's name.
+void ForEachScreen(const char* folder, const std::function<void(const qC2dWindowDescGo&, const std::string&)>& visit)
+{
+    const std::filesystem::path dir(SampleDataFile(folder));
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir << ": the build's sample-data step writes it";
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        if (!entry.path().string().ends_with(".level.ot"))
+            continue;
+        qCGameLevel level;
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        EXPECT_TRUE(ReadLevelTextFile(&level, entry.path().string().c_str(), &identifier, &links)) << entry.path();
+        for (qIGameObject* object : level.GetGameObjects())
+            if (const auto* screen = dynamic_cast<const qC2dWindowDescGo*>(object))
+                visit(*screen, entry.path().filename().string() + " " + screen->GetName().CStr());
+    }
+}
+
+struct SLabelBox
+{
+    f32 m_fX, m_fY, m_fW, m_fH, m_fTextHeight;
+};
+
+// A system message can open over any menu screen: its back and select prompts are drawn over the
+// screen's own, which show through its dimmed backdrop. Each screen's prompt labels must lie exactly
+// on the message's, or a player reads every prompt twice, a little apart. These are the labels named
+// "LABEL" inside a "BACK_INPUT" or "SELECT_INPUT", by prompt name, in parts of the screen.
+void CollectPromptLabels(const qC2dElementDesc& desc, f32 x, f32 y, f32 w, f32 h, const std::string& prompt,
+                         std::map<std::string, SLabelBox>& out)
+{
+    const f32 bw = desc.m_fSizeX * w, bh = desc.m_fSizeY * h;
+    const f32 bx = x + desc.m_fPositionX * w - desc.m_fPivotX * bw, by = y + desc.m_fPositionY * h - desc.m_fPivotY * bh;
+    const std::string name = desc.m_sName.CStr();
+    const std::string inside = name == "BACK_INPUT" || name == "SELECT_INPUT" ? name : prompt;
+    if (const auto* label = dynamic_cast<const qC2dLabelDesc*>(&desc); label && name == "LABEL" && !inside.empty())
+        out[inside] = {bx, by, bw, bh, label->m_oStyle.m_fRelativeHeight};
+    for (const qC2dElementDesc* child : desc.GetChildren())
+        CollectPromptLabels(*child, bx, by, bw, bh, inside, out);
+}
+
+std::map<std::string, std::map<std::string, SLabelBox>> ScreensPromptLabels()
+{
+    std::map<std::string, std::map<std::string, SLabelBox>> screens;
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        CollectPromptLabels(screen.m_oRootElement, 0.0f, 0.0f, 1.0f, 1.0f, "", screens[name]);
+    });
+    return screens;
+}
+
+void CollectGauges(const qC2dElementDesc& desc, const std::string& path, std::vector<std::string>& unseen, u32& gauges)
+{
+    const std::string here = path + "/" + desc.m_sName.CStr();
+    if (const auto* gauge = dynamic_cast<const qCUIGaugeDesc*>(&desc))
+    {
+        ++gauges;
+        if (gauge->m_aoTextures[qCUIGauge::Primary].m_sName.IsEmpty())
+            unseen.push_back(here);
+    }
+    for (const qC2dElementDesc* child : desc.GetChildren())
+        CollectGauges(*child, here, unseen, gauges);
+}
+} // namespace
+
+TEST(SampleUiLayout, EveryScreensPromptLabelsLieOnTheSystemMessages)
+{
+    EnsureMetaStarted();
+    const auto screens = ScreensPromptLabels();
+    const auto message = screens.find("SystemMessageUiDesc.level.ot Menus_SystemMessage");
+    ASSERT_NE(message, screens.end());
+    ASSERT_EQ(message->second.size(), 2u) << "the message has a back and a select prompt";
+    u32 compared = 0;
+    for (const auto& [screen, labels] : screens)
+        for (const auto& [prompt, box] : labels)
+        {
+            const SLabelBox& own = message->second.at(prompt);
+            ++compared;
+            constexpr f32 kTolerance = 0.001f;
+            EXPECT_TRUE(std::abs(box.m_fX - own.m_fX) < kTolerance && std::abs(box.m_fY - own.m_fY) < kTolerance &&
+                        std::abs(box.m_fW - own.m_fW) < kTolerance && std::abs(box.m_fH - own.m_fH) < kTolerance &&
+                        std::abs(box.m_fTextHeight - own.m_fTextHeight) < kTolerance)
+                << screen << ": " << prompt << "'s label at " << box.m_fX << "," << box.m_fY << " " << box.m_fW << "x"
+                << box.m_fH << " (text " << box.m_fTextHeight << "), the message's at " << own.m_fX << "," << own.m_fY
+                << " " << own.m_fW << "x" << own.m_fH << " (text " << own.m_fTextHeight << ")";
+        }
+    // The title menu, the slots, the difficulties, the pause page, the settings and the shop at least.
+    EXPECT_GT(compared, 12u);
+}
+
+// A gauge draws its fill only over a picture: one the tool writes without one is never seen (the
+// pause page's forest care, the loading screens' progress).
+TEST(SampleUiLayout, EveryGaugeHasAPictureToFill)
+{
+    EnsureMetaStarted();
+    std::vector<std::string> unseen;
+    u32 gauges = 0;
+    for (const char* folder : {"Ui\\Menus", "Ui\\InGame"})
+        ForEachScreen(folder, [&](const qC2dWindowDescGo& screen, const std::string& name) {
+            CollectGauges(screen.m_oRootElement, name, unseen, gauges);
+        });
+    EXPECT_GE(gauges, 4u);
+    std::string all;
+    for (const std::string& path : unseen)
+        all += "\n  " + path;
+    EXPECT_TRUE(unseen.empty()) << unseen.size() << " gauges without a fill picture:" << all;
+}
