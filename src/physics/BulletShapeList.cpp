@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int kAllGroups = -1;
+constexpr int kEveryGroup = -1;
 
 btDiscreteDynamicsWorld* LibraryWorldOf(const qIPhysicObject* object)
 {
@@ -144,7 +144,7 @@ void qCBulletStaticSharedShapeList::SetActive(bool active)
         for (btCollisionObject* child : m_vpChildren)
         {
             if (active)
-                world->addCollisionObject(child, kAllGroups, kAllGroups);
+                world->addCollisionObject(child, kEveryGroup, kEveryGroup);
             else
                 world->removeCollisionObject(child);
         }
