@@ -13,20 +13,6 @@
 
 namespace
 {
-bool LoadFlags(qCDebugDrawFlagsMgr& flags, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&flags, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&flags, "Object");
-}
-
 void Register(qCDebugDrawFlagsMgr& flags)
 {
     flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs);
@@ -56,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qIDebugDrawFlags* program = qIDebugDrawFlags::GetInstance();
     qCDebugDrawFlagsMgr flags;
     Register(flags);
-    const bool loaded = LoadFlags(flags, data, size);
+    const bool loaded = FuzzLoadRoot(flags, data, size);
     CheckConsistent(flags);
     if (!loaded)
     {

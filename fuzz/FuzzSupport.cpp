@@ -51,6 +51,14 @@ u32 qCFuzzInput::U32()
     return value;
 }
 
+f32 qCFuzzInput::F32()
+{
+    const u32 bits = U32();
+    f32 value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
 u64 qCFuzzInput::U64()
 {
     const u64 low = U32();
@@ -127,6 +135,20 @@ bool LoadText(const qCTString<qChar>& text, qISerializable& root)
     return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
 }
 } // namespace
+
+bool FuzzLoadRoot(qISerializable& object, const uint8_t* data, size_t size)
+{
+    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
+    {
+        qCMemoryTextStream stream;
+        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
+        qCTextLoader loader;
+        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
+    }
+    qCMemoryViewStream stream(data, u32(size));
+    qCBinaryLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
+}
 
 bool FuzzLoadObject(const uint8_t* data, size_t size, qISerializable& root)
 {

@@ -41,6 +41,8 @@ public:
 
     u8 Byte() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
     u32 U32();
+    // Any float, the four bytes as they are: non-finite values too.
+    f32 F32();
     u64 U64();
     // The bytes up to the next zero byte (the zero is consumed) or to the end.
     qCTString<qChar> Text();
@@ -79,6 +81,10 @@ private:
 // Loads root from an object text file (the input starts with "//QPROJECT") or else from the
 // object binary form.
 bool FuzzLoadObject(const uint8_t* data, size_t size, qISerializable& root);
+
+// Loads object as the root "Object" of an object text stream (the input starts with "//") or
+// else of an object binary stream.
+bool FuzzLoadRoot(qISerializable& object, const uint8_t* data, size_t size);
 
 // Which forms FuzzCheckSavesAreStable saved (and so loaded into their objects): a form may refuse
 // a value by design (the text form an infinite float), and then its object stays as it was made.

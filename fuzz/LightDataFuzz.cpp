@@ -21,25 +21,11 @@
 
 namespace
 {
-bool LoadLightData(qISerializable& object, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-}
-
 template <class T>
 void RunLightData(const uint8_t* data, size_t size)
 {
     T object;
-    if (!LoadLightData(object, data, size))
+    if (!FuzzLoadRoot(object, data, size))
         return;
     T fromText, fromBinary;
     FuzzCheckSavesAreStable(object, fromText, fromBinary);

@@ -17,25 +17,11 @@
 
 namespace
 {
-bool Load(qISerializable& object, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-}
-
 template <class T, class Build>
 void Run(const uint8_t* data, size_t size, Build build)
 {
     T settings;
-    if (!Load(settings, data, size))
+    if (!FuzzLoadRoot(settings, data, size))
         return;
     T fromText, fromBinary;
     FuzzCheckSavesAreStable(settings, fromText, fromBinary);

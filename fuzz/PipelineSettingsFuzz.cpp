@@ -94,19 +94,6 @@ public:
     u32 m_uApplied = 0;
 };
 
-bool Load(qISerializable& object, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(CFuzzPipelineSettings, qIRenderPipelineSettings, MetaClassOption_None, nullptr)
@@ -142,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         meta = classes[(data[0] + i) % classes.GetCount()];
         settings = static_cast<qIRenderPipelineSettings*>(meta->CreateInstance());
-        if (settings && !Load(*settings, data + 10, size - 10))
+        if (settings && !FuzzLoadRoot(*settings, data + 10, size - 10))
         {
             meta->DeleteInstance(settings);
             settings = nullptr;

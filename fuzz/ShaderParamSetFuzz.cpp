@@ -13,20 +13,6 @@
 
 namespace
 {
-bool Load(qCShaderParamSet& set, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&set, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&set, "Object");
-}
-
 void Check(qCShaderParamSet& set)
 {
     for (qIShaderParam* param : set.GetParams())
@@ -47,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0xFFFFFFu)
         return 0;
     qCShaderParamSet set;
-    if (!Load(set, data, size))
+    if (!FuzzLoadRoot(set, data, size))
         return 0;
     Check(set);
 

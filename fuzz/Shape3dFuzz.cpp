@@ -26,20 +26,6 @@ std::unique_ptr<qI3dShape> MakeShape(u8 kind)
     default: return std::make_unique<qCMesh3dShape>();
     }
 }
-
-bool LoadShape(qI3dShape& shape, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&shape, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&shape, "Object");
-}
 } // namespace
 
 Q_FUZZ_START_BEFORE_INPUTS(true)
@@ -50,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 0xFFFFFFu)
         return 0;
     std::unique_ptr<qI3dShape> shape = MakeShape(data[0]);
-    if (!LoadShape(*shape, data + 1, size - 1))
+    if (!FuzzLoadRoot(*shape, data + 1, size - 1))
         return 0;
 
     qCBox3 box = qCBox3::Empty;

@@ -10,14 +10,6 @@
 
 namespace
 {
-f32 Float(qCFuzzInput& in)
-{
-    const u32 bits = in.U32();
-    f32 f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 // Small coordinates on a grid from one byte, or any float, so that both degenerate layouts and
 // extreme values come up.
 qCVec2 Point(qCFuzzInput& in, bool grid)
@@ -27,7 +19,7 @@ qCVec2 Point(qCFuzzInput& in, bool grid)
         const u8 b = in.Byte();
         return {f32(b & 15) - 4.0f, f32(b >> 4) - 4.0f};
     }
-    return {Float(in), Float(in)};
+    return {in.F32(), in.F32()};
 }
 
 // Every element of a fixed list visited: enough to run the ray callbacks.

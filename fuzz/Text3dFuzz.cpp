@@ -17,19 +17,6 @@
 
 namespace
 {
-bool Load(qISerializable& object, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && std::memcmp(data, "//", 2) == 0)
-    {
-        qCMemoryTextStream stream;
-        stream.m_sText.Assign(qCTStringRef<qChar>(reinterpret_cast<const char*>(data), u32(size)));
-        qCTextLoader loader;
-        return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-    }
-    qCMemoryViewStream stream(data, u32(size));
-    qCBinaryLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
-}
 // Printable ASCII, 8 x 10 glyphs advancing by 8, line height 10; made once.
 const qCFontPtr& FuzzFont()
 {
@@ -71,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0xFFFFFFu)
         return 0;
     qC3dTextGo text;
-    if (!Load(text, data, size))
+    if (!FuzzLoadRoot(text, data, size))
         return 0;
     qC3dTextGo fromText, fromBinary;
     FuzzCheckSavesAreStable(text, fromText, fromBinary);

@@ -8,24 +8,16 @@
 
 namespace
 {
-float Float(qCFuzzInput& in)
-{
-    const u32 bits = in.U32();
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 // Points on a small grid from one byte make repeats and collinear runs common; raw floats bring
 // extreme and non-finite values.
-EarcutPoint Point(qCFuzzInput& in, bool grid)
+EarcutPoint RingPoint(qCFuzzInput& in, bool grid)
 {
     if (grid)
     {
         const u8 b = in.Byte();
         return {float(b & 15) - 4.0f, float(b >> 4) - 4.0f};
     }
-    return {Float(in), Float(in)};
+    return {in.F32(), in.F32()};
 }
 } // namespace
 
@@ -44,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Up to 1023 points: long rings take the keyed ear search.
         const u32 n = (u32(in.Byte()) | (u32(in.Byte()) << 8)) % 1024;
         for (u32 i = 0; i < n && !in.IsEmpty(); ++i)
-            ring.push_back(Point(in, grid));
+            ring.push_back(RingPoint(in, grid));
         total += ring.size();
     }
     const std::vector<uint32_t> indices = earcut(polygon);

@@ -72,7 +72,7 @@ qCVec3 ForwardOf(const qCQuaternion& q)
     return z;
 }
 
-qCVec3 Lerp(const qCVec3& a, const qCVec3& b, f32 t) { return a + (b - a) * t; }
+qCVec3 StepToward(const qCVec3& a, const qCVec3& b, f32 t) { return a + (b - a) * t; }
 } // namespace
 
 Q_META_CLASS_REGISTER(qCBasicCameraGo, qICameraInterfaceGo, MetaClassOption_Abstract, &FillBasicCamera)
@@ -389,7 +389,7 @@ bool qCCameraThirdPersonGo::SweepSphere(const qCVec3& from, const qCVec3& to, qC
     if (!world->SweepObjectClosest(m_oCollisionFilter, m_pSphere, a, b, &fraction,
                                    &normal, nullptr, &point))
         return false;
-    centre = Lerp(from, to, fraction);
+    centre = StepToward(from, to, fraction);
     // A short ray through the contact point gives the surface's own normal.
     qCVec3 direction = to - from;
     if (direction.Normalize())
@@ -616,12 +616,12 @@ void qCCameraThirdPersonGo::ComputeCamera(qCCamera& out)
             m_v3CurrentPosition = centre + ForwardOf(q) * (la + (lb - la) * k);
         }
         else
-            m_v3CurrentPosition = Lerp(m_v3CurrentPosition, desired, k);
+            m_v3CurrentPosition = StepToward(m_v3CurrentPosition, desired, k);
     }
     else
     {
         k = m_fCollisionSmoothing != 0.0f ? std::clamp(dt / m_fCollisionSmoothing, 0.0f, 1.0f) : 1.0f;
-        m_v3CurrentPosition = Lerp(m_v3CurrentPosition, desired, k);
+        m_v3CurrentPosition = StepToward(m_v3CurrentPosition, desired, k);
     }
 
     if (m_bAvoidance && m_uAvoidanceState != kAvoidNone)

@@ -15,7 +15,7 @@ qCTStringRef<qChar> DisplayNameOf(const qIMetaType* element)
     return element ? qCTStringRef<qChar>(element->GetDisplayName()) : qCTStringRef<qChar>();
 }
 
-qCTStringRef<qChar> NameOf(const qIMetaType* element)
+qCTStringRef<qChar> ElementNameOf(const qIMetaType* element)
 {
     return element ? qCTStringRef<qChar>(element->GetName()) : qCTStringRef<qChar>();
 }
@@ -180,15 +180,15 @@ qIPairMetaClass::qIPairMetaClass(qIMetaType* first, qIMetaType* second) : m_pFir
 {
     SetTypeId(CollectionTypeId_Pair);
     qCTString<qChar> name("qCTPair<"_qs);
-    name.Append(NameOf(first));
+    name.Append(ElementNameOf(first));
     name.Append(", "_qs);
-    name.Append(NameOf(second));
+    name.Append(ElementNameOf(second));
     name.AppendChar('>');
     // The second element contributes its name, not its label.
     qCTString<qChar> label("Pair of "_qs);
     label.Append(DisplayNameOf(first));
     label.Append(" and "_qs);
-    label.Append(NameOf(second));
+    label.Append(ElementNameOf(second));
     SetComposedNames(name, label);
 }
 
@@ -203,9 +203,9 @@ qIMapMetaClass::qIMapMetaClass(qIMetaType* key, qIMetaType* value) : m_pKey(key)
 {
     SetTypeId(MetaTypeId_Map);
     qCTString<qChar> name("qCTMap<"_qs);
-    name.Append(NameOf(key));
+    name.Append(ElementNameOf(key));
     name.Append(", "_qs);
-    name.Append(NameOf(value));
+    name.Append(ElementNameOf(value));
     name.AppendChar('>');
     qCTString<qChar> label("Map of "_qs);
     label.Append(DisplayNameOf(key));
@@ -228,7 +228,7 @@ qIFixedArrayMetaClass::qIFixedArrayMetaClass(qIMetaType* element, u32 count, u64
 {
     SetTypeId(MetaTypeId_Array);
     qCTString<qChar> name("qCTArray<"_qs);
-    name.Append(NameOf(element));
+    name.Append(ElementNameOf(element));
     name.AppendFormat(", %u>", count);
     qCTString<qChar> label;
     label.AppendFormat("Array of %u ", count);
@@ -248,7 +248,7 @@ qITinyNodeListMetaClass::qITinyNodeListMetaClass(qIMetaType* element, i32 argume
 {
     SetTypeId(CollectionTypeId_TinyNodeList);
     qCTString<qChar> name("qCTTinyNodeList<"_qs);
-    name.Append(NameOf(element));
+    name.Append(ElementNameOf(element));
     name.AppendFormat(", %d>", argument);
     qCTString<qChar> label("Tiny node list of "_qs);
     label.Append(DisplayNameOf(element));

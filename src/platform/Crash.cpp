@@ -132,7 +132,7 @@ struct qSSafeText
     }
 };
 
-bool WriteAll(int fd, const char* data, u64 size)
+bool WriteBytes(int fd, const char* data, u64 size)
 {
     while (size > 0)
     {
@@ -151,12 +151,12 @@ bool WriteAll(int fd, const char* data, u64 size)
 
 bool WriteText(int fd, const char* text)
 {
-    return WriteAll(fd, text, std::strlen(text));
+    return WriteBytes(fd, text, std::strlen(text));
 }
 
 bool WriteText(int fd, const qSSafeText& text)
 {
-    return WriteAll(fd, text.m_pData, text.m_uLength);
+    return WriteBytes(fd, text.m_pData, text.m_uLength);
 }
 
 // The local calendar time from the offset taken outside the handler (localtime_r may lock).
@@ -286,7 +286,7 @@ bool CopyFileContents(const char* from, const char* to, mode_t mode)
         else
         {
             n = read(in, gCopyBuffer, sizeof(gCopyBuffer));
-            if (n > 0 && !WriteAll(out, gCopyBuffer, u64(n)))
+            if (n > 0 && !WriteBytes(out, gCopyBuffer, u64(n)))
             {
                 ok = false;
                 break;
@@ -337,7 +337,7 @@ void SaveInfo(std::atomic<qSCrashInfoText*>& info)
     if (fd < 0)
         return;
     if (const qSCrashInfoText* text = info.load())
-        WriteAll(fd, text->m_aText, text->m_uSize);
+        WriteBytes(fd, text->m_aText, text->m_uSize);
     close(fd);
 }
 

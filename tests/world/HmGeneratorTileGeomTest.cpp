@@ -39,7 +39,15 @@ protected:
         m_pMesh->m_pMeshBuffer = m_pBuffer;
         m_pGeometry->AddMesh(m_pMesh);
     }
-    void TearDown() override { UnloadAllResources(); }
+    // The fixture's references go first: unloading destroys a resource still referenced at once,
+    // whatever references it (here the mesh its buffer, in whichever order the libraries stand).
+    void TearDown() override
+    {
+        m_pGeometry.Release();
+        m_pMesh.Release();
+        m_pBuffer.Release();
+        UnloadAllResources();
+    }
 
     // A flat map 2 high of 17 x 17 points over 16 x 16 units, a mask of one value, and the
     // generator on it.

@@ -4,6 +4,7 @@
 
 #include "game_framework/physics/PhysicWorld.h"
 #include "game_objects/PosRotGo.h"
+#include "maths/Scalar.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr f32 kPi = 3.14159265f;
 constexpr f32 kDeadZone = 0.0017453292f; // 0.1 degree
 const qCVec3 kUp(0.0f, 1.0f, 0.0f);
 

@@ -11,6 +11,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "maths/ImRenderer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr f32 kPi = 3.14159265358979f;
-constexpr f32 kTwoPi = 6.28318530717959f;
 
 void FillPlatformSettings(qIMetaClass* meta)
 {

@@ -61,7 +61,7 @@ void qSTrackViewPictures::Release()
 
 namespace
 {
-bool Drawable(const qCTexturePtr& texture)
+bool KeyTextureDrawable(const qCTexturePtr& texture)
 {
     return texture && texture->IsLoaded() && texture->HasSize();
 }
@@ -105,7 +105,7 @@ void DrawTrackCursor(qCUiDrawer& drawer, const qSTrackView& view, qSUIPoint orig
     const qSUIRect picture = {x, top, pictures.CursorWidth(), pictures.CursorHeight()};
     if (picture.m_iX + picture.m_iWidth <= 0)
         return;
-    if (Drawable(pictures.m_oCursor))
+    if (KeyTextureDrawable(pictures.m_oCursor))
         drawer.UiDrawPicture(pictures.m_oCursor, kWholePicture, picture, qCColor::White);
     else
     {
@@ -521,7 +521,7 @@ void qCKeyframeEditionWnd::DrawContent(qCUiDrawer& drawer)
     }
     const i32 w = m_oPictures.KeyWidth();
     const i32 h = m_oPictures.KeyHeight();
-    const bool pictures = Drawable(m_oPictures.m_oKey) && Drawable(m_oPictures.m_oSelectedKey);
+    const bool pictures = KeyTextureDrawable(m_oPictures.m_oKey) && KeyTextureDrawable(m_oPictures.m_oSelectedKey);
     for (const qSMarker& marker : m_vMarkers)
     {
         bool isSelected = false;

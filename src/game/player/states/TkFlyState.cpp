@@ -14,6 +14,7 @@
 #include "game_framework/InputKeys.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@
 
 namespace
 {
-constexpr f32 kPi = 3.14159265f;
-
 void FillFlySettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);

@@ -6,6 +6,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerValues.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -18,18 +19,6 @@ void FillTurnAroundSettings(qIMetaClass* meta)
     metaClass->SetLabel("Tiklins Enhanced State - Turn Around"_qs);
     metaClass->SetVersion(1, qCTkEntityCpntEnhancedStateTurnAroundSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
-}
-
-constexpr f32 kPi = 3.1415927f;
-
-f32 WrapAngle(f32 a)
-{
-    // Into [-pi, pi); NaN stays NaN and fails every later test.
-    while (a >= kPi)
-        a -= 2.0f * kPi;
-    while (a < -kPi)
-        a += 2.0f * kPi;
-    return a;
 }
 
 f32 Yaw(const qCVec3& v)
