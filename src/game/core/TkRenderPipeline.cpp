@@ -489,17 +489,8 @@ void qCTkRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
         return;
     if (auto* lod = dynamic_cast<qCTkLoDSettings*>(settings))
         m_v2LoDDistances = lod->GetActive() ? qCVec2(lod->m_fNearDistance, lod->m_fFarDistance) : qCVec2(0.0f, 0.0f);
-    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(settings))
-        m_oColorGradingParam.Set(grading->m_oTable);
-    if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(settings))
-        m_oGlowMixParam.Set(bloom->m_fGlowMix);
-    if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(settings))
-    {
-        m_oSsaoMixParam.Set(ssao->m_fMix);
-        m_oSsaoColorParam.Set(qTkVec4(ssao->m_oColor));
-    }
-    if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(settings))
-        m_oSsgiMixParam.Set(ssgi->m_fMix);
+    ApplyPbrMixSettings(*settings, m_oColorGradingParam, m_oGlowMixParam, m_oSsaoMixParam, m_oSsaoColorParam,
+                        m_oSsgiMixParam);
     if (auto* depthFog = dynamic_cast<qCTkDepthFogSettings*>(settings))
     {
         m_oDepthFogSettings = *depthFog;

@@ -26,11 +26,6 @@ qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
     return LayerColorTexture(layer, slot);
 }
 
-qCVec4 ToVec4(const qCColor& c)
-{
-    return qCVec4(c.m_fR, c.m_fG, c.m_fB, c.m_fA);
-}
-
 qCHashId NameId(const char* name)
 {
     return qCHashId(qCTStringRef<>(name));
@@ -223,18 +218,10 @@ void qCDefaultDeferredPBRRenderPipeline::ApplySettings(qIRenderPipelineSettings*
     qCRenderPipeline::ApplySettings(settings);
     if (!settings)
         return;
-    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(settings))
-        m_oColorGradingParam.Set(grading->m_oTable);
-    else if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(settings))
-        m_oGlowMixParam.Set(bloom->m_fGlowMix);
-    else if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(settings))
-    {
-        m_oSsaoMixParam.Set(ssao->m_fMix);
-        m_oSsaoColorParam.Set(ToVec4(ssao->m_oColor));
-    }
-    else if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(settings))
-        m_oSsgiMixParam.Set(ssgi->m_fMix);
-    else if (auto* depthFog = dynamic_cast<qCDepthFogSettings*>(settings))
+    if (ApplyPbrMixSettings(*settings, m_oColorGradingParam, m_oGlowMixParam, m_oSsaoMixParam, m_oSsaoColorParam,
+                            m_oSsgiMixParam))
+        return;
+    if (auto* depthFog = dynamic_cast<qCDepthFogSettings*>(settings))
     {
         m_oDepthFog.SetFromSettings(*depthFog);
         if (m_pForwardLayer)

@@ -413,3 +413,24 @@ void SkipBloomLayers(const qCFloatShaderParamHolder& glowMix, const qCTVector<qC
         for (qCPostFxRenderLayer* layer : bloomLayers)
             layer->m_oRenderState.m_bSkipDraw = true;
 }
+
+bool ApplyPbrMixSettings(qIRenderPipelineSettings& settings, qCTextureShaderParamHolder& colorGrading,
+                         qCFloatShaderParamHolder& glowMix, qCFloatShaderParamHolder& ssaoMix,
+                         qCVec4ShaderParamHolder& ssaoColor, qCFloatShaderParamHolder& ssgiMix)
+{
+    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(&settings))
+        colorGrading.Set(grading->m_oTable);
+    else if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(&settings))
+        glowMix.Set(bloom->m_fGlowMix);
+    else if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(&settings))
+    {
+        ssaoMix.Set(ssao->m_fMix);
+        const qCColor& c = ssao->m_oColor;
+        ssaoColor.Set(qCVec4(c.m_fR, c.m_fG, c.m_fB, c.m_fA));
+    }
+    else if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(&settings))
+        ssgiMix.Set(ssgi->m_fMix);
+    else
+        return false;
+    return true;
+}

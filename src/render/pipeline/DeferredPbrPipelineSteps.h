@@ -117,6 +117,12 @@ void AddPbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRende
 void RemovePbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi,
                     qCBloomRenderBloc& bloom, qCDof2RenderBloc& dof);
 
+// The pipeline's own parameters for the colour grading, bloom, SSAO and SSGI settings (the blocs
+// take theirs through the base); false for any other settings.
+bool ApplyPbrMixSettings(qIRenderPipelineSettings& settings, qCTextureShaderParamHolder& colorGrading,
+                         qCFloatShaderParamHolder& glowMix, qCFloatShaderParamHolder& ssaoMix,
+                         qCVec4ShaderParamHolder& ssaoColor, qCFloatShaderParamHolder& ssgiMix);
+
 // The blocs follow camera (bloom the G-buffer's size).
 void UpdatePbrBlocs(const qCCamera& camera, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
                     qCDof2RenderBloc& dof);
