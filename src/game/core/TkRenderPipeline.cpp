@@ -310,23 +310,12 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
 
     // Glow, gamma and colour table through the game's final material.
-    m_pFinalLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pFinalLayer);
-    m_pFinalLayer->SetName("Final Compositing"_qs);
-    m_pFinalLayer->m_uTargetFormat = TextureFormat_RGBA8;
     qCMaterialPtr finalMaterial;
     const u32 flags = 0;
     GetMaterialLibrary().GetResource(ResourceOf(g_oTkFinalCompositingMaterial), &flags,
                                      finalMaterial);
-    if (finalMaterial && !finalMaterial->IsMissing())
-        m_pFinalLayer->CreateScaledTarget(*view, 1.0f, finalMaterial);
-    else
-        SetupScaledPostFx(*m_pFinalLayer, *view, 1.0f, ResourceOf(g_oTkFinalCompositingShader));
-    m_pFinalLayer->m_bBindInputDepths = true;
-    m_pFinalLayer->m_vpInputs.Append(m_oDof.GetOutputLayer() ? static_cast<qIRenderLayer*>(m_oDof.GetOutputLayer())
-                                                             : distorted);
-    if (m_oBloom.GetOutputLayer())
-        m_pFinalLayer->m_vpInputs.Append(m_oBloom.GetOutputLayer());
+    m_pFinalLayer = AddFinalCompositingLayer(*this, *view, finalMaterial, ResourceOf(g_oTkFinalCompositingShader),
+                                             m_oDof.GetOutputLayer(), distorted, m_oBloom.GetOutputLayer());
 
     // The UI over the final picture, without depth test.
     m_pUiLayer = new qCViewRenderLayer;
@@ -340,13 +329,8 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pUiLayer->m_vpInputs.Append(m_pFinalLayer);
 
     // The only enabled layer: everything above runs because it reads it.
-    m_pCopyLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pCopyLayer);
-    m_pCopyLayer->SetName("Copy PostFx"_qs);
-    m_pCopyLayer->SetShaderOnViewTarget(*view, ResourceOf(g_oTkDirectCopyShader));
-    m_pCopyLayer->m_vpInputs.Append(m_pUiLayer);
+    m_pCopyLayer = AddCopyLayer(*this, *view, ResourceOf(g_oTkDirectCopyShader), m_pUiLayer);
     m_pCopyLayer->SetInputColorTexture(0, ColorOf(m_pFinalLayer, 0));
-    m_pCopyLayer->m_bEnabled = true;
 
     // Occlusion queries of the lens flares against the G-buffer's depth, after everything else
     // has drawn; their results are read a frame later.
@@ -461,15 +445,7 @@ void qCTkRenderPipeline::CreateGlobalParams()
     AddPbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
 
     if (m_pFinalLayer)
-    {
-        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
-        m_oGammaParam.AddTo(set, qTkNameId("s_GammaFactor"));
-        m_oGammaParam.Set(1.0f);
-        m_oGlowMixParam.AddTo(set, qTkNameId("s_GlowMix"));
-        m_oGlowMixParam.Set(0.0f);
-        m_oColorGradingParam.AddTo(set, qTkNameId("s_ColorGrading"));
-        m_oColorGradingParam.Set(GetNeutralColorTable());
-    }
+        AddFinalParams(m_pFinalLayer->m_oPixelParamSet, m_oGammaParam, 1.0f, m_oGlowMixParam, m_oColorGradingParam);
     // The current sections again: the parameters made here start from their defaults.
     ApplySettingsStack();
 }
@@ -503,12 +479,7 @@ void qCTkRenderPipeline::ReleaseGlobalParams()
     m_bParamsCreated = false;
 
     if (m_pFinalLayer)
-    {
-        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
-        m_oGammaParam.RemoveFrom(set);
-        m_oGlowMixParam.RemoveFrom(set);
-        m_oColorGradingParam.RemoveFrom(set);
-    }
+        RemoveFinalParams(m_pFinalLayer->m_oPixelParamSet, m_oGammaParam, m_oGlowMixParam, m_oColorGradingParam);
 }
 
 void qCTkRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
@@ -518,17 +489,8 @@ void qCTkRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
         return;
     if (auto* lod = dynamic_cast<qCTkLoDSettings*>(settings))
         m_v2LoDDistances = lod->GetActive() ? qCVec2(lod->m_fNearDistance, lod->m_fFarDistance) : qCVec2(0.0f, 0.0f);
-    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(settings))
-        m_oColorGradingParam.Set(grading->m_oTable);
-    if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(settings))
-        m_oGlowMixParam.Set(bloom->m_fGlowMix);
-    if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(settings))
-    {
-        m_oSsaoMixParam.Set(ssao->m_fMix);
-        m_oSsaoColorParam.Set(qTkVec4(ssao->m_oColor));
-    }
-    if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(settings))
-        m_oSsgiMixParam.Set(ssgi->m_fMix);
+    ApplyPbrMixSettings(*settings, m_oColorGradingParam, m_oGlowMixParam, m_oSsaoMixParam, m_oSsaoColorParam,
+                        m_oSsgiMixParam);
     if (auto* depthFog = dynamic_cast<qCTkDepthFogSettings*>(settings))
     {
         m_oDepthFogSettings = *depthFog;
@@ -632,10 +594,7 @@ void qCTkRenderPipeline::SkipUnusedLayers()
         for (qCPostFxRenderLayer* layer : {m_oSsao.m_pAoLayer, m_oSsao.m_pBlurLayer, m_oSsao.m_pCopyLayer})
             if (layer)
                 layer->m_oRenderState.m_bSkipDraw = true;
-    const qCTShaderParam<f32>* glowMix = m_oGlowMixParam.Get();
-    if (glowMix && glowMix->GetValue() == 0.0f)
-        for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
-            layer->m_oRenderState.m_bSkipDraw = true;
+    SkipBloomLayers(m_oGlowMixParam, m_vpBloomLayers);
     // Grading by the neutral table changes no colour: the final compositing's program variant
     // without the table reads then runs (its first user flag). A blend into another table's
     // zone changes the texels, so they are looked at every frame (4,096 texels).

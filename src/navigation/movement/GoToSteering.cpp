@@ -7,7 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
-#include "navigation/movement/PathRequestDrawing.h"
+#include "navigation/movement/PathFollowerSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,8 @@ namespace
 {
 void FillGoToSettings(qIMetaClass* meta)
 {
-    auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Move To Steering"_qs);
-    metaClass->SetVersion(qCEntityCpntGoToSteeringSettings::kVersionMajor,
-                          qCEntityCpntGoToSteeringSettings::kVersionMinor);
-    AddCategory(meta, GetEntityCpntCategory("Move"));
+    FillMoveCpntSettings(meta, "Move To Steering"_qs, qCEntityCpntGoToSteeringSettings::kVersionMajor,
+                         qCEntityCpntGoToSteeringSettings::kVersionMinor);
 }
 
 using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
@@ -83,15 +80,8 @@ void qCEntityCpntGoToSteering::UnresolveLinks()
 
 qCEntityValueListeners* qCEntityCpntGoToSteering::GetValueListeners(u32 valueId)
 {
-    switch (valueId)
-    {
-    case kSteeringValueId:
-        return &m_vpSteeringListeners;
-    case kArrivedValueId:
-        return &m_vpArrivedListeners;
-    default:
-        return qIEntityCpnt::GetValueListeners(valueId);
-    }
+    return PickValueListeners(*this, valueId, kSteeringValueId, m_vpSteeringListeners, kArrivedValueId,
+                              m_vpArrivedListeners);
 }
 
 void qCEntityCpntGoToSteering::OnActivate()
@@ -100,18 +90,12 @@ void qCEntityCpntGoToSteering::OnActivate()
         m_pProfile->FollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpArrivedListeners, qCEntityValueUnionArg(false));
-    if (!IsPhaseRegistered(EntityPhase_PreUpdate))
-        RegisterPreUpdate(kStepPriority);
-    if (!IsPhaseRegistered(EntityPhase_Step))
-        RegisterStepUpdate(kStepPriority);
+    JoinPathFollowerPhases(*this, kStepPriority);
 }
 
 void qCEntityCpntGoToSteering::OnDeactivate()
 {
-    if (IsPhaseRegistered(EntityPhase_Step))
-        UnregisterStepUpdate(kStepPriority);
-    if (IsPhaseRegistered(EntityPhase_PreUpdate))
-        UnregisterPreUpdate(kStepPriority);
+    LeavePathFollowerPhases(*this, kStepPriority);
     if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
         m_oRequest.Detach();
     m_bCrossing = false;
@@ -208,13 +192,10 @@ void qCEntityCpntGoToSteering::DebugDraw(qCImRenderer* renderer, const qSEntityD
     const qCEntityCpntGoToSteeringSettings* settings = Settings();
     if (!renderer || !m_pEntity || !settings)
         return;
-    DrawPathRequest(*renderer, m_oRequest, settings->m_bDebugDraw);
-    if (!settings->m_bDebugDraw)
-        return;
-    const qCVec3 pos = m_pEntity->GetPosition();
     qSImDrawParams params;
-    params.m_oColor = qCColor(0.5f, 0.0f, 0.0f, 1.0f);
-    renderer->DrawArrow(pos, pos + m_v3Steering, 0.3f, params);
+    if (!DrawPathAndHeading(*renderer, m_oRequest, settings->m_bDebugDraw, m_pEntity->GetPosition(), m_v3Steering,
+                            params))
+        return;
     const qCVec3 target = m_oTargetRt.GetValue().GetVec3();
     const qCVec3 x(1.0f, 0.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
     params.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);

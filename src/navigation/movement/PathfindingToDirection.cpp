@@ -8,7 +8,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
-#include "navigation/movement/PathRequestDrawing.h"
+#include "navigation/movement/PathFollowerSteps.h"
 
 #include <cfloat>
 #include <cmath>
@@ -18,10 +18,7 @@ namespace
 void FillPathfindingToDirectionSettings(qIMetaClass* meta)
 {
     using C = qCEntityCpntPathfindingToDirectionSettings;
-    auto* metaClass = static_cast<qCMetaClass*>(meta);
-    metaClass->SetLabel("Pathfinding To Direction"_qs);
-    metaClass->SetVersion(C::kVersionMajor, C::kVersionMinor);
-    AddCategory(meta, GetEntityCpntCategory("Move"));
+    FillMoveCpntSettings(meta, "Pathfinding To Direction"_qs, C::kVersionMajor, C::kVersionMinor);
 }
 
 using TargetChanged = qCEntityCpntValuePickerRt::ChangeCallback;
@@ -122,15 +119,8 @@ void qCEntityCpntPathfindingToDirection::UnbindPersistentData()
 
 qCEntityValueListeners* qCEntityCpntPathfindingToDirection::GetValueListeners(u32 valueId)
 {
-    switch (valueId)
-    {
-    case kDirectionValueId:
-        return &m_vpDirectionListeners;
-    case kDistanceValueId:
-        return &m_vpDistanceListeners;
-    default:
-        return qIEntityCpnt::GetValueListeners(valueId);
-    }
+    return PickValueListeners(*this, valueId, kDirectionValueId, m_vpDirectionListeners, kDistanceValueId,
+                              m_vpDistanceListeners);
 }
 
 void qCEntityCpntPathfindingToDirection::OnActivate()
@@ -140,18 +130,12 @@ void qCEntityCpntPathfindingToDirection::OnActivate()
                                      &qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(0.0f));
-    if (!IsPhaseRegistered(EntityPhase_PreUpdate))
-        RegisterPreUpdate(kStepPriority);
-    if (!IsPhaseRegistered(EntityPhase_Step))
-        RegisterStepUpdate(kStepPriority);
+    JoinPathFollowerPhases(*this, kStepPriority);
 }
 
 void qCEntityCpntPathfindingToDirection::OnDeactivate()
 {
-    if (IsPhaseRegistered(EntityPhase_Step))
-        UnregisterStepUpdate(kStepPriority);
-    if (IsPhaseRegistered(EntityPhase_PreUpdate))
-        UnregisterPreUpdate(kStepPriority);
+    LeavePathFollowerPhases(*this, kStepPriority);
     if (IsAttached())
         m_oRequest.Detach();
     if (m_pProfile)
@@ -278,13 +262,10 @@ void qCEntityCpntPathfindingToDirection::DebugDraw(qCImRenderer* renderer, const
     const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
     if (!renderer || !m_pEntity || !settings)
         return;
-    DrawPathRequest(*renderer, m_oRequest, settings->m_bDebugDraw);
-    if (!settings->m_bDebugDraw)
-        return;
     const qCVec3 pos = m_pEntity->GetPosition();
     qSImDrawParams params;
-    params.m_oColor = qCColor(0.5f, 0.0f, 0.0f, 1.0f);
-    renderer->DrawArrow(pos, pos + m_v3Direction, 0.3f, params);
+    if (!DrawPathAndHeading(*renderer, m_oRequest, settings->m_bDebugDraw, pos, m_v3Direction, params))
+        return;
     params.m_oColor = qCColor(1.0f, 0.5f, 0.5f, 1.0f);
     renderer->DrawArrow(pos, m_oTargetRt.GetValue().GetVec3(), 0.3f, params);
 }

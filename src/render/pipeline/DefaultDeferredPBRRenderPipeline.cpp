@@ -26,11 +26,6 @@ qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
     return LayerColorTexture(layer, slot);
 }
 
-qCVec4 ToVec4(const qCColor& c)
-{
-    return qCVec4(c.m_fR, c.m_fG, c.m_fB, c.m_fA);
-}
-
 qCHashId NameId(const char* name)
 {
     return qCHashId(qCTStringRef<>(name));
@@ -152,25 +147,11 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
 
     // 8. Glow, gamma and colour table.
-    m_pFinalLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pFinalLayer);
-    m_pFinalLayer->SetName("Final Compositing"_qs);
-    m_pFinalLayer->m_uTargetFormat = TextureFormat_RGBA8;
-    SetupScaledPostFx(*m_pFinalLayer, *view, 1.0f, MakeShaderRef(kFinalCompositingShader));
-    m_pFinalLayer->m_bBindInputDepths = true;
-    // Without a depth-of-field or bloom chain the forward picture is read directly.
-    m_pFinalLayer->m_vpInputs.Append(m_oDof.GetOutputLayer() ? static_cast<qIRenderLayer*>(m_oDof.GetOutputLayer())
-                                                             : m_pForwardLayer);
-    if (m_oBloom.GetOutputLayer())
-        m_pFinalLayer->m_vpInputs.Append(m_oBloom.GetOutputLayer());
+    m_pFinalLayer = AddFinalCompositingLayer(*this, *view, qCMaterialPtr(), MakeShaderRef(kFinalCompositingShader),
+                                             m_oDof.GetOutputLayer(), m_pForwardLayer, m_oBloom.GetOutputLayer());
 
     // 9. The only enabled layer: everything above is active because it reads it.
-    m_pCopyLayer = new qCPostFxRenderLayer;
-    AddLayer(m_pCopyLayer);
-    m_pCopyLayer->SetName("Copy PostFx"_qs);
-    m_pCopyLayer->SetShaderOnViewTarget(*view, MakeShaderRef("DirectCopy.px.ot"));
-    m_pCopyLayer->m_vpInputs.Append(m_pFinalLayer);
-    m_pCopyLayer->m_bEnabled = true;
+    m_pCopyLayer = AddCopyLayer(*this, *view, MakeShaderRef("DirectCopy.px.ot"), m_pFinalLayer);
 
     // 10. The point of view files every visible draw into the four material passes.
     m_oPov.m_vpPasses.Clear();
@@ -203,15 +184,8 @@ void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
     AddPbrBlocs(*this, m_oSsao, m_oSsgi, m_oBloom, m_oDof);
 
     if (m_pFinalLayer)
-    {
-        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
-        m_oGammaParam.AddTo(set, NameId("s_GammaFactor"));
-        m_oGammaParam.Set(kGammaFactor);
-        m_oGlowMixParam.AddTo(set, NameId("s_GlowMix"));
-        m_oGlowMixParam.Set(0.0f);
-        m_oColorGradingParam.AddTo(set, NameId("s_ColorGrading"));
-        m_oColorGradingParam.Set(GetNeutralColorTable());
-    }
+        AddFinalParams(m_pFinalLayer->m_oPixelParamSet, m_oGammaParam, kGammaFactor, m_oGlowMixParam,
+                       m_oColorGradingParam);
 }
 
 void qCDefaultDeferredPBRRenderPipeline::ReleaseGlobalParams()
@@ -236,12 +210,7 @@ void qCDefaultDeferredPBRRenderPipeline::ReleaseGlobalParams()
     m_bParamsCreated = false;
 
     if (m_pFinalLayer)
-    {
-        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
-        m_oGammaParam.RemoveFrom(set);
-        m_oGlowMixParam.RemoveFrom(set);
-        m_oColorGradingParam.RemoveFrom(set);
-    }
+        RemoveFinalParams(m_pFinalLayer->m_oPixelParamSet, m_oGammaParam, m_oGlowMixParam, m_oColorGradingParam);
 }
 
 void qCDefaultDeferredPBRRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
@@ -249,18 +218,10 @@ void qCDefaultDeferredPBRRenderPipeline::ApplySettings(qIRenderPipelineSettings*
     qCRenderPipeline::ApplySettings(settings);
     if (!settings)
         return;
-    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(settings))
-        m_oColorGradingParam.Set(grading->m_oTable);
-    else if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(settings))
-        m_oGlowMixParam.Set(bloom->m_fGlowMix);
-    else if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(settings))
-    {
-        m_oSsaoMixParam.Set(ssao->m_fMix);
-        m_oSsaoColorParam.Set(ToVec4(ssao->m_oColor));
-    }
-    else if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(settings))
-        m_oSsgiMixParam.Set(ssgi->m_fMix);
-    else if (auto* depthFog = dynamic_cast<qCDepthFogSettings*>(settings))
+    if (ApplyPbrMixSettings(*settings, m_oColorGradingParam, m_oGlowMixParam, m_oSsaoMixParam, m_oSsaoColorParam,
+                            m_oSsgiMixParam))
+        return;
+    if (auto* depthFog = dynamic_cast<qCDepthFogSettings*>(settings))
     {
         m_oDepthFog.SetFromSettings(*depthFog);
         if (m_pForwardLayer)
@@ -312,10 +273,7 @@ void qCDefaultDeferredPBRRenderPipeline::SkipUnusedLayers()
     if (ssaoMix && !(ssaoMix->GetValue() > 0.0f))
         for (qCPostFxRenderLayer* layer : m_vpSsaoLayers)
             layer->m_oRenderState.m_bSkipDraw = true;
-    const qCTShaderParam<f32>* glowMix = m_oGlowMixParam.Get();
-    if (glowMix && glowMix->GetValue() == 0.0f)
-        for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
-            layer->m_oRenderState.m_bSkipDraw = true;
+    SkipBloomLayers(m_oGlowMixParam, m_vpBloomLayers);
     // Without blur the depth-of-field composite would copy the forward picture: the final
     // compositing reads that picture itself, and reads the composite again once it blurs.
     qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();

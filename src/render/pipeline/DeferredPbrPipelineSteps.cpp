@@ -6,6 +6,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
+#include "render/pipeline/blocs/PostFxRenderLayer.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
@@ -351,4 +352,85 @@ void PrepareFrustumCuller(qCOcclusionRenderCuller& culler, const qCMatrix4& view
     list.m_pPlanes = planes.m_av4Planes;
     list.m_uCount = 6;
     culler.Prepare(view, list, camera.m_v3Eye, camera.m_fNear, camera.m_fFar, camera.m_bOrthographic);
+}
+
+qCPostFxRenderLayer* AddFinalCompositingLayer(qCRenderPipeline& pipeline, qCRenderView& view,
+                                              const qCMaterialPtr& material, const qCResourceRef& shader,
+                                              qCPostFxRenderLayer* dof, qIRenderLayer* picture,
+                                              qCPostFxRenderLayer* bloom)
+{
+    auto* layer = new qCPostFxRenderLayer;
+    pipeline.AddLayer(layer);
+    layer->SetName("Final Compositing"_qs);
+    layer->m_uTargetFormat = TextureFormat_RGBA8;
+    if (material && !material->IsMissing())
+        layer->CreateScaledTarget(view, 1.0f, material);
+    else
+        SetupScaledPostFx(*layer, view, 1.0f, shader);
+    layer->m_bBindInputDepths = true;
+    // Without a depth-of-field or bloom chain the picture is read directly.
+    layer->m_vpInputs.Append(dof ? static_cast<qIRenderLayer*>(dof) : picture);
+    if (bloom)
+        layer->m_vpInputs.Append(bloom);
+    return layer;
+}
+
+qCPostFxRenderLayer* AddCopyLayer(qCRenderPipeline& pipeline, qCRenderView& view, const qCResourceRef& shader,
+                                  qIRenderLayer* input)
+{
+    auto* layer = new qCPostFxRenderLayer;
+    pipeline.AddLayer(layer);
+    layer->SetName("Copy PostFx"_qs);
+    layer->SetShaderOnViewTarget(view, shader);
+    layer->m_vpInputs.Append(input);
+    layer->m_bEnabled = true;
+    return layer;
+}
+
+void AddFinalParams(qCShaderParamSet& set, qCFloatShaderParamHolder& gammaParam, f32 gamma,
+                    qCFloatShaderParamHolder& glowMix, qCTextureShaderParamHolder& colorGrading)
+{
+    gammaParam.AddTo(set, qCHashId("s_GammaFactor"_qs));
+    gammaParam.Set(gamma);
+    glowMix.AddTo(set, qCHashId("s_GlowMix"_qs));
+    glowMix.Set(0.0f);
+    colorGrading.AddTo(set, qCHashId("s_ColorGrading"_qs));
+    colorGrading.Set(GetNeutralColorTable());
+}
+
+void RemoveFinalParams(qCShaderParamSet& set, qCFloatShaderParamHolder& gammaParam,
+                       qCFloatShaderParamHolder& glowMix, qCTextureShaderParamHolder& colorGrading)
+{
+    gammaParam.RemoveFrom(set);
+    glowMix.RemoveFrom(set);
+    colorGrading.RemoveFrom(set);
+}
+
+void SkipBloomLayers(const qCFloatShaderParamHolder& glowMix, const qCTVector<qCPostFxRenderLayer*>& bloomLayers)
+{
+    const qCTShaderParam<f32>* mix = glowMix.Get();
+    if (mix && mix->GetValue() == 0.0f)
+        for (qCPostFxRenderLayer* layer : bloomLayers)
+            layer->m_oRenderState.m_bSkipDraw = true;
+}
+
+bool ApplyPbrMixSettings(qIRenderPipelineSettings& settings, qCTextureShaderParamHolder& colorGrading,
+                         qCFloatShaderParamHolder& glowMix, qCFloatShaderParamHolder& ssaoMix,
+                         qCVec4ShaderParamHolder& ssaoColor, qCFloatShaderParamHolder& ssgiMix)
+{
+    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(&settings))
+        colorGrading.Set(grading->m_oTable);
+    else if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(&settings))
+        glowMix.Set(bloom->m_fGlowMix);
+    else if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(&settings))
+    {
+        ssaoMix.Set(ssao->m_fMix);
+        const qCColor& c = ssao->m_oColor;
+        ssaoColor.Set(qCVec4(c.m_fR, c.m_fG, c.m_fB, c.m_fA));
+    }
+    else if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(&settings))
+        ssgiMix.Set(ssgi->m_fMix);
+    else
+        return false;
+    return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "maths/Matrix.h"
+#include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/SsgiRenderBloc.h"
@@ -80,6 +81,27 @@ void DrawOverLayer(qCViewRenderLayer& layer, const qCRenderView& view, const qCT
 qCViewRenderLayer* AddForwardLayer(qCRenderPipeline& pipeline, const qCRenderView& view, qCLightHarvester& harvester,
                                    const qCTexturePtr& colour, const qCTexturePtr& depth);
 
+// The final compositing (glow, gamma and colour table) at the view's size in RGBA8, through
+// material when it is there and not missing, else through shader; it reads dof's output (picture
+// without one) and bloom's, with their depths.
+qCPostFxRenderLayer* AddFinalCompositingLayer(qCRenderPipeline& pipeline, qCRenderView& view,
+                                              const qCMaterialPtr& material, const qCResourceRef& shader,
+                                              qCPostFxRenderLayer* dof, qIRenderLayer* picture,
+                                              qCPostFxRenderLayer* bloom);
+// The copy to the view's own target with shader, reading input: the only enabled layer, the one
+// everything it depends on is activated from.
+qCPostFxRenderLayer* AddCopyLayer(qCRenderPipeline& pipeline, qCRenderView& view, const qCResourceRef& shader,
+                                  qIRenderLayer* input);
+// The final compositing's gamma ("s_GammaFactor"), glow mix (0, "s_GlowMix") and colour table
+// (the neutral one, "s_ColorGrading") in set; the removal takes them out.
+void AddFinalParams(qCShaderParamSet& set, qCFloatShaderParamHolder& gammaParam, f32 gamma,
+                    qCFloatShaderParamHolder& glowMix, qCTextureShaderParamHolder& colorGrading);
+void RemoveFinalParams(qCShaderParamSet& set, qCFloatShaderParamHolder& gammaParam,
+                       qCFloatShaderParamHolder& glowMix, qCTextureShaderParamHolder& colorGrading);
+// At a glow mix of 0 the final compositing does not use the bloom's picture: its layers skip
+// their draw (their cleared targets are black).
+void SkipBloomLayers(const qCFloatShaderParamHolder& glowMix, const qCTVector<qCPostFxRenderLayer*>& bloomLayers);
+
 // The compositing's camera range ("l_CameraNearFar"), SSGI and SSAO mixes (0) and SSAO colour
 // (opaque black) in set; the removal takes them out.
 void AddCompositingMixParams(qCShaderParamSet& set, qCVec2ShaderParamHolder& nearFar, qCFloatShaderParamHolder& ssgiMix,
@@ -94,6 +116,12 @@ void AddPbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRende
                  qCDof2RenderBloc& dof);
 void RemovePbrBlocs(qCRenderPipeline& pipeline, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi,
                     qCBloomRenderBloc& bloom, qCDof2RenderBloc& dof);
+
+// The pipeline's own parameters for the colour grading, bloom, SSAO and SSGI settings (the blocs
+// take theirs through the base); false for any other settings.
+bool ApplyPbrMixSettings(qIRenderPipelineSettings& settings, qCTextureShaderParamHolder& colorGrading,
+                         qCFloatShaderParamHolder& glowMix, qCFloatShaderParamHolder& ssaoMix,
+                         qCVec4ShaderParamHolder& ssaoColor, qCFloatShaderParamHolder& ssgiMix);
 
 // The blocs follow camera (bloom the G-buffer's size).
 void UpdatePbrBlocs(const qCCamera& camera, qCSsaoRenderBloc& ssao, qCSsgiRenderBloc& ssgi, qCBloomRenderBloc& bloom,
