@@ -58,7 +58,7 @@ int ShapeUsage()
     return 2;
 }
 
-bool ParseNumber(const char* text, f32& out)
+bool ParseShapeNumber(const char* text, f32& out)
 {
     char* end = nullptr;
     errno = 0;
@@ -97,7 +97,8 @@ int GeomShape(int argc, char** argv)
         else if (std::strcmp(argv[i], "--forms") == 0 && i + 2 < argc)
         {
             f32 t = 0, v = 0;
-            if (!ParseNumber(argv[i + 1], t) || !ParseNumber(argv[i + 2], v) || t < 0 || t > 2 || v < 0 || v > 2)
+            if (!ParseShapeNumber(argv[i + 1], t) || !ParseShapeNumber(argv[i + 2],
+                                                                       v) || t < 0 || t > 2 || v < 0 || v > 2)
             {
                 std::fprintf(stderr, "qgeom: storage forms are 0, 1 or 2\n");
                 return 2;
@@ -109,7 +110,7 @@ int GeomShape(int argc, char** argv)
         else
         {
             f32 value = 0;
-            if (given >= args.size() || !ParseNumber(argv[i], value))
+            if (given >= args.size() || !ParseShapeNumber(argv[i], value))
             {
                 std::fprintf(stderr, "qgeom: unexpected argument '%s'\n", argv[i]);
                 return ShapeUsage();

@@ -12,28 +12,20 @@
 #include "game_objects/LocalTransformGo.h"
 #include "world/AnimatedMeshGo.h"
 #include "SampleTimeline.h"
+#include "SampleEntities.h"
+#include "SampleIds.h"
 
 void AddAnimationSampleObjects(qCGameLevel& level);
 
 namespace
 {
-// Script methods: the animated mesh's "Sc_PlayAnimationOnce", the detector's "Sc_EnableDetection".
+// The animated mesh's script method "Sc_PlayAnimationOnce".
 constexpr u32 kPlayAnimationOnceMethod = 0x06B3FF70u;
-constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
 
 // The sample skeleton's tip stands 2 m above its root in the rest pose.
 const qCVec3 kMeshPosition(-6.0f, 0.0f, 6.0f);
 const qCVec3 kRestTip(-6.0f, 2.0f, 6.0f);
 const qCVec3 kLoopingMeshPosition(-1.4f, 0.0f, -2.0f);
-
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
 
 } // namespace
 

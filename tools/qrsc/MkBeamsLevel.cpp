@@ -17,10 +17,10 @@ void AddBeamsSampleObjects(qCGameLevel& level);
 namespace
 {
 // Where the sample stands in for the root's origin, away from the root's other objects.
-const qCVec3 kViewPlace(0.0f, 0.0f, -1400.0f);
-const qCVec3 kBeamStart = kViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
-const qCVec3 kBeamEnd = kViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
-constexpr f32 kTimeline = 60.0f;
+const qCVec3 kBeamsViewPlace(0.0f, 0.0f, -1400.0f);
+const qCVec3 kBeamStart = kBeamsViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
+const qCVec3 kBeamEnd = kBeamsViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
+constexpr f32 kBeamsTimeline = 60.0f;
 constexpr f32 kBeamFrom = 2.5f;
 // Green: no other object of the view has it.
 const qCColor kBeamColour(0.0f, 1.0f, 0.0f, 1.0f);
@@ -34,13 +34,14 @@ T* NewSettings()
 
 void AddBeamsSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleBeams", kViewPlace + qCVec3(-3.5f, 1.5f, 0.0f), kViewPlace + qCVec3(0.0f, 4.5f, 0.0f));
+    AddSampleView(level, "SampleBeams", kBeamsViewPlace + qCVec3(-3.5f, 1.5f, 0.0f),
+                  kBeamsViewPlace + qCVec3(0.0f, 4.5f, 0.0f));
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleBeamSettings"_qs);
     settingsGo->SetPosition(kBeamStart);
     level.AddGameObject(settingsGo);
     qCScheduledVfxSettings& settings = settingsGo->GetSettings();
-    settings.m_oCine.m_fDuration = kTimeline;
+    settings.m_oCine.m_fDuration = kBeamsTimeline;
 
     auto* beam = NewSettings<qCVisualEffectBeamSetting>();
     beam->m_sName = "VFX Beam"_qs;
@@ -53,7 +54,7 @@ void AddBeamsSampleObjects(qCGameLevel& level)
     emitter->m_fMaxSegmentLength = 0.5f;
     emitter->m_bEndFollowsOrientation = true;
     emitter->m_v3EndOffset = kBeamEnd;
-    KeepBeamBend(*emitter, kBeamStart, kViewPlace);
+    KeepBeamBend(*emitter, kBeamStart, kBeamsViewPlace);
     effect.m_oEmitters.AddSettings(emitter);
     auto* ribbon = NewSettings<qC3dBillboardBeamRendererSetting>();
     ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
@@ -63,7 +64,7 @@ void AddBeamsSampleObjects(qCGameLevel& level)
     auto* bloc = new qCVfxControlCineBloc;
     bloc->m_sVfxName = "VFX Beam"_qs;
     bloc->m_fStartTime = kBeamFrom;
-    bloc->SetDuration(kTimeline - kBeamFrom);
+    bloc->SetDuration(kBeamsTimeline - kBeamFrom);
     settings.m_oCine.AddBloc(bloc);
 
     auto* instance = new qCVFxGo;

@@ -16,6 +16,7 @@
 #include "game_objects/Timer.h"
 #include "physics/PhysicGameObjects.h"
 #include "SampleTimeline.h"
+#include "SampleEntities.h"
 
 void AddCameraSampleObjects(qCGameLevel& level);
 
@@ -23,15 +24,6 @@ namespace
 {
 // The staging zone's script method "Sc_ForceActivated".
 constexpr u32 kForceActivatedMethod = 0x02849210u;
-
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
 
 qCCameraGameObject* AddCamera(qCGameLevel& level, const char* name, const qCVec3& position)
 {

@@ -20,6 +20,7 @@
 #include "ui/cine/ScreenOverlayCineBlocs.h"
 #include "ui/cine/TwoDimCineBlocs.h"
 #include "world/StaticMeshGo.h"
+#include "SampleCinematic.h"
 
 #include <cmath>
 
@@ -29,16 +30,7 @@ namespace
 {
 constexpr f32 kCinematicLength = 9.6f;
 // High above the root level's world, which stays loaded beside the sample.
-constexpr qCVec3 kPlace{0.0f, 100.0f, 0.0f};
-
-template <class T>
-T* AddBloc(qCCinematic& cinematic, f32 start)
-{
-    auto* bloc = new T();
-    bloc->m_fStartTime = start;
-    cinematic.AddBloc(bloc);
-    return bloc;
-}
+constexpr qCVec3 kCineCameraPlace{0.0f, 100.0f, 0.0f};
 
 qCStaticMeshGO* AddMesh(qCGameLevel& level, const char* name, const char* mesh, const char* material, const qCVec3& at)
 {
@@ -66,7 +58,7 @@ void AddTimedLog(qCGameLevel& level, const char* name, f32 seconds, const char* 
     timer->m_oAllLoopsEndSignal.AddCall(log, true);
 }
 
-void AddCinematic(qCGameLevel& level)
+void AddCineCameraCinematic(qCGameLevel& level)
 {
     auto* go = new qCCinematicGo();
     go->SetName("SampleCineCamera"_qs);
@@ -85,9 +77,9 @@ void AddCinematic(qCGameLevel& level)
     shot->SetDuration(kCinematicLength);
     shot->m_eShot = qSCamAnimShot::Orbit;
     shot->m_iEase = qSEase::Linear;
-    shot->m_v3StartEye = kPlace + qCVec3(0.0f, 0.6f, -5.0f);
-    shot->m_v3StartTarget = kPlace;
-    shot->m_v3EndEye = kPlace + qCVec3(5.0f * std::sin(0.5236f), 0.6f, -5.0f * std::cos(0.5236f));
+    shot->m_v3StartEye = kCineCameraPlace + qCVec3(0.0f, 0.6f, -5.0f);
+    shot->m_v3StartTarget = kCineCameraPlace;
+    shot->m_v3EndEye = kCineCameraPlace + qCVec3(5.0f * std::sin(0.5236f), 0.6f, -5.0f * std::cos(0.5236f));
     shot->m_v3EndTarget = shot->m_v3StartTarget;
     shot->m_fStartFov = shot->m_fEndFov = 70.0f;
 
@@ -141,15 +133,15 @@ void AddCinematic(qCGameLevel& level)
 // the cube from 1.6 m through a still point shot, at once and for longer than any run.
 void AddAnimatedCamera(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleCineAnimatedCamera", kPlace);
+    qCEntitySettings& entity = AddEntity(level, "SampleCineAnimatedCamera", kCineCameraPlace);
     auto* camera = AddCpnt<qCTkEntityCpntAnimatedCameraSettings>(entity, "Camera", false);
     qCCinematic& cinematic = camera->m_oCinematic;
     cinematic.SetDuration(60.0f);
     auto* shot = AddBloc<qCCamAnimPointsCineBloc>(cinematic, 0.0f);
     shot->SetDuration(60.0f);
     shot->m_eShot = qSCamAnimShot::Static;
-    shot->m_v3StartEye = kPlace + qCVec3(0.4f, 0.3f, -1.6f);
-    shot->m_v3StartTarget = kPlace;
+    shot->m_v3StartEye = kCineCameraPlace + qCVec3(0.4f, 0.3f, -1.6f);
+    shot->m_v3StartTarget = kCineCameraPlace;
     shot->m_fStartFov = shot->m_fEndFov = 70.0f;
     AddDelay(entity, "Later", 10.0f, "Camera", true);
 }
@@ -157,14 +149,15 @@ void AddAnimatedCamera(qCGameLevel& level)
 
 void AddCineCameraSampleObjects(qCGameLevel& level)
 {
-    AddMesh(level, "SampleCineCube", "Cube.ogeo", "SampleCineCube.mat.ot", kPlace);
+    AddMesh(level, "SampleCineCube", "Cube.ogeo", "SampleCineCube.mat.ot", kCineCameraPlace);
     // The plane faces up: a quarter turn about x makes it face the camera, ten metres behind the cube.
     qCStaticMeshGO* backdrop =
-        AddMesh(level, "SampleCineBackdrop", "Plane.ogeo", "SampleCineBackdrop.mat.ot", kPlace + qCVec3(0.0f, 0.0f, 10.0f));
+        AddMesh(level, "SampleCineBackdrop", "Plane.ogeo", "SampleCineBackdrop.mat.ot",
+                kCineCameraPlace + qCVec3(0.0f, 0.0f, 10.0f));
     backdrop->SetRotation(qCQuaternion(-std::sin(0.7854f), 0.0f, 0.0f, std::cos(0.7854f)));
     backdrop->GetGeometry().m_bFlagU = false;
     backdrop->GetGeometry().SetScale(qCVec3(12.0f, 1.0f, 12.0f));
-    AddCinematic(level);
+    AddCineCameraCinematic(level);
     AddTimedLog(level, "SampleCineWide", 0.5f, "Sample cine camera: wide view");
     AddTimedLog(level, "SampleCineNarrow", 3.0f, "Sample cine camera: narrow view");
     AddTimedLog(level, "SampleCineBars", 5.0f, "Sample cine camera: black bars");

@@ -22,13 +22,14 @@
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/DummyGo.h"
 #include "world/StaticMeshGo.h"
+#include "SampleCinematic.h"
 
 void AddCineObjectsSampleObjects(qCGameLevel& level);
 
 namespace
 {
 // Far from the root's player sample, under the sample's own camera.
-const qCVec3 kPlace(0.0f, 0.0f, -1000.0f);
+const qCVec3 kCineObjectsPlace(0.0f, 0.0f, -1000.0f);
 constexpr f32 kMoveStart = 0.5f;
 constexpr f32 kMoveLength = 1.5f;
 constexpr f32 kCubeLog = 2.5f;
@@ -50,15 +51,6 @@ T* Add(qCGameLevel& level, const char* name, const qCVec3& at)
     object->SetPosition(at);
     level.AddGameObject(object);
     return object;
-}
-
-template <class T>
-T* AddBloc(qCCinematic& cinematic, f32 start)
-{
-    auto* bloc = new T();
-    bloc->m_fStartTime = start;
-    cinematic.AddBloc(bloc);
-    return bloc;
 }
 
 void AddLogBloc(qCCinematic& cinematic, f32 start, const char* message)
@@ -92,23 +84,24 @@ qCCinematic& AddCinematic(qCGameLevel& level, const char* name, f32 duration)
 void AddCineObjectsSampleObjects(qCGameLevel& level)
 {
     // Looking along -z, away from the root, over the lamp's grey ground.
-    AddSampleView(level, "SampleCineObjects", kPlace + qCVec3(0.0f, 4.0f, 4.0f), kPlace + qCVec3(0.0f, 0.5f, -3.0f));
-    AddSampleGround(level, "SampleCineObjects", kPlace + qCVec3(0.0f, 0.0f, -3.0f), 10.0f);
-    auto* cube = Add<qCStaticMeshGO>(level, "SampleCineCube", kPlace + qCVec3(-2.0f, 0.5f, -4.0f));
+    AddSampleView(level, "SampleCineObjects", kCineObjectsPlace + qCVec3(0.0f, 4.0f, 4.0f),
+                  kCineObjectsPlace + qCVec3(0.0f, 0.5f, -3.0f));
+    AddSampleGround(level, "SampleCineObjects", kCineObjectsPlace + qCVec3(0.0f, 0.0f, -3.0f), 10.0f);
+    auto* cube = Add<qCStaticMeshGO>(level, "SampleCineCube", kCineObjectsPlace + qCVec3(-2.0f, 0.5f, -4.0f));
     cube->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
     cube->GetGeometry().SetMaterialReferenceCount(1);
     cube->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, "SampleCineCube.mat.ot"_qs);
-    Add<qCDummyGo>(level, "SampleCineFrom", kPlace + qCVec3(-2.0f, 0.5f, -4.0f));
-    Add<qCDummyGo>(level, "SampleCineTo", kPlace + qCVec3(2.0f, 0.5f, -4.0f));
-    Add<qCDummyGo>(level, "SampleCineWatch", kPlace + qCVec3(2.0f, 0.5f, 0.0f));
-    Add<qCDummyGo>(level, "SampleCineArrival", kPlace + qCVec3(0.0f, 1.0f, -6.0f));
+    Add<qCDummyGo>(level, "SampleCineFrom", kCineObjectsPlace + qCVec3(-2.0f, 0.5f, -4.0f));
+    Add<qCDummyGo>(level, "SampleCineTo", kCineObjectsPlace + qCVec3(2.0f, 0.5f, -4.0f));
+    Add<qCDummyGo>(level, "SampleCineWatch", kCineObjectsPlace + qCVec3(2.0f, 0.5f, 0.0f));
+    Add<qCDummyGo>(level, "SampleCineArrival", kCineObjectsPlace + qCVec3(0.0f, 1.0f, -6.0f));
     auto* gradeGo = new qCRenderSettingsGo();
     gradeGo->SetName("SampleCineGrade"_qs);
     level.AddGameObject(gradeGo);
-    auto* lamp = Add<qCOmniLightGo>(level, "SampleCineLamp", kPlace + qCVec3(0.0f, 3.0f, -4.0f));
+    auto* lamp = Add<qCOmniLightGo>(level, "SampleCineLamp", kCineObjectsPlace + qCVec3(0.0f, 3.0f, -4.0f));
     lamp->GetOmni().m_fRadius = 6.0f;
 
-    qCEntitySettings& entity = AddEntity(level, "SampleCineEntity", kPlace + qCVec3(0.0f, 1.0f, -2.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleCineEntity", kCineObjectsPlace + qCVec3(0.0f, 1.0f, -2.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* listener = AddCpnt<qCEntityCpntNamedEventListenerSettings>(entity, "OnTeleported", true);
     listener->m_sEventName = "Teleported"_qs;

@@ -43,6 +43,7 @@
 #include "navigation/los/LineOfSight.h"
 #include "navigation/los/LosFilters.h"
 #include "navigation/los/LosOccluder.h"
+#include "SampleIds.h"
 
 #include <string>
 
@@ -52,9 +53,7 @@ void AddCorruptionSampleObjects(qCGameLevel& level);
 namespace
 {
 // Away from the other samples' nodes and walls.
-const qCVec3 kCorner(200.0f, 0.0f, -60.0f);
-constexpr u32 kBodyWorld = 0x13A7A5C6u;
-constexpr u32 kBodyFlags = 5;
+const qCVec3 kCombatCorner(200.0f, 0.0f, -60.0f);
 // The villagers' node flag (the hero's is flag 0).
 constexpr u32 kVillagerFlag = 1;
 
@@ -143,10 +142,10 @@ void AddCombatWaveSample(qCGameLevel& level)
         point->SetName(qCTStringRef<qChar>(at.m_pName));
         point->m_bSpawnAtStart = false;
         point->m_bMayBeOutsideSectors = true;
-        point->SetPosition(kCorner + qCVec3(at.m_fX, 0.0f, 0.0f));
+        point->SetPosition(kCombatCorner + qCVec3(at.m_fX, 0.0f, 0.0f));
         level.AddGameObject(point);
     }
-    qCEntitySettings& arena = AddEntity(level, "SampleCombatArena", kCorner + qCVec3(-9.0f, 0.0f, -2.0f));
+    qCEntitySettings& arena = AddEntity(level, "SampleCombatArena", kCombatCorner + qCVec3(-9.0f, 0.0f, -2.0f));
     auto* waves = AddCpnt<qCTkEntityCpntEnemyWaveSettings>(arena, "Waves", true);
     const struct
     {
@@ -214,7 +213,7 @@ void AddCombatMortarSample(qCGameLevel& level)
     Pick(AddLogCpnt(shell, "Landed", "Sample combat: the mortar shell landed on its mark").m_aoLinkedCpnts[0], "Despawn");
     AddCpnt<qCEntityCpntDespawnSettings>(shell, "Despawn", false);
 
-    const qCVec3 at = kCorner + qCVec3(8.0f, 1.0f, -4.0f);
+    const qCVec3 at = kCombatCorner + qCVec3(8.0f, 1.0f, -4.0f);
     qCEntitySettings& mortar = AddEntity(level, "SampleCombatMortar", at);
     auto* gun = AddCpnt<qCEntityCpntEntitySpawnerSettings>(mortar, "Gun", false);
     gun->m_eMode = qSEntityCpntEntitySpawnerMode::WorldSpawn;
@@ -234,7 +233,7 @@ void AddCombatMortarSample(qCGameLevel& level)
 // when the first comes near it.
 void AddCombatPatrolSample(qCGameLevel& level)
 {
-    const qCVec3 base = kCorner + qCVec3(0.0f, 0.0f, -12.0f);
+    const qCVec3 base = kCombatCorner + qCVec3(0.0f, 0.0f, -12.0f);
     const char* const villagers[] = {"SampleCombatVillagerA", "SampleCombatVillagerB", "SampleCombatVillagerC"};
     for (const char* name : villagers)
     {
@@ -317,7 +316,7 @@ void AddCorruptionSampleObjects(qCGameLevel& level)
     level.AddGameObject(flower);
     AddCpnt<qCTkEntityCpntCorruptionElementSettings>(flower->GetSettings(), "Element", true);
 
-    const qCVec3 zone = kCorner + qCVec3(12.0f, 0.0f, 0.0f);
+    const qCVec3 zone = kCombatCorner + qCVec3(12.0f, 0.0f, 0.0f);
     AddZone(level, "SampleCorruptionZone", zone, false);
     const f32 times[] = {qSampleTimeline::kCorruptionCleansed - 0.2f, qSampleTimeline::kCorruptionCleansed - 0.1f,
                          qSampleTimeline::kCorruptionCleansed};
@@ -329,7 +328,7 @@ void AddCorruptionSampleObjects(qCGameLevel& level)
     Pick(listener->m_oOnCountedCpnt, "Counted");
     AddLogCpnt(witness, "Counted", "Sample combat: the zone was cleansed, 3 flowers in village 0");
 
-    const qCVec3 timed = kCorner + qCVec3(24.0f, 0.0f, 0.0f);
+    const qCVec3 timed = kCombatCorner + qCVec3(24.0f, 0.0f, 0.0f);
     AddZone(level, "SampleCorruptionTimedZone", timed, true);
     AddElement(level, "SampleCorruptionTimedElementA", timed + qCVec3(-1.0f, 0.0f, 0.0f), 1.0f);
     AddElement(level, "SampleCorruptionTimedElementB", timed + qCVec3(1.0f, 0.0f, 0.0f), 0.0f);
@@ -347,7 +346,7 @@ void AddCorruptionSampleObjects(qCGameLevel& level)
 void AddCombatSampleObjects(qCGameLevel& level)
 {
     // The wall: 4 wide along x, 0.2 thick, 5 ahead of the watcher.
-    qCEntitySettings& wall = AddEntity(level, "SampleCombatWall", kCorner + qCVec3(0.0f, 0.0f, 5.0f));
+    qCEntitySettings& wall = AddEntity(level, "SampleCombatWall", kCombatCorner + qCVec3(0.0f, 0.0f, 5.0f));
     auto* occluder = AddCpnt<qCEntityCpntLosOccluderSettings>(wall, "Occluder", true);
     occluder->m_eShape = qSLosOccluderShape::Rectangle;
     occluder->m_v2RectangleSize = qCVec2(4.0f, 0.2f);
@@ -355,7 +354,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
 
     // The hero stand-in, 1 behind the wall, walks along +x from where the wall hides it.
     const f32 start = qSampleTimeline::kCombatHeroStartX;
-    qCEntitySettings& hero = AddEntity(level, "SampleCombatHero", kCorner + qCVec3(start, 0.0f, 6.0f));
+    qCEntitySettings& hero = AddEntity(level, "SampleCombatHero", kCombatCorner + qCVec3(start, 0.0f, 6.0f));
     auto* body = AddCpnt<qCEntityCpntGpnSettings>(hero, "Body", true);
     body->m_uGpnId = kBodyWorld;
     body->m_oRadius.m_oDefault.SetFloat(0.0f);
@@ -370,7 +369,7 @@ void AddCombatSampleObjects(qCGameLevel& level)
     move->m_oFaceInputPicker.m_oDefault.SetBool(true);
 
     // The watcher looks along +z: a cone of 20 and 2 radians for "Hero" nodes, seen past walls only.
-    qCEntitySettings& watcher = AddEntity(level, "SampleCombatWatcher", kCorner);
+    qCEntitySettings& watcher = AddEntity(level, "SampleCombatWatcher", kCombatCorner);
     auto* eyes = AddCpnt<qCEntityCpntGpnTraverserSettings>(watcher, "Eyes", true);
     qCGpnFilter& filter = eyes->m_oCommon.m_oGpnFilter;
     filter.m_iValue = i32(kBodyWorld);

@@ -43,6 +43,7 @@
 #include "entity/EntityCpntTimer.h"
 #include "game_objects/Condition.h"
 #include "game_objects/GoDelegate.h"
+#include "SampleIds.h"
 
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method);
@@ -51,7 +52,7 @@ namespace
 {
 // Far from the root's player sample, under the sample's own camera: the speakers light-blue
 // capsules, the grimoire an amber cube, on a grey ground.
-const qCVec3 kPlace(0.0f, 0.0f, -1100.0f);
+const qCVec3 kCutscenePlace(0.0f, 0.0f, -1100.0f);
 // Sentence ids: the sixth "_" field is the speaker's key. The voiced ones name their event's id in
 // the sample bank (qrsc mkaudio).
 struct SSampleLine
@@ -77,7 +78,7 @@ qCDialogLine* MakeLine(const char* id, const char* voice)
     return line;
 }
 
-void AddCinematic(qCGameLevel& level)
+void AddCutsceneCinematic(qCGameLevel& level)
 {
     auto* go = new qCCinematicGo();
     go->SetName("SampleCinematic"_qs);
@@ -106,12 +107,11 @@ void AddCinematic(qCGameLevel& level)
 }
 constexpr f32 kTalkStart = 2.0f;
 constexpr f32 kBubbleStart = 5.0f;
-constexpr u32 kGameUiLayer = 0x14D1AF4Du;
 
 // Two actors of one entity say two sentences of a second each, in turn.
 void AddVillagers(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", kPlace + qCVec3(3.0f, 1.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleVillagers", kCutscenePlace + qCVec3(3.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerA", true);
     AddCpnt<qCTkEntityCpntDialogActorSettings>(entity, "VillagerB", true);
@@ -134,7 +134,7 @@ void AddVillagers(qCGameLevel& level)
 // A speaking character whose bubble shows two remarks in turn, a second each.
 void AddBubbler(qCGameLevel& level)
 {
-    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", kPlace + qCVec3(-3.0f, 1.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleBubbler", kCutscenePlace + qCVec3(-3.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     AddCpnt<qCEntityCpntStateSettings>(entity, "Always", true);
     auto* speech = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Speech", false);
@@ -190,7 +190,7 @@ void AddGrimoire(qCGameLevel& level)
     const char* const pages[] = {"SampleGrimoirePage1", "SampleGrimoirePage2"};
     for (const char* page : pages)
         AddGrimoirePage(level, page, page == pages[1]);
-    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", kPlace + qCVec3(1.5f, 0.5f, -8.0f));
+    qCEntitySettings& book = AddEntity(level, "SampleGrimoire", kCutscenePlace + qCVec3(1.5f, 0.5f, -8.0f));
     AddSampleBody(book, "Cube.ogeo", 1.0f, "SampleAspirableProp.mat.ot");
     auto* grimoire = AddCpnt<qCTkEntityCpntCutsceneGrimoireSettings>(book, "Book", true);
     for (u32 i = 0; i < 2; ++i)
@@ -259,7 +259,7 @@ void AddSecondaryVillager(qCGameLevel& level)
                          nullptr);
     AddSecondaryCutscene(level, "SampleSecondary2", "SEC_SAMPLE_S02_L01_X_VILD", nullptr,
                          "Sample cutscene: second secondary conversation");
-    qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", kPlace + qCVec3(6.0f, 1.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", kCutscenePlace + qCVec3(6.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* secondary = AddCpnt<qCTkEntityCpntCutsceneSecondarySettings>(entity, "Secondary", false);
     auto* group = new qCTkCutsceneSecondaryGroup();
@@ -287,14 +287,15 @@ void AddCutsceneSampleObjects(qCGameLevel& level)
 {
     // Looking along -z, away from the root, at the speakers standing in a row and the grimoire
     // behind them.
-    AddSampleView(level, "SampleCutscene", kPlace + qCVec3(1.5f, 3.5f, 4.0f), kPlace + qCVec3(1.5f, 1.0f, -5.0f));
-    AddSampleGround(level, "SampleCutscene", kPlace + qCVec3(1.5f, 0.0f, -5.0f), 14.0f);
+    AddSampleView(level, "SampleCutscene", kCutscenePlace + qCVec3(1.5f, 3.5f, 4.0f),
+                  kCutscenePlace + qCVec3(1.5f, 1.0f, -5.0f));
+    AddSampleGround(level, "SampleCutscene", kCutscenePlace + qCVec3(1.5f, 0.0f, -5.0f), 14.0f);
     AddSecondaryVillager(level);
     AddGrimoire(level);
-    AddCinematic(level);
+    AddCutsceneCinematic(level);
     AddVillagers(level);
     AddBubbler(level);
-    qCEntitySettings& entity = AddEntity(level, "SampleCutscene", kPlace + qCVec3(0.0f, 1.0f, -4.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleCutscene", kCutscenePlace + qCVec3(0.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
     for (const SSampleLine& line : kLines)

@@ -25,10 +25,10 @@ namespace
 {
 using Sample = qCEngineMenusSampleGo;
 
-const qCColor kBackColour = {0.1f, 0.12f, 0.2f, 1.0f};
-const qCColor kPanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
+const qCColor kEngineBackColour = {0.1f, 0.12f, 0.2f, 1.0f};
+const qCColor kEnginePanelColour = {0.25f, 0.3f, 0.5f, 1.0f};
 // Under white text: a contrast of at least 4.5:1.
-const qCColor kButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
+const qCColor kEngineButtonColour = {0.6f, 0.3f, 0.05f, 1.0f};
 
 template <class T = qC2dElementDesc>
 T* Element(const char* name, f32 x, f32 y, f32 w, f32 h)
@@ -50,7 +50,7 @@ qC2dLabelDesc* Label(const char* name, const char* id, f32 x, f32 y, f32 w, f32 
 qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char* id, f32 x, f32 y, f32 w, f32 h)
 {
     auto* navigable = Element<qCUINavigableDesc>(frame, x, y, w, h);
-    navigable->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+    navigable->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEngineButtonColour));
     auto* gameButton = Element<qCUIGameButtonDesc>(button, 0.0f, 0.0f, 1.0f, 1.0f);
     navigable->AddChild(gameButton);
     if (id)
@@ -58,32 +58,25 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
     return navigable;
 }
 
-bool WriteScreen(const std::filesystem::path& root, const char* file, const char* key,
-                 const std::function<void(qC2dElementDesc&)>& fill)
+bool WriteEngineScreen(const std::filesystem::path& root, const char* file, const char* key,
+                       const std::function<void(qC2dElementDesc&)>& fill)
 {
-    qCGameLevel level;
-    auto* screen = new qC2dWindowDescGo();
-    screen->SetName(qCTString<>(key));
-    screen->m_fShowHideTime = 0.0f;
-    screen->m_oRootElement.m_sName = qCTString<>(key);
-    fill(screen->m_oRootElement);
-    level.AddGameObject(screen);
-    return WriteSampleRootLevel(root, Sample::kUiArchive, file, level, "Engine menus", key, "Ui", "mkenginemenus");
+    return WriteSampleScreen(root, Sample::kUiArchive, file, key, "Engine menus", "mkenginemenus", fill);
 }
 
 bool WriteScreens(const std::filesystem::path& root)
 {
-    return WriteScreen(root, Sample::kEngagementScreen, "Engine_Engagement",
+    return WriteEngineScreen(root, Sample::kEngagementScreen, "Engine_Engagement",
                        [](qC2dElementDesc& r) {
-                           r.AddChild(Panel("ENGAGEMENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
+                           r.AddChild(Panel("ENGAGEMENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kEngineBackColour));
                            r.AddChild(Label("Title", "Menu_Title", 0.1f, 0.2f, 0.8f, 0.2f, 0.12f));
                            qC2dElementDesc* pc = Element("PC_FRAME", 0.0f, 0.6f, 1.0f, 0.2f);
                            pc->AddChild(Label("PRESS_START_LABEL", "Menu_Engage", 0.1f, 0.0f, 0.8f, 1.0f, 0.08f));
                            r.AddChild(pc);
                        }) &&
-           WriteScreen(root, Sample::kMessageScreen, "Engine_Message",
+           WriteEngineScreen(root, Sample::kMessageScreen, "Engine_Message",
                        [](qC2dElementDesc& r) {
-                           qC2dPictureDesc* box = Panel("Box", 0.2f, 0.25f, 0.6f, 0.5f, kPanelColour);
+                           qC2dPictureDesc* box = Panel("Box", 0.2f, 0.25f, 0.6f, 0.5f, kEnginePanelColour);
                            box->AddChild(Label("TITLE_LABEL", nullptr, 0.05f, 0.05f, 0.9f, 0.2f, 0.08f));
                            box->AddChild(Label("SUBTITLE_LABEL", nullptr, 0.05f, 0.25f, 0.9f, 0.15f));
                            box->AddChild(Label("MESSAGE_LABEL", nullptr, 0.05f, 0.4f, 0.9f, 0.25f));
@@ -98,9 +91,9 @@ bool WriteScreens(const std::filesystem::path& root)
                            box->AddChild(zone);
                            r.AddChild(box);
                        }) &&
-           WriteScreen(root, Sample::kMainMenuScreen, "Engine_MainMenu",
+           WriteEngineScreen(root, Sample::kMainMenuScreen, "Engine_MainMenu",
                        [](qC2dElementDesc& r) {
-                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
+                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEngineBackColour));
                            r.AddChild(Label("Title", "Menu_Title", 0.1f, 0.08f, 0.8f, 0.2f, 0.12f));
                            auto* zone = Element<qCUINavigableZoneDesc>("MENU_ZONE", 0.3f, 0.35f, 0.4f, 0.45f);
                            zone->AddChild(ButtonFrame("Options", Sample::kOptionsButton, "Menu_Options", 0.0f, 0.0f, 1.0f, 0.4f));
@@ -108,25 +101,25 @@ bool WriteScreens(const std::filesystem::path& root)
                            r.AddChild(zone);
                            r.AddChild(Label("VERSION", nullptr, 0.7f, 0.9f, 0.28f, 0.08f, 0.05f));
                        }) &&
-           WriteScreen(root, Sample::kLoadingScreen, "Engine_Loading",
+           WriteEngineScreen(root, Sample::kLoadingScreen, "Engine_Loading",
                        [](qC2dElementDesc& r) {
-                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
+                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEngineBackColour));
                            r.AddChild(Label("Loading", "Menu_Loading", 0.1f, 0.4f, 0.8f, 0.2f, 0.1f));
                            r.AddChild(Label("DEBUG_TIMER", nullptr, 0.0f, 0.9f, 0.3f, 0.1f));
                        }) &&
-           WriteScreen(root, Sample::kOptionsScreen, "Engine_Options",
+           WriteEngineScreen(root, Sample::kOptionsScreen, "Engine_Options",
                        [](qC2dElementDesc& r) {
-                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
+                           r.AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEngineBackColour));
                            r.AddChild(Label("Title", "Menu_Options", 0.1f, 0.02f, 0.8f, 0.1f, 0.08f));
                            r.AddChild(Element<qCUINavigableZoneDesc>(Sample::kRowsZone, 0.05f, 0.14f, 0.9f, 0.84f));
                        }) &&
-           WriteScreen(root, Sample::kOptionRow, "Engine_OptionRow", [](qC2dElementDesc& r) {
+           WriteEngineScreen(root, Sample::kOptionRow, "Engine_OptionRow", [](qC2dElementDesc& r) {
                // An eighth of the rows' zone: eight rows fill it.
                r.m_fSizeY = 0.125f;
                r.m_fPivotX = r.m_fPivotY = 0.0f;
                r.m_fPositionX = r.m_fPositionY = 0.0f;
                auto* main = Element<qCUINavigableDesc>("Main", 0.0f, 0.05f, 1.0f, 0.9f);
-               main->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPanelColour));
+               main->AddChild(Panel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kEnginePanelColour));
                main->AddChild(Element<qCUIGameButtonDesc>("MAIN_BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
                r.AddChild(main);
                r.AddChild(Label("TITLE_LABEL", nullptr, 0.02f, 0.1f, 0.4f, 0.8f));

@@ -11,25 +11,12 @@
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "SampleTimeline.h"
+#include "SampleEntities.h"
 
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 
 namespace
 {
-template <class T>
-T* AddCpnt(qCEntitySettings& entity, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(name));
-    entity.AddCpntSettings(settings);
-    return settings;
-}
-
-void Pick(qCEntityCpntPicker& picker, const char* name)
-{
-    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
-}
-
 // An animatic of the player playing file once or looping; its timeline spans one cycle.
 void AddAnimatic(qCEntitySettings& entity, const char* name, const char* file, f32 duration, bool loop)
 {

@@ -17,6 +17,8 @@
 #include "physics/PhysicSkeleton.h"
 #include "physics/PhysicVolume.h"
 #include "SampleTimeline.h"
+#include "SampleEntities.h"
+#include "SampleIds.h"
 
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 
@@ -26,8 +28,6 @@ constexpr u64 kPlateGroup = u64(1) << 1;
 constexpr u64 kCrateGroup = u64(1) << 2;
 constexpr u64 kSensorGroup = u64(1) << 3;
 constexpr u64 kHeavyGroup = u64(1) << 5;
-// The entity spawner's "Sc_Spawn".
-constexpr u32 kSpawnMethod = 0x0D3A4790u;
 
 qCEntitySpawnerGo* AddSpawner(qCGameLevel& level, const char* name, const qCVec3& at)
 {
@@ -37,15 +37,6 @@ qCEntitySpawnerGo* AddSpawner(qCGameLevel& level, const char* name, const qCVec3
     spawner->m_bMayBeOutsideSectors = true;
     level.AddGameObject(spawner);
     return spawner;
-}
-
-template <class T>
-T* AddCpnt(qCEntitySettings& entity, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(name));
-    entity.AddCpntSettings(settings);
-    return settings;
 }
 
 // A crate entity dropped from 3 m: a box physic volume of its own group.

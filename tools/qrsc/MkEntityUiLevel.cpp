@@ -27,6 +27,7 @@
 #include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/entity_ui/VfxWindow.h"
+#include "SampleIds.h"
 
 void AddEntityUiSampleObjects(qCGameLevel& level);
 
@@ -36,7 +37,6 @@ namespace
 // and the point its screen is kept over.
 const qCVec3 kEntityPlace(0.0f, 0.0f, -800.0f);
 const qCVec3 kScreenPoint = kEntityPlace + qCVec3(0.0f, 4.0f, 0.0f);
-constexpr u32 kGameUiLayer = 0x14D1AF4Du;
 constexpr const char* kCounterName = "Raise";
 constexpr const char* kPressMessage = "Sample entity UI: G pressed";
 constexpr const char* kSparksName = "SampleUiSparks";

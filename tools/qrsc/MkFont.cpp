@@ -19,7 +19,7 @@ namespace
 {
 constexpr u32 kFirst = 32;
 constexpr u32 kLast = 126;
-constexpr u32 kCell = 8;
+constexpr u32 kFontCell = 8;
 constexpr u32 kColumns = 16;
 constexpr u32 kRows = (kLast - kFirst) / kColumns + 1;
 constexpr u32 kLineHeight = 10;
@@ -34,7 +34,7 @@ struct SFontKind
     u32 m_uFactor;
     u32 m_uBorder;
     bool m_bTight;
-    u32 Glyph() const { return kCell * m_uFactor; }
+    u32 Glyph() const { return kFontCell * m_uFactor; }
     u32 Pitch() const { return Glyph() + 2 * m_uBorder; }
     u32 PageWidth() const { return kColumns * Pitch(); }
     u32 PageHeight() const { return kRows * Pitch(); }
@@ -42,7 +42,7 @@ struct SFontKind
 constexpr SFontKind kFonts[] = {{"SystemFont", 1, 4, false}, {"MenuFont", 4, 16, true}};
 
 // One row a byte, the leftmost pixel in the top bit; glyphs sit in columns 1-5 and rows 0-6.
-constexpr u8 kGlyphs[kLast - kFirst + 1][kCell] = {
+constexpr u8 kGlyphs[kLast - kFirst + 1][kFontCell] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // ' '
     {0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x10, 0x00}, // '!'
     {0x28, 0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // '"'
@@ -163,12 +163,12 @@ std::vector<u8> Scale2x(const std::vector<u8>& in, u32 size)
 // The glyph of a code as factor-scaled coverage, one byte a pixel (0 or 1).
 std::vector<u8> GlyphPixels(u32 code, u32 factor)
 {
-    std::vector<u8> pixels(kCell * kCell);
-    for (u32 row = 0; row < kCell; ++row)
-        for (u32 column = 0; column < kCell; ++column)
-            pixels[row * kCell + column] = (kGlyphs[code - kFirst][row] & (0x80u >> column)) != 0;
-    u32 size = kCell;
-    for (; size < kCell * factor; size *= 2)
+    std::vector<u8> pixels(kFontCell * kFontCell);
+    for (u32 row = 0; row < kFontCell; ++row)
+        for (u32 column = 0; column < kFontCell; ++column)
+            pixels[row * kFontCell + column] = (kGlyphs[code - kFirst][row] & (0x80u >> column)) != 0;
+    u32 size = kFontCell;
+    for (; size < kFontCell * factor; size *= 2)
         pixels = Scale2x(pixels, size);
     return pixels;
 }

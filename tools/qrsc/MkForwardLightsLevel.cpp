@@ -18,8 +18,8 @@ namespace
 {
 // Where the sample stands in for the root's origin, away from the root's other objects, over an
 // unlit checker ground as the root's: the sphere is blended, the ground seen through it.
-const qCVec3 kViewPlace(0.0f, 0.0f, -1300.0f);
-const qCVec3 kSpherePlace = kViewPlace + qCVec3(0.0f, 1.5f, -4.8f);
+const qCVec3 kForwardLightsViewPlace(0.0f, 0.0f, -1300.0f);
+const qCVec3 kSpherePlace = kForwardLightsViewPlace + qCVec3(0.0f, 1.5f, -4.8f);
 
 void AddLamp(qCGameLevel& level, const char* name, const qCVec3& at, f32 range, const qCColor& colour)
 {

@@ -9,6 +9,7 @@
 #include "physics/CollisionMesh.h"
 #include "world/BasicHeroGo.h"
 #include "SampleTimeline.h"
+#include "SampleEntities.h"
 
 void AddHeroSampleObjects(qCGameLevel& level);
 
@@ -17,14 +18,6 @@ namespace
 const qCVec3 kHeroStart(60.0f, 0.0f, 20.0f);
 const qCVec3 kHeroGoal(60.0f, 0.0f, 24.0f);
 
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
 } // namespace
 
 void AddHeroSampleObjects(qCGameLevel& level)

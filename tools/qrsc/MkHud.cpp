@@ -20,6 +20,7 @@
 #include "ui/entity_ui/VfxWindow.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
+#include "SampleUi.h"
 
 #include <cmath>
 #include <cstdio>
@@ -46,17 +47,6 @@ const qCColor kObjectiveGauge(60.0f / 255.0f, 230.0f / 255.0f, 110.0f / 255.0f, 
 const qCColor kObjectiveBack(20.0f / 255.0f, 40.0f / 255.0f, 30.0f / 255.0f, 1.0f);
 const qCColor kObjectiveBackdrop(0.05f, 0.08f, 0.12f, 0.85f);
 constexpr u8 kHintTypes[6][3] = {{60, 200, 200}, {250, 140, 20}, {240, 120, 170}, {140, 60, 220}, {160, 20, 20}, {250, 210, 30}};
-
-bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
-{
-    std::vector<u8> png;
-    if (!EncodePngRgba8(rgba.data(), width, height, png))
-        return false;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
-}
 
 // The HUD's icons are 32 x 32 pictures drawn by a coverage test per pixel: transparent outside the
 // shape, a darker rim of two pixels inside its edge.
@@ -93,7 +83,7 @@ bool WriteIcon(const std::filesystem::path& file, Inside inside, Fill fill, cons
             u8* p = &rgba[(u32(y) * kIcon + u32(x)) * 4];
             p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
         }
-    return WritePng(file, rgba, kIcon, kIcon);
+    return WriteSamplePng(file, rgba, kIcon, kIcon);
 }
 
 // A heart, filled in the heart's red left of fullUpTo (-1: empty, 0: half, 1: full).
@@ -151,7 +141,7 @@ bool WriteFlat(const std::filesystem::path& file, const u8 (&colour)[3])
     std::vector<u8> rgba(4 * 4 * 4);
     for (u32 i = 0; i < 16; ++i)
         rgba[i * 4 + 0] = colour[0], rgba[i * 4 + 1] = colour[1], rgba[i * 4 + 2] = colour[2], rgba[i * 4 + 3] = 255;
-    return WritePng(file, rgba, 4, 4);
+    return WriteSamplePng(file, rgba, 4, 4);
 }
 
 // The controls pictures "Controls\ButtonControls<family>.png", 256 x 128 on a dark ground: a pad
@@ -197,7 +187,7 @@ bool WriteControlsPicture(const std::filesystem::path& file, const u8 (&face)[4]
                 if (disc(at[b][0], at[b][1], 6.0f))
                     put(x, y, face[b]);
         }
-    return WritePng(file, rgba, kW, kH);
+    return WriteSamplePng(file, rgba, kW, kH);
 }
 
 bool WriteControlsPictures(const std::filesystem::path& folder)
@@ -213,11 +203,6 @@ bool WriteControlsPictures(const std::filesystem::path& folder)
            WriteControlsPicture(folder / "ButtonControlsPs5.png", kPlay, false, false) &&
            WriteControlsPicture(folder / "ButtonControlsSwitch.png", kSwitch, false, false) &&
            WriteControlsPicture(folder / "ButtonControlsSwitch-Solo.png", kSwitch, false, true);
-}
-
-qCResourceRef UiRef(const char* file)
-{
-    return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
 }
 
 template <class T = qC2dElementDesc>

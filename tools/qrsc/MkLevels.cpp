@@ -119,6 +119,8 @@
 #include "SampleUiAnims.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
+#include "SampleEntities.h"
+#include "SampleIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,15 +268,6 @@ constexpr unsigned char kTexturePng[] = {
     0xF1, 0x21, 0xCD, 0x18, 0x27, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
 };
 
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
-
 void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
 {
     AddFrontDoorMusicObjects(level);
@@ -349,30 +342,6 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
     // The menus' and the HUD's element animations, in the level that stays for the whole run.
     AddUiElementAnims(level);
-}
-
-template <class T>
-T* AddCpnt(qCEntitySettings& entity, const char* name)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(name));
-    entity.AddCpntSettings(settings);
-    return settings;
-}
-
-void Pick(qCEntityCpntPicker& picker, const char* name)
-{
-    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
-}
-
-// A game-call component that logs message when it is activated.
-void AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
-{
-    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name);
-    auto* log = new qCLogGameCall();
-    log->m_sMsg = qCTStringRef<qChar>(message);
-    log->m_eLevel = qSLogLevel::Info;
-    call->m_oSignal.AddCall(log, true);
 }
 
 // The entity logic sample: a machine of two states, idle (flag 0, whose row lets flag 1 in) and
@@ -579,8 +548,7 @@ qCMatrix4 PlacedAt(f32 x, f32 y, f32 z)
     return m;
 }
 
-// Script methods: the detector's "Sc_EnableDetection", the dynamic box's "Sc_ActivateCollision".
-constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
+// The dynamic box's script method "Sc_ActivateCollision".
 constexpr u32 kActivateCollisionMethod = 0x2E5C7704u;
 
 // The physics sample: ground whose top is at y = 0, a box of half size 0.5 dropped from y = 5. Long

@@ -52,7 +52,7 @@ constexpr f32 kGrassColour[3] = {0.2f, 0.7f, 0.1f};
 // The particle sample's ground under the fountain.
 constexpr f32 kDeferredGroundColour[3] = {0.08f, 0.08f, 0.08f};
 
-constexpr qSSampleMaterial kSamples[] = {
+constexpr qSSampleMaterial kSampleMaterials[] = {
     {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
     {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
@@ -199,7 +199,7 @@ int MakeSampleMaterials(const char* root)
     StartToolResources();
     GetResourceDatabase().m_bUseCache = false;
     bool ok = BuildDatabaseFromFolders();
-    for (const qSSampleMaterial& sample : kSamples)
+    for (const qSSampleMaterial& sample : kSampleMaterials)
         ok = WriteMaterial(sample, materials) && ok;
     ok = WriteMaterial(kPlayerBody, materials) && ok;
     ok = WriteMaterial(kCineCube, materials) && WriteMaterial(kCineBackdrop, materials) && ok;

@@ -40,10 +40,10 @@ void AddMechanicsSampleObjects(qCGameLevel& level);
 namespace
 {
 // Away from the other samples; each mechanism 20 m from the next, out of each other's reach.
-const qCVec3 kCorner(-260.0f, 0.0f, 60.0f);
+const qCVec3 kMechanicsCorner(-260.0f, 0.0f, 60.0f);
 qCVec3 Spot(u32 index)
 {
-    return kCorner + qCVec3(20.0f * f32(index), 0.0f, 0.0f);
+    return kMechanicsCorner + qCVec3(20.0f * f32(index), 0.0f, 0.0f);
 }
 
 // Scene times (s) at which the timers switch each mechanism on; the lines follow within a few

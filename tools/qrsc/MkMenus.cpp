@@ -30,8 +30,6 @@ bool WritePauseScreens(const std::filesystem::path& root,
 
 namespace
 {
-constexpr const char* kTexts = "Texts";
-constexpr const char* kTextFile = "Menus.csv";
 const qCColor kBackColour = {0.08f, 0.1f, 0.16f, 1.0f};
 const qCColor kRowColour = {0.25f, 0.3f, 0.45f, 1.0f};
 const qCColor kOtherRowColour = {0.16f, 0.18f, 0.26f, 1.0f};
@@ -45,11 +43,6 @@ const qCColor kSelectedColour = {0.0f, 0.8f, 1.0f, 1.0f};
 const qCColor kIconColour = {0.9f, 0.9f, 0.3f, 1.0f};
 const qCColor kGaugeColour = {0.2f, 0.8f, 0.3f, 1.0f};
 
-qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.06f)
-{
-    return SampleLabel(name, kTexts, kTextFile, id, x, y, w, h, height);
-}
-
 // A prompt ("BACK_INPUT", "SELECT_INPUT") with its input display, button and label.
 qC2dElementDesc* Prompt(const char* name, const char* id, f32 x, f32 y)
 {
@@ -57,21 +50,8 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x, f32 y)
     qC2dElementDesc* prompt = SampleElement(name, x, y, 0.22f, 0.08f);
     prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(Text("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
+    prompt->AddChild(MenuLabel("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;
-}
-
-bool WriteScreen(const std::filesystem::path& root, const char* file, const char* key,
-                 const std::function<void(qC2dElementDesc&)>& fill)
-{
-    qCGameLevel level;
-    auto* screen = new qC2dWindowDescGo();
-    screen->SetName(qCTString<>(key));
-    screen->m_fShowHideTime = 0.0f;
-    screen->m_oRootElement.m_sName = qCTString<>(key);
-    fill(screen->m_oRootElement);
-    level.AddGameObject(screen);
-    return WriteSampleRootLevel(root, "Ui", file, level, "Menus", key, "Ui", "mkmenus");
 }
 
 void FillLoadingScreen(qC2dElementDesc& r)
@@ -86,33 +66,33 @@ void FillLoadingScreen(qC2dElementDesc& r)
     bar->AddChild(SampleGauge("GAUGE", 0.0f, 0.0f, 1.0f, 1.0f, kGaugeColour));
     r.AddChild(bar);
     qC2dPictureDesc* nameBg = SamplePanel("NAME_BG", 0.05f, 0.7f, 0.5f, 0.1f, kPanelColour);
-    nameBg->AddChild(Text("NAME_LEVEL", nullptr, 0.05f, 0.1f, 0.9f, 0.8f));
+    nameBg->AddChild(MenuLabel("NAME_LEVEL", nullptr, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
     r.AddChild(nameBg);
-    r.AddChild(Text("LOADING_TITLE", "LOADING_Title", 0.3f, 0.4f, 0.4f, 0.15f, 0.1f));
-    r.AddChild(Text("AUTO_SAVE_MSG", "LOADING_AutoSave", 0.05f, 0.02f, 0.9f, 0.08f, 0.04f));
-    r.AddChild(Text("DEBUG_TIMER", nullptr, 0.0f, 0.9f, 0.3f, 0.1f));
+    r.AddChild(MenuLabel("LOADING_TITLE", "LOADING_Title", 0.3f, 0.4f, 0.4f, 0.15f, 0.1f));
+    r.AddChild(MenuLabel("AUTO_SAVE_MSG", "LOADING_AutoSave", 0.05f, 0.02f, 0.9f, 0.08f, 0.04f));
+    r.AddChild(MenuLabel("DEBUG_TIMER", nullptr, 0.0f, 0.9f, 0.3f, 0.1f, 0.06f));
 }
 
 void FillNowSaving(qC2dElementDesc& r)
 {
     qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.86f, 0.04f, 0.1f, 0.08f, kIconColour);
     // Its dots in the backdrop's dark colour: white would not read on the light icon.
-    qC2dLabelDesc* dots = Text("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f);
+    qC2dLabelDesc* dots = MenuLabel("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f);
     dots->m_oStyle.m_cColor = kBackColour;
     icon->AddChild(dots);
     r.AddChild(icon);
     // What the indicator is doing, under the icon: one of the two shows.
-    r.AddChild(Text("LOAD_LABEL", "NOWSAVING_Load", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
-    r.AddChild(Text("SAVE_LABEL", "NOWSAVING_Save", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
+    r.AddChild(MenuLabel("LOAD_LABEL", "NOWSAVING_Load", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
+    r.AddChild(MenuLabel("SAVE_LABEL", "NOWSAVING_Save", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
 }
 
 void FillEngagement(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("ENGAGEMENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
-    r.AddChild(Text("LOGO", "MAIN_Title", 0.1f, 0.15f, 0.8f, 0.25f, 0.14f));
-    r.AddChild(Text("LOGO.LOC=FR", "MAIN_Title", 0.1f, 0.15f, 0.8f, 0.25f, 0.14f));
+    r.AddChild(MenuLabel("LOGO", "MAIN_Title", 0.1f, 0.15f, 0.8f, 0.25f, 0.14f));
+    r.AddChild(MenuLabel("LOGO.LOC=FR", "MAIN_Title", 0.1f, 0.15f, 0.8f, 0.25f, 0.14f));
     qC2dElementDesc* pc = SampleElement("PC_FRAME", 0.0f, 0.6f, 1.0f, 0.2f);
-    pc->AddChild(Text("PRESS_START_LABEL", "ENGAGE_PressKey", 0.1f, 0.0f, 0.8f, 1.0f, 0.08f));
+    pc->AddChild(MenuLabel("PRESS_START_LABEL", "ENGAGE_PressKey", 0.1f, 0.0f, 0.8f, 1.0f, 0.08f));
     r.AddChild(pc);
 }
 
@@ -128,7 +108,7 @@ void AddRow(qCUINavigableZoneDesc& zone, u32 index, const char* above, const cha
         auto* variant = SampleElement<qCUINavigableDesc>(above, 0.1f, y, 0.8f, h);
         variant->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kOtherRowColour));
         variant->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        variant->AddChild(Text("LABEL", text, 0.05f, 0.1f, 0.9f, 0.8f));
+        variant->AddChild(MenuLabel("LABEL", text, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
         zone.AddChild(variant);
     }
     auto* selected = SampleElement<qCUINavigableDesc>(main, 0.0f, y, 1.0f, h);
@@ -141,14 +121,14 @@ void AddRow(qCUINavigableZoneDesc& zone, u32 index, const char* above, const cha
     qStudio::ParseGuid(SampleClickEventId(), click->m_oEvent.m_oId);
     button->m_oStyle.m_vActions.Append(click);
     selected->AddChild(button);
-    selected->AddChild(Text("LABEL", text, 0.15f, 0.1f, 0.7f, 0.8f));
+    selected->AddChild(MenuLabel("LABEL", text, 0.15f, 0.1f, 0.7f, 0.8f, 0.06f));
     zone.AddChild(selected);
     if (below)
     {
         auto* variant = SampleElement<qCUINavigableDesc>(below, 0.1f, y, 0.8f, h);
         variant->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kOtherRowColour));
         variant->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        variant->AddChild(Text("LABEL", text, 0.05f, 0.1f, 0.9f, 0.8f));
+        variant->AddChild(MenuLabel("LABEL", text, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
         zone.AddChild(variant);
     }
 }
@@ -158,8 +138,8 @@ void FillMainMenu(qC2dElementDesc& r)
     r.AddChild(SamplePanel("BACKGROUND_PICTURE", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kBackColour));
     r.AddChild(SamplePanel("BACKGROUND_CREDITS", 0.0f, 0.0f, 1.0f, 1.0f, kPanelColour));
-    r.AddChild(Text("LOGO", "MAIN_Title", 0.05f, 0.02f, 0.5f, 0.12f, 0.1f));
-    r.AddChild(Text("LOGO.LOC=FR", "MAIN_Title", 0.05f, 0.02f, 0.5f, 0.12f, 0.1f));
+    r.AddChild(MenuLabel("LOGO", "MAIN_Title", 0.05f, 0.02f, 0.5f, 0.12f, 0.1f));
+    r.AddChild(MenuLabel("LOGO.LOC=FR", "MAIN_Title", 0.05f, 0.02f, 0.5f, 0.12f, 0.1f));
     auto* zone = SampleElement<qCUINavigableZoneDesc>("MENU", 0.3f, 0.16f, 0.4f, 0.74f);
     AddRow(*zone, 0, "MAIN_BT_CONTINUE_TOP", "MAIN_BT_CONTINUE", nullptr, "MAIN_Continue");
     AddRow(*zone, 1, "MAIN_BT_NEW_TOP", "MAIN_BT_NEW", "MAIN_BT_NEW_DOWN", "MAIN_NewGame");
@@ -171,7 +151,7 @@ void FillMainMenu(qC2dElementDesc& r)
     r.AddChild(zone);
     r.AddChild(Prompt("BACK_INPUT", "PROMPT_Back", 0.55f, 0.91f));
     r.AddChild(Prompt("SELECT_INPUT", "PROMPT_Select", 0.77f, 0.91f));
-    r.AddChild(Text("VERSION", nullptr, 0.0f, 0.92f, 0.3f, 0.07f, 0.04f));
+    r.AddChild(MenuLabel("VERSION", nullptr, 0.0f, 0.92f, 0.3f, 0.07f, 0.04f));
 }
 
 // A navigable frame holding a coloured panel, its game button and its "LABEL". The button follows
@@ -187,7 +167,7 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
         game->m_oStyle.m_acBackground[state] = kFocusedButtonColour;
     }
     navigable->AddChild(game);
-    navigable->AddChild(Text("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f));
+    navigable->AddChild(MenuLabel("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
     return navigable;
 }
 
@@ -195,9 +175,9 @@ void FillSystemMessage(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("BLACK_LAYER", 0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f, 0.6f}));
     qC2dPictureDesc* box = SamplePanel("MESSAGE_BOX", 0.2f, 0.25f, 0.6f, 0.5f, kPanelColour);
-    box->AddChild(Text("TITLE_LABEL", nullptr, 0.05f, 0.05f, 0.9f, 0.2f, 0.08f));
-    box->AddChild(Text("SUBTITLE_LABEL", nullptr, 0.05f, 0.25f, 0.9f, 0.15f));
-    box->AddChild(Text("MESSAGE_LABEL", nullptr, 0.05f, 0.4f, 0.9f, 0.25f));
+    box->AddChild(MenuLabel("TITLE_LABEL", nullptr, 0.05f, 0.05f, 0.9f, 0.2f, 0.08f));
+    box->AddChild(MenuLabel("SUBTITLE_LABEL", nullptr, 0.05f, 0.25f, 0.9f, 0.15f, 0.06f));
+    box->AddChild(MenuLabel("MESSAGE_LABEL", nullptr, 0.05f, 0.4f, 0.9f, 0.25f, 0.06f));
     auto* zone = SampleElement<qCUINavigableZoneDesc>("NAVIGATION_ZONE", 0.0f, 0.7f, 1.0f, 0.25f);
     qCUINavigableDesc* ok = ButtonFrame("OK_FRAME", "OK_GAMEBUTTON", "Name_Yes", 0.1f);
     qCUINavigableDesc* no = ButtonFrame("CANCEL_FRAME", "CANCEL_GAMEBUTTON", "Name_No", 0.55f);
@@ -216,7 +196,7 @@ void FillSystemMessage(qC2dElementDesc& r)
 bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const char* key,
                      const std::function<void(qC2dElementDesc&)>& fill)
 {
-    return WriteScreen(root, file, key, fill);
+    return WriteSampleScreen(root, "Ui", file, key, "Menus", "mkmenus", fill);
 }
 
 int MakeMenus(int argc, char** argv)
@@ -229,17 +209,19 @@ int MakeMenus(int argc, char** argv)
     StartSampleMeta();
     const std::filesystem::path root(argv[2]);
     qCGameLevel background;
-    return WriteScreen(root, "Menus\\LoadingScreen.level.ot", "Menus_Loading", &FillLoadingScreen) &&
-                   WriteScreen(root, "Menus\\EngagementUiDesc.level.ot", "Menus_Engagement", &FillEngagement) &&
+    return WriteMenuScreen(root, "Menus\\LoadingScreen.level.ot", "Menus_Loading", &FillLoadingScreen) &&
+                   WriteMenuScreen(root, "Menus\\EngagementUiDesc.level.ot", "Menus_Engagement", &FillEngagement) &&
                    // The engagement asked again over a running game looks as the first one.
-                   WriteScreen(root, "Menus\\EngagementModalUiDesc.level.ot", "Menus_EngagementModal", &FillEngagement) &&
-                   WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
-                   WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
-                   WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
+                   WriteMenuScreen(root, "Menus\\EngagementModalUiDesc.level.ot", "Menus_EngagementModal",
+                                   &FillEngagement) &&
+                   WriteMenuScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
+                   WriteMenuScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage",
+                                   &FillSystemMessage) &&
+                   WriteMenuScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSettingsMenuScreens(root) && WriteCreditsScreens(root) && WriteShopScreen(root) &&
                    WriteSelectSkinScreen(root) && WritePlayer2Screen(root) && WriteCheatSaveSelectScreen(root) &&
                    WriteTutorialScreen(root) &&
-                   WritePauseScreens(root, &WriteScreen) &&
+                   WritePauseScreens(root, &WriteMenuScreen) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
                ? 0

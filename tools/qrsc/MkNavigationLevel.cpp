@@ -37,6 +37,7 @@
 #include "entity/EntityCpntValueMixer.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
+#include "SampleIds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,7 +55,7 @@ namespace
 bool g_bBuilt = false;
 
 // Away from the other samples: the walker draws nothing, the mesh only with its debug flag.
-const qCVec3 kCorner(-120.0f, 0.0f, -60.0f);
+const qCVec3 kNavigationCorner(-120.0f, 0.0f, -60.0f);
 const qCVec3 kFloorMin(-1.0f, -0.5f, -1.0f), kFloorMax(17.0f, 0.0f, 17.0f);
 const qCVec3 kWallMin(7.5f, 0.0f, 0.0f), kWallMax(8.5f, 3.0f, 12.0f);
 
@@ -71,7 +72,7 @@ private:
     static void Add(qCDetourTileBuildInput& input, const qCVec3& min, const qCVec3& max)
     {
         auto* mesh = new qSTriangleMesh();
-        mesh->SetBox(kCorner + min, kCorner + max);
+        mesh->SetBox(kNavigationCorner + min, kNavigationCorner + max);
         input.AddMesh(mesh, 0x3F);
     }
 };
@@ -213,9 +214,7 @@ bool AddCrowdSampleObjects(qCGameLevel& level)
 // locomotion; its "Hero" node of the combat sample's world, once a metre or more from where it
 // stood, is what the watch left at its start logs, with the way it went on screen. Nothing moves it
 // without input.
-const qCVec3 kPadWalkerStart = kCorner + qCVec3(-6.0f, 0.0f, 8.0f);
-constexpr u32 kBodyWorld = 0x13A7A5C6u;
-constexpr u32 kBodyFlags = 5;
+const qCVec3 kPadWalkerStart = kNavigationCorner + qCVec3(-6.0f, 0.0f, 8.0f);
 
 void AddPadWalkerObjects(qCGameLevel& level)
 {
@@ -250,7 +249,7 @@ void AddPadWalkerObjects(qCGameLevel& level)
 // round it. Each follower finds the nodes within 8 m (the leader and the others), steers by cohesion
 // and separation added together, and walks by locomotion; the watch on the leader logs once they
 // have gathered round it, and whether any two overlapped.
-const qCVec3 kLeaderAt = kCorner + qCVec3(-6.0f, 0.0f, 30.0f);
+const qCVec3 kLeaderAt = kNavigationCorner + qCVec3(-6.0f, 0.0f, 30.0f);
 constexpr u32 kFollowers = 3;
 constexpr f32 kBodyRadius = 0.5f;
 // At 0.5 m/s from 7.4 m out they come to rest about 11 s in and the watch logs a second later,
@@ -338,9 +337,10 @@ void AddNavigationSampleObjects(qCGameLevel& level)
 {
     g_bBuilt = false;
     CFloorAndWall triangles;
-    if (!AddTiledMesh(level, &triangles, kCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
+    if (!AddTiledMesh(level, &triangles, kNavigationCorner, "SampleNavMesh", "SampleNavTile", 4, "navigation sample"))
         return;
-    AddWalker(level, "SampleWalker", kCorner + qCVec3(4.0f, 0.0f, 4.0f), kCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
+    AddWalker(level, "SampleWalker", kNavigationCorner + qCVec3(4.0f, 0.0f, 4.0f),
+              kNavigationCorner + qCVec3(12.0f, 0.0f, 4.0f), 0,
               "Sample navigation: the walker went round the wall and arrived");
     AddPadWalkerObjects(level);
     AddFollowerObjects(level);
@@ -423,8 +423,6 @@ namespace
 const qCVec3 kCrateCorner(-150.0f, 0.0f, -35.0f);
 const qCVec3 kCrateAt(4.0f, 0.5f, 4.0f);
 constexpr u64 kPathFindingCreateLayer = 0x100;
-// The entity spawner's "Sc_Spawn".
-constexpr u32 kSpawnMethod = 0x0D3A4790u;
 } // namespace
 
 bool AddNavigationCrateObjects(qCGameLevel& level)
@@ -468,15 +466,15 @@ bool AddPathFindingTestObjects(qCGameLevel& level)
     auto* request = new qCDetourRequestTestGo();
     request->SetName("SampleRequestTest"_qs);
     request->m_pMeshGo.SetPath("level:SampleNavMesh"_qs);
-    request->SetStartPosition(kCorner + kRequestTestStart);
-    request->SetEndPosition(kCorner + kRequestTestEnd);
+    request->SetStartPosition(kNavigationCorner + kRequestTestStart);
+    request->SetEndPosition(kNavigationCorner + kRequestTestEnd);
     request->m_fWalkSpeed = 2.0f;
     level.AddGameObject(request);
 
     auto* flags = new qCDetourFlagsFindTestGo();
     flags->SetName("SampleFlagsTester"_qs);
     flags->m_pMeshGo.SetPath("level:SampleNavMesh"_qs);
-    flags->SetPosition(kCorner + qCVec3(10.0f, 0.0f, 14.0f));
+    flags->SetPosition(kNavigationCorner + qCVec3(10.0f, 0.0f, 14.0f));
     flags->m_v3HalfExtent = qCVec3(0.5f, 1.0f, 0.5f);
     flags->m_u8Flags = 0x01;
     level.AddGameObject(flags);

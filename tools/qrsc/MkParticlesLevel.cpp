@@ -27,9 +27,9 @@ namespace
 // Where the sample stands in for the root's origin, away from the root's objects: its camera keeps
 // the first sample camera's view there, over an unlit checker floor as the root's, with a lit
 // capsule where the root's sample character stands on the fountain's left.
-const qCVec3 kViewPlace(-1500.0f, 0.0f, 0.0f);
-const qCVec3 kFountainPlace = kViewPlace + qCVec3(0.0f, 0.0f, 2.5f);
-constexpr f32 kTimeline = 60.0f;
+const qCVec3 kParticlesViewPlace(-1500.0f, 0.0f, 0.0f);
+const qCVec3 kFountainPlace = kParticlesViewPlace + qCVec3(0.0f, 0.0f, 2.5f);
+constexpr f32 kParticlesTimeline = 60.0f;
 
 // The emitter's height above the holder on the ground, and the stop plane's.
 constexpr f32 kEmitterHeight = 1.0f;
@@ -82,14 +82,15 @@ void AddParticlesSampleObjects(qCGameLevel& level, bool withLights)
     // A grey ground beside the fountain (on the right as the camera sees it) that the deferred
     // lights light at full strength: the root's ground is unlit, and the lit material's G-buffer
     // albedo carries its own ambient term, which dims every deferred light on it to a fifth.
-    AddSampleView(level, withLights ? "SampleParticles" : "SampleParticlesUnlit", kViewPlace + qCVec3(0.0f, 3.0f, -8.0f),
-                  kViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
-    AddSampleGround(level, "SampleParticlesFloor", kViewPlace, 12.0f, nullptr);
+    AddSampleView(level, withLights ? "SampleParticles" : "SampleParticlesUnlit",
+                  kParticlesViewPlace + qCVec3(0.0f, 3.0f, -8.0f),
+                  kParticlesViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
+    AddSampleGround(level, "SampleParticlesFloor", kParticlesViewPlace, 12.0f, nullptr);
     auto* standIn = new qCStaticMeshGO();
     standIn->SetName(qCTStringRef<qChar>("SampleParticlesStandIn"));
     level.AddGameObject(standIn);
     standIn->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
-    standIn->SetPosition(kViewPlace + qCVec3(3.0f, 0.5f, 2.5f));
+    standIn->SetPosition(kParticlesViewPlace + qCVec3(3.0f, 0.5f, 2.5f));
     auto* ground = new qCStaticMeshGO();
     ground->SetName(qCTStringRef<qChar>("SampleParticlesGround"));
     level.AddGameObject(ground);
@@ -101,7 +102,7 @@ void AddParticlesSampleObjects(qCGameLevel& level, bool withLights)
     // Each particle leaves a trail: a point every 0.1 m, each living half a second, as wide as the
     // particle's half size.
     const SSampleParticleVfx vfx{"SampleParticlesSettings", "level:SampleParticlesSettings", "SampleParticles",
-                                 "VFX Fountain", kFountainPlace, kTimeline, 114, 0.1f, 0.5f};
+                                 "VFX Fountain", kFountainPlace, kParticlesTimeline, 114, 0.1f, 0.5f};
     qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);
     auto* emitter = NewSampleSettings<qC3dParticleEmitterSettings>();
     emitter->m_eShapeType = EmitterShape_Point;

@@ -23,8 +23,6 @@ bool WritePauseScreens(const std::filesystem::path& root, qFnWriteMenuScreen wri
 
 namespace
 {
-constexpr const char* kTexts = "Texts";
-constexpr const char* kTextFile = "Menus.csv";
 const qCColor kShade = {0.0f, 0.0f, 0.0f, 0.5f};
 // The full-screen menus' backdrop, the title menu's colour: opaque, so that no 3D frame is drawn
 // under the slots and the difficulties.
@@ -35,23 +33,18 @@ const qCColor kPauseColour = {0.55f, 0.2f, 0.6f, 1.0f};
 // focus and the other panels; the pause rows' labels are drawn in the page's brown, on a light row.
 const qCColor kTabColour = {0.6f, 0.3f, 0.05f, 1.0f};
 const qCColor kTabOffColour = {0.35f, 0.25f, 0.2f, 1.0f};
-const qCColor kButtonColour = {0.3f, 0.15f, 0.35f, 1.0f};
+const qCColor kPauseButtonColour = {0.3f, 0.15f, 0.35f, 1.0f};
 const qCColor kFocusColour = {0.5f, 0.38f, 0.0f, 1.0f};
-const qCColor kRowColour = {0.95f, 0.9f, 0.8f, 1.0f};
+const qCColor kPauseRowColour = {0.95f, 0.9f, 0.8f, 1.0f};
 const qCColor kRowTextColour = {0.46f, 0.26f, 0.16f, 1.0f};
-const qCColor kGaugeColour = {0.2f, 0.8f, 0.3f, 1.0f};
-
-qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
-{
-    return SampleLabel(name, kTexts, kTextFile, id, x, y, w, h, height);
-}
+const qCColor kPauseGaugeColour = {0.2f, 0.8f, 0.3f, 1.0f};
 
 qCUINavigableDesc* Tab(const char* name, const char* id, f32 x, const qCColor& colour)
 {
     auto* tab = SampleElement<qCUINavigableDesc>(name, x, 0.0f, 0.24f, 1.0f);
     tab->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, colour));
     tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    tab->AddChild(Text("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f));
+    tab->AddChild(MenuLabel("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f, 0.05f));
     return tab;
 }
 
@@ -59,9 +52,9 @@ qCUINavigableDesc* Button(const char* name, const char* id, u32 row)
 {
     auto* button = SampleElement<qCUINavigableDesc>(name, 0.0f, 0.02f + 0.12f * f32(row), 1.0f, 0.1f);
     button->AddChild(SamplePanel("BG", 0.0f, 0.0f, 0.04f, 1.0f, kFocusColour));
-    button->AddChild(SamplePanel("Back", 0.05f, 0.0f, 0.95f, 1.0f, kRowColour));
+    button->AddChild(SamplePanel("Back", 0.05f, 0.0f, 0.95f, 1.0f, kPauseRowColour));
     button->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.05f, 0.0f, 0.95f, 1.0f));
-    qC2dLabelDesc* label = Text("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f);
+    qC2dLabelDesc* label = MenuLabel("LABEL", id, 0.1f, 0.1f, 0.85f, 0.8f, 0.05f);
     label->m_oStyle.m_cColor = kRowTextColour;
     // One line on its row at every window size and in every language: a long text shrinks.
     label->m_oStyle.m_eFitMode = TextFit_ShrinkToWidth;
@@ -77,7 +70,7 @@ qC2dElementDesc* Prompt(const char* name, const char* id, f32 x)
     qC2dElementDesc* prompt = SampleElement(name, x, 0.0f, 0.44f, 1.0f);
     prompt->AddChild(SampleElement("INPUT", 0.0f, 0.0f, 0.25f, 1.0f));
     prompt->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    prompt->AddChild(Text("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f));
+    prompt->AddChild(MenuLabel("LABEL", id, 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     return prompt;
 }
 
@@ -114,7 +107,7 @@ void FillPausePage(qC2dElementDesc& page)
             for (const auto& [labelName, labelId] :
                  {std::pair{"LABEL_JOIN", "PAUSE_Join"}, std::pair{"LABEL_QUIT", "PAUSE_Leave"}})
             {
-                qC2dLabelDesc* label = Text(labelName, labelId, 0.1f, 0.1f, 0.85f, 0.8f);
+                qC2dLabelDesc* label = MenuLabel(labelName, labelId, 0.1f, 0.1f, 0.85f, 0.8f, 0.05f);
                 label->m_oStyle.m_cColor = kRowTextColour;
                 button->AddChild(label);
             }
@@ -128,11 +121,11 @@ void FillPausePage(qC2dElementDesc& page)
     auto* info = SampleElement<qCUINavigableZoneDesc>("MENU_QUEST", 0.5f, 0.05f, 0.45f, 0.9f);
     qC2dElementDesc* quest = SampleElement("SUB_LAYOUT_QUEST", 0.0f, 0.0f, 1.0f, 0.3f);
     for (const char* name : {"BG", "BG_WRONG"})
-        quest->AddChild(SamplePanel(name, 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
-    quest->AddChild(Text("QUEST_TITLE", nullptr, 0.05f, 0.05f, 0.9f, 0.25f));
-    quest->AddChild(Text("QUEST", nullptr, 0.05f, 0.35f, 0.9f, 0.25f));
-    quest->AddChild(Text("QUEST_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f));
-    quest->AddChild(Text("QUEST_WRONG_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f));
+        quest->AddChild(SamplePanel(name, 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
+    quest->AddChild(MenuLabel("QUEST_TITLE", nullptr, 0.05f, 0.05f, 0.9f, 0.25f, 0.05f));
+    quest->AddChild(MenuLabel("QUEST", nullptr, 0.05f, 0.35f, 0.9f, 0.25f, 0.05f));
+    quest->AddChild(MenuLabel("QUEST_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f, 0.05f));
+    quest->AddChild(MenuLabel("QUEST_WRONG_DESC", nullptr, 0.05f, 0.65f, 0.9f, 0.3f, 0.05f));
     info->AddChild(quest);
     qC2dElementDesc* collection = SampleElement("SUB_LAYOUT_COLLECTION", 0.0f, 0.32f, 1.0f, 0.2f);
     for (u32 i = 0; i < 5; ++i)
@@ -140,25 +133,25 @@ void FillPausePage(qC2dElementDesc& page)
         const std::string name = "HARD_CURRENCY_" + std::to_string(i);
         qC2dElementDesc* currency = SampleElement(name.c_str(), 0.17f * f32(i), 0.0f, 0.15f, 1.0f);
         currency->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
-        currency->AddChild(Text("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f));
+        currency->AddChild(MenuLabel("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f, 0.05f));
         collection->AddChild(currency);
     }
     qC2dElementDesc* soft = SampleElement("SOFT_CURRENCY", 0.85f, 0.0f, 0.15f, 1.0f);
-    soft->AddChild(Text("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f));
+    soft->AddChild(MenuLabel("LABEL", nullptr, 0.1f, 0.1f, 0.8f, 0.8f, 0.05f));
     collection->AddChild(soft);
     info->AddChild(collection);
     qC2dElementDesc* care = SampleElement("SUB_LAYOUT_FOREST_CARE", 0.0f, 0.54f, 1.0f, 0.2f);
-    care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
+    care->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f, 0.05f));
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kPauseGaugeColour));
     care->AddChild(SamplePanel("FX", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     info->AddChild(care);
     qC2dElementDesc* chapter = SampleElement("SUB_LAYOUT_CHAPTER", 0.0f, 0.76f, 1.0f, 0.22f);
-    chapter->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 0.6f, 0.5f));
+    chapter->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 0.6f, 0.5f, 0.05f));
     for (u32 i = 0; i < 5; ++i)
         chapter->AddChild(SamplePanel(("ICON_" + std::to_string(i)).c_str(), 0.62f + 0.07f * f32(i), 0.0f, 0.06f, 0.5f,
                                       kFocusColour));
     qC2dElementDesc* hard = SampleElement("HARD_CURRENCY", 0.0f, 0.55f, 0.5f, 0.45f);
-    hard->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+    hard->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
     chapter->AddChild(hard);
     info->AddChild(chapter);
     page.AddChild(info);
@@ -175,7 +168,7 @@ void FillMapPage(qC2dElementDesc& page)
         auto* level = SampleElement<qCUINavigableDesc>(("LEVEL_" + std::to_string(i) + "_BUTTON").c_str(),
                                                        0.02f + 0.33f * f32(i % 3), 0.02f + 0.19f * f32(i / 3), 0.3f, 0.17f);
         level->AddChild(SamplePanel("BG_SHADOW", 0.02f, 0.05f, 1.0f, 1.0f, kShade));
-        level->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        level->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
         level->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         qC2dElementDesc* icons = SampleElement("ICON_FRAME", 0.0f, 0.0f, 0.2f, 1.0f);
         icons->AddChild(SamplePanel("ICON_0", 0.1f, 0.1f, 0.8f, 0.8f, kTabOffColour));
@@ -185,11 +178,12 @@ void FillMapPage(qC2dElementDesc& page)
         icons->AddChild(selected);
         qC2dElementDesc* here = SamplePanel("ICON_2", 0.1f, 0.1f, 0.8f, 0.8f, kFocusColour);
         for (u32 c = 0; c < 4; ++c)
-            here->AddChild(SamplePanel(std::to_string(c).c_str(), 0.25f, 0.25f, 0.5f, 0.5f, kButtonColour));
+            here->AddChild(SamplePanel(std::to_string(c).c_str(), 0.25f, 0.25f, 0.5f, 0.5f, kPauseButtonColour));
         icons->AddChild(here);
         level->AddChild(icons);
         qC2dElementDesc* title = SampleElement("TITLE_FRAME", 0.22f, 0.1f, 0.75f, 0.8f);
-        title->AddChild(Text("TITLE", ("MAP_Level" + std::to_string(i + 1)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f));
+        title->AddChild(MenuLabel("TITLE", ("MAP_Level" + std::to_string(i + 1)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f,
+                                  0.05f));
         level->AddChild(title);
         levels->AddChild(level);
     }
@@ -202,22 +196,22 @@ void FillMapPage(qC2dElementDesc& page)
         page.AddChild(SamplePanel((chapter + "_UNDISCOVERED").c_str(), 0.0f, y, 0.015f, 0.13f, kShade));
         page.AddChild(SamplePanel((chapter + "_SELECTED").c_str(), 0.0f, y, 0.015f, 0.13f, kFocusColour));
         qC2dElementDesc* name = SampleElement((chapter + "_NAME").c_str(), 0.62f, y, 0.03f, 0.13f);
-        name->AddChild(Text("NAME", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        name->AddChild(MenuLabel("NAME", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
         page.AddChild(name);
     }
     auto* side = SampleElement<qCUINavigableZoneDesc>("CHAPTER", 0.66f, 0.05f, 0.32f, 0.9f);
-    side->AddChild(Text("SUB_CHAPTER_TITLE", nullptr, 0.0f, 0.0f, 1.0f, 0.12f));
-    side->AddChild(SamplePanel("CHAPTER_PICTURE", 0.0f, 0.14f, 1.0f, 0.35f, kButtonColour));
+    side->AddChild(MenuLabel("SUB_CHAPTER_TITLE", nullptr, 0.0f, 0.0f, 1.0f, 0.12f, 0.05f));
+    side->AddChild(SamplePanel("CHAPTER_PICTURE", 0.0f, 0.14f, 1.0f, 0.35f, kPauseButtonColour));
     qC2dElementDesc* hard = SampleElement("HARD_CURRENCY", 0.0f, 0.52f, 1.0f, 0.12f);
     hard->AddChild(SamplePanel("PICTURE", 0.0f, 0.0f, 0.2f, 1.0f, kFocusColour));
-    hard->AddChild(Text("NUM_CURRENCY", nullptr, 0.25f, 0.0f, 0.75f, 1.0f));
+    hard->AddChild(MenuLabel("NUM_CURRENCY", nullptr, 0.25f, 0.0f, 0.75f, 1.0f, 0.05f));
     side->AddChild(hard);
     qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.0f, 0.66f, 1.0f, 0.2f);
-    care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
-    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour));
+    care->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f, 0.05f));
+    care->AddChild(SampleGauge("FOREST_GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kPauseGaugeColour));
     care->AddChild(SamplePanel("FX_GAUGE", 0.0f, 0.55f, 0.05f, 0.4f, kFocusColour));
     side->AddChild(care);
-    side->AddChild(Text("SOFT_CURRENCY", nullptr, 0.0f, 0.88f, 1.0f, 0.12f));
+    side->AddChild(MenuLabel("SOFT_CURRENCY", nullptr, 0.0f, 0.88f, 1.0f, 0.12f, 0.05f));
     page.AddChild(side);
 }
 
@@ -229,7 +223,7 @@ void FillVillagePage(qC2dElementDesc& page)
     for (u32 i = 0; i < 4; ++i)
     {
         qC2dElementDesc* panel = SampleElement(("NEIGHBOURHOOD_" + std::to_string(i)).c_str(), 0.0f, 0.25f * f32(i), 1.0f, 0.23f);
-        panel->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        panel->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
         qC2dElementDesc* name = SampleElement("NAME", 0.0f, 0.0f, 0.3f, 1.0f);
         name->AddChild(SamplePanel("CORRUPTION", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
         panel->AddChild(name);
@@ -239,10 +233,10 @@ void FillVillagePage(qC2dElementDesc& page)
         colour->AddChild(SamplePanel("LOCK", 0.25f, 0.25f, 0.5f, 0.5f, kShade));
         panel->AddChild(colour);
         qC2dElementDesc* care = SampleElement("FOREST_CARE", 0.45f, 0.1f, 0.53f, 0.8f);
-        auto* gauge = SampleGauge("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kGaugeColour);
+        auto* gauge = SampleGauge("GAUGE", 0.0f, 0.55f, 1.0f, 0.4f, kPauseGaugeColour);
         gauge->AddChild(SamplePanel("FX", 0.0f, 0.0f, 0.05f, 1.0f, kFocusColour));
         care->AddChild(gauge);
-        care->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f));
+        care->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 0.5f, 0.05f));
         panel->AddChild(care);
         panel->AddChild(SamplePanel("NEIGHBOURHOOD_LOCK", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
         left->AddChild(panel);
@@ -262,7 +256,7 @@ void FillCollectionPage(qC2dElementDesc& page)
     for (u32 g = 0; g < 5; ++g)
     {
         qC2dElementDesc* group = SampleElement(groups[g], 0.0f, 0.2f * f32(g), 1.0f, 0.18f);
-        group->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 0.2f, 1.0f));
+        group->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 0.2f, 1.0f, 0.05f));
         for (u32 u = firsts[g]; u < firsts[g + 1]; ++u)
         {
             auto* upgrade = SampleElement<qCUINavigableDesc>(("UPGRADE_" + std::to_string(u)).c_str(),
@@ -282,9 +276,9 @@ void FillCollectionPage(qC2dElementDesc& page)
     {
         qC2dElementDesc* panel = SampleElement(name, 0.64f, 0.05f, 0.34f, 0.75f);
         sale = panel;
-        panel->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
-        panel->AddChild(Text("TITLE", nullptr, 0.05f, 0.02f, 0.9f, 0.12f));
-        panel->AddChild(Text("DESCRIPTION", nullptr, 0.05f, 0.16f, 0.9f, 0.4f));
+        panel->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
+        panel->AddChild(MenuLabel("TITLE", nullptr, 0.05f, 0.02f, 0.9f, 0.12f, 0.05f));
+        panel->AddChild(MenuLabel("DESCRIPTION", nullptr, 0.05f, 0.16f, 0.9f, 0.4f, 0.05f));
         page.AddChild(panel);
     }
     const char* const rows[3] = {"SOFT_CURRENCY", "HARD_CURRENCY_1", "HARD_CURRENCY_2"};
@@ -294,7 +288,7 @@ void FillCollectionPage(qC2dElementDesc& page)
         sale->AddChild(SamplePanel(("BANNER_" + std::to_string(i)).c_str(), 0.0f, y + 0.12f, 1.0f, 0.01f, kFocusColour));
         qC2dElementDesc* cost = SampleElement(rows[i], 0.05f, y, 0.9f, 0.11f);
         cost->AddChild(SamplePanel("ICON", 0.0f, 0.0f, 0.15f, 1.0f, kTabColour));
-        cost->AddChild(Text("LABEL", nullptr, 0.2f, 0.0f, 0.8f, 1.0f));
+        cost->AddChild(MenuLabel("LABEL", nullptr, 0.2f, 0.0f, 0.8f, 1.0f, 0.05f));
         sale->AddChild(cost);
     }
     qC2dElementDesc* previews = SampleElement("TIKLINIZERS", 0.02f, 0.82f, 0.3f, 0.16f);
@@ -308,7 +302,7 @@ void FillCollectionPage(qC2dElementDesc& page)
         colour->AddChild(SamplePanel("SELECTED", -0.05f, -0.05f, 1.1f, 1.1f, kFocusColour));
         colour->AddChild(SamplePanel("ICON_DISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabColour));
         colour->AddChild(SamplePanel("ICON_UNDISCOVERED", 0.0f, 0.0f, 1.0f, 1.0f, kTabOffColour));
-        colour->AddChild(SamplePanel("ACTIVATED", 0.35f, 0.35f, 0.3f, 0.3f, kGaugeColour));
+        colour->AddChild(SamplePanel("ACTIVATED", 0.35f, 0.35f, 0.3f, 0.3f, kPauseGaugeColour));
         colour->AddChild(SamplePanel("COLOR_INPUT", 0.0f, 0.8f, 1.0f, 0.2f, kShade));
         colour->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         colours->AddChild(colour);
@@ -384,14 +378,14 @@ qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
 void FillSaveMenu(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kMenuBackdrop));
-    r.AddChild(Text("TITLE", "SAVE_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    r.AddChild(MenuLabel("TITLE", "SAVE_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
     qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
     auto* frame = SampleElement<qCUINavigableZoneDesc>("SAVE_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
     for (u32 i = 0; i < 3; ++i)
     {
         auto* slot = SampleElement<qCUINavigableDesc>(("SAVE_" + std::to_string(i) + "_FRAME").c_str(), 0.02f + 0.33f * f32(i),
                                                       0.0f, 0.3f, 1.0f);
-        slot->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        slot->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
         slot->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
         qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
@@ -402,18 +396,18 @@ void FillSaveMenu(qC2dElementDesc& r)
         {
             const f32 y = std::string(name) == "TITLE_FRAME" ? 0.38f : std::string(name) == "LOCATION" ? 0.5f : 0.62f;
             qC2dElementDesc* part = SampleElement(name, 0.05f, y, 0.9f, 0.1f);
-            part->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+            part->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
             filled->AddChild(part);
         }
-        filled->AddChild(Text("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f));
-        filled->AddChild(Text("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f));
+        filled->AddChild(MenuLabel("DIFFICULTY", nullptr, 0.05f, 0.74f, 0.9f, 0.1f, 0.05f));
+        filled->AddChild(MenuLabel("TIME", nullptr, 0.05f, 0.86f, 0.9f, 0.1f, 0.05f));
         slot->AddChild(filled);
         qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
         qC2dElementDesc* emptyTitle = SampleElement("TITLE_FRAME", 0.05f, 0.38f, 0.9f, 0.1f);
-        emptyTitle->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        emptyTitle->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
         empty->AddChild(emptyTitle);
         qC2dElementDesc* toMove = SampleElement("TO_MOVE", 0.05f, 0.55f, 0.9f, 0.1f);
-        toMove->AddChild(Text("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f));
+        toMove->AddChild(MenuLabel("TITLE", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
         empty->AddChild(toMove);
         slot->AddChild(empty);
         frame->AddChild(slot);
@@ -427,17 +421,17 @@ void FillSaveMenu(qC2dElementDesc& r)
 void FillDifficultySelect(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kMenuBackdrop));
-    r.AddChild(Text("TITLE", "DIFFICULTY_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    r.AddChild(MenuLabel("TITLE", "DIFFICULTY_Title", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
     auto* zone = SampleElement<qCUINavigableZoneDesc>("DIFFICULTIES_FRAME", 0.25f, 0.2f, 0.5f, 0.6f);
     static const char* const kTitles[] = {"Difficulty_Title1", "Difficulty_Title2", "Difficulty_Title3"};
     for (u32 i = 0; i < 3; ++i)
     {
         auto* entry = SampleElement<qCUINavigableDesc>(("DIFFICULTY_" + std::to_string(i) + "_FRAME").c_str(), 0.0f,
                                                        0.33f * f32(i), 1.0f, 0.3f);
-        entry->AddChild(SamplePanel("BG_DESC", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        entry->AddChild(SamplePanel("BG_DESC", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
         entry->AddChild(SamplePanel("BG_SELECTED", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
         entry->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-        entry->AddChild(Text("TITLE", kTitles[i], 0.05f, 0.1f, 0.9f, 0.8f));
+        entry->AddChild(MenuLabel("TITLE", kTitles[i], 0.05f, 0.1f, 0.9f, 0.8f, 0.05f));
         zone->AddChild(entry);
     }
     r.AddChild(zone);
@@ -450,7 +444,7 @@ void FillCharacterSelect(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShade));
     qC2dElementDesc* title = SampleElement("TITLE_FRAME", 0.05f, 0.03f, 0.9f, 0.1f);
-    title->AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.07f));
+    title->AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.07f));
     r.AddChild(title);
     qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.05f, 0.15f, 0.9f, 0.7f);
     auto* zone = SampleElement<qCUINavigableZoneDesc>("TIKLINS_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
@@ -458,22 +452,23 @@ void FillCharacterSelect(qC2dElementDesc& r)
     {
         auto* view = SampleElement<qCUINavigableDesc>(("TIKLIN_" + std::to_string(i) + "_FRAME").c_str(),
                                                       0.02f + 0.245f * f32(i), 0.0f, 0.22f, 1.0f);
-        view->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kButtonColour));
+        view->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
         view->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
         filled->AddChild(SamplePanel("BG", 0.05f, 0.05f, 0.9f, 0.55f, kShade));
         filled->AddChild(SamplePanel("BG_SELECTED", 0.05f, 0.05f, 0.9f, 0.55f, kFocusColour));
         filled->AddChild(SamplePanel("TIKLIN_PICTURE", 0.2f, 0.1f, 0.6f, 0.45f, kPauseColour));
-        filled->AddChild(SamplePanel("SKIN_DEFAULT", 0.05f, 0.62f, 0.9f, 0.05f, kGaugeColour));
+        filled->AddChild(SamplePanel("SKIN_DEFAULT", 0.05f, 0.62f, 0.9f, 0.05f, kPauseGaugeColour));
         filled->AddChild(SamplePanel("SKIN_1", 0.05f, 0.62f, 0.9f, 0.05f, kTabColour));
         qC2dElementDesc* name = SampleElement("TIKLIN_NAME", 0.05f, 0.72f, 0.9f, 0.12f);
         name->AddChild(SamplePanel("BG", 0.0f, 0.0f, 1.0f, 1.0f, kFocusColour));
-        name->AddChild(Text("LABEL", ("CHARACTER_Name" + std::to_string(i)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f));
+        name->AddChild(MenuLabel("LABEL", ("CHARACTER_Name" + std::to_string(i)).c_str(), 0.0f, 0.0f, 1.0f, 1.0f,
+                                 0.05f));
         filled->AddChild(name);
         view->AddChild(filled);
         qC2dElementDesc* empty = SampleElement("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
         empty->AddChild(SamplePanel("BG", 0.05f, 0.05f, 0.9f, 0.55f, kShade));
-        empty->AddChild(Text("LABEL", nullptr, 0.05f, 0.72f, 0.9f, 0.12f));
+        empty->AddChild(MenuLabel("LABEL", nullptr, 0.05f, 0.72f, 0.9f, 0.12f, 0.05f));
         view->AddChild(empty);
         // Its own arrows, shown while it is selected: pictures only, so that the zone's row holds
         // the four frames alone.

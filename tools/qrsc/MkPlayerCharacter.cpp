@@ -42,6 +42,7 @@
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
+#include "SampleIds.h"
 
 #include <cmath>
 #include <iterator>
@@ -58,11 +59,8 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player);
 
 namespace
 {
-// The player walks only on what this sample puts down.
-constexpr u64 kGroundGroup = u64(1) << 12;
-constexpr u64 kBodyGroup = u64(1) << 13;
+// The player walks only on what this sample puts down (the ground group, SampleIds.h).
 constexpr u64 kProbeGroup = u64(1) << 14;
-constexpr u64 kMarkGroup = u64(1) << 15;
 constexpr u64 kBumperGroup = u64(1) << 16;
 constexpr u64 kBumperProbeGroup = u64(1) << 17;
 const qCVec3 kStart(3.0f, 0.0f, -1.0f);
@@ -131,7 +129,7 @@ void AddWalkMarks(qCGameLevel& level)
 // bumper probe meets: the player stands on the ground through it. It reaches 0.75 m up, so that a
 // player falling back meets it well before the ground and is thrown again without touching
 // walkable ground, as an artichoke throws.
-void AddBumper(qCGameLevel& level)
+void AddPlayerBumper(qCGameLevel& level)
 {
     qCEntitySettings& bumper = AddEntity(level, "SamplePlayerBumper", kStart + qCVec3(-2.0f, 0.0f, -2.0f));
     auto* pad = AddCpnt<qCEntityCpntCollisionVolumeSettings>(bumper, "Pad", true);
@@ -407,7 +405,7 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
 {
     AddCourse(level);
     AddWalkMarks(level);
-    AddBumper(level);
+    AddPlayerBumper(level);
     AddSprintCorridor(level);
     AddWalkway(level);
     AddPlayerCameraObjects(level, kStart);

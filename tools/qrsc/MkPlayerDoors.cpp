@@ -25,6 +25,7 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 #include "world/Curve3dGo.h"
+#include "SampleIds.h"
 
 #include <tuple>
 
@@ -35,28 +36,15 @@ extern const char* const kSamplePlayerDummy;
 
 namespace
 {
-// The course's collision groups (MkPlayerCharacter.cpp): the far ground is walked on like the
-// course, and the arena's mark detects the body.
-constexpr u64 kGroundGroup = u64(1) << 12;
-constexpr u64 kBodyGroup = u64(1) << 13;
-constexpr u64 kMarkGroup = u64(1) << 15;
 // Door A stands 1.7 m from the player's start, within the interactor's reach; door B on the far
 // ground, its exit a metre along +z.
 const qCVec3 kDoorA(1.8f, 0.0f, 0.2f);
 const qCVec3 kDoorB(30.0f, 0.0f, 0.0f);
 const qCVec3 kExitB(30.0f, 0.0f, 1.0f);
 
-void Offset(qCEntity3dLocatorSettings& locator, f32 x, f32 y, f32 z)
-{
-    qCEntity3dTransformPicker& offset = locator.m_oOffset;
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(x);
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(y);
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(z);
-}
-
 // A door entity: its controller (switched on by its player interactible, when it offers itself to
 // the player) and the persistent data naming the partner's spawner.
-qCEntitySettings& AddDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner)
+qCEntitySettings& AddPlayerDoor(qCGameLevel& level, const char* name, const qCVec3& at, const char* partner)
 {
     auto* spawner = new qCEntitySpawnerGo();
     spawner->SetName(qCTStringRef<qChar>(name));
@@ -75,9 +63,9 @@ qCEntitySettings& AddDoor(qCGameLevel& level, const char* name, const qCVec3& at
     return entity;
 }
 
-void AddDoors(qCGameLevel& level)
+void AddPlayerDoors(qCGameLevel& level)
 {
-    qCEntitySettings& a = AddDoor(level, "SampleDoorA", kDoorA, "level:SampleDoorB");
+    qCEntitySettings& a = AddPlayerDoor(level, "SampleDoorA", kDoorA, "level:SampleDoorB");
     auto* knob = AddCpnt<qCTkEntityCpntPlayerInteractibleSettings>(a, "Knob", true);
     knob->m_fRadius = 1.0f;
     knob->m_fDelay = 0.5f;
@@ -88,14 +76,14 @@ void AddDoors(qCGameLevel& level)
     auto* doorA = static_cast<qCTkEntityCpntTeleportDoorControllerSettings*>(
         a.FindCpntSettings(0, qCTkEntityCpntTeleportDoorControllerSettings::GetStaticMetaClass(), false));
     Pick(doorA->m_oDepartureTarget, "Departed");
-    AddDoor(level, "SampleDoorB", kDoorB, "level:SampleDoorA");
+    AddPlayerDoor(level, "SampleDoorB", kDoorB, "level:SampleDoorA");
 
     // The far ground, 12 m square around door B.
     qCEntitySettings& ground = AddEntity(level, "SampleArenaGround", kDoorB);
     auto* box = AddCpnt<qCEntityCpntCollisionVolumeSettings>(ground, "Ground", true);
     box->m_oShape = qCExtentUnion(qCVec3(6.0f, 0.5f, 6.0f));
     box->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
-    Offset(box->m_oLocator, 0.0f, -0.5f, 0.0f);
+    OffsetLocator(box->m_oLocator, qCVec3(0.0f, -0.5f, 0.0f));
     // What the arena camera looks down on: the sample plane (4 m square) drawn across it.
     auto* floor = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(ground, "Floor", true);
     floor->m_fUniformScale = 3.0f;
@@ -208,7 +196,7 @@ void AddArena(qCGameLevel& level)
         sensor->m_oShape = qCExtentUnion(qCVec3(0.02f, 1.0f, 3.0f));
         sensor->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
         // The capsule's edge (0.3 m) meets the slab once its centre is 0.6 m on.
-        Offset(sensor->m_oLocator, side * 0.9f, 1.0f, 0.0f);
+        OffsetLocator(sensor->m_oLocator, qCVec3(side * 0.9f, 1.0f, 0.0f));
         auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(mark, detectorName, true);
         Pick(detector->m_oCollisionVolume, sensorName);
         Pick(detector->m_oTarget, "Entered");
@@ -218,7 +206,7 @@ void AddArena(qCGameLevel& level)
 
 void AddPlayerDoorObjects(qCGameLevel& level)
 {
-    AddDoors(level);
+    AddPlayerDoors(level);
     AddPlayerParts(level);
     AddArena(level);
 }

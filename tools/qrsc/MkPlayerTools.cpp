@@ -46,14 +46,6 @@ constexpr const char* kBulletName = "Sample player bullet";
 // The spray's light blue (as the drops' flat material).
 const qCColor kSprayColour(0.4f, 0.8f, 1.0f, 1.0f);
 
-void Offset(qCEntity3dLocatorSettings& locator, const qCVec3& at)
-{
-    qCEntity3dTransformPicker& offset = locator.m_oOffset;
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(at.m_fX);
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(at.m_fY);
-    offset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(at.m_fZ);
-}
-
 // Where both tools' muzzles are, in the player entity's frame (it faces +z): in front of the chest.
 const qCVec3 kMuzzle(0.0f, 1.0f, 0.45f);
 
@@ -100,7 +92,7 @@ void AddFx(qCEntitySettings& entity, const char* name, const char* vfx, const qC
     auto* fx = AddCpnt<qCEntityCpntFxSettings>(entity, name, false);
     qCEntityCpntFxSetup* setup = fx->AddSetup();
     setup->m_oEffect.SetPath(qCTStringRef<qChar>((std::string("level:") + vfx).c_str()));
-    Offset(setup->m_oLocator, at);
+    OffsetLocator(setup->m_oLocator, at);
 }
 
 void AddBullet(qCGameLevel& level)
@@ -194,7 +186,7 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     AddLogCpnt(player, "VacuumShot", "Sample player: vacuum shot the prop");
     auto* vacuum = AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
     vacuum->m_fSuctionRange = 5.0f;
-    Offset(vacuum->m_oLocator, kMuzzle);
+    OffsetLocator(vacuum->m_oLocator, kMuzzle);
     Pick(vacuum->m_oSuctionTraverserPicker, "SuctionTraverser");
     Pick(vacuum->m_oTargetTraverserPicker, "AimTraverser");
     Pick(vacuum->m_oCatchCpntPicker, "VacuumCaught");
@@ -203,7 +195,7 @@ void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player)
     auto* weapon = AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
     weapon->m_oBulletSettings.SetPath(qCTStringRef<qChar>(kBulletName));
     weapon->m_fFireRate = 8.0f;
-    Offset(weapon->m_oLocator, kMuzzle);
+    OffsetLocator(weapon->m_oLocator, kMuzzle);
     weapon->m_oSpreadValuePicker.m_oDefault.SetFloat(0.02f);
     Pick(weapon->m_oAimTraverserPicker, "AimTraverser");
     Pick(weapon->m_oAssistAimTraverserPicker, "AimTraverser");

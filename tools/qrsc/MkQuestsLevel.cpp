@@ -23,7 +23,7 @@ void AddQuestsSampleObjects(qCGameLevel& level);
 namespace
 {
 // Away from the other samples.
-const qCVec3 kCorner(260.0f, 0.0f, 60.0f);
+const qCVec3 kQuestsCorner(260.0f, 0.0f, 60.0f);
 
 void Name(qCTkQuestObjectivePicker& picker, const char* objective)
 {
@@ -34,7 +34,7 @@ void Name(qCTkQuestObjectivePicker& picker, const char* objective)
 void AddQuest(qCGameLevel& level)
 {
     using namespace qSampleTimeline;
-    qCEntitySettings& quest = AddEntity(level, "SampleQuest", kCorner);
+    qCEntitySettings& quest = AddEntity(level, "SampleQuest", kQuestsCorner);
     // A quest's saved entry starts inactive: a timer of its entity starts it at once.
     auto* controller = AddCpnt<qCTkEntityCpntQuestControllerSettings>(quest, "Quest", false);
     auto* start = AddCpnt<qCEntityCpntTimerSettings>(quest, "StartTimer", true);
@@ -55,7 +55,7 @@ void AddQuest(qCGameLevel& level)
     }
     AddLogCpnt(quest, "QuestDone", "Sample quests: quest completed");
 
-    qCEntitySettings& feeder = AddEntity(level, "SampleQuestFeeder", kCorner + qCVec3(2.0f, 0.0f, 0.0f));
+    qCEntitySettings& feeder = AddEntity(level, "SampleQuestFeeder", kQuestsCorner + qCVec3(2.0f, 0.0f, 0.0f));
     auto* collectTimer = AddCpnt<qCEntityCpntTimerSettings>(feeder, "CollectTimer", true);
     collectTimer->m_oDuration.m_oDefault.SetFloat(kQuestObjectiveDone / f32(kQuestCollectCount));
     collectTimer->m_oLoopCount.m_oDefault.SetInt(i32(kQuestCollectCount));
@@ -81,7 +81,7 @@ void AddQuest(qCGameLevel& level)
 void AddPlatforms(qCGameLevel& level)
 {
     using namespace qSampleTimeline;
-    const qCVec3 liftStart = kCorner + qCVec3(0.0f, 0.0f, 10.0f);
+    const qCVec3 liftStart = kQuestsCorner + qCVec3(0.0f, 0.0f, 10.0f);
     qCEntitySettings& lift = AddEntity(level, "SamplePlatformLift", liftStart);
     auto* slide = AddCpnt<qCTkEntityCpntPlatformControllerSettings>(lift, "Platform", true);
     slide->m_oWaitDuration.m_oDefault.SetFloat(kPlatformWait);
@@ -91,11 +91,11 @@ void AddPlatforms(qCGameLevel& level)
     // Stays active after its first call: later arrivals log nothing.
     AddLogCpnt(lift, "Arrived", "Sample platforms: arrived").m_bAutoDeactivate = false;
 
-    qCEntitySettings& turner = AddEntity(level, "SamplePlatformTurner", kCorner + qCVec3(0.0f, 0.0f, 20.0f));
+    qCEntitySettings& turner = AddEntity(level, "SamplePlatformTurner", kQuestsCorner + qCVec3(0.0f, 0.0f, 20.0f));
     auto* turn = AddCpnt<qCTkEntityCpntPlatformControllerSettings>(turner, "Platform", true);
     turn->m_eMovementMode = qCTkEntityCpntPlatformControllerSettings::Mode_Rotating;
 
-    const qCVec3 curveStart = kCorner + qCVec3(0.0f, 0.0f, 30.0f);
+    const qCVec3 curveStart = kQuestsCorner + qCVec3(0.0f, 0.0f, 30.0f);
     auto* curve = new qCCurve3dGo();
     curve->SetName("SamplePlatformCurve"_qs);
     curve->m_oControlLine.Clear();

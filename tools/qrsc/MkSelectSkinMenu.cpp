@@ -14,37 +14,32 @@ bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const 
 
 namespace
 {
-const qCColor kBack = {0.1f, 0.06f, 0.12f, 1.0f};
-const qCColor kSlot = {0.4f, 0.25f, 0.45f, 1.0f};
-const qCColor kEmpty = {0.2f, 0.2f, 0.2f, 1.0f};
+const qCColor kSkinBack = {0.1f, 0.06f, 0.12f, 1.0f};
+const qCColor kSkinSlot = {0.4f, 0.25f, 0.45f, 1.0f};
+const qCColor kSkinEmpty = {0.2f, 0.2f, 0.2f, 1.0f};
 const qCColor kInUse = {0.3f, 0.85f, 0.3f, 1.0f};
 const qCColor kPicture = {1.0f, 1.0f, 1.0f, 1.0f};
-
-qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
-{
-    return SampleLabel(name, "Texts", "Menus.csv", id, x, y, w, h, height);
-}
 
 // A slot's two looks: the set (name, picture, in-use mark) and its second name and picture.
 void FillSlot(qC2dElementDesc& slot)
 {
-    qC2dPictureDesc* filled = SamplePanel("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kSlot);
-    filled->AddChild(Text("SKIN_NAME", nullptr, 0.05f, 0.03f, 0.9f, 0.12f));
+    qC2dPictureDesc* filled = SamplePanel("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kSkinSlot);
+    filled->AddChild(MenuLabel("SKIN_NAME", nullptr, 0.05f, 0.03f, 0.9f, 0.12f, 0.05f));
     qC2dElementDesc* frame = SampleElement("PICTURE_FRAME", 0.1f, 0.18f, 0.8f, 0.7f);
     frame->AddChild(SamplePanel("SKIN_PICTURE", 0.0f, 0.0f, 1.0f, 1.0f, kPicture));
     filled->AddChild(frame);
     filled->AddChild(SamplePanel("ACTIVATE_FRAME", 0.7f, 0.9f, 0.25f, 0.08f, kInUse));
     slot.AddChild(filled);
-    qC2dPictureDesc* empty = SamplePanel("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kEmpty);
-    empty->AddChild(Text("SKIN_NAME", nullptr, 0.05f, 0.03f, 0.9f, 0.12f));
+    qC2dPictureDesc* empty = SamplePanel("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kSkinEmpty);
+    empty->AddChild(MenuLabel("SKIN_NAME", nullptr, 0.05f, 0.03f, 0.9f, 0.12f, 0.05f));
     empty->AddChild(SamplePanel("SKIN_PICTURE", 0.1f, 0.18f, 0.8f, 0.7f, {0.5f, 0.5f, 0.5f, 1.0f}));
     slot.AddChild(empty);
 }
 
 void FillSelectSkin(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
-    r.AddChild(Text("TITLE", "PAUSE_Skins", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kSkinBack));
+    r.AddChild(MenuLabel("TITLE", "PAUSE_Skins", 0.05f, 0.03f, 0.9f, 0.1f, 0.07f));
     qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.15f, 0.15f, 0.7f, 0.7f);
     auto* zone = SampleElement<qCUINavigableZoneDesc>("SKINS_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
     for (u32 i = 0; i < 2; ++i)

@@ -25,19 +25,14 @@ bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const 
 
 namespace
 {
-const qCColor kBack = {0.06f, 0.12f, 0.1f, 1.0f};
+const qCColor kSettingsBack = {0.06f, 0.12f, 0.1f, 1.0f};
 const qCColor kTab = {0.2f, 0.35f, 0.3f, 1.0f};
 const qCColor kRow = {0.14f, 0.22f, 0.2f, 1.0f};
 // The focused row's and the selected tab's colour (tests look for it): 255, 204, 0.
 const qCColor kFocused = {1.0f, 0.8f, 0.0f, 1.0f};
-const qCColor kPad = {0.4f, 0.4f, 0.45f, 1.0f};
+const qCColor kSettingsPad = {0.4f, 0.4f, 0.45f, 1.0f};
 // Fourteen rows fill a page frame.
 constexpr f32 kRowHeight = 1.0f / 14.0f;
-
-qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.05f)
-{
-    return SampleLabel(name, "Texts", "Menus.csv", id, x, y, w, h, height);
-}
 
 // One category tab: its backdrop, the selected look's marker, its button and caption.
 qC2dElementDesc* Tab(const char* name, u32 i, bool selected)
@@ -48,17 +43,17 @@ qC2dElementDesc* Tab(const char* name, u32 i, bool selected)
     if (selected)
         tab->AddChild(SamplePanel("SELECTED", 0.0f, 0.85f, 1.0f, 0.15f, kFocused));
     tab->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    tab->AddChild(Text("LABEL", kTabTexts[i], 0.05f, 0.05f, 0.9f, 0.75f, 0.04f));
+    tab->AddChild(MenuLabel("LABEL", kTabTexts[i], 0.05f, 0.05f, 0.9f, 0.75f, 0.04f));
     return tab;
 }
 
 void FillScreen(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("BLACK", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kBack));
+    r.AddChild(SamplePanel("BLACK", 0.0f, 0.0f, 1.0f, 1.0f, kSettingsBack));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 0.0f, 0.0f, kSettingsBack));
     // The pages, tabs and titles fade in together.
     qC2dElementDesc* content = SampleElement("CONTENT_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
-    content->AddChild(Text("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));
+    content->AddChild(MenuLabel("PAGE_TITLE", nullptr, 0.03f, 0.01f, 0.45f, 0.09f, 0.07f));
     // The category zone: the selected looks of the three tabs and their unselected looks in the
     // same places, one of each shown per tab; the console frames stay hidden on a computer.
     auto* categories = SampleElement<qCUINavigableZoneDesc>("NAV_CATEG_ZONE", 0.5f, 0.01f, 0.47f, 0.09f);
@@ -97,23 +92,23 @@ void FillScreen(qC2dElementDesc& r)
                                 "SWITCH_CONTROLLER"};
     for (u32 i = 0; i < 5; ++i)
     {
-        const qCColor shade = {kPad.m_fR, kPad.m_fG, kPad.m_fB + 0.1f * f32(i), 1.0f};
+        const qCColor shade = {kSettingsPad.m_fR, kSettingsPad.m_fG, kSettingsPad.m_fB + 0.1f * f32(i), 1.0f};
         p1->AddChild(SamplePanel(pads[i], 0.3f, 0.2f, 0.4f, 0.6f, shade));
         qC2dPictureDesc* p2Pad = SamplePanel((std::string("P2_") + pads[i]).c_str(), 0.3f, 0.2f, 0.4f, 0.6f, shade);
-        p2Pad->AddChild(Text("HOVER", nullptr, 0.05f, 0.85f, 0.9f, 0.12f, 0.035f));
+        p2Pad->AddChild(MenuLabel("HOVER", nullptr, 0.05f, 0.85f, 0.9f, 0.12f, 0.035f));
         p2->AddChild(p2Pad);
     }
     controls->AddChild(p1);
     controls->AddChild(p2);
     content->AddChild(controls);
-    content->AddChild(Text("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.29f, 0.08f, 0.045f));
+    content->AddChild(MenuLabel("NEED_REBOOT_TITLE", "NEED_REBOOT_TITLE", 0.03f, 0.9f, 0.29f, 0.08f, 0.045f));
     // The player switch of the controls page.
     content->AddChild(SampleArrowFrame(0.0f, 0.45f, 1.0f, 0.1f, 0.03f));
     r.AddChild(content);
     // The prompt bar: reset, back and select along the bottom right, each a button over its caption.
     qC2dElementDesc* reset = SampleElement("OTHER_INPUT", 0.33f, 0.91f, 0.21f, 0.08f);
     reset->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
-    reset->AddChild(Text("LABEL", "PROMPT_Reset", 0.28f, 0.0f, 0.72f, 1.0f));
+    reset->AddChild(MenuLabel("LABEL", "PROMPT_Reset", 0.28f, 0.0f, 0.72f, 1.0f, 0.05f));
     r.AddChild(reset);
     r.AddChild(SamplePrompt("BACK_INPUT", "Texts", "Menus.csv", "PROMPT_Back", 0.55f, 0.91f));
     r.AddChild(SamplePrompt("SELECT_INPUT", "Texts", "Menus.csv", "PROMPT_Select", 0.77f, 0.91f));
@@ -131,7 +126,7 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
     main->AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 0.02f, 1.0f, kFocused));
     main->AddChild(SampleElement<qCUIGameButtonDesc>("MAIN_BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
     r.AddChild(main);
-    r.AddChild(Text("TITLE_LABEL", nullptr, 0.04f, 0.05f, 0.5f, 0.9f, 0.045f));
+    r.AddChild(MenuLabel("TITLE_LABEL", nullptr, 0.04f, 0.05f, 0.5f, 0.9f, 0.045f));
     if (arrows)
     {
         auto* left = SampleElement<qCUIGameButtonDesc>("LEFT_BUTTON", 0.56f, 0.1f, 0.04f, 0.8f);
@@ -141,9 +136,9 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
         right->m_sRawText = ">";
         r.AddChild(right);
     }
-    r.AddChild(Text("VALUE_LABEL", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
+    r.AddChild(MenuLabel("VALUE_LABEL", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
     if (key)
-        r.AddChild(Text("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
+        r.AddChild(MenuLabel("INPUT_DISPLAY", nullptr, 0.61f, 0.05f, 0.31f, 0.9f, 0.045f));
 }
 // The credits: the background, "FADE" holding the moving column (its "LINE_FRAME" takes the
 // lines) and the back button; a line: its "LABEL" a tenth of the screen high. The column scrolls
@@ -151,7 +146,7 @@ void FillRow(qC2dElementDesc& r, bool arrows, bool key)
 // below the bottom edge and leave above the top.
 void FillCredits(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
+    r.AddChild(SamplePanel("BACKGROUND", 0.0f, 0.0f, 1.0f, 1.0f, kSettingsBack));
     qC2dElementDesc* fade = SampleElement("FADE", 0.0f, 0.0f, 1.0f, 1.0f);
     qC2dElementDesc* moving = SampleElement("MOVING_FRAME", 0.1f, 0.0f, 0.8f, 1.0f);
     moving->AddChild(SampleElement("LINE_FRAME", 0.0f, 1.0f, 1.0f, 0.1f));
@@ -165,7 +160,7 @@ void FillCreditsLine(qC2dElementDesc& r, f32 height)
     r.m_fSizeY = 0.1f;
     r.m_fPivotX = r.m_fPivotY = 0.0f;
     r.m_fPositionX = r.m_fPositionY = 0.0f;
-    r.AddChild(Text("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, height));
+    r.AddChild(MenuLabel("LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, height));
 }
 } // namespace
 

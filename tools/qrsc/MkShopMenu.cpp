@@ -16,32 +16,27 @@ bool WriteMenuScreen(const std::filesystem::path& root, const char* file, const 
 
 namespace
 {
-const qCColor kBack = {0.12f, 0.08f, 0.05f, 1.0f};
+const qCColor kShopBack = {0.12f, 0.08f, 0.05f, 1.0f};
 const qCColor kFrame = {0.3f, 0.2f, 0.12f, 1.0f};
-const qCColor kSlot = {0.45f, 0.32f, 0.18f, 1.0f};
-const qCColor kEmpty = {0.2f, 0.2f, 0.2f, 1.0f};
+const qCColor kShopSlot = {0.45f, 0.32f, 0.18f, 1.0f};
+const qCColor kShopEmpty = {0.2f, 0.2f, 0.2f, 1.0f};
 // Dark enough for the white prices over a bought item's background (4.5:1 at least).
 const qCColor kMark = {0.1f, 0.45f, 0.1f, 1.0f};
 const qCColor kRefused = {0.85f, 0.15f, 0.15f, 0.6f};
 const qCColor kGold = {1.0f, 0.8f, 0.2f, 1.0f};
-
-qC2dLabelDesc* Text(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height = 0.04f)
-{
-    return SampleLabel(name, "Texts", "Menus.csv", id, x, y, w, h, height);
-}
 
 // A price: its icon and its amount.
 qC2dElementDesc* Price(const char* name, f32 y)
 {
     qC2dElementDesc* price = SampleElement(name, 0.05f, y, 0.9f, 0.12f);
     price->AddChild(SamplePanel("ICON", 0.0f, 0.0f, 0.25f, 1.0f, kGold));
-    price->AddChild(Text("LABEL", nullptr, 0.3f, 0.0f, 0.7f, 1.0f));
+    price->AddChild(MenuLabel("LABEL", nullptr, 0.3f, 0.0f, 0.7f, 1.0f, 0.04f));
     return price;
 }
 
 void FillFrames(qC2dElementDesc& slot)
 {
-    qC2dPictureDesc* filled = SamplePanel("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kSlot);
+    qC2dPictureDesc* filled = SamplePanel("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kShopSlot);
     filled->AddChild(SamplePanel("BG_GETTED", 0.0f, 0.0f, 1.0f, 1.0f, kMark));
     filled->AddChild(SamplePanel("ITEM", 0.15f, 0.05f, 0.7f, 0.45f, {1.0f, 1.0f, 1.0f, 1.0f}));
     filled->AddChild(SamplePanel("GETTED", 0.7f, 0.02f, 0.25f, 0.15f, kMark));
@@ -58,7 +53,7 @@ void FillFrames(qC2dElementDesc& slot)
     for (u32 fx = 1; fx <= 3; ++fx)
         filled->AddChild(SamplePanel(("ANIM_FX_" + std::to_string(fx)).c_str(), 0.1f, 0.1f, 0.8f, 0.8f, kGold));
     slot.AddChild(filled);
-    qC2dPictureDesc* empty = SamplePanel("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kEmpty);
+    qC2dPictureDesc* empty = SamplePanel("EMPTY_FRAME", 0.0f, 0.0f, 1.0f, 1.0f, kShopEmpty);
     empty->AddChild(SamplePanel("ITEM", 0.15f, 0.05f, 0.7f, 0.45f, {0.5f, 0.5f, 0.5f, 1.0f}));
     slot.AddChild(empty);
 }
@@ -88,7 +83,7 @@ void FillArrows(qC2dElementDesc& r)
 
 void FillShop(qC2dElementDesc& r)
 {
-    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kBack));
+    r.AddChild(SamplePanel("MAIN_BG", 0.0f, 0.0f, 1.0f, 1.0f, kShopBack));
     qC2dElementDesc* centre = SampleElement("CENTER_FRAME", 0.07f, 0.12f, 0.86f, 0.76f);
     auto* top = SampleElement<qCUINavigableZoneDesc>("TOP_PANEL", 0.0f, 0.0f, 1.0f, 0.6f);
     for (u32 i = 0; i < 5; ++i)
@@ -108,9 +103,9 @@ void FillShop(qC2dElementDesc& r)
     }
     centre->AddChild(top);
     qC2dPictureDesc* bottom = SamplePanel("BOTTOM_PANEL", 0.0f, 0.62f, 1.0f, 0.38f, kFrame);
-    bottom->AddChild(Text("ITEM_NAME", nullptr, 0.25f, 0.05f, 0.7f, 0.25f, 0.05f));
-    qC2dPictureDesc* description = SamplePanel("BG_DESCRIPTION", 0.25f, 0.35f, 0.7f, 0.6f, kBack);
-    description->AddChild(Text("LABEL", nullptr, 0.02f, 0.02f, 0.96f, 0.96f));
+    bottom->AddChild(MenuLabel("ITEM_NAME", nullptr, 0.25f, 0.05f, 0.7f, 0.25f, 0.05f));
+    qC2dPictureDesc* description = SamplePanel("BG_DESCRIPTION", 0.25f, 0.35f, 0.7f, 0.6f, kShopBack);
+    description->AddChild(MenuLabel("LABEL", nullptr, 0.02f, 0.02f, 0.96f, 0.96f, 0.04f));
     bottom->AddChild(description);
     bottom->AddChild(SamplePanel("ITEM", 0.02f, 0.05f, 0.2f, 0.9f, {1.0f, 1.0f, 1.0f, 1.0f}));
     centre->AddChild(bottom);

@@ -29,7 +29,7 @@ namespace
 {
 // Away from the other samples. The sample's own camera looks at the wall, the cage and its hearts,
 // drawn in a flat teal.
-const qCVec3 kCorner(320.0f, 0.0f, -120.0f);
+const qCVec3 kSpawningCorner(320.0f, 0.0f, -120.0f);
 // The sample's objects' look.
 constexpr const char* kLook = "SampleDummyTarget.mat.ot";
 
@@ -58,7 +58,7 @@ void AddWall(qCGameLevel& level)
     AddCpnt<qCEntityCpntDespawnSettings>(brick, "Despawn", false);
     AddSampleBody(brick, "Cube.ogeo", 0.45f, kLook);
 
-    qCEntitySettings& wall = AddEntity(level, "SampleSpawningWall", kCorner);
+    qCEntitySettings& wall = AddEntity(level, "SampleSpawningWall", kSpawningCorner);
     auto* settings = AddCpnt<qCTkEntityCpntWallSettings>(wall, "Wall", false);
     settings->m_v3Counts = qCVec3(3.0f, 2.0f, 1.0f);
     settings->m_v3Spacing = qCVec3(0.5f, 0.5f, 1.0f);
@@ -82,7 +82,7 @@ void AddWall(qCGameLevel& level)
 
 void AddCage(qCGameLevel& level)
 {
-    qCEntitySettings& cage = AddEntity(level, "SampleSpawningCage", kCorner + qCVec3(6.0f, 0.0f, 0.0f));
+    qCEntitySettings& cage = AddEntity(level, "SampleSpawningCage", kSpawningCorner + qCVec3(6.0f, 0.0f, 0.0f));
     AddSampleBody(cage, "Cube.ogeo", 1.0f, kLook);
     auto* body = AddCpnt<qCTkEntityCpntBramboxBodySettings>(cage, "Cage", true);
     body->m_uIdentifier = 1;
@@ -103,7 +103,8 @@ void AddCage(qCGameLevel& level)
     for (u32 i = 0; i < 2; ++i)
     {
         const std::string name = "SampleSpawningHeart" + std::to_string(i + 1);
-        qCEntitySettings& heart = AddEntity(level, name.c_str(), kCorner + qCVec3(6.0f + 2.0f * f32(i), 0.0f, 3.0f));
+        qCEntitySettings& heart = AddEntity(level, name.c_str(),
+                                            kSpawningCorner + qCVec3(6.0f + 2.0f * f32(i), 0.0f, 3.0f));
         AddSampleBody(heart, "Sphere.ogeo", 0.6f, kLook);
         auto* settings = AddCpnt<qCTkEntityCpntBramboxHeartSettings>(heart, "Heart", false);
         settings->m_uIdentifier = 1;
@@ -115,7 +116,7 @@ void AddCage(qCGameLevel& level)
 
 void AddVudu(qCGameLevel& level)
 {
-    qCEntitySettings& sequence = AddEntity(level, "SampleSpawningVudu", kCorner + qCVec3(12.0f, 0.0f, 0.0f));
+    qCEntitySettings& sequence = AddEntity(level, "SampleSpawningVudu", kSpawningCorner + qCVec3(12.0f, 0.0f, 0.0f));
     auto* controller = AddCpnt<qCTkEntityCpntVuduControllerSettings>(sequence, "Controller", true);
     // Every activator of the three must be on: the count needs all of its links.
     auto* end = AddCpnt<qCTkEntityCpntActivableByIdSettings>(sequence, "Sequence", true);
@@ -126,7 +127,8 @@ void AddVudu(qCGameLevel& level)
     {
         const std::string name = "SampleSpawningVudu" + std::to_string(i + 1);
         controller->m_oSpawners.Append(qCTString<qChar>(LevelPath(name.c_str()).c_str()));
-        qCEntitySettings& unit = AddEntity(level, name.c_str(), kCorner + qCVec3(12.0f + 2.0f * f32(i), 0.0f, 3.0f));
+        qCEntitySettings& unit = AddEntity(level, name.c_str(),
+                                           kSpawningCorner + qCVec3(12.0f + 2.0f * f32(i), 0.0f, 3.0f));
         auto* activator = AddCpnt<qCTkEntityCpntActivatorByIdSettings>(unit, "Act", false);
         activator->m_uIdentifier = kVuduIdentifier;
         activator->m_oSpawners.Append(qCTString<qChar>(LevelPath("SampleSpawningVudu").c_str()));
@@ -146,8 +148,9 @@ void AddVudu(qCGameLevel& level)
 void AddPlacement(qCGameLevel& level)
 {
     for (const char* name : {"SampleSpawningSetA", "SampleSpawningSetB", "SampleSpawningHard"})
-        AddCpnt<qCEntityCpntTimerSettings>(AddEntity(level, name, kCorner + qCVec3(0.0f, 0.0f, 10.0f)), "Idle", false);
-    qCEntitySettings& manager = AddEntity(level, "SampleSpawningManager", kCorner + qCVec3(0.0f, 0.0f, 8.0f));
+        AddCpnt<qCEntityCpntTimerSettings>(AddEntity(level, name, kSpawningCorner + qCVec3(0.0f, 0.0f, 10.0f)),
+                                           "Idle", false);
+    qCEntitySettings& manager = AddEntity(level, "SampleSpawningManager", kSpawningCorner + qCVec3(0.0f, 0.0f, 8.0f));
     auto* spawns = AddCpnt<qCTkEntityCpntSpawnManagerSettings>(manager, "Spawns", true);
     auto* first = new qCTkSpawnCategorySettings();
     first->m_sName = "Normal set"_qs;
@@ -161,21 +164,21 @@ void AddPlacement(qCGameLevel& level)
 
     auto* spot = new qCDummyGo();
     spot->SetName("SampleSpawningSpot"_qs);
-    spot->SetPosition(kCorner + qCVec3(4.0f, 0.0f, 12.0f));
+    spot->SetPosition(kSpawningCorner + qCVec3(4.0f, 0.0f, 12.0f));
     level.AddGameObject(spot);
-    qCEntitySettings& stage = AddEntity(level, "SampleSpawningPositioner", kCorner + qCVec3(2.0f, 0.0f, 8.0f));
+    qCEntitySettings& stage = AddEntity(level, "SampleSpawningPositioner", kSpawningCorner + qCVec3(2.0f, 0.0f, 8.0f));
     auto* positioner = AddCpnt<qCTkEntityCpntEntitiesPositionerSettings>(stage, "Positioner", false);
     positioner->AddEntry(qCTString<qChar>(LevelPath("SampleSpawningSetA").c_str()),
                          qCTString<qChar>(LevelPath("SampleSpawningSpot").c_str()));
     AddDelay(stage, "PlaceTimer", kPositioning, "Positioner", true);
 
-    qCEntitySettings& watch = AddEntity(level, "SampleSpawningDetector", kCorner + qCVec3(-6.0f, 0.0f, 0.0f));
+    qCEntitySettings& watch = AddEntity(level, "SampleSpawningDetector", kSpawningCorner + qCVec3(-6.0f, 0.0f, 0.0f));
     AddCpnt<qCTkEntityCpntCharacterDetectorSettings>(watch, "Detector", true)->m_oShape.SetBox(qCVec3(2.0f, 2.0f, 2.0f));
 
     auto* sector = new qCTkEntitySectorGo();
     sector->SetName("SampleSpawningSector"_qs);
     sector->m_eShape = qCEntitySectorGo::Shape_Line;
-    const qCVec3 origin = kCorner + qCVec3(-20.0f, 0.0f, -20.0f);
+    const qCVec3 origin = kSpawningCorner + qCVec3(-20.0f, 0.0f, -20.0f);
     for (const qCVec3& d : {qCVec3(0, 0, 0), qCVec3(8, 0, 0), qCVec3(8, 0, 8), qCVec3(0, 0, 8)})
     {
         sector->m_oActivationOutline.AddPoint(origin + d);
@@ -195,7 +198,8 @@ void AddPlacement(qCGameLevel& level)
 
 void AddSpawningSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleSpawning", kCorner + qCVec3(5.0f, 8.0f, -12.0f), kCorner + qCVec3(5.0f, 0.5f, 1.5f));
+    AddSampleView(level, "SampleSpawning", kSpawningCorner + qCVec3(5.0f, 8.0f, -12.0f),
+                  kSpawningCorner + qCVec3(5.0f, 0.5f, 1.5f));
     AddWall(level);
     AddCage(level);
     AddVudu(level);

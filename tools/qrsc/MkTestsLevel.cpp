@@ -15,6 +15,7 @@
 #include "samples/ShapeTestObjects.h"
 #include "samples/TestObjects.h"
 #include "ui/video/VideoTestGo.h"
+#include "SampleEntities.h"
 
 #include <cmath>
 
@@ -29,14 +30,6 @@ const qCVec3 kOrigin(-200.0f, 0.0f, 200.0f);
 const qCVec3 kSceneCentre = kOrigin;
 const qCVec3 kCameraEye = kOrigin + qCVec3(0.0f, 18.0f, -8.0f);
 
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
 } // namespace
 
 void AddTestsSampleObjects(qCGameLevel& level)

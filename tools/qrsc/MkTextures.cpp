@@ -530,7 +530,7 @@ struct SSampleTexture
     void (*m_pMake)(std::vector<u8>&);
 };
 
-constexpr SSampleTexture kSamples[] = {
+constexpr SSampleTexture kSampleTextures[] = {
     {"Checker.png", &MakeChecker},
     {"Rock_ALB.png", &MakeAlbedo},
     {"Rock_NRM.png", &MakeNormalMap},
@@ -623,7 +623,7 @@ int MakeSampleTextures(const char* root)
         return 1;
     }
     bool ok = true;
-    for (const SSampleTexture& sample : kSamples)
+    for (const SSampleTexture& sample : kSampleTextures)
     {
         std::vector<u8> rgba(kSide * kSide * 4);
         sample.m_pMake(rgba);

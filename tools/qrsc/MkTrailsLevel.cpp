@@ -17,9 +17,9 @@ namespace
 // Where the sample stands in for the root's origin, away from the root's other objects: its
 // camera keeps the view it had there, the particles at the height of the far wall's foot below
 // the line of sight of the first sample camera's.
-const qCVec3 kViewPlace(0.0f, 0.0f, -1200.0f);
-const qCVec3 kTrailsPlace = kViewPlace + qCVec3(0.0f, 2.4f, -5.25f);
-constexpr f32 kTimeline = 60.0f;
+const qCVec3 kTrailsViewPlace(0.0f, 0.0f, -1200.0f);
+const qCVec3 kTrailsPlace = kTrailsViewPlace + qCVec3(0.0f, 2.4f, -5.25f);
+constexpr f32 kTrailsTimeline = 60.0f;
 constexpr f32 kEmitterSpacing = 0.3f;
 constexpr f32 kRiseSpeed = 1.5f;
 constexpr f32 kParticleSize = 0.12f;
@@ -28,9 +28,10 @@ constexpr f32 kParticleSize = 0.12f;
 
 void AddTrailsSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleTrails", kViewPlace + qCVec3(0.0f, 3.0f, -2.5f), kViewPlace + qCVec3(0.0f, 1.0f, -10.5f));
+    AddSampleView(level, "SampleTrails", kTrailsViewPlace + qCVec3(0.0f, 3.0f, -2.5f),
+                  kTrailsViewPlace + qCVec3(0.0f, 1.0f, -10.5f));
     const SSampleParticleVfx vfx{"SampleTrailsSettings", "level:SampleTrailsSettings", "SampleTrails", "VFX Trails",
-                                 kTrailsPlace, kTimeline, 118, 0.05f, 0.6f};
+                                 kTrailsPlace, kTrailsTimeline, 118, 0.05f, 0.6f};
     qC3dParticleEffectSetting& effect = AddSampleParticleVfx(level, vfx);
     const qCColor magenta(1.0f, 0.0f, 1.0f, 1.0f);
     for (const f32 x : {-kEmitterSpacing, 0.0f, kEmitterSpacing})
@@ -40,7 +41,7 @@ void AddTrailsSampleObjects(qCGameLevel& level)
         emitter->m_uEmissionBurst = 1;
         emitter->m_uEmissionBurstBias = 0;
         emitter->m_fEmissionRate = 0.0f;
-        emitter->m_v2LifeTime = qCVec2(kTimeline, kTimeline);
+        emitter->m_v2LifeTime = qCVec2(kTrailsTimeline, kTrailsTimeline);
         emitter->m_v3SpeedMean = qCVec3(0.0f, kRiseSpeed, 0.0f);
         emitter->m_v3SpeedBias = qCVec3(0.0f, 0.0f, 0.0f);
         emitter->m_v2Size = qCVec2(kParticleSize, kParticleSize);

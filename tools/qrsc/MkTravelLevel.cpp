@@ -24,6 +24,7 @@
 #include "game_objects/DummyGo.h"
 #include "game_objects/Timer.h"
 #include "physics/CollisionVolume.h"
+#include "SampleIds.h"
 
 #include <cmath>
 
@@ -40,10 +41,8 @@ namespace
 {
 constexpr const char* kTravelLevelName = "Game\\Sample_Travel.level.ot";
 constexpr u32 kTravelLevel = 1;
-// The player sample's ground group: the player's capsule stands only on it.
-constexpr u64 kGroundGroup = u64(1) << 12;
 // Late enough for a player who arrives in the air to have come down.
-constexpr f32 kBumperOn = 3.0f;
+constexpr f32 kTravelBumperOn = 3.0f;
 constexpr f32 kAbilityGrant = 0.1f;
 // Turned 30 degrees about z: the launch's sideways speed is 8 × the up axis's x (4 m/s towards -x).
 constexpr f32 kBumperTilt = 0.5235988f;
@@ -117,7 +116,7 @@ void AddTravelBumper(qCGameLevel& level)
     bumper->m_fHeight = 2.5f;
     bumper->m_fHorizontalFactorX = 8.0f;
     auto* timer = AddCpnt<qCEntityCpntTimerSettings>(pad, "BumperTimer", true);
-    timer->m_oDuration.m_oDefault.SetFloat(kBumperOn);
+    timer->m_oDuration.m_oDefault.SetFloat(kTravelBumperOn);
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnLoop, "Bumper");
 }

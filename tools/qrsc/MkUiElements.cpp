@@ -25,6 +25,7 @@
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
 #include "ui/navigation/ElementAnimGo.h"
+#include "SampleUi.h"
 
 #include <cstdio>
 #include <fstream>
@@ -43,7 +44,7 @@ struct SRgb
 constexpr SRgb kStateColours[5] = {{70, 70, 90}, {255, 140, 0}, {200, 40, 40}, {40, 170, 60}, {40, 40, 40}};
 constexpr const char* kStateFiles[5] = {"Button_Standard.png", "Button_Hovered.png", "Button_Pressed.png",
                                         "Button_Active.png", "Button_Disabled.png"};
-constexpr u32 kCell = 32;
+constexpr u32 kElementCell = 32;
 
 void Fill(std::vector<u8>& rgba, u32 width, u32 x0, u32 y0, u32 w, u32 h, SRgb c, u8 a = 255)
 {
@@ -55,41 +56,30 @@ void Fill(std::vector<u8>& rgba, u32 width, u32 x0, u32 y0, u32 w, u32 h, SRgb c
         }
 }
 
-bool WritePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
-{
-    std::vector<u8> png;
-    if (!EncodePngRgba8(rgba.data(), width, height, png))
-        return false;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
-}
-
 // A cell of one colour with a one-pixel darker edge.
 void Cell(std::vector<u8>& rgba, u32 width, u32 x0, SRgb c)
 {
-    Fill(rgba, width, x0, 0, kCell, kCell, {u8(c.r / 2), u8(c.g / 2), u8(c.b / 2)});
-    Fill(rgba, width, x0 + 1, 1, kCell - 2, kCell - 2, c);
+    Fill(rgba, width, x0, 0, kElementCell, kElementCell, {u8(c.r / 2), u8(c.g / 2), u8(c.b / 2)});
+    Fill(rgba, width, x0 + 1, 1, kElementCell - 2, kElementCell - 2, c);
 }
 
 bool WriteTextures(const std::filesystem::path& ui)
 {
     bool ok = true;
-    std::vector<u8> sheet(size_t(kCell) * 5 * kCell * 4);
+    std::vector<u8> sheet(size_t(kElementCell) * 5 * kElementCell * 4);
     for (u32 i = 0; i < 5; ++i)
     {
-        Cell(sheet, kCell * 5, kCell * i, kStateColours[i]);
-        std::vector<u8> one(size_t(kCell) * kCell * 4);
-        Cell(one, kCell, 0, kStateColours[i]);
-        ok = WritePng(ui / kStateFiles[i], one, kCell, kCell) && ok;
+        Cell(sheet, kElementCell * 5, kElementCell * i, kStateColours[i]);
+        std::vector<u8> one(size_t(kElementCell) * kElementCell * 4);
+        Cell(one, kElementCell, 0, kStateColours[i]);
+        ok = WriteSamplePng(ui / kStateFiles[i], one, kElementCell, kElementCell) && ok;
     }
-    ok = WritePng(ui / "Button_Sheet.png", sheet, kCell * 5, kCell) && ok;
+    ok = WriteSamplePng(ui / "Button_Sheet.png", sheet, kElementCell * 5, kElementCell) && ok;
     // Nine-slice frame: an 8-pixel border around a lighter middle.
     std::vector<u8> frame(32 * 32 * 4);
     Fill(frame, 32, 0, 0, 32, 32, {30, 60, 120});
     Fill(frame, 32, 8, 8, 16, 16, {150, 180, 230});
-    ok = WritePng(ui / "Frame.png", frame, 32, 32) && ok;
+    ok = WriteSamplePng(ui / "Frame.png", frame, 32, 32) && ok;
     // Glyph atlases: 4 x 4 cells of 16 pixels, each cell a shade of its device's colour.
     for (const auto& [file, base] : {std::pair{"Glyphs_Keyboard.png", SRgb{220, 220, 220}},
                                      std::pair{"Glyphs_Pad.png", SRgb{60, 200, 120}}})
@@ -98,16 +88,11 @@ bool WriteTextures(const std::filesystem::path& ui)
         for (u32 i = 0; i < 16; ++i)
             Fill(atlas, 64, (i % 4) * 16 + 1, (i / 4) * 16 + 1, 14, 14,
                  {u8(base.r - i * 4), u8(base.g - i * 4), u8(base.b - i * 4)});
-        ok = WritePng(ui / file, atlas, 64, 64) && ok;
+        ok = WriteSamplePng(ui / file, atlas, 64, 64) && ok;
     }
     if (!ok)
         std::fprintf(stderr, "qrsc mkuielements: a sample texture under %s cannot be written\n", ui.c_str());
     return ok;
-}
-
-qCResourceRef UiRef(const char* file)
-{
-    return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
 }
 
 qC2dButtonDesc* TextButton(const char* name, const char* text, f32 x, f32 y, f32 w, f32 h)

@@ -35,14 +35,14 @@ namespace
 {
 const qCVec3 kVfxPlace(-60.0f, 0.0f, 20.0f);
 // Where the beam, the particles and the trail stand in for the root's origin.
-const qCVec3 kViewPlace(0.0f, 0.0f, -500.0f);
-const qCVec3 kBeamStart = kViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
-const qCVec3 kBeamEnd = kViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
+const qCVec3 kVfxViewPlace(0.0f, 0.0f, -500.0f);
+const qCVec3 kVfxBeamStart = kVfxViewPlace + qCVec3(0.0f, 4.5f, 4.0f);
+const qCVec3 kVfxBeamEnd = kVfxViewPlace + qCVec3(0.0f, 4.5f, -4.0f);
 constexpr f32 kBeamTimeline = 60.0f;
 constexpr f32 kPostSide = 0.3f;
 
-const qCVec3 kParticlesPlace = kViewPlace + qCVec3(0.0f, 2.0f, 0.0f);
-const qCVec3 kTrailStart = kViewPlace + qCVec3(0.0f, 1.2f, -5.5f);
+const qCVec3 kParticlesPlace = kVfxViewPlace + qCVec3(0.0f, 2.0f, 0.0f);
+const qCVec3 kTrailStart = kVfxViewPlace + qCVec3(0.0f, 1.2f, -5.5f);
 constexpr f32 kTrailSpeed = 1.0f;
 
 template <class T>
@@ -79,7 +79,7 @@ void AddVfxBeam(qCGameLevel& level)
 {
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleVfxBeamSettings"_qs);
-    settingsGo->SetPosition(kBeamStart);
+    settingsGo->SetPosition(kVfxBeamStart);
     level.AddGameObject(settingsGo);
     qCScheduledVfxSettings& settings = settingsGo->GetSettings();
     settings.m_oCine.m_fDuration = kBeamTimeline;
@@ -94,8 +94,8 @@ void AddVfxBeam(qCGameLevel& level)
     emitter->m_fTextureLength = 0.4f;
     emitter->m_fMaxSegmentLength = 0.5f;
     emitter->m_bEndFollowsOrientation = true;
-    emitter->m_v3EndOffset = kBeamEnd;
-    KeepBeamBend(*emitter, kBeamStart, kViewPlace);
+    emitter->m_v3EndOffset = kVfxBeamEnd;
+    KeepBeamBend(*emitter, kVfxBeamStart, kVfxViewPlace);
     effect.m_oEmitters.AddSettings(emitter);
     auto* ribbon = NewVfxSettings<qC3dBillboardBeamRendererSetting>();
     ribbon->m_oMaterial.Set("samples"_qs, "Materials\\default_particle.mat.ot"_qs);
@@ -105,13 +105,13 @@ void AddVfxBeam(qCGameLevel& level)
 
     auto* instance = new qCVFxGo;
     instance->SetName("SampleVfxBeam"_qs);
-    instance->SetPosition(kBeamStart);
+    instance->SetPosition(kVfxBeamStart);
     instance->m_pSettings.SetPath("level:SampleVfxBeamSettings"_qs);
     instance->m_bPlayOnStart = true;
     level.AddGameObject(instance);
     // Just past the beam's ends, so that the ribbon runs between them.
-    AddBeamPost(level, "SampleVfxBeamPostA", kBeamStart + qCVec3(0.0f, 0.0f, kPostSide));
-    AddBeamPost(level, "SampleVfxBeamPostB", kBeamEnd - qCVec3(0.0f, 0.0f, kPostSide));
+    AddBeamPost(level, "SampleVfxBeamPostA", kVfxBeamStart + qCVec3(0.0f, 0.0f, kPostSide));
+    AddBeamPost(level, "SampleVfxBeamPostB", kVfxBeamEnd - qCVec3(0.0f, 0.0f, kPostSide));
 }
 // Blue, brighter than the sky behind: nothing else in the view has it. Twenty a second, each
 // living a second, rising at 1 m/s.
@@ -175,7 +175,8 @@ void AddVfxTrail(qCGameLevel& level)
 
 void AddVfxSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleVfx", kViewPlace + qCVec3(8.0f, 3.0f, 0.0f), kViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
+    AddSampleView(level, "SampleVfx", kVfxViewPlace + qCVec3(8.0f, 3.0f, 0.0f),
+                  kVfxViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
     auto* settingsGo = new qCVFxSettingsGo;
     settingsGo->SetName("SampleVfxSettings"_qs);
     settingsGo->SetPosition(kVfxPlace);

@@ -37,7 +37,7 @@ void AddVillageSampleObjects(qCGameLevel& level);
 namespace
 {
 // Away from the other samples.
-const qCVec3 kVillage(-200.0f, 0.0f, 60.0f);
+const qCVec3 kVillagePlace(-200.0f, 0.0f, 60.0f);
 constexpr f32 kPlacedLine = 1.0f;
 // The dialog item comes up every tenth of a second; its condition turns true here.
 constexpr f32 kTalkTime = 1.6f;
@@ -93,7 +93,7 @@ void AddVillager(qCGameLevel& level)
 
 void AddPlaces(qCGameLevel& level)
 {
-    qCEntitySettings& square = AddEntity(level, "SampleVillageSquare", kVillage + qCVec3(6.0f, 0.0f, 0.0f));
+    qCEntitySettings& square = AddEntity(level, "SampleVillageSquare", kVillagePlace + qCVec3(6.0f, 0.0f, 0.0f));
     auto* point = AddCpnt<qCTkEntityCpntPnjInterestPointSettings>(square, "Gathering", true);
     point->m_fCooldown = 30.0f;
     for (f32 x : {1.0f, -1.0f})
@@ -104,7 +104,7 @@ void AddPlaces(qCGameLevel& level)
         spot->m_bMandatory = true;
         point->AddSpot(spot);
     }
-    qCEntitySettings& lane = AddEntity(level, "SampleVillageLane", kVillage);
+    qCEntitySettings& lane = AddEntity(level, "SampleVillageLane", kVillagePlace);
     auto* path = AddCpnt<qCTkEntityCpntPatrolPathSettings>(lane, "Stroll", true);
     path->m_bLoop = true;
     path->m_bFedByNpcManager = true;
@@ -112,7 +112,7 @@ void AddPlaces(qCGameLevel& level)
     for (const qCVec3& offset : {qCVec3(-6.0f, 0.0f, 0.0f), qCVec3(-6.0f, 0.0f, 6.0f), qCVec3(0.0f, 0.0f, 6.0f)})
     {
         auto* p = new qCTkPathPoint();
-        p->m_v3Position = kVillage + offset;
+        p->m_v3Position = kVillagePlace + offset;
         p->m_fWidth = 2.0f;
         p->m_fInterestChance = 0.0f;
         path->AddPoint(p);
@@ -121,7 +121,7 @@ void AddPlaces(qCGameLevel& level)
 
 void AddManager(qCGameLevel& level)
 {
-    qCEntitySettings& village = AddEntity(level, "SampleVillageManager", kVillage + qCVec3(0.0f, 0.0f, -4.0f));
+    qCEntitySettings& village = AddEntity(level, "SampleVillageManager", kVillagePlace + qCVec3(0.0f, 0.0f, -4.0f));
     auto* manager = AddCpnt<qCTkEntityCpntPnjManagerSettings>(village, "Villagers", true);
     manager->m_oPnjSettings.SetPath("level:SampleVillageVillager"_qs);
     manager->m_oPnjCountPicker.m_oDefault.SetInt(4);
@@ -152,14 +152,14 @@ void AddManager(qCGameLevel& level)
 
 void AddQuestLogic(qCGameLevel& level)
 {
-    qCEntitySettings& quest = AddEntity(level, "SampleVillageQuest", kVillage + qCVec3(0.0f, 0.0f, 8.0f));
+    qCEntitySettings& quest = AddEntity(level, "SampleVillageQuest", kVillagePlace + qCVec3(0.0f, 0.0f, 8.0f));
     auto* controller = AddCpnt<qCTkEntityCpntQuestControllerSettings>(quest, "Quest", false);
     auto* objective = new qCTkEntityCpntQuestObjectiveSettings();
     objective->m_sIdentifier = "greet"_qs;
     objective->m_uTargetCount = 1;
     controller->AddObjective(objective);
 
-    qCEntitySettings& logic = AddEntity(level, "SampleVillageQuestLogic", kVillage + qCVec3(0.0f, 0.0f, 9.0f));
+    qCEntitySettings& logic = AddEntity(level, "SampleVillageQuestLogic", kVillagePlace + qCVec3(0.0f, 0.0f, 9.0f));
     auto* listener = AddCpnt<qCTkEntityCpntQuestListenerSettings>(logic, "Listener", true);
     listener->m_oQuest.m_oQuestName.SetNameString("SampleVillageQuest"_qs);
     Pick(listener->m_oOnFailed, "Failed");
@@ -183,7 +183,8 @@ void AddQuestLogic(qCGameLevel& level)
 
 void AddVillageSampleObjects(qCGameLevel& level)
 {
-    AddSampleView(level, "SampleVillage", kVillage + qCVec3(0.0f, 10.0f, -14.0f), kVillage + qCVec3(0.0f, 0.0f, 3.0f));
+    AddSampleView(level, "SampleVillage", kVillagePlace + qCVec3(0.0f, 10.0f, -14.0f),
+                  kVillagePlace + qCVec3(0.0f, 0.0f, 3.0f));
     AddVillager(level);
     AddPlaces(level);
     AddManager(level);

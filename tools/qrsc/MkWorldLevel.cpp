@@ -41,6 +41,8 @@
 #include "world/QuickMeshGo.h"
 #include "world/StaticMeshGo.h"
 #include "world/WeatherSettingsGo.h"
+#include "SampleEntities.h"
+#include "SampleIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,14 +53,12 @@ namespace
 {
 constexpr u32 kPoints = 65;
 constexpr f32 kSize = 256.0f;
-constexpr f32 kCell = kSize / f32(kPoints);
-const qCVec3 kCorner(200.0f, 0.0f, -128.0f);
+constexpr f32 kWorldCell = kSize / f32(kPoints);
+const qCVec3 kWorldCorner(200.0f, 0.0f, -128.0f);
 constexpr f32 kTop = 8.0f;
 // The detector is switched on at 4 s, long after the box (let go 12 units above the top) came
 // to rest.
 constexpr f32 kWorldRestCheck = 4.0f;
-// The detector's script method "Sc_EnableDetection".
-constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
 // South of the hill, looking north across it and down at the slope the scenery stands on.
 const qCVec3 kWorldEye(315.0f, 14.0f, -85.0f);
 const qCVec3 kWorldLookAt(315.0f, 2.0f, -38.0f);
@@ -80,17 +80,9 @@ constexpr u32 kStonesX0 = 40, kStonesX1 = 58, kStonesZ0 = 1, kStonesZ1 = 8;
 
 qCVec3 PointAt(u32 x, u32 z)
 {
-    return kCorner + qCVec3(f32(x) * kCell, Hill(x, z), f32(z) * kCell);
+    return kWorldCorner + qCVec3(f32(x) * kWorldCell, Hill(x, z), f32(z) * kWorldCell);
 }
 
-template <class T>
-T* AddObject(qCGameLevel& level, const char* name)
-{
-    auto* object = new T();
-    object->SetName(qCTStringRef<qChar>(name));
-    level.AddGameObject(object);
-    return object;
-}
 // A note for the level's editors behind the camera, out of the view, turned to the camera.
 void AddWorldEditionNote(qCGameLevel& level)
 {
@@ -158,7 +150,7 @@ void AddWorldBuildingObjects(qCGameLevel& level, qCStaticMeshGO* carried)
 void AddWorldSampleObjects(qCGameLevel& level)
 {
     auto* map = AddObject<qCBasicHeightMapGo>(level, "SampleWorldTerrain");
-    map->SetPosition(kCorner);
+    map->SetPosition(kWorldCorner);
     map->SetSize(qCVec2(kSize, kSize));
     map->SetCounts(kPoints, kPoints);
 
@@ -251,8 +243,8 @@ void AddWorldSampleObjects(qCGameLevel& level)
     // Round the scatter tile of points 45 to 55 in x and 0 to 10 in z, and no other whole tile;
     // behind the camera and off to its right, its debug box out of the pictures.
     auto* limiter = AddObject<qCBasicHeightMapLimiterGo>(level, "SampleWorldLimiter");
-    limiter->SetPosition(kCorner + qCVec3(50.0f * kCell, 0.0f, 5.0f * kCell));
-    limiter->SetBoxSize(qCVec3(10.5f * kCell, 3.0f, 10.7f * kCell));
+    limiter->SetPosition(kWorldCorner + qCVec3(50.0f * kWorldCell, 0.0f, 5.0f * kWorldCell));
+    limiter->SetBoxSize(qCVec3(10.5f * kWorldCell, 3.0f, 10.7f * kWorldCell));
 
     // Five units across, looking down at the slope in the picture's lower middle; the terrain's
     // triangles it touches are kept whole, so its mesh reaches a little beyond.
@@ -261,7 +253,7 @@ void AddWorldSampleObjects(qCGameLevel& level)
     decal->m_cColor = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
     decal->m_fSize = 2.5f;
     decal->m_fDepth = 8.0f;
-    decal->SetPosition(PointAt(32, 17) + qCVec3(0.5f * kCell, 4.0f, 0.0f));
+    decal->SetPosition(PointAt(32, 17) + qCVec3(0.5f * kWorldCell, 4.0f, 0.0f));
 
     auto* carried = AddObject<qCStaticMeshGO>(level, "SampleWorldCarriedBox");
     carried->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);

@@ -1,7 +1,9 @@
-// Building blocks of the sample levels' entities: a spawner, a component, a picker's name and a
-// component that logs a line when its signal fires (and one after which its entity despawns).
+// Building blocks of the sample levels: a game object, an entity's spawner, a component, a picker's
+// name and a component that logs a line when its signal fires (and one after which its entity
+// despawns).
 #pragma once
 
+#include "entity/Entity3dLocator.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntitySettings.h"
@@ -9,6 +11,17 @@
 #include "entity/gameplay/Despawn.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+
+#include <optional>
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
 
 inline qCEntitySettings& AddEntity(qCGameLevel& level, const char* name, const qCVec3& at)
 {
@@ -20,12 +33,14 @@ inline qCEntitySettings& AddEntity(qCGameLevel& level, const char* name, const q
     return spawner->GetSettings();
 }
 
+// Without active, the component starts as its type's settings do.
 template <class T>
-T* AddCpnt(qCEntitySettings& entity, const char* name, bool active)
+T* AddCpnt(qCEntitySettings& entity, const char* name, std::optional<bool> active = std::nullopt)
 {
     auto* settings = new T();
     settings->m_oName.SetNameString(qCTString<qChar>(name));
-    settings->m_bInitiallyActive = active;
+    if (active)
+        settings->m_bInitiallyActive = *active;
     entity.AddCpntSettings(settings);
     return settings;
 }
@@ -63,4 +78,13 @@ inline void AddDelay(qCEntitySettings& entity, const char* name, f32 seconds, co
     timer->m_oDuration.m_oDefault.SetFloat(seconds);
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnEnd, onEnd);
+}
+
+// Places the locator at that offset from its entity.
+inline void OffsetLocator(qCEntity3dLocatorSettings& locator, const qCVec3& at)
+{
+    qCEntity3dTransformPicker& offset = locator.m_oOffset;
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(at.m_fX);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(at.m_fY);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(at.m_fZ);
 }

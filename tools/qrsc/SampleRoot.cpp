@@ -7,6 +7,8 @@
 #include "kernel/files/File.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
+#include "platform/PngImage.h"
+#include "ui/game_states/WindowDesc.h"
 
 #include <cstdio>
 #include <fstream>
@@ -127,4 +129,28 @@ bool WriteSampleRootLevel(const fs::path& root, const char* archive, const char*
     }
     std::printf("wrote %s\n", file.c_str());
     return true;
+}
+
+bool WriteSamplePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height)
+{
+    std::vector<u8> png;
+    if (!EncodePngRgba8(rgba.data(), width, height, png))
+        return false;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
+}
+
+bool WriteSampleScreen(const std::filesystem::path& root, const char* archive, const char* file, const char* key,
+                       const char* levelKey, const char* tool, const std::function<void(qC2dElementDesc&)>& fill)
+{
+    qCGameLevel level;
+    auto* screen = new qC2dWindowDescGo();
+    screen->SetName(qCTString<>(key));
+    screen->m_fShowHideTime = 0.0f;
+    screen->m_oRootElement.m_sName = qCTString<>(key);
+    fill(screen->m_oRootElement);
+    level.AddGameObject(screen);
+    return WriteSampleRootLevel(root, archive, file, level, levelKey, key, "Ui", tool);
 }

@@ -4,7 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "platform/Types.h"
+
+class qC2dElementDesc;
 class qCGameLevel;
 
 constexpr const char* kSampleRoots[] = {"TiklinsResources", "CommonResources"};
@@ -17,3 +22,9 @@ bool CopySampleRoots(const std::filesystem::path& data, const std::filesystem::p
 // already holds the same text.
 bool WriteSampleRootLevel(const std::filesystem::path& root, const char* archive, const char* name, qCGameLevel& level,
                           const char* key, const char* shortId, const char* editorFolder, const char* tool);
+// Writes the RGBA picture as a PNG file (its folder made first); false when it cannot.
+bool WriteSamplePng(const std::filesystem::path& file, const std::vector<u8>& rgba, u32 width, u32 height);
+// Writes a level of one UI screen named key, its root element filled by fill, as
+// "<archive>\<file>" in root (WriteSampleRootLevel under key, in the "Ui" folder).
+bool WriteSampleScreen(const std::filesystem::path& root, const char* archive, const char* file, const char* key,
+                       const char* levelKey, const char* tool, const std::function<void(qC2dElementDesc&)>& fill);

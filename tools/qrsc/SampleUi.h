@@ -8,6 +8,12 @@
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
 
+// A resource of the "Ui" archive.
+inline qCResourceRef UiRef(const char* file)
+{
+    return qCResourceRef("Ui"_qs, qCTStringRef<>(file));
+}
+
 template <class T = qC2dElementDesc>
 T* SampleElement(const char* name, f32 x, f32 y, f32 w, f32 h)
 {
@@ -51,6 +57,16 @@ inline qC2dLabelDesc* SampleLabel(const char* name, const char* archive, const c
     label->m_oStyle.m_fRelativeHeight = height;
     label->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("MenuFont.fnt"));
     return label;
+}
+
+// The menus' sentences.
+constexpr const char* kMenuTexts = "Texts";
+constexpr const char* kMenuTextFile = "Menus.csv";
+
+// A label with a sentence of the menus' text file.
+inline qC2dLabelDesc* MenuLabel(const char* name, const char* id, f32 x, f32 y, f32 w, f32 h, f32 height)
+{
+    return SampleLabel(name, kMenuTexts, kMenuTextFile, id, x, y, w, h, height);
 }
 
 // A prompt ("BACK_INPUT", "SELECT_INPUT") with its input display, button and label.
