@@ -2,10 +2,9 @@
 
 #include "entity/gameplay/PathfindingProfile.h"
 
-using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
-
 void qCEntityCpntPathFollower::OnActivate()
 {
+    using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
     if (m_pProfile)
         m_pProfile->FollowNavigation(MeshChanged::FromMember<&qCEntityCpntPathFollower::_OnProfileNavMeshChanged>(this));
     OnStarted();
@@ -17,6 +16,7 @@ void qCEntityCpntPathFollower::OnActivate()
 
 void qCEntityCpntPathFollower::OnDeactivate()
 {
+    using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
     if (IsPhaseRegistered(EntityPhase_Step))
         UnregisterStepUpdate(kStepPriority);
     if (IsPhaseRegistered(EntityPhase_PreUpdate))
@@ -24,8 +24,7 @@ void qCEntityCpntPathFollower::OnDeactivate()
     if (IsAttached())
         m_oRequest.Detach();
     if (m_pProfile)
-        m_pProfile->UnfollowNavigation(
-            MeshChanged::FromMember<&qCEntityCpntPathFollower::_OnProfileNavMeshChanged>(this));
+        m_pProfile->UnfollowNavigation(MeshChanged::FromMember<&qCEntityCpntPathFollower::_OnProfileNavMeshChanged>(this));
     OnStopped();
 }
 

@@ -73,8 +73,9 @@ void qCEntityCpntPathfindingToDirectionSettings::UnloadResources()
 
 qCEntityCpntPathfindingToDirection::qCEntityCpntPathfindingToDirection(
     const qCEntityCpntPathfindingToDirection& other)
-    : qCEntityCpntPathFollower(other), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt), m_iCorner(other.m_iCorner),
-      m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction), m_fLastRequestTime(other.m_fLastRequestTime)
+    : qCEntityCpntPathFollower(other), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt),
+      m_iCorner(other.m_iCorner), m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction),
+      m_fLastRequestTime(other.m_fLastRequestTime)
 {
 }
 
