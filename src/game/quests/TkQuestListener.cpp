@@ -103,18 +103,6 @@ const qIMetaClass* qCTkEntityCpntQuestListenerSettings::GetCpntMetaClass() const
     return qCTkEntityCpntQuestListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestListenerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oQuest, *this, owner);
-}
-
-void qCTkEntityCpntQuestListenerSettings::UnloadResources()
-{
-    m_oQuest.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
 void qCTkEntityCpntQuestListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
 {
     const qCGameObject* go = LinkOwnerGo(owner);
@@ -302,18 +290,6 @@ bool qCTkQuestLinkSettings::SerializeBase(qISerializer& s)
         s.GetClassVersion(qIEntityCpntSettings::GetStaticMetaClass()->GetTypeId()).m_uMinor <= kLastOneShotBaseMinor)
         m_bAutoDeactivate = true;
     return true;
-}
-
-void qCTkQuestLinkSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(GetQuestPicker(), *this, owner);
-}
-
-void qCTkQuestLinkSettings::UnloadResources()
-{
-    GetQuestPicker().Release();
-    qIEntityCpntSettings::UnloadResources();
 }
 
 qCTkQuestLink::~qCTkQuestLink()

@@ -7,13 +7,12 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
-#include "entity/EntityCpntSettings.h"
-#include "game/quests/TkQuestPickers.h"
+#include "game/quests/TkQuestPickerSettings.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
 
-class qCTkEntityCpntQuestListenerSettings : public qIEntityCpntSettings
+class qCTkEntityCpntQuestListenerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestListenerSettings, 0x7A3C6118u)
 
@@ -23,10 +22,8 @@ public:
     qCTkEntityCpntQuestListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
 
     qCTkQuestPicker m_oQuest;
     qCEntityCpntPicker m_oOnInProgress;
@@ -95,7 +92,7 @@ private:
 
 // What the quest activator, the failure and the objective force activator share: a quest from
 // their own picker, or (when they may use one) from a quest listener of their entity.
-class qCTkQuestLinkSettings : public qIEntityCpntSettings
+class qCTkQuestLinkSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkQuestLinkSettings, 0x7A3C611Au)
 
@@ -104,11 +101,7 @@ public:
     static constexpr u32 kLastOneShotBaseMinor = 5;
 
     qCTkQuestLinkSettings();
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
 
-    virtual qCTkQuestPicker& GetQuestPicker() = 0;
     // The base members, with the one-shot flag of old files.
     bool SerializeBase(qISerializer& s);
     bool UsesListener() const { return m_bUseListener; }

@@ -83,18 +83,6 @@ const qIMetaClass* qCTkEntityCpntQuestObjectiveListenerSettings::GetCpntMetaClas
     return qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestObjectiveListenerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oObjective, *this, owner);
-}
-
-void qCTkEntityCpntQuestObjectiveListenerSettings::UnloadResources()
-{
-    m_oObjective.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
 void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (IsSpawnerOwned(owner))
@@ -256,18 +244,6 @@ qCTkQuestObjectiveFollowerSettings::qCTkQuestObjectiveFollowerSettings(bool useL
 {
     m_oListener.m_pOwner = this;
     m_oListener.m_pRequiredClass = qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
-}
-
-void qCTkQuestObjectiveFollowerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oObjective, *this, owner);
-}
-
-void qCTkQuestObjectiveFollowerSettings::UnloadResources()
-{
-    m_oObjective.Release();
-    qIEntityCpntSettings::UnloadResources();
 }
 
 qCTkQuestObjectiveFollower::~qCTkQuestObjectiveFollower()

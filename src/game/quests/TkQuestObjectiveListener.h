@@ -6,14 +6,13 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
-#include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
-#include "game/quests/TkQuestPickers.h"
+#include "game/quests/TkQuestPickerSettings.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
 
-class qCTkEntityCpntQuestObjectiveListenerSettings : public qIEntityCpntSettings
+class qCTkEntityCpntQuestObjectiveListenerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestObjectiveListenerSettings, 0x7A3C610Au)
 
@@ -23,10 +22,8 @@ public:
     qCTkEntityCpntQuestObjectiveListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oObjective; }
 
     qCTkQuestObjectivePicker m_oObjective;
     qCEntityCpntPicker m_oOnActive;
@@ -81,15 +78,13 @@ private:
 
 // What the objective progression and the cheat progression listener share: their objective,
 // from their own picker or from a followed listener.
-class qCTkQuestObjectiveFollowerSettings : public qIEntityCpntSettings
+class qCTkQuestObjectiveFollowerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkQuestObjectiveFollowerSettings, 0x7A3C610Cu)
 
 public:
     explicit qCTkQuestObjectiveFollowerSettings(bool useListener = false);
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oObjective; }
 
     bool m_bUseListener;
     qCTkQuestObjectivePicker m_oObjective;
