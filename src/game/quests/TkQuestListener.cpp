@@ -292,68 +292,6 @@ bool qCTkQuestLinkSettings::SerializeBase(qISerializer& s)
     return true;
 }
 
-qCTkQuestLink::~qCTkQuestLink()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-}
-
-void qCTkQuestLink::ResolveLinks()
-{
-    qIEntityCpnt::ResolveLinks();
-    const qCTkQuestLinkSettings* settings = LinkSettings();
-    m_pListener = settings && settings->UsesListener()
-                      ? static_cast<qCTkEntityCpntQuestListener*>(settings->m_oListener.PickOfType(
-                            m_pEntity, qCTkEntityCpntQuestListener::s_pMetaClass))
-                      : nullptr;
-}
-
-void qCTkQuestLink::UnresolveLinks()
-{
-    m_pListener = nullptr;
-    qIEntityCpnt::UnresolveLinks();
-}
-
-void qCTkQuestLink::Take()
-{
-    qCTkQuestLinkSettings* settings = LinkSettings();
-    const qCTkQuestPicker* picker = nullptr;
-    if (settings && settings->UsesListener())
-        picker = m_pListener ? m_pListener->GetPicker() : nullptr;
-    else if (settings)
-        picker = &settings->GetQuestPicker();
-    m_pQuest = picker ? picker->GetQuest() : nullptr;
-    OnSourceTaken();
-}
-
-void qCTkQuestLink::BindPersistentData()
-{
-    qIEntityCpnt::BindPersistentData();
-    qCTkQuestLinkSettings* settings = LinkSettings();
-    m_pJoined = nullptr;
-    if (settings && settings->UsesListener())
-        m_pJoined = m_pListener ? &m_pListener->m_vQuestChangedListeners : nullptr;
-    else if (settings)
-        m_pJoined = &settings->GetQuestPicker().GetListeners();
-    if (m_pJoined)
-        m_pJoined->Append(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-    Take();
-}
-
-void qCTkQuestLink::UnbindPersistentData()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-    m_pJoined = nullptr;
-    m_pQuest = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
-}
-
-void qCTkQuestLink::OnSourceChanged(const qCEntityValueUnionArg&)
-{
-    Take();
-}
-
 bool qCTkEntityCpntQuestActivatorSettings::Serialize(qISerializer& s)
 {
     if (!SerializeBase(s))

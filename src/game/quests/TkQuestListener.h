@@ -8,6 +8,7 @@
 
 #include "entity/EntityCpnt.h"
 #include "game/quests/TkQuestPickerSettings.h"
+#include "game/quests/TkQuestSourceFollower.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
@@ -110,36 +111,17 @@ public:
     bool m_bUseListener = false;
 };
 
-class qCTkQuestLink : public qIEntityCpnt
+class qCTkQuestLink
+    : public qTTkQuestSourceFollower<qCTkQuestLinkSettings, qCTkEntityCpntQuestListener, qCTkQuestPicker,
+                                     &qCTkEntityCpntQuestListener::m_vQuestChangedListeners>
 {
     Q_META_CLASS(qCTkQuestLink, 0x7A3C611Bu)
 
 public:
     qCTkQuestLink() = default;
-    qCTkQuestLink(const qCTkQuestLink& other) : qIEntityCpnt(other) {}
-    ~qCTkQuestLink() override;
+    qCTkQuestLink(const qCTkQuestLink& other) : qTTkQuestSourceFollower(other) {}
 
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
-
-    void OnSourceChanged(const qCEntityValueUnionArg& value);
-
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
     qCTkEntityCpntQuestListener* GetListener() const { return m_pListener; }
-
-protected:
-    qCTkQuestLinkSettings* LinkSettings() const { return static_cast<qCTkQuestLinkSettings*>(m_pSettings); }
-    // The controller (and objective) became the source's current ones.
-    virtual void OnSourceTaken() {}
-
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
-    qCTkEntityCpntQuestListener* m_pListener = nullptr;
-
-private:
-    void Take();
-    qCEntityValueListeners* m_pJoined = nullptr;
 };
 
 class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestLinkSettings

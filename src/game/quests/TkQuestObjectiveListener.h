@@ -8,6 +8,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntValuePicker.h"
 #include "game/quests/TkQuestPickerSettings.h"
+#include "game/quests/TkQuestSourceFollower.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
@@ -91,24 +92,17 @@ public:
     qCEntityCpntPicker m_oListener;
 };
 
-class qCTkQuestObjectiveFollower : public qIEntityCpnt
+class qCTkQuestObjectiveFollower
+    : public qTTkQuestSourceFollower<qCTkQuestObjectiveFollowerSettings, qCTkEntityCpntQuestObjectiveListener,
+                                     qCTkQuestObjectivePicker, &qCTkEntityCpntQuestObjectiveListener::m_vFollowers>
 {
     Q_META_CLASS(qCTkQuestObjectiveFollower, 0x7A3C610Du)
 
 public:
     qCTkQuestObjectiveFollower() = default;
-    qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qIEntityCpnt(other) {}
-    ~qCTkQuestObjectiveFollower() override;
-
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
-
-    void OnTargetResolved(const qCEntityValueUnionArg& value);
+    qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qTTkQuestSourceFollower(other) {}
 
     qCTkEntityCpntQuestObjectiveListener* GetFollowedListener() const { return m_pListener; }
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
     qCTkEntityCpntQuestObjective* GetObjective() const { return m_pObjective; }
 
 protected:
@@ -116,15 +110,11 @@ protected:
     virtual void OnObjectiveChanging() {}
     virtual void OnObjectiveChanged() {}
 
-    qCTkEntityCpntQuestObjectiveListener* m_pListener = nullptr;
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
     qCTkEntityCpntQuestObjective* m_pObjective = nullptr;
 
 private:
-    qCTkQuestObjectivePicker* Source() const;
-    void Refresh();
-    // Where the follower's pair sits: the followed listener's followers or the own picker's listeners.
-    qCTVector<qSDelegate>* m_pJoined = nullptr;
+    void OnSourceLeaving() override;
+    void OnSourceTaken() override;
 };
 
 class qCTkEntityCpntQuestObjectiveProgressionSettings : public qCTkQuestObjectiveFollowerSettings
