@@ -292,13 +292,18 @@ bool qCTkQuestLinkSettings::SerializeBase(qISerializer& s)
     return true;
 }
 
-bool qCTkEntityCpntQuestActivatorSettings::Serialize(qISerializer& s)
+bool qCTkQuestLinkSettings::SerializeWithListener(qISerializer& s, const qIMetaClass& meta)
 {
     if (!SerializeBase(s))
         return false;
-    const u32 v = StoredMinor(s, *s_pMetaClass);
-    return s.SerializeObject(m_oQuest, "") &&
+    const u32 v = StoredMinor(s, meta);
+    return s.SerializeObject(GetQuestPicker(), "") &&
            (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+}
+
+bool qCTkEntityCpntQuestActivatorSettings::Serialize(qISerializer& s)
+{
+    return SerializeWithListener(s, *s_pMetaClass);
 }
 
 const qIMetaClass* qCTkEntityCpntQuestActivatorSettings::GetCpntMetaClass() const
@@ -340,11 +345,7 @@ void qCTkEntityCpntQuestFailure::OnActivate()
 
 bool qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Serialize(qISerializer& s)
 {
-    if (!SerializeBase(s))
-        return false;
-    const u32 v = StoredMinor(s, *s_pMetaClass);
-    return s.SerializeObject(m_oObjective, "") &&
-           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+    return SerializeWithListener(s, *s_pMetaClass);
 }
 
 const qIMetaClass* qCTkEntityCpntQuestObjectiveActivatorDebugSettings::GetCpntMetaClass() const

@@ -105,6 +105,8 @@ public:
 
     // The base members, with the one-shot flag of old files.
     bool SerializeBase(qISerializer& s);
+    // Those, the picker, and from minor 1 (of the stored meta class) the listener and its flag.
+    bool SerializeWithListener(qISerializer& s, const qIMetaClass& meta);
     bool UsesListener() const { return m_bUseListener; }
 
     qCEntityCpntPicker m_oListener;
