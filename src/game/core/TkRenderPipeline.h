@@ -9,23 +9,14 @@
 
 #include "game/core/TkFogSettings.h"
 #include "render/ShaderParamSet.h"
-#include "render/pipeline/RenderPipeline.h"
-#include "render/pipeline/SsgiRenderBloc.h"
-#include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/DeferredPbrPipelineBase.h"
 #include "render/pipeline/blocs/DistortRenderBloc.h"
-#include "render/pipeline/blocs/DofRenderBloc.h"
-#include "render/pipeline/blocs/SsaoRenderBloc.h"
-#include "render/pipeline/deferred/LightHarvester.h"
-#include "render/pipeline/shadows/ShadowManager.h"
 
-class qCDeferredPbrLightsRenderLayer;
-class qCOcclusionRenderCuller;
 class qCQueryRenderLayer;
-class qCViewRenderLayer;
 struct qSMaterialPass;
 struct qSWeatherWind;
 
-class qCTkRenderPipeline : public qCRenderPipeline
+class qCTkRenderPipeline : public qCDeferredPbrPipelineBase
 {
     Q_META_CLASS(qCTkRenderPipeline, 0x13FBFA0Bu)
 
@@ -126,19 +117,7 @@ public:
     f32 GetRenderScale() const { return m_fRenderScale; }
 
     qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
-    qCRenderPov& GetPov() { return m_oPov; }
-    qCLightHarvester& GetHarvester() { return m_oHarvester; }
-    qCDefaultShadowManager& GetShadowManager() { return m_oShadowManager; }
-    qCOcclusionRenderCuller* GetCuller() const { return m_pCuller; }
-    qCViewRenderLayer* GetGeometryLayer() const { return m_pGeometryLayer; }
-    qCDeferredPbrLightsRenderLayer* GetLightsLayer() const { return m_pLightsLayer; }
-    qCPostFxRenderLayer* GetCompositingLayer() const { return m_pCompositingLayer; }
-    qCViewRenderLayer* GetForwardLayer() const { return m_pForwardLayer; }
-    qCPostFxRenderLayer* GetFinalCompositingLayer() const { return m_pFinalLayer; }
     qCViewRenderLayer* GetUiLayer() const { return m_pUiLayer; }
-    qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
-    qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
-    qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
     qCDistortRenderBloc& GetDistortBloc() { return m_oDistort; }
     const qCTkDepthFogSettings& GetCurrentDepthFog() const { return m_oDepthFogSettings; }
     u32 GetShadowFilteringLevel() const { return m_uShadowFilteringLevel; }
@@ -192,24 +171,9 @@ private:
     u32 m_uForwardFogEnabled = 0;
     bool m_bUseLoDDistances = true;
     qCVec2 m_v2LoDDistances{5.0f, 35.0f};
-    qCRenderPov m_oPov;
-    qCOcclusionRenderCuller* m_pCuller = nullptr; // owned
-    qCLightHarvester m_oHarvester;
-    qCDefaultShadowManager m_oShadowManager;
-    qCViewRenderLayer* m_pGeometryLayer = nullptr;
-    qCDeferredPbrLightsRenderLayer* m_pLightsLayer = nullptr;
-    qCSsaoRenderBloc m_oSsao;
-    qCSsgiRenderBloc m_oSsgi;
-    qCPostFxRenderLayer* m_pCompositingLayer = nullptr;
-    qCViewRenderLayer* m_pForwardLayer = nullptr;
     qCDistortRenderBloc m_oDistort;
-    qCBloomRenderBloc m_oBloom;
-    qCDof2RenderBloc m_oDof;
-    qCPostFxRenderLayer* m_pFinalLayer = nullptr;
     // What bloom and depth of field read: the distortion's output, else the forward layer.
     qIRenderLayer* m_pDistortedLayer = nullptr;
-    // The layers the bloom bloc added.
-    qCTVector<qCPostFxRenderLayer*> m_vpBloomLayers;
     // Each scaled layer with its size at render scale 1 (bloom's excepted: the bloc scales those).
     struct SScaledLayer
     {
@@ -219,7 +183,6 @@ private:
     qCTVector<SScaledLayer> m_vScaledLayers;
     f32 m_fRenderScale = 1.0f;
     qCViewRenderLayer* m_pUiLayer = nullptr;
-    qCPostFxRenderLayer* m_pCopyLayer = nullptr;
     qCQueryRenderLayer* m_pQueryLayer = nullptr;
     // Its adder's: kept out of Clear's deletions (its flares still point at it) and put back by the
     // next Setup.
@@ -230,7 +193,6 @@ private:
     const qSWeatherWind* m_pWind = nullptr;
     f32 m_fEffectiveFar = 0.0f;
     f32 m_fCullFar = 0.0f;
-    bool m_bParamsCreated = false;
     bool m_bDofWanted = true;
     bool m_bSsaoWanted = true;
     bool m_bBloomWanted = true;

@@ -103,18 +103,6 @@ const qIMetaClass* qCTkEntityCpntQuestListenerSettings::GetCpntMetaClass() const
     return qCTkEntityCpntQuestListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestListenerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oQuest, *this, owner);
-}
-
-void qCTkEntityCpntQuestListenerSettings::UnloadResources()
-{
-    m_oQuest.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
 void qCTkEntityCpntQuestListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
 {
     const qCGameObject* go = LinkOwnerGo(owner);
@@ -304,87 +292,18 @@ bool qCTkQuestLinkSettings::SerializeBase(qISerializer& s)
     return true;
 }
 
-void qCTkQuestLinkSettings::LoadResources(qCEntitySettings* owner)
+bool qCTkQuestLinkSettings::SerializeWithListener(qISerializer& s, const qIMetaClass& meta)
 {
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(GetQuestPicker(), *this, owner);
-}
-
-void qCTkQuestLinkSettings::UnloadResources()
-{
-    GetQuestPicker().Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
-qCTkQuestLink::~qCTkQuestLink()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-}
-
-void qCTkQuestLink::ResolveLinks()
-{
-    qIEntityCpnt::ResolveLinks();
-    const qCTkQuestLinkSettings* settings = LinkSettings();
-    m_pListener = settings && settings->UsesListener()
-                      ? static_cast<qCTkEntityCpntQuestListener*>(settings->m_oListener.PickOfType(
-                            m_pEntity, qCTkEntityCpntQuestListener::s_pMetaClass))
-                      : nullptr;
-}
-
-void qCTkQuestLink::UnresolveLinks()
-{
-    m_pListener = nullptr;
-    qIEntityCpnt::UnresolveLinks();
-}
-
-void qCTkQuestLink::Take()
-{
-    qCTkQuestLinkSettings* settings = LinkSettings();
-    const qCTkQuestPicker* picker = nullptr;
-    if (settings && settings->UsesListener())
-        picker = m_pListener ? m_pListener->GetPicker() : nullptr;
-    else if (settings)
-        picker = &settings->GetQuestPicker();
-    m_pQuest = picker ? picker->GetQuest() : nullptr;
-    OnSourceTaken();
-}
-
-void qCTkQuestLink::BindPersistentData()
-{
-    qIEntityCpnt::BindPersistentData();
-    qCTkQuestLinkSettings* settings = LinkSettings();
-    m_pJoined = nullptr;
-    if (settings && settings->UsesListener())
-        m_pJoined = m_pListener ? &m_pListener->m_vQuestChangedListeners : nullptr;
-    else if (settings)
-        m_pJoined = &settings->GetQuestPicker().GetListeners();
-    if (m_pJoined)
-        m_pJoined->Append(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-    Take();
-}
-
-void qCTkQuestLink::UnbindPersistentData()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestLink::OnSourceChanged>(this));
-    m_pJoined = nullptr;
-    m_pQuest = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
-}
-
-void qCTkQuestLink::OnSourceChanged(const qCEntityValueUnionArg&)
-{
-    Take();
+    if (!SerializeBase(s))
+        return false;
+    const u32 v = StoredMinor(s, meta);
+    return s.SerializeObject(GetQuestPicker(), "") &&
+           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
 }
 
 bool qCTkEntityCpntQuestActivatorSettings::Serialize(qISerializer& s)
 {
-    if (!SerializeBase(s))
-        return false;
-    const u32 v = StoredMinor(s, *s_pMetaClass);
-    return s.SerializeObject(m_oQuest, "") &&
-           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+    return SerializeWithListener(s, *s_pMetaClass);
 }
 
 const qIMetaClass* qCTkEntityCpntQuestActivatorSettings::GetCpntMetaClass() const
@@ -426,11 +345,7 @@ void qCTkEntityCpntQuestFailure::OnActivate()
 
 bool qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Serialize(qISerializer& s)
 {
-    if (!SerializeBase(s))
-        return false;
-    const u32 v = StoredMinor(s, *s_pMetaClass);
-    return s.SerializeObject(m_oObjective, "") &&
-           (v < 1 || (s.SerializeObject(m_oListener, "") && s.SerializeBool(m_bUseListener, "")));
+    return SerializeWithListener(s, *s_pMetaClass);
 }
 
 const qIMetaClass* qCTkEntityCpntQuestObjectiveActivatorDebugSettings::GetCpntMetaClass() const

@@ -7,13 +7,13 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
-#include "entity/EntityCpntSettings.h"
-#include "game/quests/TkQuestPickers.h"
+#include "game/quests/TkQuestPickerSettings.h"
+#include "game/quests/TkQuestSourceFollower.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
 
-class qCTkEntityCpntQuestListenerSettings : public qIEntityCpntSettings
+class qCTkEntityCpntQuestListenerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestListenerSettings, 0x7A3C6118u)
 
@@ -23,10 +23,8 @@ public:
     qCTkEntityCpntQuestListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
 
     qCTkQuestPicker m_oQuest;
     qCEntityCpntPicker m_oOnInProgress;
@@ -95,7 +93,7 @@ private:
 
 // What the quest activator, the failure and the objective force activator share: a quest from
 // their own picker, or (when they may use one) from a quest listener of their entity.
-class qCTkQuestLinkSettings : public qIEntityCpntSettings
+class qCTkQuestLinkSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkQuestLinkSettings, 0x7A3C611Au)
 
@@ -104,49 +102,28 @@ public:
     static constexpr u32 kLastOneShotBaseMinor = 5;
 
     qCTkQuestLinkSettings();
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
 
-    virtual qCTkQuestPicker& GetQuestPicker() = 0;
     // The base members, with the one-shot flag of old files.
     bool SerializeBase(qISerializer& s);
+    // Those, the picker, and from minor 1 (of the stored meta class) the listener and its flag.
+    bool SerializeWithListener(qISerializer& s, const qIMetaClass& meta);
     bool UsesListener() const { return m_bUseListener; }
 
     qCEntityCpntPicker m_oListener;
     bool m_bUseListener = false;
 };
 
-class qCTkQuestLink : public qIEntityCpnt
+class qCTkQuestLink
+    : public qTTkQuestSourceFollower<qCTkQuestLinkSettings, qCTkEntityCpntQuestListener, qCTkQuestPicker,
+                                     &qCTkEntityCpntQuestListener::m_vQuestChangedListeners>
 {
     Q_META_CLASS(qCTkQuestLink, 0x7A3C611Bu)
 
 public:
     qCTkQuestLink() = default;
-    qCTkQuestLink(const qCTkQuestLink& other) : qIEntityCpnt(other) {}
-    ~qCTkQuestLink() override;
+    qCTkQuestLink(const qCTkQuestLink& other) : qTTkQuestSourceFollower(other) {}
 
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
-
-    void OnSourceChanged(const qCEntityValueUnionArg& value);
-
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
     qCTkEntityCpntQuestListener* GetListener() const { return m_pListener; }
-
-protected:
-    qCTkQuestLinkSettings* LinkSettings() const { return static_cast<qCTkQuestLinkSettings*>(m_pSettings); }
-    // The controller (and objective) became the source's current ones.
-    virtual void OnSourceTaken() {}
-
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
-    qCTkEntityCpntQuestListener* m_pListener = nullptr;
-
-private:
-    void Take();
-    qCEntityValueListeners* m_pJoined = nullptr;
 };
 
 class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestLinkSettings

@@ -83,18 +83,6 @@ const qIMetaClass* qCTkEntityCpntQuestObjectiveListenerSettings::GetCpntMetaClas
     return qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestObjectiveListenerSettings::LoadResources(qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oObjective, *this, owner);
-}
-
-void qCTkEntityCpntQuestObjectiveListenerSettings::UnloadResources()
-{
-    m_oObjective.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
 void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (IsSpawnerOwned(owner))
@@ -258,87 +246,16 @@ qCTkQuestObjectiveFollowerSettings::qCTkQuestObjectiveFollowerSettings(bool useL
     m_oListener.m_pRequiredClass = qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
 }
 
-void qCTkQuestObjectiveFollowerSettings::LoadResources(qCEntitySettings* owner)
+void qCTkQuestObjectiveFollower::OnSourceLeaving()
 {
-    qIEntityCpntSettings::LoadResources(owner);
-    LoadQuestPicker(m_oObjective, *this, owner);
+    OnObjectiveChanging();
+    m_pObjective = nullptr;
 }
 
-void qCTkQuestObjectiveFollowerSettings::UnloadResources()
-{
-    m_oObjective.Release();
-    qIEntityCpntSettings::UnloadResources();
-}
-
-qCTkQuestObjectiveFollower::~qCTkQuestObjectiveFollower()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestObjectiveFollower::OnTargetResolved>(this));
-}
-
-qCTkQuestObjectivePicker* qCTkQuestObjectiveFollower::Source() const
-{
-    auto* settings = static_cast<qCTkQuestObjectiveFollowerSettings*>(m_pSettings);
-    if (!settings)
-        return nullptr;
-    if (!settings->m_bUseListener)
-        return &settings->m_oObjective;
-    return m_pListener ? m_pListener->GetPicker() : nullptr;
-}
-
-void qCTkQuestObjectiveFollower::Refresh()
+void qCTkQuestObjectiveFollower::OnSourceTaken()
 {
     const qCTkQuestObjectivePicker* picker = Source();
-    m_pQuest = picker ? picker->GetQuest() : nullptr;
     m_pObjective = picker ? picker->GetObjective() : nullptr;
-}
-
-void qCTkQuestObjectiveFollower::ResolveLinks()
-{
-    qIEntityCpnt::ResolveLinks();
-    const auto* settings = static_cast<const qCTkQuestObjectiveFollowerSettings*>(m_pSettings);
-    m_pListener = settings && settings->m_bUseListener
-                      ? static_cast<qCTkEntityCpntQuestObjectiveListener*>(settings->m_oListener.PickOfType(
-                            m_pEntity, qCTkEntityCpntQuestObjectiveListener::s_pMetaClass))
-                      : nullptr;
-}
-
-void qCTkQuestObjectiveFollower::UnresolveLinks()
-{
-    m_pListener = nullptr;
-    qIEntityCpnt::UnresolveLinks();
-}
-
-void qCTkQuestObjectiveFollower::BindPersistentData()
-{
-    qIEntityCpnt::BindPersistentData();
-    auto* settings = static_cast<qCTkQuestObjectiveFollowerSettings*>(m_pSettings);
-    m_pJoined = nullptr;
-    if (settings && settings->m_bUseListener && m_pListener)
-        m_pJoined = &m_pListener->m_vFollowers;
-    else if (settings && !settings->m_bUseListener)
-        m_pJoined = &settings->m_oObjective.GetListeners();
-    if (m_pJoined)
-        m_pJoined->Append(qCEntityValueListener::FromMember<&qCTkQuestObjectiveFollower::OnTargetResolved>(this));
-    Refresh();
-    OnObjectiveChanged();
-}
-
-void qCTkQuestObjectiveFollower::UnbindPersistentData()
-{
-    if (m_pJoined)
-        m_pJoined->Remove(qCEntityValueListener::FromMember<&qCTkQuestObjectiveFollower::OnTargetResolved>(this));
-    m_pJoined = nullptr;
-    OnObjectiveChanging();
-    m_pQuest = nullptr;
-    m_pObjective = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
-}
-
-void qCTkQuestObjectiveFollower::OnTargetResolved(const qCEntityValueUnionArg&)
-{
-    OnObjectiveChanging();
-    Refresh();
     OnObjectiveChanged();
 }
 

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
-#include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
-#include "game/quests/TkQuestPickers.h"
+#include "game/quests/TkQuestPickerSettings.h"
+#include "game/quests/TkQuestSourceFollower.h"
 
 class qCTkEntityCpntQuestController;
 class qCTkEntityCpntQuestObjective;
 
-class qCTkEntityCpntQuestObjectiveListenerSettings : public qIEntityCpntSettings
+class qCTkEntityCpntQuestObjectiveListenerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestObjectiveListenerSettings, 0x7A3C610Au)
 
@@ -23,10 +23,8 @@ public:
     qCTkEntityCpntQuestObjectiveListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oObjective; }
 
     qCTkQuestObjectivePicker m_oObjective;
     qCEntityCpntPicker m_oOnActive;
@@ -81,39 +79,30 @@ private:
 
 // What the objective progression and the cheat progression listener share: their objective,
 // from their own picker or from a followed listener.
-class qCTkQuestObjectiveFollowerSettings : public qIEntityCpntSettings
+class qCTkQuestObjectiveFollowerSettings : public qCTkQuestPickerSettings
 {
     Q_META_CLASS(qCTkQuestObjectiveFollowerSettings, 0x7A3C610Cu)
 
 public:
     explicit qCTkQuestObjectiveFollowerSettings(bool useListener = false);
-    i32 GetOrderPriority() const override { return 1000; }
-    void LoadResources(qCEntitySettings* owner) override;
-    void UnloadResources() override;
+    qCTkQuestPicker& GetQuestPicker() override { return m_oObjective; }
 
     bool m_bUseListener;
     qCTkQuestObjectivePicker m_oObjective;
     qCEntityCpntPicker m_oListener;
 };
 
-class qCTkQuestObjectiveFollower : public qIEntityCpnt
+class qCTkQuestObjectiveFollower
+    : public qTTkQuestSourceFollower<qCTkQuestObjectiveFollowerSettings, qCTkEntityCpntQuestObjectiveListener,
+                                     qCTkQuestObjectivePicker, &qCTkEntityCpntQuestObjectiveListener::m_vFollowers>
 {
     Q_META_CLASS(qCTkQuestObjectiveFollower, 0x7A3C610Du)
 
 public:
     qCTkQuestObjectiveFollower() = default;
-    qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qIEntityCpnt(other) {}
-    ~qCTkQuestObjectiveFollower() override;
-
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
-
-    void OnTargetResolved(const qCEntityValueUnionArg& value);
+    qCTkQuestObjectiveFollower(const qCTkQuestObjectiveFollower& other) : qTTkQuestSourceFollower(other) {}
 
     qCTkEntityCpntQuestObjectiveListener* GetFollowedListener() const { return m_pListener; }
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
     qCTkEntityCpntQuestObjective* GetObjective() const { return m_pObjective; }
 
 protected:
@@ -121,15 +110,11 @@ protected:
     virtual void OnObjectiveChanging() {}
     virtual void OnObjectiveChanged() {}
 
-    qCTkEntityCpntQuestObjectiveListener* m_pListener = nullptr;
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
     qCTkEntityCpntQuestObjective* m_pObjective = nullptr;
 
 private:
-    qCTkQuestObjectivePicker* Source() const;
-    void Refresh();
-    // Where the follower's pair sits: the followed listener's followers or the own picker's listeners.
-    qCTVector<qSDelegate>* m_pJoined = nullptr;
+    void OnSourceLeaving() override;
+    void OnSourceTaken() override;
 };
 
 class qCTkEntityCpntQuestObjectiveProgressionSettings : public qCTkQuestObjectiveFollowerSettings

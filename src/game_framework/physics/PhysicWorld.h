@@ -109,17 +109,24 @@ using qFnPhysicOverlap = void (*)(qIPhysicObject* object, void* user);
 using qFnPhysicContact = void (*)(qIPhysicObject* other, const qCVec3& pointOnFirst, const qCVec3& normalOnSecond,
                                   void* user);
 
-class qIPhysicWorld
+// What the world and its objects both are: owned by whoever made them (never copied), and drawn
+// for debugging on request (nothing by default).
+class qIPhysicDrawable
+{
+public:
+    qIPhysicDrawable() = default;
+    qIPhysicDrawable(const qIPhysicDrawable&) = delete;
+    qIPhysicDrawable& operator=(const qIPhysicDrawable&) = delete;
+    virtual ~qIPhysicDrawable() = default;
+
+    virtual void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) { (void)renderer, (void)params; }
+};
+
+class qIPhysicWorld : public qIPhysicDrawable
 {
     Q_META_CLASS(qIPhysicWorld, 0x0142F628u)
 
 public:
-    qIPhysicWorld() = default;
-    qIPhysicWorld(const qIPhysicWorld&) = delete;
-    qIPhysicWorld& operator=(const qIPhysicWorld&) = delete;
-    virtual ~qIPhysicWorld() = default;
-
-    virtual void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) { (void)renderer, (void)params; }
     virtual void SetDebugDrawEnabled(bool enabled) { (void)enabled; }
     virtual void SetDebugHideNormals(bool hide) { (void)hide; }
     virtual void OnSceneStart() {}
@@ -256,17 +263,11 @@ void RecordClosestRayHitExcluding(qIPhysicObject* object, const qCVec3& normal, 
 void RecordClosestSweepHit(qIPhysicObject* object, const qCVec3& normal, f32 fraction, const qCVec3& point,
                            void* record);
 
-class qIPhysicObject
+class qIPhysicObject : public qIPhysicDrawable
 {
     Q_META_CLASS(qIPhysicObject, 0x0142F67Cu)
 
 public:
-    qIPhysicObject() = default;
-    qIPhysicObject(const qIPhysicObject&) = delete;
-    qIPhysicObject& operator=(const qIPhysicObject&) = delete;
-    virtual ~qIPhysicObject() = default;
-
-    virtual void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) { (void)renderer, (void)params; }
     virtual qSPhysicObjectKind::EType GetKind() const { return qSPhysicObjectKind::Other; }
     virtual bool AttachToWorld(qIPhysicWorld* world)
     {
@@ -347,43 +348,64 @@ protected:
     qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
 };
 
-class qIStaticBox : public qIRigidObject
+// The shape accessors a primitive's static and dynamic forms share, over either base.
+template <class TBase>
+class qITPhysicBoxShape : public TBase
+{
+public:
+    using TBase::TBase;
+    virtual qCVec3 GetHalfExtents() const = 0;
+    // Twice the half extents (the dynamic box's with its margin).
+    virtual qCVec3 GetSize() const = 0;
+};
+
+template <class TBase>
+class qITPhysicRoundShape : public TBase
+{
+public:
+    using TBase::TBase;
+    virtual f32 GetRadius() const = 0;
+};
+
+// A cylinder, or a capsule's cylinder part, around its Y axis.
+template <class TBase>
+class qITPhysicColumnShape : public qITPhysicRoundShape<TBase>
+{
+public:
+    using qITPhysicRoundShape<TBase>::qITPhysicRoundShape;
+    virtual f32 GetHalfHeight() const = 0;
+};
+
+class qIStaticBox : public qITPhysicBoxShape<qIRigidObject>
 {
     Q_META_CLASS(qIStaticBox, 0x0142F683u)
 
 public:
-    using qIRigidObject::qIRigidObject;
-    virtual qCVec3 GetSize() const = 0;
-    virtual qCVec3 GetHalfExtents() const = 0;
+    using qITPhysicBoxShape::qITPhysicBoxShape;
 };
 
-class qIStaticSphere : public qIRigidObject
+class qIStaticSphere : public qITPhysicRoundShape<qIRigidObject>
 {
     Q_META_CLASS(qIStaticSphere, 0x0142F682u)
 
 public:
-    using qIRigidObject::qIRigidObject;
-    virtual f32 GetRadius() const = 0;
+    using qITPhysicRoundShape::qITPhysicRoundShape;
 };
 
-class qIStaticCylinder : public qIRigidObject
+class qIStaticCylinder : public qITPhysicColumnShape<qIRigidObject>
 {
     Q_META_CLASS(qIStaticCylinder, 0x0142F68Bu)
 
 public:
-    using qIRigidObject::qIRigidObject;
-    virtual f32 GetRadius() const = 0;
-    virtual f32 GetHalfHeight() const = 0;
+    using qITPhysicColumnShape::qITPhysicColumnShape;
 };
 
-class qIStaticCapsule : public qIRigidObject
+class qIStaticCapsule : public qITPhysicColumnShape<qIRigidObject>
 {
     Q_META_CLASS(qIStaticCapsule, 0x0142F68Cu)
 
 public:
-    using qIRigidObject::qIRigidObject;
-    virtual f32 GetRadius() const = 0;
-    virtual f32 GetHalfHeight() const = 0;
+    using qITPhysicColumnShape::qITPhysicColumnShape;
 };
 
 class qIStaticConvex : public qIRigidObject
@@ -461,46 +483,40 @@ public:
     virtual void Activate() = 0;
 };
 
-class qIDynamicBox : public qIDynamicBody
+class qIDynamicBox : public qITPhysicBoxShape<qIDynamicBody>
 {
     Q_META_CLASS(qIDynamicBox, 21165695u)
 
 public:
-    using qIDynamicBody::qIDynamicBody;
-    virtual qCVec3 GetHalfExtents() const = 0;
-    // Full extents, margin included.
-    virtual qCVec3 GetSize() const = 0;
+    using qITPhysicBoxShape::qITPhysicBoxShape;
     // Continuous collision sized after the largest half extent.
     virtual void EnableContinuousCollision() = 0;
 };
 
-class qIDynamicSphere : public qIDynamicBody
+class qIDynamicSphere : public qITPhysicRoundShape<qIDynamicBody>
 {
     Q_META_CLASS(qIDynamicSphere, 21165696u)
 
 public:
-    using qIDynamicBody::qIDynamicBody;
-    virtual f32 GetRadius() const = 0;
+    using qITPhysicRoundShape::qITPhysicRoundShape;
 };
 
-class qIDynamicCapsule : public qIDynamicBody
+class qIDynamicCapsule : public qITPhysicRoundShape<qIDynamicBody>
 {
     Q_META_CLASS(qIDynamicCapsule, 22161686u)
 
 public:
-    using qIDynamicBody::qIDynamicBody;
-    virtual f32 GetRadius() const = 0;
+    using qITPhysicRoundShape::qITPhysicRoundShape;
+    // The whole cylinder part's height.
     virtual f32 GetHeight() const = 0;
 };
 
-class qIDynamicCylinder : public qIDynamicBody
+class qIDynamicCylinder : public qITPhysicColumnShape<qIDynamicBody>
 {
     Q_META_CLASS(qIDynamicCylinder, 288535377u)
 
 public:
-    using qIDynamicBody::qIDynamicBody;
-    virtual f32 GetRadius() const = 0;
-    virtual f32 GetHalfHeight() const = 0;
+    using qITPhysicColumnShape::qITPhysicColumnShape;
 };
 
 class qIDynamicConvex : public qIDynamicBody

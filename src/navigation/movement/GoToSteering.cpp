@@ -19,8 +19,6 @@ void FillGoToSettings(qIMetaClass* meta)
     FillMoveCpntSettings(meta, "Move To Steering"_qs, qCEntityCpntGoToSteeringSettings::kVersionMajor,
                          qCEntityCpntGoToSteeringSettings::kVersionMinor);
 }
-
-using MeshChanged = qCEntityCpntPathfindingProfile::NavigationChanged;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntGoToSteeringSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -52,8 +50,7 @@ const qIMetaClass* qCEntityCpntGoToSteeringSettings::GetCpntMetaClass() const
 }
 
 qCEntityCpntGoToSteering::qCEntityCpntGoToSteering(const qCEntityCpntGoToSteering& other)
-    : qIEntityCpnt(other), m_oSpeedRt(other.m_oSpeedRt), m_oTargetRt(other.m_oTargetRt),
-      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_v3Steering(other.m_v3Steering),
+    : qCEntityCpntPathFollower(other), m_oSpeedRt(other.m_oSpeedRt), m_v3Steering(other.m_v3Steering),
       m_bCrossing(other.m_bCrossing), m_v3CrossingEnd(other.m_v3CrossingEnd)
 {
 }
@@ -84,29 +81,21 @@ qCEntityValueListeners* qCEntityCpntGoToSteering::GetValueListeners(u32 valueId)
                               m_vpArrivedListeners);
 }
 
-void qCEntityCpntGoToSteering::OnActivate()
+void qCEntityCpntGoToSteering::OnStarted()
 {
-    if (m_pProfile)
-        m_pProfile->FollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpArrivedListeners, qCEntityValueUnionArg(false));
-    JoinPathFollowerPhases(*this, kStepPriority);
 }
 
-void qCEntityCpntGoToSteering::OnDeactivate()
+void qCEntityCpntGoToSteering::OnStopped()
 {
-    LeavePathFollowerPhases(*this, kStepPriority);
-    if (m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable)
-        m_oRequest.Detach();
     m_bCrossing = false;
-    if (m_pProfile)
-        m_pProfile->UnfollowNavigation(MeshChanged::FromMember<&qCEntityCpntGoToSteering::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpSteeringListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
 }
 
 void qCEntityCpntGoToSteering::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
 {
-    m_oRequest.MoveTo(mesh);
+    qCEntityCpntPathFollower::_OnProfileNavMeshChanged(mesh);
     m_bCrossing = false;
 }
 

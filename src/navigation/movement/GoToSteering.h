@@ -5,13 +5,9 @@
 // the target (or nowhere, by a setting).
 #pragma once
 
-#include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
-#include "entity/EntityCpntValuePicker.h"
 #include "entity/EntityValue.h"
-#include "game_framework/navigation/DetourRequest.h"
-
-class qCEntityCpntPathfindingProfile;
+#include "navigation/movement/PathFollower.h"
 
 class qCEntityCpntGoToSteeringSettings : public qIEntityCpntSettings
 {
@@ -39,17 +35,15 @@ public:
     bool m_bMoveWithoutPath = true;
 };
 
-class qCEntityCpntGoToSteering : public qIEntityCpnt
+class qCEntityCpntGoToSteering : public qCEntityCpntPathFollower
 {
     Q_META_CLASS(qCEntityCpntGoToSteering, 0x10185285u)
 
 public:
-    static constexpr i32 kStepPriority = 1000;
     static constexpr u32 kSteeringValueId = 0x10184F70u;
     static constexpr u32 kArrivedValueId = 0x10184F71u;
 
     qCEntityCpntGoToSteering() = default;
-    // The copy keeps its own request (in no mesh's list) and no listeners of the original.
     qCEntityCpntGoToSteering(const qCEntityCpntGoToSteering& other);
 
     void ResolveLinks() override;
@@ -60,20 +54,15 @@ public:
     void StepUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
-    void OnActivate() override;
-    void OnDeactivate() override;
 
     // The velocity the entity should have at pos: toward the next path corner or the target.
     qCVec3 ComputeDesiredVelocity(const qCVec3& pos, f32 speed, f32 slowingDistance) const;
 
-    const qCDetourRequest& GetRequest() const { return m_oRequest; }
     // Over an off-mesh connection: the path is kept, heading for the connection's end.
     bool IsCrossing() const { return m_bCrossing; }
     const qCVec3& GetSteering() const { return m_v3Steering; }
-    qCEntityCpntPathfindingProfile* GetProfile() const { return m_pProfile; }
 
     qCEntityCpntValuePickerRt m_oSpeedRt;
-    qCEntityCpntValuePickerRt m_oTargetRt;
     qCEntityValueListeners m_vpSteeringListeners;
     qCEntityValueListeners m_vpArrivedListeners;
 
@@ -82,14 +71,15 @@ private:
     {
         return static_cast<const qCEntityCpntGoToSteeringSettings*>(m_pSettings);
     }
-    void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh);
+    void OnStarted() override;
+    void OnStopped() override;
+    // Also ends a crossing.
+    void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh) override;
 
     // Within this horizontal distance of an off-mesh connection's start the walker takes it, and of
     // its end it is across.
     f32 GetCrossingReach() const;
 
-    qCEntityCpntPathfindingProfile* m_pProfile = nullptr;
-    qCDetourRequest m_oRequest;
     qCVec3 m_v3Steering{0.0f, 0.0f, 0.0f};
     // Off the mesh between a connection's two ends a path made from the walker's place would lead
     // back to the near side: the crossing keeps to the connection's end instead.

@@ -24,22 +24,6 @@ qCEntityValueListeners* PickValueListeners(qIEntityCpnt& cpnt, u32 valueId, u32 
     return cpnt.qIEntityCpnt::GetValueListeners(valueId);
 }
 
-void JoinPathFollowerPhases(qIEntityCpnt& cpnt, i32 priority)
-{
-    if (!cpnt.IsPhaseRegistered(EntityPhase_PreUpdate))
-        cpnt.RegisterPreUpdate(priority);
-    if (!cpnt.IsPhaseRegistered(EntityPhase_Step))
-        cpnt.RegisterStepUpdate(priority);
-}
-
-void LeavePathFollowerPhases(qIEntityCpnt& cpnt, i32 priority)
-{
-    if (cpnt.IsPhaseRegistered(EntityPhase_Step))
-        cpnt.UnregisterStepUpdate(priority);
-    if (cpnt.IsPhaseRegistered(EntityPhase_PreUpdate))
-        cpnt.UnregisterPreUpdate(priority);
-}
-
 bool DrawPathAndHeading(qCImRenderer& renderer, const qCDetourRequest& request, bool own, const qCVec3& pos,
                         const qCVec3& heading, qSImDrawParams& params)
 {

@@ -1,6 +1,6 @@
 // The steps the components that follow a path request (move-to steering, pathfinding to
-// direction) take alike: their settings' meta class, their two published values, the pre-update
-// and step phases and the debug drawing of path and heading.
+// direction) take alike: their settings' meta class, their two published values and the debug
+// drawing of path and heading.
 #pragma once
 
 #include "entity/EntityValue.h"
@@ -18,9 +18,6 @@ void FillMoveCpntSettings(qIMetaClass* meta, const qCTStringRef<qChar>& label, u
 // The listeners of the first or the second published value, else the component's own.
 qCEntityValueListeners* PickValueListeners(qIEntityCpnt& cpnt, u32 valueId, u32 firstId, qCEntityValueListeners& first,
                                            u32 secondId, qCEntityValueListeners& second);
-// Joining the pre-update and step phases at priority (where not joined yet), and leaving them.
-void JoinPathFollowerPhases(qIEntityCpnt& cpnt, i32 priority);
-void LeavePathFollowerPhases(qIEntityCpnt& cpnt, i32 priority);
 // The request's path (see DrawPathRequest) and, with the component's own debug flag, the heading
 // from pos as a dark red arrow in params; false without the flag, when nothing more is drawn.
 bool DrawPathAndHeading(qCImRenderer& renderer, const qCDetourRequest& request, bool own, const qCVec3& pos,

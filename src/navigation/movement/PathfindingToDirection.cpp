@@ -73,9 +73,9 @@ void qCEntityCpntPathfindingToDirectionSettings::UnloadResources()
 
 qCEntityCpntPathfindingToDirection::qCEntityCpntPathfindingToDirection(
     const qCEntityCpntPathfindingToDirection& other)
-    : qIEntityCpnt(other), m_oTargetRt(other.m_oTargetRt), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt),
-      m_pProfile(other.m_pProfile), m_oRequest(other.m_oRequest), m_iCorner(other.m_iCorner),
-      m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction), m_fLastRequestTime(other.m_fLastRequestTime)
+    : qCEntityCpntPathFollower(other), m_oRequestOnTargetChangeRt(other.m_oRequestOnTargetChangeRt),
+      m_iCorner(other.m_iCorner), m_v3Corner(other.m_v3Corner), m_v3Direction(other.m_v3Direction),
+      m_fLastRequestTime(other.m_fLastRequestTime)
 {
 }
 
@@ -123,30 +123,15 @@ qCEntityValueListeners* qCEntityCpntPathfindingToDirection::GetValueListeners(u3
                               m_vpDistanceListeners);
 }
 
-void qCEntityCpntPathfindingToDirection::OnActivate()
+void qCEntityCpntPathfindingToDirection::OnStarted()
 {
-    if (m_pProfile)
-        m_pProfile->FollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
-                                     &qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
     PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(0.0f));
-    JoinPathFollowerPhases(*this, kStepPriority);
 }
 
-void qCEntityCpntPathfindingToDirection::OnDeactivate()
+void qCEntityCpntPathfindingToDirection::OnStopped()
 {
-    LeavePathFollowerPhases(*this, kStepPriority);
-    if (IsAttached())
-        m_oRequest.Detach();
-    if (m_pProfile)
-        m_pProfile->UnfollowNavigation(qCEntityCpntPathfindingProfile::NavigationChanged::FromMember<
-                                       &qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged>(this));
     PublishEntityValue(m_vpDirectionListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
-}
-
-void qCEntityCpntPathfindingToDirection::_OnProfileNavMeshChanged(qIDetourRequestMesh* mesh)
-{
-    m_oRequest.MoveTo(mesh);
 }
 
 void qCEntityCpntPathfindingToDirection::_OnTargetChanged(const qCEntityValueUnion&)

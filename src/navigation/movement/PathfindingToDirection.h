@@ -4,13 +4,9 @@
 // the target changes; corners are passed as the entity goes by them. It does not move the entity.
 #pragma once
 
-#include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
-#include "entity/EntityCpntValuePicker.h"
 #include "entity/EntityValue.h"
-#include "game_framework/navigation/DetourRequest.h"
-
-class qCEntityCpntPathfindingProfile;
+#include "navigation/movement/PathFollower.h"
 
 class qCEntityCpntPathfindingToDirectionSettings : public qIEntityCpntSettings
 {
@@ -38,17 +34,15 @@ public:
     f32 m_fRequestInterval = 0.5f;
 };
 
-class qCEntityCpntPathfindingToDirection : public qIEntityCpnt
+class qCEntityCpntPathfindingToDirection : public qCEntityCpntPathFollower
 {
     Q_META_CLASS(qCEntityCpntPathfindingToDirection, 0x13A79C03u)
 
 public:
-    static constexpr i32 kStepPriority = 1000;
     static constexpr u32 kDirectionValueId = 0x13A79C05u;
     static constexpr u32 kDistanceValueId = 0x13A79C06u;
 
     qCEntityCpntPathfindingToDirection() = default;
-    // The copy keeps its own request (in no mesh's list) and no listeners of the original.
     qCEntityCpntPathfindingToDirection(const qCEntityCpntPathfindingToDirection& other);
 
     void ResolveLinks() override;
@@ -62,16 +56,11 @@ public:
     void StepUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
-    void OnActivate() override;
-    void OnDeactivate() override;
 
-    const qCDetourRequest& GetRequest() const { return m_oRequest; }
     const qCVec3& GetCorner() const { return m_v3Corner; }
     const qCVec3& GetDirection() const { return m_v3Direction; }
     i32 GetCornerIndex() const { return m_iCorner; }
-    qCEntityCpntPathfindingProfile* GetProfile() const { return m_pProfile; }
 
-    qCEntityCpntValuePickerRt m_oTargetRt;
     qCEntityCpntValuePickerRt m_oRequestOnTargetChangeRt;
     qCEntityValueListeners m_vpDirectionListeners;
     qCEntityValueListeners m_vpDistanceListeners;
@@ -85,12 +74,10 @@ private:
     bool _RequestPath(const qCVec3& start, const qCVec3& goal);
     bool _NextCorner();
     f32 _GetRemainingDistance() const;
-    void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh);
     void _OnTargetChanged(const qCEntityValueUnion& value);
-    bool IsAttached() const { return m_oRequest.GetStatus() != qSDetourRequestStatus::NotAvailable; }
+    void OnStarted() override;
+    void OnStopped() override;
 
-    qCEntityCpntPathfindingProfile* m_pProfile = nullptr;
-    qCDetourRequest m_oRequest;
     i32 m_iCorner = -1;
     qCVec3 m_v3Corner{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3Direction{0.0f, 0.0f, 0.0f};

@@ -4,20 +4,10 @@
 #pragma once
 
 #include "render/ShaderParamSet.h"
-#include "render/pipeline/RenderPipeline.h"
-#include "render/pipeline/SsgiRenderBloc.h"
-#include "render/pipeline/blocs/BloomRenderBloc.h"
-#include "render/pipeline/blocs/DofRenderBloc.h"
+#include "render/pipeline/DeferredPbrPipelineBase.h"
 #include "render/pipeline/blocs/FogSettings.h"
-#include "render/pipeline/blocs/SsaoRenderBloc.h"
-#include "render/pipeline/deferred/LightHarvester.h"
-#include "render/pipeline/shadows/ShadowManager.h"
 
-class qCOcclusionRenderCuller;
-class qCViewRenderLayer;
-class qCDeferredPbrLightsRenderLayer;
-
-class qCDefaultDeferredPBRRenderPipeline : public qCRenderPipeline
+class qCDefaultDeferredPBRRenderPipeline : public qCDeferredPbrPipelineBase
 {
     Q_META_CLASS(qCDefaultDeferredPBRRenderPipeline, 0x13FBFA43u)
 
@@ -59,20 +49,6 @@ public:
     // material draw of the frame receives the "g_" values.
     qCShaderParamSetEx& GetGlobalParams() { return m_oGlobalParams; }
     qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
-    qCRenderPov& GetPov() { return m_oPov; }
-    qCLightHarvester& GetHarvester() { return m_oHarvester; }
-    qCDefaultShadowManager& GetShadowManager() { return m_oShadowManager; }
-    qCOcclusionRenderCuller* GetCuller() const { return m_pCuller; }
-    qCViewRenderLayer* GetGeometryLayer() const { return m_pGeometryLayer; }
-    qCDeferredPbrLightsRenderLayer* GetLightsLayer() const { return m_pLightsLayer; }
-    qCPostFxRenderLayer* GetCompositingLayer() const { return m_pCompositingLayer; }
-    qCViewRenderLayer* GetForwardLayer() const { return m_pForwardLayer; }
-    qCPostFxRenderLayer* GetFinalCompositingLayer() const { return m_pFinalLayer; }
-    qCPostFxRenderLayer* GetCopyLayer() const { return m_pCopyLayer; }
-    qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
-    qCSsgiRenderBloc& GetSsgiBloc() { return m_oSsgi; }
-    qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
-    qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
 
     qCMatrix4ShaderParamHolder m_oViewMatParam;
     qCMatrix4ShaderParamHolder m_oViewProjParam;
@@ -91,26 +67,10 @@ public:
 
 private:
     qCShaderParamSetEx m_oGlobalParams;
-    qCRenderPov m_oPov;
-    qCOcclusionRenderCuller* m_pCuller = nullptr; // owned
-    qCLightHarvester m_oHarvester;
-    qCDefaultShadowManager m_oShadowManager;
-    qCViewRenderLayer* m_pGeometryLayer = nullptr;
-    qCDeferredPbrLightsRenderLayer* m_pLightsLayer = nullptr;
-    qCSsaoRenderBloc m_oSsao;
-    qCSsgiRenderBloc m_oSsgi;
-    qCPostFxRenderLayer* m_pCompositingLayer = nullptr;
-    qCViewRenderLayer* m_pForwardLayer = nullptr;
-    qCBloomRenderBloc m_oBloom;
-    qCDof2RenderBloc m_oDof;
-    qCPostFxRenderLayer* m_pFinalLayer = nullptr;
-    qCPostFxRenderLayer* m_pCopyLayer = nullptr;
     qCMaterialRenderPass* m_apPovPasses[4] = {};
-    bool m_bParamsCreated = false;
-    // The layers the SSAO and bloom blocs added: while their mix is 0 the compositing shaders
-    // take nothing from them, and they only clear (SkipUnusedLayers, each frame).
+    // The layers the SSAO bloc added (and the bloom bloc's): while their mix is 0 the compositing
+    // shaders take nothing from them, and they only clear (SkipUnusedLayers, each frame).
     qCTVector<qCPostFxRenderLayer*> m_vpSsaoLayers;
-    qCTVector<qCPostFxRenderLayer*> m_vpBloomLayers;
 
 public:
     // This frame's skips from the current "l_SsaoMix" and "s_GlowMix"; called with the camera.
