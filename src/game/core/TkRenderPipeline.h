@@ -120,8 +120,9 @@ public:
     // factor for the current performance profile, 1 without a section; a value that is not finite
     // or not in (0, 1] is logged and gives 1.
     static f32 GetResolutionFactor();
-    // Sizes every pass before the final compositing at factor times its own size (the final
-    // compositing, UI and copy keep the window's); the targets follow at the next frame.
+    // Sizes every pass before the final compositing at factor times its own size; below 1 the
+    // final compositing takes the internal size and the copy upscales it, the UI keeping the
+    // window's size. The targets follow at the next frame.
     void SetRenderScale(f32 factor);
     f32 GetRenderScale() const { return m_fRenderScale; }
 
@@ -136,6 +137,7 @@ public:
     qCViewRenderLayer* GetForwardLayer() const { return m_pForwardLayer; }
     qCPostFxRenderLayer* GetFinalCompositingLayer() const { return m_pFinalLayer; }
     qCViewRenderLayer* GetUiLayer() const { return m_pUiLayer; }
+    qCPostFxRenderLayer* GetCopyLayer() const { return m_pCopyLayer; }
     qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
     qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
     qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
@@ -180,6 +182,10 @@ private:
     void ApplySettingsStack();
     // The overlay's target, depth source, input and reader.
     void LinkOverlayLayer();
+    // Whether the copy upscales the final picture into the window (a render scale below 1).
+    bool UpscalesInCopy() const;
+    // The final compositing's size and the copy's, UI's and overlay's places for the render scale.
+    void LinkOutputLayers();
     // The depth fog's start and end for a camera whose far plane is far.
     void GetFogRange(f32 far, f32& start, f32& end) const { m_oDepthFogSettings.GetRange(far, start, end); }
 
@@ -225,6 +231,8 @@ private:
     // next Setup.
     qIRenderLayer* m_pOverlayLayer = nullptr;
     qCRenderTargetPtr m_oOverlayTarget;
+    // The UI's target over the final picture, used at full size.
+    qCRenderTargetPtr m_oUiTarget;
     qCRenderTargetPtr m_oGeometryTarget;
     qCCamera* m_pCullCamera = nullptr;
     const qSWeatherWind* m_pWind = nullptr;
