@@ -905,6 +905,13 @@ TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
         }
         ASSERT_NE(pipeline.GetBloomBloc().GetOutputLayer(), nullptr);
         EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f * c.scale) << c.ratio;
+        // Only the UI and the copy keep the window's size (the bloom's intermediate combines did too).
+        for (const qIRenderLayer* layer : pipeline.GetLayers())
+        {
+            const bool windowSized = layer == pipeline.GetUiLayer() || layer == pipeline.GetCopyLayer();
+            EXPECT_TRUE(windowSized || layer->m_fSizeScale <= c.scale * 1.0001f)
+                << c.ratio << " " << layer->GetName().CStr() << " " << layer->m_fSizeScale;
+        }
         EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, c.scale) << c.ratio;
         EXPECT_FLOAT_EQ(pipeline.GetUiLayer()->m_fSizeScale, 1.0f) << c.ratio;
         EXPECT_EQ(log.Text().find("resolution factor") != std::string::npos, c.warned) << c.ratio;
