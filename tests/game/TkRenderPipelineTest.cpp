@@ -927,7 +927,7 @@ TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
     }
 }
 
-TEST_F(TkRenderPipelineTest, BelowFullSizeTheCopyUpscalesTheFinalPictureAndTheUiDrawsOnTheWindow)
+TEST_F(TkRenderPipelineTest, BelowFullSizeTheCopyUpscalesTheFinalPictureTheUiDrawsOnTheWindowAndTheOcclusionBlurNarrows)
 {
     auto order = [this](const qIRenderLayer* wanted) {
         i32 i = 0;
@@ -956,6 +956,8 @@ TEST_F(TkRenderPipelineTest, BelowFullSizeTheCopyUpscalesTheFinalPictureAndTheUi
         m_pPipeline->SetRenderScale(scale);
         const bool small = scale < 1.0f;
         EXPECT_FLOAT_EQ(finalLayer->m_fSizeScale, scale);
+        const qCPostFxRenderLayer* blur = m_pPipeline->GetSsaoBloc().m_pBlurLayer;
+        EXPECT_EQ((blur->m_uVariantFlags & qCTkRenderPipeline::kNarrowOcclusionBlurFlag) != 0, small) << scale;
         EXPECT_EQ(copy->m_oTarget.Get(), window);
         ASSERT_EQ(copy->m_vpInputs.GetCount(), 1u);
         EXPECT_EQ(copy->m_vpInputs[0], small ? static_cast<qIRenderLayer*>(finalLayer) : ui) << scale;

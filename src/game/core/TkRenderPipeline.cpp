@@ -185,6 +185,11 @@ void qCTkRenderPipeline::SetRenderScale(f32 factor)
     for (const SScaledLayer& scaled : m_vScaledLayers)
         scaled.m_pLayer->m_fSizeScale = scaled.m_fBaseScale * factor;
     m_oBloom.SetScale(factor);
+    // A texel of the smaller occlusion covers several window pixels: the narrower blur reaches
+    // about as far on screen as the full-size one.
+    if (qCPostFxRenderLayer* blur = m_oSsao.m_pBlurLayer)
+        blur->m_uVariantFlags = factor < 1.0f ? (blur->m_uVariantFlags | kNarrowOcclusionBlurFlag)
+                                              : (blur->m_uVariantFlags & ~kNarrowOcclusionBlurFlag);
     LinkOutputLayers();
 }
 

@@ -50,6 +50,8 @@ public:
     static constexpr u32 kPassBasicShadow = 0x141CF0AAu;
     // The final compositing's variant flag ("SH_USERFLAG1") of a neutral colour table: no grading.
     static constexpr u32 kNeutralGradingFlag = 1u;
+    // The occlusion blur's variant flag ("SH_USERFLAG1") below full size: a narrower kernel.
+    static constexpr u32 kNarrowOcclusionBlurFlag = 1u;
 
     // Pass families, point of view with its occlusion culler, harvester and shadow manager; the
     // layers come with Setup.
