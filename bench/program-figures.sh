@@ -12,6 +12,7 @@
 #                             by a fixed step and logging a time mark, so that the marks count frames;
 #                             adds level_fps: the median frame rate over 2 s windows from 5 s after
 #                             the level's first frame (its loading and first shaders left out)
+#                             and level_min_fps: the slowest of those windows
 #     --min-level-fps F       fails when level_fps is below F (with --level)
 #     --switch S              passes the program switch S as well (repeatable), e.g. -perfprof=PC_Low
 #     --data DIR              the folder the program starts in (default: data/ beside bench/)
@@ -30,8 +31,8 @@
 # sample after 5 s minus the one at 5 s), cpu_percent (after 5 s), and of it cpu_rasteriser_percent
 # (the software rasteriser's threads, "llvmpipe-N": the driver drawing) and cpu_program_percent
 # (every other thread: the program's own work and the driver calls made from it); with --level
-# also level_fps, level_windows (how many windows it is the median of) and window (the size the
-# program logged). HOME and the XDG folders are private temporary folders; the machine's load
+# also level_fps, level_min_fps, level_windows (how many windows it is the median of) and window
+# (the size the program logged). HOME and the XDG folders are private temporary folders; the machine's load
 # shows in every figure but the frame cap and the memory growth.
 #
 # The sample levels on software rendering in a 1280 x 720 window, on 2 cores (the virtual display
@@ -43,7 +44,7 @@
 set -u
 
 usage() {
-    sed -n '2,41p' "$0" >&2
+    sed -n '2,43p' "$0" >&2
     exit 2
 }
 
@@ -235,6 +236,7 @@ if [ "$level" -eq 1 ]; then
     level_fps=$(echo "$rates" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     echo "window=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)"
     echo "level_fps=$level_fps"
+    echo "level_min_fps=$(echo "$rates" | head -1)"
     echo "level_windows=$windows"
 fi
 

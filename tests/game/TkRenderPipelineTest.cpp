@@ -905,7 +905,14 @@ TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
         }
         ASSERT_NE(pipeline.GetBloomBloc().GetOutputLayer(), nullptr);
         EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f * c.scale) << c.ratio;
-        EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, 1.0f) << c.ratio;
+        // Only the UI and the copy keep the window's size (the bloom's intermediate combines did too).
+        for (const qIRenderLayer* layer : pipeline.GetLayers())
+        {
+            const bool windowSized = layer == pipeline.GetUiLayer() || layer == pipeline.GetCopyLayer();
+            EXPECT_TRUE(windowSized || layer->m_fSizeScale <= c.scale * 1.0001f)
+                << c.ratio << " " << layer->GetName().CStr() << " " << layer->m_fSizeScale;
+        }
+        EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, c.scale) << c.ratio;
         EXPECT_FLOAT_EQ(pipeline.GetUiLayer()->m_fSizeScale, 1.0f) << c.ratio;
         EXPECT_EQ(log.Text().find("resolution factor") != std::string::npos, c.warned) << c.ratio;
     }
@@ -918,4 +925,66 @@ TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
         qGlApplicationSettings.m_vpSections.RemoveAt(index);
         qCRenderApplicationSettingsSection::GetStaticMetaClass()->DeleteInstance(section);
     }
+}
+
+TEST_F(TkRenderPipelineTest, BelowFullSizeTheCopyUpscalesTheFinalPictureTheUiDrawsOnTheWindowAndTheOcclusionBlurNarrows)
+{
+    auto order = [this](const qIRenderLayer* wanted) {
+        i32 i = 0;
+        for (const qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
+        {
+            if (layer == wanted)
+                return i;
+            ++i;
+        }
+        return -1;
+    };
+    qCPipelineLensLayers layers(*m_pPipeline, &m_oCamera);
+    qCLensRenderLayer* lens = layers.CreateLensLayer();
+    ASSERT_NE(lens, nullptr);
+    qCPostFxRenderLayer* finalLayer = m_pPipeline->GetFinalCompositingLayer();
+    qCViewRenderLayer* ui = m_pPipeline->GetUiLayer();
+    qCPostFxRenderLayer* copy = m_pPipeline->GetCopyLayer();
+    ASSERT_TRUE(finalLayer && ui && copy);
+    const qCTexturePtr finalColour = finalLayer->m_oTarget->m_aColorTextures[0];
+    const qCRenderTarget* window = m_oView.m_pTarget.Get();
+    const qCRenderTarget* overFinal = ui->m_oTarget.Get();
+    ASSERT_NE(overFinal, window);
+    // Back at full size the graph is the one Setup built: nothing of the smaller one is left.
+    for (const f32 scale : {0.3f, 1.0f, 0.5f, 1.0f})
+    {
+        m_pPipeline->SetRenderScale(scale);
+        const bool small = scale < 1.0f;
+        EXPECT_FLOAT_EQ(finalLayer->m_fSizeScale, scale);
+        const qCPostFxRenderLayer* blur = m_pPipeline->GetSsaoBloc().m_pBlurLayer;
+        EXPECT_EQ((blur->m_uVariantFlags & qCTkRenderPipeline::kNarrowOcclusionBlurFlag) != 0, small) << scale;
+        EXPECT_EQ(copy->m_oTarget.Get(), window);
+        ASSERT_EQ(copy->m_vpInputs.GetCount(), 1u);
+        EXPECT_EQ(copy->m_vpInputs[0], small ? static_cast<qIRenderLayer*>(finalLayer) : ui) << scale;
+        EXPECT_EQ(copy->m_vInputColorTextures[0].Get(), finalColour.Get());
+        // The UI and the flares keep the window's size: over the window once the copy upscales.
+        EXPECT_FLOAT_EQ(ui->m_fSizeScale, 1.0f);
+        EXPECT_EQ(ui->m_oTarget.Get(), small ? window : overFinal) << scale;
+        EXPECT_EQ(lens->m_oTarget.Get() == window, small) << scale;
+        if (!small)
+        {
+            EXPECT_EQ(lens->m_oTarget->m_aColorTextures[0].Get(), finalColour.Get());
+        }
+        ASSERT_EQ(lens->m_vpInputs.GetCount(), 1u);
+        EXPECT_EQ(lens->m_vpInputs[0], small ? static_cast<qIRenderLayer*>(copy) : finalLayer) << scale;
+        EXPECT_TRUE(ui->m_vpInputs.Contains(static_cast<qIRenderLayer*>(lens)));
+        EXPECT_EQ(ui->m_vpInputs.GetCount(), 2u);
+        EXPECT_LT(order(finalLayer), order(lens)) << scale;
+        EXPECT_LT(order(lens), order(ui)) << scale;
+        if (small)
+            EXPECT_LT(order(copy), order(lens)) << scale;
+        else
+            EXPECT_LT(order(ui), order(copy)) << scale;
+    }
+    layers.RemoveLensLayer(lens);
+    // Without an overlay the UI reads only the picture it draws over.
+    m_pPipeline->SetRenderScale(0.3f);
+    ASSERT_EQ(ui->m_vpInputs.GetCount(), 1u);
+    EXPECT_EQ(ui->m_vpInputs[0], static_cast<qIRenderLayer*>(copy));
+    EXPECT_GE(order(ui), 0);
 }

@@ -118,6 +118,7 @@ void qCTkRenderPipeline::Clear()
             lens->m_pDepthTarget = qCRenderTargetPtr();
     }
     m_oOverlayTarget = qCRenderTargetPtr();
+    m_oUiTarget = qCRenderTargetPtr();
     m_oGeometryTarget = qCRenderTargetPtr();
     qCRenderPipeline::Clear();
 }
@@ -184,6 +185,37 @@ void qCTkRenderPipeline::SetRenderScale(f32 factor)
     for (const SScaledLayer& scaled : m_vScaledLayers)
         scaled.m_pLayer->m_fSizeScale = scaled.m_fBaseScale * factor;
     m_oBloom.SetScale(factor);
+    // A texel of the smaller occlusion covers several window pixels: the narrower blur reaches
+    // about as far on screen as the full-size one.
+    if (qCPostFxRenderLayer* blur = m_oSsao.m_pBlurLayer)
+        blur->m_uVariantFlags = factor < 1.0f ? (blur->m_uVariantFlags | kNarrowOcclusionBlurFlag)
+                                              : (blur->m_uVariantFlags & ~kNarrowOcclusionBlurFlag);
+    LinkOutputLayers();
+}
+
+bool qCTkRenderPipeline::UpscalesInCopy() const
+{
+    return m_fRenderScale < 1.0f && m_pFinalLayer && m_pUiLayer && m_pCopyLayer && m_oUiTarget;
+}
+
+void qCTkRenderPipeline::LinkOutputLayers()
+{
+    if (!m_pFinalLayer || !m_pUiLayer || !m_pCopyLayer)
+        return;
+    // Below full size every input of the final compositing has the internal size: it works at
+    // that size too, the copy upscales its picture into the window, and the overlay and the UI
+    // draw there at the window's size. At full size the UI draws over the final picture, which
+    // the copy then brings to the window.
+    const bool upscale = UpscalesInCopy();
+    m_pFinalLayer->m_fSizeScale = upscale ? m_fRenderScale : 1.0f;
+    m_pUiLayer->m_oTarget = upscale && m_pView ? m_pView->m_pTarget : m_oUiTarget;
+    m_pUiLayer->m_vpInputs.Clear();
+    m_pUiLayer->m_vpInputs.Append(upscale ? static_cast<qIRenderLayer*>(m_pCopyLayer) : m_pFinalLayer);
+    m_pUiLayer->m_bEnabled = upscale;
+    m_pCopyLayer->m_vpInputs.Clear();
+    m_pCopyLayer->m_vpInputs.Append(upscale ? static_cast<qIRenderLayer*>(m_pFinalLayer) : m_pUiLayer);
+    LinkOverlayLayer();
+    SortLayers();
 }
 
 void qCTkRenderPipeline::OnPerformanceProfileChanged(void* pipeline, u32)
@@ -323,6 +355,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pUiLayer->SetName("UI rendering"_qs);
     // Without depth (it draws untested): the G-buffer's depth has the internal size.
     DrawOverLayer(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), qCTexturePtr());
+    m_oUiTarget = m_pUiLayer->m_oTarget;
     qCMaterialRenderPass* ui = m_pUiLayer->AddTransparentPass(pass(kPassUi));
     ui->m_oRenderState.m_iDepthTest = 0;
     povPasses.Append(ui);
@@ -396,15 +429,17 @@ void qCTkRenderPipeline::LinkOverlayLayer()
 {
     if (!m_pOverlayLayer || !m_pUiLayer || !m_pFinalLayer)
         return;
-    m_pOverlayLayer->m_oTarget = m_oOverlayTarget;
+    // Over the picture the UI draws on: the final one, or the window's once the copy upscales.
+    const bool upscale = UpscalesInCopy();
+    m_pOverlayLayer->m_oTarget = upscale && m_pView ? m_pView->m_pTarget : m_oOverlayTarget;
     if (auto* lens = dynamic_cast<qCLensRenderLayer*>(m_pOverlayLayer))
         lens->m_pDepthTarget = m_oGeometryTarget;
     if (auto* dependant = dynamic_cast<qCDependantRenderLayer*>(m_pOverlayLayer))
     {
         dependant->m_vpInputs.Clear();
-        dependant->m_vpInputs.Append(m_pFinalLayer);
+        dependant->m_vpInputs.Append(upscale ? static_cast<qIRenderLayer*>(m_pCopyLayer) : m_pFinalLayer);
     }
-    // The UI reads it, so the overlay comes after the final compositing and under the UI.
+    // The UI reads it, so the overlay comes after that picture and under the UI.
     if (!m_pUiLayer->m_vpInputs.Contains(m_pOverlayLayer))
         m_pUiLayer->m_vpInputs.Append(m_pOverlayLayer);
 }

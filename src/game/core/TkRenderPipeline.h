@@ -41,6 +41,8 @@ public:
     static constexpr u32 kPassBasicShadow = 0x141CF0AAu;
     // The final compositing's variant flag ("SH_USERFLAG1") of a neutral colour table: no grading.
     static constexpr u32 kNeutralGradingFlag = 1u;
+    // The occlusion blur's variant flag ("SH_USERFLAG1") below full size: a narrower kernel.
+    static constexpr u32 kNarrowOcclusionBlurFlag = 1u;
 
     // Pass families, point of view with its occlusion culler, harvester and shadow manager; the
     // layers come with Setup.
@@ -111,8 +113,9 @@ public:
     // factor for the current performance profile, 1 without a section; a value that is not finite
     // or not in (0, 1] is logged and gives 1.
     static f32 GetResolutionFactor();
-    // Sizes every pass before the final compositing at factor times its own size (the final
-    // compositing, UI and copy keep the window's); the targets follow at the next frame.
+    // Sizes every pass before the final compositing at factor times its own size; below 1 the
+    // final compositing takes the internal size and the copy upscales it, the UI keeping the
+    // window's size. The targets follow at the next frame.
     void SetRenderScale(f32 factor);
     f32 GetRenderScale() const { return m_fRenderScale; }
 
@@ -159,6 +162,10 @@ private:
     void ApplySettingsStack();
     // The overlay's target, depth source, input and reader.
     void LinkOverlayLayer();
+    // Whether the copy upscales the final picture into the window (a render scale below 1).
+    bool UpscalesInCopy() const;
+    // The final compositing's size and the copy's, UI's and overlay's places for the render scale.
+    void LinkOutputLayers();
     // The depth fog's start and end for a camera whose far plane is far.
     void GetFogRange(f32 far, f32& start, f32& end) const { m_oDepthFogSettings.GetRange(far, start, end); }
 
@@ -188,6 +195,8 @@ private:
     // next Setup.
     qIRenderLayer* m_pOverlayLayer = nullptr;
     qCRenderTargetPtr m_oOverlayTarget;
+    // The UI's target over the final picture, used at full size.
+    qCRenderTargetPtr m_oUiTarget;
     qCRenderTargetPtr m_oGeometryTarget;
     qCCamera* m_pCullCamera = nullptr;
     const qSWeatherWind* m_pWind = nullptr;

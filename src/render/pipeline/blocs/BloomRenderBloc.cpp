@@ -229,8 +229,13 @@ void qCBloomRenderBloc::UpdateScreenSizeInfo()
 
 void qCBloomRenderBloc::SetScale(f32 x)
 {
-    if (m_pOutputLayer)
-        m_pOutputLayer->m_fSizeScale = x * m_fScale;
+    // Every combine works at the first level's size, not only the last one.
+    for (qCPostFxRenderLayer* combine : m_apCombineLayers)
+        if (combine)
+            combine->m_fSizeScale = x * m_fScale;
+    for (qCPostFxRenderLayer* layer : {m_pOutputLayer, m_pFinalCombineLayer})
+        if (layer)
+            layer->m_fSizeScale = x * m_fScale;
     f32 level = m_fScale;
     for (u32 i = 0; i < m_uLevelCount; ++i)
     {
