@@ -23,12 +23,19 @@ time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_st
 # menu), unless a test that walks the front door clears this.
 start_switches="-skipmenus"
 
+# Frames are paced to twenty a second: unpaced, a program renders as many frames as the processors
+# give, while a test's length is the game time it waits for; at twenty a frame advances the game by
+# a twentieth of a second, half of the most a frame may, so the game still follows the clock. A
+# test that needs unpaced frames clears it (Q_TEST_PACE=0 for a run by hand).
+pace_switch="-lowfps=${Q_TEST_PACE:-20}"
+[ "${Q_TEST_PACE:-20}" = 0 ] && pace_switch=""
+
 # start_program <program> [argument...]: starts it, marking game times, and waits (at most a
 # minute) for its main window. A settings profile a run saved keeps the next run's window
 # windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
-    "$@" $start_switches -windowed "$time_mark_switch" > "$out" 2>&1 &
+    "$@" $start_switches -windowed $pace_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
