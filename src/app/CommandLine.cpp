@@ -167,6 +167,23 @@ bool GetFrameDelaySwitch(const qSApplicationArgs* args, i64& microseconds)
     return GetSecondsSwitch(args, "-framedelay=", 2000000, microseconds);
 }
 
+bool GetLowFpsSwitch(const qSApplicationArgs* args, u32& framesPerSecond)
+{
+    const char* text = FindArgumentValue(args, "-lowfps=");
+    if (!text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::isdigit(static_cast<unsigned char>(text[0])) ? std::strtol(text, &end, 10) : 0;
+    if (end && *end == '\0' && errno == 0 && value >= 1 && value <= 1000)
+    {
+        framesPerSecond = u32(value);
+        return true;
+    }
+    qLogError("-lowfps=%s is refused: give a whole number of frames a second from 1 to 1000", text);
+    return false;
+}
+
 void ReadProcessSwitches(const qSApplicationArgs* args)
 {
     if (HasCommandLineSwitch(args, "-dev"))

@@ -45,6 +45,11 @@ bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds,
 // slow machine runs it (the game follows the clock, unlike a fixed step). Same value rule as
 // "-fixedframetime=", at most two seconds; false when absent or refused (logged).
 bool GetFrameDelaySwitch(const qSApplicationArgs* args, i64& microseconds);
+// "-lowfps=<frames a second>": the run is paced as the "Render" section's "SimulateLowFps" and
+// "LowFPS" pace it, whatever the settings file says, so that a test's window takes no more of the
+// processors than its checks need. A whole number from 1 to 1000; false when absent or refused
+// (logged).
+bool GetLowFpsSwitch(const qSApplicationArgs* args, u32& framesPerSecond);
 
 // Steps before the hooks: run mode, headless flag, main-thread affinity.
 void ReadProcessSwitches(const qSApplicationArgs* args);

@@ -247,6 +247,11 @@ void qIEngine::Start()
         SetFrameDelay(delay);
         qLogInfo("Engine: every frame sleeps %.6f s more", f64(delay) * 1e-6);
     }
+    if (u32 fps = 0; GetLowFpsSwitch(args, fps))
+    {
+        m_uLowFpsSwitch = fps;
+        qLogInfo("Engine: frames paced to %u a second", fps);
+    }
 
     for (qIEngineModule* module : m_vModules)
     {

@@ -281,6 +281,8 @@ public:
     void SkipNextRender() { m_bSkipNextRender = true; }
     bool m_bSimulateLowFps = false;
     u32 m_uLowFps = 8;
+    // The "-lowfps=" switch's rate (0: none): slow mode at that rate, over what the settings say.
+    u32 m_uLowFpsSwitch = 0;
     // Installed by the back end: true when the foreground window is one of the engine's.
     bool (*m_pFocusTest)(const qIEngine* engine) = nullptr;
     // The frame period in microseconds (0: not paced) for the current focus and settings.

@@ -247,6 +247,12 @@ void qIEngine::ApplyFrameSettings(void* engine, const qCIniFile& ini)
     ini.GetBool("Render", "VSync", &frame.m_bVSync);
     if (self)
         ini.GetBool("Render", "SimulateLowFps", &self->m_bSimulateLowFps);
+    // The switch holds over every reading of the file.
+    if (self && self->m_uLowFpsSwitch)
+    {
+        self->m_bSimulateLowFps = true;
+        self->m_uLowFps = self->m_uLowFpsSwitch;
+    }
     if (ini.GetInt("Render", "ShadowMapSize", &value))
         frame.m_uShadowMapSize = u32(value);
     if (ini.GetInt("Render", "FpsIfNoFocus", &value))

@@ -300,6 +300,41 @@ TEST(CommandLine, FixedFrameTimeSwitch)
     }
 }
 
+TEST(CommandLine, LowFpsSwitchTakesAWholeRate)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        u32 fps; // 0: absent or refused
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"-lowfps=20"}, 20, false},
+        {{"-lowfps=1"}, 1, false},
+        {{"-lowfps=1000"}, 1000, false},
+        {{"-lowfps=0"}, 0, true},
+        {{"-lowfps=1001"}, 0, true},
+        {{"-lowfps=99999999999999999999"}, 0, true},
+        {{"-lowfps=-5"}, 0, true},
+        {{"-lowfps=+5"}, 0, true},
+        {{"-lowfps=20.5"}, 0, true},
+        {{"-lowfps=20x"}, 0, true},
+        {{"-lowfps="}, 0, true},
+        {{"-lowfps"}, 0, false},
+        {{}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = c.arguments.empty() ? "" : c.arguments[0];
+        CLogCapture log;
+        qSArgs args(c.arguments);
+        u32 fps = 0;
+        EXPECT_EQ(GetLowFpsSwitch(args.Get(), fps), c.fps != 0) << name;
+        EXPECT_EQ(fps, c.fps) << name;
+        EXPECT_EQ(log.Contains({"-lowfps=", "refused"}, qSLogLevel::Error), c.refused) << name << log.Text();
+    }
+}
+
 namespace
 {
 std::vector<std::string> gHookLog;

@@ -68,6 +68,20 @@ TEST(EngineSettings, FrameSettingsFromTheFileMissingOrBrokenKeysKeepTheirValues)
     EXPECT_TRUE(frame.m_bEnableCookedVariants);
 }
 
+TEST(EngineSettings, TheLowFpsSwitchHoldsOverTheFile)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    qCTestEngine engine;
+    engine.m_uLowFpsSwitch = 25;
+    root.Write("EngineSettings.ini", "[Render]\nLowFPS=8\nSimulateLowFps=0\n");
+    qIEngine::ApplyFrameSettings(&engine, engine.GetEngineSettingsIni());
+    EXPECT_TRUE(engine.m_bSimulateLowFps);
+    EXPECT_EQ(engine.m_uLowFps, 25u);
+    EXPECT_EQ(engine.GetFramePeriod(), 40000);
+}
+
 TEST(EngineSettings, WithoutTheFileEveryKeyKeepsItsDefault)
 {
     qSEngineTestGuard guard;

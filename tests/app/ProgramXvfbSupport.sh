@@ -23,12 +23,19 @@ time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_st
 # menu), unless a test that walks the front door clears this.
 start_switches="-skipmenus"
 
+# Frames are paced to twenty a second: unpaced, a program renders as many frames as the processors
+# give, while a test's length is the game time it waits for; at twenty a frame advances the game by
+# a twentieth of a second, half of the most a frame may, so the game still follows the clock. A
+# test that needs unpaced frames clears it (Q_TEST_PACE=0 for a run by hand).
+pace_switch="-lowfps=${Q_TEST_PACE:-20}"
+[ "${Q_TEST_PACE:-20}" = 0 ] && pace_switch=""
+
 # start_program <program> [argument...]: starts it, marking game times, and waits (at most a
 # minute) for its main window. A settings profile a run saved keeps the next run's window
 # windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
-    "$@" $start_switches -windowed "$time_mark_switch" > "$out" 2>&1 &
+    "$@" $start_switches -windowed $pace_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
@@ -454,6 +461,24 @@ press_until() {
         done
     done
     "$@"
+}
+
+# pause_down_to <button>: taps Down on the game's pause page until it logs that button's focus, as
+# press_until taps; the scene's clock stands while the pause is open, so a tap's reaction is the next
+# focus line, not a game time: the next tap comes a second after it (ten seconds when no frame read
+# the tap).
+pause_down_to() {
+    local moves i
+    for _ in $(seq 1 20); do
+        moves=$(grep -c "Pause: .* focused" "$out")
+        hold_key_for Down 0.1
+        for i in $(seq 1 100); do
+            grep -q "Pause: $1 focused" "$out" && return 0
+            [ "$i" -ge 10 ] && logged $((moves + 1)) "Pause: .* focused" && break
+            sleep 0.1
+        done
+    done
+    grep -q "Pause: $1 focused" "$out"
 }
 
 # message_yes [line]: for the first two-button message (kind 1, No focused) shown after that line

@@ -136,7 +136,8 @@ run() {
     # program still loading, before it handles the signal (a background job starts with SIGINT
     # ignored), which then runs on forever.
     : > "$out"
-    env "$@" "$program" -cmdline -skipmenus -logtimeat="$seconds" "${program_args[@]}" > "$out" 2>&1 &
+    # Paced to twenty frames a second (see ProgramXvfbSupport.sh): the run's length is its scene time.
+    env "$@" "$program" -cmdline -skipmenus -lowfps=20 -logtimeat="$seconds" "${program_args[@]}" > "$out" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ]; do
         missing=0

@@ -263,14 +263,13 @@ bar_at_rest
 shoot 2 "the pause page"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
-focused() { grep -q "Pause: $1 focused" "$out"; }
-press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
+pause_down_to BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
 bar_at_rest
 shoot 3 "the pause page after Down"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
-press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
-press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
+pause_down_to BT_SKINS || fail "Down did not reach the skins button"
+pause_down_to BT_QUIT || fail "Down did not reach the quit button"
 # The slot's confirmation was logged before: only a message shown after this line is the quit's (a
 # slow game logs it frames after the tap).
 asked=$(wc -l < "$out")
@@ -288,7 +287,9 @@ wait_for "Game state popped: qCTkPlayGs"
 wait_for "Loading screen (main menu): finished"
 wait_for 'Main menu: background level Ui\\Menus\\MainMenuBackground.level.ot loaded'
 press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Up did not select Continue after the game"
-wait_game_time 0
+# The menu's background level started the scene again: its clock stands at the marks already
+# logged for a while, so a frame after the key is waited for by the clock (key_up_seen).
+key_up_seen
 press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not play again"
 wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
 line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)

@@ -90,17 +90,16 @@ grep -q 'Map: level 0.s arrow runs "SelectedMap"' "$out" || fail "the current le
 grep -q "Menus: background of level 0" "$out" || fail "the pause did not show the played level's backdrop"
 press_until Prior grep -q 'qCTkGamePauseGs: page "Menu Pause" shown' "$out" || fail "Page Up did not show the pause page again"
 
-focused() { grep -q "Pause: $1 focused" "$out"; }
 # The character button opens the character select (only the first character playable in the
 # sample); Escape closes it and leaves the pause open.
-press_until Down focused BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
+pause_down_to BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
 press_until Return grep -q "Character select: 1 of 4 characters playable, character 0 current" "$out" ||
     fail "Return on the character button did not open the character select"
 press_until Escape grep -q "Game state popped: qCTkCharacterSelectMenuGs" "$out" || fail "Escape did not close the character select"
 grep -q "Game state popped: qCTkGamePauseGs" "$out" && fail "closing the character select closed the pause"
 # The skins button opens the skin select over the played level's backdrop; Right focuses the next
 # set, Return chooses it, and the player refreshes its costume.
-press_until Down focused BT_SKINS || fail "Down did not reach the skins button"
+pause_down_to BT_SKINS || fail "Down did not reach the skins button"
 backdrops=$(grep -c "Menus: background of level 0" "$out")
 press_until Return grep -q "Skin select: opened with set 0 in use" "$out" || fail "Return on the skins button did not open the skin select"
 logged $((backdrops + 1)) "Menus: background of level 0" || fail "the skin select did not show the played level's backdrop"
@@ -109,7 +108,7 @@ press_until Return grep -q "Skin select: set 1 applied" "$out" || fail "Return d
 grep -q "Skin select: set 0 applied" "$out" && fail "Return applied the set in use, not the focused one"
 grep -q "Player: character 0 in costume 1" "$out" || fail "the player did not refresh its costume"
 wait_for "Skin select: closed (set chosen)"
-press_until Down focused BT_QUIT || fail "Down did not reach the quit button"
+pause_down_to BT_QUIT || fail "Down did not reach the quit button"
 press_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on quit did not ask for confirmation"
 message_yes
 press_until Return grep -q "Pause: quit to the main menu confirmed" "$out" || fail "Return on Yes did not confirm"
@@ -142,7 +141,9 @@ first_play=$(line_of "Game state pushed: qCTkPlayGs")
 # A second game in the same run: Continue, now that slot 1 is saved, asks for the play level again
 # and its level set is applied again.
 press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Up did not select Continue after the game"
-wait_game_time 0
+# The menu's background level started the scene again: its clock stands at the marks already
+# logged for a while, so a frame after the key is waited for by the clock (key_up_seen).
+key_up_seen
 press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not start a second game"
 second_play=$(grep -n -- "Game state pushed: qCTkPlayGs" "$out" | tail -1 | cut -d: -f1)
 wait_for_after "$second_play" "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
