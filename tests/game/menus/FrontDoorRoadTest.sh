@@ -6,7 +6,7 @@
 #   UI took the window's size, are laid out on the window; the engagement screen's pictures (the
 #   program's own, at named game times) show its logo and its blinking "Press any key" centred; the
 #   log shows no 3D frame drawn on the front door; the title menu's backdrop fills exactly the area
-#   and its selected row is centred.
+#   and its selected row is centred; the version text below the area keeps off the window's rim.
 # - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play (no 3D
 #   frame drawn before it, the level's loading screen over the HUD play shows at once); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
@@ -216,6 +216,14 @@ fills_area "the title menu"
 box=$("$colour_check" "$shot" "$row" 6 500 box) || fail "no selected row in the title menu (kept: ${shots[*]})"
 echo "$box" | awk -v w="$width" '{ c = ($4 + $6) / 2; exit !(c >= w / 2 - 2 && c <= w / 2 + 2) }' ||
     fail "the title menu's selected row ($box) is not centred on the window (kept: ${shots[*]})"
+# The engine's version text stands off the window's rim: in a band below the area (a window taller
+# than 16:9) its white keeps 8 pixels from the right and the bottom edges.
+if [ $((height - 1 - area_bottom)) -ge 24 ]; then
+    box=$(white_text_box "$((width / 2)),$((area_bottom + 1)),$((width - 1)),$((height - 1))") ||
+        fail "no version text in the band below the title menu (kept: ${shots[*]})"
+    echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 <= w - 9 && $7 <= h - 9) }' ||
+        fail "the version text ($box) touches the window's edges (kept: ${shots[*]})"
+fi
 
 if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
     grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
