@@ -80,13 +80,19 @@ void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
         m_vPos.m_fY = m_vBasePos.m_fY;
     else if (m_eVerticalAnchor == kAnchorFar)
         m_vPos.m_fY = height + m_vBasePos.m_fY;
-    // A text anchored at the far edge would start at or beyond it: keep it on the target.
+    // A text anchored at the far edge would start at or beyond it: keep it on the target, as far
+    // inside as its box's far side (a negative offset from that edge) says, off the window's rim.
     f32 x = m_vPos.m_fX;
     f32 y = m_vPos.m_fY;
     if (target.m_uX && target.m_uY)
     {
-        x = std::max(0.0f, std::min(x, width - m_vTextSize.m_fX));
-        y = std::max(0.0f, std::min(y, height - m_vTextSize.m_fY));
+        const auto keepOn = [](f32 at, f32 extent, f32 size, bool far, f32 farSide) {
+            if (at <= extent - size)
+                return std::max(0.0f, at);
+            return std::max(0.0f, extent - size + (far ? std::min(0.0f, farSide) : 0.0f));
+        };
+        x = keepOn(x, width, m_vTextSize.m_fX, m_eHorizontalAnchor == kAnchorFar, m_vBoxMax.m_fX);
+        y = keepOn(y, height, m_vTextSize.m_fY, m_eVerticalAnchor == kAnchorFar, m_vBoxMax.m_fY);
     }
     drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oTextParams.m_cColor);
 }

@@ -71,8 +71,11 @@ TEST_F(C2dWatermarkTest, AnchorsPlaceTheTextFromTheirEdgeAndFollowIt)
         // Bottom alignment in a box whose y grows upwards (0 .. -40): the mirrored formula
         // -40 + line height - (base - line height).
         {{0, 2}, {4.0f, 0.0f}, {100.0f, -40.0f}, {4, 180 - 40 + 16 - 3}, {4, 360 - 40 + 16 - 3}},
-        // At the far edges themselves the text is kept on the target.
-        {{2, 2}, {0.0f, 0.0f}, {-8.0f, -8.0f}, {320 - 20, 180 - 16}, {640 - 20, 360 - 16}},
+        // The engine's build text: placed beyond the far edges, it is kept on the target as far
+        // inside as the box's far side, 8 pixels from the right and the bottom, off the rim.
+        {{2, 2}, {0.0f, 0.0f}, {-8.0f, -8.0f}, {320 - 8 - 20, 180 - 8 - 16}, {640 - 8 - 20, 360 - 8 - 16}},
+        // The FPS text: 8 pixels from the right edge, at the top.
+        {{2, 0}, {0.0f, 0.0f}, {-8.0f, 8.0f}, {320 - 8 - 20, 0}, {640 - 8 - 20, 0}},
     };
     for (const qSCase& c : cases)
     {

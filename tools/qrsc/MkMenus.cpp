@@ -75,15 +75,17 @@ void FillLoadingScreen(qC2dElementDesc& r)
 
 void FillNowSaving(qC2dElementDesc& r)
 {
-    qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.86f, 0.04f, 0.1f, 0.08f, kIconColour);
+    // In the bottom-left corner, below the pause pages and the loading screen's bar, left of every
+    // screen's prompts: a save runs while a menu, the pause or the HUD shows.
+    qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.02f, 0.955f, 0.06f, 0.04f, kIconColour);
     // Its dots in the backdrop's dark colour: white would not read on the light icon.
-    qC2dLabelDesc* dots = MenuLabel("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f);
+    qC2dLabelDesc* dots = MenuLabel("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.035f);
     dots->m_oStyle.m_cColor = kBackColour;
     icon->AddChild(dots);
     r.AddChild(icon);
-    // What the indicator is doing, under the icon: one of the two shows.
-    r.AddChild(MenuLabel("LOAD_LABEL", "NOWSAVING_Load", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
-    r.AddChild(MenuLabel("SAVE_LABEL", "NOWSAVING_Save", 0.72f, 0.12f, 0.26f, 0.06f, 0.04f));
+    // What the indicator is doing, beside the icon: one of the two shows.
+    r.AddChild(MenuLabel("LOAD_LABEL", "NOWSAVING_Load", 0.09f, 0.955f, 0.15f, 0.04f, 0.035f));
+    r.AddChild(MenuLabel("SAVE_LABEL", "NOWSAVING_Save", 0.09f, 0.955f, 0.15f, 0.04f, 0.035f));
 }
 
 void FillEngagement(qC2dElementDesc& r)
@@ -174,7 +176,8 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
 void FillSystemMessage(qC2dElementDesc& r)
 {
     r.AddChild(SamplePanel("BLACK_LAYER", 0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f, 0.6f}));
-    qC2dPictureDesc* box = SamplePanel("MESSAGE_BOX", 0.2f, 0.25f, 0.6f, 0.5f, kPanelColour);
+    // Wide enough for a slot's question on one line at 16:9.
+    qC2dPictureDesc* box = SamplePanel("MESSAGE_BOX", 0.15f, 0.25f, 0.7f, 0.5f, kPanelColour);
     box->AddChild(MenuLabel("TITLE_LABEL", nullptr, 0.05f, 0.05f, 0.9f, 0.2f, 0.08f));
     box->AddChild(MenuLabel("SUBTITLE_LABEL", nullptr, 0.05f, 0.25f, 0.9f, 0.15f, 0.06f));
     box->AddChild(MenuLabel("MESSAGE_LABEL", nullptr, 0.05f, 0.4f, 0.9f, 0.25f, 0.06f));

@@ -402,6 +402,8 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
         qCTkLevelSettingsItemDesc& item = root->GetLevel(i);
         item.m_oLevelRef.Set(qCTStringRef<>(archive), qCTStringRef<>(levelName));
         item.m_lsZoneName.Set("Texts"_qs, "Menus.csv"_qs, "LEVEL_ZonePlaceholder"_qs);
+        // The level's loading backdrop, opaque over the scene and the HUD while it loads.
+        item.m_PictureLoading = qCResourceRef("Ui"_qs, "Panel.png"_qs);
     }
     // Forest care to earn in every level the completion counts (one batch, as the combat sample's
     // zone) and in each district, so that a new game starts at 0 %: the level component leaves one

@@ -238,7 +238,8 @@ void qCTkRootGs::SetUpFrontDoor()
     m_oDataLoading.Setup(&m_oScene, GetRootWindow());
     m_oDataLoading.m_bShowProgress = true;
     m_oDataLoading.m_fGaugeSpan = kDataGaugeSpan;
-    m_oScene.SetUpLevelLoadingScreen(GetRootWindow());
+    // The scene's loading screen lies in the top layer, over the HUD that play shows under it.
+    m_oScene.SetUpLevelLoadingScreen(FindLayer(qTkUiResources::kNowSavingLayer));
 
     qCModalSystemMessageGs::SetWindowDesc(&m_oScene, qTkUiResources::GetSystemMessageLevel(),
                                           FindLayer(qTkUiResources::kWarnMessageLayer), rect,

@@ -6,9 +6,9 @@
 #   UI took the window's size, are laid out on the window; the engagement screen's pictures (the
 #   program's own, at named game times) show its logo and its blinking "Press any key" centred; the
 #   log shows no 3D frame drawn on the front door; the title menu's backdrop fills exactly the area
-#   and its selected row is centred.
+#   and its selected row is centred; the version text below the area keeps off the window's rim.
 # - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play (no 3D
-#   frame drawn before it); the
+#   frame drawn before it, the level's loading screen over the HUD play shows at once); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.5", about two frames a second), 320 x 240: one Down tap
@@ -216,6 +216,14 @@ fills_area "the title menu"
 box=$("$colour_check" "$shot" "$row" 6 500 box) || fail "no selected row in the title menu (kept: ${shots[*]})"
 echo "$box" | awk -v w="$width" '{ c = ($4 + $6) / 2; exit !(c >= w / 2 - 2 && c <= w / 2 + 2) }' ||
     fail "the title menu's selected row ($box) is not centred on the window (kept: ${shots[*]})"
+# The engine's version text stands off the window's rim: in a band below the area (a window taller
+# than 16:9) its white keeps 8 pixels from the right and the bottom edges.
+if [ $((height - 1 - area_bottom)) -ge 24 ]; then
+    box=$(white_text_box "$((width / 2)),$((area_bottom + 1)),$((width - 1)),$((height - 1))") ||
+        fail "no version text in the band below the title menu (kept: ${shots[*]})"
+    echo "$box" | awk -v w="$width" -v h="$height" '{ exit !($6 <= w - 9 && $7 <= h - 9) }' ||
+        fail "the version text ($box) touches the window's edges (kept: ${shots[*]})"
+fi
 
 if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
     grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
@@ -224,6 +232,22 @@ if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
 fi
 
 new_game_in_slot_1 0
+# Play shows its HUD while the scene's loading screen covers the start: a picture taken before the
+# level's load starts (the key tapped while the program stands, which then runs in slices until the
+# picture is logged) shows the loading backdrop over the area and none of the HUD heart's red.
+focus_window
+program_stopped
+xdotool key Print
+run_stepped_until logged $((engagement_shots + 2)) 'Screenshot: .*\.png' || fail "no screenshot of the loading screen logged"
+program_running
+shot=$(logged_pictures | sed -n "$((engagement_shots + 2))p")
+shots+=("$shot")
+pictured=$(grep -n 'Screenshot: .*\.png' "$out" | sed -n "$((engagement_shots + 2))p" | cut -d: -f1)
+started=$(line_of "Loading screen (level): load starts")
+[ "$pictured" -gt "$(line_of "HUD shown")" ] && { [ -z "$started" ] || [ "$pictured" -lt "$started" ]; } ||
+    fail "the loading screen's picture was not taken between the HUD's show and the level's load (kept: ${shots[*]})"
+fills_area "the level's loading screen"
+"$colour_check" "$shot" 230,30,50 40 20 > /dev/null && fail "the HUD's heart shows over the level's loading screen (kept: ${shots[*]})"
 drawn=$(line_of "Render: the 3D frame is drawn")
 [ -z "$drawn" ] || [ "$drawn" -gt "$(line_of "Game state pushed: qCTkPlayGs")" ] ||
     fail "a 3D frame was drawn in the menus before play"
@@ -260,12 +284,12 @@ bar_at_rest() {
     fail "the pause page's focus bar did not come to rest"
 }
 bar_at_rest
-shoot 2 "the pause page"
+shoot 3 "the pause page"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 pause_down_to BT_CHANGE_TIKLIN || fail "Down did not reach the character button"
 bar_at_rest
-shoot 3 "the pause page after Down"
+shoot 4 "the pause page after Down"
 read -r column bars <<< "$("$runs_check" "$shot" "$focus_bar" 12)"
 [ "${bars:-0}" -eq 1 ] || fail "after Down the pause page shows $bars focus bars down column $column (kept: ${shots[*]})"
 pause_down_to BT_SKINS || fail "Down did not reach the skins button"
@@ -278,7 +302,7 @@ press_until Return quit_asked || fail "Return on quit did not ask for confirmati
 message_yes "$asked"
 # The dialog shows its focus on Yes alone (a frame after the logged move): the focused look covers
 # one button, the left one.
-shoot 4 "the quit dialog with Yes focused"
+shoot 5 "the quit dialog with Yes focused"
 box=$("$colour_check" "$shot" "$focused_button" 6 200 box) || fail "no focused button in the quit dialog (kept: ${shots[*]})"
 echo "$box" | awk -v w="$width" '{ exit !($6 - $4 < w * 0.3 && $6 < w / 2) }' ||
     fail "the quit dialog's focused look ($box) is not on Yes alone (kept: ${shots[*]})"
@@ -298,6 +322,6 @@ echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2
     fail "Continue did not put the player within 0.5 m of the checkpoint ($line)"
 wait_for "HUD shown"
 wait_game_time 1
-shoot 5 "play after Continue"
+shoot 6 "play after Continue"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 finish

@@ -65,6 +65,37 @@ std::map<std::string, std::map<std::string, SLabelBox>> ScreensPromptLabels()
     return screens;
 }
 
+// The boxes (in parts of the screen) of the elements of one screen whose names start with one of
+// the prefixes, by name.
+void CollectBoxes(const qC2dElementDesc& desc, f32 x, f32 y, f32 w, f32 h, const std::vector<std::string>& prefixes,
+                  std::map<std::string, SLabelBox>& out)
+{
+    const f32 bw = desc.m_fSizeX * w, bh = desc.m_fSizeY * h;
+    const f32 bx = x + desc.m_fPositionX * w - desc.m_fPivotX * bw, by = y + desc.m_fPositionY * h - desc.m_fPivotY * bh;
+    const std::string name = desc.m_sName.CStr();
+    for (const std::string& prefix : prefixes)
+        if (name.starts_with(prefix))
+            out[name] = {bx, by, bw, bh, 0.0f};
+    for (const qC2dElementDesc* child : desc.GetChildren())
+        CollectBoxes(*child, bx, by, bw, bh, prefixes, out);
+}
+
+std::map<std::string, SLabelBox> ScreenBoxes(const char* folder, const std::string& screenName,
+                                             const std::vector<std::string>& prefixes)
+{
+    std::map<std::string, SLabelBox> boxes;
+    ForEachScreen(folder, [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (name == screenName)
+            CollectBoxes(screen.m_oRootElement, 0.0f, 0.0f, 1.0f, 1.0f, prefixes, boxes);
+    });
+    return boxes;
+}
+
+bool Overlap(const SLabelBox& a, const SLabelBox& b)
+{
+    return a.m_fX < b.m_fX + b.m_fW && b.m_fX < a.m_fX + a.m_fW && a.m_fY < b.m_fY + b.m_fH && b.m_fY < a.m_fY + a.m_fH;
+}
+
 void CollectGauges(const qC2dElementDesc& desc, const std::string& path, std::vector<std::string>& unseen, u32& gauges)
 {
     const std::string here = path + "/" + desc.m_sName.CStr();
@@ -120,4 +151,36 @@ TEST(SampleUiLayout, EveryGaugeHasAPictureToFill)
     for (const std::string& path : unseen)
         all += "\n  " + path;
     EXPECT_TRUE(unseen.empty()) << unseen.size() << " gauges without a fill picture:" << all;
+}
+
+// The now-saving indicator shows over whatever screen is up while a save runs (a checkpoint's save
+// as the pause opens, the level's first save behind its loading screen): it must cover none of
+// their tabs, prompts, bars and counters.
+TEST(SampleUiLayout, TheNowSavingIndicatorCoversNoScreensControls)
+{
+    EnsureMetaStarted();
+    const auto indicator = ScreenBoxes("Ui\\Menus", "NowSavingUiDesc.level.ot Menus_NowSaving",
+                                       {"SAVE_ICON", "LOAD_LABEL", "SAVE_LABEL"});
+    ASSERT_EQ(indicator.size(), 4u) << "the icon, its dots and the two labels";
+    const struct
+    {
+        const char* m_pFolder;
+        const char* m_pScreen;
+        std::vector<std::string> m_vPrefixes;
+        size_t m_uLeast;
+    } kScreens[] = {
+        {"Ui\\Menus", "GamePause.level.ot Menus_GamePause", {"CATEG_", "BACK_INPUT", "SELECT_INPUT", "SUBMENU_"}, 10},
+        {"Ui\\Menus", "LoadingScreen.level.ot Menus_Loading", {"PROGRESS_BAR", "NAME_BG", "LOADING_ICON", "LOADING_TITLE"}, 4},
+        {"Ui\\InGame", "HUD.level.ot HUD", {"SOFT_CURRENCY_", "HARD_CURRENCY_", "LIFE_FRAME", "VACUUM_", "2P_TIKLINIZER_FRAME"}, 8},
+    };
+    for (const auto& screen : kScreens)
+    {
+        const auto boxes = ScreenBoxes(screen.m_pFolder, screen.m_pScreen, screen.m_vPrefixes);
+        EXPECT_GE(boxes.size(), screen.m_uLeast) << screen.m_pScreen;
+        for (const auto& [name, box] : boxes)
+            for (const auto& [part, own] : indicator)
+                EXPECT_FALSE(Overlap(box, own)) << screen.m_pScreen << ": " << name << " at " << box.m_fX << "," << box.m_fY
+                                                << " " << box.m_fW << "x" << box.m_fH << " lies under the indicator's " << part
+                                                << " at " << own.m_fX << "," << own.m_fY << " " << own.m_fW << "x" << own.m_fH;
+    }
 }
