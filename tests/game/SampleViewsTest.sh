@@ -37,6 +37,7 @@ samples=(
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5"
     "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
     "Sample_Vfx|SampleVfxCamera|0,200,0|200"
+    "Sample_Audio|SampleAudioCamera|230,170,0|200"
 )
 more_samples=(
     "Sample_Sequencer|SampleSequencerCamera|120,220,255|20"
