@@ -17,6 +17,7 @@ inline constexpr u32 EntitySpawner = 0x1206E142u;
 inline constexpr u32 Detector = 0x13DD7529u;
 inline constexpr u32 EntitySector = 0x0FB6E56Au;
 inline constexpr u32 Fx = 0x10A0DA99u;
+inline constexpr u32 Sound = 0x0FC31342u;
 } // namespace qDebugDrawFlagId
 
 class qIDebugDrawFlags

@@ -4,7 +4,8 @@
 # a picture the program takes at a time of the sample's (fixed steps; 3 s of game time unless the
 # sample's row says) shows the sample's own objects in
 # their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
-# flat violet). The pictures are kept on failure.
+# flat violet), nor the effects' white debug lines (emitters, speeds) where a row names regions for
+# them. The pictures are kept on failure.
 #
 #   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each under two minutes>
 set -u
@@ -27,16 +28,18 @@ group=$3
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
 # | game time of the picture (the trails climb out of view within a second; the wall hides the
 # flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
-# row says: the fountain's newest particles and the world's decal are magenta)
+# row says: the fountain's newest particles and the world's decal are magenta) | the regions
+# searched for the effects' white debug lines (below the HUD's white level title)
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
-    "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5"
+    "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5||150,66,205,100"
     "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
-    "Sample_Vfx|SampleVfxCamera|0,200,0|200"
+    "Sample_Vfx|SampleVfxCamera|0,200,0|200|||160,66,185,100"
+    "Sample_Audio|SampleAudioCamera|230,170,0|200"
 )
 more_samples=(
     "Sample_Sequencer|SampleSequencerCamera|120,220,255|20"
@@ -52,7 +55,7 @@ more_samples=(
 )
 [ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do
-    IFS='|' read -r level camera colour least at player_regions <<< "$sample"
+    IFS='|' read -r level camera colour least at player_regions debug_regions <<< "$sample"
     # shellcheck disable=SC2046
     start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches "${at:-3.0}")
     wait_for "camera: switch to $camera"
@@ -62,6 +65,10 @@ for sample in "${samples[@]}"; do
     for region in ${player_regions:-0,0,100000,100000}; do
         "$colour_check" "$shot" 255,90,255 40 12 box "$region" > /dev/null &&
             fail "$level: the root's player sample is in the picture (kept: $shot)"
+    done
+    for region in ${debug_regions:-}; do
+        "$colour_check" "$shot" 255,255,255 40 4 box "$region" > /dev/null &&
+            fail "$level: the effects' debug lines are in the picture (kept: $shot)"
     done
     stop_program
     echo "$level: seen through $camera"

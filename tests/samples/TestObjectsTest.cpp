@@ -288,8 +288,14 @@ TEST(AudioListenerTestObject, PlacesTheListenerAndDrawsItsFacing)
     qCAudioListenerTestGo go;
     go.SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(go.GetFacing(), qCVec3(0.0f, 0.0f, 1.0f));
+    // The listener's place is for editing: a plain play view draws nothing of it.
+    CTextRecorder plain;
+    go.DebugDraw(&plain, qSGoDebugDrawParams());
+    EXPECT_EQ(plain.Count("Arrow") + plain.Count("Icon"), 0u);
+    qSGoDebugDrawParams asked;
+    asked.m_abRequests[0] = true;
     CTextRecorder drawn;
-    go.DebugDraw(&drawn, qSGoDebugDrawParams());
+    go.DebugDraw(&drawn, asked);
     ASSERT_EQ(drawn.Count("Arrow"), 1u);
     EXPECT_EQ(drawn.m_vCalls.back().m_vPoints[1], qCVec3(1.0f, 0.0f, 3.0f));
     EXPECT_EQ(drawn.Count("Icon"), 1u);

@@ -1,14 +1,18 @@
-// The audio sample level's objects ("Game\Sample_Audio.level.ot", written by qrsc mklevels): a 2D
-// click object and a music object playing at the game's start, a 3D event object looping the 330 Hz
-// tone 5 m to the listener's left (the listener stays at the origin facing +z: no camera of the
-// samples places it), a timer firing "Play FMod event" (the click) at 2 s, a timer sending the
-// spatialised event "Bell" at 2.5 s from the origin with a radius of 3 m (one receiver, 1 m away,
-// plays the click where the event happened and logs; another, 10 m away, would log that it heard
-// too), an entity whose event component clicks once and whose global parameter component keeps
-// "music_sequence" at 1, and a VFX instance whose entry plays the click at the game's start while
-// its timeline's play bloc starts the 440 Hz tone, which its stop bloc cuts half a second later.
+// The audio sample level's objects ("Game\Sample_Audio.level.ot", written by qrsc mklevels): they
+// stand round a place of their own, far from the root's player sample, where an audio listener
+// object puts the listener at the game's start, facing +z. A 2D click object and a music object
+// play at the game's start, a 3D event object loops the 330 Hz tone 5 m to the listener's left, a
+// timer fires "Play FMod event" (the click) at 2 s, a timer sends the spatialised event "Bell" at
+// 2.5 s from the listener with a radius of 3 m (one receiver, 1 m away, plays the click where the
+// event happened and logs; another, 10 m away, would log that it heard too), an entity whose event
+// component clicks once and whose global parameter component keeps "music_sequence" at 1, and a
+// VFX instance whose entry plays the click at the game's start while its timeline's play bloc
+// starts the 440 Hz tone, which its stop bloc cuts half a second later.
 // A category stands for each bus of the bank set; a mix, applied by a timer at 3 s, halves the
 // effects bus (bus:/SFX), where the looping tone plays.
+// The sample's own camera looks past the listener the way it faces, so the left of the picture is
+// the listener's left: an amber cube stands where the tone loops, teal posts at the receivers, a
+// light-blue capsule for the clicking entity, on a grey ground.
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
@@ -22,8 +26,11 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
+#include "samples/TestObjects.h"
 #include "SampleEntities.h"
+#include "SampleView.h"
 
+#include <string>
 #include <utility>
 
 void AddAudioSampleObjects(qCGameLevel& level);
@@ -36,6 +43,8 @@ const char* const kToneId = "{6a1c0001-0000-4000-8000-000000000002}";
 const char* const kLoopId = "{6a1c0001-0000-4000-8000-000000000003}";
 const char* const kLoadingMusicId = "{6a1c0001-0000-4000-8000-000000000005}";
 const char* const kMainMenuMusicId = "{6a1c0001-0000-4000-8000-000000000006}";
+
+const qCVec3 kListenerPlace(1500.0f, 0.0f, 0.0f);
 
 void SetEvent(qCFModEvent& event, const char* id)
 {
@@ -62,8 +71,17 @@ qCLogGameCall* LogCall(const char* message)
     return log;
 }
 
+// A flat-coloured body standing on the ground where a sound plays.
+void AddMarker(qCGameLevel& level, const std::string& name, const qCVec3& at, const char* mesh, f32 scale,
+               const char* material)
+{
+    AddSampleBody(AddEntity(level, name.c_str(), at), mesh, scale, material);
+}
+
 void AddReceiver(qCGameLevel& level, const char* name, const qCVec3& at, const char* message)
 {
+    AddMarker(level, std::string(name) + "Post", at + qCVec3(0.0f, 0.5f, 0.0f), "Capsule.ogeo", 0.5f,
+              "SampleDummyTarget.mat.ot");
     auto* receiver = new qCSpatiatializedEventReceiverGo();
     receiver->SetName(qCTStringRef<qChar>(name));
     receiver->SetPosition(at);
@@ -80,6 +98,13 @@ void AddReceiver(qCGameLevel& level, const char* name, const qCVec3& at, const c
 
 void AddAudioSampleObjects(qCGameLevel& level)
 {
+    auto* listener = new qCAudioListenerTestGo();
+    listener->SetName("SampleAudioListener"_qs);
+    listener->SetPosition(kListenerPlace);
+    level.AddGameObject(listener);
+    AddSampleView(level, "SampleAudio", kListenerPlace + qCVec3(4.0f, 4.0f, -8.0f), kListenerPlace + qCVec3(4.5f, 0.5f, 1.0f));
+    AddSampleGround(level, "SampleAudio", kListenerPlace + qCVec3(4.5f, 0.0f, 1.0f), 16.0f);
+
     auto* click = new qCBasicSoundGo();
     click->SetName("SampleClick"_qs);
     click->m_oSound.m_oSound.m_rSound.Set("Sounds"_qs, "Click.ogg"_qs);
@@ -94,10 +119,12 @@ void AddAudioSampleObjects(qCGameLevel& level)
 
     auto* loop = new qCBasicFModEventGo();
     loop->SetName("SampleLoop3d"_qs);
-    loop->SetPosition(qCVec3(5.0f, 0.0f, 0.0f));
+    loop->SetPosition(kListenerPlace + qCVec3(5.0f, 0.0f, 0.0f));
     SetEvent(loop->m_oEvent, kLoopId);
     loop->m_bPlayOnStart = true;
     level.AddGameObject(loop);
+    AddMarker(level, "SampleLoop3dBody", kListenerPlace + qCVec3(5.0f, 0.5f, 0.0f), "Cube.ogeo", 1.0f,
+              "SampleAspirableProp.mat.ot");
 
     auto* play = new qCFModEventCall();
     SetEvent(play->m_oEvent, kClickId);
@@ -106,13 +133,15 @@ void AddAudioSampleObjects(qCGameLevel& level)
     auto* bell = new qCSpatiatializedEventGameCall();
     bell->m_sMessage = "Bell"_qs;
     bell->m_fRadius = 3.0f;
+    bell->m_pForcePosition.SetPath("SampleAudioListener"_qs);
     AddTimer(level, "SampleAudioBellTimer", 2.5f)->GetAllLoopsEndSignal().AddCall(bell, true);
-    AddReceiver(level, "SampleBellReceiver", qCVec3(1.0f, 0.0f, 0.0f),
+    AddReceiver(level, "SampleBellReceiver", kListenerPlace + qCVec3(1.0f, 0.0f, 0.0f),
                 "Sample audio: SampleBellReceiver heard the bell");
-    AddReceiver(level, "SampleFarReceiver", qCVec3(10.0f, 0.0f, 0.0f),
+    AddReceiver(level, "SampleFarReceiver", kListenerPlace + qCVec3(10.0f, 0.0f, 0.0f),
                 "Sample audio: SampleFarReceiver heard the bell");
 
-    qCEntitySettings& entity = AddEntity(level, "SampleAudioEntity", qCVec3(0.0f, 0.0f, 2.0f));
+    qCEntitySettings& entity = AddEntity(level, "SampleAudioEntity", kListenerPlace + qCVec3(0.0f, 1.0f, 2.0f));
+    AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     auto* event = AddCpnt<qCEntityCpntFModEventSettings>(entity, "Click", true);
     SetEvent(event->m_oEvent, kClickId);
     event->m_bAutoDeactivate = true;
@@ -169,6 +198,7 @@ void AddAudioSampleObjects(qCGameLevel& level)
     instance->SetName("SampleAudioVfx"_qs);
     instance->m_pSettings.SetPath("level:SampleAudioVfxSettings"_qs);
     instance->m_bPlayOnStart = true;
+    instance->SetPosition(kListenerPlace);
     level.AddGameObject(instance);
 }
 

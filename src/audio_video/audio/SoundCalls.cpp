@@ -4,6 +4,7 @@
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
 #include "meta/GoPtrMetaClass.h"
@@ -141,7 +142,10 @@ void qCSpatiatializedEventReceiverGo::Check(u32 pass, qCCheckReport& report)
 void qCSpatiatializedEventReceiverGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     qCGameObject::DebugDraw(renderer, params);
-    if (!renderer)
+    // The reach is an editing aid: shown when the view asks for volumes or the sound flag is on,
+    // never in a plain play picture.
+    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
+    if (!renderer || (!requested && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Sound)))
         return;
     qSImSphere sphere;
     sphere.m_v3Centre = m_v3Position;

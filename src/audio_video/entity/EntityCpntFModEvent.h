@@ -8,6 +8,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
+#include "maths/DebugDrawFlags.h"
 
 #include <memory>
 #include <vector>
@@ -79,7 +80,7 @@ class qCEntityCpntFModEvent : public qIEntityCpnt
 public:
     static constexpr i32 kLastUpdatePriority = 85;
     // The debug-draw flag that shows active event components.
-    static constexpr u32 kDebugDrawFlagId = 0x0FC31342u;
+    static constexpr u32 kDebugDrawFlagId = qDebugDrawFlagId::Sound;
 
     qCEntityCpntFModEvent() = default;
     qCEntityCpntFModEvent(const qCEntityCpntFModEvent&) = delete;

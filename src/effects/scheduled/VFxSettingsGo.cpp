@@ -3,6 +3,7 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
@@ -239,7 +240,10 @@ void qCVFxGo::ComputeTransform(qCMatrix4& out) const
 void qCVFxGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     qCVFxSettingsGo* settings = GetSettingsGo();
-    if (!settings || !renderer)
+    // The effects' emitters, speeds and shapes are editing aids: shown when the view asks for them
+    // or the "Fx" flag is on, never in a plain play picture.
+    const bool requested = params.m_abRequests[0] || params.m_abRequests[1] || params.m_abRequests[2];
+    if (!settings || !renderer || (!requested && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Fx)))
         return;
     qCMatrix4 transform;
     ComputeTransform(transform);

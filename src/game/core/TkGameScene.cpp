@@ -2096,6 +2096,11 @@ void qCTkGameScene::OpenShop()
 {
     qIGame* game = GetGame();
     qIGameState* play = game ? game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) : nullptr;
+    if (!play && !m_bShopWithoutPlayLogged)
+    {
+        m_bShopWithoutPlayLogged = true;
+        qLogInfo("Shop: not opened, no play state (the shop opens in play after New game, not with -skipmenus)");
+    }
     if (!play || play->GetChild() || play->GetPendingChild())
         return;
     auto* shop = new qCTkShopMenuGs();

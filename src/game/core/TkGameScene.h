@@ -616,6 +616,8 @@ private:
     u32 m_uLowestDifficulty = 2;
     bool m_bLevelsLoading = false;
     bool m_bVillainLevelUndetected = false;
+    // The shop asked for without a play state (-skipmenus) is said once.
+    bool m_bShopWithoutPlayLogged = false;
     bool m_bFirstStart = true;
     bool m_bSaveRequested = false;
     bool m_abTutorialShown[4] = {};

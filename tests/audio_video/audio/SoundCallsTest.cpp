@@ -4,11 +4,14 @@
 #include "audio_video/audio/SoundCalls.h"
 
 #include "audio_video/audio/RecordingModuleTestSupport.h"
+#include "audio_video/entity/EntityCpntFModEvent.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,44 @@ TEST_F(SpatialisedEvents, TheReceiverAndTheCallKeepTheirStoredForms)
     readCall.GetClassLabel(label);
     EXPECT_STREQ(label.CStr(), "Bell");
     EXPECT_STREQ(qCSoundCall::GetStaticMetaClass()->GetLabel().CStr(), "Play sound");
+}
+
+class CSphereCounter : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams&) override
+    {
+        ++m_uSpheres;
+        m_fRadius = sphere.m_fRadius;
+    }
+    u32 m_uSpheres = 0;
+    f32 m_fRadius = 0.0f;
+};
+
+// The receiver's reach is for editing: a plain play view draws nothing, a view asking for volumes
+// or the "Sound" flag shows it.
+TEST_F(SpatialisedEvents, TheReceiversReachDrawsOnlyWhenAskedFor)
+{
+    qCSpatiatializedEventReceiverGo receiver;
+    receiver.m_fRadius = 4.0f;
+    CSphereCounter plain;
+    receiver.DebugDraw(&plain, qSGoDebugDrawParams());
+    EXPECT_EQ(plain.m_uSpheres, 0u);
+    for (int request : {0, 1})
+    {
+        qSGoDebugDrawParams asked;
+        asked.m_abRequests[request] = true;
+        CSphereCounter shown;
+        receiver.DebugDraw(&shown, asked);
+        EXPECT_EQ(shown.m_uSpheres, 1u) << request;
+        EXPECT_EQ(shown.m_fRadius, 4.0f);
+    }
+    qCDebugDrawFlagsMgr flags;
+    flags.RegisterFlag(qCEntityCpntFModEvent::kDebugDrawFlagId, "Sound"_qs, ""_qs);
+    flags.SetFlagActive(qCEntityCpntFModEvent::kDebugDrawFlagId, true);
+    CSphereCounter flagged;
+    receiver.DebugDraw(&flagged, qSGoDebugDrawParams());
+    EXPECT_EQ(flagged.m_uSpheres, 1u);
 }
 
 TEST_F(SoundLibraryTest, TheSoundCallPlaysAtTheSignalsPositionReplacingItsLastSound)

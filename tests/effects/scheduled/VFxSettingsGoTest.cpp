@@ -16,9 +16,11 @@
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,13 @@ class CGoSetting : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CGoRuntime::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32 options) override { m_vDrawn.push_back(options); }
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override
     {
         out.m_m4Transform = transform;
         out.m_b3Box = qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
     }
+    std::vector<u32> m_vDrawn;
 };
 } // namespace
 
@@ -72,6 +75,7 @@ protected:
         m_pSettings->SetName("Fx"_qs);
         qCScheduledVfxSettings& settings = m_pSettings->GetSettings();
         auto* entry = new CGoSetting;
+        m_pEntry = entry;
         entry->m_sName = "Glow"_qs;
         settings.m_oSetting.AddSettings(entry);
         auto* control = new qCVfxControlCineBloc;
@@ -99,6 +103,7 @@ protected:
     qCGameScene m_oScene;
     qCLevelRecord* m_pLevel = nullptr;
     qCVFxSettingsGo* m_pSettings = nullptr;
+    CGoSetting* m_pEntry = nullptr;
     qSTime m_oTime;
 };
 
@@ -177,6 +182,29 @@ TEST_F(VFxGoTest, TheInstancePlaysAtItsPlace)
     EXPECT_EQ(instance->GetNode().GetParent(), nullptr);
     EXPECT_EQ(m_oScene.GetSceneGraph().GetLocalSteps().GetStepCount(), 0u);
     delete instance;
+}
+
+// The effects' shapes are for editing: a plain play view draws none, a view's request or the "Fx"
+// flag does, the request passed on as the entries' options.
+TEST_F(VFxGoTest, TheEffectsShapesDrawOnlyWhenAskedFor)
+{
+    qCVFxGo* instance = Instance("level:Fx", false);
+    qCImRenderer renderer;
+    instance->DebugDraw(&renderer, qSGoDebugDrawParams());
+    EXPECT_TRUE(m_pEntry->m_vDrawn.empty());
+    for (u32 request = 0; request < 3; ++request)
+    {
+        qSGoDebugDrawParams asked;
+        asked.m_abRequests[request] = true;
+        instance->DebugDraw(&renderer, asked);
+    }
+    EXPECT_EQ(m_pEntry->m_vDrawn, (std::vector<u32>{1u, 2u, 4u}));
+    qCDebugDrawFlagsMgr flags;
+    flags.RegisterFlag(qDebugDrawFlagId::Fx, "Fx"_qs, ""_qs);
+    flags.SetFlagActive(qDebugDrawFlagId::Fx, true);
+    instance->DebugDraw(&renderer, qSGoDebugDrawParams());
+    EXPECT_EQ(m_pEntry->m_vDrawn.size(), 4u);
+    EXPECT_EQ(m_pEntry->m_vDrawn.back(), 0u);
 }
 
 TEST_F(VFxGoTest, WithoutSettingsNothingPlaysAndNamedEventsReachTheTimeline)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace
@@ -86,6 +88,19 @@ protected:
     qCTkRootSettingsGo* m_pSceneSettings = nullptr;
 };
 } // namespace
+
+// Without a play state (the root plays the scene itself, as with -skipmenus) no shop opens, and the
+// repeated requests say why once.
+TEST_F(TkShopMenuTest, WithoutAPlayStateNoShopOpensAndTheReasonIsLoggedOnce)
+{
+    CLogCapture log;
+    for (int i = 0; i < 3; ++i)
+        Scene().OnLevelEvent("OPEN_SHOP"_qs);
+    EXPECT_EQ(Shop(), nullptr);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const CLogCapture::SLine& line) { return line.m_sText.find("Shop: not opened") != std::string::npos; }),
+              1);
+}
 
 TEST_F(TkShopMenuTest, ABuyAfterTheConfirmationSpendsRecordsAndListsTheNextTier)
 {
