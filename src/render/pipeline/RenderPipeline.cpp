@@ -1052,15 +1052,26 @@ bool qCRenderPipeline::RenderPanoramaFace(qCCamera& camera, u32, qCImage& out)
     OnPrepared();
     Execute();
     // The pipeline's picture before any view-side post-processing (the HDR scene of the deferred
-    // pipeline), at the view's size.
+    // pipeline), handed back at the view's size: a pipeline drawing below the view's size (a
+    // resolution factor) is read at its own size and resampled.
     const qCTexture* texture = GetOutputTexture();
-    if (!texture || !qIRenderModule::HasInstance() || !m_pView)
+    if (!texture || !qIRenderModule::HasInstance() || !m_pView || !texture->GetWidth() || !texture->GetHeight())
         return false;
-    SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
-    if (texture->GetWidth() != out.GetWidth() || texture->GetHeight() != out.GetHeight())
+    const u32 width = m_pView->m_oViewport.m_uWidth;
+    const u32 height = m_pView->m_oViewport.m_uHeight;
+    if (texture->GetWidth() == width && texture->GetHeight() == height)
+    {
+        SetSize(out, width, height);
+        return qIRenderModule::GetInstance()->ReadTexturePixels(*texture, out.GetPixels(), u64(width) * height * 4);
+    }
+    qCImage drawn;
+    SetSize(drawn, texture->GetWidth(), texture->GetHeight());
+    if (!qIRenderModule::GetInstance()->ReadTexturePixels(*texture, drawn.GetPixels(),
+                                                          u64(drawn.GetWidth()) * drawn.GetHeight() * 4))
         return false;
-    return qIRenderModule::GetInstance()->ReadTexturePixels(*texture, out.GetPixels(),
-                                                            u64(out.GetWidth()) * out.GetHeight() * 4);
+    SetSize(out, width, height);
+    ResizeImageBilinear(drawn, out);
+    return true;
 }
 
 bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStringRef<>& folder,

@@ -199,10 +199,16 @@ TEST_F(VFxGoTest, TheEffectsShapesDrawOnlyWhenAskedFor)
         instance->DebugDraw(&renderer, asked);
     }
     EXPECT_EQ(m_pEntry->m_vDrawn, (std::vector<u32>{1u, 2u, 4u}));
-    qCDebugDrawFlagsMgr flags;
-    flags.RegisterFlag(qDebugDrawFlagId::Fx, "Fx"_qs, ""_qs);
-    flags.SetFlagActive(qDebugDrawFlagId::Fx, true);
-    instance->DebugDraw(&renderer, qSGoDebugDrawParams());
+    // A registry of its own, the one current before it current again afterwards (other tests of
+    // this binary ask the render layer's).
+    qIDebugDrawFlags* before = qIDebugDrawFlags::GetInstance();
+    {
+        qCDebugDrawFlagsMgr flags;
+        flags.RegisterFlag(qDebugDrawFlagId::Fx, "Fx"_qs, ""_qs);
+        flags.SetFlagActive(qDebugDrawFlagId::Fx, true);
+        instance->DebugDraw(&renderer, qSGoDebugDrawParams());
+    }
+    qIDebugDrawFlags::SetCurrent(before);
     EXPECT_EQ(m_pEntry->m_vDrawn.size(), 4u);
     EXPECT_EQ(m_pEntry->m_vDrawn.back(), 0u);
 }

@@ -662,6 +662,27 @@ TEST_F(GlDeferredForwardLayer, PanoramaFaceReadsTheOutputTextureNotTheFinalPictu
     EXPECT_GT(final, hdr[0] + 40);
 }
 
+// A pipeline that draws below its view's size (a resolution factor) hands its face back at the
+// view's size, resampled, so that a probe's panorama keeps its size.
+TEST_F(GlDeferredForwardLayer, PanoramaFaceDrawnBelowTheViewsSizeComesBackAtTheViewsSize)
+{
+    ASSERT_TRUE(IsReady());
+    AddCube(qCVec4(0.3f, 0.0f, 0.0f, 1.0f));
+    ASSERT_FALSE(HasFatalFailure());
+    // The layers keep the size they were set up at while the view's doubles.
+    m_oView.m_oViewport.m_uWidth = 2 * kWidth;
+    m_oView.m_oViewport.m_uHeight = 2 * kHeight;
+    qCImage face;
+    const bool drawn = m_pPipeline->RenderPanoramaFace(m_oCamera, 0, face);
+    m_oView.m_oViewport.m_uWidth = kWidth;
+    m_oView.m_oViewport.m_uHeight = kHeight;
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(face.GetWidth(), 2 * kWidth);
+    ASSERT_EQ(face.GetHeight(), 2 * kHeight);
+    EXPECT_NEAR(face.GetPixels()[(size_t(kHeight) * 2 * kWidth + kWidth) * 4], 77, 8);
+    EXPECT_LT(face.GetPixels()[(size_t(2) * 2 * kWidth + 2) * 4], 20);
+}
+
 // A small over-bright additive box saturates to white in the final picture, bloom off and on: every
 // one of its pixels sits on an edge, where the colour table was once read at a coarse level (its mean
 // grey), so they and the glow ring around them stopped at half.
