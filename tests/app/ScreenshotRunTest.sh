@@ -3,11 +3,12 @@
 # and checks the screenshot it logs: a PNG at the window's size holding the clear colour and the
 # colour of the text drawn over it. Run from the program's working folder.
 #
-#   ScreenshotRunTest.sh <program> <screenshot_check>
+#   ScreenshotRunTest.sh <program> <screenshot_check> [program switch...]
 set -u
 
 program=$1
 check=$2
+shift 2
 # The window's clear colour, then the colours of what is drawn over it.
 clear_colour="0,0,0"
 # The 2D overlay's text colour: the sample's build watermark is drawn in white.
@@ -22,7 +23,7 @@ camera_frame_colour="0,255,255~24"
 . "$(dirname "$0")/ProgramXvfbSupport.sh"
 
 # The debug view is off in play: the boxes, the detector volume and the camera frame are asked for.
-start_program "$program" -debugdraw=WorldOBox,Detector,Camera
+start_program "$program" -debugdraw=WorldOBox,Detector,Camera "$@"
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 [ -n "$size" ] || fail "the main window's size was not logged"
 wait_for "sample: detector enter"
