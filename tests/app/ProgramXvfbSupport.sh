@@ -463,22 +463,22 @@ press_until() {
     "$@"
 }
 
-# pause_down_to <button>: taps Down on the game's pause page until it logs that button's focus, as
-# press_until taps; the scene's clock stands while the pause is open, so a tap's reaction is the next
-# focus line, not a game time: the next tap comes a second after it (ten seconds when no frame read
-# the tap).
+# pause_down_to <button> [count]: taps Down on the game's pause page until the log holds count
+# (default 1) lines of that button's focus, as press_until taps; the scene's clock stands while the
+# pause is open, so a tap's reaction is the next focus line, not a game time: the next tap comes a
+# second after it (ten seconds when no frame read the tap).
 pause_down_to() {
     local moves i
     for _ in $(seq 1 20); do
         moves=$(grep -c "Pause: .* focused" "$out")
         hold_key_for Down 0.1
         for i in $(seq 1 100); do
-            grep -q "Pause: $1 focused" "$out" && return 0
+            logged "${2:-1}" "Pause: $1 focused" && return 0
             [ "$i" -ge 10 ] && logged $((moves + 1)) "Pause: .* focused" && break
             sleep 0.1
         done
     done
-    grep -q "Pause: $1 focused" "$out"
+    logged "${2:-1}" "Pause: $1 focused"
 }
 
 # message_yes [line]: for the first two-button message (kind 1, No focused) shown after that line

@@ -49,7 +49,7 @@ toggle_player_2() {
     press_until Escape logged "$1" "Game state pushed: qCTkGamePauseGs" || fail "Escape did not push the pause ($1)"
     wait_for 'qCTkGamePauseGs: the game is paused on "Menu Pause"'
     sleep 1
-    press_until Down logged "$1" "Pause: BT_2P focused" || fail "Down did not reach the second player's button ($1)"
+    pause_down_to BT_2P "$1" || fail "Down did not reach the second player's button ($1)"
     press_until Return logged "$1" "Pause: BT_2P pressed" || fail "Return did not press the second player's button ($1)"
     for _ in $(seq 1 100); do
         logged "$1" "Game state popped: qCTkGamePauseGs" && break
