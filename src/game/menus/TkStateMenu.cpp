@@ -1,7 +1,11 @@
 #include "game/menus/TkStateMenu.h"
 
 #include "audio_video/fmod/FModEventGo.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/InputKeyAction.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTkStateMenu, qIWindowDescGs, MetaClassOption_Abstract, nullptr)
@@ -10,6 +14,14 @@ void qCTkStateMenu::Enter(const qSTime& time)
 {
     qIWindowDescGs::Enter(time);
     m_bResult = false;
+    // The frame that opens the menu read its keys before the menu was ever drawn: a key down then
+    // (a tap the platform kept for it, the press that opened the menu) is no press for the menu.
+    const qCTkGameScene* scene = qCTkGameScene::FindFromGame(GetGame());
+    if (qCTkInputSceneContext* input = scene ? scene->GetInputSceneContext() : nullptr)
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            if (qCInputKeyAction* action = input->GetAction(i);
+                action && (qSTkInputActions::GetGroup(i) & qSTkInputActions::kGroupMenu))
+                action->IgnoreUntilReleased();
 }
 
 void qCTkStateMenu::Deliver()

@@ -1,5 +1,6 @@
 // How the sample game UI's screens are laid out where a player would see a fault at once.
 #include "game/core/TkGameSceneTestSupport.h"
+#include "render/Font.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/WindowDesc.h"
@@ -8,7 +9,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,9 +76,10 @@ void CollectBoxes(const qC2dElementDesc& desc, f32 x, f32 y, f32 w, f32 h, const
     const f32 bw = desc.m_fSizeX * w, bh = desc.m_fSizeY * h;
     const f32 bx = x + desc.m_fPositionX * w - desc.m_fPivotX * bw, by = y + desc.m_fPositionY * h - desc.m_fPivotY * bh;
     const std::string name = desc.m_sName.CStr();
+    const auto* label = dynamic_cast<const qC2dLabelDesc*>(&desc);
     for (const std::string& prefix : prefixes)
         if (name.starts_with(prefix))
-            out[name] = {bx, by, bw, bh, 0.0f};
+            out[name] = {bx, by, bw, bh, label ? label->m_oStyle.m_fRelativeHeight : 0.0f};
     for (const qC2dElementDesc* child : desc.GetChildren())
         CollectBoxes(*child, bx, by, bw, bh, prefixes, out);
 }
@@ -183,4 +187,46 @@ TEST(SampleUiLayout, TheNowSavingIndicatorCoversNoScreensControls)
                                                 << " " << box.m_fW << "x" << box.m_fH << " lies under the indicator's " << part
                                                 << " at " << own.m_fX << "," << own.m_fY << " " << own.m_fW << "x" << own.m_fH;
     }
+}
+
+// The save slots' question ("Start a new game in slot 1?") in the system message's text, in the
+// sample menu font at 16:9 (1280 x 720, and the 640 x 360 area of a 640 x 480 window): one line in
+// English; wrapped in French, its last line holds more than the slot's number and its mark.
+TEST(SampleUiLayout, TheSlotsQuestionFitsTheSystemMessage)
+{
+    EnsureMetaStarted();
+    const auto boxes = ScreenBoxes("Ui\\Menus", "SystemMessageUiDesc.level.ot Menus_SystemMessage", {"MESSAGE_LABEL"});
+    ASSERT_EQ(boxes.size(), 1u);
+    const SLabelBox& box = boxes.begin()->second;
+    qCFont font;
+    std::ifstream fontFile(SampleDataFile("Ui\\MenuFont.fnt"), std::ios::binary);
+    const std::string fontText((std::istreambuf_iterator<char>(fontFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ParseTextFont(font.m_oData, fontText.data(), fontText.size(), "MenuFont.fnt"));
+    // The texts as the resource tool's table has them (the sample root keeps them cooked).
+    std::ifstream texts(SampleDataFile("..\\..\\tools\\qrsc\\tables\\Menus.csv"));
+    std::string line, english, french;
+    while (std::getline(texts, line))
+        if (line.starts_with("Popup_SelectSlotDesc,"))
+        {
+            std::stringstream fields(line);
+            std::getline(fields, english, ',');
+            std::getline(fields, english, ',');
+            std::getline(fields, french, ',');
+        }
+    ASSERT_FALSE(english.empty() || french.empty()) << "Popup_SelectSlotDesc in tools/qrsc/tables/Menus.csv";
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 360}})
+        for (std::string text : {english, french})
+        {
+            text.replace(text.find("{}"), 2, "1");
+            qCTString<> wrapped;
+            qCTString<qCharW> work;
+            const f32 scale = f32(height) * box.m_fTextHeight / f32(font.GetLineHeight());
+            const std::string shown =
+                qCFont::WrapText(wrapped, font, qCTString<>(text.c_str()), work, box.m_fW * f32(width), scale).CStr();
+            SCOPED_TRACE(testing::Message() << width << "x" << height << ": \"" << shown << "\"");
+            if (text == english)
+                EXPECT_EQ(shown.find('\n'), std::string::npos) << "the English question wraps";
+            const std::string last = shown.substr(shown.rfind('\n') == std::string::npos ? 0 : shown.rfind('\n') + 1);
+            EXPECT_GT(last.size(), 3u) << "the number stands alone on the last line";
+        }
 }
