@@ -225,7 +225,9 @@ TEST(SampleUiLayout, TheSlotsQuestionFitsTheSystemMessage)
                 qCFont::WrapText(wrapped, font, qCTString<>(text.c_str()), work, box.m_fW * f32(width), scale).CStr();
             SCOPED_TRACE(testing::Message() << width << "x" << height << ": \"" << shown << "\"");
             if (text == english)
+            {
                 EXPECT_EQ(shown.find('\n'), std::string::npos) << "the English question wraps";
+            }
             const std::string last = shown.substr(shown.rfind('\n') == std::string::npos ? 0 : shown.rfind('\n') + 1);
             EXPECT_GT(last.size(), 3u) << "the number stands alone on the last line";
         }
