@@ -320,6 +320,12 @@ void qCInputKeyAction::IgnoreUntilReleased()
         m_bStroke = false;
 }
 
+void qCInputKeyAction::IgnoreUntilReleasedFromNextRead()
+{
+    IgnoreUntilReleased();
+    m_bAwaitNextRead = true;
+}
+
 void qCInputKeyAction::ResetState()
 {
     m_bStroke = m_bReleased = m_bPreviousBlocked = false;
@@ -327,6 +333,7 @@ void qCInputKeyAction::ResetState()
     // Registered while its key is down (a screen opening on the press that opened it): that hold
     // is no press, nor a repeat, for this action.
     m_bAwaitRelease = m_bHeld;
+    m_bAwaitNextRead = false;
     m_fHoldTime = 0.0f;
     m_bConsumed = false;
     for (const qSInputKeyCombo& slot : m_aKeys)
@@ -383,6 +390,11 @@ void qCInputKeyAction::Update(const qSTime& time)
         }
     }
     m_bHeld = heldNow;
+    if (m_bAwaitNextRead)
+    {
+        m_bAwaitNextRead = false;
+        m_bAwaitRelease = m_bAwaitRelease || heldNow;
+    }
     if (m_bAwaitRelease)
     {
         // Neither a repeat's stroke nor its release: the hold goes on.

@@ -146,6 +146,10 @@ public:
     // A screen that opens while the key is down: that hold is no press for it, nor are its
     // repeats; the next stroke is the key's next going down.
     void IgnoreUntilReleased();
+    // As IgnoreUntilReleased, and a key that goes down before the next update reads the keys is
+    // no press either: the frame that shows a new screen first ends after that read, so the player
+    // made that press before seeing the screen.
+    void IgnoreUntilReleasedFromNextRead();
 
     bool IsPressed() const { return m_bHeld && Reports(); }
     bool IsJustStroke() const { return m_bStroke && Reports(); }
@@ -211,6 +215,7 @@ private:
     bool m_bPreviousBlocked = false;
     bool m_bSimulatedPress = false;
     bool m_bAwaitRelease = false;
+    bool m_bAwaitNextRead = false;
     bool m_bDisabledByCategory = false;
     f32 m_fLastUpdateTime = 0.0f;
     f32 m_fTimeSincePress;

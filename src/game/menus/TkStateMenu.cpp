@@ -14,14 +14,15 @@ void qCTkStateMenu::Enter(const qSTime& time)
 {
     qIWindowDescGs::Enter(time);
     m_bResult = false;
-    // The frame that opens the menu read its keys before the menu was ever drawn: a key down then
-    // (a tap the platform kept for it, the press that opened the menu) is no press for the menu.
+    // The menu is first drawn at the end of this frame: a menu key down when this frame read the
+    // keys (a tap the platform kept for it, the press that opened the menu) or going down before
+    // the next frame reads them was pressed before the player saw the menu, and is no press for it.
     const qCTkGameScene* scene = qCTkGameScene::FindFromGame(GetGame());
     if (qCTkInputSceneContext* input = scene ? scene->GetInputSceneContext() : nullptr)
         for (u32 i = 0; i < input->GetActionCount(); ++i)
             if (qCInputKeyAction* action = input->GetAction(i);
                 action && (qSTkInputActions::GetGroup(i) & qSTkInputActions::kGroupMenu))
-                action->IgnoreUntilReleased();
+                action->IgnoreUntilReleasedFromNextRead();
 }
 
 void qCTkStateMenu::Deliver()

@@ -6,7 +6,8 @@
 #   UI took the window's size, are laid out on the window; the engagement screen's pictures (the
 #   program's own, at named game times) show its logo and its blinking "Press any key" centred; the
 #   log shows no 3D frame drawn on the front door; the title menu's backdrop fills exactly the area
-#   and its selected row is centred; the version text below the area keeps off the window's rim.
+#   and its selected row is centred; the version text below the area keeps off the window's rim; a
+#   second Return tapped before the save slots showed is no press for them.
 # - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play (no 3D
 #   frame drawn before it, the level's loading screen over the HUD play shows at once); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
@@ -226,6 +227,15 @@ if [ $((height - 1 - area_bottom)) -ge 24 ]; then
 fi
 
 if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
+    # Two taps of Return made before the save slots were drawn (both down and up while the program
+    # stands): the first opens the slots, the second is no press for them, which ask nothing.
+    focus_window
+    program_stopped
+    xdotool key --delay 30 Return Return
+    program_running
+    wait_for "Save menu: opened for a new game"
+    wait_game_time 1
+    grep -q "Message: .* shown" "$out" && fail "a tap made before the save slots showed was a press on a slot"
     grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
     finish
     exit 0

@@ -104,14 +104,16 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveAndChooseTheDifficulty)
     EXPECT_TRUE(result.m_bValue);
 }
 
-// A menu opens in the middle of a frame whose keys were read before it was ever drawn: a press
-// read then (a tap the platform kept for that frame, the press that opened the menu) is none for
-// the menu, whichever menu key it is; once the key has been seen up, its next press counts.
-TEST_F(TkRootStateFixture, APressReadBeforeAMenuOpenedIsNoneForIt)
+// A menu opens in the middle of a frame whose keys were read before, and is first drawn at its
+// end: a press read by that frame (a tap the platform kept for it, the press that opened the menu)
+// or by the next one was made before the player saw the menu, and is none for it, whichever menu
+// key it is; once the key has been seen up, its next press counts.
+TEST_F(TkRootStateFixture, APressMadeBeforeAMenuWasDrawnIsNoneForIt)
 {
     Push();
     ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\DifficultySelectMenu.level.ot"));
     qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    // One frame: the keys read (the given action pressed), then the states' walk.
     const auto frame = [&](i32 pressed) {
         for (u32 i = 0; i < input->GetActionCount(); ++i)
         {
@@ -119,30 +121,36 @@ TEST_F(TkRootStateFixture, APressReadBeforeAMenuOpenedIsNoneForIt)
                 input->GetAction(i)->RequestSimulatedPress();
             input->GetAction(i)->Update(m_oTime);
         }
+        m_oGame.GetStateStack().Update(m_oTime);
     };
-    for (u32 key : {qSTkInputActions::NavigateDown, qSTkInputActions::NavigateValidate})
-    {
-        SCOPED_TRACE(key);
-        Scene().SetDifficulty(1);
-        auto* menu = new qCTkDifficultySelectMenuGs();
-        menu->SetScene(&Scene());
-        CResult result;
-        menu->SetCloseCallback(&CResult::Store, &result);
-        frame(i32(key));
-        m_pRoot->PushChild(menu);
-        m_oGame.GetStateStack().Update(m_oTime);
-        EXPECT_EQ(menu->GetSelectedIndex(), 1u) << "the early press moved the menu";
-        EXPECT_EQ(Scene().GetDifficulty(), 1u) << "the early press chose";
-        frame(-1);
-        m_oGame.GetStateStack().Update(m_oTime);
-        frame(i32(qSTkInputActions::NavigateDown));
-        m_oGame.GetStateStack().Update(m_oTime);
-        EXPECT_EQ(menu->GetSelectedIndex(), 2u) << "a fresh press moves";
-        frame(i32(qSTkInputActions::NavigateValidate));
-        m_oGame.GetStateStack().Update(m_oTime);
-        m_oGame.GetStateStack().Update(m_oTime);
-        EXPECT_TRUE(result.m_bHeard);
-        EXPECT_EQ(Scene().GetDifficulty(), 2u);
-        EXPECT_EQ(m_pRoot->GetChild(), nullptr);
-    }
+    for (bool inTheOpeningFrame : {true, false})
+        for (u32 key : {qSTkInputActions::NavigateDown, qSTkInputActions::NavigateValidate})
+        {
+            SCOPED_TRACE(testing::Message() << "key " << key << (inTheOpeningFrame ? ", opening frame" : ", next frame"));
+            Scene().SetDifficulty(1);
+            auto* menu = new qCTkDifficultySelectMenuGs();
+            menu->SetScene(&Scene());
+            CResult result;
+            menu->SetCloseCallback(&CResult::Store, &result);
+            for (u32 i = 0; i < input->GetActionCount(); ++i)
+            {
+                if (inTheOpeningFrame && i == key)
+                    input->GetAction(i)->RequestSimulatedPress();
+                input->GetAction(i)->Update(m_oTime);
+            }
+            m_pRoot->PushChild(menu);
+            m_oGame.GetStateStack().Update(m_oTime);
+            frame(inTheOpeningFrame ? -1 : i32(key));
+            EXPECT_EQ(menu->GetSelectedIndex(), 1u) << "the early press moved the menu";
+            EXPECT_EQ(Scene().GetDifficulty(), 1u) << "the early press chose";
+            EXPECT_FALSE(result.m_bHeard);
+            frame(-1);
+            frame(i32(qSTkInputActions::NavigateDown));
+            EXPECT_EQ(menu->GetSelectedIndex(), 2u) << "a fresh press moves";
+            frame(i32(qSTkInputActions::NavigateValidate));
+            frame(-1);
+            EXPECT_TRUE(result.m_bHeard);
+            EXPECT_EQ(Scene().GetDifficulty(), 2u);
+            EXPECT_EQ(m_pRoot->GetChild(), nullptr);
+        }
 }
