@@ -504,7 +504,8 @@ message_focus_after() {
 
 # new_game_in_slot_1 <down presses>: from the main menu with New game selected, Return opens the
 # save slots, Return on slot 1 asks to confirm, Left and Return answer yes, then Down that many
-# times and Return choose the difficulty; returns once the play state is pushed.
+# times and Return choose the difficulty; returns once the play state is pushed. With a second
+# argument "stopped" that last Return is tapped while the program stands, and it returns standing.
 new_game_in_slot_1() {
     local i
     press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
@@ -517,6 +518,13 @@ new_game_in_slot_1() {
         wait_game_time 0
         hold_key_until Down logged "$i" 'Difficulty select: ".*" selected' || fail "Down did not move the difficulty"
     done
+    if [ "${2:-}" = stopped ]; then
+        wait_game_time 0
+        focus_window
+        program_stopped
+        xdotool key Return
+        return 0
+    fi
     hold_key_until Return grep -q 'Difficulty select: ".*" chosen' "$out" || fail "Return did not choose the difficulty"
     wait_for "Game state pushed: qCTkPlayGs"
 }

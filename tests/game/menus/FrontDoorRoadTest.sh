@@ -241,12 +241,12 @@ if [ "$Q_ROAD_SIZE" = 320x240 ] || [ "$Q_ROAD_SIZE" = 1280x720 ]; then
     exit 0
 fi
 
-new_game_in_slot_1 0
 # Play shows its HUD while the scene's loading screen covers the start: a picture taken before the
-# level's load starts (the key tapped while the program stands, which then runs in slices until the
-# picture is logged) shows the loading backdrop over the area and none of the HUD heart's red.
-focus_window
-program_stopped
+# level's load starts (the difficulty's Return and the picture's key tapped while the program stands,
+# which runs in slices until the HUD shows and until the picture is logged) shows the loading
+# backdrop over the area and none of the HUD heart's red.
+new_game_in_slot_1 0 stopped
+run_stepped_until grep -q "HUD shown" "$out" || fail "the HUD did not show after the difficulty's Return"
 xdotool key Print
 run_stepped_until logged $((engagement_shots + 2)) 'Screenshot: .*\.png' || fail "no screenshot of the loading screen logged"
 program_running
