@@ -5,6 +5,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
@@ -142,6 +143,35 @@ TEST_F(GoToSteering, WithoutAProfileItSeeksOrSlowsOnTheStraightLine)
     }
     m_oGoTo.m_bMoveWithoutPath = false;
     EXPECT_EQ(goTo->ComputeDesiredVelocity(qCVec3(0.0f, 0.0f, 4.0f), 2.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+// With its own debug flag the steering is drawn from the entity, then the arrival and slowing
+// circles round the target; without the flag neither.
+TEST_F(GoToSteering, DebugDrawShowsSteeringAndTheTargetsCirclesUnderItsFlag)
+{
+    m_oGoTo.m_fArrivalDistance = 0.5f;
+    m_oGoTo.m_fSlowingDistance = 3.0f;
+    qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(0.0f, 0.0f, 4.0f), false);
+    Frame();
+    CPathDrawRecorder off;
+    goTo->DebugDraw(&off, nullptr);
+    EXPECT_TRUE(off.m_vDrawn.empty());
+
+    m_oGoTo.m_bDebugDraw = true;
+    CPathDrawRecorder on;
+    goTo->DebugDraw(&on, nullptr);
+    const qCVec3 at = m_pEntity->GetPosition();
+    ASSERT_EQ(on.m_vDrawn.size(), 3u);
+    EXPECT_EQ(on.m_vDrawn[0].m_sKind, "arrow");
+    EXPECT_EQ(on.m_vDrawn[0].m_v3At, at);
+    EXPECT_EQ(on.m_vDrawn[0].m_v3To, at + goTo->GetSteering());
+    for (u32 i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(on.m_vDrawn[i].m_sKind, "circle");
+        EXPECT_EQ(on.m_vDrawn[i].m_v3At, kBehindTheWall);
+    }
+    EXPECT_EQ(on.m_vDrawn[1].m_v3To[0], 0.5f);
+    EXPECT_EQ(on.m_vDrawn[2].m_v3To[0], 3.0f);
 }
 
 TEST_F(GoToSteering, ArrivalIsPublishedEveryStepAndMayDeactivate)

@@ -4,6 +4,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -241,6 +242,31 @@ TEST_F(PathfindingToDirection, WithoutAUsablePathItHeadsForTheTargetOrStays)
         m_vpSettings.Clear();
         Add(m_oSource);
     }
+}
+
+// With its own debug flag the direction is drawn from the entity, then an arrow to the target;
+// without the flag neither.
+TEST_F(PathfindingToDirection, DebugDrawShowsTheDirectionAndTheTargetUnderItsFlag)
+{
+    C* cpnt = Spawn(kStart, false);
+    cpnt->PreUpdate(At(0.1f));
+    cpnt->StepUpdate(At(0.1f));
+    CPathDrawRecorder off;
+    cpnt->DebugDraw(&off, nullptr);
+    EXPECT_TRUE(off.m_vDrawn.empty());
+
+    m_oToDirection.m_bDebugDraw = true;
+    CPathDrawRecorder on;
+    cpnt->DebugDraw(&on, nullptr);
+    ASSERT_EQ(on.m_vDrawn.size(), 2u);
+    for (const SPathDrawn& drawn : on.m_vDrawn)
+    {
+        EXPECT_EQ(drawn.m_sKind, "arrow");
+        EXPECT_EQ(drawn.m_v3At, kStart);
+    }
+    EXPECT_EQ(on.m_vDrawn[0].m_v3To, kStart + cpnt->GetDirection());
+    EXPECT_NE(cpnt->GetDirection(), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(on.m_vDrawn[1].m_v3To, kBehindTheWall);
 }
 
 TEST_F(PathfindingToDirection, StoredMinorsKeepTheirDefaults)
