@@ -113,6 +113,16 @@ public:
     bool m_bUseListener = false;
 };
 
+// The quest activator's and the failure's settings: the quest they start or fail by their own
+// picker.
+class qCTkQuestOwnLinkSettings : public qCTkQuestLinkSettings
+{
+public:
+    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
+
+    qCTkQuestPicker m_oQuest;
+};
+
 class qCTkQuestLink
     : public qTTkQuestSourceFollower<qCTkQuestLinkSettings, qCTkEntityCpntQuestListener, qCTkQuestPicker,
                                      &qCTkEntityCpntQuestListener::m_vQuestChangedListeners>
@@ -126,7 +136,7 @@ public:
     qCTkEntityCpntQuestListener* GetListener() const { return m_pListener; }
 };
 
-class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestLinkSettings
+class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestOwnLinkSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestActivatorSettings, 0x7A3C611Cu)
 
@@ -135,10 +145,6 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
-    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
-
-    qCTkQuestPicker m_oQuest;
 };
 
 class qCTkEntityCpntQuestActivator : public qCTkQuestLink
@@ -152,7 +158,7 @@ public:
     void OnActivate() override;
 };
 
-class qCTkEntityCpntQuestFailureSettings : public qCTkQuestLinkSettings
+class qCTkEntityCpntQuestFailureSettings : public qCTkQuestOwnLinkSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestFailureSettings, 0x7A3C611Eu)
 
@@ -161,10 +167,6 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
-    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
-
-    qCTkQuestPicker m_oQuest;
 };
 
 class qCTkEntityCpntQuestFailure : public qCTkQuestLink

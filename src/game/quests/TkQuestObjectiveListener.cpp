@@ -30,17 +30,6 @@ void FillCheatSettings(qIMetaClass* meta)
 {
     FillQuestSettings(meta, "Tiklins Quest Cheat progression - DEBUGONLY", 1);
 }
-
-bool IsSpawnerOwned(const qCEntitySettings* owner)
-{
-    const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
-    return go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass);
-}
-
-const qCGameObject* OwnerGo(const qCEntitySettings* owner)
-{
-    return owner ? owner->GetOwnerGo() : nullptr;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveListenerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -83,10 +72,10 @@ const qIMetaClass* qCTkEntityCpntQuestObjectiveListenerSettings::GetCpntMetaClas
     return qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (IsSpawnerOwned(owner))
-        m_oObjective.Check(report, OwnerGo(owner));
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 qCTkEntityCpntQuestObjectiveListener::~qCTkEntityCpntQuestObjectiveListener()
@@ -293,10 +282,10 @@ void qCTkEntityCpntQuestObjectiveProgressionSettings::UnloadResources()
     qCTkQuestObjectiveFollowerSettings::UnloadResources();
 }
 
-void qCTkEntityCpntQuestObjectiveProgressionSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestObjectiveProgressionSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (!m_bUseListener)
-        m_oObjective.Check(report, OwnerGo(owner));
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 void qCTkEntityCpntQuestObjectiveProgression::ResolveLinks()
@@ -341,12 +330,6 @@ bool qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::Serialize(qIS
 const qIMetaClass* qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntQuestObjectiveCheatProgressionListener::s_pMetaClass;
-}
-
-void qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::Check(u32, qCCheckReport& report,
-                                                                          qCEntitySettings* owner)
-{
-    m_oObjective.Check(report, OwnerGo(owner));
 }
 
 qCTkEntityCpntQuestObjectiveCheatProgressionListener::~qCTkEntityCpntQuestObjectiveCheatProgressionListener()

@@ -164,7 +164,6 @@ public:
     qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
 
     qCEntityCpntPicker m_oOnForced;
     qCEntityCpntPicker m_oOnThirdSignal;
