@@ -114,45 +114,20 @@ qCTkQuestPicker* qCTkEntityCpntQuestListener::GetPicker() const
     return settings ? &settings->m_oQuest : nullptr;
 }
 
-void qCTkEntityCpntQuestListener::ResolveLinks()
+void qCTkEntityCpntQuestListener::GetLinkPickers(const qCEntityCpntPicker* (&pickers)[Link_Count]) const
 {
-    qIEntityCpnt::ResolveLinks();
-    if (const auto* settings = static_cast<const qCTkEntityCpntQuestListenerSettings*>(m_pSettings))
-    {
-        const qCEntityCpntPicker* pickers[Link_Count] = {&settings->m_oOnRevealed, &settings->m_oOnInProgress,
-                                                         &settings->m_oOnFailed, &settings->m_oOnSpareState,
-                                                         &settings->m_oOnCompleted};
-        for (u32 i = 0; i < Link_Count; ++i)
-            m_apLinks[i] = pickers[i]->Pick(m_pEntity);
-    }
+    const auto* settings = static_cast<const qCTkEntityCpntQuestListenerSettings*>(m_pSettings);
+    pickers[Link_Revealed] = &settings->m_oOnRevealed;
+    pickers[Link_InProgress] = &settings->m_oOnInProgress;
+    pickers[Link_Failed] = &settings->m_oOnFailed;
+    pickers[Link_SpareState] = &settings->m_oOnSpareState;
+    pickers[Link_Completed] = &settings->m_oOnCompleted;
 }
 
-void qCTkEntityCpntQuestListener::UnresolveLinks()
+void qCTkEntityCpntQuestListener::DropPicked()
 {
-    for (qIEntityCpnt*& link : m_apLinks)
-        link = nullptr;
-    qIEntityCpnt::UnresolveLinks();
-}
-
-void qCTkEntityCpntQuestListener::BindPersistentData()
-{
-    qIEntityCpnt::BindPersistentData();
-    if (qCTkQuestPicker* picker = GetPicker())
-    {
-        m_pQuest = picker->GetQuest();
-        picker->GetListeners().Append(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
-    }
-}
-
-void qCTkEntityCpntQuestListener::UnbindPersistentData()
-{
-    if (qCTkQuestPicker* picker = GetPicker())
-        picker->GetListeners().Remove(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
     Unsubscribe();
     m_pQuest = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
 }
 
 qCEntityValueListeners* qCTkEntityCpntQuestListener::GetValueListeners(u32 valueId)

@@ -89,47 +89,26 @@ qCTkQuestObjectivePicker* qCTkEntityCpntQuestObjectiveListener::GetPicker() cons
     return settings ? &settings->m_oObjective : nullptr;
 }
 
-void qCTkEntityCpntQuestObjectiveListener::ResolveLinks()
+void qCTkEntityCpntQuestObjectiveListener::GetLinkPickers(const qCEntityCpntPicker* (&pickers)[4]) const
 {
-    qIEntityCpnt::ResolveLinks();
-    if (auto* settings = static_cast<qCTkEntityCpntQuestObjectiveListenerSettings*>(m_pSettings))
-    {
-        const qCEntityCpntPicker* pickers[4] = {&settings->m_oOnActive, &settings->m_oOnCompleted,
-                                                &settings->m_oOnActiveInSpawnedQuest,
-                                                &settings->m_oOnCompletedInSpawnedQuest};
-        for (u32 i = 0; i < 4; ++i)
-            m_apLinks[i] = pickers[i]->Pick(m_pEntity);
-    }
+    const auto* settings = static_cast<const qCTkEntityCpntQuestObjectiveListenerSettings*>(m_pSettings);
+    pickers[0] = &settings->m_oOnActive;
+    pickers[1] = &settings->m_oOnCompleted;
+    pickers[2] = &settings->m_oOnActiveInSpawnedQuest;
+    pickers[3] = &settings->m_oOnCompletedInSpawnedQuest;
 }
 
-void qCTkEntityCpntQuestObjectiveListener::UnresolveLinks()
+void qCTkEntityCpntQuestObjectiveListener::TakePicked(qCTkQuestPicker& picker)
 {
-    for (qIEntityCpnt*& link : m_apLinks)
-        link = nullptr;
-    qIEntityCpnt::UnresolveLinks();
+    qTTkQuestPickerListener::TakePicked(picker);
+    m_pObjective = static_cast<qCTkQuestObjectivePicker&>(picker).GetObjective();
 }
 
-void qCTkEntityCpntQuestObjectiveListener::BindPersistentData()
+void qCTkEntityCpntQuestObjectiveListener::DropPicked()
 {
-    qIEntityCpnt::BindPersistentData();
-    if (qCTkQuestObjectivePicker* picker = GetPicker())
-    {
-        m_pQuest = picker->GetQuest();
-        m_pObjective = picker->GetObjective();
-        picker->GetListeners().Append(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestObjectiveListener::OnPickerResolved>(this));
-    }
-}
-
-void qCTkEntityCpntQuestObjectiveListener::UnbindPersistentData()
-{
-    if (qCTkQuestObjectivePicker* picker = GetPicker())
-        picker->GetListeners().Remove(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestObjectiveListener::OnPickerResolved>(this));
     Unsubscribe();
     m_pQuest = nullptr;
     m_pObjective = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
 }
 
 qCEntityValueListeners* qCTkEntityCpntQuestObjectiveListener::GetValueListeners(u32 valueId)
