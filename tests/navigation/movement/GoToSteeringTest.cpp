@@ -153,25 +153,19 @@ TEST_F(GoToSteering, DebugDrawShowsSteeringAndTheTargetsCirclesUnderItsFlag)
     m_oGoTo.m_fSlowingDistance = 3.0f;
     qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(0.0f, 0.0f, 4.0f), false);
     Frame();
-    CPathDrawRecorder off;
-    goTo->DebugDraw(&off, nullptr);
-    EXPECT_TRUE(off.m_vDrawn.empty());
-
-    m_oGoTo.m_bDebugDraw = true;
-    CPathDrawRecorder on;
-    goTo->DebugDraw(&on, nullptr);
+    const std::vector<SPathDrawn> drawn = DrawnUnderFlag(*goTo, m_oGoTo);
     const qCVec3 at = m_pEntity->GetPosition();
-    ASSERT_EQ(on.m_vDrawn.size(), 3u);
-    EXPECT_EQ(on.m_vDrawn[0].m_sKind, "arrow");
-    EXPECT_EQ(on.m_vDrawn[0].m_v3At, at);
-    EXPECT_EQ(on.m_vDrawn[0].m_v3To, at + goTo->GetSteering());
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].m_sKind, "arrow");
+    EXPECT_EQ(drawn[0].m_v3At, at);
+    EXPECT_EQ(drawn[0].m_v3To, at + goTo->GetSteering());
     for (u32 i = 1; i < 3; ++i)
     {
-        EXPECT_EQ(on.m_vDrawn[i].m_sKind, "circle");
-        EXPECT_EQ(on.m_vDrawn[i].m_v3At, kBehindTheWall);
+        EXPECT_EQ(drawn[i].m_sKind, "circle");
+        EXPECT_EQ(drawn[i].m_v3At, kBehindTheWall);
     }
-    EXPECT_EQ(on.m_vDrawn[1].m_v3To[0], 0.5f);
-    EXPECT_EQ(on.m_vDrawn[2].m_v3To[0], 3.0f);
+    EXPECT_EQ(drawn[1].m_v3To[0], 0.5f);
+    EXPECT_EQ(drawn[2].m_v3To[0], 3.0f);
 }
 
 TEST_F(GoToSteering, ArrivalIsPublishedEveryStepAndMayDeactivate)

@@ -1,7 +1,11 @@
 // Records the arrows and circles a path follower's debug drawing asks the renderer for.
 #pragma once
 
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
 #include "maths/ImRenderer.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -28,3 +32,15 @@ public:
 
     std::vector<SPathDrawn> m_vDrawn;
 };
+
+// What the component draws once its settings' debug flag is set; before, it must draw nothing.
+inline std::vector<SPathDrawn> DrawnUnderFlag(qIEntityCpnt& cpnt, qIEntityCpntSettings& settings)
+{
+    CPathDrawRecorder off;
+    cpnt.DebugDraw(&off, nullptr);
+    EXPECT_TRUE(off.m_vDrawn.empty());
+    settings.m_bDebugDraw = true;
+    CPathDrawRecorder on;
+    cpnt.DebugDraw(&on, nullptr);
+    return on.m_vDrawn;
+}

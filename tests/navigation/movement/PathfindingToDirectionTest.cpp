@@ -251,22 +251,16 @@ TEST_F(PathfindingToDirection, DebugDrawShowsTheDirectionAndTheTargetUnderItsFla
     C* cpnt = Spawn(kStart, false);
     cpnt->PreUpdate(At(0.1f));
     cpnt->StepUpdate(At(0.1f));
-    CPathDrawRecorder off;
-    cpnt->DebugDraw(&off, nullptr);
-    EXPECT_TRUE(off.m_vDrawn.empty());
-
-    m_oToDirection.m_bDebugDraw = true;
-    CPathDrawRecorder on;
-    cpnt->DebugDraw(&on, nullptr);
-    ASSERT_EQ(on.m_vDrawn.size(), 2u);
-    for (const SPathDrawn& drawn : on.m_vDrawn)
+    const std::vector<SPathDrawn> drawn = DrawnUnderFlag(*cpnt, m_oToDirection);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const SPathDrawn& arrow : drawn)
     {
-        EXPECT_EQ(drawn.m_sKind, "arrow");
-        EXPECT_EQ(drawn.m_v3At, kStart);
+        EXPECT_EQ(arrow.m_sKind, "arrow");
+        EXPECT_EQ(arrow.m_v3At, kStart);
     }
-    EXPECT_EQ(on.m_vDrawn[0].m_v3To, kStart + cpnt->GetDirection());
+    EXPECT_EQ(drawn[0].m_v3To, kStart + cpnt->GetDirection());
     EXPECT_NE(cpnt->GetDirection(), qCVec3(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(on.m_vDrawn[1].m_v3To, kBehindTheWall);
+    EXPECT_EQ(drawn[1].m_v3To, kBehindTheWall);
 }
 
 TEST_F(PathfindingToDirection, StoredMinorsKeepTheirDefaults)
