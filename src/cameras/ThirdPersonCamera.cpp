@@ -119,10 +119,15 @@ void qCBasicCameraGo::OnGameStop()
 
 // --- Springs ------------------------------------------------------------------------------------
 
-void qSCameraSpring::Restart(f32 stiffness, const qCVec3& position)
+void qSCameraSpring::SetStiffness(f32 stiffness)
 {
     m_fStiffness = stiffness;
     m_fDamping = 2.0f * std::sqrt(std::max(stiffness, 0.0f));
+}
+
+void qSCameraSpring::Restart(f32 stiffness, const qCVec3& position)
+{
+    SetStiffness(stiffness);
     m_v3Position = position;
     m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
 }
@@ -492,8 +497,7 @@ void qCCameraThirdPersonGo::ComputeCamera(qCCamera& out)
     {
         const bool fast = m_uAvoidanceState == kAvoidPlace || m_uAvoidanceState == kAvoidPlaceAfterInput;
         const f32 stiffness = fast ? m_fFastHeightStiffness : m_fHeightStiffness;
-        m_oHeightSpring.m_fStiffness = stiffness;
-        m_oHeightSpring.m_fDamping = 2.0f * std::sqrt(std::max(stiffness, 0.0f));
+        m_oHeightSpring.SetStiffness(stiffness);
         m_oHeightSpring.Follow(qCVec3(0.0f, working, 0.0f), kSpringStep);
         pivotHeight = m_oHeightSpring.m_v3Position.m_fY;
         if (!m_bHeightLocked && std::fabs(pivotHeight - working) < 0.01f)

@@ -61,6 +61,8 @@ struct qSCameraSpring
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
 
+    // The stiffness, with its critical damping.
+    void SetStiffness(f32 stiffness);
     void Restart(f32 stiffness, const qCVec3& position);
     void Follow(const qCVec3& goal, f32 time);
 };

@@ -528,8 +528,7 @@ std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits(bool log) const
 
 void qSTkCameraSpring::SetStiffness(f32 k)
 {
-    m_fStiffness = k;
-    m_fDamping = 2.0f * std::sqrt(std::max(k, 0.0f));
+    qSCameraSpring::SetStiffness(k);
     m_fMaxStep = k < 1000.0f ? 1.0f / 60.0f : (1.0f / 60.0f) / (k / 1000.0f);
 }
 

@@ -38,19 +38,17 @@ struct qSTkCameraTpsAtBehavior
 // Value ids follow the type id: kValueIdBase + value.
 Q_META_ENUM(qSTkCameraTpsAtBehavior::EType, qSTkCameraTpsAtBehavior::kValueIdBase - 1)
 
-// A critically damped spring; each update integrates in steps short enough to stay stable at
-// low frame rates (1/60 s, shorter for stiffness of 1000 and more).
-struct qSTkCameraSpring
+// The engine camera's critically damped spring, whose updates integrate in steps short enough to
+// stay stable at low frame rates (1/60 s, shorter for stiffness of 1000 and more), snap to rest
+// near the goal and may clamp the speed.
+struct qSTkCameraSpring : qSCameraSpring
 {
-    f32 m_fStiffness = 70.0f;
-    f32 m_fDamping = 16.733201f;
     bool m_bClampSpeed = false;
     f32 m_fMaxSpeed = 0.0f;
     f32 m_fMaxStep = 1.0f / 60.0f;
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3Goal{0.0f, 0.0f, 0.0f};
 
+    // With the step that keeps it stable.
     void SetStiffness(f32 k);
     void ResetTo(const qCVec3& point);
     const qCVec3& Update(const qCVec3& goal, f32 time);

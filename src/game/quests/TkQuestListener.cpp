@@ -2,7 +2,6 @@
 
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
-#include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
@@ -36,11 +35,6 @@ void FillObjectiveDebugSettings(qIMetaClass* meta)
 {
     FillQuestLink<qCTkEntityCpntQuestObjectiveActivatorDebugSettings::kVersionMinor>(
         meta, "Tiklins Quest Objective Force Activator - DEBUG ONLY");
-}
-
-const qCGameObject* LinkOwnerGo(const qCEntitySettings* owner)
-{
-    return owner ? owner->GetOwnerGo() : nullptr;
 }
 
 // The controller's value lists this listener follows, in handler order.
@@ -103,11 +97,10 @@ const qIMetaClass* qCTkEntityCpntQuestListenerSettings::GetCpntMetaClass() const
     return qCTkEntityCpntQuestListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestListenerSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
-    const qCGameObject* go = LinkOwnerGo(owner);
-    if (go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass))
-        m_oQuest.Check(report, go);
+    if (IsSpawnerOwned(owner))
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 qCTkEntityCpntQuestListener::~qCTkEntityCpntQuestListener()
@@ -121,45 +114,20 @@ qCTkQuestPicker* qCTkEntityCpntQuestListener::GetPicker() const
     return settings ? &settings->m_oQuest : nullptr;
 }
 
-void qCTkEntityCpntQuestListener::ResolveLinks()
+void qCTkEntityCpntQuestListener::GetLinkPickers(const qCEntityCpntPicker* (&pickers)[Link_Count]) const
 {
-    qIEntityCpnt::ResolveLinks();
-    if (const auto* settings = static_cast<const qCTkEntityCpntQuestListenerSettings*>(m_pSettings))
-    {
-        const qCEntityCpntPicker* pickers[Link_Count] = {&settings->m_oOnRevealed, &settings->m_oOnInProgress,
-                                                         &settings->m_oOnFailed, &settings->m_oOnSpareState,
-                                                         &settings->m_oOnCompleted};
-        for (u32 i = 0; i < Link_Count; ++i)
-            m_apLinks[i] = pickers[i]->Pick(m_pEntity);
-    }
+    const auto* settings = static_cast<const qCTkEntityCpntQuestListenerSettings*>(m_pSettings);
+    pickers[Link_Revealed] = &settings->m_oOnRevealed;
+    pickers[Link_InProgress] = &settings->m_oOnInProgress;
+    pickers[Link_Failed] = &settings->m_oOnFailed;
+    pickers[Link_SpareState] = &settings->m_oOnSpareState;
+    pickers[Link_Completed] = &settings->m_oOnCompleted;
 }
 
-void qCTkEntityCpntQuestListener::UnresolveLinks()
+void qCTkEntityCpntQuestListener::DropPicked()
 {
-    for (qIEntityCpnt*& link : m_apLinks)
-        link = nullptr;
-    qIEntityCpnt::UnresolveLinks();
-}
-
-void qCTkEntityCpntQuestListener::BindPersistentData()
-{
-    qIEntityCpnt::BindPersistentData();
-    if (qCTkQuestPicker* picker = GetPicker())
-    {
-        m_pQuest = picker->GetQuest();
-        picker->GetListeners().Append(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
-    }
-}
-
-void qCTkEntityCpntQuestListener::UnbindPersistentData()
-{
-    if (qCTkQuestPicker* picker = GetPicker())
-        picker->GetListeners().Remove(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestListener::OnQuestChanged>(this));
     Unsubscribe();
     m_pQuest = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
 }
 
 qCEntityValueListeners* qCTkEntityCpntQuestListener::GetValueListeners(u32 valueId)
@@ -311,11 +279,6 @@ const qIMetaClass* qCTkEntityCpntQuestActivatorSettings::GetCpntMetaClass() cons
     return qCTkEntityCpntQuestActivator::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestActivatorSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
-{
-    m_oQuest.Check(report, LinkOwnerGo(owner));
-}
-
 void qCTkEntityCpntQuestActivator::OnActivate()
 {
     if (m_pQuest && !m_pQuest->IsActive() && !m_pQuest->IsCompleted())
@@ -330,11 +293,6 @@ bool qCTkEntityCpntQuestFailureSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntQuestFailureSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntQuestFailure::s_pMetaClass;
-}
-
-void qCTkEntityCpntQuestFailureSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
-{
-    m_oQuest.Check(report, LinkOwnerGo(owner));
 }
 
 void qCTkEntityCpntQuestFailure::OnActivate()
@@ -353,10 +311,11 @@ const qIMetaClass* qCTkEntityCpntQuestObjectiveActivatorDebugSettings::GetCpntMe
     return qCTkEntityCpntQuestObjectiveActivatorDebug::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestObjectiveActivatorDebugSettings::Check(u32 pass, qCCheckReport& report,
+                                                               qCEntitySettings* owner)
 {
     if (!m_bUseListener)
-        m_oObjective.Check(report, LinkOwnerGo(owner));
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 void qCTkEntityCpntQuestObjectiveActivatorDebug::OnSourceTaken()

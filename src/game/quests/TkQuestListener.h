@@ -7,6 +7,7 @@
 #pragma once
 
 #include "entity/EntityCpnt.h"
+#include "game/quests/TkQuestPickerListener.h"
 #include "game/quests/TkQuestPickerSettings.h"
 #include "game/quests/TkQuestSourceFollower.h"
 
@@ -34,7 +35,7 @@ public:
     qCEntityCpntPicker m_oOnRevealed;
 };
 
-class qCTkEntityCpntQuestListener : public qIEntityCpnt
+class qCTkEntityCpntQuestListener : public qTTkQuestPickerListener<5>
 {
     Q_META_CLASS(qCTkEntityCpntQuestListener, 0x7A3C6119u)
 
@@ -47,13 +48,9 @@ public:
     static constexpr u32 kNotRevealedValueId = 303294795u;
 
     qCTkEntityCpntQuestListener() = default;
-    qCTkEntityCpntQuestListener(const qCTkEntityCpntQuestListener& other) : qIEntityCpnt(other) {}
+    qCTkEntityCpntQuestListener(const qCTkEntityCpntQuestListener& other) : qTTkQuestPickerListener(other) {}
     ~qCTkEntityCpntQuestListener() override;
 
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
     void OnDeactivate() override;
@@ -66,7 +63,6 @@ public:
     void OnQuestRevealed(const qCEntityValueUnionArg& value);
 
     qCTkQuestPicker* GetPicker() const;
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
 
     // Called with the picker's value after each change of the picked quest.
     qCEntityValueListeners m_vQuestChangedListeners;
@@ -74,12 +70,14 @@ public:
 private:
     enum { Link_Revealed, Link_InProgress, Link_Failed, Link_SpareState, Link_Completed, Link_Count };
 
+    void GetLinkPickers(const qCEntityCpntPicker* (&pickers)[Link_Count]) const override;
+    void DropPicked() override;
+    void OnPickerChanged(const qCEntityValueUnionArg& value) override { OnQuestChanged(value); }
     void Publish();
     void Subscribe();
     void Unsubscribe();
     void Forward(qCEntityValueListeners& listeners, u32 link, const qCEntityValueUnionArg& value);
 
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
     // The controller whose lists hold this listener's handlers, if any.
     qCTkEntityCpntQuestController* m_pSubscribed = nullptr;
     qCEntityValueListeners m_vInProgressListeners;
@@ -88,7 +86,6 @@ private:
     qCEntityValueListeners m_vCompletedListeners;
     qCEntityValueListeners m_vRevealedListeners;
     qCEntityValueListeners m_vNotRevealedListeners;
-    qIEntityCpnt* m_apLinks[Link_Count] = {};
 };
 
 // What the quest activator, the failure and the objective force activator share: a quest from
@@ -113,6 +110,16 @@ public:
     bool m_bUseListener = false;
 };
 
+// The quest activator's and the failure's settings: the quest they start or fail by their own
+// picker.
+class qCTkQuestOwnLinkSettings : public qCTkQuestLinkSettings
+{
+public:
+    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
+
+    qCTkQuestPicker m_oQuest;
+};
+
 class qCTkQuestLink
     : public qTTkQuestSourceFollower<qCTkQuestLinkSettings, qCTkEntityCpntQuestListener, qCTkQuestPicker,
                                      &qCTkEntityCpntQuestListener::m_vQuestChangedListeners>
@@ -126,7 +133,7 @@ public:
     qCTkEntityCpntQuestListener* GetListener() const { return m_pListener; }
 };
 
-class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestLinkSettings
+class qCTkEntityCpntQuestActivatorSettings : public qCTkQuestOwnLinkSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestActivatorSettings, 0x7A3C611Cu)
 
@@ -135,10 +142,6 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
-    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
-
-    qCTkQuestPicker m_oQuest;
 };
 
 class qCTkEntityCpntQuestActivator : public qCTkQuestLink
@@ -152,7 +155,7 @@ public:
     void OnActivate() override;
 };
 
-class qCTkEntityCpntQuestFailureSettings : public qCTkQuestLinkSettings
+class qCTkEntityCpntQuestFailureSettings : public qCTkQuestOwnLinkSettings
 {
     Q_META_CLASS(qCTkEntityCpntQuestFailureSettings, 0x7A3C611Eu)
 
@@ -161,10 +164,6 @@ public:
 
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
-    qCTkQuestPicker& GetQuestPicker() override { return m_oQuest; }
-
-    qCTkQuestPicker m_oQuest;
 };
 
 class qCTkEntityCpntQuestFailure : public qCTkQuestLink

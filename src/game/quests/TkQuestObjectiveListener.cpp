@@ -30,17 +30,6 @@ void FillCheatSettings(qIMetaClass* meta)
 {
     FillQuestSettings(meta, "Tiklins Quest Cheat progression - DEBUGONLY", 1);
 }
-
-bool IsSpawnerOwned(const qCEntitySettings* owner)
-{
-    const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr;
-    return go && go->GetMetaClass()->IsKindOf(qCEntitySpawnerGo::s_pMetaClass);
-}
-
-const qCGameObject* OwnerGo(const qCEntitySettings* owner)
-{
-    return owner ? owner->GetOwnerGo() : nullptr;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntQuestObjectiveListenerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -83,10 +72,10 @@ const qIMetaClass* qCTkEntityCpntQuestObjectiveListenerSettings::GetCpntMetaClas
     return qCTkEntityCpntQuestObjectiveListener::s_pMetaClass;
 }
 
-void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestObjectiveListenerSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (IsSpawnerOwned(owner))
-        m_oObjective.Check(report, OwnerGo(owner));
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 qCTkEntityCpntQuestObjectiveListener::~qCTkEntityCpntQuestObjectiveListener()
@@ -100,47 +89,26 @@ qCTkQuestObjectivePicker* qCTkEntityCpntQuestObjectiveListener::GetPicker() cons
     return settings ? &settings->m_oObjective : nullptr;
 }
 
-void qCTkEntityCpntQuestObjectiveListener::ResolveLinks()
+void qCTkEntityCpntQuestObjectiveListener::GetLinkPickers(const qCEntityCpntPicker* (&pickers)[4]) const
 {
-    qIEntityCpnt::ResolveLinks();
-    if (auto* settings = static_cast<qCTkEntityCpntQuestObjectiveListenerSettings*>(m_pSettings))
-    {
-        const qCEntityCpntPicker* pickers[4] = {&settings->m_oOnActive, &settings->m_oOnCompleted,
-                                                &settings->m_oOnActiveInSpawnedQuest,
-                                                &settings->m_oOnCompletedInSpawnedQuest};
-        for (u32 i = 0; i < 4; ++i)
-            m_apLinks[i] = pickers[i]->Pick(m_pEntity);
-    }
+    const auto* settings = static_cast<const qCTkEntityCpntQuestObjectiveListenerSettings*>(m_pSettings);
+    pickers[0] = &settings->m_oOnActive;
+    pickers[1] = &settings->m_oOnCompleted;
+    pickers[2] = &settings->m_oOnActiveInSpawnedQuest;
+    pickers[3] = &settings->m_oOnCompletedInSpawnedQuest;
 }
 
-void qCTkEntityCpntQuestObjectiveListener::UnresolveLinks()
+void qCTkEntityCpntQuestObjectiveListener::TakePicked(qCTkQuestPicker& picker)
 {
-    for (qIEntityCpnt*& link : m_apLinks)
-        link = nullptr;
-    qIEntityCpnt::UnresolveLinks();
+    qTTkQuestPickerListener::TakePicked(picker);
+    m_pObjective = static_cast<qCTkQuestObjectivePicker&>(picker).GetObjective();
 }
 
-void qCTkEntityCpntQuestObjectiveListener::BindPersistentData()
+void qCTkEntityCpntQuestObjectiveListener::DropPicked()
 {
-    qIEntityCpnt::BindPersistentData();
-    if (qCTkQuestObjectivePicker* picker = GetPicker())
-    {
-        m_pQuest = picker->GetQuest();
-        m_pObjective = picker->GetObjective();
-        picker->GetListeners().Append(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestObjectiveListener::OnPickerResolved>(this));
-    }
-}
-
-void qCTkEntityCpntQuestObjectiveListener::UnbindPersistentData()
-{
-    if (qCTkQuestObjectivePicker* picker = GetPicker())
-        picker->GetListeners().Remove(
-            qCEntityValueListener::FromMember<&qCTkEntityCpntQuestObjectiveListener::OnPickerResolved>(this));
     Unsubscribe();
     m_pQuest = nullptr;
     m_pObjective = nullptr;
-    qIEntityCpnt::UnbindPersistentData();
 }
 
 qCEntityValueListeners* qCTkEntityCpntQuestObjectiveListener::GetValueListeners(u32 valueId)
@@ -293,10 +261,10 @@ void qCTkEntityCpntQuestObjectiveProgressionSettings::UnloadResources()
     qCTkQuestObjectiveFollowerSettings::UnloadResources();
 }
 
-void qCTkEntityCpntQuestObjectiveProgressionSettings::Check(u32, qCCheckReport& report, qCEntitySettings* owner)
+void qCTkEntityCpntQuestObjectiveProgressionSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
 {
     if (!m_bUseListener)
-        m_oObjective.Check(report, OwnerGo(owner));
+        qCTkQuestPickerSettings::Check(pass, report, owner);
 }
 
 void qCTkEntityCpntQuestObjectiveProgression::ResolveLinks()
@@ -341,12 +309,6 @@ bool qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::Serialize(qIS
 const qIMetaClass* qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntQuestObjectiveCheatProgressionListener::s_pMetaClass;
-}
-
-void qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings::Check(u32, qCCheckReport& report,
-                                                                          qCEntitySettings* owner)
-{
-    m_oObjective.Check(report, OwnerGo(owner));
 }
 
 qCTkEntityCpntQuestObjectiveCheatProgressionListener::~qCTkEntityCpntQuestObjectiveCheatProgressionListener()

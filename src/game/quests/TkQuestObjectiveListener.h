@@ -7,6 +7,7 @@
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntValuePicker.h"
+#include "game/quests/TkQuestPickerListener.h"
 #include "game/quests/TkQuestPickerSettings.h"
 #include "game/quests/TkQuestSourceFollower.h"
 
@@ -33,7 +34,7 @@ public:
     qCEntityCpntPicker m_oOnCompletedInSpawnedQuest;
 };
 
-class qCTkEntityCpntQuestObjectiveListener : public qIEntityCpnt
+class qCTkEntityCpntQuestObjectiveListener : public qTTkQuestPickerListener<4>
 {
     Q_META_CLASS(qCTkEntityCpntQuestObjectiveListener, 0x7A3C610Bu)
 
@@ -42,13 +43,12 @@ public:
     static constexpr u32 kCompletedValueId = 0x10E78C5Du;
 
     qCTkEntityCpntQuestObjectiveListener() = default;
-    qCTkEntityCpntQuestObjectiveListener(const qCTkEntityCpntQuestObjectiveListener& other) : qIEntityCpnt(other) {}
+    qCTkEntityCpntQuestObjectiveListener(const qCTkEntityCpntQuestObjectiveListener& other)
+        : qTTkQuestPickerListener(other)
+    {
+    }
     ~qCTkEntityCpntQuestObjectiveListener() override;
 
-    void ResolveLinks() override;
-    void UnresolveLinks() override;
-    void BindPersistentData() override;
-    void UnbindPersistentData() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
     void OnActivate() override;
     void OnDeactivate() override;
@@ -58,22 +58,23 @@ public:
     void OnObjectiveCompletedChanged(const qCEntityValueUnionArg& value);
 
     qCTkQuestObjectivePicker* GetPicker() const;
-    qCTkEntityCpntQuestController* GetQuest() const { return m_pQuest; }
     qCTkEntityCpntQuestObjective* GetObjective() const { return m_pObjective; }
 
     // Components following this listener add and remove their pairs here.
     qCTVector<qSDelegate> m_vFollowers;
 
 private:
+    void GetLinkPickers(const qCEntityCpntPicker* (&pickers)[4]) const override;
+    void TakePicked(qCTkQuestPicker& picker) override;
+    void DropPicked() override;
+    void OnPickerChanged(const qCEntityValueUnionArg& value) override { OnPickerResolved(value); }
     void Subscribe();
     void Unsubscribe();
     bool IsQuestSpawned() const;
 
-    qCTkEntityCpntQuestController* m_pQuest = nullptr;
     qCTkEntityCpntQuestObjective* m_pObjective = nullptr;
     qCEntityValueListeners m_vActiveListeners;
     qCEntityValueListeners m_vCompletedListeners;
-    qIEntityCpnt* m_apLinks[4] = {};
     bool m_bSubscribed = false;
 };
 
@@ -164,7 +165,6 @@ public:
     qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings();
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
 
     qCEntityCpntPicker m_oOnForced;
     qCEntityCpntPicker m_oOnThirdSignal;

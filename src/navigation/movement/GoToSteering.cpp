@@ -25,11 +25,6 @@ Q_META_CLASS_REGISTER(qCEntityCpntGoToSteeringSettings, qIEntityCpntSettings, Me
                       &FillGoToSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntGoToSteering, qIEntityCpnt, MetaClassOption_None, nullptr)
 
-qCEntityCpntGoToSteeringSettings::qCEntityCpntGoToSteeringSettings()
-{
-    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
-}
-
 bool qCEntityCpntGoToSteeringSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
@@ -57,22 +52,20 @@ qCEntityCpntGoToSteering::qCEntityCpntGoToSteering(const qCEntityCpntGoToSteerin
 
 void qCEntityCpntGoToSteering::ResolveLinks()
 {
-    qIEntityCpnt::ResolveLinks();
+    qCEntityCpntPathFollower::ResolveLinks();
     const qCEntityCpntGoToSteeringSettings* settings = Settings();
     if (!settings)
         return;
     m_pProfile = static_cast<qCEntityCpntPathfindingProfile*>(
         settings->m_oProfilePicker.PickOfType(m_pEntity, qCEntityCpntPathfindingProfile::s_pMetaClass));
     m_oSpeedRt.Bind(m_pEntity, settings->m_oSpeed);
-    m_oTargetRt.Bind(m_pEntity, settings->m_oTarget);
 }
 
 void qCEntityCpntGoToSteering::UnresolveLinks()
 {
     m_pProfile = nullptr;
     m_oSpeedRt.Unbind();
-    m_oTargetRt.Unbind();
-    qIEntityCpnt::UnresolveLinks();
+    qCEntityCpntPathFollower::UnresolveLinks();
 }
 
 qCEntityValueListeners* qCEntityCpntGoToSteering::GetValueListeners(u32 valueId)
@@ -176,21 +169,15 @@ void qCEntityCpntGoToSteering::StepUpdate(const qSTime&)
         Deactivate();
 }
 
-void qCEntityCpntGoToSteering::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntGoToSteering::DrawGoal(qCImRenderer& renderer, const qCVec3&, qSImDrawParams& params) const
 {
     const qCEntityCpntGoToSteeringSettings* settings = Settings();
-    if (!renderer || !m_pEntity || !settings)
-        return;
-    qSImDrawParams params;
-    if (!DrawPathAndHeading(*renderer, m_oRequest, settings->m_bDebugDraw, m_pEntity->GetPosition(), m_v3Steering,
-                            params))
-        return;
     const qCVec3 target = m_oTargetRt.GetValue().GetVec3();
     const qCVec3 x(1.0f, 0.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
     params.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
     if (settings->m_fArrivalDistance > 0.0f)
-        renderer->DrawCircleAxes(target, settings->m_fArrivalDistance, x, z, params);
+        renderer.DrawCircleAxes(target, settings->m_fArrivalDistance, x, z, params);
     params.m_oColor = qCColor(0.0f, 0.5f, 0.0f, 1.0f);
     if (settings->m_fSlowingDistance > 0.0f)
-        renderer->DrawCircleAxes(target, settings->m_fSlowingDistance, x, z, params);
+        renderer.DrawCircleAxes(target, settings->m_fSlowingDistance, x, z, params);
 }

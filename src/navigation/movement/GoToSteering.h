@@ -9,7 +9,7 @@
 #include "entity/EntityValue.h"
 #include "navigation/movement/PathFollower.h"
 
-class qCEntityCpntGoToSteeringSettings : public qIEntityCpntSettings
+class qCEntityCpntGoToSteeringSettings : public qCEntityCpntPathFollowerSettings
 {
     Q_META_CLASS(qCEntityCpntGoToSteeringSettings, 0x10185282u)
 
@@ -17,22 +17,16 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
 
-    qCEntityCpntGoToSteeringSettings();
-
     // Profile picker, speed, slowing distance, target, arrival distance; the deactivate flag from
     // minor 1, the move-without-path flag from minor 2.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 350; }
 
-    qCEntityCpntPicker m_oProfilePicker{this};
     qCTEntityCpntValuePicker<f32> m_oSpeed{this, 5.0f};
     // Below this distance to the steering point the wanted speed falls linearly; 0: no slowing.
     f32 m_fSlowingDistance = 0.0f;
-    qCTEntityCpntValuePicker<qCVec3> m_oTarget{this, qCVec3(0.0f, 0.0f, 0.0f)};
     f32 m_fArrivalDistance = 0.2f;
     bool m_bDeactivateOnArrival = false;
-    bool m_bMoveWithoutPath = true;
 };
 
 class qCEntityCpntGoToSteering : public qCEntityCpntPathFollower
@@ -53,7 +47,6 @@ public:
     // Steering relative to the speed, then whether the entity arrived.
     void StepUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
-    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // The velocity the entity should have at pos: toward the next path corner or the target.
     qCVec3 ComputeDesiredVelocity(const qCVec3& pos, f32 speed, f32 slowingDistance) const;
@@ -73,6 +66,9 @@ private:
     }
     void OnStarted() override;
     void OnStopped() override;
+    const qCVec3& GetHeading() const override { return m_v3Steering; }
+    // The arrival and slowing circles around the target.
+    void DrawGoal(qCImRenderer& renderer, const qCVec3& pos, qSImDrawParams& params) const override;
     // Also ends a crossing.
     void _OnProfileNavMeshChanged(qIDetourRequestMesh* mesh) override;
 

@@ -34,11 +34,6 @@ Q_META_CLASS_REGISTER(qCEntityCpntPathfindingToDirectionSettings, qIEntityCpntSe
                       &FillPathfindingToDirectionSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntPathfindingToDirection, qIEntityCpnt, MetaClassOption_None, nullptr)
 
-qCEntityCpntPathfindingToDirectionSettings::qCEntityCpntPathfindingToDirectionSettings()
-{
-    m_oProfilePicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
-}
-
 bool qCEntityCpntPathfindingToDirectionSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
@@ -81,19 +76,15 @@ qCEntityCpntPathfindingToDirection::qCEntityCpntPathfindingToDirection(
 
 void qCEntityCpntPathfindingToDirection::ResolveLinks()
 {
-    qIEntityCpnt::ResolveLinks();
+    qCEntityCpntPathFollower::ResolveLinks();
     if (const qCEntityCpntPathfindingToDirectionSettings* settings = Settings())
-    {
-        m_oTargetRt.Bind(m_pEntity, settings->m_oTarget);
         m_oRequestOnTargetChangeRt.Bind(m_pEntity, settings->m_oRequestOnTargetChange);
-    }
 }
 
 void qCEntityCpntPathfindingToDirection::UnresolveLinks()
 {
-    m_oTargetRt.Unbind();
     m_oRequestOnTargetChangeRt.Unbind();
-    qIEntityCpnt::UnresolveLinks();
+    qCEntityCpntPathFollower::UnresolveLinks();
 }
 
 void qCEntityCpntPathfindingToDirection::BindPersistentData()
@@ -242,15 +233,9 @@ void qCEntityCpntPathfindingToDirection::StepUpdate(const qSTime&)
     PublishEntityValue(m_vpDistanceListeners, qCEntityValueUnionArg(_GetRemainingDistance()));
 }
 
-void qCEntityCpntPathfindingToDirection::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntPathfindingToDirection::DrawGoal(qCImRenderer& renderer, const qCVec3& pos,
+                                                  qSImDrawParams& params) const
 {
-    const qCEntityCpntPathfindingToDirectionSettings* settings = Settings();
-    if (!renderer || !m_pEntity || !settings)
-        return;
-    const qCVec3 pos = m_pEntity->GetPosition();
-    qSImDrawParams params;
-    if (!DrawPathAndHeading(*renderer, m_oRequest, settings->m_bDebugDraw, pos, m_v3Direction, params))
-        return;
     params.m_oColor = qCColor(1.0f, 0.5f, 0.5f, 1.0f);
-    renderer->DrawArrow(pos, m_oTargetRt.GetValue().GetVec3(), 0.3f, params);
+    renderer.DrawArrow(pos, m_oTargetRt.GetValue().GetVec3(), 0.3f, params);
 }

@@ -8,7 +8,7 @@
 #include "entity/EntityValue.h"
 #include "navigation/movement/PathFollower.h"
 
-class qCEntityCpntPathfindingToDirectionSettings : public qIEntityCpntSettings
+class qCEntityCpntPathfindingToDirectionSettings : public qCEntityCpntPathFollowerSettings
 {
     Q_META_CLASS(qCEntityCpntPathfindingToDirectionSettings, 0x13A79C02u)
 
@@ -16,21 +16,14 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
 
-    qCEntityCpntPathfindingToDirectionSettings();
-
     // Profile picker, target, move-without-path; the interval from minor 1, the
     // request-on-target-change picker from minor 2.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    i32 GetOrderPriority() const override { return 350; }
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
 
-    qCEntityCpntPicker m_oProfilePicker{this};
-    qCTEntityCpntValuePicker<qCVec3> m_oTarget{this, qCVec3(0.0f, 0.0f, 0.0f)};
     qCTEntityCpntValuePicker<bool> m_oRequestOnTargetChange{this, true};
-    // Without a usable path: straight at the target, else stay where the entity is.
-    bool m_bMoveWithoutPath = true;
     f32 m_fRequestInterval = 0.5f;
 };
 
@@ -55,7 +48,6 @@ public:
     // The direction to the current corner, the next one once it is behind, and the distance left.
     void StepUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
-    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     const qCVec3& GetCorner() const { return m_v3Corner; }
     const qCVec3& GetDirection() const { return m_v3Direction; }
@@ -77,6 +69,9 @@ private:
     void _OnTargetChanged(const qCEntityValueUnion& value);
     void OnStarted() override;
     void OnStopped() override;
+    const qCVec3& GetHeading() const override { return m_v3Direction; }
+    // An arrow to the target.
+    void DrawGoal(qCImRenderer& renderer, const qCVec3& pos, qSImDrawParams& params) const override;
 
     i32 m_iCorner = -1;
     qCVec3 m_v3Corner{0.0f, 0.0f, 0.0f};

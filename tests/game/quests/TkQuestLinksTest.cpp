@@ -4,6 +4,8 @@
 #include "TkQuestTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "audio_video/BasicSoundGo.h"
+#include "game_framework/CheckReport.h"
 #include "game/quests/TkQuestListener.h"
 #include "meta/MetaTestSupport.h"
 
@@ -273,5 +275,66 @@ TEST(TkQuestLinkSettings, StoredByMinorVersion)
         ASSERT_TRUE(LoadFromText(text, read)) << text;
         EXPECT_EQ(read.m_bAutoDeactivate, baseMinor <= 5) << baseMinor;
         EXPECT_EQ(ToStdString(read.m_oQuest.m_oQuestName.GetNameString()), "Main");
+    }
+}
+
+// Each settings reports its own picker's missing quest where it acts through it: the listeners only
+// on a spawner's entity, the objective force activator and the progression only while they follow
+// no listener, the activator, the failure and the cheat listener always.
+TEST_F(TkQuestTest, SettingsCheckTheirOwnPickerWhereTheyActThroughIt)
+{
+    qCTkEntityCpntQuestListenerSettings listener;
+    qCTkEntityCpntQuestActivatorSettings activator;
+    qCTkEntityCpntQuestFailureSettings failure;
+    qCTkEntityCpntQuestObjectiveActivatorDebugSettings debug;
+    qCTkEntityCpntQuestObjectiveListenerSettings objectiveListener;
+    qCTkEntityCpntQuestObjectiveProgressionSettings progression;
+    qCTkEntityCpntQuestObjectiveCheatProgressionListenerSettings cheat;
+    struct Case
+    {
+        const char* name;
+        qCTkQuestPickerSettings* settings;
+        bool* useListener;
+        bool onSpawnerOnly;
+        bool checkedWithListener;
+    } cases[] = {
+        {"listener", &listener, nullptr, true, false},
+        {"activator", &activator, &activator.m_bUseListener, false, true},
+        {"failure", &failure, nullptr, false, false},
+        {"debug", &debug, &debug.m_bUseListener, false, false},
+        {"objective listener", &objectiveListener, nullptr, true, false},
+        {"progression", &progression, &progression.m_bUseListener, false, false},
+        {"cheat", &cheat, &cheat.m_bUseListener, false, true},
+    };
+    qCEntitySpawnerGo spawner;
+    qCPlainTransformGo plain;
+    for (const Case& c : cases)
+    {
+        TkName(*c.settings, c.name);
+        qCTkQuestPicker& picker = c.settings->GetQuestPicker();
+        picker.SetOwner(c.settings);
+        picker.SetContext(m_pContext);
+        picker.m_oQuestName.SetNameString("Nowhere"_qs);
+        for (qCGameObject* go : {static_cast<qCGameObject*>(&spawner), static_cast<qCGameObject*>(&plain)})
+            for (bool follows : {false, true})
+            {
+                if (follows && !c.useListener)
+                    continue;
+                if (c.useListener)
+                    *c.useListener = follows;
+                SCOPED_TRACE(std::string(c.name) + (go == &spawner ? " on a spawner" : " on an object") +
+                             (follows ? ", following a listener" : ""));
+                qCEntitySettings owner;
+                owner.SetOwnerGo(go);
+                qCCheckReport report;
+                c.settings->Check(0, report, &owner);
+                const bool expected = (go == &spawner || !c.onSpawnerOnly) && (!follows || c.checkedWithListener);
+                ASSERT_EQ(report.GetEntryCount() > 0, expected);
+                if (expected)
+                {
+                    EXPECT_EQ(std::string(report.GetEntry(0)->m_sMessage.CStr()).rfind(c.name, 0), 0u)
+                        << report.GetEntry(0)->m_sMessage.CStr();
+                }
+            }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/movement/CharacterLocomotion.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
@@ -142,6 +143,29 @@ TEST_F(GoToSteering, WithoutAProfileItSeeksOrSlowsOnTheStraightLine)
     }
     m_oGoTo.m_bMoveWithoutPath = false;
     EXPECT_EQ(goTo->ComputeDesiredVelocity(qCVec3(0.0f, 0.0f, 4.0f), 2.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+// With its own debug flag the steering is drawn from the entity, then the arrival and slowing
+// circles round the target; without the flag neither.
+TEST_F(GoToSteering, DebugDrawShowsSteeringAndTheTargetsCirclesUnderItsFlag)
+{
+    m_oGoTo.m_fArrivalDistance = 0.5f;
+    m_oGoTo.m_fSlowingDistance = 3.0f;
+    qCEntityCpntGoToSteering* goTo = Spawn(qCVec3(0.0f, 0.0f, 4.0f), false);
+    Frame();
+    const std::vector<SPathDrawn> drawn = DrawnUnderFlag(*goTo, m_oGoTo);
+    const qCVec3 at = m_pEntity->GetPosition();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].m_sKind, "arrow");
+    EXPECT_EQ(drawn[0].m_v3At, at);
+    EXPECT_EQ(drawn[0].m_v3To, at + goTo->GetSteering());
+    for (u32 i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(drawn[i].m_sKind, "circle");
+        EXPECT_EQ(drawn[i].m_v3At, kBehindTheWall);
+    }
+    EXPECT_EQ(drawn[1].m_v3To[0], 0.5f);
+    EXPECT_EQ(drawn[2].m_v3To[0], 3.0f);
 }
 
 TEST_F(GoToSteering, ArrivalIsPublishedEveryStepAndMayDeactivate)

@@ -4,6 +4,7 @@
 
 #include "entity/EntityLogicTestSupport.h"
 #include "entity/gameplay/PathfindingProfile.h"
+#include "navigation/movement/PathDrawRecorder.h"
 #include "navigation/movement/WalledFloorTestSupport.h"
 #include "navigation/navmesh/OlderMinor.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -241,6 +242,25 @@ TEST_F(PathfindingToDirection, WithoutAUsablePathItHeadsForTheTargetOrStays)
         m_vpSettings.Clear();
         Add(m_oSource);
     }
+}
+
+// With its own debug flag the direction is drawn from the entity, then an arrow to the target;
+// without the flag neither.
+TEST_F(PathfindingToDirection, DebugDrawShowsTheDirectionAndTheTargetUnderItsFlag)
+{
+    C* cpnt = Spawn(kStart, false);
+    cpnt->PreUpdate(At(0.1f));
+    cpnt->StepUpdate(At(0.1f));
+    const std::vector<SPathDrawn> drawn = DrawnUnderFlag(*cpnt, m_oToDirection);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const SPathDrawn& arrow : drawn)
+    {
+        EXPECT_EQ(arrow.m_sKind, "arrow");
+        EXPECT_EQ(arrow.m_v3At, kStart);
+    }
+    EXPECT_EQ(drawn[0].m_v3To, kStart + cpnt->GetDirection());
+    EXPECT_NE(cpnt->GetDirection(), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(drawn[1].m_v3To, kBehindTheWall);
 }
 
 TEST_F(PathfindingToDirection, StoredMinorsKeepTheirDefaults)
