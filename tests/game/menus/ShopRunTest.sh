@@ -75,8 +75,15 @@ cmp -s "$play" "$shop" && fail "the shop's screen did not show (kept: $play $sho
 grep -q 'Game: save requested, reason "Exit Shop"' "$out" || fail "leaving the shop asked for no save"
 # The save shows the now-saving indicator with its save label.
 wait_for "Now saving: shown for a save of the Slot"
-# The sample offers once: five seconds of play after leaving, the shop has not come back by itself.
-wait_game_time 5
+# The sample offers once: five seconds of play after leaving, the shop has not come back by itself
+# (a shop that does stops game time: the wait ends on its second opening).
+reopened() { [ "$(grep -c "Shop: opened with" "$out")" -gt 1 ]; }
+until_play=$(game_time_after 5)
+waited=$SECONDS
+until game_time_reached "$until_play" || reopened; do
+    [ $((SECONDS - waited)) -lt 120 ] || fail "the game did not run five seconds after the shop closed"
+    sleep 0.1
+done
 [ "$(grep -c "Shop: opened with" "$out")" = 1 ] || fail "the shop reopened by itself after it was left"
 [ "$(grep -c "Sample shop: upgrades 9 and 0 offered" "$out")" = 1 ] || fail "the sample offered its upgrades again"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $play $shop)"
