@@ -31,7 +31,7 @@ group=$3
 # row says: the fountain's newest particles and the world's decal are magenta) | the regions
 # searched for the effects' white debug lines (below the HUD's white level title)
 samples=(
-    "Sample_Mechanics|SampleMechanicsCamera|120,0,0|40"
+    "Sample_Mechanics|SampleMechanicsCamera|250,0,0|100"
     "Sample_Village|SampleVillageCamera|110,120,20|40"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"

@@ -8,7 +8,8 @@
 // a crate, which breaks ("crate broken"), a climbing plant growing 2 m along a curve with two
 // links ("ivy latched"), and a water dead zone switched on around a player stand-in sunk past its
 // sink depth, which it puts back at once ("fall recovered"). A pendulum swings beside them. The
-// sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red.
+// sample's own camera looks at the ball, the kite and the pendulum, drawn in a flat red, over a
+// grey ground.
 #include "SampleEntities.h"
 #include "SampleView.h"
 
@@ -275,7 +276,9 @@ void AddDeadZone(qCGameLevel& level)
 void AddMechanicsSampleObjects(qCGameLevel& level)
 {
     // High behind the first three mechanisms: the bumper's ball, the kite in the wind, the pendulum.
-    AddSampleView(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 12.0f, -30.0f), Spot(1) + qCVec3(0.0f, 2.0f, 0.0f));
+    AddSampleView(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 9.0f, -20.0f), Spot(1) + qCVec3(0.0f, 1.0f, 0.0f));
+    // The ground the camera sees under them, short of the door pair and the later mechanisms.
+    AddSampleGround(level, "SampleMechanics", Spot(1) + qCVec3(0.0f, 0.0f, 5.0f), 50.0f);
     AddBumper(level);
     AddSpinBumper(level);
     AddWind(level);

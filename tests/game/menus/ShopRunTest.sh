@@ -6,7 +6,7 @@
 # Return on the focused sprint asks for a confirmation, Left and Return answer yes: the sprint is
 # bought; Return on it again is refused. Escape fades the shop out, which asks for the "Exit Shop"
 # save (the now-saving indicator shows with its save label), and the play picture then differs
-# from the shop's. No error is logged. The pictures are kept on failure.
+# from the shop's; five seconds of play later the shop has not opened again. No error is logged. The pictures are kept on failure.
 #
 #   ShopRunTest.sh <program>
 set -u
@@ -68,13 +68,24 @@ press Return "Shop: upgrade 9 bought"
 sleep 1.5
 press Return "Shop: upgrade 9 refused (already acquired)"
 press Escape "Shop: closed"
-# Play again (the sample's next opening is two seconds of game time away).
+# Play again.
 play=$(picture 2)
 [ -f "$play" ] && [ -f "$shop" ] || fail "the logged pictures are missing"
 cmp -s "$play" "$shop" && fail "the shop's screen did not show (kept: $play $shop)"
 grep -q 'Game: save requested, reason "Exit Shop"' "$out" || fail "leaving the shop asked for no save"
 # The save shows the now-saving indicator with its save label.
 wait_for "Now saving: shown for a save of the Slot"
+# The sample offers once: five seconds of play after leaving, the shop has not come back by itself
+# (a shop that does stops game time: the wait ends on its second opening).
+reopened() { [ "$(grep -c "Shop: opened with" "$out")" -gt 1 ]; }
+until_play=$(game_time_after 5)
+waited=$SECONDS
+until game_time_reached "$until_play" || reopened; do
+    [ $((SECONDS - waited)) -lt 120 ] || fail "the game did not run five seconds after the shop closed"
+    sleep 0.1
+done
+[ "$(grep -c "Shop: opened with" "$out")" = 1 ] || fail "the shop reopened by itself after it was left"
+[ "$(grep -c "Sample shop: upgrades 9 and 0 offered" "$out")" = 1 ] || fail "the sample offered its upgrades again"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: $play $shop)"
 [ -n "${Q_KEEP_PICTURES:-}" ] && cp "$shop" "$Q_KEEP_PICTURES"
 stop_program
