@@ -13,6 +13,13 @@ target_link_libraries(q_settings INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 if(Q_SANITIZE)
   target_compile_options(q_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # A target with Q_TEST_CODE (the test binaries) goes without UndefinedBehaviorSanitizer's pointer
+  # checks (null, alignment, pointer overflow, dynamic type): they instrument each member access and
+  # call of every case and were about a third of the test binaries' compile. A null or wild pointer
+  # there still stops the case under AddressSanitizer with its stack; the engine's and the
+  # program's own code keep every check.
+  target_compile_options(q_settings INTERFACE
+    "$<$<BOOL:$<TARGET_PROPERTY:Q_TEST_CODE>>:-fno-sanitize=null$<COMMA>alignment$<COMMA>pointer-overflow$<COMMA>vptr>")
   target_link_options(q_settings INTERFACE -fsanitize=address,undefined)
 endif()
 if(Q_FUZZ_LIBFUZZER)
