@@ -6,6 +6,8 @@
 # writes what it read, ninja keeps it). The fuzz targets, one program each in the preset, are checked
 # in units of the preset's unity batch size, the way the replay program compiles them (entry points
 # renamed after their target), instead of parsing the engine's headers once a target.
+# The standard headers the units include most are parsed once for each set of flags, into a
+# precompiled header every unit of those flags is checked with (a third of the check's time).
 # usage: check-fuzz-preset.sh SOURCE_DIR WORK_DIR [JOBS]; exit 77 when clang-14 is not installed.
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -31,6 +33,15 @@ fi
 batch=$(sed -n 's/^Q_UNITY_BATCH_SIZE:STRING=//p' "$work/preset/CMakeCache.txt")
 grep -q '^Q_UNITY_BUILD:BOOL=ON$' "$work/preset/CMakeCache.txt" || batch=1
 
+# The precompiled standard headers (written only when the list changed, so that ninja sees it).
+mkdir -p "$check/pch"
+printf '#include <%s>\n' algorithm array atomic bit cassert cctype cerrno cfloat chrono cinttypes climits \
+    cmath concepts cstdarg cstddef cstdint cstdio cstdlib cstring ctime functional initializer_list iterator \
+    limits map memory mutex new numbers set string string_view thread type_traits unordered_map \
+    unordered_set utility vector >"$check/pch/standard.h.new"
+cmp -s "$check/pch/standard.h.new" "$check/pch/standard.h" || mv "$check/pch/standard.h.new" "$check/pch/standard.h"
+rm -f "$check/pch/standard.h.new"
+
 # One edge per source (a source that several programs compile alike, once), from the preset's
 # compile_commands.json as CMake writes it: one "key": "value" line per member. A fresh configure
 # rewrites every unity unit, so each is checked through a copy that changes only with its text.
@@ -39,10 +50,17 @@ awk -v check="$check" -v batch="$batch" -v source="$source_dir" '
   function unescape(s) { gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
   function value(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); return unescape(line) }
   function update(from, to) { system("cmp -s \"" from "\" \"" to "\" || cp \"" from "\" \"" to "\"") }
-  function edge(name, dir, cmd, src) {
+  function edge(name, dir, cmd, src,   flags, pch) {
     sub(/ -o [^ ]+/, "", cmd)
     gsub(/\$/, "$$", cmd); gsub(/\$/, "$$", dir)
-    printf "build units/%s.ok: check\n  dir = %s\n  cmd = %s\n  src = %s\n", name, dir, cmd, src
+    # One precompiled header for each set of flags (the command without its source).
+    flags = cmd; sub(/ -c [^ ]+$/, "", flags)
+    if (!(flags in pchs)) {
+      pchs[flags] = "pch/flags" pch_count++ ".pch"
+      printf "build %s: pch %s/pch/standard.h\n  dir = %s\n  cmd = %s\n", pchs[flags], check, dir, flags
+    }
+    pch = pchs[flags]
+    printf "build units/%s.ok: check | %s\n  dir = %s\n  cmd = %s\n  src = %s\n  pch = %s/%s\n", name, pch, dir, cmd, src, check, pch
   }
   function flush_fuzz(   unit) {
     if (fuzz_count == 0) return
@@ -58,7 +76,9 @@ awk -v check="$check" -v batch="$batch" -v source="$source_dir" '
   }
   BEGIN {
     fuzz_units = 0; fuzz_count = 0
-    print "rule check\n  command = (cd $dir && $cmd -fsyntax-only -MD -MF " check "/$out.d -MT $out) && touch $out\n  depfile = $out.d\n  deps = gcc\n  description = clang -fsyntax-only $src\n"
+    pch_count = 0
+    print "rule pch\n  command = cd $dir && $cmd -x c++-header " check "/pch/standard.h -o " check "/$out -MD -MF " check "/$out.d -MT $out\n  depfile = $out.d\n  deps = gcc\n  description = clang standard headers $out\n"
+    print "rule check\n  command = (cd $dir && $cmd -include-pch $pch -fsyntax-only -MD -MF " check "/$out.d -MT $out) && touch $out\n  depfile = $out.d\n  deps = gcc\n  description = clang -fsyntax-only $src\n"
   }
   /^  "directory": / { dir = value($0) }
   /^  "command": /   { cmd = value($0) }
