@@ -45,8 +45,9 @@ endif()
 # other sources of its target in that set, sources that do not clash with each other; with
 # SKIP_UNITY_BUILD_INCLUSION it is compiled alone. Both go in the CMakeLists.txt that adds it.
 option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
-# 16 engine sources a unit: about a third less compile time than 8.
-set(Q_UNITY_BATCH_SIZE 16 CACHE STRING "Engine sources per unity unit")
+# 32 engine sources a unit: about a third less compile time than 8, and with the precompiled
+# header below a further 4 to 8 % less than 16.
+set(Q_UNITY_BATCH_SIZE 32 CACHE STRING "Engine sources per unity unit")
 # Test sources carry more inline code per file (every check expands in place), so larger units
 # spare more repeated code generation (32 a unit: about a quarter less than 16).
 set(Q_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Test sources per unity unit")
@@ -103,9 +104,33 @@ set(Q_ENGINE_FOLDERS "" CACHE INTERNAL "")
 # it. One shared library keeps the test build a fraction of that size on disk.
 option(Q_SHARED_ENGINE "Link the engine folders into one shared library, q_engine, for every program" OFF)
 
+# The standard and system headers most engine units include, directly or through the engine's own
+# headers, which were most of what each unit parsed. GCC only: the clang fuzz build keeps plain
+# compiles. Every engine source sees them first: one that must define a macro before a system
+# header is marked SKIP_PRECOMPILE_HEADERS. <iostream> stays out (a static initialiser a unit).
+set(Q_ENGINE_PCH_HEADERS
+  <algorithm> <array> <atomic> <bit> <cassert> <cctype> <cerrno> <cfloat> <cinttypes> <climits>
+  <cmath> <compare> <concepts> <condition_variable> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <ctime> <functional> <initializer_list> <limits> <map> <memory> <mutex> <new> <numbers>
+  <ostream> <ratio> <semaphore> <stop_token> <string> <string_view> <system_error> <thread> <tuple>
+  <type_traits> <unordered_map> <unordered_set> <utility> <vector>
+  <unistd.h> <sys/syscall.h>)
+
 # q_engine_folders(name...): one OBJECT library q_<name> per src/<name>/ holding sources.
 function(q_engine_folders)
   set(folders "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # One owner builds the header for every folder (a folder owning it would hold the others'
+    # compiles until its own flags were ready); its flags are the folders' common ones.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/EnginePch.cpp
+      CONTENT "// Owns the engine folders' precompiled header.\n")
+    add_library(q_engine_pch OBJECT ${PROJECT_BINARY_DIR}/EnginePch.cpp)
+    target_link_libraries(q_engine_pch PRIVATE q_settings)
+    if(Q_SHARED_ENGINE)
+      set_target_properties(q_engine_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    target_precompile_headers(q_engine_pch PRIVATE ${Q_ENGINE_PCH_HEADERS})
+  endif()
   foreach(name IN LISTS ARGN)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
       ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
@@ -122,6 +147,14 @@ function(q_engine_folders)
   set(Q_ENGINE_FOLDERS "${folders}" CACHE INTERNAL "")
 endfunction()
 
+# q_engine_own_pch(name): src/<name>/ builds the engine's precompiled header with its own flags, for
+# a folder whose definitions differ from the shared header's (GCC rejects that one then).
+function(q_engine_own_pch name)
+  if(TARGET q_engine_pch)
+    target_precompile_headers(q_${name} PRIVATE ${Q_ENGINE_PCH_HEADERS})
+  endif()
+endfunction()
+
 # q_engine_folder_uses(name used...): the folders whose headers src/<name>/ includes. Object
 # libraries pass on their usage requirements only; every program still links all folders.
 function(q_engine_folder_uses name)
@@ -130,9 +163,18 @@ function(q_engine_folder_uses name)
   endforeach()
 endfunction()
 
-# q_engine_library(): with Q_SHARED_ENGINE, the shared library q_engine holding every folder's
-# objects; called once all folders and their dependencies are declared.
+# q_engine_library(): every folder without a header of its own uses the shared precompiled
+# header; with Q_SHARED_ENGINE, the shared library q_engine holds every folder's objects. Called
+# once all folders and their dependencies are declared.
 function(q_engine_library)
+  if(TARGET q_engine_pch)
+    foreach(name IN LISTS Q_ENGINE_FOLDERS)
+      get_target_property(own q_${name} PRECOMPILE_HEADERS)
+      if(NOT own)
+        target_precompile_headers(q_${name} REUSE_FROM q_engine_pch)
+      endif()
+    endforeach()
+  endif()
   if(NOT Q_SHARED_ENGINE)
     return()
   endif()

@@ -27,7 +27,7 @@ const char* const kNodes[] = {
     "qCShaderGraphNodeSphericalUv",   "qCShaderGraphNodeBlackWhite",  "qCShaderGraphNodeIfFloatLower",
 };
 
-qI2dGraphPlug* NewPlug(u8 kind)
+qI2dGraphPlug* NewShaderPlug(u8 kind)
 {
     switch (kind % 7)
     {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (op % 3 == 0)
         {
             // Names as the editor takes them: letters, digits and underscores.
-            qI2dGraphPlug* plug = NewPlug(input.Byte());
+            qI2dGraphPlug* plug = NewShaderPlug(input.Byte());
             const qCTString<qChar> text = input.Text();
             std::string name;
             for (qChar c : text)

@@ -13,7 +13,7 @@
 
 namespace
 {
-void FillAlternate(qIMetaClass* meta)
+void FillAlternateSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Animation alternate"_qs);
@@ -56,7 +56,7 @@ void CheckAnimationFile(const qCResourceRef& reference, const qCTString<qChar>& 
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCAnimaticCpntAnimAlternateSettings, qISerializable, MetaClassOption_None, &FillAlternate)
+Q_META_CLASS_REGISTER(qCAnimaticCpntAnimAlternateSettings, qISerializable, MetaClassOption_None, &FillAlternateSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimaticSettings, qIEntityCpntAnimaticNodeSettings, MetaClassOption_NoCopy,
                       &FillAnimaticSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimatic, qIEntityCpntAnimaticNode, MetaClassOption_NoCopy, nullptr)

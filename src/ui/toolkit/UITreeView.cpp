@@ -18,10 +18,10 @@ Q_META_CLASS_REGISTER(qCUITreeView, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 namespace
 {
 constexpr i32 kDefaultRowHeight = 16;
-constexpr f32 kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr f32 kWholeIcon[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 constexpr u32 kKeyStar = 65;
 
-bool Drawable(const qCTexturePtr& texture)
+bool IconDrawable(const qCTexturePtr& texture)
 {
     return texture && texture->IsLoaded() && texture->HasSize();
 }
@@ -853,10 +853,10 @@ void qCUITreeView::DrawRow(qCUiDrawer& drawer, qCUITreeViewItem* item, i32 x, i3
     if (item != &m_oRoot && item->HasChildren())
     {
         const qCTexturePtr& expander = item->m_bExpanded ? m_oExpandedExpander : m_oCollapsedExpander;
-        if (Drawable(expander))
+        if (IconDrawable(expander))
         {
             const i32 ew = i32(expander->GetWidth()), eh = i32(expander->GetHeight());
-            drawer.UiDrawPicture(expander, kWhole, {x - m_iIndent, y + (h - eh) / 2, ew, eh}, white);
+            drawer.UiDrawPicture(expander, kWholeIcon, {x - m_iIndent, y + (h - eh) / 2, ew, eh}, white);
         }
     }
     i32 nextX = x;
@@ -867,8 +867,8 @@ void qCUITreeView::DrawRow(qCUiDrawer& drawer, qCUITreeViewItem* item, i32 x, i3
             continue;
         const i32 width = TextureWidth(m_aColumnIcons[0][column]);
         const qCTexturePtr& icon = m_aColumnIcons[state][column];
-        if (Drawable(icon))
-            drawer.UiDrawPicture(icon, kWhole,
+        if (IconDrawable(icon))
+            drawer.UiDrawPicture(icon, kWholeIcon,
                                  {nextX, y + (h - i32(icon->GetHeight())) / 2, i32(icon->GetWidth()), i32(icon->GetHeight())},
                                  white);
         nextX += width;
@@ -878,8 +878,8 @@ void qCUITreeView::DrawRow(qCUiDrawer& drawer, qCUITreeViewItem* item, i32 x, i3
     if (m_bShowItemIcons && item->m_oIcon)
     {
         const i32 size = TextureWidth(m_oExpandedExpander);
-        if (Drawable(item->m_oIcon))
-            drawer.UiDrawPicture(item->m_oIcon, kWhole, {nextX, y + (h - size) / 2, size, size},
+        if (IconDrawable(item->m_oIcon))
+            drawer.UiDrawPicture(item->m_oIcon, kWholeIcon, {nextX, y + (h - size) / 2, size, size},
                                  qUiFaded(item->m_cIconTint, alpha));
         nextX += size + 1;
     }
