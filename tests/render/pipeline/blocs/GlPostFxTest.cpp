@@ -326,9 +326,9 @@ TEST_F(GlPostFxTest, SsaoDarkensTheCornerWhereTheCubeMeetsTheGround)
 // The game's full-size occlusion blur against the filter it stands for, worked out here: 4x4 taps
 // on the texel corners around the pixel, each the mean of the four occlusion texels around it,
 // counted where the tap's nearest depth texel lies within the radius of the pixel's distance.
-// Depth blocks at distances 2, 2.3 and 6 and an open band (the first two blur together); noise
-// occlusion, flat next to the edges the radius cuts, where a corner tap's nearest texel may be on
-// either side.
+// Depth blocks at distances 2, 2.3 and 6 and a sky band (the first two blur together); noise
+// occlusion with wholly open patches, flat next to the edges the radius cuts, where a corner tap's
+// nearest texel may be on either side.
 TEST_F(GlPostFxTest, GameSsaoBlurMatchesItsFilter)
 {
     if (!IsReady())
@@ -342,11 +342,13 @@ TEST_F(GlPostFxTest, GameSsaoBlurMatchesItsFilter)
         return 2.0f * kNear * kFar / (kFar + kNear - z * (kFar - kNear));
     };
     const auto nearEdge = [](u32 x, u32 y) { return (x >= 194 && x <= 205) || (y >= 114 && y <= 125); };
+    const auto open = [](u32 x, u32 y) { return y >= 130 || (x >= 20 && x < 60 && y >= 20 && y < 60); };
     std::vector<u8> occlusion(size_t(kWidth) * kHeight * 4, 255);
     for (u32 y = 0; y < kHeight; ++y)
         for (u32 x = 0; x < kWidth; ++x)
-            occlusion[(size_t(y) * kWidth + x) * 4] =
-                nearEdge(x, y) ? 200 : u8(((x * 37u + y * 91u) * 2654435761u) >> 24);
+            occlusion[(size_t(y) * kWidth + x) * 4] = nearEdge(x, y) ? 200
+                                                      : open(x, y)     ? 255
+                                                                       : u8(((x * 37u + y * 91u) * 2654435761u) >> 24);
     struct SBlock
     {
         GLint m_iX, m_iY;
