@@ -15,7 +15,9 @@
 #include "render/pipeline/blocs/PostFxRenderLayer.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -165,6 +167,15 @@ protected:
         m_pModule->SetRenderTarget(nullptr);
         return image;
     }
+    // A kWidth x kHeight target's colour as GL stores it, rows from the bottom.
+    std::vector<u8> ReadRows(qCRenderTarget& target)
+    {
+        std::vector<u8> rgba(size_t(kWidth) * kHeight * 4);
+        m_pModule->SetRenderTarget(&target);
+        glReadPixels(0, 0, GLsizei(kWidth), GLsizei(kHeight), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        m_pModule->SetRenderTarget(nullptr);
+        return rgba;
+    }
     // The pixel at (x, y) of a kWidth x kHeight grid (y from the bottom), in 0..1.
     static qSPixel At(const qSGlTestImage& image, u32 x, u32 y)
     {
@@ -310,6 +321,100 @@ TEST_F(GlPostFxTest, SsaoDarkensTheCornerWhereTheCubeMeetsTheGround)
     const qSGlTestImage off = Read(*ssao.GetOutputLayer());
     EXPECT_GT(Darkest(off, corner.m_uX, corner.m_uY), 0.99f) << SaveGlTestImage(off);
     ssao.ReleaseShaderParams();
+}
+
+// The game's full-size occlusion blur against the filter it stands for, worked out here: 4x4 taps
+// on the texel corners around the pixel, each the mean of the four occlusion texels around it,
+// counted where the tap's nearest depth texel lies within the radius of the pixel's distance.
+// Depth blocks at distances 2, 2.3 and 6 and a sky band (the first two blur together); noise
+// occlusion with wholly open patches, flat next to the edges the radius cuts, where a corner tap's
+// nearest texel may be on either side.
+TEST_F(GlPostFxTest, GameSsaoBlurMatchesItsFilter)
+{
+    if (!IsReady())
+        return;
+    constexpr f32 kNear = 0.5f, kFar = 100.0f, kRadius = 0.5f;
+    const auto stored = [&](f32 distance) {
+        return ((kFar + kNear - 2.0f * kNear * kFar / distance) / (kFar - kNear)) * 0.5f + 0.5f;
+    };
+    const auto distance = [&](f32 depth) {
+        const f32 z = depth * 2.0f - 1.0f;
+        return 2.0f * kNear * kFar / (kFar + kNear - z * (kFar - kNear));
+    };
+    const auto nearEdge = [](u32 x, u32 y) { return (x >= 194 && x <= 205) || (y >= 114 && y <= 125); };
+    const auto open = [](u32 x, u32 y) { return y >= 130 || (x >= 20 && x < 60 && y >= 20 && y < 60); };
+    std::vector<u8> occlusion(size_t(kWidth) * kHeight * 4, 255);
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+            occlusion[(size_t(y) * kWidth + x) * 4] = nearEdge(x, y) ? 200
+                                                      : open(x, y)     ? 255
+                                                                       : u8(((x * 37u + y * 91u) * 2654435761u) >> 24);
+    struct SBlock
+    {
+        GLint m_iX, m_iY;
+        GLsizei m_iW, m_iH;
+        f32 m_fDepth;
+    };
+    m_pModule->SetRenderTarget(m_pScene->m_oTarget.Get());
+    m_pModule->UnbindShaderProgram();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    for (const SBlock& block : {SBlock{0, 0, 100, 120, stored(2.0f)}, SBlock{100, 0, 100, 120, stored(2.3f)},
+                                SBlock{200, 0, 120, 120, stored(6.0f)}, SBlock{0, 120, 320, 60, 1.0f}})
+    {
+        glScissor(block.m_iX, block.m_iY, block.m_iW, block.m_iH);
+        glClearDepth(block.m_fDepth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1.0);
+    glDisable(GL_DEPTH_TEST);
+    glWindowPos2i(0, 0);
+    glDrawPixels(GLsizei(kWidth), GLsizei(kHeight), GL_RGBA, GL_UNSIGNED_BYTE, occlusion.data());
+    std::vector<f32> depth(size_t(kWidth) * kHeight);
+    glReadPixels(0, 0, GLsizei(kWidth), GLsizei(kHeight), GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    ASSERT_EQ(ReadRows(*m_pScene->m_oTarget), occlusion);
+
+    auto* blur = static_cast<qCPostFxRenderLayer*>(m_oPipeline.AddLayer(new qCPostFxRenderLayer));
+    SetupScaledPostFx(*blur, m_oView, 1.0f, MakeShaderRef("PostProcess\\Tk_SsaoBlurFx.px.ot"));
+    blur->m_vpInputs.Append(m_pScene);
+    blur->SetInputColorTexture(1, m_pScene->m_oTarget->m_pDepthTexture);
+    blur->m_oPixelParamSet.AddVec2Param(qCHashId("v2NearFar"_qs))->SetValue(qCVec2(kNear, kFar));
+    blur->m_oPixelParamSet.AddFloatParam(qCHashId("fRadius"_qs))->SetValue(kRadius);
+    Run({blur});
+    qSGlTestImage image;
+    image.m_uWidth = kWidth;
+    image.m_uHeight = kHeight;
+    image.m_vPixels = ReadRows(*blur->m_oTarget);
+
+    const auto clampTo = [](i32 v, u32 size) { return u32(std::clamp(v, 0, i32(size) - 1)); };
+    const auto occ = [&](u32 x, u32 y) { return f32(occlusion[(size_t(y) * kWidth + x) * 4]) / 255.0f; };
+    u32 wrong = 0;
+    f32 worst = 0.0f;
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+        {
+            const f32 centre = distance(depth[size_t(y) * kWidth + x]);
+            f32 sum = 0.0f, total = 0.0f;
+            for (i32 ty = -2; ty < 2; ++ty)
+                for (i32 tx = -2; tx < 2; ++tx)
+                {
+                    const u32 x0 = clampTo(i32(x) + tx, kWidth), x1 = clampTo(i32(x) + tx + 1, kWidth);
+                    const u32 y0 = clampTo(i32(y) + ty, kHeight), y1 = clampTo(i32(y) + ty + 1, kHeight);
+                    const f32 tap = (occ(x0, y0) + occ(x1, y0) + occ(x0, y1) + occ(x1, y1)) * 0.25f;
+                    if (std::fabs(distance(depth[size_t(y1) * kWidth + x1]) - centre) < kRadius)
+                    {
+                        sum += tap;
+                        total += 1.0f;
+                    }
+                }
+            const f32 expected = total > 0.0f ? sum / total : 1.0f;
+            const f32 error = std::fabs(f32(image.At(x, y)[0]) / 255.0f - expected);
+            worst = std::max(worst, error);
+            if (error > 2.0f / 255.0f && wrong++ < 5)
+                ADD_FAILURE() << x << "," << y << ": " << f32(image.At(x, y)[0]) / 255.0f << " for " << expected;
+        }
+    EXPECT_EQ(wrong, 0u) << "worst " << worst << " " << SaveGlTestImage(image);
 }
 
 TEST_F(GlPostFxTest, DepthFogMovesTheFarCubeTowardsTheFogColour)
