@@ -112,4 +112,4 @@ rm -f "$check/build.ninja.new"
 # Units no longer in the preset (a source removed, a batch fewer) leave with their marks.
 (cd "$check" && ninja -t cleandead >/dev/null)
 ninja -C "$check" -j "$jobs" -k 0 --quiet
-echo "the fuzz preset's $(grep -c '^build ' "$check/build.ninja") units compile with clang++-14"
+echo "the fuzz preset's $(grep -c '^build units/' "$check/build.ninja") units compile with clang++-14"
