@@ -20,6 +20,13 @@ if(Q_SANITIZE)
   # program's own code keep every check.
   target_compile_options(q_settings INTERFACE
     "$<$<BOOL:$<TARGET_PROPERTY:Q_TEST_CODE>>:-fno-sanitize=null$<COMMA>alignment$<COMMA>pointer-overflow$<COMMA>vptr>")
+  # Nor do the cases' own stack frames get AddressSanitizer's red zones and scope poisoning: every
+  # assertion's temporaries were instrumented, a fifth of the test binaries' compile. Their heap and
+  # global accesses stay checked, as does all of the engine's code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(q_settings INTERFACE
+      "$<$<BOOL:$<TARGET_PROPERTY:Q_TEST_CODE>>:--param=asan-stack=0;-fno-sanitize-address-use-after-scope>")
+  endif()
   target_link_options(q_settings INTERFACE -fsanitize=address,undefined)
 endif()
 if(Q_FUZZ_LIBFUZZER)
