@@ -30,17 +30,24 @@ start_switches="-skipmenus"
 pace_switch="-lowfps=${Q_TEST_PACE:-20}"
 [ "${Q_TEST_PACE:-20}" = 0 ] && pace_switch=""
 
+# The game draws at the lowest performance profile, the one a player without a graphics card
+# picks: a frame of the default profile costs the software rasteriser twice as much, and a test's
+# length is the game time it waits for. A test that checks the pictures of the default profile
+# clears it; a profile the test names itself comes first and wins (Q_TEST_PROFILE for a run by hand
+# at another one).
+profile_switch="-perfprof=${Q_TEST_PROFILE:-PC_Low}"
+
 # start_program <program> [argument...]: starts it, marking game times, and waits (at most a
 # minute) for its main window. A settings profile a run saved keeps the next run's window
 # windowed on the virtual screen ("-windowed").
 start_program() {
     out=$(mktemp)
-    "$@" $start_switches -windowed $pace_switch "$time_mark_switch" > "$out" 2>&1 &
+    "$@" $start_switches -windowed $pace_switch $profile_switch "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
         kill -0 "$pid" 2> /dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     grep -q "main window open" "$out" || fail "no main window within a minute"
 }
@@ -68,7 +75,7 @@ hold_key_until() {
     focus_window
     xdotool keydown "$key"
     until "$@" || [ $((SECONDS - start)) -ge 60 ]; do
-        sleep 0.1
+        nap 0.1
     done
     xdotool keyup "$key"
     key_up_seen
@@ -203,7 +210,7 @@ frame_began_since() {
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || return 1
         [ $((SECONDS - start)) -lt "$2" ] || return 1
-        sleep 0.02
+        nap 0.02
     done
 }
 
@@ -239,7 +246,7 @@ wait_for() {
     for _ in $(seq 1 600); do
         grep -q -- "$1" "$out" && return 0
         kill -0 "$pid" 2> /dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     fail "'$1' was not logged"
 }
@@ -270,7 +277,7 @@ wait_game_time() {
     until game_time_reached "$target"; do
         kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
         [ $((SECONDS - start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
-        sleep 0.1
+        nap 0.1
     done
 }
 
@@ -308,7 +315,7 @@ wait_for_after() {
     for _ in $(seq 1 600); do
         [ -n "$(first_after "$1" "$2")" ] && return 0
         kill -0 "$pid" 2> /dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     fail "'$2' was not logged after line $1"
 }
@@ -365,7 +372,7 @@ wait_for_settled_cameras() {
     for _ in $(seq 1 1200); do
         grep -q "camera: blend ended on SampleCameraB" "$out" && return 0
         kill -0 "$pid" 2> /dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     fail "the sample cameras did not settle within two minutes"
 }
@@ -415,7 +422,7 @@ take_timed_shot() {
         shot=$(logged_pictures | sed -n "$1p")
         [ -n "$shot" ] && break
         kill -0 "$pid" 2> /dev/null || break
-        sleep 0.1
+        nap 0.1
     done
     [ -n "$shot" ] || fail "picture $1 of the named game times was not taken"
     [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
@@ -457,7 +464,7 @@ press_until() {
         for i in $(seq 1 100); do
             "$@" && return 0
             [ "$i" -ge 10 ] && game_time_reached "$reacted" && break
-            sleep 0.1
+            nap 0.1
         done
     done
     "$@"
@@ -475,7 +482,7 @@ pause_down_to() {
         for i in $(seq 1 100); do
             logged "${2:-1}" "Pause: $1 focused" && return 0
             [ "$i" -ge 10 ] && logged $((moves + 1)) "Pause: .* focused" && break
-            sleep 0.1
+            nap 0.1
         done
     done
     logged "${2:-1}" "Pause: $1 focused"

@@ -21,6 +21,8 @@ detector_colour="255,153,0"
 camera_frame_colour="0,255,255~24"
 
 . "$(dirname "$0")/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 # The debug view is off in play: the boxes, the detector volume and the camera frame are asked for.
 start_program "$program" -debugdraw=WorldOBox,Detector,Camera "$@"

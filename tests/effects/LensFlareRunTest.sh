@@ -35,6 +35,8 @@ centre_x=160
 centre_y=90
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 # shellcheck disable=SC2046
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Flares.level.ot" $(timed_picture_switches 2.2,2.7,4.2)

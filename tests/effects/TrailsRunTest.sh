@@ -39,6 +39,8 @@ tail_climb=0.45
 life_travel=0.9
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 # run <column>: "count left top right bottom hue" of the magenta in the column of the current shot.
 run() {

@@ -43,6 +43,8 @@ magenta="-80 -40 50 30"
 trail_area="100 80 260 108"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 recording="$q_user_root/vfx.pcm"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"

@@ -31,6 +31,8 @@ tolerance=40
 least=12
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 shots=()
 # shoot <n> <colour>: the n-th screenshot; sets box to "left top right bottom" of the body's pixels and size

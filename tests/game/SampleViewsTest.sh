@@ -24,6 +24,8 @@ colour_check=$2
 group=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
 # | game time of the picture (the trails climb out of view within a second; the wall hides the

@@ -23,6 +23,8 @@ check=$2
 frames=$3
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+# Its pictures are checked as the default performance profile draws them.
+profile_switch=""
 
 # shellcheck disable=SC2046
 start_program "$program" "-withlevel=Levels\\Game\\Sample_World.level.ot" $(timed_picture_switches 3.0,4.0)
