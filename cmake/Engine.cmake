@@ -11,15 +11,19 @@ target_compile_options(q_settings INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-strict-aliasing)
 target_link_libraries(q_settings INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 if(Q_SANITIZE)
+  # Without UndefinedBehaviorSanitizer's dynamic type check (vptr): it instruments every member
+  # access and call through a pointer to a polymorphic class, which was half of the engine's code
+  # and compile time, and its static data (a type and a place for each such access) was most of
+  # what every program relocates at start-up. A call through a freed or destroyed object still
+  # stops under AddressSanitizer with its stacks.
   target_compile_options(q_settings INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  # A target with Q_TEST_CODE (the test binaries) goes without UndefinedBehaviorSanitizer's pointer
-  # checks (null, alignment, pointer overflow, dynamic type): they instrument each member access and
-  # call of every case and were about a third of the test binaries' compile. A null or wild pointer
-  # there still stops the case under AddressSanitizer with its stack; the engine's and the
-  # program's own code keep every check.
+    -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # A target with Q_TEST_CODE (the test binaries) also goes without the pointer checks (null,
+  # alignment, pointer overflow): they instrument each member access of every case. A null or
+  # wild pointer there still stops the case under AddressSanitizer with its stack; the engine's
+  # and the program's own code keep those checks.
   target_compile_options(q_settings INTERFACE
-    "$<$<BOOL:$<TARGET_PROPERTY:Q_TEST_CODE>>:-fno-sanitize=null$<COMMA>alignment$<COMMA>pointer-overflow$<COMMA>vptr>")
+    "$<$<BOOL:$<TARGET_PROPERTY:Q_TEST_CODE>>:-fno-sanitize=null$<COMMA>alignment$<COMMA>pointer-overflow>")
   # Nor do the cases' own stack frames get AddressSanitizer's red zones and scope poisoning: every
   # assertion's temporaries were instrumented, a fifth of the test binaries' compile. Their heap and
   # global accesses stay checked, as does all of the engine's code.
