@@ -48,11 +48,6 @@ void FillPausePoint(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
-f32 Magnitude(const qCVec3& v)
-{
-    return std::sqrt(v.Dot(v));
-}
-
 // The angle between two vectors; 0 when either is (nearly) zero.
 f32 AngleBetween(const qCVec3& a, const qCVec3& b)
 {
@@ -301,7 +296,7 @@ bool qCTkEntityCpntLanternController::HasLineOfSight()
     const qCVec3 eye = GetEyePosition();
     const qCVec3 axis = GetBeamAxis();
     const qCVec3 v = target - eye;
-    const f32 d = Magnitude(v) * std::cos(AngleBetween(v, axis));
+    const f32 d = v.GetNorm() * std::cos(AngleBetween(v, axis));
     const qCVec3 beside = target - axis * d;
     if (world->RayCastClosest(settings->m_oSightFilter, beside, target, nullptr, nullptr, nullptr) ||
         world->RayCastClosest(settings->m_oSightFilter, eye, target, nullptr, nullptr, nullptr))
@@ -397,7 +392,7 @@ void qCTkEntityCpntLanternController::Chase(const qSTime& time)
         }
     }
     qCVec3 m(dl.m_fX, dl.m_fY, 0.0f);
-    const f32 side = Magnitude(m);
+    const f32 side = m.GetNorm();
     if (side >= stepSide)
     {
         m = side > 0.0f ? m * (stepSide / side) : m;
@@ -450,7 +445,7 @@ void qCTkEntityCpntLanternController::StartSearch(f32 duration)
 void qCTkEntityCpntLanternController::MoveTowards(const qCVec3& goal, f32 step)
 {
     const qCVec3 d = goal - m_v3Position;
-    const f32 length = Magnitude(d);
+    const f32 length = d.GetNorm();
     if (length > 0.0f)
         m_v3Position = m_v3Position + d * (step / length);
 }
@@ -468,7 +463,7 @@ void qCTkEntityCpntLanternController::Search(const qSTime& time)
     const qCVec3 fromCentre = m_v3SearchCentre - m_v3Position;
     const f32 radius = settings->m_fWanderRadius;
     const f32 step = (fromCentre.Dot(fromCentre) > radius * radius ? settings->m_fSearchFarSpeed : settings->m_fSearchSpeed) * dt;
-    if (step > Magnitude(m_v3WanderTarget - m_v3Position))
+    if (step > (m_v3WanderTarget - m_v3Position).GetNorm())
     {
         const f32 r1 = RandomSigned1000();
         const f32 r2 = RandomSigned1000();
@@ -501,7 +496,7 @@ void qCTkEntityCpntLanternController::ReturnToPath(const qSTime& time)
 {
     const qCTkEntityCpntLanternControllerSettings* settings = GetLanternSettings();
     const f32 step = (settings ? settings->m_fReturnSpeed : 5.0f) * time.m_fElapsed;
-    if (Magnitude(m_v3ReturnPoint - m_v3Position) < step)
+    if ((m_v3ReturnPoint - m_v3Position).GetNorm() < step)
     {
         m_v3Position = m_v3ReturnPoint;
         SetState(qSTkLanternState::FollowPath);
@@ -517,7 +512,7 @@ void qCTkEntityCpntLanternController::TravelToPath(const qSTime& time)
     const qCTkEntityCpntLanternControllerSettings* settings = GetLanternSettings();
     const qCVec3 goal = m_pPath->GetLine()->GetPointAtDistance(m_fPathDistance);
     const f32 step = (settings ? settings->m_fTravelSpeed : 15.0f) * time.m_fElapsed;
-    if (Magnitude(goal - m_v3Position) < step)
+    if ((goal - m_v3Position).GetNorm() < step)
         SetState(qSTkLanternState::FollowPath);
     else
         MoveTowards(goal, step);
@@ -632,7 +627,7 @@ void qCTkEntityCpntLanternController::PostUpdate(const qSTime& time)
         }
         qCVec3 local = InverseRotate(m_pEntity->GetRotation(), toTarget);
         local.m_fY = 0.0f;
-        const f32 distance = Magnitude(local);
+        const f32 distance = local.GetNorm();
         m_fConeHalfAngle = std::atan(settings->m_fConeRadius / std::max(distance, 1e-4f));
         TkPublish(m_oConeAngleListeners, TkFloatValue(m_fConeHalfAngle));
         const f32 smoothing = settings->m_fSmoothTime > 0.0f ? std::clamp(dt / settings->m_fSmoothTime, 0.0f, 1.0f) : 1.0f;

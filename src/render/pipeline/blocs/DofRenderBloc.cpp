@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
+#include "render/pipeline/DeferredPbrPipelineSteps.h"
 #include "render/Camera.h"
 #include "render/RenderView.h"
 
@@ -75,11 +76,6 @@ void Remove(qCPostFxRenderLayer* layer, THolder& holder)
     if (layer)
         holder.RemoveFrom(layer->m_oPixelParamSet);
     holder.m_pParam = nullptr;
-}
-
-qCTexturePtr TargetColor(const qIRenderLayer* layer, u32 slot)
-{
-    return layer && layer->m_oTarget ? layer->m_oTarget->m_aColorTextures[slot] : qCTexturePtr();
 }
 } // namespace
 
@@ -198,15 +194,15 @@ void qCDof2RenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipelin
 
     m_pOnePassLayer = NewLayer(pipeline, view, "Dof Post Fx", colorFormat, "DoFOnePass.px.ot", 1.0f, m_pMaskLayer);
     ClearGrey(m_pOnePassLayer);
-    m_pOnePassLayer->SetInputColorTexture(1, TargetColor(m_pInfoLayer, 0));
+    m_pOnePassLayer->SetInputColorTexture(1, LayerColorTexture(m_pInfoLayer, 0));
     m_pOnePassLayer->SetInputColorTexture(2, sceneDepth);
     Bilinear(m_pOnePassLayer);
 
     m_pCompositeLayer = NewLayer(pipeline, view, "DoF composite", colorFormat, "DoFCompo.px.ot", 1.0f, m_pOnePassLayer);
     m_pCompositeLayer->m_vpInputs.Append(m_pDepthLayer);
-    m_pCompositeLayer->SetInputColorTexture(1, TargetColor(input, 0));
+    m_pCompositeLayer->SetInputColorTexture(1, LayerColorTexture(input, 0));
     m_pCompositeLayer->SetInputColorTexture(2, sceneDepth);
-    m_pCompositeLayer->SetInputColorTexture(3, TargetColor(m_pDepthLayer, 0));
+    m_pCompositeLayer->SetInputColorTexture(3, LayerColorTexture(m_pDepthLayer, 0));
 }
 
 void qCDof2RenderBloc::BindParams()
@@ -313,16 +309,16 @@ void qCDofRenderBloc::BuildLayers(qCRenderView& view, qCRenderPipeline& pipeline
                                                count, false);
     m_pSecondBlurLayer->SetShader(MakeShaderRef("DoFBlurPassVertical.px.ot"));
     m_pSecondBlurLayer->m_vpInputs.Append(m_pFirstBlurLayer);
-    m_pSecondBlurLayer->SetInputColorTexture(0, TargetColor(m_pFirstBlurLayer, 0));
+    m_pSecondBlurLayer->SetInputColorTexture(0, LayerColorTexture(m_pFirstBlurLayer, 0));
     if (twoTargets)
-        m_pSecondBlurLayer->SetInputColorTexture(1, TargetColor(m_pFirstBlurLayer, 1));
+        m_pSecondBlurLayer->SetInputColorTexture(1, LayerColorTexture(m_pFirstBlurLayer, 1));
 
     m_pCompositeLayer =
         NewLayer(pipeline, view, "Dof-Composite PostFx", colorFormat, "DoFComposite.px.ot", 1.0f, m_pCocLayer);
     m_pCompositeLayer->m_vpInputs.Append(m_pSecondBlurLayer);
-    m_pCompositeLayer->SetInputColorTexture(1, TargetColor(m_pSecondBlurLayer, 0));
+    m_pCompositeLayer->SetInputColorTexture(1, LayerColorTexture(m_pSecondBlurLayer, 0));
     if (twoTargets)
-        m_pCompositeLayer->SetInputColorTexture(2, TargetColor(m_pSecondBlurLayer, 1));
+        m_pCompositeLayer->SetInputColorTexture(2, LayerColorTexture(m_pSecondBlurLayer, 1));
 }
 
 u32 qCDofRenderBloc::FirstBlurHeight() const
