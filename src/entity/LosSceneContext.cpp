@@ -73,5 +73,5 @@ void qCLosSceneContext::UpdateOccluders(const qSTime&)
 
 qCLosSceneContext* FindLosSceneContext(const qIGameScene* scene)
 {
-    return FindSceneContextOfSameType<qCLosSceneContext>(scene);
+    return FindSceneContextOfKind<qCLosSceneContext>(scene);
 }

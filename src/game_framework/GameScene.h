@@ -138,18 +138,6 @@ T* FindSceneContextOfKind(const qIGameScene* scene)
     return static_cast<T*>(scene->FindContext(_qCTKindOfTypeTester<qIGameSceneContext, T>()));
 }
 
-// For a context class without a meta class of its own (the testers above would take any
-// context for it): the newest context that is a T.
-template <class T>
-T* FindSceneContextByCast(const qIGameScene* scene)
-{
-    struct CTester : qISceneContextTester
-    {
-        bool Accept(const qIGameSceneContext* context) const override { return dynamic_cast<const T*>(context); }
-    };
-    return scene ? dynamic_cast<T*>(scene->FindContext(CTester())) : nullptr;
-}
-
 // The scene graph of a game scene; null for another kind of scene or none.
 qCSceneGraph* FindSceneGraph(qIGameScene* scene);
 

@@ -18,7 +18,12 @@ void qCGameLevelIdentifier::_RegisterMembers(qIMetaClass* meta)
     if (auto* p = RegisterMetaProperty<qCGameLevelIdentifier>(meta, 0, "UiGetShortId/UiSetShortId"_qs,
                                                               &qCGameLevelIdentifier::UiGetShortId,
                                                               &qCGameLevelIdentifier::UiSetShortId))
+    {
         p->SetLabel("Pointer short Id"_qs);
+        qCTString<qChar> help;
+        GetShortIdHelpText(help);
+        p->SetDescription(help);
+    }
     if (auto* p = RegisterMetaProperty<qCGameLevelIdentifier>(meta, 0, "UiGetEditorFolder/UiSetEditorFolder"_qs,
                                                               &qCGameLevelIdentifier::UiGetEditorFolder,
                                                               &qCGameLevelIdentifier::UiSetEditorFolder))

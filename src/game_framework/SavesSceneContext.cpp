@@ -47,6 +47,10 @@ void qCSavesSceneContext::Destroy(qISerializable*& object)
     object = nullptr;
 }
 
+const qIMetaClass* qCSavesSceneContext::GetProfileClass() const { return qCNullClass::GetStaticMetaClass(); }
+const qIMetaClass* qCSavesSceneContext::GetSettingsClass() const { return qCNullClass::GetStaticMetaClass(); }
+const qIMetaClass* qCSavesSceneContext::GetSlotClass() const { return qCNullClass::GetStaticMetaClass(); }
+
 void qCSavesSceneContext::Attach(qIGameScene* scene)
 {
     qIGameSceneContext::Attach(scene);

@@ -44,10 +44,10 @@ public:
     virtual void ResetData() {}
     // Starts the front request when none is under way.
     virtual void ProcessRequests();
-    // The classes of the three kinds of object; null: none.
-    virtual const qIMetaClass* GetProfileClass() const { return nullptr; }
-    virtual const qIMetaClass* GetSettingsClass() const { return nullptr; }
-    virtual const qIMetaClass* GetSlotClass() const { return nullptr; }
+    // The classes of the three kinds of object; the null class's meta class: none.
+    virtual const qIMetaClass* GetProfileClass() const;
+    virtual const qIMetaClass* GetSettingsClass() const;
+    virtual const qIMetaClass* GetSlotClass() const;
     virtual u32 GetSlotCount() const { return 1; }
     virtual qCTString<qChar> GetProfileFileName() const { return qCTString<qChar>("PlayerProfile"); }
     virtual qCTString<qChar> GetSettingsFileName() const { return qCTString<qChar>("Settings"); }

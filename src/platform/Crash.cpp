@@ -205,7 +205,9 @@ bool IsFolder(const char* path)
 
 // Makes a new folder for this report; a name already taken gets "-2", "-3"... so that no report
 // ever replaces another.
-bool MakeReportFolder()
+// gFolder = the first free report folder name below the root: the prefix, the time and the
+// process id, with "-2", "-3"... when a report of this process already stands there.
+bool ChooseReportFolder()
 {
     qSSafeText base(gFolder, sizeof(gFolder));
     base.Add(gRoot);
@@ -229,10 +231,9 @@ bool MakeReportFolder()
         }
         if (base.m_bCut)
             return false;
-        if (mkdir(gFolder, 0700) == 0)
+        struct stat info;
+        if (lstat(gFolder, &info) != 0 && errno == ENOENT)
             return true;
-        if (errno != EEXIST)
-            return false;
     }
     return false;
 }
@@ -689,9 +690,11 @@ bool WritePlatformCrashReport(const qSPlatformCrashCause& cause, char* outFolder
     // Missing root: nothing is written and nothing is printed.
     if (gRoot[0] == 0 || !IsFolder(gRoot))
         return false;
-    if (!MakeReportFolder())
+    if (!ChooseReportFolder())
         return false;
     PrintBanner();
+    // A folder that cannot be made fails each file below on its own; every step still runs.
+    const bool made = mkdir(gFolder, 0700) == 0;
     SaveExecutable();
     SaveSymbolFile();
     SaveInfo(gInfo);
@@ -701,7 +704,7 @@ bool WritePlatformCrashReport(const qSPlatformCrashCause& cause, char* outFolder
         qSSafeText out(outFolder, size);
         out.Add(gFolder);
     }
-    return true;
+    return made;
 }
 
 // ---------------------------------------------------------------------------------------------

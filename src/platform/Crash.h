@@ -58,8 +58,9 @@ struct qSPlatformCrashCause
 };
 
 // Writes a report for cause now, exactly as the handler does (async-signal-safe). The folder
-// written goes to outFolder (cut to size, null allowed). False when nothing was written: no root,
-// a root that is not an existing folder, or no folder could be made.
+// written goes to outFolder (cut to size, null allowed), and is printed in the banner before it is
+// made. False when nothing was written: no root, a root that is not an existing folder, no free
+// folder name, or a folder that could not be made (every step has still run).
 bool WritePlatformCrashReport(const qSPlatformCrashCause& cause, char* outFolder, u32 size);
 
 // Signal faults in the terms of the engine's exception codes (those of the Windows exception

@@ -3,6 +3,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/MessageBox.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
 
@@ -62,8 +63,11 @@ TEST_F(LevelIdentifierTest, ShortIdRefusesReservedTokens)
         const std::string message = std::string("Invalid short ID, must not contain '") + c.m_pToken + "'";
         EXPECT_TRUE(log.Contains({"Message", message.c_str()})) << c.m_pValue << ": " << log.Text();
     }
-    qCTString<qChar> help;
-    qCGameLevelIdentifier::GetShortIdHelpText(help);
+    // The help text is the reflected property's own description, as the tools show it.
+    auto* property = qCGameLevelIdentifier::s_pMetaClass->FindPropertyByName<qIMetaProperty>(
+        "UiGetShortId/UiSetShortId"_qs, false);
+    ASSERT_NE(property, nullptr);
+    const qCTString<qChar>& help = property->GetDescription();
     EXPECT_EQ(help, "Used for pointing objects in this level. Must not contain 'level', 'scene', 'sibling', ':'"_qs);
 }
 

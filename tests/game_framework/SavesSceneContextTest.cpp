@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/NativeMetaClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,21 @@ TEST_F(SavesSceneContextTest, SlotOutsideTheSlotsIsRefusedAndNoSlotClassMeansNoS
     EXPECT_EQ(context->GetQueuedCount(), 0u);
     EXPECT_EQ(context->GetCurrentRequest(), nullptr);
     EXPECT_TRUE(log.Contains({"qCTestSavesContext", "slot 0", "refused"})) << log.Text();
+}
+
+TEST_F(SavesSceneContextTest, TheBaseAnswersTheNullClassForEachKindAndMakesNoObjects)
+{
+    qCSavesSceneContext base;
+    const qIMetaClass* none = qCNullClass::GetStaticMetaClass();
+    EXPECT_EQ(base.GetProfileClass(), none);
+    EXPECT_EQ(base.GetSettingsClass(), none);
+    EXPECT_EQ(base.GetSlotClass(), none);
+
+    qCGameScene scene;
+    auto* context = new qCSavesSceneContext;
+    scene.AddContext(context);
+    EXPECT_EQ(context->GetProfile(), nullptr);
+    EXPECT_EQ(context->GetSlotBuffer(0), nullptr);
 }
 
 TEST_F(SavesSceneContextTest, FailedSerialisationStillFinishesTheRequestAndTheQueueMovesOn)

@@ -173,6 +173,23 @@ TEST(PlatformCrash, ReportFolderHoldsExecutableInfoAndBacktrace)
     EXPECT_EQ(root.Read(first, exe + ".debug"), "<missing>");
 }
 
+TEST(PlatformCrash, AFolderThatCannotBeMadeIsAnnouncedAndTheStepsStillRun)
+{
+    CReportsOff off;
+    // A folder of the process file system: it exists, and nothing can be made below it, for root
+    // too.
+    ASSERT_TRUE(SetPlatformCrashReportRoot("/proc/self"));
+    SetPlatformCrashFolderPrefix("Minidump-host-user-");
+    const qSPlatformCrashCause cause{SIGSEGV, SEGV_MAPERR, nullptr};
+    char folder[4096];
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(WritePlatformCrashReport(cause, folder, sizeof(folder)));
+    const std::string banner = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Contains(std::string(folder), "/proc/self/Minidump-host-user-")) << folder;
+    EXPECT_EQ(banner, "\n***********************\n** GENERATING MINIDUMP TO " + std::string(folder) +
+                          "\n***********************\n\n");
+}
+
 TEST(PlatformCrash, FaultWritesReportAndEndsTheProcess)
 {
     CReportsOff off;

@@ -104,8 +104,14 @@ TEST_F(ClassInfoTest, UpgradesSettleRenamesSkipsAndRefusals)
         bool acceptAny;
         bool ok;
         bool stopped;
+        bool retired = false; // the file also records the current class, as the first one's parent
     } cases[] = {
         {"same name", "qCTextRenamed", kSerializableId, false, 0, false, true, false},
+        // A retired subclass read as its parent: the file names the current class as its parent
+        // and records it next; the object reads as that class.
+        {"retired subclass", "qCTextOldName", qCTextRenamed::kTypeId, false, 0, false, true, false, true},
+        {"retired subclass, parent not recorded", "qCTextOldName", qCTextRenamed::kTypeId, false, 0, false, false,
+         false},
         {"renamed", "qCTextOldName", kSerializableId, false, 0, false, true, false},
         {"upgrade refuses", "qCTextOldName", kSerializableId, true, 0, false, false, false},
         {"no rule for the name", "qCTextOther", kSerializableId, false, 0, false, false, false},
@@ -123,7 +129,13 @@ TEST_F(ClassInfoTest, UpgradesSettleRenamesSkipsAndRefusals)
         qCTextLoader loader;
         qCTextRenamed object;
         bool stopped = false;
-        const bool ok = HarvestTable(loader, object,
+        const bool ok =
+            c.retired ? HarvestTable(loader, object,
+                                     {Entry("qISerializable", kSerializableId, 1, 0, kNone),
+                                      Entry(c.fileName, fileId, 1, 0, c.parent),
+                                      Entry("qCTextRenamed", qCTextRenamed::kTypeId, 1, 0, kSerializableId)},
+                                     fileId, &stopped)
+                      : HarvestTable(loader, object,
                                      {Entry("qISerializable", kSerializableId, 1, 0, kNone),
                                       Entry(c.fileName, fileId, 1, 0, c.parent)},
                                      fileId, &stopped);

@@ -246,7 +246,7 @@ f32 qCTkEntityCpntCorruptionController::SceneTime() const
 
 qCTkProgressionSceneContext* qCTkEntityCpntCorruptionController::FindProgression() const
 {
-    return m_pEntity ? FindSceneContextByCast<qCTkProgressionSceneContext>(m_pEntity->GetScene()) : nullptr;
+    return m_pEntity ? FindSceneContextOfSameType<qCTkProgressionSceneContext>(m_pEntity->GetScene()) : nullptr;
 }
 
 void qCTkEntityCpntCorruptionController::ResolveLinks()

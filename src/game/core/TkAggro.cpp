@@ -186,7 +186,7 @@ qCEntityValueListeners* qCTkEntityCpntAggroAttacker::GetValueListeners(u32 value
 
 void qCTkEntityCpntAggroAttacker::OnActivate()
 {
-    if (auto* context = m_pEntity ? FindSceneContextByCast<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
+    if (auto* context = m_pEntity ? FindSceneContextOfSameType<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
         context->AddAttacker(this);
     if (m_pDetector && !m_bDetectorListened)
     {
@@ -378,7 +378,7 @@ void qCTkEntityCpntAggroTarget::UnresolveLinks()
 
 void qCTkEntityCpntAggroTarget::OnActivate()
 {
-    if (auto* context = m_pEntity ? FindSceneContextByCast<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
+    if (auto* context = m_pEntity ? FindSceneContextOfSameType<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr)
         context->AddTarget(this);
 }
 

@@ -51,7 +51,7 @@ qCTkEntityCpntAggroZoneListener::~qCTkEntityCpntAggroZoneListener()
 void qCTkEntityCpntAggroZoneListener::ResolveLinks()
 {
     qIEntityCpnt::ResolveLinks();
-    m_pContext = m_pEntity ? FindSceneContextByCast<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr;
+    m_pContext = m_pEntity ? FindSceneContextOfSameType<qCTkAggroSceneContext>(m_pEntity->GetScene()) : nullptr;
 }
 
 void qCTkEntityCpntAggroZoneListener::UnresolveLinks()

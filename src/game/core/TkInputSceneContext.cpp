@@ -753,3 +753,8 @@ void qCTkInputSceneContext::UpdateVibrations()
 }
 
 Q_META_CLASS_REGISTER(qCTkInputSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+
+qCTkInputSceneContext* qCTkInputSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkInputSceneContext>(scene);
+}

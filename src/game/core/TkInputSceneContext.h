@@ -74,6 +74,8 @@ class qCTkInputSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkInputSceneContext, 0x13BCBB50u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkInputSceneContext* Find(const qIGameScene* scene);
     static constexpr i32 kStepPriority = 7010;
     enum EDevice : i32
     {

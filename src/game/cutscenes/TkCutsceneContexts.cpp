@@ -15,6 +15,11 @@
 
 Q_META_CLASS_REGISTER(qCTkCutsceneSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
 
+qCTkCutsceneSceneContext* qCTkCutsceneSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkCutsceneSceneContext>(scene);
+}
+
 qCTkCutsceneSceneContext::qCTkCutsceneSceneContext() : m_oStep(kStepPriority)
 {
     m_oStep.BindMember<&qCTkCutsceneSceneContext::_PublishPlayingCount>(this);

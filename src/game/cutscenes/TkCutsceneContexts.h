@@ -22,6 +22,8 @@ class qCTkCutsceneSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkCutsceneSceneContext, 0x144C29A6u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkCutsceneSceneContext* Find(const qIGameScene* scene);
     static constexpr i32 kStepPriority = -3000;
     static constexpr i32 kPlayingCountValueId = 0x15B5B2EF;
     using GrimoireListeners = qCDelegateList<void(qCTkEntityCpntCutsceneGrimoire*)>;

@@ -203,7 +203,7 @@ void qCTkEntityCpntCutsceneDialogCore::BindPersistentData()
         m_pInput = scene->GetInputSceneContext();
         m_pProgression = scene->GetProgressionSceneContext();
     }
-    m_pCutscenes = m_pEntity ? FindSceneContextOfKind<qCTkCutsceneSceneContext>(m_pEntity->GetScene()) : nullptr;
+    m_pCutscenes = m_pEntity ? qCTkCutsceneSceneContext::Find(m_pEntity->GetScene()) : nullptr;
 }
 
 void qCTkEntityCpntCutsceneDialogCore::UnbindPersistentData()

@@ -68,7 +68,7 @@ void qCTkEntityCpntCutsceneSecurity::ResolveLinks()
         m_pAbortedCpnt = settings->m_oAbortedCpntPicker.Pick(m_pEntity);
         m_pRegisteredCpnt = settings->m_oRegisteredCpntPicker.Pick(m_pEntity);
     }
-    m_pCutscenes = m_pEntity ? FindSceneContextOfKind<qCTkCutsceneSceneContext>(m_pEntity->GetScene()) : nullptr;
+    m_pCutscenes = m_pEntity ? qCTkCutsceneSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     if (m_pDialogCore)
     {
         m_pDialogCore->m_oActivationBeginSignal.ConnectMember<&qCTkEntityCpntCutsceneSecurity::_OnCoreActivated>(this);

@@ -135,7 +135,7 @@ f32 qCTkEntityCpntInteractible::SceneTime() const
 
 void qCTkEntityCpntInteractible::OnActivate()
 {
-    m_pContext = m_pEntity ? FindSceneContextOfKind<qCTkInteractionSceneContext>(m_pEntity->GetScene()) : nullptr;
+    m_pContext = m_pEntity ? qCTkInteractionSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     if (m_pContext && !m_pContext->RegisterInteractible(*this))
         m_pContext = nullptr;
     m_v3Position = GetInteractionPosition();

@@ -708,7 +708,7 @@ void qCTkEntityCpntCharacterController::OnActivate()
                                                                                                : nullptr)
             WriteAbility(*progression, qSTkAbilities::Spray, true, true);
     }
-    m_pPlayer2Input = scene ? FindSceneContextOfKind<qCTkInputSceneContext>(scene) : nullptr;
+    m_pPlayer2Input = scene ? qCTkInputSceneContext::Find(scene) : nullptr;
     if (m_pPlayer2Input)
     {
         m_pPlayer2Input->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntCharacterController::_OnPlayer2Changed>(this);
@@ -904,7 +904,7 @@ bool qCTkEntityCpntCharacterController::GetWorldStateCameraFlag() const
 {
     const qCTkWorldStateSceneContext* world =
         m_pWorldState ? m_pWorldState
-                      : (m_pEntity ? FindSceneContextByCast<qCTkWorldStateSceneContext>(m_pEntity->GetScene()) : nullptr);
+                      : (m_pEntity ? FindSceneContextOfSameType<qCTkWorldStateSceneContext>(m_pEntity->GetScene()) : nullptr);
     return world && world->GetFlag(6);
 }
 
@@ -953,7 +953,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     _UpdateTargetSearch();
     {
         qCTkInputSceneContext* input =
-            m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+            m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
         const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
         _UpdateDirectionLock(lock && lock->IsPressed());
     }
@@ -1240,7 +1240,7 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
 {
     qCVec3 move(0.0f, 0.0f, 0.0f);
     qCTkInputSceneContext* input =
-        m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+        m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     const qCCamera* camera = FindCamera();
     if (m_bMoveInput && input && camera)
     {

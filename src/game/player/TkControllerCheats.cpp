@@ -100,7 +100,7 @@ void qCTkEntityCpntCharacterController::_UpdateCheats()
             if (fired & (1u << cheat))
                 RunCheat(cheat);
     qCTkInputSceneContext* context =
-        m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+        m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     const qCInputKeyAction* save = context ? context->GetAction(kSavePositionAction) : nullptr;
     const qCInputKeyAction* reset = context ? context->GetAction(kResetAchievementAction) : nullptr;
     const qCInputKeyAction* join = context ? context->GetAction(kPlayer2JoinAction) : nullptr;
@@ -136,7 +136,7 @@ void qCTkEntityCpntCharacterController::RunActionCheats(bool savePosition, bool 
         m_bInfiniteCollectibles = !m_bInfiniteCollectibles;
     qIGameScene* gameScene = m_pEntity ? m_pEntity->GetScene() : nullptr;
     if (player2Join && IsModeOneScene(gameScene))
-        if (qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(gameScene))
+        if (qCTkInputSceneContext* input = qCTkInputSceneContext::Find(gameScene))
         {
             if (m_pCompanionEntity)
                 input->Player2Quit();

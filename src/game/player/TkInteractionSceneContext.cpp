@@ -185,3 +185,8 @@ void qCTkInteractionSceneContext::Update(const qSTime& time)
 }
 
 Q_META_CLASS_REGISTER(qCTkInteractionSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+
+qCTkInteractionSceneContext* qCTkInteractionSceneContext::Find(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCTkInteractionSceneContext>(scene);
+}

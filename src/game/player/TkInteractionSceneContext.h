@@ -83,6 +83,8 @@ class qCTkInteractionSceneContext : public qIGameSceneContext
     Q_META_CLASS(qCTkInteractionSceneContext, 0x137ACA18u)
 
 public:
+    // The scene's context of exactly this class (the newest); null without one.
+    static qCTkInteractionSceneContext* Find(const qIGameScene* scene);
     static constexpr u32 kTypeCount = 26;
     static constexpr i32 kStepPriority = 7010;
     using Results = qCTVector<qITkInteractible*>;

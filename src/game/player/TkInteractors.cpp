@@ -248,7 +248,7 @@ void qCTkEntityCpntInteractor::DebugDraw(qCImRenderer* renderer, const qSEntityD
 
 void qCTkEntityCpntInteractor::OnActivate()
 {
-    m_pContext = m_pEntity ? FindSceneContextOfKind<qCTkInteractionSceneContext>(m_pEntity->GetScene()) : nullptr;
+    m_pContext = m_pEntity ? qCTkInteractionSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     const bool instant = m_pSettings && m_pSettings->m_bAutoDeactivate;
     if (m_pContext)
     {
@@ -438,7 +438,7 @@ void qCTkEntityCpntPlayerInteractor::ResolveLinks()
 {
     qCTkEntityCpntInteractor::ResolveLinks();
     qCTkInputSceneContext* input =
-        m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+        m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     if (input)
         m_pKeyAction = input->GetAction(kInteractAction);
 }

@@ -246,7 +246,7 @@ void qCTkEntityCpntLadybugController::ConnectListeners(bool connect)
     }
     if (!connect || !m_pEntity)
         return;
-    if ((m_pListenedInput = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene())))
+    if ((m_pListenedInput = qCTkInputSceneContext::Find(m_pEntity->GetScene())))
     {
         m_pListenedInput->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntLadybugController::OnPlayer2Flag>(this);
         m_pListenedInput->GetPlayer2PadLostListeners().ConnectMember<&qCTkEntityCpntLadybugController::OnPadLost>(this);
@@ -947,7 +947,7 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
         if (m_pCharacter && !m_pCharacter->GetCompanion())
             m_pCharacter->SetCompanion(m_pEntity, this);
     }
-    qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene());
+    qCTkInputSceneContext* input = qCTkInputSceneContext::Find(m_pEntity->GetScene());
     qCCameraSceneContext* cameras = FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene());
     if (input && cameras)
     {

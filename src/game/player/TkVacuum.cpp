@@ -217,7 +217,7 @@ void qCTkEntityCpntVacuum::PublishInventory()
     TkPublish(m_avListeners[1], TkBoolValue(IsFull()));
     TkPublish(m_avListeners[2], TkBoolValue(HasBlockingItem()));
     if (m_pEntity)
-        if (auto* globals = FindSceneContextOfKind<qCGlobalEntityValueSceneContext>(m_pEntity->GetScene()))
+        if (auto* globals = GetGlobalValueContext(m_pEntity->GetScene()))
             globals->SetValue(kGlobalCountValueId, count);
 }
 

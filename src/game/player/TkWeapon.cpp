@@ -103,7 +103,7 @@ void qCTkEntityCpntWeapon::ResolveLinks()
     if (!settings || !m_pEntity)
         return;
     m_oSpawner.SetScene(m_pEntity->GetScene());
-    if (auto* context = FindSceneContextOfKind<qCEntitySceneContext>(m_pEntity->GetScene()))
+    if (auto* context = GetEntitySceneContext(m_pEntity->GetScene()))
         context->AddSpawner(&m_oSpawner);
     m_pAssistAimTraverser = PickGpnTraverser(m_pEntity, settings->m_oAssistAimTraverserPicker);
     m_pAimTraverser = PickGpnTraverser(m_pEntity, settings->m_oAimTraverserPicker);
@@ -116,7 +116,7 @@ void qCTkEntityCpntWeapon::UnresolveLinks()
 {
     m_oSpawner.DespawnAll();
     if (m_pEntity)
-        if (auto* context = FindSceneContextOfKind<qCEntitySceneContext>(m_pEntity->GetScene()))
+        if (auto* context = GetEntitySceneContext(m_pEntity->GetScene()))
             context->RemoveSpawner(&m_oSpawner);
     m_oSpawner.SetScene(nullptr);
     m_pAssistAimTraverser = m_pAimTraverser = nullptr;

@@ -166,6 +166,24 @@ qCTStringRef<qChar> GetExceptionDescription(u32 code)
     return qCTStringRef<qChar>(GetPlatformExceptionDescription(code));
 }
 
+namespace
+{
+thread_local qTStructuredExceptionTranslator tTranslator = nullptr;
+} // namespace
+
+qTStructuredExceptionTranslator SetStructuredExceptionTranslator(qTStructuredExceptionTranslator translator)
+{
+    const qTStructuredExceptionTranslator previous = tTranslator;
+    tTranslator = translator;
+    return previous;
+}
+
+void SetStructuredExceptionTranslator(qTStructuredExceptionTranslator translator,
+                                      qTStructuredExceptionTranslator& previous)
+{
+    previous = SetStructuredExceptionTranslator(translator);
+}
+
 bool IsMailAddress(const qCTStringRef<qChar>& text)
 {
     const i32 at = text.IndexOf('@');

@@ -54,6 +54,17 @@ void AppendCrashFolderName(qCTString<qChar>& out);
 qCTStringRef<qChar> GetExceptionName(u32 code);
 qCTStringRef<qChar> GetExceptionDescription(u32 code);
 
+// The per-thread translator of structured faults. Faults here arrive as signals, which reach the
+// crash filter and never a translator, so it is only kept for callers that set and restore one.
+// Returns (or hands out) the one it replaces for the calling thread.
+using qTStructuredExceptionTranslator = void (*)(u32 code, void* exceptionPointers);
+qTStructuredExceptionTranslator SetStructuredExceptionTranslator(qTStructuredExceptionTranslator translator);
+void SetStructuredExceptionTranslator(qTStructuredExceptionTranslator translator,
+                                      qTStructuredExceptionTranslator& previous);
+
+// The two crash-report mail senders are not built: they start an outside program found by name
+// and put the account's password on its command line.
+
 // True when text is longer than two characters and holds an at-sign, the first of which is
 // neither its first nor its last character.
 bool IsMailAddress(const qCTStringRef<qChar>& text);

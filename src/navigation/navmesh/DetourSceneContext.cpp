@@ -13,20 +13,16 @@ void RegisterOnce(qIDebugDrawFlags& flags, u32 id, const qCTStringRef<qChar>& la
     if (!flags.IsFlagRegistered(id))
         flags.RegisterFlag(id, label, icon);
 }
-
-class CDetourContextKind : public qISceneContextTester
-{
-public:
-    bool Accept(const qIGameSceneContext* context) const override
-    {
-        return dynamic_cast<const qCDetourSceneContext*>(context) != nullptr;
-    }
-};
 } // namespace
 
 qCDetourSceneContext* FindDetourSceneContext(const qIGameScene* scene)
 {
-    return scene ? static_cast<qCDetourSceneContext*>(scene->FindContext(CDetourContextKind())) : nullptr;
+    return FindSceneContextOfKind<qCDetourSceneContext>(scene);
+}
+
+qCDetourSceneContext* FindDetourSceneContextOfSameType(const qIGameScene* scene)
+{
+    return FindSceneContextOfSameType<qCDetourSceneContext>(scene);
 }
 
 qCDetourSceneContext::qCDetourSceneContext()

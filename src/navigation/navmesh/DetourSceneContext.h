@@ -50,3 +50,5 @@ private:
 
 // The scene's Detour scene context (the class or one derived from it); null without one.
 qCDetourSceneContext* FindDetourSceneContext(const qIGameScene* scene);
+// The same, of exactly this class.
+qCDetourSceneContext* FindDetourSceneContextOfSameType(const qIGameScene* scene);

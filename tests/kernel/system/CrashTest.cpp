@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <csignal>
 #include <regex>
 #include <set>
@@ -90,6 +92,26 @@ TEST(CrashHandling, MailAddresses)
     EXPECT_TRUE(IsMailAddress("a@b@"_qs));
     // No at-sign at all is no address.
     EXPECT_FALSE(IsMailAddress("abc"_qs));
+}
+
+namespace
+{
+void TranslatorA(u32, void*) {}
+void TranslatorB(u32, void*) {}
+} // namespace
+
+TEST(CrashHandling, StructuredExceptionTranslatorsArePerThreadAndHandBackThePrevious)
+{
+    EXPECT_EQ(SetStructuredExceptionTranslator(&TranslatorA), nullptr);
+    EXPECT_EQ(SetStructuredExceptionTranslator(&TranslatorB), &TranslatorA);
+    qTStructuredExceptionTranslator previous = nullptr;
+    SetStructuredExceptionTranslator(nullptr, previous);
+    EXPECT_EQ(previous, &TranslatorB);
+    SetStructuredExceptionTranslator(&TranslatorA);
+    qTStructuredExceptionTranslator other = &TranslatorB;
+    std::thread([&] { other = SetStructuredExceptionTranslator(&TranslatorB); }).join();
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(SetStructuredExceptionTranslator(nullptr), &TranslatorA);
 }
 
 TEST(CrashHandling, FolderNamesAndRoots)

@@ -256,7 +256,7 @@ void qCTkEntityCpntEnhancedStateDeath::SetPlayerDead(bool dead)
 {
     if (!m_pEntity)
         return;
-    if (auto* world = FindSceneContextByCast<qCTkWorldStateSceneContext>(m_pEntity->GetScene()))
+    if (auto* world = FindSceneContextOfSameType<qCTkWorldStateSceneContext>(m_pEntity->GetScene()))
         world->SetPlayerDead(dead);
 }
 

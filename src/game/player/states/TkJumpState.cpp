@@ -111,7 +111,7 @@ void qCTkEntityCpntEnhancedStateJump::ResolveLinks()
     const qCTkEntityCpntEnhancedStateJumpSettings* settings = GetJumpSettings();
     if (!settings || !m_pEntity)
         return;
-    if (qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()))
+    if (qCTkInputSceneContext* input = qCTkInputSceneContext::Find(m_pEntity->GetScene()))
         m_pJumpAction = input->GetAction(kJumpAction);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(
         settings->m_oCharacterPhysicPicker.PickOfType(m_pEntity, qCTkEntityCpntCharacterPhysic::s_pMetaClass));

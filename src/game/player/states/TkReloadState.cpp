@@ -109,7 +109,7 @@ void qCTkEntityCpntEnhancedStateReload::SetGlobalReload(bool on)
 {
     if (!m_pEntity)
         return;
-    auto* globals = FindSceneContextOfKind<qCGlobalEntityValueSceneContext>(m_pEntity->GetScene());
+    auto* globals = GetGlobalValueContext(m_pEntity->GetScene());
     if (!globals || !globals->FindValue(kGlobalReloadValueId))
         return;
     globals->SetValue(kGlobalReloadValueId, TkBoolValue(on));

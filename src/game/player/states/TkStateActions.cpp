@@ -9,6 +9,6 @@ qCInputKeyAction* TkFindPlayerAction(const qCEntity* entity, u32 index)
 {
     if (!entity)
         return nullptr;
-    qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(entity->GetScene());
+    qCTkInputSceneContext* input = qCTkInputSceneContext::Find(entity->GetScene());
     return input ? input->GetAction(index) : nullptr;
 }

@@ -17,7 +17,7 @@ f32 TkSceneTime(const qCEntity* entity)
 
 const qCInputKeyAction* TkFindAction(const qCEntity* entity, u32 index)
 {
-    qCTkInputSceneContext* input = entity ? FindSceneContextOfKind<qCTkInputSceneContext>(entity->GetScene()) : nullptr;
+    qCTkInputSceneContext* input = entity ? qCTkInputSceneContext::Find(entity->GetScene()) : nullptr;
     return input ? input->GetAction(index) : nullptr;
 }
 
