@@ -446,6 +446,7 @@ namespace
 void FillGame(qIMetaClass* meta)
 {
     meta->SetLabel("Game"_qs);
+    static_cast<qCMetaClass*>(meta)->SetFlags(MetaItem_Trait2, true);
 }
 } // namespace
 

@@ -1,6 +1,11 @@
 #include "game_framework/Statistics.h"
 
+#include "app/Engine.h"
 #include "app/PerformanceProfile.h"
+#include "game_framework/Game.h"
+#include "render/RenderModule.h"
+#include "resources/Library.h"
+#include "resources/ResourceMaintenance.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
@@ -17,7 +22,59 @@ void FillStatisticsSample(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(qCStatisticsSample::kVersionMajor, qCStatisticsSample::kVersionMinor);
 }
 
-qIStatisticsCaptureSource* gpCaptureSource = nullptr;
+// The running program's figures: the engine's frame rate, the render module's video memory, the
+// registered libraries' resources and the camera the main view draws through.
+class CEngineCaptureSource : public qIStatisticsCaptureSource
+{
+public:
+    f32 GetFrameRate() override
+    {
+        const qIEngine* engine = qIEngine::GetInstance();
+        return engine ? engine->GetFps() : 0.0f;
+    }
+    u64 GetVideoMemoryInUse() override
+    {
+        qIRenderModule* module = qIRenderModule::GetInstance();
+        if (!module)
+            return 0;
+        qSGpuInfo info;
+        module->GetGpuInfo(info);
+        return info.m_uVideoMemoryTotal > info.m_uVideoMemoryFree ? info.m_uVideoMemoryTotal - info.m_uVideoMemoryFree
+                                                                   : 0;
+    }
+    bool GetCamera(qCVec3& position, qCVec3& target, f32& nearClip, f32& farClip, f32& fovDegrees) override
+    {
+        qIGame* game = qIGame::GetInstance();
+        if (!game)
+            return false;
+        const qCCamera& camera = game->IsFreeCameraFirstView() ? game->GetFreeCamera() : game->GetGameCamera();
+        position = camera.m_v3Eye;
+        target = camera.m_v3Target;
+        nearClip = camera.m_fNear;
+        farClip = camera.m_fFar;
+        fovDegrees = camera.m_fFov;
+        return true;
+    }
+    void CollectResources(qCTVector<qSStatisticsResourceRecord>& out) override
+    {
+        for (const qILibrary* library : GetLibraries())
+        {
+            qSLibraryMemoryStats stats;
+            library->GetMemoryStats(stats);
+            qSStatisticsResourceRecord record;
+            record.m_uTypeId = stats.m_uTypeId;
+            record.m_uFileCount = u32(stats.m_iFileCount);
+            record.m_uFileMemory = stats.m_uFileRam;
+            record.m_uDynamicCount = u32(stats.m_iDynamicCount);
+            record.m_uDynamicMemory = stats.m_uDynamicRam;
+            record.m_uVideoMemory = stats.m_uVram;
+            out.Append(record);
+        }
+    }
+};
+
+CEngineCaptureSource gEngineCaptureSource;
+qIStatisticsCaptureSource* gpCaptureSource = &gEngineCaptureSource;
 
 constexpr u32 kProfileTableSize = 10;
 // Warning and limit per counter, the same for every one of the ten profiles (tables kept per

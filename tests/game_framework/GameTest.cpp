@@ -90,6 +90,9 @@ TEST_F(GameTest, TheGameIsTheProcessWideGameWhileItLivesAndRunsItsStack)
         qCTestGame game;
         EXPECT_EQ(qIGame::GetInstance(), &game);
         EXPECT_STREQ(game.GetResourcesFolder().CStr(), "IGameResources\\");
+        const qIMetaClass* meta = qIGame::s_pMetaClass;
+        EXPECT_EQ(meta->GetTypeId(), 0x0000169Du);
+        EXPECT_TRUE(static_cast<const qCMetaClass*>(meta)->HasFlags(4));
 
         // An empty stack: no update, nothing forwarded.
         EXPECT_FALSE(game.Update(m_oTime));

@@ -1,6 +1,8 @@
 #include "game_framework/Statistics.h"
 
+#include "game_framework/Game.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/Library.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
@@ -137,3 +139,47 @@ TEST_F(StatisticsTest, LimitsColoursAndTexts)
     EXPECT_STREQ(qSStatisticsSampleDrawMode::GetName(3), "");
 }
 } // namespace
+
+namespace
+{
+class CCameraGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+} // namespace
+
+TEST(StatisticsCapture, WithoutAnInstalledSourceTheProgramsOwnFiguresAreRead)
+{
+    EnsureMetaStarted();
+    const bool registered = GetLibraryRegistry() != nullptr;
+    if (!registered)
+        RegisterLibraries();
+    qIGame* const before = qIGame::GetInstance();
+    {
+        CCameraGame game;
+        qCCamera& camera = game.GetGameCamera();
+        camera.m_v3Eye = qCVec3(1, 2, 3);
+        camera.m_v3Target = qCVec3(1, 2, 13);
+        camera.m_fNear = 0.5f;
+        camera.m_fFar = 800.0f;
+        camera.m_fFov = 60.0f;
+
+        qCStatisticsSample sample;
+        sample.Capture(true);
+        EXPECT_EQ(sample.m_v3Position, qCVec3(1, 2, 3));
+        EXPECT_EQ(sample.m_v3Target, qCVec3(1, 2, 13));
+        EXPECT_EQ(sample.m_v3Direction, qCVec3(0, 0, 1));
+        EXPECT_EQ(sample.m_fNear, 0.5f);
+        EXPECT_EQ(sample.m_fFar, 800.0f);
+        EXPECT_FLOAT_EQ(sample.m_fFov, 60.0f * 0.017453292f);
+        // One record a registered library, in type id order.
+        ASSERT_EQ(sample.m_vResources.GetCount(), GetLibraries().GetCount());
+        ASSERT_GT(sample.m_vResources.GetCount(), 1u);
+        for (u32 i = 1; i < sample.m_vResources.GetCount(); ++i)
+            EXPECT_LE(sample.m_vResources[i - 1].m_uTypeId, sample.m_vResources[i].m_uTypeId);
+    }
+    *qIGame::GetInstanceAddress() = before;
+    if (!registered)
+        UnloadAllResources();
+}
