@@ -13,6 +13,7 @@ void FillAngleValueSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Angle Value"_qs);
+    metaClass->SetDescription("While activated, update an angle and the sin/cos value of this angle"_qs);
     metaClass->SetVersion(qCEntityCpntAngleValueSettings::kVersionMajor, qCEntityCpntAngleValueSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryValue());
 }

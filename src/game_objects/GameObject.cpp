@@ -25,6 +25,7 @@ void FillGameObjectInterface(qIMetaClass* meta)
 void FillGameObject(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCGameObject::kVersionMajor, qCGameObject::kVersionMinor);
+    static_cast<qCMetaClass*>(meta)->SetFlags(MetaItem_Trait2, true);
     meta->SetLabel("Game object"_qs);
     qCGameObject::_RegisterScriptMethods(meta);
 }

@@ -72,6 +72,8 @@ TEST(EntityValueCpnts, ClassesRegisterTheirIdsVersionsLabelsAndCategories)
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(settings->GetCpntMetaClass(), c.cpnt);
     }
+    EXPECT_STREQ(qCEntityCpntAngleValueSettings::s_pMetaClass->GetDescription().CStr(),
+                 "While activated, update an angle and the sin/cos value of this angle");
     // The operations, in order, with their item ids.
     const char* const kLabels[] = {"+", "-", "x", "/", "modulo", "min", "max"};
     const auto* operations =

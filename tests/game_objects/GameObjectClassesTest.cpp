@@ -2,6 +2,7 @@
 #include "game_objects/GameObjectClasses.h"
 
 #include "kernel/system/Process.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,14 @@ TEST_F(GameObjectClasses, TagsDecideTheListingInUserAndDeveloperMode)
     EXPECT_TRUE(IsClassListed(qCTestListedGo::GetStaticMetaClass()));
     EXPECT_FALSE(IsClassListed(nullptr));
     child.SetBaseClass(nullptr);
+}
+
+TEST_F(GameObjectClasses, TheGameObjectClassRecordsItsVersionAndClassFlag)
+{
+    const auto* meta = static_cast<const qCMetaClass*>(qCGameObject::GetStaticMetaClass());
+    EXPECT_EQ(meta->GetClassVersion().m_u16Major, 1u);
+    EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 13u);
+    EXPECT_TRUE(meta->HasFlags(4));
 }
 
 TEST_F(GameObjectClasses, EnumerationListsListableGameObjectClasses)
