@@ -365,10 +365,16 @@ qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
     {
         auto* arrow = SampleElement<qCUINavigableDesc>(right ? "RIGHT" : "LEFT", right ? 1.0f - sideWidth : 0.0f, 0.0f,
                                                        sideWidth, 1.0f);
-        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f, 0.9f, 0.9f,
-                                    {0.0f, 0.0f, 0.0f, 0.6f}));
-        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
-                                    {1.0f, 1.0f, 1.0f, 1.0f}));
+        // The arrow's picture and its shadow a little below it.
+        const qCResourceRef picture("Ui"_qs, right ? "MenuArrowRight.png"_qs : "MenuArrowLeft.png"_qs);
+        qC2dPictureDesc* shadow = SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f,
+                                              0.9f, 0.9f, {0.0f, 0.0f, 0.0f, 0.6f});
+        shadow->m_oTexture = picture;
+        arrow->AddChild(shadow);
+        qC2dPictureDesc* indicator = SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
+                                                 {1.0f, 1.0f, 1.0f, 1.0f});
+        indicator->m_oTexture = picture;
+        arrow->AddChild(indicator);
         arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         arrows->AddChild(arrow);
     }
