@@ -1,6 +1,7 @@
 // How the sample game UI's screens are laid out where a player would see a fault at once.
 #include "game/core/TkGameSceneTestSupport.h"
 #include "render/Font.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/entity_ui/Gauge.h"
@@ -271,4 +272,31 @@ TEST(SampleUiLayout, TheListArrowsAreArrowPictures)
             EXPECT_TRUE(std::filesystem::is_regular_file(SampleDataFile(("Ui\\" + file).c_str()))) << name << ": " << file;
         }
     }
+}
+
+// A focused save slot shows: its button covers the slot in another colour than the slot's own.
+TEST(SampleUiLayout, TheFocusedSaveSlotIsCoveredInTheFocusColour)
+{
+    EnsureMetaStarted();
+    int slots = 0;
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with("SaveMenu.level.ot"))
+            return;
+        std::function<void(const qC2dElementDesc&)> visit = [&](const qC2dElementDesc& desc) {
+            const std::string own = desc.m_sName.CStr();
+            if (own.starts_with("SAVE_") && own.ends_with("_FRAME"))
+                for (const qC2dElementDesc* child : desc.GetChildren())
+                    if (const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(child))
+                    {
+                        ++slots;
+                        const qCColor& hovered = button->m_oStyle.m_acBackground[qSUIGameButtonState::Hovered];
+                        EXPECT_FALSE(button->m_oStyle.m_aoBackground[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << own;
+                        EXPECT_GE(hovered.m_fA, 1.0f) << own;
+                    }
+            for (const qC2dElementDesc* child : desc.GetChildren())
+                visit(*child);
+        };
+        visit(screen.m_oRootElement);
+    });
+    EXPECT_EQ(slots, 3);
 }
