@@ -154,6 +154,11 @@ public:
     bool IsPressed() const { return m_bHeld && Reports(); }
     bool IsJustStroke() const { return m_bStroke && Reports(); }
     bool IsJustReleased() const { return m_bReleased && Reports(); }
+    // A stroke of the auto-repeat: a repeat reports a stroke and a release while the key stays down.
+    bool IsRepeat() const { return m_bStroke && m_bReleased && m_bHeld; }
+    // The key went down this step (no repeat) and nothing consumed, suppressed or disabled it: the
+    // press a menu counts.
+    bool IsFreshStroke() const { return IsJustStroke() && !IsRepeat(); }
     bool IsBlocked() const { return m_bBlocked; }
     bool IsConsumed() const { return m_bConsumed; }
     bool IsDisabledByCategory() const { return m_bDisabledByCategory; }

@@ -365,10 +365,16 @@ qC2dElementDesc* ArrowFrame(f32 x, f32 w, f32 sideWidth)
     {
         auto* arrow = SampleElement<qCUINavigableDesc>(right ? "RIGHT" : "LEFT", right ? 1.0f - sideWidth : 0.0f, 0.0f,
                                                        sideWidth, 1.0f);
-        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f, 0.9f, 0.9f,
-                                    {0.0f, 0.0f, 0.0f, 0.6f}));
-        arrow->AddChild(SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
-                                    {1.0f, 1.0f, 1.0f, 1.0f}));
+        // The arrow's picture and its shadow a little below it.
+        const qCResourceRef picture("Ui"_qs, right ? "MenuArrowRight.png"_qs : "MenuArrowLeft.png"_qs);
+        qC2dPictureDesc* shadow = SamplePanel(right ? "RIGHT_INDICATOR_SHADOW" : "LEFT_INDICATOR_SHADOW", 0.1f, 0.1f,
+                                              0.9f, 0.9f, {0.0f, 0.0f, 0.0f, 0.6f});
+        shadow->m_oTexture = picture;
+        arrow->AddChild(shadow);
+        qC2dPictureDesc* indicator = SamplePanel(right ? "RIGHT_INDICATOR" : "LEFT_INDICATOR", 0.0f, 0.0f, 0.9f, 0.9f,
+                                                 {1.0f, 1.0f, 1.0f, 1.0f});
+        indicator->m_oTexture = picture;
+        arrow->AddChild(indicator);
         arrow->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
         arrows->AddChild(arrow);
     }
@@ -386,7 +392,14 @@ void FillSaveMenu(qC2dElementDesc& r)
         auto* slot = SampleElement<qCUINavigableDesc>(("SAVE_" + std::to_string(i) + "_FRAME").c_str(), 0.02f + 0.33f * f32(i),
                                                       0.0f, 0.3f, 1.0f);
         slot->AddChild(SamplePanel("Back", 0.0f, 0.0f, 1.0f, 1.0f, kPauseButtonColour));
-        slot->AddChild(SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f));
+        // The selected slot's button, focused (and pressed), covers the slot in the focus colour.
+        auto* button = SampleElement<qCUIGameButtonDesc>("BUTTON", 0.0f, 0.0f, 1.0f, 1.0f);
+        for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
+        {
+            button->m_oStyle.m_aoBackground[state] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+            button->m_oStyle.m_acBackground[state] = kFocusColour;
+        }
+        slot->AddChild(button);
         qC2dElementDesc* filled = SampleElement("FILLED_FRAME", 0.0f, 0.0f, 1.0f, 1.0f);
         qC2dElementDesc* pictureFrame = SampleElement("PICTURE_FRAME", 0.05f, 0.05f, 0.9f, 0.3f);
         pictureFrame->AddChild(SamplePanel("PICTURE_SAVE", 0.0f, 0.0f, 1.0f, 1.0f, kPauseColour));

@@ -474,6 +474,32 @@ struct SShaderImage
     void (*m_pMake)(std::vector<u8>&);
 };
 
+// The menus' list arrows (32 x 32): a white triangle pointing left or right on a clear ground, which
+// the arrow pair tints bright or faded and its shadow black.
+void MakeMenuArrow(std::vector<u8>& rgba, bool right)
+{
+    for (u32 y = 0; y < 32; ++y)
+        for (u32 x = 0; x < 32; ++x)
+        {
+            u8* p = &rgba[(y * 32 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            // Its back 20 pixels high at 6 pixels from one side, its tip 6 pixels from the other.
+            const i32 along = right ? 25 - i32(x) : i32(x) - 6;
+            const i32 centre = std::abs(i32(y) * 2 + 1 - 32);
+            p[3] = (along >= 0 && along <= 19 && centre <= along) ? 255 : 0;
+        }
+}
+
+void MakeMenuArrowLeft(std::vector<u8>& rgba)
+{
+    MakeMenuArrow(rgba, false);
+}
+
+void MakeMenuArrowRight(std::vector<u8>& rgba)
+{
+    MakeMenuArrow(rgba, true);
+}
+
 // The tool UI's menu and tree view icons: flat grey placeholders.
 void MakeFlatGrey(std::vector<u8>& rgba)
 {
@@ -493,6 +519,8 @@ constexpr SShaderImage kUiImages[] = {
     {"UI.png", qUiSkin::kWidth, qUiSkin::kHeight, &MakeUiSkin},
     {"Panel.png", 8, 8, &MakeWhite},
     {"Splash.png", kSplashWidth, kSplashHeight, &MakeSplash},
+    {"MenuArrowLeft.png", 32, 32, &MakeMenuArrowLeft},
+    {"MenuArrowRight.png", 32, 32, &MakeMenuArrowRight},
 };
 
 constexpr SShaderImage kEditorIcons[] = {

@@ -30,10 +30,10 @@ const char* const kUiFeedbackNames[qCTkGame::kUiFeedbackCount] = {
     "VFX_CHALLENGE_SUCCESS", "FX_SECONDARY_QUEST_UNLOCK", "BUTTON_CHOICE", "ALERT",
     "POPUP",             "CANT_CLICK",       "DIFFICULTY",         "CATEG"};
 
-// Fired this frame and not consumed, suppressed or disabled.
+// Went down this frame (a repeat is no press) and not consumed, suppressed or disabled.
 bool MenuKeyJustPressed(const qCInputKeyAction* action)
 {
-    return action && action->IsJustStroke() && !action->IsConsumed();
+    return action && action->IsFreshStroke();
 }
 
 qCInputKeyAction* MenuKey(qCTkGame& game, u32 index)

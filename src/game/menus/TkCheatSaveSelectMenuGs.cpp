@@ -310,7 +310,7 @@ void qCTkCheat_SaveSelectMenuGs::Update(const qSTime&)
 {
     if (!IsActive() || IsClosing())
         return;
-    const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsJustStroke()); };
+    const auto take = [](qCInputKeyAction& action) { return action.ConsumeKeys(action.IsFreshStroke()); };
     // On the screen the game's menu keys move the zone's focus (which highlights) and validate the
     // focused entry (which picks); the list's own keys serve without it.
     auto* game = dynamic_cast<qCTkGame*>(GetGame());

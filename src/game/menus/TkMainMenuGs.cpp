@@ -210,6 +210,8 @@ void qCTkMainMenuGs::Refresh(bool defaultSelection)
             return;
         if (auto* label = element->FindDescendantOf<qCUILabel>("LABEL"_qs))
             label->SetTextColor(enabled ? kEnabledColour : kDisabledColour);
+        // A disabled variant is passed over by the moves and refused by the pointer.
+        element->SetEnabled(enabled);
         if (button)
             enabled ? button->Enable() : button->Disable();
     };
@@ -251,6 +253,22 @@ void qCTkMainMenuGs::LinkRows()
         qCUINavigable* below = down > row ? (navigable(Below, down) ? navigable(Below, down) : navigable(Main, down))
                                           : navigable(Above, down);
         main->m_apLinks[qCUINavigable::Down] = down == row ? nullptr : below;
+    }
+    // The variants chain on in their direction, so that a move passes over a disabled one (the
+    // Load row without a save) to the next row.
+    for (u32 row = 0; row < RowCount; ++row)
+    {
+        if (qCUINavigable* below = navigable(Below, row))
+        {
+            const u32 down = GetNextRow(row, true);
+            below->m_apLinks[qCUINavigable::Down] =
+                down > row ? (navigable(Below, down) ? navigable(Below, down) : navigable(Main, down)) : nullptr;
+        }
+        if (qCUINavigable* above = navigable(Above, row))
+        {
+            const u32 up = GetNextRow(row, false);
+            above->m_apLinks[qCUINavigable::Up] = up < row ? navigable(Above, up) : nullptr;
+        }
     }
 }
 

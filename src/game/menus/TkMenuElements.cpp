@@ -21,7 +21,7 @@ qCInputKeyAction* qTkMenuUi::Action(const qCTkGameScene* scene, u32 index)
 
 bool qTkMenuUi::Take(qCInputKeyAction* action)
 {
-    return action && action->ConsumeKeys(action->IsJustStroke() && !action->IsConsumed());
+    return action && action->ConsumeKeys(action->IsFreshStroke());
 }
 
 qCTString<> qTkMenuUi::UiText(qIGame* game, u32 key, const char* id)

@@ -78,7 +78,7 @@ void ShowAtOnce(qCUIWindow* window, bool visible)
 
 bool TakeKey(qCInputKeyAction& action)
 {
-    return action.ConsumeKeys(action.IsJustStroke());
+    return action.ConsumeKeys(action.IsFreshStroke());
 }
 
 qCTString<> SettingsSentence(const char* id)

@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <vector>
 
@@ -107,7 +108,9 @@ void qCUINavigable::SetEnabled(bool enabled)
 void qCUINavigable::OnMouse(qSUIPoint point, const qSUIMouseState& state)
 {
     qCUIWindow::OnMouse(point, state);
-    if (!m_bMouseInside)
+    // A pointer that rests where a navigable appears (a menu opening, a row's look changing under
+    // it) takes no focus from the keys: it enters once it moves.
+    if (!m_bMouseInside && PointerMoved())
     {
         m_bMouseInside = true;
         m_dMouseEntered.Invoke(this);
@@ -115,6 +118,12 @@ void qCUINavigable::OnMouse(qSUIPoint point, const qSUIMouseState& state)
     const qSUIMouseState::Button& left = state.m_aButtons[qSUIMouseState::Left];
     if (m_bClickOnPress ? left.m_uPressed : left.m_uReleased)
         m_dClicked.Invoke(this);
+}
+
+bool qCUINavigable::PointerMoved() const
+{
+    const qCUIDesktop* root = GetRoot();
+    return root && (root->m_fMouseDeltaX != 0.0f || root->m_fMouseDeltaY != 0.0f);
 }
 
 void qCUINavigable::OnMouseLeave()

@@ -83,6 +83,9 @@ public:
     qCDelegateList<void(qCUINavigable*)> m_dClicked;
 
 private:
+    // The pointer moved in its root's last mouse update.
+    bool PointerMoved() const;
+
     bool m_bMouseInside = false;
 };
 

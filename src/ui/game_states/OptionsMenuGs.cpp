@@ -138,13 +138,13 @@ void qCGameOptionsMenuGs::Update(const qSTime&)
         if (!main || !main->IsVisibleInTree() || !navigable || !navigable->m_pZone ||
             !navigable->m_pZone->IsFocused(navigable))
             continue;
-        if (element->CanSelectPrevious() && m_pPreviousAction && m_pPreviousAction->IsJustStroke())
+        if (element->CanSelectPrevious() && m_pPreviousAction && m_pPreviousAction->IsFreshStroke())
         {
             m_pPreviousAction->ConsumeKeys();
             if (element->m_pLeftButton)
                 element->m_pLeftButton->Press();
         }
-        if (element->CanSelectNext() && m_pNextAction && m_pNextAction->IsJustStroke())
+        if (element->CanSelectNext() && m_pNextAction && m_pNextAction->IsFreshStroke())
         {
             m_pNextAction->ConsumeKeys();
             if (element->m_pRightButton)

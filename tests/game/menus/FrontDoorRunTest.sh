@@ -2,8 +2,8 @@
 # The game's front door in the program, from its normal start on a 320 x 180 virtual X screen: the
 # log shows the four splash videos in order, the boot loading screen (drawn from inside the root
 # level's load, its gauge and icon moving), the engagement screen and then the main menu, whose
-# prompts follow the keyboard in use; a key passes the engagement, Down twice moves the selection
-# from New game to Load, then to Settings, and PrintScreen pictures show the selected marker's
+# prompts follow the keyboard in use; a key passes the engagement, Down moves the selection
+# from New game past the disabled Load row to Settings, and PrintScreen pictures show the selected marker's
 # colour beside one row only, a row lower once Down has selected Credits. Down to Quit, Return,
 # Left to the yes button and Return end the program with exit code 0. The PNG is kept on failure.
 #
@@ -73,11 +73,9 @@ down_to() {
     press_until Down selected "$1" || return 1
     wait_game_time 0
 }
-down_to MAIN_BT_LOAD || fail "Down did not select the Load row"
-down_to MAIN_BT_SETTINGS || fail "a second Down did not select the Settings row"
-load=$(line_of "row MAIN_BT_LOAD selected")
-settings=$(line_of "row MAIN_BT_SETTINGS selected")
-[ "$load" -lt "$settings" ] || fail "Load was not selected before Settings"
+# Without a save the Load row is greyed and disabled: Down passes over it.
+down_to MAIN_BT_SETTINGS || fail "Down did not select the Settings row"
+selected MAIN_BT_LOAD && fail "the disabled Load row was selected"
 
 # marker_box <n>: the n-th screenshot's marker rows "top bottom"; fails when the marker is missing or
 # taller than one row (a tenth of the picture).

@@ -1,7 +1,9 @@
 // How the sample game UI's screens are laid out where a player would see a fault at once.
 #include "game/core/TkGameSceneTestSupport.h"
 #include "render/Font.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/elements/PictureDesc.h"
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/WindowDesc.h"
 
@@ -231,4 +233,70 @@ TEST(SampleUiLayout, TheSlotsQuestionFitsTheSystemMessage)
             const std::string last = shown.substr(shown.rfind('\n') == std::string::npos ? 0 : shown.rfind('\n') + 1);
             EXPECT_GT(last.size(), 3u) << "the number stands alone on the last line";
         }
+}
+
+namespace
+{
+void CollectIndicators(const qC2dElementDesc& desc, std::vector<const qC2dPictureDesc*>& out)
+{
+    const std::string name = desc.m_sName.CStr();
+    if (const auto* picture = dynamic_cast<const qC2dPictureDesc*>(&desc); picture && name.find("_INDICATOR") != std::string::npos)
+        out.push_back(picture);
+    for (const qC2dElementDesc* child : desc.GetChildren())
+        CollectIndicators(*child, out);
+}
+} // namespace
+
+// The save slots' and the difficulties' list arrows are arrows: a picture of their own, not the
+// flat white panel that other elements tint.
+TEST(SampleUiLayout, TheListArrowsAreArrowPictures)
+{
+    EnsureMetaStarted();
+    // Per screen, each indicator's name and picture file.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> screens;
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with("SaveMenu.level.ot") && !name.starts_with("DifficultySelectMenu.level.ot"))
+            return;
+        std::vector<const qC2dPictureDesc*> pictures;
+        CollectIndicators(screen.m_oRootElement, pictures);
+        for (const qC2dPictureDesc* picture : pictures)
+            screens[name].emplace_back(picture->m_sName.CStr(), picture->m_oTexture.m_sName.CStr());
+    });
+    ASSERT_EQ(screens.size(), 2u);
+    for (const auto& [name, pictures] : screens)
+    {
+        EXPECT_EQ(pictures.size(), 4u) << name << ": two arrows and their shadows";
+        for (const auto& [element, file] : pictures)
+        {
+            EXPECT_NE(file, "Panel.png") << name << " " << element;
+            EXPECT_TRUE(std::filesystem::is_regular_file(SampleDataFile(("Ui\\" + file).c_str()))) << name << ": " << file;
+        }
+    }
+}
+
+// A focused save slot shows: its button covers the slot in another colour than the slot's own.
+TEST(SampleUiLayout, TheFocusedSaveSlotIsCoveredInTheFocusColour)
+{
+    EnsureMetaStarted();
+    int slots = 0;
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with("SaveMenu.level.ot"))
+            return;
+        std::function<void(const qC2dElementDesc&)> visit = [&](const qC2dElementDesc& desc) {
+            const std::string own = desc.m_sName.CStr();
+            if (own.starts_with("SAVE_") && own.ends_with("_FRAME"))
+                for (const qC2dElementDesc* child : desc.GetChildren())
+                    if (const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(child))
+                    {
+                        ++slots;
+                        const qCColor& hovered = button->m_oStyle.m_acBackground[qSUIGameButtonState::Hovered];
+                        EXPECT_FALSE(button->m_oStyle.m_aoBackground[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << own;
+                        EXPECT_GE(hovered.m_fA, 1.0f) << own;
+                    }
+            for (const qC2dElementDesc* child : desc.GetChildren())
+                visit(*child);
+        };
+        visit(screen.m_oRootElement);
+    });
+    EXPECT_EQ(slots, 3);
 }

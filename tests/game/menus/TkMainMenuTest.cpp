@@ -123,7 +123,8 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     const u32 down = qSTkInputActions::NavigateDown, up = qSTkInputActions::NavigateUp;
     EXPECT_FALSE(press(up)) << "no save: nothing above New game";
     EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
-    const u32 expected[] = {M::Row_Load, M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_NewGame, M::Row_Load};
+    // Without a save the Load row is disabled: the moves pass over it.
+    const u32 expected[] = {M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_NewGame, M::Row_Settings};
     for (u32 row : expected)
     {
         EXPECT_TRUE(press(down)) << row;
@@ -131,7 +132,6 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     }
     EXPECT_TRUE(press(up));
     EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
-    EXPECT_TRUE(press(down));
     EXPECT_TRUE(press(down));
     ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_Settings));
     qCUIWindow* row = menu->GetRowElement(1, M::Row_Settings);

@@ -93,6 +93,26 @@ protected:
         Frame();
         return action->IsConsumed();
     }
+    // Frames of 0.02 s over that many seconds with that game action held down, then one with it up.
+    void HoldAndRun(u32 index, f32 seconds)
+    {
+        qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+        for (f32 held = 0.0f; held < seconds; held += 0.02f)
+        {
+            m_oTime.Advance(0.02f);
+            for (u32 i = 0; i < input->GetActionCount(); ++i)
+            {
+                if (i == index)
+                    input->GetAction(i)->RequestSimulatedPress();
+                input->GetAction(i)->Update(m_oTime);
+            }
+            Frame();
+        }
+        m_oTime.Advance(0.02f);
+        for (u32 i = 0; i < input->GetActionCount(); ++i)
+            input->GetAction(i)->Update(m_oTime);
+        Frame();
+    }
     static qCUIGameButton* Button(qCUIWindow* window, const char* name)
     {
         qCUIWindow* container = window ? window->FindDescendant(qCTString<>(name)) : nullptr;
@@ -427,6 +447,32 @@ TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
     EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
     EXPECT_EQ(zone->GetFocus(), first) << "and up again";
     EXPECT_FALSE(press(qSTkInputActions::NavigateUp)) << "the first row cannot move up: the press stays";
+    menu->Close();
+    Frame();
+}
+
+// The navigation keys repeat every 0.2 s while held, but a menu counts only the key going down: a
+// hold of 0.3 s moves one row, or one page.
+TEST_F(TkSettingsMenuTest, AHeldKeyMovesOneRowOrOnePage)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUINavigableZone* zone = menu->GetList(0).m_pZone;
+    ASSERT_NE(zone, nullptr);
+    ASSERT_GT(zone->GetNavigables().GetCount(), 3u);
+    const qCUINavigable* first = zone->GetFocus();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(zone->CanMoveDown());
+    zone->MoveDown();
+    const qCUINavigable* second = zone->GetFocus();
+    ASSERT_TRUE(zone->SetFocus(const_cast<qCUINavigable*>(first), true));
+    HoldAndRun(qSTkInputActions::NavigateDown, 0.3f);
+    EXPECT_EQ(zone->GetFocus(), second) << "one row for one hold";
+    HoldAndRun(qSTkInputActions::NavigateCategRight, 0.3f);
+    EXPECT_EQ(menu->GetCurrentPage(), 1u) << "one page for one hold";
+    HoldAndRun(qSTkInputActions::NavigateCategRight, 0.1f);
+    EXPECT_EQ(menu->GetCurrentPage(), 2u) << "a fresh press moves on";
     menu->Close();
     Frame();
 }

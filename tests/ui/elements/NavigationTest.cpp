@@ -61,6 +61,19 @@ struct NavigationTest : ::testing::Test
         }
     }
     qCUINavigable* N(u32 i) { return m_vNavigables[i]; }
+    // The zone over the desktop, the navigables stacked 20 pixels high from its top.
+    void Lay()
+    {
+        m_pZone->SetPosition(0, 0);
+        m_pZone->SetSize(320, 180);
+        for (u32 i = 0; i < m_vNavigables.size(); ++i)
+        {
+            N(i)->SetPosition(0, i32(20 * i));
+            N(i)->SetSize(100, 20);
+        }
+    }
+    // One mouse update of the desktop: the pointer there, the left button held (bit 0) or not.
+    void Pointer(i32 x, i32 y, u32 buttons) { m_oManager.SendCursor(m_pDesktop, x, y, buttons); }
 
     qCUIManager m_oManager;
     qCUIDesktop* m_pDesktop = nullptr;
@@ -136,25 +149,52 @@ TEST_F(NavigationTest, GridsLinkRowsAndColumnsWithoutWrapping)
 TEST_F(NavigationTest, TheMouseFocusesAndValidatesOrInClickModeOnlyHoversAndFocuses)
 {
     Make(2);
+    Lay();
     m_pZone->FocusFirst();
     m_vLog.clear();
-    qSUIMouseState moved, released, pressed;
-    released.m_aButtons[qSUIMouseState::Left].m_uReleased = 1;
-    pressed.m_aButtons[qSUIMouseState::Left].m_uPressed = 1;
-    N(1)->OnMouse({1, 1}, moved);
-    N(1)->OnMouse({1, 1}, pressed);
-    N(1)->OnMouse({1, 1}, released);
+    Pointer(150, 150, 0);
+    Pointer(10, 30, 0);
+    Pointer(10, 30, 1);
+    Pointer(10, 30, 0);
     N(1)->m_bClickOnPress = true;
-    N(1)->OnMouse({1, 1}, pressed);
-    N(1)->OnMouseLeave();
+    Pointer(10, 30, 1);
+    Pointer(150, 150, 1);
     EXPECT_EQ(m_vLog, (std::vector<std::string>{"A:blur", "B:focus", "B:validate", "B:validate", "B:unhover"}));
 
     m_vLog.clear();
+    Pointer(150, 150, 0);
     m_pZone->m_bClickToFocus = true;
-    N(0)->OnMouse({1, 1}, moved);
-    N(0)->OnMouse({1, 1}, released);
-    N(0)->OnMouseLeave();
+    Pointer(10, 10, 0);
+    Pointer(10, 10, 1);
+    Pointer(10, 10, 0);
+    Pointer(150, 150, 0);
     EXPECT_EQ(m_vLog, (std::vector<std::string>{"A:hover", "B:blur", "A:focus", "A:unhover"}));
+}
+
+// A pointer that rests over a navigable takes the focus only once it moves: not when the screen
+// opens under it, and not back from the keys when another look of a row appears under it.
+TEST_F(NavigationTest, ARestingPointerLeavesTheFocusToTheKeys)
+{
+    Make(3);
+    Lay();
+    N(2)->SetPosition(0, 20);
+    N(2)->HideNow();
+    Pointer(10, 30, 0);
+    m_pZone->FocusFirst();
+    Pointer(10, 30, 0);
+    Pointer(10, 30, 0);
+    EXPECT_EQ(m_pZone->GetFocus(), N(0)) << "the screen opened under the pointer";
+    Pointer(11, 30, 0);
+    EXPECT_EQ(m_pZone->GetFocus(), N(1)) << "a move takes it";
+    // The keys move the focus away and the row under the pointer changes its look.
+    EXPECT_TRUE(m_pZone->SetFocus(N(0), false));
+    N(1)->HideNow();
+    N(2)->ShowNow();
+    Pointer(11, 30, 0);
+    Pointer(11, 30, 0);
+    EXPECT_EQ(m_pZone->GetFocus(), N(0)) << "the key's move stays";
+    Pointer(12, 31, 0);
+    EXPECT_EQ(m_pZone->GetFocus(), N(2));
 }
 
 TEST_F(NavigationTest, RemovingTheFocusRefocusesTheFirstAndListenersReportTheirNavigable)

@@ -24,7 +24,7 @@ const char* const kBackgrounds[] = {"CATEG_0_BG", "CATEG_1_BG", "CATEG_2_BG", "C
 
 bool JustPressed(const qCInputKeyAction* action)
 {
-    return action && action->IsJustStroke() && !action->IsConsumed();
+    return action && action->IsFreshStroke();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/menus/TkSettingsMenuGs.h"
 #include "game/menus/pause/TkGamePauseGs.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/quests/TkQuestController.h"
@@ -422,6 +423,14 @@ void qCTkPauseMenu::PushSubMenu(const char* className)
         difficulty->m_bDelayedClose = true;
         difficulty->m_bShowMainBackground = true;
         state = difficulty;
+    }
+    else if (std::strcmp(className, "qCTkSettingsMenuGs") == 0)
+    {
+        // The settings of a game under way: the in-game rows.
+        auto* settings = new qCTkSettingsMenuGs();
+        settings->SetScene(m_pScene);
+        settings->m_bInGame = true;
+        state = settings;
     }
     else if (const qIMetaClass* meta = FindMetaClassByName(className, false))
         state = static_cast<qIGameState*>(meta->CreateInstance());

@@ -16,6 +16,8 @@
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/menus/TkSettingsMenuGs.h"
+#include "game/menus/pause/TkPauseMenu.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/screens/TkHudSettings.h"
 #include "game_framework/InputKeyAction.h"
@@ -756,4 +758,29 @@ TEST_F(TkPauseFixture, TheQuestPanelShowsTheRunningQuestWhileAnObjectiveRuns)
     EXPECT_FALSE(panel(shown).empty());
     EXPECT_FALSE(shown);
     main->Deactivate();
+}
+
+// The pause page's settings are those of a game under way: its in-game rows, the page's scene.
+TEST_F(TkPauseFixture, ThePausePagesSettingsOpenInGame)
+{
+    ASSERT_TRUE(LoadSampleScreen(Scene(), "Menus\\GamePause.level.ot"));
+    Press(kStart);
+    qCTkGamePauseGs* pause = Pause();
+    ASSERT_NE(pause, nullptr);
+    auto* page = dynamic_cast<qCTkPauseMenu*>(pause->GetPage(qSTkGamePauseSubMenus::MenuPause));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetButton(qCTkPauseMenu::Button_Settings), nullptr);
+    CLogCapture log;
+    page->Press(qCTkPauseMenu::Button_Settings);
+    Walk();
+    auto* settings = static_cast<qCTkSettingsMenuGs*>(
+        m_oGame.GetStateStack().FindStateOfKind(qCTkSettingsMenuGs::GetStaticMetaClass()));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->m_bInGame);
+    EXPECT_FALSE(settings->m_bFullOptions);
+    EXPECT_TRUE(log.Contains("Settings menu: opened (in game)")) << log.Text();
+    settings->Close();
+    Walk();
+    pause->Close();
+    Walk();
 }
