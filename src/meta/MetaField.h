@@ -260,25 +260,43 @@ private:
 // The setter type of a read-only property (always null).
 using qFnMetaNullSetter = void (qCNullClass::*)(qCNullSetterParam);
 
+// The accessors of a property: its getter and its setter (null for a read-only one); writable when
+// the setter is set.
+template <class G, class S>
+class qITMetaProperty : public qIMetaProperty
+{
+public:
+    qITMetaProperty(G getter, S setter) : m_pGetter(getter), m_pSetter(setter) {}
+
+    bool CanWrite() const override { return m_pSetter != nullptr; }
+
+protected:
+    G m_pGetter;
+    S m_pSetter;
+};
+
 // A property of class C read by the getter G (a const member function without parameters of C or
 // of a base) and written by the setter S (a member function taking the value), or read-only when S
 // is qFnMetaNullSetter. GetValue gives an owned copy of the getter's result.
 template <class C, class G, class S>
-class qCTMetaProperty : public qIMetaProperty
+class qCTMetaProperty : public qITMetaProperty<G, S>
 {
     using Result = decltype((std::declval<const C*>()->*std::declval<G>())());
+    using Base = qITMetaProperty<G, S>;
+    using Base::m_pGetter;
+    using Base::m_pSetter;
 
 public:
     using Value = std::remove_cvref_t<Result>;
     static constexpr bool kReadOnly = std::is_same_v<S, qFnMetaNullSetter>;
 
-    qCTMetaProperty(G getter, S setter) : m_pGetter(getter), m_pSetter(setter) { SetValueType(GetMetaType<Value>()); }
+    qCTMetaProperty(G getter, S setter) : Base(getter, setter) { this->SetValueType(GetMetaType<Value>()); }
 
     bool GetValue(void* object, qCVariant& out, u32 index = kMetaWholeValue, i32 flags = 0) const override
     {
         (void)index;
         (void)flags;
-        const qIMetaType* type = GetValueType();
+        const qIMetaType* type = this->GetValueType();
         if (!object || !m_pGetter || !type)
             return false;
         const Value& result = (static_cast<const C*>(object)->*m_pGetter)();
@@ -291,24 +309,20 @@ public:
         (void)flags;
         if constexpr (kReadOnly)
         {
-            MetaMessage("The property '%s' is read-only", GetName().GetData());
+            MetaMessage("The property '%s' is read-only", this->GetName().GetData());
             return false;
         }
         else
         {
-            if (!object || !m_pSetter || !AcceptsValue(value))
+            if (!object || !m_pSetter || !this->AcceptsValue(value))
                 return false;
             (static_cast<C*>(object)->*m_pSetter)(*static_cast<const Value*>(value.GetValue()));
             return true;
         }
     }
 
-    bool CanWrite() const override { return !kReadOnly && m_pSetter != nullptr; }
+    bool CanWrite() const override { return !kReadOnly && Base::CanWrite(); }
     bool IsEditable() const override { return CanWrite(); }
-
-private:
-    G m_pGetter;
-    S m_pSetter;
 };
 
 // The element property of a buffer meta class, "Objects" (id 14683): element i of the buffer

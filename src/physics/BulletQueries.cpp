@@ -60,32 +60,48 @@ struct qCBulletRayWithMaskResultCallback : public qCBulletRayResultCallback
     qSPhysicRayMasks m_oMasks;
 };
 
-struct qCSweepTestResultCallback : public btCollisionWorld::ConvexResultCallback
+// The convex sweeps' common part: the caller's filter, function and user pointer.
+template <class Fn>
+struct qCTFilteredConvexResultCallback : public btCollisionWorld::ConvexResultCallback
 {
-    qCSweepTestResultCallback(u64 group, u64 mask, qFnPhysicBoxSweepHit boxFn, qFnPhysicConvexSweepHit convexFn,
-                              void* user)
-        : m_uGroup(group), m_uMask(mask), m_pfnBox(boxFn), m_pfnConvex(convexFn), m_pUser(user)
+    qCTFilteredConvexResultCallback(u64 group, u64 mask, Fn fn, void* user)
+        : m_uGroup(group), m_uMask(mask), m_pfnHit(fn), m_pUser(user)
     {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         return FilterAccepts(proxy, m_uGroup, m_uMask);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override
-    {
-        const qCVec3 normal = FromBt(WorldNormal(hit.m_hitCollisionObject, hit.m_hitNormalLocal, normalInWorldSpace));
-        qIPhysicObject* object = GetPhysicObject(hit.m_hitCollisionObject);
-        if (m_pfnBox)
-            m_pfnBox(object, normal, hit.m_hitFraction, m_pUser);
-        else
-            m_pfnConvex(object, normal, hit.m_hitFraction, FromBt(hit.m_hitPointLocal), m_pUser);
-        return hit.m_hitFraction;
-    }
 
     u64 m_uGroup, m_uMask;
-    qFnPhysicBoxSweepHit m_pfnBox;
-    qFnPhysicConvexSweepHit m_pfnConvex;
+    Fn m_pfnHit;
     void* m_pUser;
+};
+
+// A box sweep's hits: object, normal and fraction.
+struct qCBulletBoxResultCallback : public qCTFilteredConvexResultCallback<qFnPhysicBoxSweepHit>
+{
+    using qCTFilteredConvexResultCallback::qCTFilteredConvexResultCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override
+    {
+        m_pfnHit(GetPhysicObject(hit.m_hitCollisionObject),
+                 FromBt(WorldNormal(hit.m_hitCollisionObject, hit.m_hitNormalLocal, normalInWorldSpace)),
+                 hit.m_hitFraction, m_pUser);
+        return hit.m_hitFraction;
+    }
+};
+
+// An object sweep's hits: the same and the hit point.
+struct qCSweepTestResultCallback : public qCTFilteredConvexResultCallback<qFnPhysicConvexSweepHit>
+{
+    using qCTFilteredConvexResultCallback::qCTFilteredConvexResultCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override
+    {
+        m_pfnHit(GetPhysicObject(hit.m_hitCollisionObject),
+                 FromBt(WorldNormal(hit.m_hitCollisionObject, hit.m_hitNormalLocal, normalInWorldSpace)),
+                 hit.m_hitFraction, FromBt(hit.m_hitPointLocal), m_pUser);
+        return hit.m_hitFraction;
+    }
 };
 
 struct qCBulleBroadphaseAabbCallback : public btBroadphaseAabbCallback
@@ -157,7 +173,7 @@ void qCBulletWorld::SweepBox(const qCPhysicFilter& filter, const qCVec3& halfExt
                              const qCMatrix4& to, qFnPhysicBoxSweepHit hit, void* user)
 {
     btBoxShape box(ToBt(halfExtents));
-    qCSweepTestResultCallback callback(filter.m_uGroup, filter.m_uMask, hit, nullptr, user);
+    qCBulletBoxResultCallback callback(filter.m_uGroup, filter.m_uMask, hit, user);
     GetDynamicsWorld()->convexSweepTest(&box, ToBtTransform(from), ToBtTransform(to), callback, 0.0f);
 }
 
@@ -174,7 +190,7 @@ void qCBulletWorld::SweepObject(const qCPhysicFilter& filter, qIRigidObject* con
     btCollisionObject* object = convex ? convex->GetCollisionObject() : nullptr;
     if (!object || !object->getCollisionShape()->isConvex())
         return;
-    qCSweepTestResultCallback callback(filter.m_uGroup, filter.m_uMask, nullptr, hit, user);
+    qCSweepTestResultCallback callback(filter.m_uGroup, filter.m_uMask, hit, user);
     GetDynamicsWorld()->convexSweepTest(static_cast<const btConvexShape*>(object->getCollisionShape()),
                                         ToBtTransform(from), ToBtTransform(to), callback, 0.0f);
 }

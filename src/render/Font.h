@@ -14,7 +14,7 @@
 
 class qIReadBinaryStream;
 class qISerializer;
-class qITextFilter;
+class qITextDrawRectModifier;
 struct qS2dQuad;
 struct qSTextDrawStyle;
 struct qSTriangleMesh;
@@ -148,11 +148,11 @@ public:
     // size = (widest line, line height x lines) x scale over the first maxChars accepted characters;
     // lastLineWidth (optional) the last line's width x scale.
     static void MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32 scale, u32 maxChars = 0xFFFFFFFFu,
-                            f32* lastLineWidth = nullptr, qITextFilter* filter = nullptr);
+                            f32* lastLineWidth = nullptr, qITextDrawRectModifier* filter = nullptr);
     // The terminating 0 ends a line like '\n' (lastLineWidth is then 0); a line cut by maxChars is
     // not counted in the height.
     static void MeasureText(qCVec2& size, const qCFont& font, const qCharW* wide, f32 scale,
-                            u32 maxChars = 0xFFFFFFFFu, f32* lastLineWidth = nullptr, qITextFilter* filter = nullptr);
+                            u32 maxChars = 0xFFFFFFFFu, f32* lastLineWidth = nullptr, qITextDrawRectModifier* filter = nullptr);
     // {last line width, height}.
     static qCVec2 MeasureText(const qCFont& font, const char* utf8, f32 scale, u32 maxChars = 0xFFFFFFFFu);
     static qCVec2 MeasureText(const qCFont& font, const qCharW* wide, f32 scale, u32 maxChars = 0xFFFFFFFFu);
@@ -160,7 +160,7 @@ public:
     // text itself when it fits maxWidth at scale, else out holding it word-wrapped (work is scratch).
     static const qCTString<>& WrapText(qCTString<>& out, const qCFont& font, const qCTString<>& utf8,
                                        qCTString<qCharW>& work, f32 maxWidth, f32 scale,
-                                       qITextFilter* filter = nullptr);
+                                       qITextDrawRectModifier* filter = nullptr);
     // Appends text to out with line feeds between words so that no line passes maxWidth where a
     // break is possible.
     static void WrapLines(const qCFont& font, const qCTStringRef<qCharW>& text, qCTString<qCharW>& out, f32 maxWidth,

@@ -120,7 +120,7 @@ u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text
     state.m_cColor = style.m_cColor;
     state.m_fStartX = x;
     state.m_fPenY = y;
-    qITextFilter* filter = style.m_pFilter;
+    qITextDrawRectModifier* filter = style.m_pFilter;
     if (filter)
         filter->BeginText(state, wide);
 
@@ -166,7 +166,7 @@ u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text
             continue;
         }
         state.m_uChar = c;
-        if (filter && !filter->AcceptChar(state))
+        if (filter && !filter->AcceptLayoutChar(state))
         {
             ++state.m_uRejected;
             continue;
@@ -184,7 +184,7 @@ u32 LayoutUnits(const qCFont& font, qS2dQuad* quads, u32 capacity, const C* text
             const f32 width = quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX;
             state.m_fAdvance = glyph->m_fXAdvance;
             if (filter)
-                filter->AdjustQuad(state, quad);
+                filter->ModifyQuad(state, quad);
             penX += size * glyph->m_fXAdvance + (quad.m_vPosition1.m_fX - quad.m_vPosition0.m_fX - width);
             state.m_fLastAdvance = glyph->m_fXAdvance;
         }
@@ -341,7 +341,7 @@ void qCFont::BuildTextMesh(const qCFont& font, qSTriangleMesh& mesh, const qCTSt
 }
 
 void qCFont::MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32 scale, u32 maxChars,
-                         f32* lastLineWidth, qITextFilter* filter)
+                         f32* lastLineWidth, qITextDrawRectModifier* filter)
 {
     f32 widest = 0.0f;
     f32 line = 0.0f;
@@ -362,7 +362,7 @@ void qCFont::MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32
             if (state != qSUnicode::kAccept)
                 continue;
         }
-        if (filter && !filter->AcceptCodePoint(codePoint))
+        if (filter && !filter->AcceptMeasureChar(codePoint))
             continue;
         ++considered;
         if (codePoint == '\n')
@@ -381,7 +381,7 @@ void qCFont::MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32
 }
 
 void qCFont::MeasureText(qCVec2& size, const qCFont& font, const qCharW* wide, f32 scale, u32 maxChars,
-                         f32* lastLineWidth, qITextFilter* filter)
+                         f32* lastLineWidth, qITextDrawRectModifier* filter)
 {
     static const qCharW kEmpty[1] = {0};
     f32 widest = 0.0f;
@@ -391,7 +391,7 @@ void qCFont::MeasureText(qCVec2& size, const qCFont& font, const qCharW* wide, f
     for (const qCharW* p = wide ? wide : kEmpty; considered < maxChars; ++p)
     {
         const u32 c = *p;
-        if (c != 0 && filter && !filter->AcceptCodePoint(c))
+        if (c != 0 && filter && !filter->AcceptMeasureChar(c))
             continue;
         ++considered;
         if (c == 0 || c == '\n')
@@ -449,7 +449,7 @@ f32 MeasureTextWidth(const qCFont& font, const char* utf8, f32 scale)
 }
 
 const qCTString<>& qCFont::WrapText(qCTString<>& out, const qCFont& font, const qCTString<>& utf8,
-                                    qCTString<qCharW>& work, f32 maxWidth, f32 scale, qITextFilter* filter)
+                                    qCTString<qCharW>& work, f32 maxWidth, f32 scale, qITextDrawRectModifier* filter)
 {
     qCVec2 size;
     MeasureText(size, font, utf8.CStr(), scale, 0xFFFFFFFFu, nullptr, filter);

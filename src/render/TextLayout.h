@@ -7,7 +7,7 @@
 #include "render/2dQuad.h"
 #include "render/Font.h"
 
-class qITextFilter;
+class qITextDrawRectModifier;
 
 struct qSTextDrawStyle
 {
@@ -22,7 +22,7 @@ struct qSTextDrawStyle
     // Breaks lines at separators to fill the box width; also means word-wrapping for positioning.
     bool m_bJustify = false;
     bool m_bExactHeight = false;
-    qITextFilter* m_pFilter = nullptr;
+    qITextDrawRectModifier* m_pFilter = nullptr;
 };
 
 // What the layout shows its filter.
@@ -44,16 +44,16 @@ struct qSTextLayoutState
     u32 m_uRejected = 0;
 };
 
-class qITextFilter
+class qITextDrawRectModifier
 {
 public:
-    virtual ~qITextFilter() = default;
+    virtual ~qITextDrawRectModifier() = default;
     // Asked for every character of a layout (state.m_uChar); false skips it.
-    virtual bool AcceptChar(qSTextLayoutState&) { return true; }
+    virtual bool AcceptLayoutChar(qSTextLayoutState&) { return true; }
     // Asked by the measuring operations.
-    virtual bool AcceptCodePoint(u32) { return true; }
+    virtual bool AcceptMeasureChar(u32) { return true; }
     // May change a quad once written; a change of its width moves the pen as well.
-    virtual void AdjustQuad(qSTextLayoutState&, qS2dQuad&) {}
+    virtual void ModifyQuad(qSTextLayoutState&, qS2dQuad&) {}
     virtual void BeginText(qSTextLayoutState&, const qCTStringRef<qCharW>&) {}
     virtual void EndText(qSTextLayoutState&) {}
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -22,6 +23,11 @@ const std::vector<const char*> kExpectedRows = {
 // row" for a row the registry lacks); a mended one must leave this list.
 const std::vector<const char*> kOpenDifferences = {
 #include "meta/RegistryOpenDifferences.inc"
+};
+// Fields where the registry departs from its table on purpose, each with its reason; the table
+// keeps what the class is meant to give, so any other departure still fails.
+const std::vector<std::pair<const char*, const char*>> kDeliberateDifferences = {
+#include "meta/RegistryDeliberateDifferences.inc"
 };
 
 std::vector<std::string> SplitFields(const std::string& row)
@@ -107,12 +113,20 @@ TEST(RegistryRowsTest, TheRegistryGivesItsExpectedRows)
     CollectMetaRows(rows);
     const std::vector<SDifference> differences = CompareWithExpectedRows(rows);
     const std::set<std::string> open(kOpenDifferences.begin(), kOpenDifferences.end());
+    std::set<std::string> deliberate;
+    for (const auto& [where, reason] : kDeliberateDifferences)
+    {
+        EXPECT_FALSE(std::string(reason).empty()) << where;
+        deliberate.insert(where);
+    }
     std::set<std::string> seen;
     for (const SDifference& difference : differences)
     {
         seen.insert(difference.m_sWhere);
-        EXPECT_TRUE(open.count(difference.m_sWhere)) << difference.m_sText;
+        EXPECT_TRUE(open.count(difference.m_sWhere) || deliberate.count(difference.m_sWhere)) << difference.m_sText;
     }
     for (const std::string& difference : open)
         EXPECT_TRUE(seen.count(difference)) << "mended, to leave the open list: " << difference;
+    for (const std::string& difference : deliberate)
+        EXPECT_TRUE(seen.count(difference)) << "no longer departs, to leave the deliberate list: " << difference;
 }

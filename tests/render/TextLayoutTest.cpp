@@ -180,9 +180,9 @@ TEST(TextLayoutTest, MeasuringCountsLinesAndWidestLine)
     EXPECT_FLOAT_EQ(size.m_fX, 30.0f);
     EXPECT_FLOAT_EQ(last, 10.0f);
     // maxChars counts the characters the filter accepts.
-    struct SNoB : qITextFilter
+    struct SNoB : qITextDrawRectModifier
     {
-        bool AcceptCodePoint(u32 c) override { return c != 'b'; }
+        bool AcceptMeasureChar(u32 c) override { return c != 'b'; }
     } noB;
     qCFont::MeasureText(size, font, "abbbcd", 1.0f, 3, &last, &noB);
     EXPECT_FLOAT_EQ(size.m_fX, 30.0f);
@@ -353,12 +353,12 @@ TEST(TextLayoutTest, FilterSkipsCharactersAndAdjustsQuads)
 {
     qCFont font;
     MakeLayoutFont(font, kLetters);
-    struct SFilter : qITextFilter
+    struct SFilter : qITextDrawRectModifier
     {
         u32 m_uBegun = 0;
         u32 m_uEnded = 0;
-        bool AcceptChar(qSTextLayoutState& state) override { return state.m_uChar != 'b'; }
-        void AdjustQuad(qSTextLayoutState&, qS2dQuad& quad) override { quad.m_vPosition1.m_fX += 5; }
+        bool AcceptLayoutChar(qSTextLayoutState& state) override { return state.m_uChar != 'b'; }
+        void ModifyQuad(qSTextLayoutState&, qS2dQuad& quad) override { quad.m_vPosition1.m_fX += 5; }
         void BeginText(qSTextLayoutState&, const qCTStringRef<qCharW>& text) override { m_uBegun = text.GetLength(); }
         void EndText(qSTextLayoutState& state) override { m_uEnded = state.m_uRejected; }
     } filter;
@@ -378,7 +378,7 @@ TEST(TextLayoutTest, PlainLayoutPlacesQuadsAsTheFilteredOne)
     MakeLayoutFont(font, kLetters);
     // 'c' has no advance of its own; 'x' has no glyph.
     font.m_oData.m_vGlyphs[u32(font.m_oData.m_vCodeIndex['c'])].m_fXAdvance = 0.0f;
-    struct SPassFilter : qITextFilter
+    struct SPassFilter : qITextDrawRectModifier
     {
     } pass;
     const char* texts[] = {"abc", "ab\ncd\r\nef", "a x c", "", "\n\n", "jihgfedcba ab", "a\xC3\xA9" "b", "x"};

@@ -166,7 +166,7 @@ TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
 
 TEST_F(C2dWatermarkTest, ACopyIsLiveAndLeavesTheFilterBehind)
 {
-    qITextFilter filter;
+    qITextDrawRectModifier filter;
     qC2dWatermark original;
     original.SetText("ab"_qs);
     original.m_oTextParams.m_pFilter = &filter;

@@ -128,6 +128,12 @@ public:
 
     void SetPartner(qCTkEntityCpntDialogActor* partner) { m_pPartner = partner; }
     qCTkEntityCpntDialogActor* GetPartner() const { return m_pPartner; }
+    // A busy actor is not greeted.
+    void SetBusy(bool busy) { m_bBusy = busy; }
+    bool IsBusy() const { return m_bBusy; }
+    // The actor of the character this one greets; null when none.
+    void SetGreetTarget(qCTkEntityCpntDialogActor* target) { m_pGreetTarget = target; }
+    qCTkEntityCpntDialogActor* GetGreetTarget() const { return m_pGreetTarget; }
     // The sentence to show for duration seconds (not owned); null clears it.
     void SetSentence(const qCLocalSentence* sentence, f32 duration);
     const qCLocalSentence* GetSentence() const { return m_pSentence; }
@@ -162,6 +168,8 @@ private:
     qCUIWindow* m_pTextWindow = nullptr;
     qCTkDialogSceneContext* m_pContext = nullptr;
     qCTkEntityCpntDialogActor* m_pPartner = nullptr;
+    bool m_bBusy = false;
+    qCTkEntityCpntDialogActor* m_pGreetTarget = nullptr;
     const qCLocalSentence* m_pSentence = nullptr;
     qCTkDialogActorSpeech m_oSpeech;
     i32 m_iDialogState = 0;

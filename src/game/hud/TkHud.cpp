@@ -346,8 +346,7 @@ void qCTkHud::InstallTextModifiers()
         if (!label)
             continue;
         label->m_pTextFilter = &m_oTextModifier;
-        label->m_dOverlay =
-            qCTDelegate<void(qCUiDrawer&, qITextFilter*)>::FromMember<&qCTkTextPostDrawer::OnLabelDrawn>(&m_oTextPostDrawer);
+        label->m_pPostDrawer = &m_oTextPostDrawer;
     }
 }
 

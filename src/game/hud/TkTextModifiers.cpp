@@ -72,7 +72,7 @@ void qCTkTextDrawRectModifier::ModifyGlyph(const SGlyph& glyph, qS2dQuad& quad)
             colour = m_cColor;
 }
 
-void qCTkTextDrawRectModifier::AdjustQuad(qSTextLayoutState& state, qS2dQuad& quad)
+void qCTkTextDrawRectModifier::ModifyQuad(qSTextLayoutState& state, qS2dQuad& quad)
 {
     SGlyph glyph;
     // Past the 16-bit range nothing is reserved (and 0 would read as an icon).
@@ -119,8 +119,8 @@ void qCTkTextPostDrawer::PostDraw(qC2dDrawer& drawer, qCTkTextDrawRectModifier& 
     modifier.ClearIcons();
 }
 
-void qCTkTextPostDrawer::OnLabelDrawn(qCUiDrawer& drawer, qITextFilter* filter)
+void qCTkTextPostDrawer::PostDraw(qC2dDrawer& drawer, qITextDrawRectModifier* modifier)
 {
-    if (auto* modifier = dynamic_cast<qCTkTextDrawRectModifier*>(filter))
-        PostDraw(drawer, *modifier);
+    if (auto* own = dynamic_cast<qCTkTextDrawRectModifier*>(modifier))
+        PostDraw(drawer, *own);
 }

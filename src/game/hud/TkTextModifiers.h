@@ -8,13 +8,14 @@
 
 #include "kernel/color/Color.h"
 #include "render/TextLayout.h"
+#include "ui/toolkit/UILabel.h"
 
 class qC2dDrawer;
 class qCUIGameInputDisplay;
 class qCUIPicture;
 class qCUiDrawer;
 
-class qCTkTextDrawRectModifier : public qITextFilter
+class qCTkTextDrawRectModifier : public qITextDrawRectModifier
 {
 public:
     static constexpr u32 kMaxIcons = 10;
@@ -38,7 +39,7 @@ public:
 
     void ModifyGlyph(const SGlyph& glyph, qS2dQuad& quad);
     // The layout's hook: the state's character, scale, line height, advance and pen line.
-    void AdjustQuad(qSTextLayoutState& state, qS2dQuad& quad) override;
+    void ModifyQuad(qSTextLayoutState& state, qS2dQuad& quad) override;
     // A colour or a skipped run that the text does not close ends with it.
     void EndText(qSTextLayoutState& state) override;
 
@@ -67,14 +68,14 @@ private:
     const qCColor* m_pColours = nullptr;
 };
 
-class qCTkTextPostDrawer
+class qCTkTextPostDrawer : public qITextPostDrawer
 {
 public:
     // Draws each remembered icon over its room and forgets them; nothing (the record kept) without
     // a root game state. Without the input display nothing is drawn, but the record is cleared.
     void PostDraw(qC2dDrawer& drawer, qCTkTextDrawRectModifier& modifier);
-    // The label hook: the filter is the label's modifier.
-    void OnLabelDrawn(qCUiDrawer& drawer, qITextFilter* filter);
+    // The label hook: the same when the label's modifier is the game's.
+    void PostDraw(qC2dDrawer& drawer, qITextDrawRectModifier* modifier) override;
 
     void SetHasRootState(bool has) { m_bHasRootState = has; }
     // The input display (whose style the icons take) and the mouse picture; null while the owner's

@@ -21,12 +21,12 @@ void FillLevelSettingsItem(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(C::kVersionMajor, C::kVersionMinor);
     meta->SetLabel("Tiklins LevelSettingsItemDesc"_qs);
     RegisterMetaAttribute<C, &C::m_lsLevelName>(meta, 0, Q_META_LITERAL("m_lsLevelName"), "Level Name"_qs);
-    RegisterMetaAttribute<C, &C::m_lsZoneName>(meta, 0, Q_META_LITERAL("m_lsZoneName"), "Zone Name"_qs);
-    RegisterMetaAttribute<C, &C::m_oLevelRef>(meta, 0, Q_META_LITERAL("m_oLevelRef"), "Level Path"_qs);
     RegisterMetaAttribute<C, &C::m_rPicture>(meta, 0, Q_META_LITERAL("m_rPicture"), "Level Picture Fast Travel"_qs);
     RegisterMetaAttribute<C, &C::m_PictureLoading>(meta, 0, Q_META_LITERAL("m_PictureLoading"),
                                                    "Level Picture Loading"_qs);
     RegisterMetaAttribute<C, &C::m_PictureMenus>(meta, 0, Q_META_LITERAL("m_PictureMenus"), "Level Picture Menus"_qs);
+    RegisterMetaAttribute<C, &C::m_oLevelRef>(meta, 0, Q_META_LITERAL("m_oLevelRef"), "Level Path"_qs);
+    RegisterMetaAttribute<C, &C::m_lsZoneName>(meta, 0, Q_META_LITERAL("m_lsZoneName"), "Zone Name"_qs);
     RegisterMetaAttribute<C, &C::m_rHardCurrencyPicture>(meta, 0, Q_META_LITERAL("m_rHardCurrencyPicture"),
                                                          "Hard Currency Picture"_qs);
     RegisterMetaAttribute<C, &C::m_iCurrencyMax>(meta, 0, Q_META_LITERAL("m_iCurrencyMax"), "Max hard Currency"_qs);

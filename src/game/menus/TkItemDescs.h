@@ -1,7 +1,6 @@
 // The item descriptions the root settings object holds for the menus, the HUD and the loading
 // screen: level settings items (names, level stream, pictures, maxima, preloads), loading-level
-// items (pictures by level), and the least form of the skin description, which stores nothing until
-// the menu that fills it comes.
+// items (pictures by level), and the skin sets of the skin select screen (names and pictures).
 #pragma once
 
 #include "game_objects/GameObject.h"

@@ -4,6 +4,7 @@
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkRootSettingsGo.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
@@ -157,7 +158,6 @@ qCTkEntityCpntAbilitiesManager::qCTkEntityCpntAbilitiesManager(const qCTkEntityC
     , m_fLastTankUseTime(other.m_fLastTankUseTime)
     , m_bActivated(other.m_bActivated)
     , m_bUnlimitedTank(other.m_bUnlimitedTank)
-    , m_uUpgradedTankLevel(other.m_uUpgradedTankLevel)
 {
 }
 
@@ -263,7 +263,11 @@ void qCTkEntityCpntAbilitiesManager::PublishTankScale()
 {
     const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
     const f32 capacity = GetTankCapacity();
-    m_fTankScale = static_cast<f32>(m_uUpgradedTankLevel) / capacity;
+    // The tank level of the last upgrade tier; none without root settings.
+    const auto* scene = m_pEntity ? dynamic_cast<const qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    const u32 level = root ? root->m_aMaxTankLevelUpgrades[2] : 0;
+    m_fTankScale = static_cast<f32>(level) / capacity;
     TkPublish(m_avListeners[5], TkFloatValue(1.0f / m_fTankScale));
     TkPublish(m_avListeners[4], TkFloatValue((settings ? settings->m_fMarkEnergy : 60.0f) / capacity));
 }

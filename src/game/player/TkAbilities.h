@@ -104,6 +104,8 @@ public:
 
     void ApplySelection();
     void CycleSelection(bool next);
+    // The tank scale: the root settings' last tank upgrade tier over the capacity (0 without root
+    // settings); publishes its inverse and the tank mark over the capacity.
     void PublishTankScale();
     // The HUD's tool gauge shows again for its display time; nothing while the scene has no HUD.
     void ShowTankGauge();
@@ -135,8 +137,6 @@ public:
     // Unlimited only takes effect where the developer option allows it.
     void SetUnlimitedTank(bool on) { m_bUnlimitedTank = on; }
     void SetDeveloperUnlimitedAllowed(bool allowed) { m_bDeveloperAllowsUnlimited = allowed; }
-    // The tank level of the last upgrade tier, from the root settings; 0 without them.
-    void SetUpgradedTankLevel(u32 level) { m_uUpgradedTankLevel = level; }
 
     // The tool's anchor nodes follow the visible character: bound to its entity with locator
     // settings of its own, and back to their own entity when it leaves. Nothing without the node;
@@ -174,7 +174,6 @@ private:
     qIEntityCpnt* m_pSecondNode = nullptr;
     bool m_bUnlimitedTank = false;
     bool m_bDeveloperAllowsUnlimited = false;
-    u32 m_uUpgradedTankLevel = 0;
     qCEntityValueListeners m_avListeners[6];
     qCEntityCpntValuePickerRt m_oCapacity;
 };

@@ -21,6 +21,9 @@
 namespace
 {
 constexpr f32 kSmall = 3e-6f;
+// Below this a contact normal's rise is a face's: a sweep that starts a hair inside a face (a frame
+// that ended on it) reports the face with a rise of a few hundredths, which is no ground.
+constexpr f32 kWallNormalY = 0.1f;
 
 void FillCharacterPhysicSettings(qIMetaClass* meta)
 {
@@ -892,7 +895,7 @@ bool qCTkEntityCpntCharacterPhysic::SampleEdge(const SSweepContext& c, const qCV
     const bool ground = (flags & (u64(1) << kGroundSurfaceBit)) != 0;
     const f32 cos80 = std::cos(GetPhysicSettings()->m_fMaxGroundSlopeAngle);
     const f32 cos60 = std::cos(GetPhysicSettings()->m_fMaxSlopeAngle);
-    if (normal.m_fY <= 0.001f || (ground && normal.m_fY < cos80))
+    if (normal.m_fY <= kWallNormalY || (ground && normal.m_fY < cos80))
         return true;
     if (contact.m_fY - reached.m_fY <= GetPhysicSettings()->m_fEdgeProbeMinHeight)
         return false;

@@ -8,7 +8,17 @@
 #include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
-class qITextFilter;
+class qC2dDrawer;
+class qITextDrawRectModifier;
+
+// Draws over a label's text right after the label has drawn it, given the label's draw-rect
+// modifier; the label calls it only when it has both.
+class qITextPostDrawer
+{
+public:
+    virtual ~qITextPostDrawer() = default;
+    virtual void PostDraw(qC2dDrawer& drawer, qITextDrawRectModifier* modifier) = 0;
+};
 
 class qCUILabel : public qCUIWindow
 {
@@ -43,9 +53,9 @@ public:
     i32 m_iAlignH = 0;
     i32 m_iAlignV = 1;
     i32 m_eFitMode = 0;
-    qITextFilter* m_pTextFilter = nullptr;
-    // Draws after the text when a filter is set too.
-    qCTDelegate<void(qCUiDrawer&, qITextFilter*)> m_dOverlay;
+    qITextDrawRectModifier* m_pTextFilter = nullptr;
+    // Draws after the text when a filter is set too; not owned.
+    qITextPostDrawer* m_pPostDrawer = nullptr;
 
 private:
     // The display text without a copy: the text itself, or upper set to its upper case.

@@ -184,14 +184,15 @@ TEST_F(TkTextModifiersTest, ThePostDrawerConsumesTheRecordOnlyUnderARootState)
     Layout(std::u16string(2, kFly));
     qCTkTextPostDrawer post;
     qCGlyphQuadDrawer drawer;
-    post.OnLabelDrawn(drawer, &m_oModifier);
+    qITextPostDrawer& hook = post;
+    hook.PostDraw(drawer, &m_oModifier);
     EXPECT_EQ(m_oModifier.GetIconCount(), 2u);
     post.SetHasRootState(true);
     // Another filter is not the game's modifier.
-    qITextFilter other;
-    post.OnLabelDrawn(drawer, &other);
+    qITextDrawRectModifier other;
+    hook.PostDraw(drawer, &other);
     EXPECT_EQ(m_oModifier.GetIconCount(), 2u);
     // Without an input display nothing draws, but the record is used up.
-    post.OnLabelDrawn(drawer, &m_oModifier);
+    hook.PostDraw(drawer, &m_oModifier);
     EXPECT_EQ(m_oModifier.GetIconCount(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "game/menus/TkDifficultySelectMenuGs.h"
 #include "game/menus/TkSaveMenuGs.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,20 @@ TEST_F(TkArrowPairTest, AVerticalListBindsDownAndUpAndEachBindHooksTheButtons)
     EXPECT_EQ(up.m_pButton->m_dHovered.GetCount(), 1u);
     pair.Bind(&m_oFrame, true);
     EXPECT_EQ(up.m_pButton->m_dHovered.GetCount(), 2u) << "binding again hooks the focus again";
+    // Focusing a button bounces its side's window from the start of "Bouncy"; the other side stays.
+    qC2dElementAnim bouncy;
+    bouncy.m_sName = "Bouncy"_qs;
+    bouncy.m_fDuration = 0.35f;
+    qC2dElementAnimMgr::Get().AddAnim(&bouncy);
+    down.m_pWindow->m_fAnimTime = 0.2f;
     down.m_pButton->m_dHovered.Invoke({down.m_pButton, true});
+    qC2dElementAnimMgr::Get().RemoveAnim(&bouncy);
+    EXPECT_EQ(down.m_pWindow->GetAnim(), &bouncy);
+    EXPECT_EQ(down.m_pWindow->m_fAnimTime, 0.0f);
+    EXPECT_EQ(down.m_pWindow->m_fAnimDuration, 0.35f);
+    EXPECT_EQ(up.m_pWindow->GetAnim(), nullptr);
+    EXPECT_EQ(down.m_pArrow->GetAnim(), nullptr) << "the side's window bounces, not its arrow";
+    down.m_pWindow->StopAnim();
 
     qSTkArrowPair still;
     still.Bind(&m_oFrame, false);

@@ -16,6 +16,7 @@
 #include "kernel/system/ExecutablePath.h"
 
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 
@@ -23,6 +24,28 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+TEST(TkItemDescs, TheItemsGiveTheirLabelsVersionsAndPropertyOrder)
+{
+    EnsureMetaStarted();
+    const auto* level = static_cast<const qCMetaClass*>(qCTkLevelSettingsItemDesc::GetStaticMetaClass());
+    const auto* loading = static_cast<const qCMetaClass*>(qCTkLoadingLevelItemDesc::GetStaticMetaClass());
+    EXPECT_STREQ(level->GetLabel().CStr(), "Tiklins LevelSettingsItemDesc");
+    EXPECT_EQ(level->GetVersion(), (qSClassVersion{1, 8}));
+    EXPECT_STREQ(loading->GetLabel().CStr(), "Tiklins level info item desc");
+    EXPECT_EQ(loading->GetVersion(), (qSClassVersion{1, 0}));
+    // Tools list the properties in this order.
+    const char* const order[] = {"m_lsLevelName",       "m_rPicture",           "m_PictureLoading",
+                                 "m_PictureMenus",      "m_oLevelRef",          "m_lsZoneName",
+                                 "m_rHardCurrencyPicture", "m_iCurrencyMax",    "m_iHealthUpgradeMax",
+                                 "m_iTankUpgradeMax",   "m_iCorruptionBatchMax", "m_bCanBeLoaded",
+                                 "m_vLevelToPreload"};
+    std::vector<std::string> got;
+    for (const qIMetaAttribute* attribute : level->GetAttributes())
+        got.push_back(attribute->GetName().CStr());
+    EXPECT_EQ(got, std::vector<std::string>(std::begin(order), std::end(order)));
+}
 
 TEST(TkItemDescs, AnItemOfVersionOneZeroKeepsTheLaterMembersDefaults)
 {

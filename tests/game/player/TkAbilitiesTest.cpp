@@ -11,6 +11,7 @@
 #include "game/player/TkCharacterController.h"
 #include "entity/EntitySceneContext.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkRootSettingsGo.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "meta/MetaClass.h"
 
@@ -61,6 +62,16 @@ protected:
         Add(m_oManager);
     }
     Manager* Mgr() const { return Get<Manager>("manager"); }
+    // Built in a game scene whose root settings' last tank upgrade tier is 300.
+    void BuildWithRootSettings()
+    {
+        m_oRoot.m_aMaxTankLevelUpgrades[0] = 150;
+        m_oRoot.m_aMaxTankLevelUpgrades[1] = 200;
+        m_oRoot.m_aMaxTankLevelUpgrades[2] = 300;
+        m_oTkScene.SetRootSettings(&m_oRoot);
+        m_pBuildScene = &m_oTkScene;
+        Build();
+    }
     std::string Active() const
     {
         std::string out;
@@ -71,6 +82,8 @@ protected:
 
     qCTkEntityCpntAbilitiesManagerSettings m_oManager;
     CTkTestAbilitySettings m_aoAbilities[3];
+    qCTkRootSettingsGo m_oRoot;
+    qCTkGameScene m_oTkScene;
 };
 } // namespace
 
@@ -128,14 +141,30 @@ TEST_F(TkAbilitiesManagerTest, TankStaysWithinItsCapacityAndPublishesItsRatios)
     Mgr()->SetDeveloperUnlimitedAllowed(true);
     Mgr()->ConsumeTank(50.0f);
     EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 100.0f);
-    Mgr()->SetUpgradedTankLevel(300);
-    Mgr()->PublishTankScale();
+}
+
+// The unlocked ratio is the root settings' last tank upgrade tier over the capacity: 300 / 150.
+TEST_F(TkAbilitiesManagerTest, TheTankScaleComesFromTheRootSettingsLastTier)
+{
+    BuildWithRootSettings();
+    CTkValueLog& inverse = m_aoLogs[0];
+    CTkValueLog& mark = m_aoLogs[1];
+    Listen(Mgr(), Manager::kInverseScaleValueId, inverse);
+    Listen(Mgr(), Manager::kTankMarkValueId, mark);
+    Mgr()->Activate();
     EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 2.0f);
+    EXPECT_EQ(inverse.Joined(), "0.5");
+    EXPECT_EQ(mark.Joined(), "0.4");
+    // Without the record the level is 0.
+    m_oTkScene.SetRootSettings(nullptr);
+    Mgr()->PublishTankScale();
+    EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 0.0f);
+    EXPECT_EQ(inverse.Joined(), "0.5 inf");
 }
 
 TEST_F(TkAbilitiesManagerTest, RefillConsumptionAndAdditionPublishTheirFourValues)
 {
-    Build();
+    BuildWithRootSettings(); // unlocked ratio 2
     CTkValueLog& ratio = m_aoLogs[0];
     CTkValueLog& scaled = m_aoLogs[1];
     CTkValueLog& used = m_aoLogs[2];
@@ -145,8 +174,6 @@ TEST_F(TkAbilitiesManagerTest, RefillConsumptionAndAdditionPublishTheirFourValue
     Listen(Mgr(), Manager::kResetValueAId, used);
     Listen(Mgr(), Manager::kResetValueBId, usedScaled);
     Mgr()->Activate();
-    Mgr()->SetUpgradedTankLevel(300); // unlocked ratio 2
-    Mgr()->PublishTankScale();
     for (CTkValueLog* log : {&ratio, &scaled, &used, &usedScaled})
         log->m_vValues.clear();
     Mgr()->RefillEnergy();

@@ -1081,6 +1081,57 @@ TEST_F(TkCharacterMotionTest, StepsUpToTheStepHeightLessItsMargin)
     }
 }
 
+// The same climb walked at 2 m/s and 60 frames a second from x = 0 into a face at x = F, for two
+// capsule radii: where F - radius is a multiple of the 1/30 m frame move, a frame ends exactly on
+// the face (within the float sum's rounding). A 0.40 step is climbed and a 0.44 one never, the
+// character never rising above the floor in front of it.
+TEST_F(TkCharacterMotionTest, AStepFaceReachedExactlyAtAFramesEndIsAWall)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    const struct
+    {
+        f32 m_fRadius;
+        f32 m_fFace;
+    } faces[] = {{0.4f, 1.0f}, {0.4f, 1.0025f}, {0.4f, 1.1f}, {0.3f, 1.0f}, {0.3f, 0.9f}, {0.3f, 1.0125f}};
+    for (const auto& f : faces)
+        for (const f32 height : {0.40f, 0.44f})
+        {
+            SCOPED_TRACE(std::to_string(height) + " high at " + std::to_string(f.m_fFace) + ", radius " +
+                         std::to_string(f.m_fRadius));
+            m_oVolume.m_oShape = qCExtentUnion::MakeCapsule(f.m_fRadius, 1.0f);
+            m_oVolume.m_oRadius.m_oDefault.SetFloat(f.m_fRadius);
+            m_oVolume.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(
+                f.m_fRadius + 0.5f);
+            qIStaticBox* step =
+                m_oWorld.CreateStaticBox(qCPhysicFilter(-1, kCourseGroup, ~u64(0)), {2.0f, height * 0.5f, 5.0f},
+                                         At(f.m_fFace + 2.0f, height * 0.5f, 0.0f));
+            step->SetActive(true);
+            BuildAt(qCVec3(0.0f, 0.02f, 0.0f));
+            f32 highest = 0.0f;
+            for (int i = 0; i < 120; ++i)
+            {
+                Frame(1.0f / 60.0f, qCVec3(2.0f, 0.0f, 0.0f));
+                if (m_pEntity->GetPosition().m_fX < f.m_fFace)
+                    highest = std::max(highest, Bottom());
+            }
+            if (height < 0.42f)
+            {
+                EXPECT_NEAR(Bottom(), height + 0.02f, 0.02f);
+                EXPECT_GT(m_pEntity->GetPosition().m_fX, f.m_fFace + 1.0f);
+            }
+            else
+            {
+                EXPECT_LT(highest, 0.05f);
+                EXPECT_LT(Bottom(), 0.05f);
+                EXPECT_NEAR(m_pEntity->GetPosition().m_fX, f.m_fFace - f.m_fRadius, 0.02f);
+                EXPECT_TRUE(Phys()->GetWall().m_bFound);
+            }
+            m_pEntity.reset();
+            m_oWorld.DestroyStaticBox(step);
+        }
+}
+
 // Hanging over a ledge's edge on the round of the capsule: left alone the character slides off
 // the edge to the floor below; moving back onto the ledge it stands on the edge and walks on.
 TEST_F(TkCharacterMotionTest, AnEdgeHoldsOnlyAMoveBackOntoIt)

@@ -1,7 +1,9 @@
 // The greet state: both greetings needed, the player near, the cooldown after each greet (shortened
-// by at most its spread), an early end when the greeting is switched off; the celebration's timer.
+// by at most its spread), an early end when the greeting is switched off, the dialog actors (a busy
+// one does not greet; the greeter points at the player's while greeting); the celebration's timer.
 #include "TkPlayerTestSupport.h"
 
+#include "game/cutscenes/TkDialogActor.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkGreetStates.h"
@@ -22,10 +24,14 @@ protected:
         Add(m_oGreet);
         Add(m_oWave);
         Add(m_oBow);
+        TkName(m_oActor, "actor");
+        Add(m_oActor);
         Build();
-        // The player: a controller on an entity of its own, in the scene's player slot.
-        qCTVector<qIEntityCpntSettings*> none;
-        m_pPlayerEntity = MakeEntity(none);
+        // The player: a controller on an entity of its own, with a dialog actor, in the scene's
+        // player slot.
+        qCTVector<qIEntityCpntSettings*> player;
+        player.Append(&m_oPlayerActor);
+        m_pPlayerEntity = MakeEntity(player);
         m_oPlayer.Init(m_pPlayerEntity.get());
         qSTkSceneSlots::SetPlayer(&m_oScene, &m_oPlayer);
     }
@@ -50,6 +56,7 @@ protected:
 
     qCTkEntityCpntEnhancedStateGreetSettings m_oGreet;
     CTkMarkCpntSettings m_oWave, m_oBow;
+    qCTkEntityCpntDialogActorSettings m_oActor, m_oPlayerActor;
     std::unique_ptr<qCEntity> m_pPlayerEntity;
     qCTkEntityCpntCharacterController m_oPlayer;
 };
@@ -79,6 +86,29 @@ TEST_F(TkGreetTest, GreetsANearPlayerThenWaitsOutItsCooldown)
     Get<qIEntityCpnt>("wave")->Deactivate();
     EXPECT_TRUE(Run(1));
     Greet()->Deactivate();
+}
+
+TEST_F(TkGreetTest, ABusyActorDoesNotGreetAndAGreeterPointsAtThePlayersActor)
+{
+    auto* own = Get<qCTkEntityCpntDialogActor>("actor");
+    auto* players = static_cast<qCTkEntityCpntDialogActor*>(
+        m_pPlayerEntity->FindCpnt(qCTkEntityCpntDialogActor::s_pMetaClass));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(Greet()->GetDialogActor(), own) << "the entity's dialog actor, found when bound";
+    m_pPlayerEntity->SetPosition(qCVec3(0.0f, 0.0f, 2.5f), "test");
+    own->SetBusy(true);
+    EXPECT_FALSE(Greet()->CanEnter()) << "busy";
+    own->SetBusy(false);
+    ASSERT_TRUE(Greet()->CanEnter());
+    EXPECT_EQ(own->GetGreetTarget(), nullptr);
+    Greet()->Activate();
+    EXPECT_EQ(own->GetGreetTarget(), players);
+    EXPECT_TRUE(Run(130));
+    Greet()->Deactivate();
+    EXPECT_EQ(own->GetGreetTarget(), nullptr);
+    // Unbound, the state forgets the actor.
+    Greet()->UnbindPersistentData();
+    EXPECT_EQ(Greet()->GetDialogActor(), nullptr);
 }
 
 TEST_F(TkGreetTest, NeedsBothGreetingsLinked)

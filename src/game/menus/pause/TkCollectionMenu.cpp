@@ -89,8 +89,7 @@ void qCTkCollectionMenu::AttachTextModifiers()
             if (!label)
                 continue;
             label->m_pTextFilter = &m_oTextModifier;
-            label->m_dOverlay =
-                qCTDelegate<void(qCUiDrawer&, qITextFilter*)>::FromMember<&qCTkTextPostDrawer::OnLabelDrawn>(&m_oTextPostDrawer);
+            label->m_pPostDrawer = &m_oTextPostDrawer;
         }
 }
 
@@ -101,7 +100,7 @@ void qCTkCollectionMenu::DetachTextModifiers()
         if (label && label->m_pTextFilter == &m_oTextModifier)
         {
             label->m_pTextFilter = nullptr;
-            label->m_dOverlay = qCTDelegate<void(qCUiDrawer&, qITextFilter*)>();
+            label->m_pPostDrawer = nullptr;
         }
         label = nullptr;
     }

@@ -4,6 +4,7 @@
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkGameScene.h"
+#include "game/cutscenes/TkDialogActor.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkSceneSlots.h"
@@ -33,6 +34,12 @@ void FillCelebrationSettings(qIMetaClass* meta)
 qCTkGameScene* TkSceneOf(const qCEntity* entity)
 {
     return entity ? dynamic_cast<qCTkGameScene*>(entity->GetScene()) : nullptr;
+}
+
+qCTkEntityCpntDialogActor* DialogActorOf(const qCEntity* entity)
+{
+    return entity ? static_cast<qCTkEntityCpntDialogActor*>(entity->FindCpnt(qCTkEntityCpntDialogActor::s_pMetaClass))
+                  : nullptr;
 }
 } // namespace
 
@@ -110,6 +117,13 @@ void qCTkEntityCpntEnhancedStateGreet::BindPersistentData()
     // The first greet may come at once.
     m_fLastGreet = -3.4028235e38f;
     m_fRemaining = 0.0f;
+    m_pDialogActor = DialogActorOf(m_pEntity);
+}
+
+void qCTkEntityCpntEnhancedStateGreet::UnbindPersistentData()
+{
+    qCEntityCpntEnhancedState::UnbindPersistentData();
+    m_pDialogActor = nullptr;
 }
 
 qIEntityCpnt* qCTkEntityCpntEnhancedStateGreet::ChosenGreeting() const
@@ -128,7 +142,8 @@ bool qCTkEntityCpntEnhancedStateGreet::CanEnter() const
     const qCTkEntityCpntCharacterController* player = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene());
     if (!player || !player->GetEntity())
         return false;
-    // No dialog actor exists yet to be busy.
+    if (m_pDialogActor && m_pDialogActor->IsBusy())
+        return false;
     const qCVec3 d = player->GetEntity()->GetPosition() - m_pEntity->GetPosition();
     if (!(d.Dot(d) < settings->m_fGreetDistance * settings->m_fGreetDistance))
         return false;
@@ -148,6 +163,9 @@ void qCTkEntityCpntEnhancedStateGreet::OnActivate()
     m_pActive = ChosenGreeting();
     if (m_pActive)
         m_pActive->Activate();
+    if (m_pDialogActor)
+        if (const qCTkEntityCpntCharacterController* player = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()))
+            m_pDialogActor->SetGreetTarget(DialogActorOf(player->GetEntity()));
     if (qCTkGameScene* scene = GetTkScene(); scene && scene->GetDialogSceneContext())
         scene->GetDialogSceneContext()->AddGreeting(1);
 }
@@ -173,6 +191,8 @@ void qCTkEntityCpntEnhancedStateGreet::OnDeactivate()
     if (m_pActive)
         m_pActive->Deactivate();
     m_pActive = nullptr;
+    if (m_pDialogActor)
+        m_pDialogActor->SetGreetTarget(nullptr);
     if (qCTkGameScene* scene = GetTkScene(); scene && scene->GetDialogSceneContext())
         scene->GetDialogSceneContext()->AddGreeting(-1);
     qCEntityCpntEnhancedState::OnDeactivate();

@@ -7,6 +7,7 @@
 #include "entity/EntityCpntEnhancedState.h"
 
 class qCTkGameScene;
+class qCTkEntityCpntDialogActor;
 
 class qCTkEntityCpntEnhancedStateGreetSettings : public qCEntityCpntEnhancedStateSettings
 {
@@ -40,14 +41,17 @@ public:
     void ResolveLinks() override;
     void UnresolveLinks() override;
     void BindPersistentData() override;
+    void UnbindPersistentData() override;
     void OnActivate() override;
     void OnDeactivate() override;
     i32 UpdateState(const qSTime& time) override;
-    // Both greetings linked, the cooldown over, the player near and no cutscene playing.
+    // Both greetings linked, the cooldown over, the player near, the own dialog actor (if any) not
+    // busy and no cutscene playing.
     bool CanEnter() const override;
 
     f32 GetLastGreetTime() const { return m_fLastGreet; }
     f32 GetRemaining() const { return m_fRemaining; }
+    qCTkEntityCpntDialogActor* GetDialogActor() const { return m_pDialogActor; }
 
 private:
     const qCTkEntityCpntEnhancedStateGreetSettings* GetGreetSettings() const
@@ -63,6 +67,7 @@ private:
     qIEntityCpnt* m_pGreet = nullptr;
     qIEntityCpnt* m_pStage3Greet = nullptr;
     qIEntityCpnt* m_pActive = nullptr;
+    qCTkEntityCpntDialogActor* m_pDialogActor = nullptr;
     f32 m_fRemaining = 0.0f;
 };
 

@@ -655,7 +655,7 @@ TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesMod
         qCUILabel* label = page.GetModifiedLabel(i);
         ASSERT_NE(label, nullptr) << i;
         EXPECT_EQ(label->m_pTextFilter, &page.GetTextModifier()) << i;
-        EXPECT_TRUE(label->m_dOverlay.IsBound()) << i;
+        EXPECT_NE(label->m_pPostDrawer, nullptr) << i;
         labels.push_back(label);
     }
     EXPECT_NE(labels[0], labels[2]) << "both panels' labels";
@@ -663,7 +663,7 @@ TEST_F(TkPauseFixture, TheCollectionPanelsLayTheirTextCodesOutThroughThePagesMod
     for (qCUILabel* label : labels)
     {
         EXPECT_EQ(label->m_pTextFilter, nullptr);
-        EXPECT_FALSE(label->m_dOverlay.IsBound());
+        EXPECT_EQ(label->m_pPostDrawer, nullptr);
     }
     root.DeleteChildren();
 }
