@@ -1,11 +1,14 @@
 #include "game_framework/GameSave.h"
 
+#include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "resources/ResourceMaintenance.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/Stream.h"
 
 Q_META_CLASS_REGISTER(qCGameSave, qISerializable, MetaClassOption_NoCopy, &qCGameSave::_RegisterMembers)
 
@@ -140,6 +143,61 @@ bool qCGameSave::Restore(bool reloadLevels)
     m_pScene->OnStatesRestored();
     m_pScene->GetSceneGraph().MarkAllNodesDirty();
     return true;
+}
+
+void qCGameSave::CaptureNamedState(const qCGameLevel* level, const qCTStringRef<qChar>& name)
+{
+    if (!level || level->GetGameObjects().IsEmpty() || name.IsEmpty())
+        return;
+    m_oStateSave.UpdateEntries();
+    m_oStateSave.StoreStates(name);
+}
+
+void qCGameSave::RestoreNamedState(const qCGameLevel*, const qCTStringRef<qChar>& name)
+{
+    if (!name.IsEmpty())
+        m_oStateSave.ApplyStates(name);
+}
+
+void qCGameSave::CheckState(qCCheckReport& report)
+{
+    m_oStateSave.Check(report);
+}
+
+bool qCGameSave::LoadFromFile(const qCTString<qChar>& path)
+{
+    Clear();
+    if (LoadObjectFromFile(this, path, path.EndsWithNoCase(".ob"_qs)))
+        return true;
+    Clear();
+    qLogError("%s: the game save cannot be read", path.CStr());
+    return false;
+}
+
+bool qCGameSave::LoadFromStream(qIReadBinaryStream& stream)
+{
+    Clear();
+    stream.Rewind();
+    qCBinaryLoader loader;
+    if (loader.Open(stream) && loader.SerializeRoot(this, "Object"))
+        return true;
+    Clear();
+    const qCTString<qChar> name = stream.GetName();
+    qLogError("%s: the game save cannot be read", name.IsEmpty() ? "<stream>" : name.CStr());
+    return false;
+}
+
+bool qCGameSave::SaveToFile(const qCTString<qChar>& path)
+{
+    if (!Capture())
+    {
+        qLogError("%s: the game save is not written: nothing was captured", path.CStr());
+        return false;
+    }
+    if (SaveObjectToFile(this, path, true))
+        return true;
+    qLogError("%s: the game save cannot be written", path.CStr());
+    return false;
 }
 
 qCGameSave& GetGlobalGameSave()

@@ -8,8 +8,11 @@
 #include "kernel/containers/Vector.h"
 #include "resources/ResourceRef.h"
 
+class qCCheckReport;
+class qCGameLevel;
 class qCGameScene;
 class qCSceneLevelSet;
+class qIReadBinaryStream;
 
 class qCGameSave : public qISerializable
 {
@@ -41,6 +44,25 @@ public:
     // bound scene or a saved level path; false, with no state applied, when the levels cannot be
     // loaded (reported).
     virtual bool Restore(bool reloadLevels);
+
+    // The states of one context only: with a level holding objects and a name, the entries are
+    // refreshed from the bound scene and the mono-state entries record the objects of the named
+    // context (the multi-state entries record their store whatever the name). Nothing for an
+    // empty name or a level without objects.
+    void CaptureNamedState(const qCGameLevel* level, const qCTStringRef<qChar>& name);
+    // The recorded states of the named context back to its objects; nothing for an empty name.
+    void RestoreNamedState(const qCGameLevel* unused, const qCTStringRef<qChar>& name);
+    // The state save's entries checked into the report (pointers into the scene context).
+    void CheckState(qCCheckReport& report);
+    // A path ending in ".ob" (any case) is read as an object binary file, any other as an object
+    // text file. The save is emptied first, and again when the read fails (reported, naming the
+    // file), so no half-read save is left to restore.
+    bool LoadFromFile(const qCTString<qChar>& path);
+    // The same from the start of a binary stream, in the object binary format.
+    bool LoadFromStream(qIReadBinaryStream& stream);
+    // Captures, then writes the save as an object binary file. False, with nothing written, when
+    // the capture fails (no bound scene or loaded level) or the file cannot be written.
+    bool SaveToFile(const qCTString<qChar>& path);
 
     qCStateSave& GetStateSave() { return m_oStateSave; }
     const qCTVector<qSResourcePath>& GetLevelPaths() const { return m_vLevelPaths; }

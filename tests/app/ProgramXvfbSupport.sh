@@ -281,6 +281,17 @@ wait_game_time() {
     done
 }
 
+# continued_at_checkpoint <slot> <checkpoint>: waits for the slot's game to be continued at that
+# checkpoint; fails unless the player stands within 0.5 m of the checkpoint then.
+continued_at_checkpoint() {
+    local line
+    wait_for "Game: slot $1 continued at checkpoint '$2'"
+    line=$(grep "Game: slot $1 continued at checkpoint" "$out" | tail -1)
+    echo "$line" | sed "s/.*$2. (\(.*\)), player at (\(.*\))\$/\1 \2/" | tr -d ',' |
+        awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
+        fail "the player is not within 0.5 m of the checkpoint ($line)"
+}
+
 # line_of <pattern> [last]: the output line number of the first (or last) match.
 line_of() {
     if [ "${2:-}" = last ]; then

@@ -2,6 +2,7 @@
 
 #include "StateStoreTestSupport.h"
 #include "app/Application.h"
+#include "game_framework/CheckReport.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_framework/SavesManager.h"
 #include "game_framework/navigation/GameDetourFlagsTestSupport.h"
@@ -310,4 +311,147 @@ TEST(GameSaveFile, AFileOfTheOldClassIdReadsAsTheGameSave)
     }
     std::error_code error;
     std::filesystem::remove_all(pattern, error);
+}
+
+namespace
+{
+// A memory stream that names itself, as a file's stream does.
+class CNamedStream : public qCMemoryBinaryStream
+{
+public:
+    qCTString<qChar> GetName() override { return "Slot.mem"_qs; }
+};
+} // namespace
+
+// Saved to a file (binary whatever the case of ".ob", text for any other ending) or a stream, the
+// save comes back whole into a save that held something else; a damaged file or stream fails
+// naming itself and leaves the save empty, and an unbound save writes nothing.
+TEST_F(GameSaveTest, ThroughAFileOrAStreamTheSaveComesBackWholeAndADamagedOneFailsNamingIt)
+{
+    CaptureRoot();
+    const std::string binary = m_sTemp + "/Named.OB";
+    const std::string text = m_sTemp + "/Named.save";
+    m_oSave.Bind(m_pScene.get());
+    ASSERT_TRUE(m_oSave.SaveToFile(FromPosixPath(binary.c_str())));
+    m_oSave.Unbind();
+    ASSERT_TRUE(SaveObjectToFile(&m_oSave, FromPosixPath(text.c_str()), false));
+    CNamedStream stream;
+    {
+        qCBinarySaver saver;
+        ASSERT_TRUE(saver.Open(stream) && saver.SerializeRoot(&m_oSave, "Object") && saver.Close());
+    }
+    stream.SetReadPos(stream.GetSize() / 2);
+
+    const auto filled = [] {
+        auto save = std::make_unique<qCGameSave>();
+        save->GetLevelPaths().Append(kSub);
+        save->GetLevelPaths().Append(kSub);
+        return save;
+    };
+    const auto restoresTheCapture = [&](qCGameSave& loaded) {
+        ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
+        EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+        m_pLamp->m_uBrightness = 0;
+        m_pBridge->SetState(0, false);
+        loaded.Bind(m_pScene.get());
+        EXPECT_TRUE(loaded.Restore(false));
+        loaded.Unbind();
+        EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
+        EXPECT_EQ(m_pBridge->GetState(), 1u);
+    };
+    for (const std::string& path : {binary, text})
+    {
+        SCOPED_TRACE(path);
+        CLogCapture log;
+        std::unique_ptr<qCGameSave> loaded = filled();
+        ASSERT_TRUE(loaded->LoadFromFile(FromPosixPath(path.c_str()))) << log.Text();
+        restoresTheCapture(*loaded);
+    }
+    {
+        CLogCapture log;
+        std::unique_ptr<qCGameSave> loaded = filled();
+        ASSERT_TRUE(loaded->LoadFromStream(stream)) << "read from its start\n" << log.Text();
+        restoresTheCapture(*loaded);
+    }
+
+    // Cut short: the file and the stream fail, naming themselves, and hold nothing afterwards.
+    std::string bytes = ReadAll(binary);
+    const std::string cut = m_sTemp + "/Cut.ob";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    stream.m_Buffer.Resize(stream.GetSize() * 2 / 3);
+    {
+        CLogCapture log;
+        std::unique_ptr<qCGameSave> loaded = filled();
+        EXPECT_FALSE(loaded->LoadFromFile(FromPosixPath(cut.c_str())));
+        EXPECT_TRUE(log.Contains({"Cut.ob", "cannot be read"}, qSLogLevel::Error)) << log.Text();
+        EXPECT_TRUE(loaded->GetLevelPaths().IsEmpty());
+        EXPECT_TRUE(loaded->GetStateSave().GetMonoEntries().IsEmpty());
+        EXPECT_FALSE(loaded->LoadFromFile(FromPosixPath((m_sTemp + "/Missing.ob").c_str())));
+        EXPECT_TRUE(log.Contains({"Missing.ob", "cannot be read"}, qSLogLevel::Error)) << log.Text();
+    }
+    {
+        CLogCapture log;
+        std::unique_ptr<qCGameSave> loaded = filled();
+        EXPECT_FALSE(loaded->LoadFromStream(stream));
+        EXPECT_TRUE(log.Contains({"Slot.mem", "cannot be read"}, qSLogLevel::Error)) << log.Text();
+        EXPECT_TRUE(loaded->GetLevelPaths().IsEmpty());
+    }
+    {
+        CLogCapture log;
+        qCGameSave unbound;
+        const std::string none = m_sTemp + "/Unbound.ob";
+        EXPECT_FALSE(unbound.SaveToFile(FromPosixPath(none.c_str())));
+        EXPECT_FALSE(std::filesystem::exists(none));
+        EXPECT_TRUE(log.Contains("Unbound.ob", qSLogLevel::Error)) << log.Text();
+    }
+    m_pScene->StopGame();
+}
+
+// The named operations take and give back the states of one context: a name and a level with
+// objects are needed to capture; the store of another context keeps its objects' states alone,
+// while the multi-state store follows whatever the name. The check warns of every multi-state
+// entry, each held in the scene context.
+TEST_F(GameSaveTest, NamedStatesTakeAndGiveBackOneContext)
+{
+    qCLevelRecord* record = nullptr;
+    ASSERT_TRUE(Manager().LoadLevel(kRoot, &record, true));
+    ASSERT_NE(record, nullptr);
+    m_pScene->StartGame();
+    m_pLamp->m_uBrightness = 5;
+    m_pBridge->SetState(1, false);
+    qCGameLevel empty;
+    qCGameSave save;
+    save.Bind(m_pScene.get());
+    save.CaptureNamedState(&record->m_oLevel, qCTStringRef<qChar>());
+    save.CaptureNamedState(&empty, "Root"_qs);
+    save.CaptureNamedState(nullptr, "Root"_qs);
+    EXPECT_TRUE(save.GetStateSave().GetMonoEntries().IsEmpty()) << "an empty name or level captures nothing";
+    EXPECT_TRUE(save.GetStateSave().GetMultiEntries().IsEmpty());
+
+    save.CaptureNamedState(&record->m_oLevel, "Root"_qs);
+    EXPECT_FALSE(save.GetStateSave().GetMultiEntries().IsEmpty());
+    m_pLamp->m_uBrightness = 9;
+    m_pBridge->SetState(0, false);
+    save.RestoreNamedState(nullptr, qCTStringRef<qChar>());
+    EXPECT_EQ(m_pLamp->m_uBrightness, 9u) << "an empty name restores nothing";
+    EXPECT_EQ(m_pBridge->GetState(), 0u);
+    save.RestoreNamedState(nullptr, "Other"_qs);
+    EXPECT_EQ(m_pLamp->m_uBrightness, 9u) << "the lamp lies in the root's context only";
+    EXPECT_EQ(m_pBridge->GetState(), 1u);
+    m_pBridge->SetState(0, false);
+    save.RestoreNamedState(nullptr, "Root"_qs);
+    EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
+    EXPECT_EQ(m_pBridge->GetState(), 1u);
+
+    qCCheckReport report;
+    save.CheckState(report);
+    const u32 multi = save.GetStateSave().GetMultiEntries().GetCount();
+    EXPECT_EQ(report.GetCount(qSCheckSeverity::Warn), multi);
+    bool bridgeNamed = false;
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+        bridgeNamed |= std::string(report.GetEntry(i)->m_sMessage.CStr()).find("scene:Bridge is defined in the Scene context") !=
+                       std::string::npos;
+    EXPECT_TRUE(bridgeNamed);
+    save.Unbind();
+    m_pScene->StopGame();
 }

@@ -64,10 +64,11 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     for (qCArchive* archive : database.m_lArchives)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
-    // "MergedMesh" holds the cluster files the cook's mesh merge writes, "Videos" the splash videos.
+    // "MergedMesh" holds the cluster files the cook's mesh merge writes, "Videos" the splash videos,
+    // "_Cheat_Saves" the developer saves.
     EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Audio", "Collision", "Editor", "Input", "Levels", "Materials",
                                                "MergedMesh", "Meshes", "PostFx", "ShaderBlocks", "ShaderNodes", "Sounds",
-                                               "Texts", "Textures", "Ui", "Videos", "samples", "shaders"}));
+                                               "Texts", "Textures", "Ui", "Videos", "_Cheat_Saves", "samples", "shaders"}));
 
     qCArchive* levels = FindArchive("Levels"_qs, true);
     EXPECT_TRUE(levels->m_bLoaded);

@@ -1,12 +1,19 @@
 // The developer save list's screen of mkmenus, "Menus\Cheat_SaveSelectMenu.level.ot": a panel with
 // "LEFT_FRAME" holding the entry template "CHAPTER_TEMPLATE_FRAME" (a navigable with its "BG",
 // "BUTTON" and "TITLE") and the scroll panel "SCROLL_FRAME" around the entry zone
-// "CHAPTERS_FRAME". Entries are built from the template, five to the panel's height.
+// "CHAPTERS_FRAME". Entries are built from the template, five to the panel's height. With it the
+// list's one sample file, "_Cheat_Saves\SampleWalkway.ob": a developer save of the player sample
+// (level 0) at its walkway checkpoint, at the easy difficulty.
 #include "SampleRoot.h"
 #include "SampleUi.h"
 
+#include "game/progression/TkPlayerSaveData.h"
+#include "kernel/files/File.h"
+#include "meta/Serializable.h"
 #include "ui/elements/ScrollDesc.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 bool WriteCheatSaveSelectScreen(const std::filesystem::path& root);
@@ -36,9 +43,46 @@ void FillCheatSaveSelect(qC2dElementDesc& r)
     panel->AddChild(left);
     r.AddChild(panel);
 }
+
+// The save data as an object binary file, written only when it changed.
+bool WriteDeveloperSave(const std::filesystem::path& root)
+{
+    const std::filesystem::path file = root / "_Cheat_Saves" / "SampleWalkway.ob";
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    qCTkPlayerSaveData data;
+    data.Reset();
+    qCTkPlayerProgressionData& record = data.m_oPlayerProgression;
+    record.m_eCurrentLevel = 0;
+    record.m_eDifficulty = record.m_eLowestDifficulty = 0;
+    record.m_sCheckpointName = "SamplePlayerWalkway"_qs;
+    const std::filesystem::path fresh = file.string() + ".new";
+    if (!SaveObjectToFile(&data, FromPosixPath(fresh.c_str()), true))
+    {
+        std::fprintf(stderr, "qrsc mkmenus: %s could not be written\n", file.c_str());
+        return false;
+    }
+    qCTVector<u8> was, now;
+    if (ReadBinaryFile(FromPosixPath(file.c_str()), was) && ReadBinaryFile(FromPosixPath(fresh.c_str()), now) &&
+        was.GetCount() == now.GetCount() && std::equal(was.begin(), was.end(), now.begin()))
+    {
+        std::filesystem::remove(fresh, error);
+        std::printf("%s: up to date\n", file.c_str());
+        return true;
+    }
+    std::filesystem::rename(fresh, file, error);
+    if (error)
+    {
+        std::fprintf(stderr, "qrsc mkmenus: %s could not be replaced\n", file.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", file.c_str());
+    return true;
+}
 } // namespace
 
 bool WriteCheatSaveSelectScreen(const std::filesystem::path& root)
 {
-    return WriteMenuScreen(root, "Menus\\Cheat_SaveSelectMenu.level.ot", "Menus_CheatSaveSelect", &FillCheatSaveSelect);
+    return WriteMenuScreen(root, "Menus\\Cheat_SaveSelectMenu.level.ot", "Menus_CheatSaveSelect", &FillCheatSaveSelect) &&
+           WriteDeveloperSave(root);
 }

@@ -35,6 +35,7 @@
 #include "game/player/TkSceneSlots.h"
 #include "game/progression/TkPlayerProfile.h"
 #include "game/progression/TkPlayerSaveData.h"
+#include "game_framework/SavesManager.h"
 #include "game_framework/StateSave.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -48,6 +49,7 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
+#include "kernel/files/File.h"
 #include "kernel/system/DateTime.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/Log.h"
@@ -56,6 +58,7 @@
 #include "render/Camera.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "serialisation/ObjectBinary.h"
 #include "world/WeatherSceneContext.h"
 
 #include <algorithm>
@@ -1885,11 +1888,69 @@ void qCTkGameScene::ResetSaveSlots()
         m_pSavesContext->ResetData();
 }
 
+namespace
+{
+// The save file's bytes, named after it in the loader's reports.
+class qCSaveFileStream : public qCMemoryViewStream
+{
+public:
+    qCSaveFileStream(const qCMemoryBinaryStream& data, const qCTString<qChar>& name)
+        : qCMemoryViewStream(data.m_Buffer.GetData(), data.GetSize()), m_sName(name)
+    {
+    }
+    qCTString<qChar> GetName() override { return m_sName; }
+
+private:
+    qCTString<qChar> m_sName;
+};
+
+bool LoadSaveData(qCTkPlayerSaveData& data, const qCMemoryBinaryStream& bytes, const qCTString<qChar>& name)
+{
+    qCSaveFileStream stream(bytes, name);
+    qCBinaryLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&data, "Object");
+}
+} // namespace
+
 bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
 {
-    const std::string name(path.GetData() ? path.GetData() : "", path.GetLength());
-    qLogWarn("Save file \"%s\" is not read: the game keeps no save data yet", name.c_str());
-    return false;
+    const qCTString<qChar> name(path);
+    const u32 slot = m_pSavesContext ? m_pSavesContext->GetCurrentSlot() : 0;
+    qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(slot) : nullptr;
+    if (!data)
+    {
+        qLogError("%s: no save data to read the save file into", name.CStr());
+        return false;
+    }
+    qSSaveBuffer job;
+    job.m_pObject = data;
+    job.m_sName = "Dummy"_qs;
+    if (!ReadBinaryFile(name, job.m_oData.m_Buffer) || job.m_oData.GetSize() == 0)
+    {
+        qLogError("%s: the save file is missing, empty or cannot be read", name.CStr());
+        return false;
+    }
+    // A trial read first: a file that does not load leaves the slot's game as it was, rather than
+    // a reset record that the next save would write over the slot's file.
+    {
+        qCTkPlayerSaveData trial;
+        if (!LoadSaveData(trial, job.m_oData, name))
+        {
+            qLogError("%s: the save file cannot be read as save data", name.CStr());
+            return false;
+        }
+    }
+    data->Reset();
+    if (!LoadSaveData(*data, job.m_oData, name))
+    {
+        data->Reset();
+        qLogError("%s: the save file cannot be read as save data", name.CStr());
+        return false;
+    }
+    m_pSavesContext->MarkSlotUsed(slot);
+    qLogInfo("Game: save file %s read into save slot %u: level %u, checkpoint '%s'", name.CStr(), slot + 1,
+             data->m_oPlayerProgression.m_eCurrentLevel, data->m_oPlayerProgression.m_sCheckpointName.CStr());
+    return true;
 }
 
 qCTkAchievementProgression* qCTkGameScene::GetAchievementProgression() const

@@ -340,8 +340,10 @@ public:
     u32 ContinueFromSlot();
     bool IsRestorePending() const { return m_bRestorePending; }
     void ResetSaveSlots();
-    // A save file read directly: false (with a message naming the file) when it cannot be read or
-    // when there is no save data to load it into.
+    // A save file (an object binary file of the slot's save data, as the developer saves are) read
+    // straight into the current slot's save data, which then holds a game to continue. A file that
+    // is missing, empty or cannot be read leaves the slot's data as it was: false, with an error
+    // naming the file; so does a scene without save data to load it into.
     bool LoadSaveFile(const qCTStringRef<qChar>& path);
     // Forwarded to the saves context's achievement progression; nothing (the fallback for the value)
     // without it.

@@ -260,6 +260,9 @@ void qCTkCheat_SaveSelectMenuGs::Highlight(u32 index)
         return;
     ShowHighlight(m_uHighlighted, false);
     m_uHighlighted = index;
+    if (qCUIWindow* entry = GetEntryWindow(index))
+        if (const qC2dElementAnim* bounce = qCTkGame::FindUiAnimation(qCTkGame::UiAnim_Bouncy))
+            entry->PlayAnim(bounce, false);
     ShowHighlight(index, true);
     qTkMenus::PlayUiEffect(3);
     if (m_pZone)

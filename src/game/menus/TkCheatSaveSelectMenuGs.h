@@ -1,9 +1,9 @@
 // The developer save list of the title menu (cheat mode only): every file of "_Cheat_Saves" below
 // the resource root, one entry each ("1 - name"…) built from the screen's entry template in its
-// scrolling zone; Up and Down move the highlight round the list (its "BG" shown, its title dark
-// grey, scrolled into view), Return or a click picks the highlighted file (the chosen save goes
-// to the title menu, the list closes), Escape closes it. Names holding a path separator or ".."
-// are left out with a warning.
+// scrolling zone; Up and Down move the highlight round the list (the entry bounces, its "BG"
+// shown, its title dark grey, scrolled into view), Return or a click picks the highlighted file
+// (the title menu plays from it, the list closes), Escape closes it. Names holding a path
+// separator or ".." are left out with a warning.
 #pragma once
 
 #include "game_framework/InputKeyAction.h"

@@ -589,6 +589,13 @@ public:
     bool AreSlotsRead() const { return m_uSlotsRead == (1u << kSlotCount) - 1; }
     // A slot read back with data; false before its read came back and after a failed read.
     bool IsSlotUsed(u32 slot) const { return slot < kSlotCount && m_abUsed[slot]; }
+    // The slot's save data was filled from elsewhere (a save file read straight in): it holds a
+    // game.
+    void MarkSlotUsed(u32 slot)
+    {
+        if (slot < kSlotCount)
+            m_abUsed[slot] = true;
+    }
     // A slot whose file is there but could not be read.
     bool IsSlotUnreadable(u32 slot) const { return slot < kSlotCount && m_abUnreadable[slot]; }
     // The slot's save data; null out of range.

@@ -162,6 +162,12 @@ TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
     EXPECT_EQ(Scene().GetSaveLog()[0], std::to_string(frame) + "\t| Save Requested - REASON : Forced Save");
     Scene().NoteSaveFileSwitch("Slot_2.sav"_qs);
     EXPECT_EQ(Scene().GetSaveLog().back(), "Switch save file Slot_2.sav");
+    // A later line starts with the frame too, not with its place in the log.
+    qCTkGameScene::SetDeveloperFeatures(true);
+    Scene().RequestSave(qCTkGameScene::SaveCheckpoint);
+    qCTkGameScene::SetDeveloperFeatures(false);
+    ASSERT_EQ(Scene().GetSaveLog().size(), 3u);
+    EXPECT_EQ(Scene().GetSaveLog()[2], std::to_string(frame) + "\t| Save Requested - REASON : Checkpoint");
     // A level is loading: the request stays for the next frame; the cooldown starts anyway.
     Scene().GetMasterLevelRequestedListeners().Invoke(nullptr);
     ASSERT_TRUE(Scene().AreLevelsLoading());

@@ -325,11 +325,7 @@ press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail
 # logged for a while, so a frame after the key is waited for by the clock (key_up_seen).
 key_up_seen
 press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not play again"
-wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
-line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)
-echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2/' | tr -d ',' |
-    awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
-    fail "Continue did not put the player within 0.5 m of the checkpoint ($line)"
+continued_at_checkpoint 1 SamplePlayerWalkway
 wait_for "HUD shown"
 wait_game_time 1
 shoot 6 "play after Continue"

@@ -184,11 +184,7 @@ awk -v p="${played:-0}" 'BEGIN { exit !(p > 0) }' || fail "slot 1 shows no play 
 grep -q "Save menu: slot 2: empty" "$out" || fail "slot 2 is not shown empty"
 hold_key_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on slot 1 did not continue its game"
 wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
-wait_for "Game: slot 1 continued at checkpoint 'SamplePlayerWalkway'"
-line=$(grep "Game: slot 1 continued at checkpoint" "$out" | tail -1)
-echo "$line" | sed 's/.*SamplePlayerWalkway. (\(.*\)), player at (\(.*\))$/\1 \2/' | tr -d ',' |
-    awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
-    fail "the player is not within 0.5 m of the checkpoint ($line)"
+continued_at_checkpoint 1 SamplePlayerWalkway
 # The slot's scene state gave the counter back its 1: one press takes it to 2.
 grep -q "Game: slot 1's scene state applied, [1-9][0-9]* objects of" "$out" || fail "slot 1's scene state was not applied"
 press_until j logged 1 "Sample player: the saved counter counted up" || fail "J did not count the saved counter up"

@@ -1,7 +1,8 @@
 // The developer save list: the folder's files in order (sub-folders and names with a path in them
 // left out), the entry titles counted from 1, the highlight moving round the list, and a pick
 // that names the chosen file and closes the list while one past the list does nothing; on the
-// sample screen, the entries built from its template and driven by the list's keys.
+// sample screen, the entries built from its template and driven by the list's keys, and the picked
+// developer save played in the current slot.
 #include "game/menus/TkCheatSaveSelectMenuGs.h"
 
 #include "game/core/TkGame.h"
@@ -9,15 +10,20 @@
 #include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkPlayGs.h"
+#include "game/progression/TkPlayerSaveData.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkUiResources.h"
 #include "game_framework/GameSceneTestSupport.h"
 #include "game_framework/InputKeyAction.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +123,19 @@ protected:
     }
 };
 
+// A developer save as the sample data holds them: the slot's save data in an object binary file.
+void WriteDeveloperSave(const std::string& path, u32 level, const char* checkpoint, u32 difficulty)
+{
+    qCTkPlayerSaveData data;
+    data.Reset();
+    data.m_oPlayerProgression.m_eCurrentLevel = level;
+    data.m_oPlayerProgression.m_sCheckpointName = qCTString<qChar>(checkpoint);
+    data.m_oPlayerProgression.m_eDifficulty = difficulty;
+    data.m_oPlayerProgression.m_eLowestDifficulty = difficulty;
+    data.m_oPlayerProgression.m_uMoney = 77;
+    ASSERT_TRUE(SaveObjectToFile(&data, FromPosixPath(path.c_str()), true)) << path;
+}
+
 // What an entry shows: its title, whether its "BG" is visible and whether its title is dark grey.
 struct SCheatEntryLook
 {
@@ -151,8 +171,15 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     char pattern[] = "/tmp/qcheatscreen-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     std::filesystem::create_directories(std::string(pattern) + "/_Cheat_Saves");
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
-        std::ofstream(std::string(pattern) + "/_Cheat_Saves/" + name) << "save";
+    for (u32 i = 0; i < 7; ++i)
+        WriteDeveloperSave(std::string(pattern) + "/_Cheat_Saves/" + char('a' + i), i + 1, "DevPoint", 1);
+    // The bounce the highlight plays, when the sample data brought none.
+    qC2dElementAnim bouncy;
+    bouncy.m_sName = "Bouncy";
+    const bool registered = qCTkGame::FindUiAnimation(qCTkGame::UiAnim_Bouncy) == nullptr;
+    if (registered)
+        qC2dElementAnimMgr::Get().AddAnim(&bouncy);
+    const qC2dElementAnim* bounce = qCTkGame::FindUiAnimation(qCTkGame::UiAnim_Bouncy);
 
     // Opened from the title menu, which is then asked to play from the picked file.
     auto* title = new qCTkMainMenuGs();
@@ -184,6 +211,7 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
         EXPECT_EQ(look.m_sTitle, qCTkCheat_SaveSelectMenuGs::GetEntryTitle(i, menu->GetNames()[i]).CStr());
         EXPECT_EQ(look.m_bBackground, i == 0);
         EXPECT_EQ(look.m_bDark, i == 0);
+        EXPECT_EQ(entry->GetAnim(), nullptr) << "nothing bounces before the highlight moves";
     }
     EXPECT_EQ(menu->GetEntryWindow(count), nullptr);
 
@@ -192,6 +220,7 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     ASSERT_NE(scroll, nullptr);
     TapMenu(qSTkInputActions::NavigateUp);
     EXPECT_EQ(menu->GetHighlighted(), count - 1);
+    EXPECT_EQ(menu->GetEntryWindow(count - 1)->GetAnim(), bounce) << "the highlighted entry bounces";
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bBackground);
     EXPECT_TRUE(CheatEntryLook(*menu, count - 1).m_bDark);
     EXPECT_FALSE(CheatEntryLook(*menu, 0).m_bBackground);
@@ -207,14 +236,86 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
     const std::string savesRoot = menu->m_sSavesRoot.CStr();
     TapMenu(qSTkInputActions::NavigateValidate);
     EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\" + chosen + " chosen"));
-    const std::string refused = "Main menu: no play from the save file " + savesRoot + "_Cheat_Saves\\" + chosen;
+    const std::string played = "Main menu: play from the save file " + savesRoot + "_Cheat_Saves\\" + chosen;
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                            [&](const auto& line) { return line.m_sText == refused; }),
+                            [&](const auto& line) { return line.m_sText == played; }),
               1)
-        << "one pick";
-    // The game keeps no save data to read a file into yet: the title menu says so and stays.
-    for (int frame = 0; frame < 10; ++frame)
+        << "one pick\n"
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Game: prepare a continued game")) << log.Text();
+    // The file's game in the current slot, played from its level once the list has gone.
+    for (int frame = 0; frame < 10 && !m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass());
+         ++frame)
         Frame();
     EXPECT_EQ(m_oGame.GetStateStack().FindStateOfKind(qCTkCheat_SaveSelectMenuGs::GetStaticMetaClass()), nullptr);
+    auto* play = static_cast<qCTkPlayGs*>(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()));
+    ASSERT_NE(play, nullptr) << log.Text();
+    // File "a" holds level 1, "b" level 2 and so on.
+    const u32 level = u32(chosen[0] - 'a') + 1;
+    EXPECT_EQ(play->GetChosenLevel(), level) << "the picked file's level";
+    EXPECT_TRUE(log.Contains("qCTkPlayGs: continuing save slot 1 at level " + std::to_string(level) + ", difficulty 1"))
+        << log.Text();
+    const qCTkPlayerSaveData* data = Scene().GetSavesSceneContext()->GetSaveData(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(data->m_oPlayerProgression.m_sCheckpointName.CStr(), "DevPoint");
+    EXPECT_EQ(data->m_oPlayerProgression.m_uMoney, 77u);
+    EXPECT_TRUE(Scene().IsRestorePending()) << "the checkpoint is taken once the level is there";
+    if (registered)
+        qC2dElementAnimMgr::Get().RemoveAnim(&bouncy);
+    std::filesystem::remove_all(pattern);
+}
+
+// A save file read straight into the current slot: a file that is missing, empty or not save data
+// is refused naming it and leaves the slot's game as it was; a developer save replaces it whole
+// and the slot then holds a game to continue.
+TEST_F(TkCheatSaveScreenTest, ASaveFileReplacesTheSlotsGameOnlyWhenItReads)
+{
+    Push();
+    qCTkSavesSceneContext* saves = Scene().GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    Scene().SelectSaveSlot(1);
+    qCTkPlayerSaveData* data = saves->GetSaveData(1);
+    ASSERT_NE(data, nullptr);
+    data->m_oPlayerProgression.m_eCurrentLevel = 5;
+    data->m_oPlayerProgression.m_sCheckpointName = "Kept"_qs;
+    data->m_oPlayerProgression.m_abAbilities[2] = true;
+    ASSERT_FALSE(saves->IsSlotUsed(1));
+
+    char pattern[] = "/tmp/qsavefile-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::ofstream(folder + "/Empty.ob");
+    std::ofstream(folder + "/Text.ob") << "save";
+    WriteDeveloperSave(folder + "/Good.ob", 3, "DevPoint", 0);
+    std::string good;
+    {
+        std::ifstream in(folder + "/Good.ob", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(folder + "/Cut.ob", std::ios::binary) << good.substr(0, good.size() - 12);
+    for (const char* name : {"Missing.ob", "Empty.ob", "Text.ob", "Cut.ob"})
+    {
+        SCOPED_TRACE(name);
+        CLogCapture log;
+        const qCTString<> path = FromPosixPath((folder + "/" + name).c_str());
+        EXPECT_FALSE(Scene().LoadSaveFile(path));
+        EXPECT_TRUE(log.Contains(name, qSLogLevel::Error)) << log.Text();
+        EXPECT_EQ(data->m_oPlayerProgression.m_eCurrentLevel, 5u);
+        EXPECT_STREQ(data->m_oPlayerProgression.m_sCheckpointName.CStr(), "Kept");
+        EXPECT_TRUE(data->m_oPlayerProgression.m_abAbilities[2]);
+        EXPECT_FALSE(saves->IsSlotUsed(1));
+    }
+    CLogCapture log;
+    ASSERT_TRUE(Scene().LoadSaveFile(FromPosixPath((folder + "/Good.ob").c_str()))) << log.Text();
+    EXPECT_EQ(data->m_oPlayerProgression.m_eCurrentLevel, 3u);
+    EXPECT_STREQ(data->m_oPlayerProgression.m_sCheckpointName.CStr(), "DevPoint");
+    EXPECT_EQ(data->m_oPlayerProgression.m_eDifficulty, 0u);
+    EXPECT_FALSE(data->m_oPlayerProgression.m_abAbilities[2]) << "the slot's game is replaced whole";
+    EXPECT_TRUE(saves->IsSlotUsed(1));
+    EXPECT_EQ(saves->GetSaveData(0)->m_oPlayerProgression.m_sCheckpointName.CStr(), std::string()) << "slot 1 untouched";
+    EXPECT_TRUE(log.Contains("Game: save file " + std::string(FromPosixPath((folder + "/Good.ob").c_str()).CStr()) +
+                             " read into save slot 2: level 3, checkpoint 'DevPoint'"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     std::filesystem::remove_all(pattern);
 }

@@ -11,6 +11,7 @@
 #include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkPlayGs.h"
+#include "game/progression/TkPlayerSaveData.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SavesTestSupport.h"
 #include "game_framework/SavesManager.h"
@@ -326,9 +327,29 @@ TEST_F(TkFrontDoorTest, ALostProfileTakesItsSaveSlotsAndAchievementsFromMemory)
     ASSERT_NE(scene.GetAchievementProgression(), nullptr);
     scene.UnlockAchievement(5);
     ASSERT_FLOAT_EQ(scene.GetAchievementValue(5, -1.0f), 1.0f);
+    qCTkSavesSceneContext* saves = scene.GetSavesSceneContext();
+    ASSERT_NE(saves, nullptr);
+    for (u32 slot = 0; slot < 3; ++slot)
+    {
+        qCTkPlayerSaveData* data = saves->GetSaveData(slot);
+        ASSERT_NE(data, nullptr) << slot;
+        data->m_oPlayerProgression.m_eCurrentLevel = 3 + slot;
+        data->m_oPlayerProgression.m_sCheckpointName = "Gate"_qs;
+        data->m_oPlayerProgression.m_uMoney = 40;
+        data->m_oSceneSaveData.GetLevelPaths().Append(qSResourcePath("Levels"_qs, "Game\\Game_Root.level.ot"_qs));
+    }
     CLogCapture log;
     root->ShowProfileDisconnected();
     EXPECT_NE(root->GetProfileMessage(), nullptr);
     EXPECT_FLOAT_EQ(scene.GetAchievementValue(5, -1.0f), 0.0f);
+    for (u32 slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        const qCTkPlayerSaveData* data = saves->GetSaveData(slot);
+        EXPECT_EQ(data->m_oPlayerProgression.m_eCurrentLevel, 0u);
+        EXPECT_TRUE(data->m_oPlayerProgression.m_sCheckpointName.IsEmpty());
+        EXPECT_EQ(data->m_oPlayerProgression.m_uMoney, 0u);
+        EXPECT_TRUE(data->m_oSceneSaveData.GetLevelPaths().IsEmpty()) << "its state save goes too";
+    }
     EXPECT_TRUE(log.Contains("Root: the profile is gone, its save slots are cleared")) << log.Text();
 }
