@@ -1,6 +1,7 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
 #include "game/screens/TkLoadingScreen.h"
+#include "audio_video/fmod/FModModule.h"
 
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
@@ -981,14 +982,16 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     {
         if (m_bVoiceLanguageChanged)
         {
-            // The banks of the new voices are read, then the menu music starts again on them.
+            // The banks of the new voices are read, then the menu music starts again on them (at
+            // the profile's volumes) and goes on from the menu's part.
             qLogInfo("Settings menu: voice language changed");
             m_pProfile->ApplyVoiceLanguage();
             qTkMenuMusic::RestartMainMenuMusic(m_pTkScene);
-            m_pProfile->ApplyVolumes();
+            if (qCFModModule* audio = qCFModModule::GetInstance())
+                audio->SetGlobalParameter("music_sequence"_qs, 1.0f);
         }
-        // The window and the quality wait for the next start (the restart notice); the render
-        // switches act at once.
+        // The window and the quality wait for the next start (the restart notice); the quest
+        // hints, camera and aim options and the render switches act at once.
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
         {
             m_pProfile->ApplyGameOptions(*game);

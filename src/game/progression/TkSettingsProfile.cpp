@@ -9,6 +9,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/quests/TkQuestSceneContext.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game_framework/SavesManager.h"
 #include "input/PadManager.h"
@@ -110,9 +111,8 @@ qCTkSettingsProfile::~qCTkSettingsProfile()
         qCInputPadManager::Get().RemoveSlotListener(this, &OnPadSlotChanged);
 }
 
-// A copy takes the values and owners, not the listeners: those watch the original.
 qCTkSettingsProfile::qCTkSettingsProfile(const qCTkSettingsProfile& other)
-    : qISerializable(other), m_pScene(other.m_pScene), m_pGame(other.m_pGame)
+    : qISerializable(other), m_vListeners(other.m_vListeners), m_pScene(other.m_pScene), m_pGame(other.m_pGame)
 {
     CopyValues(other);
 }
@@ -349,15 +349,27 @@ void qCTkSettingsProfile::Apply(qCTkGame& game) const
     game.m_bAutoLock = m_bAutoLock;
 }
 
-void qCTkSettingsProfile::ApplyGameplay() const
+void qCTkSettingsProfile::ApplyQuestHints() const
 {
     if (qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr)
     {
         quests->SetHintsShown(m_bQuestHints);
         qLogInfo("Settings: quest hints %s", quests->AreHintsShown() ? "shown" : "hidden");
     }
+}
+
+void qCTkSettingsProfile::ApplyGameOptions(qCTkGame& game) const
+{
+    ApplyQuestHints();
+    Apply(game);
+}
+
+void qCTkSettingsProfile::ApplyGameplay() const
+{
     if (m_pGame)
-        Apply(*m_pGame);
+        ApplyGameOptions(*m_pGame);
+    else
+        ApplyQuestHints();
 }
 
 void qCTkSettingsProfile::ApplyAll() const
@@ -376,9 +388,19 @@ void qCTkSettingsProfile::ApplyAll() const
         input->Rebind();
 }
 
+namespace
+{
+// The scene of the root state on the game's state stack; null without one.
+qCTkGameScene* FindRootScene(const qCTkGame* game)
+{
+    return qCTkGameScene::FindFromGame(game ? static_cast<const qIGame*>(game) : qIGame::GetInstance());
+}
+} // namespace
+
 void qCTkSettingsProfile::StopMainMenuSounds() const
 {
-    auto* menu = m_pScene ? dynamic_cast<qCBasicFModEventGo*>(m_pScene->FindBasicFModEventGo("MAINMENU"_qs)) : nullptr;
+    qCTkGameScene* root = FindRootScene(m_pGame);
+    auto* menu = root ? dynamic_cast<qCBasicFModEventGo*>(root->FindBasicFModEventGo("MAINMENU"_qs)) : nullptr;
     if (menu)
         menu->Stop(true);
     qLogInfo("Music: sound object \"MAINMENU\" stopped%s", menu ? "" : " (not in the scene)");
@@ -423,9 +445,12 @@ u32 qCTkSettingsProfile::ApplyVoiceLanguage() const
     if (!audio)
         return kNoLanguage;
     const u32 language = ResolveVoiceLanguage(m_uVoiceLanguage, GetSlotLanguage("SYS"_qs));
+    // The menu music plays from the banks being replaced.
+    StopMainMenuSounds();
     audio->SetLanguage(language);
     qLogInfo("Settings: voices in %s (the audio module speaks %s)", qCTString<>(GetLanguageCode(language)).CStr(),
              qCTString<>(audio->GetLanguageCode()).CStr());
+    qTkMenuMusic::RestartMainMenuMusic(FindRootScene(m_pGame));
     return language;
 }
 

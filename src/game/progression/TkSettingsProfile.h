@@ -40,7 +40,8 @@ public:
     using BindingListeners = qCDelegateList<void(u32)>;
 
     // The defaults (SetDefaults); the profile hears the pad manager's device changes until it is
-    // destroyed (a copy does not).
+    // destroyed. A copy takes every value, the binding listeners and both owners, and does not
+    // hear the device changes.
     qCTkSettingsProfile();
     qCTkSettingsProfile(const qCTkSettingsProfile& other);
     ~qCTkSettingsProfile() override;
@@ -79,7 +80,9 @@ public:
     // Copies auto-aim, mouse sensitivity, invert X, invert Y, auto-align horizontal, auto-align
     // vertical and auto-lock, in that order, into the game.
     void Apply(qCTkGame& game) const;
-    void ApplyGameOptions(qCTkGame& game) const { Apply(game); }
+    // The quest-hint option into the scene's quest context, then Apply: what the settings menu
+    // puts in effect when it closes.
+    void ApplyGameOptions(qCTkGame& game) const;
     // The text language into the game's "GAM" slot (33: the slot's default language).
     void ApplyTextLanguage() const;
     // The render switches into the game's main pipeline (gamma factor 1.5 - m_fGamma; the SSAO,
@@ -93,8 +96,9 @@ public:
     // language without voices takes its nearest spoken relative); without one (33, or no spoken
     // relative) the system's language the same way, else English.
     static u32 ResolveVoiceLanguage(u32 voiceLanguage, u32 systemLanguage);
-    // That language into the audio module, which loads its localised banks again for it; the
-    // language set (33 without an audio module).
+    // The menu music stops, the audio module loads its localised banks again for that language,
+    // and the menu music starts again at the profile's volumes; the language set (33 without an
+    // audio module).
     u32 ApplyVoiceLanguage() const;
     // The VCAs "vca:/SFX", "vca:/MUSIQUE" and "vca:/VOIX" of the audio module when it runs.
     void ApplyVolumes() const;
@@ -106,7 +110,7 @@ public:
     // Gameplay, volumes, text language, voice language, vibration, render switches and audio
     // driver, in that order, then the input context's keys anew: the whole profile in effect.
     void ApplyAll() const;
-    // Every sound of the root scene's "MAINMENU" object, faded out.
+    // Every sound of the "MAINMENU" object of the root state on the game's state stack, faded out.
     void StopMainMenuSounds() const;
     // Pads came or went: the binding listeners hear every action, then the input context binds its
     // keys and assigns its devices anew.
@@ -169,6 +173,7 @@ public:
 
 private:
     void CopyValues(const qCTkSettingsProfile& other);
+    void ApplyQuestHints() const;
     bool m_bHearsDevices = false;
     void ResetBindings(u32 first, u32 last);
 };

@@ -5,6 +5,7 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
 #include "app/EngineSettings.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
@@ -16,6 +17,9 @@
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "game/quests/TkQuestSceneContext.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
@@ -186,6 +190,61 @@ TEST_F(TkSettingsMenuTest, LeavingAppliesTheRenderSwitches)
         Profile().ApplyRender(m_oGame);
         EXPECT_EQ(frame.m_bVSync, before);
     }
+}
+
+// The quest hints switched off in the menu are hidden as soon as it closes, whatever the opener.
+TEST_F(TkSettingsMenuTest, LeavingAppliesTheQuestHintsAtOnce)
+{
+    qCTkQuestSceneContext* quests = Scene().GetQuestSceneContext();
+    ASSERT_NE(quests, nullptr);
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full);
+        Profile().m_bQuestHints = true;
+        quests->SetHintsShown(true);
+        qCTkSettingsMenuGs* menu = Open(full);
+        qCOptionsMenuToggleElementGameUi* hints = nullptr;
+        for (qCOptionsMenuElementGameUi* row : menu->GetList(0).m_vRows)
+            if (auto* toggle = dynamic_cast<qCOptionsMenuToggleElementGameUi*>(row);
+                toggle && toggle->m_pValue == &Profile().m_bQuestHints)
+                hints = toggle;
+        ASSERT_NE(hints, nullptr);
+        hints->SelectNext();
+        EXPECT_FALSE(Profile().m_bQuestHints);
+        EXPECT_TRUE(quests->AreHintsShown()) << "nothing before the menu leaves";
+        menu->Back();
+        Frame();
+        ASSERT_FALSE(IsOpen(menu));
+        EXPECT_FALSE(quests->AreHintsShown());
+    }
+}
+
+// A new voice language: the menu music stops before the banks change and starts again after them,
+// the music heard from the root state's scene (a profile without a scene of its own finds it).
+TEST_F(TkSettingsMenuTest, AVoiceLanguageRestartsTheRootsMenuMusicAroundTheBanks)
+{
+    qCFModModule module;
+    module.Init();
+    qCLevelRecord* level = Scene().GetLevelSet().CreateEmptyLevel();
+    auto* music = new qCBasicFModEventGo;
+    music->SetName("MAINMENU"_qs);
+    level->m_oLevel.AddGameObject(music);
+    ASSERT_EQ(Scene().FindBasicFModEventGo("MAINMENU"_qs), music);
+    qCTkSettingsProfile loose;
+    loose.m_pGame = &m_oGame;
+    loose.m_uVoiceLanguage = 2;
+    CLogCapture log;
+    EXPECT_EQ(loose.ApplyVoiceLanguage(), 2u);
+    const std::string text = log.Text();
+    const size_t stopped = text.find("Music: sound object \"MAINMENU\" stopped\n");
+    const size_t voices = text.find("Settings: voices in ");
+    const size_t started = text.find("Music: sound object \"MAINMENU\" started\n");
+    ASSERT_NE(stopped, std::string::npos) << text;
+    ASSERT_NE(voices, std::string::npos) << text;
+    ASSERT_NE(started, std::string::npos) << text;
+    EXPECT_LT(stopped, voices);
+    EXPECT_LT(voices, started);
+    module.Exit();
 }
 
 TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)

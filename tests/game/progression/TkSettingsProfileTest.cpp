@@ -115,6 +115,30 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
     p.m_vListeners.RemoveMember<&SListener::On>(&listener);
 }
 
+// A copy takes every value, the binding listeners and both owners.
+TEST_F(TkSettingsProfileTest, ACopyKeepsTheValuesTheListenersAndTheOwners)
+{
+    struct SHeard
+    {
+        std::vector<u32> m_vActions;
+        void On(u32 action) { m_vActions.push_back(action); }
+    } heard;
+    qCTkGame game;
+    qCTkSettingsProfile original;
+    Scramble(original);
+    original.m_pGame = &game;
+    original.m_vListeners.ConnectMember<&SHeard::On>(&heard);
+    qCTkSettingsProfile copy(original);
+    EXPECT_EQ(copy.m_pGame, &game);
+    EXPECT_EQ(copy.m_uVoiceLanguage, 2u);
+    EXPECT_EQ(copy.m_sDisplayName, "Screen 2");
+    EXPECT_EQ(copy.m_auSecondaryKeys[48], u32(qSInputKeyCode::A + 9));
+    copy.SetPrimaryBinding(5, qSInputKeyCode::A);
+    EXPECT_EQ(heard.m_vActions, std::vector<u32>{5u});
+    copy.m_vListeners.RemoveMember<&SHeard::On>(&heard);
+    original.m_vListeners.RemoveMember<&SHeard::On>(&heard);
+}
+
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
 {
     qCTkSavesSceneContext saves;
