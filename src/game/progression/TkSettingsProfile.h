@@ -59,8 +59,8 @@ public:
     // Both binding pages, then every action of both tables, vibration on; listeners hear 49.
     void ResetAllBindings();
     // Actions 0 to 11 (player 1) / 13 to 21 (player 2) of both tables; listeners hear 49.
-    void ResetPlayer1Keys();
-    void ResetPlayer2Keys();
+    void ResetFirstBindingPage();
+    void ResetSecondBindingPage();
     void ResetKeys() { ResetAllBindings(); }
     void SetPrimaryBinding(u32 action, u32 key);
     void SetSecondaryBinding(u32 action, u32 key);
@@ -144,9 +144,9 @@ public:
     bool m_bQuestHints = true;
     f32 m_fVibrationStrength = 1.0f;
     bool m_bAutoAim = true;
-    f32 m_fMouseSensitivity = 0.5f;
-    bool m_bInvertX = false;
-    bool m_bInvertY = false;
+    f32 m_fCameraSensitivity = 0.5f;
+    bool m_bInvertCameraX = false;
+    bool m_bInvertCameraY = false;
     bool m_bAutoAlignHorizontal = true;
     bool m_bAutoAlignVertical = true;
     bool m_bAutoLock = true;
@@ -167,8 +167,8 @@ public:
     bool m_bSsao = true;
     bool m_bIndirectLighting = true;
     i32 m_iAudioDriver = -1;
-    u32 m_auKeys[qSTkInputActions::kCount];
-    u32 m_auSecondaryKeys[qSTkInputActions::kCount];
+    u32 m_auPrimaryBindings[qSTkInputActions::kCount];
+    u32 m_auSecondaryBindings[qSTkInputActions::kCount];
     bool m_bVibration = true;
 
 private:

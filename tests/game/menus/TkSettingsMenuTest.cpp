@@ -254,13 +254,13 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     p.m_uTextLanguage = 1;
     p.m_uVoiceLanguage = 2;
     qCTkSettingsMenuGs* menu = Open(false);
-    p.m_bInvertY = true;
-    p.m_fMouseSensitivity = 0.9f;
+    p.m_bInvertCameraY = true;
+    p.m_fCameraSensitivity = 0.9f;
     menu->ResetCurrentPage();
     EXPECT_EQ(p.m_uTextLanguage, 33u);
     EXPECT_EQ(p.m_uVoiceLanguage, 2u);
-    EXPECT_FALSE(p.m_bInvertY);
-    EXPECT_FLOAT_EQ(p.m_fMouseSensitivity, 0.5f);
+    EXPECT_FALSE(p.m_bInvertCameraY);
+    EXPECT_FLOAT_EQ(p.m_fCameraSensitivity, 0.5f);
     EXPECT_TRUE(menu->NeedsRestart()) << "the text language moved back to the default";
 
     // Page 1 resets the display values its rows do not show from the pause page.
@@ -274,17 +274,17 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     EXPECT_FLOAT_EQ(p.m_fSfxVolume, 1.0f);
 
     // The controls page resets the keys of the player in view only.
-    p.m_auKeys[2] = p.m_auKeys[16] = qSInputKeyCode::A;
+    p.m_auPrimaryBindings[2] = p.m_auPrimaryBindings[16] = qSInputKeyCode::A;
     menu->SelectPage(2);
     menu->SwitchPlayer();
     ASSERT_TRUE(menu->IsPlayer2View());
     // Player 2 has no device: the pad picture is shown and the reset does nothing.
     menu->ResetCurrentPage();
-    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+    EXPECT_EQ(p.m_auPrimaryBindings[16], u32(qSInputKeyCode::A));
     menu->SwitchPlayer();
     menu->ResetCurrentPage();
-    EXPECT_EQ(p.m_auKeys[2], u32(qSInputKeyCode::Ctrl));
-    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+    EXPECT_EQ(p.m_auPrimaryBindings[2], u32(qSInputKeyCode::Ctrl));
+    EXPECT_EQ(p.m_auPrimaryBindings[16], u32(qSInputKeyCode::A));
 }
 
 // Delete asks before a page reset. While the question covers the menu, the menu holds none of its
@@ -313,7 +313,7 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     ASSERT_TRUE(IsOpen(menu));
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
-    Profile().m_bInvertY = true;
+    Profile().m_bInvertCameraY = true;
     menu->AskReset();
     Frame();
     auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(m_oGame.GetStateStack().GetTop());
@@ -336,7 +336,7 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     for (int frame = 0; frame < 100 && m_oGame.GetStateStack().GetTop() != menu; ++frame)
         Frame();
     ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu) << "Escape answered the question, not the menu";
-    EXPECT_TRUE(Profile().m_bInvertY) << "no: the page keeps its values";
+    EXPECT_TRUE(Profile().m_bInvertCameraY) << "no: the page keeps its values";
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
     qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
@@ -356,14 +356,14 @@ TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
     CLogCapture log;
     const u32 j = qSInputKeyCode::A + 9;
     fly->OnKeyChosen(j);
-    EXPECT_EQ(Profile().m_auKeys[1], j);
-    EXPECT_EQ(Profile().m_auKeys[0], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[1], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
     EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J (Player Jump follows)"));
     // Another row moves its own action only; several actions may share a key.
     sprint->OnKeyChosen(j);
-    EXPECT_EQ(Profile().m_auKeys[2], j);
-    EXPECT_EQ(Profile().m_auKeys[0], j);
-    EXPECT_EQ(Profile().m_auKeys[3], u32(qSInputKeyCode::MouseLeft));
+    EXPECT_EQ(Profile().m_auPrimaryBindings[2], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[3], u32(qSInputKeyCode::MouseLeft));
 }
 
 TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemDefault)
