@@ -291,9 +291,9 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         return false;
     if (minor >= 9 &&
         (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Unit) || !Member(s, m_bAutoAim, Any) ||
-         !Member(s, m_fCameraSensitivity, Unit) || !Member(s, m_bInvertCameraX, Any) || !Member(s, m_bInvertCameraY, Any) ||
-         !Member(s, m_bAutoAlignHorizontal, Any) || !Member(s, m_bAutoAlignVertical, Any) ||
-         !Member(s, m_bAutoLock, Any)))
+         !Member(s, m_fCameraSensitivity, Unit) || !Member(s, m_bInvertCameraX, Any) ||
+         !Member(s, m_bInvertCameraY, Any) || !Member(s, m_bAutoAlignHorizontal, Any) ||
+         !Member(s, m_bAutoAlignVertical, Any) || !Member(s, m_bAutoLock, Any)))
         return false;
     if (minor >= 10 && !Keys(s, m_auSecondaryBindings))
         return false;

@@ -170,9 +170,9 @@ TEST(TkSaveVersions, OlderSettingsAndAWrongBindingCountResetEveryBinding)
         read.m_vListeners.RemoveMember<&SListener::On>(&listener);
         for (u32 i : {0u, 12u, 21u, 48u})
         {
-            EXPECT_EQ(read.m_auPrimaryBindings[i], c.reset ? defaults.m_auPrimaryBindings[i] : u32(qSInputKeyCode::A + 9)) << i;
-            EXPECT_EQ(read.m_auSecondaryBindings[i], c.reset ? defaults.m_auSecondaryBindings[i] : u32(qSInputKeyCode::A + 9))
-                << i;
+            const u32 stored = u32(qSInputKeyCode::A + 9);
+            EXPECT_EQ(read.m_auPrimaryBindings[i], c.reset ? defaults.m_auPrimaryBindings[i] : stored) << i;
+            EXPECT_EQ(read.m_auSecondaryBindings[i], c.reset ? defaults.m_auSecondaryBindings[i] : stored) << i;
         }
         EXPECT_EQ(!heard.empty() && heard.back() == qCTkSettingsProfile::kAllActions, c.reset);
     }

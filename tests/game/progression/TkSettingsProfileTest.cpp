@@ -101,8 +101,9 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
     {
         const bool reset = i >= 13 && i <= 21;
-        EXPECT_EQ(p.m_auPrimaryBindings[i], reset ? defaults.m_auPrimaryBindings[i] : u32(qSInputKeyCode::A + 9)) << i;
-        EXPECT_EQ(p.m_auSecondaryBindings[i], reset ? defaults.m_auSecondaryBindings[i] : u32(qSInputKeyCode::A + 9)) << i;
+        const u32 scrambled = u32(qSInputKeyCode::A + 9);
+        EXPECT_EQ(p.m_auPrimaryBindings[i], reset ? defaults.m_auPrimaryBindings[i] : scrambled) << i;
+        EXPECT_EQ(p.m_auSecondaryBindings[i], reset ? defaults.m_auSecondaryBindings[i] : scrambled) << i;
     }
     p.ResetFirstBindingPage();
     EXPECT_EQ(p.m_auPrimaryBindings[0], defaults.m_auPrimaryBindings[0]);
