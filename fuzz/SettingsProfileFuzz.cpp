@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!LoadObjectFromBinaryBuffer(&profile, bytes))
         return 0;
     Q_FUZZ_CHECK(profile.m_uTextLanguage < qCTkSettingsProfile::kLanguageCount);
-    Q_FUZZ_CHECK(std::isfinite(profile.m_fMouseSensitivity) && profile.m_fMouseSensitivity >= 0.0f &&
-                 profile.m_fMouseSensitivity <= 1.0f);
+    Q_FUZZ_CHECK(std::isfinite(profile.m_fCameraSensitivity) && profile.m_fCameraSensitivity >= 0.0f &&
+                 profile.m_fCameraSensitivity <= 1.0f);
     Q_FUZZ_CHECK(std::isfinite(profile.m_fVibrationStrength) && profile.m_fVibrationStrength >= 0.0f &&
                  profile.m_fVibrationStrength <= 1.0f);
     for (f32 unit : {profile.m_fMusicVolume, profile.m_fVoiceVolume, profile.m_fSfxVolume, profile.m_fAudioLevel,
@@ -31,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_FUZZ_CHECK(profile.m_uVoiceLanguage < qCTkSettingsProfile::kLanguageCount);
     Q_FUZZ_CHECK(profile.m_iGraphicQuality >= 0 && profile.m_iGraphicQuality < 13 && profile.m_iAudioDriver >= -1);
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
-        Q_FUZZ_CHECK(profile.m_auKeys[i] <= qSInputKeyCode::NoKey && profile.m_auSecondaryKeys[i] <= qSInputKeyCode::NoKey);
+        Q_FUZZ_CHECK(profile.m_auPrimaryBindings[i] <= qSInputKeyCode::NoKey &&
+                     profile.m_auSecondaryBindings[i] <= qSInputKeyCode::NoKey);
     qCTVector<u8> written;
     Q_FUZZ_CHECK(SaveObjectToBinaryBuffer(&profile, written));
     qCTkSettingsProfile again;
     Q_FUZZ_CHECK(LoadObjectFromBinaryBuffer(&again, written));
-    Q_FUZZ_CHECK(again.m_uTextLanguage == profile.m_uTextLanguage && again.m_bInvertY == profile.m_bInvertY &&
-                 again.m_sDisplayName == profile.m_sDisplayName && again.m_iAudioDriver == profile.m_iAudioDriver &&
-                 std::memcmp(again.m_auKeys, profile.m_auKeys, sizeof(profile.m_auKeys)) == 0);
+    Q_FUZZ_CHECK(again.m_uTextLanguage == profile.m_uTextLanguage &&
+                 again.m_bInvertCameraY == profile.m_bInvertCameraY && again.m_sDisplayName == profile.m_sDisplayName &&
+                 again.m_iAudioDriver == profile.m_iAudioDriver &&
+                 std::memcmp(again.m_auPrimaryBindings, profile.m_auPrimaryBindings,
+                             sizeof(profile.m_auPrimaryBindings)) == 0);
     return 0;
 }

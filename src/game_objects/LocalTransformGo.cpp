@@ -3,6 +3,8 @@
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -148,6 +150,23 @@ qCQuaternion qCLocalTransformGo::ComputeTargetWorldRotation() const
     qCQuaternion out;
     out.SetProduct(m_qLocalRotation, GetWorldRotation());
     return out;
+}
+
+void qCLocalTransformGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
+{
+    if (!renderer)
+        return;
+    qCMatrix4 m;
+    m.SetIdentity();
+    m.SetRotationFromQuaternion(ComputeTargetWorldRotation());
+    m.SetTranslation(ComputeTargetWorldPosition());
+    renderer->DrawAxes(m, 1.0f, 0.3f, qSImDrawParams::GetDefault());
+}
+
+void qCLocalTransformGo::DrawDebug(qCImRenderer& renderer)
+{
+    if (qIDebugDrawFlags::IsOn(qDebugDrawFlagId::WorldOBox))
+        DebugDraw(&renderer, qSGoDebugDrawParams());
 }
 
 void qCLocalTransformGo::_ApplyTransform(const qSTime&)

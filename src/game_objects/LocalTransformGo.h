@@ -28,6 +28,11 @@ public:
     // Compare, store and mark the target's transform for the next frame.
     void SetWorldPosition(const qCVec3& position) override;
     void SetWorldRotation(const qCQuaternion& rotation) override;
+    // The transform the target is given, as three axis arrows of 1 m with heads of 0.3.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The scene's debug pass (play): the arrows are an editing aid, drawn only while the game
+    // objects' debug-box flag is on.
+    void DrawDebug(qCImRenderer& renderer) override;
 
     // The per-frame work: the target follows (position first, then rotation).
     void _ApplyTransform(const qSTime& time);

@@ -143,9 +143,9 @@ void qCHmGeneratorTileGeom::BuildTileMesh(qSHmGeometryTile& tile, qSTriangleMesh
         f32 yaw = 0.0f;
         if (randomise)
         {
-            // Half the range, as stored levels expect.
-            scale = m_v2ScaleRange.m_fX + (m_v2ScaleRange.m_fY - m_v2ScaleRange.m_fX) * 0.5f * RandomUnit(state);
-            yaw = m_v2YawRange.m_fX + (m_v2YawRange.m_fY - m_v2YawRange.m_fX) * 0.5f * RandomUnit(state);
+            // Each from its minimum to its maximum; the yaw in radians, as the rotation takes it.
+            scale = m_v2ScaleRange.m_fX + (m_v2ScaleRange.m_fY - m_v2ScaleRange.m_fX) * RandomUnit(state);
+            yaw = m_v2YawRange.m_fX + (m_v2YawRange.m_fY - m_v2YawRange.m_fX) * RandomUnit(state);
         }
         if (u64(instances.GetCount() + 1) * perCopy > vertexShare)
             break;

@@ -52,7 +52,8 @@ wait_for 'qCTkPlayGs: play level 0 is Levels\\Game\\Sample_Player.level.ot'
 # Play loads the in-game settings level, whose game event plays as the level's music.
 wait_for 'qCTkPlayGs: Levels\\Game\\InGame_Settings.level.ot loaded'
 wait_for 'qCTkPlayGs: level music Music/Main started'
-wait_for 'Music: sound object "MAINMENU" stopped'
+# The menu's own stop once play starts (the settings' voice language stopped it at the front door).
+wait_for_after "$(line_of 'qCTkPlayGs: level music Music/Main started')" 'Music: sound object "MAINMENU" stopped'
 # The scene's loading screen comes up for the play level, which loads once it has faded in; it
 # finishes when the level set is applied and then fades out.
 wait_for "Loading screen (level): hidden"

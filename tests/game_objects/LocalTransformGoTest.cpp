@@ -3,6 +3,7 @@
 #include "game_framework/SceneLevelSet.h"
 #include "game_objects/GoBone.h"
 #include "game_objects/LocalTransformGo.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "maths/ImRenderer.h"
 
 #include "kernel/system/LogTestSupport.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -135,6 +137,49 @@ TEST_F(TransformObjects, LocalTransformCarriesItsTargetWhileActive)
     m_oScene.StopGame();
     EXPECT_FALSE(carrier->Sc_IsActive());
     EXPECT_EQ(carrier->GetLocalTranslation(), qCVec3(1.0f, 0.0f, 0.0f)) << "back to the start values";
+}
+
+// The transform the target is given, drawn as axis arrows of 1 m with heads of 0.3 whatever the
+// request; the scene's debug pass draws them only under the debug-box flag.
+TEST_F(TransformObjects, LocalTransformDrawsTheAppliedTransformAsAxes)
+{
+    struct CAxesRecorder : qCImRenderer
+    {
+        void DrawAxes(const qCMatrix4& m, f32 length, f32 headSize, const qSImDrawParams&) override
+        {
+            m_vAxes.push_back(m);
+            m_vSizes.emplace_back(length, headSize);
+        }
+        std::vector<qCMatrix4> m_vAxes;
+        std::vector<std::pair<f32, f32>> m_vSizes;
+    };
+    qCLocalTransformGo carrier;
+    carrier.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    // A quarter turn about y: the local z offset points along x.
+    carrier.SetRotation(qCQuaternion(0.0f, 0.70710678f, 0.0f, 0.70710678f));
+    carrier.SetLocalTranslation(qCVec3(0.0f, 0.0f, 1.0f));
+    CAxesRecorder renderer;
+    carrier.DebugDraw(&renderer, qSGoDebugDrawParams());
+    qSGoDebugDrawParams state;
+    state.m_abRequests[2] = true;
+    carrier.DebugDraw(&renderer, state);
+    carrier.DebugDraw(nullptr, state);
+    ASSERT_EQ(renderer.m_vAxes.size(), 2u);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(renderer.m_vSizes[i], std::make_pair(1.0f, 0.3f));
+        const qCMatrix4& m = renderer.m_vAxes[i];
+        ExpectNear(m.GetTranslation(), qCVec3(2.0f, 2.0f, 3.0f), "the target's place");
+        ExpectNear(m.GetRow(2), qCVec3(1.0f, 0.0f, 0.0f), "its z axis");
+        ExpectNear(m.GetRow(1), qCVec3(0.0f, 1.0f, 0.0f), "its y axis");
+    }
+
+    CAxesRecorder play;
+    carrier.DrawDebug(play);
+    EXPECT_TRUE(play.m_vAxes.empty()) << "play draws no editing aid";
+    const CDebugDrawFlagScope box(qDebugDrawFlagId::WorldOBox, true);
+    carrier.DrawDebug(play);
+    EXPECT_EQ(play.m_vAxes.size(), 1u);
 }
 
 TEST_F(TransformObjects, LocalTransformWithoutTargetStaysInactiveAndRotatesByEuler)

@@ -209,7 +209,7 @@ bool qCTkInputSceneContext::IsPlayEnabled() const
 
 u32 qCTkInputSceneContext::GetProfileKey(u32 index) const
 {
-    return m_pProfile ? m_pProfile->m_auKeys[index] : qSTkInputActions::GetDefaultKey(index);
+    return m_pProfile ? m_pProfile->m_auPrimaryBindings[index] : qSTkInputActions::GetDefaultKey(index);
 }
 
 i32 qCTkInputSceneContext::GetActionDevice(u32 index) const

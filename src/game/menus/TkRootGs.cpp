@@ -289,10 +289,8 @@ bool qCTkRootGs::IsFrontEndMenuOpen() const
 void qCTkRootGs::OnBootShown(const qSLoadingScreenArgs&)
 {
     m_pRootLevel = RequestRootLevel();
-    qTkMenuMusic::RestartMainMenuMusic(&m_oScene);
     // The loading and menu music are heard at the profile's volumes from their start.
-    if (qCTkSavesSceneContext* saves = m_oScene.GetSavesSceneContext())
-        saves->GetSettingsProfile().ApplyVolumes();
+    qTkMenuMusic::RestartMainMenuMusic(&m_oScene);
     qTkMenuMusic::SetMusicSequence(&m_oScene, 0.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
 #include "game/screens/TkLoadingScreen.h"
+#include "audio_video/fmod/FModModule.h"
 
 #include "game/menus/TkRootGs.h"
 #include "game/core/TkGame.h"
@@ -325,9 +326,9 @@ void qCTkSettingsMenuGs::BuildPage0()
     gauge(30, "OptionText_Vibration", &p.m_fVibrationStrength, 0.0f);
     toggle(31, "Option_AutoAim", &p.m_bAutoAim);
     toggle(32, "Option_QuestHint", &p.m_bQuestHints);
-    gauge(33, "Option_MouseSensitivity", &p.m_fMouseSensitivity, 0.01f);
-    toggle(34, "Option_InverseRotateX", &p.m_bInvertX);
-    toggle(35, "Option_InverseRotateY", &p.m_bInvertY);
+    gauge(33, "Option_MouseSensitivity", &p.m_fCameraSensitivity, 0.01f);
+    toggle(34, "Option_InverseRotateX", &p.m_bInvertCameraX);
+    toggle(35, "Option_InverseRotateY", &p.m_bInvertCameraY);
     toggle(36, "Option_AutoAlignHorizontal", &p.m_bAutoAlignHorizontal);
     toggle(37, "Option_AutoAlignVertical", &p.m_bAutoAlignVertical);
     // Without the lock ability the lock assistance is the player's choice.
@@ -426,7 +427,7 @@ void qCTkSettingsMenuGs::BuildControls()
             auto* row = CreateKeyBindingElement(m_pTkScene, SettingsLevel(kKeyRowLevel), zone, rect);
             // The profile's keys are codes well below 2^31: the row edits them as signed values.
             row->Setup(GetLabel(rows[i].m_uLabel, rows[i].m_pLabel),
-                       reinterpret_cast<i32*>(&m_pProfile->m_auKeys[rows[i].m_uAction]),
+                       reinterpret_cast<i32*>(&m_pProfile->m_auPrimaryBindings[rows[i].m_uAction]),
                        qCTString<>(qCTkInputSceneContext::GetActionName(rows[i].m_uAction)), qCTString<>(prompt));
             row->m_bAcceptPad = false;
             // The game's capture also leaves the right mouse button (the vacuum's default) alone.
@@ -748,9 +749,9 @@ void qCTkSettingsMenuGs::ResetCurrentPage()
         break;
     default:
         if (m_bPlayer2View)
-            p.ResetPlayer2Keys();
+            p.ResetSecondBindingPage();
         else
-            p.ResetPlayer1Keys();
+            p.ResetFirstBindingPage();
         ApplyBindings();
         break;
     }
@@ -823,10 +824,10 @@ void qCTkSettingsMenuGs::OnKeyBound(qCOptionsMenuElementGameUi* row)
     const u32 code = u32(*key->m_pValue);
     u32 action = qSTkInputActions::kCount;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
-        if (&m_pProfile->m_auKeys[i] == reinterpret_cast<u32*>(key->m_pValue))
+        if (&m_pProfile->m_auPrimaryBindings[i] == reinterpret_cast<u32*>(key->m_pValue))
             action = i;
     if (action == kFlyAction)
-        m_pProfile->m_auKeys[kJumpAction] = code;
+        m_pProfile->m_auPrimaryBindings[kJumpAction] = code;
     m_pProfile->NotifyBindings(action);
     qTkMenus::PlayUiEffect(kKeyEffect);
     ApplyBindings();
@@ -981,14 +982,16 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     {
         if (m_bVoiceLanguageChanged)
         {
-            // The banks of the new voices are read, then the menu music starts again on them.
+            // The banks of the new voices are read, then the menu music starts again on them (at
+            // the profile's volumes) and goes on from the menu's part.
             qLogInfo("Settings menu: voice language changed");
             m_pProfile->ApplyVoiceLanguage();
             qTkMenuMusic::RestartMainMenuMusic(m_pTkScene);
-            m_pProfile->ApplyVolumes();
+            if (qCFModModule* audio = qCFModModule::GetInstance())
+                audio->SetGlobalParameter("music_sequence"_qs, 1.0f);
         }
-        // The window and the quality wait for the next start (the restart notice); the render
-        // switches act at once.
+        // The window and the quality wait for the next start (the restart notice); the quest
+        // hints, camera and aim options and the render switches act at once.
         if (auto* game = dynamic_cast<qCTkGame*>(GetGame()))
         {
             m_pProfile->ApplyGameOptions(*game);

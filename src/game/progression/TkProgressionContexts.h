@@ -193,7 +193,8 @@ public:
 
     // Declares the 43 values (play states, levels, meta states, flags 0 to 6), all false.
     void Attach(qIGameScene* scene) override;
-    // Exploration, the meta states cleared, both published; requests, flags and level kept.
+    // Exploration, level 0 and the meta states cleared, play and meta states published; requests
+    // and flags kept.
     void OnSceneStart() override;
 
     u32 GetLevel() const { return m_uLevel; }

@@ -9,6 +9,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/quests/TkQuestSceneContext.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "game/core/TkRenderPipeline.h"
 #include "game_framework/SavesManager.h"
 #include "input/PadManager.h"
@@ -110,9 +111,8 @@ qCTkSettingsProfile::~qCTkSettingsProfile()
         qCInputPadManager::Get().RemoveSlotListener(this, &OnPadSlotChanged);
 }
 
-// A copy takes the values and owners, not the listeners: those watch the original.
 qCTkSettingsProfile::qCTkSettingsProfile(const qCTkSettingsProfile& other)
-    : qISerializable(other), m_pScene(other.m_pScene), m_pGame(other.m_pGame)
+    : qISerializable(other), m_vListeners(other.m_vListeners), m_pScene(other.m_pScene), m_pGame(other.m_pGame)
 {
     CopyValues(other);
 }
@@ -131,9 +131,9 @@ void qCTkSettingsProfile::CopyValues(const qCTkSettingsProfile& o)
     m_bQuestHints = o.m_bQuestHints;
     m_fVibrationStrength = o.m_fVibrationStrength;
     m_bAutoAim = o.m_bAutoAim;
-    m_fMouseSensitivity = o.m_fMouseSensitivity;
-    m_bInvertX = o.m_bInvertX;
-    m_bInvertY = o.m_bInvertY;
+    m_fCameraSensitivity = o.m_fCameraSensitivity;
+    m_bInvertCameraX = o.m_bInvertCameraX;
+    m_bInvertCameraY = o.m_bInvertCameraY;
     m_bAutoAlignHorizontal = o.m_bAutoAlignHorizontal;
     m_bAutoAlignVertical = o.m_bAutoAlignVertical;
     m_bAutoLock = o.m_bAutoLock;
@@ -156,8 +156,8 @@ void qCTkSettingsProfile::CopyValues(const qCTkSettingsProfile& o)
     m_iAudioDriver = o.m_iAudioDriver;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
     {
-        m_auKeys[i] = o.m_auKeys[i];
-        m_auSecondaryKeys[i] = o.m_auSecondaryKeys[i];
+        m_auPrimaryBindings[i] = o.m_auPrimaryBindings[i];
+        m_auSecondaryBindings[i] = o.m_auSecondaryBindings[i];
     }
     m_bVibration = o.m_bVibration;
 }
@@ -177,9 +177,9 @@ void qCTkSettingsProfile::ResetGameplay()
     m_bQuestHints = true;
     m_fVibrationStrength = 1.0f;
     m_bAutoAim = true;
-    m_fMouseSensitivity = 0.5f;
-    m_bInvertX = false;
-    m_bInvertY = false;
+    m_fCameraSensitivity = 0.5f;
+    m_bInvertCameraX = false;
+    m_bInvertCameraY = false;
     m_bAutoAlignHorizontal = true;
     m_bAutoAlignVertical = true;
     m_bAutoLock = true;
@@ -210,18 +210,18 @@ void qCTkSettingsProfile::ResetBindings(u32 first, u32 last)
 {
     for (u32 i = first; i <= last && i < qSTkInputActions::kCount; ++i)
     {
-        m_auKeys[i] = qSTkInputActions::GetDefaultKey(i);
-        m_auSecondaryKeys[i] = qSTkInputActions::GetDefaultSecondaryKey(i);
+        m_auPrimaryBindings[i] = qSTkInputActions::GetDefaultKey(i);
+        m_auSecondaryBindings[i] = qSTkInputActions::GetDefaultSecondaryKey(i);
     }
 }
 
-void qCTkSettingsProfile::ResetPlayer1Keys()
+void qCTkSettingsProfile::ResetFirstBindingPage()
 {
     ResetBindings(0, 11);
     NotifyBindings(kAllActions);
 }
 
-void qCTkSettingsProfile::ResetPlayer2Keys()
+void qCTkSettingsProfile::ResetSecondBindingPage()
 {
     // Action 12 (the join) is shared and stays.
     ResetBindings(13, 21);
@@ -230,8 +230,8 @@ void qCTkSettingsProfile::ResetPlayer2Keys()
 
 void qCTkSettingsProfile::ResetAllBindings()
 {
-    ResetPlayer1Keys();
-    ResetPlayer2Keys();
+    ResetFirstBindingPage();
+    ResetSecondBindingPage();
     ResetBindings(0, qSTkInputActions::kCount - 1);
     m_bVibration = true;
     NotifyBindings(kAllActions);
@@ -241,7 +241,7 @@ void qCTkSettingsProfile::SetPrimaryBinding(u32 action, u32 key)
 {
     if (action >= qSTkInputActions::kCount || key > qSInputKeyCode::NoKey)
         return;
-    m_auKeys[action] = key;
+    m_auPrimaryBindings[action] = key;
     NotifyBindings(action);
 }
 
@@ -249,7 +249,7 @@ void qCTkSettingsProfile::SetSecondaryBinding(u32 action, u32 key)
 {
     if (action >= qSTkInputActions::kCount || key > qSInputKeyCode::NoKey)
         return;
-    m_auSecondaryKeys[action] = key;
+    m_auSecondaryBindings[action] = key;
     NotifyBindings(action);
 }
 
@@ -267,7 +267,7 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         !Member(s, m_fMusicVolume, Unit) || !Member(s, m_fVoiceVolume, Unit) || !Member(s, m_fSfxVolume, Unit) ||
         !Member(s, m_bAudioSwitch, Any))
         return false;
-    if (minor >= 1 && !Keys(s, m_auKeys))
+    if (minor >= 1 && !Keys(s, m_auPrimaryBindings))
         return false;
     if (minor >= 2 && !Member(s, m_bVibration, Any))
         return false;
@@ -291,11 +291,11 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
         return false;
     if (minor >= 9 &&
         (!Member(s, m_bQuestHints, Any) || !Member(s, m_fVibrationStrength, Unit) || !Member(s, m_bAutoAim, Any) ||
-         !Member(s, m_fMouseSensitivity, Unit) || !Member(s, m_bInvertX, Any) || !Member(s, m_bInvertY, Any) ||
-         !Member(s, m_bAutoAlignHorizontal, Any) || !Member(s, m_bAutoAlignVertical, Any) ||
-         !Member(s, m_bAutoLock, Any)))
+         !Member(s, m_fCameraSensitivity, Unit) || !Member(s, m_bInvertCameraX, Any) ||
+         !Member(s, m_bInvertCameraY, Any) || !Member(s, m_bAutoAlignHorizontal, Any) ||
+         !Member(s, m_bAutoAlignVertical, Any) || !Member(s, m_bAutoLock, Any)))
         return false;
-    if (minor >= 10 && !Keys(s, m_auSecondaryKeys))
+    if (minor >= 10 && !Keys(s, m_auSecondaryBindings))
         return false;
     u32 bindingCount = qSTkInputActions::kCount;
     if (minor >= 11 && !s.SerializeUInt(bindingCount, nullptr))
@@ -341,23 +341,35 @@ bool qCTkSettingsProfile::LoadFromFile(const qCTStringRef<qChar>& path)
 void qCTkSettingsProfile::Apply(qCTkGame& game) const
 {
     game.m_bAutoAim = m_bAutoAim;
-    game.m_fMouseSensitivity = m_fMouseSensitivity;
-    game.m_bInvertRotationX = m_bInvertX;
-    game.m_bInvertRotationY = m_bInvertY;
+    game.m_fMouseSensitivity = m_fCameraSensitivity;
+    game.m_bInvertRotationX = m_bInvertCameraX;
+    game.m_bInvertRotationY = m_bInvertCameraY;
     game.m_bAutoAlignHorizontal = m_bAutoAlignHorizontal;
     game.m_bAutoAlignVertical = m_bAutoAlignVertical;
     game.m_bAutoLock = m_bAutoLock;
 }
 
-void qCTkSettingsProfile::ApplyGameplay() const
+void qCTkSettingsProfile::ApplyQuestHints() const
 {
     if (qCTkQuestSceneContext* quests = m_pScene ? m_pScene->GetQuestSceneContext() : nullptr)
     {
         quests->SetHintsShown(m_bQuestHints);
         qLogInfo("Settings: quest hints %s", quests->AreHintsShown() ? "shown" : "hidden");
     }
+}
+
+void qCTkSettingsProfile::ApplyGameOptions(qCTkGame& game) const
+{
+    ApplyQuestHints();
+    Apply(game);
+}
+
+void qCTkSettingsProfile::ApplyGameplay() const
+{
     if (m_pGame)
-        Apply(*m_pGame);
+        ApplyGameOptions(*m_pGame);
+    else
+        ApplyQuestHints();
 }
 
 void qCTkSettingsProfile::ApplyAll() const
@@ -376,9 +388,19 @@ void qCTkSettingsProfile::ApplyAll() const
         input->Rebind();
 }
 
+namespace
+{
+// The scene of the root state on the game's state stack; null without one.
+qCTkGameScene* FindRootScene(const qCTkGame* game)
+{
+    return qCTkGameScene::FindFromGame(game ? static_cast<const qIGame*>(game) : qIGame::GetInstance());
+}
+} // namespace
+
 void qCTkSettingsProfile::StopMainMenuSounds() const
 {
-    auto* menu = m_pScene ? dynamic_cast<qCBasicFModEventGo*>(m_pScene->FindBasicFModEventGo("MAINMENU"_qs)) : nullptr;
+    qCTkGameScene* root = FindRootScene(m_pGame);
+    auto* menu = root ? dynamic_cast<qCBasicFModEventGo*>(root->FindBasicFModEventGo("MAINMENU"_qs)) : nullptr;
     if (menu)
         menu->Stop(true);
     qLogInfo("Music: sound object \"MAINMENU\" stopped%s", menu ? "" : " (not in the scene)");
@@ -423,9 +445,12 @@ u32 qCTkSettingsProfile::ApplyVoiceLanguage() const
     if (!audio)
         return kNoLanguage;
     const u32 language = ResolveVoiceLanguage(m_uVoiceLanguage, GetSlotLanguage("SYS"_qs));
+    // The menu music plays from the banks being replaced.
+    StopMainMenuSounds();
     audio->SetLanguage(language);
     qLogInfo("Settings: voices in %s (the audio module speaks %s)", qCTString<>(GetLanguageCode(language)).CStr(),
              qCTString<>(audio->GetLanguageCode()).CStr());
+    qTkMenuMusic::RestartMainMenuMusic(FindRootScene(m_pGame));
     return language;
 }
 

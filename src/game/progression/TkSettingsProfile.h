@@ -40,7 +40,8 @@ public:
     using BindingListeners = qCDelegateList<void(u32)>;
 
     // The defaults (SetDefaults); the profile hears the pad manager's device changes until it is
-    // destroyed (a copy does not).
+    // destroyed. A copy takes every value, the binding listeners and both owners, and does not
+    // hear the device changes.
     qCTkSettingsProfile();
     qCTkSettingsProfile(const qCTkSettingsProfile& other);
     ~qCTkSettingsProfile() override;
@@ -58,8 +59,8 @@ public:
     // Both binding pages, then every action of both tables, vibration on; listeners hear 49.
     void ResetAllBindings();
     // Actions 0 to 11 (player 1) / 13 to 21 (player 2) of both tables; listeners hear 49.
-    void ResetPlayer1Keys();
-    void ResetPlayer2Keys();
+    void ResetFirstBindingPage();
+    void ResetSecondBindingPage();
     void ResetKeys() { ResetAllBindings(); }
     void SetPrimaryBinding(u32 action, u32 key);
     void SetSecondaryBinding(u32 action, u32 key);
@@ -79,7 +80,9 @@ public:
     // Copies auto-aim, mouse sensitivity, invert X, invert Y, auto-align horizontal, auto-align
     // vertical and auto-lock, in that order, into the game.
     void Apply(qCTkGame& game) const;
-    void ApplyGameOptions(qCTkGame& game) const { Apply(game); }
+    // The quest-hint option into the scene's quest context, then Apply: what the settings menu
+    // puts in effect when it closes.
+    void ApplyGameOptions(qCTkGame& game) const;
     // The text language into the game's "GAM" slot (33: the slot's default language).
     void ApplyTextLanguage() const;
     // The render switches into the game's main pipeline (gamma factor 1.5 - m_fGamma; the SSAO,
@@ -93,8 +96,9 @@ public:
     // language without voices takes its nearest spoken relative); without one (33, or no spoken
     // relative) the system's language the same way, else English.
     static u32 ResolveVoiceLanguage(u32 voiceLanguage, u32 systemLanguage);
-    // That language into the audio module, which loads its localised banks again for it; the
-    // language set (33 without an audio module).
+    // The menu music stops, the audio module loads its localised banks again for that language,
+    // and the menu music starts again at the profile's volumes; the language set (33 without an
+    // audio module).
     u32 ApplyVoiceLanguage() const;
     // The VCAs "vca:/SFX", "vca:/MUSIQUE" and "vca:/VOIX" of the audio module when it runs.
     void ApplyVolumes() const;
@@ -106,7 +110,7 @@ public:
     // Gameplay, volumes, text language, voice language, vibration, render switches and audio
     // driver, in that order, then the input context's keys anew: the whole profile in effect.
     void ApplyAll() const;
-    // Every sound of the root scene's "MAINMENU" object, faded out.
+    // Every sound of the "MAINMENU" object of the root state on the game's state stack, faded out.
     void StopMainMenuSounds() const;
     // Pads came or went: the binding listeners hear every action, then the input context binds its
     // keys and assigns its devices anew.
@@ -140,9 +144,9 @@ public:
     bool m_bQuestHints = true;
     f32 m_fVibrationStrength = 1.0f;
     bool m_bAutoAim = true;
-    f32 m_fMouseSensitivity = 0.5f;
-    bool m_bInvertX = false;
-    bool m_bInvertY = false;
+    f32 m_fCameraSensitivity = 0.5f;
+    bool m_bInvertCameraX = false;
+    bool m_bInvertCameraY = false;
     bool m_bAutoAlignHorizontal = true;
     bool m_bAutoAlignVertical = true;
     bool m_bAutoLock = true;
@@ -163,12 +167,13 @@ public:
     bool m_bSsao = true;
     bool m_bIndirectLighting = true;
     i32 m_iAudioDriver = -1;
-    u32 m_auKeys[qSTkInputActions::kCount];
-    u32 m_auSecondaryKeys[qSTkInputActions::kCount];
+    u32 m_auPrimaryBindings[qSTkInputActions::kCount];
+    u32 m_auSecondaryBindings[qSTkInputActions::kCount];
     bool m_bVibration = true;
 
 private:
     void CopyValues(const qCTkSettingsProfile& other);
+    void ApplyQuestHints() const;
     bool m_bHearsDevices = false;
     void ResetBindings(u32 first, u32 last);
 };

@@ -6,6 +6,8 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGlobalResources.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
 #include "kernel/system/Log.h"
 #include "platform/Clock.h"
 #include "render/RenderModule.h"
@@ -464,6 +466,10 @@ void RestartMainMenuMusic(qCGameScene* scene)
         menu->Play();
     }
     qLogInfo("Music: sound object \"MAINMENU\" started%s", menu ? "" : " (not in the scene)");
+    // Heard at the player's volumes from its start.
+    auto* tkScene = dynamic_cast<qCTkGameScene*>(scene);
+    if (qCTkSavesSceneContext* saves = tkScene ? tkScene->GetSavesSceneContext() : nullptr)
+        saves->GetSettingsProfile().ApplyVolumes();
 }
 
 void StartPauseMusic(qCGameScene* scene)

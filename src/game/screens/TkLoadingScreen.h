@@ -142,6 +142,7 @@ void ResumeBus(const char* name);
 // "music_sequence" on "MAINMENU": 0 while the root level loads, 1 in the main menu.
 void SetMusicSequence(qCGameScene* scene, f32 value);
 void SetMainMenuMusicParameter(qCGameScene* scene, const char* name, f32 value);
+// "MAINMENU" stops and plays anew, and the settings profile's volumes apply.
 void RestartMainMenuMusic(qCGameScene* scene);
 // "PAUSE" starts and the menu music's "pause_menu" goes to 0.
 void StartPauseMusic(qCGameScene* scene);

@@ -86,14 +86,15 @@ void qCBasicDetourNavMeshGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDr
 {
     if (!renderer || (params.m_abRequests[2] && !m_bBuilt))
         return;
-    // The extent is an editing aid: shown when the view asks for volumes or the path-finding
-    // environment's flag is on, never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
-    if (!requested && !qIDebugDrawFlags::IsOn(qCDetourSceneContext::kEnvironmentFlagId))
-        return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
     m_oExtent.Draw(*renderer, m_mMatrix, draw);
+}
+
+void qCBasicDetourNavMeshGo::DrawDebug(qCImRenderer& renderer)
+{
+    if (qIDebugDrawFlags::IsOn(qCDetourSceneContext::kEnvironmentFlagId))
+        DebugDraw(&renderer, qSGoDebugDrawParams());
 }
 
 void qCBasicDetourNavMeshGo::Ui_Build()

@@ -32,6 +32,9 @@ public:
     void GameUpdate(const qSTime& time) override;
     // The extent in red; nothing for a state-colour request before the first build.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The scene's debug pass (play): the extent is an editing aid, drawn only while the
+    // path-finding environment's debug flag is on.
+    void DrawDebug(qCImRenderer& renderer) override;
     // The editor's build: marks the mesh built and takes its first tile out of it.
     void Ui_Build();
 

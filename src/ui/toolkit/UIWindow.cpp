@@ -216,7 +216,7 @@ void qCUIWindow::SetRoot(qCUIWindow* window, qCUIDesktop* root)
     {
         qCUIDesktop* old = window->m_pRoot;
         // Updates run in the root's list: a window changing roots takes them along.
-        const bool updating = window->HasState(State_Updating);
+        const bool updating = window->IsFadeUpdateJoined();
         window->LeaveUpdates();
         window->m_pRoot = root;
         window->DropDeadRenderTarget();
@@ -1346,8 +1346,11 @@ void qCUIWindow::UpdateFade(f32 dt)
 
 void qCUIWindow::JoinUpdates()
 {
-    if (!HasState(State_Updating))
-        AddUpdate(qCTDelegate<void(f32)>::FromMember<&qCUIWindow::UpdateFade>(this));
+    if (!m_pRoot)
+        return;
+    if (!m_oUpdateLink.GetDelegate().IsBound())
+        m_oUpdateLink.BindMember<&qCUIWindow::UpdateFade>(this);
+    m_oUpdateLink.Connect(m_pRoot->m_vUpdates);
 }
 
 bool qCUIWindow::AddUpdate(const qCTDelegate<void(f32)>& member)
@@ -1385,8 +1388,7 @@ void qCUIWindow::DetachUpdaters()
 
 void qCUIWindow::LeaveUpdates()
 {
-    if (HasState(State_Updating))
-        RemoveUpdate(qCTDelegate<void(f32)>::FromMember<&qCUIWindow::UpdateFade>(this));
+    m_oUpdateLink.Disconnect();
 }
 
 // -------------------------------------------------------------------------------------- layout

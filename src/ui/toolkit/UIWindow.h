@@ -450,8 +450,11 @@ public:
     const qCTString<>& GetName() const { return m_sName; }
 
     // ---- per-frame updates (joined to the root's update list)
+    // The fade and animation's own entry, through its link: the window's other updates and the
+    // updating state are left alone.
     void JoinUpdates();
     void LeaveUpdates();
+    bool IsFadeUpdateJoined() const { return m_oUpdateLink.IsConnected(); }
     // A member of the window called every frame from the root's update list (false without a
     // root); the updating state marks it. RemoveUpdate takes the same member away.
     bool AddUpdate(const qCTDelegate<void(f32)>& member);
@@ -578,6 +581,8 @@ public:
     f32 m_fAnimDuration = 0.0f;
     bool m_bAnimLoop = false;
     bool m_bFadeRunning = false;
+    // UpdateFade in the root's update list while a fade or an animation runs.
+    qCDelegateLink<void(f32)> m_oUpdateLink;
     // Set through SetRenderTarget; cleared by the deferred window when it goes.
     qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
 

@@ -152,7 +152,7 @@ TEST_F(TkInputSceneContextTest, TheFortyNineActionsTakeTheirKeysGroupsRepeatsAnd
     }
     EXPECT_EQ(qSTkInputActions::GetGroup(49), 1u);
     // The profile's key replaces the default once rebound.
-    m_oProfile.m_auKeys[0] = K::A + ('J' - 'A');
+    m_oProfile.m_auPrimaryBindings[0] = K::A + ('J' - 'A');
     m_pInput->Rebind();
     EXPECT_EQ(Key(0, 0), u32(K::A + ('J' - 'A')));
     // Movement sticks follow the layout.

@@ -156,22 +156,22 @@ TEST_F(TkSettingsObjectsTest, InGameSettingsKeepTheirPointersAndDelay)
 TEST_F(TkSettingsObjectsTest, TheSettingsProfileRoundTripsRefusesBadMembersAndApplies)
 {
     qCTkSettingsProfile profile;
-    EXPECT_EQ(profile.m_auKeys[0], u32(qSInputKeyCode::Space));
-    EXPECT_EQ(profile.m_auSecondaryKeys[14], u32(qSInputKeyCode::MouseLeft));
+    EXPECT_EQ(profile.m_auPrimaryBindings[0], u32(qSInputKeyCode::Space));
+    EXPECT_EQ(profile.m_auSecondaryBindings[14], u32(qSInputKeyCode::MouseLeft));
     profile.m_uTextLanguage = 1;
-    profile.m_bInvertY = true;
-    profile.m_fMouseSensitivity = 0.25f;
+    profile.m_bInvertCameraY = true;
+    profile.m_fCameraSensitivity = 0.25f;
     profile.m_fVibrationStrength = 0.5f;
-    profile.m_auKeys[0] = qSInputKeyCode::Return;
+    profile.m_auPrimaryBindings[0] = qSInputKeyCode::Return;
     qCTVector<u8> bytes;
     ASSERT_TRUE(SaveObjectToBinaryBuffer(&profile, bytes));
     qCTkSettingsProfile read;
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, bytes));
     EXPECT_EQ(read.m_uTextLanguage, 1u);
-    EXPECT_TRUE(read.m_bInvertY);
-    EXPECT_FLOAT_EQ(read.m_fMouseSensitivity, 0.25f);
+    EXPECT_TRUE(read.m_bInvertCameraY);
+    EXPECT_FLOAT_EQ(read.m_fCameraSensitivity, 0.25f);
     EXPECT_FLOAT_EQ(read.m_fVibrationStrength, 0.5f);
-    EXPECT_EQ(read.m_auKeys[0], u32(qSInputKeyCode::Return));
+    EXPECT_EQ(read.m_auPrimaryBindings[0], u32(qSInputKeyCode::Return));
 
     qCTkGame game;
     read.Apply(game);
@@ -289,8 +289,8 @@ TEST_F(TkSettingsObjectsTest, DISABLED_WriteProfileFuzzSeeds)
     ASSERT_TRUE(SaveObjectToBinaryFile(&profile, (std::string(dir) + "/Default_Settings.ob").c_str()));
     profile.m_uTextLanguage = 27;
     profile.m_bVibration = false;
-    profile.m_fMouseSensitivity = 1.0f;
-    profile.m_auKeys[0] = qSInputKeyCode::Return;
-    profile.m_auSecondaryKeys[48] = qSInputKeyCode::NoKey - 1;
+    profile.m_fCameraSensitivity = 1.0f;
+    profile.m_auPrimaryBindings[0] = qSInputKeyCode::Return;
+    profile.m_auSecondaryBindings[48] = qSInputKeyCode::NoKey - 1;
     ASSERT_TRUE(SaveObjectToBinaryFile(&profile, (std::string(dir) + "/Changed_Settings.ob").c_str()));
 }

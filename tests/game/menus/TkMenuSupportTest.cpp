@@ -291,8 +291,8 @@ TEST(TkMenuSupport, ProfileKeysStoreAndTellTheirAction)
     qTkMenus::SetSecondKey(profile, 4, 18);
     qTkMenus::SetKey(profile, qCTkSettingsProfile::kAllActions, 19); // past the table: ignored
     qTkMenus::NotifyAllBindings(profile, nullptr);
-    EXPECT_EQ(profile.m_auKeys[3], 17u);
-    EXPECT_EQ(profile.m_auSecondaryKeys[4], 18u);
+    EXPECT_EQ(profile.m_auPrimaryBindings[3], 17u);
+    EXPECT_EQ(profile.m_auSecondaryBindings[4], 18u);
     EXPECT_EQ(told, (std::vector<u32>{3, 4, qCTkSettingsProfile::kAllActions}));
 }
 

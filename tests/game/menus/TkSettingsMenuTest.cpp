@@ -5,6 +5,7 @@
 #include "game/menus/TkSettingsMenuGs.h"
 
 #include "app/EngineSettings.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkInputActions.h"
@@ -16,6 +17,9 @@
 #include "game/menus/TkUiResources.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "game/quests/TkQuestSceneContext.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/SceneLevelSet.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
@@ -208,6 +212,61 @@ TEST_F(TkSettingsMenuTest, LeavingAppliesTheRenderSwitches)
     }
 }
 
+// The quest hints switched off in the menu are hidden as soon as it closes, whatever the opener.
+TEST_F(TkSettingsMenuTest, LeavingAppliesTheQuestHintsAtOnce)
+{
+    qCTkQuestSceneContext* quests = Scene().GetQuestSceneContext();
+    ASSERT_NE(quests, nullptr);
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full);
+        Profile().m_bQuestHints = true;
+        quests->SetHintsShown(true);
+        qCTkSettingsMenuGs* menu = Open(full);
+        qCOptionsMenuToggleElementGameUi* hints = nullptr;
+        for (qCOptionsMenuElementGameUi* row : menu->GetList(0).m_vRows)
+            if (auto* toggle = dynamic_cast<qCOptionsMenuToggleElementGameUi*>(row);
+                toggle && toggle->m_pValue == &Profile().m_bQuestHints)
+                hints = toggle;
+        ASSERT_NE(hints, nullptr);
+        hints->SelectNext();
+        EXPECT_FALSE(Profile().m_bQuestHints);
+        EXPECT_TRUE(quests->AreHintsShown()) << "nothing before the menu leaves";
+        menu->Back();
+        Frame();
+        ASSERT_FALSE(IsOpen(menu));
+        EXPECT_FALSE(quests->AreHintsShown());
+    }
+}
+
+// A new voice language: the menu music stops before the banks change and starts again after them,
+// the music heard from the root state's scene (a profile without a scene of its own finds it).
+TEST_F(TkSettingsMenuTest, AVoiceLanguageRestartsTheRootsMenuMusicAroundTheBanks)
+{
+    qCFModModule module;
+    module.Init();
+    qCLevelRecord* level = Scene().GetLevelSet().CreateEmptyLevel();
+    auto* music = new qCBasicFModEventGo;
+    music->SetName("MAINMENU"_qs);
+    level->m_oLevel.AddGameObject(music);
+    ASSERT_EQ(Scene().FindBasicFModEventGo("MAINMENU"_qs), music);
+    qCTkSettingsProfile loose;
+    loose.m_pGame = &m_oGame;
+    loose.m_uVoiceLanguage = 2;
+    CLogCapture log;
+    EXPECT_EQ(loose.ApplyVoiceLanguage(), 2u);
+    const std::string text = log.Text();
+    const size_t stopped = text.find("Music: sound object \"MAINMENU\" stopped\n");
+    const size_t voices = text.find("Settings: voices in ");
+    const size_t started = text.find("Music: sound object \"MAINMENU\" started\n");
+    ASSERT_NE(stopped, std::string::npos) << text;
+    ASSERT_NE(voices, std::string::npos) << text;
+    ASSERT_NE(started, std::string::npos) << text;
+    EXPECT_LT(stopped, voices);
+    EXPECT_LT(voices, started);
+    module.Exit();
+}
+
 TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
 {
     // From the pause page: page 0 resets the text language but not the voice language.
@@ -215,13 +274,13 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     p.m_uTextLanguage = 1;
     p.m_uVoiceLanguage = 2;
     qCTkSettingsMenuGs* menu = Open(false);
-    p.m_bInvertY = true;
-    p.m_fMouseSensitivity = 0.9f;
+    p.m_bInvertCameraY = true;
+    p.m_fCameraSensitivity = 0.9f;
     menu->ResetCurrentPage();
     EXPECT_EQ(p.m_uTextLanguage, 33u);
     EXPECT_EQ(p.m_uVoiceLanguage, 2u);
-    EXPECT_FALSE(p.m_bInvertY);
-    EXPECT_FLOAT_EQ(p.m_fMouseSensitivity, 0.5f);
+    EXPECT_FALSE(p.m_bInvertCameraY);
+    EXPECT_FLOAT_EQ(p.m_fCameraSensitivity, 0.5f);
     EXPECT_TRUE(menu->NeedsRestart()) << "the text language moved back to the default";
 
     // Page 1 resets the display values its rows do not show from the pause page.
@@ -235,17 +294,17 @@ TEST_F(TkSettingsMenuTest, PageResetsRestoreTheirDefaults)
     EXPECT_FLOAT_EQ(p.m_fSfxVolume, 1.0f);
 
     // The controls page resets the keys of the player in view only.
-    p.m_auKeys[2] = p.m_auKeys[16] = qSInputKeyCode::A;
+    p.m_auPrimaryBindings[2] = p.m_auPrimaryBindings[16] = qSInputKeyCode::A;
     menu->SelectPage(2);
     menu->SwitchPlayer();
     ASSERT_TRUE(menu->IsPlayer2View());
     // Player 2 has no device: the pad picture is shown and the reset does nothing.
     menu->ResetCurrentPage();
-    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+    EXPECT_EQ(p.m_auPrimaryBindings[16], u32(qSInputKeyCode::A));
     menu->SwitchPlayer();
     menu->ResetCurrentPage();
-    EXPECT_EQ(p.m_auKeys[2], u32(qSInputKeyCode::Ctrl));
-    EXPECT_EQ(p.m_auKeys[16], u32(qSInputKeyCode::A));
+    EXPECT_EQ(p.m_auPrimaryBindings[2], u32(qSInputKeyCode::Ctrl));
+    EXPECT_EQ(p.m_auPrimaryBindings[16], u32(qSInputKeyCode::A));
 }
 
 // Delete asks before a page reset. While the question covers the menu, the menu holds none of its
@@ -274,7 +333,7 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     ASSERT_TRUE(IsOpen(menu));
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
-    Profile().m_bInvertY = true;
+    Profile().m_bInvertCameraY = true;
     menu->AskReset();
     Frame();
     auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(m_oGame.GetStateStack().GetTop());
@@ -297,7 +356,7 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     for (int frame = 0; frame < 100 && m_oGame.GetStateStack().GetTop() != menu; ++frame)
         Frame();
     ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu) << "Escape answered the question, not the menu";
-    EXPECT_TRUE(Profile().m_bInvertY) << "no: the page keeps its values";
+    EXPECT_TRUE(Profile().m_bInvertCameraY) << "no: the page keeps its values";
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
     EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
     qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
@@ -317,14 +376,14 @@ TEST_F(TkSettingsMenuTest, TheJumpFollowsARebindFlyKey)
     CLogCapture log;
     const u32 j = qSInputKeyCode::A + 9;
     fly->OnKeyChosen(j);
-    EXPECT_EQ(Profile().m_auKeys[1], j);
-    EXPECT_EQ(Profile().m_auKeys[0], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[1], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
     EXPECT_TRUE(log.Contains("Settings menu: Player Fly bound to J (Player Jump follows)"));
     // Another row moves its own action only; several actions may share a key.
     sprint->OnKeyChosen(j);
-    EXPECT_EQ(Profile().m_auKeys[2], j);
-    EXPECT_EQ(Profile().m_auKeys[0], j);
-    EXPECT_EQ(Profile().m_auKeys[3], u32(qSInputKeyCode::MouseLeft));
+    EXPECT_EQ(Profile().m_auPrimaryBindings[2], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[0], j);
+    EXPECT_EQ(Profile().m_auPrimaryBindings[3], u32(qSInputKeyCode::MouseLeft));
 }
 
 TEST_F(TkSettingsMenuTest, TheAudioOutputRowWalksTheDriversAndResetsToTheSystemDefault)

@@ -146,13 +146,13 @@ TEST_F(TkRootStateFixture, AFinishedSavesOperationDropsTheQueueOrAppliesTheSetti
 
     auto& game = static_cast<qCTkGame&>(*Scene().GetGame());
     qCTkSettingsProfile& profile = saves->GetSettingsProfile();
-    profile.m_bInvertY = !game.m_bInvertRotationY;
+    profile.m_bInvertCameraY = !game.m_bInvertRotationY;
     qSSaveRequest read{SaveTarget_Profile, SaveOperation_Load, -1, true, SaveResult_Ok};
     Scene().OnSavesOperationDone(&read);
-    EXPECT_NE(game.m_bInvertRotationY, profile.m_bInvertY) << "the player profile is not the settings";
+    EXPECT_NE(game.m_bInvertRotationY, profile.m_bInvertCameraY) << "the player profile is not the settings";
     read.m_eTarget = SaveTarget_Settings;
     Scene().OnSavesOperationDone(&read);
-    EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertY);
+    EXPECT_EQ(game.m_bInvertRotationY, profile.m_bInvertCameraY);
 }
 
 // On the sample screen the tutorial shows the pages of the player's abilities alone: with no

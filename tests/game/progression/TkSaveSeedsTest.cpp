@@ -134,7 +134,7 @@ TEST(TkSaveVersions, OlderSettingsAndAWrongBindingCountResetEveryBinding)
     const qCTkSettingsProfile defaults;
     qCTkSettingsProfile written;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
-        written.m_auKeys[i] = written.m_auSecondaryKeys[i] = qSInputKeyCode::A + 9;
+        written.m_auPrimaryBindings[i] = written.m_auSecondaryBindings[i] = qSInputKeyCode::A + 9;
     const std::string current = ImageAt(written, qCTkSettingsProfile::kVersionMinor);
     // The stored count is the image's last 49.
     std::string short48 = current;
@@ -170,9 +170,9 @@ TEST(TkSaveVersions, OlderSettingsAndAWrongBindingCountResetEveryBinding)
         read.m_vListeners.RemoveMember<&SListener::On>(&listener);
         for (u32 i : {0u, 12u, 21u, 48u})
         {
-            EXPECT_EQ(read.m_auKeys[i], c.reset ? defaults.m_auKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
-            EXPECT_EQ(read.m_auSecondaryKeys[i], c.reset ? defaults.m_auSecondaryKeys[i] : u32(qSInputKeyCode::A + 9))
-                << i;
+            const u32 stored = u32(qSInputKeyCode::A + 9);
+            EXPECT_EQ(read.m_auPrimaryBindings[i], c.reset ? defaults.m_auPrimaryBindings[i] : stored) << i;
+            EXPECT_EQ(read.m_auSecondaryBindings[i], c.reset ? defaults.m_auSecondaryBindings[i] : stored) << i;
         }
         EXPECT_EQ(!heard.empty() && heard.back() == qCTkSettingsProfile::kAllActions, c.reset);
     }

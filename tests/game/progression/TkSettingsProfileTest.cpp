@@ -28,8 +28,8 @@ void Scramble(qCTkSettingsProfile& p)
     p.m_uVoiceLanguage = 2;
     p.m_bQuestHints = p.m_bAutoAim = p.m_bAutoLock = p.m_bAutoAlignHorizontal = false;
     p.m_fVibrationStrength = 0.25f;
-    p.m_fMouseSensitivity = 0.75f;
-    p.m_bInvertX = p.m_bInvertY = true;
+    p.m_fCameraSensitivity = 0.75f;
+    p.m_bInvertCameraX = p.m_bInvertCameraY = true;
     p.m_fMusicVolume = p.m_fSfxVolume = p.m_fVoiceVolume = p.m_fAudioLevel = 0.1f;
     p.m_bAudioSwitch = false;
     p.m_iAudioDriver = 3;
@@ -41,7 +41,7 @@ void Scramble(qCTkSettingsProfile& p)
     p.m_iGraphicQuality = 3;
     p.m_fGamma = 0.9f;
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
-        p.m_auKeys[i] = p.m_auSecondaryKeys[i] = qSInputKeyCode::A + 9;
+        p.m_auPrimaryBindings[i] = p.m_auSecondaryBindings[i] = qSInputKeyCode::A + 9;
     p.m_bVibration = false;
 }
 
@@ -66,15 +66,15 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
     EXPECT_FLOAT_EQ(defaults.m_fMusicVolume, 0.8f);
     EXPECT_FLOAT_EQ(defaults.m_fGamma, 0.5f);
     EXPECT_EQ(defaults.m_iAudioDriver, -1);
-    EXPECT_EQ(defaults.m_auKeys[1], u32(qSInputKeyCode::Space));
-    EXPECT_EQ(defaults.m_auKeys[15], u32(qSInputKeyCode::A + 19));
-    EXPECT_EQ(defaults.m_auSecondaryKeys[15], u32(qSInputKeyCode::Ctrl));
+    EXPECT_EQ(defaults.m_auPrimaryBindings[1], u32(qSInputKeyCode::Space));
+    EXPECT_EQ(defaults.m_auPrimaryBindings[15], u32(qSInputKeyCode::A + 19));
+    EXPECT_EQ(defaults.m_auSecondaryBindings[15], u32(qSInputKeyCode::Ctrl));
 
     qCTkSettingsProfile p;
     Scramble(p);
     p.ResetGameplay();
-    EXPECT_TRUE(p.m_bQuestHints && p.m_bAutoAim && p.m_bAutoLock && !p.m_bInvertX);
-    EXPECT_FLOAT_EQ(p.m_fMouseSensitivity, 0.5f);
+    EXPECT_TRUE(p.m_bQuestHints && p.m_bAutoAim && p.m_bAutoLock && !p.m_bInvertCameraX);
+    EXPECT_FLOAT_EQ(p.m_fCameraSensitivity, 0.5f);
     EXPECT_FLOAT_EQ(p.m_fMusicVolume, 0.1f) << "the audio group stays";
     p.ResetAudio();
     EXPECT_FLOAT_EQ(p.m_fMusicVolume, 0.8f);
@@ -97,22 +97,47 @@ TEST_F(TkSettingsProfileTest, EachResetRestoresItsGroupOnly)
         void On(u32 action) { m_pHeard->push_back(action); }
     } listener{&heard};
     p.m_vListeners.ConnectMember<&SListener::On>(&listener);
-    p.ResetPlayer2Keys();
+    p.ResetSecondBindingPage();
     for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
     {
         const bool reset = i >= 13 && i <= 21;
-        EXPECT_EQ(p.m_auKeys[i], reset ? defaults.m_auKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
-        EXPECT_EQ(p.m_auSecondaryKeys[i], reset ? defaults.m_auSecondaryKeys[i] : u32(qSInputKeyCode::A + 9)) << i;
+        const u32 scrambled = u32(qSInputKeyCode::A + 9);
+        EXPECT_EQ(p.m_auPrimaryBindings[i], reset ? defaults.m_auPrimaryBindings[i] : scrambled) << i;
+        EXPECT_EQ(p.m_auSecondaryBindings[i], reset ? defaults.m_auSecondaryBindings[i] : scrambled) << i;
     }
-    p.ResetPlayer1Keys();
-    EXPECT_EQ(p.m_auKeys[0], defaults.m_auKeys[0]);
-    EXPECT_EQ(p.m_auKeys[11], defaults.m_auKeys[11]);
-    EXPECT_EQ(p.m_auKeys[12], u32(qSInputKeyCode::A + 9));
+    p.ResetFirstBindingPage();
+    EXPECT_EQ(p.m_auPrimaryBindings[0], defaults.m_auPrimaryBindings[0]);
+    EXPECT_EQ(p.m_auPrimaryBindings[11], defaults.m_auPrimaryBindings[11]);
+    EXPECT_EQ(p.m_auPrimaryBindings[12], u32(qSInputKeyCode::A + 9));
     p.SetPrimaryBinding(3, qSInputKeyCode::A);
     p.SetPrimaryBinding(3, qSInputKeyCode::Count);
-    EXPECT_EQ(p.m_auKeys[3], u32(qSInputKeyCode::A)) << "a code past the table is refused";
+    EXPECT_EQ(p.m_auPrimaryBindings[3], u32(qSInputKeyCode::A)) << "a code past the table is refused";
     EXPECT_EQ(heard, (std::vector<u32>{49, 49, 3}));
     p.m_vListeners.RemoveMember<&SListener::On>(&listener);
+}
+
+// A copy takes every value, the binding listeners and both owners.
+TEST_F(TkSettingsProfileTest, ACopyKeepsTheValuesTheListenersAndTheOwners)
+{
+    struct SHeard
+    {
+        std::vector<u32> m_vActions;
+        void On(u32 action) { m_vActions.push_back(action); }
+    } heard;
+    qCTkGame game;
+    qCTkSettingsProfile original;
+    Scramble(original);
+    original.m_pGame = &game;
+    original.m_vListeners.ConnectMember<&SHeard::On>(&heard);
+    qCTkSettingsProfile copy(original);
+    EXPECT_EQ(copy.m_pGame, &game);
+    EXPECT_EQ(copy.m_uVoiceLanguage, 2u);
+    EXPECT_EQ(copy.m_sDisplayName, "Screen 2");
+    EXPECT_EQ(copy.m_auSecondaryBindings[48], u32(qSInputKeyCode::A + 9));
+    copy.SetPrimaryBinding(5, qSInputKeyCode::A);
+    EXPECT_EQ(heard.m_vActions, std::vector<u32>{5u});
+    copy.m_vListeners.RemoveMember<&SHeard::On>(&heard);
+    original.m_vListeners.RemoveMember<&SHeard::On>(&heard);
 }
 
 TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
@@ -136,7 +161,7 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     EXPECT_EQ(read.m_iGraphicQuality, 3);
     EXPECT_FLOAT_EQ(read.m_fGamma, 0.9f);
     EXPECT_FALSE(read.m_bIndirectLighting);
-    EXPECT_EQ(read.m_auSecondaryKeys[48], u32(qSInputKeyCode::A + 9));
+    EXPECT_EQ(read.m_auSecondaryBindings[48], u32(qSInputKeyCode::A + 9));
     EXPECT_FALSE(read.m_bVibration);
 
     // A broken file: the backup copy; both broken: the defaults stay, each file named.

@@ -151,22 +151,21 @@ TEST_F(DetourNavMeshGo, BuildTakesTheFirstTileOutAndLetsTheStateDrawingShowIt)
     CBoxCounter before;
     go.DebugDraw(&before, state);
     EXPECT_EQ(before.m_uBoxes, 0u) << "never built: nothing for the state colours";
-    // The extent is for editing: a plain play view draws nothing, a picked object or the
-    // path-finding environment's flag shows it.
+    // Any other request draws the extent, built or not.
     CBoxCounter plain;
     go.DebugDraw(&plain, qSGoDebugDrawParams());
-    EXPECT_EQ(plain.m_uBoxes, 0u);
-    qSGoDebugDrawParams picked;
-    picked.m_abRequests[0] = true;
-    CBoxCounter shown;
-    go.DebugDraw(&shown, picked);
-    EXPECT_EQ(shown.m_uBoxes, 1u);
+    EXPECT_EQ(plain.m_uBoxes, 1u);
+    EXPECT_TRUE(plain.m_oColor == qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    // Play's debug pass draws it only under the path-finding environment's flag.
+    CBoxCounter play;
+    go.DrawDebug(play);
+    EXPECT_EQ(play.m_uBoxes, 0u);
     {
         qCDebugDrawFlagsMgr flags;
         flags.RegisterFlag(qCDetourSceneContext::kEnvironmentFlagId, "Path finding environment"_qs, ""_qs);
         flags.SetFlagActive(qCDetourSceneContext::kEnvironmentFlagId, true);
         CBoxCounter flagged;
-        go.DebugDraw(&flagged, qSGoDebugDrawParams());
+        go.DrawDebug(flagged);
         EXPECT_EQ(flagged.m_uBoxes, 1u);
     }
 
@@ -176,9 +175,8 @@ TEST_F(DetourNavMeshGo, BuildTakesTheFirstTileOutAndLetsTheStateDrawingShowIt)
     EXPECT_EQ(go.GetMesh().GetTilesInMesh(), 0u);
     EXPECT_EQ(std::as_const(go.GetMesh()).GetDetourMesh().getTile(0)->header, nullptr);
     CBoxCounter after;
-    state.m_abRequests[0] = true;
     go.DebugDraw(&after, state);
-    EXPECT_EQ(after.m_uBoxes, 1u);
+    EXPECT_EQ(after.m_uBoxes, 1u) << "built: the state colours show the extent";
     EXPECT_TRUE(after.m_oColor == qCColor(1.0f, 0.0f, 0.0f, 1.0f));
 }
 

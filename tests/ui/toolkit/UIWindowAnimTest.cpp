@@ -37,26 +37,26 @@ TEST_F(WindowAnimFixture, AnimationsPlayByNameOnceOrLoopingAndLeaveTheUpdatesWhe
     EXPECT_FALSE(window->PlayAnimByName(qCTString<>(), false));
     EXPECT_FALSE(window->PlayAnimByName("Unknown", false));
     EXPECT_EQ(window->m_pAnim, nullptr) << "nothing changes";
-    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_FALSE(window->IsFadeUpdateJoined());
 
     ASSERT_TRUE(window->PlayAnimByName("Slide", false));
-    EXPECT_TRUE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_TRUE(window->IsFadeUpdateJoined());
     EXPECT_FLOAT_EQ(window->m_fAnimDuration, 1.0f);
     manager.Update(0.25f);
     EXPECT_FLOAT_EQ(window->m_aTransform[4], -75.0f);
     manager.Update(1.0f);
     EXPECT_FLOAT_EQ(window->m_aTransform[4], 0.0f) << "held at the end";
     EXPECT_EQ(window->m_pAnim, nullptr) << "a single play stops at its end";
-    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_FALSE(window->IsFadeUpdateJoined());
 
     window->PlayAnim(&slide, true);
     manager.Update(0.75f);
     manager.Update(0.5f);
     EXPECT_NEAR(window->m_fAnimTime, 0.25f, 1e-5f) << "a loop wraps";
     EXPECT_NEAR(window->m_aTransform[4], -75.0f, 1e-3f);
-    EXPECT_TRUE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_TRUE(window->IsFadeUpdateJoined());
     window->StopAnim();
-    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_FALSE(window->IsFadeUpdateJoined());
 }
 
 TEST_F(WindowAnimFixture, TheShowAnimationFollowsTheFadeAndAFadeEndsWhileAnAnimationRuns)
@@ -73,7 +73,7 @@ TEST_F(WindowAnimFixture, TheShowAnimationFollowsTheFadeAndAFadeEndsWhileAnAnima
     manager.Update(0.6f);
     EXPECT_FALSE(window->IsFading());
     EXPECT_FLOAT_EQ(window->GetAlpha(), 1.0f);
-    EXPECT_TRUE(window->HasState(qCUIWindow::State_Updating)) << "the animation keeps the window updating";
+    EXPECT_TRUE(window->IsFadeUpdateJoined()) << "the animation keeps the window updating";
     window->StopAnim();
-    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_FALSE(window->IsFadeUpdateJoined());
 }

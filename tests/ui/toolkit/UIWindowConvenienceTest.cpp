@@ -222,6 +222,41 @@ TEST_F(UiConvenienceFixture, AddUpdateCallsTheMemberEveryFrameUntilRemoved)
     EXPECT_EQ(count.m_uCount, 2u);
 }
 
+// A window's own update and its fade share the root's list but not their entries: the fade runs
+// beside the update, and taking the update away leaves the fade's entry to the fade.
+TEST_F(UiConvenienceFixture, AWindowsOwnUpdateAndItsFadeKeepTheirOwnEntries)
+{
+    SUpdateCount count;
+    const auto member = qCTDelegate<void(f32)>::FromMember<&SUpdateCount::On>(&count);
+    qCUIWindow* window = desktop->AddWindow();
+    ASSERT_TRUE(window->AddUpdate(member));
+    window->m_fFadeTime = 0.5f;
+    window->Show(false, false);
+    EXPECT_TRUE(window->IsFadeUpdateJoined());
+    for (int i = 0; i < 10; ++i)
+        manager.Update(0.1f);
+    EXPECT_FLOAT_EQ(window->GetAlpha(), 0.0f);
+    EXPECT_FALSE(window->IsFadeUpdateJoined()) << "the fade ended";
+    EXPECT_TRUE(window->HasState(qCUIWindow::State_Updating)) << "the own update stays";
+    EXPECT_EQ(count.m_uCount, 10u);
+    window->RemoveUpdate(member);
+
+    // Fading out over 5 s, an update comes and goes, then the window is deleted: the fade's entry
+    // leaves with it (a freed window left in the list is a use after free under the sanitizer).
+    qCUIWindow* fading = desktop->AddWindow();
+    fading->m_fFadeTime = 5.0f;
+    fading->Show(false, false);
+    ASSERT_TRUE(fading->AddUpdate(member));
+    fading->RemoveUpdate(member);
+    EXPECT_FALSE(fading->HasState(qCUIWindow::State_Updating));
+    EXPECT_TRUE(fading->IsFadeUpdateJoined()) << "still fading";
+    const u32 entries = desktop->m_vUpdates.GetCount();
+    fading->CloseAndDelete();
+    EXPECT_EQ(desktop->m_vUpdates.GetCount(), entries - 1);
+    manager.Update(0.1f);
+    EXPECT_EQ(count.m_uCount, 10u);
+}
+
 namespace
 {
 // The contrast ratio of two colours by their relative luminance (sRGB channels made linear).

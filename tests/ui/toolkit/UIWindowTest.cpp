@@ -166,7 +166,7 @@ TEST_F(UiFixture, FadesAdvanceThroughTheUpdateList)
     EXPECT_FLOAT_EQ(window->GetAlpha(), 0.0f);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_FALSE(ends[0]);
-    EXPECT_FALSE(window->HasState(qCUIWindow::State_Updating));
+    EXPECT_FALSE(window->IsFadeUpdateJoined());
     // Instant without a fade time; the same state with immediate still resets the alpha.
     window->m_fFadeTime = 0.0f;
     window->Show(true);
