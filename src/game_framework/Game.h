@@ -113,6 +113,9 @@ public:
     const qCCamera& GetFirstViewCamera() const { return m_bFreeCameraFirstView ? m_oFreeCamera : m_oGameCamera; }
     const qCCamera& GetSecondViewCamera() const { return m_bFreeCameraSecondView ? m_oFreeCamera : m_oGameCamera; }
     qCLocalGameInfo* GetLocalGameInfo() const { return m_pLocalGameInfo; }
+    // Fast dialogs: a cutscene dialog's hold-to-skip takes a short hold.
+    bool IsFastDialog() const { return m_bFastDialog; }
+    void SetFastDialog(bool fast) { m_bFastDialog = fast; }
 
     // The free camera's defaults, copied by every game's constructor.
     static qCVec3 s_vFreeCameraDefaultEye;
@@ -131,6 +134,7 @@ private:
     bool m_bStatesReset = false;
     bool m_bFreeCameraFirstView = false;
     bool m_bFreeCameraSecondView = false;
+    bool m_bFastDialog = false;
     u8 m_uByte0 = 0;
     u8 m_uByte1 = 1;
     void* m_pUiRoot = nullptr;

@@ -1,6 +1,7 @@
 #include "render/RenderCommand.h"
 
 #include "kernel/memory/MemoryManager.h"
+#include "render/Material.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +28,15 @@ void qCDraw2dRectCommand::Execute(qIRenderModule*)
 {
     if (qI2dRenderModule* module = Get2dModule())
         module->DrawQuads(m_pTexture, m_pQuads, m_uCount, m_bBlend);
+}
+
+qCDraw2dMaterialQuadCommand::qCDraw2dMaterialQuadCommand() = default;
+qCDraw2dMaterialQuadCommand::~qCDraw2dMaterialQuadCommand() = default;
+
+void qCDraw2dMaterialQuadCommand::Execute(qIRenderModule*)
+{
+    if (qI2dRenderModule* module = Get2dModule())
+        module->DrawMaterialQuad(m_pTexture, m_oQuad, m_pMaterial.Get());
 }
 
 void qCDraw2dLineCommand::Execute(qIRenderModule*)

@@ -47,6 +47,19 @@ private:
     qS2dQuad* m_pOwnedQuads = nullptr;
 };
 
+// One quad in pixels of the 2D target drawn with a material (the 2D module's DrawMaterialQuad).
+class qCDraw2dMaterialQuadCommand : public qIRenderCommand
+{
+public:
+    qCDraw2dMaterialQuadCommand();
+    ~qCDraw2dMaterialQuadCommand() override;
+    void Execute(qIRenderModule* module) override;
+
+    qCTexturePtr m_pTexture;
+    qS2dSimpleQuad m_oQuad;
+    qCTResourcePtr<qCMaterial> m_pMaterial;
+};
+
 class qCDraw2dLineCommand : public qIRenderCommand
 {
 public:
@@ -173,6 +186,7 @@ public:
     qCDraw2dRectCommand* AddDraw2dRectCommand(const qCTexturePtr& texture, const qS2dQuad* quads, u32 count,
                                               bool blend);
     qCDraw2dLineCommand* AddDraw2dLineCommand() { return Add<qCDraw2dLineCommand>(); }
+    qCDraw2dMaterialQuadCommand* AddDraw2dMaterialQuadCommand() { return Add<qCDraw2dMaterialQuadCommand>(); }
     qCSetMatrixRenderCommand* AddSetMatrixCommand() { return Add<qCSetMatrixRenderCommand>(); }
     qCEnable2dClippingCommand* AddEnable2dClippingCommand() { return Add<qCEnable2dClippingCommand>(); }
     qCDisable2dClippingCommand* AddDisable2dClippingCommand() { return Add<qCDisable2dClippingCommand>(); }

@@ -461,6 +461,7 @@ void qI2dRenderModule::EnableClipping(const qCUInt2&, const qS2dClipRect&) {}
 void qI2dRenderModule::DisableClipping() {}
 void qI2dRenderModule::SetMatrix(const qS2dTransform&) {}
 void qI2dRenderModule::DrawPolygon(const qCVec2*, u32, f32, const qCColor&) {}
+void qI2dRenderModule::DrawMaterialQuad(const qCTResourcePtr<qCTexture>&, const qS2dSimpleQuad&, qCMaterial*) {}
 
 void qIRenderModule::AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user)
 {

@@ -518,4 +518,8 @@ public:
     virtual void SetMatrix(const qS2dTransform& transform);
     // Filled.
     virtual void DrawPolygon(const qCVec2* points, u32 count, f32 width, const qCColor& colour);
+    // A quad in pixels of the 2D target drawn with a material's shader (the 3D module's
+    // DrawTexturedQuad, which takes clip-space corners); nothing without a module that draws.
+    virtual void DrawMaterialQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
+                                  qCMaterial* material);
 };

@@ -5,7 +5,9 @@
 # voice lasting 3 s of game time, the voiced ones playing their voices and moving on when a voice
 # ends, the dialog's end and the cutscene counted no more.
 # A PrintScreen picture during the first line shows the line box's frame colour in the lower third
-# and no heart of the gameplay HUD. The picture is kept on failure.
+# and no heart of the gameplay HUD. Then the villager's secondary conversations: a picture of each
+# line shows the dialogue box, with the next-line marker on each conversation's first line only.
+# The pictures are kept on failure.
 #
 #   CutsceneRunTest.sh <program> <colour_check>
 set -u
@@ -89,6 +91,52 @@ box=$("$colour_check" "$shot.kept" "$line_box" 20 200 box) || fail "no line box 
 echo "$box" | awk -v h="$height" '{ exit !($5 >= h * 2 / 3 - 1) }' ||
     fail "the line box ($box) reaches above the lower third (kept: $shot.kept)"
 "$colour_check" "$shot.kept" "$heart" 30 20 > /dev/null && fail "the gameplay HUD's heart shows in the picture (kept: $shot.kept)"
+
+# The villager's two secondary conversations, two lines each: every line shows in the dialogue box,
+# the first of each with the next-line marker (white) in the box's lower right corner, the second
+# without it. The program stands from the line's start to its picture, taken a frame or two on.
+shots=("$shot.kept")
+shot_count=1
+secondary_shot() {
+    local id=$1 marker=$2 box left top right bottom corner
+    program_stopped
+    run_stepped_until grep -qF "Cutscene: line $id" "$out" || fail "the secondary line $id was not shown"
+    shot_count=$((shot_count + 1))
+    hold_key_stepped Print logged "$shot_count" 'Screenshot: .*\.png' || fail "no screenshot logged during the line $id"
+    shot=$(logged_pictures | sed -n "${shot_count}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    box=$("$colour_check" "$shot" "$line_box" 20 200 box) || fail "no dialogue box during the line $id (kept: ${shots[*]})"
+    read -r _ _ _ left top right bottom <<< "$box"
+    [ "$top" -ge $((height / 2)) ] || fail "the dialogue box ($box) of the line $id is not in the lower half (kept: ${shots[*]})"
+    # The marker's place (qrsc mkhud): a square a fifth of the box high, centred at 95 % across and
+    # 85 % down the box; looked at twice its size. The program's version text crosses it, with
+    # less than half the white of the marker's square.
+    cx=$((left + 95 * (right - left) / 100))
+    cy=$((top + 85 * (bottom - top) / 100))
+    r=$(((bottom - top) / 5))
+    corner="$((cx - r)),$((cy - r)),$((cx + r)),$((cy + r))"
+    if [ "$marker" = yes ]; then
+        "$colour_check" "$shot" 255,255,255 40 60 box "$corner" > /dev/null ||
+            fail "the line $id, another following, shows no next-line marker in $corner (kept: ${shots[*]})"
+    else
+        "$colour_check" "$shot" 255,255,255 40 60 box "$corner" > /dev/null &&
+            fail "the last line $id shows the next-line marker in $corner (kept: ${shots[*]})"
+    fi
+    return 0
+}
+secondary_shot SEC_SAMPLE_S01_L01_X_VILD yes
+secondary_shot SEC_SAMPLE_S01_L02_X_VILD no
+secondary_shot SEC_SAMPLE_S02_L01_X_VILD yes
+secondary_shot SEC_SAMPLE_S02_L02_X_VILD no
+# The first lines' pictures came while they stood: before the second lines.
+for n in 1 2; do
+    picture=$(awk -v want=$((2 * n)) '/Screenshot: / && ++seen == want { print NR; exit }' "$out")
+    next=$(line_of "Cutscene: line SEC_SAMPLE_S0${n}_L02_X_VILD")
+    [ -n "$picture" ] && [ -n "$next" ] && [ "$picture" -lt "$next" ] ||
+        fail "the picture of the conversation $n's first line came after its second line (kept: ${shots[*]})"
+done
+program_running
 stop_program
-rm -f "$shot.kept"
+rm -f "${shots[@]}"
 echo "passed"

@@ -155,7 +155,8 @@ int MakeSampleAudio(const char* root)
         {&banks, "Hello_FR.ogg", 880.0f, 0.5f},
         // The voiced lines: a line that plays its voice moves on when the voice ends.
         {&banks, "Voice_Q01_L02.ogg", 523.0f, 1.5f}, {&banks, "Voice_Q01_L03.ogg", 587.0f, 1.5f},
-        {&banks, "Voice_B01_L01.ogg", 659.0f, 0.6f}, {&banks, "Voice_S01_L01.ogg", 698.0f, 0.4f},
+        // The villager's secondary line stands long enough to be read in the dialogue box.
+        {&banks, "Voice_B01_L01.ogg", 659.0f, 0.6f}, {&banks, "Voice_S01_L01.ogg", 698.0f, 1.5f},
     };
     for (const Tone& tone : tones)
     {

@@ -10,7 +10,8 @@
 // two-page grimoire turns to its second page at 6.5 s, a cinematic bloc asking; the page's turning
 // state logs "Sample cutscene: grimoire page 2". The second and third lines and the first remark
 // are voiced ("Voice_FR/<sentence id>" events of the sample bank, qrsc mkaudio): those lines move
-// on when their voice ends. A villager offers a secondary group of two conversations, a second of
+// on when their voice ends. A villager offers a secondary group of two conversations of two lines
+// each, shown in the HUD's monologue box with its next-line marker on the first, a second of
 // game time after the quest cutscene's end (told by a scene event) and half a second after the
 // first conversation's end: the first played to its end moves the group on, so the second plays
 // next and its end logs "Sample cutscene: second secondary conversation". A voice ends in audio
@@ -220,10 +221,12 @@ constexpr const char* kQuestDialogEnded = "SAMPLE_QUEST_DIALOG_ENDED";
 constexpr f32 kFirstOfferDelay = 1.0f;
 constexpr f32 kSecondOfferDelay = 0.5f;
 
-// One secondary conversation, spawned when offered: its security starts its single short line,
-// whose end ends the dialog half a second later (and logs when a message is given).
-void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line, const char* voice,
-                          const char* message)
+// One secondary conversation, spawned when offered: its security starts its two lines, shown in
+// the HUD's monologue box (the first with the box's next-line marker), the first voiced or not,
+// the second without a voice standing a second; the end of the second ends the dialog half a
+// second later (and logs when a message is given).
+void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* first, const char* voice,
+                          const char* second, const char* message)
 {
     auto* spawner = new qCEntitySpawnerGo();
     spawner->SetName(qCTStringRef<qChar>(name));
@@ -232,10 +235,11 @@ void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line
     level.AddGameObject(spawner);
     qCEntitySettings& entity = spawner->GetSettings();
     auto* data = AddCpnt<qCTkEntityCpntCutsceneDialogDataSettings>(entity, "Data", false);
-    data->m_vpDialogs.Append(MakeLine(line, voice));
+    data->m_vpDialogs.Append(MakeLine(first, voice));
+    data->m_vpDialogs.Append(MakeLine(second, nullptr));
     auto* core = AddCpnt<qCTkEntityCpntCutsceneDialogCoreSettings>(entity, "Core", false);
     core->m_eCutsceneType = qSTkCutsceneType::Secondary;
-    core->m_fNoVoiceLineDuration = 0.5f;
+    core->m_fNoVoiceLineDuration = 1.0f;
     Pick(core->m_oDialogDataPicker, "Data");
     Pick(core->m_oEndCpntPicker, "End");
     auto* end = AddCpnt<qCEntityCpntTimerSettings>(entity, "End", false);
@@ -246,6 +250,8 @@ void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line
         Pick(end->m_oOnLoop, "EndLog");
         AddLogCpnt(entity, "EndLog", message);
     }
+    auto* ui = AddCpnt<qCTkEntityCpntCutsceneUISettings>(entity, "Ui", true);
+    Pick(ui->m_oDialogCorePicker, "Core");
     auto* security = AddCpnt<qCTkEntityCpntCutsceneSecuritySettings>(entity, "Security", true);
     Pick(security->m_oDialogCorePicker, "Core");
     Pick(security->m_oRegisteredCpntPicker, "Core");
@@ -256,8 +262,8 @@ void AddSecondaryCutscene(qCGameLevel& level, const char* name, const char* line
 void AddSecondaryVillager(qCGameLevel& level)
 {
     AddSecondaryCutscene(level, "SampleSecondary1", "SEC_SAMPLE_S01_L01_X_VILD", "{6a1c0001-0000-4000-8000-000000000023}",
-                         nullptr);
-    AddSecondaryCutscene(level, "SampleSecondary2", "SEC_SAMPLE_S02_L01_X_VILD", nullptr,
+                         "SEC_SAMPLE_S01_L02_X_VILD", nullptr);
+    AddSecondaryCutscene(level, "SampleSecondary2", "SEC_SAMPLE_S02_L01_X_VILD", nullptr, "SEC_SAMPLE_S02_L02_X_VILD",
                          "Sample cutscene: second secondary conversation");
     qCEntitySettings& entity = AddEntity(level, "SampleSecondaryVillager", kCutscenePlace + qCVec3(6.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");

@@ -7,8 +7,9 @@
 // "Materials\default_wireframe.mat.ot": white lines, both faces), the particles' default material
 // (same archive, "Materials\default_particle.mat.ot": the soft round tinted by the vertex colour,
 // blended, both faces), the lens flares' default material ("samples" archive, "Lens1.mat.ot": the
-// soft round as "u_texture", drawn without vertex transform) and the game pipeline's final
-// compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot"). Runs after mkshaders and
+// soft round as "u_texture", drawn without vertex transform), the game pipeline's final
+// compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot") and the splash videos'
+// decoding material ("Videos" archive, "VideoDecode.mat.ot"). Runs after mkshaders and
 // mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
 #include "render/Material.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 void StartToolResources();
@@ -86,6 +88,10 @@ constexpr qSSampleMaterial kDefaultParticle{"default_particle.mat.ot", "u_Diffus
 // the lens layer's "u_texture", tinted by each element's colour. The layer blends additively.
 constexpr qSSampleMaterial kLensFlare{"Lens1.mat.ot", "u_LensFlare", "SoftRound.png", 1.0f, MaterialTransparency_Blend, 0,
                                       false, nullptr, nullptr, false, "u_texture"};
+
+// What the splash videos draw with: their raw Y, Cb, Cr texels turned into RGB by the shader.
+constexpr qSSampleMaterial kVideoDecode{"VideoDecode.mat.ot", "u_DecodeYUV", nullptr, 1.0f, MaterialTransparency_Opaque,
+                                        0};
 
 // The player sample's body: one flat violet that no other sample shows, found in screenshots.
 constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
@@ -175,6 +181,22 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
     std::printf("%s: written\n", path.c_str());
     return true;
 }
+// The materials into a folder, made first when missing.
+bool WriteMaterialsIn(const std::string& folder, std::initializer_list<const qSSampleMaterial*> samples)
+{
+    // The path refers to the string: both live to the end.
+    const qCTString<> enginePath = FromPosixPath(folder.c_str());
+    const qCFilePath path(enginePath);
+    if (!FolderExists(path) && !CreateFolderWithParents(path, false))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", folder.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (const qSSampleMaterial* sample : samples)
+        ok = WriteMaterial(*sample, folder) && ok;
+    return ok;
+}
 } // namespace
 
 int MakeSampleMaterials(const char* root)
@@ -206,35 +228,11 @@ int MakeSampleMaterials(const char* root)
     ok = WriteMaterial(kLosFan, materials) && ok;
     for (const qSSampleMaterial& sample : kToolParts)
         ok = WriteMaterial(sample, materials) && ok;
-    const std::string heatMap = folder + "@shaders/HeatMap/";
-    const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
-    if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))
-    {
-        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", heatMap.c_str());
-        ok = false;
-    }
-    else
-        for (const qSSampleMaterial& sample : kHeatMapMaterials)
-            ok = WriteMaterial(sample, heatMap) && ok;
-    const std::string samples = folder + "samples/Materials/";
-    const qCTString<> samplesPath = FromPosixPath(samples.c_str());
-    if (!FolderExists(qCFilePath(samplesPath)) && !CreateFolderWithParents(qCFilePath(samplesPath), false))
-    {
-        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", samples.c_str());
-        ok = false;
-    }
-    else
-        ok = WriteMaterial(kWireframe, samples) && WriteMaterial(kDefaultParticle, samples) &&
-             WriteMaterial(kLensFlare, folder + "samples/") && ok;
-    const std::string vignette = folder + "PostFx/Vignette/";
-    const qCTString<> vignettePath = FromPosixPath(vignette.c_str());
-    if (!FolderExists(qCFilePath(vignettePath)) && !CreateFolderWithParents(qCFilePath(vignettePath), false))
-    {
-        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", vignette.c_str());
-        ok = false;
-    }
-    else
-        ok = WriteMaterial(kTkFinalCompositing, vignette) && ok;
+    ok = WriteMaterialsIn(folder + "@shaders/HeatMap/", {&kHeatMapMaterials[0], &kHeatMapMaterials[1]}) && ok;
+    ok = WriteMaterialsIn(folder + "samples/Materials/", {&kWireframe, &kDefaultParticle}) &&
+         WriteMaterial(kLensFlare, folder + "samples/") && ok;
+    ok = WriteMaterialsIn(folder + "PostFx/Vignette/", {&kTkFinalCompositing}) && ok;
+    ok = WriteMaterialsIn(folder + "Videos/", {&kVideoDecode}) && ok;
     StopToolResources();
     return ok ? 0 : 1;
 }

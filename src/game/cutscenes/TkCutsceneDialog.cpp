@@ -12,6 +12,7 @@
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/hud/TkHud.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/Game.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "kernel/serialize/Serializer.h"
@@ -512,6 +513,13 @@ void qCTkEntityCpntCutsceneDialogCore::EndSkipHold()
     m_oOnSkipHoldEnded.Invoke();
 }
 
+f32 qCTkEntityCpntCutsceneDialogCore::GetSkipHoldTime() const
+{
+    const auto* scene = m_pEntity ? dynamic_cast<const qCGameScene*>(m_pEntity->GetScene()) : nullptr;
+    const qIGame* game = scene && scene->GetGame() ? scene->GetGame() : qIGame::GetInstance();
+    return game && game->IsFastDialog() ? kFastSkipHoldTime : kSkipHoldTime;
+}
+
 void qCTkEntityCpntCutsceneDialogCore::StepUpdate(const qSTime& time)
 {
     const f32 dt = time.m_fElapsed;
@@ -524,8 +532,9 @@ void qCTkEntityCpntCutsceneDialogCore::StepUpdate(const qSTime& time)
     if (m_bSkipHeld)
     {
         m_fSkipHeldTime += dt;
-        m_oOnSkipHoldProgress.Invoke(std::clamp(m_fSkipHeldTime / kSkipHoldTime, 0.0f, 1.0f));
-        if (m_fSkipHeldTime >= kSkipHoldTime)
+        const f32 threshold = GetSkipHoldTime();
+        m_oOnSkipHoldProgress.Invoke(std::clamp(m_fSkipHeldTime / threshold, 0.0f, 1.0f));
+        if (m_fSkipHeldTime >= threshold)
         {
             FinishNow();
             EndSkipHold();

@@ -103,6 +103,7 @@ class qCTkEntityCpntCutsceneDialogCore : public qIEntityCpnt
 public:
     static constexpr i32 kStepPriority = 1002;
     static constexpr f32 kSkipHoldTime = 1.5f;
+    static constexpr f32 kFastSkipHoldTime = 0.25f;
     static constexpr f32 kLeastNextTime = 0.5f;
     static constexpr f32 kOpeningInterlude = 0.15f;
     // The input actions of the next and skip keys.
@@ -141,6 +142,8 @@ public:
     const qCTVector<qIDialogBase*>& GetPlayList() const { return m_vpPlayList; }
     i32 GetCurrentIndex() const { return m_iCurrent; }
     qIDialogBase* GetCurrentElement() const;
+    // How long skip is held to end the dialog: short when the scene's game has fast dialogs.
+    f32 GetSkipHoldTime() const;
     bool IsFinished() const { return m_bFinished; }
     bool IsVoicePlaying() const { return m_bVoicePlaying; }
     bool IsSkipHeld() const { return m_bSkipHeld; }

@@ -205,9 +205,9 @@ public:
     void HideTalkieWalkie();
     // The monologue's next-line marker.
     void ShowMonologueNext(bool visible);
-    // The marker telling that another line follows (remembered without a screen).
+    // The marker telling that another line follows, in the box secondary lines show in (the
+    // monologue's).
     void ShowNextLineMarker(bool visible);
-    bool IsNextLineMarkerShown() const { return m_bNextLineMarker; }
     // Also suspends or resumes the quest panel.
     void ShowCutsceneFrame(bool visible);
     void SetSkipProgress(f32 value);
@@ -539,7 +539,6 @@ private:
     qCUIWindow* m_apWindows[W_Count] = {};
     qCUIVfxWindow* m_apEffects[kUiEffectCount] = {};
     qC2dElementDesc* m_pLifeTemplate = nullptr;
-    bool m_bNextLineMarker = false;
     bool m_bStarted = false;
     bool m_bVisible = false;
     bool m_bHasRootState = false;

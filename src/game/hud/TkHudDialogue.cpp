@@ -204,8 +204,8 @@ void qCTkHud::ShowMonologueNext(bool visible)
 
 void qCTkHud::ShowNextLineMarker(bool visible)
 {
-    m_bNextLineMarker = visible;
-    ShowFaded(FindIn("CUTSCENE_FRAME", "NEXT_INPUT"), visible);
+    // Secondary lines show in the monologue box, not under the quest frame, which stays hidden.
+    ShowMonologueNext(visible);
 }
 
 void qCTkHud::ShowCutsceneFrame(bool visible)

@@ -104,6 +104,42 @@ void qCGl2dRenderModule::DrawQuads(const qCTResourcePtr<qCTexture>& texture, con
     glEnd();
 }
 
+qS2dSimpleQuad qCGl2dRenderModule::ToClipSpace(const qS2dSimpleQuad& quad, const qS2dTransform& transform, i32 width,
+                                               i32 height)
+{
+    qS2dSimpleQuad out = quad;
+    if (width <= 0 || height <= 0)
+        return out;
+    const f32* t = transform.m_aValues;
+    const auto place = [&](const qCVec2& p) {
+        const f32 x = t[0] * p.m_fX + t[2] * p.m_fY + t[4];
+        const f32 y = t[1] * p.m_fX + t[3] * p.m_fY + t[5];
+        return qCVec2(2.0f * x / f32(width) - 1.0f, 1.0f - 2.0f * y / f32(height));
+    };
+    out.m_vPosition0 = place(quad.m_vPosition0);
+    out.m_vPosition1 = place(quad.m_vPosition1);
+    return out;
+}
+
+void qCGl2dRenderModule::DrawMaterialQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
+                                          qCMaterial* material)
+{
+    if (!material || !qIRenderModule::HasInstance())
+        return;
+    qIRenderModule::GetInstance()->DrawTexturedQuad(texture, ToClipSpace(quad, m_oTransform, m_iTargetWidth, m_iTargetHeight),
+                                                    material);
+    // The quad's render state turns the scissor off: the clip of the quads after it comes back.
+    if (!m_bClipping)
+        return;
+    if (qSGlContextState* state = GetCurrentGlState())
+        state->SetScissor(m_oScissor.m_iX, m_oScissor.m_iY, m_oScissor.m_iWidth, m_oScissor.m_iHeight);
+    else
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_oScissor.m_iX, m_oScissor.m_iY, m_oScissor.m_iWidth, m_oScissor.m_iHeight);
+    }
+}
+
 void qCGl2dRenderModule::DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour)
 {
     const qCVec2 points[2] = {from, to};
@@ -135,6 +171,8 @@ void qCGl2dRenderModule::SetClipRect(const qCUInt2& targetSize, const qS2dClipRe
     // GL refuses negative sizes; an empty rectangle clips everything.
     const i32 width = box.m_iWidth < 0 ? 0 : box.m_iWidth;
     const i32 height = box.m_iHeight < 0 ? 0 : box.m_iHeight;
+    m_bClipping = true;
+    m_oScissor = {box.m_iX, box.m_iY, width, height};
     if (qSGlContextState* state = GetCurrentGlState())
         state->SetScissor(box.m_iX, box.m_iY, width, height);
     else
@@ -146,6 +184,7 @@ void qCGl2dRenderModule::SetClipRect(const qCUInt2& targetSize, const qS2dClipRe
 
 void qCGl2dRenderModule::ClearClipRect()
 {
+    m_bClipping = false;
     if (qSGlContextState* state = GetCurrentGlState())
         state->DisableScissor();
     else

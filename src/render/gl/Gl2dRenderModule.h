@@ -4,6 +4,7 @@
 // initialiser; it is the 2D module singleton. Main thread, with the shared context current.
 #pragma once
 
+#include "render/2dQuad.h"
 #include "render/RenderModule.h"
 #include "render/gl/GlContextState.h"
 
@@ -34,6 +35,12 @@ public:
     // The six values stored and loaded as the model-view matrix.
     void Set2dTransform(const qS2dTransform& transform);
     void DrawPolygon(const qCVec2* points, u32 count, f32 width, const qCColor& colour) override;
+    // Through the 2D transform, then to clip space of the target Begin2d set (y downwards).
+    void DrawMaterialQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
+                          qCMaterial* material) override;
+    // The quad's corners in clip space of a target of the given size, through the transform.
+    static qS2dSimpleQuad ToClipSpace(const qS2dSimpleQuad& quad, const qS2dTransform& transform, i32 width,
+                                      i32 height);
 
     // The scissor box of a clip rectangle on a target targetHeight pixels high.
     static qSGlRect ComputeScissorBox(u32 targetHeight, const qS2dClipRect& rectangle);
@@ -50,6 +57,9 @@ public:
 
 private:
     qS2dTransform m_oTransform;
+    // The scissor box of the clip set last, while one is on.
+    qSGlRect m_oScissor;
+    bool m_bClipping = false;
     i32 m_iTargetWidth = 0;
     i32 m_iTargetHeight = 0;
 };

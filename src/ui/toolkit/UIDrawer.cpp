@@ -1,6 +1,8 @@
 #include "ui/toolkit/UIDrawer.h"
 
 #include "kernel/text/Unicode.h"
+#include "render/Material.h"
+#include "render/RenderCommand.h"
 #include "render/TextLayout.h"
 #include "ui/elements/ElementStyle.h"
 
@@ -51,6 +53,30 @@ void qCUiDrawer::UiDrawQuad(const qCTexturePtr& texture, const f32 (&uv)[4][2], 
     DrawQuad(texture, qCVec2(uv[0][0] * w, uv[0][1] * h), qCVec2(uv[1][0] * w, uv[1][1] * h),
              qCVec2(uv[2][0] * w, uv[2][1] * h), qCVec2(uv[3][0] * w, uv[3][1] * h), qCVec2(f32(rect.m_iX), f32(rect.m_iY)),
              qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight)), colour);
+}
+
+void qCUiDrawer::UiDrawQuadWithMaterial(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect,
+                                        const qCColor& colour, qCMaterial* material)
+{
+    if (!material || !texture || !texture->HasSize() || rect.m_iWidth < 1 || rect.m_iHeight < 1)
+        return;
+    // What was batched before it is drawn first, so the order stays.
+    Flush();
+    qS2dSimpleQuad quad;
+    for (u32 i = 0; i < 4; ++i)
+        quad.m_avTexCoords[i] = qCVec2(uv[i][0], uv[i][1]);
+    quad.m_vPosition0 = Transform(qCVec2(f32(rect.m_iX), f32(rect.m_iY)));
+    quad.m_vPosition1 = Transform(qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight)));
+    quad.m_cColor = colour;
+    if (qCRenderCommandBuffer* buffer = GetCommandBuffer())
+    {
+        qCDraw2dMaterialQuadCommand* command = buffer->AddDraw2dMaterialQuadCommand();
+        command->m_pTexture = texture;
+        command->m_oQuad = quad;
+        command->m_pMaterial = material;
+    }
+    else if (qI2dRenderModule* module = Get2dModule())
+        module->DrawMaterialQuad(texture, quad, material);
 }
 
 void qCUiDrawer::UiDrawSplit(const qCTexturePtr& texture, const i32 (&a)[2], const i32 (&b)[2], const i32 (&border)[2],

@@ -38,6 +38,9 @@ public:
     // A quad over rect with four texture coordinates (fractions: top-left, top-right, bottom-right,
     // bottom-left).
     virtual void UiDrawQuad(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect, const qCColor& colour);
+    // The same quad drawn with the material's shader (recorded when a command buffer is set).
+    void UiDrawQuadWithMaterial(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect,
+                                const qCColor& colour, qCMaterial* material);
     // A nine-slice of the texture over rect: source split points a and b (texels), the left/top
     // border on the window (the right/bottom ends as far from the far edges), middle tiles (0:
     // computed from the proportions).

@@ -1,6 +1,7 @@
 #include "ui/toolkit/UILabel.h"
 
 #include "kernel/text/Unicode.h"
+#include "render/Material.h"
 #include "render/RenderDefaults.h"
 #include "render/TextLayout.h"
 #include "resources/ResourceRef.h"
@@ -174,16 +175,23 @@ void qCUIPicture::SetTexturePath(const qCTString<>& path)
     GetTextureLibrary().GetResourceByPath(m_oTexture, path, nullptr);
 }
 
+qCUIPicture::~qCUIPicture() = default;
+
 void qCUIPicture::DrawContent(qCUiDrawer& drawer)
 {
     if (!IsDrawable(m_oTexture))
         return;
-    drawer.UiDrawQuad(m_oTexture, m_aUV, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()));
+    if (m_pMaterial)
+        drawer.UiDrawQuadWithMaterial(m_oTexture, m_aUV, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()),
+                                      m_pMaterial.Get());
+    else
+        drawer.UiDrawQuad(m_oTexture, m_aUV, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()));
 }
 
 bool qCUIPicture::DrawsOpaqueClient() const
 {
-    if (!IsDrawable(m_oTexture) || !m_oTexture->IsKnownOpaque() || m_cColor.m_fA != 1.0f)
+    // A material's shader decides what the texels become.
+    if (m_pMaterial || !IsDrawable(m_oTexture) || !m_oTexture->IsKnownOpaque() || m_cColor.m_fA != 1.0f)
         return false;
     // Border wraps past 2 sample a transparent border at the edges.
     if (m_oTexture->m_eWrap > 2)

@@ -8,6 +8,7 @@
 #include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
+class qCMaterial;
 class qC2dDrawer;
 class qITextDrawRectModifier;
 
@@ -68,8 +69,10 @@ class qCUIPicture : public qCUIWindow
 
 public:
     qCUIPicture();
+    ~qCUIPicture() override;
 
-    // The quad over the client area once the texture is loaded.
+    // The quad over the client area once the texture is loaded; with a material, drawn with the
+    // material's shader, the texture its "u_diffuse".
     void DrawContent(qCUiDrawer& drawer) override;
     // An opaque colour with a loaded texture known opaque, its coordinates inside the texture.
     bool DrawsOpaqueClient() const override;
@@ -81,6 +84,7 @@ public:
     qCTexturePtr m_oTexture;
     // Top-left, top-right, bottom-right, bottom-left.
     f32 m_aUV[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    qCTCountedRef<qCMaterial> m_pMaterial;
 };
 
 class qCUIGraph : public qCUIPicture

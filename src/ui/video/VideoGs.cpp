@@ -2,6 +2,7 @@
 
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "render/Material.h"
 #include "render/RenderModule.h"
 #include "resources/ResourceDatabase.h"
 #include "ui/toolkit/UILabel.h"
@@ -36,6 +37,10 @@ void SetVideoPictureCoordinates(qCUIPicture& window, const qCVideo& video)
     const f32 corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     std::copy(&corners[0][0], &corners[0][0] + 8, &window.m_aUV[0][0]);
 }
+
+qCVideoGs::qCVideoGs() = default;
+
+qCVideoGs::qCVideoGs(const qCResourceRef& video, const qCResourceRef& music) : m_rVideo(video), m_rMusic(music) {}
 
 qCVideoGs::~qCVideoGs()
 {
@@ -101,10 +106,8 @@ void qCVideoGs::Enter(const qSTime& time)
             MarkDone();
             return;
         }
-        // Picture windows draw their texture as it is, without a material that could convert raw
-        // Y, Cb, Cr texels: the video always decodes to RGBA here.
         if (m_uConversionMode != 2)
-            m_pVideo->m_uConversionMode = qCVideo::Conversion_Rgba;
+            m_pVideo->m_uConversionMode = m_uConversionMode;
         if (!m_pVideo->Open(0.0f))
         {
             qLogError("%s: the video cannot be played", m_pVideo->m_sPath.CStr());
@@ -114,6 +117,19 @@ void qCVideoGs::Enter(const qSTime& time)
         m_pTexture = m_pVideo->CreateTexture();
     }
     BuildWindows();
+    if (!m_rMaterial.IsEmpty())
+    {
+        if (FindEntryForReference(m_rMaterial.GetFolder(), m_rMaterial.GetName()))
+            GetMaterialLibrary().GetResource(m_rMaterial, nullptr, m_pMaterial);
+        if (!m_pMaterial || m_pMaterial->IsMissing())
+        {
+            qLogWarn("%s\\%s: the video's material is not found", m_rMaterial.GetFolder().CStr(),
+                     m_rMaterial.GetName().CStr());
+            m_pMaterial.Release();
+        }
+        else if (m_pVideoWindow)
+            m_pVideoWindow->m_pMaterial = m_pMaterial;
+    }
     if (!m_rMusic.IsEmpty())
     {
         GetMusicLibrary().GetResource(m_rMusic, nullptr, m_pMusic);
@@ -140,20 +156,34 @@ void qCVideoGs::BuildWindows()
     m_pBackgroundWindow->BringToFront();
     if (!m_pVideo || !m_pTexture)
         return;
-    const qSUIRect area = root->GetRect();
-    const qCInt2 picture = m_pVideo->GetPictureSize();
-    const qSUIRect place = FitPicture(m_uFitMode, area.m_iWidth, area.m_iHeight, picture.m_iX, picture.m_iY);
     m_pVideoWindow = AddPicture(*root);
     m_pVideoWindow->SetTexture(m_pTexture);
-    m_pVideoWindow->SetPosition(place.m_iX, place.m_iY);
-    m_pVideoWindow->SetSize(place.m_iWidth, place.m_iHeight);
+    PlaceVideoWindow();
     m_pVideoWindow->ShowNow();
     m_pVideoWindow->BringToFront();
     SetVideoPictureCoordinates(*m_pVideoWindow, *m_pVideo);
 }
 
+void qCVideoGs::PlaceVideoWindow()
+{
+    const qCUIWindow* root = GetRootWindow();
+    if (!root || !m_pVideoWindow || !m_pVideo)
+        return;
+    const qSUIRect area = root->GetRect();
+    const qCInt2 picture = m_pVideo->GetPictureSize();
+    const qSUIRect place = FitPicture(m_uFitMode, area.m_iWidth, area.m_iHeight, picture.m_iX, picture.m_iY);
+    m_pVideoWindow->SetPosition(place.m_iX, place.m_iY);
+    m_pVideoWindow->SetSize(place.m_iWidth, place.m_iHeight);
+    m_iPlacedWidth = area.m_iWidth;
+    m_iPlacedHeight = area.m_iHeight;
+}
+
 void qCVideoGs::Update(const qSTime& time)
 {
+    // The first state of a run may enter before the root window has the screen's size.
+    if (const qCUIWindow* root = GetRootWindow();
+        root && (root->GetRect().m_iWidth != m_iPlacedWidth || root->GetRect().m_iHeight != m_iPlacedHeight))
+        PlaceVideoWindow();
     if (m_bFirstUpdate)
         m_bFirstUpdate = false;
     else if (time.m_fTotal - m_fStartTime >= m_fMinimumTime && !m_bDone && ShouldSkip(time))
@@ -189,5 +219,6 @@ void qCVideoGs::Leave(const qSTime& time)
         m_pBackgroundWindow->CloseAndDelete();
     m_pBackgroundWindow = nullptr;
     m_pTexture.Release();
+    m_pMaterial.Release();
     qIAutoPopGs::Leave(time);
 }

@@ -10,6 +10,7 @@
 #include "ui/game_states/AutoPopGs.h"
 #include "ui/toolkit/UIWindow.h"
 
+class qCMaterial;
 class qCUIPicture;
 
 class qCVideoGs : public qIAutoPopGs
@@ -24,8 +25,8 @@ public:
         // Any other value: the picture's own size, limited to the root window, centred.
     };
 
-    qCVideoGs() = default;
-    qCVideoGs(const qCResourceRef& video, const qCResourceRef& music) : m_rVideo(video), m_rMusic(music) {}
+    qCVideoGs();
+    qCVideoGs(const qCResourceRef& video, const qCResourceRef& music);
     ~qCVideoGs() override;
 
     void Enter(const qSTime& time) override;
@@ -36,6 +37,7 @@ public:
     qCVideo* GetVideo() const { return m_pVideo.Get(); }
     qCUIPicture* GetVideoWindow() const { return m_pVideoWindow; }
     qCUIPicture* GetBackgroundWindow() const { return m_pBackgroundWindow; }
+    qCMaterial* GetMaterial() const { return m_pMaterial.Get(); }
 
     // The picture's place in a root window of the given size: {x, y, width, height}.
     static qSUIRect FitPicture(u32 fitMode, i32 rootWidth, i32 rootHeight, i32 width, i32 height);
@@ -50,13 +52,18 @@ public:
 private:
     void MarkDone();
     void BuildWindows();
+    // The video window where the fit mode puts it in the root window's current size.
+    void PlaceVideoWindow();
 
     f32 m_fStartTime = 0.0f;
     bool m_bFirstUpdate = false;
     bool m_bDone = false;
+    i32 m_iPlacedWidth = 0;
+    i32 m_iPlacedHeight = 0;
     qCTResourcePtr<qCVideo> m_pVideo;
     qCTResourcePtr<qCMusic> m_pMusic;
     qCTexturePtr m_pTexture;
+    qCTCountedRef<qCMaterial> m_pMaterial;
     qCUIPicture* m_pVideoWindow = nullptr;
     qCUIPicture* m_pBackgroundWindow = nullptr;
 };

@@ -17,7 +17,9 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/cameras/TkAnimatedCamera.h"
 #include "game/core/TkEnums.h"
+#include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
 #include "game/hud/TkHud.h"
 #include "game/cutscenes/Dialog.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -59,6 +61,10 @@ public:
 void NoteElement(std::string* out, qIDialogBase* element)
 {
     *out += element->GetMetaClass() == qCDialogLine::GetStaticMetaClass() ? "line " : "pause ";
+}
+void NoteProgress(std::vector<f32>* out, f32 fraction)
+{
+    out->push_back(fraction);
 }
 void NoteHold(std::string* out)
 {
@@ -310,6 +316,43 @@ TEST_F(TkCutsceneTest, HoldingSkipForOneAndAHalfSecondsEndsTheDialog)
     core->Deactivate();
 }
 
+// The scene's game with fast dialogs: a quarter of a second of skip ends the dialog, a fifth
+// does not; without them a second and a third of a hold is not enough.
+TEST_F(TkCutsceneTest, FastDialogsEndOnAQuarterSecondSkipHold)
+{
+    qCTkGame game;
+    m_oScene.SetGame(&game);
+    struct
+    {
+        bool fast;
+        f32 held;
+        bool finished;
+    } cases[] = {{true, 0.2f, false}, {true, 0.25f, true}, {false, 0.25f, false}, {false, 1.3f, false}};
+    const char* names[] = {"a", "b", "c", "d"};
+    for (const auto& c : cases)
+    {
+        game.SetFastDialog(c.fast);
+        SCutscene cutscene(qSTkCutsceneType::Secondary, names[&c - cases]);
+        cutscene.AddLine("S_1_2_3_4_BRWN_1", {"A"});
+        Start(cutscene);
+        qCTkEntityCpntCutsceneDialogCore* core = cutscene.Core();
+        std::vector<f32> progress;
+        core->m_oOnSkipHoldProgress.ConnectFunction<&NoteProgress>(&progress);
+        core->Activate();
+        Press(kSkipKey);
+        Step(0.0f);
+        Hold(kSkipKey);
+        Step(c.held);
+        EXPECT_EQ(core->IsFinished(), c.finished) << c.fast << " " << c.held;
+        ASSERT_FALSE(progress.empty());
+        EXPECT_NEAR(progress.back(), std::min(c.held / (c.fast ? 0.25f : 1.5f), 1.0f), 1e-5f) << c.fast << " " << c.held;
+        Release(kSkipKey);
+        Step(0.0f);
+        core->Deactivate();
+    }
+    m_oScene.SetGame(nullptr);
+}
+
 TEST_F(TkCutsceneTest, PresentKeysFollowTheTypeAndNeverHoldTheVillain)
 {
     struct SCase
@@ -447,22 +490,37 @@ TEST_F(TkCutsceneTest, TheCutsceneUiHidesTheGameplayHudWhileActiveUnlessToldNot)
     }
 }
 
+// On the sample HUD: a secondary line shows in the monologue box, with the box's next-line marker
+// while another line follows; the quest frame stays hidden.
 TEST_F(TkCutsceneTest, ASecondaryDialogMarksEveryLineButTheLastAsFollowed)
 {
+    qCTkGame game;
+    game.RegisterUiLayers();
+    ASSERT_TRUE(LoadSampleScreen(m_oScene, "InGame\\HUD.level.ot"));
+    qCTkHud& hud = m_oScene.GetHud();
+    hud.Stop();
+    hud.Start(&game, &m_oScene);
+    ASSERT_TRUE(hud.IsUiLoaded());
+    qCUIWindow* box = hud.FindWindow("MONOLOGUE_FRAME");
+    qCUIWindow* marker = box ? box->FindDescendant("NEXT_DIAL"_qs) : nullptr;
+    qCUIWindow* quest = hud.FindWindow("CUTSCENE_FRAME");
+    ASSERT_TRUE(marker && quest) << "missing from the sample HUD";
+
     SCutscene cutscene(qSTkCutsceneType::Secondary, "");
     for (const char* id : {"S_1_2_3_4_BRWN_1", "S_1_2_3_4_BRWN_2", "S_1_2_3_4_BRWN_3"})
         cutscene.AddLine(id, {});
     Start(cutscene);
     qCTkEntityCpntCutsceneDialogCore* core = cutscene.Core();
-    qCTkHud& hud = m_oScene.GetHud();
     core->Activate();
     ASSERT_EQ(core->GetPlayList().GetCount(), 4u) << "three lines and the closing interlude";
-    // Each line as it plays: the marker unless the line is the last.
+    // Each line as it plays: the marker, on screen, unless the line is the last.
     std::vector<bool> shown;
     for (i32 line = 0; line < 3; ++line)
     {
         ASSERT_EQ(core->GetCurrentIndex(), line);
-        shown.push_back(hud.IsNextLineMarkerShown());
+        EXPECT_TRUE(box->IsVisibleInTree()) << line;
+        shown.push_back(marker->IsVisibleInTree());
+        EXPECT_FALSE(quest->IsVisible()) << line;
         // Next ends a line once it has stood half a second.
         Step(0.6f);
         Press(kNextKey);
@@ -470,8 +528,10 @@ TEST_F(TkCutsceneTest, ASecondaryDialogMarksEveryLineButTheLastAsFollowed)
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(core->GetCurrentIndex(), 3);
-    EXPECT_FALSE(hud.IsNextLineMarkerShown()) << "the interlude shows no line";
+    EXPECT_FALSE(marker->IsVisible() && !marker->IsFading()) << "the interlude shows no line";
     core->Deactivate();
+    hud.Stop();
+    m_oScene.GetLevelSet().UnloadAll();
 }
 
 TEST_F(TkCutsceneTest, CameraShotsRunTheShotComponentAndMayBeSkippedWhileTheyPlay)

@@ -1,4 +1,4 @@
-level_run 'Levels\Game\Sample_Cutscene.level.ot' 11 "Sample cutscene: villagers talked" \
+level_run 'Levels\Game\Sample_Cutscene.level.ot' 15 "Sample cutscene: villagers talked" \
     "Dialog: voice Voice_FR/BUB_SAMPLE_B01_L01_X_VILC" "Sample cutscene: bubble shown" "Sample cutscene: grimoire page 2" \
     "Cutscene: voice of SEC_SAMPLE_S01_L01_X_VILD" "Sample cutscene: second secondary conversation"
 # The villager's first conversation waits for the quest cutscene's end, however long its voices

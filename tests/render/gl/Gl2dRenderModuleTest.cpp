@@ -97,6 +97,35 @@ TEST(Gl2dModuleScissor, ClipRectanglesBecomeBoxesFromTheBottom)
     EXPECT_EQ(std::string(GetGl2dRenderModule().GetName()), "GL 2D graphics engine");
 }
 
+// Material quads: pixels of the target (y downwards), through the 2D transform, become clip space.
+TEST(Gl2dModuleMaterialQuad, PixelCornersBecomeClipSpaceThroughTheTransform)
+{
+    struct
+    {
+        qCVec2 p0, p1;
+        qS2dTransform transform;
+        qCVec2 c0, c1;
+    } cases[] = {
+        {{0.0f, 0.0f}, {320.0f, 180.0f}, {}, {-1.0f, 1.0f}, {1.0f, -1.0f}},
+        {{80.0f, 45.0f}, {160.0f, 90.0f}, {}, {-0.5f, 0.5f}, {0.0f, 0.0f}},
+        // Scaled by 2 about the origin, then moved 40 pixels right.
+        {{0.0f, 0.0f}, {80.0f, 45.0f}, {{2.0f, 0.0f, 0.0f, 2.0f, 40.0f, 0.0f}}, {-0.75f, 1.0f}, {0.25f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        qS2dSimpleQuad quad;
+        quad.m_vPosition0 = c.p0;
+        quad.m_vPosition1 = c.p1;
+        quad.m_avTexCoords[2] = qCVec2(0.5f, 0.25f);
+        const qS2dSimpleQuad out = qCGl2dRenderModule::ToClipSpace(quad, c.transform, 320, 180);
+        EXPECT_FLOAT_EQ(out.m_vPosition0.m_fX, c.c0.m_fX);
+        EXPECT_FLOAT_EQ(out.m_vPosition0.m_fY, c.c0.m_fY);
+        EXPECT_FLOAT_EQ(out.m_vPosition1.m_fX, c.c1.m_fX);
+        EXPECT_FLOAT_EQ(out.m_vPosition1.m_fY, c.c1.m_fY);
+        EXPECT_FLOAT_EQ(out.m_avTexCoords[2].m_fY, 0.25f) << "the texture corners stay";
+    }
+}
+
 TEST_F(Gl2dModule, QuadCornersTakeTheirColoursAndTargetTexturesAreFlipped)
 {
     qCGl2dRenderModule& module = GetGl2dRenderModule();

@@ -7,6 +7,8 @@
 #include "audio_video/video/TheoraVideoDecoder.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
+#include "render/Material.h"
+#include "serialisation/SerializableText.h"
 #include "ui/game_states/EngineStatesTestSupport.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -47,13 +49,28 @@ protected:
         qCTVector<u8> bytes;
         ASSERT_TRUE(ReadBinaryFile(qCTString<>(Q_SAMPLE_VIDEO), bytes));
         ASSERT_TRUE(WriteBinaryFile(EnginePath("Root/Levels/small.ogv"), bytes.GetData(), bytes.GetCount()));
+        WriteMaterial("Decode.mat.ot");
         Open();
         PushBottom();
     }
-    qCVideoGs* PushVideo(const char* file, u32 conversionMode = 2)
+    // A material of the decoding shader at Root/Levels/<name>.
+    void WriteMaterial(const char* name)
+    {
+        qCMaterialPtr material = CreateDynamicMaterial();
+        ASSERT_TRUE(material);
+        material->Lock();
+        material->SetShader("u_DecodeYUV"_qs);
+        material->Unlock();
+        qCTString<qChar> text;
+        ASSERT_TRUE(SaveObjectToTextString(material.Get(), text));
+        ASSERT_TRUE(WriteBinaryFile(EnginePath(std::string("Root/Levels/") + name), text.GetData(), text.GetLength()));
+    }
+    qCVideoGs* PushVideo(const char* file, u32 conversionMode = 2, const char* material = nullptr)
     {
         auto* state = new qCVideoGs(qSResourcePath("Levels"_qs, qCTString<>(file)), qCResourceRef());
         state->m_uConversionMode = conversionMode;
+        if (material)
+            state->m_rMaterial = qSResourcePath("Levels"_qs, qCTString<>(material));
         stack.Push(time, state);
         return state;
     }
@@ -70,9 +87,56 @@ TEST_F(VideoGsTest, AMissingVideoEndsTheStateAtOnce)
     EXPECT_NE(stack.GetTop(), state);
 }
 
+// The state's conversion mode goes into the video (2 keeps the video's own, first RGBA): mode 1 leaves
+// the red bar's Y, Cb, Cr (91, 104, 198) in the texture for the window's material to convert;
+// the material named is the video window's. A material the data lack leaves the window without
+// one, and says so.
+TEST_F(VideoGsTest, TheConversionModeGoesIntoTheVideoAndTheMaterialOntoItsWindow)
+{
+    struct
+    {
+        u32 mode;
+        const char* material;
+        bool raw;
+    } cases[] = {{2, nullptr, false}, {1, "Decode.mat.ot", true}, {0, nullptr, false}, {1, "Absent.mat.ot", true}};
+    for (const auto& c : cases)
+    {
+        CLogCapture log;
+        qCVideoGs* state = PushVideo("small.ogv", c.mode, c.material);
+        ASSERT_NE(state->GetVideo(), nullptr);
+        qCUIPicture* window = state->GetVideoWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(state->GetVideo()->m_uConversionMode, c.raw ? 1u : 0u) << c.mode;
+        Frame();
+        const u8* texel = window->m_oTexture->m_pPixels + (20 * 160 + 20) * 4;
+        if (c.raw)
+        {
+            EXPECT_NEAR(texel[0], 91, 6) << c.mode;
+            EXPECT_NEAR(texel[1], 104, 6) << c.mode;
+            EXPECT_NEAR(texel[2], 198, 6) << c.mode;
+        }
+        else
+        {
+            EXPECT_GT(texel[0], 150) << c.mode;
+            EXPECT_LT(texel[2], 100) << c.mode;
+        }
+        const bool found = c.material && std::string(c.material) == "Decode.mat.ot";
+        EXPECT_EQ(window->m_pMaterial.Get() != nullptr, found) << c.mode;
+        if (found)
+        {
+            EXPECT_EQ(window->m_pMaterial.Get(), state->GetMaterial());
+        }
+        else if (c.material)
+        {
+            EXPECT_TRUE(log.Contains({"Levels\\Absent.mat.ot", "material is not found"}, qSLogLevel::Warn)) << log.Text();
+        }
+        stack.Pop(time);
+    }
+}
+
 TEST_F(VideoGsTest, TheSampleShowsLetterboxedSkipsAfterItsFirstUpdateAndEnds)
 {
-    qCVideoGs* state = PushVideo("small.ogv", 1);
+    qCVideoGs* state = PushVideo("small.ogv", 0);
     ASSERT_NE(state->GetVideo(), nullptr);
     qCUIPicture* window = state->GetVideoWindow();
     ASSERT_NE(window, nullptr);
@@ -81,8 +145,7 @@ TEST_F(VideoGsTest, TheSampleShowsLetterboxedSkipsAfterItsFirstUpdateAndEnds)
     EXPECT_FLOAT_EQ(window->m_aUV[0][1], 2.0f / 96.0f);
     EXPECT_FLOAT_EQ(window->m_aUV[2][0], 1.0f);
     EXPECT_FLOAT_EQ(window->m_aUV[2][1], 92.0f / 96.0f);
-    // A skip key held on the first update does not skip. Without a converting material the
-    // picture is decoded to RGBA: the red bar shows red.
+    // A skip key held on the first update does not skip. Decoded to RGBA, the red bar shows red.
     RecordPlatformScancode(kScanEscape, true);
     Frame();
     RecordPlatformScancode(kScanEscape, false);
@@ -90,6 +153,12 @@ TEST_F(VideoGsTest, TheSampleShowsLetterboxedSkipsAfterItsFirstUpdateAndEnds)
     const u8* texel = window->m_oTexture->m_pPixels + (20 * 160 + 20) * 4;
     EXPECT_GT(texel[0], 150);
     EXPECT_LT(texel[2], 100);
+    // A root window that takes another size once the video plays (the first state of a run enters
+    // before the screen's size is known): the picture is placed again in it.
+    desktop->SetSize(1000, 1000);
+    Frame();
+    EXPECT_EQ(window->GetRect(), (qSUIRect{0, 219, 1000, 562}));
+    desktop->SetSize(1000, 500);
 
     // The 2 s video ends its state by itself.
     u32 frames = 0;
