@@ -42,7 +42,9 @@ class qCPartitionTreeAgentBase : public qIPartitioningAgent
 {
 public:
     qIPartitioning* m_pPartition = nullptr; // the tree while added
-    i32 m_iIndex = -1;                      // position among the tree's agents
+    // Position among the tree's agents. After destroys it is brought up to date by the tree's next
+    // call that counts, lists, creates or reshapes (a run of destroys renumbers once).
+    i32 m_iIndex = -1;
     u32 m_uQueryMark = 0;                   // the mark of the last outermost query that met it
 };
 
@@ -65,7 +67,11 @@ public:
     ~qCTPartitionTree() override;
 
     // Every created agent, added or not.
-    u32 GetAgentCount() const override { return m_vpAllAgents.GetCount(); }
+    u32 GetAgentCount() const override
+    {
+        Settle();
+        return m_vpAllAgents.GetCount();
+    }
     qIPartitioningAgent* CreateAgent() override;
     void DestroyAgent(qIPartitioningAgent* agent) override;
     void AddAgent(qIPartitioningAgent* agent) override;
@@ -83,7 +89,15 @@ public:
 
     const Node& GetRoot() const { return m_oRoot; }
     const qCTVector<Agent*>& GetOutside() const { return m_vpOutside; }
-    const qCTVector<Agent*>& GetAllAgents() const { return m_vpAllAgents; }
+    // In creation order, each at its index.
+    const qCTVector<Agent*>& GetAllAgents() const
+    {
+        Settle();
+        return m_vpAllAgents;
+    }
+    // Above every agent's index, also while destroys are not yet renumbered (queries size their
+    // flags by it without renumbering).
+    u32 GetIndexBound() const { return m_vpAllAgents.GetCount(); }
     u32 GetMaxDepth() const { return m_uMaxDepth; }
     u32 GetLeafCapacity() const { return m_uLeafCapacity; }
     i32 GetTraversalCount() const { return m_iTraversals; }
@@ -113,7 +127,11 @@ private:
     Node m_oRoot;
     qCTVector<Agent*> m_vpOutside;
     qCTPooledNodeList<Agent> m_oAgents;
-    qCTVector<Agent*> m_vpAllAgents;
+    // Destroyed agents leave null slots until Settle closes the gaps: tearing down N agents stays
+    // O(N) however they are destroyed.
+    mutable qCTVector<Agent*> m_vpAllAgents;
+    mutable u32 m_uGaps = 0;     // null slots
+    mutable u32 m_uFirstGap = 0; // the lowest null slot while m_uGaps > 0
     i32 m_iTraversals = 0;
     u32 m_uMaxDepth = 8;
     f32 m_fMinNodeSize = 1.0f;
@@ -122,6 +140,8 @@ private:
     u32 m_uQueryMark = 0;
 
     bool InQuery(const char* operation) const;
+    // Closes the gaps destroys left in creation order and renumbers the agents behind the first.
+    void Settle() const;
     void Place(Agent* agent);
     void Unplace(Agent* agent, const Bounds& bounds);
     void Insert(Node& node, Agent* agent, const Bounds& bounds);

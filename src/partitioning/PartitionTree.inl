@@ -105,7 +105,10 @@ u32 qCTPartitionTree<TTraits>::NextQueryMark()
     if (++m_uQueryMark == 0)
     {
         for (Agent* agent : m_vpAllAgents)
-            agent->m_uQueryMark = 0;
+        {
+            if (agent)
+                agent->m_uQueryMark = 0;
+        }
         m_uQueryMark = 1;
     }
     return m_uQueryMark;
@@ -114,6 +117,7 @@ u32 qCTPartitionTree<TTraits>::NextQueryMark()
 template <class TTraits>
 qIPartitioningAgent* qCTPartitionTree<TTraits>::CreateAgent()
 {
+    Settle();
     Agent* agent = m_oAgents.AppendNew();
     agent->m_iIndex = i32(m_vpAllAgents.GetCount());
     m_vpAllAgents.Append(agent);
@@ -128,12 +132,41 @@ void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
         return;
     if (own->m_pPartition)
         RemoveAgent(own);
-    // Creation order is kept: the agents behind close the gap and take their new positions.
+    // Creation order is kept: the agents behind close the gap when the numbering is next read, so
+    // a run of destroys moves each survivor once. Slots at the end simply go.
     const u32 index = u32(own->m_iIndex);
-    m_vpAllAgents.RemoveAt(index);
-    for (u32 i = index; i < m_vpAllAgents.GetCount(); ++i)
-        m_vpAllAgents[i]->m_iIndex = i32(i);
+    m_vpAllAgents[index] = nullptr;
+    if (m_uGaps == 0 || index < m_uFirstGap)
+        m_uFirstGap = index;
+    ++m_uGaps;
+    u32 count = m_vpAllAgents.GetCount();
+    while (count != 0 && m_vpAllAgents[count - 1] == nullptr)
+    {
+        --count;
+        --m_uGaps;
+    }
+    m_vpAllAgents.Shrink(count);
     m_oAgents.Remove(own);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Settle() const
+{
+    if (m_uGaps == 0)
+        return;
+    Agent** agents = m_vpAllAgents.GetData();
+    const u32 count = m_vpAllAgents.GetCount();
+    u32 kept = m_uFirstGap;
+    for (u32 i = m_uFirstGap; i < count; ++i)
+    {
+        if (agents[i])
+        {
+            agents[i]->m_iIndex = i32(kept);
+            agents[kept++] = agents[i];
+        }
+    }
+    m_vpAllAgents.Shrink(kept);
+    m_uGaps = 0;
 }
 
 // --- Adding and removing --------------------------------------------------------------------------------
@@ -334,6 +367,7 @@ void qCTPartitionTree<TTraits>::Update()
 {
     if (InQuery("Update"))
         return;
+    Settle();
     const Bounds& r = m_oRoot.m_oCell;
     const f32 wx = r.m_afMax[0] - r.m_afMin[0];
     const f32 wz = r.m_afMax[TTraits::kZAxis] - r.m_afMin[TTraits::kZAxis];
@@ -456,6 +490,7 @@ void qCTPartitionTree<TTraits>::SetBounds(const qCBox3& box)
     }
     if (InQuery("SetBounds"))
         return;
+    Settle();
     qCTVector<Agent*> outside = static_cast<qCTVector<Agent*>&&>(m_vpOutside);
     m_vpOutside.Clear();
     Collapse(m_oRoot);
@@ -506,7 +541,7 @@ bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPart
     m_uAgentMark = outermost ? m_pOwner->NextQueryMark() : 0u;
     if (m_uAgentMark != 0)
         return true;
-    const u32 count = m_pOwner->GetAgentCount();
+    const u32 count = m_pOwner->GetIndexBound();
     if (m_vVisited.GetCount() != count)
         m_vVisited.Resize(count); // new entries 0: never a query's mark
     if (++m_uMark == 0)
