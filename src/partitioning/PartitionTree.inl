@@ -130,10 +130,10 @@ void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
     Agent* own = Own(agent, "DestroyAgent");
     if (!own)
         return;
-    if (own->m_pPartition)
-        RemoveAgent(own);
-    // Creation order is kept: the agents behind close the gap when the numbering is next read, so
-    // a run of destroys moves each survivor once. Slots at the end simply go.
+    // An added agent stays listed, no longer added, until the tree settles: then a run of
+    // destroys leaves the tree in one pass, or a few of them one by one. Creation order is kept:
+    // the agents behind close the gap when the numbering is next read, so a run of destroys moves
+    // each survivor once. Slots at the end simply go.
     const u32 index = u32(own->m_iIndex);
     m_vpAllAgents[index] = nullptr;
     if (m_uGaps == 0 || index < m_uFirstGap)
@@ -146,12 +146,47 @@ void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
         --m_uGaps;
     }
     m_vpAllAgents.Shrink(count);
-    m_oAgents.Remove(own);
+    if (own->m_pPartition)
+    {
+        own->m_pPartition = nullptr;
+        m_vpDoomed.Append(own);
+    }
+    else
+        m_oAgents.Remove(own);
 }
 
 template <class TTraits>
-void qCTPartitionTree<TTraits>::Settle() const
+void qCTPartitionTree<TTraits>::Settle()
 {
+    if (!m_vpDoomed.IsEmpty())
+    {
+        const u32 live = m_vpAllAgents.GetCount() - m_uGaps;
+        if (live == 0)
+        {
+            FreeChildren(m_oRoot);
+            m_oRoot.m_vpAgents.Clear();
+            m_vpOutside.Clear();
+        }
+        else if (m_vpDoomed.GetCount() * 16 < live)
+        {
+            for (Agent* agent : m_vpDoomed)
+                Unplace(agent, TTraits::BoundsOf(*agent));
+        }
+        else
+        {
+            Purge(m_oRoot);
+            u32 kept = 0;
+            for (Agent* agent : m_vpOutside)
+            {
+                if (agent->m_pPartition)
+                    m_vpOutside[kept++] = agent;
+            }
+            m_vpOutside.Shrink(kept);
+        }
+        for (Agent* agent : m_vpDoomed)
+            m_oAgents.Remove(agent);
+        m_vpDoomed.Clear();
+    }
     if (m_uGaps == 0)
         return;
     Agent** agents = m_vpAllAgents.GetData();
@@ -167,6 +202,26 @@ void qCTPartitionTree<TTraits>::Settle() const
     }
     m_vpAllAgents.Shrink(kept);
     m_uGaps = 0;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Purge(Node& node)
+{
+    if (!node.IsLeaf())
+    {
+        for (u32 i = 0; i < kChildren; ++i)
+            Purge(node.m_pChildren[i]);
+        return;
+    }
+    Agent** agents = node.m_vpAgents.GetData();
+    const u32 count = node.m_vpAgents.GetCount();
+    u32 kept = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (agents[i]->m_pPartition)
+            agents[kept++] = agents[i];
+    }
+    node.m_vpAgents.Shrink(kept);
 }
 
 // --- Adding and removing --------------------------------------------------------------------------------
@@ -560,9 +615,9 @@ void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPart
 {
     if (!Start(partition, visitor))
         return;
-    for (Agent* agent : m_pOwner->GetOutside())
+    for (Agent* agent : m_pOwner->GetQueryOutside())
         Consider(agent, accept);
-    Walk(m_pOwner->GetRoot(), descend, accept);
+    Walk(m_pOwner->GetQueryRoot(), descend, accept);
     Finish(partition);
 }
 
@@ -607,14 +662,14 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
         valid = valid && q.m_afMin[a] <= q.m_afMax[a];
     if (valid)
     {
-        for (Agent* agent : m_pOwner->GetOutside())
+        for (Agent* agent : m_pOwner->GetQueryOutside())
         {
             Consider(agent, [&](const Agent& a) {
                 const Bounds b = TTraits::BoundsOf(a);
                 return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
             });
         }
-        WalkBounds(m_pOwner->GetRoot(), q);
+        WalkBounds(m_pOwner->GetQueryRoot(), q);
     }
     Finish(partition);
 }
