@@ -877,7 +877,9 @@ TYPED_TEST(PartitionTree, AgentsDestroyedInAnyOrderLeaveTheRestFindable)
     std::uniform_real_distribution<f32> corner(-9.0f, 6.0f);
     for (int round = 0; !live.empty(); ++round)
     {
-        const size_t keep = live.size() > 1500 ? live.size() - 1500 : 0;
+        // A few destroys leave the tree one by one, a run of them in one pass.
+        const size_t batch = round == 0 ? 100 : 1500;
+        const size_t keep = live.size() > batch ? live.size() - batch : 0;
         for (size_t i = live.size(); i-- > keep;)
             t.m_oTree.DestroyAgent(live[i].first);
         live.resize(keep);
