@@ -4,7 +4,10 @@
 //   loops, the output's limit), 32 looping 2D voices at their own rate.
 // - Plain loop: the same sums over the same decoded samples (each voice's sample times its two
 //   gains, added into the buffer, then limited to [-1, 1]).
-// The figure is the mixer's time over the plain loop's.
+// - Floor: only the bytes a mix must touch (each voice's samples read once, the block read and
+//   written once a voice), summed without gains, in runs the compiler vectorises.
+// The figure is the mixer's time over the plain loop's; the floor's over the plain loop's is beside
+// it.
 #include "audio_video/studio/CoreSystem.h"
 
 #include "../PairedRatio.h"
@@ -78,6 +81,30 @@ void PlainMix(std::vector<SPlainVoice>& voices, float* out, u32 count)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void TouchMix(std::vector<SPlainVoice>& voices, float* out, u32 count)
+{
+    std::fill(out, out + size_t(count) * 2, 0.0f);
+    for (SPlainVoice& voice : voices)
+    {
+        const u32 frames = u32(voice.m_vSamples.size());
+        for (u32 i = 0; i < count;)
+        {
+            const u32 n = std::min(count - i, frames - voice.m_uAt);
+            const float* s = voice.m_vSamples.data() + voice.m_uAt;
+            float* o = out + size_t(i) * 2;
+            for (u32 k = 0; k < n; ++k)
+            {
+                o[2 * k] += s[k];
+                o[2 * k + 1] += s[k];
+            }
+            i += n;
+            voice.m_uAt += n;
+            if (voice.m_uAt == frames)
+                voice.m_uAt = 0;
+        }
+    }
+}
+
 template <class TMix>
 f64 TimeBlocks(TMix mix, std::vector<float>& buffer)
 {
@@ -99,12 +126,20 @@ void MixRatio(benchmark::State& state)
         for (i16 sample : VoicePcm(v))
             plain[v].m_vSamples.push_back(float(sample) / 32768.0f);
     std::vector<float> buffer(kBlock * 2);
-    SPairedMedians medians;
+    std::vector<SPlainVoice> touched = plain;
+    const auto plainBlocks = [&] { return TimeBlocks([&](float* out, u32 n) { PlainMix(plain, out, n); }, buffer); };
+    SPairedMedians medians, floor;
     for (auto _ : state)
-        medians = TimePairs(
-            40, [&] { return TimeBlocks([&](float* out, u32 n) { PlainMix(plain, out, n); }, buffer); },
-            [&] { return TimeBlocks([&](float* out, u32 n) { mixer.m_oSystem.Render(out, n); }, buffer); });
+    {
+        medians = TimePairs(40, plainBlocks, [&] {
+            return TimeBlocks([&](float* out, u32 n) { mixer.m_oSystem.Render(out, n); }, buffer);
+        });
+        floor = TimePairs(40, plainBlocks, [&] {
+            return TimeBlocks([&](float* out, u32 n) { TouchMix(touched, out, n); }, buffer);
+        });
+    }
     state.counters["ratio"] = medians.Ratio();
+    state.counters["floor"] = floor.Ratio();
     state.counters["us_plain_per_block"] = medians.m_fFirst * 1e6 / kBlocksTimed;
     state.counters["us_mixer_per_block"] = medians.m_fSecond * 1e6 / kBlocksTimed;
     state.counters["voices"] = kVoices;

@@ -402,4 +402,23 @@ void MatrixFromQuaternionMat4Ratio(benchmark::State& state)
     MatrixFromQuaternionRatio(state, Quaternions().gm4, [](const glm::quat& q) { return glm::mat4_cast(q); });
 }
 BENCHMARK(MatrixFromQuaternionMat4Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The engine's slerp (normalised result) against glm::slerp (not normalised).
+void SlerpRatio(benchmark::State& state)
+{
+    qSQuaternionData& d = Quaternions();
+    ReportRatio(
+        state, kQuaternions,
+        [&] {
+            for (u32 i = 0; i < kQuaternions; ++i)
+                qCQuaternion::Slerp(d.out[i], d.a[i], d.b[i], d.t[i]);
+            benchmark::DoNotOptimize(d.out.data());
+        },
+        [&] {
+            for (u32 i = 0; i < kQuaternions; ++i)
+                d.gout[i] = glm::slerp(d.ga[i], d.gb[i], d.t[i]);
+            benchmark::DoNotOptimize(d.gout.data());
+        });
+}
+BENCHMARK(SlerpRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

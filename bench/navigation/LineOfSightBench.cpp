@@ -8,8 +8,11 @@
 #include "navigation/los/LineOfSight.h"
 #include "navigation/los/LosOccluder.h"
 
+#include "../PairedRatio.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -58,8 +61,21 @@ struct SScene
             watchers.push_back(static_cast<qCEntityCpntLineOfSight*>(
                 Add(sight, qCVec3(next() * kGround, 0.0f, next() * kGround))
                     ->FindCpnt(qCEntityCpntLineOfSight::s_pMetaClass)));
+        // The tree as the context's step leaves it, frame after frame (a level per Update).
+        for (int i = 0; i < 12; ++i)
+            FindLosSceneContext(&scene)->GetPartitioning().Update();
         for (qCEntityCpntLineOfSight* watcher : watchers)
             met += watcher->GetOccluders().GetCount();
+    }
+    // Seconds per occluder met over rounds of every watcher's recompute.
+    f64 TimePerOccluder(u32 rounds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (u32 r = 0; r < rounds; ++r)
+            for (qCEntityCpntLineOfSight* watcher : watchers)
+                watcher->UpdateVisibleArea();
+        return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count() /
+               (f64(rounds) * f64(met ? met : 1));
     }
     qCEntity* Add(qIEntityCpntSettings& settings, const qCVec3& at)
     {
@@ -88,3 +104,20 @@ void RecomputeAmongOccluders(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RecomputeAmongOccluders)->Arg(50)->Arg(500);
+
+namespace
+{
+// The time per occluder met among 500 over that among 50, in alternating pairs (goal at most 1.2).
+void OccluderScaleRatio(benchmark::State& state)
+{
+    SScene few(50), many(500);
+    SPairedMedians medians;
+    for (auto _ : state)
+        medians = TimePairs(31, [&] { return few.TimePerOccluder(40); }, [&] { return many.TimePerOccluder(4); });
+    state.counters["ratio"] = medians.Ratio();
+    state.counters["ns_50"] = medians.m_fFirst * 1e9;
+    state.counters["ns_500"] = medians.m_fSecond * 1e9;
+}
+} // namespace
+
+BENCHMARK(OccluderScaleRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

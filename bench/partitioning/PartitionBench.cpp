@@ -366,6 +366,50 @@ BENCHMARK(BM_QuadTree)->Apply(GroundParts);
 
 namespace
 {
+// count boxes of the scene's kinds on a ground that grows with the count, so that trees of any
+// size keep the scene's density and leaves.
+struct STearDownScene
+{
+    std::vector<qCBox3> m_vBoxes;
+    qCBox3 m_oBounds;
+    explicit STearDownScene(u32 count)
+    {
+        const f32 grow = std::sqrt(f32(count) / f32(kAgents));
+        SRandom r;
+        for (u32 i = 0; i < count; ++i)
+        {
+            const qCBox3 b = SceneBox(r);
+            const qCVec3 shift(b.GetCenter().m_fX * (grow - 1.0f), 0, b.GetCenter().m_fZ * (grow - 1.0f));
+            m_vBoxes.push_back({b.m_v3Min + shift, b.m_v3Max + shift});
+        }
+        const f32 w = kWorld * grow;
+        m_oBounds = {-w - 50, -w, -w - 50, w + 50, w + 100, w + 50};
+    }
+};
+
+const STearDownScene& TearDownScene(u32 count)
+{
+    static std::map<u32, STearDownScene> s_Scenes;
+    return s_Scenes.try_emplace(count, count).first->second;
+}
+
+// A settled tree of count agents, as a level leaves it.
+void BuildSettled(qCBasicOctree& tree, std::vector<qIPartitioningAgent*>& agents, u32 count)
+{
+    const STearDownScene& scene = TearDownScene(count);
+    tree.SetBounds(scene.m_oBounds);
+    agents.reserve(count);
+    for (const qCBox3& b : scene.m_vBoxes)
+    {
+        qIPartitioningAgent* a = tree.CreateAgent();
+        a->SetBox(b);
+        tree.AddAgent(a);
+        agents.push_back(a);
+    }
+    for (int i = 0; i < 12; ++i) // leaves of a few agents
+        tree.Update();
+}
+
 // Tearing down a tree's agents in creation order, first created first, as a level that unloads
 // does; per agent the cost should not grow with the count.
 void BM_OctreeTearDown(benchmark::State& state)
@@ -375,18 +419,8 @@ void BM_OctreeTearDown(benchmark::State& state)
     {
         state.PauseTiming();
         qCBasicOctree tree;
-        tree.SetBounds({-kWorld - 50, -kWorld, -kWorld - 50, kWorld + 50, kWorld + 100, kWorld + 50});
         std::vector<qIPartitioningAgent*> agents;
-        agents.reserve(count);
-        for (u32 i = 0; i < count; ++i)
-        {
-            qIPartitioningAgent* a = tree.CreateAgent();
-            a->SetBox(Scene().m_vBoxes[i % kAgents]);
-            tree.AddAgent(a);
-            agents.push_back(a);
-        }
-        for (int i = 0; i < 12; ++i) // a settled tree: leaves of a few agents
-            tree.Update();
+        BuildSettled(tree, agents, count);
         state.ResumeTiming();
         for (qIPartitioningAgent* a : agents)
             tree.DestroyAgent(a);
@@ -394,6 +428,41 @@ void BM_OctreeTearDown(benchmark::State& state)
     state.counters["agent"] = benchmark::Counter(f64(state.iterations()) * count,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Seconds per agent to tear down 100,000 agents in trees of count each, all built before the
+// first is torn down: every side touches as much memory, so only the tree's size differs.
+f64 TearDownPerAgent(u32 count)
+{
+    constexpr u32 kTotal = 100'000;
+    const u32 trees = kTotal / count;
+    std::vector<qCBasicOctree> built(trees);
+    std::vector<std::vector<qIPartitioningAgent*>> agents(trees);
+    for (u32 t = 0; t < trees; ++t)
+        BuildSettled(built[t], agents[t], count);
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 t = 0; t < trees; ++t)
+    {
+        for (qIPartitioningAgent* a : agents[t])
+            built[t].DestroyAgent(a);
+    }
+    return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count() / kTotal;
+}
+
+// Tear-down per agent of 10,000 and of 100,000 agents over that of 1,000 (goal at most 1.2).
+void OctreeTearDownRatio(benchmark::State& state)
+{
+    SPairedMedians at10k, at100k;
+    for (auto _ : state)
+    {
+        at10k = TimePairs(7, [] { return TearDownPerAgent(1000); }, [] { return TearDownPerAgent(10000); });
+        at100k = TimePairs(7, [] { return TearDownPerAgent(1000); }, [] { return TearDownPerAgent(100000); });
+    }
+    state.counters["x_1k_10k"] = at10k.Ratio();
+    state.counters["x_1k_100k"] = at100k.Ratio();
+    state.counters["ns_1k"] = at100k.m_fFirst * 1e9;
+    state.counters["ns_100k"] = at100k.m_fSecond * 1e9;
+}
 } // namespace
 
-BENCHMARK(BM_OctreeTearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OctreeTearDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OctreeTearDownRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -166,9 +166,9 @@ void qCBasicOctreeTraverser::TraversePlanes(qIPartitioning* partition, qSPartiti
     }
     if (!Start(partition, visitor))
         return;
-    for (qCBasicOctreeAgent* agent : m_pOwner->GetOutside())
+    for (qCBasicOctreeAgent* agent : m_pOwner->GetQueryOutside())
         Consider(agent, accept);
-    WalkPlanes(m_pOwner->GetRoot(), planes, planes.m_uCount == 32 ? ~0u : (1u << planes.m_uCount) - 1);
+    WalkPlanes(m_pOwner->GetQueryRoot(), planes, planes.m_uCount == 32 ? ~0u : (1u << planes.m_uCount) - 1);
     Finish(partition);
 }
 

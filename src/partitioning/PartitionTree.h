@@ -42,7 +42,9 @@ class qCPartitionTreeAgentBase : public qIPartitioningAgent
 {
 public:
     qIPartitioning* m_pPartition = nullptr; // the tree while added
-    i32 m_iIndex = -1;                      // position among the tree's agents
+    // Position among the tree's agents. After destroys it is brought up to date by the tree's next
+    // call that counts, lists, creates or reshapes (a run of destroys renumbers once).
+    i32 m_iIndex = -1;
     u32 m_uQueryMark = 0;                   // the mark of the last outermost query that met it
 };
 
@@ -65,7 +67,11 @@ public:
     ~qCTPartitionTree() override;
 
     // Every created agent, added or not.
-    u32 GetAgentCount() const override { return m_vpAllAgents.GetCount(); }
+    u32 GetAgentCount() const override
+    {
+        Settled();
+        return m_vpAllAgents.GetCount();
+    }
     qIPartitioningAgent* CreateAgent() override;
     void DestroyAgent(qIPartitioningAgent* agent) override;
     void AddAgent(qIPartitioningAgent* agent) override;
@@ -81,9 +87,17 @@ public:
     void SetMinNodeSize(f32 size) override { m_fMinNodeSize = size; }
     f32 GetMinNodeSize() const override { return m_fMinNodeSize; }
 
-    const Node& GetRoot() const { return m_oRoot; }
-    const qCTVector<Agent*>& GetOutside() const { return m_vpOutside; }
-    const qCTVector<Agent*>& GetAllAgents() const { return m_vpAllAgents; }
+    const Node& GetRoot() const { return Settled().m_oRoot; }
+    const qCTVector<Agent*>& GetOutside() const { return Settled().m_vpOutside; }
+    // In creation order, each at its index.
+    const qCTVector<Agent*>& GetAllAgents() const { return Settled().m_vpAllAgents; }
+    // What queries walk, as it stands: until the tree settles, the leaves and the outside list may
+    // still list destroyed agents, no longer added (queries skip them), and indices are not closed
+    // up, though each stays below GetIndexBound. Queries change nothing, so they may run on several
+    // threads.
+    const Node& GetQueryRoot() const { return m_oRoot; }
+    const qCTVector<Agent*>& GetQueryOutside() const { return m_vpOutside; }
+    u32 GetIndexBound() const { return m_vpAllAgents.GetCount(); }
     u32 GetMaxDepth() const { return m_uMaxDepth; }
     u32 GetLeafCapacity() const { return m_uLeafCapacity; }
     i32 GetTraversalCount() const { return m_iTraversals; }
@@ -113,7 +127,13 @@ private:
     Node m_oRoot;
     qCTVector<Agent*> m_vpOutside;
     qCTPooledNodeList<Agent> m_oAgents;
+    // Destroyed agents leave null slots, and those that were added stay listed where they were
+    // (m_vpDoomed), until Settle takes them out and closes the gaps: tearing down N agents stays
+    // O(N) however they are destroyed.
     qCTVector<Agent*> m_vpAllAgents;
+    u32 m_uGaps = 0;     // null slots
+    u32 m_uFirstGap = 0; // the lowest null slot while m_uGaps > 0
+    qCTVector<Agent*> m_vpDoomed;
     i32 m_iTraversals = 0;
     u32 m_uMaxDepth = 8;
     f32 m_fMinNodeSize = 1.0f;
@@ -122,6 +142,15 @@ private:
     u32 m_uQueryMark = 0;
 
     bool InQuery(const char* operation) const;
+    // Takes destroyed agents out of the leaves and the outside list, frees them, closes the gaps
+    // they left in creation order and renumbers the agents behind the first.
+    void Settle();
+    void Purge(Node& node);
+    const qCTPartitionTree& Settled() const
+    {
+        const_cast<qCTPartitionTree*>(this)->Settle();
+        return *this;
+    }
     void Place(Agent* agent);
     void Unplace(Agent* agent, const Bounds& bounds);
     void Insert(Node& node, Agent* agent, const Bounds& bounds);
@@ -181,6 +210,8 @@ protected:
     template <class TAccept>
     void Consider(Agent* agent, const TAccept& accept)
     {
+        if (!agent->m_pPartition) // destroyed, not yet taken out
+            return;
         if (m_uAgentMark != 0)
         {
             if (agent->m_uQueryMark == m_uAgentMark)

@@ -105,7 +105,10 @@ u32 qCTPartitionTree<TTraits>::NextQueryMark()
     if (++m_uQueryMark == 0)
     {
         for (Agent* agent : m_vpAllAgents)
-            agent->m_uQueryMark = 0;
+        {
+            if (agent)
+                agent->m_uQueryMark = 0;
+        }
         m_uQueryMark = 1;
     }
     return m_uQueryMark;
@@ -114,6 +117,7 @@ u32 qCTPartitionTree<TTraits>::NextQueryMark()
 template <class TTraits>
 qIPartitioningAgent* qCTPartitionTree<TTraits>::CreateAgent()
 {
+    Settle();
     Agent* agent = m_oAgents.AppendNew();
     agent->m_iIndex = i32(m_vpAllAgents.GetCount());
     m_vpAllAgents.Append(agent);
@@ -126,14 +130,98 @@ void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
     Agent* own = Own(agent, "DestroyAgent");
     if (!own)
         return;
-    if (own->m_pPartition)
-        RemoveAgent(own);
-    // Creation order is kept: the agents behind close the gap and take their new positions.
+    // An added agent stays listed, no longer added, until the tree settles: then a run of
+    // destroys leaves the tree in one pass, or a few of them one by one. Creation order is kept:
+    // the agents behind close the gap when the numbering is next read, so a run of destroys moves
+    // each survivor once. Slots at the end simply go.
     const u32 index = u32(own->m_iIndex);
-    m_vpAllAgents.RemoveAt(index);
-    for (u32 i = index; i < m_vpAllAgents.GetCount(); ++i)
-        m_vpAllAgents[i]->m_iIndex = i32(i);
-    m_oAgents.Remove(own);
+    m_vpAllAgents[index] = nullptr;
+    if (m_uGaps == 0 || index < m_uFirstGap)
+        m_uFirstGap = index;
+    ++m_uGaps;
+    u32 count = m_vpAllAgents.GetCount();
+    while (count != 0 && m_vpAllAgents[count - 1] == nullptr)
+    {
+        --count;
+        --m_uGaps;
+    }
+    m_vpAllAgents.Shrink(count);
+    if (own->m_pPartition)
+    {
+        own->m_pPartition = nullptr;
+        m_vpDoomed.Append(own);
+    }
+    else
+        m_oAgents.Remove(own);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Settle()
+{
+    if (!m_vpDoomed.IsEmpty())
+    {
+        const u32 live = m_vpAllAgents.GetCount() - m_uGaps;
+        if (live == 0)
+        {
+            FreeChildren(m_oRoot);
+            m_oRoot.m_vpAgents.Clear();
+            m_vpOutside.Clear();
+        }
+        else if (m_vpDoomed.GetCount() * 16 < live)
+        {
+            for (Agent* agent : m_vpDoomed)
+                Unplace(agent, TTraits::BoundsOf(*agent));
+        }
+        else
+        {
+            Purge(m_oRoot);
+            u32 kept = 0;
+            for (Agent* agent : m_vpOutside)
+            {
+                if (agent->m_pPartition)
+                    m_vpOutside[kept++] = agent;
+            }
+            m_vpOutside.Shrink(kept);
+        }
+        for (Agent* agent : m_vpDoomed)
+            m_oAgents.Remove(agent);
+        m_vpDoomed.Clear();
+    }
+    if (m_uGaps == 0)
+        return;
+    Agent** agents = m_vpAllAgents.GetData();
+    const u32 count = m_vpAllAgents.GetCount();
+    u32 kept = m_uFirstGap;
+    for (u32 i = m_uFirstGap; i < count; ++i)
+    {
+        if (agents[i])
+        {
+            agents[i]->m_iIndex = i32(kept);
+            agents[kept++] = agents[i];
+        }
+    }
+    m_vpAllAgents.Shrink(kept);
+    m_uGaps = 0;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Purge(Node& node)
+{
+    if (!node.IsLeaf())
+    {
+        for (u32 i = 0; i < kChildren; ++i)
+            Purge(node.m_pChildren[i]);
+        return;
+    }
+    Agent** agents = node.m_vpAgents.GetData();
+    const u32 count = node.m_vpAgents.GetCount();
+    u32 kept = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (agents[i]->m_pPartition)
+            agents[kept++] = agents[i];
+    }
+    node.m_vpAgents.Shrink(kept);
 }
 
 // --- Adding and removing --------------------------------------------------------------------------------
@@ -334,6 +422,7 @@ void qCTPartitionTree<TTraits>::Update()
 {
     if (InQuery("Update"))
         return;
+    Settle();
     const Bounds& r = m_oRoot.m_oCell;
     const f32 wx = r.m_afMax[0] - r.m_afMin[0];
     const f32 wz = r.m_afMax[TTraits::kZAxis] - r.m_afMin[TTraits::kZAxis];
@@ -456,6 +545,7 @@ void qCTPartitionTree<TTraits>::SetBounds(const qCBox3& box)
     }
     if (InQuery("SetBounds"))
         return;
+    Settle();
     qCTVector<Agent*> outside = static_cast<qCTVector<Agent*>&&>(m_vpOutside);
     m_vpOutside.Clear();
     Collapse(m_oRoot);
@@ -506,7 +596,7 @@ bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPart
     m_uAgentMark = outermost ? m_pOwner->NextQueryMark() : 0u;
     if (m_uAgentMark != 0)
         return true;
-    const u32 count = m_pOwner->GetAgentCount();
+    const u32 count = m_pOwner->GetIndexBound();
     if (m_vVisited.GetCount() != count)
         m_vVisited.Resize(count); // new entries 0: never a query's mark
     if (++m_uMark == 0)
@@ -525,9 +615,9 @@ void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPart
 {
     if (!Start(partition, visitor))
         return;
-    for (Agent* agent : m_pOwner->GetOutside())
+    for (Agent* agent : m_pOwner->GetQueryOutside())
         Consider(agent, accept);
-    Walk(m_pOwner->GetRoot(), descend, accept);
+    Walk(m_pOwner->GetQueryRoot(), descend, accept);
     Finish(partition);
 }
 
@@ -572,14 +662,14 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
         valid = valid && q.m_afMin[a] <= q.m_afMax[a];
     if (valid)
     {
-        for (Agent* agent : m_pOwner->GetOutside())
+        for (Agent* agent : m_pOwner->GetQueryOutside())
         {
             Consider(agent, [&](const Agent& a) {
                 const Bounds b = TTraits::BoundsOf(a);
                 return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
             });
         }
-        WalkBounds(m_pOwner->GetRoot(), q);
+        WalkBounds(m_pOwner->GetQueryRoot(), q);
     }
     Finish(partition);
 }

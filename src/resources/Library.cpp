@@ -250,7 +250,9 @@ void qILibrary::OnLastReferenceReleased(qCRefCountObject* counter)
     resource->OnUnused();
 }
 
-void qILibrary::Destroy(qIResource* resource)
+namespace
+{
+void Unload(qIResource* resource)
 {
     if (resource->m_iHasApiObject == 1)
     {
@@ -258,12 +260,28 @@ void qILibrary::Destroy(qIResource* resource)
         if (resource->ReleaseApiObject())
             resource->m_iHasApiObject = 0;
     }
-    if (resource == m_pDefaultResource)
-        m_pDefaultResource = nullptr;
     if (resource->m_uLoaded == 1 || resource->m_bMissing)
         resource->Reset();
+}
+} // namespace
+
+void qILibrary::Destroy(qIResource* resource)
+{
+    if (resource == m_pDefaultResource)
+        m_pDefaultResource = nullptr;
+    Unload(resource);
     resource->SetOwner(nullptr);
     DestroyResource(resource);
+}
+
+void qILibrary::UnloadAll()
+{
+    // A reset may take an unheld resource of another library with it (a font its page), never
+    // one of this library's.
+    for (qIResource* resource : m_lFiles)
+        Unload(resource);
+    for (qIResource* resource : m_lDynamic)
+        Unload(resource);
 }
 
 u32 qILibrary::DeleteUnusedResources()
@@ -451,6 +469,10 @@ void UnloadAllResources()
     if (!gLibraryRegistry)
         return;
     PurgeUnusedResources();
+    // Resources still held hold others (a font its page texture, a material its textures): every
+    // one lets go of its content first, so that none releases one that is already destroyed.
+    for (qILibrary* library : GetLibraries())
+        library->UnloadAll();
     for (qILibrary* library : GetLibraries())
         library->DestroyAll();
     PurgeUnusedResources();

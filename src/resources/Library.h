@@ -58,6 +58,9 @@ public:
     u32 ReleaseUnreferencedFileResources();
     // Destroys a resource nobody holds; false while it is held.
     bool RemoveResource(qIResource* resource);
+    // Releases the API object and the content of every file and dynamic resource, keeping them
+    // listed (engine teardown, before any library destroys its resources).
+    void UnloadAll();
     // Destroys every file and dynamic resource (engine teardown).
     void DestroyAll();
     // Counts and bytes of the file and dynamic resources (ResourceMaintenance.h).

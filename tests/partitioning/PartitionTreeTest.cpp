@@ -240,25 +240,39 @@ TYPED_TEST(PartitionTree, MovesAndRenumbering)
     a->SetBox({-3, -3, -3, -2, -2, -2}); // back in
     EXPECT_EQ(t.Box({-3, -3, -3, -3, -3, -3}), AgentList{a});
 
-    // Destroying closes the gap in creation order and renumbers the agents behind; queries still
-    // report each once.
+    // Destroying closes the gap in creation order and renumbers the agents behind; queries, moves
+    // and removals between destroys still find each agent once.
     t.AddMany(10, 4, 4, 4);
     t.m_oTree.Update();
-    const auto& all = t.m_oTree.GetAllAgents();
-    std::vector<qIPartitioningAgent*> order(all.begin(), all.end());
+    std::vector<qIPartitioningAgent*> order(t.m_oTree.GetAllAgents().begin(), t.m_oTree.GetAllAgents().end());
     ASSERT_EQ(order.size(), 12u);
-    t.m_oTree.DestroyAgent(all[3]);
-    t.m_oTree.DestroyAgent(all[0]);
+    t.m_oTree.DestroyAgent(order[3]);
+    EXPECT_EQ(t.Box(kAll).size(), 11u);
+    t.m_oTree.DestroyAgent(order[0]);
+    t.m_oTree.DestroyAgent(order[11]);
+    order[5]->SetBox({4, 4, 4, 4.5f, 4.5f, 4.5f});
+    t.m_oTree.RemoveAgent(order[6]);
+    EXPECT_EQ(t.Box({3.9f, 3.9f, 3.9f, 5, 5, 5}).size(), 7u);
+    t.m_oTree.AddAgent(order[6]);
+    t.m_oTree.DestroyAgent(order[10]);
+    order.erase(order.begin() + 10, order.end());
     order.erase(order.begin() + 3);
     order.erase(order.begin());
-    ASSERT_EQ(all.GetCount(), 10u);
+    const auto& all = t.m_oTree.GetAllAgents();
+    ASSERT_EQ(t.m_oTree.GetAgentCount(), 8u);
+    ASSERT_EQ(all.GetCount(), 8u);
     for (u32 i = 0; i < all.GetCount(); ++i)
     {
         EXPECT_EQ(all[i], order[i]) << i;
         EXPECT_EQ(all[i]->m_iIndex, i32(i));
     }
-    EXPECT_EQ(t.Box(kAll).size(), 10u);
-    EXPECT_EQ(t.Box({3.9f, 3.9f, 3.9f, 5, 5, 5}).size(), 9u);
+    EXPECT_EQ(t.Box(kAll).size(), 8u);
+    EXPECT_EQ(t.Box({3.9f, 3.9f, 3.9f, 5, 5, 5}).size(), 7u);
+    // Destroyed the first of all, a new agent still comes last.
+    t.m_oTree.DestroyAgent(order[0]);
+    EXPECT_EQ(static_cast<qCPartitionTreeAgentBase*>(t.m_oTree.CreateAgent())->m_iIndex, 7);
+    EXPECT_EQ(t.m_oTree.GetAllAgents()[0], order[1]);
+    EXPECT_EQ(t.m_oTree.GetAllAgents()[0]->m_iIndex, 0);
 }
 
 TYPED_TEST(PartitionTree, NewBounds)
@@ -863,16 +877,21 @@ TYPED_TEST(PartitionTree, AgentsDestroyedInAnyOrderLeaveTheRestFindable)
     std::uniform_real_distribution<f32> corner(-9.0f, 6.0f);
     for (int round = 0; !live.empty(); ++round)
     {
-        const size_t keep = live.size() > 1500 ? live.size() - 1500 : 0;
+        // A few destroys leave the tree one by one, a run of them in one pass.
+        const size_t batch = round == 0 ? 100 : 1500;
+        const size_t keep = live.size() > batch ? live.size() - batch : 0;
         for (size_t i = live.size(); i-- > keep;)
             t.m_oTree.DestroyAgent(live[i].first);
         live.resize(keep);
-        ASSERT_EQ(t.m_oTree.GetAgentCount(), live.size());
-        const auto& all = t.m_oTree.GetAllAgents();
-        for (u32 i = 0; i < all.GetCount(); ++i)
-            ASSERT_EQ(all[i]->m_iIndex, i32(i)) << "round " << round;
+        // Every other round queries a tree whose destroys are not renumbered yet.
         if (round % 2 == 0)
+        {
+            ASSERT_EQ(t.m_oTree.GetAgentCount(), live.size());
+            const auto& all = t.m_oTree.GetAllAgents();
+            for (u32 i = 0; i < all.GetCount(); ++i)
+                ASSERT_EQ(all[i]->m_iIndex, i32(i)) << "round " << round;
             t.m_oTree.Update();
+        }
         for (int k = 0; k < 10; ++k)
         {
             const f32 x = corner(rng), y = corner(rng), z = corner(rng);

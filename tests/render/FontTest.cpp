@@ -396,3 +396,19 @@ TEST_F(SampleFontTest, SystemFontLoadsWithItsPageAndStandsInForMissingFonts)
     ASSERT_TRUE(missing->GetPageTexture());
     EXPECT_FALSE(missing->GetPageTexture()->IsMissing());
 }
+
+// A font still held when the engine tears down lets go of its page before any texture goes: the
+// page was destroyed first, and the font then released and destroyed it again.
+TEST_F(SampleFontTest, AFontHeldAtTeardownLetsGoOfItsPageFirst)
+{
+    qCFontPtr font;
+    GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "SystemFont.fnt"_qs), nullptr, font);
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(font->GetPageTexture());
+    // Held past the teardown, as by an owner that outlives it: never released.
+    alignas(qCFontPtr) static unsigned char s_aHeld[sizeof(qCFontPtr)];
+    ::new (static_cast<void*>(s_aHeld)) qCFontPtr(font);
+    font.Release();
+    UnloadAllResources();
+    EXPECT_TRUE(GetLibraries().IsEmpty());
+}

@@ -1062,27 +1062,57 @@ void System::MixChannel(ChannelData& c, float* out, u32 count)
         gainR *= attenuation * std::sqrt(0.5f * (1.0f + pan));
     }
     const double step = double(c.m_fFrequency) / double(kOutputRate);
-    for (u32 i = 0; i < count; ++i)
-    {
-        if (c.m_dPosition >= double(frames))
-        {
-            if (c.m_iLoopsLeft == 0)
-                return;
-            if (c.m_iLoopsLeft > 0)
-                --c.m_iLoopsLeft;
-            c.m_dPosition = std::fmod(c.m_dPosition, double(frames));
-        }
-        const u32 at = u32(c.m_dPosition);
-        const float t = float(c.m_dPosition - double(at));
-        const u32 next = at + 1 < frames ? at + 1 : ((sound.m_uMode & kModeLoopNormal) ? 0 : at);
-        const float* a = &pcm.m_vSamples[size_t(at) * pcm.m_uChannels];
-        const float* b = &pcm.m_vSamples[size_t(next) * pcm.m_uChannels];
+    const float* samples = pcm.m_vSamples.data();
+    const u32 channels = pcm.m_uChannels;
+    const bool loops = (sound.m_uMode & kModeLoopNormal) != 0;
+    double position = c.m_dPosition;
+    // One output frame at position: the frames at and after it mixed by its fraction.
+    const auto mixFrame = [&](u32 i, u32 at, u32 next) {
+        const float t = float(position - double(at));
+        const float* a = samples + size_t(at) * channels;
+        const float* b = samples + size_t(next) * channels;
         const float left = a[0] + (b[0] - a[0]) * t;
-        const float right = pcm.m_uChannels > 1 ? a[1] + (b[1] - a[1]) * t : left;
+        const float right = channels > 1 ? a[1] + (b[1] - a[1]) * t : left;
         out[2 * i] += left * gainL;
         out[2 * i + 1] += right * gainR;
-        c.m_dPosition += step;
+        position += step;
+    };
+    // Frames before the sound's last have their next one in the sound: they run without the end's
+    // tests, mono and stereo each in a loop of its own.
+    const double lastFrame = double(frames - 1);
+    const auto run = [&](u32 i, u32 stride) {
+        for (; i < count && position < lastFrame; ++i)
+        {
+            const u32 at = u32(position);
+            const float t = float(position - double(at));
+            const float* a = samples + size_t(at) * stride;
+            const float left = a[0] + (a[stride] - a[0]) * t;
+            const float right = stride > 1 ? a[1] + (a[stride + 1] - a[1]) * t : left;
+            out[2 * i] += left * gainL;
+            out[2 * i + 1] += right * gainR;
+            position += step;
+        }
+        return i;
+    };
+    for (u32 i = 0; i < count;)
+    {
+        if (position >= double(frames))
+        {
+            if (c.m_iLoopsLeft == 0)
+                break;
+            if (c.m_iLoopsLeft > 0)
+                --c.m_iLoopsLeft;
+            position = std::fmod(position, double(frames));
+        }
+        if (position < lastFrame)
+        {
+            i = channels == 1 ? run(i, 1) : channels == 2 ? run(i, 2) : run(i, channels);
+            continue;
+        }
+        const u32 at = u32(position);
+        mixFrame(i++, at, at + 1 < frames ? at + 1 : (loops ? 0 : at));
     }
+    c.m_dPosition = position;
 }
 
 void System::ApplyMasterDsps(float* out, u32 count)

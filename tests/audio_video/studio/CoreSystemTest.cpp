@@ -133,6 +133,77 @@ TEST_F(CoreSystem, AGroupCapsItsChannelsAndItsVolumeScalesThem)
     EXPECT_EQ(playing, 1);
 }
 
+// Every output frame, whatever the block it falls in: the sound's frame at the channel's position
+// and the next (the first again when looping, itself at the end otherwise) mixed by the position's
+// fraction; the position steps by frequency / 48000 and wraps at the end while loops are left.
+TEST_F(CoreSystem, VoicesInterpolateAndLoopAlikeInAnyBlock)
+{
+    const struct
+    {
+        u32 m_uChannels;
+        float m_fFrequency;
+        u32 m_uLoop;
+        i32 m_iLoops;
+    } cases[] = {
+        {1, 48000.0f, kModeLoopNormal, -1}, {2, 65867.0f, kModeLoopNormal, 2}, {3, 31013.0f, kModeLoopNormal, -1},
+        {2, 48000.0f, kModeLoopOff, 0},     {1, 70001.0f, kModeLoopOff, 0},
+    };
+    constexpr u32 kFrames = 301, kTotal = 2400;
+    const u32 blocks[] = {1, 7, 299, 1024, 1069};
+    for (const auto& c : cases)
+    {
+        std::vector<i16> pcm(kFrames * c.m_uChannels);
+        for (u32 i = 0; i < pcm.size(); ++i)
+            pcm[i] = i16((i * 7919u) % 20000u) - 10000;
+        SoundHandle sound;
+        ASSERT_EQ(m_oSystem.CreateSoundPcm16(pcm.data(), u32(pcm.size() * 2), 48000, c.m_uChannels,
+                                             kMode2d | c.m_uLoop, &sound),
+                  Result::Ok);
+        ChannelHandle channel;
+        ASSERT_EQ(m_oSystem.PlaySound(sound, false, &channel), Result::Ok);
+        m_oSystem.ChannelSetFrequency(channel, c.m_fFrequency);
+        m_oSystem.ChannelSetLoopCount(channel, c.m_iLoops);
+        m_oSystem.ChannelSetVolume(channel, 0.75f);
+        std::vector<float> out;
+        for (u32 b = 0; out.size() < kTotal * 2; ++b)
+        {
+            const std::vector<float> block = Render(blocks[b % 5]);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        out.resize(kTotal * 2);
+
+        const double step = double(c.m_fFrequency) / 48000.0;
+        double position = 0.0;
+        i32 loops = c.m_iLoops;
+        bool ended = false;
+        for (u32 i = 0; i < kTotal; ++i)
+        {
+            float left = 0.0f, right = 0.0f;
+            if (!ended && position >= kFrames)
+            {
+                ended = loops == 0;
+                loops -= loops > 0;
+                position = std::fmod(position, double(kFrames));
+            }
+            if (!ended)
+            {
+                const u32 at = u32(position);
+                const u32 next = at + 1 < kFrames ? at + 1 : (c.m_uLoop == kModeLoopNormal ? 0 : at);
+                const float t = float(position - double(at));
+                const auto sample = [&](u32 frame, u32 k) { return float(pcm[frame * c.m_uChannels + k]) / 32768.0f; };
+                left = sample(at, 0) + (sample(next, 0) - sample(at, 0)) * t;
+                right = c.m_uChannels > 1 ? sample(at, 1) + (sample(next, 1) - sample(at, 1)) * t : left;
+                position += step;
+            }
+            ASSERT_EQ(out[2 * i], 0.0f + left * 0.75f) << c.m_uChannels << " channels at " << c.m_fFrequency << ", frame " << i;
+            ASSERT_EQ(out[2 * i + 1], 0.0f + right * 0.75f) << c.m_uChannels << " channels, frame " << i;
+        }
+        m_oSystem.ChannelStop(channel);
+        m_oSystem.Update();
+        m_oSystem.ReleaseSound(sound);
+    }
+}
+
 TEST_F(CoreSystem, ThreeDimensionalSoundsPanAndRollOffByTheirMode)
 {
     const Vector forward{0, 0, -1}, up{0, 1, 0};
