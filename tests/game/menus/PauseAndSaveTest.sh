@@ -42,7 +42,8 @@ panel="140,51,153"
 # The root level's gameplay sample makes its second checkpoint current 0.3 s of game time after the
 # scene starts, and the menus restart the scene: a game started before that checkpoint's event would
 # take it as its current checkpoint and save the slot there. Before each key that starts play the
-# test waits for the event of the scene it is in (the count-th in the run), and it never comes in play.
+# test waits for the event of the scene it is in (the count-th in the run), and it never comes in play
+# (but after a respawn, which starts the scene again).
 checkpoint_b="sample: checkpoint B current"
 wait_for_checkpoint_b() {
     local start=$SECONDS
@@ -53,9 +54,11 @@ wait_for_checkpoint_b() {
     done
 }
 no_checkpoint_b_in_play() {
-    local play
+    local play restart
     play=$(line_of "Game state pushed: qCTkPlayGs")
-    [ -z "$(awk -v after="$play" -v text="$checkpoint_b" 'NR > after && index($0, text)' "$out")" ] ||
+    restart=$(line_of "Game: respawn with the play state")
+    [ -z "$(awk -v after="$play" -v before="${restart:-0}" -v text="$checkpoint_b" \
+        'NR > after && (before == 0 || NR < before) && index($0, text)' "$out")" ] ||
         fail "the root sample's checkpoint B became current during play ($1)"
 }
 
