@@ -209,6 +209,48 @@ void RunCrashSwitch(const qSApplicationArgs* args)
         RaisePlatformArithmeticFault();
 }
 
+namespace
+{
+// Every switch the program reads: those that stand alone (or take "=" and a value), and those
+// named by their prefix, a value after it.
+constexpr const char* kSwitches[] = {
+    "-assertfail", "-cmdline", "-crash", "-demo", "-dev", "-disablecookedvariants", "-disablehid", "-DoNotLoadNotCooked",
+    "-enablecookedvariants", "-gputiming", "-loc", "-nosound", "-passtimes", "-skipmenus", "-usecache", "-UseCookEntries",
+    "-usenocache", "-UseNoCookEntries", "-warnfail", "-windowed", "-withmenus"};
+constexpr const char* kValueSwitches[] = {
+    "-debugdraw=", "-ed=", "-fasttravel=", "-fixedframetime=", "-framedelay=", "-loc=", "-loc:", "-logtimeat=",
+    "-lowfps=", "-ord=", "-override@", "-perfprof=", "-pt=", "-respawnat=", "-screenshotat=", "-tam=", "-withlevel="};
+
+bool IsKnownArgument(const char* arg)
+{
+    for (const char* name : kSwitches)
+    {
+        const size_t length = std::strlen(name);
+        if (std::strncmp(arg, name, length) == 0 && (arg[length] == '\0' || arg[length] == '='))
+            return true;
+    }
+    for (const char* prefix : kValueSwitches)
+        if (std::strncmp(arg, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+u32 ReportUnreadArguments(const qSApplicationArgs* args)
+{
+    if (!args)
+        return 0;
+    u32 logged = 0;
+    // The first slot holds the program itself.
+    for (u32 i = 1; i < ArgumentCount(args); ++i)
+        if (!IsKnownArgument(args->m_apArgs[i]))
+        {
+            qLogWarn("Command line: \"%s\" is no switch this program reads; it is ignored", args->m_apArgs[i]);
+            ++logged;
+        }
+    return logged;
+}
+
 void ParseCommandLine()
 {
     ReadProcessSwitches(qSApplicationArgs::GetInstance());
@@ -218,6 +260,7 @@ void ParseCommandLine()
     // After the start pass, so that the crash filter is in place and the crash leaves its report.
     RunCrashSwitch(qSApplicationArgs::GetInstance());
     // "-assertfail" and "-warnfail" are accepted and change nothing.
+    ReportUnreadArguments(qSApplicationArgs::GetInstance());
 }
 
 u32 RunWithCommandLine(const qSCommandLineCallback& callback)

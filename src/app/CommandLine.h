@@ -51,6 +51,10 @@ bool GetFrameDelaySwitch(const qSApplicationArgs* args, i64& microseconds);
 // (logged).
 bool GetLowFpsSwitch(const qSApplicationArgs* args, u32& framesPerSecond);
 
+// Logs each kept argument that is no switch of the program's (by its name, or by its name before
+// "=" or its value); the count logged. Those past the kept slots are logged as they are left out.
+u32 ReportUnreadArguments(const qSApplicationArgs* args);
+
 // Steps before the hooks: run mode, headless flag, main-thread affinity.
 void ReadProcessSwitches(const qSApplicationArgs* args);
 // The developers' crash switch "-crash": ends the program as an arithmetic fault would.

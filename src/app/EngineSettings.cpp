@@ -5,11 +5,16 @@
 #include "app/Engine.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
+#include "kernel/files/MiniIni.h"
 #include "kernel/system/BuildInfo.h"
+#include "kernel/system/Log.h"
 #include "maths/PhaseOscillator.h"
+
+#include <utf8.h>
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -177,6 +182,62 @@ u32 CallLoadingProgress(u32 state, const qSLoadingProgress& progress)
 
 // ---- the engine's settings files --------------------------------------------------------------
 
+namespace
+{
+// The sections the engine reads from its settings file.
+constexpr const char* kEngineSections[] = {"Debug",   "Resource",  "Resources",           "Render",
+                                           "Watermark", "Cheats",  "Network",             "Input",
+                                           "Inputs",  "Audio",     "MasterCompressorDsp", "ScheduledVfxSettings"};
+constexpr u64 kMaxSettingsSize = 4u << 20;
+constexpr u32 kNamedSections = 4;
+
+// A settings file of no use would leave every resource, font and sound to chance without a word:
+// one that is not text, or holds none of the engine's sections, is named with what it holds.
+void ReportUnusableSettings(const qCIniFile& ini)
+{
+    if (!ini.IsOpen())
+        return;
+    const qCTString<>& path = ini.GetFileName();
+    u64 size = 0;
+    qCTVector<u8> bytes;
+    if (!GetFileSize(path, size) || size > kMaxSettingsSize || !ReadBinaryFile(path, bytes))
+        return;
+    const char* begin = reinterpret_cast<const char*>(bytes.GetData());
+    const char* end = begin + bytes.GetCount();
+    if (const void* zero = bytes.IsEmpty() ? nullptr : std::memchr(begin, 0, bytes.GetCount()))
+    {
+        qLogError("%s is not text (a zero byte at offset %u of its %u bytes): the engine runs on its defaults",
+                  path.CStr(), u32(static_cast<const char*>(zero) - begin), bytes.GetCount());
+        return;
+    }
+    const char* invalid = bytes.IsEmpty() ? end : utf8::find_invalid(begin, end);
+    if (invalid != end)
+    {
+        qLogError("%s is not text (bytes that are no UTF-8 at offset %u of its %u bytes): the engine runs on its "
+                  "defaults",
+                  path.CStr(), u32(invalid - begin), bytes.GetCount());
+        return;
+    }
+    qCTString<> found;
+    u32 count = 0;
+    char name[256];
+    for (u32 index = 0; MiniIniGetSectionName(index, name, sizeof name, path.CStr()) != 0; ++index)
+    {
+        for (const char* known : kEngineSections)
+            if (strcasecmp(name, known) == 0)
+                return;
+        if (count < kNamedSections)
+            found.AppendFormat("%s[%s]", count ? ", " : "", name);
+        ++count;
+    }
+    if (count == 0)
+        qLogError("%s holds no section (%u bytes): the engine runs on its defaults", path.CStr(), bytes.GetCount());
+    else
+        qLogError("%s holds none of the sections the engine reads (%u found: %s%s): the engine runs on its defaults",
+                  path.CStr(), count, found.CStr(), count > kNamedSections ? ", ..." : "");
+}
+} // namespace
+
 const qCIniFile& qIEngine::GetEngineSettingsIni()
 {
     if (m_sSettingsPath.IsEmpty())
@@ -202,7 +263,8 @@ const qCIniFile& qIEngine::GetEngineSettingsIni()
         m_iSettingsFileTime = GetLatestFileTime(paths);
         m_iLastSettingsCheck = now;
         m_bSettingsRead = true;
-        m_oSettingsIni.Open(m_sSettingsPath);
+        if (m_oSettingsIni.Open(m_sSettingsPath))
+            ReportUnusableSettings(m_oSettingsIni);
         if (reload)
         {
             // A listener may remove itself: call a copy.

@@ -8,9 +8,12 @@
 #include "kernel/files/UserFolders.h"
 #include "kernel/system/Log.h"
 #include "meta/Serializable.h"
+#include "platform/FileSystem.h"
 #include "platform/StorageSessions.h"
+#include "platform/SystemInfo.h"
 #include "resources/ResourceRef.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 
@@ -22,6 +25,17 @@ qCTString<qChar> DefaultSavesRoot()
 }
 
 qFnSavesRootProvider gSavesRootProvider = &DefaultSavesRoot;
+
+// Why a file call failed, in the system's words ("No space left on device", "Permission denied").
+qCTString<qChar> SystemReason(int error)
+{
+    if (error == kPlatformNotRegularError)
+        return qCTString<qChar>("it is no regular file"_qs);
+    if (error == 0)
+        return qCTString<qChar>("the system gave no reason"_qs);
+    char buffer[256];
+    return qCTString<qChar>(GetPlatformErrorText(error, buffer));
+}
 
 qSSavesPlatform MakePcPlatform()
 {
@@ -87,18 +101,35 @@ std::recursive_mutex& GetSavesLock()
 ESaveResult PcLoadSaveFile(qSSaveBuffer& buffer, bool backup)
 {
     const qCTString<qChar> path = buffer.GetPath(backup);
-    if (!FileExists(path))
+    if (!backup)
+        buffer.m_sFailure.Clear();
+    // A link that leads nowhere or round in a loop, a folder or a pipe is refused here by name.
+    const qEOptionalFile found = CheckOptionalFile(path);
+    if (found == qEOptionalFile::Absent)
         return SaveResult_FileMissing;
-    qCTVector<u8> bytes;
-    if (!ReadBinaryFile(path, bytes))
+    // Checked before anything is read: a huge file in a save's place never reaches memory.
+    u64 size = 0;
+    if (found == qEOptionalFile::Readable && GetFileSize(path, size) && size > kMaxSaveFileSize)
     {
-        qLogError("%s: the save file cannot be read", path.CStr());
+        qLogError("%s: the save file is %" PRIu64 " bytes, more than a save can be (%u bytes at most); it is not read",
+                  path.CStr(), size, kMaxSaveFileSize);
+        buffer.m_sFailure = qCTString<qChar>::FromFormat("%" PRIu64 " bytes, too large for a save", size);
+        return SaveResult_ReadFailed;
+    }
+    qCTVector<u8> bytes;
+    // What is refused is still opened (which never waits), for the system to say why.
+    errno = 0;
+    if (!ReadBinaryFile(path, bytes) || found == qEOptionalFile::Refused)
+    {
+        buffer.m_sFailure = SystemReason(errno);
+        qLogError("%s: the save file cannot be read (%s)", path.CStr(), buffer.m_sFailure.CStr());
         return SaveResult_OpenFailed;
     }
     buffer.m_oData.Clear();
     if (bytes.IsEmpty())
     {
         qLogError("%s: the save file is empty", path.CStr());
+        buffer.m_sFailure = "the file is empty"_qs;
         return SaveResult_ReadFailed;
     }
     buffer.m_oData.m_Buffer = std::move(bytes);
@@ -119,6 +150,8 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
         return SaveResult_Ok;
     const u8* data = buffer.m_oData.m_Buffer.GetData();
     const ESaveResult failure = backup ? SaveResult_BackupOpenFailed : SaveResult_WriteOpenFailed;
+    if (!backup)
+        buffer.m_sFailure.Clear();
     if (!AreUserFilesWritable())
     {
         qLogWarn("%s: the save is not written: another instance of the program owns the user's files",
@@ -131,16 +164,28 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
         // reach the disk intact must not take the last good copy with it.
         const qCTString<qChar> mainPath = buffer.GetPath(false);
         qCTVector<u8> check;
-        if (!ReadBinaryFile(mainPath, check) || check.GetCount() != size || std::memcmp(check.GetData(), data, size) != 0)
+        errno = 0;
+        if (!ReadBinaryFile(mainPath, check))
         {
+            buffer.m_sFailure = SystemReason(errno);
+            qLogError("%s: the save file does not read back (%s); its backup is kept", mainPath.CStr(),
+                      buffer.m_sFailure.CStr());
+            return failure;
+        }
+        if (check.GetCount() != size || std::memcmp(check.GetData(), data, size) != 0)
+        {
+            buffer.m_sFailure = "the file does not read back as written"_qs;
             qLogError("%s: the save file does not read back as written; its backup is kept", mainPath.CStr());
             return failure;
         }
     }
     const qCTString<qChar> path = buffer.GetPath(backup);
+    errno = 0;
     if (!WriteBinaryFile(path, data, size))
     {
-        qLogError("%s: the save file cannot be written; the previous file is kept", path.CStr());
+        buffer.m_sFailure = SystemReason(errno);
+        qLogError("%s: the save file cannot be written (%s); the previous file is kept", path.CStr(),
+                  buffer.m_sFailure.CStr());
         return failure;
     }
     return SaveResult_Ok;

@@ -65,6 +65,9 @@ inline constexpr u32 kVersion = 16;
 inline constexpr u32 kChecksumKind = 1;
 } // namespace SaveImage
 
+// No save comes near this: a larger file in a save's place is refused before it is read.
+inline constexpr u32 kMaxSaveFileSize = 64u << 20;
+
 struct qSSaveBuffer;
 using qFnSaveValidate = bool (*)(qISerializable* object, const qCTVector<qSClassTableEntry>& classInfos);
 
@@ -77,6 +80,8 @@ struct qSSaveBuffer
     qISerializable* m_pObject = nullptr;
     bool m_bExists = false;
     i32 m_eResult = SaveResult_NoResult;
+    // Why the last read or write of the file failed (the system's reason); empty when it did not.
+    qCTString<qChar> m_sFailure;
     qCDelegateList<void(qSSaveBuffer*)> m_oOnBeforeLoad;
     qCDelegateList<void(qSSaveBuffer*)> m_oOnSerialized;
     qCDelegateList<void(qSSaveBuffer*)> m_oOnBeforeDelete;

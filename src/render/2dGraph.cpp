@@ -344,28 +344,51 @@ bool qC2dGraph::Serialize(qISerializer& s)
         ++i;
     }
     // A connector to a plug that a node outside the graph holds already is refused now; a plug
-    // no body listed yet may belong to a node whose body comes later: PostLoad settles those.
+    // no body listed yet may belong to a node whose body comes later: PostLoad settles those. The
+    // root's body comes after every other: a plug no node holds by then never will be, and a
+    // connector does not own what it names, so it is dropped now, before a failure later in the
+    // file could leave that plug to nobody.
     const std::unordered_set<const qI2dGraphPlug*> plugs = CollectPlugs(*this);
+    const bool allBodiesRead = s.GetRoot() == this;
     bool joined = true;
+    u32 dropped = 0;
     for (u32 i = m_vConnectors.GetCount(); i-- > 0;)
     {
         qC2dGraphConnector& connector = m_vConnectors[i];
         auto foreign = [&plugs](const qI2dGraphPlug* plug) { return plug && plug->_GetHolder() && !plugs.count(plug); };
+        auto unheld = [&plugs, allBodiesRead](const qI2dGraphPlug* plug) {
+            return allBodiesRead && plug && !plug->_GetHolder() && !plugs.count(plug);
+        };
         const bool foreignSource = foreign(connector.m_pSource);
         const bool foreignDestination = foreign(connector.m_pDestination);
-        if (!foreignSource && !foreignDestination)
+        const bool unheldSource = unheld(connector.m_pSource);
+        const bool unheldDestination = unheld(connector.m_pDestination);
+        if (!foreignSource && !foreignDestination && !unheldSource && !unheldDestination)
             continue;
         // A foreign plug is let go of, so that the load frees what only this connector reached.
-        if (foreignSource)
+        if (foreignSource || unheldSource)
             s._ReleaseReference(connector.m_pSource);
-        if (foreignDestination)
+        if (foreignDestination || unheldDestination)
             s._ReleaseReference(connector.m_pDestination);
         m_vConnectors.RemoveAt(i);
-        joined = false;
+        if (foreignSource || foreignDestination)
+            joined = false;
+        else
+            ++dropped;
     }
     if (!joined)
         s.ReportError("a graph connector names a plug of no node of its graph");
+    if (dropped)
+        ReportDroppedConnectors(s, dropped);
     return adopted && joined;
+}
+
+void qC2dGraph::ReportDroppedConnectors(qISerializerPostLoad& loader, u32 dropped) const
+{
+    qCTString<qChar> stream;
+    loader.GetStreamName(stream);
+    qLogError("%s: graph \"%s\": %u connectors dropped: a connector names a plug of no node of its graph",
+              stream.CStr(), m_sName.CStr(), dropped);
 }
 
 
@@ -390,12 +413,7 @@ void qC2dGraph::PostLoad(qISerializerPostLoad& loader)
         ++dropped;
     }
     if (dropped)
-    {
-        qCTString<qChar> stream;
-        loader.GetStreamName(stream);
-        qLogError("%s: graph \"%s\": %u connectors dropped: a connector names a plug of no node of its graph",
-                  stream.CStr(), m_sName.CStr(), dropped);
-    }
+        ReportDroppedConnectors(loader, dropped);
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const

@@ -273,6 +273,8 @@ public:
 protected:
     // Whether node is this graph or a graph this one sits in.
     bool Contains(const qI2dGraphNode* node) const;
+    // The error line of connectors dropped for naming a plug of no node of the graph.
+    void ReportDroppedConnectors(qISerializerPostLoad& loader, u32 dropped) const;
 
     Nodes m_vpNodes;
     Connectors m_vConnectors;

@@ -402,6 +402,23 @@ bool TakeOutputPath(const qCTString<>& output, const qSResourceDbEntry& entry, s
     return true;
 }
 
+// A folder whose name a cooked class's files take is no file the scan lists: the cook would pass
+// over it and leave its stale cooked copy in play. Each such folder is named; their count.
+u32 ReportFoldersInSourcesPlace(const qCTStringRef<>& folder, const std::vector<const qCTString<>*>& filters)
+{
+    qCFileList subFolders;
+    ListSubFoldersRecursive(qCFilePath(folder), subFolders);
+    u32 found = 0;
+    for (const qSFileListEntry& sub : subFolders)
+        if (std::any_of(filters.begin(), filters.end(),
+                        [&sub](const qCTString<>* filter) { return MatchesFilePatterns(sub.m_Name, *filter); }))
+        {
+            qLogError("Cook: %s is a folder, not a file: it cannot be cooked", sub.m_Path.CStr());
+            ++found;
+        }
+    return found;
+}
+
 // Cooks the job unless it is up to date, counted in the report (done: cooked or copied).
 bool RunCookJob(qIResourceCooker& cooker, qSCookJob& job, u32& done, qSCookReport& report)
 {
@@ -464,6 +481,16 @@ bool CookResourceRoot(bool writeList, qSCookReport& report, qTResourceCookerChoi
     std::unordered_set<std::string> taken;
     qCTString<> list;
     bool ok = true;
+    std::vector<const qCTString<>*> filters;
+    for (const SCookedClass& cooked : classes)
+        filters.push_back(cooked.m_pFilter);
+    for (qCArchive* archive : database.m_lArchives)
+        for (const qCTString<>& folder : archive->GetFolders())
+            if (const u32 folders = ReportFoldersInSourcesPlace(folder, filters))
+            {
+                report.m_uFailed += folders;
+                ok = false;
+            }
     for (qCArchive* archive : database.m_lArchives)
         for (qSResourceDbEntry* entry : archive->GetEntries())
         {

@@ -31,33 +31,6 @@ bool IsArchiveName(const qCTStringRef<>& name)
     return name.IndexOf('\\') < 0 && name.IndexOf('/') < 0 && IsSafeResourcePath(name, qCTStringRef<>());
 }
 
-// Whether root + "_Cooking\\" + path names a file below "_Cooking" once its "." and ".." are
-// resolved: a path may step out and back in, never end outside or climb above the root.
-bool StaysInCookingFolder(const qCTStringRef<>& path)
-{
-    if (path.IsEmpty() || path[0] == '\\' || path[0] == '/' || path.IndexOf(':') >= 0)
-        return false;
-    std::vector<qCTStringRef<>> stack{"_Cooking"_qs};
-    u32 at = 0;
-    while (at <= path.GetLength())
-    {
-        u32 end = at;
-        while (end < path.GetLength() && path[end] != '\\' && path[end] != '/')
-            ++end;
-        const qCTStringRef<> part(path.GetData() + at, end - at);
-        if (part == ".."_qs)
-        {
-            if (stack.empty())
-                return false;
-            stack.pop_back();
-        }
-        else if (!part.IsEmpty() && part != "."_qs)
-            stack.push_back(part);
-        at = end + 1;
-    }
-    return stack.size() >= 2 && EqualsIgnoringCase(stack[0], "_Cooking"_qs);
-}
-
 // Why the record cannot be taken; null when it can.
 const char* CheckRecord(const qCTStringRef<>* lines)
 {
@@ -74,7 +47,8 @@ const char* CheckRecord(const qCTStringRef<>* lines)
         return "the archive name is no folder name";
     if (!IsSafeResourcePath(qCTStringRef<>(), lines[1]))
         return "the resource path leaves its archive";
-    if (!StaysInCookingFolder(lines[2]))
+    // One rule for both paths: no "..", even one that would step back in.
+    if (!IsSafeResourcePath(qCTStringRef<>(), lines[2]))
         return "the cooked path leaves the _Cooking folder";
     return nullptr;
 }

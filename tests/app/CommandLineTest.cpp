@@ -206,6 +206,24 @@ TEST(CommandLine, ValuesAndArguments)
     EXPECT_STREQ(GetArgument(nullptr, 0), "");
 }
 
+TEST(CommandLine, ArgumentsNotReadAreNamed)
+{
+    // Twelve slots, the program's own name in the first: the thirteenth and fourteenth are left out.
+    CLogCapture log;
+    qSArgs args({"-skipmenu", "-nosuchswitch", "--help", "-loc=ZZ", "-cmdline", "-dev=1", "-ord=x\\", "-usecache",
+                 "-withlevel=A", "-respawnat=2", "-override@A@B", "-lowfps=2", "-windowed"});
+    EXPECT_EQ(args.m_oArgs.m_uCount, 12u);
+    EXPECT_EQ(ReportUnreadArguments(args.Get()), 3u) << log.Text();
+    for (const char* name : {"\"-skipmenu\"", "\"-nosuchswitch\"", "\"--help\""})
+        EXPECT_TRUE(log.Contains({name, "is no switch this program reads"}, qSLogLevel::Warn)) << name << log.Text();
+    EXPECT_TRUE(log.Contains({"argument 12 \"-lowfps=2\"", "left out", "first 11 arguments"}, qSLogLevel::Warn))
+        << log.Text();
+    EXPECT_TRUE(log.Contains({"argument 13 \"-windowed\"", "left out"}, qSLogLevel::Warn)) << log.Text();
+    // The known ones, a value after "=" or a prefix, say nothing.
+    for (const char* known : {"-loc=ZZ", "-cmdline", "-dev=1", "-ord=", "-usecache", "-withlevel=", "-respawnat=", "-override@"})
+        EXPECT_FALSE(log.Contains({known, "no switch"})) << known;
+}
+
 TEST(CommandLine, SecondsLists)
 {
     struct Case

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "kernel/files/IniFile.h"
+#include "kernel/system/LogTestSupport.h"
 #include "kernel/system/BuildInfo.h"
 #include "platform/Clock.h"
 
@@ -66,6 +67,42 @@ TEST(EngineSettings, FrameSettingsFromTheFileMissingOrBrokenKeysKeepTheirValues)
     EXPECT_EQ(frame.m_iWindowsPadDriverHid, 0);
     EXPECT_TRUE(frame.m_bLastFrameLensFlareQuery) << "absent: unchanged";
     EXPECT_TRUE(frame.m_bEnableCookedVariants);
+}
+
+TEST(EngineSettings, ASettingsFileOfNoUseIsNamedWithWhatItHolds)
+{
+    struct Case
+    {
+        const char* m_pName;
+        std::string m_sText;
+        std::vector<std::string> m_vLogged; // empty: nothing about the file is logged; at most three
+    };
+    const Case cases[] = {
+        {"empty", "", {"EngineSettings.ini", "holds no section (0 bytes)"}},
+        {"keys without a section", "UseRscCache=0\n", {"EngineSettings.ini", "holds no section (14 bytes)"}},
+        {"none of the engine's sections", "[Foo]\na=1\n[Bar]\n",
+         {"EngineSettings.ini", "none of the sections the engine reads", "2 found: [Foo], [Bar]"}},
+        {"zero bytes", std::string("[Debug]\0\0\0", 10), {"EngineSettings.ini", "not text", "zero byte at offset 7"}},
+        {"not UTF-8", "[Render]\nA=\xff\xfe\n", {"EngineSettings.ini", "not text", "offset 11"}},
+        {"one section the engine reads", "[Foo]\n[render]\nVSync=0\n", {}},
+    };
+    for (const Case& c : cases)
+    {
+        qSEngineTestGuard guard;
+        qCTestResourceRoot root;
+        qCTestEngine engine;
+        root.Write("EngineSettings.ini", c.m_sText);
+        CLogCapture log;
+        EXPECT_TRUE(engine.GetEngineSettingsIni().IsOpen()) << c.m_pName;
+        if (c.m_vLogged.empty())
+            EXPECT_FALSE(log.Contains({"EngineSettings.ini"})) << c.m_pName << ": " << log.Text();
+        else
+        {
+            std::vector<std::string> parts = c.m_vLogged;
+            parts.resize(3);
+            EXPECT_TRUE(log.Contains({parts[0], parts[1], parts[2]}, qSLogLevel::Error)) << c.m_pName << ": " << log.Text();
+        }
+    }
 }
 
 TEST(EngineSettings, TheLowFpsSwitchHoldsOverTheFile)

@@ -283,6 +283,63 @@ TEST_F(SavesManagerTest, WriteFailureKeepsPreviousFilesAndReportsIt)
         EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << "temporary left: " << e.path();
 }
 
+TEST_F(SavesManagerTest, AHugeFileInASavesPlaceIsRefusedWithItsSizeBeforeItIsRead)
+{
+    GetSavesManager().SetBackupEnabled(false);
+    // A sparse 1 GiB file: reading it whole would take a gigabyte of memory.
+    {
+        std::ofstream create(File("Profile.ob"));
+    }
+    ASSERT_EQ(::truncate(File("Profile.ob").c_str(), off_t(1) << 30), 0);
+    CLogCapture log;
+    qCSaveTestProfile loaded;
+    EXPECT_EQ(Load(loaded), SaveResult_ReadFailed);
+    EXPECT_TRUE(log.Contains({"Profile.ob", "1073741824 bytes", "not read"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_EQ(loaded.m_uValue, 0u);
+    EXPECT_EQ(std::filesystem::file_size(File("Profile.ob")), u64(1) << 30) << "the file is left as it is";
+}
+
+TEST_F(SavesManagerTest, ReadAndWriteFailuresGiveTheSystemsReason)
+{
+    // A link round in a loop in the main file's place, and the backup's: neither reads, and the
+    // save through the loop cannot be written.
+    GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);
+    const std::vector<u8> backup = ReadAll(File("Profile.BACKUP.ob"));
+    ASSERT_EQ(::unlink(File("Profile.ob").c_str()), 0);
+    ASSERT_EQ(::symlink("Profile.ob", File("Profile.ob").c_str()), 0);
+    {
+        CLogCapture log;
+        qCSaveTestProfile loaded;
+        GetSavesManager().SetBackupEnabled(false);
+        qSSaveBuffer buffer;
+        buffer.Setup(&loaded, "Profile"_qs);
+        GetSavesManager().StartLoadOne(buffer);
+        EXPECT_EQ(buffer.m_eResult, SaveResult_OpenFailed);
+        EXPECT_EQ(std::string(buffer.m_sFailure.CStr()), "Too many levels of symbolic links");
+        EXPECT_TRUE(log.Contains({"Profile.ob", "cannot be read", "Too many levels of symbolic links"}, qSLogLevel::Error))
+            << log.Text();
+    }
+    {
+        CLogCapture log;
+        GetSavesManager().SetBackupEnabled(true);
+        m_oSaved.m_uValue = 8;
+        EXPECT_EQ(SaveOneResults(), std::vector<bool>{false});
+        EXPECT_EQ(m_oBuffer.m_eResult, SaveResult_WriteOpenFailed);
+        EXPECT_TRUE(log.Contains({"Profile.ob", "cannot be written", "Too many levels of symbolic links"}, qSLogLevel::Error))
+            << log.Text();
+        EXPECT_EQ(ReadAll(File("Profile.BACKUP.ob")), backup) << "no data is lost";
+    }
+    // A folder in the main file's place is not a missing save: it is named with the reason, and
+    // the backup is read.
+    ASSERT_EQ(::unlink(File("Profile.ob").c_str()), 0);
+    ASSERT_EQ(::mkdir(File("Profile.ob").c_str(), 0700), 0);
+    CLogCapture log;
+    qCSaveTestProfile loaded;
+    EXPECT_EQ(Load(loaded), SaveResult_OkFromBackup);
+    EXPECT_EQ(loaded.m_uValue, 7u);
+    EXPECT_TRUE(log.Contains({"Profile.ob", "cannot be read", "Is a directory"}, qSLogLevel::Error)) << log.Text();
+}
+
 TEST_F(SavesManagerTest, SerialisationFailureStillFinishesSoCallersNeverStall)
 {
     m_oSaved.m_bFailSave = true;

@@ -325,6 +325,21 @@ TEST_F(CookRootTest, CooksLevelsOnceAndTheCacheCopyLoadsTheSameStreams)
     EXPECT_STREQ(text.CStr(), "not a level");
 }
 
+// A level whose source is a folder is no file the scan lists: its stale cooked copy would be kept
+// and played. The cook fails and names it; other folders are walked as before.
+TEST_F(CookRootTest, ALevelWhoseSourceIsAFolderFailsTheCookByName)
+{
+    Write("Root/Levels/Test/Hub.level.ot", "hub");
+    Write("Root/Levels/Test/Sub/Stale.level.ot/inside.txt", "a folder in the level's place");
+    Write("Root/Levels/Test/Sub/Deep.level.ot", "deep");
+    qSCookReport report;
+    CLogCapture log;
+    EXPECT_FALSE(CookResourceRoot(false, report));
+    EXPECT_TRUE(log.Contains({"Stale.level.ot", "is a folder, not a file"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_EQ(report.m_uFailed, 1u);
+    EXPECT_EQ(report.m_uCooked, 2u) << "the levels that are files are still cooked";
+}
+
 // A source saved again within the second of its cook is newer than the output: whole seconds would
 // call the output up to date and the edit would never be cooked.
 TEST_F(CookerTest, ASourceEditedWithinTheSecondOfItsCookIsNewer)

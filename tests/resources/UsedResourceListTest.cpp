@@ -46,9 +46,10 @@ TEST(UsedResourceList, RecordsOfThreeLinesUntilAnEmptyLineOrAShortRecord)
         {"not UTF-8", "A\nx\xC3\x28\nc\nB\ny\nd\n", {"B|y|d"}, 1},
         {"zero byte", std::string("A\nx\0y\nc\n", 8), {}, 1},
         {"cooked path climbing out", "A\nx\n..\\..\\etc\\passwd\nB\ny\nd\n", {"B|y|d"}, 1},
-        // Only where the path ends up counts: steps out and back into _Cooking are kept.
-        {"cooked path stepping back in", "A\nx\n..\\_cooking\\A\\x.gen\nB\ny\nB\\..\\C\\.\\d\n",
-         {"A|x|..\\_cooking\\A\\x.gen", "B|y|B\\..\\C\\.\\d"}, 0},
+        // The rule of the resource path: no "..", not even one that steps back into _Cooking.
+        {"cooked path stepping back in", "A\nx\n..\\_cooking\\A\\x.gen\nB\ny\nB\\..\\C\\.\\d\nC\nz\nC\\.\\e\n",
+         {"C|z|C\\.\\e"}, 2},
+        {"resource path stepping back in", "A\nx\\..\\y\nc\n", {}, 1},
         {"cooked path ending outside", "A\nx\n..\\A\\x\nB\ny\nB\\..\\..\\d\nC\nz\nC\\..\n", {}, 3},
         {"absolute cooked path", "A\nx\n/etc/passwd\nA\nx\nC:\\x\n", {}, 2},
         {"resource path climbing out", "A\n..\\x\nc\n", {}, 1},

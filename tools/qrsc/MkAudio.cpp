@@ -120,6 +120,16 @@ std::string VoiceEvents()
     return text;
 }
 
+// The bank with its count of sections after "[Bank]", by which the game refuses a bank cut short.
+std::string DeclareSections(const std::string& bank)
+{
+    u32 sections = 0;
+    for (size_t at = bank.find("\r\n["); at != std::string::npos; at = bank.find("\r\n[", at + 1))
+        ++sections;
+    const size_t header = std::strlen("[Bank]\r\n");
+    return bank.substr(0, header) + "Sections=" + std::to_string(sections) + "\r\n" + bank.substr(header);
+}
+
 std::string VoiceBank(const char* code, const char* clip)
 {
     return std::string("[Bank]\r\n[event:/Voice_") + code + "_/Hello]\r\nId={6a1c0001-0000-4000-8000-000000000010}\r\n"
@@ -187,8 +197,9 @@ int MakeSampleAudio(const char* root)
         if (!WriteIfChanged(path, bytes.data(), u32(bytes.size())))
             return 1;
     }
-    const std::string en = VoiceBank("EN", "Hello_EN.ogg"), fr = VoiceBank("FR", "Hello_FR.ogg");
-    const std::string master = std::string(kMaster) + VoiceEvents();
+    const std::string en = DeclareSections(VoiceBank("EN", "Hello_EN.ogg"));
+    const std::string fr = DeclareSections(VoiceBank("FR", "Hello_FR.ogg"));
+    const std::string master = DeclareSections(std::string(kMaster) + VoiceEvents());
     const struct
     {
         const char* m_pName;

@@ -34,6 +34,21 @@ void Frame(qCFModModule& module)
     module.Execute(time);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
+
+// The silence after a sound: steps until the device has taken half a second more of the mix (at
+// most a minute), not for half a second of the clock, which a loaded machine may spend before the
+// device took any of it: the recording would then end with the sound.
+template <class Step>
+void StepThroughSilence(qStudio::System* core, Step step)
+{
+    const u64 start = core ? core->GetRenderedFrames() : 0;
+    for (u32 i = 0; i < 6000; ++i)
+    {
+        if (i >= 50 && (!core || core->GetRenderedFrames() - start >= qStudio::kOutputRate / 2))
+            return;
+        step();
+    }
+}
 } // namespace
 
 int PlayAudioEvent(int argc, char** argv)
@@ -80,8 +95,7 @@ int PlayAudioEvent(int argc, char** argv)
             }
             holder.Stop(true);
             // Half a second of silence after it, so the recording ends quiet.
-            for (int i = 0; i < 50; ++i)
-                Frame(*module);
+            StepThroughSilence(module->GetCoreSystem(), [module] { Frame(*module); });
             std::printf("audio: played event:/%s for %u ms\n", argv[3], frames * 10);
             std::fflush(stdout);
             result = 0;
@@ -168,8 +182,7 @@ int PlaySoundFile(int argc, char** argv)
                 ++frames;
             }
             instance.Stop();
-            for (int i = 0; i < 50; ++i)
-                step();
+            StepThroughSilence(core, step);
             fade.reset();
             SignalStepHook(false);
             std::printf("sound: played %s at pitch %g for %u ms\n", argv[2], double(desc.m_fPitch), frames * 10);

@@ -140,6 +140,7 @@ const char* ErrorString(Result result)
     case Result::ErrHeaderMismatch: return "Interface version mismatch";
     case Result::ErrAlreadyLoaded: return "Already loaded";
     case Result::ErrChannelAlloc: return "No free channel";
+    case Result::ErrFileCutShort: return "The file ends before the contents it declares (cut short)";
     }
     return "Unknown error";
 }

@@ -19,6 +19,19 @@ std::string IniString(const std::string& file, const std::string& section, const
     return buffer;
 }
 
+// Whether the file's last byte ends a line.
+bool EndsWithLineBreak(const char* path)
+{
+    u64 size = 0;
+    FILE* file = nullptr;
+    if (!GetFileSize(qCFilePath(path), size) || size == 0 ||
+        !OpenFile(file, qCFilePath(path), qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+        return false;
+    const bool ok = SeekFile(file, size - 1) && std::fgetc(file) == '\n';
+    CloseFile(file);
+    return ok;
+}
+
 bool ParseFloat(const std::string& text, float& out)
 {
     if (text.empty())
@@ -215,6 +228,21 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
     char section[256];
     if (MiniIniGetSectionName(0, section, sizeof(section), path) == 0 || Lower(section) != "bank")
         return Result::ErrFileBad;
+    // A bank declares how many sections follow [Bank]: one cut short where a section ends would
+    // otherwise load some of its events without a word.
+    const std::string declared = IniString(file, "Bank", "Sections");
+    if (!declared.empty())
+    {
+        char* end = nullptr;
+        const unsigned long expected = std::strtoul(declared.c_str(), &end, 10);
+        if (*end != 0 || declared[0] < '0' || declared[0] > '9')
+            return Result::ErrFileBad;
+        unsigned long sections = 0;
+        while (sections <= expected && MiniIniGetSectionName(u32(sections + 1), section, sizeof(section), path) != 0)
+            ++sections;
+        if (sections != expected || !EndsWithLineBreak(path))
+            return Result::ErrFileCutShort;
+    }
     const std::string folder = file.substr(0, file.find_last_of('\\') + 1);
 
     auto bank = std::make_shared<Bank>();

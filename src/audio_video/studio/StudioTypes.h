@@ -26,6 +26,7 @@ enum class Result : i32
     ErrHeaderMismatch,     // asked for a newer interface version than this layer's
     ErrAlreadyLoaded,      // a bank that is loaded already
     ErrChannelAlloc,       // no free channel
+    ErrFileCutShort,       // a file that ends before the contents it declares
 };
 
 // The layer's own description of a result ("No error" for Ok).

@@ -342,10 +342,23 @@ void qCTkSavesSceneContext::ReloadAll()
         RequestSaveProfile();
 }
 
+namespace
+{
+// The manager's result, and the system's reason when the file itself failed.
+qCTString<qChar> FailureText(i32 result, const qSSaveBuffer& buffer)
+{
+    qCTString<qChar> text = qCTString<qChar>::FromFormat("result %d", result);
+    if (!buffer.m_sFailure.IsEmpty())
+        text.AppendFormat(": %s", buffer.m_sFailure.CStr());
+    return text;
+}
+} // namespace
+
 void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
 {
     const qCTkPlayerProfile* profile = GetPlayerProfile();
     const qCTString<qChar> path = GetProfileBuffer().GetPath(false);
+    const qCTString<qChar> reason = FailureText(request.m_eResult, GetProfileBuffer());
     if (!profile)
         return;
     if (request.m_eOperation == SaveOperation_Load)
@@ -366,8 +379,8 @@ void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
         else if (request.m_eResult != SaveResult_FileMissing)
         {
             m_bProfileUnreadable = true;
-            qLogWarn("Saves: the profile %s could not be read (result %d): kept, and not written over", path.CStr(),
-                     request.m_eResult);
+            qLogWarn("Saves: the profile %s could not be read (%s): kept, and not written over", path.CStr(),
+                     reason.CStr());
         }
     }
     else if (request.m_eOperation == SaveOperation_Save)
@@ -375,7 +388,7 @@ void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
         if (request.m_bSuccess)
             qLogInfo("Saves: profile written to %s", path.CStr());
         else
-            qLogError("Saves: the profile could not be written to %s (result %d)", path.CStr(), request.m_eResult);
+            qLogError("Saves: the profile could not be written to %s (%s)", path.CStr(), reason.CStr());
     }
 }
 
@@ -388,6 +401,7 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
     const u32 slot = u32(request->m_iSlot);
     const qSSaveBuffer* buffer = GetSlotBuffer(slot);
     const qCTString<qChar> path = buffer ? buffer->GetPath(false) : qCTString<qChar>();
+    const qCTString<qChar> reason = buffer ? FailureText(request->m_eResult, *buffer) : qCTString<qChar>();
     switch (request->m_eOperation)
     {
     case SaveOperation_Load:
@@ -403,8 +417,8 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
             m_abUnreadable[slot] = true;
             if (qCTkPlayerSaveData* data = GetSaveData(slot))
                 data->Reset();
-            qLogWarn("Saves: slot %u (%s) could not be read (result %d): shown empty, kept until overwritten", slot + 1,
-                     path.CStr(), request->m_eResult);
+            qLogWarn("Saves: slot %u (%s) could not be read (%s): shown empty, kept until overwritten", slot + 1,
+                     path.CStr(), reason.CStr());
         }
         break;
     case SaveOperation_Save:
@@ -415,7 +429,7 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
             qLogInfo("Saves: %s written", GetSlotFileName(slot).CStr());
         }
         else
-            qLogError("Saves: slot %u could not be written to %s (result %d)", slot + 1, path.CStr(), request->m_eResult);
+            qLogError("Saves: slot %u could not be written to %s (%s)", slot + 1, path.CStr(), reason.CStr());
         break;
     default:
         break;

@@ -407,9 +407,9 @@ constexpr u32 kMaxFolderDepth = 64;
 using qTFolderIds = std::set<std::pair<u64, u64>>;
 
 void ListFolderTree(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath,
-                    qTFolderIds& visited, u32 depth)
+                    qTFolderIds& visited, u32 depth, bool folderList = false)
 {
-    ListFolder(folder, out, pattern, false, withPath);
+    ListFolder(folder, out, pattern, folderList, withPath);
     qCFileList folders;
     ListFolder(folder, folders, "*"_qs, true, true);
     for (const qSFileListEntry& entry : folders)
@@ -434,12 +434,11 @@ void ListFolderTree(const qCFilePath& folder, qCFileList& out, const qCFilePath&
             qLogWarn("Folder %s lies more than %u folders deep; not listed", entry.m_Path.CStr(), kMaxFolderDepth);
             continue;
         }
-        ListFolderTree(entry.m_Path, out, pattern, withPath, visited, depth + 1);
+        ListFolderTree(entry.m_Path, out, pattern, withPath, visited, depth + 1, folderList);
     }
 }
-} // namespace
 
-void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath)
+void ListTree(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath, bool folderList)
 {
     qTFolderIds visited;
     qSPlatformFileInfo info;
@@ -448,7 +447,18 @@ void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFile
         posix.pop_back();
     if (GetInfo(posix.empty() ? std::string(".") : posix, info))
         visited.insert({info.m_uDevice, info.m_uInode});
-    ListFolderTree(folder, out, pattern, withPath, visited, 0);
+    ListFolderTree(folder, out, pattern, withPath, visited, 0, folderList);
+}
+} // namespace
+
+void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath)
+{
+    ListTree(folder, out, pattern, withPath, false);
+}
+
+void ListSubFoldersRecursive(const qCFilePath& folder, qCFileList& out)
+{
+    ListTree(folder, out, "*"_qs, true, true);
 }
 
 // ---- files

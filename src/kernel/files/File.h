@@ -129,6 +129,8 @@ void ListFolder(const qCFilePath& folder, qCFileList& out, const qCFilePath& pat
 void ListSubFolders(const qCFilePath& folder, qCFileList& out);
 // Files of folder first, then those of each subfolder, depth first.
 void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath);
+// Every folder below folder, in the same order, with its path; each real folder once.
+void ListSubFoldersRecursive(const qCFilePath& folder, qCFileList& out);
 
 // Files.
 bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode);

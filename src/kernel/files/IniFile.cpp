@@ -169,6 +169,12 @@ qCTString<qChar> qCIniFile::GetStringOr(const qChar* sections, const qChar* key,
 
 bool qCIniFile::SetString(const qChar* section, const qChar* key, const qChar* value) const
 {
+    if (value && std::strcmp(value, kNotFound) == 0)
+    {
+        qLogError("%s: [%s] %s: the value %s is the reader's mark of an absent key; it is not written",
+                  m_FileName.CStr(), section ? section : "", key ? key : "", kNotFound);
+        return false;
+    }
     return MiniIniPutString(section, key, value, m_FileName.GetData());
 }
 

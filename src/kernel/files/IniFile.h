@@ -31,6 +31,7 @@ public:
     u32 ReadWithMarker(const qChar* section, const qChar* key, qChar* buffer, u32 size) const;
     bool GetText(const qChar* sections, const qChar* key, qCTString<qChar>& out) const;
     qCTString<qChar> GetStringOr(const qChar* sections, const qChar* key, const qCTStringRef<qChar>& defaultText) const;
+    // The marker itself is no value (it would read back as an absent key): it is refused, named.
     bool SetString(const qChar* section, const qChar* key, const qChar* value) const;
 
     // Outputs are written only when the whole value parses; they keep the caller's value otherwise.

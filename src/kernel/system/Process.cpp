@@ -1,5 +1,7 @@
 #include "kernel/system/Process.h"
 
+#include "kernel/system/Log.h"
+
 #include "platform/Crash.h"
 #include "platform/ProcessControl.h"
 #include "platform/Threads.h"
@@ -48,6 +50,9 @@ void qSApplicationArgs::Set(u32 argc, const char* const* argv)
     m_uCount = argc < kMaxArgs ? argc : kMaxArgs;
     for (u32 i = 0; i < kMaxArgs; ++i)
         m_apArgs[i] = (i < m_uCount && argv && argv[i]) ? argv[i] : "";
+    for (u32 i = kMaxArgs; argv && i < argc; ++i)
+        qLogWarn("Command line: argument %u \"%s\" is left out: only the first %u arguments are read", i,
+                 argv[i] ? argv[i] : "", kMaxArgs - 1);
 }
 
 const char* qSApplicationArgs::GetArgument(u32 index) const

@@ -28,7 +28,8 @@ struct qSApplicationArgs : public qCTSingleton<qSApplicationArgs>
     qSApplicationArgs(const qSApplicationArgs&) = delete;
     qSApplicationArgs& operator=(const qSApplicationArgs&) = delete;
 
-    // Copies at most twelve argument pointers; null arguments read as "".
+    // Copies at most twelve argument pointers; null arguments read as "". Each argument left out
+    // is logged by name.
     void Set(u32 argc, const char* const* argv);
     // The argument at index, "" beyond the count.
     const char* GetArgument(u32 index) const;

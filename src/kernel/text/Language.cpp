@@ -1,5 +1,6 @@
 #include "kernel/text/Language.h"
 
+#include "kernel/system/Log.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/text/AsciiCase.h"
@@ -347,6 +348,9 @@ u32 GetStartupLanguage()
             const u32 language = argument.GetLength() > 5 ? LanguageFromCode(argument.Mid(5)) : qLanguageNone;
             if (language != qLanguageNone)
                 return language;
+            if (argument.GetLength() > 5)
+                qLogWarn("Command line: \"%s\" names no language this program knows; the system's language is used",
+                         args->GetArgument(i));
             break;
         }
     }

@@ -310,4 +310,35 @@ TEST_F(StudioSystemFixture, DamagedBanksAreRefused)
     BankHandle bank;
     EXPECT_EQ(m_pStudio->LoadBankFile(EnginePath(m_sFolder + "/none.bank").c_str(), &bank), Result::ErrFileNotFound);
 }
+
+TEST_F(StudioSystemFixture, ABankCutShortOfTheSectionsItDeclaresIsRefused)
+{
+    const std::string whole = "[Bank]\r\nSections=3\r\n[bus:/Sfx]\r\n"
+                              "[event:/Cut/A]\r\nId={11111111-2222-3333-4444-0000000000a1}\r\nClip0=tone.wav,0,1,1\r\n"
+                              "[event:/Cut/B]\r\nId={11111111-2222-3333-4444-0000000000b1}\r\nClip0=tone.wav,0,1,1\r\n";
+    struct Case
+    {
+        const char* m_pName;
+        std::string m_sText;
+        Result m_eResult;
+    };
+    const Case cases[] = {
+        {"whole", whole, Result::Ok},
+        // Cut where a section ends: every section left reads well, one of the two events is gone.
+        {"cut after its first event", whole.substr(0, whole.find("[event:/Cut/B]")), Result::ErrFileCutShort},
+        {"cut inside its last line", whole.substr(0, whole.size() - 5), Result::ErrFileCutShort},
+        {"more sections than declared", whole + "[vca:/Extra]\r\n", Result::ErrFileCutShort},
+        {"a count that is no number", "[Bank]\r\nSections=two\r\n[bus:/Sfx]\r\n", Result::ErrFileBad},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        BankHandle bank;
+        const std::string path = Make("cut" + std::to_string(n++) + ".bank", c.m_sText);
+        EXPECT_EQ(m_pStudio->LoadBankFile(path.c_str(), &bank), c.m_eResult) << c.m_pName;
+    }
+    EventDescriptionHandle event;
+    EXPECT_EQ(m_pStudio->GetEvent("event:/Cut/B", &event), Result::Ok) << "the whole bank's events are there";
+    EXPECT_STREQ(ErrorString(Result::ErrFileCutShort), "The file ends before the contents it declares (cut short)");
+}
 } // namespace StudioSystemTest

@@ -231,6 +231,12 @@ TEST_F(IniFileTest, SetStringWritesThroughTheReader)
     char buffer[16];
     EXPECT_TRUE(ini.GetString("S", "k", buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "a;b");
+    // The reader's absent-key mark would read back as no value at all: it is refused, and named.
+    CLogCapture log;
+    EXPECT_FALSE(ini.SetString("S", "k", "~*NOT~FOUND*~"));
+    EXPECT_TRUE(log.Contains({"a.ini", "~*NOT~FOUND*~", "not written"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(ini.GetString("S", "k", buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "a;b");
 }
 } // namespace
 

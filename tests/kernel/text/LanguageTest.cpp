@@ -3,6 +3,8 @@
 #include "kernel/system/Process.h"
 #include "kernel/system/Progress.h"
 
+#include "kernel/system/LogTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -175,7 +177,12 @@ TEST_F(LanguageSlots, StartupChoice)
     EXPECT_EQ(StartWith({"game", "-loc:PT-BR"}), qLanguagePT_BR);
     // The character after "-loc" is a separator, so "-locDE" names "E".
     EXPECT_EQ(StartWith({"game", "-locDE"}), qLanguageIT);
-    EXPECT_EQ(StartWith({"game", "-loc=xx", "-loc=FR"}), qLanguageIT);
+    {
+        // A code no language has is named, not dropped without a word.
+        CLogCapture log;
+        EXPECT_EQ(StartWith({"game", "-loc=xx", "-loc=FR"}), qLanguageIT);
+        EXPECT_TRUE(log.Contains({"\"-loc=xx\"", "names no language"}, qSLogLevel::Warn)) << log.Text();
+    }
 
     u32 answer = qLanguageJA;
     SetLanguageProvider(&answer, &AnswerFromContext);

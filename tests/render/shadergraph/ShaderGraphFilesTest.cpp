@@ -269,19 +269,22 @@ TEST_F(ShaderGraphFilesTest, TheInverseNodeComesFromItsNodeFile)
                                          "\toutColor = float4(1.0 - inColor.xyz, inColor.w);\n}\n");
 }
 
+// The text with its first from replaced by to (the test fails when from is not there).
+std::string ReplaceFirstInGraphText(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 // A node that the graph does not list, named only by the stored owner of one of the graph's own
 // plugs (the listing graph is the plug's owner once loaded): the load frees it, whether the file is
 // taken or refused. LeakSanitizer tells.
 TEST_F(ShaderGraphFilesTest, ANodeNamedOnlyByAPlugsStoredOwnerIsFreed)
 {
-    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
-        const size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     // The graph lists no node, and its outDiffuse plug was stored with the node as its owner.
-    std::string refused = replace(FileTint(), "u|Vector.Length=1\nVector[0]=&6\n", "u|Vector.Length=0\n");
-    refused = replace(refused, "s|(null)=outDiffuse\n(null)=MAIN", "s|(null)=outDiffuse\n(null)=&6");
+    std::string refused = ReplaceFirstInGraphText(FileTint(), "u|Vector.Length=1\nVector[0]=&6\n", "u|Vector.Length=0\n");
+    refused = ReplaceFirstInGraphText(refused, "s|(null)=outDiffuse\n(null)=MAIN", "s|(null)=outDiffuse\n(null)=&6");
     // Without the connectors to the node's plugs the file is taken.
     const size_t connectors = refused.find("u|Vector.Length=3\nVector[0]=C3");
     ASSERT_NE(connectors, std::string::npos);
@@ -298,6 +301,36 @@ TEST_F(ShaderGraphFilesTest, ANodeNamedOnlyByAPlugsStoredOwnerIsFreed)
         }
 #if defined(__SANITIZE_ADDRESS__)
         EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the node and its plugs leaked";
+#endif
+    }
+}
+
+// A plug that no node lists, named by a connector alone (a connector does not own what it names):
+// the load frees it, whether the file is taken or refused after the connectors. LeakSanitizer tells.
+TEST_F(ShaderGraphFilesTest, APlugNamedOnlyByAConnectorIsFreed)
+{
+    // An eighth object, a colour plug, in place of the node's outClr as the third connector's source.
+    std::string taken = ReplaceFirstInGraphText(FileTint(), "*Objects=7\n", "*Objects=8\n");
+    taken = ReplaceFirstInGraphText(taken, "*SingleObject6=C6\n", "*SingleObject6=C6\n*SingleObject7=C0\n");
+    taken.insert(taken.find("ShaderGraph=C5"),
+                 "SingleObject7=C0\n{\nu|(null)=1\ns|(null)=outLoose\n(null)=&6\ns|(null)=\nf|=1\nf|=1\nf|=1\nf|=1\n}\n");
+    taken = ReplaceFirstInGraphText(taken, "Vector[2]=C3\n{\n(null)=&1\n", "Vector[2]=C3\n{\n(null)=&7\n");
+    // The same, cut after the connectors.
+    const std::string refused = taken.substr(0, taken.rfind("u|Vector.Length=0\n}")) + "u|Vector.Length=\n}\n";
+    for (const auto& [text, loads] : {std::pair<std::string, bool>{taken, true}, {refused, false}})
+    {
+        CLogCapture log;
+        {
+            qCPixelShaderFxGraph graph;
+            EXPECT_EQ(LoadObjectFromTextString(&graph, qCTString<qChar>(text.c_str())), loads) << log.Text();
+            EXPECT_TRUE(log.Contains({"graph \"Tint\": 1 connectors dropped"}, qSLogLevel::Error)) << log.Text();
+            if (loads)
+            {
+                EXPECT_EQ(graph.GetConnectors().GetCount(), 2u);
+            }
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the plug only a connector named leaked";
 #endif
     }
 }
