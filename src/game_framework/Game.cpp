@@ -10,6 +10,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "platform/Display.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,7 +21,18 @@ namespace
 constinit qIGame* gGame = nullptr;
 // Set while the game keeps the display awake for play.
 constinit bool gDisplayRequired = false;
+constinit qSGameUiCalls gUiCalls{};
 } // namespace
+
+void SetGameUiCalls(const qSGameUiCalls* calls)
+{
+    gUiCalls = calls ? *calls : qSGameUiCalls{};
+}
+
+const qSGameUiCalls& GetGameUiCalls()
+{
+    return gUiCalls;
+}
 
 qCVec3 qIGame::s_vFreeCameraDefaultEye{0.0f, 0.0f, 0.0f};
 qCVec3 qIGame::s_vFreeCameraDefaultTarget{100.0f, 30.0f, 80.0f};
@@ -141,7 +154,18 @@ void qIGame::ReadRenderSettings()
 
 void qIGame::CreateUiDesktop(qCLocalGameInfo* localGameInfo)
 {
+    const qIEngine* engine = qIEngine::GetInstance();
+    m_pUiRoot = engine ? engine->GetUiDesktop() : nullptr;
     m_pLocalGameInfo = localGameInfo;
+    if (m_pUiDesktop || !gUiCalls.m_pCreateGameUiDesktop)
+        return;
+    if (qCUIWindow* window = GetMainWindow())
+        m_pUiDesktop = gUiCalls.m_pCreateGameUiDesktop(window);
+}
+
+qCUIWindow* qIGame::GetMainWindow() const
+{
+    return m_pUiRoot && gUiCalls.m_pGetFirstWindow ? gUiCalls.m_pGetFirstWindow(m_pUiRoot) : nullptr;
 }
 
 void qIGame::PushState(const qSTime& time, qIGameState* state)
@@ -180,7 +204,25 @@ void qIGame::StartPlay(const qSTime& time)
         gDisplayRequired = true;
         SetPlatformDisplayAwake(true);
     }
-    // The play view comes from the 3D render module, which does not exist yet.
+    m_pPlayView = FindMainView();
+    if (m_pPlayView)
+        m_pPlayView->StartPlay();
+}
+
+qCRenderView* qIGame::FindMainView()
+{
+    // The render module's main view: the one the engine's main window shows.
+    const qIEngine* engine = qIEngine::GetInstance();
+    const qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+    return window ? window->GetRenderView() : nullptr;
+}
+
+qCRenderView* qIGame::GetLivePlayView()
+{
+    // A main window closed before play ends takes its view with it.
+    if (m_pPlayView && m_pPlayView != FindMainView())
+        m_pPlayView = nullptr;
+    return m_pPlayView;
 }
 
 void qIGame::NotifyStates()
@@ -192,6 +234,8 @@ void qIGame::NotifyStates()
 void qIGame::StopPlay(const qSTime& time)
 {
     m_bPlaying = false;
+    if (qCRenderView* view = GetLivePlayView())
+        view->StopPlay();
     m_pPlayView = nullptr;
     m_oTime = time;
     if (gDisplayRequired)
@@ -206,17 +250,47 @@ qIMetaClass* qIGame::GetRenderPipelineClass() const
     return FindMetaClassByName("qCRenderPipeline", false);
 }
 
+qCRenderPipeline* qIGame::NewViewPipeline(qCRenderView* view, u32 mode)
+{
+    qIMetaClass* meta = GetRenderPipelineClass();
+    if (!view || !meta)
+        return nullptr;
+    auto* pipeline = static_cast<qCRenderPipeline*>(meta->CreateInstance());
+    if (!pipeline)
+    {
+        qCTString<qChar> name;
+        meta->AppendName(name);
+        qLogError("Game: the render pipeline class %s could not be created", name.CStr());
+        return nullptr;
+    }
+    view->LendPipeline(pipeline);
+    pipeline->Setup(view);
+    if (mode == 0)
+    {
+        pipeline->SetRenderCamera(&GetFirstViewCamera());
+        pipeline->SetCullCamera(&GetSecondViewCamera());
+    }
+    else if (mode == 2)
+    {
+        pipeline->CreateGlobalParams();
+        if (qCRenderView* play = GetLivePlayView())
+            play->m_vpPlayPipelines.Append(pipeline);
+    }
+    return pipeline;
+}
+
 void qIGame::CreateRenderPipeline(void* view, u32 mode)
 {
-    (void)view;
-    (void)mode;
+    auto* renderView = static_cast<qCRenderView*>(view);
+    if (qCRenderPipeline* pipeline = NewViewPipeline(renderView, mode))
+        renderView->AdoptPipeline(pipeline);
 }
 
 void qIGame::ForwardToViewPipeline(void* view, u32 value, void* object)
 {
-    (void)view;
-    (void)value;
-    (void)object;
+    auto* renderView = static_cast<qCRenderView*>(view);
+    if (renderView && renderView->m_pPipeline)
+        renderView->m_pPipeline->OnForwarded(value, object);
 }
 
 bool qIGame::Update(const qSTime& time)
@@ -230,7 +304,19 @@ bool qIGame::Update(const qSTime& time)
 
 void qIGame::Render()
 {
-    // The play view renders the first-view and second-view cameras once it exists.
+    if (qCRenderView* view = GetLivePlayView(); view && view->m_pPipeline)
+        HandViewCameras(*view->m_pPipeline);
+}
+
+void qIGame::HandViewCameras(qCRenderPipeline& pipeline)
+{
+    // A view's four render calls: render and cull cameras, camera parameters, culling.
+    qCCamera* first = &GetFirstViewCamera();
+    qCCamera* second = &GetSecondViewCamera();
+    pipeline.SetRenderCamera(first);
+    pipeline.SetCullCamera(second);
+    pipeline.UpdateCameraParams(first);
+    pipeline.Cull(second);
 }
 
 void qIGame::ForwardToTopState(u32 value, void* first, void* second)

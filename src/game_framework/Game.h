@@ -1,10 +1,9 @@
-// The game object: the one object that owns the game-state stack, the cameras of play and the
-// user profiles it loaded, and that the engine asks once per frame to update and render the game.
-// The engine's interface gives the default behaviour; the game derives its own class and answers
-// its names, its root state, its scene and pipeline classes.
+// The game object: the one object that owns the game-state stack, the UI desktop, the cameras of
+// play and the render view while the game plays, and that the engine asks once per frame to update
+// and render the game. The engine's interface gives the default behaviour; the game derives its own
+// class and answers its names, its root state, its scene and pipeline classes.
 //
-// There is no 3D render module or UI root yet: the play view stays null, Render draws nothing and
-// no desktop is made.
+// The game UI desktop is a UI class above this layer: the UI installs the calls that make it.
 #pragma once
 
 #include "app/Scheduler.h"
@@ -15,9 +14,25 @@
 #include "render/Camera.h"
 
 class qCCheckReport;
+class qCRenderPipeline;
 class qCGameScene;
 class qCLocalGameInfo;
+class qCRenderView;
+class qCUIDesktop;
+class qCUIWindow;
 class qIMetaClass;
+
+// What the game asks of the UI: the first window of a UI root, and a game UI desktop made as a child
+// of a window, at (0, 0) over its client area, its two lowest window flags cleared and its full-size
+// setting at 15.
+struct qSGameUiCalls
+{
+    qCUIWindow* (*m_pGetFirstWindow)(qCUIDesktop* root) = nullptr;
+    qCUIWindow* (*m_pCreateGameUiDesktop)(qCUIWindow* parent) = nullptr;
+};
+// Copies the calls (null removes them).
+void SetGameUiCalls(const qSGameUiCalls* calls);
+const qSGameUiCalls& GetGameUiCalls();
 
 class qIGame : public qISerializable
 {
@@ -47,7 +62,9 @@ public:
     // first and then reset with the rest, so it leaves no trace (games keep theirs in their own
     // settings profile).
     virtual void ReadRenderSettings();
-    // Takes the local game info; the UI desktop waits for the tool UI.
+    // Stores the engine's UI root and the local game info, and makes the game UI desktop under the
+    // root's first window (none without a UI root or without the UI's calls; a desktop the game
+    // made already is kept).
     virtual void CreateUiDesktop(qCLocalGameInfo* localGameInfo);
     virtual void PushState(const qSTime& time, qIGameState* state);
     virtual void CheckScene(qCGameScene* scene, u32 pass, qCCheckReport& report);
@@ -61,14 +78,16 @@ public:
     virtual const char* GetApplicationName() const { return GetGameName(); }
     // The game name followed by "Resources\".
     virtual qCTString<qChar> GetResourcesFolder() const;
+    // Playing; the main view of the engine's main window becomes the play view and is started.
     virtual void StartPlay(const qSTime& time);
     virtual void NotifyStates();
     virtual void StopPlay(const qSTime& time);
     // Null while no render pipeline class is registered.
     virtual qIMetaClass* GetRenderPipelineClass() const;
-    // Nothing while there is no render module to give views.
+    // A new pipeline of the pipeline class, owned by view (see NewViewPipeline).
     virtual void CreateRenderPipeline(void* view, u32 mode);
     virtual bool IsGameClass() const { return false; }
+    // value and object on to the view's pipeline; nothing for a view without one.
     virtual void ForwardToViewPipeline(void* view, u32 value, void* object);
     virtual void Idle() {}
     // Stores the time and walks the stack; whether it holds a state.
@@ -78,6 +97,12 @@ public:
 
     // Update, then Render while the stack runs; whether the stack holds a state.
     bool UpdateAndRender(const qSTime& time);
+    // The first window of the UI root; null before CreateUiDesktop or without a root.
+    qCUIWindow* GetMainWindow() const;
+    qCUIWindow* GetUiDesktopWindow() const { return m_pUiDesktop; }
+    qCUIDesktop* GetUiRoot() const { return m_pUiRoot; }
+    // The play view while it is still the main view.
+    qCRenderView* GetPlayView() { return GetLivePlayView(); }
     // Loads the user profiles; when none exists afterwards, creates one (and writes it unless the
     // file was refused).
     void InitUserProfiles();
@@ -112,6 +137,8 @@ public:
     // The cameras of the two views: the free one when its flag is set, else the game camera.
     const qCCamera& GetFirstViewCamera() const { return m_bFreeCameraFirstView ? m_oFreeCamera : m_oGameCamera; }
     const qCCamera& GetSecondViewCamera() const { return m_bFreeCameraSecondView ? m_oFreeCamera : m_oGameCamera; }
+    qCCamera& GetFirstViewCamera() { return m_bFreeCameraFirstView ? m_oFreeCamera : m_oGameCamera; }
+    qCCamera& GetSecondViewCamera() { return m_bFreeCameraSecondView ? m_oFreeCamera : m_oGameCamera; }
     qCLocalGameInfo* GetLocalGameInfo() const { return m_pLocalGameInfo; }
     // Fast dialogs: a cutscene dialog's hold-to-skip takes a short hold.
     bool IsFastDialog() const { return m_bFastDialog; }
@@ -121,12 +148,28 @@ public:
     static qCVec3 s_vFreeCameraDefaultEye;
     static qCVec3 s_vFreeCameraDefaultTarget;
 
+protected:
+    // A pipeline of the pipeline class set up for view and lent to it (the caller owns it). Mode 0
+    // hands it the first-view camera to render and the second-view camera to cull; mode 2 prepares
+    // its shader parameters and lists it with the play view's pipelines. Null without a view or a
+    // creatable class (reported).
+    qCRenderPipeline* NewViewPipeline(qCRenderView* view, u32 mode);
+    // The first-view camera to render from, the second-view camera to cull from, in the four calls
+    // of a view's frame.
+    void HandViewCameras(qCRenderPipeline& pipeline);
+    // A game that makes its own UI desktop records it here.
+    void SetUiDesktopWindow(qCUIWindow* desktop) { m_pUiDesktop = desktop; }
+
 private:
+    static qCRenderView* FindMainView();
+    // The play view while it is still the main view, else null (and forgotten).
+    qCRenderView* GetLivePlayView();
+
     qCGameStateStack m_oStateStack;
     qCTString<qChar> m_sText;
     u32 m_uWord0 = 0;
-    void* m_pUiDesktop = nullptr;
-    void* m_pPlayView = nullptr;
+    qCUIWindow* m_pUiDesktop = nullptr;
+    qCRenderView* m_pPlayView = nullptr;
     qCCamera m_oGameCamera;
     qCCamera m_oFreeCamera;
     qSTime m_oTime;
@@ -137,7 +180,7 @@ private:
     bool m_bFastDialog = false;
     u8 m_uByte0 = 0;
     u8 m_uByte1 = 1;
-    void* m_pUiRoot = nullptr;
+    qCUIDesktop* m_pUiRoot = nullptr;
     qCLocalGameInfo* m_pLocalGameInfo = nullptr;
     u32 m_uWord1 = 1;
 };

@@ -251,4 +251,14 @@ qIGameState* qCGameStateStack::FindStateOfClass(const qIMetaClass* meta) const
     return nullptr;
 }
 
+qIGameState* qCGameStateStack::FindSceneOwner(const qCGameScene* scene) const
+{
+    if (!scene)
+        return nullptr;
+    for (u32 i = m_uCount; i-- > 0;)
+        if (m_apStates[i]->GetSceneUiWindow(scene))
+            return m_apStates[i];
+    return nullptr;
+}
+
 Q_META_CLASS_REGISTER(qIGameState, qCNullClass, MetaClassOption_Abstract, nullptr)

@@ -10,6 +10,7 @@
 #include "game_framework/InputKeyAction.h"
 #include "meta/Serializable.h"
 
+class qCGameScene;
 class qCGameStateStack;
 class qCUIDesktop;
 class qCUIWindow;
@@ -55,6 +56,9 @@ public:
     virtual void OnForwarded(u32, void*, void*) {}
     // Called by the game on every state, bottom first; nothing here.
     virtual void OnNotify() {}
+    // The UI window of this state when it owns scene (tool windows over that scene go there);
+    // null for a state that does not own it.
+    virtual qCUIWindow* GetSceneUiWindow(const qCGameScene*) const { return nullptr; }
 
     // Marks this state and every state above it as closing; they leave in the next walk.
     void Close();
@@ -135,6 +139,8 @@ public:
     // From the top down: the first state of the class or derived from it / of exactly the class.
     qIGameState* FindStateOfKind(const qIMetaClass* meta) const;
     qIGameState* FindStateOfClass(const qIMetaClass* meta) const;
+    // From the top down: the first state that owns scene, or null.
+    qIGameState* FindSceneOwner(const qCGameScene* scene) const;
 
     u32 GetCount() const { return m_uCount; }
     bool IsEmpty() const { return m_uCount == 0; }

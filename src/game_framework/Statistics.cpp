@@ -10,7 +10,9 @@
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/ThresholdColor.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +116,14 @@ void FillDrawMode(qIMetaClass* meta)
 
 Q_META_ENUM_REGISTER(qSStatisticsSampleDrawMode::EType, &FillDrawMode)
 Q_META_CLASS_REGISTER(qCStatisticsSample, qISerializable, MetaClassOption_None, &FillStatisticsSample)
-Q_META_CLASS_REGISTER(qCStatisticsCollection, qISerializable, MetaClassOption_None, nullptr)
+void qCStatisticsCollection::_RegisterMembers(qIMetaClass* meta)
+{
+    RegisterMetaAttribute<qCStatisticsCollection, &qCStatisticsCollection::m_vpSamples>(meta, kSamplesMemberId,
+                                                                                        "m_vpSamples"_qs);
+}
+
+Q_META_CLASS_REGISTER(qCStatisticsCollection, qISerializable, MetaClassOption_None,
+                      &qCStatisticsCollection::_RegisterMembers)
 
 const char* qSStatisticsSampleDrawMode::GetName(u32 mode)
 {

@@ -131,6 +131,8 @@ class qCStatisticsCollection : public qISerializable
     Q_META_CLASS(qCStatisticsCollection, 0x13195135u)
 
 public:
+    static constexpr u32 kSamplesMemberId = 1;
+
     qCStatisticsCollection();
     // The copy has the name and sample class, and copies of the samples (never shared ones).
     qCStatisticsCollection(const qCStatisticsCollection& other);
@@ -153,6 +155,7 @@ public:
     void SetSampleClass(qIMetaClass* meta) { m_pSampleClass = meta; }
 
     qCTString<qChar> m_sName;
+    static void _RegisterMembers(qIMetaClass* meta);
 
 private:
     qIMetaClass* m_pSampleClass = nullptr;

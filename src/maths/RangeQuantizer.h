@@ -71,8 +71,10 @@ struct qSRangeQuantizer
     void Quantize8(f32 x, u8& out) const { out = u8(Quantize(x)); }
     u16 Quantize16(f32 x, u16& out) const { return out = u16(Quantize(x)); }
     void Quantize32(f32 x, u32& out) const { out = Quantize(x); }
-    // code x step + min, unclamped.
-    void Dequantize16(u16 code, f32& out) const { out = f32(code) * m_fStep + m_fMin; }
+    // code x step + min, unclamped: stored data reads back as it was written, the largest code
+    // one rounding away from max.
+    void Dequantize16(u16 code, f32& out) const { out = Decode(code); }
+    f32 Decode(u32 code) const { return f32(code) * m_fStep + m_fMin; }
     // i x step + min, kept within [min, max]: index 0 and maxIndex give the ends exactly.
     f32 Dequantize(u32 i) const
     {

@@ -28,6 +28,14 @@ void qCRenderView::AdoptPipeline(qCRenderPipeline* pipeline)
     m_bOwnsPipeline = pipeline != nullptr;
 }
 
+void qCRenderView::LendPipeline(qCRenderPipeline* pipeline)
+{
+    if (pipeline != m_pPipeline)
+        DropPipeline();
+    m_pPipeline = pipeline;
+    m_bOwnsPipeline = false;
+}
+
 void qCRenderView::DropPipeline()
 {
     // A lent pipeline is only forgotten: its owner shuts it down and may have deleted it already.
@@ -42,6 +50,8 @@ void qCRenderView::DropPipeline()
 
 void qCRenderView::Release()
 {
+    StopPlay();
+    m_vpPlayPipelines.Clear();
     DropPipeline();
     m_oViewport.m_uValue = 0;
     m_pTarget = qCRenderTargetPtr();

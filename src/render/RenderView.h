@@ -51,6 +51,8 @@ public:
     // pipeline was made by its meta class, as views' pipelines are.
     void AdoptPipeline(qCRenderPipeline* pipeline);
     bool OwnsPipeline() const { return m_bOwnsPipeline; }
+    // The view draws through pipeline, which stays its owner's (a pipeline owned before goes).
+    void LendPipeline(qCRenderPipeline* pipeline);
 
     qCRenderViewport m_oViewport;
     qCRenderTargetPtr m_pTarget;
@@ -77,10 +79,18 @@ public:
     // Records the view's UI; the window that shows the view owns it (null: no UI).
     qIRenderViewportDesktop* m_pDesktop = nullptr;
 
+    // Play: the game starts the main view when play begins and stops it when play ends.
+    void StartPlay() { m_bPlaying = true; }
+    void StopPlay() { m_bPlaying = false; }
+    bool IsPlaying() const { return m_bPlaying; }
+    // Further pipelines drawn with the view in play; not owned: whoever deletes one takes it out.
+    qCTVector<qCRenderPipeline*> m_vpPlayPipelines;
+
 private:
     void DropPipeline();
 
     bool m_bOwnsPipeline = false;
+    bool m_bPlaying = false;
 };
 
 class qCRenderFrame

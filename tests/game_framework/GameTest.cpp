@@ -4,7 +4,10 @@
 #include "game_framework/InputKeyAction.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Process.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,65 @@ class qCTestGame : public qIGame
 {
 public:
     qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
+// Records what the game hands it, in order.
+class qCRecordingPipeline : public qCRenderPipeline
+{
+    Q_META_CLASS(qCRecordingPipeline, 0x7E5C1601u)
+
+public:
+    void Setup(qCRenderView* view) override
+    {
+        qCRenderPipeline::Setup(view);
+        m_vCalls.push_back("Setup");
+    }
+    void CreateGlobalParams() override { m_vCalls.push_back("CreateGlobalParams"); }
+    void SetRenderCamera(qCCamera* camera) override { Record("SetRenderCamera", camera); }
+    void SetCullCamera(qCCamera* camera) override { Record("SetCullCamera", camera); }
+    void UpdateCameraParams(qCCamera* camera) override { Record("UpdateCameraParams", camera); }
+    void Cull(qCCamera* camera) override { Record("Cull", camera); }
+    void OnForwarded(u32 value, void* object) override
+    {
+        m_uForwarded = value;
+        m_pForwarded = object;
+    }
+    void Record(const char* call, qCCamera* camera)
+    {
+        m_vCalls.push_back(call);
+        m_vCameras.push_back(camera);
+    }
+    std::vector<std::string> m_vCalls;
+    std::vector<const qCCamera*> m_vCameras;
+    u32 m_uForwarded = 0;
+    void* m_pForwarded = nullptr;
+};
+
+class qCPipelineGame : public qCTestGame
+{
+public:
+    qIMetaClass* GetRenderPipelineClass() const override { return qCRecordingPipeline::GetStaticMetaClass(); }
+};
+
+// The engine's main window shows view.
+class qCViewWindow : public qIRenderWindow
+{
+public:
+    qCViewWindow(qIEngine* engine, qCRenderView* view) : qIRenderWindow(engine, nullptr), m_pView(view) {}
+    qCRenderView* GetRenderView() const override { return m_pView; }
+    qCRenderView* m_pView;
+};
+
+class qCViewEngine : public qCTestEngine
+{
+public:
+    qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override
+    {
+        (void)desktop;
+        (void)params;
+        return new qCViewWindow(this, m_pView);
+    }
+    qCRenderView* m_pView = nullptr;
 };
 
 class qCCountingState : public qIGameState
@@ -82,6 +144,8 @@ void ExpectVec(const qCVec3& v, f32 x, f32 y, f32 z)
     EXPECT_NEAR(v.m_fZ, z, 1e-6f);
 }
 } // namespace
+
+Q_META_CLASS_REGISTER(qCRecordingPipeline, qCRenderPipeline, MetaClassOption_NoCopy, nullptr)
 
 TEST_F(GameTest, TheGameIsTheProcessWideGameWhileItLivesAndRunsItsStack)
 {
@@ -225,6 +289,81 @@ TEST_F(GameTest, TheFreeCameraReplacesTheGameCameraInTheViewsItIsSetFor)
     game.SetFreeCamera(false, true, true);
     EXPECT_FALSE(game.IsFreeCameraFirstView());
     EXPECT_FALSE(game.IsFreeCameraSecondView());
+}
+
+// Play takes the engine's main view and starts it; each frame it hands the view's pipeline the
+// first-view and second-view cameras for its four calls; stopping play stops the view.
+TEST_F(GameTest, PlayRunsTheMainViewAndItsPipelineGetsTheViewCameras)
+{
+    qSEngineTestGuard guard;
+    qIGame* const before = qIGame::GetInstance();
+    {
+        qCViewEngine engine;
+        qCRenderView view;
+        engine.m_pView = &view;
+        qIRenderWindow* window = engine.CreateWindow(nullptr, 320, 180, false, ""_qs, true, 0);
+        ASSERT_NE(window, nullptr);
+        qCPipelineGame game;
+        game.SetFreeCamera(true, false, false); // first view free, second the game camera
+
+        game.CreateRenderPipeline(&view, 0);
+        auto* pipeline = dynamic_cast<qCRecordingPipeline*>(view.m_pPipeline);
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_TRUE(view.OwnsPipeline());
+        EXPECT_EQ(pipeline->GetView(), &view);
+        EXPECT_EQ(pipeline->m_vCalls, (std::vector<std::string>{"Setup", "SetRenderCamera", "SetCullCamera"}));
+        EXPECT_EQ(pipeline->m_vCameras,
+                  (std::vector<const qCCamera*>{&game.GetFreeCamera(), &game.GetGameCamera()}));
+
+        // Not playing: no play view, nothing rendered.
+        pipeline->m_vCalls.clear();
+        pipeline->m_vCameras.clear();
+        game.Render();
+        EXPECT_TRUE(pipeline->m_vCalls.empty());
+
+        game.StartPlay(m_oTime);
+        EXPECT_EQ(game.GetPlayView(), &view);
+        EXPECT_TRUE(view.IsPlaying());
+        game.Render();
+        EXPECT_EQ(pipeline->m_vCalls,
+                  (std::vector<std::string>{"SetRenderCamera", "SetCullCamera", "UpdateCameraParams", "Cull"}));
+        EXPECT_EQ(pipeline->m_vCameras, (std::vector<const qCCamera*>{&game.GetFreeCamera(), &game.GetGameCamera(),
+                                                                      &game.GetFreeCamera(), &game.GetGameCamera()}));
+
+        int object = 0;
+        game.ForwardToViewPipeline(&view, 7, &object);
+        EXPECT_EQ(pipeline->m_uForwarded, 7u);
+        EXPECT_EQ(pipeline->m_pForwarded, &object);
+        game.ForwardToViewPipeline(nullptr, 8, &object); // no view: nothing
+
+        // Mode 2: set up for its own view, prepared and listed with the play view's pipelines;
+        // mode 1: set up only.
+        qCRenderView tool;
+        game.CreateRenderPipeline(&tool, 2);
+        auto* listed = dynamic_cast<qCRecordingPipeline*>(tool.m_pPipeline);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->m_vCalls, (std::vector<std::string>{"Setup", "CreateGlobalParams"}));
+        ASSERT_EQ(view.m_vpPlayPipelines.GetCount(), 1u);
+        EXPECT_EQ(view.m_vpPlayPipelines[0], listed);
+        view.m_vpPlayPipelines.Clear();
+        qCRenderView other;
+        game.CreateRenderPipeline(&other, 1);
+        auto* plain = dynamic_cast<qCRecordingPipeline*>(other.m_pPipeline);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->m_vCalls, (std::vector<std::string>{"Setup"}));
+        EXPECT_TRUE(view.m_vpPlayPipelines.IsEmpty());
+
+        game.StopPlay(m_oTime);
+        EXPECT_FALSE(view.IsPlaying());
+        EXPECT_EQ(game.GetPlayView(), nullptr);
+        pipeline->m_vCalls.clear();
+        game.Render();
+        EXPECT_TRUE(pipeline->m_vCalls.empty());
+        view.Release();
+        engine.DestroyWindow(window);
+        engine.DestroyQueuedWindows();
+    }
+    *qIGame::GetInstanceAddress() = before;
 }
 
 TEST_F(GameTest, RenderSettingsReadFullScreenFromTheEngineSettings)

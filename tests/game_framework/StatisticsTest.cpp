@@ -85,6 +85,20 @@ TEST_F(StatisticsTest, SamplesCloserThanAUnitAreDroppedUnlessForced)
     EXPECT_NE(copy.GetSample(0), read.GetSample(0));
 }
 
+TEST_F(StatisticsTest, CollectionReflectsItsSampleListAndTheCollectorNothing)
+{
+    const qIMetaClass* collection = qCStatisticsCollection::GetStaticMetaClass();
+    u32 count = 0;
+    for (const qIMetaAttribute* attribute : collection->GetAttributes())
+    {
+        EXPECT_STREQ(attribute->GetName().CStr(), "m_vpSamples");
+        ++count;
+    }
+    EXPECT_EQ(count, 1u);
+    const qIMetaClass* sample = qCStatisticsSample::GetStaticMetaClass();
+    EXPECT_TRUE(sample->GetAttributes().IsEmpty());
+}
+
 TEST_F(StatisticsTest, LimitsColoursAndTexts)
 {
     qCStatisticsSample sample;

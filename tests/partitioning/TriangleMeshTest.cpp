@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -364,6 +365,44 @@ TEST_F(TriangleMeshTest, QuantisedVertexFormsComeBackWithinOneStep)
                 EXPECT_FALSE(std::isnan(m.m_vVertices[3].m_v3Normal[k])); // zero-length normal packs
         }
         EXPECT_EQ(m.m_vTriangles[0].m_auIndex[2], 3u);
+    }
+}
+
+// Stored codes decode as code x step + minimum with nothing held in range: the largest code is one
+// rounding away from the maximum, and a normal code above the largest reads past 1.
+TEST_F(TriangleMeshTest, QuantisedVerticesDecodeWithoutClamping)
+{
+    for (u8 form : {u8(1), u8(2)})
+    {
+        SCOPED_TRACE(int(form));
+        qCTestMeshHolder holder;
+        qSVertex* v = holder.m_oMesh.AddVertices(2);
+        v[0].m_v3Position = qCVec3(-3.3f, -3.3f, -3.3f);
+        v[0].m_v2TexCoord = qCVec2(-3.3f, -3.3f);
+        v[0].m_v3Normal = qCVec3(0, 1, 0);
+        v[1].m_v3Position = qCVec3(7.9f, 7.9f, 7.9f);
+        v[1].m_v2TexCoord = qCVec2(7.9f, 7.9f);
+        v[1].m_v3Normal = qCVec3(1, 0, 0);
+        holder.m_oMesh.SetVertexStorageForm(form);
+        std::vector<u8> bytes = SaveBinary(holder);
+        if (form == 1)
+        {
+            // The second record's normal x (65534), y and z (32767 each): stored as 65535.
+            const u8 normal[6] = {0xFE, 0xFF, 0xFF, 0x7F, 0xFF, 0x7F};
+            auto at = std::search(bytes.begin(), bytes.end(), normal, normal + 6);
+            ASSERT_NE(at, bytes.end());
+            ASSERT_EQ(std::search(at + 1, bytes.end(), normal, normal + 6), bytes.end());
+            at[0] = 0xFF;
+        }
+        qCTestMeshHolder back;
+        ASSERT_TRUE(LoadBinary(back, bytes));
+        const qSVertex& read = back.m_oMesh.m_vVertices[1];
+        EXPECT_EQ(read.m_v3Position.m_fX, 7.8999996f);
+        EXPECT_EQ(read.m_v3Position.m_fZ, 7.8999996f);
+        EXPECT_EQ(read.m_v2TexCoord.m_fY, 7.8999996f);
+        EXPECT_EQ(back.m_oMesh.m_vVertices[0].m_v3Position.m_fX, -3.3f);
+        if (form == 1)
+            EXPECT_FLOAT_EQ(read.m_v3Normal.m_fX, 1.0000305f);
     }
 }
 

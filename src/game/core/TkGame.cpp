@@ -69,6 +69,7 @@ void qCTkGame::ForgetUiDesktop(qCGameUiDesktop*)
 {
     m_pUiDesktop = nullptr;
     m_pGameUiDesktop = nullptr;
+    SetUiDesktopWindow(nullptr);
     for (qCUIWindow*& layer : m_apUiLayers)
         layer = nullptr;
 }
@@ -91,30 +92,29 @@ void qCTkGame::SetFixedGameCamera(qCCamera& camera)
 
 void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
 {
-    auto* renderView = static_cast<qCRenderView*>(view);
-    qIMetaClass* meta = GetRenderPipelineClass();
-    if (!renderView || !meta)
+    // Other views' pipelines (tools, one-shot renders) are the engine's: owned by their view.
+    if (mode != 0)
+    {
+        qIGame::CreateRenderPipeline(view, mode);
         return;
-    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> pipeline(static_cast<qCRenderPipeline*>(meta->CreateInstance()));
-    if (!pipeline)
+    }
+    auto* renderView = static_cast<qCRenderView*>(view);
+    if (!renderView || !GetRenderPipelineClass())
         return;
     ReleaseMainPipeline();
+    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> pipeline(NewViewPipeline(renderView, 0));
+    if (!pipeline)
+        return;
     m_pMainPipeline = std::move(pipeline);
-    m_pMainPipeline->Setup(renderView);
     m_pMainPipeline->CreateGlobalParams();
-    if (mode == 0)
-    {
-        m_pMainPipeline->SetRenderCamera(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
-        m_pMainPipeline->SetCullCamera(&GetGameCamera());
-        m_pMainPipeline->UpdateCameraParams(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
-        // The view draws through it from now on, and the level's render settings feed its stack.
-        m_pMainView = renderView;
-        renderView->m_pPipeline = m_pMainPipeline.get();
-        qCTString<qChar> name;
-        meta->AppendName(name);
-        qLogInfo("Main view's render pipeline: %s", name.CStr());
-        SetMainViewPipeline(m_pMainPipeline.get());
-    }
+    m_pMainPipeline->UpdateCameraParams(&GetFirstViewCamera());
+    // The view draws through it from now on (lent: the game owns it), and the level's render
+    // settings feed its stack.
+    m_pMainView = renderView;
+    qCTString<qChar> name;
+    GetRenderPipelineClass()->AppendName(name);
+    qLogInfo("Main view's render pipeline: %s", name.CStr());
+    SetMainViewPipeline(m_pMainPipeline.get());
 }
 
 void qCTkGame::ReleaseMainPipeline()
@@ -227,13 +227,8 @@ void qCTkGame::StopPlay(const qSTime& time)
 
 void qCTkGame::UpdatePipelineCameras()
 {
-    if (!m_pMainPipeline)
-        return;
-    qCCamera* render = IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera();
-    m_pMainPipeline->SetRenderCamera(render);
-    m_pMainPipeline->SetCullCamera(&GetGameCamera());
-    m_pMainPipeline->UpdateCameraParams(render);
-    m_pMainPipeline->Cull(&GetGameCamera());
+    if (m_pMainPipeline)
+        HandViewCameras(*m_pMainPipeline);
 }
 
 bool qCTkGame::Update(const qSTime& time)
@@ -264,7 +259,11 @@ bool qCTkGame::Update(const qSTime& time)
 
 void qCTkGame::Render()
 {
-    UpdatePipelineCameras();
+    // In play the engine's Render hands the play view's pipeline its cameras; a main view drawn
+    // outside play (or a pipeline not the play view's) gets them here.
+    const qCRenderView* play = GetPlayView();
+    if (!play || play->m_pPipeline != m_pMainPipeline.get())
+        UpdatePipelineCameras();
     qIGame::Render();
 }
 
@@ -366,6 +365,8 @@ void qCTkGame::RegisterUiLayers()
     // The tool UI's stop deletes its desktop with ours under it.
     m_pGameUiDesktop->m_vGoingListeners.ConnectMember<&qCTkGame::ForgetUiDesktop>(this);
     m_pGameUiDesktop->SetName(qCTString<>("GameUiDesktop"));
+    // The engine's desktop step keeps this one.
+    SetUiDesktopWindow(m_pGameUiDesktop);
     for (u32 i = 0; i < kUiLayerCount; ++i)
         m_apUiLayers[i] = m_pGameUiDesktop->AddLayer(kUiLayers[i].m_uId, kUiLayers[i].m_pName);
     qLogInfo("Game: game UI desktop with %u layers under the %s desktop", kUiLayerCount,

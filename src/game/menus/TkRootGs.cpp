@@ -76,6 +76,11 @@ qCTkRootGs::qCTkRootGs()
     }
 }
 
+qCUIWindow* qCTkRootGs::GetSceneUiWindow(const qCGameScene* scene) const
+{
+    return scene == &m_oScene ? GetRootWindow() : nullptr;
+}
+
 qCUIWindow* qCTkRootGs::FindLayer(u32 id)
 {
     if (qCGameUiDesktop* desktop = FindGameUiDesktop())

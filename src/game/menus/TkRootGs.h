@@ -86,6 +86,8 @@ public:
     static qSUIRect GetLayerRect();
 
     qCTkGameScene& GetScene() { return m_oScene; }
+    // The tool UI's root window, for the scene this root owns.
+    qCUIWindow* GetSceneUiWindow(const qCGameScene* scene) const override;
     // The loaded root level, null until it is loaded and after Leave.
     const void* GetRootLevel() const { return m_pRootLevel; }
     // Frames the root ran since Enter (reported when it leaves).

@@ -181,6 +181,8 @@ public:
     virtual void SetRenderCamera(qCCamera*) {}
     virtual void SetCullCamera(qCCamera*) {}
     virtual void OnPrepared() {}
+    // A value and an object the game forwards to the view's pipeline; nothing here.
+    virtual void OnForwarded(u32 /*value*/, void* /*object*/) {}
     // Settings, extra layers dropped, layers prepared, points of view culled.
     void Prepare();
     // Deferred calls, then extra layers, then the ordered layers: Render then EndFrame each. The

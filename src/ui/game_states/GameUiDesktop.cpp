@@ -1,5 +1,6 @@
 #include "ui/game_states/GameUiDesktop.h"
 
+#include "game_framework/Game.h"
 #include "game_framework/GameState.h"
 #include "kernel/system/Log.h"
 #include "maths/Matrix.h"
@@ -13,6 +14,15 @@
 
 namespace
 {
+// The game's desktop step makes this desktop under the UI root, whose first window is its desktop.
+const bool gGameUiCallsInstalled = [] {
+    qSGameUiCalls calls;
+    calls.m_pGetFirstWindow = [](qCUIDesktop* root) -> qCUIWindow* { return root; };
+    calls.m_pCreateGameUiDesktop = [](qCUIWindow* parent) -> qCUIWindow* { return qCGameUiDesktop::Create(parent); };
+    SetGameUiCalls(&calls);
+    return true;
+}();
+
 // A plain black band above or below the main area.
 class qCGameUiBar : public qCUIWindow
 {

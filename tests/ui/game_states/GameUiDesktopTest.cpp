@@ -1,5 +1,7 @@
 #include "ui/game_states/GameUiDesktop.h"
 
+#include "app/EngineTestSupport.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameState.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Vector.h"
@@ -45,6 +47,56 @@ void CountPress(u32* count, qSUIMouseEvent& event)
         ++*count;
 }
 } // namespace
+
+namespace
+{
+class CDesktopGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+} // namespace
+
+// The engine's game makes its game UI desktop as a child of the UI root's first window, at (0, 0)
+// over that window's client area, its auto-size flags cleared and anchored on all four sides.
+TEST_F(GameUiDesktopTest, TheEnginesGameMakesItsDesktopUnderTheUiRootsFirstWindow)
+{
+    qSEngineTestGuard guard;
+    qIGame* const before = qIGame::GetInstance();
+    {
+        qCTestEngine engine;
+        CDesktopGame game;
+        // No UI root: nothing is made.
+        game.CreateUiDesktop(nullptr);
+        EXPECT_EQ(game.GetUiDesktopWindow(), nullptr);
+        EXPECT_EQ(game.GetMainWindow(), nullptr);
+
+        engine.SetUiDesktop(root);
+        root->SetMargins(3, 4, 5, 6);
+        root->SetFlag(qCUIWindow::Flag_AutoWidth | qCUIWindow::Flag_AutoHeight, true);
+        const u32 children = root->GetChildCount();
+        game.CreateUiDesktop(nullptr);
+        EXPECT_EQ(game.GetUiRoot(), root);
+        EXPECT_EQ(game.GetMainWindow(), root);
+        auto* desktop = dynamic_cast<qCGameUiDesktop*>(game.GetUiDesktopWindow());
+        ASSERT_NE(desktop, nullptr);
+        EXPECT_EQ(desktop->GetParent(), root);
+        EXPECT_EQ(desktop->m_iX, 0);
+        EXPECT_EQ(desktop->m_iY, 0);
+        EXPECT_EQ(desktop->m_iWidth, 1920 - 3 - 5);
+        EXPECT_EQ(desktop->m_iHeight, 1080 - 4 - 6);
+        EXPECT_FALSE(desktop->HasFlag(0x01));
+        EXPECT_FALSE(desktop->HasFlag(0x02));
+        EXPECT_EQ(desktop->m_uAnchor, 15u);
+
+        // A second call keeps it.
+        game.CreateUiDesktop(nullptr);
+        EXPECT_EQ(game.GetUiDesktopWindow(), desktop);
+        EXPECT_EQ(root->GetChildCount(), children + 1);
+        engine.SetUiDesktop(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
+}
 
 // 4:3, 16:10, 16:9 and 21:9 windows: bands only when taller than 16:9, the bottom one a pixel
 // taller, and the layers following the main area.
