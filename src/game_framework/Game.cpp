@@ -10,6 +10,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "platform/Display.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <cmath>
 #include <cstring>
@@ -208,8 +210,27 @@ qIMetaClass* qIGame::GetRenderPipelineClass() const
 
 void qIGame::CreateRenderPipeline(void* view, u32 mode)
 {
-    (void)view;
-    (void)mode;
+    auto* renderView = static_cast<qCRenderView*>(view);
+    qIMetaClass* meta = GetRenderPipelineClass();
+    if (!renderView || !meta)
+        return;
+    auto* pipeline = static_cast<qCRenderPipeline*>(meta->CreateInstance());
+    if (!pipeline)
+        return;
+    renderView->AdoptPipeline(pipeline);
+    pipeline->Setup(renderView);
+    if (mode == 0)
+    {
+        pipeline->SetRenderCamera(m_bFreeCameraFirstView ? &m_oFreeCamera : &m_oGameCamera);
+        pipeline->SetCullCamera(m_bFreeCameraSecondView ? &m_oFreeCamera : &m_oGameCamera);
+    }
+    else if (mode == 2)
+    {
+        // A secondary view draws with the main view's settings.
+        pipeline->CreateGlobalParams();
+        if (qCRenderPipeline* main = GetMainViewPipeline())
+            main->GetSettingsStack().Apply(*pipeline);
+    }
 }
 
 void qIGame::ForwardToViewPipeline(void* view, u32 value, void* object)

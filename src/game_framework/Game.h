@@ -66,7 +66,9 @@ public:
     virtual void StopPlay(const qSTime& time);
     // Null while no render pipeline class is registered.
     virtual qIMetaClass* GetRenderPipelineClass() const;
-    // Nothing while there is no render module to give views.
+    // A pipeline of the pipeline class for view, owned by it and set up for it; mode 0 (the main
+    // view) gives it the cameras, mode 2 (a secondary view) its shader parameters and the main
+    // view's settings.
     virtual void CreateRenderPipeline(void* view, u32 mode);
     virtual bool IsGameClass() const { return false; }
     virtual void ForwardToViewPipeline(void* view, u32 value, void* object);

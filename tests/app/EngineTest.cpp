@@ -293,42 +293,10 @@ TEST_F(EngineFrameTest, FpsIsComputedOnceASecond)
 
 namespace
 {
-struct qSFakeGame
+void AllowClose(bool* allowed, qIRenderWindow*, bool& refuse)
 {
-    bool m_bRunning = true;
-    bool m_bUpdate = true;
-    u32 m_uStates = 1;
-    Calls m_vCalls;
-};
-
-qSFakeGame* Fake(const qIGame* game)
-{
-    return reinterpret_cast<qSFakeGame*>(const_cast<qIGame*>(game));
-}
-
-qSEngineGameCalls MakeFakeGameCalls()
-{
-    qSEngineGameCalls calls;
-    calls.m_pIsRunning = [](const qIGame* game) { return Fake(game)->m_bRunning; };
-    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
-        Fake(game)->m_vCalls.push_back("Update");
-        return Fake(game)->m_bUpdate;
-    };
-    calls.m_pRender = [](qIGame* game, const qSTime&) { Fake(game)->m_vCalls.push_back("Render"); };
-    calls.m_pGetStateCount = [](const qIGame* game) { return Fake(game)->m_uStates; };
-    calls.m_pStopScenes = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StopScenes"); };
-    calls.m_pPopAllStates = [](qIGame* game) { Fake(game)->m_vCalls.push_back("PopAllStates"); };
-    calls.m_pEndPlay = [](qIGame* game) {
-        Fake(game)->m_vCalls.push_back("EndPlay");
-        Fake(game)->m_bRunning = false;
-    };
-    calls.m_pAcceptsMainWindowClose = [](qIGame* game) { return Fake(game)->m_uStates != 99; };
-    return calls;
-}
-
-bool AllowClose(bool* allowed, qIRenderWindow*)
-{
-    return *allowed;
+    if (!*allowed)
+        refuse = true;
 }
 
 u32 gResourcesLeft = 0;
@@ -346,9 +314,9 @@ u32 DeleteOnePerPass()
 
 TEST_F(EngineFrameTest, TheGameEndsTheRun)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
 
     FrameAfter(10000);
@@ -365,9 +333,9 @@ TEST_F(EngineFrameTest, TheGameEndsTheRun)
 
 TEST_F(EngineFrameTest, AnEmptyStateStackEndsTheRun)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     game.m_uStates = 0;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     FrameAfter(10000);
@@ -376,9 +344,9 @@ TEST_F(EngineFrameTest, AnEmptyStateStackEndsTheRun)
 
 TEST_F(EngineFrameTest, AGameThatStoppedRunningIsNeitherUpdatedNorRendered)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     game.m_bRunning = false;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     FrameAfter(10000);
@@ -451,9 +419,9 @@ TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
 
 TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
     qIRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
@@ -584,7 +552,7 @@ namespace
 {
 qSEngineGameCalls MakeRecordingGameCalls()
 {
-    qSEngineGameCalls calls = MakeFakeGameCalls();
+    qSEngineGameCalls calls = MakeCallTableGameCalls();
     calls.m_pReadRenderSettings = [](qIGame* game, qIGameState*) { Fake(game)->m_vCalls.push_back("ReadRenderSettings"); };
     calls.m_pCreateUiDesktop = [](qIGame* game) { Fake(game)->m_vCalls.push_back("CreateUiDesktop"); };
     calls.m_pStartPlay = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartPlay"); };
@@ -609,7 +577,7 @@ TEST(EngineApplication, ASuppliedGameRunsUntilItsUpdateEndsTheRun)
     qSApplicationArgs* programArgs = qSApplicationArgs::GetInstance();
     const qSEngineGameCalls calls = MakeRecordingGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     {
         qCTestEngine engine;
         qCEngineApplication application(&engine, reinterpret_cast<qIGame*>(&game));

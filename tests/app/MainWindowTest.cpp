@@ -181,6 +181,10 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
             s_vCalls.push_back(interval);
             return s_vCalls.size() > 1;
         };
+        const qSEngineGameCalls calls = MakeCallTableGameCalls();
+        SetEngineGameCalls(&calls);
+        qSCallTableGame game;
+        engine.SetGame(reinterpret_cast<qIGame*>(&game));
         engine.Frame();
         EXPECT_EQ(engine.GetAppliedVSync(), -1);
         engine.Frame();
@@ -199,6 +203,34 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         engine.Teardown();
         EXPECT_EQ(engine.GetWindowCount(), 0u);
         EXPECT_EQ(engine.m_pFocusTest, nullptr);
+    }
+    EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+// Without a game the frame has nothing to run: it answers false, which ends the run, before the
+// swap interval or any window is touched.
+TEST(GlEngine, AFrameWithoutAGameEndsTheRun)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    SetHeadless(true);
+    {
+        qGlEngine engine;
+        engine.ResetFrameClock();
+        engine.Start();
+        ASSERT_NE(engine.GetMainWindow(), nullptr);
+        static u32 s_uIntervals = 0;
+        s_uIntervals = 0;
+        engine.m_pSetSwapInterval = [](i32) {
+            ++s_uIntervals;
+            return true;
+        };
+        engine.Frame();
+        EXPECT_TRUE(engine.IsDone());
+        EXPECT_EQ(s_uIntervals, 0u);
+        engine.Teardown();
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
     SetHeadless(false);
@@ -250,6 +282,10 @@ TEST(GlEngine, VSyncWaitsOutThePeriodTheSwapDidNot)
         engine.ResetFrameClock();
         engine.Start();
         ASSERT_NE(engine.GetMainWindow(), nullptr);
+        const qSEngineGameCalls calls = MakeCallTableGameCalls();
+        SetEngineGameCalls(&calls);
+        qSCallTableGame game;
+        engine.SetGame(reinterpret_cast<qIGame*>(&game));
 
         s_uWork = 2000;
         engine.Frame();

@@ -91,6 +91,9 @@ void qCTkGame::SetFixedGameCamera(qCCamera& camera)
 
 void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
 {
+    // Only the main view's pipeline is the game's own; any other view owns its pipeline.
+    if (mode != 0)
+        return qIGame::CreateRenderPipeline(view, mode);
     auto* renderView = static_cast<qCRenderView*>(view);
     qIMetaClass* meta = GetRenderPipelineClass();
     if (!renderView || !meta)
