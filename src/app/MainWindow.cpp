@@ -445,10 +445,10 @@ void RenderAllWindows()
     if (!engine)
         return;
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    engine->EnterWindowRender();
     if (services.m_pBeginRenderFrame)
         services.m_pBeginRenderFrame();
     const qCTVector<qIRenderWindow*>& windows = engine->GetWindows();
-    engine->EnterWindowRender();
     for (u32 i = 0; i < windows.GetCount(); ++i)
     {
         qIRenderWindow* window = windows[i];

@@ -417,6 +417,73 @@ TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
     EXPECT_EQ(m_Engine.GetWindowCount(), 0u);
 }
 
+// Every close listener is called, in order, even after one removed itself during the call; any
+// one that refuses keeps the window open.
+struct qSCloseListeners
+{
+    qIRenderWindow* m_pWindow = nullptr;
+    std::vector<std::string> m_vCalls;
+    bool m_bSecondRefuses = true;
+};
+void FirstCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&);
+void SecondCloseListener(qSCloseListeners* l, qIRenderWindow*, bool& refuse)
+{
+    l->m_vCalls.push_back("second");
+    if (l->m_bSecondRefuses)
+        refuse = true;
+}
+void ThirdCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&)
+{
+    l->m_vCalls.push_back("third");
+}
+void FirstCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&)
+{
+    l->m_vCalls.push_back("first");
+    l->m_pWindow->m_CloseListeners.Remove(
+        qCDelegateList<void(qIRenderWindow*, bool&)>::Delegate::FromFunction<&FirstCloseListener>(l));
+}
+
+TEST_F(EngineFrameTest, EveryCloseListenerIsHeardAndAnyMayRefuse)
+{
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    qSCloseListeners listeners;
+    listeners.m_pWindow = main;
+    main->m_CloseListeners.ConnectFunction<&FirstCloseListener>(&listeners);
+    main->m_CloseListeners.ConnectFunction<&SecondCloseListener>(&listeners);
+    main->m_CloseListeners.ConnectFunction<&ThirdCloseListener>(&listeners);
+    EXPECT_FALSE(main->OnClose());
+    EXPECT_EQ(listeners.m_vCalls, (Calls{"first", "second", "third"}));
+    EXPECT_FALSE(m_Engine.IsDone());
+    listeners.m_vCalls.clear();
+    listeners.m_bSecondRefuses = false;
+    EXPECT_TRUE(main->OnClose());
+    EXPECT_EQ(listeners.m_vCalls, (Calls{"second", "third"}));
+    EXPECT_TRUE(m_Engine.IsDone());
+    m_Engine.DestroyWindow(main);
+}
+
+// A window closed while the windows render is queued, not destroyed under the loop; the next
+// frame's input step destroys it.
+qIRenderWindow* gClosedDuringRender = nullptr;
+TEST_F(EngineFrameTest, AWindowClosedWhileTheWindowsRenderIsQueued)
+{
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    gClosedDuringRender = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    ASSERT_TRUE(main && gClosedDuringRender);
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pBeginRenderFrame = []() { qIEngine::GetInstance()->DestroyWindow(gClosedDuringRender); };
+    SetEngineServiceCalls(&services);
+    RenderAllWindows();
+    EXPECT_EQ(m_Engine.GetWindowCount(), 2u);
+    EXPECT_EQ(m_Engine.m_uDestroyed, 0u);
+    EXPECT_EQ(m_Engine.GetWindowRenderDepth(), 0u);
+    m_Engine.UpdateUiInput();
+    EXPECT_EQ(m_Engine.GetWindowCount(), 1u);
+    EXPECT_EQ(m_Engine.m_uDestroyed, 1u);
+    m_Engine.DestroyWindow(main);
+}
+
 TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
 {
     const qSEngineGameCalls calls = MakeCallTableGameCalls();

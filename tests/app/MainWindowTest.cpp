@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -205,6 +206,42 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         EXPECT_EQ(engine.m_pFocusTest, nullptr);
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+// A windowed window asked for no size opens maximised; one with a size, or full screen, does not.
+struct CCreateRecordingWindow : qCNullRenderWindow
+{
+    using qCNullRenderWindow::qCNullRenderWindow;
+    static inline std::vector<bool> s_vMaximised;
+    bool Create(const qCRenderWindowNative::qSCreateParams& params) override
+    {
+        s_vMaximised.push_back(params.m_bMaximised);
+        return true;
+    }
+};
+
+TEST(GlEngine, AWindowedWindowWithoutASizeOpensMaximised)
+{
+    qSEngineTestGuard guard;
+    SetHeadless(true);
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pMakeRenderWindow = [](qIEngine* engine, qCUIDesktop* desktop) -> qIRenderWindow* {
+        return new CCreateRecordingWindow(engine, desktop);
+    };
+    SetEngineServiceCalls(&services);
+    CCreateRecordingWindow::s_vMaximised.clear();
+    {
+        qGlEngine engine;
+        for (const auto& [width, height, fullScreen] :
+             {std::tuple{0u, 0u, false}, std::tuple{800u, 600u, false}, std::tuple{0u, 0u, true}})
+        {
+            qIRenderWindow* window = engine.CreateWindow(nullptr, width, height, fullScreen, ""_qs, true, 0);
+            ASSERT_NE(window, nullptr);
+            engine.DestroyWindow(window);
+        }
+    }
+    EXPECT_EQ(CCreateRecordingWindow::s_vMaximised, (std::vector<bool>{true, false, false}));
     SetHeadless(false);
 }
 
