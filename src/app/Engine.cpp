@@ -138,7 +138,7 @@ void qIEngine::DestroyWindow(qIRenderWindow* window)
 {
     if (!window)
         return;
-    if (m_bIteratingWindows)
+    if (m_bIteratingWindows || m_uWindowRenderDepth != 0)
     {
         QueueWindowRemoval(window);
         return;

@@ -189,7 +189,7 @@ public:
     // ---- render windows (the first window created is the main window)
     qIRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
                                  const qCTStringRef<>& displayName, bool resizable, u32 flags) override;
-    // Queued while the windows are being iterated; destroyed at once otherwise.
+    // Queued while the windows are being iterated or rendered; destroyed at once otherwise.
     void DestroyWindow(qIRenderWindow* window) override;
     void QueueWindowRemoval(qIRenderWindow* window) override;
     u32 GetWindowCount() const override { return m_vWindows.GetCount(); }
@@ -197,6 +197,10 @@ public:
     qIRenderWindow* FindWindow(const void* nativeHandle) const override;
     const qCTVector<qIRenderWindow*>& GetWindows() const { return m_vWindows; }
     bool IsIteratingWindows() const { return m_bIteratingWindows; }
+    // Raised while the windows render: a window closed meanwhile is queued, not destroyed.
+    void EnterWindowRender() { ++m_uWindowRenderDepth; }
+    void LeaveWindowRender() { --m_uWindowRenderDepth; }
+    u32 GetWindowRenderDepth() const { return m_uWindowRenderDepth; }
 
     virtual void DrawLoadingProgress(const qSLoadingProgress& progress);
     // Back end: make and destroy one render window.
@@ -378,6 +382,7 @@ protected:
     qSEngineClock m_oClock;
 
     bool m_bIteratingWindows = false;
+    u32 m_uWindowRenderDepth = 0;
     bool m_bEngineFlag = false;
     bool m_bScreenshotRequested = false;
     bool m_bScreenshotKeyRegistered = false;

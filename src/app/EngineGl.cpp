@@ -27,6 +27,8 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     native.m_pDisplayName = params.m_sDisplayName.CStr();
     native.m_bResizable = params.m_bResizable;
     native.m_bShow = !IsHeadless();
+    // A windowed window without a size of its own opens maximised.
+    native.m_bMaximised = !params.m_bFullScreen && (params.m_uWidth == 0 || params.m_uHeight == 0);
     // The highest refresh rate a full-screen mode may take; absent, the display's own.
     i32 maxFrequency = -1;
     GetEngineSettingsIni().GetInt("Render", "MaxScreenFrequency", &maxFrequency);
@@ -109,7 +111,7 @@ void qGlEngine::RemoveFocusHook()
 bool qGlEngine::UpdateAndRender(const qSTime& time)
 {
     PumpWindowMessages(time);
-    if (m_bDone || (m_pGame && !IsGameRunning()))
+    if (m_bDone || !m_pGame || !IsGameRunning())
         return false;
     const qSFrameSettings& frame = GetFrameSettings();
     const i32 vsync = GetVSyncInterval(frame);

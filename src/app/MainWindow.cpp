@@ -28,6 +28,7 @@ bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* 
     platformParams.m_pDisplayName = params.m_pDisplayName;
     platformParams.m_bResizable = params.m_bResizable;
     platformParams.m_bHidden = !params.m_bShow;
+    platformParams.m_bMaximised = params.m_bMaximised;
     platformParams.m_iRefreshRate = params.m_iRefreshRate;
     qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
     m_pHandle = CreatePlatformWindow(platformParams, result);
@@ -296,11 +297,11 @@ void qIRenderWindow::Present()
 
 bool qIRenderWindow::OnClose()
 {
-    for (u32 i = 0; i < m_CloseListeners.GetCount(); ++i)
-    {
-        if (!qCDelegateList<bool(qIRenderWindow*)>::Delegate::Call(m_CloseListeners[i], this))
-            return false;
-    }
+    // Every listener hears the close, and any may refuse it.
+    bool refuse = false;
+    m_CloseListeners.Invoke(this, refuse);
+    if (refuse)
+        return false;
     if (m_pEngine && m_pEngine->GetMainWindow() != this)
     {
         m_pEngine->DestroyWindow(this);
@@ -444,6 +445,7 @@ void RenderAllWindows()
     if (!engine)
         return;
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    engine->EnterWindowRender();
     if (services.m_pBeginRenderFrame)
         services.m_pBeginRenderFrame();
     const qCTVector<qIRenderWindow*>& windows = engine->GetWindows();
@@ -456,6 +458,7 @@ void RenderAllWindows()
     }
     if (services.m_pEndRenderFrame)
         services.m_pEndRenderFrame();
+    engine->LeaveWindowRender();
     if (windows.GetCount() > 1)
         windows[0]->MakeCurrent();
 }

@@ -42,6 +42,7 @@ public:
         const char* m_pDisplayName = "";
         bool m_bResizable = true;
         bool m_bShow = true;
+        bool m_bMaximised = false;
         // The full-screen mode's refresh rate; -1 leaves it to the display.
         i32 m_iRefreshRate = -1;
     };
@@ -195,8 +196,9 @@ public:
 
     qCDelegateList<void(qIRenderWindow*)> m_ActivationListeners;
     qCDelegateList<void(qIRenderWindow*)> m_DeactivationListeners;
-    // Any listener answering false refuses the close.
-    qCDelegateList<bool(qIRenderWindow*)> m_CloseListeners;
+    // Each listener is called, in order, with the refuse flag; any listener that sets it keeps the
+    // window open. A listener may remove itself meanwhile.
+    qCDelegateList<void(qIRenderWindow*, bool&)> m_CloseListeners;
     // One call per dropped file, in order.
     qCDelegateList<void(qIRenderWindow*, const qSDroppedFile&)> m_DropListeners;
     // Told just before the platform window is destroyed.

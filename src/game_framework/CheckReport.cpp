@@ -96,6 +96,8 @@ qSCheckReportEntry* qCCheckReport::AddEntry(u32 severity, const qCTStringRef<qCh
     entry->m_pCategory = category ? category : &gaCategories[0];
     m_vpEntries.Append(entry);
     ++m_auCounts[severity];
+    if (m_pListener)
+        m_pListener->OnEntryAdded(*this, *entry);
     return entry;
 }
 

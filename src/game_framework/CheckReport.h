@@ -77,11 +77,12 @@ struct qSCheckReportEntry
 
 class qCCheckReport;
 
-// Told before an entry leaves a report and before a report is cleared.
+// Told of each new entry, before an entry leaves a report and before a report is cleared.
 class qICheckReportListener
 {
 public:
     virtual ~qICheckReportListener() = default;
+    virtual void OnEntryAdded(qCCheckReport& report, const qSCheckReportEntry& entry) = 0;
     virtual void OnEntryRemoving(qCCheckReport& report, const qSCheckReportEntry& entry) = 0;
     virtual void OnReportClearing(qCCheckReport& report) = 0;
 };
@@ -97,7 +98,8 @@ public:
     // Frees the entries without telling the listener.
     ~qCCheckReport();
 
-    // Appends an entry; a null category means "Others". A severity out of range is refused (null).
+    // Appends an entry and tells the listener; a null category means "Others". A severity out of
+    // range is refused (null).
     qSCheckReportEntry* AddEntry(u32 severity, const qCTStringRef<qChar>& message, const qIBase* subject,
                                  const qIBase* owner = nullptr, void* data = nullptr,
                                  const qSCheckReportCategory* category = nullptr);

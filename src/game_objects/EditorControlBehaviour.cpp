@@ -227,3 +227,13 @@ void SetEditorControlBehaviour(qIEditorControlBehaviour* behaviour)
 {
     qCUiEditorControl::Get().SetBehaviour(behaviour);
 }
+
+void RefreshEditorControlOf(const qCGameObject* object)
+{
+    qIEditorControlBehaviour* behaviour = GetEditorControlBehaviour();
+    qIEditorControlView* control = behaviour ? behaviour->m_pControl : nullptr;
+    if (!control || !control->ConcernsObject(object))
+        return;
+    control->m_bDirty = true;
+    control->Refresh();
+}

@@ -13,6 +13,18 @@
 
 class qCGameObject;
 
+// The editor's view of objects that the behaviour drives: it says whether it shows an object, and
+// is refreshed when that object changes.
+class qIEditorControlView
+{
+public:
+    virtual ~qIEditorControlView() = default;
+    virtual bool ConcernsObject(const qCGameObject* object) const = 0;
+    virtual bool Refresh() = 0;
+
+    bool m_bDirty = false;
+};
+
 // Slot order is the editor's contract: operations are numbered 1 to 31 in declaration order. Those
 // the program does not use take the editor's own text argument.
 class qIEditorControlBehaviour
@@ -65,6 +77,8 @@ public:
     // Entries the behaviour owns (freed by its destructor); handed out by the singleton.
     qCTVector<qCTString<>*> m_vList;
     bool m_bBusy = false;
+    // The editor's control; not owned, null when none.
+    qIEditorControlView* m_pControl = nullptr;
 };
 
 class qCUiEditorControl : public qCTSingleton<qCUiEditorControl>
@@ -125,4 +139,6 @@ private:
 
 // The installed behaviour; null when none.
 qIEditorControlBehaviour* GetEditorControlBehaviour();
+// A control of the installed behaviour that shows object is marked dirty and refreshed.
+void RefreshEditorControlOf(const qCGameObject* object);
 void SetEditorControlBehaviour(qIEditorControlBehaviour* behaviour);

@@ -3,6 +3,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/EditorControlBehaviour.h"
 #include "game_objects/GoComponent.h"
 #include "maths/ImRenderer.h"
 
@@ -509,6 +510,7 @@ void qCGameObject::OnGameStart()
     const qCTVector<qCGoComponent*> components = m_vpComponents;
     for (qCGoComponent* component : components)
         component->OnGameStart();
+    RefreshEditorControlOf(this);
 }
 
 void qCGameObject::OnGameStop()
@@ -519,6 +521,7 @@ void qCGameObject::OnGameStop()
         component->OnGameStop();
     SetEnabledOutOfPlay(m_bSavedEnabledOutOfPlay);
     ApplyActive(m_bSavedEnabledOutOfPlay && IsLevelHolderActive());
+    RefreshEditorControlOf(this);
 }
 
 void qCGameObject::OnGameReset()

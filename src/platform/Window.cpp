@@ -408,6 +408,8 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
     const int width = int(std::clamp<u32>(params.m_uWidth, 1, 16384));
     const int height = int(std::clamp<u32>(params.m_uHeight, 1, 16384));
     Uint32 flags = SDL_WINDOW_OPENGL | (params.m_bHidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (params.m_bMaximised && !params.m_bHidden && !params.m_bFullScreen)
+        flags |= SDL_WINDOW_MAXIMIZED;
     bool windowedInstead = false;
     SDL_DisplayMode mode{};
     bool switchMode = false;

@@ -28,6 +28,8 @@ struct qSPlatformWindowParams
     const char* m_pDisplayName = nullptr;
     bool m_bResizable = true;
     bool m_bHidden = false;
+    // Shown maximised (a windowed window with no size of its own).
+    bool m_bMaximised = false;
     // The switched mode's refresh rate (Hz); -1 or 0: the display's choice.
     i32 m_iRefreshRate = -1;
 };

@@ -661,9 +661,9 @@ void qIRenderImRenderer::DrawText3d(const qCTString<>& text, const qCVec3& pos, 
     m.SetRow(0, right);
     m.SetRow(1, up);
     m.SetRow(2, m_v3CameraBack * s);
-    // The parameters' transform places the anchor only: the camera-facing rows are already in world space.
     m.SetTranslation(params.m_m4Transform.TransformPoint(pos) - right * hw + up * hh);
-    textParams.m_m4Transform = m;
+    // The parameters' transform turns the text first, then the camera-facing placement.
+    TransformShape(textParams, textParams, m);
     DrawTriangleMesh(m_oTextMesh, textParams);
 }
 

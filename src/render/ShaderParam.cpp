@@ -7,6 +7,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
+#include "render/shadergraph/GraphPlugs.h"
 
 namespace
 {
@@ -17,25 +18,40 @@ void FillShaderParam(qIMetaClass* meta)
     metaClass->SetLabel("Shaders param"_qs);
 }
 
+// The graph plug that stands for parameters of the class in shader graphs.
+template <class TPlug>
+void AttachPlugClass(qIMetaClass* meta)
+{
+    meta->SetUserData<const qIMetaClass*>(MetaUserData_PlugClass, TPlug::GetStaticMetaClass());
+}
+
 // The single values that editors show: the value member as "Value".
-template <class C>
+template <class C, class TPlug>
 void FillShownValue(qIMetaClass* meta)
 {
     RegisterMetaAttribute<C, &C::m_tValue>(meta, NextMemberId(), "m_tValue"_qs, "Value"_qs);
+    AttachPlugClass<TPlug>(meta);
 }
 } // namespace
 
 Q_META_CLASS_REGISTER(qIShaderParam, qISerializable, MetaClassOption_Abstract, &FillShaderParam)
-Q_META_CLASS_REGISTER(qCFloatShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCFloatShaderParam>)
-Q_META_CLASS_REGISTER(qCIntShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCIntShaderParam>)
-Q_META_CLASS_REGISTER(qCBoolShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCBoolShaderParam>)
-Q_META_CLASS_REGISTER(qCVec2ShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCVec2ShaderParam>)
-Q_META_CLASS_REGISTER(qCVec3ShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCVec3ShaderParam>)
-Q_META_CLASS_REGISTER(qCVec4ShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFloatShaderParam, qIShaderParam, MetaClassOption_None,
+                      (&FillShownValue<qCFloatShaderParam, qC2dGraphPlugFloat>))
+Q_META_CLASS_REGISTER(qCIntShaderParam, qIShaderParam, MetaClassOption_None,
+                      (&FillShownValue<qCIntShaderParam, qC2dGraphPlugInt>))
+Q_META_CLASS_REGISTER(qCBoolShaderParam, qIShaderParam, MetaClassOption_None,
+                      (&FillShownValue<qCBoolShaderParam, qC2dGraphPlugBool>))
+Q_META_CLASS_REGISTER(qCVec2ShaderParam, qIShaderParam, MetaClassOption_None,
+                      (&FillShownValue<qCVec2ShaderParam, qC2dGraphPlugFloat2>))
+Q_META_CLASS_REGISTER(qCVec3ShaderParam, qIShaderParam, MetaClassOption_None,
+                      (&FillShownValue<qCVec3ShaderParam, qC2dGraphPlugFloat3>))
+Q_META_CLASS_REGISTER(qCVec4ShaderParam, qIShaderParam, MetaClassOption_None, &AttachPlugClass<qC2dGraphPlugColor>)
 Q_META_CLASS_REGISTER(qCMatrix4ShaderParam, qIShaderParam, MetaClassOption_None,
-                      &FillShownValue<qCMatrix4ShaderParam>)
-Q_META_CLASS_REGISTER(qCTextureShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCCubeMapTextureShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+                      (&FillShownValue<qCMatrix4ShaderParam, qC2dGraphPlugMatrix4>))
+Q_META_CLASS_REGISTER(qCTextureShaderParam, qIShaderParam, MetaClassOption_None,
+                      &AttachPlugClass<qCShaderGraphPlugTexture>)
+Q_META_CLASS_REGISTER(qCCubeMapTextureShaderParam, qIShaderParam, MetaClassOption_None,
+                      &AttachPlugClass<qCShaderGraphPlugCubeMapTexture>)
 Q_META_CLASS_REGISTER(qCFloatArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCIntArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec2ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)

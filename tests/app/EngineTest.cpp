@@ -293,42 +293,10 @@ TEST_F(EngineFrameTest, FpsIsComputedOnceASecond)
 
 namespace
 {
-struct qSFakeGame
+void AllowClose(bool* allowed, qIRenderWindow*, bool& refuse)
 {
-    bool m_bRunning = true;
-    bool m_bUpdate = true;
-    u32 m_uStates = 1;
-    Calls m_vCalls;
-};
-
-qSFakeGame* Fake(const qIGame* game)
-{
-    return reinterpret_cast<qSFakeGame*>(const_cast<qIGame*>(game));
-}
-
-qSEngineGameCalls MakeFakeGameCalls()
-{
-    qSEngineGameCalls calls;
-    calls.m_pIsRunning = [](const qIGame* game) { return Fake(game)->m_bRunning; };
-    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
-        Fake(game)->m_vCalls.push_back("Update");
-        return Fake(game)->m_bUpdate;
-    };
-    calls.m_pRender = [](qIGame* game, const qSTime&) { Fake(game)->m_vCalls.push_back("Render"); };
-    calls.m_pGetStateCount = [](const qIGame* game) { return Fake(game)->m_uStates; };
-    calls.m_pStopScenes = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StopScenes"); };
-    calls.m_pPopAllStates = [](qIGame* game) { Fake(game)->m_vCalls.push_back("PopAllStates"); };
-    calls.m_pEndPlay = [](qIGame* game) {
-        Fake(game)->m_vCalls.push_back("EndPlay");
-        Fake(game)->m_bRunning = false;
-    };
-    calls.m_pAcceptsMainWindowClose = [](qIGame* game) { return Fake(game)->m_uStates != 99; };
-    return calls;
-}
-
-bool AllowClose(bool* allowed, qIRenderWindow*)
-{
-    return *allowed;
+    if (!*allowed)
+        refuse = true;
 }
 
 u32 gResourcesLeft = 0;
@@ -346,9 +314,9 @@ u32 DeleteOnePerPass()
 
 TEST_F(EngineFrameTest, TheGameEndsTheRun)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
 
     FrameAfter(10000);
@@ -365,9 +333,9 @@ TEST_F(EngineFrameTest, TheGameEndsTheRun)
 
 TEST_F(EngineFrameTest, AnEmptyStateStackEndsTheRun)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     game.m_uStates = 0;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     FrameAfter(10000);
@@ -376,9 +344,9 @@ TEST_F(EngineFrameTest, AnEmptyStateStackEndsTheRun)
 
 TEST_F(EngineFrameTest, AGameThatStoppedRunningIsNeitherUpdatedNorRendered)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     game.m_bRunning = false;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     FrameAfter(10000);
@@ -449,11 +417,78 @@ TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
     EXPECT_EQ(m_Engine.GetWindowCount(), 0u);
 }
 
+// Every close listener is called, in order, even after one removed itself during the call; any
+// one that refuses keeps the window open.
+struct qSCloseListeners
+{
+    qIRenderWindow* m_pWindow = nullptr;
+    std::vector<std::string> m_vCalls;
+    bool m_bSecondRefuses = true;
+};
+void FirstCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&);
+void SecondCloseListener(qSCloseListeners* l, qIRenderWindow*, bool& refuse)
+{
+    l->m_vCalls.push_back("second");
+    if (l->m_bSecondRefuses)
+        refuse = true;
+}
+void ThirdCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&)
+{
+    l->m_vCalls.push_back("third");
+}
+void FirstCloseListener(qSCloseListeners* l, qIRenderWindow*, bool&)
+{
+    l->m_vCalls.push_back("first");
+    l->m_pWindow->m_CloseListeners.Remove(
+        qCDelegateList<void(qIRenderWindow*, bool&)>::Delegate::FromFunction<&FirstCloseListener>(l));
+}
+
+TEST_F(EngineFrameTest, EveryCloseListenerIsHeardAndAnyMayRefuse)
+{
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    qSCloseListeners listeners;
+    listeners.m_pWindow = main;
+    main->m_CloseListeners.ConnectFunction<&FirstCloseListener>(&listeners);
+    main->m_CloseListeners.ConnectFunction<&SecondCloseListener>(&listeners);
+    main->m_CloseListeners.ConnectFunction<&ThirdCloseListener>(&listeners);
+    EXPECT_FALSE(main->OnClose());
+    EXPECT_EQ(listeners.m_vCalls, (Calls{"first", "second", "third"}));
+    EXPECT_FALSE(m_Engine.IsDone());
+    listeners.m_vCalls.clear();
+    listeners.m_bSecondRefuses = false;
+    EXPECT_TRUE(main->OnClose());
+    EXPECT_EQ(listeners.m_vCalls, (Calls{"second", "third"}));
+    EXPECT_TRUE(m_Engine.IsDone());
+    m_Engine.DestroyWindow(main);
+}
+
+// A window closed while the windows render is queued, not destroyed under the loop; the next
+// frame's input step destroys it.
+qIRenderWindow* gClosedDuringRender = nullptr;
+TEST_F(EngineFrameTest, AWindowClosedWhileTheWindowsRenderIsQueued)
+{
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    gClosedDuringRender = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    ASSERT_TRUE(main && gClosedDuringRender);
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pBeginRenderFrame = []() { qIEngine::GetInstance()->DestroyWindow(gClosedDuringRender); };
+    SetEngineServiceCalls(&services);
+    RenderAllWindows();
+    EXPECT_EQ(m_Engine.GetWindowCount(), 2u);
+    EXPECT_EQ(m_Engine.m_uDestroyed, 0u);
+    EXPECT_EQ(m_Engine.GetWindowRenderDepth(), 0u);
+    m_Engine.UpdateUiInput();
+    EXPECT_EQ(m_Engine.GetWindowCount(), 1u);
+    EXPECT_EQ(m_Engine.m_uDestroyed, 1u);
+    m_Engine.DestroyWindow(main);
+}
+
 TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
 {
-    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    const qSEngineGameCalls calls = MakeCallTableGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
     qIRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
@@ -584,7 +619,7 @@ namespace
 {
 qSEngineGameCalls MakeRecordingGameCalls()
 {
-    qSEngineGameCalls calls = MakeFakeGameCalls();
+    qSEngineGameCalls calls = MakeCallTableGameCalls();
     calls.m_pReadRenderSettings = [](qIGame* game, qIGameState*) { Fake(game)->m_vCalls.push_back("ReadRenderSettings"); };
     calls.m_pCreateUiDesktop = [](qIGame* game) { Fake(game)->m_vCalls.push_back("CreateUiDesktop"); };
     calls.m_pStartPlay = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartPlay"); };
@@ -609,7 +644,7 @@ TEST(EngineApplication, ASuppliedGameRunsUntilItsUpdateEndsTheRun)
     qSApplicationArgs* programArgs = qSApplicationArgs::GetInstance();
     const qSEngineGameCalls calls = MakeRecordingGameCalls();
     SetEngineGameCalls(&calls);
-    qSFakeGame game;
+    qSCallTableGame game;
     {
         qCTestEngine engine;
         qCEngineApplication application(&engine, reinterpret_cast<qIGame*>(&game));

@@ -139,3 +139,38 @@ public:
 private:
     std::string m_sFolder;
 };
+
+// A game the engine reaches through its call table only: whether it runs, its updates and renders,
+// its state count and close answer.
+struct qSCallTableGame
+{
+    bool m_bRunning = true;
+    bool m_bUpdate = true;
+    u32 m_uStates = 1;
+    std::vector<std::string> m_vCalls;
+};
+
+inline qSCallTableGame* Fake(const qIGame* game)
+{
+    return reinterpret_cast<qSCallTableGame*>(const_cast<qIGame*>(game));
+}
+
+inline qSEngineGameCalls MakeCallTableGameCalls()
+{
+    qSEngineGameCalls calls;
+    calls.m_pIsRunning = [](const qIGame* game) { return Fake(game)->m_bRunning; };
+    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
+        Fake(game)->m_vCalls.push_back("Update");
+        return Fake(game)->m_bUpdate;
+    };
+    calls.m_pRender = [](qIGame* game, const qSTime&) { Fake(game)->m_vCalls.push_back("Render"); };
+    calls.m_pGetStateCount = [](const qIGame* game) { return Fake(game)->m_uStates; };
+    calls.m_pStopScenes = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StopScenes"); };
+    calls.m_pPopAllStates = [](qIGame* game) { Fake(game)->m_vCalls.push_back("PopAllStates"); };
+    calls.m_pEndPlay = [](qIGame* game) {
+        Fake(game)->m_vCalls.push_back("EndPlay");
+        Fake(game)->m_bRunning = false;
+    };
+    calls.m_pAcceptsMainWindowClose = [](qIGame* game) { return Fake(game)->m_uStates != 99; };
+    return calls;
+}

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -181,6 +182,10 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
             s_vCalls.push_back(interval);
             return s_vCalls.size() > 1;
         };
+        const qSEngineGameCalls calls = MakeCallTableGameCalls();
+        SetEngineGameCalls(&calls);
+        qSCallTableGame game;
+        engine.SetGame(reinterpret_cast<qIGame*>(&game));
         engine.Frame();
         EXPECT_EQ(engine.GetAppliedVSync(), -1);
         engine.Frame();
@@ -199,6 +204,70 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         engine.Teardown();
         EXPECT_EQ(engine.GetWindowCount(), 0u);
         EXPECT_EQ(engine.m_pFocusTest, nullptr);
+    }
+    EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+// A windowed window asked for no size opens maximised; one with a size, or full screen, does not.
+struct CCreateRecordingWindow : qCNullRenderWindow
+{
+    using qCNullRenderWindow::qCNullRenderWindow;
+    static inline std::vector<bool> s_vMaximised;
+    bool Create(const qCRenderWindowNative::qSCreateParams& params) override
+    {
+        s_vMaximised.push_back(params.m_bMaximised);
+        return true;
+    }
+};
+
+TEST(GlEngine, AWindowedWindowWithoutASizeOpensMaximised)
+{
+    qSEngineTestGuard guard;
+    SetHeadless(true);
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pMakeRenderWindow = [](qIEngine* engine, qCUIDesktop* desktop) -> qIRenderWindow* {
+        return new CCreateRecordingWindow(engine, desktop);
+    };
+    SetEngineServiceCalls(&services);
+    CCreateRecordingWindow::s_vMaximised.clear();
+    {
+        qGlEngine engine;
+        for (const auto& [width, height, fullScreen] :
+             {std::tuple{0u, 0u, false}, std::tuple{800u, 600u, false}, std::tuple{0u, 0u, true}})
+        {
+            qIRenderWindow* window = engine.CreateWindow(nullptr, width, height, fullScreen, ""_qs, true, 0);
+            ASSERT_NE(window, nullptr);
+            engine.DestroyWindow(window);
+        }
+    }
+    EXPECT_EQ(CCreateRecordingWindow::s_vMaximised, (std::vector<bool>{true, false, false}));
+    SetHeadless(false);
+}
+
+// Without a game the frame has nothing to run: it answers false, which ends the run, before the
+// swap interval or any window is touched.
+TEST(GlEngine, AFrameWithoutAGameEndsTheRun)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    SetHeadless(true);
+    {
+        qGlEngine engine;
+        engine.ResetFrameClock();
+        engine.Start();
+        ASSERT_NE(engine.GetMainWindow(), nullptr);
+        static u32 s_uIntervals = 0;
+        s_uIntervals = 0;
+        engine.m_pSetSwapInterval = [](i32) {
+            ++s_uIntervals;
+            return true;
+        };
+        engine.Frame();
+        EXPECT_TRUE(engine.IsDone());
+        EXPECT_EQ(s_uIntervals, 0u);
+        engine.Teardown();
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
     SetHeadless(false);
@@ -250,6 +319,10 @@ TEST(GlEngine, VSyncWaitsOutThePeriodTheSwapDidNot)
         engine.ResetFrameClock();
         engine.Start();
         ASSERT_NE(engine.GetMainWindow(), nullptr);
+        const qSEngineGameCalls calls = MakeCallTableGameCalls();
+        SetEngineGameCalls(&calls);
+        qSCallTableGame game;
+        engine.SetGame(reinterpret_cast<qIGame*>(&game));
 
         s_uWork = 2000;
         engine.Frame();

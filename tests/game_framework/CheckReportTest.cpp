@@ -143,6 +143,11 @@ TEST_F(CheckReport, CountsSeveritiesAndSummarises)
 class CRecordingListener : public qICheckReportListener
 {
 public:
+    void OnEntryAdded(qCCheckReport& report, const qSCheckReportEntry& entry) override
+    {
+        m_Calls.push_back("add " + std::string(entry.m_sMessage.GetData()) + " while " +
+                          std::to_string(report.GetEntryCount()));
+    }
     void OnEntryRemoving(qCCheckReport& report, const qSCheckReportEntry& entry) override
     {
         m_Calls.push_back("remove " + std::string(entry.m_sMessage.GetData()) + " while " +
@@ -155,11 +160,15 @@ public:
     std::vector<std::string> m_Calls;
 };
 
-TEST_F(CheckReport, TellsItsListenerBeforeRemovingAndClearing)
+TEST_F(CheckReport, TellsItsListenerOfNewEntriesAndBeforeRemovingAndClearing)
 {
     qCCheckReport report;
     CRecordingListener listener;
     report.SetListener(&listener);
+    report.AddWarning("x"_qs);
+    EXPECT_EQ(listener.m_Calls, (std::vector<std::string>{"add x while 1"}));
+    report.Clear();
+    listener.m_Calls.clear();
     const qSCheckReportEntry* info = report.AddInfo("i"_qs);
     report.AddError("e"_qs);
     report.AddError("f"_qs);
@@ -173,6 +182,7 @@ TEST_F(CheckReport, TellsItsListenerBeforeRemovingAndClearing)
     EXPECT_EQ(report.GetEntryCount(), 0u);
     EXPECT_EQ(report.GetCount(2), 0u);
     EXPECT_FALSE(report.HasSeverity(0));
-    EXPECT_EQ(listener.m_Calls, (std::vector<std::string>{"remove i while 3", "clear while 2"}));
+    EXPECT_EQ(listener.m_Calls, (std::vector<std::string>{"add i while 1", "add e while 2", "add f while 3",
+                                                          "remove i while 3", "clear while 2"}));
 }
 } // namespace

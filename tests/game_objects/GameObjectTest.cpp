@@ -1,5 +1,6 @@
 #include "game_framework/GameScene.h"
 #include "game_objects/DebugDrawTestSupport.h"
+#include "game_objects/EditorControlTestSupport.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
 
@@ -119,6 +120,40 @@ TEST_F(GameObjects, ActiveStateFollowsTheEnabledFlagsAtStartAndStop)
     object.OnGameStart();
     object.OnGameStop();
     EXPECT_EQ(object.m_vActiveCalls.size(), 2u);
+}
+
+// An editor control that shows the object is marked dirty and refreshed when its play starts and
+// stops; one that shows another object is left alone.
+TEST_F(GameObjects, StartAndStopRefreshTheEditorControlOfTheObject)
+{
+    struct CControl : qIEditorControlView
+    {
+        const qCGameObject* m_pShown = nullptr;
+        u32 m_uRefreshes = 0;
+        bool ConcernsObject(const qCGameObject* object) const override { return object == m_pShown; }
+        bool Refresh() override
+        {
+            ++m_uRefreshes;
+            return true;
+        }
+    };
+    CTestEditorBehaviour behaviour;
+    CControl control;
+    behaviour.m_pControl = &control;
+    CEditorBehaviourScope scope(&behaviour);
+    qCTestGo shown, other;
+    control.m_pShown = &shown;
+    other.OnGameStart();
+    other.OnGameStop();
+    EXPECT_EQ(control.m_uRefreshes, 0u);
+    EXPECT_FALSE(control.m_bDirty);
+    shown.OnGameStart();
+    EXPECT_EQ(control.m_uRefreshes, 1u);
+    EXPECT_TRUE(control.m_bDirty);
+    control.m_bDirty = false;
+    shown.OnGameStop();
+    EXPECT_EQ(control.m_uRefreshes, 2u);
+    EXPECT_TRUE(control.m_bDirty);
 }
 
 TEST_F(GameObjects, ImmaterialObjectsDefaultsAndBoxes)

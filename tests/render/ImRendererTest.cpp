@@ -199,10 +199,28 @@ TEST(ImRendererComposites, SectorConeAndNullRenderer)
     filled.DrawCone(cone, Filled(), false);
     EXPECT_EQ(TriangleCount(filled), 32u) << "sixteen wedges of two triangles";
 
-    // The null renderer runs every composite and draws nothing.
+    // The null renderer runs every composite and draws nothing: no primitive reaches a batch, and
+    // the same composites on a renderer that counts its primitives reach them.
+    struct CCounting : qCImRenderer
+    {
+        u32 m_uCalls = 0;
+        void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uCalls; }
+        void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams&) override { ++m_uCalls; }
+        void DrawTriangle(const qCVec3&, const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uCalls; }
+        void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams&) override { ++m_uCalls; }
+        void DrawQuad(const qSImQuad&, const qSImDrawParams&) override { ++m_uCalls; }
+        void DrawBoxRecord(const qSImBox&, const qSImDrawParams&) override { ++m_uCalls; }
+    };
+    CCounting counting;
+    counting.m_v3CameraPosition = qCVec3(0, 0, 50);
+    const qSImDrawParams p;
+    counting.DrawArrow(qCVec3(), qCVec3(1, 2, 3), 1.0f, p);
+    counting.DrawBox(qCBox3(0, 0, 0, 1, 1, 1), qCMatrix4(), p);
+    counting.DrawFlatArrow(qCVec3(), qCVec3(0, 0, 1), qCVec3(0, 1, 0), p, 0.1f, 0.2f, 0.3f);
+    EXPECT_GT(counting.m_uCalls, 0u);
+    const u32 submitted = gImPrimitivesSubmitted;
     qCNullImRenderer& null = qCNullImRenderer::Get();
     null.m_v3CameraPosition = qCVec3(0, 0, 50);
-    const qSImDrawParams p;
     null.DrawArrow(qCVec3(), qCVec3(1, 2, 3), 1.0f, p);
     null.DrawAxes(qCMatrix4(), 1.0f, 1.0f, p);
     null.DrawCapsule(1.0f, 2.0f, p);
@@ -215,6 +233,8 @@ TEST(ImRendererComposites, SectorConeAndNullRenderer)
     null.DrawSector(qCVec3(), qCVec3(1, 0, 0), qCColor(), 1.0f, 1.0f);
     null.DrawRect2d(qCVec2(0, 0), qCVec2(1, 1), 0.0f, p);
     null.DrawFlatArrow(qCVec3(), qCVec3(0, 0, 1), qCVec3(0, 1, 0), p, 0.1f, 0.2f, 0.3f);
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted);
+    EXPECT_EQ(null.m_v3CameraPosition, qCVec3(0, 0, 50));
 }
 
 TEST(ImRendererBatches, StatesShareBatchesAndTheFlushLeavesNone)
@@ -658,6 +678,29 @@ TEST(ImRendererText, TextFacesTheCameraKeepsItsScreenSizeAndIsBlended)
     // 18 font units at 0.0025 per unit of distance.
     EXPECT_NEAR(widths[0], 18.0f * 10.0f * 0.0025f, 1e-4f);
     EXPECT_NEAR(widths[1], 2.0f * widths[0], 1e-4f);
+}
+
+// The parameters' transform turns the text with it: a quarter turn about z stands "AB" upright.
+TEST(ImRendererText, TextTurnsWithTheParametersTransform)
+{
+    qCFont font;
+    MakeImFont(font);
+    qSImDrawParams p(qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    p.m_pFont = &font;
+    p.m_m4Transform.SetIdentity();
+    p.m_m4Transform.SetRow(0, qCVec3(0.0f, 1.0f, 0.0f));
+    p.m_m4Transform.SetRow(1, qCVec3(-1.0f, 0.0f, 0.0f));
+    qIRenderImRenderer r;
+    r.m_bCulling = false;
+    r.m_v3CameraPosition = qCVec3(0.0f, 0.0f, 10.0f);
+    r.m_v3CameraUp = qCVec3(0.0f, 1.0f, 0.0f);
+    r.m_v3CameraBack = qCVec3(0.0f, 0.0f, 1.0f);
+    r.DrawText3d("AB"_qs, qCVec3(), 1.0f, p);
+    ASSERT_NE(OnlyBatch(r), nullptr);
+    const qCBox3 box = DrawnBox(r);
+    // 18 font units at 0.025 per unit, now along y.
+    EXPECT_NEAR(box.m_v3Max.m_fY - box.m_v3Min.m_fY, 18.0f * 0.025f, 1e-4f);
+    EXPECT_NEAR(box.m_v3Max.m_fZ - box.m_v3Min.m_fZ, 0.0f, 1e-5f);
 }
 
 TEST(ImRendererText, TextInARectangleSitsAtItsAlignedCorner)

@@ -84,7 +84,6 @@ void qCEntityCpntKeyController::OnActivate()
     m_oKeyAction.SetKeys(key, 0, 0, false);
     m_oKeyAction.Activate();
     m_bToggled = false;
-    m_bWasDown = false;
     if (!IsPhaseRegistered(EntityPhase_PreUpdate))
         RegisterPreUpdate(kPreUpdatePriority);
 }
@@ -101,14 +100,9 @@ void qCEntityCpntKeyController::PreUpdate(const qSTime&)
         Request(m_pPressedCpnt, true);
         m_bToggled = !m_bToggled;
         Request(m_pToggledCpnt, m_bToggled);
-        m_bWasDown = true;
     }
-    // A press the action did not see leaves no release to see either.
-    else if (m_bWasDown && m_oKeyAction.IsJustReleased())
-    {
+    if (m_oKeyAction.IsJustReleased())
         Request(m_pHeldCpnt, false);
-        m_bWasDown = false;
-    }
 }
 
 void qCEntityCpntKeyController::OnDeactivate()

@@ -68,8 +68,6 @@ private:
 
     qCInputKeyAction m_oKeyAction;
     bool m_bToggled = false;
-    // The key was down (and free) at the last update: its release is seen by the next.
-    bool m_bWasDown = false;
     qIEntityCpnt* m_pHeldCpnt = nullptr;
     qIEntityCpnt* m_pToggledCpnt = nullptr;
     qIEntityCpnt* m_pPressedCpnt = nullptr;

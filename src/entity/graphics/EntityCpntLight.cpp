@@ -9,6 +9,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -160,6 +161,13 @@ void qIEntityCpntLightSettings::LoadResources(qCEntitySettings* owner)
     qCEntityCpnt3dNodeSettings::LoadResources(owner);
     if (!m_oMaterial.IsEmpty())
         m_oMaterial.Resolve();
+}
+
+void qIEntityCpntLightSettings::SetMaterial(const qCMaterialRef& material)
+{
+    m_oMaterial = material;
+    if (!m_oMaterial.IsEmpty())
+        m_oMaterial.Load();
 }
 
 void qIEntityCpntLightSettings::UnloadResources()
@@ -595,22 +603,22 @@ void qCEntityCpntSpotLight::ApplySettings()
         m_oConeAngleRt.IsBound() ? m_oConeAngleRt.GetFloat() : settings->m_oConeAngle.m_oDefault.GetFloat();
 }
 
-u32 qCEntityCpntDirectionalLight::s_uShadowMapSize = 512;
-
 void qCEntityCpntDirectionalLight::ApplySettings()
 {
     qIEntityCpntLight::ApplySettings();
     const auto* settings = static_cast<const qCEntityCpntDirectionalLightSettings*>(m_pSettings);
     if (!settings)
         return;
+    m_oLight.m_uMode = settings->m_uMode;
     m_oLight.SetSize(qCVec2(settings->m_fWidth, settings->m_fHeight));
     m_oLight.m_fNear = settings->m_fNear;
     m_oLight.m_fFar = settings->m_fFar;
     m_oLight.m_fRange = settings->m_fRange;
+    m_oLight.m_uTwoWay = settings->m_uTwoWay;
     m_oLight.m_bFlagG = settings->m_bFlagG;
     m_oLight.m_bUseRangeAsFar = settings->m_bUseRangeAsFar;
     const f32 largest = std::max(std::max(1.0f, settings->m_fWidth), std::max(1.0f, settings->m_fHeight));
-    const f32 mapSize = f32(m_oLight.m_uShadowParamD) * f32(s_uShadowMapSize);
+    const f32 mapSize = f32(m_oLight.m_uShadowParamD) * f32(GetBaseShadowMapSize());
     // A multiplier of 0 would divide by zero: such a light has no shadow map to measure.
     if (mapSize > 0.0f)
         PublishEntityValue(m_vTexelListeners, qCEntityValueUnionArg::FromFloat(largest / mapSize));

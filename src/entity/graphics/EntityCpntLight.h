@@ -40,6 +40,14 @@ public:
     f32 m_fShadowParamA = 0.0f;
     f32 m_fShadowParamB = 0.0f;
     u32 m_uShadowParamC = 2;
+
+    // Cinematics drive these.
+    void SetDrawOrder(i32 order) { m_iDrawOrder = order; }
+    // A new non-empty reference is resolved and loaded at once.
+    void SetMaterial(const qCMaterialRef& material);
+    void SetShadowParamB(f32 value) { m_fShadowParamB = value; }
+    void SetShadowParamC(u32 value) { m_uShadowParamC = value; }
+    void SetCastShadows(bool cast) { m_bCastShadows = cast; }
 };
 
 class qIEntityCpntLight : public qCEntityCpnt3dNode
@@ -192,6 +200,22 @@ public:
     u32 m_uTwoWay = 0;
     bool m_bFlagG = false;
     bool m_bUseRangeAsFar = false;
+
+    // Cinematics drive every field but the mode.
+    void SetNear(f32 value) { m_fNear = value; }
+    void SetFar(f32 value) { m_fFar = value; }
+    void SetWidth(f32 value) { m_fWidth = value; }
+    void SetHeight(f32 value) { m_fHeight = value; }
+    void SetRange(f32 value) { m_fRange = value; }
+    void SetTwoWay(u32 value) { m_uTwoWay = value; }
+    void SetFlagG(bool value) { m_bFlagG = value; }
+    void SetUseRangeAsFar(bool value) { m_bUseRangeAsFar = value; }
+    // The editor shows the fields of each mode by these.
+    bool IsModeOne() const { return m_uMode == 1; }
+    bool IsModeZero() const { return m_uMode == 0; }
+    // A directional light's settings; the shadow box is in use in mode 0.
+    virtual bool IsDirectionalLightSettings() const { return true; }
+    virtual bool UsesShadowBox() const { return m_uMode == 0; }
 };
 
 class qCEntityCpntDirectionalLight : public qIEntityCpntLight
@@ -204,14 +228,13 @@ public:
     qCEntityCpntDirectionalLight() : qIEntityCpntLight(&m_oLight) { m_oLight.SetHeldByOwner(true); }
     qCEntityCpntDirectionalLight(const qCEntityCpntDirectionalLight&) = delete;
 
-    // The box (each size at least 1), planes and flags; then the size of one shadow texel,
-    // max(width, height) / (multiplier x shadowMapSize), to the listeners of kTexelValueId.
+    // The mode, box (each size at least 1), planes, two-way value and flags; then the size of one
+    // shadow texel, max(width, height) / (multiplier x the engine's "ShadowMapSize"), to the
+    // listeners of kTexelValueId.
     void ApplySettings() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
 
     qC3dDirectionalLight& GetDirectionalLight() { return m_oLight; }
-    // The engine's base shadow-map size ("ShadowMapSize").
-    static u32 s_uShadowMapSize;
 
     qCEntityValueListeners m_vTexelListeners;
 

@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -75,7 +76,7 @@ bool qCEntityCpntReflectionProbe::IsSingleName(const qCTStringRef<qChar>& name)
     return true;
 }
 
-bool qCEntityCpntReflectionProbe::Capture(qCRenderPipeline& pipeline)
+bool qCEntityCpntReflectionProbe::Capture()
 {
     const auto* settings = static_cast<const qCEntityCpntReflectionProbeSettings*>(m_pSettings);
     if (!settings || !m_pEntity)
@@ -90,10 +91,13 @@ bool qCEntityCpntReflectionProbe::Capture(qCRenderPipeline& pipeline)
                   probe.CStr(), settings->m_sOutputFolder.CStr(), settings->m_sOutputName.CStr());
         return false;
     }
-    qCSceneGraph* graph = FindSceneGraph(m_pEntity->GetScene());
-    if (!graph || !qIRenderModule::HasInstance())
+    qIGameScene* scene = m_pEntity->GetScene();
+    qCSceneGraph* graph = FindSceneGraph(scene);
+    auto* gameScene = dynamic_cast<qCGameScene*>(scene);
+    qIGame* game = gameScene && gameScene->GetGame() ? gameScene->GetGame() : qIGame::GetInstance();
+    if (!graph || !game || !qIRenderModule::HasInstance())
     {
-        qLogError("Reflection probe '%s': no scene or render module to capture with", probe.CStr());
+        qLogError("Reflection probe '%s': no scene, game or render module to capture with", probe.CStr());
         return false;
     }
     const u32 resolution = ClampResolution(settings->m_uResolution, probe.CStr());
@@ -103,24 +107,39 @@ bool qCEntityCpntReflectionProbe::Capture(qCRenderPipeline& pipeline)
     desc.m_fNear = settings->m_fNear;
     desc.m_fFar = settings->m_fFar;
     desc.m_fFov = 90.0f;
-    qCRenderView view;
-    view.Init(CreateDynamicRenderTarget());
-    qCRenderTarget& target = *view.m_pTarget;
-    target.Lock();
-    target.m_uWidth = resolution;
-    target.m_uHeight = resolution;
-    target.m_bUsesFramebuffer = true;
-    const bool made = target.CreateColorTexture(0, 0) &&
-                      qIRenderModule::GetInstance()->CreateRenderTargetGpuObject(target);
-    target.Unlock();
+
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    target->Lock();
+    target->m_uWidth = resolution;
+    target->m_uHeight = resolution;
+    target->m_bUsesFramebuffer = true;
+    // Marked changed: the unlock makes the framebuffer.
+    target->m_iHasApiObject = 1;
+    const bool made = target->CreateColorTexture(0, 0);
+    target->Unlock();
+
+    // A view of its own at the target's size, with a pipeline of its own that draws the scene.
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    qCRenderView* view = made && target->HasApiObject() ? module->CreateRenderView(target) : nullptr;
+    if (view)
+        game->CreateRenderPipeline(view, 2);
     bool written = false;
-    if (made)
+    if (view && view->m_pPipeline)
     {
-        pipeline.Setup(&view);
+        qCRenderPipeline& pipeline = *view->m_pPipeline;
+        pipeline.SortLayers();
         pipeline.SetScene(0, graph);
         written = pipeline.CapturePanorama(desc, settings->m_sOutputFolder, settings->m_sOutputName);
         pipeline.SetScene(0, nullptr);
+        pipeline.ReleaseGlobalParams();
+        // The view goes with its pipeline: play must not keep drawing it.
+        if (qCRenderView* play = game->GetPlayView())
+            play->m_vpPlayPipelines.Remove(&pipeline);
     }
-    view.Release();
+    else
+        qLogError("Reflection probe '%s': no view to capture with", probe.CStr());
+    if (view)
+        module->DestroyRenderView(view);
+    target.Release();
     return written;
 }

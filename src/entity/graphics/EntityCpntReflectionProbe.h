@@ -5,8 +5,6 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 
-class qCRenderPipeline;
-
 class qCEntityCpntReflectionProbeSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntReflectionProbeSettings, 0x1171D341u)
@@ -40,11 +38,11 @@ public:
     void OnDeactivate() override {}
 
     // A tool command (nothing in the game calls it): renders the entity's scene around its position
-    // into a square target of the settings' resolution through pipeline, written under the capture
-    // folder as <output folder>\<output name>. The name must be one file-name component and the
-    // folder empty or one folder name; anything else is refused and reported. False when nothing
-    // was written.
-    bool Capture(qCRenderPipeline& pipeline);
+    // into a square target of the settings' resolution through a view and pipeline of its own (the
+    // game's, mode 2), written under the capture folder as <output folder>\<output name>. The name
+    // must be one file-name component and the folder empty or one folder name; anything else is
+    // refused and reported. False when nothing was written.
+    bool Capture();
     // resolution within [kMinResolution, kMaxResolution]; a change is reported naming probe.
     static u32 ClampResolution(u32 resolution, const char* probe);
     // One path component: not empty, no separator, no drive, not "." or "..".

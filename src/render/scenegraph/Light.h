@@ -100,6 +100,8 @@ public:
     // Directional lights are drawn by ascending order.
     i8 m_iDrawOrder = 0;
     u32 m_uRenderPath = LightRenderPath_ForwardAndDeferred;
+    // Two-way light (0 or 1); directional light components set it.
+    u32 m_uTwoWay = 0;
     bool m_bFlagG = false;
     bool m_bFlagH = false;
     f32 m_fUnusedMax = kFloatHighest;
@@ -144,6 +146,8 @@ public:
     // The shadow box placed by the parent's world matrix (the light's own transform left out).
     qCBox3& GetWorldBox(qCBox3& out) const;
 
+    // 0 or 1, from the directional light component.
+    u32 m_uMode = 0;
     f32 m_fWidth = 100.0f;
     f32 m_fHeight = 100.0f;
     f32 m_fNear = 1.0f;

@@ -14,51 +14,21 @@ void FillPixelGraph(qIMetaClass* meta)
     cls->SetVersion(qCPixelShaderFxGraph::kVersionMajor, qCPixelShaderFxGraph::kVersionMinor);
 }
 
-struct qSParamPlug
+// A new plug of the class that the parameter's class names in its reflection; null when none.
+qI2dGraphPlug* NewPlugForParam(const qIShaderParam& param)
 {
-    u32 m_uParam;
-    u32 m_uPlug;
-};
-
-constexpr qSParamPlug kParamPlugs[] = {
-    {qCFloatShaderParam::kTypeId, qC2dGraphPlugFloat::kTypeId},
-    {qCIntShaderParam::kTypeId, qC2dGraphPlugInt::kTypeId},
-    {qCBoolShaderParam::kTypeId, qC2dGraphPlugBool::kTypeId},
-    {qCVec2ShaderParam::kTypeId, qC2dGraphPlugFloat2::kTypeId},
-    {qCVec3ShaderParam::kTypeId, qC2dGraphPlugFloat3::kTypeId},
-    {qCVec4ShaderParam::kTypeId, qC2dGraphPlugColor::kTypeId},
-    {qCMatrix4ShaderParam::kTypeId, qC2dGraphPlugMatrix4::kTypeId},
-    {qCTextureShaderParam::kTypeId, qCShaderGraphPlugTexture::kTypeId},
-    {qCCubeMapTextureShaderParam::kTypeId, qCShaderGraphPlugCubeMapTexture::kTypeId},
-};
-
-qI2dGraphPlug* NewPlug(u32 typeId)
-{
-    switch (typeId)
-    {
-    case qC2dGraphPlugFloat::kTypeId: return new qC2dGraphPlugFloat;
-    case qC2dGraphPlugInt::kTypeId: return new qC2dGraphPlugInt;
-    case qC2dGraphPlugBool::kTypeId: return new qC2dGraphPlugBool;
-    case qC2dGraphPlugFloat2::kTypeId: return new qC2dGraphPlugFloat2;
-    case qC2dGraphPlugFloat3::kTypeId: return new qC2dGraphPlugFloat3;
-    case qC2dGraphPlugColor::kTypeId: return new qC2dGraphPlugColor;
-    case qC2dGraphPlugMatrix4::kTypeId: return new qC2dGraphPlugMatrix4;
-    case qCShaderGraphPlugTexture::kTypeId: return new qCShaderGraphPlugTexture;
-    case qCShaderGraphPlugCubeMapTexture::kTypeId: return new qCShaderGraphPlugCubeMapTexture;
-    default: return nullptr;
-    }
+    const qIMetaClass* meta = param.GetMetaClass();
+    auto* entry =
+        meta ? dynamic_cast<qCTMetaItemUserData<const qIMetaClass*>*>(FindUserDataInBases(meta, MetaUserData_PlugClass))
+             : nullptr;
+    const qIMetaClass* plugClass = entry ? entry->GetValue() : nullptr;
+    if (!plugClass || !plugClass->IsKindOf(qI2dGraphPlug::GetStaticMetaClass()))
+        return nullptr;
+    return static_cast<qI2dGraphPlug*>(plugClass->CreateInstance());
 }
 } // namespace
 
 Q_META_CLASS_REGISTER(qCPixelShaderFxGraph, qC2dGraph, MetaClassOption_NoCopy, &FillPixelGraph)
-
-u32 GetPlugTypeIdOfShaderParam(u32 paramTypeId)
-{
-    for (const qSParamPlug& entry : kParamPlugs)
-        if (entry.m_uParam == paramTypeId)
-            return entry.m_uPlug;
-    return 0;
-}
 
 bool qCPixelShaderFxGraph::Serialize(qISerializer& s)
 {
@@ -92,7 +62,7 @@ void qCPixelShaderFxGraph::AddParameterInputs(const qCShaderParamSet& set, const
         qI2dGraphPlug* plug = FindInputPlug(name);
         if (!plug)
         {
-            plug = NewPlug(GetPlugTypeIdOfShaderParam(param->GetTypeId()));
+            plug = NewPlugForParam(*param);
             if (!plug)
                 continue;
             AddInputPlug(plug, name);

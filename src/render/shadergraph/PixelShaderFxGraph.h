@@ -47,9 +47,6 @@ public:
     qCTVector<u32> m_vStoredValues;
 };
 
-// The plug class made for a shader parameter class (by type id); 0 when there is none.
-u32 GetPlugTypeIdOfShaderParam(u32 paramTypeId);
-
 // A post effect: fixed inputs inTexture, inZBuff, inBlurTexture (textures), inUVs, inPixSize
 // (float2) and the colour output outClr; added inputs become uniforms of its main.
 class qCPostFxGraph : public qC2dGraph

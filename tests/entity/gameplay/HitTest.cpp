@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,13 +310,11 @@ TEST_F(HitTest, ImpactRotationTurnsTheReversedAttackDirection)
         values.Listen(Hittable(), id);
     Damage()->Activate();
     ASSERT_EQ(direction.m_vValues.size(), 1u);
-    qCQuaternion rotation;
-    rotation.SetFromEuler(m_oDamage.m_v3ImpactRotation);
-    const qCVec3 expected = rotation.Rotate(qCVec3(0.0f, -1.0f, 0.0f));
-    char text[64];
-    std::snprintf(text, sizeof(text), "%g,%g,%g", double(expected.m_fX), double(expected.m_fY), double(expected.m_fZ));
-    EXPECT_EQ(direction.Last(), text);
-    EXPECT_NE(direction.Last(), "0,-1,0");
+    f32 x = 0.0f, y = 0.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(direction.Last().c_str(), "%f,%f,%f", &x, &y, &z), 3) << direction.Last();
+    EXPECT_NEAR(x, 1.0f, 1e-6f) << direction.Last();
+    EXPECT_NEAR(y, 0.0f, 1e-6f) << direction.Last();
+    EXPECT_NEAR(z, 0.0f, 1e-6f) << direction.Last();
     // Second, third, first.
     EXPECT_EQ(values.m_vValues, (std::vector<std::string>{"10", "10", "5"}));
 }

@@ -116,6 +116,24 @@ TEST_F(KeyControllerTest, BlockedPressesAndTheirReleasesChangeNothing)
     EXPECT_TRUE(Active(1));
 }
 
+// A press the input groups masked is not seen, but a release once the mask has lifted still ends
+// the held component.
+TEST_F(KeyControllerTest, AReleaseAfterTheMaskLiftsEndsTheHeldComponent)
+{
+    const u32 enabled = qCInputKeyAction::GetEnabledCategories();
+    m_pEntity->GetCpnts()[1]->Activate();
+    ASSERT_TRUE(Active(1));
+    qCInputKeyAction::SetEnabledCategories(0);
+    Frame(kPress);
+    Frame(0);
+    EXPECT_TRUE(Active(1)) << "released while masked";
+    Frame(kPress);
+    EXPECT_FALSE(Active(2)) << "a masked press toggles nothing";
+    qCInputKeyAction::SetEnabledCategories(enabled);
+    Frame(0);
+    EXPECT_FALSE(Active(1));
+}
+
 TEST_F(KeyControllerTest, DeactivatingWhileHeldEndsHeldAndToggled)
 {
     Frame(kPress);

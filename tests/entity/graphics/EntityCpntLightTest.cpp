@@ -5,13 +5,18 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "game_framework/GameScene.h"
+#include "kernel/files/IniFile.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderModuleTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -214,25 +219,54 @@ struct CTexelLog
     f32 m_fTexel = 0.0f;
 };
 
+// The engine's "ShadowMapSize" of section "Render", as the shadow layer reads it.
+class CShadowMapSizeIni
+{
+public:
+    explicit CShadowMapSizeIni(u32 size)
+    {
+        m_oPath = std::filesystem::temp_directory_path() / ("q_light_ini_" + std::to_string(size) + ".ini");
+        std::ofstream(m_oPath) << "[Render]\nShadowMapSize=" << size << "\n";
+        EXPECT_TRUE(m_oIni.Open(qCTStringRef<qChar>(m_oPath.string().c_str())));
+        m_oModule->SetSettingsIni(&m_oIni);
+    }
+    ~CShadowMapSizeIni()
+    {
+        m_oModule->SetSettingsIni(nullptr);
+        std::filesystem::remove(m_oPath);
+    }
+
+private:
+    std::filesystem::path m_oPath;
+    qCIniFile m_oIni;
+    qCRecordingRenderModuleScope m_oModule;
+};
+
 TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
 {
     struct SCase
     {
         f32 m_fWidth, m_fHeight;
-        u32 m_uMultiplier;
+        u32 m_uMultiplier, m_uMapSize;
         f32 m_fUsedWidth, m_fTexel;
         // The setting is stored wide but the light keeps a signed byte.
         i32 m_iDrawOrder, m_iUsedOrder;
+        u32 m_uMode, m_uTwoWay;
     };
-    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 1.0f, 50.0f / 512.0f, -1, -1},
-                           SCase{100.0f, 100.0f, 2, 100.0f, 100.0f / 1024.0f, 0x17F, 127}})
+    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 512, 1.0f, 50.0f / 512.0f, -1, -1, 0, 0},
+                           SCase{100.0f, 100.0f, 2, 512, 100.0f, 100.0f / 1024.0f, 0x17F, 127, 1, 1},
+                           SCase{100.0f, 100.0f, 1, 1024, 100.0f, 100.0f / 1024.0f, 0, 0, 1, 0},
+                           SCase{100.0f, 100.0f, 1, 2048, 100.0f, 100.0f / 2048.0f, 0, 0, 0, 1}})
     {
+        CShadowMapSizeIni ini(c.m_uMapSize);
         qCEntityCpntDirectionalLightSettings settings;
         settings.m_oName.SetNameString(qCTString<qChar>("Sun"));
         settings.m_bInitiallyActive = true;
         settings.m_fWidth = c.m_fWidth;
         settings.m_fHeight = c.m_fHeight;
         settings.m_iDrawOrder = c.m_iDrawOrder;
+        settings.m_uMode = c.m_uMode;
+        settings.m_uTwoWay = c.m_uTwoWay;
         settings.m_oShadowMultiplier.SetAll(qCUIntLightWithDropDown(c.m_uMultiplier));
         qCTVector<qIEntityCpntSettings*> list;
         list.Append(&settings);
@@ -245,11 +279,64 @@ TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
         cpnt->GetValueListeners(qCEntityCpntDirectionalLight::kTexelValueId)
             ->Append(qCEntityValueListener::FromMember<&CTexelLog::OnTexel>(&log));
         entity.EnterScene();
-        EXPECT_EQ(cpnt->GetDirectionalLight().m_fWidth, c.m_fUsedWidth);
-        EXPECT_EQ(cpnt->GetDirectionalLight().m_fHeight, c.m_fHeight);
-        EXPECT_FLOAT_EQ(log.m_fTexel, c.m_fTexel) << c.m_fWidth;
-        EXPECT_EQ(cpnt->GetDirectionalLight().m_iDrawOrder, c.m_iUsedOrder);
+        const qC3dDirectionalLight& light = cpnt->GetDirectionalLight();
+        EXPECT_EQ(light.m_fWidth, c.m_fUsedWidth);
+        EXPECT_EQ(light.m_fHeight, c.m_fHeight);
+        EXPECT_FLOAT_EQ(log.m_fTexel, c.m_fTexel) << c.m_fWidth << " " << c.m_uMapSize;
+        EXPECT_EQ(light.m_iDrawOrder, c.m_iUsedOrder);
+        EXPECT_EQ(light.m_uMode, c.m_uMode);
+        EXPECT_EQ(light.m_uTwoWay, c.m_uTwoWay);
         EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lDirectionalLights.GetCount(), 1u);
+        // The editor shows one mode's fields; the shadow box is the first mode's.
+        EXPECT_EQ(settings.IsModeZero(), c.m_uMode == 0);
+        EXPECT_EQ(settings.IsModeOne(), c.m_uMode == 1);
+        EXPECT_TRUE(settings.IsDirectionalLightSettings());
+        EXPECT_EQ(settings.UsesShadowBox(), c.m_uMode == 0);
     }
+}
+
+// What cinematics set goes to the light with the next settings applied.
+TEST_F(EntityLightTest, SettersReachTheLight)
+{
+    CShadowMapSizeIni ini(512);
+    qCEntityCpntDirectionalLightSettings settings;
+    settings.m_oName.SetNameString(qCTString<qChar>("Sun"));
+    settings.m_bInitiallyActive = true;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    qCEntity entity(&m_oScene);
+    entity.SetSceneHost(&m_oHost);
+    entity.Build(list);
+    auto* cpnt = static_cast<qCEntityCpntDirectionalLight*>(entity.FindCpntBySettings(&settings));
+    ASSERT_NE(cpnt, nullptr);
+    settings.SetDrawOrder(3);
+    settings.SetShadowParamB(0.25f);
+    settings.SetShadowParamC(5);
+    settings.SetCastShadows(true);
+    settings.SetNear(2.0f);
+    settings.SetFar(60.0f);
+    settings.SetWidth(30.0f);
+    settings.SetHeight(40.0f);
+    settings.SetRange(70.0f);
+    settings.SetTwoWay(1);
+    settings.SetFlagG(true);
+    settings.SetUseRangeAsFar(true);
+    entity.EnterScene();
+    const qC3dDirectionalLight& light = cpnt->GetDirectionalLight();
+    EXPECT_EQ(light.m_iDrawOrder, 3);
+    EXPECT_EQ(light.m_fShadowParamB, 0.25f);
+    EXPECT_EQ(light.m_uShadowParamC, 5u);
+    EXPECT_TRUE(light.m_bCastShadows);
+    EXPECT_EQ(light.m_fNear, 2.0f);
+    EXPECT_EQ(light.m_fFar, 60.0f);
+    EXPECT_EQ(light.m_fWidth, 30.0f);
+    EXPECT_EQ(light.m_fHeight, 40.0f);
+    EXPECT_EQ(light.m_fRange, 70.0f);
+    EXPECT_EQ(light.m_uTwoWay, 1u);
+    EXPECT_TRUE(light.m_bFlagG);
+    EXPECT_TRUE(light.m_bUseRangeAsFar);
+    // An empty material reference holds nothing.
+    settings.SetMaterial(qCMaterialRef());
+    EXPECT_EQ(settings.m_oMaterial.Get(), nullptr);
 }
 } // namespace

@@ -2,14 +2,60 @@
 #include "entity/graphics/EntityCpntReflectionProbe.h"
 
 #include "entity/EntityTestSupport.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
+#include "kernel/files/UserFolders.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "render/Image.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The capture's pipeline: each face read back at the view's size, the calls it gets recorded.
+class CProbeCapturePipeline : public qCRenderPipeline
+{
+    Q_META_CLASS(CProbeCapturePipeline, 0x7E57A121u)
+
+public:
+    static inline std::vector<std::string> s_vCalls;
+    static inline u32 s_uFaceWidth = 0, s_uFaceHeight = 0;
+    void Setup(qCRenderView* view) override
+    {
+        s_vCalls.push_back("Setup");
+        qCRenderPipeline::Setup(view);
+    }
+    void CreateGlobalParams() override { s_vCalls.push_back("CreateGlobalParams"); }
+    void ReleaseGlobalParams() override { s_vCalls.push_back("ReleaseGlobalParams"); }
+    void SetScene(u64 scene, qCSceneGraph* graph) override
+    {
+        s_vCalls.push_back(graph ? "SetScene" : "SetScene null");
+        qCRenderPipeline::SetScene(scene, graph);
+    }
+    void Shutdown() override
+    {
+        s_vCalls.push_back("Shutdown");
+        qCRenderPipeline::Shutdown();
+    }
+    bool RenderPanoramaFace(qCCamera&, u32, qCImage& out) override
+    {
+        s_uFaceWidth = GetView()->m_oViewport.m_uWidth;
+        s_uFaceHeight = GetView()->m_oViewport.m_uHeight;
+        SetSize(out, s_uFaceWidth, s_uFaceHeight);
+        return true;
+    }
+};
+Q_META_CLASS_REGISTER(CProbeCapturePipeline, qCRenderPipeline, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -96,9 +142,88 @@ TEST_F(ReflectionProbe, CaptureNamesAndResolutionAreChecked)
     entity.Build(list);
     auto* probe = static_cast<qCEntityCpntReflectionProbe*>(entity.FindCpntBySettings(&settings));
     ASSERT_NE(probe, nullptr);
-    qCRenderPipeline pipeline;
     CLogCapture log;
-    EXPECT_FALSE(probe->Capture(pipeline));
+    EXPECT_FALSE(probe->Capture());
     EXPECT_TRUE(log.Contains({"Probe", "single names"}, qSLogLevel::Error)) << log.Text();
 }
+
+// A render module whose views are real, and a game whose pipelines are the recording ones.
+class CViewRenderModule : public qCRecordingRenderModule
+{
+public:
+    qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override
+    {
+        m_vCalls.push_back("CreateRenderView");
+        auto* view = new qCRenderView;
+        view->Init(target);
+        return view;
+    }
+    void DestroyRenderView(qCRenderView* view) override
+    {
+        m_vCalls.push_back("DestroyRenderView");
+        delete view;
+    }
+};
+
+class CProbeGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+    qIMetaClass* GetRenderPipelineClass() const override { return CProbeCapturePipeline::GetStaticMetaClass(); }
+};
+
+std::string g_sProbeUserData;
+void ProbeUserDataFolder(qCTString<qChar>& out)
+{
+    out = qCTStringRef<qChar>(g_sProbeUserData.c_str());
+}
+
+// Folder "Probes", name "Hall", resolution 512: the scene is drawn through a view of its own at
+// 512 x 512, with a pipeline made for it in the secondary-view mode and closed afterwards.
+TEST_F(ReflectionProbe, CaptureDrawsThroughAViewOfItsOwnAtTheResolution)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "q_probe_capture_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    g_sProbeUserData = root.string() + "/";
+    const qTUserDataFolderProvider previous = GetUserDataFolderProvider();
+    SetUserDataFolderProvider(&ProbeUserDataFolder);
+    CProbeCapturePipeline::s_vCalls.clear();
+    {
+        CViewRenderModule module;
+        CProbeGame game;
+        qCGameScene scene;
+        CTestEntityHost host;
+        qCEntityCpntReflectionProbeSettings settings;
+        settings.m_oName.SetNameString(qCTString<qChar>("Probe"));
+        settings.m_sOutputFolder = qCTString<qChar>("Probes");
+        settings.m_sOutputName = qCTString<qChar>("Hall");
+        settings.m_uResolution = 512;
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        qCEntity entity(&scene);
+        entity.SetSceneHost(&host);
+        entity.Build(list);
+        auto* probe = static_cast<qCEntityCpntReflectionProbe*>(entity.FindCpntBySettings(&settings));
+        ASSERT_NE(probe, nullptr);
+        CLogCapture log;
+        EXPECT_TRUE(probe->Capture()) << log.Text();
+        EXPECT_EQ(CProbeCapturePipeline::s_uFaceWidth, 512u);
+        EXPECT_EQ(CProbeCapturePipeline::s_uFaceHeight, 512u);
+        EXPECT_TRUE(std::filesystem::exists(root / "Captures" / "Probes" / "Hall_ALB.png"));
+        const std::vector<std::string> calls{"Setup",         "CreateGlobalParams",  "SetScene",
+                                             "SetScene null", "ReleaseGlobalParams", "Shutdown"};
+        EXPECT_EQ(CProbeCapturePipeline::s_vCalls, calls);
+        EXPECT_EQ(std::count(module.m_vCalls.begin(), module.m_vCalls.end(), "CreateRenderView"), 1);
+        EXPECT_EQ(std::count(module.m_vCalls.begin(), module.m_vCalls.end(), "DestroyRenderView"), 1);
+        module.ReleaseDefaultResources();
+        GetRenderTargetLibrary().DeleteUnusedResources();
+        GetTextureLibrary().DeleteUnusedResources();
+        module.SetReleaseLimit(~0ull);
+        module.ReleaseGpuObjects();
+    }
+    SetUserDataFolderProvider(previous);
+    std::filesystem::remove_all(root);
+}
 } // namespace
+

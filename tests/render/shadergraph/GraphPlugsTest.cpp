@@ -147,6 +147,29 @@ TEST_F(GraphPlugsTest, ParameterInputsAreMadeOnceWithTheComment)
     EXPECT_EQ(graph.GetInputs()[1]->m_pOwner, &graph);
 }
 
+// The plug class comes from the parameter class's reflection: the named kinds carry theirs, and a
+// class that names one later gets inputs of it.
+TEST_F(GraphPlugsTest, ParameterInputsTakeThePlugClassTheParameterClassNames)
+{
+    const qIMetaClass* const* floatPlug =
+        qCFloatShaderParam::GetStaticMetaClass()->FindUserDataValue<const qIMetaClass*>(34512);
+    ASSERT_NE(floatPlug, nullptr);
+    EXPECT_EQ(*floatPlug, qC2dGraphPlugFloat::GetStaticMetaClass());
+
+    qIMetaClass* arrays = qCFloatArrayShaderParam::GetStaticMetaClass();
+    arrays->SetUserData<const qIMetaClass*>(34512, qC2dGraphPlugFloat2::GetStaticMetaClass());
+    qCShaderParamSet set;
+    set.AddFloatArrayParam(qCHashId("u_weights"_qs), 2);
+    set.AddMatrix4Param(qCHashId("u_world"_qs));
+    qCPixelShaderFxGraph graph;
+    graph.AddParameterInputs(set, "Material"_qs);
+    EXPECT_TRUE(arrays->RemoveUserData(34512));
+    ASSERT_EQ(graph.GetInputs().GetCount(), 2u);
+    EXPECT_NE(dynamic_cast<const qC2dGraphPlugFloat2*>(graph.GetInputs()[0]), nullptr);
+    EXPECT_STREQ(graph.GetInputs()[0]->m_sName.CStr(), "u_weights");
+    EXPECT_NE(dynamic_cast<const qC2dGraphPlugMatrix4*>(graph.GetInputs()[1]), nullptr);
+}
+
 // A read that fails after listing one plug twice frees that plug once.
 TEST_F(GraphPlugsTest, AFailedReadListingAPlugTwiceFreesItOnce)
 {
