@@ -69,6 +69,8 @@
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddInGameSettingsObjects(qCGameLevel& level);
+// The zone that puts play behind the player (MkPlayerCamera.cpp).
+void AddPlayCameraObjects(qCGameLevel& level);
 void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
 // A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
@@ -362,7 +364,8 @@ void AddCollectibleSamples(qCGameLevel& level)
 } // namespace
 
 // "Game\\InGame_Settings.level.ot", which play loads beside its level: the in-game settings (the
-// player's entity settings by character and costume, the music of play) and the HUD's settings.
+// player's entity settings by character and costume, the music of play), the HUD's settings and the
+// camera zone that starts play behind the player.
 void AddInGameSettingsObjects(qCGameLevel& level)
 {
     auto* inGame = new qCTkInGameSettingsGo();
@@ -382,6 +385,9 @@ void AddInGameSettingsObjects(qCGameLevel& level)
     hud->m_aHudColors[0] = hud->m_cHudColorA;
     hud->m_aHudColors[1] = hud->m_cHudColorB;
     hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
+    // A hard-currency piece of any chapter shows the same banner.
+    for (qCTkNotificationItemDesc& item : hud->m_aCollectibleNotifications)
+        item.m_sText = "Hard currency found"_qs;
     // The quest hints' pictures by type, which the HUD's screens tool writes.
     for (u32 i = 0; i < qCTkHudSettingsGo::kQuestHintPictureCount; ++i)
     {
@@ -389,6 +395,7 @@ void AddInGameSettingsObjects(qCGameLevel& level)
         hud->m_aHudPictures[i].Set("Ui"_qs, qCTStringRef<>(file.c_str()));
     }
     level.AddGameObject(hud);
+    AddPlayCameraObjects(level);
 }
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName)
