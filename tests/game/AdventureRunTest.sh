@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The sample adventure played from the program's normal start by keys alone, on a 356 x 200 virtual
 # X screen with private user folders, at the lowest performance profile: a key at the engagement,
-# New game in slot 1 at the medium difficulty, and then, each beat checked on its log line and on a
+# New game in slot 1 at the hard difficulty, and then, each beat checked on its log line and on a
 # PrintScreen picture that shows the player's flat violet body in the picture's centre third:
 # - play starts behind the player with the third-person camera ("Sample camera: following the
-#   player"), and two seconds of W keep the player in view;
-# - A walks the player off the ground's edge: "Sample player: fall state entered", the fall zone
-#   below ("Sample player: fell into the fall zone"), the game's fall recovery ("Game: fall
-#   recovery: the player is put back at"), and "Sample player: landed" after it, on the ground;
-# - Space jumps, Ctrl sprints;
+#   player");
+# - two seconds of W keep the player in view;
 # - W walks onto the walkway through its checkpoint ("checkpoint: 'SamplePlayerWalkway' is
-#   current"), and walking off the walkway's side puts the player back at it.
+#   current"), over its floor;
+# - D off the walkway's side: "Sample player: fall state entered", the fall zone below ("Sample
+#   player: fell into the fall zone"), the game's fall recovery putting the player back at the
+#   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
+#   and "Sample player: landed" after it; A off the other side the same;
+# - Space jumps, Ctrl sprints.
 # The test fails when a beat's line does not come or the player leaves the picture. With
 # "-framedelay=0.5" after the program the game runs at about two frames a second. No error is
 # logged. The pictures are kept on failure.
@@ -41,12 +43,24 @@ width=356
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body in its centre third across.
+# beat <what>: a PrintScreen picture that must show the body in its centre third across. A
+# translucent light cone (the lantern's, which walks its path) may pass between the camera and the
+# body and tint it: up to two more pictures, a second of game time apart.
 beat() {
-    pictures=$((pictures + 1))
-    shoot_body "$pictures" "$check" "$body" "$tolerance" "$least"
-    echo "$centre" | awk -v w="$width" '{ exit !($1 >= w / 3 && $1 <= 2 * w / 3) }' ||
-        fail "$1: the body is at $centre, out of the picture's centre third (kept: ${shots[*]})"
+    local attempt shot result
+    for attempt in 1 2 3; do
+        pictures=$((pictures + 1))
+        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+        shot=$(logged_pictures | sed -n "${pictures}p")
+        [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+        shots+=("$shot")
+        if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
+            centre=${result#* }
+            echo "$centre" | awk -v w="$width" '{ exit !($1 >= w / 3 && $1 <= 2 * w / 3) }' && break
+        fi
+        [ "$attempt" = 3 ] && fail "$1: no body in the picture's centre third (${result:-none}; kept: ${shots[*]})"
+        wait_game_time 1
+    done
     echo "beat: $1, body at $centre"
 }
 
@@ -68,25 +82,50 @@ wait_for "Sample player: landed"
 wait_for "Loading screen (level): hidden"
 wait_for "Sample camera: following the player at"
 beat "play starts behind the player"
-mark=$(wc -l < "$out")
+grep -q "checkpoint: 'SamplePlayerWalkway' is current" "$out" && fail "the walkway's checkpoint was current before play"
+
+# Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
+# it through the walkway's checkpoint, over the walkway's floor.
 hold_key_game w 2
 beat "two seconds of W"
+hold_key_stepped w logged 1 "checkpoint: 'SamplePlayerWalkway' is current" || fail "W did not reach the walkway's checkpoint"
+beat "on the walkway"
 
-# Off the ground's edge, into the fall zone, and back.
-mark=$(wc -l < "$out")
-hold_key_stepped a logged 1 "Sample player: fell into the fall zone" || fail "A did not take the player off the edge"
-after "$mark" "Sample player: fall state entered"
-after "$mark" "Game: fall recovery: the player is put back at"
-recovered=$(line_of "Game: fall recovery: the player is put back at" last)
-after "$recovered" "Sample player: landed"
-wait_game_time 1.5
-beat "back on the ground after the fall"
+# fell_and_recovered <mark> <what>: since the mark the player fell into the fall zone, in the fall
+# state entered since it last landed, the fall recovery put it back, and it landed after that.
+fell_and_recovered() {
+    local zone recovered
+    after "$1" "Sample player: fell into the fall zone"
+    zone=$(line_of "Sample player: fell into the fall zone" last)
+    awk -v zone="$zone" 'NR < zone && /Sample player: landed/ { landed = NR } NR < zone && /Sample player: fall state entered/ { fall = NR }
+        END { exit !(fall > landed) }' "$out" || fail "$2: no fall state before the fall zone"
+    after "$zone" "Game: fall recovery: the player is put back at"
+    recovered=$(line_of "Game: fall recovery: the player is put back at" last)
+    after "$recovered" "Sample player: landed"
+    wait_game_time 1.5
+}
 
+# D takes the player off the walkway's side into the fall zone, and the fall recovery puts it back
+# at the checkpoint; so does A off the other side.
+for key in d a; do
+    mark=$(wc -l < "$out")
+    falls=$(grep -c "Sample player: fell into the fall zone" "$out")
+    hold_key_stepped $key logged $((falls + 1)) "Sample player: fell into the fall zone" || fail "$key did not take the player off the walkway"
+    fell_and_recovered "$mark" "$key off the walkway's side"
+    [ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
+        fail "the fall off the walkway ($key) did not put the player back at its checkpoint"
+    beat "back at the walkway's checkpoint after $key"
+done
+
+# count_of <line>: how many times it was logged so far.
+count_of() { grep -c -- "$1" "$out"; }
 mark=$(wc -l < "$out")
-hold_key_until space logged 1 "Sample player: jump state entered" || fail "Space did not jump"
+hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||
+    fail "Space did not jump"
 after "$mark" "Sample player: landed"
 beat "jumped"
-hold_key_until ctrl logged 1 "Sample player: sprint state entered" || fail "Ctrl did not sprint"
+hold_key_until ctrl logged $(($(count_of "Sample player: sprint state entered") + 1)) "Sample player: sprint state entered" ||
+    fail "Ctrl did not sprint"
 wait_game_time 1
 beat "sprinted"
 
