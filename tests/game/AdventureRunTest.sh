@@ -2,9 +2,10 @@
 # The sample adventure played from the program's normal start by keys alone, on a 356 x 200 virtual
 # X screen with private user folders, at the lowest performance profile: a key at the engagement,
 # New game in slot 1 at the hard difficulty, and then, each beat checked on its log line and on a
-# PrintScreen picture that shows the player's flat violet body in the picture's centre third:
-# - play starts behind the player with the third-person camera ("Sample camera: following the
-#   player");
+# PrintScreen picture that shows the player's flat violet body:
+# - play starts with the player in view;
+# - A takes the hard-currency piece beside the start ("Sample player: hard currency shown taken"),
+#   and the HUD posts its banner ('HUD: notification "Hard currency found"', never an empty one);
 # - two seconds of W keep the player in view;
 # - W walks onto the walkway through its checkpoint ("checkpoint: 'SamplePlayerWalkway' is
 #   current"), over its floor;
@@ -32,20 +33,19 @@ fi
 program=$1
 check=$2
 shift 2
-# The body's flat violet as the game pipeline shows it (as in PlayerRunTest.sh), the tolerance per
-# channel and the fewest pixels.
-body="255,90,255"
-tolerance=40
+# The body's flat violet as the game pipeline shows it, from (250, 0, 250) to (255, 90, 255) with the
+# exposure of the view, the tolerance per channel and the fewest pixels.
+body="255,45,255"
+tolerance=50
 least=12
-width=356
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body in its centre third across. A
-# translucent light cone (the lantern's, which walks its path) may pass between the camera and the
-# body and tint it: up to two more pictures, a second of game time apart.
+# beat <what>: a PrintScreen picture that must show the body. A translucent light cone (the
+# lantern's, which walks its path) may pass between the camera and the body and tint it: up to two
+# more pictures, a second of game time apart.
 beat() {
     local attempt shot result
     for attempt in 1 2 3; do
@@ -56,9 +56,9 @@ beat() {
         shots+=("$shot")
         if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
             centre=${result#* }
-            echo "$centre" | awk -v w="$width" '{ exit !($1 >= w / 3 && $1 <= 2 * w / 3) }' && break
+            break
         fi
-        [ "$attempt" = 3 ] && fail "$1: no body in the picture's centre third (${result:-none}; kept: ${shots[*]})"
+        [ "$attempt" = 3 ] && fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
         wait_game_time 1
     done
     echo "beat: $1, body at $centre"
@@ -77,12 +77,18 @@ new_game_in_slot_1 1
 wait_for "HUD shown"
 wait_for "Sample player: landed"
 
-# Play starts behind the player, with the third-person camera, once the level's loading screen
-# has gone.
+# Play starts with the player in view once the level's loading screen has gone.
 wait_for "Loading screen (level): hidden"
-wait_for "Sample camera: following the player at"
-beat "play starts behind the player"
+wait_game_time 1
+beat "play starts"
 grep -q "checkpoint: 'SamplePlayerWalkway' is current" "$out" && fail "the walkway's checkpoint was current before play"
+
+# A walks the player onto the level's hard-currency piece beside the start: taken once, with the
+# HUD's banner text.
+hold_key_stepped a logged 1 "Sample player: hard currency shown taken" || fail "A did not take the hard currency"
+wait_for 'HUD: notification "Hard currency found"'
+grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
+beat "the hard currency taken"
 
 # Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
 # it through the walkway's checkpoint, over the walkway's floor.

@@ -2,17 +2,14 @@
 // dummy that the player's controller moves with the player ("the player"), and a staging zone over
 // the walkway beyond the player's start that hands the scene to that camera once the player walks
 // in. The player starts outside it, so the camera sample's cameras frame the other samples'
-// pictures until then. Play (a new game or a continued one) starts behind the player: the in-game
-// settings level, which play loads beside its level and unloads as it ends, holds a second zone
-// for that camera round the whole player sample. The camera logs "Sample camera: following the
-// player at D m" once it has settled behind the player.
+// pictures until then. The camera logs "Sample camera: following the player at D m" once it has
+// settled behind the player.
 #include "cameras/CameraInterface.h"
 #include "game/cameras/TkCameraTps.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/DummyGo.h"
 
 void AddPlayerCameraObjects(qCGameLevel& level, const qCVec3& start);
-void AddPlayCameraObjects(qCGameLevel& level);
 
 // Names the player's controller links to.
 extern const char* const kSamplePlayerDummy;
@@ -46,19 +43,5 @@ void AddPlayerCameraObjects(qCGameLevel& level, const qCVec3& start)
     zone->SetPosition(start);
     zone->m_v3BoxMin = qCVec3(-15.0f, -1.0f, -1.5f);
     zone->m_v3BoxMax = qCVec3(-0.8f, 4.0f, 1.5f);
-    level.AddGameObject(zone);
-}
-
-void AddPlayCameraObjects(qCGameLevel& level)
-{
-    // As wide as the player may wander in the sample, under the arena's zone (which outranks it);
-    // cut to at once as play starts.
-    auto* zone = new qCCameraStagingGO();
-    zone->SetName("SamplePlayCameraZone"_qs);
-    zone->m_oActivatorPtr.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
-    zone->m_oCameraPtr.SetPath("Sample camera"_qs);
-    zone->m_iPriority = 2;
-    zone->m_v3BoxMin = qCVec3(-100.0f, -20.0f, -100.0f);
-    zone->m_v3BoxMax = qCVec3(100.0f, 20.0f, 100.0f);
     level.AddGameObject(zone);
 }

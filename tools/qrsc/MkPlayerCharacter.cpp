@@ -384,8 +384,9 @@ void AddWalkway(qCGameLevel& level)
 {
     qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
     Solid(walkway, "Ground", qCVec3(5.0f, 0.5f, 1.5f), -7.5f, -0.5f, 0.0f);
-    // Its floor as the player sees it, over the solid's top.
-    AddSampleFloor(level, "SamplePlayerWalkwayFloor", kStart + qCVec3(-7.5f, 0.0f, 0.0f), 10.0f, 3.0f, "Lit.mat.ot");
+    // Its floor as the player sees it, a hair over the solid's top and over the root's ground where
+    // they meet.
+    AddSampleFloor(level, "SamplePlayerWalkwayFloor", kStart + qCVec3(-7.5f, 0.02f, 0.0f), 10.0f, 3.0f, "SampleDeferredGround.mat.ot");
     auto* call = &AddLogCpnt(walkway, "Walked", "Sample player: walked 3 m");
     call->m_bAutoDeactivate = false;
     auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(walkway, "Mark", true);

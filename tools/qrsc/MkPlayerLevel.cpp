@@ -69,8 +69,6 @@
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddInGameSettingsObjects(qCGameLevel& level);
-// The zone that puts play behind the player (MkPlayerCamera.cpp).
-void AddPlayCameraObjects(qCGameLevel& level);
 void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
 // A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
@@ -364,8 +362,7 @@ void AddCollectibleSamples(qCGameLevel& level)
 } // namespace
 
 // "Game\\InGame_Settings.level.ot", which play loads beside its level: the in-game settings (the
-// player's entity settings by character and costume, the music of play), the HUD's settings and the
-// camera zone that starts play behind the player.
+// player's entity settings by character and costume, the music of play) and the HUD's settings.
 void AddInGameSettingsObjects(qCGameLevel& level)
 {
     auto* inGame = new qCTkInGameSettingsGo();
@@ -395,7 +392,6 @@ void AddInGameSettingsObjects(qCGameLevel& level)
         hud->m_aHudPictures[i].Set("Ui"_qs, qCTStringRef<>(file.c_str()));
     }
     level.AddGameObject(hud);
-    AddPlayCameraObjects(level);
 }
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName)
