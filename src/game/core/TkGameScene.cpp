@@ -1319,14 +1319,8 @@ void qCTkGameScene::TakeRespawnPointFrom(const qCEntityCpntCheckpoint& checkpoin
         position = entity->GetPosition();
         rotation = entity->GetRotation();
     }
-    SetMainRecord(position, rotation);
-}
-
-void qCTkGameScene::SetMainRecord(const qCVec3& position, const qCQuaternion& rotation)
-{
-    m_v3RespawnPosition = m_v3SoftCheckpointPosition = position;
-    m_qRespawnRotation = m_qSoftCheckpointRotation = rotation;
-    m_bRespawnPointKnown = true;
+    m_v3RespawnPosition = m_v3RespawnPositionCopy = position;
+    m_qRespawnRotation = m_qRespawnRotationCopy = rotation;
 }
 
 void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
@@ -1469,7 +1463,9 @@ void qCTkGameScene::RegisterPlayer(qCTkEntityCpntCharacterController* player)
     {
         if (!m_bKeepRespawnPoint)
         {
-            SetMainRecord(entity->GetPosition(), entity->GetRotation());
+            m_bRespawnPointKnown = true;
+            m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
+            m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
         }
         entity->m_vTeleportListeners.Append(
             qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this));
@@ -1589,7 +1585,9 @@ void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& 
     if (!entity)
         return;
     entity->Teleport(position, rotation);
-    SetMainRecord(entity->GetPosition(), entity->GetRotation());
+    m_bRespawnPointKnown = true;
+    m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
+    m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
 }
 
 bool qCTkGameScene::IsPlayerNear(const qCVec3& point, f32 distance) const
@@ -1776,15 +1774,13 @@ void qCTkGameScene::FinishRespawn()
     // goes where the restart chose.
     if (m_bRespawnRestarted)
     {
-        m_v3RespawnPosition = m_v3RespawnTarget;
-        m_qRespawnRotation = m_qRespawnTargetRotation;
+        m_v3RespawnPosition = m_v3RespawnPositionCopy = m_v3RespawnTarget;
+        m_qRespawnRotation = m_qRespawnRotationCopy = m_qRespawnTargetRotation;
     }
     qCTkEntityCpntCharacterController* player = FindRespawnPlayer();
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity)
         entity->Teleport(m_v3RespawnPosition, m_qRespawnRotation);
-    // Back at the main checkpoint: a soft checkpoint taken since no longer holds.
-    SetMainRecord(m_v3RespawnPosition, m_qRespawnRotation);
     if (entity && m_pCheckpointSceneContext)
         m_pCheckpointSceneContext->TakePlayerEntity(entity);
     // The controller back in its default state (its health by difficulty), then a fresh HUD that
@@ -1865,13 +1861,11 @@ void qCTkGameScene::UpdateFallRecovery(f32 dt)
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity && (!m_pWorldState || !m_pWorldState->GetFlag(qCTkWorldStateSceneContext::kCutsceneTeleportFlag)))
     {
-        const qCVec3 at = m_bRespawnPointKnown ? m_v3SoftCheckpointPosition : player->GetLastSafePosition();
-        entity->Teleport(at, m_bRespawnPointKnown ? m_qSoftCheckpointRotation : entity->GetRotation());
+        const qCVec3 at = m_bRespawnPointKnown ? m_v3RespawnPositionCopy : player->GetLastSafePosition();
+        entity->Teleport(at, m_bRespawnPointKnown ? m_qRespawnRotationCopy : entity->GetRotation());
         qLogInfo("Game: fall recovery: the player is put back at (%.2f, %.2f, %.2f)", double(at.m_fX),
                  double(at.m_fY), double(at.m_fZ));
     }
-    if (player)
-        player->RequestExtraCpntA();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     GetScreenFade().Hide(kFallRecoveryFadeTime, 0.0f);
