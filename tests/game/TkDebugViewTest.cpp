@@ -32,6 +32,17 @@ class CTkBoxGo : public qCGameObject
 {
 };
 
+// An object that draws a line whatever the flags say, as editing aids do.
+class CTkAidGo : public qCGameObject
+{
+public:
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&) override
+    {
+        if (renderer)
+            renderer->DrawLine(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qSImDrawParams::GetDefault());
+    }
+};
+
 class CTkDebugModule : public qCRecordingRenderModule
 {
 public:
@@ -66,6 +77,22 @@ TEST(TkDebugView, DrawsTheScenesShapesAndTimedSpheresUnderItsCamera)
         module.EndViewFrame(view);
         EXPECT_EQ(module.m_uLines, 24u) << "the object's box";
     }
+    // An editing aid draws only while some debug-draw flag is on: none in a plain play picture.
+    CTkAidGo aid;
+    scene.AddGameObject(&aid);
+    {
+        CDebugDrawFlagScope off(qDebugDrawFlagId::WorldOBox, false);
+        module.m_uLines = 0;
+        module.EndViewFrame(view);
+        EXPECT_EQ(module.m_uLines, 0u);
+    }
+    {
+        CDebugDrawFlagScope on(qDebugDrawFlagId::Detector, true);
+        module.m_uLines = 0;
+        module.EndViewFrame(view);
+        EXPECT_EQ(module.m_uLines, 2u) << "the aid's line";
+    }
+    scene.RemoveGameObject(&aid);
     // The fixed camera looks at the origin.
     EXPECT_NE(module.GetProjectionMatrix(), qCMatrix4::Identity);
     EXPECT_EQ(module.GetViewMatrix().TransformPoint(qCTkDebugView::kTarget).m_fX, 0.0f);
