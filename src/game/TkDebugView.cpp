@@ -84,8 +84,8 @@ void DrawContextEntity(SEntityDraw* draw, qCEntity* entity)
         DrawRequestedCpnts(*entity, *draw->m_pRenderer, *draw->m_pClasses);
 }
 
-// Whether any debug-draw flag is on: the scene's objects draw their own debug shapes (some of them
-// always, as editing aids) only then, so a plain play picture shows none of them.
+// Whether any debug-draw flag is on: the scene's debug shapes (some objects draw theirs always, as
+// editing aids) are shown only then, so a plain play picture shows none of them.
 bool AnyDebugDrawFlagOn()
 {
     const qCDebugDrawFlagsMgr* flags = qCDebugDrawFlagsMgr::GetInstance();
@@ -190,6 +190,17 @@ void qCTkDebugView::Draw(u32 width, u32 height)
     RequestedCpntClasses();
     if (AnyDebugDrawFlagOn())
         m_pScene->DebugDraw(renderer);
+    else
+    {
+        // The objects still get their call (samples read their state there), into a renderer
+        // that draws nothing.
+        qCImRenderer discard;
+        discard.m_v3CameraPosition = renderer.m_v3CameraPosition;
+        discard.m_v3CameraUp = renderer.m_v3CameraUp;
+        discard.m_v3CameraBack = renderer.m_v3CameraBack;
+        discard.m_bCulling = false;
+        m_pScene->DebugDraw(discard);
+    }
     DrawRequestedCpnts(*m_pScene, renderer);
     if (qCImRenderModule* module = qCImRenderModule::GetInstance())
     {

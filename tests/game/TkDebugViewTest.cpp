@@ -32,15 +32,17 @@ class CTkBoxGo : public qCGameObject
 {
 };
 
-// An object that draws a line whatever the flags say, as editing aids do.
+// An object that draws a line whatever the flags say, as editing aids do, and counts its calls.
 class CTkAidGo : public qCGameObject
 {
 public:
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&) override
     {
+        ++m_uCalls;
         if (renderer)
             renderer->DrawLine(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qSImDrawParams::GetDefault());
     }
+    u32 m_uCalls = 0;
 };
 
 class CTkDebugModule : public qCRecordingRenderModule
@@ -85,6 +87,7 @@ TEST(TkDebugView, DrawsTheScenesShapesAndTimedSpheresUnderItsCamera)
         module.m_uLines = 0;
         module.EndViewFrame(view);
         EXPECT_EQ(module.m_uLines, 0u);
+        EXPECT_EQ(aid.m_uCalls, 1u) << "still called: samples read their state there";
     }
     {
         CDebugDrawFlagScope on(qDebugDrawFlagId::Detector, true);
