@@ -29,16 +29,6 @@ Q_META_CLASS_REGISTER(qCAnimQuadDirTwoSpeedBlendNode, qIAnimNode, MetaClassOptio
 Q_META_CLASS_REGISTER(qCAnimAddNode, qIAnimNode, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCAnimPhysicNode, qIAnimNode, MetaClassOption_None, nullptr)
 
-namespace
-{
-// The bone's sampled transform, its local bind transform when the track has no key.
-void SampleBone(const qCBone& bone, const qCAnimationTrack& track, f32 time, bool loop, qSBoneTransform& out)
-{
-    if (!track.Sample(time, out, loop))
-        out = bone.m_oLocalBindTransform;
-}
-} // namespace
-
 // ---- qCAnimEvalNode
 
 void qCAnimEvalNode::SetSkeleton(const qCSkeletonPtr& skeleton)
@@ -112,13 +102,13 @@ void qCAnimEvalNode::Evaluate(qSLocalPose& out, bool identityFallback)
             const qCAnimationTrack& track = animation->GetTrack(u32(t));
             if (!bone.IsRoot())
             {
-                SampleBone(bone, track, m_fTime, m_bLoop, out.m_vTransforms[i]);
+                bone.SampleLocalTransform(track, m_fTime, m_bLoop, out.m_vTransforms[i]);
                 continue;
             }
             out.m_uRootBone = i;
             if (m_eRootMotion == qSRootMotion::None)
             {
-                SampleBone(bone, track, m_fTime, m_bLoop, out.m_vTransforms[i]);
+                bone.SampleLocalTransform(track, m_fTime, m_bLoop, out.m_vTransforms[i]);
                 out.m_oRootMotion.SetIdentity();
                 continue;
             }
@@ -130,8 +120,8 @@ void qCAnimEvalNode::Evaluate(qSLocalPose& out, bool identityFallback)
             }
             qSBoneTransform previous;
             qSBoneTransform current;
-            SampleBone(bone, track, m_fPreviousTime, m_bLoop, previous);
-            SampleBone(bone, track, m_fTime, m_bLoop, current);
+            bone.SampleLocalTransform(track, m_fPreviousTime, m_bLoop, previous);
+            bone.SampleLocalTransform(track, m_fTime, m_bLoop, current);
             qCVec3 move = current.m_v3Translation - previous.m_v3Translation;
             move.m_fY = 0.0f;
             move = move * m_fRootMotionScale;

@@ -353,13 +353,33 @@ f32 qCAnimationTrack::WrapTime(f32 time, bool loop) const
         return 0.0f;
     if (!loop)
         return time < 0.0f ? 0.0f : (time > last ? last : time);
-    if (time > last || time < 0.0f)
-    {
-        time = std::fmod(time, last);
-        if (time < 0.0f)
-            time += last;
-    }
+    // Whole periods at once (a long play time would take as many steps), then single ones: a time
+    // on a multiple of the period stays on the period's end, not its start.
+    if (time > last)
+        time -= std::ceil(time / last - 1.0f) * last;
+    else if (time < 0.0f)
+        time += std::ceil(-time / last) * last;
+    while (time > last)
+        time -= last;
+    while (time < 0.0f)
+        time += last;
     return time;
+}
+
+// The bone's sampling lives with the tracks: the skeleton does not know the animation code.
+void qCBone::SampleLocalTransform(const qCAnimationTrack& track, f32 time, bool loop, qSBoneTransform& out) const
+{
+    if (!track.Sample(time, out, loop))
+        out = m_oLocalBindTransform;
+}
+
+void qCBone::SampleLocalMatrix(const qCAnimationTrack& track, f32 time, bool loop, qCMatrix4& out) const
+{
+    qSBoneTransform sampled;
+    if (track.Sample(time, sampled, loop))
+        sampled.GetMatrix(out);
+    else
+        out = m_mLocalBind;
 }
 
 void qCAnimationTrack::ComputeBox(qCBox3& out) const

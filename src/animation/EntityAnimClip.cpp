@@ -125,48 +125,86 @@ void qCEntityCpntAnimClip::OnActivate()
 {
     RegisterPostUpdate(kPostUpdatePriority);
     m_fLoopTime = 0.0f;
-    m_eState = State_None;
-    SetState(State_Intro);
+    ChangeState(&qCEntityCpntAnimClip::StateIntro, qSTime());
 }
 
 void qCEntityCpntAnimClip::OnDeactivate()
 {
-    m_eState = State_None;
+    StateMachine::Clear(this, qSTime());
     if (IsPhaseRegistered(EntityPhase_PostUpdate))
         UnregisterPostUpdate(kPostUpdatePriority);
 }
 
-void qCEntityCpntAnimClip::SetState(EState state)
+qCEntityCpntAnimClip::EState qCEntityCpntAnimClip::GetState() const
 {
-    m_eState = state;
-    Enter(state);
+    if (Is(&qCEntityCpntAnimClip::StateIntro))
+        return State_Intro;
+    if (Is(&qCEntityCpntAnimClip::StateLoop))
+        return State_Loop;
+    if (Is(&qCEntityCpntAnimClip::StateOutro))
+        return State_Outro;
+    return State_None;
 }
 
-void qCEntityCpntAnimClip::Enter(EState state)
+void qCEntityCpntAnimClip::StateIntro(qEStatePhase phase, const qSTime& time)
 {
-    switch (state)
+    if (phase == StatePhase_Enter)
     {
-    case State_Intro:
         if (m_pIntro)
             m_pIntro->Activate();
         else
-            SetState(State_Loop);
-        break;
-    case State_Loop:
+            ChangeState(&qCEntityCpntAnimClip::StateLoop, time);
+    }
+    else if (phase == StatePhase_Update && m_pIntro && m_pIntro->IsFinished(time.m_fElapsed))
+    {
+        if (m_pLoop)
+            ChangeState(&qCEntityCpntAnimClip::StateLoop, time);
+        else if (m_pOutro)
+            ChangeState(&qCEntityCpntAnimClip::StateOutro, time);
+        else
+            Finish();
+    }
+}
+
+void qCEntityCpntAnimClip::StateLoop(qEStatePhase phase, const qSTime& time)
+{
+    if (phase == StatePhase_Enter)
+    {
         if (m_pLoop)
             m_pLoop->Activate();
         else
-            SetState(State_Outro);
-        break;
-    case State_Outro:
+            ChangeState(&qCEntityCpntAnimClip::StateOutro, time);
+        return;
+    }
+    if (phase != StatePhase_Update)
+        return;
+    const f32 end = LoopEndTime();
+    bool ended = false;
+    if (end > 0.0f)
+    {
+        m_fLoopTime += time.m_fElapsed;
+        ended = end <= m_fLoopTime;
+    }
+    if (m_oStopLoop.GetValue().GetBool() || ended)
+    {
+        if (m_pOutro)
+            ChangeState(&qCEntityCpntAnimClip::StateOutro, time);
+        else
+            Finish();
+    }
+}
+
+void qCEntityCpntAnimClip::StateOutro(qEStatePhase phase, const qSTime& time)
+{
+    if (phase == StatePhase_Enter)
+    {
         if (m_pOutro)
             m_pOutro->Activate();
         else
             Finish();
-        break;
-    case State_None:
-        break;
     }
+    else if (phase == StatePhase_Update && m_pOutro && m_pOutro->IsFinished(time.m_fElapsed))
+        Finish();
 }
 
 f32 qCEntityCpntAnimClip::LoopEndTime() const
@@ -183,37 +221,11 @@ f32 qCEntityCpntAnimClip::LoopEndTime() const
 
 void qCEntityCpntAnimClip::PostUpdate(const qSTime& time)
 {
-    switch (m_eState)
-    {
-    case State_Intro:
-        if (m_pIntro && m_pIntro->IsFinished(time.m_fElapsed))
-            SetState(m_pLoop ? State_Loop : State_Outro);
-        break;
-    case State_Loop:
-    {
-        const f32 end = LoopEndTime();
-        bool ended = false;
-        if (end > 0.0f)
-        {
-            m_fLoopTime += time.m_fElapsed;
-            ended = end <= m_fLoopTime;
-        }
-        if (m_oStopLoop.GetValue().GetBool() || ended)
-            SetState(State_Outro);
-        break;
-    }
-    case State_Outro:
-        if (m_pOutro && m_pOutro->IsFinished(time.m_fElapsed))
-            Finish();
-        break;
-    case State_None:
-        break;
-    }
+    StateMachine::Update(this, time);
 }
 
 void qCEntityCpntAnimClip::Finish()
 {
-    m_eState = State_None;
     if (m_pFollowUp)
         m_pFollowUp->Activate();
     Deactivate();

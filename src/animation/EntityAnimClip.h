@@ -3,6 +3,7 @@
 // one to the next. At the end it activates its follow-up and deactivates itself.
 #pragma once
 
+#include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
@@ -34,12 +35,13 @@ public:
     qCEntityCpntValuePicker m_oStopLoop;
 };
 
-class qCEntityCpntAnimClip : public qIEntityCpnt
+class qCEntityCpntAnimClip : public qIEntityCpnt, public qCTStateObject<qCEntityCpntAnimClip, const qSTime&>
 {
     Q_META_CLASS(qCEntityCpntAnimClip, 0x0C8D9A5Au)
 
 public:
     static constexpr i32 kPostUpdatePriority = 900;
+    using StateMachine = qCTStateObject<qCEntityCpntAnimClip, const qSTime&>;
 
     enum EState
     {
@@ -60,18 +62,21 @@ public:
     // Leaves the state and the phase; the follow-up is not activated.
     void OnDeactivate() override;
 
-    EState GetState() const { return m_eState; }
+    // Which of the state methods is current.
+    EState GetState() const;
     f32 GetLoopTime() const { return m_fLoopTime; }
 
+    void StateIntro(qEStatePhase phase, const qSTime& time);
+    void StateLoop(qEStatePhase phase, const qSTime& time);
+    void StateOutro(qEStatePhase phase, const qSTime& time);
+
 private:
-    void SetState(EState state);
-    void Enter(EState state);
+    void ChangeState(State state, const qSTime& time) { StateMachine::Set(this, state, time); }
     // The loop's end time: cycles times the loop's duration over its speed, or the loop duration;
     // 0 or less never ends by time.
     f32 LoopEndTime() const;
     void Finish();
 
-    EState m_eState = State_None;
     qIEntityCpnt* m_pFollowUp = nullptr;
     qIEntityCpntAnimNode* m_pIntro = nullptr;
     qIEntityCpntAnimNode* m_pLoop = nullptr;
@@ -82,3 +87,4 @@ private:
     qCEntityCpntValuePickerRt m_oStopLoop;
     f32 m_fLoopTime = 0.0f;
 };
+

@@ -12,6 +12,7 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "physics/BulletGhosts.h"
@@ -465,16 +466,27 @@ qCBox3 qCEntityCpntCollisionVolume::GetBounds() const
     return qCBox3(FromBt(min), FromBt(max));
 }
 
-void qCEntityCpntCollisionVolume::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntCollisionVolume::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* view)
 {
     const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
-    if (!renderer || !settings || !m_pObject || !IsActive())
+    if (!renderer || !settings)
         return;
-    auto* world = static_cast<qCBulletWorld*>(m_pObject->GetWorld());
-    if (!world || !m_pObject->GetCollisionObject())
+    const bool selected = view && view->IsRequested();
+    if (!(IsActive() && qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId)) && !settings->m_bDebugDraw &&
+        !settings->m_bEditorDebugDraw && !selected)
         return;
-    qSImDrawParams params = qSImDrawParams::GetDefault();
-    params.m_uWire = 1;
-    params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
-    world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, params);
+    auto* world = m_pObject ? static_cast<qCBulletWorld*>(m_pObject->GetWorld()) : nullptr;
+    if (world && m_pObject->GetCollisionObject())
+    {
+        qSImDrawParams params = qSImDrawParams::GetDefault();
+        params.m_uWire = 1;
+        params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
+        world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, params);
+    }
+    if (selected && m_oLocator.IsBound())
+    {
+        qCMatrix4 m;
+        m_oLocator.ComputeMatrix(m, false);
+        renderer->DrawAxes(m, 1.0f, 0.3f, qSImDrawParams::GetDefault());
+    }
 }

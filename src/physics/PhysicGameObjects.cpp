@@ -444,12 +444,12 @@ void qCPhysicStaticExtentGo::UpdatePhysicTransform()
 
 void qCPhysicStaticExtentGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    // As the static box: the collision shows only when asked for, never in a plain play picture.
-    if (!renderer || !StaticCollisionShown(params))
+    if (!renderer)
         return;
     qSImDrawParams filled, wire;
     MakeStaticDrawParams(m_oFilter, filled, wire);
-    m_oExtent.Draw(*renderer, m_mCurrentMatrix, filled);
+    if (StaticCollisionShown(params))
+        m_oExtent.Draw(*renderer, m_mCurrentMatrix, filled);
     m_oExtent.Draw(*renderer, m_mCurrentMatrix, wire);
 }
 

@@ -3,7 +3,6 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
@@ -65,11 +64,6 @@ void qCStaticWallGo::BuildWallObjects()
 {
     qIPhysicWorld* world = FindPhysicWorld(GetScene());
     const u32 n = m_oLine.m_v3Points.GetCount();
-    if (n == 0 && !m_bReportedEmpty)
-    {
-        m_bReportedEmpty = true;
-        qLogWarn("Static wall '%s': its line has no point; it has no collision", GetName().GetData());
-    }
     if (!world || n == 0 || !m_vpObjects.IsEmpty())
         return;
     const qSPhysicPlacement placement;
@@ -142,16 +136,10 @@ void qCStaticWallGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
     qCPosRotGo::DebugDraw(renderer, params);
     if (!renderer)
         return;
-    // The line is an editing aid: shown when the view asks for volumes or the physics flag is on,
-    // never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
-    const bool physic = qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId);
-    if (!requested && !physic)
-        return;
     qSImDrawParams green = qSImDrawParams::GetDefault();
     green.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
     renderer->DrawPolyline(m_oLine.m_v3Points, m_oLine.m_bClosed, green);
-    if (!physic)
+    if (!qIDebugDrawFlags::IsOn(qIPhysicSceneContext::kTypeId))
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
     qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};

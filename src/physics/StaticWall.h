@@ -48,6 +48,4 @@ private:
                            qCVec3& half);
 
     qCTVector<qIRigidObject*> m_vpObjects;
-    // A line without points is reported once.
-    bool m_bReportedEmpty = false;
 };

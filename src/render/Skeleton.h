@@ -9,6 +9,7 @@
 #include "maths/Matrix.h"
 #include "resources/Library.h"
 
+class qCAnimationTrack;
 class qCSkeleton;
 class qCImRenderer;
 struct qSSkinBoneMap;
@@ -48,6 +49,10 @@ public:
     void ComputeLocalBind();
     // The product of the local bind matrices up to the root.
     void ComputeModelBind();
+    // The track sampled at time; the decomposed local bind pose when the track has no key.
+    void SampleLocalTransform(const qCAnimationTrack& track, f32 time, bool loop, qSBoneTransform& out) const;
+    // The sampled transform's matrix; the local bind matrix itself when the track has no key.
+    void SampleLocalMatrix(const qCAnimationTrack& track, f32 time, bool loop, qCMatrix4& out) const;
 
     qCTString<> m_sName;
     qCTString<> m_sSkinName;

@@ -1,6 +1,7 @@
 #include "animation/Animation.h"
 
 #include "animation/Pose.h"
+#include "render/Skeleton.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
 
@@ -93,6 +94,32 @@ TEST_F(AnimationTest, SamplingHandlesKeyEdgesAndWraps)
         rotating.Sample(0.5f, out, false);
         EXPECT_NEAR(qCQuaternion::AngleTo(out.m_qRotation, At(0, 0.25f).m_qRotation), 0.0f, 2e-3f);
     }
+}
+
+// A bone samples its track, and falls back on its bind pose where the track has no key: the
+// decomposed transform, or the local bind matrix itself.
+TEST_F(AnimationTest, ABoneSamplesItsTrackOrItsBindPose)
+{
+    qCBone bone;
+    bone.m_oLocalBindTransform = At(7.0f);
+    bone.m_mLocalBind = qCMatrix4::Identity;
+    bone.m_mLocalBind.m_af[3][0] = 5.0f;
+    const qCAnimationTrack track = ThreeKeys();
+    const qCAnimationTrack empty;
+
+    qSBoneTransform out;
+    bone.SampleLocalTransform(track, 0.5f, false, out);
+    EXPECT_NEAR(out.m_v3Translation.m_fX, 5.0f, 1e-4f);
+    bone.SampleLocalTransform(track, 2.5f, true, out);
+    EXPECT_NEAR(out.m_v3Translation.m_fX, 5.0f, 1e-4f);
+    bone.SampleLocalTransform(empty, 0.5f, false, out);
+    EXPECT_EQ(out.m_v3Translation.m_fX, 7.0f);
+
+    qCMatrix4 m;
+    bone.SampleLocalMatrix(track, 1.0f, false, m);
+    EXPECT_NEAR(m.m_af[3][0], 10.0f, 1e-4f);
+    bone.SampleLocalMatrix(empty, 1.0f, false, m);
+    EXPECT_EQ(m, bone.m_mLocalBind);
 }
 
 TEST_F(AnimationTest, StoredFormsRoundTripPlainAndQuantised)
@@ -188,7 +215,12 @@ TEST_F(AnimationTest, DamagedTracksAreRefusedWithNothingKept)
 TEST_F(AnimationTest, EditingAndReduction)
 {
     qCAnimationTrack track = ThreeKeys();
-    EXPECT_EQ(track.WrapTime(5.0f, true), 1.0f);
+    // Looping adds or subtracts the last key time (2) until the time lies in [0, 2].
+    for (const auto& [time, wrapped] : {std::pair{5.0f, 1.0f}, {4.0f, 2.0f}, {6.0f, 2.0f}, {2.0f, 2.0f},
+                                        {-1.0f, 1.0f}, {-2.0f, 0.0f}, {-4.5f, 1.5f}})
+        EXPECT_EQ(track.WrapTime(time, true), wrapped) << time;
+    const f32 far = track.WrapTime(1e30f, true);
+    EXPECT_TRUE(far >= 0.0f && far <= 2.0f) << far;
     EXPECT_EQ(track.WrapTime(5.0f, false), 2.0f);
     track.InsertKey(1.5f, At(15), 0.01f);
     track.InsertKey(1.501f, At(16), 0.01f); // replaces, time kept

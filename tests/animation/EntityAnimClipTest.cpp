@@ -85,6 +85,38 @@ TEST_F(EntityAnimClipTest, IntroLoopAndOutroFollowEachOtherThenTheFollowUpRuns)
     EXPECT_FALSE(Clip()->IsPhaseRegistered(EntityPhase_PostUpdate));
 }
 
+namespace
+{
+const char* ClipStateName(qCEntityCpntAnimClip::State state)
+{
+    return state == &qCEntityCpntAnimClip::StateIntro  ? "intro"
+           : state == &qCEntityCpntAnimClip::StateLoop  ? "loop"
+           : state == &qCEntityCpntAnimClip::StateOutro ? "outro"
+           : state == nullptr                           ? "none"
+                                                        : "other";
+}
+void RecordClipState(std::string* out, qCEntityCpntAnimClip::State previous, qCEntityCpntAnimClip::State next)
+{
+    *out += std::string(ClipStateName(previous)) + ">" + ClipStateName(next) + " ";
+}
+} // namespace
+
+// Every state change is told to the state-change listeners, with the state left and the state
+// entered.
+TEST_F(EntityAnimClipTest, StateChangesAreToldToTheListeners)
+{
+    Build();
+    std::string changes;
+    Clip()->m_oListeners.Connect(qCEntityCpntAnimClip::Listeners::Delegate::FromFunction<&RecordClipState>(&changes));
+    Clip()->Activate();
+    EXPECT_EQ(changes, "none>intro ");
+    Node("I")->m_bFinished = true;
+    Run(0.5f);
+    EXPECT_EQ(changes, "none>intro intro>loop ");
+    Run(1.0f);
+    EXPECT_EQ(changes, "none>intro intro>loop loop>outro ");
+}
+
 TEST_F(EntityAnimClipTest, TheStopValueEndsTheLoopAndDeactivatingSkipsTheFollowUp)
 {
     m_oClip.m_oLoopDuration.m_oDefault = qCEntityValueUnion(0.0f);

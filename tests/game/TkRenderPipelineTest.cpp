@@ -670,10 +670,15 @@ TEST(TkFogSettingsTest, DefaultsAndBlending)
     qCTkDepthFogSettings more = fog;
     more.BlendWith(other, 0.51f);
     EXPECT_TRUE(more.m_bRelativeToFar);
-    // t outside 0..1 is clamped; a non-finite t or result is refused and logged.
-    qCTkDepthFogSettings clamped = fog;
-    clamped.BlendWith(other, 3.0f);
-    EXPECT_FLOAT_EQ(clamped.m_fEnd, 100.0f);
+    // t outside 0..1 extrapolates; a non-finite t or result is refused and logged.
+    qCTkDepthFogSettings beyond = fog;
+    beyond.BlendWith(other, 3.0f);
+    EXPECT_FLOAT_EQ(beyond.m_fStart, -10000.0f);
+    EXPECT_FLOAT_EQ(beyond.m_fEnd, -9702.0f);
+    qCTkHeightFogSettings height3, heightOther;
+    heightOther.m_fHeightStart = -4001.0f;
+    height3.BlendWith(heightOther, 3.0f);
+    EXPECT_FLOAT_EQ(height3.m_fHeightStart, -2001.0f);
     CLogCapture log;
     qCTkDepthFogSettings kept = fog;
     kept.BlendWith(other, std::numeric_limits<f32>::quiet_NaN());
@@ -802,8 +807,8 @@ TEST(TkLightTypeMaterialTest, DirectionalLightValues)
     EXPECT_NE(spot.m_oParams.FindParam(qCHashId("p_LightConeRadius"_qs)), nullptr);
 }
 
-// The lights layer draws a light with the program built without shadow code when ComputesShadow
-// says no: it must say what Apply writes to "p_computeShadow", and no without a map or a shadow.
+// "p_computeShadow" follows the light's own switch and the global setting; the lights layer still
+// picks the program without shadow code (ComputesShadow) for a light that has no map this frame.
 TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
 {
     EnsureMetaStarted();
@@ -824,14 +829,48 @@ TEST(TkLightTypeMaterialTest, ComputesShadowAgreesWithTheShaderSwitch)
             light.m_pForward = &forward;
             dir.Apply(light);
             spot.Apply(light);
-            EXPECT_EQ(dir.ComputesShadow(light), dir.m_pComputeShadow->GetValue()) << cast << mapped;
+            EXPECT_EQ(dir.m_pComputeShadow->GetValue(), cast) << cast << mapped;
+            EXPECT_EQ(dir.ComputesShadow(light), cast && mapped) << cast << mapped;
             EXPECT_EQ(spot.ComputesShadow(light), spot.m_pComputeShadow->GetValue()) << cast << mapped;
             EXPECT_EQ(spot.ComputesShadow(light), cast && mapped) << cast << mapped;
-            if (!cast || !mapped)
-            {
-                EXPECT_FALSE(dir.ComputesShadow(light)) << cast << mapped;
-            }
         }
+}
+
+// A shadow-casting light without shadow data this frame keeps the shadow parameters it had; with
+// data, "cascadeNumber" is the record's count, a single shadow's as well.
+TEST(TkLightTypeMaterialTest, AShadowedLightWithoutDataKeepsItsShadowParameters)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCTkDirLightTypeMaterial dir;
+    dir.Init();
+    qCMatrix4 marked = qCMatrix4::Identity;
+    marked.m_af[3][0] = 4.0f;
+    const qCTexturePtr map = MakeColourTable(4, 4);
+    dir.m_apShadowMatrices[1]->SetValue(marked);
+    dir.m_pCascadeNumber->SetValue(4);
+    dir.m_pShadowMap->SetValue(map);
+
+    qSLightDescription light;
+    light.m_oData.m_mWorld = qCMatrix4::Identity;
+    light.m_oData.m_bCastShadows = true;
+    light.m_oData.m_bFlagH = false;
+    qSForwardLightData forward;
+    light.m_pForward = &forward;
+    dir.Apply(light);
+    EXPECT_EQ(dir.m_apShadowMatrices[1]->GetValue(), marked);
+    EXPECT_EQ(dir.m_pCascadeNumber->GetValue(), 4);
+    EXPECT_EQ(dir.m_pShadowMap->GetValue().Get(), map.Get());
+    EXPECT_TRUE(dir.m_pComputeShadow->GetValue());
+
+    qSShadowInfo single;
+    single.m_uCascadeCount = 1;
+    single.m_amMatrices[1] = qCMatrix4::Identity;
+    single.m_amMatrices[1].m_af[3][1] = 7.0f;
+    forward.m_pShadowData = &single;
+    dir.Apply(light);
+    EXPECT_EQ(dir.m_pCascadeNumber->GetValue(), 1);
+    EXPECT_EQ(dir.m_apShadowMatrices[1]->GetValue(), single.m_amMatrices[1]);
 }
 
 // ---------------------------------------------------------------------------------------------

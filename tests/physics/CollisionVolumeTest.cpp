@@ -6,12 +6,16 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
+#include "game_framework/physics/PhysicSceneContext.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -109,6 +113,66 @@ TEST_F(CollisionVolumeTest, ADetectionVolumeFollowsItsEntityAndGathersItsContact
     volume->Deactivate();
     EXPECT_EQ(volume->GetPhysicObject(), nullptr);
     EXPECT_EQ(m_oScene.World().GetObjectCount(), withVolume - 1);
+}
+
+namespace
+{
+// Records the axis frames it is asked for besides the shapes.
+class CAxesRecorder : public CImRecorder
+{
+public:
+    void DrawAxes(const qCMatrix4& m, f32 length, f32 headSize, const qSImDrawParams&) override
+    {
+        m_vAxes.push_back({m.GetTranslation(), length, headSize});
+    }
+    struct SAxes
+    {
+        qCVec3 m_v3At;
+        f32 m_fLength, m_fHead;
+    };
+    std::vector<SAxes> m_vAxes;
+};
+} // namespace
+
+// The volume draws when active under the "Physic" switch, or without it when its settings' debug
+// flag, the editor's flag or a selection flag asks; a selection adds the locator's axes.
+TEST_F(CollisionVolumeTest, DebugDrawingFollowsTheSwitchTheFlagsAndTheSelection)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 0.3f, 0});
+    ASSERT_NE(volume, nullptr);
+    struct SCase
+    {
+        bool m_bActive, m_bPhysic, m_bDebug, m_bEditor, m_bSelected, m_bDrawn;
+    };
+    const SCase cases[] = {
+        {true, false, false, false, false, false}, {true, true, false, false, false, true},
+        {false, true, false, false, false, false}, {true, false, true, false, false, true},
+        {true, false, false, true, false, true},   {true, false, false, false, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.m_bActive << c.m_bPhysic << c.m_bDebug << c.m_bEditor << c.m_bSelected);
+        if (c.m_bActive != volume->IsActive())
+            c.m_bActive ? volume->Activate() : volume->Deactivate();
+        ASSERT_EQ(volume->IsActive(), c.m_bActive);
+        CDebugDrawFlagScope physic(qIPhysicSceneContext::kTypeId, c.m_bPhysic);
+        m_oSettings.m_bDebugDraw = c.m_bDebug;
+        m_oSettings.m_bEditorDebugDraw = c.m_bEditor;
+        qSEntityDebugDrawParams view;
+        view.m_abViewFlags[1] = c.m_bSelected;
+        CAxesRecorder recorder;
+        volume->DebugDraw(&recorder, &view);
+        EXPECT_EQ(recorder.GetCount() + recorder.m_vAxes.size() > 0, c.m_bDrawn);
+        ASSERT_EQ(recorder.m_vAxes.size(), c.m_bSelected ? 1u : 0u);
+        if (c.m_bSelected)
+        {
+            EXPECT_NEAR((recorder.m_vAxes[0].m_v3At - qCVec3(0, 0.3f, 0)).GetNorm(), 0.0f, 1e-5f);
+            EXPECT_EQ(recorder.m_vAxes[0].m_fLength, 1.0f);
+            EXPECT_EQ(recorder.m_vAxes[0].m_fHead, 0.3f);
+        }
+    }
+    m_oSettings.m_bDebugDraw = m_oSettings.m_bEditorDebugDraw = false;
 }
 
 TEST_F(CollisionVolumeTest, SolidVolumesCollideAndGatherNothing)

@@ -2,9 +2,11 @@
 
 #include "PhysicGameObjectsTestSupport.h"
 #include "app/SettingsTestSupport.h"
+#include "game_framework/physics/PhysicSceneContext.h"
 #include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,31 @@ TEST(PhysicGameObjectsTest, DynamicBoxDrawsByTheThirdRequest)
         box->DebugDraw(&recorder, params);
         ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
         EXPECT_EQ(recorder.m_vBoxes[0].m_oParams.m_oColor, c.m_oColour);
+    }
+}
+
+// The static extent always draws its wire; the filled shape comes first when the physics flag is
+// on or the view asks for it.
+TEST(PhysicGameObjectsTest, TheStaticExtentAlwaysDrawsItsWire)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCPhysicStaticExtentGo extent;
+    extent.m_oExtent.SetBox(qCVec3(1.0f, 2.0f, 3.0f));
+    struct SCase
+    {
+        bool m_bPhysic, m_bRequest;
+        size_t m_uDraws;
+    };
+    for (const SCase& c : {SCase{false, false, 1}, SCase{true, false, 2}, SCase{false, true, 2}})
+    {
+        CDebugDrawFlagScope flag(qIPhysicSceneContext::kTypeId, c.m_bPhysic);
+        CImRecorder recorder;
+        qSGoDebugDrawParams params;
+        params.m_abRequests[1] = c.m_bRequest;
+        extent.DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vBoxes.size(), c.m_uDraws) << c.m_bPhysic << c.m_bRequest;
+        EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_uWire, 1u);
+        EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_oColor.m_fA, 1.0f);
     }
 }
 

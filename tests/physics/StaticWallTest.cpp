@@ -1,8 +1,11 @@
 #include "physics/StaticWall.h"
 
 #include "PhysicGameObjectsTestSupport.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/system/LogTestSupport.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,7 @@ TEST(StaticWallTest, PostsAndUprightBoxesAlongTheLine)
     }
 }
 
-TEST(StaticWallTest, ALineWithoutPointsIsReportedOnce)
+TEST(StaticWallTest, ALineWithoutPointsBuildsAndReportsNothing)
 {
     CPhysicsScene scene;
     auto* wall = scene.Add<qCStaticWallGo>("Bare");
@@ -55,11 +58,42 @@ TEST(StaticWallTest, ALineWithoutPointsIsReportedOnce)
     scene.Enter();
     wall->RebuildWallObjects();
     EXPECT_TRUE(wall->GetWallObjects().IsEmpty());
-    u32 reports = 0;
-    for (const auto& line : log.Lines())
-        reports += line.m_sText.find("Bare") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(reports, 1u) << log.Text();
+    EXPECT_EQ(log.Text().find("Bare"), std::string::npos) << log.Text();
     scene.Leave();
+}
+
+// Records polylines besides the shapes.
+class CPolylineRecorder : public CImRecorder
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& params) override
+    {
+        m_vLines.push_back({std::vector<qCVec3>(points.m_pPoints, points.m_pPoints + points.m_uCount), params});
+        m_bClosed = closed;
+    }
+    bool m_bClosed = false;
+};
+
+// The line always draws as a green polyline; its posts and boxes wait for the physics flag.
+TEST(StaticWallTest, TheLineDrawsAlwaysAndTheShapesWithThePhysicsFlag)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCStaticWallGo wall;
+    wall.m_oLine.m_v3Points.Clear();
+    wall.m_oLine.m_v3Points.Append(qCVec3(0, 0, 0));
+    wall.m_oLine.m_v3Points.Append(qCVec3(4, 0, 0));
+    for (bool physic : {false, true})
+    {
+        CDebugDrawFlagScope flag(qIPhysicSceneContext::kTypeId, physic);
+        CPolylineRecorder recorder;
+        wall.DebugDraw(&recorder, qSGoDebugDrawParams());
+        bool green = false;
+        for (const CImRecorder::SLines& lines : recorder.m_vLines)
+            green = green || (lines.m_oParams.m_oColor == qCColor(0.0f, 1.0f, 0.0f, 1.0f) && lines.m_vPoints.size() == 2 &&
+                              lines.m_vPoints[1] == qCVec3(4, 0, 0));
+        EXPECT_TRUE(green) << physic;
+        EXPECT_EQ(recorder.m_vBoxes.size(), physic ? 2u : 0u) << "one segment's box, wire then filled";
+    }
 }
 
 TEST(StaticWallTest, AVerticalSegmentAndTheDefaultFilter)

@@ -450,6 +450,9 @@ public:
     // The collision sphere swept from one point to another (the stop pulled back by 2 cm, the
     // normal refined by a short ray); false without a hit or a sphere.
     bool Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, SSweepHit& hit) const;
+    // The eye moved along the contact plane of a side (type 1) or ceiling (type 2) hit, as far from
+    // the pivot as the way there allows.
+    qCVec3 Slide(u32 type, const qCVec3& pivot, const SSweepHit& hit, const qCVec3& eye) const;
     bool RayWithBackOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qCVec3* point,
                         qCVec3* normal) const;
     // Whether the ray from just above the target's head to the eye is clear.
@@ -570,7 +573,6 @@ private:
     void ResetObstruction(const qCVec3& at);
     void StartRecoveries(const qCVec3& eye, const qCVec3& from, const qCVec3& offset, bool distanceOnly);
     void ApplyRecoveries(qCVec3& eye, f32 dt);
-    qCVec3 Slide(u32 type, const qCVec3& pivot, const SSweepHit& hit, const qCVec3& eye) const;
     void SetCeilingElevation(const qCVec3& eye);
     void KeepTargetInView(const qCVec3& incoming, const qCVec3& moved);
     f32 LookAtHeight() const;

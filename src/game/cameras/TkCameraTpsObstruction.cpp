@@ -247,8 +247,10 @@ qCVec3 qCTkCameraTpsGo::Slide(u32 type, const qCVec3& pivot, const SSweepHit& hi
     qCVec3 c = eye - n * (eye - s).Dot(n) + n * 0.02f;
     if (type == qSTkCameraAvoidance::LeftRight)
     {
-        // Along the wall only: the 2 cm off the plane must not decide the side. A wall that
-        // faces the view squarely has no side to slide to, and the eye stays at the stop.
+        // Along the wall only: the 2 cm off the plane must not decide the side. Taken along, it
+        // turns the eye towards the pivot by as much as the side is short, and the offset derived
+        // from that eye walks it through the pivot to the far side within a few frames. A wall
+        // that faces the view squarely has no side to slide to, and the eye stays at the stop.
         qCVec3 along = c - s;
         along -= n * along.Dot(n);
         along.m_fY = 0.0f;
@@ -557,9 +559,9 @@ void qCTkCameraTpsGo::CollideOnMove(qCVec3& eye, f32 dt)
     m_bHeldBack = m_bCeilingContact = false;
     const qCVec3 wished = eye;
     bool ceiling = false;
-    // Every move is swept, the smallest too: holding the eye at the previous one for moves under
-    // 5 mm would leave it that far from where it comes to rest.
-    if ((eye - m_v3PreviousEye).GetSquaredNorm() > 1e-10f)
+    if ((eye - m_v3PreviousEye).GetNorm() <= 0.005f)
+        eye = m_v3PreviousEye;
+    else
     {
         SSweepHit hit;
         bool blocked = Sweep(m_oCollisionFilter, m_v3PreviousEye, eye, hit);

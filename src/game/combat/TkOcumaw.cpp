@@ -390,6 +390,8 @@ void qCTkEntityCpntOcumawEyeManager::_AttachToHolder(qCTkEntityCpntVacuum* vacuu
         holderEntity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntOcumawEyeManager::OnHolderLeft>(this);
     vacuum->SetAnchor(m_pEntity);
     vacuum->SetPermission(this, &qCTkEntityCpntOcumawEyeManager::_VacuumPermission);
+    // The holder's controller finds the lent eye through the locked target.
+    vacuum->SetLockedTarget(m_pEntity);
     if (!holderEntity)
         return;
     m_apHolderStates[0] = holderEntity->FindCpnt(qCTkEntityCpntEnhancedStateDeath::s_pMetaClass);
@@ -411,6 +413,8 @@ void qCTkEntityCpntOcumawEyeManager::_DetachFromHolder(qCTkEntityCpntVacuum* vac
     {
         vacuum->ClearPermission();
         vacuum->ClearAnchor();
+        if (vacuum->GetLockedTarget() == m_pEntity)
+            vacuum->ClearLockedTarget();
         if (qCEntity* holderEntity = vacuum->GetEntity())
             holderEntity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntOcumawEyeManager::OnHolderLeft>(this);
     }

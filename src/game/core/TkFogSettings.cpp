@@ -53,7 +53,7 @@ void qCTkHeightFogSettings::ResetToDefaults()
 void qCTkHeightFogSettings::Lerp(const qIRenderPipelineSettings& other, f32 t)
 {
     const auto* o = dynamic_cast<const qCTkHeightFogSettings*>(&other);
-    if (!o || !qTkBlendFactor(t, kHeightFogClass))
+    if (!o || !qTkFiniteBlendFactor(t, kHeightFogClass))
         return;
     qTkBlend(m_oFogColor, o->m_oFogColor, t, kHeightFogClass, "fog colour");
     qTkBlend(m_fHeightStart, o->m_fHeightStart, t, kHeightFogClass, "height start");
@@ -97,7 +97,7 @@ void qCTkDepthFogSettings::ResetToDefaults()
 void qCTkDepthFogSettings::Lerp(const qIRenderPipelineSettings& other, f32 t)
 {
     const auto* o = dynamic_cast<const qCTkDepthFogSettings*>(&other);
-    if (!o || !qTkBlendFactor(t, kDepthFogClass))
+    if (!o || !qTkFiniteBlendFactor(t, kDepthFogClass))
         return;
     qTkBlend(m_oFogColor, o->m_oFogColor, t, kDepthFogClass, "fog colour");
     qTkBlend(m_oSunColor, o->m_oSunColor, t, kDepthFogClass, "sun colour");

@@ -25,7 +25,7 @@ public:
     bool Serialize(qISerializer& s) override;
     void ResetToDefaults() override;
     void Lerp(const qIRenderPipelineSettings& other, f32 t) override;
-    // (1 - t) x own + t x other's, t clamped to 0..1; a non-finite t is refused and logged.
+    // (1 - t) x own + t x other's, t as given; a non-finite t is refused and logged.
     void BlendWith(const qCTkHeightFogSettings& other, f32 t) { Lerp(other, t); }
 
     qCColor m_oFogColor;

@@ -149,6 +149,9 @@ public:
     qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
+    // Set while the vacuum's counter shows an empty inventory.
+    void SetInventoryEmpty(bool empty) { m_bInventoryEmpty = empty; }
+    bool IsInventoryEmpty() const { return m_bInventoryEmpty; }
     qCTkHudMessageBox& GetMessageBox() { return m_oMessageBox; }
     // The record of that key, made (not seen) when missing.
     qSTkTutorialRecord* FindOrAddTutorialRecord(u32 hash, const qCTString<>& key);
@@ -605,6 +608,7 @@ private:
     qCQuaternion m_qSoftCheckpointRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qSResourcePath m_oRequestedLevel;
     bool m_bLevelNamesEmpty = true;
+    bool m_bInventoryEmpty = false;
     u32 m_uCurrentLevel = kNoLevel;
     u32 m_uPreviousLevel = kNoLevel;
     // The current level's extra streams, and the previous level's until its set is replaced: the

@@ -44,24 +44,23 @@ bool qCTkDirLightTypeMaterial::ComputesShadow(const qSLightDescription& light) c
 void qCTkDirLightTypeMaterial::Apply(const qSLightDescription& light)
 {
     const qSLightRenderData& data = light.m_oData;
-    const bool shadow = ComputesShadow(light);
+    const bool shadow = data.m_bCastShadows && AreShadowsEnabled();
     WriteLight(data);
     LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
-    // A shadowed light without a map this frame keeps its shadow parameters but is lit unshadowed:
-    // they may name no map at all.
-    const qSShadowInfo* info = shadow ? LtmShadowOf(light) : nullptr;
-    LtmWrite(m_pComputeShadow, info != nullptr);
-    if (info)
+    LtmWrite(m_pComputeShadow, shadow);
+    if (shadow)
     {
-        for (u32 i = 0; i < 4; ++i)
-            LtmWrite(m_apShadowMatrices[i], info->m_amMatrices[i]);
-        // Only cascades split the map into quadrants; a single shadow reads it whole.
-        const bool cascaded = light.m_pForward->m_uKindCode == ForwardLightCode_Cascaded;
-        LtmWrite(m_pCascadeNumber, cascaded ? i32(std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices)) : 0);
-        LtmWrite(m_pShadowMap, info->m_pShadowMap);
-        LtmWrite(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
+        // A shadowed light without a map this frame keeps the parameters of its last one.
+        if (const qSShadowInfo* info = LtmShadowOf(light))
+        {
+            for (u32 i = 0; i < 4; ++i)
+                LtmWrite(m_apShadowMatrices[i], info->m_amMatrices[i]);
+            LtmWrite(m_pCascadeNumber, i32(info->m_uCascadeCount));
+            LtmWrite(m_pShadowMap, info->m_pShadowMap);
+            LtmWrite(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
+        }
     }
-    else if (!shadow && !data.m_bFlagH)
+    else if (!data.m_bFlagH)
     {
         for (qCMatrix4ShaderParam* param : m_apShadowMatrices)
             LtmWrite(param, qCMatrix4::Identity);

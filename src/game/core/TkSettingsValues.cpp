@@ -4,13 +4,18 @@
 
 #include <cmath>
 
+bool qTkFiniteBlendFactor(f32 t, const char* className)
+{
+    if (std::isfinite(t))
+        return true;
+    qLogWarn("%s: blend factor is not finite, blend refused", className);
+    return false;
+}
+
 bool qTkBlendFactor(f32& t, const char* className)
 {
-    if (!std::isfinite(t))
-    {
-        qLogWarn("%s: blend factor is not finite, blend refused", className);
+    if (!qTkFiniteBlendFactor(t, className))
         return false;
-    }
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     return true;
 }

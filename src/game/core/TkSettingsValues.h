@@ -7,6 +7,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Vector.h"
 
+// False (logged) when the blend factor is not finite.
+bool qTkFiniteBlendFactor(f32 t, const char* className);
 // The blend factor clamped to 0..1; false (logged) when t is not finite.
 bool qTkBlendFactor(f32& t, const char* className);
 // own becomes (1 - t) x own + t x other unless that is not finite (logged, own kept).

@@ -659,8 +659,18 @@ void qCTkHud::SetWindowText(const char* window, const char* text, bool fullStyle
     SWindow& shown = m_mWindows[window ? window : ""];
     if (shown.m_bSet && shown.m_sText == (text ? text : "") && shown.m_bFull == fullStyle)
         return;
-    shown = {text ? text : "", fullStyle, true};
+    shown = {text ? text : "", fullStyle, true, GetStyleTextColour(fullStyle)};
     qLogInfo("HUD: %s shows \"%s\"%s", window ? window : "", shown.m_sText.c_str(), fullStyle ? " (full)" : "");
     if (qCUIWindow* label = window ? FindWindow(window) : nullptr)
+    {
         label->SetText(qCTString<>(shown.m_sText.c_str()));
+        label->SetTextColor(shown.m_oColour);
+    }
+}
+
+qCColor qCTkHud::GetStyleTextColour(bool fullStyle) const
+{
+    if (m_pSettings)
+        return fullStyle ? m_pSettings->m_cHudColorB : m_pSettings->m_cHudColorA;
+    return fullStyle ? qCColor(1.0f, 0.0f, 0.0f, 1.0f) : qCColor(0.84f, 0.74f, 0.27f, 1.0f);
 }

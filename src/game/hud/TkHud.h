@@ -355,8 +355,8 @@ public:
     void SetObjectiveTimer(const qCTkEntityCpntCorruptionController* controller, f32 value, f32 total, bool ascending);
     const qCTkEntityCpntCorruptionController* GetTrackedController() const { return m_pTrackedController; }
     // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style: the label
-    // of that name shows the text when the screen has it; the last text and style of each are
-    // kept and a change is logged.
+    // of that name shows the text when the screen has it, in the settings' normal colour or, full,
+    // their alert colour; the last text and style of each are kept and a change is logged.
     void SetWindowText(const char* window, const char* text, bool fullStyle);
     // The window's last text ("" when never set) and style.
     const char* GetWindowText(const char* window) const
@@ -369,6 +369,15 @@ public:
         const auto found = m_mWindows.find(window ? window : "");
         return found != m_mWindows.end() && found->second.m_bFull;
     }
+    // The window's last text colour (white when never set).
+    qCColor GetWindowTextColour(const char* window) const
+    {
+        const auto found = m_mWindows.find(window ? window : "");
+        return found == m_mWindows.end() ? qCColor(1.0f, 1.0f, 1.0f, 1.0f) : found->second.m_oColour;
+    }
+    // The text colour of a style: the HUD settings' gold, or red when full (their defaults
+    // without settings).
+    qCColor GetStyleTextColour(bool fullStyle) const;
     // The count shown; -1 while hidden.
     int GetJumpChain() const { return m_iJumpChain; }
     int GetTutorial() const { return m_iTutorial; }
@@ -477,6 +486,7 @@ private:
         std::string m_sText;
         bool m_bFull = false;
         bool m_bSet = false;
+        qCColor m_oColour = {1.0f, 1.0f, 1.0f, 1.0f};
     };
 
     void FindElements(qCUIWindow* root);

@@ -230,6 +230,7 @@ void qCTkEntityCpntVacuum::UpdateCounterUi()
         if (scene->GetHud().IsInitialised())
         {
             scene->GetHud().SetWindowText(kCounterLabelName, m_acCounterText, m_bCounterFull);
+            scene->SetInventoryEmpty(GetCount() == 0);
             // An emptied tool shows its gauge again.
             if (GetCount() == 0)
                 scene->GetHud().RestartAmmoShowTimer();
@@ -321,7 +322,8 @@ void qCTkEntityCpntVacuum::SetLockedTarget(qCEntity* entity)
 
 void qCTkEntityCpntVacuum::ClearLockedTarget()
 {
-    SetLockedTarget(nullptr);
+    if (m_pLockedTarget)
+        SetLockedTarget(nullptr);
 }
 
 bool qCTkEntityCpntVacuum::Holds(const qCTkEntityCpntAspirable* aspirable) const

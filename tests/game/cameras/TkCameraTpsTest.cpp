@@ -426,7 +426,8 @@ TEST_F(TkCameraTpsTest, ActivationPlacesTheCameraBehindAndFramesFollowTheTarget)
     // Fixed at XZ: a sideways walk carries the camera along, its offset untouched.
     fixed.Walk(qCVec3(0.05f, 0, 0), 60, 1.0f / 60);
     fixed.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
-    EXPECT_NEAR((fixed.view.m_v3Eye - start - qCVec3(3, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+    // Within the 5 mm that the collision step lets the eye rest short of its wished place.
+    EXPECT_NEAR((fixed.view.m_v3Eye - start - qCVec3(3, 0, 0)).GetNorm(), 0.0f, 5e-3f);
 
     // Dragged: the eye stays put and turns towards the target, which ends up off to one side.
     CFollowed dragged(qSTkCameraTpsAtBehavior::DraggedAlways);
@@ -436,7 +437,7 @@ TEST_F(TkCameraTpsTest, ActivationPlacesTheCameraBehindAndFramesFollowTheTarget)
     EXPECT_LT(dragged.view.m_v3Eye.m_fX, 1.5f);
     const qCVec3 offset = dragged.view.m_v3Eye - dragged.camera.GetPivot();
     EXPECT_LT(offset.m_fX, -0.5f);
-    EXPECT_NEAR(offset.GetNorm(), (fixed.view.m_v3Eye - fixed.camera.GetPivot()).GetNorm(), 1e-3f);
+    EXPECT_NEAR(offset.GetNorm(), (fixed.view.m_v3Eye - fixed.camera.GetPivot()).GetNorm(), 5e-3f);
 }
 
 TEST_F(TkCameraTpsTest, FramesEndTheSameAtAnyFrameRateAndTeleportsDoNotSmooth)
@@ -768,6 +769,33 @@ TEST_F(TkCameraTpsTest, ObstructionsAreClassifiedAndTheEyeStaysOutOfThem)
     }
 }
 
+// A move of the eye within 5 mm of the last one keeps the last one; a side slide keeps the eye's
+// horizontal distance from the stop, along the wall.
+TEST_F(TkCameraTpsTest, SmallMovesKeepTheEyeAndSideSlidesKeepTheirDistance)
+{
+    CWalled w;
+    w.Start();
+    w.camera.m_bObstructionAvoidance = true;
+    w.camera.m_v3PreviousEye = qCVec3(0.0f, 0.0f, 0.0f);
+    qCVec3 eye(0.003f, 0.0f, 0.0f);
+    w.camera.CollideOnMove(eye, 1.0f / 60);
+    EXPECT_EQ(eye, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(w.camera.m_bHeldBack);
+
+    qCTkCameraTpsGo::SSweepHit hit;
+    hit.m_v3Stop = qCVec3(0.0f, 0.0f, 0.0f);
+    hit.m_v3Normal = qCVec3(0.0f, 0.0f, 1.0f);
+    w.camera.m_bSideHold = false;
+    const qCVec3 slid = w.camera.Slide(qSTkCameraAvoidance::LeftRight, qCVec3(0.0f, 0.0f, 5.0f), hit, qCVec3(1.0f, 0.0f, -1.0f));
+    EXPECT_NEAR(slid.m_fX, 1.41421f, 1e-4f);
+    EXPECT_NEAR(slid.m_fY, 0.0f, 1e-5f);
+    EXPECT_NEAR(slid.m_fZ, 0.0f, 1e-5f);
+    // Squarely behind a wall facing the pivot, the eye stays at the stop instead of passing
+    // through the pivot to the far side.
+    const qCVec3 square = w.camera.Slide(qSTkCameraAvoidance::LeftRight, qCVec3(0.0f, 0.0f, 5.0f), hit, qCVec3(0.0f, 0.0f, -4.0f));
+    EXPECT_EQ(square, hit.m_v3Stop);
+}
+
 TEST_F(TkCameraTpsTest, AWallBetweenTargetAndCameraIsAvoidedAndTheCameraRecoversPastIt)
 {
     // The wall stands between the target and where the camera would be, across its whole way;
@@ -1043,7 +1071,7 @@ TEST_F(TkCameraTpsTest, AFrozenWorldKeepsTheLastViewUntilItThaws)
     EXPECT_EQ((f.view.m_v3Eye - before).GetNorm(), 0.0f);
     f.camera.m_bWorldFreeze = false;
     f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
-    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 5e-3f); // the 5 mm rest
 }
 
 // The far plane follows the world state value's override where one is set, else the settings'.

@@ -1034,9 +1034,7 @@ TEST_F(TkControllerFrameTest, LeavingTheVacuumStatesShootsTheHeldEyeOut)
     held->Catch(vacuum, false);
     manager->_SetHeld(true);
     ASSERT_EQ(manager->GetHolder(), vacuum);
-    Frame();
-    EXPECT_TRUE(vacuum->Holds(held)) << "no locked target: nothing to let go";
-    vacuum->SetLockedTarget(creature.get());
+    EXPECT_EQ(vacuum->GetLockedTarget(), creature.get()) << "the lending manager locks its creature";
     for (const char* name : {"jump", "fall"})
     {
         Main()->SetState(S(name), true);

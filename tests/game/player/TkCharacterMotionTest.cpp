@@ -537,8 +537,9 @@ TEST_F(TkAutoBumpTest, AThrowArrivesOnItsTargetAtTheFlightTime)
     {
         f32 m_fDuration, m_fGravity, m_fApex;
     } kCases[] = {{1.0f, -20.0f, 2.5f}, {1.0f, 0.0f, 0.0125f}, {0.1f, -2.0f, 0.0025f}, {0.0f, -2.0f, 0.0f}};
+    // At 2 frames a second too: one velocity step per update would stop halfway, at 5 m.
     for (const auto& c : kCases)
-        for (f32 rate : kRates)
+        for (f32 rate : {2.0f, kRates[0], kRates[1], kRates[2]})
         {
             SCOPED_TRACE(std::to_string(c.m_fDuration) + " s, " + std::to_string(c.m_fGravity) + " at " +
                          std::to_string(rate));

@@ -446,13 +446,21 @@ TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
     ASSERT_TRUE(vac->AddToInventory(item(*b)));
     EXPECT_STREQ(scene.GetHud().GetWindowText(window), "2");
     EXPECT_TRUE(scene.GetHud().IsWindowFull(window));
+    // Full: the alert colour (red); below capacity the normal one (gold).
+    EXPECT_EQ(scene.GetHud().GetWindowTextColour(window), qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(scene.IsInventoryEmpty());
     vac->RemoveFromInventory(item(*b));
     EXPECT_STREQ(scene.GetHud().GetWindowText(window), "1");
     EXPECT_FALSE(scene.GetHud().IsWindowFull(window));
+    EXPECT_EQ(scene.GetHud().GetWindowTextColour(window), qCColor(0.84f, 0.74f, 0.27f, 1.0f));
     EXPECT_TRUE(log.Contains("HUD: VACUUM_COUNTER shows \"2\" (full)"));
     EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 0.0f);
     vac->ReleaseAll();
     EXPECT_FLOAT_EQ(scene.GetHud().GetAmmoShowTime(), 3.0f) << "the emptied tool shows its gauge";
+    EXPECT_TRUE(scene.IsInventoryEmpty());
+    ASSERT_TRUE(vac->AddToInventory(item(*a)));
+    EXPECT_FALSE(scene.IsInventoryEmpty());
+    vac->ReleaseAll();
     scene.GetHud().Stop();
     a.reset();
     b.reset();
@@ -500,6 +508,20 @@ TEST_F(TkVacuumTest, AimFollowsTheTargetableOrTheLockAndHidesWhileFullySucking)
     Post(0.0f, 0.0f);
     EXPECT_EQ(aiming.m_vValues.back(), "0");
     Vac()->ReleaseAll();
+}
+
+// Unbinding with nothing bound tells nobody; binding and unbinding publish on the locked value.
+TEST_F(TkVacuumTest, UnbindingWithNothingBoundDoesNothing)
+{
+    CTkValueLog& locked = m_aoLogs[0];
+    Listen(Vac(), qCTkEntityCpntVacuum::kLockedValueId, locked);
+    Vac()->ClearLockedTarget();
+    EXPECT_EQ(locked.Joined(), "");
+    std::unique_ptr<qCEntity> target = MakeEntity(qCTVector<qIEntityCpntSettings*>());
+    Vac()->SetLockedTarget(target.get());
+    Vac()->ClearLockedTarget();
+    Vac()->ClearLockedTarget();
+    EXPECT_EQ(locked.Joined(), "1 0");
 }
 
 TEST_F(TkVacuumTest, AStoredPropDestroyedWhileHeldFreesItsSlot)

@@ -115,14 +115,6 @@ void qCColorGradingSettings::LoadResources()
         m_oTableRef.Release();
         return;
     }
-    if (loaded->m_eFormat != TextureFormat_RGBA8)
-    {
-        // Tables are blended byte by byte: another format would be read as garbage.
-        qLogWarn("Color grading table %s\\%s is %s, not RGBA8: the neutral table stays", m_oTableRef.m_sFolder.CStr(),
-                 m_oTableRef.m_sName.CStr(), qCTexture::GetFormatName(loaded->m_eFormat));
-        m_oTableRef.Release();
-        return;
-    }
     m_oTable = m_oTableRef.GetPointer();
 }
 

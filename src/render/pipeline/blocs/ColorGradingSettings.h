@@ -25,8 +25,8 @@ public:
 
     // The settings header, then the table reference (folder and file).
     bool Serialize(qISerializer& s) override;
-    // The referenced table replaces the working copy; a missing table, or one that is not RGBA8,
-    // leaves the working copy (logged, naming the file).
+    // The referenced table replaces the working copy, whatever its format (blending then ignores a
+    // table that is not RGBA8); a missing table leaves the working copy.
     void LoadResources() override;
     void UnloadResources() override;
     // The working table becomes a copy of the neutral table (made when absent); nothing while the

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -559,7 +560,7 @@ TEST_F(GlPostFxTest, ColourTablesComeFromTheResources)
     missing.LoadResources();
     EXPECT_EQ(missing.m_oTable.Get(), working);
 
-    // A table of another pixel format is refused: the working copy stays.
+    // A table of another pixel format is taken; blending ignores it.
     qCTexturePtr odd;
     qCResourceRef oddPath;
     oddPath.Set("Textures"_qs, "OddTable.png"_qs);
@@ -570,9 +571,22 @@ TEST_F(GlPostFxTest, ColourTablesComeFromTheResources)
     odd->m_eFormat = TextureFormat_RGBA16F;
     qCColorGradingSettings refused;
     refused.m_oTableRef = oddPath;
-    working = refused.m_oTable.Get();
     refused.LoadResources();
-    EXPECT_EQ(refused.m_oTable.Get(), working);
+    EXPECT_EQ(refused.m_oTable.Get(), odd.Get());
+    {
+        // Neutral, then halfway to a zone of 0, then halfway to that table: the second leaves it.
+        qCColorGradingSettings target;
+        qCColorGradingSettings black;
+        black.m_oTable->Lock();
+        std::memset(black.m_oTable->GetPixelsForWrite(u64(256) * 16 * 4, 4), 0, 256 * 16 * 4);
+        black.m_oTable->Unlock();
+        target.Lerp(black, 0.5f);
+        const u8 halfway = target.m_oTable->m_pPixels[(7 * 256 + 255) * 4 + 3];
+        EXPECT_EQ(halfway, 127);
+        target.Lerp(refused, 0.5f);
+        EXPECT_EQ(target.m_oTable->m_pPixels[(7 * 256 + 255) * 4 + 3], halfway);
+    }
+    refused.UnloadResources();
     odd.Release();
 
     qCColorGradingSettings zone;
