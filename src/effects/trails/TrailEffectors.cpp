@@ -2,14 +2,22 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 namespace
 {
 u32 gSharedEffectorState = 1;
 
+// The active flag is edited through its accessors; every effector's own data writes it.
+void FillTrailEffectorSetting(qIMetaClass* meta)
+{
+    using C = qI3dTrailEffectorSetting;
+    if (auto* active = RegisterMetaProperty<C>(meta, 0x04BF409Eu, "GetActive/UiSetActive"_qs, &C::GetActive, &C::UiSetActive))
+        active->SetLabel("Active"_qs);
+}
 } // namespace
 
-Q_META_CLASS_REGISTER(qI3dTrailEffectorSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dTrailEffectorSetting, qIRsSettings, MetaClassOption_Abstract, &FillTrailEffectorSetting)
 Q_META_CLASS_REGISTER(qI3dTrailEffector, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 
 u32& GetSharedTrailEffectorRandomState()
