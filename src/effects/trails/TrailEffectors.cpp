@@ -1,19 +1,17 @@
 #include "effects/trails/TrailEffectors.h"
 
+#include "effects/framework/ActiveProperty.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
-#include "meta/MetaField.h"
 
 namespace
 {
 u32 gSharedEffectorState = 1;
 
-// The active flag is edited through its accessors; every effector's own data writes it.
+// Every effector's own data writes the active flag.
 void FillTrailEffectorSetting(qIMetaClass* meta)
 {
-    using C = qI3dTrailEffectorSetting;
-    if (auto* active = RegisterMetaProperty<C>(meta, 0x04BF409Eu, "GetActive/UiSetActive"_qs, &C::GetActive, &C::UiSetActive))
-        active->SetLabel("Active"_qs);
+    RegisterActiveProperty<qI3dTrailEffectorSetting>(meta);
 }
 } // namespace
 

@@ -473,8 +473,9 @@ TEST_F(UiFixture, GameStatesActUnderAModalToolWindow)
     EXPECT_TRUE(root->IsActive());
     stack.Update(time);
     EXPECT_EQ(stack.GetCount(), 3u) << "pushed under the modal box";
-    manager.EndModal(box);
-    EXPECT_FALSE(root->IsActive());
+    box->QueueDelete();
+    manager.Update(0.0f);
+    EXPECT_FALSE(root->IsActive()) << "the box closed";
     stack.PopAll(time);
 }
 
