@@ -1,5 +1,6 @@
 #include "effects/ParticleEffector.h"
 
+#include "effects/framework/ActiveProperty.h"
 #include "kernel/serialize/Serializer.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "meta/MetaClass.h"
@@ -11,10 +12,8 @@ u32 gEffectorRandomState = 1;
 
 void FillEffectorSetting(qIMetaClass* meta)
 {
-    using C = qI3dParticleEffectorSetting;
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
-    if (auto* active = RegisterMetaProperty<C>(meta, 0x04BF409Eu, "GetActive/UiSetActive"_qs, &C::GetActive, &C::UiSetActive))
-        active->SetLabel("Active"_qs);
+    RegisterActiveProperty<qI3dParticleEffectorSetting>(meta);
 }
 } // namespace
 

@@ -73,6 +73,9 @@ class qCVisualEffectBeamSetting;
 class qCVisualEffectTrail : public qCTEffectVisualEffect<qC3dTrailEffect, qCVisualEffectTrailSetting>
 {
     Q_META_CLASS(qCVisualEffectTrail, 0x114F6988u)
+
+public:
+    void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
 };
 
 class qCVisualEffectBeam : public qCTEffectVisualEffect<qC3dBeamEffect, qCVisualEffectBeamSetting>
@@ -90,6 +93,12 @@ class qCVisualEffectTrailSetting : public qCTEffectVisualEffectSetting<qC3dTrail
 
 public:
     static void _RegisterMembers(qIMetaClass* meta);
+    // The embedded trail description draws and bounds itself.
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) override
+    {
+        m_oEffectSetting.DebugDraw(m, renderer, options);
+    }
+    void ComputeBounds(const qCMatrix4& m, qCOBox3& out) const override { m_oEffectSetting.ComputeBounds(m, out); }
 };
 
 class qCVisualEffectBeamSetting : public qCTEffectVisualEffectSetting<qC3dBeamEffectSetting, qCVisualEffectBeam>

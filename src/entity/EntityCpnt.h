@@ -7,6 +7,7 @@
 #include "app/Scheduler.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/EntityValue.h"
+#include "kernel/color/Color.h"
 #include "kernel/containers/Delegate.h"
 #include "meta/ClassRegistration.h"
 #include "platform/Types.h"
@@ -23,6 +24,8 @@ struct qSEntityDebugDrawParams
     bool m_abViewFlags[2] = {false, false};
     // The view shows no editor icons.
     bool m_bHideIcons = false;
+    // The colour the view draws the component's shapes in.
+    qCColor m_cColor{0.5f, 0.5f, 1.0f, 1.0f};
 
     bool IsRequested() const { return m_abViewFlags[0] || m_abViewFlags[1]; }
 };

@@ -27,17 +27,13 @@ bool AreWatermarksEnabled()
     return gWatermarksEnabled;
 }
 
-// The base links each watermark at the head; the list runs oldest first.
-qC2dWatermark::qC2dWatermark()
-{
-    GetGlobalList()->Append(this);
-}
+// The base links each watermark at the head: the list runs newest first.
+qC2dWatermark::qC2dWatermark() = default;
 
 qC2dWatermark::qC2dWatermark(const qSWatermarkLayout& layout)
     : m_vBoxMin(f32(layout.m_iLeft), f32(layout.m_iTop)), m_vBoxMax(f32(layout.m_iRight), f32(layout.m_iBottom)),
       m_eHorizontalAnchor(layout.m_eAlignX), m_eVerticalAnchor(layout.m_eAlignY)
 {
-    GetGlobalList()->Append(this);
 }
 
 qC2dWatermark::qC2dWatermark(const qC2dWatermark& other)
@@ -46,7 +42,6 @@ qC2dWatermark::qC2dWatermark(const qC2dWatermark& other)
       m_eVerticalAnchor(other.m_eVerticalAnchor), m_vBasePos(other.m_vBasePos), m_vPos(other.m_vPos),
       m_bVisible(other.m_bVisible), m_bDirty(other.m_bDirty), m_vTextSize(other.m_vTextSize)
 {
-    GetGlobalList()->Append(this);
     m_oTextParams.m_pFilter = nullptr;
 }
 

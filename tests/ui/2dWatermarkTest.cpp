@@ -151,13 +151,12 @@ TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
     DrawOne(centred);
     EXPECT_EQ(m_oDrawer.m_vTexts.back().m_vPos, qCInt2(12, 34));
 
-    // The global switch: oldest first when on, nothing when off.
+    // The global switch: newest first when on, nothing when off.
     m_oDrawer.m_vTexts.clear();
     DrawWatermarks(m_oDrawer, &m_oFont);
     ASSERT_GE(m_oDrawer.m_vTexts.size(), 2u);
-    const size_t last = m_oDrawer.m_vTexts.size() - 1;
-    EXPECT_EQ(m_oDrawer.m_vTexts[last - 1].m_sText, "a\na");
-    EXPECT_EQ(m_oDrawer.m_vTexts[last].m_sText, "b");
+    EXPECT_EQ(m_oDrawer.m_vTexts[0].m_sText, "b");
+    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_sText, "a\na");
     m_oDrawer.m_vTexts.clear();
     SetWatermarksEnabled(false);
     DrawWatermarks(m_oDrawer, &m_oFont);

@@ -279,7 +279,7 @@ void qCEntityCpntFModEvent::DebugDraw(qCImRenderer* renderer, const qSEntityDebu
     if (!params || !params->m_bHideIcons)
         settings->m_oEvent.DrawIcon(position, *renderer, nullptr);
     if (requested)
-        settings->m_oEvent.DebugDrawDistances(position, *renderer, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
+        settings->m_oEvent.DebugDrawDistances(position, *renderer, params->m_cColor);
 }
 
 void qCEntityCpntFModEvent::Play()

@@ -460,6 +460,7 @@ void qCFModEventInstance::ReleaseWith(u32 listenerReason)
 
 void qCFModEventInstance::Release() { ReleaseWith(0); }
 void qCFModEventInstance::ReleaseAfterStartFailure() { ReleaseWith(2); }
+void qCFModEventInstance::ReleaseByRequest() { ReleaseWith(1); }
 
 void qCFModEventInstance::Notify(u32 reason)
 {

@@ -128,6 +128,8 @@ public:
     bool Stop(bool immediate);
     void Release();
     void ReleaseAfterStartFailure();
+    // Releases as the owner asked: the listeners are told reason 1 too.
+    void ReleaseByRequest();
     void Notify(u32 reason);
     void SetPosition(const qCVec3& position);
     void SetAttributes(const qCVec3& position, const qCVec3& velocity);

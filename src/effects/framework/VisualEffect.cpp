@@ -114,3 +114,23 @@ bool qCVisualEffectRtPool::IsAnyEffectAlive() const
             return true;
     return false;
 }
+
+void qCEmitterBoundsUnion::Add(const qCOBox3& answer)
+{
+    if (m_uCount++ == 0)
+        m_oFirst = answer;
+    // An empty answer adds nothing.
+    if (!answer.m_b3Box.IsValid())
+        return;
+    qCBox3 world;
+    answer.GetWorldBounds(&world);
+    m_oUnion.ExtendByBox(world);
+}
+
+void qCEmitterBoundsUnion::Get(const qCMatrix4& transform, qCOBox3& out) const
+{
+    if (m_uCount == 1)
+        out = m_oFirst;
+    else
+        out = qCOBox3(transform, m_uCount == 0 ? qCBox3::Empty : m_oUnion);
+}

@@ -5,6 +5,7 @@
 
 #include "effects/framework/RsSettingsGroup.h"
 #include "kernel/text/String.h"
+#include "maths/OBox.h"
 
 class qCCheckReport;
 class qCImRenderer;
@@ -17,6 +18,21 @@ struct qSTime;
 // The class version minor of meta that s reads (the file's) or writes (the class's own, so that a
 // class given an older version writes that version's layout).
 u32 GetEffectClassMinor(qISerializer& s, const qIMetaClass* meta);
+
+// The bounds of an emitters group from its entries' answers: one answer as it stands; several,
+// the union of their boxes each taken through its own matrix, left under the caller's matrix.
+class qCEmitterBoundsUnion
+{
+public:
+    void Add(const qCOBox3& answer);
+    // With no answer: the caller's matrix and the empty box.
+    void Get(const qCMatrix4& transform, qCOBox3& out) const;
+
+private:
+    qCOBox3 m_oFirst;
+    qCBox3 m_oUnion = qCBox3::Empty;
+    u32 m_uCount = 0;
+};
 
 class qIVisualEffect : public qIRsRuntime
 {

@@ -35,14 +35,15 @@ qIMetaClass* qCVisualEffectParticleSetting::GetRuntimeMetaClass() const
 
 void qCVisualEffectParticleSetting::ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const
 {
-    qCMatrix4 matrix = transform;
-    qCBox3 box = qCBox3::Empty;
+    qCEmitterBoundsUnion bounds;
     for (const qIRsSettings* settings : m_oEffectSetting.m_oEmitters.m_vpSettings)
     {
-        static_cast<const qI3dParticleEmitterSetting*>(settings)->GetBounds(transform, matrix, box);
-        break;
+        qCOBox3 answer(transform, qCBox3::Empty);
+        static_cast<const qI3dParticleEmitterSetting*>(settings)->GetBounds(transform, answer.m_m4Transform,
+                                                                            answer.m_b3Box);
+        bounds.Add(answer);
     }
-    out = qCOBox3(matrix, box);
+    bounds.Get(transform, out);
 }
 
 void qCVisualEffectParticle::_ApplySettings(qIRsSettings* settings)

@@ -41,6 +41,8 @@ public:
     void ApplyTo(qC3dTrailEffect& effect);
     // For the editor, when wanted: the effectors', then the emitters', then the renderers' entries.
     void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) const;
+    // The emitters group's bounds.
+    void ComputeBounds(const qCMatrix4& m, qCOBox3& out) const { m_oEmitters.ComputeBounds(m, out); }
 
     qCTrailEmittersSettings m_oEmitters;
     qCTrailModifiersSettings m_oEffectors;

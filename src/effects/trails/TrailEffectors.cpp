@@ -1,5 +1,6 @@
 #include "effects/trails/TrailEffectors.h"
 
+#include "effects/framework/ActiveProperty.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -7,9 +8,14 @@ namespace
 {
 u32 gSharedEffectorState = 1;
 
+// Every effector's own data writes the active flag.
+void FillTrailEffectorSetting(qIMetaClass* meta)
+{
+    RegisterActiveProperty<qI3dTrailEffectorSetting>(meta);
+}
 } // namespace
 
-Q_META_CLASS_REGISTER(qI3dTrailEffectorSetting, qIRsSettings, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dTrailEffectorSetting, qIRsSettings, MetaClassOption_Abstract, &FillTrailEffectorSetting)
 Q_META_CLASS_REGISTER(qI3dTrailEffector, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 
 u32& GetSharedTrailEffectorRandomState()

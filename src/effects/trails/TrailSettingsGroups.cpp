@@ -1,5 +1,6 @@
 #include "effects/trails/TrailSettingsGroups.h"
 
+#include "effects/framework/VisualEffect.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTrailEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
@@ -11,6 +12,19 @@ void qCTrailEmittersSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& render
     for (u32 i = 0; i < GetCount(); ++i)
         if (const auto* entry = static_cast<const qI3dTrailEmitterSetting*>(GetSettings(i)))
             entry->DebugDraw(m, renderer);
+}
+
+void qCTrailEmittersSettings::ComputeBounds(const qCMatrix4& m, qCOBox3& out) const
+{
+    qCEmitterBoundsUnion bounds;
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (const auto* entry = static_cast<const qI3dTrailEmitterSetting*>(GetSettings(i)))
+        {
+            qCOBox3 answer(m, qCBox3());
+            entry->ComputeBounds(m, answer.m_b3Box);
+            bounds.Add(answer);
+        }
+    bounds.Get(m, out);
 }
 
 void qCTrailModifiersSettings::DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const

@@ -7,12 +7,16 @@
 #include "effects/trails/TrailEmitters.h"
 #include "effects/trails/TrailRenderers.h"
 
+class qCOBox3;
+
 class qCTrailEmittersSettings : public qCTRsSettingsGroup<qI3dTrailEmitterSetting>
 {
     Q_META_CLASS(qCTrailEmittersSettings, 0x114F6964u)
 
 public:
     void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer) const;
+    // One emitter: its answer; several: the union of their answers, under the caller's matrix.
+    void ComputeBounds(const qCMatrix4& m, qCOBox3& out) const;
 };
 
 class qCTrailModifiersSettings : public qCTRsSettingsGroup<qI3dTrailEffectorSetting>

@@ -22,6 +22,7 @@ inline constexpr u32 kCategRight = 26;
 inline constexpr u32 kCategLeft = 27;
 inline constexpr u32 kValidate = 28;
 inline constexpr u32 kCancel = 29;
+inline constexpr u32 kReset = 30;
 inline constexpr u32 kStart = 31;
 
 template <class T>

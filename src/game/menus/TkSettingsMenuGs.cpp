@@ -7,6 +7,7 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/menus/TkMenuElements.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayer2MenuGs.h"
 #include "game/menus/TkUiResources.h"
@@ -65,10 +66,6 @@ const SKeyRow kPlayer2Keys[] = {{14, 152, "Input_Spray"},    {15, 153, "Input_An
 // The fly row's key also drives the jump, which the page does not list: both start on the same
 // key, and a rebound fly key that left Space jumping would leave the player with two jump keys.
 constexpr u32 kFlyAction = 1;
-// The keys of the category and reset actions.
-constexpr u32 kDelete = 68;
-constexpr u32 kPageUp = 69;
-constexpr u32 kPageDown = 70;
 constexpr u32 kJumpAction = 0;
 
 void ShowAtOnce(qCUIWindow* window, bool visible)
@@ -77,9 +74,14 @@ void ShowAtOnce(qCUIWindow* window, bool visible)
         window->Show(visible, true);
 }
 
-bool TakeKey(qCInputKeyAction& action)
+bool TakeKey(qCInputKeyAction* action)
 {
-    return action.ConsumeKeys(action.IsFreshStroke());
+    return qTkMenuUi::Take(action);
+}
+
+bool IsHeld(const qCInputKeyAction* action)
+{
+    return action && action->IsPressed();
 }
 
 qCTString<> SettingsSentence(const char* id)
@@ -111,19 +113,8 @@ bool qCTkSettingsMenuGs::SRestartValues::operator==(const SRestartValues& o) con
 }
 
 qCTkSettingsMenuGs::qCTkSettingsMenuGs()
-    : m_oLeft(this, "Navigate Left", qSInputKeyCode::Left, 0), m_oRight(this, "Navigate Right", qSInputKeyCode::Right, 0),
-      m_oCategRight(this, "Navigate Categ Right", kPageDown, 0), m_oCategLeft(this, "Navigate Categ Left", kPageUp, 0),
-      m_oValidate(this, "Navigate Validate", qSInputKeyCode::Return, 0),
-      m_oCancel(this, "Navigate Cancel", qSInputKeyCode::Escape, 0),
-      m_oReset(this, "Option Reset", kDelete, 0)
 {
     m_eCursorMode = CursorShow;
-    for (qCGameStateInputKeyAction* action :
-         {&m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
-    {
-        action->SetPriority(qTkUiResources::kMenuKeyPriority);
-        action->SetExclusive(true);
-    }
 }
 
 qCTkSettingsMenuGs::~qCTkSettingsMenuGs() = default;
@@ -162,10 +153,17 @@ qCTString<> qCTkSettingsMenuGs::GetLabel(u32 key, const char* name, bool starred
 void qCTkSettingsMenuGs::Enter(const qSTime& time)
 {
     qCGameOptionsMenuGs::Enter(time);
-    SetKeyActions(&m_oLeft, &m_oRight);
     if (!m_pTkScene)
         if (qCTkRootGs* root = qCTkRootGs::GetInstance())
             m_pTkScene = &root->GetScene();
+    m_pLeft = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kLeft);
+    m_pRight = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kRight);
+    m_pCategRight = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kCategRight);
+    m_pCategLeft = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kCategLeft);
+    m_pValidate = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kValidate);
+    m_pCancel = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kCancel);
+    m_pResetAction = qTkMenuUi::Action(m_pTkScene, qTkMenuUi::kReset);
+    SetKeyActions(m_pLeft, m_pRight);
     qCTkSavesSceneContext* saves = m_pTkScene ? m_pTkScene->GetSavesSceneContext() : nullptr;
     if (!saves)
     {
@@ -256,6 +254,9 @@ void qCTkSettingsMenuGs::Enter(const qSTime& time)
     for (qCUIWindow* layout : p2Layouts)
         if (auto* label = layout ? layout->FindDescendantOf<qCUILabel>("HOVER"_qs) : nullptr)
             label->SetText(hold);
+    // The player arrows fade in; the updates keep them to the controls page.
+    if (m_pArrowFrame)
+        m_pArrowFrame->Show(true, false);
     m_fNow = time.m_fTotal;
     m_fLeftHoldStart = m_fRightHoldStart = m_fNow;
     qLogInfo("Settings menu: opened (%s), rows %u, %u, %u and %u", m_bInGame ? "in game" : "title menu",
@@ -516,7 +517,6 @@ void qCTkSettingsMenuGs::ShowPages()
     if (auto* tab = dynamic_cast<qCUINavigable*>(m_apTabs[m_uPage]); tab && m_pCategoryZone && m_pCategoryZone->Contains(tab))
         m_pCategoryZone->SetFocus(tab, true);
     ShowAtOnce(m_pControlsOther, m_uPage == kControlsPage);
-    ShowAtOnce(m_pArrowFrame, m_uPage == kControlsPage);
     ShowAtOnce(m_apPlayerOther[0], m_uPage == kControlsPage && !m_bPlayer2View);
     ShowAtOnce(m_apPlayerOther[1], m_uPage == kControlsPage && m_bPlayer2View);
     ShowAtOnce(m_pNeedReboot, PageHasRestartOptions(m_uPage));
@@ -884,7 +884,7 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
     m_fNow = time.m_fTotal;
     const bool gate = IsActive() && !GetPendingChild();
     if (gate && !IsClosing())
-        UpdateHeldValues(m_fNow, m_oLeft.IsPressed(), m_oRight.IsPressed());
+        UpdateHeldValues(m_fNow, IsHeld(m_pLeft), IsHeld(m_pRight));
     qCGameOptionsMenuGs::Update(time);
     if (!gate || IsClosing() || !m_pProfile)
         return;
@@ -913,57 +913,36 @@ void qCTkSettingsMenuGs::Update(const qSTime& time)
         game->NavigateCategoryZone(m_pCategoryZone);
     else
     {
-        if (TakeKey(m_oCategRight))
+        if (TakeKey(m_pCategRight))
             SelectPage((m_uPage + 1) % kPageCount);
-        if (TakeKey(m_oCategLeft))
+        if (TakeKey(m_pCategLeft))
             SelectPage((m_uPage + kPageCount - 1) % kPageCount);
     }
     // The rows move with the game's menu keys; Validate stays the menu's own (a row's activation).
     SList& list = GetShownList();
     if (game && list.m_pZone)
         game->HandleMenuNavigationInputs(list.m_pZone, 0, false);
-    if (TakeKey(m_oValidate))
+    if (TakeKey(m_pValidate))
         ActivateFocusedRow();
-    if (m_uPage == kControlsPage && ((m_bPlayer2View && TakeKey(m_oLeft)) || (!m_bPlayer2View && TakeKey(m_oRight))))
+    if (m_uPage == kControlsPage && ((m_bPlayer2View && TakeKey(m_pLeft)) || (!m_bPlayer2View && TakeKey(m_pRight))))
         SwitchPlayer();
+    if (m_pArrowFrame)
+        m_pArrowFrame->Show(m_uPage == kControlsPage, false);
     // Cancel and the reset input press the prompt bar's buttons, which do the work.
-    if (TakeKey(m_oCancel))
+    if (TakeKey(m_pCancel))
     {
         if (m_oPrompts.m_pBackButton)
             m_oPrompts.m_pBackButton->Press();
         else
             Back();
     }
-    else if (TakeKey(m_oReset))
+    else if (TakeKey(m_pResetAction))
     {
         if (m_pResetButton)
             m_pResetButton->Press();
         else
             AskReset();
     }
-}
-
-void qCTkSettingsMenuGs::RegisterKeys(bool on)
-{
-    for (qCGameStateInputKeyAction* action :
-         {&m_oLeft, &m_oRight, &m_oCategRight, &m_oCategLeft, &m_oValidate, &m_oCancel, &m_oReset})
-    {
-        if (on && !action->IsRegistered())
-            action->Register();
-        else if (!on && action->IsRegistered())
-            action->Unregister();
-    }
-}
-
-void qCTkSettingsMenuGs::OnCovered(const qSTime&)
-{
-    // The key capture and the messages above read the same keys.
-    RegisterKeys(false);
-}
-
-void qCTkSettingsMenuGs::OnUncovered(const qSTime&)
-{
-    RegisterKeys(true);
 }
 
 void qCTkSettingsMenuGs::Leave(const qSTime& time)
@@ -1017,6 +996,8 @@ void qCTkSettingsMenuGs::Leave(const qSTime& time)
     if (m_pResetButton)
         m_pResetButton->m_dActivated.RemoveMember<&qCTkSettingsMenuGs::OnResetPressed>(this);
     m_pReset = nullptr;
+    m_pLeft = m_pRight = m_pCategRight = m_pCategLeft = m_pValidate = m_pCancel = m_pResetAction = nullptr;
+    SetKeyActions(nullptr, nullptr);
     m_pResetButton = nullptr;
     m_pResetLabel = nullptr;
     m_pCategoryZone = nullptr;

@@ -61,8 +61,6 @@ public:
     void Enter(const qSTime& time) override;
     void Leave(const qSTime& time) override;
     void Update(const qSTime& time) override;
-    void OnCovered(const qSTime& time) override;
-    void OnUncovered(const qSTime& time) override;
 
     // Creation parameters.
     void SetScene(qCTkGameScene* scene) { m_pTkScene = scene; }
@@ -111,7 +109,6 @@ private:
     void ShowPages();
     void UpdateDevices();
     void ApplyBindings();
-    void RegisterKeys(bool on);
     bool IsPadPictureShown() const;
     void OnRowFocused(qCUINavigable* navigable);
     // A click on a tab's button shows its page (the button reports its page).
@@ -182,12 +179,14 @@ private:
     bool m_bVoiceLanguageChanged = false;
     bool m_bClosingRequested = false;
     bool m_bRestartShown = false;
-    // The rows' up and down are the game's menu keys (qCTkGame::HandleMenuNavigationInputs).
-    qCGameStateInputKeyAction m_oLeft;
-    qCGameStateInputKeyAction m_oRight;
-    qCGameStateInputKeyAction m_oCategRight;
-    qCGameStateInputKeyAction m_oCategLeft;
-    qCGameStateInputKeyAction m_oValidate;
-    qCGameStateInputKeyAction m_oCancel;
-    qCGameStateInputKeyAction m_oReset;
+    // The input context's menu actions, so that the pad drives the menu as the keyboard does; the
+    // rows' up and down are the game's menu keys (qCTkGame::HandleMenuNavigationInputs). Null
+    // without the scene's input context.
+    qCInputKeyAction* m_pLeft = nullptr;
+    qCInputKeyAction* m_pRight = nullptr;
+    qCInputKeyAction* m_pCategRight = nullptr;
+    qCInputKeyAction* m_pCategLeft = nullptr;
+    qCInputKeyAction* m_pValidate = nullptr;
+    qCInputKeyAction* m_pCancel = nullptr;
+    qCInputKeyAction* m_pResetAction = nullptr;
 };

@@ -1,10 +1,10 @@
-// The editor category of the Detour game objects.
+// The editor category of the Detour game objects: it shows the default category's icon.
 #pragma once
 
 #include "meta/MetaClass.h"
 
 inline const qCMetaClassCategory& GetDetourCategory()
 {
-    static const qCMetaClassCategory s_Category("Detour"_qs, "Editor\\Icon\\icon_pathfind_mesh_64.png"_qs);
+    static const qCMetaClassCategory s_Category("Detour"_qs, DefaultCategory().GetIconPath());
     return s_Category;
 }

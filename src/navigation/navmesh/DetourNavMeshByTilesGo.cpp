@@ -169,7 +169,12 @@ void DrawMovedBounds(qCImRenderer* renderer, const qCDetourNavMeshByTiles& mesh)
     const qCBox3 box = GetMovedBounds(mesh);
     const qCVec3 extent = box.GetExtent();
     if (renderer && extent[0] > 0.0f && extent[1] > 0.0f && extent[2] > 0.0f)
-        renderer->DrawBox(box, qCMatrix4::Identity, qSImDrawParams());
+    {
+        qSImBox record(box.m_v3Min, box.m_v3Max);
+        record.m_fSize = 0.25f;
+        record.m_uFlag = 0;
+        renderer->DrawBox(record, qSImDrawParams());
+    }
 }
 
 qIMetaClass* qCBasicDetourNavMeshByTilesGo::GetSaveStateClass() const
@@ -267,8 +272,7 @@ void qCBasicDetourMeshTileGo::OnSceneChanged()
     {
         m_bMissingReported = true;
         const qCTString<qChar> name(m_oMeshGo.GetTargetName());
-        qLogWarn("qCBasicDetourMeshTileGo::OnSceneChanged MESH Not found '%s' (tile object '%s')", name.CStr(),
-                    GetName().CStr());
+        qLogWarn("qCBasicDetourMeshTileGo::OnSceneChanged MESH Not found '%s'", name.CStr());
     }
 }
 

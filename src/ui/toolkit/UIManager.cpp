@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIManager.h"
 
+#include "game_framework/GameState.h"
 #include "render/RenderDefaults.h"
 #include "resources/ResourceDatabase.h"
 #include "ui/toolkit/UIButton.h"
@@ -57,9 +58,19 @@ Q_META_CLASS_REGISTER(qCUIDesktop, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 
 // ------------------------------------------------------------------------------------- manager
 
+namespace
+{
+// Game states keep acting while a tool window is modal over them.
+bool AnyModalToolWindow()
+{
+    return g_pUIManager && g_pUIManager->GetTopModal();
+}
+} // namespace
+
 qCUIManager::qCUIManager()
 {
     g_pUIManager = this;
+    qIGameState::SetModalWindowQuery(&AnyModalToolWindow);
 }
 
 qCUIManager::~qCUIManager()
@@ -80,7 +91,10 @@ qCUIManager::~qCUIManager()
     }
     Update(0.0f);
     if (g_pUIManager == this)
+    {
         g_pUIManager = nullptr;
+        qIGameState::SetModalWindowQuery(nullptr);
+    }
 }
 
 qCUIDesktop* qCUIManager::CreateDesktop(void* owner, const qCTString<>& title)

@@ -24,12 +24,17 @@ constexpr i32 kLoudnessId = 0x1143EB00;
 class CSphereCounter : public qCImRenderer
 {
 public:
-    void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { ++m_uCount; }
+    void DrawSphere(const qSImSphere&, const qSImDrawParams& params) override
+    {
+        ++m_uCount;
+        m_cColour = params.m_oColor;
+    }
     void DrawIcon(const qCTStringRef<qChar>& path, const qCVec3&, const qSImDrawParams&) override
     {
         m_sIcons += std::string(path.GetData(), path.GetLength()) + " ";
     }
     u32 m_uCount = 0;
+    qCColor m_cColour;
     std::string m_sIcons;
 };
 
@@ -150,8 +155,10 @@ TEST_F(EntityFModEventFixture, InstancesTakeThePickedVolumeAndFollowTheEntity)
     EXPECT_EQ(spheres.m_uCount, 2u);
     EXPECT_EQ(spheres.m_sIcons, "Editor\\Icon\\icon_fmod_32.png ");
     selected.m_bHideIcons = true;
+    selected.m_cColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
     cpnt.DebugDraw(&spheres, &selected);
     EXPECT_EQ(spheres.m_uCount, 4u);
+    EXPECT_EQ(spheres.m_cColour, qCColor(1.0f, 0.0f, 0.0f, 1.0f)) << "in the view's colour";
     EXPECT_EQ(spheres.m_sIcons, "Editor\\Icon\\icon_fmod_32.png ");
 
     // Pausing the scene touches nothing without the pause flag.

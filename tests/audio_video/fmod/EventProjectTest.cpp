@@ -266,6 +266,13 @@ TEST_F(EventFixture, AFadeOutStopReleasesOnlyWhenTheStopIsReported)
     EXPECT_TRUE(m_vReasons.empty());
     unmanaged.Release();
     EXPECT_EQ(m_vReasons, (std::vector<u32>{0, 101}));
+
+    // Released on request: the listeners hear reason 1, as the owner does.
+    m_vReasons.clear();
+    ASSERT_TRUE(event.Play2d(unmanaged));
+    unmanaged.ReleaseByRequest();
+    EXPECT_FALSE(unmanaged.HasInstance());
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{1, 101}));
 }
 
 TEST_F(EventFixture, AFailedStartIsToldWithReasonTwo)

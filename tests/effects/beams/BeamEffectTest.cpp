@@ -5,6 +5,7 @@
 #include "effects/TrailBeamVisualEffects.h"
 #include "effects/beams/BeamEffect.h"
 #include "effects/beams/BeamEmitter.h"
+#include "effects/trails/TrailDebugDrawRecorder.h"
 
 #include "app/Scheduler.h"
 #include "effects/StoredVersionsTestSupport.h"
@@ -376,6 +377,58 @@ TEST(VisualEffectTrail, LocalTrailsHangUnderTheNodeItself)
     CRefusingTraverser refusing;
     EXPECT_FALSE(vfx.Traverse(refusing));
     EXPECT_EQ(refusing.m_iVisits, 1);
+    vfx.Detach();
+    vfx.SetSettings(nullptr);
+}
+
+TEST(VisualEffectTrail, DrawsAndBoundsThroughItsEmbeddedTrail)
+{
+    CBeamScene scene;
+    qCVisualEffectTrailSetting setting;
+    auto* first = static_cast<qC3dTrailEmitterPointSettings*>(
+        qC3dTrailEmitterPointSettings::GetStaticMetaClass()->CreateInstance());
+    first->m_v3Offset = qCVec3(1, 0, 0);
+    first->m_fMinSegmentLength = 0.1f;
+    setting.m_oEffectSetting.m_oEmitters.AddSettings(first);
+
+    // The setting draws its trail description at the matrix given.
+    CDebugDrawRecorder drawn;
+    setting.DebugDraw(At(qCVec3(10, 0, 0)), drawn, kTrailDebugDrawForced);
+    EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), {}}}));
+
+    // One emitter: its answer, the matrix with an empty extent at its origin.
+    const qCMatrix4 caller = At(qCVec3(1, 2, 3));
+    qCOBox3 bounds(At(qCVec3(9, 9, 9)), qCBox3(qCVec3(-5, -5, -5), qCVec3(5, 5, 5)));
+    setting.ComputeBounds(caller, bounds);
+    EXPECT_EQ(bounds.m_m4Transform.GetTranslation(), qCVec3(1, 2, 3));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(0, 0, 0));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(0, 0, 0));
+    // Several: the union of the answers through their matrix, under the caller's matrix.
+    setting.m_oEffectSetting.m_oEmitters.AddSettings(static_cast<qC3dTrailEmitterPointSettings*>(
+        qC3dTrailEmitterPointSettings::GetStaticMetaClass()->CreateInstance()));
+    bounds = qCOBox3();
+    setting.ComputeBounds(caller, bounds);
+    EXPECT_EQ(bounds.m_m4Transform.GetTranslation(), qCVec3(1, 2, 3));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Min, qCVec3(1, 2, 3));
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(1, 2, 3));
+
+    // The playing effect draws as the trail effect does: its active emitters' markers.
+    qCVisualEffectTrail vfx;
+    vfx.SetSettings(&setting);
+    vfx.Attach(scene.m_pNode);
+    vfx.Start(qSTime{});
+    for (f32 x : {1.0f, 2.0f, 3.0f})
+    {
+        scene.m_pNode->SetTranslation(qCVec3(x, 0, 0));
+        scene.Frame();
+    }
+    ASSERT_TRUE(vfx.GetEffect().m_oGraphic.GetLocalBox().IsValid());
+    CDebugDrawRecorder direct;
+    vfx.GetEffect().DebugDraw(direct, kTrailDebugDrawForced);
+    ASSERT_FALSE(direct.m_vDrawn.empty());
+    vfx.DebugDraw(drawn, kTrailDebugDrawForced);
+    EXPECT_EQ(drawn.Take(), direct.Take());
+    vfx.Stop(true);
     vfx.Detach();
     vfx.SetSettings(nullptr);
 }

@@ -93,6 +93,34 @@ TEST(VisualEffectParticle, PlaysPausesAndStopsItsParticleEffect)
     EXPECT_EQ(f.Count(), 0u);
 }
 
+TEST(VisualEffectParticleSetting, BoundsAreTheUnionOfAllItsEmitters)
+{
+    EnsureMetaStarted();
+    qCVisualEffectParticleSetting setting;
+    auto addBox = [&](const qCVec3& min, const qCVec3& max) {
+        auto* emitter = static_cast<qC3dParticleEmitterSettings*>(
+            qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance());
+        emitter->m_eShapeType = EmitterShape_Box;
+        emitter->m_oBox = qCBox3(min, max);
+        setting.m_oEffectSetting.m_oEmitters.AddSettings(emitter);
+    };
+    qCMatrix4 caller = qCMatrix4::Identity;
+    caller.SetTranslation(qCVec3(10, 0, 0));
+    addBox(qCVec3(-1, -1, -1), qCVec3(1, 1, 1));
+    qCOBox3 one;
+    setting.ComputeBounds(caller, one);
+    EXPECT_EQ(one.m_m4Transform.GetTranslation(), qCVec3(10, 0, 0));
+    EXPECT_EQ(one.m_b3Box.m_v3Min, qCVec3(-1, -1, -1));
+    EXPECT_EQ(one.m_b3Box.m_v3Max, qCVec3(1, 1, 1));
+
+    addBox(qCVec3(2, 0, 0), qCVec3(3, 4, 5));
+    qCOBox3 both;
+    setting.ComputeBounds(caller, both);
+    EXPECT_EQ(both.m_m4Transform.GetTranslation(), qCVec3(10, 0, 0));
+    EXPECT_EQ(both.m_b3Box.m_v3Min, qCVec3(9, -1, -1));
+    EXPECT_EQ(both.m_b3Box.m_v3Max, qCVec3(13, 4, 5));
+}
+
 TEST(VisualEffectParticleSetting, StoresItsNameAndEffect)
 {
     EnsureMetaStarted();

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -331,8 +333,9 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
     qCTkSettingsMenuGs* menu = Open(false);
     Frame();
     ASSERT_TRUE(IsOpen(menu));
-    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
-    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
+    // The menu reads the input context's actions and holds no keys of its own.
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 0u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 0u);
     Profile().m_bInvertCameraY = true;
     menu->AskReset();
     Frame();
@@ -357,8 +360,8 @@ TEST_F(TkSettingsMenuTest, TheResetQuestionAnswersItsKeysWhileTheMenuLetsGoOfIts
         Frame();
     ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu) << "Escape answered the question, not the menu";
     EXPECT_TRUE(Profile().m_bInvertCameraY) << "no: the page keeps its values";
-    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 1u);
-    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 1u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Return), 0u);
+    EXPECT_EQ(heldByMenu(qSInputKeyCode::Escape), 0u);
     qCModalSystemMessageGs::SetKeys(nullptr, nullptr);
 }
 
@@ -506,6 +509,92 @@ TEST_F(TkSettingsMenuTest, TheGamesMenuKeysMoveTheShownRows)
     EXPECT_TRUE(press(qSTkInputActions::NavigateUp));
     EXPECT_EQ(zone->GetFocus(), first) << "and up again";
     EXPECT_FALSE(press(qSTkInputActions::NavigateUp)) << "the first row cannot move up: the press stays";
+    menu->Close();
+    Frame();
+}
+
+// With player 1 on pad 0 the menu answers the pad through the input context's actions: the
+// D-pad's right raises the focused music gauge, button 3 asks for the page reset and button 1
+// goes back.
+TEST_F(TkSettingsMenuTest, APadDrivesTheMenu)
+{
+    using K = qSInputKeyCode;
+    LoadScreens();
+    CTestInputServices keys(nullptr);
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    input->SetPlayerDevice(0, 0, true);
+    Profile().m_fMusicVolume = 0.5f;
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    ASSERT_TRUE(IsOpen(menu));
+    // One frame with that pad button just down, then one with every button up.
+    const auto padFrame = [&](u32 button) {
+        for (bool down : {true, false})
+        {
+            m_oTime.Advance(0.02f);
+            for (qSInputKeyState& key : keys.m_aKeys)
+                key = qSInputKeyState();
+            if (down)
+                keys.m_aKeys[K::GetPadKey(0, button)].m_uFlags =
+                    qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed;
+            for (u32 i = 0; i < input->GetActionCount(); ++i)
+                input->GetAction(i)->Update(m_oTime);
+            Frame();
+        }
+    };
+    menu->SelectPage(1);
+    const qCTkSettingsMenuGs::SList& sound = menu->GetList(1);
+    ASSERT_GT(sound.m_vRows.GetCount(), 1u);
+    auto* music = dynamic_cast<qCOptionsMenuRatioElementGameUi*>(sound.m_vRows[1]);
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->m_pMainButton && music->m_pMainButton->m_pNavigable);
+    ASSERT_TRUE(sound.m_pZone->SetFocus(music->m_pMainButton->m_pNavigable, true));
+    padFrame(15);
+    EXPECT_FLOAT_EQ(Profile().m_fMusicVolume, 0.51f) << "the D-pad's right";
+    padFrame(14);
+    EXPECT_FLOAT_EQ(Profile().m_fMusicVolume, 0.5f) << "the D-pad's left";
+
+    padFrame(3);
+    auto* question = dynamic_cast<qCTkModalSystemMessageGs*>(m_oGame.GetStateStack().GetTop());
+    ASSERT_NE(question, nullptr) << "button 3 asks before a reset";
+    question->Close();
+    for (int frame = 0; frame < 100 && m_oGame.GetStateStack().GetTop() != menu; ++frame)
+        Frame();
+    ASSERT_EQ(m_oGame.GetStateStack().GetTop(), menu);
+    EXPECT_FALSE(menu->IsClosingRequested());
+    padFrame(1);
+    EXPECT_FALSE(IsOpen(menu)) << "button 1 goes back";
+}
+
+// Records each change of a window's visibility: shown or hidden, at once or with its fade.
+struct SShowRecord
+{
+    std::vector<std::pair<bool, bool>> m_vChanges;
+    static bool OnShow(SShowRecord* self, qSUIWindowEvent& event, bool immediate)
+    {
+        self->m_vChanges.emplace_back(event.m_bVisible, immediate);
+        return event.m_bVisible;
+    }
+};
+
+// The player arrows fade in on the controls page and fade out on the others.
+TEST_F(TkSettingsMenuTest, TheCentreArrowsFadeWithTheControlsPage)
+{
+    LoadScreens();
+    qCTkSettingsMenuGs* menu = Open(true);
+    Frame();
+    qCUIWindow* arrows = menu->GetWindow()->FindDescendant("CENTER_ARROW_FRAME"_qs);
+    ASSERT_NE(arrows, nullptr);
+    SShowRecord shows;
+    arrows->m_dShow = qCTDelegate<bool(qSUIWindowEvent&, bool)>::FromFunction<&SShowRecord::OnShow>(&shows);
+    menu->SelectPage(qCTkSettingsMenuGs::kControlsPage);
+    Frame();
+    menu->SelectPage(0);
+    Frame();
+    const std::vector<std::pair<bool, bool>> faded = {{true, false}, {false, false}};
+    EXPECT_EQ(shows.m_vChanges, faded);
+    arrows->m_dShow = {};
     menu->Close();
     Frame();
 }
@@ -699,6 +788,7 @@ TEST_F(TkSettingsMenuTest, TheArrowsSwitchTheControlsPlayer)
     right->Press();
     EXPECT_FALSE(menu->IsPlayer2View()) << "not on the controls page";
     menu->SelectPage(2);
+    Frame();
     EXPECT_TRUE(arrows->IsVisible());
     const struct
     {
@@ -710,6 +800,7 @@ TEST_F(TkSettingsMenuTest, TheArrowsSwitchTheControlsPlayer)
         EXPECT_EQ(menu->IsPlayer2View(), p.m_bPlayer2) << p.m_bRight;
     }
     menu->SelectPage(0);
+    Frame();
     EXPECT_FALSE(arrows->IsVisible());
     menu->Close();
     Frame();

@@ -163,6 +163,14 @@ TEST_F(DetourByTilesGo, ClassesAreReflectedAsTheEditorListsThem)
             EXPECT_TRUE(meta->GetLabel() == qCTStringRef<qChar>(row.label));
         }
     }
+    for (const qIMetaClass* meta :
+         {qCBasicDetourNavMeshByTilesGo::GetStaticMetaClass(), qCBasicDetourMeshTileGo::GetStaticMetaClass()})
+    {
+        const qCMetaClassCategory* category = FindCategory(meta);
+        ASSERT_NE(category, nullptr);
+        EXPECT_EQ(std::string(category->GetName().CStr()), "Detour");
+        EXPECT_EQ(std::string(category->GetIconPath().CStr()), "Editor\\Icon\\16-file-archive.png");
+    }
     EXPECT_EQ(static_cast<const qCMetaClass*>(qCBasicDetourNavMeshByTilesGo::GetStaticMetaClass())
                   ->GetClassVersion()
                   .m_u16Minor,
@@ -220,9 +228,11 @@ TEST_F(DetourByTilesGo, ATileWhoseMeshIsMissingWarnsOnceAndJoinsWhenItEntersAgai
 {
     CLogCapture log;
     AddTileLevel();
-    EXPECT_TRUE(log.Contains({"qCBasicDetourMeshTileGo::OnSceneChanged MESH Not found 'Cave'", "Tile0"},
-                             qSLogLevel::Warn))
-        << log.Text();
+    const auto& lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const CLogCapture::SLine& line) {
+        return line.m_eLevel == qSLogLevel::Warn &&
+               line.m_sText == "qCBasicDetourMeshTileGo::OnSceneChanged MESH Not found 'Cave'";
+    })) << log.Text();
     EXPECT_EQ(m_apTiles[0]->m_oTile.m_pOwner, nullptr);
     RemoveTileLevel();
     for (i32 i = 0; i < 4; ++i)
@@ -230,6 +240,42 @@ TEST_F(DetourByTilesGo, ATileWhoseMeshIsMissingWarnsOnceAndJoinsWhenItEntersAgai
     AddMeshLevel();
     AddTileLevel();
     EXPECT_EQ(Mesh().m_iTilesInDetourCount, 4);
+}
+
+// Every box the mesh object hands the renderer.
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBoxRecord(const qSImBox& box, const qSImDrawParams&) override { m_vRecords.push_back(box); }
+    void DrawBoxMinMax(const qCVec3&, const qCVec3&, const qCMatrix4&, const qSImDrawParams&) override
+    {
+        ++m_iMinMax;
+    }
+    std::vector<qSImBox> m_vRecords;
+    i32 m_iMinMax = 0;
+};
+
+TEST_F(DetourByTilesGo, TheMeshObjectDrawsItsMovedBoxAsABoxRecordWhileTheEnvironmentFlagIsOn)
+{
+    qCDebugDrawFlagsMgr flags;
+    qCGameScene scene;
+    scene.CreateContext<qCDetourSceneContext>();
+    CBoxRecorder off;
+    m_pMeshGo->DebugDraw(&off, qSGoDebugDrawParams());
+    EXPECT_TRUE(off.m_vRecords.empty());
+    EXPECT_EQ(off.m_iMinMax, 0);
+
+    flags.SetFlagActive(0x015FA33Cu, true);
+    Mesh().m_v3Position = qCVec3(1.0f, 2.0f, 3.0f);
+    CBoxRecorder on;
+    m_pMeshGo->DebugDraw(&on, qSGoDebugDrawParams());
+    ASSERT_EQ(on.m_vRecords.size(), 1u);
+    EXPECT_EQ(on.m_vRecords[0].m_v3Min, qCVec3(1.0f, 0.0f, 3.0f));
+    EXPECT_EQ(on.m_vRecords[0].m_v3Max, qCVec3(17.0f, 6.0f, 19.0f));
+    EXPECT_EQ(on.m_vRecords[0].m_fSize, 0.25f);
+    EXPECT_EQ(on.m_vRecords[0].m_uFlag, 0u);
+    EXPECT_EQ(on.m_iMinMax, 0);
+    flags.SetFlagActive(0x015FA33Cu, false);
 }
 
 TEST_F(DetourByTilesGo, ATakenCellKeepsItsFirstTileAndDetourRefusesTheSecond)

@@ -1,6 +1,8 @@
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
+#include "game_framework/GameState.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -443,6 +445,38 @@ TEST_F(UiFixture, UpdateCallbackRemovingItselfDoesNotSkipTheNext)
     EXPECT_EQ(a.calls, 1u);
     EXPECT_EQ(b.calls, 2u);
     desktop->m_vUpdates.RemoveMember<&Step::Run>(&b);
+}
+
+namespace
+{
+class CPlainState : public qIGameState
+{
+};
+} // namespace
+
+// While a tool window is modal every game state counts as active: a covered state's pending
+// child is pushed under a message box.
+TEST_F(UiFixture, GameStatesActUnderAModalToolWindow)
+{
+    const qSTime time{0.016f, 1.0f};
+    qCGameStateStack stack;
+    auto* root = new CPlainState();
+    stack.Push(time, root);
+    stack.Push(time, new CPlainState());
+    EXPECT_FALSE(root->IsActive()) << "covered";
+    root->SetPendingChild(new CPlainState());
+    stack.Update(time);
+    EXPECT_EQ(stack.GetCount(), 2u) << "still pending while covered";
+
+    qCUIWindow* box = manager.ShowMessage("Saved"_qs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(root->IsActive());
+    stack.Update(time);
+    EXPECT_EQ(stack.GetCount(), 3u) << "pushed under the modal box";
+    box->QueueDelete();
+    manager.Update(0.0f);
+    EXPECT_FALSE(root->IsActive()) << "the box closed";
+    stack.PopAll(time);
 }
 
 TEST_F(UiFixture, DestroyingADesktopEndsItsModalsAndMovesTheTooltip)
