@@ -378,21 +378,23 @@ void qCCameraGameObject::OnActiveChanged(bool active)
 
 void qCCameraGameObject::SwitchLights()
 {
-    // Lights go on and off as their own show and hide script methods switch them.
+    // Lights go on and off as their own show and hide script methods switch them; a light whose
+    // visibility is locked stays as it is.
+    const auto setShown = [](qIGameSceneObject* object, bool shown) {
+        if (auto* light = dynamic_cast<qCBaseLightGo*>(object); light && !light->m_bCameraLock)
+            light->SetActive(shown);
+    };
     if (m_bAllLightsOff)
     {
         if (const qCGameScene* scene = GetScene())
             for (qIGameSceneObject* object : scene->GetGameObjects())
-                if (auto* light = dynamic_cast<qCBaseLightGo*>(object))
-                    light->SetActive(false);
+                setShown(object, false);
     }
     else
         for (auto& pointer : m_aLightsToHide)
-            if (auto* light = dynamic_cast<qCBaseLightGo*>(pointer.Get(GoPtrReason_Other)))
-                light->SetActive(false);
+            setShown(pointer.Get(GoPtrReason_Other), false);
     for (auto& pointer : m_aLightsToShow)
-        if (auto* light = dynamic_cast<qCBaseLightGo*>(pointer.Get(GoPtrReason_Other)))
-            light->SetActive(true);
+        setShown(pointer.Get(GoPtrReason_Other), true);
 }
 
 void qCCameraGameObject::Check(u32 pass, qCCheckReport& report)

@@ -39,6 +39,8 @@ public:
     virtual void Uninit() {}
     // Asks the spawner for a despawn, now or at the end of the frame; nothing without a spawner.
     virtual void RequestDespawn(bool immediate);
+    // Debug drawing of a spawned object, for the holder of its spawner; nothing by default.
+    virtual void SpawnableDebugDraw() {}
     // Joins the end of the settings' in-use list.
     virtual void OnSpawn(const qCSpawnData& data);
     // Joins the end of the free list, then lets the pool adjust: the object may be destroyed

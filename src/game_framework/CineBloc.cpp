@@ -7,6 +7,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Ramp.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/maths/MathsReflection.h"
 #include "meta/MetaField.h"
 
 namespace
@@ -22,6 +24,8 @@ void FillFloatRampCineBloc(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, qIFloatRampCineBloc::kVersionMinor);
     meta->SetLabel("Float ramp"_qs);
+    using C = qIFloatRampCineBloc;
+    RegisterMetaAttribute<C, &C::m_oRamp>(meta, 0u, "m_oRamp"_qs);
 }
 
 void FillBasicFloatRampCineBloc(qIMetaClass* meta)
@@ -34,6 +38,15 @@ void FillCineBloc(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, qICineBloc::kVersionMinor);
     meta->SetLabel("Cinematic bloc"_qs);
+    using C = qICineBloc;
+    RegisterMetaAttribute<C, &C::m_sBlocName>(meta, 0u, "m_sBlocName"_qs);
+    if (auto* start = RegisterMetaAttribute<C, &C::m_fStartTime>(meta, 0u, "m_fStartTime"_qs))
+        start->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    // Through the virtuals, so blocs without a stored duration show theirs too.
+    if (auto* duration = RegisterMetaProperty<C>(meta, 0u, "GetDuration/SetDuration"_qs, &C::GetDuration,
+                                                  &C::SetDuration))
+        duration->AddConstraint(new qCTMinMetaConstraint<f32>(0.01f));
+    RegisterMetaAttribute<C, &C::m_bEnabled>(meta, 0u, "m_bEnabled"_qs);
 }
 } // namespace
 

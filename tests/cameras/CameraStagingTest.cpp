@@ -306,5 +306,21 @@ TEST_F(CameraStagingTest, ActivationSwitchesTheCamerasLights)
     m_pCamera->SetCameraActive(true);
     EXPECT_TRUE(lamp->IsActive());
     EXPECT_FALSE(other->IsActive());
+
+    // Lights whose visibility is locked are left as they were, listed or not.
+    lamp->SetActive(false);
+    lamp->m_bCameraLock = true;
+    other->SetActive(true);
+    other->m_bCameraLock = true;
+    m_pCamera->SetCameraActive(false);
+    m_pCamera->SetCameraActive(true);
+    EXPECT_FALSE(lamp->IsActive());
+    EXPECT_TRUE(other->IsActive());
+    m_pCamera->m_bAllLightsOff = false;
+    m_pCamera->SetCameraActive(false);
+    torch->SetActive(true);
+    torch->m_bCameraLock = true;
+    m_pCamera->SetCameraActive(true);
+    EXPECT_TRUE(torch->IsActive());
 }
 } // namespace

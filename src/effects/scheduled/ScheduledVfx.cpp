@@ -151,9 +151,6 @@ void qCScheduledVfxSettings::Check(u32 pass, qCCheckReport& report, const qIBase
     if (pass != 0)
         return;
     for (const qICineBloc* bloc : m_oCine.m_vpBlocs)
-        if (bloc && bloc->GetTypeId() == qCVfxControlCineBloc::kTypeId)
-            static_cast<const qCVfxControlCineBloc*>(bloc)->Check(report, object);
-    for (const qICineBloc* bloc : m_oCine.m_vpBlocs)
     {
         if (!bloc || bloc->GetTypeId() != qCVfxControlCineBloc::kTypeId)
             continue;

@@ -87,8 +87,9 @@ void qCVfxControlCineBloc::OnStop(const qSTime&)
         m_pEffect->Stop(false);
 }
 
-void qCVfxControlCineBloc::Check(qCCheckReport& report, const qIBase* object) const
+void qCVfxControlCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
 {
+    (void)pass;
     if (m_sVfxName.IsEmpty())
         report.AddWarning("CineBloc with empty VFX name found"_qs, object);
 }

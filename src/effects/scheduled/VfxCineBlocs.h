@@ -51,8 +51,8 @@ public:
     // alone; off at start-up.
     static void SetFlaggedBlocsSkipped(bool skipped);
     static bool AreFlaggedBlocsSkipped();
-    // A warning attached to object when the VFX name is empty.
-    void Check(qCCheckReport& report, const qIBase* object) const;
+    // A warning attached to object when the VFX name is empty, in every pass.
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
 
     void SetEffect(qIVisualEffect* effect) { m_pEffect = effect; }
     qIVisualEffect* GetEffect() const { return m_pEffect; }

@@ -502,6 +502,14 @@ void qCTkEntityCpntEnemyWave::OnActivate()
     m_bOnPreUpdate = true;
 }
 
+void qCTkEntityCpntEnemyWave::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    (void)renderer, (void)params;
+    for (const std::unique_ptr<qCTkWave>& wave : m_vWaves)
+        for (qCSpawnable* spawned : wave->m_oSpawner.GetSpawned())
+            spawned->SpawnableDebugDraw();
+}
+
 void qCTkEntityCpntEnemyWave::OnDeactivate()
 {
     if (!m_bOnPreUpdate)

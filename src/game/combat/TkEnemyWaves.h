@@ -183,6 +183,8 @@ public:
     void PreUpdate(const qSTime& time) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // Hands the call to every object each wave's spawner has spawned.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     qCEntityCpntEntitySpawner* GetHintSpawner() const { return m_pHintSpawner; }
     // The Float of the "Hint Timer Spawn" constant; negative without one (no hints then).

@@ -628,7 +628,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     m_bDirectionLocked = false;
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
-    m_bThreatened = false;
+    _ReleaseThreat();
     m_fAbilitiesLockTime = 0.0f;
     m_bOnSteepSlope = false;
     m_v3SlideDirection = qCVec3(0.0f, 0.0f, 0.0f);
@@ -810,6 +810,8 @@ void qCTkEntityCpntCharacterController::_OnFollowLinkerVector(const qCEntityValu
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
+    // A held "Fight" request would keep the world in fight play state with no player to end it.
+    _ReleaseThreat();
     qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
     {
@@ -1200,6 +1202,13 @@ void qCTkEntityCpntCharacterController::_UpdateThreatLevel(const u32 counts[3])
     m_bThreatened = threatened;
     if (m_pWorldState)
         m_pWorldState->AddToCounter(kThreatCounter, threatened ? 1 : -1);
+}
+
+void qCTkEntityCpntCharacterController::_ReleaseThreat()
+{
+    if (m_bThreatened && m_pWorldState)
+        m_pWorldState->AddToCounter(kThreatCounter, -1);
+    m_bThreatened = false;
 }
 
 f32 qCTkEntityCpntCharacterController::CameraDistanceScale(f32 distance)

@@ -337,6 +337,8 @@ public:
     // The threat level from the aggro target's three engaged-enemy counts: the world state's
     // counter rises or falls by one on a change only.
     void _UpdateThreatLevel(const u32 counts[3]);
+    // Gives back the fight request the threat holds, if it does.
+    void _ReleaseThreat();
     void _PublishSceneValues(f32 toolGaugeOpacity, bool secondItemUnlocked);
     void _PublishMoveDirection();
     void _OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints);

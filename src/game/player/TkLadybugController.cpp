@@ -244,8 +244,16 @@ void qCTkEntityCpntLadybugController::ConnectListeners(bool connect)
         m_pListenedEmoticon->m_oDeactivationEndSignal.RemoveMember<&qCTkEntityCpntLadybugController::OnEmoticonEnded>(this);
         m_pListenedEmoticon = nullptr;
     }
+    if (m_pListenedWorld)
+    {
+        m_pListenedWorld->GetPlayStateListeners().RemoveMember<&qCTkEntityCpntLadybugController::_OnWorldLevelChanged>(this);
+        m_pListenedWorld = nullptr;
+    }
     if (!connect || !m_pEntity)
         return;
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()))
+        if ((m_pListenedWorld = scene->GetWorldStateSceneContext()))
+            m_pListenedWorld->GetPlayStateListeners().ConnectMember<&qCTkEntityCpntLadybugController::_OnWorldLevelChanged>(this);
     if ((m_pListenedInput = qCTkInputSceneContext::Find(m_pEntity->GetScene())))
     {
         m_pListenedInput->GetPlayer2Listeners().ConnectMember<&qCTkEntityCpntLadybugController::OnPlayer2Flag>(this);
@@ -253,6 +261,13 @@ void qCTkEntityCpntLadybugController::ConnectListeners(bool connect)
     }
     if ((m_pListenedEmoticon = m_pEmoticonCpnt))
         m_pListenedEmoticon->m_oDeactivationEndSignal.ConnectMember<&qCTkEntityCpntLadybugController::OnEmoticonEnded>(this);
+}
+
+void qCTkEntityCpntLadybugController::_OnWorldLevelChanged(u32 oldState, u32 newState)
+{
+    (void)oldState;
+    if (newState == 0)
+        m_bReturnRequested = true;
 }
 
 void qCTkEntityCpntLadybugController::OnPlayer2Flag(bool joined)

@@ -12,6 +12,7 @@
 class qCEntityCpntEntitySpawner;
 class qCTkHud;
 class qCTkInputSceneContext;
+class qCTkWorldStateSceneContext;
 class qIEntityGpnTraverserCpnt;
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
@@ -191,6 +192,8 @@ public:
     void OnPadLost(bool);
     // The emoticon's end puts the HUD's default icon back.
     void OnEmoticonEnded(qIEntityCpnt*);
+    // The world state's play-state change: play state 0 (game play off) asks for the return.
+    void _OnWorldLevelChanged(u32 oldState, u32 newState);
     bool IsPlayer2Used() const { return m_bPlayer2Used; }
     bool IsReturnRequested() const { return m_bReturnRequested; }
     void _PublishEnergy();
@@ -269,6 +272,7 @@ private:
     // The input context and emoticon component listened to.
     qCTkInputSceneContext* m_pListenedInput = nullptr;
     qIEntityCpnt* m_pListenedEmoticon = nullptr;
+    qCTkWorldStateSceneContext* m_pListenedWorld = nullptr;
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
     qCEntityCpntEntitySpawner* m_pShockWaveSpawner = nullptr;

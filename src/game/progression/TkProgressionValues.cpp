@@ -5,6 +5,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
+#include "game/hud/TkHud.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/player/TkCharacterController.h"
 #include "game/quests/TkQuestController.h"
@@ -459,7 +460,16 @@ void qCTkProgressionSceneContext::AddCleansedBatch(u32 level)
         return;
     qLogInfo("Progression: level %u's forest is cared for", level);
     if (qCTkGameScene* scene = TkScene(*this))
+    {
+        scene->GetHud().PostLevelCleanNotification(level);
         scene->RequestSave(qCTkGameScene::SaveLevelHealed);
+        // Level 8 has no forest of its own to care for.
+        bool all = true;
+        for (u32 other = 0; other < kCareLevels && all; ++other)
+            all = other == 8 || GetLevelForestCare(other) >= 1.0f;
+        if (all)
+            scene->GetHud().PostCleanAllNotification();
+    }
     UpdateCompletion();
 }
 

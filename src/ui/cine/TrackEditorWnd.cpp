@@ -438,11 +438,10 @@ void qCTrackEditorWnd::Build(qCTrackEditor* document)
     m_pRowPanel->FillParent(true);
     m_pRowPanel->SetPosition(kTreeWidth, 16);
 
-    // The views' side: the view container, and a collapsed pane beside it for tool panels.
+    // The views' side: the view container in the splitter's sized first pane, the tool panels in
+    // the rest.
     m_pInnerSplitter = new qCUISplitterWindow();
     m_pSplitter->m_pSecond->AddChild(m_pInnerSplitter);
-    m_pInnerSplitter->m_pSecond->SetWidth(0);
-    m_pInnerSplitter->SetMode(1);
     m_pInnerSplitter->FillParent(true);
     m_pInnerSplitter->LayoutPanes();
 
@@ -797,9 +796,9 @@ void qCTrackEditorWnd::BuildRows(const qCTVector<qCSequencerTrack*>& tracks, u32
     const i32 clientWidth = m_iWidth - m_iMarginLeft - m_iMarginRight;
     for (qCSequencerTrack* track : tracks)
     {
-        // The track's own row in the tree, below the "Root" row.
+        // The track's row band, from the tree's client origin.
         const i32 width = m_bKeyView ? clientWidth - origin.m_iX : (m_pRowPanel ? m_pRowPanel->m_iWidth : 0);
-        m_vRowRects.Append(qSRowRect{track, {origin.m_iX, origin.m_iY + line * i32(counter + 1), width, line}});
+        m_vRowRects.Append(qSRowRect{track, {origin.m_iX, line * i32(counter) + origin.m_iY - 5, width, line}});
         const i32 n = i32(counter++);
         if (!IsExpanded(track))
             continue;

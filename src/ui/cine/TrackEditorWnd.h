@@ -130,9 +130,8 @@ class qCUITreeView;
 class qCUITreeViewItem;
 struct qSUIMenuEvent;
 
-// The key that deletes selected keys and tracks: the input key table has no Delete key, so
-// Backspace serves.
-inline constexpr u32 kTrackEditorDeleteKey = 81;
+// The key that deletes selected keys and tracks: the input table's Delete ("KEY_Delete").
+inline constexpr u32 kTrackEditorDeleteKey = 68;
 
 // One visible row of the track list: a track, its depth and whether its children are shown.
 struct qSTrackRow

@@ -1,6 +1,6 @@
 // Turns raw button states into clicks: a press of a counted button over the control, then its
-// release over it. Leaving the control (Reset) drops the pending click; coming back while the
-// button is still held makes the release count again.
+// release over it. Leaving the control (Reset) disarms it and drops the pending click, so a press
+// that left the control never clicks, even when the pointer comes back before the release.
 #pragma once
 
 #include "ui/toolkit/UIWindow.h"
@@ -15,8 +15,8 @@ public:
     virtual bool Update(qSUIPoint position, const qSUIMouseState& state);
     virtual void Reset()
     {
+        m_bArmed = false;
         m_bClickPending = false;
-        m_bChanged = false;
     }
 
     bool m_bLeft = true;

@@ -1,10 +1,12 @@
 #include "ui/toolkit/UISplitterWindow.h"
 
+#include "kernel/color/ColorConvert.h"
 #include "maths/Random.h"
 #include "platform/Display.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIToolGlobals.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,6 +35,34 @@ void ResizeShape(bool horizontal)
     SetPlatformCursorShape(horizontal ? qEPlatformCursorShape::SizeWestEast : qEPlatformCursorShape::SizeNorthSouth);
 }
 
+// The scheme entry bars and grips are filled with.
+constexpr u32 kBackgroundBorders = 1;
+
+// An editor texture, loaded on first need into its global reference (asked once: without the
+// editor archive it stays null).
+qCTexturePtr TakeEditorTexture(qTEditorTextureRef& ref, bool& asked)
+{
+    if (!asked)
+    {
+        asked = true;
+        if (!ref.Get())
+            ref.LoadOwn();
+    }
+    return qCTexturePtr(ref.Get());
+}
+
+qCTexturePtr TakeResizeX()
+{
+    static bool asked = false;
+    return TakeEditorTexture(g_oEditorResizeX, asked);
+}
+
+qCTexturePtr TakeResizeY()
+{
+    static bool asked = false;
+    return TakeEditorTexture(g_oEditorResizeY, asked);
+}
+
 // A size below 1 takes no room.
 i32 Room(i32 size)
 {
@@ -45,6 +75,7 @@ i32 Room(i32 size)
 qCUISplitterWindow::qCUISplitterWindow()
 {
     SetMargins(0, 0, 0, 0);
+    m_pBarTexture = TakeResizeX();
     for (qCUILayoutWindow** pane : {&m_pFirst, &m_pSecond})
     {
         *pane = new qCUILayoutWindow();
@@ -52,6 +83,27 @@ qCUISplitterWindow::qCUISplitterWindow()
         (*pane)->SetWidth(200);
     }
     LayoutPanes();
+}
+
+void qCUISplitterWindow::Reset()
+{
+    m_uMode = 0;
+    m_pBarTexture = TakeResizeX();
+    const qIUILayouter* layouter = m_pFirst->GetLayouter();
+    const i32 minimum = layouter ? layouter->ComputeMinSize(*m_pFirst).m_iX : 0;
+    m_pFirst->SetWidth(std::max(200, minimum));
+    LayoutPanes();
+}
+
+void qCUISplitterWindow::Render(qCUiDrawer& drawer)
+{
+    qCUILayoutWindow::Render(drawer);
+    drawer.ApplyClip();
+    const qSUIPoint o = drawer.m_oOrigin;
+    if (IsHorizontal())
+        drawer.UiFillRect({o.m_iX + m_pFirst->m_iWidth, o.m_iY, kBar, m_iHeight}, GetSchemeColor(kBackgroundBorders));
+    else
+        drawer.UiFillRect({o.m_iX, o.m_iY + m_pFirst->m_iHeight, m_iWidth, kBar}, GetSchemeColor(kBackgroundBorders));
 }
 
 void qCUISplitterWindow::SetMode(u32 mode)
@@ -192,8 +244,25 @@ Q_META_CLASS_REGISTER(qCUISplitterWindow, qCUILayoutWindow, MetaClassOption_NoCo
 
 qCUISizeableWindow::qCUISizeableWindow()
 {
+    m_pResizeX = TakeResizeX();
+    m_pResizeY = TakeResizeY();
     SetLayouter(&qCUILayouterNull::Instance());
     SetGrip(Grip_Right);
+}
+
+void qCUISizeableWindow::Render(qCUiDrawer& drawer)
+{
+    qCUILayoutWindow::Render(drawer);
+    drawer.ApplyClip();
+    const qSUIPoint o = drawer.m_oOrigin;
+    qSUIRect grip = {o.m_iX, o.m_iY, kBar, m_iHeight};
+    if (m_uGrip == Grip_Right)
+        grip.m_iX = o.m_iX + m_iWidth - kBar;
+    else if (m_uGrip == Grip_Top)
+        grip = {o.m_iX, o.m_iY, m_iWidth, kBar};
+    else if (m_uGrip == Grip_Bottom)
+        grip = {o.m_iX, o.m_iY + m_iHeight - kBar, m_iWidth, kBar};
+    drawer.UiFillRect(grip, GetSchemeColor(kBackgroundBorders));
 }
 
 void qCUISizeableWindow::SetGrip(u32 side)
@@ -422,12 +491,29 @@ qCUIHighlightWindow* qCUIHighlightWindow::Over(qCUIWindow* root, const qCUIWindo
 {
     if (!root)
         return nullptr;
-    auto* flash = new qCUIHighlightWindow();
-    root->AddChild(flash);
+    return OverRect(root, window,
+                    {0, 0, window.m_iWidth - window.m_iMarginLeft - window.m_iMarginRight,
+                     window.m_iHeight - window.m_iMarginTop - window.m_iMarginBottom},
+                    duration);
+}
+
+qCUIHighlightWindow* qCUIHighlightWindow::OverRect(qCUIWindow* root, const qCUIWindow& window, const qSUIRect& rect,
+                                                   f32 duration)
+{
     const qSUIPoint at = window.GetPositionInRoot();
-    flash->SetPosition(at.m_iX + window.m_iMarginLeft, at.m_iY + window.m_iMarginTop);
-    flash->SetSize(window.m_iWidth - window.m_iMarginLeft - window.m_iMarginRight,
-                   window.m_iHeight - window.m_iMarginTop - window.m_iMarginBottom);
+    return At(root, {at.m_iX + window.m_iMarginLeft + rect.m_iX, at.m_iY + window.m_iMarginTop + rect.m_iY,
+                     rect.m_iWidth, rect.m_iHeight},
+              duration);
+}
+
+qCUIHighlightWindow* qCUIHighlightWindow::At(qCUIWindow* parent, const qSUIRect& rect, f32 duration)
+{
+    if (!parent)
+        return nullptr;
+    auto* flash = new qCUIHighlightWindow();
+    parent->AddChild(flash);
+    flash->SetPosition(rect.m_iX, rect.m_iY);
+    flash->SetSize(rect.m_iWidth, rect.m_iHeight);
     flash->Start(duration);
     return flash;
 }

@@ -2,6 +2,7 @@
 // docked to a side of its parent with a grip on the opposite edge, and the short highlight flash.
 #pragma once
 
+#include "render/Texture.h"
 #include "ui/toolkit/UILayoutWindow.h"
 
 class qCUISplitterWindow : public qCUILayoutWindow
@@ -16,7 +17,11 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnDragDrop(qSUIDragEvent& event) override;
     void OnResize(const qSUIRect& old) override;
+    // The panes, then the bar in "Background Borders".
+    void Render(qCUiDrawer& drawer) override;
 
+    // Back to mode 0 with the first pane at max(200, its layouter's minimum width).
+    void Reset();
     void SetMode(u32 mode);
     void LayoutPanes();
     void ToggleCollapse();
@@ -28,6 +33,7 @@ public:
     u32 m_uMode = 0;
     qCUILayoutWindow* m_pFirst = nullptr;
     qCUILayoutWindow* m_pSecond = nullptr;
+    qCTexturePtr m_pBarTexture; // "Ui\border_resize_x.png", held for the bar
     qSUIPoint m_oLast;
     i32 m_iRemembered = 200;
     bool m_bDragging = false;
@@ -49,6 +55,8 @@ public:
 
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnDragDrop(qSUIDragEvent& event) override;
+    // The content, then the grip in "Background Borders".
+    void Render(qCUiDrawer& drawer) override;
 
     void SetGrip(u32 side);
     void Dock(u32 side, i32 length, i32 offset);
@@ -58,6 +66,8 @@ public:
     bool IsHorizontal() const { return m_uGrip < 2; }
 
     i32 m_iRemembered = 0;
+    qCTexturePtr m_pResizeX; // "Ui\border_resize_x.png" and "Ui\border_resize_y.png", held
+    qCTexturePtr m_pResizeY;
     qSUIPoint m_oLast;
     bool m_bDragging = false;
     u32 m_uGrip = Grip_Right;
@@ -82,6 +92,11 @@ public:
     f32 GetFlashAlpha() const;
     // A flash over the window's client area, under root.
     static qCUIHighlightWindow* Over(qCUIWindow* root, const qCUIWindow& window, f32 duration);
+    // A flash over rect, given relative to the window's client area, under root.
+    static qCUIHighlightWindow* OverRect(qCUIWindow* root, const qCUIWindow& window, const qSUIRect& rect,
+                                         f32 duration);
+    // A flash at a position and size inside parent.
+    static qCUIHighlightWindow* At(qCUIWindow* parent, const qSUIRect& rect, f32 duration);
 
     qCColor m_cColour = {1.0f, 1.0f, 1.0f, 1.0f};
     f32 m_fBase = 0.2f;

@@ -937,11 +937,12 @@ void qCUIWindow::AlignBottom()
 
 u32 qCUIWindow::SetAnchorBits(u32 bits)
 {
-    m_uAnchor = bits;
-    if (bits & 0xC)
+    // Anchored on both sides, the size follows the parent, not the content.
+    if ((bits & (Anchor_Left | Anchor_Right)) == (Anchor_Left | Anchor_Right))
         SetFlag(Flag_AutoWidth, false);
-    if (bits & 3)
+    if ((bits & (Anchor_Top | Anchor_Bottom)) == (Anchor_Top | Anchor_Bottom))
         SetFlag(Flag_AutoHeight, false);
+    m_uAnchor = bits;
     return bits & 3;
 }
 

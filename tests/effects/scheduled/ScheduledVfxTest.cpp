@@ -541,13 +541,17 @@ TEST_F(ScheduledVfxTest, SettingsStoreTheirVersionedMembersAndCheckBlocNames)
         made.m_fRandBetweenLoop = 0.25f;
     });
 
+    // The empty name is the bloc's own check, reached through the bloc base, in every pass; the
+    // list lookup is pass 0's.
     qCCheckReport report;
     settings.Check(1, report, nullptr);
-    EXPECT_EQ(report.GetEntryCount(), 0u);
-    settings.Check(0, report, nullptr);
-    ASSERT_EQ(report.GetEntryCount(), 2u);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "CineBloc with empty VFX name found");
-    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "VFX Scheduler : 'Missing' not found in the VFX list");
+    settings.Check(0, report, nullptr);
+    ASSERT_EQ(report.GetEntryCount(), 3u);
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.CStr(), "CineBloc with empty VFX name found");
+    EXPECT_STREQ(report.GetEntry(2)->m_sMessage.CStr(), "VFX Scheduler : 'Missing' not found in the VFX list");
+    EXPECT_EQ(report.GetEntry(1)->m_uSeverity, 1u);
 
     // The example: one control bloc "Particle1" over a 1 s timeline.
     qCScheduledVfxSettings example;

@@ -13,6 +13,7 @@
 #include "entity/gameplay/ZoneAttack.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "meta/MetaClass.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -36,7 +37,10 @@ struct CGpnHits
         m_vPositions.push_back(event.m_v3Position);
         m_vNormals.push_back(event.m_v3AttackDirection);
         m_vAmounts.push_back(event.m_pDamage ? event.m_pDamage->m_fAmount : -1.0f);
+        const f32(&row)[4] = event.m_oAttackTransform.m_af[3];
+        m_vAttackers.push_back(qCVec3(row[0], row[1], row[2]));
     }
+    std::vector<qCVec3> m_vAttackers; // the attack transforms' positions
     std::vector<qCVec3> m_vPositions;
     std::vector<qCVec3> m_vNormals;
     std::vector<f32> m_vAmounts;
@@ -230,6 +234,9 @@ TEST_F(GpnProjectileAttackTest, SweepHitsEntitiesNearestFirstOncePerActivation)
     EXPECT_TRUE(Near(m_vPublished[0], {0.0f, 0.0f, 3.5f}));
     EXPECT_TRUE(Near(m_vPublished[1], {0.0f, 0.0f, 7.0f}));
     EXPECT_TRUE(Near(near.m_oLog.m_vNormals[0], {0.0f, 0.0f, -1.0f}));
+    // The attack transform stands at the projectile's own position, not at the contact.
+    EXPECT_TRUE(Near(near.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 10.0f}));
+    EXPECT_TRUE(Near(far.m_oLog.m_vAttackers[0], {0.0f, 0.0f, 10.0f}));
     EXPECT_EQ(CJournalCpnt::s_sJournal, "hit+ hit- hit+ hit- ");
 
     // Back over the same nodes: no new hit until the next activation.
@@ -333,6 +340,39 @@ TEST_F(GpnProjectileAttackTest, AtRestTheSweepStillSearchesAroundThePoint)
     attack->Deactivate();
 }
 
+// With the settings' switch the swept segment is drawn in red: the strip's outline, half the
+// width either side, or a plain line at width 0.
+TEST_F(GpnProjectileAttackTest, DebugDrawOutlinesTheSweptStripInRed)
+{
+    m_oAttack.m_oPhysicCollisionFilter.m_uMask = 0;
+    m_oAttack.m_bActivateGpnDetection = false;
+    qCEntityCpntGpnProjectileAttack* attack = Make(qCVec3(100.0f, 0.0f, 100.0f));
+    MoveTo(qCVec3(100.0f, 0.0f, 104.0f));
+    CImRecorder renderer;
+    attack->DebugDraw(&renderer, nullptr);
+    EXPECT_EQ(renderer.GetCount(), 0u) << "switch off";
+    attack->GetSettings()->m_bDebugDraw = true;
+    attack->DebugDraw(&renderer, nullptr);
+    ASSERT_EQ(renderer.m_vLines.size(), 1u);
+    EXPECT_EQ(renderer.m_vLines[0].m_oParams.m_oColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(renderer.m_vLines[0].m_vPoints,
+              (std::vector<qCVec3>{{99.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 104.0f}, {100.5f, 0.0f, 104.0f},
+                                   {100.5f, 0.0f, 100.0f}, {99.5f, 0.0f, 100.0f}}));
+    // The width is read through the picker bound at link time.
+    attack->Deactivate();
+    attack->UnresolveLinks();
+    static_cast<qCEntityCpntGpnProjectileAttackSettings*>(attack->GetSettings())->m_oAttackWidth.m_oDefault.SetFloat(0.0f);
+    attack->ResolveLinks();
+    attack->Activate();
+    MoveTo(qCVec3(100.0f, 0.0f, 101.0f));
+    renderer.Clear();
+    attack->DebugDraw(&renderer, nullptr);
+    ASSERT_EQ(renderer.m_vLines.size(), 1u);
+    EXPECT_EQ(renderer.m_vLines[0].m_vPoints,
+              (std::vector<qCVec3>{{100.0f, 0.0f, 104.0f}, {100.0f, 0.0f, 101.0f}}));
+    attack->GetSettings()->m_bDebugDraw = false;
+}
+
 TEST_F(GpnProjectileAttackTest, StoredForms)
 {
     m_oAttack.m_bIgnoreGpnRadius = true;
@@ -361,6 +401,16 @@ TEST_F(GpnProjectileAttackTest, StoredForms)
         ASSERT_TRUE(LoadFromText(older, old)) << older;
         EXPECT_EQ(old.m_bActivateGpnDetection, network != 0);
     }
+    // The first layout held a locator settings object before the width: read and dropped.
+    m_oAttack.m_oGpnFilter.m_iValue = i32(kGpnNetwork);
+    meta->SetVersion(1, 0);
+    const std::string first = SaveToText(m_oAttack);
+    meta->SetVersion(1, 5);
+    EXPECT_NE(first.find("qCEntity3dLocatorSettings"), std::string::npos) << first;
+    qCEntityCpntGpnProjectileAttackSettings firstRead;
+    ASSERT_TRUE(LoadFromText(first, firstRead)) << first;
+    EXPECT_TRUE(firstRead.m_bIgnoreGpnRadius);
+    EXPECT_NE(firstRead.m_oPhysicCollisionFilter.m_uMask, 6u) << "minor 0 holds no physics filter";
 
     // The ray attack's files read as this class.
     qSClassInfoUpgrade record;

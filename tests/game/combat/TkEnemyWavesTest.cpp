@@ -7,6 +7,8 @@
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/SpawnData.h"
+#include "entity/Spawner.h"
 #include "game/combat/TkEnemyWaves.h"
 #include "game_objects/PosRotGo.h"
 
@@ -292,4 +294,42 @@ TEST(TkEnemyWavesSettings, StoredByMinorVersion)
         EXPECT_EQ(read.m_oAllWavesDoneCpntPicker.m_oMainId.GetId() != 0, minor >= 1) << minor;
     }
 }
+// The wave component's debug drawing reaches the debug slot of every object each wave's spawner
+// has spawned.
+namespace
+{
+struct CDrawnSpawnable : qCSpawnable
+{
+    explicit CDrawnSpawnable(qCSpawnableSettings* settings, int& draws) : qCSpawnable(settings), m_rDraws(draws) {}
+    void SpawnableDebugDraw() override { ++m_rDraws; }
+    int& m_rDraws;
+};
+
+struct CDrawnSpawnableSettings : qCSpawnableSettings
+{
+    ~CDrawnSpawnableSettings() override { ReleasePool(); }
+    qCSpawnable* CreateSpawnable() override { return new CDrawnSpawnable(this, m_iDraws); }
+    int m_iDraws = 0;
+};
+} // namespace
+
+TEST_F(TkEnemyWavesTest, DebugDrawReachesWhatEveryWaveSpawned)
+{
+    AddArena();
+    AddWave(1);
+    AddWave(1, "level:Enemy", "w1");
+    StartArena();
+    ASSERT_EQ(m_pWave->GetWaveCount(), 2u);
+    CDrawnSpawnableSettings settings;
+    qCSpawnData data;
+    ASSERT_NE(Wave(0).m_oSpawner.Spawn(settings, data), nullptr);
+    ASSERT_NE(Wave(1).m_oSpawner.Spawn(settings, data), nullptr);
+    ASSERT_NE(Wave(1).m_oSpawner.Spawn(settings, data), nullptr);
+    m_pWave->DebugDraw(nullptr, nullptr);
+    EXPECT_EQ(settings.m_iDraws, 3);
+    Wave(0).m_oSpawner.DespawnAll();
+    Wave(1).m_oSpawner.DespawnAll();
+}
+
 } // namespace TkEnemyWavesTests
+

@@ -222,6 +222,13 @@ TEST_F(TkCharacterControllerTest, ThreatChangesTheWorldCounterOncePerChange)
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
     Ctrl()->_UpdateThreatLevel(many);
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+    EXPECT_STREQ(qCTkWorldStateSceneContext::GetPlayStateName(world.GetPlayState()), "Fight");
+
+    // Deactivated while threatened, the controller gives its fight request back.
+    Ctrl()->Deactivate();
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(3), 0u);
+    EXPECT_STREQ(qCTkWorldStateSceneContext::GetPlayStateName(world.GetPlayState()), "Exploration");
 }
 
 // Each frame the counts come from the attackers in the picked aggro target's slots.

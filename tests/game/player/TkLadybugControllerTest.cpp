@@ -12,6 +12,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "physics/FakePhysicWorldTestSupport.h"
@@ -729,4 +730,22 @@ TEST_F(TkCompanionSceneTest, DebugDrawingShowsTheHeightsAndTheProbe)
     EXPECT_NEAR(lines.m_vLines[0].m_fY, 6.5f, 1e-4f);
     EXPECT_NEAR(lines.m_vLines[1].m_fY, 4.0f, 1e-4f);
     EXPECT_NEAR(lines.m_vLines[2].m_fY, (2.3f - 4.0f) * 0.5f, 1e-4f);
+}
+
+// Active, the companion listens to the world state's play state: play state 0 (a cutscene, game
+// play off) asks it back to the hand; once it is deactivated the changes no longer reach it.
+TEST_F(TkCompanionSceneTest, PlayStateZeroRequestsTheReturn)
+{
+    Start();
+    qCTkWorldStateSceneContext* world = m_oTkScene.GetWorldStateSceneContext();
+    ASSERT_NE(world, nullptr);
+    world->RequestPlayState(3);
+    EXPECT_FALSE(Bug()->IsReturnRequested());
+    world->RequestPlayState(0);
+    EXPECT_TRUE(Bug()->IsReturnRequested());
+    world->ReleasePlayState(0);
+    world->ReleasePlayState(3);
+    const u32 before = world->GetPlayStateListeners().GetCount();
+    Bug()->Deactivate();
+    EXPECT_EQ(world->GetPlayStateListeners().GetCount(), before - 1u);
 }

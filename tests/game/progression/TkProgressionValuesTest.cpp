@@ -7,6 +7,8 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/hud/TkHud.h"
+#include "game/screens/TkHudSettings.h"
 #include "game/combat/TkOcumaw.h"
 #include "game/player/TkPlayerTestSupport.h"
 #include "game/progression/TkPlayerSaveData.h"
@@ -434,4 +436,30 @@ TEST_F(TkProgressionValuesTest, TheHighestObjectiveOnlyGrowsAndTravelsWithTheSlo
     Progression().SetFirstFerrinEncountered();
     EXPECT_TRUE(Value(0x150E5B18).GetBool());
     EXPECT_FLOAT_EQ(Progression().GetCurrentLevelForestCare(), 1.0f) << "no level";
+}
+
+// A level cared for queues its level-clean notification; the last of levels 0 to 14 but 8 also
+// queues the clean-all one (levels without batches count as cared for).
+TEST_F(TkProgressionValuesTest, CaredLevelsQueueTheirNotificationsAndTheLastOneCleanAll)
+{
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_iCorruptionBatchMax = 2;
+    settings.GetLevel(7).m_iCorruptionBatchMax = 1;
+    settings.GetLevel(8).m_iCorruptionBatchMax = 5;
+    Scene().SetRootSettings(&settings);
+    qCTkHudSettingsGo hudSettings;
+    hudSettings.m_aLevelCleanNotifications[3].m_sText = "Level 3 clean"_qs;
+    hudSettings.m_aLevelCleanNotifications[7].m_sText = "Level 7 clean"_qs;
+    hudSettings.m_oCleanAllNotification[0].m_sText = "All clean"_qs;
+    qCTkHud& hud = Scene().GetHud();
+    hud.SetSettings(&hudSettings);
+    const u32 before = hud.GetQueuedNotificationCount();
+    Progression().AddCleansedBatch(3);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before);
+    Progression().AddCleansedBatch(3);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 1) << "level 7 is not cared for yet";
+    Progression().AddCleansedBatch(7);
+    EXPECT_EQ(hud.GetQueuedNotificationCount(), before + 3) << "level 8 does not count";
+    hud.SetSettings(nullptr);
+    Scene().SetRootSettings(nullptr);
 }

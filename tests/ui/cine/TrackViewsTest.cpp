@@ -266,7 +266,7 @@ TEST_F(TrackViewsTest, DeleteInTheCurveViewRemovesKeysOnly)
     m_pWindow->ToggleSelected(m_pTrack);
     m_pCurves->SelectPoint(&m_pTrack->m_oCurve.GetControlPoint(1), m_pTrack);
     qSUIKeyEvent event;
-    event.m_uKeyCode = kTrackEditorDeleteKey;
+    event.m_uKeyCode = 68; // Delete
     m_pCurves->OnKey(event);
     m_pWindow->OnKey(event);
     EXPECT_EQ(Frames(*m_pTrack), "10 30");
@@ -535,10 +535,10 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(edit->m_iX, 0);
     EXPECT_EQ(previous->m_iX, qCTrackEditorWnd::kValueWidth);
     EXPECT_EQ(next->m_iX, previous->m_iX + previous->m_iWidth);
-    // The hover rectangle is the tree's row of the track, under "Root", over the views.
+    // The hover rectangle of row 0 starts 5 above the tree's client origin and spans the views.
     const qSUIRect row = m_pWindow->GetRowRect(0);
     EXPECT_EQ(row.m_iX, tree->m_iMarginLeft);
-    EXPECT_EQ(row.m_iY, tree->m_iY + tree->m_iMarginTop + line);
+    EXPECT_EQ(row.m_iY, tree->m_iY + tree->m_iMarginTop - 5);
     EXPECT_EQ(row.m_iHeight, line);
     EXPECT_EQ(row.m_iWidth, 790 - tree->m_iMarginLeft);
 
@@ -554,15 +554,20 @@ TEST_F(TrackViewsTest, BuildMakesTheTreeRowPanelRulerAndBarInTheirPanes)
     EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, splitter.m_pFirst->m_iWidth);
 
-    // A wider window gives the views the width, and so does the splitter's bar moved left; the bar
-    // follows.
-    const i32 before = m_pKeys->m_iWidth;
-    m_pWindow->SetSize(900, 400);
-    EXPECT_EQ(m_pKeys->m_iWidth, before + 100);
+    // The inner splitter sizes its first pane: the view container keeps 200 and the tool pane
+    // takes the rest, on a wider window too (a 1000-wide window: 990 of splitter, 350 and a 4-wide
+    // bar, then 200, a bar and 432).
+    qCUISplitterWindow& inner = *m_pWindow->m_pInnerSplitter;
+    m_pWindow->SetSize(1000, 400);
+    EXPECT_EQ(inner.m_pFirst->m_iWidth, 200);
+    EXPECT_EQ(m_pWindow->m_pViewContainer->m_iWidth, 200);
+    EXPECT_EQ(inner.m_pSecond->m_iWidth, 432);
     EXPECT_EQ(m_pKeys->m_pRuler->m_iWidth, m_pKeys->m_iWidth - m_pKeys->m_iMarginLeft - m_pKeys->m_iMarginRight);
+    // The outer bar moved left gives the tool pane the room; the command bar follows the bar.
     splitter.m_pFirst->SetWidth(250);
     splitter.LayoutPanes();
-    EXPECT_EQ(m_pKeys->m_iWidth, before + 200);
+    EXPECT_EQ(m_pWindow->m_pViewContainer->m_iWidth, 200);
+    EXPECT_EQ(inner.m_pSecond->m_iWidth, 532);
     EXPECT_EQ(m_pWindow->m_pCommandBarWnd->m_iX, 250);
 }
 
@@ -627,7 +632,7 @@ TEST_F(TrackViewsTest, DeletingTracksWithTheirChildrenAndKeysSelected)
     m_pWindow->ToggleSelected(x);
     m_pWindow->ToggleSelected(x->m_oKeys.begin()->m_Value);
     qSUIKeyEvent event;
-    event.m_uKeyCode = kTrackEditorDeleteKey;
+    event.m_uKeyCode = 68; // Delete
     m_pWindow->OnKey(event);
     ASSERT_EQ(m_oDocument.m_vpTracks.GetCount(), 1u);
     EXPECT_TRUE(m_pWindow->m_vSelection.IsEmpty());

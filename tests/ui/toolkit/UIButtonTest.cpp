@@ -23,7 +23,7 @@ struct ButtonFixture : UiFontFixture
 };
 } // namespace
 
-TEST_F(ButtonFixture, AButtonClicksOnAPressAndReleaseInsideItEvenAfterLeavingWhileHeld)
+TEST_F(ButtonFixture, AButtonClicksOnAPressAndReleaseInsideItUnlessThePointerLeftBetween)
 {
     qCUIButton* button = desktop->AddButton("Go");
     button->SetPosition(100, 100);
@@ -41,7 +41,8 @@ TEST_F(ButtonFixture, AButtonClicksOnAPressAndReleaseInsideItEvenAfterLeavingWhi
     };
     const Case cases[] = {
         {"press and release inside", {{110, 110, 0}, {110, 110, 1}, {110, 110, 0}}, 1},
-        {"out and back while held", {{110, 110, 0}, {110, 110, 1}, {10, 10, 1}, {112, 110, 1}, {112, 110, 0}}, 1},
+        // Leaving disarms the press: coming back while held does not make the release count.
+        {"out and back while held", {{110, 110, 0}, {110, 110, 1}, {10, 10, 1}, {112, 110, 1}, {112, 110, 0}}, 0},
         {"pressed outside, released inside", {{10, 10, 0}, {10, 10, 1}, {110, 110, 1}, {110, 110, 0}}, 0},
         {"released outside", {{110, 110, 0}, {110, 110, 1}, {10, 10, 1}, {10, 10, 0}}, 0},
     };

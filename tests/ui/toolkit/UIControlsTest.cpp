@@ -2,6 +2,9 @@
 #include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UIPressable.h"
 #include "ui/toolkit/UISplitterWindow.h"
+#include "ui/toolkit/UiDrawTestSupport.h"
+
+#include "kernel/color/ColorConvert.h"
 
 #include "maths/Random.h"
 
@@ -58,12 +61,12 @@ TEST(PressableHelper, ClicksOnReleaseAfterAnArmedPress)
         bool click;
     };
     // press, release: click. press, leave (reset), release: none. press, leave, come back held,
-    // release: click. Right button ignored by default.
+    // release: none either (the reset disarmed it). Right button ignored by default.
     const Step sequences[][4] = {
         {{Left(true, true, false), false, false}, {Left(false, false, true), false, true}},
         {{Left(true, true, false), true, false}, {Left(false, false, true), false, false}},
         {{Left(true, true, false), true, false}, {Left(true, false, false), false, false},
-         {Left(false, false, true), false, true}},
+         {Left(false, false, true), false, false}},
         {{Right(true, true, false), false, false}, {Right(false, false, true), false, false}},
     };
     for (const auto& sequence : sequences)
@@ -99,7 +102,7 @@ TEST_F(ControlsFixture, PictureButtonClicksOnlyWhenReleasedOverIt)
     Mouse(151, 120, Left(false, false, true));
     EXPECT_EQ(clicks.count, 1u);
     EXPECT_EQ(clicks.at.m_iX, 51);
-    // Press, leave, release outside: nothing. Press, leave, come back, release: one click.
+    // Press, leave, release outside: nothing. Press, leave, come back, release: nothing either.
     Mouse(150, 120, Left(true, true, false));
     Mouse(400, 400, Left(true, false, false));
     Mouse(400, 401, Left(false, false, true));
@@ -108,13 +111,13 @@ TEST_F(ControlsFixture, PictureButtonClicksOnlyWhenReleasedOverIt)
     Mouse(400, 400, Left(true, false, false));
     Mouse(150, 121, Left(true, false, false));
     Mouse(150, 122, Left(false, false, true));
-    EXPECT_EQ(clicks.count, 2u);
+    EXPECT_EQ(clicks.count, 1u);
     // Another window's capture keeps the button out.
     qCUIWindow* other = desktop->AddWindow();
     other->SetCapture();
     Mouse(150, 120, Left(true, true, false));
     Mouse(150, 121, Left(false, false, true));
-    EXPECT_EQ(clicks.count, 2u);
+    EXPECT_EQ(clicks.count, 1u);
     other->ReleaseCapture();
     // Directional activation clicks at the centre.
     button->ClickAtCentre();
@@ -123,7 +126,7 @@ TEST_F(ControlsFixture, PictureButtonClicksOnlyWhenReleasedOverIt)
     button->m_uFlags2 |= qCUIWindow::Flag2_Navigable;
     button->SetFocus();
     EXPECT_TRUE(qCUIWindow::NavigateFocus(desktop, {0, 0}, true));
-    EXPECT_EQ(clicks.count, 4u);
+    EXPECT_EQ(clicks.count, 3u);
 }
 
 TEST_F(ControlsFixture, PictureButtonHighlightOnFocusTakesFocusOnMoves)
@@ -178,6 +181,93 @@ TEST_F(ControlsFixture, SplitterBarDragsAndCollapses)
     splitter->SetMode(2);
     EXPECT_EQ(second->m_iWidth, 600);
     EXPECT_EQ(first->m_iHeight, 400 - second->m_iHeight - 4);
+    // The reset: side by side again, the first pane 200 wide (its layouter asks less).
+    first->SetWidth(30);
+    splitter->Reset();
+    EXPECT_EQ(splitter->m_uMode, 0u);
+    EXPECT_EQ(first->m_iWidth, 200);
+    EXPECT_EQ(second->m_iX, 204);
+    EXPECT_EQ(second->m_iWidth, 396);
+    EXPECT_EQ(second->m_iHeight, 400);
+}
+
+// The splitter's bar and the sizeable window's grip are filled with "Background Borders".
+TEST_F(ControlsFixture, BarAndGripAreFilledWithTheBordersColour)
+{
+    manager.Init();
+    ASSERT_STREQ(GetSchemeColorName(1), "Background Borders");
+    const qCColor borders = GetSchemeColor(1);
+    const auto bordersFills = [&](std::vector<qSUIRect>& rects) {
+        DrawRecorder drawer;
+        desktop->RenderRootWith(drawer, nullptr);
+        for (const DrawRecorder::Fill& fill : drawer.fills)
+            if (fill.colour.m_fR == borders.m_fR && fill.colour.m_fG == borders.m_fG &&
+                fill.colour.m_fB == borders.m_fB && fill.colour.m_fA == borders.m_fA)
+                rects.push_back(fill.rect);
+    };
+    auto* splitter = new qCUISplitterWindow();
+    desktop->AddChild(splitter);
+    splitter->SetPosition(10, 20);
+    splitter->SetSize(600, 400);
+    std::vector<qSUIRect> rects;
+    bordersFills(rects);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].m_iX, 210);
+    EXPECT_EQ(rects[0].m_iY, 20);
+    EXPECT_EQ(rects[0].m_iWidth, 4);
+    EXPECT_EQ(rects[0].m_iHeight, 400);
+    splitter->SetMode(3);
+    rects.clear();
+    bordersFills(rects);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].m_iX, 10);
+    EXPECT_EQ(rects[0].m_iY, 20 + splitter->m_pFirst->m_iHeight);
+    EXPECT_EQ(rects[0].m_iWidth, 600);
+    EXPECT_EQ(rects[0].m_iHeight, 4);
+    splitter->CloseAndQueueDelete();
+    manager.Update(0.0f);
+
+    auto* window = new qCUISizeableWindow();
+    desktop->AddChild(window);
+    window->SetPosition(300, 100);
+    window->SetSize(200, 150);
+    const struct
+    {
+        u32 grip;
+        i32 x, y, w, h;
+    } grips[] = {{qCUISizeableWindow::Grip_Left, 300, 100, 4, 150},
+                 {qCUISizeableWindow::Grip_Right, 496, 100, 4, 150},
+                 {qCUISizeableWindow::Grip_Top, 300, 100, 200, 4},
+                 {qCUISizeableWindow::Grip_Bottom, 300, 246, 200, 4}};
+    for (const auto& grip : grips)
+    {
+        window->SetGrip(grip.grip);
+        rects.clear();
+        bordersFills(rects);
+        ASSERT_EQ(rects.size(), 1u) << grip.grip;
+        EXPECT_EQ(rects[0].m_iX, grip.x) << grip.grip;
+        EXPECT_EQ(rects[0].m_iY, grip.y) << grip.grip;
+        EXPECT_EQ(rects[0].m_iWidth, grip.w) << grip.grip;
+        EXPECT_EQ(rects[0].m_iHeight, grip.h) << grip.grip;
+    }
+}
+
+// Anchors on both sides of an axis make the size follow the parent; one side alone does not.
+TEST_F(ControlsFixture, BothAnchorsOfAnAxisClearItsAutoSize)
+{
+    qCUIWindow* window = desktop->AddWindow();
+    window->SetFlag(qCUIWindow::Flag_AutoWidth, true);
+    window->SetFlag(qCUIWindow::Flag_AutoHeight, true);
+    window->SetAnchorBits(qCUIWindow::Anchor_Left | qCUIWindow::Anchor_Top);
+    EXPECT_TRUE(window->HasFlag(qCUIWindow::Flag_AutoWidth));
+    EXPECT_TRUE(window->HasFlag(qCUIWindow::Flag_AutoHeight));
+    EXPECT_EQ(window->m_uAnchor, 5u);
+    window->SetAnchorBits(qCUIWindow::Anchor_Left | qCUIWindow::Anchor_Right);
+    EXPECT_FALSE(window->HasFlag(qCUIWindow::Flag_AutoWidth));
+    EXPECT_TRUE(window->HasFlag(qCUIWindow::Flag_AutoHeight));
+    window->SetAnchorBits(qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Bottom);
+    EXPECT_FALSE(window->HasFlag(qCUIWindow::Flag_AutoHeight));
+    EXPECT_EQ(window->m_uAnchor, 3u);
 }
 
 TEST_F(ControlsFixture, SizeableGripKeepsTheOppositeEdgeAndAMinimum)
@@ -246,6 +336,32 @@ TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
     EXPECT_TRUE(manager.IsQueuedForDeletion(flash));
     manager.Update(0.0f);
     EXPECT_EQ(desktop->GetChildCount(), 1u);
+}
+
+// The two other placements: a rectangle relative to a window's client area, and a position and
+// size inside a parent.
+TEST_F(ControlsFixture, HighlightsOverARectangleOrInsideAParent)
+{
+    qCUIWindow* target = desktop->AddWindow();
+    target->SetPosition(40, 30);
+    target->SetSize(100, 60);
+    qCUIHighlightWindow* over = qCUIHighlightWindow::OverRect(desktop, *target, {10, 20, 30, 15}, 1.0f);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->GetParent(), desktop);
+    EXPECT_EQ(over->m_iX, 40 + target->m_iMarginLeft + 10);
+    EXPECT_EQ(over->m_iY, 30 + target->m_iMarginTop + 20);
+    EXPECT_EQ(over->m_iWidth, 30);
+    EXPECT_EQ(over->m_iHeight, 15);
+    EXPECT_FLOAT_EQ(over->m_fTotal, 1.0f);
+    qCUIHighlightWindow* inside = qCUIHighlightWindow::At(target, {5, 6, 7, 8}, 0.5f);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->GetParent(), target);
+    EXPECT_EQ(inside->m_iX, 5);
+    EXPECT_EQ(inside->m_iY, 6);
+    EXPECT_EQ(inside->m_iWidth, 7);
+    EXPECT_EQ(inside->m_iHeight, 8);
+    EXPECT_FLOAT_EQ(inside->GetFlashAlpha(), 0.6f);
+    EXPECT_FALSE(inside->IsMouseTarget());
 }
 
 TEST_F(ControlsFixture, RandomHighlightLastsTheBasePlusAShareOfTheExtra)
