@@ -92,13 +92,13 @@ ESaveResult PcLoadSaveFile(qSSaveBuffer& buffer, bool backup)
     qCTVector<u8> bytes;
     if (!ReadBinaryFile(path, bytes))
     {
-        qLogError("%s: the save file cannot be read", path.CStr());
+        qLogError("%s: the save file cannot be read", ToPosixPath(path).c_str());
         return SaveResult_OpenFailed;
     }
     buffer.m_oData.Clear();
     if (bytes.IsEmpty())
     {
-        qLogError("%s: the save file is empty", path.CStr());
+        qLogError("%s: the save file is empty", ToPosixPath(path).c_str());
         return SaveResult_ReadFailed;
     }
     buffer.m_oData.m_Buffer = std::move(bytes);
@@ -122,7 +122,7 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
     if (!AreUserFilesWritable())
     {
         qLogWarn("%s: the save is not written: another instance of the program owns the user's files",
-                 buffer.GetPath(backup).CStr());
+                 buffer.GetDisplayPath(backup).c_str());
         return failure;
     }
     if (backup)
@@ -133,14 +133,15 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
         qCTVector<u8> check;
         if (!ReadBinaryFile(mainPath, check) || check.GetCount() != size || std::memcmp(check.GetData(), data, size) != 0)
         {
-            qLogError("%s: the save file does not read back as written; its backup is kept", mainPath.CStr());
+            qLogError("%s: the save file does not read back as written; its backup is kept",
+                      ToPosixPath(mainPath).c_str());
             return failure;
         }
     }
     const qCTString<qChar> path = buffer.GetPath(backup);
     if (!WriteBinaryFile(path, data, size))
     {
-        qLogError("%s: the save file cannot be written; the previous file is kept", path.CStr());
+        qLogError("%s: the save file cannot be written; the previous file is kept", ToPosixPath(path).c_str());
         return failure;
     }
     return SaveResult_Ok;
@@ -151,7 +152,7 @@ ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
     if (!AreUserFilesWritable())
     {
         qLogWarn("%s: the save is not deleted: another instance of the program owns the user's files",
-                 buffer.GetPath(false).CStr());
+                 buffer.GetDisplayPath(false).c_str());
         return SaveResult_DeleteFailed;
     }
     // The backup goes too: a deleted save must not come back from its copy.
@@ -161,7 +162,7 @@ ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
         const qCTString<qChar> path = buffer.GetPath(backup);
         if (FileExists(path) && !DeleteFile(path, false))
         {
-            qLogError("%s: the save file cannot be deleted", path.CStr());
+            qLogError("%s: the save file cannot be deleted", ToPosixPath(path).c_str());
             ok = false;
         }
     }
@@ -179,6 +180,11 @@ qCTString<qChar> qSSaveBuffer::GetPath(bool backup) const
     return path;
 }
 
+std::string qSSaveBuffer::GetDisplayPath(bool backup) const
+{
+    return ToPosixPath(GetPath(backup));
+}
+
 void qSSaveBuffer::Setup(qISerializable* object, const qCTStringRef<qChar>& name)
 {
     m_pObject = object;
@@ -188,7 +194,7 @@ void qSSaveBuffer::Setup(qISerializable* object, const qCTStringRef<qChar>& name
     m_bExists = FileExists(path);
     const qCTString<qChar> folder = GetFolder(path);
     if (!folder.IsEmpty() && !FolderExists(folder) && !CreateFolderWithParents(folder, false))
-        qLogError("%s: the saves folder cannot be created", folder.CStr());
+        qLogError("%s: the saves folder cannot be created", ToPosixPath(folder).c_str());
 }
 
 void qSSaveBuffer::Reset()

@@ -182,6 +182,7 @@ bool qCTkRootGs::PushSampleScreen()
     else
         return false;
     m_bSampleScreen = true;
+    m_oScene.GetHud().SetVisible(false, true);
     return true;
 }
 
@@ -197,6 +198,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_uFrames = 0;
     m_bStartLevelRequested = false;
     m_bSampleScreen = false;
+    m_bSampleLevel = !m_bFrontDoor && FindArgumentValue(args, "-withlevel=");
     m_oTimedScreenshots.ReadSwitch(args);
     m_oLoggedTimes.ReadSwitch(args);
     m_oScene.SetGame(GetGame());

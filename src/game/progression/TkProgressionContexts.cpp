@@ -247,9 +247,9 @@ bool qCTkSavesSceneContext::SaveSettingsProfile()
 void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
 {
     if (ok)
-        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetPath(false).CStr());
+        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
     else
-        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetPath(false).CStr());
+        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
 }
 
 const qIMetaClass* qCTkSavesSceneContext::GetProfileClass() const
@@ -345,7 +345,7 @@ void qCTkSavesSceneContext::ReloadAll()
 void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
 {
     const qCTkPlayerProfile* profile = GetPlayerProfile();
-    const qCTString<qChar> path = GetProfileBuffer().GetPath(false);
+    const std::string path = GetProfileBuffer().GetDisplayPath(false);
     if (!profile)
         return;
     if (request.m_eOperation == SaveOperation_Load)
@@ -354,28 +354,28 @@ void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
         {
             m_bProfileUnreadable = false;
             if (profile->m_uLastSlot >= kSlotCount)
-                qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.CStr(),
+                qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.c_str(),
                          profile->m_uLastSlot + 1, kSlotCount);
             SetCurrentSlot(profile->m_uLastSlot);
             if (request.m_eResult == SaveResult_OkFromBackup)
                 qLogWarn("Saves: the profile %s could not be read: its backup copy was read instead, last slot %u",
-                         path.CStr(), m_uCurrentSlot + 1);
+                         path.c_str(), m_uCurrentSlot + 1);
             else
-                qLogInfo("Saves: profile read from %s, last slot %u", path.CStr(), m_uCurrentSlot + 1);
+                qLogInfo("Saves: profile read from %s, last slot %u", path.c_str(), m_uCurrentSlot + 1);
         }
         else if (request.m_eResult != SaveResult_FileMissing)
         {
             m_bProfileUnreadable = true;
-            qLogWarn("Saves: the profile %s could not be read (result %d): kept, and not written over", path.CStr(),
+            qLogWarn("Saves: the profile %s could not be read (result %d): kept, and not written over", path.c_str(),
                      request.m_eResult);
         }
     }
     else if (request.m_eOperation == SaveOperation_Save)
     {
         if (request.m_bSuccess)
-            qLogInfo("Saves: profile written to %s", path.CStr());
+            qLogInfo("Saves: profile written to %s", path.c_str());
         else
-            qLogError("Saves: the profile could not be written to %s (result %d)", path.CStr(), request.m_eResult);
+            qLogError("Saves: the profile could not be written to %s (result %d)", path.c_str(), request.m_eResult);
     }
 }
 
@@ -387,16 +387,16 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
         return;
     const u32 slot = u32(request->m_iSlot);
     const qSSaveBuffer* buffer = GetSlotBuffer(slot);
-    const qCTString<qChar> path = buffer ? buffer->GetPath(false) : qCTString<qChar>();
+    const std::string path = buffer ? buffer->GetDisplayPath(false) : std::string();
     switch (request->m_eOperation)
     {
     case SaveOperation_Load:
         m_uSlotsRead |= 1u << slot;
         m_abUsed[slot] = request->m_bSuccess;
         if (request->m_bSuccess && request->m_eResult == SaveResult_OkFromBackup)
-            qLogWarn("Saves: slot %u (%s) could not be read: its backup copy was read instead", slot + 1, path.CStr());
+            qLogWarn("Saves: slot %u (%s) could not be read: its backup copy was read instead", slot + 1, path.c_str());
         else if (request->m_bSuccess)
-            qLogInfo("Saves: slot %u read from %s", slot + 1, path.CStr());
+            qLogInfo("Saves: slot %u read from %s", slot + 1, path.c_str());
         else if (request->m_eResult != SaveResult_FileMissing)
         {
             // Kept as it is until the player chooses to overwrite it.
@@ -404,18 +404,18 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
             if (qCTkPlayerSaveData* data = GetSaveData(slot))
                 data->Reset();
             qLogWarn("Saves: slot %u (%s) could not be read (result %d): shown empty, kept until overwritten", slot + 1,
-                     path.CStr(), request->m_eResult);
+                     path.c_str(), request->m_eResult);
         }
         break;
     case SaveOperation_Save:
         if (request->m_bSuccess)
         {
             m_abUsed[slot] = true;
-            qLogInfo("Saves: slot %u written to %s", slot + 1, path.CStr());
+            qLogInfo("Saves: slot %u written to %s", slot + 1, path.c_str());
             qLogInfo("Saves: %s written", GetSlotFileName(slot).CStr());
         }
         else
-            qLogError("Saves: slot %u could not be written to %s (result %d)", slot + 1, path.CStr(), request->m_eResult);
+            qLogError("Saves: slot %u could not be written to %s (result %d)", slot + 1, path.c_str(), request->m_eResult);
         break;
     default:
         break;
