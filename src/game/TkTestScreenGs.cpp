@@ -53,6 +53,7 @@ void qCTkTestScreenGs::LogLayout() const
         LogRect("main area", m_pDesktop->GetMainWindow());
     LogRect("outer panel", m_oHolder.FindWindow(qCTString<>("Outer")));
     LogRect("inner panel", m_oHolder.FindWindow(qCTString<>("Inner")));
+    LogRect("title", m_oHolder.FindWindow(qCTString<>("Title")));
 }
 
 void qCTkTestScreenGs::Leave(const qSTime& time)

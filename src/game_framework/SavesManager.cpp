@@ -112,7 +112,7 @@ ESaveResult PcLoadSaveFile(qSSaveBuffer& buffer, bool backup)
     if (found == qEOptionalFile::Readable && GetFileSize(path, size) && size > kMaxSaveFileSize)
     {
         qLogError("%s: the save file is %" PRIu64 " bytes, more than a save can be (%u bytes at most); it is not read",
-                  path.CStr(), size, kMaxSaveFileSize);
+                  ToPosixPath(path).c_str(), size, kMaxSaveFileSize);
         buffer.m_sFailure = qCTString<qChar>::FromFormat("%" PRIu64 " bytes, too large for a save", size);
         return SaveResult_ReadFailed;
     }
@@ -122,13 +122,13 @@ ESaveResult PcLoadSaveFile(qSSaveBuffer& buffer, bool backup)
     if (!ReadBinaryFile(path, bytes) || found == qEOptionalFile::Refused)
     {
         buffer.m_sFailure = SystemReason(errno);
-        qLogError("%s: the save file cannot be read (%s)", path.CStr(), buffer.m_sFailure.CStr());
+        qLogError("%s: the save file cannot be read (%s)", ToPosixPath(path).c_str(), buffer.m_sFailure.CStr());
         return SaveResult_OpenFailed;
     }
     buffer.m_oData.Clear();
     if (bytes.IsEmpty())
     {
-        qLogError("%s: the save file is empty", path.CStr());
+        qLogError("%s: the save file is empty", ToPosixPath(path).c_str());
         buffer.m_sFailure = "the file is empty"_qs;
         return SaveResult_ReadFailed;
     }
@@ -155,7 +155,7 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
     if (!AreUserFilesWritable())
     {
         qLogWarn("%s: the save is not written: another instance of the program owns the user's files",
-                 buffer.GetPath(backup).CStr());
+                 buffer.GetDisplayPath(backup).c_str());
         return failure;
     }
     if (backup)
@@ -168,14 +168,14 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
         if (!ReadBinaryFile(mainPath, check))
         {
             buffer.m_sFailure = SystemReason(errno);
-            qLogError("%s: the save file does not read back (%s); its backup is kept", mainPath.CStr(),
+            qLogError("%s: the save file does not read back (%s); its backup is kept", ToPosixPath(mainPath).c_str(),
                       buffer.m_sFailure.CStr());
             return failure;
         }
         if (check.GetCount() != size || std::memcmp(check.GetData(), data, size) != 0)
         {
             buffer.m_sFailure = "the file does not read back as written"_qs;
-            qLogError("%s: the save file does not read back as written; its backup is kept", mainPath.CStr());
+            qLogError("%s: the save file does not read back as written; its backup is kept", ToPosixPath(mainPath).c_str());
             return failure;
         }
     }
@@ -184,7 +184,7 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
     if (!WriteBinaryFile(path, data, size))
     {
         buffer.m_sFailure = SystemReason(errno);
-        qLogError("%s: the save file cannot be written (%s); the previous file is kept", path.CStr(),
+        qLogError("%s: the save file cannot be written (%s); the previous file is kept", ToPosixPath(path).c_str(),
                   buffer.m_sFailure.CStr());
         return failure;
     }
@@ -196,7 +196,7 @@ ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
     if (!AreUserFilesWritable())
     {
         qLogWarn("%s: the save is not deleted: another instance of the program owns the user's files",
-                 buffer.GetPath(false).CStr());
+                 buffer.GetDisplayPath(false).c_str());
         return SaveResult_DeleteFailed;
     }
     // The backup goes too: a deleted save must not come back from its copy.
@@ -206,7 +206,7 @@ ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
         const qCTString<qChar> path = buffer.GetPath(backup);
         if (FileExists(path) && !DeleteFile(path, false))
         {
-            qLogError("%s: the save file cannot be deleted", path.CStr());
+            qLogError("%s: the save file cannot be deleted", ToPosixPath(path).c_str());
             ok = false;
         }
     }
@@ -224,6 +224,11 @@ qCTString<qChar> qSSaveBuffer::GetPath(bool backup) const
     return path;
 }
 
+std::string qSSaveBuffer::GetDisplayPath(bool backup) const
+{
+    return ToPosixPath(GetPath(backup));
+}
+
 void qSSaveBuffer::Setup(qISerializable* object, const qCTStringRef<qChar>& name)
 {
     m_pObject = object;
@@ -233,7 +238,7 @@ void qSSaveBuffer::Setup(qISerializable* object, const qCTStringRef<qChar>& name
     m_bExists = FileExists(path);
     const qCTString<qChar> folder = GetFolder(path);
     if (!folder.IsEmpty() && !FolderExists(folder) && !CreateFolderWithParents(folder, false))
-        qLogError("%s: the saves folder cannot be created", folder.CStr());
+        qLogError("%s: the saves folder cannot be created", ToPosixPath(folder).c_str());
 }
 
 void qSSaveBuffer::Reset()

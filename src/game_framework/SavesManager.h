@@ -17,6 +17,7 @@
 #include "serialisation/MemoryStream.h"
 
 #include <mutex>
+#include <string>
 
 class qCResourceRef;
 class qIGame;
@@ -114,6 +115,8 @@ struct qSSaveBuffer
 
     // The file (or its backup copy) as an engine path.
     qCTString<qChar> GetPath(bool backup) const;
+    // The same as the system writes it, for the log.
+    std::string GetDisplayPath(bool backup) const;
 };
 
 // A kind of record that a damaged save loses alone: when the stored values of a record of that

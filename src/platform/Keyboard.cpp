@@ -80,7 +80,10 @@ u32 GetPlatformVirtualKey(i32 scancode)
     case SDL_SCANCODE_DOWN: return 40;
     case SDL_SCANCODE_LEFT: return 37;
     case SDL_SCANCODE_RIGHT: return 39;
+    // The main row's "-" and "=" (the "+" key) hold the same keys as the pad's "-" and "+".
+    case SDL_SCANCODE_EQUALS:
     case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_MINUS:
     case SDL_SCANCODE_KP_MINUS: return 109;
     case SDL_SCANCODE_KP_MULTIPLY: return 106;
     case SDL_SCANCODE_KP_DIVIDE: return 111;
@@ -143,6 +146,10 @@ void RecordPlatformKey(i32 scancode, i32 keycode, bool down)
             key = u32('A' + (keycode - SDLK_a));
         else if (keycode != SDLK_UNKNOWN && key >= 'A' && key <= 'Z')
             key = 0; // a letter position that types no letter on this layout
+        else if (key == 0 && keycode == SDLK_PLUS)
+            key = 107; // a layout's own "+" key elsewhere on the main row
+        else if (key == 0 && keycode == SDLK_MINUS)
+            key = 109;
         gScancodeKey[scancode] = u8(key);
     }
     Change(gScancodeKey[scancode], down);

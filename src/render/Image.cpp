@@ -400,7 +400,7 @@ bool ServeScreenshotRequest()
     const qCTString<> path = SaveNumberedScreenshot(image);
     if (path.IsEmpty())
         return false;
-    qLogInfo("Screenshot: %s (%ux%u)", path.CStr(), size.m_uX, size.m_uY);
+    qLogInfo("Screenshot: %s (%ux%u)", ToPosixPath(qCFilePath(path)).c_str(), size.m_uX, size.m_uY);
     return true;
 }
 
@@ -428,11 +428,12 @@ qCTString<> SaveNumberedScreenshot(const qCImage& image)
             return path;
         if (result == qEPlatformCreateResult::Failed)
         {
-            qLogError("Screenshot: %s cannot be written", path.CStr());
+            qLogError("Screenshot: %s cannot be written", posix.empty() ? path.CStr() : posix.c_str());
             return qCTString<>();
         }
     }
-    qLogError("Screenshot: no free screenshot name is left in %s", GetScreenshotFolder().CStr());
+    qLogError("Screenshot: no free screenshot name is left in %s",
+              ToPosixPath(qCFilePath(GetScreenshotFolder())).c_str());
     return qCTString<>();
 }
 

@@ -12,12 +12,17 @@
 #include "ui/toolkit/UIManager.h"
 #include "ui/tools/InputPadTestWindow.h"
 
+#include <algorithm>
+
 Q_META_CLASS_REGISTER(qCGraphToolSampleGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCGraphToolSampleGo::_RegisterMembers)
 
 namespace
 {
 constexpr i32 kGraphSampleGap = 8;
-constexpr i32 kGraphSamplePanelWidth = 440;
+// The pad window beside the panel: wide and high enough for the union pad's column alone, so that
+// the graph panel, the sample's subject, takes the rest of the window.
+constexpr i32 kGraphSamplePadWidth = 360;
+constexpr i32 kGraphSamplePadHeight = 400;
 // SDL's controller button A.
 constexpr u32 kGraphSampleButtonA = 0;
 
@@ -102,13 +107,15 @@ void qCGraphToolSampleGo::Place()
         return;
     m_iPlacedWidth = width;
     m_iPlacedHeight = height;
+    const i32 panelWidth = std::max(width - 3 * kGraphSampleGap - kGraphSamplePadWidth, 4 + kGraphSampleGap);
     m_pHost->SetPosition(kGraphSampleGap, kGraphSampleGap);
-    m_pHost->SetSize(kGraphSamplePanelWidth, height - 2 * kGraphSampleGap);
+    m_pHost->SetSize(panelWidth, height - 2 * kGraphSampleGap);
     m_pPanel->SetPosition(0, 0);
-    m_pPanel->SetSize(kGraphSamplePanelWidth - 4, height - 2 * kGraphSampleGap - 4);
-    m_pPads->SetPosition(2 * kGraphSampleGap + kGraphSamplePanelWidth, 0);
-    m_pPads->SetSize(width - 2 * kGraphSampleGap - kGraphSamplePanelWidth, height);
+    m_pPanel->SetSize(panelWidth - 4, height - 2 * kGraphSampleGap - 4);
+    m_pPads->SetPosition(2 * kGraphSampleGap + panelWidth, 0);
+    m_pPads->SetSize(width - 2 * kGraphSampleGap - panelWidth, std::min(height, kGraphSamplePadHeight));
     qLogInfo("Tool sample: placed for %dx%d", width, height);
+    LogGraphSampleRect("graph panel", {kGraphSampleGap, kGraphSampleGap, panelWidth, height - 2 * kGraphSampleGap});
     const qSUIPoint pads = m_pPads->GetPositionInRoot();
     const qCVec2 a = GetPadTestLayout()[0];
     // The union pad's column starts 20 below the window's top.

@@ -104,8 +104,9 @@ run_row() {
     [ "$(head -1 "$report")" = ok ] || { echo "--- its output"; tail -40 "$out"; } >> "$report"
 }
 
-# The table's rows: "| `command` | what it shows |".
-mapfile -t commands < <(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$project/README.md")
+# The sample table's rows: "| `command` | what it shows |" in the section "Samples" (other tables
+# hold switches and files).
+mapfile -t commands < <(sed -n '/^## Samples/,/^## [^S]/s/^| `\([^`]*\)` |.*/\1/p' "$project/README.md")
 [ "${#commands[@]}" -gt 0 ] || { echo "FAIL: no sample rows in $project/README.md"; exit 1; }
 
 # Every row is checked before any runs: its form, its expected line and its folder.

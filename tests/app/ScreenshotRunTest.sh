@@ -34,6 +34,8 @@ hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logge
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
+# Named as the system writes paths, to be opened as it stands.
+[ "$shot" = "$file" ] || fail "the log names the screenshot $shot with backslashes"
 
 colours=("$clear_colour" "$debug_colour" "$detector_colour" "$camera_frame_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")

@@ -3,9 +3,10 @@
 # private user folders: each sample's own camera takes over from the start (its switch logged), and
 # a picture the program takes at a time of the sample's (fixed steps; 3 s of game time unless the
 # sample's row says) shows the sample's own objects in
-# their colour, below the HUD's top rows, and nothing of the root's player sample (the player's
-# flat violet), nor the effects' white debug lines (emitters, speeds) where a row names regions for
-# them. The pictures are kept on failure.
+# their colour, and nothing of the root's player sample (the player's flat violet), nor of the
+# root's HUD (its hearts' red in the top rows; the log says it stays hidden), nor the effects' white
+# debug lines (emitters, speeds) where a row names regions for them. The pictures are kept on
+# failure.
 #
 #   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each under two minutes>
 set -u
@@ -28,8 +29,8 @@ group=$3
 profile_switch=""
 
 # level | its camera | its objects' colour as the picture shows it (fogged with distance) | least pixels
-# | game time of the picture (the trails climb out of view within a second; the wall hides the
-# flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
+# | game time of the picture (the trails, looping every 3 s, half a second into their third climb;
+# the wall hides the flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
 # row says: the fountain's newest particles and the world's decal are magenta) | the regions
 # searched for the effects' white debug lines (below the HUD's white level title)
 samples=(
@@ -38,7 +39,7 @@ samples=(
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
-    "Sample_Trails|SampleTrailsCamera|140,0,145|40|0.5||150,66,205,100"
+    "Sample_Trails|SampleTrailsCamera|140,0,145|40|6.5||150,66,205,100"
     "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
     "Sample_Vfx|SampleVfxCamera|0,200,0|200|||160,66,185,100"
     "Sample_Audio|SampleAudioCamera|230,170,0|200"
@@ -68,6 +69,9 @@ for sample in "${samples[@]}"; do
         "$colour_check" "$shot" 255,90,255 40 12 box "$region" > /dev/null &&
             fail "$level: the root's player sample is in the picture (kept: $shot)"
     done
+    "$colour_check" "$shot" 230,30,50 30 20 box 0,0,355,15 > /dev/null &&
+        fail "$level: the root's HUD (its hearts) is in the picture (kept: $shot)"
+    grep -q "HUD shown" "$out" && fail "$level: the root's HUD was shown over the sample"
     for region in ${debug_regions:-}; do
         "$colour_check" "$shot" 255,255,255 40 4 box "$region" > /dev/null &&
             fail "$level: the effects' debug lines are in the picture (kept: $shot)"

@@ -12,6 +12,8 @@ TEST(PlatformKeyboard, ScancodesBecomeVirtualKeysAndBothSidesHoldOneKey)
     } cases[] = {
         {4, 'A'}, {29, 'Z'}, {30, '1'}, {39, '0'}, {58, 112}, {69, 123}, {70, 44}, {40, 13}, {88, 13},
         {98, 96}, {97, 105}, {82, 38}, {224, 17}, {228, 17}, {225, 16}, {53, 222}, {0, 0}, {127, 0},
+        // "+" and "-" on the pad and on the main row ("=" carries "+" on a US keyboard).
+        {87, 107}, {86, 109}, {46, 107}, {45, 109},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPlatformVirtualKey(c.m_iScancode), c.m_uVirtualKey) << c.m_iScancode;
@@ -24,6 +26,15 @@ TEST(PlatformKeyboard, ScancodesBecomeVirtualKeysAndBothSidesHoldOneKey)
     EXPECT_TRUE(IsPlatformKeyDown(17));
     RecordPlatformScancode(228, false);
     EXPECT_FALSE(IsPlatformKeyDown(17));
+    // A layout's "+" and "-" keys where the US keyboard has brackets and a slash.
+    RecordPlatformKey(48, '+', true);
+    RecordPlatformKey(56, '-', true);
+    EXPECT_TRUE(IsPlatformKeyDown(107));
+    EXPECT_TRUE(IsPlatformKeyDown(109));
+    RecordPlatformKey(48, '+', false);
+    RecordPlatformKey(56, '-', false);
+    EXPECT_FALSE(IsPlatformKeyDown(107));
+    EXPECT_FALSE(IsPlatformKeyDown(109));
     RecordPlatformScancode(-1, true);
     RecordPlatformScancode(100000, true);
 

@@ -2,9 +2,11 @@
 // folder: a copy of the data folder's roots whose "Levels" archive holds the root level
 // "Game\Game_Root.level.ot" with the UI sample's mark, and whose "Ui" archive holds the test screen
 // "Menus\Test_Panels.level.ot": a window description whose root fills the screen's area and
-// holds the outer panel, which holds the inner one, both white "Ui\Panel.png" tinted; the inner
-// panel grows in with the element animation "Panel_Grow" of the same level.
+// holds the screen's title (the menu texts' "Menu_TestPanels") above the outer panel, which holds
+// the inner one, both white "Ui\Panel.png" tinted; the inner panel grows in with the element
+// animation "Panel_Grow" of the same level.
 #include "SampleRoot.h"
+#include "SampleUi.h"
 
 #include "game_framework/GameLevel.h"
 #include "samples/UiSampleGo.h"
@@ -52,6 +54,8 @@ bool WriteTestPanels(const std::filesystem::path& root)
     inner->m_sAnimName = qCTString<>("Panel_Grow");
     outer->AddChild(inner);
     screen->m_oRootElement.AddChild(outer);
+    // In the band the centred outer panel leaves above it.
+    screen->m_oRootElement.AddChild(MenuLabel("Title", "Menu_TestPanels", 0.1f, 0.02f, 0.8f, 0.11f, 0.08f));
     level.AddGameObject(screen);
     return WriteSampleRootLevel(root, "Ui", "Menus\\Test_Panels.level.ot", level, "UI sample", "TestPanels", "Ui",
                                 "mkuisample");

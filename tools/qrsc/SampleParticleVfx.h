@@ -26,6 +26,8 @@ struct SSampleParticleVfx
     // Trails: a point every this many metres, living this many seconds.
     f32 m_fTrailSegment;
     f32 m_fTrailPersistence;
+    // The timeline plays again from its start when it ends.
+    bool m_bLoop = false;
 };
 
 // The effect for the caller's emitters and effectors; its billboards and trails are added.
@@ -37,6 +39,7 @@ inline qC3dParticleEffectSetting& AddSampleParticleVfx(qCGameLevel& level, const
     level.AddGameObject(settingsGo);
     qCScheduledVfxSettings& settings = settingsGo->GetSettings();
     settings.m_oCine.m_fDuration = vfx.m_fTimeline;
+    settings.m_bLoop = vfx.m_bLoop;
 
     auto* particles = NewSampleSettings<qCVisualEffectParticleSetting>();
     particles->m_sName = qCTStringRef<qChar>(vfx.m_pVfxName);

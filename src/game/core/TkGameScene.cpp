@@ -740,9 +740,10 @@ void qCTkGameScene::StartGame()
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
     m_oHud.Start(GetGame(), this);
     // Behind the game's front door the play state shows the HUD; a scene without it (no state
-    // machine, or the root level loaded at once) shows it at once.
+    // machine, or the root level loaded at once) shows it at once, but over a sample, which shows
+    // its own subject alone.
     const qCTkRootGs* root = qCTkRootGs::GetInstance();
-    m_oHud.SetVisible(!(root && root->IsFrontDoor()), true);
+    m_oHud.SetVisible(!(root && (root->IsFrontDoor() || root->ShowsSample())), true);
     qCGameScene::StartGame();
     // The player's settings, all in effect (behind the front door once the player data is read);
     // without a profile the defaults stay, but the window mode is the one the game opened in, so
@@ -1915,11 +1916,12 @@ bool LoadSaveData(qCTkPlayerSaveData& data, const qCMemoryBinaryStream& bytes, c
 bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
 {
     const qCTString<qChar> name(path);
+    const std::string shown = ToPosixPath(name);
     const u32 slot = m_pSavesContext ? m_pSavesContext->GetCurrentSlot() : 0;
     qCTkPlayerSaveData* data = m_pSavesContext ? m_pSavesContext->GetSaveData(slot) : nullptr;
     if (!data)
     {
-        qLogError("%s: no save data to read the save file into", name.CStr());
+        qLogError("%s: no save data to read the save file into", shown.c_str());
         return false;
     }
     qSSaveBuffer job;
@@ -1927,7 +1929,7 @@ bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
     job.m_sName = "Dummy"_qs;
     if (!ReadBinaryFile(name, job.m_oData.m_Buffer) || job.m_oData.GetSize() == 0)
     {
-        qLogError("%s: the save file is missing, empty or cannot be read", name.CStr());
+        qLogError("%s: the save file is missing, empty or cannot be read", shown.c_str());
         return false;
     }
     // A trial read first: a file that does not load leaves the slot's game as it was, rather than
@@ -1936,7 +1938,7 @@ bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
         qCTkPlayerSaveData trial;
         if (!LoadSaveData(trial, job.m_oData, name))
         {
-            qLogError("%s: the save file cannot be read as save data", name.CStr());
+            qLogError("%s: the save file cannot be read as save data", shown.c_str());
             return false;
         }
     }
@@ -1944,11 +1946,11 @@ bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
     if (!LoadSaveData(*data, job.m_oData, name))
     {
         data->Reset();
-        qLogError("%s: the save file cannot be read as save data", name.CStr());
+        qLogError("%s: the save file cannot be read as save data", shown.c_str());
         return false;
     }
     m_pSavesContext->MarkSlotUsed(slot);
-    qLogInfo("Game: save file %s read into save slot %u: level %u, checkpoint '%s'", name.CStr(), slot + 1,
+    qLogInfo("Game: save file %s read into save slot %u: level %u, checkpoint '%s'", shown.c_str(), slot + 1,
              data->m_oPlayerProgression.m_eCurrentLevel, data->m_oPlayerProgression.m_sCheckpointName.CStr());
     return true;
 }

@@ -15,6 +15,7 @@
 #include "game_framework/InputKeys.h"
 #include "game_framework/SceneLevelSet.h"
 #include "input/PadManager.h"
+#include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -462,7 +463,7 @@ qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
 {
     if (!m_pTkScene || !m_pTkScene->LoadSaveFile(qCTStringRef<qChar>(path.CStr())))
     {
-        qLogWarn("Main menu: no play from the save file %s", path.CStr());
+        qLogWarn("Main menu: no play from the save file %s", ToPosixPath(path).c_str());
         return nullptr;
     }
     m_bNewGameAsked = false;
@@ -471,7 +472,7 @@ qCTkPlayGs* qCTkMainMenuGs::StartFromSaveFile(const qCTString<>& path)
     play->SetScene(m_pTkScene);
     play->SetLoadFromSave(true);
     SetPendingChild(play);
-    qLogInfo("Main menu: play from the save file %s", path.CStr());
+    qLogInfo("Main menu: play from the save file %s", ToPosixPath(path).c_str());
     return play;
 }
 

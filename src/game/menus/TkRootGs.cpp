@@ -187,6 +187,7 @@ bool qCTkRootGs::PushSampleScreen()
     else
         return false;
     m_bSampleScreen = true;
+    m_oScene.GetHud().SetVisible(false, true);
     return true;
 }
 
@@ -202,6 +203,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_uFrames = 0;
     m_bStartLevelRequested = false;
     m_bSampleScreen = false;
+    m_bSampleLevel = !m_bFrontDoor && FindArgumentValue(args, "-withlevel=");
     m_oTimedScreenshots.ReadSwitch(args);
     m_oLoggedTimes.ReadSwitch(args);
     m_oScene.SetGame(GetGame());

@@ -247,9 +247,9 @@ bool qCTkSavesSceneContext::SaveSettingsProfile()
 void qCTkSavesSceneContext::OnSettingsSaved(bool ok)
 {
     if (ok)
-        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetPath(false).CStr());
+        qLogInfo("Settings: profile written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
     else
-        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetPath(false).CStr());
+        qLogWarn("Settings: the profile could not be written to %s", m_pSettingsBuffer->GetDisplayPath(false).c_str());
 }
 
 const qIMetaClass* qCTkSavesSceneContext::GetProfileClass() const
@@ -357,7 +357,7 @@ qCTString<qChar> FailureText(i32 result, const qSSaveBuffer& buffer)
 void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
 {
     const qCTkPlayerProfile* profile = GetPlayerProfile();
-    const qCTString<qChar> path = GetProfileBuffer().GetPath(false);
+    const std::string path = GetProfileBuffer().GetDisplayPath(false);
     const qCTString<qChar> reason = FailureText(request.m_eResult, GetProfileBuffer());
     if (!profile)
         return;
@@ -367,28 +367,28 @@ void qCTkSavesSceneContext::OnProfileFinished(const qSSaveRequest& request)
         {
             m_bProfileUnreadable = false;
             if (profile->m_uLastSlot >= kSlotCount)
-                qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.CStr(),
+                qLogWarn("Saves: the profile %s names slot %u, outside the %u slots; slot 1 is current", path.c_str(),
                          profile->m_uLastSlot + 1, kSlotCount);
             SetCurrentSlot(profile->m_uLastSlot);
             if (request.m_eResult == SaveResult_OkFromBackup)
                 qLogWarn("Saves: the profile %s could not be read: its backup copy was read instead, last slot %u",
-                         path.CStr(), m_uCurrentSlot + 1);
+                         path.c_str(), m_uCurrentSlot + 1);
             else
-                qLogInfo("Saves: profile read from %s, last slot %u", path.CStr(), m_uCurrentSlot + 1);
+                qLogInfo("Saves: profile read from %s, last slot %u", path.c_str(), m_uCurrentSlot + 1);
         }
         else if (request.m_eResult != SaveResult_FileMissing)
         {
             m_bProfileUnreadable = true;
-            qLogWarn("Saves: the profile %s could not be read (%s): kept, and not written over", path.CStr(),
+            qLogWarn("Saves: the profile %s could not be read (%s): kept, and not written over", path.c_str(),
                      reason.CStr());
         }
     }
     else if (request.m_eOperation == SaveOperation_Save)
     {
         if (request.m_bSuccess)
-            qLogInfo("Saves: profile written to %s", path.CStr());
+            qLogInfo("Saves: profile written to %s", path.c_str());
         else
-            qLogError("Saves: the profile could not be written to %s (%s)", path.CStr(), reason.CStr());
+            qLogError("Saves: the profile could not be written to %s (%s)", path.c_str(), reason.CStr());
     }
 }
 
@@ -400,7 +400,7 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
         return;
     const u32 slot = u32(request->m_iSlot);
     const qSSaveBuffer* buffer = GetSlotBuffer(slot);
-    const qCTString<qChar> path = buffer ? buffer->GetPath(false) : qCTString<qChar>();
+    const std::string path = buffer ? buffer->GetDisplayPath(false) : std::string();
     const qCTString<qChar> reason = buffer ? FailureText(request->m_eResult, *buffer) : qCTString<qChar>();
     switch (request->m_eOperation)
     {
@@ -408,9 +408,9 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
         m_uSlotsRead |= 1u << slot;
         m_abUsed[slot] = request->m_bSuccess;
         if (request->m_bSuccess && request->m_eResult == SaveResult_OkFromBackup)
-            qLogWarn("Saves: slot %u (%s) could not be read: its backup copy was read instead", slot + 1, path.CStr());
+            qLogWarn("Saves: slot %u (%s) could not be read: its backup copy was read instead", slot + 1, path.c_str());
         else if (request->m_bSuccess)
-            qLogInfo("Saves: slot %u read from %s", slot + 1, path.CStr());
+            qLogInfo("Saves: slot %u read from %s", slot + 1, path.c_str());
         else if (request->m_eResult != SaveResult_FileMissing)
         {
             // Kept as it is until the player chooses to overwrite it.
@@ -418,18 +418,18 @@ void qCTkSavesSceneContext::OnRequestFinished(qSSaveRequest* request)
             if (qCTkPlayerSaveData* data = GetSaveData(slot))
                 data->Reset();
             qLogWarn("Saves: slot %u (%s) could not be read (%s): shown empty, kept until overwritten", slot + 1,
-                     path.CStr(), reason.CStr());
+                     path.c_str(), reason.CStr());
         }
         break;
     case SaveOperation_Save:
         if (request->m_bSuccess)
         {
             m_abUsed[slot] = true;
-            qLogInfo("Saves: slot %u written to %s", slot + 1, path.CStr());
+            qLogInfo("Saves: slot %u written to %s", slot + 1, path.c_str());
             qLogInfo("Saves: %s written", GetSlotFileName(slot).CStr());
         }
         else
-            qLogError("Saves: slot %u could not be written to %s (%s)", slot + 1, path.CStr(), reason.CStr());
+            qLogError("Saves: slot %u could not be written to %s (%s)", slot + 1, path.c_str(), reason.CStr());
         break;
     default:
         break;

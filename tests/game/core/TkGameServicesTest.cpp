@@ -400,7 +400,8 @@ TEST_F(TkGameServicesTest, SaveSlotsAndAchievementsGoToTheSavesContext)
 
     CLogCapture log;
     EXPECT_FALSE(Scene().LoadSaveFile("Saves\\Slot0.sav"_qs));
-    EXPECT_TRUE(log.Contains({"Saves\\Slot0.sav", "missing"}, qSLogLevel::Error)) << log.Text();
+    // Named with the system's separators.
+    EXPECT_TRUE(log.Contains({"Saves/Slot0.sav", "missing"}, qSLogLevel::Error)) << log.Text();
     Scene().DestroyContexts();
     Scene().UnlockAchievement(1);
     EXPECT_FLOAT_EQ(Scene().GetAchievementValue(1, 7.0f), 7.0f) << "no saves context";

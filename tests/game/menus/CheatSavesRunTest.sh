@@ -79,7 +79,7 @@ grep -q "Developer saves: .*Older" "$out" && fail "a sub-folder was listed"
 
 # The damaged file: refused naming it, the title menu stays.
 pick Damaged.ob
-wait_for "Main menu: no play from the save file .*_Cheat_Saves\\\\Damaged.ob"
+wait_for "Main menu: no play from the save file .*_Cheat_Saves/Damaged.ob"
 grep -q "ERROR.*Damaged.ob: the save file cannot be read as save data" "$out" || fail "the refusal does not name the file"
 wait_for "Game state popped: qCTkCheat_SaveSelectMenuGs"
 wait_game_time 1
@@ -94,8 +94,8 @@ wait_game_time 0.5
 # The sample's developer save plays at its place.
 open_list 3
 pick SampleWalkway.ob
-wait_for "Game: save file .*_Cheat_Saves\\\\SampleWalkway.ob read into save slot 1: level 0, checkpoint 'SamplePlayerWalkway'"
-wait_for "Main menu: play from the save file .*_Cheat_Saves\\\\SampleWalkway.ob"
+wait_for "Game: save file .*_Cheat_Saves/SampleWalkway.ob read into save slot 1: level 0, checkpoint 'SamplePlayerWalkway'"
+wait_for "Main menu: play from the save file .*_Cheat_Saves/SampleWalkway.ob"
 wait_for "Game state pushed: qCTkPlayGs"
 wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 0"
 continued_at_checkpoint 1 SamplePlayerWalkway

@@ -233,10 +233,12 @@ TEST_F(TkCheatSaveScreenTest, TheSampleScreenListsTheFilesAndTheKeysPickOne)
 
     CLogCapture log;
     const std::string chosen = menu->GetNames()[1].CStr();
-    const std::string savesRoot = menu->m_sSavesRoot.CStr();
+    // The log names the file with the system's separators.
+    std::string savesRoot = menu->m_sSavesRoot.CStr();
+    std::replace(savesRoot.begin(), savesRoot.end(), '\\', '/');
     TapMenu(qSTkInputActions::NavigateValidate);
     EXPECT_TRUE(log.Contains("Developer saves: _Cheat_Saves\\" + chosen + " chosen"));
-    const std::string played = "Main menu: play from the save file " + savesRoot + "_Cheat_Saves\\" + chosen;
+    const std::string played = "Main menu: play from the save file " + savesRoot + "_Cheat_Saves/" + chosen;
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [&](const auto& line) { return line.m_sText == played; }),
               1)
@@ -313,8 +315,8 @@ TEST_F(TkCheatSaveScreenTest, ASaveFileReplacesTheSlotsGameOnlyWhenItReads)
     EXPECT_FALSE(data->m_oPlayerProgression.m_abAbilities[2]) << "the slot's game is replaced whole";
     EXPECT_TRUE(saves->IsSlotUsed(1));
     EXPECT_EQ(saves->GetSaveData(0)->m_oPlayerProgression.m_sCheckpointName.CStr(), std::string()) << "slot 1 untouched";
-    EXPECT_TRUE(log.Contains("Game: save file " + std::string(FromPosixPath((folder + "/Good.ob").c_str()).CStr()) +
-                             " read into save slot 2: level 3, checkpoint 'DevPoint'"))
+    // The file named as the system writes it.
+    EXPECT_TRUE(log.Contains("Game: save file " + folder + "/Good.ob read into save slot 2: level 3, checkpoint 'DevPoint'"))
         << log.Text();
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     std::filesystem::remove_all(pattern);

@@ -134,7 +134,8 @@ TEST_F(TkSlotsTest, SlotsAreWrittenToTheirFilesAndReadBack)
     while (m_pSaves->GetQueuedCount() > 0 || m_pSaves->GetCurrentRequest())
         m_pSaves->ProcessRequests();
     EXPECT_TRUE(std::filesystem::exists(File("GameSave_3.ob")));
-    EXPECT_TRUE(log.Contains("Saves: slot 3 written to"));
+    // The log names the file as the system writes it, to be copied as it stands.
+    EXPECT_TRUE(log.Contains("Saves: slot 3 written to " + File("GameSave_3.ob"))) << log.Text();
 
     m_pSaves->GetSaveData(2)->Reset();
     m_pSaves->Reload();

@@ -147,7 +147,7 @@ TEST_F(TkSettingsProfileTest, SavedWithItsBackupAndReadBackOrRefused)
     CLogCapture log;
     ASSERT_TRUE(saves.SaveSettingsProfile());
     GetSavesManager().Update({0.02f, 1.0f});
-    EXPECT_TRUE(log.Contains("Settings: profile written to "));
+    EXPECT_TRUE(log.Contains("Settings: profile written to " + File("Settings.ob"))) << log.Text();
     ASSERT_TRUE(std::filesystem::exists(File("Settings.ob")));
     ASSERT_TRUE(std::filesystem::exists(File("Settings.BACKUP.ob")));
     EXPECT_EQ(saves.GetSettingsSaveCount(), 1u);

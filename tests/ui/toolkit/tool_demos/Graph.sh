@@ -3,7 +3,8 @@
 # window beside it, while a virtual pad holds button A. A click selects the graph's node, a drag
 # moves it 192 pixels down (snapped to the 16 grid), and the screenshot shows the node, selected,
 # in its new rectangle over the graph's white ground, its old place outside the graph (the panel's
-# grey), and the marker of button A lit (cyan) in the pad window.
+# grey), and the marker of button A lit (cyan) in the pad window, a strip beside the panel, which
+# takes most of the window: its right end is the panel's grey too.
 . "$(dirname "$0")/../ToolDemoSupport.sh"
 tool_demo_screen 900x480 "$@"
 
@@ -20,6 +21,9 @@ button=$(sed -n 's/.*Tool sample: pad button A at \([0-9-]*\),\([0-9-]*\).*/\1,\
 [ -n "$before" ] && [ -n "$button" ] || fail "the rectangles were not logged"
 IFS=, read -r nx ny nw nh <<< "$before"
 IFS=, read -r ax ay <<< "$button"
+IFS=, read -r px py pw ph <<< "$(sed -n 's/.*Tool sample: graph panel at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p' "$out" | tail -1)"
+[ -n "${ph:-}" ] || fail "the graph panel's rectangle was not logged"
+[ $((pw * 100)) -ge $((900 * 55)) ] || fail "the graph panel is ${pw} of the window's 900 pixels wide"
 
 window=$(xdotool search --class LumethWndClass | head -1)
 [ -n "$window" ] || fail "the program's window is not on the display"
@@ -52,7 +56,8 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
 [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
 # Selected: the white node under the selection's light green; its old place is the panel's grey;
 # the lit marker's cyan ring round button A.
-if ! "$check" "$shot" "$moved=230,255,230@60" "$before=191,191,191@80" "$((ax - 10)),$((ay - 10)),20,20=0,255,255@15"; then
+if ! "$check" "$shot" "$moved=230,255,230@60" "$before=191,191,191@80" "$((ax - 10)),$((ay - 10)),20,20=0,255,255@15" \
+    "$((px + pw - 70)),$((py + 40)),60,$((ph - 80))=191,191,191@80"; then
     echo "the picture is kept: $shot"
     fail "the screenshot does not show the moved node and the lit button"
 fi
