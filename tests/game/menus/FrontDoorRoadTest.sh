@@ -13,9 +13,10 @@
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.5", about two frames a second), 320 x 240: one Down tap
-#   moves the title menu by one row, six taps (Down and Up in turn) give six moves, so do three
-#   quick taps of Down and three of Up (several in one frame), and one Right tap moves the save
-#   slots from slot 1 to slot 2, whose confirmation answers yes to Left and Return.
+#   moves the title menu by one row, six taps (Down and Up in turn) give six moves, and three quick
+#   taps of one key (several in one frame) move it three rows, over the greyed Load row and round
+#   from Quit to New game; one Right tap moves the save slots from slot 1 to slot 2, whose
+#   confirmation answers yes to Left and Return.
 # (The screenshot key passes the engagement as any key does: the title menu is the first picture.)
 # The pictures are kept on failure.
 #
@@ -176,20 +177,20 @@ if [ "$Q_ROAD_SIZE" = slow ]; then
     done
     wait_game_time 1
     [ "$(moves)" -eq $((before + 6)) ] || fail "six taps moved the title menu $(($(moves) - before)) times"
-    # Three taps of one key within about a frame are three presses: from Load down to Quit and back.
+    # Three taps of one key within about a frame are three presses. Without a save Continue and Load
+    # are greyed and passed over: from Settings down to Quit and round to New game, down again to
+    # Quit, and up to New game.
     before=$(moves)
-    for key in Down Up; do
+    for key in Down Down Up; do
         focus_window
         xdotool key --delay 80 "$key" "$key" "$key"
         wait_game_time 4
     done
-    [ "$(moves)" -eq $((before + 6)) ] || fail "six quick taps moved the title menu $(($(moves) - before)) times"
-    # The save slots: one Right tap moves from slot 1 to slot 2, no further. (The taps ended on
-    # Load: one Up goes back to New game.)
-    hold_key_for Up 0.1
-    wait_game_time 2
-    [ "$(grep "Main menu: row .* selected" "$out" | tail -1)" = "INFO     Main menu: row MAIN_BT_NEW selected" ] ||
-        fail "Up did not select New game again"
+    quick=$(grep "Main menu: row .* selected" "$out" | tail -n +$((before + 1)) | sed 's/.*row \(.*\) selected/\1/' | tr '\n' ' ')
+    [ "$quick" = "MAIN_BT_CREDIT MAIN_BT_QUIT MAIN_BT_NEW MAIN_BT_SETTINGS MAIN_BT_CREDIT MAIN_BT_QUIT MAIN_BT_CREDIT MAIN_BT_SETTINGS MAIN_BT_NEW " ] ||
+        fail "nine quick taps did not move the title menu row by row (they selected: $quick)"
+    # The save slots: one Right tap moves from slot 1 to slot 2, no further. (The taps ended on New
+    # game.)
     # Tapped as a player taps a slow menu: again when nothing seems to happen (press_until).
     press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
     wait_game_time 1

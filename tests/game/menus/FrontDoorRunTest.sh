@@ -67,11 +67,13 @@ grep -q "Main menu: row MAIN_BT_NEW selected" "$out" || fail "New game was not s
 grep -q "Root: keyboard prompts" "$out" || fail "the prompts did not switch to the keyboard's with the keyboard in use"
 
 selected() { grep -q "Main menu: row $1 selected" "$out"; }
-# down_to <row>: taps Down until the row is selected (a held key repeats in the menu), then lets a
-# frame see the key up, so that the next press is a new one however long a frame takes.
+# down_to <row>: taps Down until the row is selected (a held key repeats in the menu), then waits
+# until a frame saw the key up, so that the next press is a new one however long a frame takes, and
+# until the selected row's bounce (0.3 s of game time, its marker scaled up to 1.15) is over, so that
+# a picture taken next shows the marker at rest however late the shell follows the game.
 down_to() {
     press_until Down selected "$1" || return 1
-    wait_game_time 0
+    wait_game_time 0.5
 }
 # Without a save the Load row is greyed and disabled: Down passes over it.
 down_to MAIN_BT_SETTINGS || fail "Down did not select the Settings row"

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,8 @@ TEST(TkMainMenu, SelectionWithoutAScreenStillMoves)
 }
 
 // The rows' zone on the sample screen: each key press moves the focus one row (which selects it),
-// up from New game without a save stays and leaves its press, down from Quit wraps to New game, and
-// the validate key runs the focused row.
+// up and down, up from New game without a save stays and leaves its press, down from Quit wraps to
+// New game, and the validate key runs the focused row.
 TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
 {
     Push();
@@ -123,14 +124,27 @@ TEST_F(TkRootStateFixture, TheGamesMenuKeysMoveTheTitleMenuRowsAndValidateOne)
     const u32 down = qSTkInputActions::NavigateDown, up = qSTkInputActions::NavigateUp;
     EXPECT_FALSE(press(up)) << "no save: nothing above New game";
     EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
-    // Without a save the Load row is disabled: the moves pass over it.
-    const u32 expected[] = {M::Row_Settings, M::Row_Credits, M::Row_Quit, M::Row_NewGame, M::Row_Settings};
-    for (u32 row : expected)
+    // Without a save Continue and Load are disabled: the moves pass over Load both ways, one row a
+    // press, down from Quit wraps to New game and up from New game stays.
+    const struct
     {
-        EXPECT_TRUE(press(down)) << row;
-        EXPECT_EQ(menu->GetSelectedRow(), row);
+        u32 m_uKey;
+        u32 m_uRow;
+    } walk[] = {
+        {down, M::Row_Settings}, {down, M::Row_Credits}, {down, M::Row_Quit},    {up, M::Row_Credits},
+        {up, M::Row_Settings},   {up, M::Row_NewGame},   {down, M::Row_Settings}, {down, M::Row_Credits},
+        {up, M::Row_Settings},   {down, M::Row_Credits}, {down, M::Row_Quit},    {down, M::Row_NewGame},
+        {down, M::Row_Settings}, {down, M::Row_Credits}, {down, M::Row_Quit},    {up, M::Row_Credits},
+    };
+    for (u32 i = 0; i < std::size(walk); ++i)
+    {
+        EXPECT_TRUE(press(walk[i].m_uKey)) << "move " << i;
+        EXPECT_EQ(menu->GetSelectedRow(), walk[i].m_uRow) << "move " << i;
     }
     EXPECT_TRUE(press(up));
+    EXPECT_TRUE(press(up));
+    EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
+    EXPECT_FALSE(press(up));
     EXPECT_EQ(menu->GetSelectedRow(), u32(M::Row_NewGame));
     EXPECT_TRUE(press(down));
     ASSERT_EQ(menu->GetSelectedRow(), u32(M::Row_Settings));
