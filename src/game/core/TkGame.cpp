@@ -361,7 +361,10 @@ void qCTkGame::RegisterUiLayers()
         m_pOwnUiDesktop.reset(new qCUIDesktop());
         m_pUiDesktop = m_pOwnUiDesktop.get();
     }
-    m_pGameUiDesktop = qCGameUiDesktop::Create(m_pUiDesktop);
+    // The engine's desktop step may have made the game's desktop already: the layers go on it.
+    m_pGameUiDesktop = dynamic_cast<qCGameUiDesktop*>(GetUiDesktopWindow());
+    if (!m_pGameUiDesktop)
+        m_pGameUiDesktop = qCGameUiDesktop::Create(m_pUiDesktop);
     // The tool UI's stop deletes its desktop with ours under it.
     m_pGameUiDesktop->m_vGoingListeners.ConnectMember<&qCTkGame::ForgetUiDesktop>(this);
     m_pGameUiDesktop->SetName(qCTString<>("GameUiDesktop"));
