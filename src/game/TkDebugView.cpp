@@ -13,6 +13,7 @@
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "render/Camera.h"
+#include "render/DebugDrawFlags.h"
 #include "render/ImRenderModule.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
@@ -81,6 +82,19 @@ void DrawContextEntity(SEntityDraw* draw, qCEntity* entity)
 {
     if (entity)
         DrawRequestedCpnts(*entity, *draw->m_pRenderer, *draw->m_pClasses);
+}
+
+// Whether any debug-draw flag is on: the scene's debug shapes (some objects draw theirs always, as
+// editing aids) are shown only then, so a plain play picture shows none of them.
+bool AnyDebugDrawFlagOn()
+{
+    const qCDebugDrawFlagsMgr* flags = qCDebugDrawFlagsMgr::GetInstance();
+    if (!flags)
+        return false;
+    for (const qCDebugDrawFlag& flag : flags->m_vFlags)
+        if (flag.m_bActive)
+            return true;
+    return false;
 }
 
 // The entities of the scene's spawner objects, then those its entity context spawned itself.
@@ -172,7 +186,21 @@ void qCTkDebugView::Draw(u32 width, u32 height)
     renderer.m_v3CameraUp = qCVec3(view.m_af[0][1], view.m_af[1][1], view.m_af[2][1]);
     renderer.m_v3CameraBack = qCVec3(view.m_af[0][2], view.m_af[1][2], view.m_af[2][2]);
     renderer.m_bCulling = false;
-    m_pScene->DebugDraw(renderer);
+    // The switch's flags first: it may turn some on.
+    RequestedCpntClasses();
+    if (AnyDebugDrawFlagOn())
+        m_pScene->DebugDraw(renderer);
+    else
+    {
+        // The objects still get their call (samples read their state there), into a renderer
+        // that draws nothing.
+        qCImRenderer discard;
+        discard.m_v3CameraPosition = renderer.m_v3CameraPosition;
+        discard.m_v3CameraUp = renderer.m_v3CameraUp;
+        discard.m_v3CameraBack = renderer.m_v3CameraBack;
+        discard.m_bCulling = false;
+        m_pScene->DebugDraw(discard);
+    }
     DrawRequestedCpnts(*m_pScene, renderer);
     if (qCImRenderModule* module = qCImRenderModule::GetInstance())
     {

@@ -1,5 +1,5 @@
-// The window view's debug pass: the root scene's debug shapes (contexts, then objects whose
-// debug-draw flags are on), the immediate render module's callbacks and timed spheres, drawn
+// The window view's debug pass: the root scene's debug shapes (contexts, then objects; shown only
+// while a debug-draw flag is on, so play pictures stay clean), the immediate render module's callbacks and timed spheres, drawn
 // through an immediate renderer of the render module under a fixed look-at camera that frames the
 // sample levels' objects, before the 2D overlay.
 #pragma once

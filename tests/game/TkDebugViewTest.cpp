@@ -32,6 +32,19 @@ class CTkBoxGo : public qCGameObject
 {
 };
 
+// An object that draws a line whatever the flags say, as editing aids do, and counts its calls.
+class CTkAidGo : public qCGameObject
+{
+public:
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&) override
+    {
+        ++m_uCalls;
+        if (renderer)
+            renderer->DrawLine(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qSImDrawParams::GetDefault());
+    }
+    u32 m_uCalls = 0;
+};
+
 class CTkDebugModule : public qCRecordingRenderModule
 {
 public:
@@ -66,6 +79,23 @@ TEST(TkDebugView, DrawsTheScenesShapesAndTimedSpheresUnderItsCamera)
         module.EndViewFrame(view);
         EXPECT_EQ(module.m_uLines, 24u) << "the object's box";
     }
+    // An editing aid draws only while some debug-draw flag is on: none in a plain play picture.
+    CTkAidGo aid;
+    scene.AddGameObject(&aid);
+    {
+        CDebugDrawFlagScope off(qDebugDrawFlagId::WorldOBox, false);
+        module.m_uLines = 0;
+        module.EndViewFrame(view);
+        EXPECT_EQ(module.m_uLines, 0u);
+        EXPECT_EQ(aid.m_uCalls, 1u) << "still called: samples read their state there";
+    }
+    {
+        CDebugDrawFlagScope on(qDebugDrawFlagId::Detector, true);
+        module.m_uLines = 0;
+        module.EndViewFrame(view);
+        EXPECT_EQ(module.m_uLines, 2u) << "the aid's line";
+    }
+    scene.RemoveGameObject(&aid);
     // The fixed camera looks at the origin.
     EXPECT_NE(module.GetProjectionMatrix(), qCMatrix4::Identity);
     EXPECT_EQ(module.GetViewMatrix().TransformPoint(qCTkDebugView::kTarget).m_fX, 0.0f);

@@ -25,7 +25,8 @@ cd "$3" || { echo "FAIL: no navigation sample folder $3"; exit 1; }
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-start_program "$program" $(timed_picture_switches 1)
+# The sample shows its debug drawing: the path finders' flag is on, as for a developer.
+start_program "$program" "-debugdraw=Path finders" $(timed_picture_switches 1)
 wait_for "Navigation sample: 4 of 4 tiles in the mesh, [1-9][0-9]* polygons"
 wait_for "Navigation sample: path status 3, "
 # Every corner between the ends lies beyond the wall's far end (z above 12).

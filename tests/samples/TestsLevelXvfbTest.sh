@@ -27,7 +27,9 @@ colour_check=$3
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 # shellcheck disable=SC2046
-start_program "$program" "-withlevel=Levels\\Game\\Sample_Tests.level.ot" $(timed_picture_switches 1.0)
+# The sample shows its debug drawing: the path finders' flag is on, as for a developer.
+start_program "$program" "-withlevel=Levels\\Game\\Sample_Tests.level.ot" "-debugdraw=Path finders" \
+    $(timed_picture_switches 1.0)
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_Tests.level.ot"
 wait_for "RVO test scene: first agent at "
 take_timed_shot 1
