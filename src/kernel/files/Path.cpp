@@ -238,8 +238,8 @@ void AppendSeparator(qCTString<qChar>& path, qChar separator)
 
 void StripQuotes(qCTString<qChar>& path)
 {
-    // A lone quote is left alone: there is no closing character to take away.
-    if (path.GetLength() >= 2 && path[0] == '"')
+    // The last character goes whatever it is: a lone quote leaves nothing.
+    if (path.GetLength() != 0 && path[0] == '"')
     {
         path.TruncateBy(1);
         path.RemoveFirst();

@@ -152,7 +152,7 @@ TEST(PathTest, Editing)
     {
         const char* in;
         const char* out;
-    } quotes[] = {{"\"a b\"", "a b"}, {"\"ab", "a"}, {"a\"", "a\""}, {"\"", "\""}, {"\"\"", ""}, {"", ""}};
+    } quotes[] = {{"\"a b\"", "a b"}, {"\"ab", "a"}, {"a\"", "a\""}, {"\"", ""}, {"\"\"", ""}, {"", ""}};
     for (const auto& q : quotes)
     {
         qCTString<qChar> s(q.in);
