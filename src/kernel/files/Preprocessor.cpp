@@ -200,7 +200,7 @@ bool qCTextPreprocessor::ProcessFile(const qCTStringRef<qChar>& fileName, qCTStr
         if (!found)
         {
             if (included)
-                return FailInclude("Cannot find include file", name);
+                return FailInclude("Cannot find include file", name, false);
             qLogError("Text preprocessor: cannot find \"%s\" in the include folders", name.CStr());
             return false;
         }
@@ -231,7 +231,7 @@ bool qCTextPreprocessor::ProcessFile(const qCTStringRef<qChar>& fileName, qCTStr
     {
         const bool tooLarge = size > kMaxFileSize || bytes.GetCount() > kMaxFileSize;
         if (included)
-            return FailInclude(tooLarge ? "Include file is too large" : "Cannot read include file", path);
+            return FailInclude(tooLarge ? "Include file is too large" : "Cannot read include file", path, tooLarge);
         qLogError("Text preprocessor: %s \"%s\"", tooLarge ? "file is too large:" : "cannot read", path.CStr());
         return false;
     }
@@ -280,9 +280,10 @@ bool qCTextPreprocessor::ProcessText(const qChar* text, u32 size, qCTString<qCha
     return m_Errors.IsEmpty();
 }
 
-bool qCTextPreprocessor::FailInclude(const char* message, const qCTStringRef<qChar>& name)
+bool qCTextPreprocessor::FailInclude(const char* message, const qCTStringRef<qChar>& name, bool recorded)
 {
-    AddError(message, name);
+    if (recorded)
+        AddError(message, name);
     const qCTString<qChar> text(name);
     if (m_pCurrentPath)
         qLogError("Text preprocessor: %s: \"%s\" (in \"%s\")", message, text.CStr(), m_pCurrentPath->CStr());

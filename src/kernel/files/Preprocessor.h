@@ -82,8 +82,9 @@ private:
     // The lines of one file's text; true at its end when no error was recorded.
     bool ProcessText(const qChar* text, u32 size, qCTString<qChar>& output);
     ELine ProcessLine(const qChar* text, u32 length, qCTString<qChar>& output);
-    // Records the error and reports it with the file being read; false.
-    bool FailInclude(const char* message, const qCTStringRef<qChar>& name);
+    // Reports the failure with the file being read and answers false. A refusal (recorded) also goes
+    // to the error text; a file that cannot be found or read leaves the error text untouched.
+    bool FailInclude(const char* message, const qCTStringRef<qChar>& name, bool recorded = true);
     ELine ProcessDirective(const qCTStringRef<qChar>& line, const qCTStringRef<qChar>& directive,
                            qCTString<qChar>& output);
     void AddOption(const char* option);

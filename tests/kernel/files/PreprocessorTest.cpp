@@ -228,12 +228,12 @@ TEST_F(PreprocessorTest, Includes)
     EXPECT_EQ(Str(m_Output), "before\nincluded\n#define INC 7\ninc_define_seen\nafter\n");
 
     // Only double quotes are taken off the end: a bracketed name keeps its ">" and is not found,
-    // which is an error naming it.
+    // which fails the run: the log names it, the error text stays empty.
     Write("angle.fx", "one\n#include <sub/inc.fx>\ntwo\n");
     CLogCapture capture;
     EXPECT_FALSE(Run("angle.fx"));
     EXPECT_EQ(Str(m_Output), "one\n");
-    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Cannot find include file at sub\\inc.fx>\n");
+    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty()) << Str(m_Pre.GetErrors());
     EXPECT_TRUE(capture.Contains({"Cannot find include file", "sub\\inc.fx>", "angle.fx"}, qSLogLevel::Error))
         << capture.Text();
 
