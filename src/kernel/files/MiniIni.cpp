@@ -343,13 +343,12 @@ bool MiniIniPutString(const qChar* section, const qChar* key, const qChar* value
     }
     else if (key && value)
     {
-        // The current value as a reader sees it: an absent key reads as empty, so writing an empty
-        // value to it changes nothing a reader could tell, and nothing is written.
+        // Only a value the key already holds is left alone: an absent key reads as its default,
+        // so an empty value is still written.
         char current[kLineSize];
         u32 length = 0;
-        if (!MiniIniFindKey(in, section, -1, key, -1, current, sizeof current, &length))
-            length = 0;
-        if (length == std::strlen(value) && std::memcmp(current, value, length) == 0)
+        const bool found = MiniIniFindKey(in, section, -1, key, -1, current, sizeof current, &length);
+        if (found && length == std::strlen(value) && std::memcmp(current, value, length) == 0)
         {
             CloseFile(in);
             return true;

@@ -24,8 +24,9 @@ i32 MiniIniGetInt(const qChar* section, const qChar* key, i32 defaultValue, cons
 u32 MiniIniGetSectionName(u32 index, qChar* buffer, u32 size, const qChar* fileName);
 u32 MiniIniGetKeyName(const qChar* section, u32 index, qChar* buffer, u32 size, const qChar* fileName);
 
-// A null value deletes the key, a null key the whole section. A value a reader already gets (an
-// empty one for an absent key included) writes nothing and gives true. The file is replaced as a
-// whole (written beside it, then renamed over it), so a failed write leaves it as it was.
+// A null value deletes the key, a null key the whole section. The value the key already holds
+// writes nothing and gives true (an absent key holds none, so an empty value is written). The
+// file is replaced as a whole (written beside it, then renamed over it), so a failed write leaves
+// it as it was.
 bool MiniIniPutString(const qChar* section, const qChar* key, const qChar* value, const qChar* fileName);
 bool MiniIniPutInt(const qChar* section, const qChar* key, i32 value, const qChar* fileName);

@@ -223,16 +223,14 @@ TEST_F(MiniIniTest, WriterReplacesTheFileSafely)
     ASSERT_EQ(::stat(Posix("a.ini").c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 
-    // An empty value for an absent key is what a reader gets already: nothing is written, and a
-    // later read still gives the caller's default, in a named section and in the top one.
+    // An empty value for an absent key is written: the key then reads as empty, no longer as the
+    // caller's default.
     ASSERT_TRUE(MiniIniPutString("S", "absent", "", path.c_str()));
-    ASSERT_TRUE(MiniIniPutString(nullptr, "absent", "", path.c_str()));
-    ASSERT_TRUE(MiniIniPutString("NoSuchSection", "absent", "", path.c_str()));
-    EXPECT_EQ(Read("a.ini"), "[S]\nk=v\nempty=\n");
-    ASSERT_EQ(::stat(Posix("a.ini").c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(Get("S", "absent"), "<none>");
+    EXPECT_EQ(Read("a.ini"), "[S]\nk=v\nempty=\nabsent=\r\n");
+    EXPECT_EQ(Get("S", "absent"), "");
     EXPECT_EQ(Get("NoSuchSection", "absent"), "<none>");
+    ASSERT_TRUE(MiniIniPutString("S", "absent", nullptr, path.c_str()));
+    EXPECT_EQ(Get("S", "absent"), "<none>");
 
     // A value that changes something is written; the file keeps its mode.
     ASSERT_TRUE(MiniIniPutString("S", "absent", "x", path.c_str()));
