@@ -187,7 +187,7 @@ qCUnit RotationsPerSecond(AngularSpeed, "r/s"_qs, "rotations per second"_qs, Bit
 qCUnit RotationsPerMinute(AngularSpeed, "r/m"_qs, "rotations per minute"_qs, Bits(0x4118C9EBu));
 
 qCUnitDimension AngularAcceleration("Angular acceleration"_qs);
-qCUnit RadiansPerSquareSecond(AngularAcceleration, "rad/s2"_qs, "radians per square seconds"_qs);
+qCUnit RadiansPerSquareSecond(AngularAcceleration, "rad/s2"_qs, "rotation per square seconds"_qs);
 qCUnit DegreesPerSquareSecond(AngularAcceleration, "deg/s2"_qs, "degree per square seconds"_qs, Bits(0x42652EE1u));
 qCUnit RotationsPerSquareSecond(AngularAcceleration, "r/s2"_qs, "rotation per square seconds"_qs, Bits(0x3E22F983u));
 qCUnit RotationsPerSquareMinute(AngularAcceleration, "r/m2"_qs, "rotation per square minutes"_qs, Bits(0x440F3D4Cu));

@@ -52,6 +52,8 @@ TEST_F(UnitsTest, TableHoldsTwentyDimensionsNewestFirstWithTheirBaseUnitsFirst)
     EXPECT_EQ(std::bit_cast<u32>(qUnits::RotationsPerSquareMinute.GetFactor()), 0x440F3D4Cu);
     EXPECT_EQ(qUnits::Kelvin.GetOffset(), 273.15f);
     EXPECT_EQ(Str(qUnits::KilometersPerHour.GetName()), "kilometers per hour");
+    // The angular acceleration's base unit shares the rotation unit's long name.
+    EXPECT_EQ(Str(qUnits::RadiansPerSquareSecond.GetName()), "rotation per square seconds");
     EXPECT_EQ(qUnits::Speed.FindUnit("km/h"_qs), &qUnits::KilometersPerHour);
     EXPECT_EQ(qUnits::Speed.FindUnit("km"_qs), nullptr);
 }
