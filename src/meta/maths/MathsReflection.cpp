@@ -274,6 +274,15 @@ T* Hidden(T* member)
     return member;
 }
 
+// Components of the small vectors clear the value-kind flag of their native number type.
+template <class T>
+T* PlainComponent(T* member)
+{
+    if (member)
+        member->SetFlags(MetaField_Stored, false);
+    return member;
+}
+
 template <class T>
 T* Labelled(T* member, const qCTStringRef<qChar>& label)
 {
@@ -304,8 +313,8 @@ auto* Property(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name, G get
 
 void FillVec2(qIMetaClass* meta)
 {
-    Attribute<qCVec2, &qCVec2::m_fX>(meta, 0x0E41D3F0u, "m_fX"_qs, "X"_qs);
-    Attribute<qCVec2, &qCVec2::m_fY>(meta, 0x0E41D3F1u, "m_fY"_qs, "Y"_qs);
+    PlainComponent(Attribute<qCVec2, &qCVec2::m_fX>(meta, 0x0E41D3F0u, "m_fX"_qs, "X"_qs));
+    PlainComponent(Attribute<qCVec2, &qCVec2::m_fY>(meta, 0x0E41D3F1u, "m_fY"_qs, "Y"_qs));
     AttachStoredForm<qCVec2>(meta);
 }
 
@@ -327,9 +336,9 @@ void FillVec3(qIMetaClass* meta)
 
 void FillVec3f(qIMetaClass* meta)
 {
-    Hidden(Property<qCVec3f>(meta, 0x00641528u, "_GetX/_SetX"_qs, &qCVec3f::_GetX, &qCVec3f::_SetX, "X"_qs));
-    Hidden(Property<qCVec3f>(meta, 0x00641529u, "_GetY/_SetY"_qs, &qCVec3f::_GetY, &qCVec3f::_SetY, "Y"_qs));
-    Hidden(Property<qCVec3f>(meta, 0x0064152Au, "_GetZ/_SetZ"_qs, &qCVec3f::_GetZ, &qCVec3f::_SetZ, "ZY"_qs));
+    PlainComponent(Property<qCVec3f>(meta, 0x00641528u, "_GetX/_SetX"_qs, &qCVec3f::_GetX, &qCVec3f::_SetX, "X"_qs));
+    PlainComponent(Property<qCVec3f>(meta, 0x00641529u, "_GetY/_SetY"_qs, &qCVec3f::_GetY, &qCVec3f::_SetY, "Y"_qs));
+    PlainComponent(Property<qCVec3f>(meta, 0x0064152Au, "_GetZ/_SetZ"_qs, &qCVec3f::_GetZ, &qCVec3f::_SetZ, "ZY"_qs));
     AttachStoredForm<qCVec3f>(meta);
 }
 
@@ -345,23 +354,23 @@ void FillVec4(qIMetaClass* meta)
 
 void FillInt2(qIMetaClass* meta)
 {
-    Attribute<qCInt2, &qCInt2::m_iX>(meta, 0x006414C8u, "m_iX"_qs, "X"_qs);
-    Attribute<qCInt2, &qCInt2::m_iY>(meta, 0x006414C9u, "m_iY"_qs, "Y"_qs);
+    PlainComponent(Attribute<qCInt2, &qCInt2::m_iX>(meta, 0x006414C8u, "m_iX"_qs, "X"_qs));
+    PlainComponent(Attribute<qCInt2, &qCInt2::m_iY>(meta, 0x006414C9u, "m_iY"_qs, "Y"_qs));
     AttachStoredForm<qCInt2>(meta);
 }
 
 void FillInt3(qIMetaClass* meta)
 {
-    Attribute<qCInt3, &qCInt3::m_iX>(meta, 0x006414D2u, "m_iX"_qs, "X"_qs);
-    Attribute<qCInt3, &qCInt3::m_iY>(meta, 0x006414D3u, "m_iY"_qs, "Y"_qs);
-    Attribute<qCInt3, &qCInt3::m_iZ>(meta, 0x006414D4u, "m_iZ"_qs, "Z"_qs);
+    PlainComponent(Attribute<qCInt3, &qCInt3::m_iX>(meta, 0x006414D2u, "m_iX"_qs, "X"_qs));
+    PlainComponent(Attribute<qCInt3, &qCInt3::m_iY>(meta, 0x006414D3u, "m_iY"_qs, "Y"_qs));
+    PlainComponent(Attribute<qCInt3, &qCInt3::m_iZ>(meta, 0x006414D4u, "m_iZ"_qs, "Z"_qs));
     AttachStoredForm<qCInt3>(meta);
 }
 
 void FillUInt2(qIMetaClass* meta)
 {
-    Attribute<qCUInt2, &qCUInt2::m_uX>(meta, 0x001CBAEBu, "m_uX"_qs, "X"_qs);
-    Attribute<qCUInt2, &qCUInt2::m_uY>(meta, 0x001CBAECu, "m_uY"_qs, "Y"_qs);
+    PlainComponent(Attribute<qCUInt2, &qCUInt2::m_uX>(meta, 0x001CBAEBu, "m_uX"_qs, "X"_qs));
+    PlainComponent(Attribute<qCUInt2, &qCUInt2::m_uY>(meta, 0x001CBAECu, "m_uY"_qs, "Y"_qs));
     AttachStoredForm<qCUInt2>(meta);
 }
 

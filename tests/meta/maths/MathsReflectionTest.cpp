@@ -162,7 +162,7 @@ struct SExpectedMember
 
 constexpr SExpectedMember kMembers[] = {
     {0x001CBAD2u, 0x0E41D3F0u, "m_fX", "X", false},
-    {0x001CBADBu, 0x0064152Au, "_GetZ/_SetZ", "ZY", true},
+    {0x001CBADBu, 0x0064152Au, "_GetZ/_SetZ", "ZY", false},
     {0x027EFC2Au, 0x027EFC55u, "m_fW", "W", false},
     {0x0002E1AEu, 0x0002E1AFu, "m_u2TopLeft", "Top left", false},
     {0x0CB975C5u, 0x0E41CF5Du, "GetBottomRight/Ui_SetBootomRight", "Right / Bottom", false},
@@ -193,6 +193,21 @@ TEST_F(MathsReflection, MembersCarryTheirIdsNamesLabelsAndVisibility)
             EXPECT_EQ(Str(field->GetLabel()), e.label);
         }
         EXPECT_EQ(!field->HasFlags(MetaItem_Trait1), e.hidden);
+    }
+    // The components of the small vectors clear the value-kind flag 0x10; other attributes keep it.
+    const struct
+    {
+        u32 typeId, memberId;
+        bool valueKind;
+    } kinds[] = {{0x001CBAD2u, 0x0E41D3F1u, false}, {0x001CBAD4u, 0x006414C9u, false},
+                 {0x159A5386u, 0x006414D3u, false}, {0x001CBAEAu, 0x001CBAECu, false},
+                 {0x027EFC2Au, 0x027EFC55u, true},  {0x10877B89u, 0x02849913u, true}};
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.memberId);
+        const qIMetaField* field = FindMetaClassById(k.typeId, false)->FindFieldById<qIMetaField>(k.memberId, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->HasFlags(0x10), k.valueKind);
     }
     // A vector has methods only: each getter and setter pair shares one id.
     const qIMetaClass* vec3 = qSTMathsMetaClass<qCVec3>::Get();
