@@ -230,6 +230,20 @@ TEST(RampSerialize, CurrentLayoutRoundTrip)
     EXPECT_EQ(read.Evaluate(0.25f), qCColor(0.25f, 0.125f, 0.0625f, 0.5f));
 }
 
+TEST(RampSerialize, FloatKeysGoUnlabelled)
+{
+    qCFloatRamp r;
+    r.SetKey(0.0f, 0.2f);
+    r.SetKey(1.0f, 0.9f);
+    CValueTape tape;
+    ASSERT_TRUE(r.Serialize(tape));
+    ASSERT_EQ(tape.m_aItems.size(), 8u);
+    for (size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(tape.m_aItems[i].m_sLabel, "") << i;
+    EXPECT_EQ(tape.m_aItems[5].AsFloat(), 0.2f);
+    EXPECT_EQ(tape.m_aItems[7].AsFloat(), 0.9f);
+}
+
 TEST(RampSerialize, FailedReadLeavesAnUsableEmptyRamp)
 {
     qCFloatRamp r;

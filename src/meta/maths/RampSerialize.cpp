@@ -3,6 +3,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/maths/CurveKeyMap.h"
 
+#include <type_traits>
+
 // Ramps are stored objects: files before 1.12 keep their keys in a float-keyed map storage.
 
 template <class V>
@@ -30,8 +32,14 @@ bool qCTRamp<V>::Serialize(qISerializer& s)
     if (!s.SerializeUInt(unused, nullptr) || !s.SerializeFloat(m_fRangeMin, nullptr) ||
         !s.SerializeFloat(m_fRangeMax, nullptr))
         return false;
+    // Every float of a key record goes unlabelled (the map storage labels its float values).
     const bool ok = SerializeVectorWith(s, m_aKeys, [](qISerializer& ser, Key& key, const char*) {
-        return ser.SerializeFloat(key.m_fPosition, nullptr) && qSMapStorageValue<V>::Serialize(ser, key.m_Value);
+        if (!ser.SerializeFloat(key.m_fPosition, nullptr))
+            return false;
+        if constexpr (std::is_same_v<V, f32>)
+            return ser.SerializeFloat(key.m_Value, nullptr);
+        else
+            return qSMapStorageValue<V>::Serialize(ser, key.m_Value);
     });
     if (!ok && !s.IsSaving())
     {
