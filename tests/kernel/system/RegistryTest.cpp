@@ -57,8 +57,8 @@ TEST_F(RegistryTest, StringsKeptInTheUsersConfiguration)
     EXPECT_EQ(Read(qRegistryCurrentUser, "software\\TIKLINS", "answer"), "yes; really \"sure\"");
     EXPECT_EQ(Read(qRegistryCurrentUser, "Software\\Tiklins", ""), "default");
     EXPECT_EQ(Read(qRegistryLocalMachine, "Software\\Tiklins", "Answer"), "  padded  ");
-    // The ini file keeps no empty values: an empty value reads as none.
-    EXPECT_EQ(Read(qRegistryCurrentUser, "Software\\Tiklins", "Empty"), "<none>");
+    // An empty value is kept: it reads as empty, not as none.
+    EXPECT_EQ(Read(qRegistryCurrentUser, "Software\\Tiklins", "Empty"), "");
     EXPECT_EQ(Read(qRegistryUsers, "Software\\Tiklins", "Answer"), "<none>");
     // A second write replaces the value.
     ASSERT_TRUE(WriteRegistryString(qRegistryCurrentUser, "Software\\Tiklins", "Answer", "no"));
