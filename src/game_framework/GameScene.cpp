@@ -97,7 +97,7 @@ void qCGameScene::_RegisterMembers(qIMetaClass* meta)
                                                                                   "m_sSceneName"_qs))
         name->SetReadOnly(true);
     // Tools reach the scene's 3D world through it; a scene graph is never copied or stored.
-    RegisterMetaAttribute<qCGameScene, &qCGameScene::m_oSceneGraph>(meta, 0, "m_oSceneGraph"_qs);
+    RegisterMetaAttribute<qCGameScene, &qCGameScene::m_oSceneGraph>(meta, 0x01563FDCu, "m_oSceneGraph"_qs);
     // Ids are drawn: level data calls the methods by name.
     RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject, {"Name"_qs});
     RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindGo"_qs, &qCGameScene::Sc_FindGo, {"Name"_qs});

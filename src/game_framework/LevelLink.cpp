@@ -13,9 +13,9 @@ namespace
 {
 void FillLevelLink(qIMetaClass* meta)
 {
-    if (auto* ref = Q_META_ATTRIBUTE(meta, qCGameLevelLink, m_oRef, NextMemberId()))
+    if (auto* ref = Q_META_ATTRIBUTE(meta, qCGameLevelLink, m_oRef, 0x13E16E5Bu))
         ref->SetFlags(0x20, true);
-    Q_META_ATTRIBUTE(meta, qCGameLevelLink, m_uFlag, NextMemberId());
+    Q_META_ATTRIBUTE(meta, qCGameLevelLink, m_uFlag, 0x13E16E5Cu);
 }
 
 void FillLevelLinks(qIMetaClass* meta)

@@ -29,14 +29,17 @@ void FillDelegateCall(qIMetaClass* meta)
 void FillIntTest(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO Int method"_qs);
+    Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_oDelegate, 0x00001B67u);
 }
 void FillFloatTest(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO float method"_qs);
+    Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_oDelegate, 0x0E41D564u);
 }
 void FillBoolTest(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO boolean method"_qs);
+    Q_META_ATTRIBUTE(meta, qCBoolGoDelegateGameTest, m_oDelegate, 0x0E41D563u);
 }
 
 bool IsReading(const qISerializer& s)

@@ -2,7 +2,9 @@
 
 #include "game_framework/StateStores.h"
 #include "game_objects/GameObject.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 
 Q_META_CLASS_REGISTER(qIGoState, qISerializable, MetaClassOption_Abstract, &qIGoState::_RegisterMembers)
@@ -39,6 +41,7 @@ void qIGoState::_RegisterMembers(qIMetaClass* meta)
 void qCGoStateBuffer::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("GameObject States"_qs);
+    Q_META_ATTRIBUTE(meta, qCGoStateBuffer, m_vpGoStates, 0x06AD717Cu);
 }
 
 bool qCGoStateBuffer::Serialize(qISerializer& s)

@@ -36,10 +36,10 @@ void FillWindowDescGo(qIMetaClass* meta)
     FillVersioned<qC2dWindowDescGo>(meta, "Window desc");
     SetClassCategory(meta, GetUiCategory());
     using C = qC2dWindowDescGo;
-    if (auto* autoBuild = RegisterMetaAttribute<C, &C::m_bAutoBuild>(meta, 0x078A1F01u, "m_bAutoBuild"_qs))
+    if (auto* autoBuild = RegisterMetaAttribute<C, &C::m_bAutoBuild>(meta, 0x0789521Du, "m_bAutoBuild"_qs))
         autoBuild->SetLabel("Auto build"_qs);
-    RegisterMetaAttribute<C, &C::m_oRootElement>(meta, 0x078A1F02u, "m_oRootElement"_qs);
-    if (auto* time = RegisterMetaAttribute<C, &C::m_fShowHideTime>(meta, 0x078A1F03u, "m_fShowHideTime"_qs))
+    RegisterMetaAttribute<C, &C::m_oRootElement>(meta, 0x0789521Cu, "m_oRootElement"_qs);
+    if (auto* time = RegisterMetaAttribute<C, &C::m_fShowHideTime>(meta, 0x07898857u, "m_fShowHideTime"_qs))
     {
         time->SetLabel("Show/hide duration"_qs);
         time->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
