@@ -30,6 +30,7 @@
 class qCCameraSceneContext;
 class qCCheckReport;
 class qCGameObject;
+class qCGpnSceneContext;
 class qIGoPtrOwnerContextLister;
 class qCImRenderer;
 class qIGame;
@@ -84,6 +85,9 @@ public:
     // Published by the scene's occlusion context while it is attached; null otherwise.
     qCOcclusionSceneContext* GetOcclusionSceneContext() const { return m_pOcclusionSceneContext; }
     void SetOcclusionSceneContext(qCOcclusionSceneContext* context) { m_pOcclusionSceneContext = context; }
+    // Written by the GPN context while it is attached; null otherwise.
+    qCGpnSceneContext* GetGpnSceneContext() const { return m_pGpnSceneContext; }
+    void SetGpnSceneContext(qCGpnSceneContext* context) { m_pGpnSceneContext = context; }
 
 protected:
     // Removes and deletes every context; the scene classes call it before their own members go.
@@ -116,6 +120,7 @@ protected:
     qIPhysicSceneContext* m_pPhysicSceneContext = nullptr;
     qIPhysicWorld* m_pPhysicWorld = nullptr;
     qCOcclusionSceneContext* m_pOcclusionSceneContext = nullptr;
+    qCGpnSceneContext* m_pGpnSceneContext = nullptr;
 };
 
 // The typed accessors of context classes are built on these (one per class, with the tester kind

@@ -12,7 +12,9 @@
 #include "physics/BulletObjects.h"
 #include "physics/BulletWorld.h"
 #include "physics/PhysicOwner.h"
+#include "render/Geometry.h"
 #include "render/Skeleton.h"
+#include "render/scenegraph/AttachPoint.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpringConstraint.h>
 
@@ -196,17 +198,35 @@ void qCEntityCpntPhysicSkeletonAnim::UnresolveLinks()
 
 qCVec3 qCEntityCpntPhysicSkeletonAnim::GetGraphicScale() const
 {
-    if (!m_pGraphicCpnt)
+    // The graphic object's own node: it carries the component's scale.
+    const qCGraphic3dObject* drawable = m_pGraphicCpnt ? m_pGraphicCpnt->GetDrawable() : nullptr;
+    if (!drawable || !drawable->GetNode())
         return qCVec3(1.0f, 1.0f, 1.0f);
-    return m_pGraphicCpnt->GetNode().GetWorldMatrix().GetAxisLengths();
+    return drawable->GetNode()->GetWorldMatrix().GetAxisLengths();
 }
 
-qCMatrix4 qCEntityCpntPhysicSkeletonAnim::GetAttachMatrix() const
+void qCEntityCpntPhysicSkeletonAnim::BindEntry(SEntry& entry, const qCBonePhysicVolumeSettings& volume) const
 {
-    if (!m_pGraphicCpnt)
-        return qCMatrix4::Identity;
-    m_pGraphicCpnt->GetNode().UpdateTransformNow();
-    return m_pGraphicCpnt->GetNode().GetWorldMatrix();
+    if (volume.m_sBoneName.GetLength() == 0)
+    {
+        entry.m_pNode = &m_pEntity->GetNode();
+        return;
+    }
+    const qCGraphic3dObject* drawable = m_pGraphicCpnt->GetDrawable();
+    if (!drawable)
+    {
+        entry.m_pNode = &m_pGraphicCpnt->GetScaleNode();
+        return;
+    }
+    qS3dObjectAttachPoint point;
+    point.Init(*drawable, volume.m_sBoneName);
+    entry.m_pNode = point.m_pNode;
+    entry.m_iBone = m_oNode.m_pSkeleton.Get() ? point.m_iBone : -1;
+    if (point.m_pDummy)
+    {
+        entry.m_bHasExtra = true;
+        entry.m_mExtra = point.m_pDummy->m_mTransform;
+    }
 }
 
 qCMatrix4 qCEntityCpntPhysicSkeletonAnim::GetBonePoseMatrix(i32 bone) const
@@ -226,7 +246,6 @@ void qCEntityCpntPhysicSkeletonAnim::CreateEntries()
     m_pWorld = FindPhysicWorld(m_pEntity->GetScene());
     if (!m_pWorld)
         return;
-    const qCSkeleton* skeleton = m_oNode.m_pSkeleton.Get();
     m_vEntries.Reserve(settings->m_vpVolumes.GetCount());
     for (const qCBonePhysicVolumeSettings* volume : settings->m_vpVolumes)
     {
@@ -234,10 +253,7 @@ void qCEntityCpntPhysicSkeletonAnim::CreateEntries()
             continue;
         SEntry entry;
         entry.m_pVolume = volume;
-        if (skeleton && volume->m_sBoneName.GetLength() > 0)
-        {
-            entry.m_iBone = skeleton->FindBoneIndex(volume->m_sBoneName);
-        }
+        BindEntry(entry, *volume);
         entry.m_pBody = m_pWorld->CreateDynamicPrimitive(settings->m_oFilter,
                                                          volume->m_bKinematic ? kKinematicMass : volume->m_fMass,
                                                          volume->m_oShape);
@@ -301,6 +317,7 @@ void qCEntityCpntPhysicSkeletonAnim::DestroyEntries()
                 world->DestroyDynamicPrimitive(body);
         }
     m_vEntries.Clear();
+    m_uKinematicStart = 0;
     m_uKinematicCount = 0;
     m_oNode.m_vEntries.Clear();
     m_vRecordEntries.Clear();
@@ -325,25 +342,31 @@ void qCEntityCpntPhysicSkeletonAnim::BindPersistentData()
             entry.m_pBody->SetScale(scale);
 }
 
-void qCEntityCpntPhysicSkeletonAnim::PlaceBodies(bool all)
+void qCEntityCpntPhysicSkeletonAnim::PlaceBodies(u32 first, u32 count)
 {
-    const qCMatrix4 attach = GetAttachMatrix();
-    const u32 count = all ? m_vEntries.GetCount() : m_uKinematicCount;
-    for (u32 i = 0; i < count; ++i)
+    const u32 end = first + count < m_vEntries.GetCount() ? first + count : m_vEntries.GetCount();
+    for (u32 i = first; i < end; ++i)
     {
         const SEntry& entry = m_vEntries[i];
-        if (!entry.m_pBody)
+        if (!entry.m_pBody || !entry.m_pNode)
             continue;
+        if (entry.m_pNode->GetParent())
+            entry.m_pNode->UpdateTransformNow();
+        // Offset, then the attach point's own transform, then the bone, then the node.
         qCMatrix4 placed = entry.m_pVolume->m_mLocal;
+        if (entry.m_bHasExtra)
+            placed = Composed(placed, entry.m_mExtra);
         if (entry.m_iBone >= 0)
             placed = Composed(placed, GetBonePoseMatrix(entry.m_iBone));
-        entry.m_pBody->SetTransform(WithUnitAxes(Composed(placed, attach)));
+        placed = Composed(placed, entry.m_pNode->GetWorldMatrix());
+        placed.NormalizeAxes2();
+        entry.m_pBody->SetTransform(placed);
     }
 }
 
 void qCEntityCpntPhysicSkeletonAnim::PostUpdate(const qSTime&)
 {
-    PlaceBodies(false);
+    PlaceBodies(m_uKinematicStart, m_uKinematicCount);
 }
 
 void qCEntityCpntPhysicSkeletonAnim::LastUpdate(const qSTime&)
@@ -451,7 +474,7 @@ void qCEntityCpntPhysicSkeletonAnim::_OnNodeUpdate(qCAnimPhysicNode*, const qSTi
 void qCEntityCpntPhysicSkeletonAnim::OnActivate()
 {
     qIEntityCpntAnimNode::OnActivate();
-    PlaceBodies(true);
+    PlaceBodies(0, m_vEntries.GetCount());
     for (SEntry& entry : m_vEntries)
         if (entry.m_pBody)
             entry.m_pBody->Stop();

@@ -10,6 +10,7 @@
 #include "maths/ExtentUnion.h"
 
 class btGeneric6DofSpringConstraint;
+class qI3dGraphNode;
 class qIDynamicBody;
 class qIPhysicWorld;
 
@@ -104,7 +105,12 @@ public:
     {
         const qCBonePhysicVolumeSettings* m_pVolume = nullptr;
         qIDynamicBody* m_pBody = nullptr;
+        // What the volume is bound to: a node, the bone of the pose (-1 for none) and the
+        // attach point's own transform (a locator of the graphic object).
+        qI3dGraphNode* m_pNode = nullptr;
         i32 m_iBone = -1;
+        bool m_bHasExtra = false;
+        qCMatrix4 m_mExtra;
         i32 m_iParent = -1;
     };
 
@@ -127,8 +133,8 @@ public:
 
     // The node's update: the simulated bodies' poses become their bones' local transforms.
     void _OnNodeUpdate(qCAnimPhysicNode* node, const qSTime& time);
-    // Kinematic entries (first) or all of them to their animated transforms.
-    void PlaceBodies(bool all);
+    // Entries [first, first + count) to their animated transforms.
+    void PlaceBodies(u32 first, u32 count);
     void BuildJoints();
 
     const qCEntityCpntPhysicSkeletonAnimSettings* GetAnimSettings() const
@@ -151,11 +157,14 @@ private:
     qCVec3 GetGraphicScale() const;
     // The bone's current matrix in the graphic object's pose; identity without one.
     qCMatrix4 GetBonePoseMatrix(i32 bone) const;
-    qCMatrix4 GetAttachMatrix() const;
+    // A bone name binds to the graphic object's attach point of that name; an empty one to the
+    // entity's node.
+    void BindEntry(SEntry& entry, const qCBonePhysicVolumeSettings& volume) const;
     i32 FindEntry(const qCTString<qChar>& label) const;
 
     qCAnimPhysicNode m_oNode;
     qCTVector<SEntry> m_vEntries;
+    u32 m_uKinematicStart = 0;
     u32 m_uKinematicCount = 0;
     qCTVector<u32> m_vRecordEntries;
     qIPhysicWorld* m_pWorld = nullptr;

@@ -10,6 +10,8 @@
 #include "app/PerformanceProfile.h"
 #include "animation/AnimGraphic3dObject.h"
 #include "resources/Library.h"
+#include "render/Geometry.h"
+#include "render/GeometryTestSupport.h"
 #include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +227,74 @@ TEST_F(SkinnedSpringBonesTest, SimulatedBonesTakeTheirPoseRelativeToTheirParentV
     cpnt->OnBlendOut();
     EXPECT_FALSE(cpnt->AreJointsBuilt());
     EXPECT_FLOAT_EQ(cpnt->GetNode().m_vEntries[0].m_mMatrix.m_af[3][0], 0.0f) << "back to the rest transform";
+}
+
+// Each volume is placed from what it is bound to: a locator hung on a bone places it through the
+// graphic object's node (scaled by 2 and set 3 m aside under the entity's), the bone's pose and the
+// locator's transform; an empty bone name through the entity's own node. Updates move the
+// kinematic volumes only.
+TEST_F(SkinnedSpringBonesTest, VolumesArePlacedFromTheirBindingAndUpdatesMoveTheKinematicOnes)
+{
+    m_oGraphic.m_fUniformScale = 2.0f;
+    qCBonePhysicVolumeSettings* grip = Volume("Grip", true);
+    grip->m_mLocal.SetTranslation(qCVec3(1, 0, 0));
+    m_oSettings.m_vpVolumes.Append(grip);
+    qCBonePhysicVolumeSettings* bare = Volume("", true);
+    bare->m_mLocal.SetTranslation(qCVec3(1, 0, 0));
+    m_oSettings.m_vpVolumes.Append(bare);
+    qCEntityCpntPhysicSkeletonAnim* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    qCAnimGraphic3dObject* drawable = cpnt->GetAnimatedGraphic();
+    ASSERT_NE(drawable, nullptr);
+
+    // The capsule's skeleton with a locator "Grip" 1 m along z of the bone Tip.
+    qCGeometryPtr geometry = MakeDynamicGeometry();
+    geometry->m_pSkeleton = drawable->GetSkeleton();
+    qCLocator* locator = geometry->m_vLocators.AppendDefault();
+    locator->m_sName = "Grip"_qs;
+    locator->m_sExtra = "Tip"_qs;
+    locator->m_mTransform.SetTranslation(qCVec3(0, 0, 1));
+    drawable->SetGeometry(geometry);
+    qSWorldPose pose;
+    pose.m_vMatrices.Append(qCMatrix4());
+    pose.m_vMatrices.Append(qCMatrix4());
+    pose.m_vMatrices.Append(qCMatrix4());
+    pose.m_vMatrices[2].SetTranslation(qCVec3(0, 3, 0));
+    drawable->SetExternalWorldPose(&pose);
+    cpnt->GetGraphicCpnt()->GetNode().SetTranslation(qCVec3(0, 0, 3));
+    cpnt->UnresolveLinks();
+    cpnt->ResolveLinks();
+    ASSERT_EQ(cpnt->GetEntries().GetCount(), 4u);
+    ASSERT_EQ(cpnt->GetKinematicCount(), 3u);
+    const auto& gripEntry = cpnt->GetEntries()[1];
+    const auto& bareEntry = cpnt->GetEntries()[2];
+    const auto& tipEntry = cpnt->GetEntries()[3];
+    EXPECT_EQ(gripEntry.m_iBone, 2) << "the bone the locator hangs on";
+    EXPECT_EQ(bareEntry.m_iBone, -1);
+
+    cpnt->BindPersistentData();
+    EXPECT_FLOAT_EQ(gripEntry.m_pBody->GetScale().m_fY, 2.0f) << "the graphic object's scale";
+    cpnt->OnActivate();
+    qCMatrix4 at;
+    gripEntry.m_pBody->GetTransform(at);
+    // (1, 0, 0) + (0, 0, 1) + (0, 3, 0), times 2, plus (0, 5, 3).
+    EXPECT_NEAR(at.m_af[3][0], 2.0f, 1e-4f);
+    EXPECT_NEAR(at.m_af[3][1], 11.0f, 1e-4f);
+    EXPECT_NEAR(at.m_af[3][2], 5.0f, 1e-4f);
+    EXPECT_NEAR(at.m_af[0][0], 1.0f, 1e-4f) << "unit axes";
+    EXPECT_NEAR(at.m_af[1][1], 1.0f, 1e-4f);
+    EXPECT_NEAR(bareEntry.m_pBody->GetPosition().m_fX, 1.0f, 1e-4f) << "the entity's node, not the drawable's";
+    EXPECT_NEAR(bareEntry.m_pBody->GetPosition().m_fY, 5.0f, 1e-4f);
+    EXPECT_NEAR(bareEntry.m_pBody->GetPosition().m_fZ, 0.0f, 1e-4f);
+    EXPECT_NEAR(tipEntry.m_pBody->GetPosition().m_fY, 11.0f, 1e-4f) << "activation places every volume";
+    EXPECT_NEAR(tipEntry.m_pBody->GetPosition().m_fZ, 3.0f, 1e-4f);
+
+    m_pEntity->SetPosition({4, 5, 0}, "");
+    qSTime time;
+    cpnt->PostUpdate(time);
+    EXPECT_NEAR(bareEntry.m_pBody->GetPosition().m_fX, 5.0f, 1e-4f) << "a kinematic volume follows";
+    EXPECT_NEAR(tipEntry.m_pBody->GetPosition().m_fX, 0.0f, 1e-4f) << "a simulated one is left to the world";
+    EXPECT_NEAR(tipEntry.m_pBody->GetPosition().m_fY, 11.0f, 1e-4f);
+    cpnt->UnresolveLinks();
+    drawable->SetExternalWorldPose(nullptr);
 }

@@ -500,14 +500,10 @@ public:
         if (village < kVillageCount)
             m_auVillageFlowers[village] -= count < m_auVillageFlowers[village] ? count : m_auVillageFlowers[village];
     }
-    // Every village holds 10 flowers or more; the flower achievement's report joins the table's.
-    bool CheckFlowerAchievement() const
-    {
-        for (u32 flowers : m_auVillageFlowers)
-            if (flowers < 10)
-                return false;
-        return true;
-    }
+    // "ACH_TIKLINIZER_RAINBOW": ten of each of five, challenges or village flowers.
+    static constexpr u32 kRainbowAchievement = 25;
+    // Every village holds 10 flowers or more: the rainbow achievement is unlocked.
+    bool CheckFlowerAchievement();
     // Sleeper index (0 to 2) awake; whether all three are.
     bool SetTrioFlag(u32 index)
     {

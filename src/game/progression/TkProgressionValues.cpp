@@ -41,6 +41,18 @@ qCTkGameScene* TkScene(const qIGameSceneContext& context)
     return dynamic_cast<qCTkGameScene*>(context.GetScene());
 }
 
+// Ten of each of the counters unlock the rainbow achievement; true when they are there.
+template <u32 N>
+bool UnlockRainbowWhenTenEach(const qIGameSceneContext& context, const u32 (&counts)[N])
+{
+    for (u32 c : counts)
+        if (c < 10)
+            return false;
+    if (qCTkGameScene* scene = TkScene(context))
+        scene->UnlockAchievement(qCTkProgressionSceneContext::kRainbowAchievement);
+    return true;
+}
+
 constexpr const char* kGameIcon = "Editor\\Icon\\icon_Tk_game.png";
 constexpr const char* kUpgradeIcon = "Editor\\Icon\\16-tool-a.png";
 constexpr const char* kPadIcon = "Editor\\Icon\\16-pad.png";
@@ -485,11 +497,8 @@ void qCTkProgressionSceneContext::AddToChallengeCounter(u32 counter, i32 delta)
         return;
     const i64 value = i64(m_auChallenge[counter]) + delta;
     m_auChallenge[counter] = value < 0 ? 0u : u32(value);
-    if (delta <= 0)
-        return;
-    for (u32 c : m_auChallenge)
-        if (c < 10)
-            return;
-    if (qCTkGameScene* scene = TkScene(*this))
-        scene->UnlockAchievement(25);
+    if (delta > 0)
+        UnlockRainbowWhenTenEach(*this, m_auChallenge);
 }
+
+bool qCTkProgressionSceneContext::CheckFlowerAchievement() { return UnlockRainbowWhenTenEach(*this, m_auVillageFlowers); }

@@ -721,6 +721,7 @@ qCGpnSceneContext::~qCGpnSceneContext()
 void qCGpnSceneContext::Attach(qIGameScene* scene)
 {
     qIGameSceneContext::Attach(scene);
+    scene->SetGpnSceneContext(this);
     m_oStep.SetPriority(kStepPriority);
     m_oStep.BindMember<&qCGpnSceneContext::UpdateWorlds>(this);
     scene->GetScaledSteps().AddStep(&m_oStep);
@@ -731,6 +732,8 @@ void qCGpnSceneContext::Detach(qIGameScene* scene)
     if (GetScene() != scene)
         return;
     scene->GetScaledSteps().UnlinkStep(&m_oStep);
+    if (scene->GetGpnSceneContext() == this)
+        scene->SetGpnSceneContext(nullptr);
     qIGameSceneContext::Detach(scene);
 }
 
@@ -861,5 +864,7 @@ void qCGpnSceneContext::UpdateWorlds(const qSTime&)
 
 qCGpnSceneContext* FindGpnSceneContext(const qIGameScene* scene)
 {
+    if (scene && scene->GetGpnSceneContext())
+        return scene->GetGpnSceneContext();
     return FindSceneContextOfSameType<qCGpnSceneContext>(scene);
 }

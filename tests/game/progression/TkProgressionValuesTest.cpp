@@ -264,6 +264,20 @@ TEST_F(TkProgressionValuesTest, ForestCareCountsBatchesAndChallengeCountersStayA
     EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(25));
 }
 
+// Ten flowers in each of the five villages unlock "ACH_TIKLINIZER_RAINBOW" (25); nine in one do not.
+TEST_F(TkProgressionValuesTest, TenFlowersInEveryVillageUnlockTheRainbow)
+{
+    qCTkAchievementProgression* achievements = Scene().GetAchievementProgression();
+    ASSERT_NE(achievements, nullptr);
+    for (u32 v = 0; v < 5; ++v)
+        Progression().AddVillageFlowers(v, v == 3 ? 9 : 10);
+    EXPECT_FALSE(Progression().CheckFlowerAchievement());
+    EXPECT_FALSE(achievements->IsReached(25));
+    Progression().AddVillageFlowers(3, 1);
+    EXPECT_TRUE(Progression().CheckFlowerAchievement());
+    EXPECT_TRUE(achievements->IsReached(25));
+}
+
 // Each ability puts its own upgrades on sale when unlocked; the value follows the flag itself, and
 // locking again takes nothing back.
 TEST_F(TkProgressionValuesTest, UnlockingAnAbilityPutsItsUpgradesOnSale)

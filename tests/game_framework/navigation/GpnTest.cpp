@@ -186,6 +186,7 @@ TEST(GpnSceneContext, NetworksById)
     qCGameScene scene;
     qCGpnSceneContext* context = scene.CreateContext<qCGpnSceneContext>();
     EXPECT_EQ(FindGpnSceneContext(&scene), context);
+    EXPECT_EQ(scene.GetGpnSceneContext(), context) << "the scene's slot while attached";
     EXPECT_NE(context->GetPartitioning(0), nullptr) << "the default network";
     EXPECT_EQ(context->GetPartitioning(qCGpnSceneContext::kBodyId), nullptr);
     qIPartitioning* body = context->AddBodyWorld();
@@ -199,6 +200,9 @@ TEST(GpnSceneContext, NetworksById)
     EXPECT_EQ(context->GetPartitioning(qCGpnSceneContext::kBodyId), body);
     EXPECT_STREQ(context->GetWorldName(qCGpnSceneContext::kBodyId), "Body");
     EXPECT_EQ(FindGpnSceneContext(nullptr), nullptr);
+    scene.RemoveContext(context);
+    EXPECT_EQ(scene.GetGpnSceneContext(), nullptr) << "cleared on detach";
+    delete context;
 }
 
 // Labels by id, as the debug-draw flag manager keeps them.
