@@ -10,7 +10,7 @@
 #include "meta/NativeMetaClasses.h"
 
 Q_META_GOPTR_INSTANCE(qCExternalValuesGo)
-Q_META_COLLECTION_INSTANCE(qCTGoPtr<qCExternalValuesGo>)
+Q_META_COLLECTION_INSTANCE(qCTGoPtrImpl<qCExternalValuesGo>)
 Q_META_CLASS_REGISTER(qCExternalValuesGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCExternalValuesGo::_RegisterMembers)
 
 namespace
@@ -120,11 +120,9 @@ qCTString<qChar> qCExternalValuesGo::GetTargetClassLabel() const
 
 void qCExternalValuesGo::Bind(ParentPtr& parent)
 {
-    // Rebuilt in place: owner and target class are set only by construction.
-    ParentPtr bound(this, 3);
-    bound.SetPath(parent.GetPath());
-    parent.~ParentPtr();
-    ::new (static_cast<void*>(&parent)) ParentPtr(bound);
+    const qCTString<qChar> path = parent.GetPath();
+    parent.Reinit(this);
+    parent.SetPath(path);
 }
 
 void qCExternalValuesGo::_Ui_SetParents(Parents parents)

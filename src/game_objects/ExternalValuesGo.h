@@ -12,7 +12,7 @@ class qCExternalValuesGo;
 // Parent pointers answer to their external values object, which keeps no reference to any of them:
 // a vector may move them as bytes.
 template <>
-struct qSIsRelocatable<qCTGoPtr<qCExternalValuesGo>> : std::true_type
+struct qSIsRelocatable<qCTGoPtrImpl<qCExternalValuesGo>> : std::true_type
 {
 };
 
@@ -23,7 +23,8 @@ class qCExternalValuesGo : public qIImmaterialGo
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
-    using ParentPtr = qCTGoPtr<qCExternalValuesGo>;
+    // Owner-bound, so that the parents can be copied (reflection reads and writes them as a vector).
+    using ParentPtr = qCTGoPtrImpl<qCExternalValuesGo>;
     using Parents = qCTVector<ParentPtr>;
 
     qCExternalValuesGo() = default;

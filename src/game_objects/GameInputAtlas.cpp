@@ -188,6 +188,16 @@ void qCGameInputAtlasManager::AddAction(const qSKeyBindingEntry& entry)
     m_vActions.push_back(entry);
 }
 
+qSKeyBindingEntry& qCGameInputAtlasManager::FindOrAddAction(const qCTStringRef<qChar>& name)
+{
+    for (qSKeyBindingEntry& entry : m_vActions)
+        if (SameName(entry.m_sName, name))
+            return entry;
+    m_vActions.emplace_back();
+    m_vActions.back().m_sName.Assign(name);
+    return m_vActions.back();
+}
+
 bool qCGameInputAtlasManager::SetActionCodes(const qCTStringRef<qChar>& name,
                                              const u32 (&group)[qSKeyBindingEntry::kGroupSize])
 {

@@ -144,6 +144,8 @@ public:
     const qSKeyBindingEntry* FindAction(const qCTStringRef<qChar>& name) const;
     void AddAction(const qCTStringRef<qChar>& name, const u32 (&groups)[qSKeyBindingEntry::kGroupCount][qSKeyBindingEntry::kGroupSize]);
     void AddAction(const qSKeyBindingEntry& entry);
+    // The entry of that name, appended with no key anywhere when there is none.
+    qSKeyBindingEntry& FindOrAddAction(const qCTStringRef<qChar>& name);
     // The keyboard group of the named action; false when there is none.
     bool SetActionCodes(const qCTStringRef<qChar>& name, const u32 (&group)[qSKeyBindingEntry::kGroupSize]);
     const std::vector<qSKeyBindingEntry>& GetActions() const { return m_vActions; }

@@ -306,7 +306,9 @@ public:
     // constructor with an owner, qCTGoPtrImpl) aims at T.
     qCTGoPtr() : qIGoPtr(GetGoPtrDefaultTargetClass(), GetGoPtrDefaultOwner(), 3) {}
     qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind) : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, contextKind) {}
-    qCTGoPtr(const qCTGoPtr& other) : qIGoPtr(other) {}
+    // A plain pointer is not copied: a copy would answer to an owner that never bound it. Holders
+    // that copy use qCTGoPtrImpl, or bind a pointer of their own and assign the path.
+    qCTGoPtr(const qCTGoPtr& other) = delete;
     qCTGoPtr& operator=(const qCTGoPtr& other)
     {
         Assign(other);
@@ -326,7 +328,7 @@ public:
     qCTGoPtrImpl() : qCTGoPtr<T>(nullptr, 3) {}
     qCTGoPtrImpl(qIGoPtrOwner* owner, u32 contextKind) : qCTGoPtr<T>(owner, contextKind) {}
     explicit qCTGoPtrImpl(const qIGoPtr& other) : qCTGoPtr<T>(other) {}
-    qCTGoPtrImpl(const qCTGoPtrImpl& other) : qCTGoPtr<T>(other) {}
+    qCTGoPtrImpl(const qCTGoPtrImpl& other) : qCTGoPtr<T>(static_cast<const qIGoPtr&>(other)) {}
     qCTGoPtrImpl& operator=(const qCTGoPtrImpl& other)
     {
         this->Assign(other);

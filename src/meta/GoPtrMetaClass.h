@@ -107,6 +107,10 @@ struct qSTMetaTypeKeyOf<qCTGoPtr<T>>
 {
     static void Append(qSMetaTypeKey& key) { qCTGoPtrMetaClass<T>::_AppendTypeKey(key); }
 };
+template <class T>
+struct qSTMetaTypeKeyOf<qCTGoPtrImpl<T>> : qSTMetaTypeKeyOf<qCTGoPtr<T>>
+{
+};
 
 #define Q_META_GOPTR_INSTANCE(T)                                                                                 \
     static const qSMetaRegistrationStub Q_META_CONCAT(s_GoPtrRegistrationStub_, __COUNTER__)(                     \

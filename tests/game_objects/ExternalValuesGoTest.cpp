@@ -291,5 +291,15 @@ TEST_F(ExternalValuesGo, MembersAreReflectedInOrder)
     CLogCapture log;
     EXPECT_TRUE(parents->SetValue(m_pValues, value));
     EXPECT_EQ(PathsOf(*m_pValues), (std::vector<std::string>{"level:x"}));
+    // Reading them copies owner-bound pointers: still this object's, and copyable again.
+    qCVariant read;
+    ASSERT_TRUE(parents->GetValue(m_pValues, read));
+    const auto* copied = read.GetValueAs<qCExternalValuesGo::Parents>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->GetCount(), 1u);
+    EXPECT_STREQ((*copied)[0].GetPath().CStr(), "level:x");
+    EXPECT_EQ((*copied)[0].GetOwner(), static_cast<qIGoPtrOwner*>(m_pValues));
+    EXPECT_NE((*copied)[0].GetCopyConstructor(), nullptr);
+    EXPECT_EQ((*copied)[0].GetTargetClass(), qCExternalValuesGo::GetStaticMetaClass());
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 // A reflected holder of a pointer member.
 class qCGoPtrTestHolder
 {
@@ -106,6 +108,22 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
         EXPECT_EQ(pointer.GetTargetClass(), qCGoPtrTestTarget::GetStaticMetaClass());
     }
     EXPECT_EQ(qCTGoPtr<qCGoPtrTestTarget>().GetCopyConstructor(), nullptr);
+    // A plain pointer cannot be copied at all (a holder of one is not copyable either); the
+    // owner-bound form can, and a plain one still takes another's path by assignment.
+    static_assert(!std::is_copy_constructible_v<qCTGoPtr<qCGoPtrTestTarget>>);
+    static_assert(std::is_copy_constructible_v<qCTGoPtrImpl<qCGoPtrTestTarget>>);
+    struct SHolder
+    {
+        qCTGoPtr<qCGoPtrTestTarget> m_oPointer;
+    };
+    static_assert(!std::is_copy_constructible_v<SHolder>);
+    {
+        qCTGoPtrImpl<qCGoPtrTestTarget> named(&owner, 1);
+        qCTGoPtr<qCGoPtrTestTarget> plain;
+        plain = named;
+        EXPECT_EQ(Path(plain), "level:");
+        EXPECT_EQ(plain.GetOwner(), nullptr);
+    }
 
     // Copying a resolved pointer through the meta class gives an inactive, unresolved copy.
     owner.m_Objects["level/door"] = CTestGoPtrOwner::Fake(1);

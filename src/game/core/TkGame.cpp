@@ -22,6 +22,7 @@
 #include "resources/ResourceDatabase.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "ui/game_states/GameUiDesktop.h"
+#include "ui/game_states/MainMenuGs.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
@@ -284,14 +285,12 @@ void FillPresence(qSRichPresence& presence, const char* key, const char* guid)
 
 qSRichPresence& qCTkGame::GetMenuPresence()
 {
-    static qSRichPresence s_oPresence;
-    return s_oPresence;
+    return qCGameMainMenuGs::GetRichPresence();
 }
 
 qSRichPresence& qCTkGame::GetPlayPresence()
 {
-    static qSRichPresence s_oPresence;
-    return s_oPresence;
+    return qCGamePlayGs::GetRichPresence();
 }
 
 bool qCTkGame::ParseGuidText(const char* text, i32 (&out)[4])

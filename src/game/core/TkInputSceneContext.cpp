@@ -6,6 +6,7 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/GameInputAtlas.h"
 #include "input/PadManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -179,7 +180,8 @@ void qCTkInputSceneContext::StopInputs()
     if (m_bWorldStateListener && m_pWorldState)
         m_pWorldState->GetPlayStateListeners().RemoveMember<&qCTkInputSceneContext::OnPlayStateChanged>(this);
     m_bWorldStateListener = false;
-    m_vPrompts.clear();
+    if (qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance())
+        prompts->Clear();
 }
 
 void qCTkInputSceneContext::RefreshPadsAndPrompts()
@@ -198,6 +200,27 @@ void qCTkInputSceneContext::RefreshPadsAndPrompts()
             if (m_pPads->GetOpenCount() >= before)
                 break;
         }
+    }
+    if (qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance())
+    {
+        // A set of that name made earlier (here or by a screen of its own) stays.
+        auto set = [prompts](const char* name, qCGameInputAtlas* shared) {
+            const qCTStringRef<qChar> key(name);
+            if (qCGameInputAtlas* found = prompts->FindAtlas(key))
+                return found;
+            qCGameInputAtlas* atlas = shared ? shared : prompts->CreateAtlas();
+            prompts->RegisterAtlas(key, atlas);
+            return atlas;
+        };
+        qCGameInputAtlas* xbox = set("", nullptr);
+        set("PAD_X360", xbox);
+        set("PAD_XONE", xbox);
+        for (const char* kind : {"XSERIES controller", "PAD_DSS", "PAD_DS4", "PAD_NSNP"})
+            set(kind, nullptr);
+        qCGameInputAtlas* keyboard = set("KEYBOARD", nullptr);
+        prompts->SetDefaultAtlas(xbox);
+        prompts->SetKeyboardAtlas(keyboard);
+        prompts->Refresh();
     }
     PublishPrompts();
 }
@@ -339,34 +362,26 @@ void qCTkInputSceneContext::ClearSticks()
     }
 }
 
-qSTkPromptEntry& qCTkInputSceneContext::Prompt(const char* name)
+const qSKeyBindingEntry* qCTkInputSceneContext::FindPrompt(const char* name) const
 {
-    for (qSTkPromptEntry& entry : m_vPrompts)
-        if (entry.m_sName == qCTStringRef<qChar>(name))
-            return entry;
-    m_vPrompts.emplace_back();
-    m_vPrompts.back().m_sName.Assign(qCTStringRef<qChar>(name));
-    return m_vPrompts.back();
-}
-
-const qSTkPromptEntry* qCTkInputSceneContext::FindPrompt(const char* name) const
-{
-    for (const qSTkPromptEntry& entry : m_vPrompts)
-        if (entry.m_sName == qCTStringRef<qChar>(name))
-            return &entry;
-    return nullptr;
+    const qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    return prompts ? prompts->FindAction(qCTStringRef<qChar>(name)) : nullptr;
 }
 
 void qCTkInputSceneContext::PublishPrompts()
 {
-    auto publish = [this](const char* name, u32 key, u32 pad, u32 lower) {
+    qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    if (!prompts)
+        return;
+    auto publish = [prompts](const char* name, u32 key, u32 pad, u32 lower) {
         if (key == K::NoKey && pad == K::NoKey)
             return;
-        qSTkPromptEntry& entry = Prompt(name);
-        entry.m_uKey = key;
+        qSKeyBindingEntry& entry = prompts->FindOrAddAction(qCTStringRef<qChar>(name));
         const u32 button = pad != K::NoKey && pad >= lower ? pad - lower : K::NoKey;
-        for (u32& row : entry.m_auPadButtons)
-            row = button;
+        // Only the first key of the keyboard group and of each pad row is used.
+        for (u32 g = 0; g < qSKeyBindingEntry::kGroupCount; ++g)
+            for (u32 i = 0; i < qSKeyBindingEntry::kGroupSize; ++i)
+                entry.m_aauCodes[g][i] = i ? qSKeyBindingEntry::kNoKey : (g ? button : key);
     };
     for (u32 j = 0; j < qSTkInputActions::kCount; ++j)
     {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class qIGame;
+struct qSKeyBindingEntry;
 class qCTkSettingsProfile;
 class qCTkWorldStateSceneContext;
 class qCTkInputSceneContext;
@@ -46,15 +47,6 @@ public:
 
 // The port over the input module's pad manager; pad events are its slot changes.
 qITkPadPort& GetTkPadManagerPort();
-
-// One button prompt: the action's keyboard key and the first button of each of its four pad rows.
-struct qSTkPromptEntry
-{
-    qCTString<qChar> m_sName;
-    u32 m_uKey = qSInputKeyCode::NoKey;
-    u32 m_auPadButtons[4] = {qSInputKeyCode::NoKey, qSInputKeyCode::NoKey, qSInputKeyCode::NoKey,
-                             qSInputKeyCode::NoKey};
-};
 
 // A pad vibration request of the game.
 struct qSTkVibrationRequest
@@ -103,9 +95,14 @@ public:
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
 
     void StartInputs();
+    // Also clears the prompt registry.
     void StopInputs();
+    // Closes the pads beyond the wanted count, gives the prompt registry its glyph sets (the pad
+    // kinds', the default and the keyboard's, made once) with the default and keyboard sets
+    // current, then publishes the prompts.
     void RefreshPadsAndPrompts();
     void Rebind();
+    // Each action's keyboard key and pad button into the prompt registry's entry of its name.
     void PublishPrompts();
     void SetPlayerDevice(u32 player, i32 device, bool rebind);
     i32 GetPlayerDevice(bool second) const { return second ? m_iPlayer2Device : m_iPlayer1Device; }
@@ -154,9 +151,8 @@ public:
     qSInputStickBinding& GetLeftStick(u32 player) { return m_aLeftSticks[player ? 1 : 0]; }
     qSInputStickBinding& GetRightStick(u32 player) { return m_aRightSticks[player ? 1 : 0]; }
     bool IsReassignmentRequested() const { return m_bReassign; }
-    // The prompt entry of that name, null when none was published.
-    const qSTkPromptEntry* FindPrompt(const char* name) const;
-    u32 GetPromptCount() const { return u32(m_vPrompts.size()); }
+    // The prompt registry's entry of that name, null when none was published (or no registry).
+    const qSKeyBindingEntry* FindPrompt(const char* name) const;
 
     Listeners& GetRebindListeners() { return m_oRebindListeners; }
     Listeners& GetPlayer2Listeners() { return m_oPlayer2Listeners; }
@@ -173,7 +169,6 @@ private:
     void LoseDevice(u32 player);
     void ZeroMotor(u32 player, u8 motor);
     f32 GetVibrationScale() const;
-    qSTkPromptEntry& Prompt(const char* name);
     void LogPlayerDevice(u32 player) const;
 
     qCTVector<qSTkVibrationRequest*> m_vpVibrations;
@@ -187,7 +182,6 @@ private:
     Listeners m_oRebindListeners;
     Listeners m_oPlayer2Listeners;
     Listeners m_oPlayer2PadLostListeners;
-    std::vector<qSTkPromptEntry> m_vPrompts;
     qITkPadPort* m_pPads = nullptr;
     const qCTkSettingsProfile* m_pProfile = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;

@@ -623,6 +623,9 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
 {
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
+    m_bReverseMovement = false;
+    m_fLastMovementAngle = kNoMovementAngle;
+    m_v3MovementRequest = qCVec3(0.0f, 0.0f, 0.0f);
     m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m_qPreviousRotation = m_pEntity ? m_pEntity->GetRotation() : qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m_bDirectionLocked = false;
@@ -1245,20 +1248,49 @@ qCVec3 qCTkEntityCpntCharacterController::FiniteMoveOrZero(const qCVec3& move, b
     return qCVec3(0.0f, 0.0f, 0.0f);
 }
 
+void qCTkEntityCpntCharacterController::StepMoveHysteresis(const qCVec3& move, const qCVec3& request, f32 threshold,
+                                                           bool& reverse, f32& lastAngle)
+{
+    auto yaw = [](const qCVec3& v) { return std::atan2(v.m_fX, v.m_fZ); };
+    auto flat = [](const qCVec3& v) { return v.m_fX * v.m_fX + v.m_fZ * v.m_fZ > 0.0f; };
+    if (!flat(move))
+    {
+        reverse = false;
+        lastAngle = kNoMovementAngle;
+        return;
+    }
+    const f32 angle = yaw(move);
+    const f32 reference = flat(request) ? yaw(request) : lastAngle;
+    if (reference != kNoMovementAngle)
+    {
+        const f32 turn = std::fabs(std::remainder(angle - reference, 6.2831853f));
+        const f32 quarter = 1.5707963f;
+        if (turn > quarter + threshold)
+            reverse = true;
+        else if (turn < quarter - threshold)
+            reverse = false;
+    }
+    lastAngle = angle;
+}
+
 void qCTkEntityCpntCharacterController::_PublishMoveDirection()
 {
     qCVec3 move(0.0f, 0.0f, 0.0f);
     qCTkInputSceneContext* input =
         m_pEntity ? qCTkInputSceneContext::Find(m_pEntity->GetScene()) : nullptr;
     const qCCamera* camera = FindCamera();
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     if (m_bMoveInput && input && camera)
     {
-        move = CameraRelativeMove(input->GetLeftStick(0).GetValue(), *camera);
+        move = FiniteMoveOrZero(CameraRelativeMove(input->GetLeftStick(0).GetValue(), *camera), m_bBadMoveLogged);
+        if (settings)
+            StepMoveHysteresis(move, m_v3MovementRequest, settings->m_fMoveTurnThreshold, m_bReverseMovement,
+                               m_fLastMovementAngle);
         const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
-        const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
         if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
             move = move * settings->m_fWalkSpeedFactor;
     }
+    m_v3MovementRequest = qCVec3(0.0f, 0.0f, 0.0f);
     Publish(m_vMoveDirectionListeners, qCEntityValueUnion(FiniteMoveOrZero(move, m_bBadMoveLogged)));
 }
 

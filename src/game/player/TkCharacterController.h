@@ -500,6 +500,20 @@ public:
     bool IsSprintCarry() const { return m_bSprintCarry; }
     bool HasMoveInput() const { return m_bMoveInput; }
     void SetMoveInput(bool on) { m_bMoveInput = on; }
+    // The movement a state asks for this frame; the movement step reads it and clears it.
+    const qCVec3& GetMovementRequest() const { return m_v3MovementRequest; }
+    void SetMovementRequest(const qCVec3& request) { m_v3MovementRequest = request; }
+    // Whether the stick points back against the movement (with the step's hysteresis).
+    bool IsReverseMovement() const { return m_bReverseMovement; }
+    // The yaw of the last movement, kNoMovementAngle when there is none.
+    f32 GetLastMovementAngle() const { return m_fLastMovementAngle; }
+    static constexpr f32 kNoMovementAngle = -3.4028235e38f;
+    // The direction hysteresis of the movement step. The reference is the request's yaw when it
+    // asks for a movement, else the last movement angle; a move turned from it by more than a
+    // quarter turn plus threshold sets reverse, one turned by less than a quarter turn minus
+    // threshold clears it, in between reverse stays. No move forgets the angle and clears reverse.
+    static void StepMoveHysteresis(const qCVec3& move, const qCVec3& request, f32 threshold, bool& reverse,
+                                   f32& lastAngle);
     f32 GetAbilitiesLockTime() const { return m_fAbilitiesLockTime; }
     f32 GetJumpHeightAllowance() const { return m_fJumpHeightAllowance; }
     i32 GetHudHeartCount() const { return m_iHudHearts; }
@@ -607,6 +621,9 @@ private:
     bool m_bTimedFlag = false;
     bool m_bCheatToggle = false;
     bool m_bBadMoveLogged = false;
+    bool m_bReverseMovement = false;
+    f32 m_fLastMovementAngle = kNoMovementAngle;
+    qCVec3 m_v3MovementRequest{0.0f, 0.0f, 0.0f};
     f32 m_fTimedFlagTime = 0.0f;
     f32 m_fAbilitiesLockTime = 0.0f;
     f32 m_fJumpHeightAllowance = 0.0f;

@@ -1,5 +1,6 @@
 #include "ui/game_states/MainMenuGs.h"
 
+#include "game_framework/StoreConnection.h"
 #include "kernel/system/BuildInfo.h"
 #include "meta/MetaClass.h"
 #include "ui/game_states/EngagementGs.h"
@@ -57,6 +58,32 @@ void qCGameMainMenuGs::Enter(const qSTime& time)
     if (qCUIWindow* window = m_oHolder.GetWindow())
         if (auto* label = window->FindDescendantOf<qCUILabel>(m_sVersionLabelName))
             label->SetText(GetVersionText());
+    PublishRichPresence(GetRichPresence());
+}
+
+void qCGameMainMenuGs::OnUncovering(const qSTime& time)
+{
+    qIWindowDescGs::OnUncovering(time);
+    if (dynamic_cast<const qCGamePlayGs*>(GetChild()))
+        PublishRichPresence(GetRichPresence());
+}
+
+qSRichPresence& qCGameMainMenuGs::GetRichPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
+}
+
+void qCGamePlayGs::Enter(const qSTime& time)
+{
+    qIGameState::Enter(time);
+    PublishRichPresence(GetRichPresence());
+}
+
+qSRichPresence& qCGamePlayGs::GetRichPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
 }
 
 void qCGameMainMenuGs::Leave(const qSTime& time)

@@ -7,6 +7,7 @@
 #include "ui/game_states/WindowDesc.h"
 
 class qCGameScene;
+struct qSRichPresence;
 
 class qCGameMainMenuGs : public qIWindowDescGs
 {
@@ -17,8 +18,13 @@ public:
 
     qCGameMainMenuGs();
 
+    // Builds and shows the window, then tells the store the menu presence.
     void Enter(const qSTime& time) override;
+    // Back from play: the menu presence again.
+    void OnUncovering(const qSTime& time) override;
     void Leave(const qSTime& time) override;
+    // The store presence of the menu; the game fills it at start-up.
+    static qSRichPresence& GetRichPresence();
     // Loads the window against the game UI desktop's main rect (the tool UI root's rect without
     // one) and finds the user windows among its direct children.
     void BuildWindow();
@@ -38,4 +44,10 @@ public:
 class qCGamePlayGs : public qIGameState
 {
     Q_META_CLASS(qCGamePlayGs, 0x0FE098A8u)
+
+public:
+    // The base, then the play presence to the store.
+    void Enter(const qSTime& time) override;
+    // The store presence of play; the game fills it at start-up.
+    static qSRichPresence& GetRichPresence();
 };

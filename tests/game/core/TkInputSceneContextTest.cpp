@@ -7,12 +7,14 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/GameInputAtlas.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -85,6 +87,10 @@ protected:
     void SetUp() override
     {
         EnsureMetaStarted();
+        // The prompt registry the program's start hook makes.
+        m_bOwnRegistry = !qCGameInputAtlasManager::GetInstance();
+        if (m_bOwnRegistry)
+            qCGameInputAtlasManager::OnInitHook(true);
         m_pPrevious = SetInputServices(&m_oKeys);
         SetPlatformKeyboardFrenchOverride(0);
         qCInputKeyAction::SetEnabledCategories(~0u);
@@ -103,6 +109,8 @@ protected:
         SetInputServices(m_pPrevious);
         SetPlatformKeyboardFrenchOverride(-1);
         qCInputKeyAction::SetEnabledCategories(~0u);
+        if (m_bOwnRegistry)
+            qCGameInputAtlasManager::OnInitHook(false);
     }
     void Frame()
     {
@@ -118,6 +126,7 @@ protected:
     std::unique_ptr<qCGameScene> m_pScene;
     qCTkWorldStateSceneContext* m_pWorld = nullptr;
     qCTkInputSceneContext* m_pInput = nullptr;
+    bool m_bOwnRegistry = false;
 };
 } // namespace
 
@@ -163,11 +172,45 @@ TEST_F(TkInputSceneContextTest, TheFortyNineActionsTakeTheirKeysGroupsRepeatsAnd
     EXPECT_EQ(m_pInput->GetLeftStick(0).m_aiLeft[0], i32(K::A + ('Q' - 'A')));
     EXPECT_EQ(m_pInput->GetRightStick(0).m_aiUp[0], i32(K::Up));
     ASSERT_NE(m_pInput->FindPrompt("Left Stick Up"), nullptr);
-    EXPECT_EQ(m_pInput->FindPrompt("Left Stick Up")->m_uKey, u32(K::Z));
+    EXPECT_EQ(m_pInput->FindPrompt("Left Stick Up")->m_aauCodes[0][0], u32(K::Z));
     // Prompts show indexed pad 0 buttons as first-pad ones, any-device ones as tool-pad ones.
-    EXPECT_EQ(m_pInput->FindPrompt("Player Jump")->m_auPadButtons[0], u32(K::FirstPad));
-    EXPECT_EQ(m_pInput->FindPrompt("Player 2 Join")->m_auPadButtons[3], u32(K::FirstPad));
-    EXPECT_EQ(m_pInput->FindPrompt("Unlock Feature")->m_auPadButtons[0], u32(K::ToolPad + 14));
+    EXPECT_EQ(m_pInput->FindPrompt("Player Jump")->m_aauCodes[1][0], u32(K::FirstPad));
+    EXPECT_EQ(m_pInput->FindPrompt("Player 2 Join")->m_aauCodes[4][0], u32(K::FirstPad));
+    EXPECT_EQ(m_pInput->FindPrompt("Unlock Feature")->m_aauCodes[1][0], u32(K::ToolPad + 14));
+}
+
+// The prompts go into the registry the input displays draw from, with the glyph sets of every pad
+// kind and the keyboard; a display of "Player Jump" shows the player's own key, and leaving the
+// inputs clears the registry.
+TEST_F(TkInputSceneContextTest, InputDisplaysShowThePlayersKeysFromThePromptRegistry)
+{
+    qCGameInputAtlasManager* prompts = qCGameInputAtlasManager::GetInstance();
+    ASSERT_NE(prompts, nullptr);
+    for (const char* kind : {"", "PAD_X360", "PAD_XONE", "XSERIES controller", "PAD_DSS", "PAD_DS4", "PAD_NSNP", "KEYBOARD"})
+        EXPECT_NE(prompts->FindAtlas(qCTStringRef<qChar>(kind)), nullptr) << kind;
+    EXPECT_EQ(prompts->FindAtlas("PAD_XONE"_qs), prompts->FindAtlas(""_qs)) << "one set for three names";
+    EXPECT_EQ(prompts->FindAtlas("PAD_X360"_qs), prompts->FindAtlas(""_qs));
+    EXPECT_NE(prompts->FindAtlas("PAD_DS4"_qs), prompts->FindAtlas(""_qs));
+    EXPECT_EQ(prompts->GetDefaultAtlas(), prompts->FindAtlas(""_qs));
+    EXPECT_EQ(prompts->GetKeyboardAtlas(), prompts->FindAtlas("KEYBOARD"_qs));
+
+    u32 jump = 0;
+    while (std::strcmp(qSTkInputActions::Get(jump).m_pName, "Player Jump") != 0)
+        ++jump;
+    m_oProfile.m_auPrimaryBindings[jump] = K::A + ('J' - 'A');
+    m_pInput->Rebind();
+    const qSKeyBindingEntry* entry = m_pInput->FindPrompt("Player Jump");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_aauCodes[0][0], u32(K::A + ('J' - 'A')));
+    EXPECT_EQ(entry->m_aauCodes[0][1], 263u);
+    EXPECT_EQ(entry->m_aauCodes[2][1], 263u);
+    qSInputDisplaySlot slots[qSKeyBindingEntry::kGroupSize];
+    ASSERT_EQ(prompts->ComputeSlots("Player Jump"_qs, true, false, slots), 1u);
+    EXPECT_STREQ(slots[0].m_pName, "J");
+
+    m_pInput->StopInputs();
+    EXPECT_EQ(m_pInput->FindPrompt("Player Jump"), nullptr);
+    EXPECT_EQ(prompts->FindAtlas("KEYBOARD"_qs), nullptr);
 }
 
 TEST_F(TkInputSceneContextTest, Player1SwitchesBetweenPadAndKeyboard)

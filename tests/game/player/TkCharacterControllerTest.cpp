@@ -149,6 +149,45 @@ TEST(TkCharacterControllerPieces, StickMovesAlongTheFlattenedCameraOutsideTheDea
     EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.07f, 0.07f), camera), qCVec3(0.0f, 0.0f, 0.0f)));
 }
 
+// The movement step's direction hysteresis of pi/8 around a quarter turn: against a request along
+// +z, the stick sets the reverse flag past 112.5 degrees, keeps it down to 67.5 and clears it below.
+TEST(TkCharacterControllerPieces, TheReverseFlagTurnsWithAHysteresisOfAnEighthOfPi)
+{
+    EXPECT_FLOAT_EQ(qCTkEntityCpntCharacterControllerSettings().m_fMoveTurnThreshold, 0.3926991f);
+    auto at = [](f32 degrees) {
+        const f32 r = degrees * 0.017453292f;
+        return qCVec3(std::sin(r), 0.0f, std::cos(r));
+    };
+    const qCVec3 request(0.0f, 0.0f, 2.0f);
+    bool reverse = false;
+    f32 last = -3.4028235e38f;
+    struct Step
+    {
+        f32 m_fDegrees;
+        bool m_bReverse;
+    };
+    const Step steps[] = {{100.0f, false}, {112.0f, false}, {113.0f, true}, {-150.0f, true},
+                          {90.0f, true},   {68.0f, true},   {67.0f, false}, {-113.0f, true}};
+    for (const Step& step : steps)
+    {
+        Controller::StepMoveHysteresis(at(step.m_fDegrees), request, 0.3926991f, reverse, last);
+        EXPECT_EQ(reverse, step.m_bReverse) << step.m_fDegrees;
+        EXPECT_NEAR(last, step.m_fDegrees * 0.017453292f, 1e-5f);
+    }
+    // No move forgets the angle and clears the flag.
+    Controller::StepMoveHysteresis(qCVec3(0.0f, 0.0f, 0.0f), request, 0.3926991f, reverse, last);
+    EXPECT_FALSE(reverse);
+    EXPECT_EQ(last, -3.4028235e38f);
+    // Without a request the last movement is the reference: none after a stop, then a sudden flip
+    // sets the flag and the next move along it clears it.
+    Controller::StepMoveHysteresis(at(-179.0f), qCVec3(0.0f, 0.0f, 0.0f), 0.3926991f, reverse, last);
+    EXPECT_FALSE(reverse);
+    Controller::StepMoveHysteresis(at(-10.0f), qCVec3(0.0f, 0.0f, 0.0f), 0.3926991f, reverse, last);
+    EXPECT_TRUE(reverse) << "169 degrees from the last move";
+    Controller::StepMoveHysteresis(at(-5.0f), qCVec3(0.0f, 0.0f, 0.0f), 0.3926991f, reverse, last);
+    EXPECT_FALSE(reverse);
+}
+
 TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChanges)
 {
     BuildActive();
@@ -763,6 +802,20 @@ protected:
 
 // The pad without a controller connected is the module's default record: the slots take the
 // chosen descriptor's kind, bytes and enabled flag; the unstored last one switches them off.
+// A state's movement request lasts one movement step; a fresh start forgets the last movement.
+TEST_F(TkControllerFrameTest, TheMovementStepClearsTheRequest)
+{
+    BuildActive();
+    Ctrl()->SetMovementRequest(qCVec3(0.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(Ctrl()->GetMovementRequest().m_fZ, 0.0f);
+    Ctrl()->SetMovementRequest(qCVec3(1.0f, 0.0f, 0.0f));
+    Ctrl()->BindPersistentData();
+    EXPECT_EQ(Ctrl()->GetMovementRequest().m_fX, 0.0f);
+    EXPECT_EQ(Ctrl()->GetLastMovementAngle(), -3.4028235e38f);
+    EXPECT_FALSE(Ctrl()->IsReverseMovement());
+}
+
 TEST_F(TkControllerFrameTest, TriggerSlotsTakeTheChosenDescriptors)
 {
     BuildActive();

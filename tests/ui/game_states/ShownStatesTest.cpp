@@ -5,6 +5,7 @@
 
 #include "EngineStatesTestSupport.h"
 #include "game_framework/SceneLevelSet.h"
+#include "game_framework/StoreConnection.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "ui/toolkit/UIDrawer.h"
@@ -197,6 +198,32 @@ TEST_F(ShownStatesTest, TheMainMenuWritesTheVersionAndHidesTheDirectUserWindows)
     EXPECT_EQ(empty->m_oHolder.GetWindow(), nullptr);
     SetBuildBranch(""_qs);
     SetBuildNumber(0);
+}
+
+// The store hears the menu presence when the menu comes up and again when play leaves it, and
+// the play presence when play starts.
+TEST_F(ShownStatesTest, TheMenuAndPlayStatesTellTheStoreTheirPresence)
+{
+    static std::vector<std::string> s_vHeard;
+    s_vHeard.clear();
+    SetRichPresenceHandler(nullptr, [](void*, const qSRichPresence& record) { s_vHeard.emplace_back(record.m_sStatus.CStr()); });
+    qCGameMainMenuGs::GetRichPresence().m_sStatus = "RICH_PRESENCE_MENU";
+    qCGamePlayGs::GetRichPresence().m_sStatus = "RICH_PRESENCE_PLAY";
+
+    stack.Push(time, new qCGameMainMenuGs());
+    EXPECT_EQ(s_vHeard, (std::vector<std::string>{"RICH_PRESENCE_MENU"}));
+    stack.Push(time, new qCGamePlayGs());
+    EXPECT_EQ(s_vHeard, (std::vector<std::string>{"RICH_PRESENCE_MENU", "RICH_PRESENCE_PLAY"}));
+    stack.Pop(time);
+    EXPECT_EQ(s_vHeard, (std::vector<std::string>{"RICH_PRESENCE_MENU", "RICH_PRESENCE_PLAY", "RICH_PRESENCE_MENU"}));
+    // Another state leaving the menu changes nothing.
+    stack.Push(time, new qCTestBottomGs());
+    stack.Pop(time);
+    EXPECT_EQ(s_vHeard.size(), 3u);
+    stack.Pop(time);
+    SetRichPresenceHandler(nullptr, nullptr);
+    qCGameMainMenuGs::GetRichPresence().m_sStatus.Clear();
+    qCGamePlayGs::GetRichPresence().m_sStatus.Clear();
 }
 
 // The minimum time on the frame clock, the delay after Show, no drawing in the first frame after
