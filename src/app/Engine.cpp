@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/VirtualPadSwitch.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/Progress.h"
@@ -31,6 +32,13 @@ void SleepFrameMilliseconds(u32 ms)
 }
 
 qFnEnumerateMonitors gMonitorSource = &::EnumerateMonitors;
+
+// The test pad of "-virtualpad=": one per program, attached once the modules run.
+qCVirtualPadSwitch& VirtualPad()
+{
+    static qCVirtualPadSwitch pad;
+    return pad;
+}
 } // namespace
 
 qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source)
@@ -265,6 +273,7 @@ void qIEngine::Start()
         module->Init();
         module->ReadSettings();
     }
+    VirtualPad().ReadSwitch(args);
 
     AddSettingsListener(this, &qIEngine::ApplyFrameSettings);
     ApplyFrameSettings(this, ini);
@@ -353,7 +362,8 @@ void qIEngine::Frame()
     }
     ++m_uFpsFrames;
 
-    // 7. Every step of the main scheduler.
+    // 7. Every step of the main scheduler, after the test pad took its buttons.
+    VirtualPad().Update();
     if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
         scheduler->Update(m_oTime);
 
@@ -526,6 +536,7 @@ void qIEngine::Teardown()
     RemoveSettingsListener(this, &qIEngine::ApplyFrameSettings);
     RemoveFocusHook();
 
+    VirtualPad().Detach();
     for (u32 i = m_vModules.GetCount(); i > 0; --i)
         m_vModules[i - 1]->Stop();
 

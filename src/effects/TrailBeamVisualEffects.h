@@ -20,7 +20,7 @@ public:
         return qIVisualEffectSetting::Serialize(s) && s.SerializeObject(m_oEffectSetting, nullptr);
     }
     qIMetaClass* GetRuntimeMetaClass() const override { return R::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 
     E m_oEffectSetting;
@@ -75,7 +75,10 @@ class qCVisualEffectTrail : public qCTEffectVisualEffect<qC3dTrailEffect, qCVisu
     Q_META_CLASS(qCVisualEffectTrail, 0x114F6988u)
 
 public:
-    void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override
+    {
+        m_oEffect.DebugDraw(renderer, EffectDebugOptions(params));
+    }
 };
 
 class qCVisualEffectBeam : public qCTEffectVisualEffect<qC3dBeamEffect, qCVisualEffectBeamSetting>
@@ -83,7 +86,10 @@ class qCVisualEffectBeam : public qCTEffectVisualEffect<qC3dBeamEffect, qCVisual
     Q_META_CLASS(qCVisualEffectBeam, 0x124634FAu)
 
 public:
-    void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override
+    {
+        m_oEffect.DebugDraw(renderer, EffectDebugOptions(params));
+    }
     void SetTransform(const qCMatrix4& transform) override { m_oEffect.SetTransform(transform); }
 };
 
@@ -94,9 +100,9 @@ class qCVisualEffectTrailSetting : public qCTEffectVisualEffectSetting<qC3dTrail
 public:
     static void _RegisterMembers(qIMetaClass* meta);
     // The embedded trail description draws and bounds itself.
-    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, u32 options) override
+    void DebugDraw(const qCMatrix4& m, qCImRenderer& renderer, const qSGoDebugDrawParams& params) override
     {
-        m_oEffectSetting.DebugDraw(m, renderer, options);
+        m_oEffectSetting.DebugDraw(m, renderer, EffectDebugOptions(params));
     }
     void ComputeBounds(const qCMatrix4& m, qCOBox3& out) const override { m_oEffectSetting.ComputeBounds(m, out); }
 };

@@ -91,3 +91,13 @@ void SetPlatformVirtualPadButton(qSPlatformVirtualPad& pad, u32 button, bool dow
     if (SDL_Joystick* joystick = Find(pad))
         SDL_JoystickSetVirtualButton(joystick, int(button), down ? 1 : 0);
 }
+
+i32 PlatformVirtualPadButtonFromName(const char* name)
+{
+    return i32(SDL_GameControllerGetButtonFromString(name));
+}
+
+u32 PlatformVirtualPadButtonCount()
+{
+    return SDL_CONTROLLER_BUTTON_MAX;
+}

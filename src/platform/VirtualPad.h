@@ -25,3 +25,7 @@ void DetachPlatformVirtualPad(qSPlatformVirtualPad& pad);
 // SDL controller axis (0 left x ... 5 right trigger) and button numbers.
 void SetPlatformVirtualPadAxis(qSPlatformVirtualPad& pad, u32 axis, i16 value);
 void SetPlatformVirtualPadButton(qSPlatformVirtualPad& pad, u32 button, bool down);
+// The SDL controller button a name gives ("a", "dpright", "leftshoulder"...); -1 for none.
+i32 PlatformVirtualPadButtonFromName(const char* name);
+// The number of buttons SetPlatformVirtualPadButton takes.
+u32 PlatformVirtualPadButtonCount();

@@ -46,7 +46,7 @@ class CFxSetting : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CFxRuntime::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 };
 } // namespace EntityFxTest

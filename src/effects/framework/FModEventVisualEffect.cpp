@@ -1,6 +1,7 @@
 #include "effects/framework/FModEventVisualEffect.h"
 
 #include "audio_video/fmod/FModGameCalls.h"
+#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
@@ -63,10 +64,11 @@ qIMetaClass* qCFModEventVisualEffectSetting::GetRuntimeMetaClass() const
     return qCFModEventVisualEffect::GetStaticMetaClass();
 }
 
-void qCFModEventVisualEffectSetting::DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32)
+void qCFModEventVisualEffectSetting::DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer,
+                                               const qSGoDebugDrawParams& params)
 {
     if (m_oEvent.IsLoaded())
-        m_oEvent.DebugDrawDistances(transform.GetTranslation(), renderer, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
+        m_oEvent.DebugDrawDistances(transform.GetTranslation(), renderer, params.GetColor());
 }
 
 void qCFModEventVisualEffectSetting::ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const
@@ -117,7 +119,7 @@ void qCFModEventVisualEffect::SetTransform(const qCMatrix4&)
         m_oInstance.SetPosition(NodePosition());
 }
 
-void qCFModEventVisualEffect::DebugDraw(qCImRenderer& renderer, u32)
+void qCFModEventVisualEffect::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& drawParams)
 {
     if (!m_oInstance.HasInstance() || m_oInstance.m_bIs2d)
         return;
@@ -130,7 +132,8 @@ void qCFModEventVisualEffect::DebugDraw(qCImRenderer& renderer, u32)
         studio->DescriptionGetMinimumDistance(description, &minimum);
         studio->DescriptionGetMaximumDistance(description, &maximum);
     }
-    const qSImDrawParams params(qCColor(0.5f, 0.5f, 1.0f, 1.0f));
+    // The caller's colour on the default line settings.
+    const qSImDrawParams params(drawParams.GetColor());
     for (f32 radius : {minimum, maximum})
     {
         qSImSphere sphere;

@@ -20,7 +20,7 @@ public:
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
     // The event's distance spheres at the transform's place.
-    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) override;
+    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, const qSGoDebugDrawParams& params) override;
     // The transform, and a box of half size the event's maximum distance round its centre.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
     // A warning naming object when the event does not resolve.
@@ -48,7 +48,7 @@ public:
     void Start(const qSTime& time) override;
     void Stop(bool immediate) override;
     // The held 3D instance's distance spheres.
-    void DebugDraw(qCImRenderer& renderer, u32 options) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override;
     // Follows the node when the flag taken at the start says so.
     void SetTransform(const qCMatrix4& transform) override;
     bool Traverse(qIRsRuntimeTraverser&) override { return false; }

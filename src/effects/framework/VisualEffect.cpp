@@ -1,5 +1,6 @@
 #include "effects/framework/VisualEffect.h"
 
+#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -87,10 +88,15 @@ void qCVisualEffectRtPool::StopEffects(bool immediate)
         Get(i)->Stop(immediate);
 }
 
-void qCVisualEffectRtPool::DebugDrawEffects(qCImRenderer& renderer, u32 options)
+void qCVisualEffectRtPool::DebugDrawEffects(qCImRenderer& renderer, const qSGoDebugDrawParams& params)
 {
     for (u32 i = 0; i < GetCount(); ++i)
-        Get(i)->DebugDraw(renderer, options);
+        Get(i)->DebugDraw(renderer, params);
+}
+
+u32 EffectDebugOptions(const qSGoDebugDrawParams& params)
+{
+    return (params.m_abRequests[0] ? 1u : 0u) | (params.m_abRequests[1] ? 2u : 0u) | (params.m_abRequests[2] ? 4u : 0u);
 }
 
 void qCVisualEffectRtPool::SetEffectsTransform(const qCMatrix4& transform)

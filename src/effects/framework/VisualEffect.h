@@ -13,11 +13,16 @@ class qCMatrix4;
 class qCOBox3;
 class qI3dGraphNode;
 class qIGameScene;
+struct qSGoDebugDrawParams;
 struct qSTime;
 
 // The class version minor of meta that s reads (the file's) or writes (the class's own, so that a
 // class given an older version writes that version's layout).
 u32 GetEffectClassMinor(qISerializer& s, const qIMetaClass* meta);
+
+// The caller's three draw requests as the option bits the particle, trail and beam effects read:
+// 1 and 2 the first two (2 forces the drawing), 4 the third.
+u32 EffectDebugOptions(const qSGoDebugDrawParams& params);
 
 // The bounds of an emitters group from its entries' answers: one answer as it stands; several,
 // the union of their boxes each taken through its own matrix, left under the caller's matrix.
@@ -50,7 +55,8 @@ public:
     virtual void SetPaused(bool) {}
     // Not immediate: nothing new is made and what exists runs out. Immediate: all ends at once.
     virtual void Stop(bool) {}
-    virtual void DebugDraw(qCImRenderer&, u32) {}
+    // The effect's debug shapes with the caller's draw parameters, passed on as they are.
+    virtual void DebugDraw(qCImRenderer&, const qSGoDebugDrawParams&) {}
     virtual void SetScene(qIGameScene*) {}
     virtual void SetTransform(const qCMatrix4&) {}
     // Visits this effect; kinds with sub-runtimes visit those after it.
@@ -70,7 +76,7 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override { out = m_sName; }
 
     // Shapes of the settings themselves at transform (emitter shapes, sound distances).
-    virtual void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) = 0;
+    virtual void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, const qSGoDebugDrawParams& params) = 0;
     // A box holding what the settings would draw at transform.
     virtual void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const = 0;
     // The data check of the object holding the entry; warnings name object.
@@ -104,7 +110,7 @@ public:
     void StartEffects(const qSTime& time);
     void SetEffectsPaused(bool paused);
     void StopEffects(bool immediate);
-    void DebugDrawEffects(qCImRenderer& renderer, u32 options);
+    void DebugDrawEffects(qCImRenderer& renderer, const qSGoDebugDrawParams& params);
     void SetEffectsTransform(const qCMatrix4& transform);
     // In order until one effect's walk stops; false then.
     bool TraverseEffects(qIRsRuntimeTraverser& traverser);

@@ -16,7 +16,7 @@ public:
     // The name, then the twelve noise parameters; the modifier part keeps its defaults.
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 
     qCNoiseCameraModifier m_oNoise;

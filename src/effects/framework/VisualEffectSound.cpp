@@ -70,7 +70,7 @@ void qCVisualEffectSound::Stop(bool)
     m_oSound.Stop();
 }
 
-void qCVisualEffectSound::DebugDraw(qCImRenderer& renderer, u32)
+void qCVisualEffectSound::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams&)
 {
     const qSImDrawParams params(qCColor(0.5f, 0.5f, 1.0f, 1.0f));
     for (f32 radius : {m_oSound.m_fMinDistance, m_oSound.m_fMaxDistance})

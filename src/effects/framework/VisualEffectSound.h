@@ -14,7 +14,7 @@ public:
     // The name, then the description; reading loads the description's sound.
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 
     qCSoundDesc m_oSoundDesc;
@@ -41,7 +41,7 @@ public:
     // Cuts the sound at once, whatever the flag.
     void Stop(bool immediate) override;
     // Spheres of the minimum and maximum distances around the sound.
-    void DebugDraw(qCImRenderer& renderer, u32 options) override;
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override;
     void SetScene(qIGameScene* scene) override { m_pScene = scene; }
     // Ends every walk here.
     bool Traverse(qIRsRuntimeTraverser&) override { return false; }

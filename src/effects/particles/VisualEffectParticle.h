@@ -13,9 +13,9 @@ public:
     // The name, then the embedded effect description.
     bool Serialize(qISerializer& s) override;
     qIMetaClass* GetRuntimeMetaClass() const override;
-    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, u32 options) override
+    void DebugDraw(const qCMatrix4& transform, qCImRenderer& renderer, const qSGoDebugDrawParams& params) override
     {
-        m_oEffectSetting.DebugDraw(transform, renderer, options);
+        m_oEffectSetting.DebugDraw(transform, renderer, EffectDebugOptions(params));
     }
     // The first emitter's shape box at transform; an empty box without emitters.
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override;
@@ -42,7 +42,10 @@ public:
     // emission of before the pause.
     void SetPaused(bool paused) override;
     void Stop(bool immediate) override { m_oEffect.Stop(immediate); }
-    void DebugDraw(qCImRenderer& renderer, u32 options) override { m_oEffect.DebugDraw(renderer, options); }
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params) override
+    {
+        m_oEffect.DebugDraw(renderer, EffectDebugOptions(params));
+    }
     // The scene goes to the effectors' update context too.
     void SetScene(qIGameScene* scene) override;
     void SetTransform(const qCMatrix4& transform) override { m_oEffect.m_mTransform = transform; }

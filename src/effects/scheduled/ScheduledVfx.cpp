@@ -315,10 +315,11 @@ void qCScheduledVfx::SetPaused(bool paused)
     m_oRuntimes.SetEffectsPaused(paused);
 }
 
-void qCScheduledVfx::DebugDraw(qCImRenderer& renderer, const bool requests[3])
+void qCScheduledVfx::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params)
 {
+    const bool* requests = params.m_abRequests;
     if (requests[0] || requests[1] || (requests[2] && IsPlaying()))
-        m_oRuntimes.DebugDrawEffects(renderer, (requests[0] ? 1u : 0u) | (requests[1] ? 2u : 0u) | (requests[2] ? 4u : 0u));
+        m_oRuntimes.DebugDrawEffects(renderer, params);
 }
 
 qIRsRuntime* qCScheduledVfx::FindRuntimeByType(const qIMetaClass* meta)
@@ -429,10 +430,10 @@ qCScheduledVfx* qCScheduledVfxPool::Spawn(const qCScheduledVfxParam& param)
     return effect;
 }
 
-void qCScheduledVfxPool::DebugDraw(qCImRenderer& renderer, const bool requests[3])
+void qCScheduledVfxPool::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params)
 {
     for (qCScheduledVfx* effect : m_vpEffects)
-        effect->DebugDraw(renderer, requests);
+        effect->DebugDraw(renderer, params);
 }
 
 void qCScheduledVfx::DetachSettingsCallback(void*, qCScheduledVfx* effect)

@@ -23,6 +23,7 @@ class qCScheduledVfx;
 class qI3dGraphNode;
 class qIGameScene;
 class qIMetaClass;
+struct qSGoDebugDrawParams;
 
 // The default loop flag of new settings: false until the engine settings are read.
 void SetScheduledVfxDefaultLoop(bool loop);
@@ -110,8 +111,9 @@ public:
     bool IsAlive() const;
     void SetPaused(bool paused);
     bool IsPaused() const { return m_bPaused; }
-    // Draws the runtimes when one of the first two requests is set, or the third while playing.
-    void DebugDraw(qCImRenderer& renderer, const bool requests[3]);
+    // Draws the runtimes with the caller's parameters when one of the first two requests is set,
+    // or the third while playing.
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params);
     bool TraverseRuntimes(qIRsRuntimeTraverser& traverser) { return m_oRuntimes.TraverseEffects(traverser); }
     // The first runtime, in walk order, whose meta class is exactly meta, or null.
     qIRsRuntime* FindRuntimeByType(const qIMetaClass* meta);
@@ -222,7 +224,7 @@ public:
     void StopAll(bool immediate);
     void StopAllOwnedBy(const void* ownerKey, bool immediate);
     // Each effect's runtimes drawn by its own rule (DebugDraw of the effect).
-    void DebugDraw(qCImRenderer& renderer, const bool requests[3]);
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params);
     // Destroys every effect, then every node.
     void ReleaseAll();
     // ReleaseAll, then forgets settings, root, owner and scene.

@@ -247,12 +247,10 @@ void qCVFxGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& param
         return;
     qCMatrix4 transform;
     ComputeTransform(transform);
-    const u32 options = (params.m_abRequests[0] ? 1u : 0u) | (params.m_abRequests[1] ? 2u : 0u) |
-                        (params.m_abRequests[2] ? 4u : 0u);
     const qCVisualEffectSettings& list = settings->GetSettings().m_oSetting;
     for (u32 i = 0; i < list.GetCount(); ++i)
         if (auto* entry = static_cast<qIVisualEffectSetting*>(list.GetSettings(i)))
-            entry->DebugDraw(transform, *renderer, options);
+            entry->DebugDraw(transform, *renderer, params);
 }
 
 void qCVFxGo::GetDebugBox(qCOBox3& out) const

@@ -81,7 +81,8 @@ void qCTkTextDrawRectModifier::ModifyQuad(qSTextLayoutState& state, qS2dQuad& qu
     glyph.m_fSize = state.m_fLineHeight;
     // The advance as a fraction of the size, so that size x advance is the pen's move.
     glyph.m_fAdvance = state.m_fLineHeight > 0.0f ? state.m_fAdvance * state.m_fSize / state.m_fLineHeight : 0.0f;
-    glyph.m_iValue = i32(state.m_uQuadCount) - 1;
+    // The opacity the icon is drawn at: the layout draws every glyph whole.
+    glyph.m_iValue = 1;
     glyph.m_fLineTop = state.m_fPenY;
     ModifyGlyph(glyph, quad);
 }
@@ -114,7 +115,8 @@ void qCTkTextPostDrawer::PostDraw(qC2dDrawer& drawer, qCTkTextDrawRectModifier& 
             continue;
         }
         const qCTString<> input = InputNameOfIconNumber(icon);
-        m_pDisplay->DrawAction(drawer, room.m_vPosition0, room.m_vPosition1, qCTStringRef<qChar>(input));
+        m_pDisplay->DrawAction(drawer, room.m_vPosition0, room.m_vPosition1, qCTStringRef<qChar>(input),
+                               f32(modifier.GetIconValue(i)));
     }
     modifier.ClearIcons();
 }

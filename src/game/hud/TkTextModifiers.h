@@ -22,7 +22,7 @@ public:
     static constexpr u32 kInvisibleChar = 172;
 
     // What the layout knows of a glyph: its character, scale, pixel size, advance, a value handed
-    // on to the input display, and the top of its line.
+    // on to the input display (the opacity its icon is drawn at), and the top of its line.
     struct SGlyph
     {
         u16 m_uChar = 0;

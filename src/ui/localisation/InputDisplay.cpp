@@ -35,11 +35,11 @@ void qCUIGameInputDisplay::DrawContent(qCUiDrawer& drawer)
         return;
     const qCVec2 topLeft(f32(drawer.m_oOrigin.m_iX), f32(drawer.m_oOrigin.m_iY));
     const qCVec2 bottomRight(topLeft.m_fX + f32(m_iWidth), topLeft.m_fY + f32(m_iHeight));
-    DrawAction(drawer, topLeft, bottomRight, qCTStringRef<qChar>(m_sActionName));
+    DrawAction(drawer, topLeft, bottomRight, qCTStringRef<qChar>(m_sActionName), GetGlobalAlpha());
 }
 
 void qCUIGameInputDisplay::DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
-                                      const qCTStringRef<qChar>& action) const
+                                      const qCTStringRef<qChar>& action, f32 opacity) const
 {
     const qCGameInputAtlasManager* manager = qCGameInputAtlasManager::GetInstance();
     if (action.IsEmpty() || !manager)
@@ -54,7 +54,7 @@ void qCUIGameInputDisplay::DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft,
     style.m_eHorizontalAlign = m_uHorizontalAlign;
     style.m_eVerticalAlign = m_uVerticalAlign;
     style.m_pFont = GetFontSettings().Get();
-    manager->DrawInputDisplay(drawer, topLeft, bottomRight, action, GetGlobalAlpha(), style);
+    manager->DrawInputDisplay(drawer, topLeft, bottomRight, action, opacity, style);
 }
 
 // -------------------------------------------------------------------------------- description

@@ -15,12 +15,14 @@ class qCUIGameInputDisplay : public qCUIWindow
 public:
     // The key names' colour and the glyphs' colour together.
     void SetTextColor(const qCColor& colour) override;
-    // The action's prompt over the window; nothing without an action or an entry for it.
+    // The action's prompt over the window at its global opacity; nothing without an action or an
+    // entry for it.
     void DrawContent(qCUiDrawer& drawer) override;
     // The named action's prompt in this display's style over the rectangle from topLeft to
-    // bottomRight (text icons draw other actions through one display).
+    // bottomRight, its glyphs' and names' alpha times opacity (text icons draw other actions
+    // through one display, at the opacity their text hands on).
     void DrawAction(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
-                    const qCTStringRef<qChar>& action) const;
+                    const qCTStringRef<qChar>& action, f32 opacity) const;
 
     qCTString<> m_sActionName;
     i32 m_iPlayerIndex = -1;

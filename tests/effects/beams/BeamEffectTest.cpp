@@ -9,6 +9,7 @@
 
 #include "app/Scheduler.h"
 #include "effects/StoredVersionsTestSupport.h"
+#include "game_objects/GameObject.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/NullPartitioner.h"
 #include "render/RenderCollector.h"
@@ -393,7 +394,9 @@ TEST(VisualEffectTrail, DrawsAndBoundsThroughItsEmbeddedTrail)
 
     // The setting draws its trail description at the matrix given.
     CDebugDrawRecorder drawn;
-    setting.DebugDraw(At(qCVec3(10, 0, 0)), drawn, kTrailDebugDrawForced);
+    qSGoDebugDrawParams forced;
+    forced.m_abRequests[1] = true;
+    setting.DebugDraw(At(qCVec3(10, 0, 0)), drawn, forced);
     EXPECT_EQ(drawn.Take(), (std::vector<SDebugDrawn>{{"marker", qCVec3(11, 0, 0), {}}}));
 
     // One emitter: its answer, the matrix with an empty extent at its origin.
@@ -426,7 +429,7 @@ TEST(VisualEffectTrail, DrawsAndBoundsThroughItsEmbeddedTrail)
     CDebugDrawRecorder direct;
     vfx.GetEffect().DebugDraw(direct, kTrailDebugDrawForced);
     ASSERT_FALSE(direct.m_vDrawn.empty());
-    vfx.DebugDraw(drawn, kTrailDebugDrawForced);
+    vfx.DebugDraw(drawn, forced);
     EXPECT_EQ(drawn.Take(), direct.Take());
     vfx.Stop(true);
     vfx.Detach();

@@ -7,11 +7,16 @@
 #include "audio_video/fmod/FModCineBlocs.h"
 #include "effects/scheduled/ScheduledVfx.h"
 #include "game_framework/CheckReport.h"
+#include "game_objects/GameObject.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/OBox.h"
 #include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace FModEventVisualEffectTest
 {
@@ -74,6 +79,41 @@ TEST_F(FModEventEffectFixture, FollowsTheNodeOnlyWhenThePlayTookTheFlag)
     EXPECT_TRUE(m_oEffect.GetInstance().HasInstance());
     m_oEffect.Detach();
     EXPECT_FALSE(m_oEffect.GetInstance().HasInstance());
+}
+
+// The spheres' centres and colours, as drawn.
+class SphereRecorder : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_vCentres.push_back(sphere.m_v3Centre);
+        m_vColours.push_back(params.m_oColor);
+    }
+    std::vector<qCVec3> m_vCentres;
+    std::vector<qCColor> m_vColours;
+};
+
+// The entry and the playing effect draw their distance spheres in the caller's colour.
+TEST_F(FModEventEffectFixture, TheDistanceSpheresTakeTheCallersDrawParameters)
+{
+    qSGoDebugDrawParams caller;
+    caller.m_uColor = 0xFF00FF00u;
+    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f);
+    SphereRecorder entry;
+    qCMatrix4 at = qCMatrix4::Identity;
+    at.SetTranslation(qCVec3(4, 5, 6));
+    m_oSettings.DebugDraw(at, entry, caller);
+    EXPECT_EQ(entry.m_vCentres, (std::vector<qCVec3>{qCVec3(4, 5, 6), qCVec3(4, 5, 6)}));
+    EXPECT_EQ(entry.m_vColours, (std::vector<qCColor>{green, green}));
+
+    SphereRecorder playing;
+    m_oEffect.DebugDraw(playing, caller);
+    EXPECT_TRUE(playing.m_vCentres.empty()) << "nothing before a play";
+    m_oEffect.Start(qSTime{});
+    m_oEffect.DebugDraw(playing, caller);
+    EXPECT_EQ(playing.m_vCentres, (std::vector<qCVec3>{qCVec3(1, 0, 0), qCVec3(1, 0, 0)}));
+    EXPECT_EQ(playing.m_vColours, (std::vector<qCColor>{green, green}));
 }
 
 TEST_F(FModEventEffectFixture, BoundsTakeTheMaximumDistanceAndTheStoredFlagComesWithItsVersion)

@@ -44,7 +44,7 @@ class CRecSetting : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CRecEffect::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 };
 

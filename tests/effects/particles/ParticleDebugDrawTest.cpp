@@ -2,6 +2,7 @@
 #include "effects/particles/ParticleEffectorConstraints.h"
 #include "effects/particles/ParticleEffectorForces.h"
 #include "effects/particles/VisualEffectParticle.h"
+#include "game_objects/GameObject.h"
 #include "maths/Cone.h"
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
@@ -243,6 +244,7 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
     std::vector<SDrawn> expected = emitters;
     expected.insert(expected.end(), effectors.begin(), effectors.end());
 
+    const qSGoDebugDrawParams plain;
     for (u32 space : {u32(ParticleSpace_Local), u32(ParticleSpace_World)})
     {
         SCOPED_TRACE(space);
@@ -250,22 +252,22 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
         qCVisualEffectParticle effect;
         effect.SetSettings(&settings);
         CShapeRecorder detached;
-        effect.DebugDraw(detached, 0);
+        effect.DebugDraw(detached, plain);
         EXPECT_TRUE(detached.m_vDrawn.empty());
 
         effect.Attach(&node);
         CShapeRecorder attached;
-        effect.DebugDraw(attached, 0);
+        effect.DebugDraw(attached, plain);
         ExpectDrawn(attached.m_vDrawn, expected);
 
         effect.GetEffect().m_oEmitterPool.Get(0)->m_bEnabled = false;
         CShapeRecorder withoutEmitter;
-        effect.DebugDraw(withoutEmitter, 0);
+        effect.DebugDraw(withoutEmitter, plain);
         ExpectDrawn(withoutEmitter.m_vDrawn, effectors);
         effect.GetEffect().m_oEffectorPool.Get(0)->m_bEnabled = false;
         effect.GetEffect().m_oEffectorPool.Get(2)->m_bEnabled = false;
         CShapeRecorder disabled;
-        effect.DebugDraw(disabled, 0);
+        effect.DebugDraw(disabled, plain);
         EXPECT_TRUE(disabled.m_vDrawn.empty());
         effect.Detach();
         effect.SetSettings(nullptr);
@@ -273,7 +275,7 @@ TEST(ParticleEffectDebugDraw, EnabledEmittersAndEffectorsDrawUnderTheNodeWhileAt
 
     // The settings' own drawing at a transform: the emitters alone.
     CShapeRecorder fromSettings;
-    settings.DebugDraw(Translation(at), fromSettings, 0);
+    settings.DebugDraw(Translation(at), fromSettings, plain);
     ExpectDrawn(fromSettings.m_vDrawn, emitters);
     node.RemoveFromParent();
 }

@@ -81,7 +81,7 @@ class CSettingA : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CRuntimeA::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
 };
 class CSettingContainer : public CSettingA

@@ -49,13 +49,18 @@ class CGoSetting : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CGoRuntime::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32 options) override { m_vDrawn.push_back(options); }
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams& params) override
+    {
+        m_vDrawn.push_back(EffectDebugOptions(params));
+        m_vColours.push_back(params.m_uColor);
+    }
     void ComputeBounds(const qCMatrix4& transform, qCOBox3& out) const override
     {
         out.m_m4Transform = transform;
         out.m_b3Box = qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
     }
     std::vector<u32> m_vDrawn;
+    std::vector<u32> m_vColours;
 };
 } // namespace
 
@@ -196,9 +201,12 @@ TEST_F(VFxGoTest, TheEffectsShapesDrawOnlyWhenAskedFor)
     {
         qSGoDebugDrawParams asked;
         asked.m_abRequests[request] = true;
+        asked.m_uColor = 0xFF102030u;
         instance->DebugDraw(&renderer, asked);
     }
     EXPECT_EQ(m_pEntry->m_vDrawn, (std::vector<u32>{1u, 2u, 4u}));
+    // The caller's parameters reach the entries as they are.
+    EXPECT_EQ(m_pEntry->m_vColours, (std::vector<u32>{0xFF102030u, 0xFF102030u, 0xFF102030u}));
     // A registry of its own, the one current before it current again afterwards (other tests of
     // this binary ask the render layer's).
     qIDebugDrawFlags* before = qIDebugDrawFlags::GetInstance();

@@ -5,6 +5,8 @@
 #include "game/menus/TkInputIcons.h"
 
 #include "game_objects/GameInputAtlas.h"
+#include "game_objects/InputAtlasTestSupport.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
 
@@ -195,4 +197,42 @@ TEST_F(TkTextModifiersTest, ThePostDrawerConsumesTheRecordOnlyUnderARootState)
     // Without an input display nothing draws, but the record is used up.
     hook.PostDraw(drawer, &m_oModifier);
     EXPECT_EQ(m_oModifier.GetIconCount(), 0u);
+}
+
+// The value each icon glyph hands on is the opacity its icon is drawn at: the display's own
+// opacity (a template window's) is not the text's.
+TEST_F(TkTextModifiersTest, TheRememberedValueIsTheOpacityTheIconIsDrawnAt)
+{
+    qCGameInputAtlasManager& atlases = *qCGameInputAtlasManager::GetInstance();
+    AddSpaceGlyphAction(atlases, "Player Fly"_qs);
+
+    qCUIGameInputDisplay display;
+    display.m_fAlpha = 0.25f;
+    qCTkTextPostDrawer post;
+    post.SetHasRootState(true);
+    post.SetDisplays(&display, nullptr);
+
+    // As the layout hands the glyphs over: 1.
+    Layout(u"a" + std::u16string(1, kFly));
+    ASSERT_EQ(m_oModifier.GetIconCount(), 1u);
+    EXPECT_EQ(m_oModifier.GetIconValue(0), 1);
+    // Values 1 and 0 remembered in that order.
+    m_oModifier.ClearIcons();
+    for (i32 value : {1, 0})
+    {
+        qCTkTextDrawRectModifier::SGlyph g;
+        g.m_uChar = kFly;
+        g.m_fSize = 16.0f;
+        g.m_iValue = value;
+        qS2dQuad quad;
+        m_oModifier.ModifyGlyph(g, quad);
+    }
+    ASSERT_EQ(m_oModifier.GetIconCount(), 2u);
+    EXPECT_EQ(m_oModifier.GetIconValue(1), 0);
+    qCUiDrawer drawer;
+    post.PostDraw(drawer, m_oModifier);
+    ASSERT_EQ(drawer.GetBatchCount(), 2u);
+    EXPECT_FLOAT_EQ(drawer.GetBatch()[0].m_aColors[0].m_fA, 1.0f);
+    EXPECT_FLOAT_EQ(drawer.GetBatch()[1].m_aColors[0].m_fA, 0.0f);
+    atlases.Clear();
 }

@@ -3,6 +3,7 @@
 #include "app/SettingsTestSupport.h"
 #include "game_framework/InputKeys.h"
 #include "game_objects/GameInputAtlas.h"
+#include "game_objects/InputAtlasTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "ui/elements/ElementStyle.h"
@@ -186,16 +187,7 @@ TEST_F(InputDisplayTest, DrawsTheActionsGlyphsWithTheCurrentAtlas)
     const bool made = qCGameInputAtlasManager::GetInstance() == nullptr;
     qCGameInputAtlasManager::OnInitHook(true);
     qCGameInputAtlasManager& atlases = *qCGameInputAtlasManager::GetInstance();
-    qCGameInputAtlas* keyboard = atlases.CreateAtlas();
-    qCGameInputAtlas::Glyph glyph{};
-    glyph.m_av2Uv[1] = qCVec2(0.5f, 0.0f);
-    keyboard->SetGlyph(qSInputKeyCode::Space, glyph);
-    atlases.SetKeyboardAtlas(keyboard);
-    atlases.SetKeyboardMode(true);
-    atlases.Refresh();
-    const u32 none = qSKeyBindingEntry::kNoKey;
-    const u32 groups[5][4] = {{qSInputKeyCode::Space, none, none, none}, {none, none, none, none}};
-    atlases.AddAction("Jump"_qs, groups);
+    AddSpaceGlyphAction(atlases, "Jump"_qs);
 
     struct SCase
     {
