@@ -288,9 +288,9 @@ TEST_F(WindowDescTest, TheObjectReflectsItsMembersAndScriptMethods)
         u32 id;
         const char* name;
         const char* label;
-    } fields[] = {{0x078A1F01u, "m_bAutoBuild", "Auto build"},
-                  {0x078A1F02u, "m_oRootElement", nullptr},
-                  {0x078A1F03u, "m_fShowHideTime", "Show/hide duration"}};
+    } fields[] = {{0x0789521Du, "m_bAutoBuild", "Auto build"},
+                  {0x0789521Cu, "m_oRootElement", nullptr},
+                  {0x07898857u, "m_fShowHideTime", "Show/hide duration"}};
     for (const auto& f : fields)
     {
         SCOPED_TRACE(f.name);
@@ -302,7 +302,7 @@ TEST_F(WindowDescTest, TheObjectReflectsItsMembersAndScriptMethods)
             EXPECT_EQ(field->GetLabel(), qCTString<qChar>(f.label));
         }
     }
-    EXPECT_EQ(meta->FindAttributeById<qIMetaField>(0x078A1F03u, false)->GetConstraints().GetCount(), 1u)
+    EXPECT_EQ(meta->FindAttributeById<qIMetaField>(0x07898857u, false)->GetConstraints().GetCount(), 1u)
         << "the duration is at least 0";
 
     const struct
