@@ -284,6 +284,8 @@ public:
     void UnregisterElement(qCTkEntityCpntCorruptionElement* element);
     void OnElementCleansed(qCTkEntityCpntCorruptionElement* element);
     bool IsInZone(const qCVec3& worldPosition) const;
+    // The controller entity's frame (rotation, scale, position) the zone is given in.
+    qCMatrix4 ZoneFrame() const;
     // The context's claim rule, apart from the flags.
     bool Claims(const qCTkEntityCpntCorruptionListener& listener) const;
 

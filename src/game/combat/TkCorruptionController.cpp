@@ -340,10 +340,17 @@ bool qCTkEntityCpntCorruptionController::IsInZone(const qCVec3& worldPosition) c
     const qCTkEntityCpntCorruptionControllerSettings* settings = GetControllerSettings();
     if (!settings || !m_pEntity)
         return false;
+    return settings->m_oZone.Contains(ZoneFrame().WorldToLocalScaled(worldPosition));
+}
+
+qCMatrix4 qCTkEntityCpntCorruptionController::ZoneFrame() const
+{
     qCMatrix4 frame = qCMatrix4::Identity;
+    if (!m_pEntity)
+        return frame;
     frame.SetRotationScale(m_pEntity->GetRotation(), m_pEntity->GetScale());
     frame.SetTranslation(m_pEntity->GetPosition());
-    return settings->m_oZone.Contains(frame.WorldToLocalScaled(worldPosition));
+    return frame;
 }
 
 bool qCTkEntityCpntCorruptionController::Claims(const qCTkEntityCpntCorruptionListener& listener) const
@@ -679,6 +686,18 @@ void qCTkEntityCpntCorruptionController::DebugDraw(qCImRenderer* renderer, const
     const qCTkEntityCpntCorruptionControllerSettings* settings = GetControllerSettings();
     if (!settings || !((params && params->IsRequested()) || settings->m_bDebugDraw))
         return;
+    // The zone in the view's style, then filled, see-through, red (magenta outside progression).
+    const qCMatrix4 frame = ZoneFrame();
+    qSImDrawParams view;
+    if (params)
+        view.m_oColor = params->m_cColor;
+    settings->m_oZone.Draw(*renderer, frame, view);
+    qSImDrawParams fill;
+    fill.m_oColor = settings->m_bOutsideProgression ? qCColor(1.0f, 0.0f, 1.0f, settings->m_fZoneDebugAlpha)
+                                                    : qCColor(1.0f, 0.0f, 0.0f, settings->m_fZoneDebugAlpha);
+    fill.m_uWire = 0;
+    fill.m_bAlphaBlend = true;
+    settings->m_oZone.Draw(*renderer, frame, fill);
     for (qCTkEntityCpntCorruptionListener* listener = m_Listeners.GetFirst(); listener != m_Listeners.GetEnd();
          listener = qCTkCorruptionListenerList::Next(listener))
     {
@@ -692,4 +711,6 @@ void qCTkEntityCpntCorruptionController::DebugDraw(qCImRenderer* renderer, const
             draw.m_oColor = qCColor(0.5f, 0.5f, 0.5f, 1.0f);
         renderer->DrawLine(at, listener->GetEntity()->GetPosition(), draw);
     }
+    if (settings->m_bLinkNearbyElements && !m_vpElements.IsEmpty() && m_vpElements[0]->GetEntity())
+        renderer->DrawHorizontalCircle(m_vpElements[0]->GetEntity()->GetPosition(), settings->m_fLinkRadius, view);
 }

@@ -483,13 +483,10 @@ void qCTkEntityCpntOcumawEyeManager::PostUpdate(const qSTime&)
     const f32 tension = radius > 0.0f ? std::clamp(distance / radius, 0.0f, 1.0f) : 1.0f;
     TkPublish(m_avListeners[4], qCEntityValueUnion(tension));
     const qCVec3 h = holder->GetPosition();
-    const qCVec3 look(h.m_fX - c.m_fX, 0.0f, h.m_fZ - c.m_fZ);
-    if (look.Dot(look) > 0.0f)
-    {
-        qCQuaternion rotation;
-        rotation.SetLookRotation(look, qCVec3(0.0f, 1.0f, 0.0f));
-        m_pEntity->SetRotation(rotation);
-    }
+    // A holder straight above or below the creature gives no heading: the look takes +z.
+    qCQuaternion rotation;
+    rotation.SetLookRotation(qCVec3(h.m_fX - c.m_fX, 0.0f, h.m_fZ - c.m_fZ), qCVec3(0.0f, 1.0f, 0.0f));
+    m_pEntity->SetRotation(rotation);
 }
 
 void qCTkEntityCpntOcumawEyeManager::_BendBonesToEye(qSAnimWorldPose& pose)

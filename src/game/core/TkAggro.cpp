@@ -621,7 +621,7 @@ qCTkEntityCpntAggroTarget* qCTkAggroSceneContext::ChooseTarget(const qCTVector<q
         auto* target = entity ? static_cast<qCTkEntityCpntAggroTarget*>(
                                     entity->FindCpnt(qCTkEntityCpntAggroTarget::s_pMetaClass))
                               : nullptr;
-        if (!target || !target->IsActive() || !target->IsTargetEnabled())
+        if (!target || !target->IsActive())
             continue;
         const f32 score = f32(target->GetAssignedCount(type)) - (target->HasAssigned(attacker) ? 1.5f : 0.0f);
         if (!best || score < bestScore)

@@ -200,9 +200,6 @@ public:
             m_abMaxOverridden[type] = true;
         }
     }
-    // Code may take a target out of the choice without deactivating it.
-    bool IsTargetEnabled() const { return m_bEnabled; }
-    void SetTargetEnabled(bool enabled) { m_bEnabled = enabled; }
     qCVec3 GetWorldPosition() const;
 
     // Per type: every attacker assigned here in queue order, and those of them engaged.
@@ -259,7 +256,6 @@ private:
     u32 m_auMaxOverride[kTypeCount] = {};
     bool m_abMaxOverridden[kTypeCount] = {};
     qCTkAggroSceneContext* m_pContext = nullptr;
-    bool m_bEnabled = true;
 };
 
 class qCTkAggroSceneContext : public qIGameSceneContext

@@ -147,6 +147,10 @@ void qCTkEntityCpntAggroZoneListener::DebugDraw(qCImRenderer* renderer, const qS
     {
         qCMatrix4 frame;
         ComputeFrame(frame);
-        settings->m_oZone.Draw(*renderer, frame, colour);
+        // The zone takes the view's own colour; the triangle tells the state.
+        qSImDrawParams view;
+        if (params)
+            view.m_oColor = params->m_cColor;
+        settings->m_oZone.Draw(*renderer, frame, view);
     }
 }

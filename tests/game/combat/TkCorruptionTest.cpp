@@ -4,6 +4,7 @@
 // stored forms of the settings and of the controller's persistent data.
 #include "game/player/TkPlayerTestSupport.h"
 
+#include "game/BoxDrawRecorder.h"
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEntitySpawner.h"
@@ -546,4 +547,32 @@ TEST(TkCorruptionDataTest, DamagedEndMarkerFailsTheLoad)
     qCTkEntityCpntCorruptionControllerPersistentData read;
     EXPECT_FALSE(LoadObjectFromBinaryBuffer(image, &read));
     EXPECT_FALSE(capture.Lines().empty());
+}
+
+
+// With details on, the zone is drawn in the view's style, then filled see-through in red, or
+// magenta for a zone outside the progression.
+TEST_F(TkCorruptionTest, DebugDrawShowsTheZoneInTheViewsStyleThenFilled)
+{
+    const struct
+    {
+        bool m_bOutside;
+        qCColor m_oFill;
+    } cases[] = {{false, qCColor(1.0f, 0.0f, 0.0f, 0.3f)}, {true, qCColor(1.0f, 0.0f, 1.0f, 0.3f)}};
+    for (const auto& c : cases)
+    {
+        m_oController.m_bOutsideProgression = c.m_bOutside;
+        m_oController.m_bDebugDraw = true;
+        qCTkEntityCpntCorruptionController* controller = Controller();
+        ASSERT_NE(controller, nullptr);
+        qSEntityDebugDrawParams view;
+        view.m_cColor = qCColor(0.25f, 0.75f, 1.0f, 1.0f);
+        CBoxDrawRecorder recorder;
+        controller->DebugDraw(&recorder, &view);
+        ASSERT_EQ(recorder.m_vBoxColours.size(), 2u) << c.m_bOutside;
+        EXPECT_EQ(recorder.m_vBoxColours[0], qCColor(0.25f, 0.75f, 1.0f, 1.0f));
+        EXPECT_EQ(recorder.m_vBoxWire[0], 1u);
+        EXPECT_EQ(recorder.m_vBoxColours[1], c.m_oFill);
+        EXPECT_EQ(recorder.m_vBoxWire[1], 0u) << "filled";
+    }
 }

@@ -177,6 +177,19 @@ TEST_F(TkOcumawTest, TheTetherHoldsTheHolderWithinItsRadiusAndTheCreatureFacesTh
         EXPECT_FALSE(vacuum->HasPermissionSlot());
         m_pEntity->SetRotation(qCQuaternion());
     }
+    // A holder on the creature's vertical gives no heading: the creature turns to +z.
+    qCQuaternion turned;
+    turned.SetLookRotation(qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f));
+    m_pEntity->SetRotation(turned);
+    qCEntity* eye = EyeEntity();
+    auto* manager = Start(eye);
+    Hold(manager, qCVec3(0.0f, 2.0f, 0.0f));
+    eye->SetPosition(qCVec3(0.0f, 1.0f, 0.0f), "test");
+    manager->PostUpdate(qSTime());
+    const qCVec3 forward = m_pEntity->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(forward.m_fX, 0.0f, 1e-4f);
+    EXPECT_NEAR(forward.m_fZ, 1.0f, 1e-4f);
+    manager->Deactivate();
 }
 
 TEST_F(TkOcumawTest, TheHolderHurtOrADisabledEyeMakesTheVacuumLetGo)

@@ -145,12 +145,13 @@ TEST_F(TkAggroTest, AttackersChooseTheLeastCrowdedTargetAndTheCountFollows)
     qCTkEntityCpntAggroAttacker* newcomer = Attacker(2);
     EXPECT_EQ(Aggro().ChooseTarget(candidates, *newcomer), second);
     EXPECT_EQ(Aggro().ChooseTarget(candidates, *a), first);
-    // A disabled target is no candidate; with none left the attacker is disengaged.
-    first->SetTargetEnabled(false);
-    second->SetTargetEnabled(false);
+    // An inactive target is no candidate: deactivated, both let their attackers go, and with no
+    // candidate left the newcomer has no target.
+    first->Deactivate();
+    second->Deactivate();
+    EXPECT_EQ(Aggro().GetEngagedCount(), 0);
     EXPECT_EQ(Aggro().ChooseTarget(candidates, *newcomer), nullptr);
     EXPECT_EQ(newcomer->GetTarget(), nullptr);
-    EXPECT_EQ(Aggro().GetEngagedCount(), 3);
 
     Aggro().Disengage(*c);
     Aggro().Disengage(*c);

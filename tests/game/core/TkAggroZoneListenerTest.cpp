@@ -1,6 +1,7 @@
 // The aggro zone listener: who is noted at activation (box faces exclusive, the entity's scale
 // widening the zone), each way an attacker drops out, the last one out deactivating the listener,
 // and the stored zone.
+#include "game/BoxDrawRecorder.h"
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkAggroZoneListener.h"
@@ -139,4 +140,26 @@ TEST(TkAggroZoneListenerSettings, ZoneStoredFromMinorOne)
         ASSERT_TRUE(LoadFromText(text, read)) << text;
         EXPECT_EQ(read.m_oZone.Contains(qCVec3(1.5f, 0.0f, 0.0f)), minor >= 1) << minor;
     }
+}
+
+
+// The triangle shows the state (dark green active, dark red inactive); the zone is drawn in the
+// view's own colour, only when details are asked for.
+TEST_F(TkAggroZoneListenerTest, TheZoneIsDrawnInTheViewsColourAndTheTriangleInTheState)
+{
+    qCTkEntityCpntAggroZoneListener* listener = Listener();
+    ASSERT_NE(listener, nullptr);
+    qSEntityDebugDrawParams view;
+    view.m_cColor = qCColor(0.25f, 0.75f, 1.0f, 1.0f);
+    CBoxDrawRecorder plain;
+    listener->DebugDraw(&plain, &view);
+    ASSERT_EQ(plain.m_vTriangleColours.size(), 1u);
+    EXPECT_TRUE(plain.m_vBoxColours.empty()) << "no details asked for";
+    const qCColor stateColour = plain.m_vTriangleColours[0];
+    EXPECT_TRUE(stateColour == qCColor(0.0f, 0.5f, 0.0f, 1.0f) || stateColour == qCColor(0.5f, 0.0f, 0.0f, 1.0f));
+    view.m_abViewFlags[0] = true;
+    CBoxDrawRecorder detailed;
+    listener->DebugDraw(&detailed, &view);
+    ASSERT_EQ(detailed.m_vBoxColours.size(), 1u);
+    EXPECT_EQ(detailed.m_vBoxColours[0], qCColor(0.25f, 0.75f, 1.0f, 1.0f));
 }
