@@ -382,6 +382,7 @@ void qCRenderPipeline::RenderFrame()
 void qCRenderPipeline::RenderPreview(qCTexturePtr& outTexture, const qCVec3 box[2], qCSceneGraph& sceneGraph)
 {
     qCCamera camera;
+    camera.m_oClear.m_cClearColor = qIRenderLayer::kDefaultClearColor;
     const qCVec3& first = box[0];
     const qCVec3& second = box[1];
     if (second.m_fX > first.m_fX && second.m_fY > first.m_fY && second.m_fZ > first.m_fZ)
@@ -1094,6 +1095,7 @@ bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStri
         return false;
     }
     qCCamera camera;
+    camera.m_oClear.m_cClearColor = desc.m_cClearColor;
     camera.m_v3Eye = desc.m_vPosition;
     camera.m_fNear = desc.m_fNear;
     camera.m_fFar = desc.m_fFar;
