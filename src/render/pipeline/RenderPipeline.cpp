@@ -4,6 +4,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 
 #include "app/Engine.h"
@@ -32,9 +33,15 @@
 #include <string>
 
 Q_META_CLASS_REGISTER(qIRenderPipelineSettings, qISerializable, MetaClassOption_Abstract, [](qIMetaClass* meta) {
+    using C = qIRenderPipelineSettings;
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Render pipeline settings"_qs);
-    metaClass->SetVersion(qIRenderPipelineSettings::kVersionMajor, qIRenderPipelineSettings::kVersionMinor);
+    metaClass->SetVersion(C::kVersionMajor, C::kVersionMinor);
+    if (auto* active = RegisterMetaProperty<C>(meta, 0u, "GetActive/SetActive"_qs, &C::GetActive, &C::SetActive))
+        active->SetLabel("Active"_qs);
+    if (auto* values = RegisterMetaProperty<C>(meta, 0u, "GetOverrideDefaultValues/SetOverrideDefaultValues"_qs,
+                                               &C::GetOverrideDefaultValues, &C::SetOverrideDefaultValues))
+        values->SetLabel("Override default values"_qs);
 })
 
 bool qIRenderPipelineSettings::Serialize(qISerializer& s)
