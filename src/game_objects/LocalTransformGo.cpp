@@ -332,10 +332,10 @@ void qCBoneAttachGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Bone attach"_qs);
     meta->SetFlags(kMetaClassFlagLogic, true);
-    RegisterMetaAttribute<C, &C::m_bAttachedOnStart>(meta, 0x07283FF7u, "m_bAttachedOnStart"_qs);
     RegisterMetaAttribute<C, &C::m_oBoneAttach>(meta, 0x07283FC2u, "m_oBoneAttach"_qs);
+    RegisterMetaAttribute<C, &C::m_bAttachedOnStart>(meta, 0x07283FF7u, "m_bAttachedOnStart"_qs);
     if (auto* sync = RegisterMetaAttribute<C, &C::m_bSyncVisibility>(meta, 0x079D36ABu, "m_bSyncVisibility"_qs))
-        sync->SetSubGroup("Apply bone owner GO visibility to attached GO"_qs);
+        sync->SetDescription("Apply bone owner GO visibility to attached GO"_qs);
     RegisterMetaMethod<C>(meta, 0x07283FC4u, "Sc_IsAttached"_qs, &C::Sc_IsAttached);
     RegisterMetaMethod<C>(meta, 0x07283FC5u, "Sc_ToggleAttachement"_qs, &C::Sc_ToggleAttachement);
     RegisterMetaMethod<C>(meta, 0x07283FC3u, "Sc_SetAttached"_qs, &C::Sc_SetAttached, {"Attached"_qs});
@@ -408,8 +408,8 @@ bool qCBoneAttachGo::TryAttach(const char* suffix)
     qCGameScene* scene = GetScene();
     if (!m_oBoneAttach.IsValid() || !scene)
     {
-        qLogWarn("%s: Cannot attach to %s/%s%s", GetName().CStr(), m_oBoneAttach.m_pTarget.GetPath().CStr(),
-                 m_oBoneAttach.m_sBoneName.CStr(), suffix);
+        qLogWarn("Cannot attach to %s/%s%s", m_oBoneAttach.m_pTarget.GetPath().CStr(), m_oBoneAttach.m_sBoneName.CStr(),
+                 suffix);
         return false;
     }
     m_pStepList = &scene->GetScaledSteps();

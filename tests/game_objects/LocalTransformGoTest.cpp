@@ -409,6 +409,7 @@ TEST_F(TransformObjects, BoneAttachWithoutSkeletonsWarnsAndLeavesTheObject)
     m_oScene.StartGame();
     EXPECT_FALSE(attach->Sc_IsAttached());
     EXPECT_TRUE(log.Contains("Cannot attach to level:hero/hand on start"));
+    EXPECT_FALSE(log.Contains("attach: Cannot")) << "the message is the pointer's path and the bone";
     Frame();
     EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(4.0f, 0.0f, 0.0f));
     m_oScene.StopGame();
@@ -764,9 +765,14 @@ TEST_F(TransformObjects, BoneAttachStreamsAndOlderVersionsLackSyncVisibility)
         EXPECT_NE(FindMetaMethodByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
     for (const char* name : {"m_oBoneAttach", "m_bAttachedOnStart", "m_bSyncVisibility"})
         EXPECT_NE(FindMetaFieldByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
+    // Registered in field order; the visibility switch carries its help text.
+    std::string order;
+    for (const qIMetaAttribute* attribute : meta->GetAttributes())
+        order += std::string(order.empty() ? "" : " ") + attribute->GetName().CStr();
+    EXPECT_EQ(order, "m_oBoneAttach m_bAttachedOnStart m_bSyncVisibility");
     const qIMetaField* sync = FindMetaFieldByName(meta, "m_bSyncVisibility"_qs);
     ASSERT_NE(sync, nullptr);
-    EXPECT_STREQ(sync->GetSubGroup().CStr(), "Apply bone owner GO visibility to attached GO");
+    EXPECT_STREQ(sync->GetDescription().CStr(), "Apply bone owner GO visibility to attached GO");
 }
 } // namespace
 

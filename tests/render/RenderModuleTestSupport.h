@@ -134,6 +134,13 @@ public:
         size = qCUInt2();
     }
     void ReadDepthAt(qCRenderTarget*, const qCUInt2&, f32& depth) override { depth = m_fDepth; }
+    // The end of a layer and the depth-finishing hook, in the order a layer reaches them.
+    void EndTargetPass(qIRenderLayer&, qCRenderView&) override { m_vCalls.push_back("EndLayer"); }
+    bool FinishDepth(qCTexture*) override
+    {
+        m_vCalls.push_back("FinishDepth");
+        return true;
+    }
 
     std::vector<std::string> m_vCalls;
     int m_iTextureUploads = 0;

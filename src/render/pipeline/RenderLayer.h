@@ -56,7 +56,9 @@ public:
     qCRenderTargetPtr m_oTarget;
     // 0 switches automatic sizing off.
     f32 m_fSizeScale = 0.0f;
-    qCColor m_cLayerClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // What view layers clear to unless told otherwise (also the preview camera's clear colour).
+    static constexpr qCColor kDefaultClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    qCColor m_cLayerClearColor = kDefaultClearColor;
     bool m_bClearWithColor = false;
     bool m_bRoundUpSize = false;
     bool m_bEnabled = false;

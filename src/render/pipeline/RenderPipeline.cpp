@@ -4,6 +4,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 
 #include "app/Engine.h"
@@ -32,9 +33,15 @@
 #include <string>
 
 Q_META_CLASS_REGISTER(qIRenderPipelineSettings, qISerializable, MetaClassOption_Abstract, [](qIMetaClass* meta) {
+    using C = qIRenderPipelineSettings;
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Render pipeline settings"_qs);
-    metaClass->SetVersion(qIRenderPipelineSettings::kVersionMajor, qIRenderPipelineSettings::kVersionMinor);
+    metaClass->SetVersion(C::kVersionMajor, C::kVersionMinor);
+    if (auto* active = RegisterMetaProperty<C>(meta, 0u, "GetActive/SetActive"_qs, &C::GetActive, &C::SetActive))
+        active->SetLabel("Active"_qs);
+    if (auto* values = RegisterMetaProperty<C>(meta, 0u, "GetOverrideDefaultValues/SetOverrideDefaultValues"_qs,
+                                               &C::GetOverrideDefaultValues, &C::SetOverrideDefaultValues))
+        values->SetLabel("Override default values"_qs);
 })
 
 bool qIRenderPipelineSettings::Serialize(qISerializer& s)
@@ -382,6 +389,7 @@ void qCRenderPipeline::RenderFrame()
 void qCRenderPipeline::RenderPreview(qCTexturePtr& outTexture, const qCVec3 box[2], qCSceneGraph& sceneGraph)
 {
     qCCamera camera;
+    camera.m_oClear.m_cClearColor = qIRenderLayer::kDefaultClearColor;
     const qCVec3& first = box[0];
     const qCVec3& second = box[1];
     if (second.m_fX > first.m_fX && second.m_fY > first.m_fY && second.m_fZ > first.m_fZ)
@@ -1094,6 +1102,7 @@ bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStri
         return false;
     }
     qCCamera camera;
+    camera.m_oClear.m_cClearColor = desc.m_cClearColor;
     camera.m_v3Eye = desc.m_vPosition;
     camera.m_fNear = desc.m_fNear;
     camera.m_fFar = desc.m_fFar;

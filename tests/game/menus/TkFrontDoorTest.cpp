@@ -208,15 +208,19 @@ TEST_F(TkFrontDoorTest, PromptsFollowTheFirstPlayersDevice)
     if (made)
         qCGameInputAtlasManager::OnInitHook(true);
     qCGameInputAtlasManager& atlases = *qCGameInputAtlasManager::GetInstance();
-    qCGameInputAtlas* padSet = atlases.CreateAtlas();
-    qCGameInputAtlas* keyboardSet = atlases.CreateAtlas();
-    atlases.SetDefaultAtlas(padSet);
     atlases.SetKeyboardMode(false);
 
     auto* root = new qCTkRootGs();
     m_oGame.PushState(m_oTime, root);
     qCTkInputSceneContext* input = root->GetScene().GetInputSceneContext();
     ASSERT_NE(input, nullptr);
+    // The input context gave the registry its glyph sets: the default pad set and the keyboard's.
+    qCGameInputAtlas* padSet = atlases.GetDefaultAtlas();
+    qCGameInputAtlas* keyboardSet = atlases.GetKeyboardAtlas();
+    ASSERT_NE(padSet, nullptr);
+    ASSERT_NE(keyboardSet, nullptr);
+    EXPECT_EQ(padSet, atlases.FindAtlas(""_qs));
+    EXPECT_EQ(keyboardSet, atlases.FindAtlas("KEYBOARD"_qs));
     const auto frame = [this] {
         m_oTime.Advance(0.25f);
         m_oGame.Update(m_oTime);
@@ -224,8 +228,7 @@ TEST_F(TkFrontDoorTest, PromptsFollowTheFirstPlayersDevice)
     input->SetPlayerDevice(0, qCTkInputSceneContext::DeviceKeyboard, false);
     frame();
     EXPECT_TRUE(atlases.IsKeyboardMode());
-    EXPECT_EQ(atlases.GetCurrentAtlas(), padSet) << "without a keyboard set the current one stays";
-    atlases.SetKeyboardAtlas(keyboardSet);
+    EXPECT_EQ(atlases.GetCurrentAtlas(), keyboardSet);
     input->SetPlayerDevice(0, qCTkInputSceneContext::DevicePad0, false);
     frame();
     EXPECT_FALSE(atlases.IsKeyboardMode());

@@ -2,6 +2,7 @@
 
 #include "app/PerformanceProfile.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -257,4 +259,47 @@ TEST_F(RenderSettingsGoTest, ZoneLabelIsItsNameOrItsFirstTarget)
     zone.SetName("Cave"_qs);
     zone.GetDebugName(label);
     EXPECT_EQ(label, "Cave"_qs);
+}
+
+namespace
+{
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams& draw) override
+    {
+        m_vBoxes.push_back({min, max, draw.m_oColor, draw.m_uWire});
+    }
+    struct SBox
+    {
+        qCVec3 m_v3Min, m_v3Max;
+        qCColor m_cColor;
+        u32 m_uWire;
+    };
+    std::vector<SBox> m_vBoxes;
+};
+} // namespace
+
+// The zone's box takes the caller's colour and highlight style; the fade range is grey.
+TEST(RenderSettingsZoneDebugDraw, TheBoxInTheCallersStyleAndTheFadeRangeInGrey)
+{
+    qCRenderSettingsZoneGo zone;
+    zone.SetSize(qCVec3(4.0f, 2.0f, 6.0f));
+    CBoxRecorder recorder;
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFF00FF00u; // opaque green
+    params.m_uHighlightStyle = 1;
+    zone.DebugDraw(&recorder, params);
+    ASSERT_EQ(recorder.m_vBoxes.size(), 2u);
+    EXPECT_EQ(recorder.m_vBoxes[0].m_cColor.m_fG, 1.0f);
+    EXPECT_EQ(recorder.m_vBoxes[0].m_cColor.m_fR, 0.0f);
+    EXPECT_EQ(recorder.m_vBoxes[0].m_uWire, 0u) << "style 1 fills";
+    EXPECT_EQ(recorder.m_vBoxes[0].m_v3Max, qCVec3(2.0f, 1.0f, 3.0f));
+    EXPECT_EQ(recorder.m_vBoxes[1].m_cColor.m_fR, 0.5f);
+    EXPECT_EQ(recorder.m_vBoxes[1].m_v3Max, qCVec3(4.0f, 3.0f, 5.0f));
+    params.m_uHighlightStyle = 0;
+    recorder.m_vBoxes.clear();
+    zone.DebugDraw(&recorder, params);
+    ASSERT_FALSE(recorder.m_vBoxes.empty());
+    EXPECT_EQ(recorder.m_vBoxes[0].m_uWire, 1u);
 }

@@ -5,10 +5,13 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -112,4 +115,25 @@ TEST_F(QueryRenderLayerTest, VisibilityRisesBetweenAQuarterAndMoreThanHalf)
     } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.0f}, {0.4f, 0.5f}, {0.55f, 1.0f}, {3.0f, 1.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(qCQueryRenderLayer::VisibilityFromRatio(c.m_fRatio), c.m_fVisibility, 1e-5f) << c.m_fRatio;
+}
+
+// The queries are drawn between the beginning and the end of the layer on the render module.
+TEST_F(QueryRenderLayerTest, TheQueriesRunInsideTheLayer)
+{
+    qCRecordingRenderModuleScope module;
+    qCQueryRenderLayer layer;
+    qCCamera camera;
+    layer.m_pCamera = &camera;
+    qSOcclusionQuery query;
+    query.m_bEnabled = true;
+    query.m_fRadius = 1.0f;
+    layer.AddQuery(&query);
+    qCRenderPipeline pipeline;
+    qCRenderView view;
+    view.m_oViewport.m_uWidth = 64;
+    view.m_oViewport.m_uHeight = 64;
+    module->m_vCalls.clear();
+    layer.Render(pipeline, view);
+    EXPECT_EQ(std::count(module->m_vCalls.begin(), module->m_vCalls.end(), "EndLayer"), 1);
+    EXPECT_TRUE(layer.RemoveQuery(&query));
 }

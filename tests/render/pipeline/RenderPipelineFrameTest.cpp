@@ -78,9 +78,21 @@ protected:
         return out;
     }
 
+    // The base pipeline, recording the clear colour of each camera it is set up with.
+    class CCameraPipeline : public qCRenderPipeline
+    {
+    public:
+        void SetupCamera(qCCamera* camera) override
+        {
+            if (camera)
+                m_vClearColors.push_back(camera->m_oClear.m_cClearColor);
+        }
+        std::vector<qCColor> m_vClearColors;
+    };
+
     qCRecordingRenderModuleScope m_oModule;
     qCRenderView m_oView;
-    qCRenderPipeline m_oPipeline;
+    CCameraPipeline m_oPipeline;
     std::vector<std::string> m_vEvents;
 };
 
@@ -311,6 +323,7 @@ public:
     bool RenderPanoramaFace(qCCamera& camera, u32 face, qCImage& out) override
     {
         m_vFaces.push_back({camera.m_v3Target - camera.m_v3Eye, camera.m_v3Up});
+        m_vClearColors.push_back(camera.m_oClear.m_cClearColor);
         SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
         for (u32 i = 0; i < out.GetWidth() * out.GetHeight(); ++i)
         {
@@ -323,6 +336,7 @@ public:
         return true;
     }
     std::vector<std::pair<qCVec3, qCVec3>> m_vFaces;
+    std::vector<qCColor> m_vClearColors;
 };
 
 std::string g_sPanoramaUserData;
@@ -348,7 +362,15 @@ TEST_F(RenderPipelineFrameTest, PanoramaFacesInOrderFileUnderTheCaptureFolderOnl
     pipeline.Setup(&view);
     qSPanoramaDesc desc;
     desc.m_vPosition = qCVec3(1.0f, 2.0f, 3.0f);
+    desc.m_cClearColor = qCColor(0.25f, 0.5f, 0.75f, 1.0f);
     ASSERT_TRUE(pipeline.CapturePanorama(desc, "Probe"_qs, "room"_qs));
+    ASSERT_EQ(pipeline.m_vClearColors.size(), 6u);
+    for (const qCColor& clear : pipeline.m_vClearColors)
+    {
+        EXPECT_EQ(clear.m_fR, 0.25f);
+        EXPECT_EQ(clear.m_fG, 0.5f);
+        EXPECT_EQ(clear.m_fB, 0.75f);
+    }
     const qCVec3 expected[6][2] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}},
                                    {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
     ASSERT_EQ(pipeline.m_vFaces.size(), 6u);
@@ -453,6 +475,10 @@ TEST_F(RenderPipelineFrameTest, PreviewAddsItsLightsForOneFrame)
     const qCVec3 box[2] = {qCVec3(-1, -1, -1), qCVec3(1, 2, 1)};
     m_oPipeline.RenderPreview(output, box, graph);
     EXPECT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
+    // The preview camera clears as the view layers do, opaque black.
+    ASSERT_EQ(m_oPipeline.m_vClearColors.size(), 1u);
+    EXPECT_EQ(m_oPipeline.m_vClearColors[0].m_fR, 0.0f);
+    EXPECT_EQ(m_oPipeline.m_vClearColors[0].m_fA, 1.0f);
     EXPECT_EQ(harvester.GetLights(LightKind_Ambient).GetCount(), 1u);
     ASSERT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
     // At (target x + d, target y + d, target z), d = 5 x the largest component of the second corner.

@@ -5,7 +5,9 @@
 #include "render/pipeline/deferred/DeferredLightsLayer.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 #include "render/RenderView.h"
 #include "serialisation/SerializableText.h"
 
@@ -325,6 +327,32 @@ TEST_F(RenderPipelineTest, SettingsFlagsRoundTripAndOldFilesKeepTheirDefaults)
     ASSERT_TRUE(LoadObjectFromTextString(&fromOld, qCTString<qChar>(qCTStringRef<qChar>(old.c_str())))) << old;
     EXPECT_TRUE(fromOld.GetOverrideDefaultValues());
     EXPECT_TRUE(fromOld.GetActive());
+}
+
+// Tools edit the two flags through the base's reflected properties.
+TEST_F(RenderPipelineTest, TheFlagsAreReflectedProperties)
+{
+    const qIMetaClass* meta = qIRenderPipelineSettings::GetStaticMetaClass();
+    CTestPipelineSettings settings;
+    const struct
+    {
+        const char* m_pName;
+        const char* m_pLabel;
+        bool (qIRenderPipelineSettings::*m_pGet)() const;
+    } kFlags[] = {{"GetActive/SetActive", "Active", &qIRenderPipelineSettings::GetActive},
+                  {"GetOverrideDefaultValues/SetOverrideDefaultValues", "Override default values",
+                   &qIRenderPipelineSettings::GetOverrideDefaultValues}};
+    for (const auto& flag : kFlags)
+    {
+        auto* property = meta->FindPropertyByName<qIMetaField>(qCTStringRef<qChar>(flag.m_pName), false);
+        ASSERT_NE(property, nullptr) << flag.m_pName;
+        EXPECT_STREQ(property->GetDisplayName().CStr(), flag.m_pLabel);
+        bool off = false;
+        qCVariant value;
+        value.SetReference(&off, property->GetValueType());
+        ASSERT_TRUE(property->SetValue(static_cast<qIRenderPipelineSettings*>(&settings), value)) << flag.m_pName;
+        EXPECT_FALSE((settings.*flag.m_pGet)()) << flag.m_pName;
+    }
 }
 
 TEST(RenderSettingsLerpTest, FieldsBlendLinearlyIntegersTruncateBooleansSwitchAtHalf)

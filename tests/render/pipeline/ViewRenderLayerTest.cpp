@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -250,4 +252,22 @@ TEST(RenderLayerFrame, ReflectedWithItsId)
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->GetTypeId(), 0x14586A78u);
     EXPECT_EQ(meta->GetBaseClass(), nullptr);
+}
+
+// The depth is handed to the finishing hook once the layer has ended.
+TEST_F(ViewRenderLayerTest, TheDepthIsFinishedAfterTheLayerEnds)
+{
+    qCViewRenderLayer layer;
+    layer.m_oTarget = CreateDynamicRenderTarget();
+    qCCamera camera;
+    layer.SetCamera(&camera);
+    layer.m_bFinishDepth = true;
+    qCRenderPipeline pipeline;
+    m_oModule->m_vCalls.clear();
+    layer.Render(pipeline, m_oView);
+    std::vector<std::string> order;
+    for (const std::string& call : m_oModule->m_vCalls)
+        if (call == "EndLayer" || call == "FinishDepth")
+            order.push_back(call);
+    EXPECT_EQ(order, (std::vector<std::string>{"EndLayer", "FinishDepth"}));
 }

@@ -135,6 +135,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
         return;
     qIRenderModule& module = *qIRenderModule::GetInstance();
     module.BindTarget(m_oTarget.Get());
+    module.BeginLayer(*this, view);
 
     // Depth test only: no colour, no depth writes.
     qSRenderState state;
@@ -199,5 +200,6 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
         module.UnbindMaterial(*material, context);
         module.UnbindProgram(*variant);
     }
+    module.EndLayer(*this, view);
     module.Flush();
 }

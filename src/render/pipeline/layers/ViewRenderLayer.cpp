@@ -196,10 +196,10 @@ void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
         pass->Render();
         pass->Clear();
     }
-    if (module && m_bFinishDepth && m_oTarget)
-        module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
     if (module)
         module->EndLayer(*this, view);
+    if (module && m_bFinishDepth && m_oTarget)
+        module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
 }
 
 void qCViewRenderLayer::EndFrame(qCRenderPipeline&, qCRenderView&)
