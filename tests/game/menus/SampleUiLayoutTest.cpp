@@ -300,3 +300,35 @@ TEST(SampleUiLayout, TheFocusedSaveSlotIsCoveredInTheFocusColour)
     });
     EXPECT_EQ(slots, 3);
 }
+
+// The confirmation's focused button shows the title menu's selected marker (0, 204, 255) at its left,
+// not only another colour.
+TEST(SampleUiLayout, TheConfirmationsFocusedButtonShowsTheSelectedMarker)
+{
+    EnsureMetaStarted();
+    int buttons = 0;
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with("SystemMessageUiDesc.level.ot"))
+            return;
+        std::function<void(const qC2dElementDesc&)> visit = [&](const qC2dElementDesc& desc) {
+            if (const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(&desc); button && desc.m_sName.CStr() != std::string("BUTTON"))
+            {
+                ++buttons;
+                EXPECT_FALSE(button->m_aoOverlay[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << desc.m_sName.CStr();
+                for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
+                {
+                    const qCColor& marker = button->m_acOverlay[state];
+                    EXPECT_EQ(std::lround(marker.m_fR * 255.0f), 0) << desc.m_sName.CStr();
+                    EXPECT_EQ(std::lround(marker.m_fG * 255.0f), 204) << desc.m_sName.CStr();
+                    EXPECT_EQ(std::lround(marker.m_fB * 255.0f), 255) << desc.m_sName.CStr();
+                }
+                EXPECT_FLOAT_EQ(button->m_oStyle.m_oOverlaySize.m_fX, 0.06f) << desc.m_sName.CStr();
+                EXPECT_FLOAT_EQ(button->m_oStyle.m_oOverlaySize.m_fY, 0.8f) << desc.m_sName.CStr();
+            }
+            for (const qC2dElementDesc* child : desc.GetChildren())
+                visit(*child);
+        };
+        visit(screen.m_oRootElement);
+    });
+    EXPECT_EQ(buttons, 2);
+}
