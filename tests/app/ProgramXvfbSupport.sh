@@ -524,6 +524,8 @@ message_focus_after() {
 # save slots, Return on slot 1 asks to confirm, Left and Return answer yes, then Down that many
 # times and Return choose the difficulty; returns once the play state is pushed. With a second
 # argument "stopped" that last Return is tapped while the program stands, and it returns standing.
+# With play_pointer_at set ("x y"), the pointer is there for that last Return: play keeps the pointer
+# where it captures it, and one that moves afterwards turns the camera.
 new_game_in_slot_1() {
     local i
     press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
@@ -536,6 +538,7 @@ new_game_in_slot_1() {
         wait_game_time 0
         hold_key_until Down logged "$i" 'Difficulty select: ".*" selected' || fail "Down did not move the difficulty"
     done
+    [ -n "${play_pointer_at:-}" ] && pointer_at=$play_pointer_at
     if [ "${2:-}" = stopped ]; then
         wait_game_time 0
         focus_window

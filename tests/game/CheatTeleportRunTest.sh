@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The cheat teleport in the program, from a copy of the sample data whose internal settings allow
-# cheats: through the front door into the sample player's level, W walks the player onto the
-# walkway, where the game's third-person camera ("Sample camera") takes over; T pressed while C is
+# cheats: through the front door into the sample player's level, whose third-person camera ("Sample
+# camera") follows the player from the start; W walks the player onto the walkway; T pressed while C is
 # held sends the player to what the ray through the (captured, centred) cursor hits ("Game: cheat
 # teleport of the player to (P)"), and the scene places the camera behind the player at once ("Game:
 # camera placed behind the player at (E)", E within the camera's distance range, 2.4 to 8 m, of P):
@@ -79,16 +79,9 @@ into_play() {
         wait_game_time 1
         return
     fi
-    # As new_game_in_slot_1 does, with the pointer in the middle of the window for the last key:
-    # play keeps it where it was when it captured it, over the level before the camera.
-    press_until Return grep -q "Save menu: opened for a new game" "$out" || fail "Return on New game did not open the save slots"
-    key_up_seen
-    hold_key_until Return grep -q 'Message: .* shown (kind 1)' "$out" || fail "Return on slot 1 did not ask for confirmation"
-    message_yes
-    hold_key_until Return grep -q "Difficulty select: opened" "$out" || fail "yes did not open the difficulty select"
-    pointer_at="160 90"
-    hold_key_until Return grep -q 'Difficulty select: ".*" chosen' "$out" || fail "Return did not choose the difficulty"
-    wait_for "Game state pushed: qCTkPlayGs"
+    # Play keeps the pointer where it captures it, over the level before the camera.
+    play_pointer_at="160 90"
+    new_game_in_slot_1 0
     wait_for "Sample player: landed"
     wait_game_time 1
 }
@@ -96,14 +89,14 @@ into_play() {
 cd "$copy" || fail "no copy of the sample data"
 into_play new
 hold_key_stepped w logged 1 "Sample player: walked 3 m" || fail "the player did not walk 3 m"
-wait_for "camera: blend ended on Sample camera"
+grep -q "camera: switch to Sample camera" "$out" || fail "play did not start with the third-person camera"
 wait_game_time 1
 teleport_keys grep -q "Game: cheat teleport" "$out" || fail "C and T did not teleport the player"
 grep -q "Game: cheat teleport of the player to (" "$out" || fail "the ray through the cursor hit nothing"
 # The scene hears the teleport as it happens, before the cheat logs where it sent the player: the
-# camera's placement comes between the walk's camera and the teleport's line.
+# camera's placement comes between the walk and the teleport's line.
 teleported=$(line_of "Game: cheat teleport of the player to (")
-walked=$(line_of "camera: blend ended on Sample camera")
+walked=$(line_of "Sample player: walked 3 m")
 placed=$(awk -v from="$walked" -v to="$teleported" 'NR > from && NR < to && index($0, "Game: camera placed behind the player at (") { n = NR } END { print n }' "$out")
 [ -n "$placed" ] || fail "the camera was not placed behind the player at the teleport"
 to=$(sed -n 's/.*Game: cheat teleport of the player to (\(.*\)).*/\1/p' "$out" | head -1)

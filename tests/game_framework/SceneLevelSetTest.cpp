@@ -452,7 +452,7 @@ TEST_F(SceneLevelSetTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTe
     EXPECT_EQ(State(), "scene=0");
 }
 
-TEST_F(SceneLevelSetTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
+TEST_F(SceneLevelSetTest, TheSampleRootLevelKeepsPlayOutAndTheSamplesComeBesideIt)
 {
     const CGameDetourFlagsForm gameForm;
     // data/TiklinsResources of the source tree, cooked by the build, from build/<preset>/tests/.
@@ -475,16 +475,24 @@ TEST_F(SceneLevelSetTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
     qCLevelRecord* record = nullptr;
     CLogCapture log;
     ASSERT_TRUE(Manager().LoadLevel(path, &record, true)) << log.Text();
+    // The root level runs under the menus: its sub-level and neighbour are empty, the samples'
+    // level and play's level 0 are not among them.
     EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
+                       "Game\\Game_Sub.level.ot:0/0/1+ scene=3");
+    EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
+    // A run without the menus loads the samples beside it; play's level 0 brings its own sub-levels.
+    ASSERT_TRUE(Manager().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Game_Samples.level.ot"_qs), nullptr, true))
+        << log.Text();
+    EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
+                       "Game\\Game_Samples.level.ot:1/0/0+a "
                        "Game\\Game_Sub.level.ot:0/0/1+ Game\\Sample_Animation.level.ot:0/0/1+ "
                        "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_Combat.level.ot:0/0/1+ "
                        "Game\\Sample_EntityAnim.level.ot:0/0/1+ "
                        "Game\\Sample_EntityLogic.level.ot:0/0/1+ Game\\Sample_EntityPhysics.level.ot:0/0/1+ "
                        "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
-                       "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Navigation.level.ot:0/0/1+ "
+                       "Game\\Sample_Lit.level.ot:0/0/2+ Game\\Sample_Navigation.level.ot:0/0/1+ "
                        "Game\\Sample_Physics.level.ot:0/0/1+ Game\\Sample_Player.level.ot:0/0/1+ "
-                       "Game\\Sample_Quests.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/1+ scene=17");
-    EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
+                       "Game\\Sample_Quests.level.ot:0/0/1+ Game\\Sample_RenderSettings.level.ot:0/0/2+ scene=18");
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();
     EXPECT_EQ(State(), "scene=0");

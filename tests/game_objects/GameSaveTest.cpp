@@ -24,11 +24,13 @@
 
 namespace
 {
-const qSResourcePath kRoot("Levels"_qs, "Game\\Game_Root.level.ot"_qs);
+// The samples' level (what a run without the menus loads beside the root level) and a level it
+// does not link.
+const qSResourcePath kSamples("Levels"_qs, "Game\\Game_Samples.level.ot"_qs);
 const qSResourcePath kSub("Levels"_qs, "Game\\Game_Sub.level.ot"_qs);
 
-// The sample levels of the source tree, cooked by the build. When the root level is loaded, a lamp
-// listed by a mono-state store and a multi-state store join it, as level data would bring them.
+// The sample levels of the source tree, cooked by the build. When the samples' level is loaded, a
+// lamp listed by a mono-state store and a multi-state store join it, as level data would bring them.
 class GameSaveTest : public LevelFolderTest
 {
 protected:
@@ -56,7 +58,7 @@ protected:
 
     void OnRecordAdded(qCLevelRecord* record)
     {
-        if (!(record->m_oPath == kRoot))
+        if (!(record->m_oPath == kSamples))
             return;
         if (record->m_oIdentifier.GetShortId().IsEmpty())
             record->m_oIdentifier.UiSetShortId("Root"_qs);
@@ -76,7 +78,7 @@ protected:
     // A capture of the scene: the lamp at 5, the bridge at 1, the game started.
     qCGameSave& CaptureRoot()
     {
-        EXPECT_TRUE(Manager().LoadLevel(kRoot, nullptr, true));
+        EXPECT_TRUE(Manager().LoadLevel(kSamples, nullptr, true));
         m_pScene->StartGame();
         m_pLamp->m_uBrightness = 5;
         m_pBridge->SetState(1, false);
@@ -99,7 +101,7 @@ TEST_F(GameSaveTest, RestoreWithReloadBringsTheSavedLevelBackAndAppliesItsStates
 {
     CaptureRoot();
     ASSERT_EQ(m_oSave.GetLevelPaths().GetCount(), 1u);
-    EXPECT_EQ(m_oSave.GetLevelPaths()[0], kRoot);
+    EXPECT_EQ(m_oSave.GetLevelPaths()[0], kSamples);
 
     // Through a save image, into a game save of its own.
     qCMemoryBinaryStream image;
@@ -119,7 +121,7 @@ TEST_F(GameSaveTest, RestoreWithReloadBringsTheSavedLevelBackAndAppliesItsStates
     EXPECT_TRUE(loaded.Restore(true)) << log.Text();
     loaded.Unbind();
     ASSERT_EQ(Manager().GetLoadedPaths().GetCount(), 1u);
-    EXPECT_EQ(Manager().GetLoadedPaths()[0], kRoot);
+    EXPECT_EQ(Manager().GetLoadedPaths()[0], kSamples);
     EXPECT_TRUE(m_pScene->IsStarted());
     ASSERT_NE(m_pLamp, nullptr); // the reloaded level's own lamp
     EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
@@ -181,7 +183,7 @@ TEST_F(GameSaveTest, SceneSaveStateWritesTheGameSaveWholeOrNotAtAll)
     qCGameSave loaded;
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(&loaded, bytes));
     ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
-    EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+    EXPECT_EQ(loaded.GetLevelPaths()[0], kSamples);
     // The test's store (one lamp), the sample level's own (its timer, counter and script value), the
     // sample quest's (the quest entity, whose components' persistent data the image must hold) and
     // the player sample's (its saved counter).
@@ -229,7 +231,7 @@ TEST_F(GameSaveTest, SavedThroughTheManagerACorruptSaveLoadsFromItsBackupAndDele
     }
     EXPECT_EQ(in.m_eResult, SaveResult_OkFromBackup);
     ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
-    EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+    EXPECT_EQ(loaded.GetLevelPaths()[0], kSamples);
     m_pLamp->m_uBrightness = 0;
     loaded.Bind(m_pScene.get());
     EXPECT_TRUE(loaded.Restore(false));
@@ -290,7 +292,7 @@ TEST(GameSaveFile, AFileOfTheOldClassIdReadsAsTheGameSave)
     for (const bool binary : {false, true})
     {
         CRetiredGameSave old;
-        old.GetLevelPaths().Append(kRoot);
+        old.GetLevelPaths().Append(kSamples);
         const std::string path = pattern + (binary ? "/Old.ob" : "/Old.ot");
         ASSERT_TRUE(SaveObjectToFile(&old, FromPosixPath(path.c_str()), binary));
         std::string bytes = ReadAll(path);
@@ -307,7 +309,7 @@ TEST(GameSaveFile, AFileOfTheOldClassIdReadsAsTheGameSave)
         CLogCapture log;
         ASSERT_TRUE(LoadObjectFromFile(&loaded, FromPosixPath(path.c_str()), binary)) << binary << "\n" << log.Text();
         ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
-        EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+        EXPECT_EQ(loaded.GetLevelPaths()[0], kSamples);
     }
     std::error_code error;
     std::filesystem::remove_all(pattern, error);
@@ -350,7 +352,7 @@ TEST_F(GameSaveTest, ThroughAFileOrAStreamTheSaveComesBackWholeAndADamagedOneFai
     };
     const auto restoresTheCapture = [&](qCGameSave& loaded) {
         ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
-        EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+        EXPECT_EQ(loaded.GetLevelPaths()[0], kSamples);
         m_pLamp->m_uBrightness = 0;
         m_pBridge->SetState(0, false);
         loaded.Bind(m_pScene.get());
@@ -414,7 +416,7 @@ TEST_F(GameSaveTest, ThroughAFileOrAStreamTheSaveComesBackWholeAndADamagedOneFai
 TEST_F(GameSaveTest, NamedStatesTakeAndGiveBackOneContext)
 {
     qCLevelRecord* record = nullptr;
-    ASSERT_TRUE(Manager().LoadLevel(kRoot, &record, true));
+    ASSERT_TRUE(Manager().LoadLevel(kSamples, &record, true));
     ASSERT_NE(record, nullptr);
     m_pScene->StartGame();
     m_pLamp->m_uBrightness = 5;
@@ -423,12 +425,12 @@ TEST_F(GameSaveTest, NamedStatesTakeAndGiveBackOneContext)
     qCGameSave save;
     save.Bind(m_pScene.get());
     save.CaptureNamedState(&record->m_oLevel, qCTStringRef<qChar>());
-    save.CaptureNamedState(&empty, "Root"_qs);
-    save.CaptureNamedState(nullptr, "Root"_qs);
+    save.CaptureNamedState(&empty, "Samples"_qs);
+    save.CaptureNamedState(nullptr, "Samples"_qs);
     EXPECT_TRUE(save.GetStateSave().GetMonoEntries().IsEmpty()) << "an empty name or level captures nothing";
     EXPECT_TRUE(save.GetStateSave().GetMultiEntries().IsEmpty());
 
-    save.CaptureNamedState(&record->m_oLevel, "Root"_qs);
+    save.CaptureNamedState(&record->m_oLevel, "Samples"_qs);
     EXPECT_FALSE(save.GetStateSave().GetMultiEntries().IsEmpty());
     m_pLamp->m_uBrightness = 9;
     m_pBridge->SetState(0, false);
@@ -436,10 +438,10 @@ TEST_F(GameSaveTest, NamedStatesTakeAndGiveBackOneContext)
     EXPECT_EQ(m_pLamp->m_uBrightness, 9u) << "an empty name restores nothing";
     EXPECT_EQ(m_pBridge->GetState(), 0u);
     save.RestoreNamedState(nullptr, "Other"_qs);
-    EXPECT_EQ(m_pLamp->m_uBrightness, 9u) << "the lamp lies in the root's context only";
+    EXPECT_EQ(m_pLamp->m_uBrightness, 9u) << "the lamp lies in the samples' level's context only";
     EXPECT_EQ(m_pBridge->GetState(), 1u);
     m_pBridge->SetState(0, false);
-    save.RestoreNamedState(nullptr, "Root"_qs);
+    save.RestoreNamedState(nullptr, "Samples"_qs);
     EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
     EXPECT_EQ(m_pBridge->GetState(), 1u);
 

@@ -1,12 +1,17 @@
 // qrsc mklevels <root>: writes the sample levels into the "Levels" archive of the resource root
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
-// state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
-// level also holds an entity spawner whose entity logs a line when its game-call component is
-// activated, holds a text and a texture constant, and a curve object; the texture
-// ("Ui\SampleIcon.png", a 2x2 white image) is written beside. A second sub-level,
+// state loads, under the menus too) with an identifier, one sub-level and one neighbour, and those
+// two levels. The root level holds what the front end needs and nothing that plays: the game's root
+// settings (with the level table play starts from), the menus' music and element animations.
+// "Game\Game_Samples.level.ot" holds the samples, which a run without the menus (-skipmenus, or
+// -withlevel= without -withmenus) loads beside the root level: an entity spawner whose entity logs
+// a line when its game-call component is activated, holds a text and a texture constant, and a
+// curve object; the texture ("Ui\SampleIcon.png", a 2x2 white image) is written beside. The
+// samples' sub-levels follow; the player sample, which is also play's level 0, brings the lit,
+// render settings, quests and combat samples as its own sub-levels, so that a new game has them too. A second sub-level,
 // "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced state machine enters an
 // idle state at once and an alert state once a timer switches on the alert state's
-// entry condition; each state logs a line when it is entered. The root level shows the 3D text
+// entry condition; each state logs a line when it is entered. The samples' level shows the 3D text
 // "Tiklins" in cyan above the origin, turned towards the window's camera. The files are the same on every
 // run: unique ids are made from the level paths, not drawn.
 // A third sub-level, "Game\Sample_Gameplay.level.ot", shows the gameplay components: a timer-driven
@@ -75,6 +80,7 @@
 // The root level also carries the game's shared element animations (MkUiAnims.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
+#include "game/core/TkRootSettingsGo.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
@@ -193,6 +199,8 @@ struct SSampleLevel
 constexpr const char* kTitleText = "Tiklins";
 
 constexpr SSampleLevel kRoot{"Game\\Game_Root.level.ot", "Root"};
+// What a run without the menus shows beside the root level.
+constexpr SSampleLevel kSamples{"Game\\Game_Samples.level.ot", "Samples"};
 constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
 constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
 constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
@@ -268,9 +276,30 @@ constexpr unsigned char kTexturePng[] = {
     0xF1, 0x21, 0xCD, 0x18, 0x27, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
 };
 
-void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
+// The root settings the player sample makes with its level: the root level holds them, since the
+// menus read the level table before any play level is loaded.
+qCTkRootSettingsGo* TakeRootSettings(qCGameLevel& level)
+{
+    auto* settings = level.FindGo<qCTkRootSettingsGo>("Tk Root Settings"_qs);
+    if (settings)
+        level.RemoveGameObject(settings);
+    return settings;
+}
+
+// Under the menus too: nothing here plays or takes the player's keys.
+void AddRootObjects(qCGameLevel& level, const SSampleLevel&)
 {
     AddFrontDoorMusicObjects(level);
+    qCGameLevel player;
+    AddPlayerSampleObjects(player, kArchive, kPlayer.m_pName);
+    if (qCTkRootSettingsGo* settings = TakeRootSettings(player))
+        level.AddGameObject(settings);
+    // The menus' and the HUD's element animations, in the level that stays for the whole run.
+    AddUiElementAnims(level);
+}
+
+void AddSamplesObjects(qCGameLevel& level, const SSampleLevel& sample)
+{
     AddObject<qCDummyGo>(level, "SampleDummy");
     auto* timer = AddObject<qCTimerGo>(level, "SampleTimer");
     timer->m_bBeginOnGameStart = true;
@@ -340,8 +369,6 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
-    // The menus' and the HUD's element animations, in the level that stays for the whole run.
-    AddUiElementAnims(level);
 }
 
 // The entity logic sample: a machine of two states, idle (flag 0, whose row lets flag 1 in) and
@@ -758,23 +785,30 @@ int MakeSampleLevels(int argc, char** argv)
         return failed;
     qCGameLevelLinks rootLinks;
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kQuests), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
+    qCGameLevelLinks samplesLinks;
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
+    samplesLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kNavigation), qCGameLevelLink::kNewLinkFlags));
+    // Play's level 0: a new game plays the quests and combat samples with the player's course, under
+    // the lit sample's ground and lights and the render settings sample's passes.
+    qCGameLevelLinks playerLinks;
+    playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
+    playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
+    playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kQuests), qCGameLevelLink::kNewLinkFlags));
+    playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
-    const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
+    const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) &&
+                    WriteSample(folder, kSamples, samplesLinks, &AddSamplesObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,
@@ -796,8 +830,9 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); }) &&
                     WriteSample(folder, kRenderSettings, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
-                    WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
+                    WriteSample(folder, kPlayer, playerLinks, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
+                        delete TakeRootSettings(level);
                         AddSavedStateSample(level, sample.m_pShortId);
                     }) &&
                     WriteSample(folder, kInGameSettings, none,

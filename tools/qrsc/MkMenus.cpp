@@ -157,7 +157,8 @@ void FillMainMenu(qC2dElementDesc& r)
 }
 
 // A navigable frame holding a coloured panel, its game button and its "LABEL". The button follows
-// the frame's focus: focused (and pressed) it covers the panel in another colour.
+// the frame's focus: focused (and pressed) it covers the panel in another colour and shows the
+// title menu's selected marker at its left.
 qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char* id, f32 x)
 {
     auto* navigable = SampleElement<qCUINavigableDesc>(frame, x, 0.0f, 0.35f, 1.0f);
@@ -167,7 +168,14 @@ qCUINavigableDesc* ButtonFrame(const char* frame, const char* button, const char
     {
         game->m_oStyle.m_aoBackground[state] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
         game->m_oStyle.m_acBackground[state] = kFocusedButtonColour;
+        game->m_acOverlay[state] = kSelectedColour;
     }
+    // Pressed and active show the focused state's marker.
+    game->m_aoOverlay[qSUIGameButtonState::Hovered] = qCResourceRef("Ui"_qs, "Panel.png"_qs);
+    game->m_oStyle.m_oOverlayPosition.m_fX = 0.0f;
+    game->m_oStyle.m_oOverlayPosition.m_fY = 0.1f;
+    game->m_oStyle.m_oOverlaySize.m_fX = 0.06f;
+    game->m_oStyle.m_oOverlaySize.m_fY = 0.8f;
     navigable->AddChild(game);
     navigable->AddChild(MenuLabel("LABEL", id, 0.05f, 0.1f, 0.9f, 0.8f, 0.06f));
     return navigable;

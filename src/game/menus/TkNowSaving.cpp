@@ -71,6 +71,14 @@ void qCTkNowSaving::Hide()
         m_pWindow->Show(false, false);
 }
 
+void qCTkNowSaving::UpdateOnClock(u64 microseconds)
+{
+    const u64 last = m_bClockStarted ? m_uLastClock : microseconds;
+    m_uLastClock = microseconds;
+    m_bClockStarted = true;
+    Update(microseconds > last ? f32(f64(microseconds - last) * 0.000001) : 0.0f);
+}
+
 void qCTkNowSaving::Update(f32 dt)
 {
     if (m_fRemaining <= 0.0f)

@@ -1,7 +1,9 @@
 // The now-saving indicator's countdown: shown for three seconds while a save runs, its label
 // cycling ".", "..", "..." every 0.2 s; a hide request takes effect only once the time has run out.
 // Listening to a saves context, each operation that starts shows it with its "LOAD_LABEL" (a load)
-// or its "SAVE_LABEL" (anything else), and each that finishes asks for the hide.
+// or its "SAVE_LABEL" (anything else), and each that finishes asks for the hide. Its seconds are
+// the clock's: the game's frame step stops at a tenth of a second, which at two frames a second
+// would keep the indicator up for fifteen.
 #pragma once
 
 #include "platform/Types.h"
@@ -26,6 +28,8 @@ public:
     void Show();
     void RequestHide();
     void Update(f32 dt);
+    // Update by the clock's time since the previous call (none at the first).
+    void UpdateOnClock(u64 microseconds);
 
     bool IsShown() const { return m_bShown; }
     f32 GetRemaining() const { return m_fRemaining; }
@@ -39,6 +43,8 @@ private:
     f32 m_fRemaining = 0.0f;
     f32 m_fDotsTimer = 0.0f;
     i32 m_iDots = 0;
+    u64 m_uLastClock = 0;
+    bool m_bClockStarted = false;
     bool m_bHidePending = false;
     bool m_bShown = false;
 };

@@ -33,6 +33,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
+#include "platform/Clock.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "samples/EngineMenusSampleGo.h"
@@ -118,9 +119,14 @@ void* qCTkRootGs::RequestRootLevel()
         qLogWarn("%s\\%s: the game runs without its root level", kRootLevelArchive, kRootLevelPath);
         return nullptr;
     }
-    // Without the menus no play state comes to load the in-game settings level: the root loads it.
+    // Without the menus no play state comes to load the in-game settings level: the root loads it,
+    // and the samples with it, when the data has them.
     if (!m_bFrontDoor)
     {
+        const qCResourceRef samples{qCTStringRef<>(kRootLevelArchive), qCTStringRef<>(kSamplesLevelPath)};
+        if (samples.ReadPathExists() && !levels.LoadLevel(samples, nullptr, true))
+            qLogWarn("%s\\%s: the samples could not be loaded beside the root level", kRootLevelArchive,
+                     kSamplesLevelPath);
         const qCResourceRef inGame{qCTStringRef<>(qCTkPlayGs::kInGameSettingsArchive),
                                    qCTStringRef<>(qCTkPlayGs::kInGameSettingsLevel)};
         if (inGame.ReadPathExists() && levels.LoadLevel(inGame, nullptr, true))
@@ -654,7 +660,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
         ShowEngagementLogo();
         TrackFocus();
         FrontPhaseStep(time);
-        m_oNowSaving.Update(time.m_fElapsed);
+        m_oNowSaving.UpdateOnClock(GetMonotonicMicroseconds());
     }
     else
         GetSavesManager().Update(time);

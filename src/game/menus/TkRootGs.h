@@ -35,6 +35,9 @@ class qCTkRootGs : public qCConsolesRootGs
 public:
     static constexpr const char* kRootLevelArchive = "Levels";
     static constexpr const char* kRootLevelPath = "Game\\Game_Root.level.ot";
+    // The sample levels' set, which a run without the menus shows beside the root level: behind the
+    // front door the root level alone runs under the menus, and play brings its level.
+    static constexpr const char* kSamplesLevelPath = "Game\\Game_Samples.level.ot";
     static constexpr f32 kSplashMinimumTime = 1.0f;
     static constexpr f32 kBootGaugeSpan = 650.0f;
     static constexpr f32 kDataGaugeSpan = 850.0f;

@@ -410,10 +410,11 @@ TEST_F(TkGameSceneTest, ALevelsExtraStreamsLoadWithItAndTheOldLevelsGoOnceTheNew
     settings.GetLevel(3).m_vLevelToPreload.Append(video);
     settings.GetLevel(4).m_oLevelRef = neighbour;
     settings.GetLevel(4).m_vLevelToPreload.Append(video);
-    Scene().SetRootSettings(&settings);
     TkSampleLevelFiles files(Scene());
     ASSERT_TRUE(files.IsOpen());
     Push();
+    // Over the sample root level's own settings.
+    Scene().SetRootSettings(&settings);
     const auto enter = [&](u32 level) {
         Scene().RequestLevel(level);
         Scene().RequestMasterLevel(Scene().GetRequestedLevelPath());

@@ -39,27 +39,13 @@ panel="140,51,153"
 
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
 
-# The root level's gameplay sample makes its second checkpoint current 0.3 s of game time after the
-# scene starts, and the menus restart the scene: a game started before that checkpoint's event would
-# take it as its current checkpoint and save the slot there. Before each key that starts play the
-# test waits for the event of the scene it is in (the count-th in the run), and it never comes in play
-# (but after a respawn, which starts the scene again).
+# The gameplay sample makes its second checkpoint current soon after its level starts: it belongs
+# to the samples a run without the menus shows, and a game from the menus never loads it (its
+# checkpoint would become the game's and the slot would be saved there).
 checkpoint_b="sample: checkpoint B current"
-wait_for_checkpoint_b() {
-    local start=$SECONDS
-    until logged "$1" "$checkpoint_b"; do
-        kill -0 "$pid" 2> /dev/null || fail "the program ended before the root sample's checkpoint B was current"
-        [ $((SECONDS - start)) -lt 120 ] || fail "'$checkpoint_b' was not logged $1 times"
-        nap 0.1
-    done
-}
-no_checkpoint_b_in_play() {
-    local play restart
-    play=$(line_of "Game state pushed: qCTkPlayGs")
-    restart=$(line_of "Game: respawn with the play state")
-    [ -z "$(awk -v after="$play" -v before="${restart:-0}" -v text="$checkpoint_b" \
-        'NR > after && (before == 0 || NR < before) && index($0, text)' "$out")" ] ||
-        fail "the root sample's checkpoint B became current during play ($1)"
+no_samples_checkpoint() {
+    grep -q -- "$checkpoint_b" "$out" && fail "the gameplay sample's checkpoint B became current ($1)"
+    return 0
 }
 
 shots=()
@@ -67,7 +53,6 @@ start_switches=""
 start_program "$program"
 wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
-wait_for_checkpoint_b 1
 new_game_in_slot_1 1
 wait_for "qCTkPlayGs: a new game in save slot 1 at difficulty 2, from level 0"
 wait_for "HUD shown"
@@ -168,7 +153,6 @@ press_until Up grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail
 # The menu's background level started the scene again: its clock stands at the marks already
 # logged for a while, so a frame after the key is waited for by the clock (key_up_seen).
 key_up_seen
-wait_for_checkpoint_b 2
 press_until Return logged 2 "Game state pushed: qCTkPlayGs" || fail "Return on Continue did not start a second game"
 second_play=$(grep -n -- "Game state pushed: qCTkPlayGs" "$out" | tail -1 | cut -d: -f1)
 wait_for_after "$second_play" "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
@@ -184,7 +168,7 @@ awk -v c="${first:-x}" 'BEGIN { exit !(c == 0) }' || fail "the new game in slot 
 completion=$(sed -n "s/.*Game: slot 1 saved at level .*, completion \([0-9.e-]*\)$/\1/p" "$out" | tail -1)
 awk -v c="${completion:-x}" 'BEGIN { exit !(c >= 0 && c <= 1) }' || fail "slot 1 was saved with a completion of ${completion:-?}"
 percent=$(awk -v c="$completion" 'BEGIN { printf "%d", int(c * 100) }')
-[ "$(grep -c -- "$checkpoint_b" "$out")" -eq 2 ] || fail "the root sample's checkpoint B was not current once in each menu scene"
+no_samples_checkpoint "first run"
 stop_program
 
 # The second run: Load shows slot 1's summary and continues its game at its checkpoint.
@@ -202,7 +186,6 @@ press_until Return grep -q "Save menu: opened for loading" "$out" || fail "Retur
 grep -q "Menus: background of the menus" "$out" || fail "the save menu without a game did not show the default backdrop"
 # A frame sees the tap's key go up, so that the slot's Return is a new press.
 key_up_seen
-wait_for_checkpoint_b 1
 summary=$(grep "Save menu: slot 1: " "$out" | tail -1)
 echo "$summary" | grep -q "Game 1, .*, Hard, $percent %, 0 h [0-9]* min" ||
     fail "slot 1's summary is not Hard with its $percent % and play time ($summary)"
@@ -216,7 +199,7 @@ continued_at_checkpoint 1 SamplePlayerWalkway
 grep -q "Game: slot 1's scene state applied, [1-9][0-9]* objects of" "$out" || fail "slot 1's scene state was not applied"
 press_until j logged 1 "Sample player: the saved counter counted up" || fail "J did not count the saved counter up"
 wait_for "Sample player: the saved counter reached 2"
-no_checkpoint_b_in_play "second run"
+no_samples_checkpoint "second run"
 grep -q "ERROR" "$out" && fail "errors were logged in the second run"
 stop_program
 rm -f "$out"
@@ -230,7 +213,6 @@ wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu"
 grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
 wait_game_time 0
-wait_for_checkpoint_b 1
 press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
 grep -q "Main menu: row MAIN_BT_CONTINUE validated" "$out" || fail "the row validated was not Continue"
 wait_for "qCTkPlayGs: continuing save slot 1 at level 0, difficulty 2"
@@ -248,7 +230,7 @@ respawned=$(grep "Game: respawn with the play state" "$out" | tail -1 | sed 's/.
 echo "$checkpoint $respawned" | tr -d ',' |
     awk '{ d = sqrt(($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2); exit !(NF == 6 && d <= 0.5) }' ||
     fail "the respawned player ($respawned) is not within 0.5 m of the checkpoint ($checkpoint)"
-no_checkpoint_b_in_play "third run"
+no_samples_checkpoint "third run"
 grep -q "ERROR" "$out" && fail "errors were logged in the third run"
 stop_program
 echo "passed: paused at scene time $paused_at s, back to the main menu, slot 1 loaded ($played s played, $percent % complete, its saved counter back) and continued, respawned at ($respawned) by its checkpoint ($checkpoint)"

@@ -39,6 +39,21 @@ void ForEachScreen(const char* folder, const std::function<void(const qC2dWindow
     }
 }
 
+// Every element of the menu screen whose file is named, depth first.
+void ForEachElementOf(const char* file, const std::function<void(const qC2dElementDesc&)>& visit)
+{
+    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
+        if (!name.starts_with(file))
+            return;
+        std::function<void(const qC2dElementDesc&)> walk = [&](const qC2dElementDesc& desc) {
+            visit(desc);
+            for (const qC2dElementDesc* child : desc.GetChildren())
+                walk(*child);
+        };
+        walk(screen.m_oRootElement);
+    });
+}
+
 struct SLabelBox
 {
     f32 m_fX, m_fY, m_fW, m_fH, m_fTextHeight;
@@ -279,24 +294,42 @@ TEST(SampleUiLayout, TheFocusedSaveSlotIsCoveredInTheFocusColour)
 {
     EnsureMetaStarted();
     int slots = 0;
-    ForEachScreen("Ui\\Menus", [&](const qC2dWindowDescGo& screen, const std::string& name) {
-        if (!name.starts_with("SaveMenu.level.ot"))
-            return;
-        std::function<void(const qC2dElementDesc&)> visit = [&](const qC2dElementDesc& desc) {
-            const std::string own = desc.m_sName.CStr();
-            if (own.starts_with("SAVE_") && own.ends_with("_FRAME"))
-                for (const qC2dElementDesc* child : desc.GetChildren())
-                    if (const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(child))
-                    {
-                        ++slots;
-                        const qCColor& hovered = button->m_oStyle.m_acBackground[qSUIGameButtonState::Hovered];
-                        EXPECT_FALSE(button->m_oStyle.m_aoBackground[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << own;
-                        EXPECT_GE(hovered.m_fA, 1.0f) << own;
-                    }
+    ForEachElementOf("SaveMenu.level.ot", [&](const qC2dElementDesc& desc) {
+        const std::string own = desc.m_sName.CStr();
+        if (own.starts_with("SAVE_") && own.ends_with("_FRAME"))
             for (const qC2dElementDesc* child : desc.GetChildren())
-                visit(*child);
-        };
-        visit(screen.m_oRootElement);
+                if (const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(child))
+                {
+                    ++slots;
+                    const qCColor& hovered = button->m_oStyle.m_acBackground[qSUIGameButtonState::Hovered];
+                    EXPECT_FALSE(button->m_oStyle.m_aoBackground[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << own;
+                    EXPECT_GE(hovered.m_fA, 1.0f) << own;
+                }
     });
     EXPECT_EQ(slots, 3);
+}
+
+// The confirmation's focused button shows the title menu's selected marker (0, 204, 255) at its left,
+// not only another colour.
+TEST(SampleUiLayout, TheConfirmationsFocusedButtonShowsTheSelectedMarker)
+{
+    EnsureMetaStarted();
+    int buttons = 0;
+    ForEachElementOf("SystemMessageUiDesc.level.ot", [&](const qC2dElementDesc& desc) {
+        const auto* button = dynamic_cast<const qCUIGameButtonDesc*>(&desc);
+        if (!button || desc.m_sName.CStr() == std::string("BUTTON"))
+            return;
+        ++buttons;
+        EXPECT_FALSE(button->m_aoOverlay[qSUIGameButtonState::Hovered].m_sName.IsEmpty()) << desc.m_sName.CStr();
+        for (i32 state : {qSUIGameButtonState::Hovered, qSUIGameButtonState::Pressed, qSUIGameButtonState::Active})
+        {
+            const qCColor& marker = button->m_acOverlay[state];
+            EXPECT_EQ(std::lround(marker.m_fR * 255.0f), 0) << desc.m_sName.CStr();
+            EXPECT_EQ(std::lround(marker.m_fG * 255.0f), 204) << desc.m_sName.CStr();
+            EXPECT_EQ(std::lround(marker.m_fB * 255.0f), 255) << desc.m_sName.CStr();
+        }
+        EXPECT_FLOAT_EQ(button->m_oStyle.m_oOverlaySize.m_fX, 0.06f) << desc.m_sName.CStr();
+        EXPECT_FLOAT_EQ(button->m_oStyle.m_oOverlaySize.m_fY, 0.8f) << desc.m_sName.CStr();
+    });
+    EXPECT_EQ(buttons, 2);
 }

@@ -4,6 +4,7 @@
 // case writes the level fuzz corpora's seeds; the player sample holds all 22 level items.
 #include "game/menus/TkItemDescs.h"
 
+#include "audio_video/fmod/FModEventGo.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/screens/TkHudSettings.h"
 #include "resources/Library.h"
@@ -19,6 +20,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
+#include "ui/navigation/ElementAnimGo.h"
 
 #include <gtest/gtest.h>
 
@@ -213,14 +215,15 @@ TEST(TkItemDescs, ItemPicturesAreHeldFromLoadToUnload)
     }
 }
 
-// The player sample's root settings hold all 22 level items: the start level loadable under its
-// zone name, the travel level its own, the others the placeholder (this level, not loadable).
-TEST(TkItemDescs, ThePlayerSampleHoldsTheTwentyTwoLevelItems)
+// The root level's settings (under the menus too) hold all 22 level items: the start level, the
+// player sample, loadable under its zone name, the travel level its own, the others the
+// placeholder (the start level again, not loadable).
+TEST(TkItemDescs, TheRootLevelHoldsTheTwentyTwoLevelItems)
 {
     EnsureMetaStarted();
     qCTString<> path;
     AppendExecutableFolder(path);
-    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Sample_Player.level.ot"_qs);
+    path.Append("..\\..\\..\\data\\TiklinsResources\\Levels\\Game\\Game_Root.level.ot"_qs);
     NormalisePath(path, false);
     qCGameLevel level;
     ASSERT_TRUE(ReadLevelTextFile(&level, ToPosixPath(path).c_str(), nullptr, nullptr));
@@ -237,5 +240,13 @@ TEST(TkItemDescs, ThePlayerSampleHoldsTheTwentyTwoLevelItems)
         {
             EXPECT_EQ(item.m_oLevelRef, root->GetLevel(0).m_oLevelRef) << i;
         }
+    }    EXPECT_EQ(root->GetLevel(0).m_oLevelRef, qCResourceRef("Levels"_qs, "Game\\Sample_Player.level.ot"_qs));
+    // Under the menus nothing plays: besides the settings, the menus' music and element animations.
+    for (qCGameObject* object : level.GetGameObjects())
+    {
+        const u32 type = object->GetTypeId();
+        EXPECT_TRUE(type == qCTkRootSettingsGo::kTypeId || type == qCBasicFModEventGo::kTypeId ||
+                    type == qC2dElementAnimGo::kTypeId)
+            << object->GetName().CStr();
     }
 }

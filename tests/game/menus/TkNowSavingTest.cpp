@@ -48,6 +48,31 @@ TEST(TkNowSaving, DotsCycleAndAHideWaitsForTheDisplayTime)
     EXPECT_FALSE(saving.IsShown());
 }
 
+// At two frames a second the game's step is a tenth of a second; the indicator counts the clock's
+// half seconds and is gone three seconds after it showed.
+TEST(TkNowSaving, ItsThreeSecondsAreTheClocksAtTwoFramesASecond)
+{
+    EnsureMetaStarted();
+    qCUIWindow window;
+    qCTkNowSaving saving;
+    saving.Bind(&window, nullptr);
+    u64 clock = 7000000;
+    saving.UpdateOnClock(clock);
+    saving.Show();
+    saving.RequestHide();
+    for (int frame = 0; frame < 5; ++frame)
+        saving.UpdateOnClock(clock += 500000);
+    EXPECT_TRUE(saving.IsShown());
+    EXPECT_NEAR(saving.GetRemaining(), 0.5f, 1e-5f);
+    saving.UpdateOnClock(clock += 500000);
+    EXPECT_FALSE(saving.IsShown());
+    // A clock that does not move (or steps back) moves nothing.
+    saving.Show();
+    saving.UpdateOnClock(clock);
+    saving.UpdateOnClock(clock - 1000);
+    EXPECT_FLOAT_EQ(saving.GetRemaining(), 3.0f);
+}
+
 TEST(TkNowSaving, OperationsShowTheirLabelAndTheirEndAsksForTheHide)
 {
     EnsureMetaStarted();
