@@ -17,7 +17,6 @@ public:
     qCVirtualPadSwitch() = default;
     qCVirtualPadSwitch(const qCVirtualPadSwitch&) = delete;
     qCVirtualPadSwitch& operator=(const qCVirtualPadSwitch&) = delete;
-    ~qCVirtualPadSwitch() { Detach(); }
 
     // Attaches the pad when the switch names a file; false without the switch or when the pad
     // cannot be attached (logged).
@@ -25,6 +24,7 @@ public:
     // Reads the file and holds what it names; each change is logged ("Virtual pad: dpright
     // held", "Virtual pad: no button held"), a name that is no button as an error naming the file.
     void Update();
+    // Before the input system stops: SDL frees a pad still attached when it quits.
     void Detach();
     bool IsAttached() const { return m_bAttached; }
 

@@ -324,16 +324,14 @@ void qCRVOTestSceneGo::GameUpdate(const qSTime& time)
 
 void qCRVOTestSceneGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&)
 {
-    qIRenderModule* module = qIRenderModule::GetInstance();
-    if (m_bProbeLogged || !renderer || !module)
+    if (m_bProbeLogged || !renderer)
         return;
     qCTVector<qCRVOTestAgentGo*> agents;
     CollectAgents(agents);
-    if (agents.IsEmpty())
+    qCVec3 ndc;
+    if (agents.IsEmpty() || !ViewPointOf(agents[0]->GetPosition(), ndc))
         return;
     m_bProbeLogged = true;
-    qCVec3 ndc = module->GetViewMatrix().TransformPoint(agents[0]->GetPosition());
-    module->GetProjectionMatrix().TransformPointsProjective(&ndc, &ndc, 1);
     qLogInfo("RVO test scene: first agent at %.3f,%.3f", f64(ndc[0]), f64(ndc[1]));
 }
 

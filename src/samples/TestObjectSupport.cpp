@@ -2,6 +2,7 @@
 
 #include "game_objects/GameObjectClasses.h"
 #include "meta/MetaClass.h"
+#include "render/RenderModule.h"
 
 namespace qTestObjects
 {
@@ -11,5 +12,15 @@ void SetTestClass(qIMetaClass* meta, u16 major, u16 minor, const qCTStringRef<qC
     if (!label.IsEmpty())
         meta->SetLabel(label);
     SetClassCategory(meta, GetTestCategory());
+}
+
+bool ViewPointOf(const qCVec3& world, qCVec3& out)
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    if (!module)
+        return false;
+    out = module->GetViewMatrix().TransformPoint(world);
+    module->GetProjectionMatrix().TransformPointsProjective(&out, &out, 1);
+    return true;
 }
 } // namespace qTestObjects

@@ -19,4 +19,7 @@ inline constexpr qCVec3 kUp{0.0f, 1.0f, 0.0f};
 
 // The class version, the label (none when empty) and the "Test" category.
 void SetTestClass(qIMetaClass* meta, u16 major, u16 minor, const qCTStringRef<qChar>& label);
+// Where the render module's current view shows a world point, from (-1, -1) at the bottom left to
+// (1, 1) at the top right (what a test that looks at the picture needs); false without a module.
+bool ViewPointOf(const qCVec3& world, qCVec3& out);
 } // namespace qTestObjects

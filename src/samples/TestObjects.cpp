@@ -11,6 +11,7 @@
 #include "input/PadManager.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
+#include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -228,7 +229,14 @@ void qCLocalTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
         return;
     qSImDrawParams params(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
     const qCTString<>& text = m_oSentence.IsTextLoaded() ? m_oSentence.GetText() : GetLocalSentenceNotLoadedText();
-    renderer->DrawText3d(text, GetPosition() + qCVec3(0.0f, 1.0f, 0.0f), 1.0f, params);
+    const qCVec3 at = GetPosition() + qCVec3(0.0f, 1.0f, 0.0f);
+    renderer->DrawText3d(text, at, 1.0f, params);
+    qCVec3 shown;
+    if (!m_bPlaceLogged && m_oSentence.IsTextLoaded() && ViewPointOf(at, shown))
+    {
+        m_bPlaceLogged = true;
+        qLogInfo("Localization test: \"%s\" drawn at %.3f,%.3f", qCTString<>(text).CStr(), f64(shown[0]), f64(shown[1]));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -113,10 +113,14 @@ public:
     bool Serialize(qISerializer& s) override;
     void OnEnterScene() override;
     void OnExitScene() override;
-    // The sentence one unit above the object, in white; nothing without a sentence index.
+    // The sentence one unit above the object, in white; nothing without a sentence index. The
+    // first drawing of a loaded text logs where the view shows it.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     qCLocalSentence m_oSentence;
+
+private:
+    bool m_bPlaceLogged = false;
 };
 
 class qCAudioListenerTestGo : public qCPosRotGo

@@ -549,3 +549,15 @@ new_game_in_slot_1() {
     hold_key_until Return grep -q 'Difficulty select: ".*" chosen' "$out" || fail "Return did not choose the difficulty"
     wait_for "Game state pushed: qCTkPlayGs"
 }
+
+# picture_point <text before X,Y>: sets px and py to the pixel of the logged picture where the
+# first line with that text followed by a view point "X,Y" (from -1 at the bottom left to 1 at
+# the top right) puts it, and width and height to the first picture's size. Fails when either
+# was not logged.
+picture_point() {
+    read -r width height <<< "$(sed -n 's/.*Screenshot: .*\.png (\([0-9]*\)x\([0-9]*\)).*/\1 \2/p' "$out" | head -1)"
+    [ -n "${height:-}" ] || fail "the picture's size was not logged"
+    read -r px py <<< "$(grep -m1 -- "$1" "$out" | sed -n "s/.*$1\([-0-9.]*\),\([-0-9.]*\).*/\1 \2/p" |
+        awk -v w="$width" -v h="$height" '{ printf "%d %d\n", ($1 + 1) * 0.5 * w, (1 - $2) * 0.5 * h }')"
+    [ -n "${py:-}" ] || fail "no place logged after '$1'"
+}

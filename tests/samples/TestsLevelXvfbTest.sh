@@ -33,11 +33,8 @@ start_program "$program" "-withlevel=Levels\\Game\\Sample_Tests.level.ot" "-debu
 wait_for "root level set: .*Levels\\\\Game\\\\Sample_Tests.level.ot"
 wait_for "RVO test scene: first agent at "
 take_timed_shot 1
-read -r width height <<< "$(sed -n 's/.*Screenshot: .*\.png (\([0-9]*\)x\([0-9]*\)).*/\1 \2/p' "$out" | head -1)"
-[ -n "${height:-}" ] || fail "the picture's size was not logged"
-read -r ax ay <<< "$(sed -n 's/.*RVO test scene: first agent at \([-0-9.]*\),\([-0-9.]*\).*/\1 \2/p' "$out" | head -1 |
-    awk -v w="$width" -v h="$height" '{ printf "%d %d\n", ($1 + 1) * 0.5 * w, (1 - $2) * 0.5 * h }')"
-[ -n "${ay:-}" ] || fail "the first agent's screen position was not logged"
+picture_point "RVO test scene: first agent at "
+ax=$px ay=$py
 box() { echo "$(($1 - $3 / 2)),$(($2 - $3 / 2)),$3,$3=$4"; }
 "$check" "$shot" "$(box "$ax" "$ay" 21 "0,0,255@4")" "$(box "$ax" "$ay" 15 "128,128,255@4")" ||
     { echo "picture kept: $shot"; fail "the picture does not show the agent's and the target's circles"; }

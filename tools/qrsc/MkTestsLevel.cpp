@@ -2,9 +2,11 @@
 // object of each test class, an avoidance scene where eight agents standing on a circle cross to
 // the opposite side (the scene logs once when all have arrived, and whether two ever overlapped),
 // and an animation tester showing the skinned capsule on the sample skeleton, its walk frozen
-// half-way with the tip bone twisted. The level lies away from the other samples; a camera high
-// above the avoidance scene, made current by a staging zone round a dummy at the scene's centre,
-// outranks the sample cameras, so pictures of this level show the agents' debug circles.
+// half-way with the tip bone twisted. The localisation object keeps no position, so its sentence
+// stands above the world origin: the level is centred there, its agents' circle and test objects
+// round the sample player's floor, and a camera high above the avoidance scene, made current by a
+// staging zone round a dummy at the scene's centre, outranks the sample cameras, so pictures of
+// this level show the agents' debug circles and the sentence between them.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
@@ -25,8 +27,8 @@ namespace
 {
 constexpr u32 kAgentCount = 8;
 constexpr f32 kCircleRadius = 8.0f;
-// Everything is placed round this point.
-const qCVec3 kOrigin(-200.0f, 0.0f, 200.0f);
+// Everything is placed round this point: the world origin, where the localisation object stands.
+const qCVec3 kOrigin(0.0f, 0.0f, 0.0f);
 const qCVec3 kSceneCentre = kOrigin;
 const qCVec3 kCameraEye = kOrigin + qCVec3(0.0f, 18.0f, -8.0f);
 

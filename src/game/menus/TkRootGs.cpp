@@ -5,10 +5,12 @@
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
+#include "game/core/TkInputActions.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game_objects/GameInputAtlas.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/menus/TkMainMenuGs.h"
+#include "game/menus/TkMenuElements.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkPlayer2MenuGs.h"
@@ -50,20 +52,10 @@ const char* const kFrontPhaseNames[] = {"splash videos", "boot loading", "engage
 } // namespace
 
 qCTkRootGs::qCTkRootGs()
-    : m_aMessageKeys{{qSInputKeyCode::Return, 0}, {qSInputKeyCode::Escape, 0}, {qSInputKeyCode::Up, 0},
-                     {qSInputKeyCode::Down, 0},   {qSInputKeyCode::Left, 0},   {qSInputKeyCode::Right, 0}}
 {
     s_pInstance = this;
     m_oScene.SetSceneName("Tk Root Settings"_qs);
     m_oScene.CreateContexts();
-    static const char* const names[] = {"Navigate Validate", "Navigate Cancel", "Navigate Up",
-                                        "Navigate Down",     "Navigate Left",   "Navigate Right"};
-    for (u32 i = 0; i < std::size(names); ++i)
-    {
-        m_aMessageKeys[i].SetName(names[i]);
-        m_aMessageKeys[i].SetPriority(qTkUiResources::kMenuKeyPriority);
-        m_aMessageKeys[i].SetExclusive(true);
-    }
     m_oBootLoading.m_pName = "boot";
     m_oDataLoading.m_pName = "data";
     for (u32 i = 0; i < qTkUiResources::kSplashCount; ++i)
@@ -257,9 +249,13 @@ void qCTkRootGs::SetUpFrontDoor()
     qCModalSystemMessageGs::SetWindowDesc(&m_oScene, qTkUiResources::GetSystemMessageLevel(),
                                           FindLayer(qTkUiResources::kWarnMessageLayer), rect,
                                           qCTDelegate<void(u32)>::FromMember<&qCTkRootGs::OnMessagePause>(this));
-    qCModalSystemMessageGs::SetKeys(&m_aMessageKeys[0], &m_aMessageKeys[1]);
-    qCModalSystemMessageGs::SetNavigationKeys(&m_aMessageKeys[2], &m_aMessageKeys[3], &m_aMessageKeys[5],
-                                              &m_aMessageKeys[4]);
+    // The messages answer the menus' actions of the input context, with their pad buttons.
+    using A = qSTkInputActions;
+    qCModalSystemMessageGs::SetKeys(qTkMenuUi::Action(&m_oScene, qTkMenuUi::kValidate),
+                                    qTkMenuUi::Action(&m_oScene, qTkMenuUi::kCancel));
+    qCModalSystemMessageGs::SetNavigationKeys(
+        qTkMenuUi::Action(&m_oScene, A::NavigateUp), qTkMenuUi::Action(&m_oScene, A::NavigateDown),
+        qTkMenuUi::Action(&m_oScene, A::NavigateRight), qTkMenuUi::Action(&m_oScene, A::NavigateLeft));
     // Only when the game has its "GAM" text bank.
     m_bTextBankListened =
         AddLanguageListener("GAM"_qs, qCLanguageListener::FromMember<&qCTkRootGs::OnTextBankChanged>(this));
@@ -267,15 +263,6 @@ void qCTkRootGs::SetUpFrontDoor()
 
 void qCTkRootGs::OnMessagePause(u32 open)
 {
-    // The messages' keys take their keys only while one is open: play keeps them otherwise.
-    m_iOpenMessages += open ? 1 : -1;
-    for (qCInputKeyAction& key : m_aMessageKeys)
-        if (m_iOpenMessages > 0 && !key.IsRegistered())
-            key.Register();
-        else if (m_iOpenMessages <= 0 && key.IsRegistered())
-            key.Unregister();
-    if (m_iOpenMessages < 0)
-        m_iOpenMessages = 0;
     // The pause, the shop and the second player's menu keep the scene's pause as they set it; the
     // front end's menus keep the background game running (and before the root level there is no
     // game to pause).
@@ -641,9 +628,6 @@ void qCTkRootGs::Leave(const qSTime& time)
         qIGameState::Leave(time);
         return;
     }
-    for (qCInputKeyAction& key : m_aMessageKeys)
-        if (key.IsRegistered())
-            key.Unregister();
     if (m_bTextBankListened)
         RemoveLanguageListener("GAM"_qs, qCLanguageListener::FromMember<&qCTkRootGs::OnTextBankChanged>(this));
     m_bTextBankListened = false;

@@ -186,10 +186,6 @@ private:
     qCTkLoadingScreen m_oDataLoading;
     qC2dWindowDescHolder m_oNowSavingHolder;
     qCTkNowSaving m_oNowSaving;
-    // The modal messages' keys: validate, cancel, up, down, left, right; registered only while a
-    // message is open.
-    qCInputKeyAction m_aMessageKeys[6];
-    i32 m_iOpenMessages = 0;
     // The player's data load.
     qCTkSavesSceneContext* m_pListenedSaves = nullptr;
     bool m_bDataLoadAborted = false;

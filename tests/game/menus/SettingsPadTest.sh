@@ -4,8 +4,8 @@
 # through the program's own pad path. The keys open Settings from the title menu; from there on
 # only the pad acts: the D-pad's left and right move the text-language row (to Spanish and back
 # to the default entry), its down moves the focus a row, the right shoulder turns to the sound
-# page, Y asks before a page reset (Escape answers it: the message box reads no pad yet), and B
-# leaves the menu. No error is logged.
+# page, Y asks before a page reset, B answers the question no (the settings stay open), and B
+# again leaves the menu. No error is logged.
 #
 #   SettingsPadTest.sh <program>
 set -u
@@ -57,14 +57,10 @@ grep -- "$language" "$out" | tail -1 | grep -q ": default, taken at the next sta
 pad dpdown "Settings menu: page 0 row 1 focused"
 pad rightshoulder "Settings menu: page 1"
 pad y 'Message: ".*" shown (kind 1)'
-# The message box takes its keys from the keyboard only (its own actions, not the input
-# context's): Escape answers it, and a button takes player 1 back to the pad.
 wait_for 'Message: ".*" takes keys'
-press_until Escape grep -q 'Message: ".*" answered no' "$out" || fail "Escape did not answer the reset question"
-key_up_seen
+pad b 'Message: ".*" answered no'
 wait_game_time 1
-pad x "Game: player 1 on pad 0"
-grep -q "Settings menu: back" "$out" && fail "the reset question's answer left the settings"
+grep -q "Settings menu: back" "$out" && fail "B on the reset question left the settings"
 pad b "Settings menu: closed"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program

@@ -356,3 +356,22 @@ TEST_F(TkFrontDoorTest, ALostProfileTakesItsSaveSlotsAndAchievementsFromMemory)
     }
     EXPECT_TRUE(log.Contains("Root: the profile is gone, its save slots are cleared")) << log.Text();
 }
+
+// The modal messages answer the input context's menu actions, so a pad answers them as the keys
+// do: validate and cancel are actions 28 and 29, the moves 22 (up), 23 (down), 24 (left), 25 (right).
+TEST_F(TkFrontDoorTest, TheMessagesTakeTheInputContextsMenuActions)
+{
+    auto* root = new qCTkRootGs();
+    m_oGame.PushState(m_oTime, root);
+    ASSERT_TRUE(RunUntilTop(qCEngagementGs::GetStaticMetaClass()));
+    const qCTkInputSceneContext* input = root->GetScene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    const qSModalMessageSettings& keys = qCModalSystemMessageGs::GetSettings();
+    EXPECT_EQ(keys.m_pConfirm, input->GetAction(28));
+    EXPECT_EQ(keys.m_pCancel, input->GetAction(29));
+    const u32 moves[4] = {22, 23, 24, 25};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(keys.m_apNavigation[i], input->GetAction(moves[i])) << i;
+    ASSERT_NE(keys.m_pCancel, nullptr);
+    EXPECT_EQ(std::string(keys.m_pCancel->GetName().CStr()), "Navigate Cancel");
+}
