@@ -60,7 +60,7 @@ if [ "$inner" -eq 1 ]; then
     SDL_AUDIODRIVER=dummy "$program" -windowed "$time_mark_switch" "${switches[@]}" > "$raw" 2>&1 &
     pid=$!
     # The stamps: each line as it comes.
-    tail -n +1 -F "$raw" 2> /dev/null | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done > "$out" &
+    tail -s 0.05 -n +1 -F "$raw" 2> /dev/null | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done > "$out" &
     stamper=$!
     trap 'kill $stamper 2> /dev/null; kill -KILL $pid 2> /dev/null; rm -f "$raw" "$out"; q_remove_user_folders' EXIT
     for _ in $(seq 1 1200); do
