@@ -62,19 +62,22 @@ public:
     // (the game for the main view).
     qCRenderPipeline* m_pPipeline = nullptr;
     // Why the pipeline's frame was left out last frame, if it was: an opaque UI covered the view,
-    // or the game showed no scene in it (Unknown before the first frame). What is drawn over the
-    // 3D frame (the debug view) is left out with it.
+    // the game showed no scene in it, or a loading screen came up over a view that was covered
+    // (Unknown before the first frame). What is drawn over the 3D frame (the debug view) is left
+    // out with it.
     enum class ePipelineSkip : u8
     {
         Unknown,
         None,
         Covered,
-        NoScene
+        NoScene,
+        Loading
     };
     ePipelineSkip m_ePipelineSkip = ePipelineSkip::Unknown;
     bool IsPipelineSkipped() const
     {
-        return m_ePipelineSkip == ePipelineSkip::Covered || m_ePipelineSkip == ePipelineSkip::NoScene;
+        return m_ePipelineSkip == ePipelineSkip::Covered || m_ePipelineSkip == ePipelineSkip::NoScene ||
+               m_ePipelineSkip == ePipelineSkip::Loading;
     }
     // Records the view's UI; the window that shows the view owns it (null: no UI).
     qIRenderViewportDesktop* m_pDesktop = nullptr;

@@ -36,6 +36,17 @@ i64 NowMicroseconds()
     return i64(GetMonotonicMicroseconds());
 }
 
+// The seconds since the clock's last reading (at least dt), and the clock read anew: the screen's
+// fades keep their own time, since the game's step stops at a tenth of a second however long a
+// frame takes (a first frame building its shaders).
+f32 OwnStep(f32 dt, i64& clock)
+{
+    const i64 now = NowMicroseconds();
+    const f32 passed = clock != 0 && now > clock ? f32(now - clock) * 1e-6f : 0.0f;
+    clock = now;
+    return passed > dt ? passed : dt;
+}
+
 void SleepMilliseconds(u32 ms)
 {
     if (qIEngine::HasInstance() && qIEngine::GetInstance()->GetClock().m_pSleepMilliseconds)
@@ -140,6 +151,7 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
     m_bFinished = false;
     m_bSkipNextRender = false;
     m_fShownTime = 0.0f;
+    m_iOwnClock = NowMicroseconds();
     m_uHookCalls = 0;
     qLogInfo("Loading screen (%s): shown, fade %.2f s, %s finish, progress %s%s", m_pName, double(fadeIn),
              manualFinish ? "manual" : "timed", m_bShowProgress ? "shown" : "off",
@@ -193,7 +205,7 @@ bool qCTkLoadingScreen::Update(const f32& dt)
 {
     if (!m_bActive)
         return false;
-    const f32 shown = m_fShownTime + dt;
+    const f32 shown = m_fShownTime + OwnStep(dt, m_iOwnClock);
     if (m_bHold || shown <= m_fStartDelay)
     {
         m_fShownTime = shown;
@@ -349,6 +361,7 @@ void qCTkLoadingScreen::Finish()
 {
     m_bFinished = true;
     m_bSkipNextRender = true;
+    m_iOwnClock = NowMicroseconds();
     RemoveHook();
     qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f, icon frame %u", m_pName,
              m_uHookCalls, double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f), m_uShownIconFrame);
@@ -371,9 +384,11 @@ void qCTkLoadingScreen::UpdateFadeOut(f32 dt)
     qCUIWindow* window = GetWindow();
     if (!m_bSkipNextRender || !window)
         return;
+    // Read on the held frame too: the fade counts from the end of the frame drawn under the full screen.
+    const f32 step = OwnStep(dt, m_iOwnClock);
     if (window->GetOpacity() > 0.0f && !m_bFadeOutHold)
     {
-        const f32 opacity = window->GetOpacity() > dt ? window->GetOpacity() - dt : 0.0f;
+        const f32 opacity = window->GetOpacity() > step ? window->GetOpacity() - step : 0.0f;
         window->SetOpacity(opacity);
         if (opacity == 0.0f)
         {

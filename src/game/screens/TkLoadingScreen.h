@@ -52,7 +52,8 @@ public:
     void BindIndicators(qCUIGauge* gauge, qCUIWindow* progressBar, qCUIWindow* const frames[kIconFrameCount]);
     void Finish();
     void Unload();
-    // After a finish with m_bFadeOutAfterFinish: fades the window out over one second of frames.
+    // After a finish with m_bFadeOutAfterFinish: fades the window out over one second, of frames or
+    // of the clock when frames are slower than the game's step; the start delay counts alike.
     void UpdateFadeOut(f32 dt);
 
     static void SetShowLoadingAtOnce(bool atOnce) { s_bShowLoadingAtOnce = atOnce; }
@@ -123,6 +124,8 @@ private:
     bool m_bSkipNextRender = false;
     f32 m_fShownTime = 0.0f;
     f32 m_fStartDelay = 0.0f;
+    // The microsecond clock at the last step of the start delay or the fade-out (0: none yet).
+    i64 m_iOwnClock = 0;
     // Hook calls since Show (reported at Finish).
     u32 m_uHookCalls = 0;
     const qCTkRootSettingsGo* m_pRootSettings = nullptr;

@@ -1167,18 +1167,32 @@ void RenderWindowViewPipeline(qIRenderWindow* window)
     using eSkip = qCRenderView::ePipelineSkip;
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
     eSkip skip = eSkip::None;
+    const eSkip last = view->m_ePipelineSkip;
     if (!view->m_pPipeline->IsSceneShown())
         skip = eSkip::NoScene;
     else if (services.m_pIsWindowViewCovered && services.m_pIsWindowViewCovered(window))
         skip = eSkip::Covered;
-    if (skip != view->m_ePipelineSkip)
+    // A loading screen fading in over a view that was covered (the menus) fades in over black: the
+    // scene behind it is about to change, and its first frame would build the shaders of a picture
+    // nobody has seen. The level's own frame comes once the screen has finished.
+    else if ((last == eSkip::Covered || last == eSkip::Loading) && qIEngine::HasInstance() &&
+             qIEngine::GetInstance()->IsLoadingScreenShown())
+        skip = eSkip::Loading;
+    if (skip != last)
     {
-        const bool first = view->m_ePipelineSkip == eSkip::Unknown;
+        const bool first = last == eSkip::Unknown;
         view->m_ePipelineSkip = skip;
         if (skip == eSkip::Covered)
-            qLogInfo("Render: the 3D frame is skipped while an opaque UI window covers the view");
+        {
+            // A loading screen that came up over the covered view and now covers it leaves the
+            // frame undrawn as it was: nothing new to tell.
+            if (last != eSkip::Loading)
+                qLogInfo("Render: the 3D frame is skipped while an opaque UI window covers the view");
+        }
         else if (skip == eSkip::NoScene)
             qLogInfo("Render: the 3D frame is not drawn while the game shows no scene in the view");
+        else if (skip == eSkip::Loading)
+            qLogInfo("Render: the 3D frame stays undrawn while a loading screen comes up over the covered view");
         else
             qLogInfo(first ? "Render: the 3D frame is drawn" : "Render: the 3D frame is drawn again");
     }

@@ -50,6 +50,8 @@ public:
     static bool IsLoadingScreenUp();
 
     qCUIWindow* GetWindow() const { return m_oHolder.GetWindow(); }
+    // Takes a window built elsewhere, released with the screen.
+    void AdoptWindow(qCUIWindow* window) { m_oHolder.Attach(nullptr, window); }
     bool IsShown() const { return m_bShown; }
     bool IsLoaded() const { return m_bLoaded; }
     bool IsFirstFrame() const { return m_bFirstFrame; }

@@ -9,7 +9,8 @@
 #   and its selected row is centred; the version text below the area keeps off the window's rim; a
 #   second Return tapped before the save slots showed is no press for them.
 # - At 640 x 480, the same and then the whole road: New game, slot 1, yes, the difficulty, play (no 3D
-#   frame drawn before it, the level's loading screen over the HUD play shows at once); the
+#   frame drawn before it, the level's loading screen over the HUD play shows at once, and no 3D frame
+#   under it until the level is applied); the
 #   walkway's checkpoint saves the game; Escape shows the pause page with one focus bar, still one
 #   after Down; the quit dialog shows its focus on Yes alone; quit to the title menu; Continue puts the player back at the checkpoint.
 # - At a low frame rate ("-framedelay=0.5", about two frames a second), 320 x 240: one Down tap
@@ -263,6 +264,16 @@ drawn=$(line_of "Render: the 3D frame is drawn")
 [ -z "$drawn" ] || [ "$drawn" -gt "$(line_of "Game state pushed: qCTkPlayGs")" ] ||
     fail "a 3D frame was drawn in the menus before play"
 wait_for "HUD shown"
+# The loading screen comes up over black, not over a scene's first frame (whose shaders would be
+# built for a picture nobody sees): the first 3D frame of play is the level's, once its set is applied.
+wait_for "Game: level set of level 0 applied"
+wait_for_after "$(line_of "Game: level set of level 0 applied")" "Render: the 3D frame is drawn again"
+pushed=$(line_of "Game state pushed: qCTkPlayGs")
+[ "$(first_after "$pushed" "Render: the 3D frame")" = \
+    "INFO     Render: the 3D frame stays undrawn while a loading screen comes up over the covered view" ] ||
+    fail "play's first 3D frame came before its loading screen ($(first_after "$pushed" "Render: the 3D frame"))"
+[ "$(line_of "Render: the 3D frame is drawn")" -gt "$(line_of "Game: level set of level 0 applied")" ] ||
+    fail "a 3D frame was drawn under the loading screen before the level was applied"
 wait_for "Sample player: landed"
 # As in tests/game/menus/PauseAndSaveTest.sh: once the start's saves are done, for 20 s of game time
 # no checkpoint asks for a save; then the walkway's checkpoint saves slot 1.

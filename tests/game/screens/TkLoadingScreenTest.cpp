@@ -138,6 +138,41 @@ TEST_F(TkLoadingScreenTest, IconCyclesItsSixFramesThenPausesOnTheFirst)
     EXPECT_EQ(m_oScreen.GetShownIconFrame(), 1u);
 }
 
+// The game's step stops at 0.1 s however long a frame takes (a first frame building its shaders):
+// the start delay and the fade-out count the clock's seconds when they are more than the step's.
+TEST_F(TkLoadingScreenTest, StartDelayAndFadeOutFollowTheClockThroughSlowFrames)
+{
+    m_oScreen.Show(0.5f, true);
+    SleepPlatformMilliseconds(650);
+    // 0.1 s of game time, 0.65 s of the clock: past the 0.6 s delay.
+    EXPECT_TRUE(m_oScreen.Update(0.1f));
+    EXPECT_EQ(m_oCalls.m_iLoads, 1);
+
+    m_oScreen.m_bFadeOutAfterFinish = true;
+    m_oScreen.AdoptWindow(new qCUIWindow());
+    m_oScreen.Stop();
+    qCUIWindow& window = *m_oScreen.GetWindow();
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f);
+    // The frame after the finish holds the full screen, however long it took.
+    SleepPlatformMilliseconds(300);
+    m_oScreen.UpdateFadeOut(0.05f);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 1.0f);
+    // A fast frame fades by its step.
+    m_oScreen.UpdateFadeOut(0.25f);
+    EXPECT_NEAR(window.GetOpacity(), 0.75f, 0.02f);
+    // A slow one by the clock: 0.3 s at least, where the step says 0.05 s.
+    SleepPlatformMilliseconds(300);
+    m_oScreen.UpdateFadeOut(0.05f);
+    EXPECT_LE(window.GetOpacity(), 0.45f);
+    EXPECT_TRUE(window.IsVisible());
+    SleepPlatformMilliseconds(500);
+    m_oScreen.UpdateFadeOut(0.05f);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 0.0f);
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_TRUE(m_oLog.Contains("Loading screen (loading screen): hidden"));
+    m_oScreen.Unload();
+}
+
 namespace
 {
 class TkLoadingScreenBusTest : public AudioFolderTest
