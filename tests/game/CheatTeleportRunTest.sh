@@ -24,9 +24,10 @@ program=$1
 colour_check=$2
 data=$(pwd)
 # The body's flat violet as the game pipeline shows it (as in PlayerCameraTest.sh), and its
-# tolerance per channel: the checker ground's greys and the props' browns are far from it.
+# tolerance per channel: the checker ground's greys and the props' browns are far from it; the
+# depth of field softens the body at the camera's distance, as in menus/MenuKeysRunTest.sh.
 body="255,90,255"
-tolerance=40
+tolerance=80
 min_distance=2.4
 max_distance=8
 
@@ -104,6 +105,9 @@ eye=$(sed -n "${placed}s/.*Game: camera placed behind the player at (\(.*\)).*/\
 awk -v p="$to" -v e="$eye" -v a="$min_distance" -v b="$max_distance" \
     'BEGIN { split(p, q, ", "); split(e, c, ", "); d = sqrt((q[1] - c[1]) ^ 2 + (q[2] - c[2]) ^ 2 + (q[3] - c[3]) ^ 2); exit !(d >= a && d <= b) }' ||
     fail "the camera was placed at ($eye), not within $min_distance to $max_distance m of the player at ($to)"
+# The teleport drops the player a little: the picture waits for the landing and a settled frame.
+wait_for_after "$teleported" "Sample player: landed"
+wait_game_time 0.5
 shots=()
 shoot_body 1 "$colour_check" "$body" "$tolerance" 12
 x=${centre% *}
