@@ -62,8 +62,8 @@ more_samples=(
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
     "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
     "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
-    "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
-    "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
+    "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
+    "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
 )
 # Each sample root's folder and the line it logs once its view is up.
