@@ -2,14 +2,14 @@
 # The particle sample in the program, on a 320 x 180 virtual X screen with private user folders,
 # the particle sample level loaded beside the root's (-withlevel=; the default set leaves it out):
 # its fountain plays from the game's start from an emitter 1 m above its holder on the ground, in
-# front of the sample's own camera, placed as the first sample camera is at the origin. The program takes
+# front of the sample's own camera, 4.5 m from it. The program takes
 # its own pictures at 0.5 s and 1 s of game time, the game advancing in fixed steps (the same
 # pictures at any frame rate). Both show the fountain and its magenta newest particles above the
 # holder, the yellow top of the arc apart in hue from the magenta at the emitter; the second more
 # of it, fallen below the emitter's height but not below the stop plane 0.2 m above the ground.
 # Each particle carries a small cube, all drawn in one instanced draw (a log line says so).
-# The first ten particles carry point lights: the grey ground on the fountain's right (brightest in
-# the first picture, while the lights are large) and the lit cube on its left (in the second)
+# The first ten particles carry point lights: the grey ground on the fountain's right (in the first
+# picture, while the lights are large) and the lit cube on its left (in the second)
 # are brighter than in the same pictures of the sample's copy without the lights. The PNGs are
 # kept on failure.
 #
@@ -31,27 +31,28 @@ hue_check=$2
 # ground at the holder (the floor hides what lies lower), and the part of the picture the fountain
 # may take (the lit cube and the labels above lie outside it).
 emitter_col=160
-emitter_row=80
-plane_row=90
-ground_row=92
-area=(140 60 180 120)
-# A billboard of the newest particles reaches 4 rows round its centre; one held by the stop plane
-# may have passed it by a step (3 rows) and reaches 2 rows round its centre.
-reach=4
-held_reach=5
-# The lit surfaces on the fountain's left, away from its particles, and the near edge of the grey
-# ground on its right, and how much brighter (mean of r, g, b) the lights make them at least:
-# about 95 against 86 beside it at 1 s, 152 against 128 on the ground at 0.5 s.
-beside=(120 62 130 90)
-ground=(176 89 182 94)
-lit_margin=4
-ground_margin=12
+emitter_row=84
+plane_row=107
+ground_row=112
+area=(110 55 175 117)
+# A billboard of the newest particles reaches 9 rows round its centre; one held by the stop plane
+# is smaller and reaches 4 rows below the plane's row.
+reach=9
+held_reach=4
+# The lit cube on the fountain's left, away from its particles, and the grey ground on its right,
+# and how much brighter (mean of r, g, b) the lights make them at least: about 99 against 53 on the
+# cube at 1 s, 113 against 82 on the ground at 0.5 s.
+beside=(60 92 95 110)
+ground=(200 120 240 140)
+lit_margin=20
+ground_margin=15
 # Fountain pixels: hues from magenta (-60) through red to yellow (60), soft edges blended with the
-# background counted while they keep 30 % saturation and 70 % brightness; magenta and yellow are
-# the ramp's two ends.
-fountain=(-60 60 30 70)
-magenta=(-60 -30 30 70)
-yellow=(30 60 30 70)
+# background counted while they keep 50 % saturation and 70 % brightness; magenta and yellow are
+# the ramp's two ends. The lights' yellow glow on the white floor round the fountain's foot stays
+# below that saturation, or right of the area, where the fountain does not reach.
+fountain=(-60 60 50 70)
+magenta=(-60 -30 50 70)
+yellow=(30 60 50 70)
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -98,11 +99,10 @@ for n in 1 2; do
         [ "$(echo "$fallen" | cut -d' ' -f1)" -ge 3 ] ||
             fail "picture 2 shows no particle below the emitter's height ($fallen; kept: $shot)"
         [ "$bottom" -le $((plane_row + held_reach)) ] || fail "picture 2 has particles below the stop plane ($all; kept: $shot)"
-        # The plane holds what reaches it: held particles pile up just above the ground (53 pixels;
-        # some 33 pass through those rows on their way through the floor without it).
+        # The plane holds what reaches it: held particles pile up just above the ground (53 pixels).
         held=$(pixels "${yellow[@]}" "${area[0]}" $((plane_row - 3)) "${area[2]}" "${area[3]}")
         echo "picture 2: yellow at the stop plane $held"
-        [ "$(echo "$held" | cut -d' ' -f1)" -ge 43 ] || fail "picture 2: too few particles held at the stop plane ($held; kept: $shot)"
+        [ "$(echo "$held" | cut -d' ' -f1)" -ge 40 ] || fail "picture 2: too few particles held at the stop plane ($held; kept: $shot)"
     fi
 done
 # A small cube rides in every particle: the sample's render settings draw them in one instanced draw.

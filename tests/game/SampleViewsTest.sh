@@ -8,7 +8,15 @@
 # debug lines (emitters, speeds) where a row names regions for them. The pictures are kept on
 # failure.
 #
-#   SampleViewsTest.sh <program> <body_colour_check> <group: 1 or 2, each under two minutes>
+# A row may name later pictures and what each shows: a colour in at least so many pixels, or
+# (least 0) none of it, so that a row's subject is seen as it changes (the flares out while the wall
+# hides their source and back after it, the villagers' lines and the failed quest's sign).
+# Group 3 runs the root level alone ("-skipmenus": what its row says is in view, and in the log),
+# then the program from the tool, navigation, line-of-sight and screen-element samples' roots in
+# the build folder: each shows its own view, the root's HUD hidden from the start (the log's
+# last HUD line) and its corner picture (the vacuum's light grey-blue) nowhere in the bottom right.
+#
+#   SampleViewsTest.sh <program> <body_colour_check> <group: 1, 2 or 3, each under two minutes> [build folder]
 set -u
 
 if [ -z "${Q_SAMPLE_VIEWS_DISPLAY:-}" ]; then
@@ -32,16 +40,18 @@ profile_switch=""
 # | game time of the picture (the trails, looping every 3 s, half a second into their third climb;
 # the wall hides the flare from 3 s) | the regions searched for the player's violet (the whole picture unless the
 # row says: the fountain's newest particles and the world's decal are magenta) | the regions
-# searched for the effects' white debug lines (below the HUD's white level title)
+# searched for the effects' white debug lines (below the HUD's white level title) | later
+# pictures, "time/colour/least" each, in the order of their times | the lines the sample logs by its
+# last picture, in their order, ";" between them
 samples=(
     "Sample_Mechanics|SampleMechanicsCamera|250,0,0|100"
-    "Sample_Village|SampleVillageCamera|110,120,20|40"
+    "Sample_Village|SampleVillageCamera|110,120,20|40|1.0|||2.2/255,255,255/40 3.0/255,255,255/80|Sample village: villagers talk;Sample village: quest failed"
     "Sample_Spawning|SampleSpawningCamera|0,95,104|40"
     "Sample_Beams|SampleBeamsCamera|0,255,0|40"
     "Sample_ForwardLights|SampleForwardLightsCamera|170,235,172|40"
     "Sample_Trails|SampleTrailsCamera|140,0,145|40|6.5||150,66,205,100"
-    "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2"
-    "Sample_Vfx|SampleVfxCamera|0,200,0|200|||160,66,185,100"
+    "Sample_Flares|SampleFlaresCamera|255,0,255|40|2.2|||4.5/255,0,255/0 4.5/255,255,0/20 7.5/255,0,255/40"
+    "Sample_Vfx|SampleVfxCamera|0,200,0|200|||160,66,185,100||Sample vfx: the 440 Hz tone sounds for 1 s;Sample vfx: the view shakes from now for 2 s"
     "Sample_Audio|SampleAudioCamera|230,170,0|200"
 )
 more_samples=(
@@ -52,15 +62,60 @@ more_samples=(
     "Sample_CineObjects|SampleCineObjectsCamera|255,0,0|40"
     "Sample_Cutscene|SampleCutsceneCamera|150,230,255|200"
     "Sample_Travel|SampleTravelStartCamera|255,255,255|3000"
-    "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
-    "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,150,199 196,0,355,199 150,0,196,60"
+    "Sample_Particles|SampleParticlesCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
+    "Sample_ParticlesUnlit|SampleParticlesUnlitCamera|230,230,30|30||0,0,120,199 200,0,355,199 120,0,200,55"
     "Sample_World|SampleWorldCamera|100,220,80|2000||0,0,355,105 0,105,50,199 155,105,355,199"
 )
+# Each sample root's folder and the line it logs once its view is up.
+roots=(
+    "toolsample|Tool sample: panel at "
+    "toolsample-Controls|Tool sample: slider at "
+    "toolsample-Graph|Tool sample: graph .* opened"
+    "navsample|Navigation sample: path status 3, "
+    "lossample|Line of sight sample: fan of "
+    "uielements|Elements screen: .* shown with "
+)
+if [ "$group" = 3 ]; then
+    # The -skipmenus row first: the root's sample player's violet and the HUD's heart in the picture
+    # of the first camera, the walkers of the navigation sample (out of view) in the log.
+    # shellcheck disable=SC2046
+    start_program "$program" $(timed_picture_switches 1.0)
+    wait_for "camera: switch to SampleCameraA"
+    take_timed_shot 1
+    "$colour_check" "$shot" 255,90,255 40 12 box 0,16,355,199 > /dev/null ||
+        fail "-skipmenus: the sample player is not in the first camera's picture (kept: $shot)"
+    "$colour_check" "$shot" 230,30,50 30 20 box 0,0,60,30 > /dev/null ||
+        fail "-skipmenus: the HUD's heart is not in the picture (kept: $shot)"
+    wait_for "Sample navigation: three walkers joined the crowd"
+    stop_program
+    echo "-skipmenus: the sample player and the HUD, the walkers in the log"
+    for root in "${roots[@]}"; do
+        IFS='|' read -r folder line <<< "$root"
+        cd "$4/$folder" || fail "no sample root $4/$folder"
+        # shellcheck disable=SC2046
+        start_program "$program" $(timed_picture_switches 1.0)
+        wait_for "$line"
+        take_timed_shot 1
+        [ "$(grep -o "HUD \(shown\|hidden\)" "$out" | tail -1)" = "HUD hidden" ] ||
+            fail "$folder: the root's HUD is shown over the sample"
+        "$colour_check" "$shot" 200,210,225 12 4 box 280,160,320,199 > /dev/null &&
+            fail "$folder: the HUD's corner picture is in the picture (kept: $shot)"
+        stop_program
+        echo "$folder: its own view, no HUD"
+    done
+    echo "passed"
+    exit 0
+fi
 [ "$group" = 2 ] && samples=("${more_samples[@]}")
 for sample in "${samples[@]}"; do
-    IFS='|' read -r level camera colour least at player_regions debug_regions <<< "$sample"
+    IFS='|' read -r level camera colour least at player_regions debug_regions later lines <<< "$sample"
+    at=${at:-3.0}
+    times=$at
+    for check in ${later:-}; do
+        [ "${check%%/*}" = "${times##*,}" ] || times="$times,${check%%/*}"
+    done
     # shellcheck disable=SC2046
-    start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches "${at:-3.0}")
+    start_program "$program" "-withlevel=Levels\\Game\\$level.level.ot" $(timed_picture_switches "$times")
     wait_for "camera: switch to $camera"
     take_timed_shot 1
     "$colour_check" "$shot" "$colour" 40 "$least" box 0,16,100000,100000 > /dev/null ||
@@ -75,6 +130,30 @@ for sample in "${samples[@]}"; do
     for region in ${debug_regions:-}; do
         "$colour_check" "$shot" 255,255,255 40 4 box "$region" > /dev/null &&
             fail "$level: the effects' debug lines are in the picture (kept: $shot)"
+    done
+    # The later pictures (above the version label): a time named twice is one picture.
+    n=1
+    previous=$at
+    for check in ${later:-}; do
+        IFS='/' read -r when shown count <<< "$check"
+        if [ "$when" != "$previous" ]; then
+            n=$((n + 1))
+            previous=$when
+            take_timed_shot "$n"
+        fi
+        if [ "$count" = 0 ]; then
+            "$colour_check" "$shot" "$shown" 40 4 box 0,16,355,175 > /dev/null &&
+                fail "$level: the picture at $when s shows its colour $shown (kept: $shot)"
+        else
+            "$colour_check" "$shot" "$shown" 40 "$count" box 0,16,355,175 > /dev/null ||
+                fail "$level: the picture at $when s shows fewer than $count pixels of $shown (kept: $shot)"
+        fi
+    done
+    after=0
+    IFS=';' read -r -a wanted <<< "${lines:-}"
+    for line in "${wanted[@]}"; do
+        after=$(awk -v after="$after" -v text="$line" 'NR > after && index($0, text) { print NR; exit }' "$out")
+        [ -n "$after" ] || fail "$level: '$line' was not logged in its order by its last picture"
     done
     stop_program
     echo "$level: seen through $camera"

@@ -45,6 +45,7 @@
 #include "game_objects/Condition.h"
 #include "game_objects/GoDelegate.h"
 #include "SampleIds.h"
+#include "SampleSpeech.h"
 
 void AddCutsceneSampleObjects(qCGameLevel& level);
 void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method);
@@ -138,13 +139,8 @@ void AddBubbler(qCGameLevel& level)
     qCEntitySettings& entity = AddEntity(level, "SampleBubbler", kCutscenePlace + qCVec3(-3.0f, 1.0f, -4.0f));
     AddSampleBody(entity, "Capsule.ogeo", 1.0f, "SampleSprayDrop.mat.ot");
     AddCpnt<qCEntityCpntStateSettings>(entity, "Always", true);
-    auto* speech = AddCpnt<qCEntityCpntGameUiSettings>(entity, "Speech", false);
-    speech->m_iLayerId = i32(kGameUiLayer);
-    Place(&speech->m_oRootDesc, "Bubble", 0.5f, 0.3f, 0.3f, 0.1f);
-    auto* text = Place(new qC2dLabelDesc(), qCTkEntityCpntDialogActor::kTextWindowName, 0.5f, 0.5f, 1.0f, 1.0f);
-    text->m_oStyle.m_oFont.Set(qCTStringRef<>("Ui"), qCTStringRef<>("SystemFont.fnt"));
-    text->m_oStyle.m_fRelativeHeight = 0.04f;
-    speech->m_oRootDesc.AddChild(text);
+    qCEntityCpntGameUiSettings* speech = nullptr;
+    AddSampleLabelUi(entity, "Speech", "Bubble", 0.3f, qCTkEntityCpntDialogActor::kTextWindowName, 0.04f, &speech);
     // A line shows by activating the speech window: its first activation logs.
     Pick(speech->m_aoLinkedCpnts[0], "BubbleLog");
     AddLogCpnt(entity, "BubbleLog", "Sample cutscene: bubble shown");

@@ -5,7 +5,9 @@
 // the screen, so on the line through its centre), a spawner drawing it high on the left of the
 // picture against the dark sky, an omni light high on the right with a yellow light lens flare
 // (the flares' shared layer is its), and a wall that slides along -z, from the left, in front of
-// the spawner: it reaches the line of sight at 3 s and hides the spawner until past 6 s.
+// the spawner: it reaches the line of sight at 3 s and hides the spawner until past 6 s. The
+// spawner's occlusion query box is half a unit wide each way, so its flares dim as the wall covers
+// it.
 #include "effects/LightLensFlareGo.h"
 #include "effects/lens_flares/AdvancedLensFlare.h"
 #include "effects/lens_flares/HaloLensFlare.h"
@@ -35,6 +37,7 @@ const qCVec3 kLampPlace = kFlaresPlace + qCVec3(-2.72f, 4.65f, -7.5f);
 constexpr f32 kWallSpeed = 1.0f;
 constexpr f32 kWallSide = 2.0f;
 constexpr f32 kWallCovers = 3.0f;
+constexpr f32 kQueryRadius = 0.5f;
 const qCVec3 kWallStart = kFlaresPlace + qCVec3(2.64f, 3.85f, 4.45f + 0.5f * kWallSide + kWallSpeed * kWallCovers);
 
 qCHaloLensFlareSettings* NewHalo(f32 size, const qCColor& colour)
@@ -80,6 +83,9 @@ void AddFlaresSampleObjects(qCGameLevel& level)
     spawner->SetName("SampleFlare"_qs);
     spawner->SetPosition(kSpawnerPlace);
     spawner->GetFlare().m_oSettings.SetPath("level:SampleFlareSettings"_qs);
+    // A query box as wide as the wall is deep: the wall covers it over a good part of a second,
+    // and the flare dims with the part it hides.
+    spawner->GetFlare().GetHelper().SetQueryRadius(kQueryRadius);
     level.AddGameObject(spawner);
 
     // Turned half a turn about y: it moves along -z.

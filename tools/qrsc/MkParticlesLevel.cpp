@@ -7,8 +7,8 @@
 // trails half a second long, half a billboard wide, follow them; the first ten carry point lights
 // of their colour; a small sample cube, tinted as its particle, rides in each, all of them drawn
 // in one instanced draw), a VFX instance that plays it from the game's start, far from the root's
-// objects under the sample's own camera, placed as the first sample camera is at the origin, and a
-// grey ground beside it that the lights light.
+// objects under the sample's own camera, close in front of it, and a grey ground beside it that the
+// lights light.
 // "Game\Sample_ParticlesUnlit.level.ot" is the same without the lights.
 #include "effects/particles/ParticleEffectorColors.h"
 #include "effects/particles/ParticleEffectorConstraints.h"
@@ -24,9 +24,8 @@ void AddParticlesSampleObjects(qCGameLevel& level, bool withLights);
 
 namespace
 {
-// Where the sample stands in for the root's origin, away from the root's objects: its camera keeps
-// the first sample camera's view there, over an unlit checker floor as the root's, with a lit
-// capsule where the root's sample character stands on the fountain's left.
+// Where the sample stands, away from the root's objects: an unlit checker floor as the root's, with
+// a lit cube on the fountain's left.
 const qCVec3 kParticlesViewPlace(-1500.0f, 0.0f, 0.0f);
 const qCVec3 kFountainPlace = kParticlesViewPlace + qCVec3(0.0f, 0.0f, 2.5f);
 constexpr f32 kParticlesTimeline = 60.0f;
@@ -82,9 +81,10 @@ void AddParticlesSampleObjects(qCGameLevel& level, bool withLights)
     // A grey ground beside the fountain (on the right as the camera sees it) that the deferred
     // lights light at full strength: the root's ground is unlit, and the lit material's G-buffer
     // albedo carries its own ambient term, which dims every deferred light on it to a fifth.
+    // The camera stands 4.5 m from the fountain, close enough that the arc and what the stop plane
+    // holds fill the middle of the view at every profile.
     AddSampleView(level, withLights ? "SampleParticles" : "SampleParticlesUnlit",
-                  kParticlesViewPlace + qCVec3(0.0f, 3.0f, -8.0f),
-                  kParticlesViewPlace + qCVec3(0.0f, 1.0f, 0.0f));
+                  kFountainPlace + qCVec3(0.0f, 2.0f, -4.5f), kFountainPlace + qCVec3(0.0f, 0.8f, 0.0f));
     AddSampleGround(level, "SampleParticlesFloor", kParticlesViewPlace, 12.0f, nullptr);
     auto* standIn = new qCStaticMeshGO();
     standIn->SetName(qCTStringRef<qChar>("SampleParticlesStandIn"));

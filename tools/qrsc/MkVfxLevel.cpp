@@ -1,6 +1,7 @@
 // The visual-effect sample level's objects ("Game\Sample_Vfx.level.ot", written by qrsc mklevels):
 // a VFX settings object whose looping 6 s timeline sounds the 440 Hz tone (2D) at 0 s and shakes
-// the view from 2 to 4 s, and a VFX instance that plays it from the game's start. It stands apart
+// the view from 2 to 4 s, and a VFX instance that plays it from the game's start; level timers on
+// the same clock log the tone and the shake as each loop reaches them. It stands apart
 // from the other samples' places. Far from the root's player sample, for a minute from the game's
 // start and across the view of the sample's own camera (placed and aimed as the second sample
 // camera, at (8, 3, 0) looking along -x, is at the root's origin; the places below are from the
@@ -24,7 +25,10 @@
 #include "effects/trails/TrailRenderers.h"
 #include "entity/gameplay/BasicMove.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/GoDelegate.h"
+#include "game_objects/Timer.h"
 #include "SampleEntities.h"
 #include "SampleParticleVfx.h"
 #include "SampleView.h"
@@ -44,6 +48,11 @@ constexpr f32 kPostSide = 0.3f;
 const qCVec3 kParticlesPlace = kVfxViewPlace + qCVec3(0.0f, 2.0f, 0.0f);
 const qCVec3 kTrailStart = kVfxViewPlace + qCVec3(0.0f, 1.2f, -5.5f);
 constexpr f32 kTrailSpeed = 1.0f;
+// The looping timeline's length and where its shake starts.
+constexpr f32 kVfxLoop = 6.0f;
+constexpr f32 kShakeStart = 2.0f;
+// The timer's "Sc_Begin".
+constexpr u32 kTimerBeginMethod = 0x1FB3u;
 
 template <class T>
 T* NewVfxSettings()
@@ -171,6 +180,43 @@ void AddVfxTrail(qCGameLevel& level)
     auto* fx = AddCpnt<qCEntityCpntFxSettings>(walker, "Trail", true);
     fx->AddSetup()->m_oEffect.SetPath("level:SampleVfxTrailSettings"_qs);
 }
+qCTimerGo* AddVfxTimer(qCGameLevel& level, const char* name, f32 loop, u32 loops, bool atStart)
+{
+    auto* timer = new qCTimerGo();
+    timer->SetName(qCTStringRef<qChar>(name));
+    timer->m_bBeginOnGameStart = atStart;
+    timer->m_fLoopDuration = loop;
+    timer->m_uLoopsCount = loops;
+    level.AddGameObject(timer);
+    return timer;
+}
+
+void AddVfxLog(qCGameCallSignal& signal, const char* line)
+{
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(line);
+    log->m_eLevel = qSLogLevel::Info;
+    signal.AddCall(log, true);
+}
+
+// The timeline's steps in the log, on the game's clock as the timeline runs: the tone at its start
+// and every 6 s, the shake from 2 s of each loop. A player without a sound device reads them.
+void AddVfxTimelineLog(qCGameLevel& level)
+{
+    constexpr const char* kTone = "Sample vfx: the 440 Hz tone sounds for 1 s";
+    constexpr const char* kShake = "Sample vfx: the view shakes from now for 2 s";
+    constexpr u32 kLoops = 1000000u;
+    AddVfxLog(AddVfxTimer(level, "SampleVfxFirstTone", 0.05f, 1, true)->m_oAllLoopsEndSignal, kTone);
+    AddVfxLog(AddVfxTimer(level, "SampleVfxTones", kVfxLoop, kLoops, true)->m_oOneLoopEndSignal, kTone);
+    qCTimerGo* shakes = AddVfxTimer(level, "SampleVfxShakes", kVfxLoop, kLoops, false);
+    AddVfxLog(shakes->m_oOneLoopEndSignal, kShake);
+    qCTimerGo* firstShake = AddVfxTimer(level, "SampleVfxFirstShake", kShakeStart, 1, true);
+    AddVfxLog(firstShake->m_oAllLoopsEndSignal, kShake);
+    auto* begin = new qCGoDelegateCall();
+    begin->m_oDelegate.m_uMethodId = kTimerBeginMethod;
+    begin->m_oDelegate.m_pTarget.SetPath("SampleVfxShakes"_qs);
+    firstShake->m_oAllLoopsEndSignal.AddCall(begin, true);
+}
 } // namespace
 
 void AddVfxSampleObjects(qCGameLevel& level)
@@ -182,7 +228,7 @@ void AddVfxSampleObjects(qCGameLevel& level)
     settingsGo->SetPosition(kVfxPlace);
     level.AddGameObject(settingsGo);
     qCScheduledVfxSettings& settings = settingsGo->GetSettings();
-    settings.m_oCine.m_fDuration = 6.0f;
+    settings.m_oCine.m_fDuration = kVfxLoop;
     settings.m_bLoop = true;
 
     auto* sound = new qCVisualEffectSoundSetting;
@@ -202,7 +248,7 @@ void AddVfxSampleObjects(qCGameLevel& level)
     shake->m_oNoise.m_v3PosAmplitude = qCVec3(0.0f, 0.15f, 0.0f);
     shake->m_oNoise.m_v3PosFrequency = qCVec3(0.0f, 5.0f, 0.0f);
     settings.m_oSetting.AddSettings(shake);
-    AddControl(settings, "VFX Camera Shake", 2.0f, 2.0f);
+    AddControl(settings, "VFX Camera Shake", kShakeStart, 2.0f);
 
     auto* instance = new qCVFxGo;
     instance->SetName("SampleVfx"_qs);
@@ -213,4 +259,5 @@ void AddVfxSampleObjects(qCGameLevel& level)
     AddVfxBeam(level);
     AddVfxParticles(level);
     AddVfxTrail(level);
+    AddVfxTimelineLog(level);
 }

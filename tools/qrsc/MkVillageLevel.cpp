@@ -5,7 +5,8 @@
 // activator and another timer fails through a failure, its listener logging the failure; a
 // "Fight" world-state setter and a vibration pulse on timers; a soft checkpoint that records its
 // place at once. The manager's dialog item waits for a timer, then two close villagers talk: each
-// speaker tells the scene, and the manager logs the first telling.
+// line shows over its speaker, each speaker tells the scene, and the manager logs the first
+// telling. The failure puts up "Quest failed" over the quest's place and logs.
 // Lines come from level timers (scene time). The sample's own camera looks down on the lane and
 // the square, where the villagers walk in a flat yellow.
 #include "SampleEntities.h"
@@ -31,6 +32,7 @@
 #include "game/quests/TkQuestListener.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game/quests/TkWorldStateSetter.h"
+#include "SampleSpeech.h"
 
 void AddVillageSampleObjects(qCGameLevel& level);
 
@@ -47,6 +49,9 @@ constexpr f32 kQuestStart = 1.5f;
 constexpr f32 kQuestFail = 2.5f;
 constexpr f32 kFightStart = 3.0f;
 constexpr f32 kPulse = 3.5f;
+// Each line of the talk stays up two seconds; the root's player stands about 210 m away.
+constexpr f32 kLineTime = 2.0f;
+constexpr f32 kLinesHeardFrom = 400.0f;
 
 // One run of a timer from the start, then the end component.
 void AddVillageDelay(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd)
@@ -76,9 +81,13 @@ void AddVillager(qCGameLevel& level)
     AddCpnt<qCTkEntityCpntEnhancedStatePlayAnimSettings>(villager, "Play", false);
     AddCpnt<qCEntityCpntEnhancedStateSettings>(villager, "Idle", false);
 
-    // Talking (dialog state 1) tells the scene.
+    // Talking (dialog state 1) tells the scene; each line shows in a white label over the speaker,
+    // read from anywhere on the root's ground (the root's player stands far from the village).
     auto* actor = AddCpnt<qCTkEntityCpntDialogActorSettings>(villager, "Actor", true);
     Pick(actor->m_oControllerPicker, "Pnj");
+    Pick(actor->m_oUiPicker, "Speech");
+    actor->m_fTextMaxDistance = kLinesHeardFrom;
+    AddSampleLabelUi(villager, "Speech", "Bubble", 0.3f, qCTkEntityCpntDialogActor::kTextWindowName, 0.05f);
     auto* talking = AddCpnt<qCEntityCpntTesterSettings>(villager, "TalkTest", true);
     talking->m_bAutoDeactivate = false;
     auto* state = new qCEntityCpntIntTestSettings();
@@ -136,8 +145,13 @@ void AddManager(qCGameLevel& level)
     item->m_oValuePicker.SetSource("TalkTime"_qs, i32(qIEntityCpnt::kActiveValueId));
     item->m_fInterval = kTalkInterval;
     item->m_fProbability = 1.0f;
-    for (int i = 0; i < 2; ++i)
-        item->m_voSentences.Append(new qCTkSentenceItem());
+    for (const char* id : {"VIL_SAMPLE_D01_L01_X_VILA", "VIL_SAMPLE_D01_L02_X_VILB"})
+    {
+        auto* sentence = new qCTkSentenceItem();
+        sentence->m_lsSentence.Set(qCTStringRef<>("Texts"), qCTStringRef<>("Cutscenes.csv"), qCTStringRef<>(id));
+        sentence->m_fDuration = kLineTime;
+        item->m_voSentences.Append(sentence);
+    }
     manager->m_vpDialogItems.Append(item);
     AddCpnt<qCEntityCpntStateSettings>(village, "TalkTime", false);
     AddVillageDelay(village, "TalkTimer", kTalkTime, "TalkTime");
@@ -162,7 +176,11 @@ void AddQuestLogic(qCGameLevel& level)
     qCEntitySettings& logic = AddEntity(level, "SampleVillageQuestLogic", kVillagePlace + qCVec3(0.0f, 0.0f, 9.0f));
     auto* listener = AddCpnt<qCTkEntityCpntQuestListenerSettings>(logic, "Listener", true);
     listener->m_oQuest.m_oQuestName.SetNameString("SampleVillageQuest"_qs);
-    Pick(listener->m_oOnFailed, "Failed");
+    // The failure puts up a sign over the quest's place, whose showing logs.
+    Pick(listener->m_oOnFailed, "FailedSign");
+    qCEntityCpntGameUiSettings* sign = nullptr;
+    AddSampleLabelUi(logic, "FailedSign", "Sign", 0.2f, "SignText", 0.06f, &sign)->m_sText = "Quest failed"_qs;
+    Pick(sign->m_aoLinkedCpnts[0], "Failed");
     AddLogCpnt(logic, "Failed", "Sample village: quest failed");
     auto* activator = AddCpnt<qCTkEntityCpntQuestActivatorSettings>(logic, "Start", false);
     activator->m_oQuest.m_oQuestName.SetNameString("SampleVillageQuest"_qs);

@@ -39,6 +39,16 @@
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "samples/EngineMenusSampleGo.h"
+#include "samples/GraphToolSampleGo.h"
+#include "samples/LosSampleGo.h"
+#include "samples/NavigationSampleGo.h"
+#include "samples/PathFindersSampleGo.h"
+#include "samples/ToolControlsSampleGo.h"
+#include "samples/ToolDockSampleGo.h"
+#include "samples/ToolPropertySampleGo.h"
+#include "samples/ToolTreeSampleGo.h"
+#include "samples/ToolUiSampleGo.h"
+#include "samples/TrackEditorSampleGo.h"
 #include "samples/UiElementsSampleGo.h"
 #include "samples/UiSampleGo.h"
 
@@ -49,6 +59,12 @@ namespace
 
 const char* const kFrontPhaseNames[] = {"splash videos", "boot loading", "engagement asked again", "engagement allowed",
                                         "engaged", "data loading screen", "player data", "main menu"};
+// The marks of the sample roots that show their own view without play.
+const u32 kViewSampleMarks[] = {qCToolUiSampleGo::kTypeId,       qCToolControlsSampleGo::kTypeId,
+                                qCToolDockSampleGo::kTypeId,     qCToolPropertySampleGo::kTypeId,
+                                qCToolTreeSampleGo::kTypeId,     qCTrackEditorSampleGo::kTypeId,
+                                qCGraphToolSampleGo::kTypeId,    qCNavigationSampleGo::kTypeId,
+                                qCPathFindersSampleGo::kTypeId,  qCLosSampleGo::kTypeId};
 } // namespace
 
 qCTkRootGs::qCTkRootGs()
@@ -170,6 +186,15 @@ bool qCTkRootGs::PushSampleScreen()
     const auto* record = static_cast<qCLevelRecord*>(m_pRootLevel);
     if (!record)
         return false;
+    // The tool, navigation and line-of-sight samples' roots draw their own windows and views over
+    // the scene, with no play: the HUD stays hidden over them, as over a sample screen.
+    for (const u32 mark : kViewSampleMarks)
+        if (record->m_oLevel.FindGoOfClass(mark))
+        {
+            m_bSampleView = true;
+            m_oScene.GetHud().SetVisible(false, true);
+            break;
+        }
     // A root level marked as the UI sample's shows its test screen.
     if (record->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
         PushChild(new qCTkTestScreenGs());
@@ -201,6 +226,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_uFrames = 0;
     m_bStartLevelRequested = false;
     m_bSampleScreen = false;
+    m_bSampleView = false;
     m_bSampleLevel = !m_bFrontDoor && FindArgumentValue(args, "-withlevel=");
     m_oTimedScreenshots.ReadSwitch(args);
     m_oLoggedTimes.ReadSwitch(args);

@@ -76,9 +76,9 @@ public:
 
     // Whether this run goes through the front door (else the root level loads at Enter).
     bool IsFrontDoor() const { return m_bFrontDoor; }
-    // Whether this run shows one sample ("-withlevel=" without the menus, or a sample screen):
-    // the root's HUD stays hidden over it.
-    bool ShowsSample() const { return m_bSampleLevel || m_bSampleScreen; }
+    // Whether this run shows one sample ("-withlevel=" without the menus, a sample screen, or a
+    // tool, navigation or line-of-sight sample's root): the root's HUD stays hidden over it.
+    bool ShowsSample() const { return m_bSampleLevel || m_bSampleScreen || m_bSampleView; }
     // Roots entered without a main window (tests) take the front door too while set.
     static void SetFrontDoorWithoutWindow(bool on) { s_bFrontDoorWithoutWindow = on; }
     i32 GetFrontPhase() const { return m_iFrontPhase; }
@@ -175,6 +175,7 @@ private:
     bool m_bFrontDoor = false;
     bool m_bSampleScreen = false;
     bool m_bSampleLevel = false;
+    bool m_bSampleView = false;
     bool m_bEngagementLogoPending = false;
     bool m_bPausedByPadMessage = false;
     bool m_bFocused = true;
