@@ -7,6 +7,9 @@
 #include "app/Engine.h"
 #include "app/EngineGl.h"
 #include "audio_video/fmod/FModModule.h"
+#include "audio_video/fmod/FModEventGo.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/screens/TkLoadingScreen.h"
 #include "game/core/TkGlobalResources.h"
 #include "entity/Entity.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -441,10 +444,15 @@ bool qCTkGame::PlayMenuEvent(const char* event, const char* parameter)
     qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
     if (!scene)
         return false;
-    // Event objects are found by name; playing them and setting the parameter on the music's
-    // live instances waits for the event object class, which level data cannot make yet.
-    (void)parameter;
-    return scene->FindBasicFModEventGo(qCTStringRef<qChar>(event)) != nullptr;
+    auto* sound = dynamic_cast<qCBasicFModEventGo*>(scene->FindBasicFModEventGo(qCTStringRef<qChar>(event)));
+    if (sound)
+        sound->Play();
+    qLogInfo("Music: sound object \"%s\" started%s", event, sound ? "" : " (not in the scene)");
+    if (parameter)
+        qTkMenuMusic::SetMainMenuMusicParameter(scene, parameter, 0.0f);
+    else if (qCTkSavesSceneContext* saves = scene->GetSavesSceneContext())
+        saves->GetSettingsProfile().ApplyVolumes();
+    return sound != nullptr;
 }
 
 bool qCTkGame::PlayPauseMenuSound()

@@ -431,7 +431,19 @@ bool qCTkGameScene::UnmakeCorruption()
 
 bool qCTkGameScene::MakeDebugLines()
 {
-    // The debug lines come with the engine's debug flag.
+    // The debug lines come with the engine's debug flag; each keeps its own row on the screen.
+    static constexpr i32 kRows[kDebugLineCount] = {180, 200, 220, 160, 340, 240, 280, 300};
+    if (!HasDeveloperFeatures())
+        return true;
+    for (u32 i = 0; i < kDebugLineCount; ++i)
+    {
+        qC2dWatermark& line = m_aoDebugWatermarks[i];
+        line.m_vBoxMin = qCVec2(10.0f, f32(kRows[i]));
+        line.m_vBoxMax = qCVec2(10.0f, f32(kRows[i]));
+        line.m_eHorizontalAnchor = qC2dWatermark::kAnchorNear;
+        line.m_eVerticalAnchor = qC2dWatermark::kAnchorNear;
+        line.m_bDirty = true;
+    }
     return true;
 }
 
@@ -767,6 +779,9 @@ void qCTkGameScene::StartGame()
         m_pInputContext->StartInputs();
     }
     m_oMessageBox.Init(this, dynamic_cast<qCTkGame*>(GetGame()), HasDeveloperFeatures());
+    if (HasDeveloperFeatures())
+        for (qC2dWatermark& line : m_aoDebugWatermarks)
+            line.m_bVisible = true;
     m_bHasCameraDirection = false;
     m_pPlayTime = m_pProgressionContext ? m_pProgressionContext->GetPlayTimeCounter() : nullptr;
     m_fRespawnCountdown = -1.0f;
@@ -777,6 +792,11 @@ void qCTkGameScene::StopGame()
 {
     ClearTutorialsSeen();
     SetGlobalValue(ValueIsEdition, qCEntityValueUnion(true));
+    // The difficulty's line (4) stays.
+    if (HasDeveloperFeatures())
+        for (u32 i = 0; i < kDebugLineCount; ++i)
+            if (i != 3)
+                m_aoDebugWatermarks[i].m_bVisible = false;
     if (m_pInputContext)
         m_pInputContext->StopInputs();
     if (m_oMessageBox.IsLoaded())
@@ -2065,6 +2085,12 @@ void qCTkGameScene::FillDebugLines()
     m_asDebugLines[6].Append(m_sCheckpointName);
     m_asDebugLines[7] = qCTString<qChar>("Current Softcheckpoint : ");
     m_asDebugLines[7].Append(m_sSoftCheckpointName);
+    for (u32 i = 0; i < kDebugLineCount; ++i)
+    {
+        m_aoDebugWatermarks[i].SetText(m_asDebugLines[i]);
+        // Lines 1 and 2 only with a player and a camera.
+        m_aoDebugWatermarks[i].m_bVisible = i >= 2 || !m_asDebugLines[i].IsEmpty();
+    }
 }
 
 void qCTkGameScene::HandleDeveloperShortcuts()

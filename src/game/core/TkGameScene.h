@@ -15,6 +15,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
 #include "game_framework/Statistics.h"
+#include "ui/2dWatermark.h"
 #include "maths/Quaternion.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
@@ -370,6 +371,11 @@ public:
     static constexpr u32 kDebugLineCount = 8;
     // The text of debug line 1 to 8 (index 0 to 7) as the last update filled it.
     const qCTString<qChar>& GetDebugLine(u32 index) const;
+    // The watermark that shows debug line 1 to 8 (index 0 to 7); null out of range.
+    const qC2dWatermark* GetDebugWatermark(u32 index) const
+    {
+        return index < kDebugLineCount ? &m_aoDebugWatermarks[index] : nullptr;
+    }
     void FillDebugLines();
     // C with 1-4, 5, 6, N, G, D, 8, 9, 0, E or Backspace; the first pad's buttons 5 and 7 with 14
     // or 4.
@@ -696,6 +702,7 @@ private:
     qCQuaternion m_qRespawnRotationCopy{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_bFreeCameraSwitch = true;
     qCTString<qChar> m_asDebugLines[kDebugLineCount];
+    qC2dWatermark m_aoDebugWatermarks[kDebugLineCount];
     u32 m_uPlayableCharacter = 0;
     u32 m_auSkins[4] = {};
     bool m_bStatisticsDisplay = false;

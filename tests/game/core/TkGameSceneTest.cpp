@@ -86,6 +86,30 @@ TEST_F(TkGameSceneTest, TheContextsAreBuiltInTheirOrderAndTornDownInReverse)
     EXPECT_TRUE(log.Contains("Game: scene built, 49 input actions", qSLogLevel::Info)) << log.Text();
 }
 
+// With the developer features on, the eight debug lines are watermarks on their own rows; play
+// shows them, its stop hides all but the difficulty's (line 4).
+TEST_F(TkGameSceneTest, TheDebugLinesKeepTheirRowsAndOnlyTheDifficultyStaysAfterPlay)
+{
+    Scene().DestroyContexts();
+    qCTkGameScene::SetDeveloperFeatures(true);
+    Scene().CreateContexts();
+    const f32 rows[] = {180, 200, 220, 160, 340, 240, 280, 300};
+    for (u32 i = 0; i < 8; ++i)
+    {
+        ASSERT_NE(Scene().GetDebugWatermark(i), nullptr);
+        EXPECT_FLOAT_EQ(Scene().GetDebugWatermark(i)->m_vBoxMin.m_fY, rows[i]) << "line " << i + 1;
+        EXPECT_FALSE(Scene().GetDebugWatermark(i)->m_bVisible);
+    }
+    EXPECT_EQ(Scene().GetDebugWatermark(8), nullptr);
+    Scene().StartGame();
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_TRUE(Scene().GetDebugWatermark(i)->m_bVisible) << "line " << i + 1;
+    Scene().StopGame();
+    qCTkGameScene::SetDeveloperFeatures(false);
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(Scene().GetDebugWatermark(i)->m_bVisible, i == 3) << "line " << i + 1;
+}
+
 TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
 {
     EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 10.0f));

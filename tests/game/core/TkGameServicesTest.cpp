@@ -3,6 +3,7 @@
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
 // dumps, the input context's free camera, and the player's registration, teleports and respawn.
 #include "app/EngineTestSupport.h"
+#include "audio_video/fmod/FModEventGo.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
@@ -257,6 +258,37 @@ TEST_F(TkGameServicesTest, TheSoundBankSetIsTheGamesAudioReference)
     EXPECT_FALSE(m_oGame.PlayPauseMenuSound()) << "no root state";
     Push();
     EXPECT_FALSE(m_oGame.PlayCreditsSound()) << "no event object in the scene";
+}
+
+// The menu sounds play the root scene's event objects and quiet the menu music's parameter.
+TEST_F(TkGameServicesTest, TheMenuSoundsPlayTheirEventObjectsAndSetTheMenuMusicsParameter)
+{
+    Push();
+    qCLevelRecord* level = Scene().GetLevelSet().CreateEmptyLevel();
+    for (const char* name : {"PAUSE", "CREDITS", "MAINMENU"})
+    {
+        auto* sound = new qCBasicFModEventGo;
+        sound->SetName(qCTStringRef<qChar>(name));
+        level->m_oLevel.AddGameObject(sound);
+    }
+    const struct
+    {
+        bool (qCTkGame::*m_pService)();
+        const char* m_pExpected;
+    } cases[] = {
+        {&qCTkGame::PlayPauseMenuSound,
+         "Music: sound object \"PAUSE\" started\nMusic: \"MAINMENU\" pause_menu = 0\n"},
+        {&qCTkGame::PlayCreditsSound,
+         "Music: sound object \"CREDITS\" started\nMusic: \"MAINMENU\" credits = 0\n"},
+        {&qCTkGame::RestartMenuMusic, "Music: sound object \"MAINMENU\" started\n"},
+    };
+    for (const auto& c : cases)
+    {
+        CLogCapture log;
+        EXPECT_TRUE((m_oGame.*c.m_pService)());
+        EXPECT_NE(log.Text().find(c.m_pExpected), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("stopped"), std::string::npos) << "nothing stops: " << log.Text();
+    }
 }
 
 TEST_F(TkGameServicesTest, TheCheckpointContextAsksTheSceneForLevels)
