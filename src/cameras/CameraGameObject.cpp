@@ -415,18 +415,18 @@ void qCCameraGameObject::Check(u32 pass, qCCheckReport& report)
         FormatText(message, "Camera '{0}' can't resolve target ''{1}'", name, m_oTarget.GetPath());
         report.AddError(message, this);
     }
-    CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_oTarget, this);
+    CheckGoPtrNoSceneContext(report, pass, m_oTarget, this);
     char label[32];
     for (u32 i = 0; i < kLightsToShow; ++i)
     {
-        CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_aLightsToShow[i], this);
+        CheckGoPtrNoSceneContext(report, pass, m_aLightsToShow[i], this);
         std::snprintf(label, sizeof(label), "Unknown light on ptr%u", i + 1);
         if (m_aLightsToShow[i].IsSet())
             CheckGoPtrTarget(report, label, m_aLightsToShow[i], this);
     }
     for (u32 i = 0; i < kLightsToHide; ++i)
     {
-        CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_aLightsToHide[i], this);
+        CheckGoPtrNoSceneContext(report, pass, m_aLightsToHide[i], this);
         std::snprintf(label, sizeof(label), "Unknown light off ptr%u", i + 1);
         if (m_aLightsToHide[i].IsSet())
             CheckGoPtrTarget(report, label, m_aLightsToHide[i], this);

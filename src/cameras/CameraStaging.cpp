@@ -222,7 +222,6 @@ void qCCameraStagingGO::Check(u32 pass, qCCheckReport& report)
     qCGameObject::Check(pass, report);
     if (pass != 0)
         return;
-    const qCTString<qChar> name = GetName();
     const struct
     {
         const qIGoPtr* m_pPointer;
@@ -233,7 +232,7 @@ void qCCameraStagingGO::Check(u32 pass, qCCheckReport& report)
                     {&m_oTransitionStagingPtr, "Transition specific staging"}};
     for (const auto& entry : pointers)
     {
-        CheckGoPtrNoSceneContext(report, pass, name.CStr(), *entry.m_pPointer, this);
+        CheckGoPtrNoSceneContext(report, pass, *entry.m_pPointer, this);
         if (entry.m_pPointer->IsSet())
             CheckGoPtrTarget(report, entry.m_pLabel, *entry.m_pPointer, this);
     }

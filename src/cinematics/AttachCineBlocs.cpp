@@ -101,7 +101,7 @@ void qCCineControlerCineBloc::GetClassLabel(qCTString<qChar>& out) const
 
 void qCCineControlerCineBloc::Check(u32 pass, qCCheckReport& report, const qIBase* object)
 {
-    m_pCineGo.CheckNoSceneContext(report, pass, "CineControlerCineBloc : Cine", object);
+    m_pCineGo.CheckNoSceneContext(report, pass, object);
 }
 
 void qCCineControlerCineBloc::Activate()
@@ -181,7 +181,7 @@ void qCCameraActiveLightCineBloc::Check(u32 pass, qCCheckReport& report, const q
 {
     if (pass != 0)
         return;
-    m_pLight.CheckNoSceneContext(report, pass, "CameraActiveLightCineBloc : Light", object);
+    m_pLight.CheckNoSceneContext(report, pass, object);
     m_pLight._CheckTarget(report, "CameraActiveLightCineBloc : Light", object);
 }
 

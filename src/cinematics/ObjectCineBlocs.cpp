@@ -14,7 +14,7 @@ namespace
 // The pointer checks of the object blocs: a "scene:" path, then a target that is not found.
 void CheckPointer(const qIGoPtr& pointer, qCCheckReport& report, u32 pass, const char* message, const qIBase* object)
 {
-    pointer.CheckNoSceneContext(report, pass, message, object);
+    pointer.CheckNoSceneContext(report, pass, object);
     pointer._CheckTarget(report, message, object);
 }
 

@@ -158,7 +158,7 @@ void qCEntityCpntFxSetup::Check(u32 pass, qCCheckReport& report, const qCTString
     if (pass != 0)
         return;
     const qCTString<qChar> holder(name);
-    CheckGoPtrNoSceneContext(report, pass, holder.CStr(), m_oEffect, this);
+    CheckGoPtrNoSceneContext(report, pass, m_oEffect, this);
     qCTString<qChar> label;
     FormatText(label, "{0} Vfx settings", holder.CStr());
     CheckGoPtr(report, label.CStr(), m_oEffect, this);

@@ -292,8 +292,8 @@ void qCBaseLightGo::Check(u32 pass, qCCheckReport& report)
     qCGameObject::Check(pass, report);
     if (pass != 0)
         return;
-    CheckGoPtrNoSceneContext(report, pass, "", m_oLensFlarePositionPtr, this);
-    CheckGoPtrNoSceneContext(report, pass, "", m_oControllerPtr, this);
+    CheckGoPtrNoSceneContext(report, pass, m_oLensFlarePositionPtr, this);
+    CheckGoPtrNoSceneContext(report, pass, m_oControllerPtr, this);
     CheckGoPtrTarget(report, "Cannot resolve lens flare position", m_oLensFlarePositionPtr, this);
     CheckGoPtrTarget(report, "Cannot resolve controller", m_oControllerPtr, this);
 }

@@ -89,12 +89,11 @@ void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& 
     }
 }
 
-void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIGoPtr& pointer,
-                              const qIBase* subject)
+void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const qIGoPtr& pointer, const qIBase* subject)
 {
     if (pass != 0 || !StartsWith(pointer.GetPath(), "scene:"))
         return;
-    WarnPointerPath(report, holder, pointer, "", " is defined in the Scene context", subject);
+    WarnPointerPath(report, "", pointer, "", " is defined in the Scene context", subject);
 }
 
 void qIGoPtr::Check(qCCheckReport& report, const char* holder, const qIBase* subject) const
@@ -107,9 +106,9 @@ void qIGoPtr::_CheckTarget(qCCheckReport& report, const char* holder, const qIBa
     CheckGoPtrTarget(report, holder, *this, subject);
 }
 
-void qIGoPtr::CheckNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject) const
+void qIGoPtr::CheckNoSceneContext(qCCheckReport& report, u32 pass, const qIBase* subject) const
 {
-    CheckGoPtrNoSceneContext(report, pass, holder, *this, subject);
+    CheckGoPtrNoSceneContext(report, pass, *this, subject);
 }
 
 bool qCBasicTeleportCall::Serialize(qISerializer& s)
@@ -145,7 +144,7 @@ void qCBasicTeleportCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* ato
     const qIBase* subject = atom;
     if (!subject && GetSignal())
         subject = dynamic_cast<const qIGameAtom*>(GetSignal()->GetOwner());
-    CheckGoPtrNoSceneContext(report, 0, "Teleport Call object ptr", m_pObject, subject);
+    CheckGoPtrNoSceneContext(report, 0, m_pObject, subject);
     CheckGoPtr(report, "Teleport Call object ptr", m_pObject, subject);
     CheckGoPtrTarget(report, "Teleport Call dest ptr", m_pDestination, subject);
 }

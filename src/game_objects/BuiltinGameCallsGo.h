@@ -17,9 +17,9 @@ bool IsGoPtrContextCheckable(const qIGoPtr& pointer);
 // context or a name a registered object lister provides, counts as good. A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
 // "scene:" path that the holder's level would also find gets an info entry.
 void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
-// In pass 0, a "scene:" path warns that it is defined in the scene context.
-void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIGoPtr& pointer,
-                              const qIBase* subject);
+// In pass 0, a "scene:" path warns ": Pointer (<class>): <path> is defined in the Scene context"; the
+// warning names no holder.
+void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const qIGoPtr& pointer, const qIBase* subject);
 
 class qCBasicTeleportCall : public qIGameCall
 {

@@ -375,7 +375,7 @@ void qCGameObject::Check(u32 pass, qCCheckReport& report)
     }
     if (pass != 0)
         return;
-    CheckGoPtrNoSceneContext(report, pass, "", m_pSyncParent, this);
+    CheckGoPtrNoSceneContext(report, pass, m_pSyncParent, this);
     if (m_bSynchronized)
         CheckGoPtr(report, "Invalid synchronization parent", m_pSyncParent, this);
 }

@@ -55,7 +55,7 @@ void qCGoCptDetect::Check(u32 pass, qCCheckReport& report)
     if (pass != 0)
         return;
     const qIBase* subject = GetOwnerGo();
-    CheckGoPtrNoSceneContext(report, pass, "Detector has unknown target", m_pTarget, subject);
+    CheckGoPtrNoSceneContext(report, pass, m_pTarget, subject);
     CheckGoPtr(report, "Detector has unknown target", m_pTarget, subject);
     if (!IsTransformOrthonormal())
         report.AddWarning("Transform is not orthonormal"_qs, subject);

@@ -125,7 +125,7 @@ void qCGoCptLensFlareRuntime::OnGameStop()
 void qCGoCptLensFlareRuntime::Check(u32 pass, qCCheckReport& report)
 {
     qCGoComponent::Check(pass, report);
-    CheckGoPtrNoSceneContext(report, pass, "", m_oSettings, this);
+    CheckGoPtrNoSceneContext(report, pass, m_oSettings, this);
 }
 
 bool qCGoCptLensFlareRuntime::GetSource(qSLensFlareSource& out) const

@@ -184,9 +184,12 @@ void qCGoDelegate::SetOwner(qIGoPtrOwner* host)
 {
     m_pHost = host;
     const qCTString<qChar> path = m_pTarget.GetPath();
+    // An unset path ("", or a bare context such as "scene:") is not kept.
+    const bool keep = m_pTarget.IsSet();
     m_pTarget.Unresolve();
     m_pTarget.Reinit(this);
-    m_pTarget.SetPath(path);
+    if (keep)
+        m_pTarget.SetPath(path);
 }
 
 qCGameObject* qCGoDelegate::Resolve()
@@ -294,8 +297,7 @@ void qCGoDelegate::RefreshArguments()
 
 void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
 {
-    if (!DescribeGoPtrTarget(m_pTarget, out))
-        return;
+    DescribeGoPtrTarget(m_pTarget, out);
     if (m_iSubObject != -1)
     {
         out.Append("."_qs);
@@ -319,7 +321,7 @@ void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, co
         return;
     qCTString<qChar> description;
     GetDescription(description);
-    CheckGoPtrNoSceneContext(report, pass, "", m_pTarget, subject);
+    CheckGoPtrNoSceneContext(report, pass, m_pTarget, subject);
     qCTString<qChar> label;
     FormatText(label, "{0} {1} target error", holder, description);
     CheckGoPtr(report, label.GetData(), m_pTarget, subject);
@@ -351,6 +353,7 @@ bool qCGoDelegateCall::Serialize(qISerializer& s)
 
 void qCGoDelegateCall::GetClassLabel(qCTString<qChar>& out) const
 {
+    out.Clear();
     m_oDelegate.GetDescription(out);
     if (!out.IsEmpty())
         return;
@@ -454,6 +457,7 @@ bool qIGoDelegateGameTest::SerializeRange(qISerializer& s, T& min, T& max, bool&
 template <class T>
 void qIGoDelegateGameTest::GetRangeLabel(qCTString<qChar>& out, bool useMin, bool useMax, T min, T max) const
 {
+    out.Clear();
     m_oDelegate.GetDescription(out);
     if (m_bNegate)
         AppendRange(out, useMin, useMax, min, max);

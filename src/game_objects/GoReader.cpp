@@ -21,20 +21,15 @@ void FillReader(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCGoReader, qCNullClass, MetaClassOption_ValueType | MetaClassOption_NoCopy, &FillReader)
 
-bool DescribeGoPtrTarget(const qIGoPtr& pointer, qCTString<qChar>& out)
+void DescribeGoPtrTarget(const qIGoPtr& pointer, qCTString<qChar>& out)
 {
-    out.Clear();
     if (!pointer.GetTarget() && !pointer.PeekTarget())
-    {
-        out.Assign("<not found>"_qs);
-        return false;
-    }
+        out.Append("<not found>"_qs);
     const qCTString<qChar>& path = pointer.GetPath();
     if (path.GetLength() >= 6 && std::memcmp(path.GetData(), "level:", 6) == 0)
-        out.Assign(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6));
+        out.Append(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6));
     else
-        out = path;
-    return true;
+        out.Append(path);
 }
 
 bool qCGoReader::Serialize(qISerializer& s)
@@ -57,9 +52,12 @@ void qCGoReader::SetOwner(qIGoPtrOwner* owner, const qIMetaType* valueType)
     SetRelayTarget(owner);
     m_pValueType = valueType;
     const qCTString<qChar> path = m_pTarget.GetPath();
+    // An unset path ("", or a bare context such as "scene:") is not kept.
+    const bool keep = m_pTarget.IsSet();
     m_pTarget.Unresolve();
     m_pTarget.Reinit(this);
-    m_pTarget.SetPath(path);
+    if (keep)
+        m_pTarget.SetPath(path);
 }
 
 void qCGoReader::BindMember()
@@ -116,8 +114,7 @@ bool qCGoReader::Read(qCVariant& out) const
 
 void qCGoReader::GetDescription(qCTString<qChar>& out) const
 {
-    if (!DescribeGoPtrTarget(m_pTarget, out))
-        return;
+    DescribeGoPtrTarget(m_pTarget, out);
     out.Append("."_qs);
     if (m_pMember)
         out.Append(m_pMember->GetDisplayName());
@@ -129,7 +126,7 @@ void qCGoReader::Check(qCCheckReport& report, u32 pass, const char* holder, cons
         return;
     qCTString<qChar> description;
     GetDescription(description);
-    CheckGoPtrNoSceneContext(report, pass, "", m_pTarget, subject);
+    CheckGoPtrNoSceneContext(report, pass, m_pTarget, subject);
     qCTString<qChar> label;
     FormatText(label, "{0} {1} target error", holder, description);
     CheckGoPtr(report, label.GetData(), m_pTarget, subject);

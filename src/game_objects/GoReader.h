@@ -12,9 +12,9 @@ class qCCheckReport;
 class qIMetaMember;
 class qIMetaType;
 
-// The start of a binding's description: "<not found>" (false) when pointer finds no object now;
-// else its path, the name alone for a "level:" path. out is replaced.
-bool DescribeGoPtrTarget(const qIGoPtr& pointer, qCTString<qChar>& out);
+// The start of a binding's description, appended to out: "<not found>" when pointer finds no
+// object now, then its path (the name alone for a "level:" path).
+void DescribeGoPtrTarget(const qIGoPtr& pointer, qCTString<qChar>& out);
 
 class qCGoReader : public qCGoPtrOwnerRelay
 {

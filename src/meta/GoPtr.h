@@ -199,10 +199,10 @@ public:
     // Check-report entries under the holder's label, for subject; defined with the game objects
     // (CheckGoPtr, CheckGoPtrTarget, CheckGoPtrNoSceneContext). Check: an unset path is reported
     // empty, a set one goes through _CheckTarget (a target not found; a "scene:" path the level
-    // would also find). CheckNoSceneContext: in pass 0, a "scene:" path.
+    // would also find). CheckNoSceneContext: in pass 0, a "scene:" path (no holder named).
     void Check(qCCheckReport& report, const char* holder, const qIBase* subject) const;
     void _CheckTarget(qCCheckReport& report, const char* holder, const qIBase* subject) const;
-    void CheckNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject) const;
+    void CheckNoSceneContext(qCCheckReport& report, u32 pass, const qIBase* subject) const;
 
 protected:
     // Target class, owner and path copied; no target; inactive.

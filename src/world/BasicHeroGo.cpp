@@ -631,8 +631,8 @@ void qCBasicHeroAiMoveCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* a
     const qIBase* subject = atom;
     if (!subject && GetSignal())
         subject = dynamic_cast<const qIGameAtom*>(GetSignal()->GetOwner());
-    CheckGoPtrNoSceneContext(report, 0, "Ai Move Call hero ptr", m_pHero, subject);
-    CheckGoPtrNoSceneContext(report, 0, "Ai Move Call dest ptr", m_pDestination, subject);
+    CheckGoPtrNoSceneContext(report, 0, m_pHero, subject);
+    CheckGoPtrNoSceneContext(report, 0, m_pDestination, subject);
     CheckGoPtr(report, "Ai Move Call hero ptr", m_pHero, subject);
     CheckGoPtrTarget(report, "Ai Move Call dest ptr", m_pDestination, subject);
 }

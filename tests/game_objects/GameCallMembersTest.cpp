@@ -256,7 +256,7 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
         {"", "Object: Pointer (Game object): '' is empty", nullptr},
         {"level:", "Object: Pointer (Game object): 'level:' is empty", nullptr},
         {"level:nothing", "Object: Pointer (Game object): 'level:nothing' not found", nullptr},
-        {"scene:nothing", nullptr, "Object: Pointer (Game object): scene:nothing is defined in the Scene context"},
+        {"scene:nothing", nullptr, ": Pointer (Game object): scene:nothing is defined in the Scene context"},
     };
     for (const auto& c : pointerChecks)
     {
@@ -269,9 +269,9 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
             EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), c.m_pCheck);
         }
         qCCheckReport scenes;
-        call->m_pObject.CheckNoSceneContext(scenes, 1, "Object", nullptr);
+        call->m_pObject.CheckNoSceneContext(scenes, 1, nullptr);
         EXPECT_EQ(scenes.GetEntryCount(), 0u);
-        call->m_pObject.CheckNoSceneContext(scenes, 0, "Object", nullptr);
+        call->m_pObject.CheckNoSceneContext(scenes, 0, nullptr);
         ASSERT_EQ(scenes.GetEntryCount(), c.m_pScene ? 1u : 0u) << c.m_pPath;
         if (c.m_pScene)
         {

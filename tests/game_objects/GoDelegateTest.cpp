@@ -5,6 +5,7 @@
 #include "game_framework/SceneLevelSet.h"
 #include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
+#include "game_objects/GoReader.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -166,7 +167,7 @@ TEST_F(GoDelegate, BrokenBindingsAreNotEvaluableAndChecksSayWhy)
         {"level:lamp", 0, "Bool Game Test lamp method not set"},
         {"level:lamp", 0x12345678u, "Bool Game Test lamp method not found"},
         {"level:nothing", qCDelegateTestGo::kIsOn,
-         "Bool Game Test <not found> target error: Pointer (Game object): 'level:nothing' not found"},
+         "Bool Game Test <not found>nothing target error: Pointer (Game object): 'level:nothing' not found"},
         {"level:", qCDelegateTestGo::kIsOn, "Bool Game Test <not found> target error: Pointer (Game object): 'level:' is empty"},
     };
     for (const SCase& c : cases)
@@ -413,6 +414,7 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     EXPECT_FALSE(delegate.TryInvoke(nullptr));
 
     delegate.Resolve();
+    text.Clear();
     delegate.GetDescription(text);
     EXPECT_STREQ(text.GetData(), "target.Part.Ping");
     EXPECT_TRUE(delegate.TryInvoke(nullptr));
@@ -420,6 +422,7 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
 
     // A sub-object the target does not have: nothing called, the check says why.
     delegate.m_iSubObject = 7;
+    text.Clear();
     delegate.GetDescription(text);
     EXPECT_STREQ(text.GetData(), "target.");
     EXPECT_FALSE(delegate.IsValid());
@@ -433,6 +436,23 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     EXPECT_EQ(report.GetEntry(1)->m_uSeverity, qSCheckSeverity::Error);
     delegate.Unresolve();
     EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
+}
+
+TEST_F(GoDelegateArguments, ANewOwnerKeepsOnlyASetPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"level:target", "level:target"}, {"target", "target"}, {"scene:", ""}, {"level:", ""}, {"", ""}};
+    for (const auto& [path, kept] : cases)
+    {
+        qCGoDelegate delegate;
+        delegate.m_pTarget.SetPath(qCTStringRef<qChar>(path));
+        delegate.SetOwner(m_pHolder);
+        EXPECT_STREQ(delegate.m_pTarget.GetPath().CStr(), kept) << path;
+        qCGoReader reader;
+        reader.m_pTarget.SetPath(qCTStringRef<qChar>(path));
+        reader.SetOwner(m_pHolder, nullptr);
+        EXPECT_STREQ(reader.m_pTarget.GetPath().CStr(), kept) << path;
+    }
 }
 
 TEST_F(GoDelegateArguments, StoredFormsOldAndNew)

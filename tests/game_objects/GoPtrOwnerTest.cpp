@@ -228,8 +228,8 @@ TEST_F(GoPtrOwner, TeleportAndMasterLevelCallsRunInAScene)
     std::string all;
     for (u32 i = 0; i < report.GetEntryCount(); ++i)
         all += std::string(report.GetEntry(i)->m_sMessage.GetData()) + "|";
-    EXPECT_NE(all.find("Teleport Call object ptr: Pointer (Game object): scene:door is defined in the Scene context"),
-              std::string::npos)
+    // The scene-context warning names no holder.
+    EXPECT_NE(("|" + all).find("|: Pointer (Game object): scene:door is defined in the Scene context|"), std::string::npos)
         << all;
     EXPECT_NE(all.find("Teleport Call dest ptr: Pointer ("), std::string::npos) << all;
     EXPECT_NE(all.find("'nowhere' not found"), std::string::npos) << all;

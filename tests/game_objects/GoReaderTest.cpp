@@ -146,12 +146,15 @@ TEST_F(GoReader, ReadsAttributesPropertiesAndMethodsOfItsTarget)
     Bind(missing, "level:target", 0x12345678u);
     EXPECT_FALSE(missing.IsValid());
     qCTString<qChar> description;
+    description.Clear();
     missing.GetDescription(description);
     EXPECT_STREQ(description.CStr(), "target.");
     qCGoReader nowhere;
     Bind(nowhere, "scene:nobody", qCReaderTestGo::kCount);
+    // The description is appended and goes on after "<not found>" with the path and the dot.
+    description = "Read "_qs;
     nowhere.GetDescription(description);
-    EXPECT_STREQ(description.CStr(), "<not found>");
+    EXPECT_STREQ(description.CStr(), "Read <not found>scene:nobody.");
 
     // Reset forgets path, member and owner.
     qCGoReader reset;
@@ -199,7 +202,7 @@ TEST_F(GoReader, ChecksNameWhatIsMissing)
         {"level:target", qCReaderTestGo::kCount, nullptr},
         {"level:target", 0, "Test target. method not set"},
         {"level:target", 0x12345678u, "Test target. method not found"},
-        {"level:nobody", qCReaderTestGo::kIsOn, "Test <not found> target error: Pointer (Game object): 'level:nobody' not found"},
+        {"level:nobody", qCReaderTestGo::kIsOn, "Test <not found>nobody. target error: Pointer (Game object): 'level:nobody' not found"},
     };
     for (const SCase& c : cases)
     {
