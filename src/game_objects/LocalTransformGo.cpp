@@ -109,8 +109,8 @@ void qCLocalTransformGo::OnGameStart()
     qCDynPosRotGo::OnGameStart();
     m_v3LocalTranslation = m_v3InitLocalTranslation;
     m_qLocalRotation = m_qInitLocalRotation;
-    m_bTranslationChanged = true;
-    m_bRotationChanged = true;
+    m_bPositionDirty = true;
+    m_bRotationDirty = true;
     if (m_bActiveOnStart)
         _ActivateIfTargetResolved();
 }
@@ -129,7 +129,7 @@ void qCLocalTransformGo::SetWorldPosition(const qCVec3& position)
     if (position == GetWorldPosition())
         return;
     qCDynPosRotGo::SetWorldPosition(position);
-    m_bTranslationChanged = true;
+    m_bPositionDirty = true;
 }
 
 void qCLocalTransformGo::SetWorldRotation(const qCQuaternion& rotation)
@@ -137,7 +137,7 @@ void qCLocalTransformGo::SetWorldRotation(const qCQuaternion& rotation)
     if (SameQuaternion(rotation, GetWorldRotation()))
         return;
     qCDynPosRotGo::SetWorldRotation(rotation);
-    m_bRotationChanged = true;
+    m_bRotationDirty = true;
 }
 
 qCVec3 qCLocalTransformGo::ComputeTargetWorldPosition() const
@@ -181,14 +181,14 @@ void qCLocalTransformGo::_ApplyTransform(const qSTime&)
         _LeaveStep();
         return;
     }
-    if (m_bTranslationChanged)
+    if (m_bPositionDirty)
     {
-        m_bTranslationChanged = false;
+        m_bPositionDirty = false;
         target->SetWorldPositionAndNotify(ComputeTargetWorldPosition());
     }
-    if (m_bRotationChanged)
+    if (m_bRotationDirty)
     {
-        m_bRotationChanged = false;
+        m_bRotationDirty = false;
         target->SetWorldRotationAndNotify(ComputeTargetWorldRotation());
     }
 }
@@ -259,7 +259,7 @@ void qCLocalTransformGo::SetLocalTranslation(const qCVec3& translation)
     if (translation == m_v3LocalTranslation)
         return;
     m_v3LocalTranslation = translation;
-    m_bTranslationChanged = true;
+    m_bPositionDirty = true;
 }
 
 void qCLocalTransformGo::SetLocalRotation(const qCQuaternion& rotation)
@@ -267,7 +267,7 @@ void qCLocalTransformGo::SetLocalRotation(const qCQuaternion& rotation)
     if (SameQuaternion(rotation, m_qLocalRotation))
         return;
     m_qLocalRotation = rotation;
-    m_bRotationChanged = true;
+    m_bRotationDirty = true;
 }
 
 void qCLocalTransformGo::SetLocalRotationEuler(const qCVec3& angles)

@@ -79,8 +79,9 @@ private:
     qCVec3 m_v3LocalTranslation;
     qCQuaternion m_qLocalRotation;
     bool m_bActive = false;
-    bool m_bTranslationChanged = true;
-    bool m_bRotationChanged = true;
+    // Set at every game start and by each change; the step writes only what they mark.
+    bool m_bPositionDirty = false;
+    bool m_bRotationDirty = false;
     qCScheduler* m_pStepList = nullptr; // the step list joined, while active
 };
 

@@ -397,7 +397,16 @@ u64 qIHmGeneratorTiledGeometry::GetMemoryUsage() const
 {
     u64 total = 0;
     for (const qSHmGeometryTile& tile : m_vTiles)
+    {
         total += u64(tile.m_oMesh.GetNbTriangles()) * 12u + u64(tile.m_oMesh.GetNbVertices()) * 48u;
+        if (tile.m_pMeshBuffer)
+        {
+            u64 ram = 0;
+            u64 vram = 0;
+            tile.m_pMeshBuffer->GetMemoryUsage(ram, vram);
+            total += ram + vram;
+        }
+    }
     return total;
 }
 

@@ -238,6 +238,24 @@ TEST_F(TransformObjects, LocalTransformSettersAndActivationInCode)
     m_oScene.StopGame();
 }
 
+// Before any game start nothing is marked: activated in the editor, the object writes only what
+// then changes.
+TEST_F(TransformObjects, LocalTransformActivatedBeforeAGameStartWritesOnlyChanges)
+{
+    auto* carrier = new qCLocalTransformGo;
+    carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    carrier->SetPosition(qCVec3(2.0f, 0.0f, 0.0f));
+    Add(carrier, "carrier");
+    carrier->Sc_Activate();
+    ASSERT_TRUE(carrier->Sc_IsActive());
+    Frame();
+    EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(0.0f, 0.0f, 0.0f));
+    carrier->Sc_SetLocalTranslationX(1.0f);
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(3.0f, 0.0f, 0.0f), "after a change");
+    carrier->Sc_Deactivate();
+}
+
 // X replaces an angle of the local rotation; Y and Z replace one of this object's own run-time
 // rotation, whose other two angles then make up the local rotation.
 TEST_F(TransformObjects, LocalRotationAxesStartFromTheirOwnRotations)

@@ -8,6 +8,7 @@
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/MeshBuffer.h"
 #include "resources/Library.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "world/BasicHeightMapGo.h"
@@ -232,6 +233,30 @@ TEST_F(LimitedMapTest, TilesInsideALimiterAreHiddenAndNeverMeshed)
         EXPECT_TRUE(m_pMap->GetLimiters().IsEmpty()) << "emptied on leaving";
         m_pLimiter->SetRotation(qCQuaternion());
     }
+}
+
+// The tiles' memory: each tile's mesh (12 bytes a triangle, 48 a vertex) and what its buffer holds.
+TEST_F(LimitedMapTest, TileMemoryCountsTheMeshesAndTheirBuffers)
+{
+    m_pLimiter->SetPosition(qCVec3(500.0f, 0.0f, 500.0f));
+    Enter();
+    ASSERT_EQ(m_pTiles->GetTileCount(), 4u);
+    u64 meshes = 0;
+    u64 buffers = 0;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qSHmGeometryTile& tile = m_pTiles->GetTile(i);
+        meshes += u64(tile.m_oMesh.GetNbTriangles()) * 12u + u64(tile.m_oMesh.GetNbVertices()) * 48u;
+        ASSERT_TRUE(tile.m_pMeshBuffer) << i;
+        u64 ram = 0;
+        u64 vram = 0;
+        tile.m_pMeshBuffer->GetMemoryUsage(ram, vram);
+        buffers += ram + vram;
+    }
+    // Tiles of 9 x 9, 8 x 9, 9 x 8 and 8 x 8 points (neighbours share their border points).
+    EXPECT_EQ(meshes, (81u + 72u + 72u + 64u) * 48u + (128u + 112u + 112u + 98u) * 12u);
+    EXPECT_GT(buffers, 0u);
+    EXPECT_EQ(m_pTiles->GetMemoryUsage(), meshes + buffers);
 }
 
 // The 1.0 layout: the selector and the two values, no switch.

@@ -38,7 +38,7 @@ void qCLensFlareSpawner::_RegisterMembers(qIMetaClass* meta)
 qCLensFlareSpawner::qCLensFlareSpawner()
 {
     AddComponent(&m_oFlare, ""_qs);
-    m_oFlare.SetSource(&qCLensFlareSpawner::FillSource, this, this);
+    m_oFlare.SetSource(&qCLensFlareSpawner::GetFlareSource, this, this);
     m_oIcon.Set("Editor"_qs, "Icon\\icon-lens-instance.png"_qs);
 }
 
@@ -79,7 +79,7 @@ void qCLensFlareSpawner::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPa
     renderer->DrawSprite(m_oIcon.Get(), position, 0.0f, qCColor(1.0f, 1.0f, 1.0f, 1.0f), false);
 }
 
-void qCLensFlareSpawner::FillSource(void* user, qSLensFlareSource& out)
+void qCLensFlareSpawner::GetFlareSource(void* user, qSLensFlareSource& out)
 {
     const auto* self = static_cast<const qCLensFlareSpawner*>(user);
     out.m_v3Position = self->GetWorldPosition();

@@ -54,7 +54,7 @@ public:
     void Sc_Hide() { SetActive(false); }
 
     // World position, world z axis, intensity 1.
-    static void FillSource(void* user, qSLensFlareSource& out);
+    static void GetFlareSource(void* user, qSLensFlareSource& out);
 
     qCGoCptLensFlareRuntime& GetFlare() { return m_oFlare; }
 

@@ -6,7 +6,6 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/GameObject.h"
-#include "kernel/files/MiniIni.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
@@ -27,12 +26,6 @@ void SetScheduledVfxDefaultLoop(bool loop)
 bool GetScheduledVfxDefaultLoop()
 {
     return gbDefaultLoop;
-}
-
-void ReadScheduledVfxEngineSettings(const char* iniPath)
-{
-    if (iniPath && *iniPath)
-        gbDefaultLoop = MiniIniGetInt("ScheduledVfxSettings", "DefaultLoop", 0, iniPath) != 0;
 }
 
 void qCScheduledVfxSettings::_RegisterMembers(qIMetaClass* meta)

@@ -28,8 +28,6 @@ struct qSGoDebugDrawParams;
 // The default loop flag of new settings: false until the engine settings are read.
 void SetScheduledVfxDefaultLoop(bool loop);
 bool GetScheduledVfxDefaultLoop();
-// Reads "DefaultLoop" (an integer, non-zero: true) of the section "ScheduledVfxSettings" of an ini.
-void ReadScheduledVfxEngineSettings(const char* iniPath);
 
 class qCScheduledVfxSettings : public qISerializable
 {

@@ -7,6 +7,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
+#include "meta/Units.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
 
@@ -21,7 +22,8 @@ void qCQuadOccluderGo::_RegisterMembers(qIMetaClass* meta)
     using C = qCQuadOccluderGo;
     Q_META_PROPERTY(meta, C, _UiGetActiveInEdition, _UiSetActiveInEdition, 0x0BE77020u);
     Q_META_PROPERTY(meta, C, _UiGetReverse, _UiSetReverse, 0x1369737Bu);
-    Q_META_PROPERTY(meta, C, _UiGetSize, _UiSetSize, 0x141D1286u);
+    if (auto* size = Q_META_PROPERTY(meta, C, _UiGetSize, _UiSetSize, 0x141D1286u))
+        size->SetUnit(qUnits::Meters);
     Q_META_PROPERTY(meta, C, _UiGetCameraCulling, _UiSetCameraCulling, 0x141D1343u);
     Q_META_PROPERTY(meta, C, _UiGetShadowCulling, _UiSetShadowCulling, 0x141D1344u);
 }

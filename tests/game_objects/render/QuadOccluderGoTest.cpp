@@ -12,6 +12,7 @@
 #include "maths/Frustum.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
 #include "render/DebugDrawFlags.h"
 #include "render/ViewUtils.h"
 #include "render/pipeline/RenderPipeline.h"
@@ -92,6 +93,11 @@ TEST_F(QuadOccluderGoTest, RegistersWithItsMembersAndDefaults)
         ASSERT_NE(item, nullptr) << member.m_pName;
         EXPECT_EQ(item->GetName(), qCTStringRef<qChar>(member.m_pName));
     }
+    // The half extents are distances; the switches have no unit.
+    const auto* size = static_cast<const qIMetaField*>(meta->FindMemberById(0x141D1286u, false));
+    EXPECT_EQ(size->GetUnitConvert().GetStorageUnit(), &qUnits::Meters);
+    const auto* reverse = static_cast<const qIMetaField*>(meta->FindMemberById(0x1369737Bu, false));
+    EXPECT_EQ(reverse->GetUnitConvert().GetStorageUnit(), nullptr);
     EXPECT_TRUE(IsMetaClassReady(qCOcclusionSceneContext::GetStaticMetaClass()));
     EXPECT_EQ(qCOcclusionSceneContext::GetStaticMetaClass()->GetTypeId(), 0x0BE736D0u);
     EXPECT_EQ(qCOcclusionSceneContext::GetStaticMetaClass()->GetLabel(), "Occlusion scene context"_qs);
