@@ -33,10 +33,11 @@ fi
 program=$1
 check=$2
 shift 2
-# The body's flat violet as the game pipeline shows it, from (250, 0, 250) to (255, 90, 255) with the
-# exposure of the view, the tolerance per channel and the fewest pixels.
-body="255,45,255"
-tolerance=50
+# The body's flat violet as the game pipeline shows it, from (255, 45, 255) to (255, 150, 255) with
+# the exposure of the view (the walkway's lit floor, the lit sample's bright checker), the tolerance
+# per channel and the fewest pixels.
+body="255,95,255"
+tolerance=55
 least=12
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"

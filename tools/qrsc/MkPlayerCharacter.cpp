@@ -44,7 +44,6 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 #include "SampleIds.h"
-#include "SampleView.h"
 
 #include <cmath>
 #include <iterator>
@@ -384,9 +383,17 @@ void AddWalkway(qCGameLevel& level)
 {
     qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
     Solid(walkway, "Ground", qCVec3(5.0f, 0.5f, 1.5f), -7.5f, -0.5f, 0.0f);
-    // Its floor as the player sees it, a hair over the solid's top and over the root's ground where
-    // they meet.
-    AddSampleFloor(level, "SamplePlayerWalkwayFloor", kStart + qCVec3(-7.5f, 0.02f, 0.0f), 10.0f, 3.0f, "SampleDeferredGround.mat.ot");
+    // Its floor as the player sees it where it runs on past the lit sample's ground (12 m square
+    // round the origin): its last 3.5 m, the sample plane (4 m square) scaled to them. The part
+    // over that ground shows that ground, as every sample's picture does.
+    qCEntitySettings& floor = AddEntity(level, "SamplePlayerWalkwayFloor", qCVec3(-7.75f, 0.0f, kStart.m_fZ));
+    auto* look = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(floor, "Floor", true);
+    look->m_bUniformScale = false;
+    look->m_v3Scale = qCVec3(0.875f, 1.0f, 0.75f);
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    mesh.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    look->m_oProfile.SetAll(mesh);
     auto* call = &AddLogCpnt(walkway, "Walked", "Sample player: walked 3 m");
     call->m_bAutoDeactivate = false;
     auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(walkway, "Mark", true);

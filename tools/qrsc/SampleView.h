@@ -49,13 +49,13 @@ inline void AddSampleBody(qCEntitySettings& entity, const char* mesh, f32 scale,
     body->m_oProfile.SetAll(entry);
 }
 
-// The sample plane (2 by 2) scaled to sizeX by sizeZ, its top at centre; without a material, the
+// The sample plane (2 by 2) scaled to side by side, its top at centre; without a material, the
 // plane's own unlit checker.
-inline void AddSampleFloor(qCGameLevel& level, const std::string& name, const qCVec3& centre, f32 sizeX, f32 sizeZ,
-                           const char* material)
+inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const qCVec3& centre, f32 side,
+                            const char* material = "SampleDeferredGround.mat.ot")
 {
     auto* ground = new qCStaticMeshGO();
-    ground->SetName(qCTStringRef<qChar>(name.c_str()));
+    ground->SetName(qCTStringRef<qChar>((prefix + "Ground").c_str()));
     level.AddGameObject(ground);
     ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
     if (material)
@@ -63,14 +63,8 @@ inline void AddSampleFloor(qCGameLevel& level, const std::string& name, const qC
         ground->GetGeometry().SetMaterialReferenceCount(1);
         ground->GetGeometry().GetMaterialReferenceForWrite(0).Set("Materials"_qs, qCTStringRef<>(material));
     }
-    ground->GetGeometry().SetScale(qCVec3(0.5f * sizeX, 1.0f, 0.5f * sizeZ));
+    ground->GetGeometry().SetScale(qCVec3(0.5f * side, 1.0f, 0.5f * side));
     ground->SetPosition(centre);
-}
-
-inline void AddSampleGround(qCGameLevel& level, const std::string& prefix, const qCVec3& centre, f32 side,
-                            const char* material = "SampleDeferredGround.mat.ot")
-{
-    AddSampleFloor(level, prefix + "Ground", centre, side, side, material);
 }
 
 // A beam of a VFX instance ends on its target, the world's origin, and its emitter scales the
