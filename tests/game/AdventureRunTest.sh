@@ -6,14 +6,19 @@
 # - play starts with the player in view;
 # - A takes the hard-currency piece beside the start ("Sample player: hard currency shown taken"),
 #   and the HUD posts its banner ('HUD: notification "Hard currency found"', never an empty one);
+# - W and A take the coin ("Sample player: coin taken", once in the whole run);
 # - two seconds of W keep the player in view;
 # - W walks onto the walkway through its checkpoint ("checkpoint: 'SamplePlayerWalkway' is
-#   current"), over its floor;
+#   current");
 # - D off the walkway's side: "Sample player: fall state entered", the fall zone below ("Sample
 #   player: fell into the fall zone"), the game's fall recovery putting the player back at the
 #   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
 #   and "Sample player: landed" after it; A off the other side the same;
-# - Space jumps, Ctrl sprints.
+# - Space jumps, Ctrl sprints;
+# - the game's next save names the walkway's checkpoint ("Game: slot 1 saved at level 0,
+#   checkpoint 'SamplePlayerWalkway'");
+# - after a restart of the program the title menu's Continue plays slot 1 from that checkpoint,
+#   the player within half a metre of it and in view.
 # The test fails when a beat's line does not come or the player leaves the picture. With
 # "-framedelay=0.5" after the program the game runs at about two frames a second. No error is
 # logged. The pictures are kept on failure.
@@ -44,9 +49,9 @@ least=12
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body. A translucent light cone (the
-# lantern's, which walks its path) may pass between the camera and the body and tint it: up to two
-# more pictures, a second of game time apart.
+# beat <what> [colour]: a PrintScreen picture that must show the body (in that colour, the body's
+# violet unless given). A translucent light cone (the lantern's, which walks its path) may pass
+# between the camera and the body and tint it: up to two more pictures, a second of game time apart.
 beat() {
     local attempt shot result
     for attempt in 1 2 3; do
@@ -55,7 +60,7 @@ beat() {
         shot=$(logged_pictures | sed -n "${pictures}p")
         [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
         shots+=("$shot")
-        if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
+        if result=$("$check" "$shot" "${2:-$body}" "$tolerance" "$least"); then
             centre=${result#* }
             break
         fi
@@ -69,6 +74,24 @@ beat() {
 after() {
     wait_for_after "$1" "$2"
 }
+
+# count_of <line>: how many times it was logged so far.
+count_of() { grep -c -- "$1" "$out"; }
+
+# fell_and_recovered <mark> <what>: since the mark the player fell into the fall zone, in the fall
+# state entered since it last landed, the fall recovery put it back, and it landed after that.
+fell_and_recovered() {
+    local zone recovered
+    after "$1" "Sample player: fell into the fall zone"
+    zone=$(line_of "Sample player: fell into the fall zone" last)
+    awk -v zone="$zone" 'NR < zone && /Sample player: landed/ { landed = NR } NR < zone && /Sample player: fall state entered/ { fall = NR }
+        END { exit !(fall > landed) }' "$out" || fail "$2: no fall state before the fall zone"
+    after "$zone" "Game: fall recovery: the player is put back at"
+    recovered=$(line_of "Game: fall recovery: the player is put back at" last)
+    after "$recovered" "Sample player: landed"
+    wait_game_time 1.5
+}
+
 
 start_switches=""
 start_program "$program" "$@"
@@ -91,26 +114,18 @@ wait_for 'HUD: notification "Hard currency found"'
 grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
 beat "the hard currency taken"
 
+# W and A on take the coin (paid once: its line comes once however long the player stands there);
+# a step of D brings the player back towards the middle of the walkway ahead.
+hold_key_stepped w+a logged 1 "Sample player: coin taken" || fail "W and A did not take the coin"
+beat "the coin taken"
+hold_key_game d 0.6
+
 # Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
 # it through the walkway's checkpoint, over the walkway's floor.
 hold_key_game w 2
 beat "two seconds of W"
 hold_key_stepped w logged 1 "checkpoint: 'SamplePlayerWalkway' is current" || fail "W did not reach the walkway's checkpoint"
 beat "on the walkway"
-
-# fell_and_recovered <mark> <what>: since the mark the player fell into the fall zone, in the fall
-# state entered since it last landed, the fall recovery put it back, and it landed after that.
-fell_and_recovered() {
-    local zone recovered
-    after "$1" "Sample player: fell into the fall zone"
-    zone=$(line_of "Sample player: fell into the fall zone" last)
-    awk -v zone="$zone" 'NR < zone && /Sample player: landed/ { landed = NR } NR < zone && /Sample player: fall state entered/ { fall = NR }
-        END { exit !(fall > landed) }' "$out" || fail "$2: no fall state before the fall zone"
-    after "$zone" "Game: fall recovery: the player is put back at"
-    recovered=$(line_of "Game: fall recovery: the player is put back at" last)
-    after "$recovered" "Sample player: landed"
-    wait_game_time 1.5
-}
 
 # D takes the player off the walkway's side into the fall zone, and the fall recovery puts it back
 # at the checkpoint; so does A off the other side.
@@ -124,8 +139,6 @@ for key in d a; do
     beat "back at the walkway's checkpoint after $key"
 done
 
-# count_of <line>: how many times it was logged so far.
-count_of() { grep -c -- "$1" "$out"; }
 mark=$(wc -l < "$out")
 hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||
     fail "Space did not jump"
@@ -136,8 +149,36 @@ hold_key_until ctrl logged $(($(count_of "Sample player: sprint state entered") 
 wait_game_time 1
 beat "sprinted"
 
+[ "$(count_of "Sample player: coin taken")" = 1 ] || fail "the coin was taken more than once"
+
+# The checkpoint save: once the walkway's checkpoint is current, the game's next save of slot 1
+# names it.
+wait_for "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'"
+wait_for "Saves: slot 1 written to"
 grep -q "ERROR" "$out" && fail "errors were logged"
-# Q_ADVENTURE_KEEP names a folder that keeps a copy of the pictures of a passing run.
-[ -n "${Q_ADVENTURE_KEEP:-}" ] && cp "${shots[@]}" "$Q_ADVENTURE_KEEP"/
+# Q_ADVENTURE_KEEP names a folder that keeps a copy of the pictures and the output of a passing run.
+keep() { [ -z "${Q_ADVENTURE_KEEP:-}" ] || cp "${shots[@]}" "$out" "$Q_ADVENTURE_KEEP"/; }
+keep
+stop_program
+
+# Continue after a restart: the program again on the same user folders; the title menu opens on
+# Continue (once the root's gameplay sample has made its checkpoint current, as the menus restart
+# the scene: tests/game/menus/PauseAndSaveTest.sh), which plays slot 1 from the walkway's
+# checkpoint, the player within half a metre of it and in view.
+shots=()
+pictures=0
+start_program "$program" "$@"
+wait_for "Game state pushed: qCEngagementGs"
+hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu after the restart"
+grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
+wait_game_time 0
+wait_for "sample: checkpoint B current"
+press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
+continued_at_checkpoint 1 SamplePlayerWalkway
+wait_for "Loading screen (level): hidden"
+wait_game_time 1
+beat "continued at the walkway's checkpoint after a restart"
+grep -q "ERROR" "$out" && fail "errors were logged after the restart"
+keep
 stop_program
 echo "passed"
