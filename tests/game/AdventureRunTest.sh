@@ -5,7 +5,8 @@
 # PrintScreen picture that shows the player's flat violet body:
 # - play starts with the player in view;
 # - A takes the hard-currency piece beside the start ("Sample player: hard currency shown taken"),
-#   and the HUD posts its banner ('HUD: notification "Hard currency found"', never an empty one);
+#   and the HUD posts its banner ('HUD: notification "Hard currency found"'; no notification of
+#   the run is empty, the forest's care that the root's combat sample brings about included);
 # - W and A take the coin ("Sample player: coin taken", once in the whole run);
 # - two seconds of W keep the player in view;
 # - W walks onto the walkway through its checkpoint ("checkpoint: 'SamplePlayerWalkway' is
@@ -111,7 +112,6 @@ grep -q "checkpoint: 'SamplePlayerWalkway' is current" "$out" && fail "the walkw
 # HUD's banner text.
 hold_key_stepped a logged 1 "Sample player: hard currency shown taken" || fail "A did not take the hard currency"
 wait_for 'HUD: notification "Hard currency found"'
-grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
 beat "the hard currency taken"
 
 # W and A on take the coin (paid once: its line comes once however long the player stands there);
@@ -155,6 +155,9 @@ beat "sprinted"
 # names it.
 wait_for "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'"
 wait_for "Saves: slot 1 written to"
+# The root's combat sample cares for the level's forest meanwhile, and the HUD names it.
+wait_for 'HUD: notification "Forest cared for"'
+grep -q 'HUD: notification ""' "$out" && fail "the HUD posted an empty notification"
 grep -q "ERROR" "$out" && fail "errors were logged"
 # Q_ADVENTURE_KEEP names a folder that keeps a copy of the pictures and the output of a passing run.
 keep() { [ -z "${Q_ADVENTURE_KEEP:-}" ] || cp "${shots[@]}" "$out" "$Q_ADVENTURE_KEEP"/; }
