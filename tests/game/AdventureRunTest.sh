@@ -15,6 +15,10 @@
 #   player: fell into the fall zone"), the game's fall recovery putting the player back at the
 #   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
 #   and "Sample player: landed" after it; A off the other side the same;
+# - S walks back from the walkway's checkpoint until the door beside the start offers itself
+#   ("Sample player: the door is in front"), E goes through it ("Sample player: door used,
+#   teleported", the arena's camera), and W off the arena's edge ends in the fall zone, the
+#   recovery putting the player back at the walkway's checkpoint;
 # - Space jumps, Ctrl sprints;
 # - the game's next save names the walkway's checkpoint ("Game: slot 1 saved at level 0,
 #   checkpoint 'SamplePlayerWalkway'");
@@ -50,9 +54,9 @@ least=12
 
 shots=()
 pictures=0
-# beat <what> [colour]: a PrintScreen picture that must show the body (in that colour, the body's
-# violet unless given). A translucent light cone (the lantern's, which walks its path) may pass
-# between the camera and the body and tint it: up to two more pictures, a second of game time apart.
+# beat <what>: a PrintScreen picture that must show the body. A translucent light cone (the
+# lantern's, which walks its path) may pass between the camera and the body and tint it: up to two
+# more pictures, a second of game time apart.
 beat() {
     local attempt shot result
     for attempt in 1 2 3; do
@@ -61,7 +65,7 @@ beat() {
         shot=$(logged_pictures | sed -n "${pictures}p")
         [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
         shots+=("$shot")
-        if result=$("$check" "$shot" "${2:-$body}" "$tolerance" "$least"); then
+        if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
             centre=${result#* }
             break
         fi
@@ -93,6 +97,16 @@ fell_and_recovered() {
     wait_game_time 1.5
 }
 
+
+# off_into_the_fall_zone <key> <what>: the key held (the program in slices) until the player falls
+# into the fall zone, and the recovery puts it back (fell_and_recovered).
+off_into_the_fall_zone() {
+    local mark falls
+    mark=$(wc -l < "$out")
+    falls=$(count_of "Sample player: fell into the fall zone")
+    hold_key_stepped "$1" logged $((falls + 1)) "Sample player: fell into the fall zone" || fail "$2: $1 did not take the player into the fall zone"
+    fell_and_recovered "$mark" "$2"
+}
 
 start_switches=""
 start_program "$program" "$@"
@@ -131,13 +145,26 @@ beat "on the walkway"
 # at the checkpoint; so does A off the other side.
 for key in d a; do
     mark=$(wc -l < "$out")
-    falls=$(grep -c "Sample player: fell into the fall zone" "$out")
-    hold_key_stepped $key logged $((falls + 1)) "Sample player: fell into the fall zone" || fail "$key did not take the player off the walkway"
-    fell_and_recovered "$mark" "$key off the walkway's side"
+    off_into_the_fall_zone "$key" "off the walkway's side"
     [ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
         fail "the fall off the walkway ($key) did not put the player back at its checkpoint"
     beat "back at the walkway's checkpoint after $key"
 done
+
+# From the walkway's checkpoint S walks back towards the door beside the start until it offers
+# itself; E goes through it to the far door, under the arena's camera (the body seen from above
+# over the arena's ground); W off the arena's edge, and the fall recovery puts the player back at
+# the walkway's checkpoint.
+fronts=$(count_of "Sample player: the door is in front")
+hold_key_stepped s logged $((fronts + 1)) "Sample player: the door is in front" || fail "S did not bring the player before the door"
+hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door"
+wait_for "camera: switch to SampleArenaCamera"
+wait_game_time 1
+beat "through the door"
+off_into_the_fall_zone w "off the arena's edge"
+[ -n "$(first_after "$(line_of "Sample player: door used, teleported")" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
+    fail "the fall off the arena did not put the player back at the walkway's checkpoint"
+beat "back at the walkway's checkpoint after the arena"
 
 mark=$(wc -l < "$out")
 hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||
