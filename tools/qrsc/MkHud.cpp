@@ -307,6 +307,8 @@ void AddSides(qC2dElementDesc& hudRoot)
     qC2dElementDesc* objective = Add(*quest, "OBJECTIF_FRAME", 0.5f, 0.8f, 1.0f, 0.4f);
     AddLabel(*objective, "OBJECTIVE_DESCRIPTION", 0.5f, 0.5f, 1.0f, 0.8f, "");
     qC2dElementDesc* tutorial = Add(*right, "TUTORIAL_FRAME", 0.5f, 0.75f, 1.0f, 0.3f);
+    // The line's own box under it: the white text stays readable over a light floor.
+    AddPicture(*tutorial, "TUTO_BOX", 0.5f, 0.5f, 1.0f, 0.5f, "InGame\\Hud_LineBox.png");
     AddLabel(*tutorial, "TUTO_TEXTS", 0.5f, 0.5f, 1.0f, 1.0f, "");
     qC2dElementDesc* tutorial2 = Add(*right, "TUTORIAL_P2_FRAME", 0.5f, 0.95f, 1.0f, 0.1f);
     AddLabel(*tutorial2, "TUTO_TEXTS", 0.5f, 0.5f, 1.0f, 1.0f, "");

@@ -25,6 +25,7 @@
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/level_mechanics/TkBumpers.h"
+#include "game/level_mechanics/TkDeadZone.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
@@ -382,6 +383,17 @@ void AddWalkway(qCGameLevel& level)
 {
     qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
     Solid(walkway, "Ground", qCVec3(5.0f, 0.5f, 1.5f), -7.5f, -0.5f, 0.0f);
+    // Its floor as the player sees it where it runs on past the lit sample's ground (12 m square
+    // round the origin): its last 3.5 m, the sample plane (4 m square) scaled to them. The part
+    // over that ground shows that ground, as every sample's picture does.
+    qCEntitySettings& floor = AddEntity(level, "SamplePlayerWalkwayFloor", qCVec3(-7.75f, 0.0f, kStart.m_fZ));
+    auto* look = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(floor, "Floor", true);
+    look->m_bUniformScale = false;
+    look->m_v3Scale = qCVec3(0.875f, 1.0f, 0.75f);
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    mesh.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    look->m_oProfile.SetAll(mesh);
     auto* call = &AddLogCpnt(walkway, "Walked", "Sample player: walked 3 m");
     call->m_bAutoDeactivate = false;
     auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(walkway, "Mark", true);
@@ -401,9 +413,31 @@ void AddWalkway(qCGameLevel& level)
     Pick(call->m_aoLinkedCpnts[0], "ActivateCheckpoint");
 }
 
+// Five metres under the course, the walkway and the arena beyond the doors, a dead zone as wide
+// as the player may wander: a fall off any of them ends there, and the game's fall recovery puts
+// the player back at the last checkpoint (or soft checkpoint) once the screen has faded. It
+// strikes no one (no damage of its own) and logs the player's arrival.
+void AddFallZone(qCGameLevel& level)
+{
+    qCEntitySettings& zone = AddEntity(level, "SamplePlayerFallZone", kStart + qCVec3(0.0f, -6.0f, 0.0f));
+    auto* volume = AddCpnt<qCEntityCpntCollisionVolumeSettings>(zone, "Volume", true);
+    volume->m_bDetection = true;
+    volume->m_oShape = qCExtentUnion(qCVec3(100.0f, 1.0f, 100.0f));
+    volume->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
+    auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(zone, "Detector", true);
+    Pick(detector->m_oCollisionVolume, "Volume");
+    // A target of its own: an empty one would be the entity's first component.
+    Pick(detector->m_oTarget, "Fallen");
+    AddLogCpnt(zone, "Fallen", "Sample player: fell into the fall zone");
+    auto* deadZone = AddCpnt<qCTkEntityCpntDeadZoneSettings>(zone, "DeadZone", true);
+    // The faded put-back, not the instant one (which is the level's to handle).
+    deadZone->m_bInstantRecovery = false;
+}
+
 void AddPlayerCharacterObjects(qCGameLevel& level)
 {
     AddCourse(level);
+    AddFallZone(level);
     AddWalkMarks(level);
     AddPlayerBumper(level);
     AddSprintCorridor(level);

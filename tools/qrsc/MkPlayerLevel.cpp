@@ -382,6 +382,13 @@ void AddInGameSettingsObjects(qCGameLevel& level)
     hud->m_aHudColors[0] = hud->m_cHudColorA;
     hud->m_aHudColors[1] = hud->m_cHudColorB;
     hud->m_aUpgradeNotifications[0].m_sText = "Upgrade bought"_qs;
+    // A hard-currency piece of any chapter shows the same banner.
+    for (qCTkNotificationItemDesc& item : hud->m_aCollectibleNotifications)
+        item.m_sText = "Hard currency found"_qs;
+    // So does a level whose forest is all cared for, and the last of them.
+    for (qCTkNotificationItemDesc& item : hud->m_aLevelCleanNotifications)
+        item.m_sText = "Forest cared for"_qs;
+    hud->m_oCleanAllNotification[0].m_sText = "Every forest cared for"_qs;
     // The quest hints' pictures by type, which the HUD's screens tool writes.
     for (u32 i = 0; i < qCTkHudSettingsGo::kQuestHintPictureCount; ++i)
     {

@@ -1340,8 +1340,14 @@ void qCTkGameScene::TakeRespawnPointFrom(const qCEntityCpntCheckpoint& checkpoin
         position = entity->GetPosition();
         rotation = entity->GetRotation();
     }
-    m_v3RespawnPosition = m_v3RespawnPositionCopy = position;
-    m_qRespawnRotation = m_qRespawnRotationCopy = rotation;
+    SetMainRecord(position, rotation);
+}
+
+void qCTkGameScene::SetMainRecord(const qCVec3& position, const qCQuaternion& rotation)
+{
+    m_v3RespawnPosition = m_v3SoftCheckpointPosition = position;
+    m_qRespawnRotation = m_qSoftCheckpointRotation = rotation;
+    m_bRespawnPointKnown = true;
 }
 
 void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
@@ -1484,9 +1490,7 @@ void qCTkGameScene::RegisterPlayer(qCTkEntityCpntCharacterController* player)
     {
         if (!m_bKeepRespawnPoint)
         {
-            m_bRespawnPointKnown = true;
-            m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
-            m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
+            SetMainRecord(entity->GetPosition(), entity->GetRotation());
         }
         entity->m_vTeleportListeners.Append(
             qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this));
@@ -1606,9 +1610,7 @@ void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& 
     if (!entity)
         return;
     entity->Teleport(position, rotation);
-    m_bRespawnPointKnown = true;
-    m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
-    m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
+    SetMainRecord(entity->GetPosition(), entity->GetRotation());
 }
 
 bool qCTkGameScene::IsPlayerNear(const qCVec3& point, f32 distance) const
@@ -1795,13 +1797,15 @@ void qCTkGameScene::FinishRespawn()
     // goes where the restart chose.
     if (m_bRespawnRestarted)
     {
-        m_v3RespawnPosition = m_v3RespawnPositionCopy = m_v3RespawnTarget;
-        m_qRespawnRotation = m_qRespawnRotationCopy = m_qRespawnTargetRotation;
+        m_v3RespawnPosition = m_v3RespawnTarget;
+        m_qRespawnRotation = m_qRespawnTargetRotation;
     }
     qCTkEntityCpntCharacterController* player = FindRespawnPlayer();
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity)
         entity->Teleport(m_v3RespawnPosition, m_qRespawnRotation);
+    // Back at the main checkpoint: a soft checkpoint taken since no longer holds.
+    SetMainRecord(m_v3RespawnPosition, m_qRespawnRotation);
     if (entity && m_pCheckpointSceneContext)
         m_pCheckpointSceneContext->TakePlayerEntity(entity);
     // The controller back in its default state (its health by difficulty), then a fresh HUD that
@@ -1882,11 +1886,13 @@ void qCTkGameScene::UpdateFallRecovery(f32 dt)
     qCEntity* entity = player ? player->GetEntity() : nullptr;
     if (entity && (!m_pWorldState || !m_pWorldState->GetFlag(qCTkWorldStateSceneContext::kCutsceneTeleportFlag)))
     {
-        const qCVec3 at = m_bRespawnPointKnown ? m_v3RespawnPositionCopy : player->GetLastSafePosition();
-        entity->Teleport(at, m_bRespawnPointKnown ? m_qRespawnRotationCopy : entity->GetRotation());
+        const qCVec3 at = m_bRespawnPointKnown ? m_v3SoftCheckpointPosition : player->GetLastSafePosition();
+        entity->Teleport(at, m_bRespawnPointKnown ? m_qSoftCheckpointRotation : entity->GetRotation());
         qLogInfo("Game: fall recovery: the player is put back at (%.2f, %.2f, %.2f)", double(at.m_fX),
                  double(at.m_fY), double(at.m_fZ));
     }
+    if (player)
+        player->RequestExtraCpntA();
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     GetScreenFade().Hide(kFallRecoveryFadeTime, 0.0f);

@@ -408,9 +408,10 @@ public:
     bool IsPlayerCaught() const { return m_bPlayerCaught; }
 
     // The fall recovery: the flag and a one-second fade-out; once the screen is dark the player is
-    // put back at the soft checkpoint's place, or without one where it last stood on walkable
-    // ground (unless a cutscene teleport holds it), the dead-zone
-    // flag of the world state is cleared and the fade hidden again. A start during one is ignored.
+    // put back at the soft record's place, or without one where it last stood on walkable
+    // ground (unless a cutscene teleport holds it), the controller's component for the put-back
+    // is activated, the dead-zone flag of the world state is cleared and the fade hidden again. A
+    // start during one is ignored.
     static constexpr f32 kFallRecoveryFadeTime = 1.0f;
     void StartFallRecovery();
     bool IsFallRecoveryRunning() const { return m_bFallRecovery; }
@@ -432,13 +433,16 @@ public:
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // The camera lines in the scene, the last to enter first (they join and leave themselves).
     qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }
-    // The soft checkpoint's respawn point, written by each activated soft checkpoint; the name is
-    // that of the game object that spawned it.
+    // The soft record, where the fall recovery puts the player back: each activated soft
+    // checkpoint overwrites it (the name is that of the game object that spawned it), and a new
+    // main checkpoint, or the player teleported to it, copies the main record into it (the name
+    // kept).
     void SetSoftCheckpoint(const qCVec3& position, const qCQuaternion& rotation, const qCTString<qChar>& name)
     {
         m_v3SoftCheckpointPosition = position;
         m_qSoftCheckpointRotation = rotation;
         m_sSoftCheckpointName = name;
+        m_bRespawnPointKnown = true;
     }
     const qCVec3& GetSoftCheckpointPosition() const { return m_v3SoftCheckpointPosition; }
     const qCQuaternion& GetSoftCheckpointRotation() const { return m_qSoftCheckpointRotation; }
@@ -542,6 +546,8 @@ private:
     // The followed checkpoint activated again: where it is now becomes the respawn point.
     void _OnCheckpointReactivated(qCEntityCpntCheckpoint* checkpoint);
     void TakeRespawnPointFrom(const qCEntityCpntCheckpoint& checkpoint);
+    // The main record, copied into the soft record (its name kept).
+    void SetMainRecord(const qCVec3& position, const qCQuaternion& rotation);
     void _OnNamedEvent(const qCGameNamedEvent& event);
     void _OnPlayerTeleported(qCEntity* entity);
     void _OnPlayerHealthChanged(qCEntityCpntHitPoint* hitPoints);
@@ -646,7 +652,8 @@ private:
     f32* m_pPlayTime = nullptr;
     f32 m_fRespawnCountdown = -1.0f;
     bool m_bFallRecovery = false;
-    // Set once a player registered or a respawn point was set: the soft record means something.
+    // Set once a player registered, a checkpoint or a soft checkpoint was taken: the soft record
+    // means something.
     bool m_bRespawnPointKnown = false;
     f32 m_fFallRecoveryTime = 0.0f;
     bool m_bPlayerCaught = false;
@@ -698,8 +705,6 @@ private:
     CameraNotices m_oCameraNotices;
     qCVec3 m_v3RespawnPosition;
     qCQuaternion m_qRespawnRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    qCVec3 m_v3RespawnPositionCopy;
-    qCQuaternion m_qRespawnRotationCopy{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_bFreeCameraSwitch = true;
     qCTString<qChar> m_asDebugLines[kDebugLineCount];
     qC2dWatermark m_aoDebugWatermarks[kDebugLineCount];

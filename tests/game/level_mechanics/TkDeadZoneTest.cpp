@@ -34,12 +34,15 @@ struct CTkStruck
         TkName(m_oHitPoints, "hp");
         TkName(m_oController, "ctrl");
         TkName(m_oWet, "wet");
+        TkName(m_oBack, "back");
         TkPick(m_oHitPoints.m_oHittableCpnt, "hittable");
         TkPick(m_oController.m_oSwitchOnCpntPicker, "wet");
+        TkPick(m_oController.m_oExtraCpntPickerA, "back");
         m_oHitPoints.m_oMaxHitPointValuePicker.m_oDefault.SetFloat(hitPoints);
         m_vpSettings.Append(&m_oHittable);
         m_vpSettings.Append(&m_oHitPoints);
         m_vpSettings.Append(&m_oWet);
+        m_vpSettings.Append(&m_oBack);
         if (player)
             m_vpSettings.Append(&m_oController);
         if (companion)
@@ -51,6 +54,7 @@ struct CTkStruck
     qCEntityCpntHitPointSettings m_oHitPoints;
     qCTkEntityCpntCharacterControllerSettings m_oController;
     CTkMarkCpntSettings m_oWet;
+    CTkMarkCpntSettings m_oBack;
     qCTkEntityCpntLadybugControllerSettings m_oCompanion;
     qCTkEntityCpntIvyControllerSettings m_oIvy;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
@@ -147,6 +151,34 @@ TEST_F(TkDeadZoneTest, ThePlayerIsHitSentIntoRecoveryOnceAndPutBack)
     EXPECT_FLOAT_EQ(e->GetPosition().m_fY, 20.0f);
     EXPECT_FALSE(m_pWorld->GetFlag(0));
     EXPECT_EQ(m_oGameScene.GetScreenFade().GetCount(), 0);
+}
+
+// A main checkpoint, then a soft one: the fall puts the player back at the soft one with its
+// rotation and activates the controller's put-back component; a new main checkpoint copies itself
+// into the soft record, the soft name kept.
+TEST_F(TkDeadZoneTest, TheRecoveryPutsThePlayerBackAtTheSoftCheckpoint)
+{
+    Start();
+    qCEntity* e = Spawn(true, 10.0f, qCVec3(2.0f, 20.0f, 0.0f));
+    ASSERT_EQ(m_oGameScene.GetPlayerEntity(), e);
+    const qCQuaternion quarter(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    m_oGameScene.SetRespawnPoint(qCVec3(5.0f, 12.0f, 0.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    m_oGameScene.SetSoftCheckpoint(qCVec3(-3.0f, 12.5f, 4.0f), quarter, "Soft"_qs);
+    e->SetPosition(qCVec3(0.0f, 10.5f, 0.0f), "test");
+    Zone()->OnContact(e);
+    m_oGameScene.UpdateFallRecovery(1.0f);
+    EXPECT_FALSE(m_oGameScene.IsFallRecoveryRunning());
+    EXPECT_EQ(e->GetPosition(), qCVec3(-3.0f, 12.5f, 4.0f)) << "at the soft checkpoint, not the main one";
+    EXPECT_FLOAT_EQ(e->GetRotation().m_fY, 0.70710677f);
+    EXPECT_FLOAT_EQ(e->GetRotation().m_fW, 0.70710677f);
+    const u32 back = qCHashId(qCTStringRef<qChar>("back")).GetId();
+    ASSERT_NE(e->FindCpntByName(&back), nullptr);
+    EXPECT_TRUE(e->FindCpntByName(&back)->IsActive()) << "the put-back component";
+
+    m_oGameScene.SetRespawnPoint(qCVec3(6.0f, 12.0f, 1.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(m_oGameScene.GetSoftCheckpointPosition(), qCVec3(6.0f, 12.0f, 1.0f));
+    EXPECT_FLOAT_EQ(m_oGameScene.GetSoftCheckpointRotation().m_fW, 1.0f);
+    EXPECT_EQ(m_oGameScene.GetSoftCheckpointName(), "Soft"_qs);
 }
 
 // Instant recovery, a cutscene's play state, no hit points left: who is hit and who recovers.
