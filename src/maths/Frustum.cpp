@@ -100,18 +100,18 @@ void qSImFrustum::Orient(const qCVec3& d)
     m_m4Transform.SetRow(2, forward);
 }
 
-void GetFrustumCorners(const qSImFrustum& frustum, qCVec3 out[8])
+void qSImFrustum::GetCorners(qCVec3 out[8]) const
 {
-    const qCMatrix4& m = frustum.m_m4Transform;
+    const qCMatrix4& m = m_m4Transform;
     const qCVec3 p = m.GetTranslation();
     const qCVec3 right = m.GetRow(0), up = m.GetRow(1), forward = m.GetRow(2);
-    const f32 t = std::tan(frustum.m_fFovY / 2.0f);
+    const f32 t = std::tan(m_fFovY / 2.0f);
     static constexpr f32 kUp[4] = {1.0f, 1.0f, -1.0f, -1.0f};
     static constexpr f32 kRight[4] = {1.0f, -1.0f, -1.0f, 1.0f};
     for (u32 plane = 0; plane < 2; ++plane)
     {
-        const f32 dist = plane == 0 ? frustum.m_fNear : frustum.m_fFar;
-        const f32 h = dist * t, w = h * frustum.m_fAspect;
+        const f32 dist = plane == 0 ? m_fNear : m_fFar;
+        const f32 h = dist * t, w = h * m_fAspect;
         const qCVec3 centre = p + forward * dist;
         for (u32 i = 0; i < 4; ++i)
             out[plane * 4 + i] = centre + up * (h * kUp[i]) + right * (w * kRight[i]);

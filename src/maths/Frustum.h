@@ -31,8 +31,7 @@ struct qSImFrustum
 
     // Axes from the look direction (nearly vertical looks take x as right), then the roll.
     void Orient(const qCVec3& lookDir);
+    // Near right-top, left-top, left-bottom, right-bottom, then the same at the far distance: half
+    // height = distance x tan(fovY / 2), half width = half height x aspect.
+    void GetCorners(qCVec3 out[8]) const;
 };
-
-// Near right-top, left-top, left-bottom, right-bottom, then the same at the far distance: half
-// height = distance x tan(fovY / 2), half width = half height x aspect.
-void GetFrustumCorners(const qSImFrustum& frustum, qCVec3 out[8]);

@@ -197,7 +197,7 @@ void qCImRenderer::DrawHemisphere(const qCVec3& centre, f32 r, const qSImDrawPar
 void qCImRenderer::DrawFrustum(const qSImFrustum& frustum, f32 fill, const qSImDrawParams& params)
 {
     qCVec3 corners[8];
-    GetFrustumCorners(frustum, corners);
+    frustum.GetCorners(corners);
     qSImDrawParams style(params);
     style.m_uWire = fill == 0.0f ? 1 : 0;
     DrawBoxCorners(corners, style);

@@ -86,7 +86,7 @@ u32 ClassifySphereAgainstPlane(const qCVec4& plane, const qCVec3& centre, f32 ra
     return qEPlaneSide_Both;
 }
 
-bool ConeReachesInsideOfPlane(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w)
+bool ConeReachesInnerSide(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w)
 {
     if (w >= n.Dot(apex))
         return true;
@@ -101,8 +101,8 @@ bool ConeReachesInsideOfPlane(const qCVec3& apex, const qCVec3& axis, f32 height
 
 u32 ClassifyConeAgainstPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    const bool inner = ConeReachesInsideOfPlane(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
-    const bool outer = ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
+    const bool inner = ConeReachesInnerSide(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
+    const bool outer = ConeReachesInnerSide(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
     if (inner && outer)
         return qEPlaneSide_Both;
     return inner ? qEPlaneSide_Inside : qEPlaneSide_Outside;
@@ -125,7 +125,7 @@ bool IsSphereBehindPlane(const qCVec4& plane, const qCSphere& sphere)
 
 bool IsConeBehindPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    return !ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
+    return !ConeReachesInnerSide(apex, axis, height, halfAngle, -plane.GetXYZ(), -plane.m_fW);
 }
 
 bool IsConeBehindPlane(const qCVec4& plane, const qCCone& cone)
@@ -135,7 +135,7 @@ bool IsConeBehindPlane(const qCVec4& plane, const qCCone& cone)
 
 bool IsConeBeyondPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle)
 {
-    return !ConeReachesInsideOfPlane(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
+    return !ConeReachesInnerSide(apex, axis, height, halfAngle, plane.GetXYZ(), plane.m_fW);
 }
 
 bool IsConeBeyondPlane(const qCVec4& plane, const qCCone& cone)
@@ -168,7 +168,7 @@ bool IsBoxOutsidePlanes(const qSPlaneList& list, const qCBox3& box)
     return false;
 }
 
-bool IsLocalBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m)
+bool IsTransformedBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m)
 {
     qCBox3 world;
     world.SetTransformed(m, min, max);
@@ -177,7 +177,7 @@ bool IsLocalBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const q
 
 bool IsOBoxOutsidePlanes(const qSPlaneList& list, const qCOBox3& box)
 {
-    return IsLocalBoxOutsidePlanes(list, box.m_b3Box.m_v3Min, box.m_b3Box.m_v3Max, box.m_m4Transform);
+    return IsTransformedBoxOutsidePlanes(list, box.m_b3Box.m_v3Min, box.m_b3Box.m_v3Max, box.m_m4Transform);
 }
 
 bool IsSweptSegmentOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b, f32 radius)
@@ -225,7 +225,7 @@ bool IsConeOutsidePlanes(const qSPlaneList& list, const qCVec3& apex, const qCVe
     for (u32 i = 0; i < list.m_uCount; ++i)
     {
         const qCVec4& p = list.m_pPlanes[i];
-        if (!ConeReachesInsideOfPlane(apex, axis, height, halfAngle, p.GetXYZ(), p.m_fW))
+        if (!ConeReachesInnerSide(apex, axis, height, halfAngle, p.GetXYZ(), p.m_fW))
             return true;
     }
     return false;
@@ -269,7 +269,7 @@ bool IsConeInsidePlanes(const qSPlaneList& list, const qCVec3& apex, const qCVec
     for (u32 i = 0; i < list.m_uCount; ++i)
     {
         const qCVec4& p = list.m_pPlanes[i];
-        if (ConeReachesInsideOfPlane(apex, axis, height, halfAngle, -p.GetXYZ(), -p.m_fW))
+        if (ConeReachesInnerSide(apex, axis, height, halfAngle, -p.GetXYZ(), -p.m_fW))
             return false;
     }
     return true;

@@ -59,7 +59,7 @@ bool IsConeBehindPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& ax
 bool IsConeBeyondPlane(const qCVec4& plane, const qCCone& cone);
 bool IsConeBeyondPlane(const qCVec4& plane, const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle);
 // Some part of the cone lies on the inner side of (n, w).
-bool ConeReachesInsideOfPlane(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w);
+bool ConeReachesInnerSide(const qCVec3& apex, const qCVec3& axis, f32 height, f32 halfAngle, const qCVec3& n, f32 w);
 
 // The crossing of segment ab with the plane, ends included; false for a parallel segment.
 bool IntersectSegmentWithPlane(const qCVec4& plane, const qCVec3& a, const qCVec3& b, qCVec3* out);
@@ -67,7 +67,7 @@ bool IntersectSegmentWithPlane(const qCVec4& plane, const qCVec3& a, const qCVec
 // --- Plane lists (an empty list: the outside tests say false, the inside tests true) ------------------
 
 bool IsBoxOutsidePlanes(const qSPlaneList& list, const qCBox3& box);
-bool IsLocalBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
+bool IsTransformedBoxOutsidePlanes(const qSPlaneList& list, const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
 bool IsOBoxOutsidePlanes(const qSPlaneList& list, const qCOBox3& box);
 bool IsSweptSegmentOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b, f32 radius);
 bool IsSegmentBoundsOutsidePlanes(const qSPlaneList& list, const qCVec3& a, const qCVec3& b);

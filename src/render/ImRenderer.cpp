@@ -126,7 +126,7 @@ void qIRenderImRenderer::EndFlush()
 
 bool qIRenderImRenderer::IsBoxCulled(const qCVec3& min, const qCVec3& max, const qCMatrix4& m)
 {
-    if (!m_bCulling || !IsLocalBoxOutsidePlanes(m_oCullPlanes, min, max, m))
+    if (!m_bCulling || !IsTransformedBoxOutsidePlanes(m_oCullPlanes, min, max, m))
         return false;
     ++gImPrimitivesCulled;
     return true;

@@ -46,7 +46,7 @@ TEST(Frustum, PlanesFromACameraBasisAgreeWithItsCorners)
     ExpectVec3Eq({1, 0, 0}, frustum.m_m4Transform.GetRow(0));
     ExpectVec3Eq({0, 1, 0}, frustum.m_m4Transform.GetRow(1));
     qCVec3 corners[8];
-    GetFrustumCorners(frustum, corners);
+    frustum.GetCorners(corners);
     ExpectNear({1.7777778f, 1, 1}, corners[0]);
     ExpectNear({17.777778f, 10, 10}, corners[4]);
     ExpectNear({-1.7777778f, -1, 1}, corners[2]);

@@ -26,7 +26,7 @@ TEST(PlaneList, EmptyListAnswers)
     const qCBox3 box(-1, -1, -1, 1, 1, 1);
     const qCOBox3 obox(qCMatrix4::Identity, box);
     EXPECT_FALSE(IsBoxOutsidePlanes(empty, box));
-    EXPECT_FALSE(IsLocalBoxOutsidePlanes(empty, box.m_v3Min, box.m_v3Max, qCMatrix4::Identity));
+    EXPECT_FALSE(IsTransformedBoxOutsidePlanes(empty, box.m_v3Min, box.m_v3Max, qCMatrix4::Identity));
     EXPECT_FALSE(IsOBoxOutsidePlanes(empty, obox));
     EXPECT_FALSE(IsSweptSegmentOutsidePlanes(empty, {0, 0, 0}, {1, 1, 1}, 1.0f));
     EXPECT_FALSE(IsSegmentBoundsOutsidePlanes(empty, {0, 0, 0}, {1, 1, 1}));
@@ -106,8 +106,8 @@ TEST(PlaneList, SinglePlaneClassification)
     EXPECT_EQ(ClassifyConeAgainstPlane(ground, {0, 5, 0}, {0, -1, 0}, 2.0f, 0.3f), u32(qEPlaneSide_Outside));
     EXPECT_EQ(ClassifyConeAgainstPlane(ground, {0, -5, 0}, {0, 1, 0}, 2.0f, 0.3f), u32(qEPlaneSide_Inside));
     // Lying on its side above the plane, its base rim dips below when wide enough.
-    EXPECT_TRUE(ConeReachesInsideOfPlane({0, 1, 0}, {1, 0, 0}, 2.0f, 0.6f, ground.GetXYZ(), 0.0f));
-    EXPECT_FALSE(ConeReachesInsideOfPlane({0, 1, 0}, {1, 0, 0}, 2.0f, 0.4f, ground.GetXYZ(), 0.0f));
+    EXPECT_TRUE(ConeReachesInnerSide({0, 1, 0}, {1, 0, 0}, 2.0f, 0.6f, ground.GetXYZ(), 0.0f));
+    EXPECT_FALSE(ConeReachesInnerSide({0, 1, 0}, {1, 0, 0}, 2.0f, 0.4f, ground.GetXYZ(), 0.0f));
     const qCCone cone({0, -5, 0}, {0, 1, 0}, 2.0f, 0.3f);
     EXPECT_TRUE(IsConeBehindPlane(ground, cone));
     EXPECT_FALSE(IsConeBeyondPlane(ground, cone));

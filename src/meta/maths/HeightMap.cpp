@@ -104,7 +104,7 @@ void qCHeightMap::CopyFrom(const qCHeightMap& o)
     m_vfHeights = o.m_vfHeights;
 }
 
-void qCHeightMap::Resize(const qCUInt2& count, f32 fill)
+void qCHeightMap::SetTilesCount(const qCUInt2& count, f32 fill)
 {
     m_u2TilesCount = count;
     m_u2TilesCount.Max(qCUInt2::One);

@@ -59,15 +59,14 @@ public:
     // Copies corner, tile size, tiles count and heights; the extents stay.
     virtual void CopyFrom(const qCHeightMap& o);
     // Tiles count at least (1, 1); extents from the count as given; every height becomes fill.
-    virtual void Resize(const qCUInt2& count, f32 fill);
-    void SetTilesCount(const qCUInt2& count, f32 fill) { Resize(count, fill); }
+    virtual void SetTilesCount(const qCUInt2& count, f32 fill);
 
     const qCVec2& GetTileSize() const { return m_v2TileSize; }
     // At least 0.1 per axis; the extents are left alone.
     void SetTileSize(const qCVec2& size);
     const qCUInt2& GetTilesCount() const { return m_u2TilesCount; }
     // An edited count rebuilds a flat grid.
-    void _UiSetTilesCount(const qCUInt2& count) { Resize(count, 0.0f); }
+    void _UiSetTilesCount(const qCUInt2& count) { SetTilesCount(count, 0.0f); }
 
     u32 GetHeightsCount() const { return m_vfHeights.GetCount(); }
     // No range checks: x <= count.x, z <= count.y and index < GetHeightsCount() are the caller's.

@@ -681,6 +681,32 @@ void CreateControlPointControl()
 const qSMetaRegistrationStub s_ControlPointControlStub(gControlPointControlMetaClass, &CreateControlPointControl);
 
 // ---------------------------------------------------------------------------------------------
+// qEGfxExpand
+
+constexpr qSMetaEnumValueDesc kGfxExpandValues[] = {
+    {qEGfxExpand_None, "None", "None"},
+    {qEGfxExpand_Min, "Min", "Min"},
+    {qEGfxExpand_Max, "Max", "Max"},
+    {qEGfxExpand_MaxMultilines, "Max Multilines", "Max Multilines"},
+    {qEGfxExpand_Both, "Both", "Both"},
+};
+
+void FillGfxExpand(qIMetaClass* meta)
+{
+    FillEnumMetaClass(meta, "qEGfxExpand", "EGfxExpand", kGfxExpandValues,
+                      u32(sizeof(kGfxExpandValues) / sizeof(kGfxExpandValues[0])));
+}
+
+qIMetaClass* gGfxExpandMetaClass = nullptr;
+
+void CreateGfxExpand()
+{
+    gGfxExpandMetaClass = CreateEnumMetaClass(kGfxExpandTypeId, &FillGfxExpand);
+}
+
+const qSMetaRegistrationStub s_GfxExpandStub(gGfxExpandMetaClass, &CreateGfxExpand);
+
+// ---------------------------------------------------------------------------------------------
 // qEInputMethod of the axis value computes
 
 constexpr qSMetaEnumValueDesc kAxisInputMethodValues[] = {
@@ -733,6 +759,11 @@ const qSMetaRegistrationStub s_ColorInputMethodStub(gColorInputMethodMetaClass, 
 qIMetaClass* GetControlPointControlMetaClass()
 {
     return GetOrCreateMathsClass(gControlPointControlMetaClass, &CreateControlPointControl);
+}
+
+qIMetaClass* GetGfxExpandMetaClass()
+{
+    return GetOrCreateMathsClass(gGfxExpandMetaClass, &CreateGfxExpand);
 }
 
 qIMetaClass* GetAxisInputMethodMetaClass()

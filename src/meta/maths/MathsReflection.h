@@ -146,6 +146,10 @@ enum EMathsMemberId : u32
 inline constexpr u32 kControlPointControlTypeId = 0x1280304Cu;
 qIMetaClass* GetControlPointControlMetaClass();
 
+// How a UI element grows with its content ("EGfxExpand"; value ids 0x130A81D7 + value).
+inline constexpr u32 kGfxExpandTypeId = 0x130A81D6u;
+qIMetaClass* GetGfxExpandMetaClass();
+
 // The input-method enumeration of the axis value computes ("Axis value compute enum"; value ids
 // 0x10E78DB4 + value).
 inline constexpr u32 kAxisInputMethodTypeId = 0x10E78DB3u;

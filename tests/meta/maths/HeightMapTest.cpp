@@ -251,11 +251,11 @@ TEST(HeightMap, VertexAndGridPositions)
     EXPECT_EQ(map.GetGridPointXZ(qCUInt2(2, 1)), qCVec2(14, 23));
 }
 
-TEST(HeightMap, ResizeClampsTheCountButSizesFromTheRequest)
+TEST(HeightMap, SetTilesCountClampsTheCountButSizesFromTheRequest)
 {
     qCHeightMap map(qCUInt2(2, 2));
     map.m_v2TileSize.Set(2, 0.5f);
-    map.Resize(qCUInt2(0, 3), 7);
+    map.SetTilesCount(qCUInt2(0, 3), 7);
     EXPECT_EQ(map.GetTilesCount(), qCUInt2(1, 3));
     EXPECT_EQ(map.m_v2Size, qCVec2(0, 1.5f));
     ASSERT_EQ(map.GetHeightsCount(), 8u);
@@ -335,7 +335,7 @@ TEST(HeightMap, LocateCellStaysInsideTheTilesWhenExtentsAreStale)
     // land in the last cell.
     qCHeightMap map(qCUInt2(4, 4));
     map.m_v2TileSize.Set(2, 2);
-    map.Resize(qCUInt2(4, 4), 0);
+    map.SetTilesCount(qCUInt2(4, 4), 0);
     map.SetTileSize(qCVec2(1, 1));
     for (f32 x : {4.0f, 6.5f, NAN})
     {
@@ -352,7 +352,7 @@ TEST(HeightMap, SamplingInsideACell)
     qCHeightMap map(qCUInt2(1, 1));
     map.m_v3Corner.Set(0, 10, 0);
     map.SetTileSize(qCVec2(2, 4));
-    map.Resize(qCUInt2(1, 1), 0);
+    map.SetTilesCount(qCUInt2(1, 1), 0);
     // h00 = 0, h10 = 2, h01 = 4, h11 = 10.
     *map.GetHeightPtr(1) = 2;
     *map.GetHeightPtr(2) = 4;

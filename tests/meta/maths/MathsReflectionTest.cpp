@@ -436,6 +436,8 @@ TEST_F(MathsReflection, EnumerationsCarryTheirNamesLabelsAndValueIds)
          {"Single", "Separate"}},
         {GetColorInputMethodMetaClass(), 0x10E0D295u, "qIValueCompute::qEInputMethod", "Value compute enum",
          {"Constant", "Pick Between Two Constant", "Random Between Two Constant", "Random From Ramp"}},
+        {GetGfxExpandMetaClass(), 0x130A81D6u, "qEGfxExpand", "EGfxExpand",
+         {"None", "Min", "Max", "Max Multilines", "Both"}},
     };
     for (const SExpectedEnum& e : kEnums)
     {

@@ -429,7 +429,7 @@ bool qCDeferredPbrLightsRenderLayer::GetVolume(i32 kind, const qSLightDescriptio
         // The camera's side of the near plane is the inner side of (forward, forward . near point):
         // a cone reaching it is cut by the near plane.
         const f32 w = LightsDot(m_vForward, m_vEye + m_vForward * m_fNear);
-        if (ConeReachesInsideOfPlane(position, axis, range, data.m_fSpotAngle, m_vForward, w))
+        if (ConeReachesInnerSide(position, axis, range, data.m_fSpotAngle, m_vForward, w))
             return false;
         qCVec3 right, up;
         const bool parallel = std::fabs(axis.m_fY) > 0.999f;
