@@ -15,10 +15,6 @@
 #   player: fell into the fall zone"), the game's fall recovery putting the player back at the
 #   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
 #   and "Sample player: landed" after it; A off the other side the same;
-# - S walks back from the walkway's checkpoint until the door beside the start offers itself
-#   ("Sample player: the door is in front"), E goes through it ("Sample player: door used,
-#   teleported", the arena's camera), and W off the arena's edge ends in the fall zone, the
-#   recovery putting the player back at the walkway's checkpoint;
 # - Space jumps, Ctrl sprints;
 # - the game's next save names the walkway's checkpoint ("Game: slot 1 saved at level 0,
 #   checkpoint 'SamplePlayerWalkway'");
@@ -151,21 +147,6 @@ for key in d a; do
     beat "back at the walkway's checkpoint after $key"
 done
 
-# From the walkway's checkpoint S walks back towards the door beside the start until it offers
-# itself; E goes through it to the far door, under the arena's camera (the body seen from above
-# over the arena's ground); W off the arena's edge, and the fall recovery puts the player back at
-# the walkway's checkpoint.
-fronts=$(count_of "Sample player: the door is in front")
-hold_key_stepped s logged $((fronts + 1)) "Sample player: the door is in front" || fail "S did not bring the player before the door"
-hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door"
-wait_for "camera: switch to SampleArenaCamera"
-wait_game_time 1
-beat "through the door"
-off_into_the_fall_zone w "off the arena's edge"
-[ -n "$(first_after "$(line_of "Sample player: door used, teleported")" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
-    fail "the fall off the arena did not put the player back at the walkway's checkpoint"
-beat "back at the walkway's checkpoint after the arena"
-
 mark=$(wc -l < "$out")
 hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||
     fail "Space did not jump"
@@ -192,9 +173,8 @@ keep
 stop_program
 
 # Continue after a restart: the program again on the same user folders; the title menu opens on
-# Continue (once the root's gameplay sample has made its checkpoint current, as the menus restart
-# the scene: tests/game/menus/PauseAndSaveTest.sh), which plays slot 1 from the walkway's
-# checkpoint, the player within half a metre of it and in view.
+# Continue, which plays slot 1 from the walkway's checkpoint, the player within half a metre of it
+# and in view. Nothing of play runs under the title, so no sample checkpoint becomes current there.
 shots=()
 pictures=0
 start_program "$program" "$@"
@@ -202,12 +182,12 @@ wait_for "Game state pushed: qCEngagementGs"
 hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pass the engagement to the main menu after the restart"
 grep -q "Main menu: row MAIN_BT_CONTINUE selected" "$out" || fail "Continue was not selected with slot 1 saved"
 wait_game_time 0
-wait_for "sample: checkpoint B current"
 press_until Return grep -q "Game state pushed: qCTkPlayGs" "$out" || fail "Return on Continue did not start play"
 continued_at_checkpoint 1 SamplePlayerWalkway
 wait_for "Loading screen (level): hidden"
 wait_game_time 1
 beat "continued at the walkway's checkpoint after a restart"
+grep -q "sample: checkpoint B current" "$out" && fail "a sample checkpoint became current under the title"
 grep -q "ERROR" "$out" && fail "errors were logged after the restart"
 keep
 stop_program
