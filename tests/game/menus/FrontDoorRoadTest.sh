@@ -268,9 +268,14 @@ wait_for "HUD shown"
 # built for a picture nobody sees): the first 3D frame of play is the level's, once its set is applied.
 wait_for "Game: level set of level 0 applied"
 wait_for_after "$(line_of "Game: level set of level 0 applied")" "Render: the 3D frame is drawn again"
+# A frame rendered while the screen comes up logs that it stays undrawn; a load that draws only the
+# screen until the set is applied logs nothing before the level's frame.
 pushed=$(line_of "Game state pushed: qCTkPlayGs")
+applied=$(line_of "Game: level set of level 0 applied")
+first3d=$(awk -v after="$pushed" 'NR > after && index($0, "Render: the 3D frame") { print NR; exit }' "$out")
 [ "$(first_after "$pushed" "Render: the 3D frame")" = \
     "INFO     Render: the 3D frame stays undrawn while a loading screen comes up over the covered view" ] ||
+    [ "$first3d" -gt "$applied" ] ||
     fail "play's first 3D frame came before its loading screen ($(first_after "$pushed" "Render: the 3D frame"))"
 [ "$(line_of "Render: the 3D frame is drawn")" -gt "$(line_of "Game: level set of level 0 applied")" ] ||
     fail "a 3D frame was drawn under the loading screen before the level was applied"
