@@ -230,14 +230,16 @@ bool qCBinaryLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, 
     qISerializer& s = m_rSerializer;
     u32 fileId = 0;
     qSClassInfo version;
+    // Records of files before minor version 5 hold no type id.
+    const bool idStored = s.GetVersion().m_u16Minor >= 5;
     if (!s.SerializeString(m_sFileName, "ClassName"))
         return false;
-    if (s.GetVersion().m_u16Minor > 4 && !s.SerializeUInt(fileId, nullptr))
+    if (idStored && !s.SerializeUInt(fileId, nullptr))
         return false;
     if (!s.SerializeUInt(version.m_uMajor, nullptr) || !s.SerializeUInt(version.m_uMinor, nullptr))
         return false;
 
-    if (fileId == 0 && !(m_sFileName == name))
+    if (!idStored && !(m_sFileName == name))
     {
         if (const qIMetaClass* old = FindMetaClassByName(m_sFileName.CStr(), false))
             Record(old->GetTypeId(), version);
@@ -251,7 +253,7 @@ bool qCBinaryLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, 
     }
     if (!IsReadableClassVersion(version, major, minor))
         return ReportVersion(name, version, major, minor);
-    if (fileId != 0)
+    if (idStored)
         Record(fileId, version);
     return true;
 }

@@ -288,8 +288,7 @@ bool qCExternalValueSet::AddIncludedSet(qCExternalValueSet* set)
         qLogWarn("The external values of %s cannot include a set that includes them", ClassIdName(m_uClassId));
         return false;
     }
-    if (!m_vpIncluded.Contains(set))
-        m_vpIncluded.Append(set);
+    m_vpIncluded.Append(set);
     return true;
 }
 

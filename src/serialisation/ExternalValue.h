@@ -89,7 +89,7 @@ public:
     const qCTVector<qCExternalValue*>& GetValues() const { return m_vpValues; }
 
     // Included sets (not owned). Refused (false, reported): null, this set itself, or a set that
-    // already includes this one directly or through others; an included set is listed once.
+    // already includes this one directly or through others. Removing takes out the first occurrence.
     bool AddIncludedSet(qCExternalValueSet* set);
     bool RemoveIncludedSet(qCExternalValueSet* set);
     void ClearIncludedSets() { m_vpIncluded.Clear(); }

@@ -68,31 +68,28 @@ bool qISerializer::SerializeVariant(qCVariant& variant)
     if (IsSaving())
     {
         const qIMetaType* type = variant.IsEmpty() ? nullptr : variant.GetType();
-        qSMetaTypeKey key;
-        qITextSerializationAccess* access = nullptr;
-        if (type)
-        {
-            // Checked before anything is written: a value that cannot be stored fails the save.
-            type->AppendTypeKey(key);
-            if (!FindMetaClassByKey(key, false))
-            {
-                ReportError("a variant holding %s, which is not a registered class", TypeName(type).CStr());
-                return false;
-            }
-            access = FindTextSerializationAccess(type);
-            if (!access)
-            {
-                ReportError("a variant holding %s, which has no text serialisation access", TypeName(type).CStr());
-                return false;
-            }
-        }
         u32 version = 0;
         bool hasValue = type != nullptr;
         if (!SerializeUInt(version, nullptr) || !SerializeBool(hasValue, nullptr))
             return false;
         if (!hasValue)
             return true;
-        return ::SerializeTypeKey(*this, key) && ProcessValue(*this, *access, variant.GetValue(), type, "Value");
+        qSMetaTypeKey key;
+        type->AppendTypeKey(key);
+        if (!FindMetaClassByKey(key, false))
+        {
+            ReportError("a variant holding %s, which is not a registered class", TypeName(type).CStr());
+            return false;
+        }
+        if (!::SerializeTypeKey(*this, key))
+            return false;
+        qITextSerializationAccess* access = FindTextSerializationAccess(type);
+        if (!access)
+        {
+            ReportError("a variant holding %s, which has no text serialisation access", TypeName(type).CStr());
+            return false;
+        }
+        return ProcessValue(*this, *access, variant.GetValue(), type, "Value");
     }
     u32 version = 0;
     bool hasValue = false;
@@ -229,8 +226,8 @@ bool qCMetaFieldsTextSerializationAccess::ReadFieldEntry(qISerializer& s, const 
         if (current == key)
             return ReadFieldValues(s, object, *field, storedCount);
     }
-    if (storedCount == 0)
-        return true;
+    // The stored type is looked up before its values: one no longer registered fails the read,
+    // even with no value stored.
     const qIMetaClass* type = FindStoredClass(s, key, "a stored field");
     return type && SkipValues(s, type, storedCount);
 }

@@ -180,7 +180,8 @@ TEST_F(ClassInfoTest, BinaryClassRecordsAreReadThroughTheLoader)
         const char* version;
         const char* records;
         bool ok;
-        u32 recordedMinor; // of the renamed class's id in the level map; ~0 for none
+        u32 recordedMinor; // of recordedId in the level map; ~0 for none
+        u32 recordedId = qCTextRenamed::kTypeId;
     } cases[] = {
         {"//V1.9\n//FLAGS=0\n", "s|ClassName=qCTextRenamed\nu|=2119893254\nu|=1\nu|=0\n"
                                 "s|ClassName=qISerializable\nu|=1941868\nu|=1\nu|=0\n", true, 0},
@@ -188,6 +189,9 @@ TEST_F(ClassInfoTest, BinaryClassRecordsAreReadThroughTheLoader)
         {"//V1.4\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=1\nu|=0\ns|ClassName=qISerializable\nu|=1\nu|=0\n",
          true, ~0u},
         {"//V1.4\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=1\n", false, ~0u},
+        // From minor 5 on a stored id, even 0, is the record's id: no upgrade, recorded under it.
+        {"//V1.9\n//FLAGS=0\n", "s|ClassName=qCTextOldName\nu|=0\nu|=1\nu|=0\n"
+                                "s|ClassName=qISerializable\nu|=1941868\nu|=1\nu|=0\n", true, 0, 0},
     };
     for (const SCase& c : cases)
     {
@@ -200,7 +204,7 @@ TEST_F(ClassInfoTest, BinaryClassRecordsAreReadThroughTheLoader)
         qCTextRenamed object;
         qCBinaryLoaderHarvester harvester(loader, object);
         EXPECT_EQ(RunClassInfoHarvester(harvester, object.GetMetaClass()), c.ok) << c.records;
-        const qSClassInfo* recorded = loader._GetLevelMap()->Find(qCTextRenamed::kTypeId);
+        const qSClassInfo* recorded = loader._GetLevelMap()->Find(c.recordedId);
         EXPECT_EQ(recorded ? recorded->m_uMinor : ~0u, c.recordedMinor) << c.records;
         loader._LeaveLevel();
     }

@@ -268,8 +268,11 @@ TEST_F(ExternalValueTest, IncludingASetThatIncludesThisOneIsRefused)
     EXPECT_TRUE(log.Contains("include", qSLogLevel::Warn)) << log.Text();
     EXPECT_TRUE(a.AddIncludedSet(&c)) << "a diamond is no loop";
     EXPECT_TRUE(a.AddIncludedSet(&c));
-    EXPECT_EQ(a.GetIncludedSets().GetCount(), 2u) << "listed once";
+    EXPECT_EQ(a.GetIncludedSets().GetCount(), 3u) << "appended each time";
     EXPECT_EQ(a.FindValue(1), nullptr);
+    EXPECT_TRUE(a.RemoveIncludedSet(&c));
+    EXPECT_EQ(a.GetIncludedSets().GetCount(), 2u) << "the first occurrence only";
+    EXPECT_TRUE(a.IncludesSet(&c));
     EXPECT_TRUE(a.RemoveIncludedSet(&b));
     EXPECT_FALSE(a.RemoveIncludedSet(&b));
     EXPECT_TRUE(b.AddIncludedSet(&a)) << "no longer a loop";

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -289,6 +290,15 @@ TEST_F(TextSerializationAccessTest, VariantsThatCannotBeStoredOrMadeFail)
         Save(h, &ok);
         EXPECT_FALSE(ok);
         EXPECT_TRUE(log.Contains("no text serialisation access"));
+        // The version, the has-value flag and the type key come first; the value is refused then.
+        qCMemoryTextStream stream;
+        qCTextSaver saver;
+        ASSERT_TRUE(saver.Open(stream));
+        const u32 header = stream.m_sText.GetLength();
+        EXPECT_FALSE(saver.SerializeVariant(h.m_oValue));
+        const std::string written(stream.m_sText.CStr() + header, stream.m_sText.GetLength() - header);
+        EXPECT_EQ(written.rfind("u|(null)=0\nb|(null)=1\nu|(null)=1\n", 0), 0u) << written;
+        EXPECT_EQ(written.find("Value"), std::string::npos) << written;
     }
     // A stored key naming an unregistered or an abstract class fails before anything is made.
     qCValueHolder h;
@@ -356,15 +366,21 @@ TEST_F(TextSerializationAccessTest, FieldListsSkipRemovedFieldsAndKeepNewDefault
 
 TEST_F(TextSerializationAccessTest, FieldListsOfUnknownOrAbstractStoredTypesFail)
 {
-    for (const char* type : {"123456789", "1856087"})
+    // Unregistered, abstract, and unregistered with no value stored.
+    const std::pair<const char*, const char*> kCases[] = {
+        {"123456789", "b|Field indexed=0\nu|Field value=1\n"},
+        {"1856087", "b|Field indexed=0\nu|Field value=1\n"},
+        {"123456789", "b|Field indexed=1\nu|Field index max=0\n"},
+    };
+    for (const auto& [type, values] : kCases)
     {
         const std::string body = std::string("u|Fields count=2\nu|Field id=99\nu|(null)=1\nu|(null)=") + type +
-                                 "\nb|(null)=0\nb|Field indexed=0\nu|Field value=1\n"
+                                 "\nb|(null)=0\n" + values +
                                  "u|Field id=2119893521\nu|(null)=1\nu|(null)=15\nb|(null)=0\n"
                                  "b|Field indexed=0\nf|Field value=4\n";
         CLogCapture log;
         qCFieldsNew now;
-        EXPECT_FALSE(Read(body, now, qCFieldsNew::s_pMetaClass)) << type;
+        EXPECT_FALSE(Read(body, now, qCFieldsNew::s_pMetaClass)) << type << " " << values;
         EXPECT_EQ(now.m_fA, 0.0f);
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
     }
