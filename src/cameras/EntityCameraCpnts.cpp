@@ -160,7 +160,7 @@ qCEntityCpntBasicCameraSettings::qCEntityCpntBasicCameraSettings()
 {
     const auto* section = static_cast<const qCGameApplicationSettingsSection*>(
         qGlApplicationSettings.GetSection(qCGameApplicationSettingsSection::kTypeId));
-    m_fFov = (section ? section->m_fDefaultFov : qCGameApplicationSettingsSection::kDefaultFov) * kEntityCameraDegPerRad;
+    m_fFov = (section ? section->m_fDefaultCameraFov : qCGameApplicationSettingsSection::kDefaultFov) * kEntityCameraDegPerRad;
     m_oEyeLocator.SetOwner(this);
     m_oTargetLocator.SetOwner(this);
 }

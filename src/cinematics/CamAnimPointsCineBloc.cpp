@@ -113,7 +113,7 @@ qCCamAnimPointsCineBloc::qCCamAnimPointsCineBloc() : qIDurationCineBloc(1.0f)
 {
     const auto* section = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();
     m_fStartFov = m_fEndFov =
-        (section ? section->m_fDefaultFov : qCGameApplicationSettingsSection::kDefaultFov) * kDegreesPerRadian;
+        (section ? section->m_fDefaultCameraFov : qCGameApplicationSettingsSection::kDefaultFov) * kDegreesPerRadian;
 }
 
 qCTGoPtrImpl<qCGameObject>* qCCamAnimPointsCineBloc::Pointers(u32 index)

@@ -123,10 +123,10 @@ void qCEntitySceneContext::OnSceneStart()
     m_oSceneStartListeners.Invoke(this);
     if (const auto* game = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>())
     {
-        m_bAnimationThreading = game->m_bSceneFlag;
+        m_bAnimationThreading = game->m_bMultithreadedAnimation;
         // The stored value is unsigned; a threshold past i32's range means "never split".
         m_iAnimationSplitThreshold =
-            static_cast<i32>(std::min<u32>(game->m_uSceneValue, std::numeric_limits<i32>::max()));
+            static_cast<i32>(std::min<u32>(game->m_uAnimationBatchSize, std::numeric_limits<i32>::max()));
     }
     _StartContextSpawner();
     UpdateEnabledFlags();
@@ -306,7 +306,7 @@ void qCEntitySceneContext::EndSectorPass(qCEntitySectorGo* sector, bool enabling
 u32 qCEntitySceneContext::GetSectorEntityBudget()
 {
     const auto* game = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();
-    return game ? game->m_oSpawnBudget.Get() : 0;
+    return game ? game->m_oSectorEntityBudget.Get() : 0;
 }
 
 namespace

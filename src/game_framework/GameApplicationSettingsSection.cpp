@@ -10,21 +10,21 @@ bool qCGameApplicationSettingsSection::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!s.SerializeFloat(m_fDefaultFov, "m_fDefaultFov"))
+    if (!s.SerializeFloat(m_fDefaultCameraFov, "m_fDefaultCameraFov"))
         return false;
     if (!saving && minor == 0)
-        m_fDefaultFov = kDefaultFov;
+        m_fDefaultCameraFov = kDefaultFov;
     if (!saving && minor == 2)
     {
         u32 budget = 0;
-        if (!s.SerializeUInt(budget, "m_oSpawnBudget"))
+        if (!s.SerializeUInt(budget, "m_oSectorEntityBudget"))
             return false;
-        m_oSpawnBudget.SetAll(budget);
+        m_oSectorEntityBudget.SetAll(budget);
     }
-    else if (!s.SerializeObject(m_oSpawnBudget, "m_oSpawnBudget"))
+    else if (!s.SerializeObject(m_oSectorEntityBudget, "m_oSectorEntityBudget"))
         return false;
     if (saving || minor >= 3)
-        return s.SerializeBool(m_bSceneFlag, "m_bSceneFlag") && s.SerializeUInt(m_uSceneValue, "m_uSceneValue");
+        return s.SerializeBool(m_bMultithreadedAnimation, "m_bMultithreadedAnimation") && s.SerializeUInt(m_uAnimationBatchSize, "m_uAnimationBatchSize");
     return true;
 }
 

@@ -15,17 +15,17 @@ public:
     static constexpr f32 kDefaultFov = 1.2217305f; // 70 degrees
 
     // Default field of view of the camera settings objects, in radians.
-    f32 m_fDefaultFov = kDefaultFov;
-    // Entities the spawn queue may handle in one frame, per performance profile; 0 everywhere
-    // until the file supplies values.
-    qCUIntPerformanceProfileValue m_oSpawnBudget;
-    // Taken over by the entity scene context each time a scene starts (threaded animation and its
-    // batch size).
-    bool m_bSceneFlag = false;
-    u32 m_uSceneValue = 30;
+    f32 m_fDefaultCameraFov = kDefaultFov;
+    // Entities sector streaming may activate or deactivate in one pass, per performance profile;
+    // 0 everywhere until the file supplies values.
+    qCUIntPerformanceProfileValue m_oSectorEntityBudget;
+    // Taken over by the entity scene context each time a scene starts: animation split into steps
+    // on the worker threads, and the batch size of those steps.
+    bool m_bMultithreadedAnimation = false;
+    u32 m_uAnimationBatchSize = 30;
 
     // The base section, the field of view (files of minor 0 get the default back), the budget
-    // (files of minor 2 hold one value for every profile), then, from minor 3 on, the scene values.
+    // (files of minor 2 hold one value for every profile), then, from minor 3 on, the animation values.
     bool Serialize(qISerializer& s) override;
 };
 

@@ -203,7 +203,7 @@ void qCLocalGameInfo::CreateProfile()
     if (!MakeGuidString(profile->m_sId))
         qLogError("%s: no random identifier for the new user profile", kFileName);
     qCTString<qChar> name;
-    AppendUserName(name);
+    GetUserNameText(name);
     if (name.IsEmpty())
     {
         // Without a password-database entry the environment names the user.

@@ -106,14 +106,6 @@ bool GetCookFileTime(const qCTStringRef<>& path, i64& outNanoseconds)
     return true;
 }
 
-bool GetImportSetting(const qCIniFileList& list, const qChar* section, const qChar* key, qCTString<>& out)
-{
-    for (const qCIniFile& ini : list.m_Files)
-        if (ReadIniValue(ini, section, key, out))
-            return true;
-    return false;
-}
-
 void CollectImportSettings(const qSResourceDbEntry& entry, qCIniFileList& list, const qCTStringRef<>& platform)
 {
     qCTString<> name("qImport"_qs);
@@ -220,8 +212,7 @@ bool qIResourceCooker::ChooseCookedExtension(const char* platform, const qCResou
     extension.Assign(".gen"_qs);
     const char* className = m_pResourceClass ? m_pResourceClass->GetName().CStr() : "";
     qCTString<> value;
-    if (GetImportSetting(importSettings, platform, className, value) ||
-        GetImportSetting(importSettings, "Default", className, value))
+    if (importSettings.GetString(platform, className, value) || importSettings.GetString("Default", className, value))
         extension = value;
     else
     {

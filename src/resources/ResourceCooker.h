@@ -113,8 +113,6 @@ bool GetCookFileTime(const qCTStringRef<>& path, i64& outNanoseconds);
 // specific first; the second form adds the current platform's, then the general ones.
 void CollectImportSettings(const qSResourceDbEntry& entry, qCIniFileList& list, const qCTStringRef<>& platform);
 void CollectAllImportSettings(const qSResourceDbEntry& entry, qCIniFileList& list);
-// The value of key in section from the first file that has it (values up to 1024 characters).
-bool GetImportSetting(const qCIniFileList& list, const qChar* section, const qChar* key, qCTString<>& out);
 
 // With an empty cook folder only the entry is set.
 void MakeCookJob(qSCookJob& job, const qIMetaClass& resourceClass, qSResourceDbEntry& entry,

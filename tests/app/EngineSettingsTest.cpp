@@ -292,7 +292,7 @@ TEST(EngineSettings, BuildLabelReplacesTheBuildName)
     qCTString<> build;
     AppendBuildVersion(build);
     EXPECT_EQ(std::string(build.CStr()).rfind("Nightly", 0), 0u) << build.CStr();
-    SetBuildBranch("Dev"_qs);
+    SetBuildBranch(""_qs);
 }
 
 TEST(EngineSettings, FpsTextColoursAtTheDefaultLimits)

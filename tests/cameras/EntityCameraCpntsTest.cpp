@@ -357,7 +357,7 @@ protected:
         auto* section = static_cast<qCGameApplicationSettingsSection*>(
             qGlApplicationSettings.AddDefaultSection(qCGameApplicationSettingsSection::kTypeId, nullptr));
         ASSERT_NE(section, nullptr);
-        section->m_oSpawnBudget.SetAll(100);
+        section->m_oSectorEntityBudget.SetAll(100);
         m_pEntities = m_oScene.CreateContext<qCEntitySceneContext>();
         m_pCameras = m_oScene.CreateContext<qCCameraSceneContext>();
         m_pCameras->SetOutputCamera(&m_oOutput);

@@ -66,7 +66,7 @@ protected:
         auto* section = static_cast<qCGameApplicationSettingsSection*>(
             qGlApplicationSettings.AddDefaultSection(qCGameApplicationSettingsSection::kTypeId, nullptr));
         ASSERT_NE(section, nullptr);
-        section->m_oSpawnBudget.SetAll(budget);
+        section->m_oSectorEntityBudget.SetAll(budget);
     }
 
     // A spawner of one initially active component named name (its persistent data kept), in

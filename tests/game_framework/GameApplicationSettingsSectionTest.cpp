@@ -19,12 +19,12 @@ protected:
     static void Fill(qCGameApplicationSettingsSection& section)
     {
         section.m_sName = "Game"_qs;
-        section.m_fDefaultFov = 0.5f;
+        section.m_fDefaultCameraFov = 0.5f;
         for (u32 i = 0; i < kPerformanceProfileCount; ++i)
-            section.m_oSpawnBudget.GetForProfile(i) = 100 + i;
-        section.m_oSpawnBudget.m_eMode = qSPerformanceProfileMode::Tiers;
-        section.m_bSceneFlag = true;
-        section.m_uSceneValue = 12;
+            section.m_oSectorEntityBudget.GetForProfile(i) = 100 + i;
+        section.m_oSectorEntityBudget.m_eMode = qSPerformanceProfileMode::Tiers;
+        section.m_bMultithreadedAnimation = true;
+        section.m_uAnimationBatchSize = 12;
     }
 };
 } // namespace
@@ -37,12 +37,12 @@ TEST_F(GameSectionTest, ADefaultSectionGivesSeventyDegreesAndNoSpawnBudget)
     EXPECT_EQ(meta->GetVersion().m_u16Minor, 3);
     auto* section = static_cast<qCGameApplicationSettingsSection*>(meta->Allocate());
     ASSERT_TRUE(meta->Construct(section));
-    EXPECT_NEAR(section->m_fDefaultFov * 180.0 / M_PI, 70.0, 1e-4);
-    EXPECT_EQ(section->m_oSpawnBudget.m_eMode, u32(qSPerformanceProfileMode::Single));
+    EXPECT_NEAR(section->m_fDefaultCameraFov * 180.0 / M_PI, 70.0, 1e-4);
+    EXPECT_EQ(section->m_oSectorEntityBudget.m_eMode, u32(qSPerformanceProfileMode::Single));
     for (u32 i = 0; i < kPerformanceProfileCount; ++i)
-        EXPECT_EQ(section->m_oSpawnBudget.GetForProfile(i), 0u);
-    EXPECT_FALSE(section->m_bSceneFlag);
-    EXPECT_EQ(section->m_uSceneValue, 30u);
+        EXPECT_EQ(section->m_oSectorEntityBudget.GetForProfile(i), 0u);
+    EXPECT_FALSE(section->m_bMultithreadedAnimation);
+    EXPECT_EQ(section->m_uAnimationBatchSize, 30u);
     meta->Destruct(section);
     meta->Free(section);
 }
@@ -52,15 +52,18 @@ TEST_F(GameSectionTest, EveryFieldSurvivesTheTextForm)
     qCGameApplicationSettingsSection written;
     Fill(written);
     const std::string text = SaveToText(written);
+    for (const char* line : {"f|m_fDefaultCameraFov=0.5", "m_oSectorEntityBudget=", "b|m_bMultithreadedAnimation=1",
+                             "u|m_uAnimationBatchSize=12"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
     qCGameApplicationSettingsSection read;
     ASSERT_TRUE(LoadFromText(text, read)) << text;
     EXPECT_STREQ(read.m_sName.CStr(), "Game");
-    EXPECT_EQ(read.m_fDefaultFov, 0.5f);
-    EXPECT_EQ(read.m_oSpawnBudget.m_eMode, u32(qSPerformanceProfileMode::Tiers));
+    EXPECT_EQ(read.m_fDefaultCameraFov, 0.5f);
+    EXPECT_EQ(read.m_oSectorEntityBudget.m_eMode, u32(qSPerformanceProfileMode::Tiers));
     for (u32 i = 0; i < kPerformanceProfileCount; ++i)
-        EXPECT_EQ(read.m_oSpawnBudget.GetForProfile(i), 100 + i);
-    EXPECT_TRUE(read.m_bSceneFlag);
-    EXPECT_EQ(read.m_uSceneValue, 12u);
+        EXPECT_EQ(read.m_oSectorEntityBudget.GetForProfile(i), 100 + i);
+    EXPECT_TRUE(read.m_bMultithreadedAnimation);
+    EXPECT_EQ(read.m_uAnimationBatchSize, 12u);
 }
 
 TEST_F(GameSectionTest, OlderFilesReadWhatTheyHoldAndKeepTheRest)
@@ -68,7 +71,7 @@ TEST_F(GameSectionTest, OlderFilesReadWhatTheyHoldAndKeepTheRest)
     qCGameApplicationSettingsSection written;
     Fill(written);
     const std::string saved = SaveToText(written);
-    const std::string sceneLines = "b|m_bSceneFlag=1\r\nu|m_uSceneValue=12\r\n";
+    const std::string sceneLines = "b|m_bMultithreadedAnimation=1\r\nu|m_uAnimationBatchSize=12\r\n";
     struct Case
     {
         const char* version;
@@ -92,18 +95,18 @@ TEST_F(GameSectionTest, OlderFilesReadWhatTheyHoldAndKeepTheRest)
         ASSERT_TRUE(ReplaceOnce(text, lines, ""));
         if (c.singleBudget)
         {
-            const size_t begin = text.find("m_oSpawnBudget=");
+            const size_t begin = text.find("m_oSectorEntityBudget=");
             const size_t end = text.find('}', begin);
             ASSERT_NE(end, std::string::npos);
-            text.replace(begin, end + 1 - begin, "u|m_oSpawnBudget=7");
+            text.replace(begin, end + 1 - begin, "u|m_oSectorEntityBudget=7");
         }
         qCGameApplicationSettingsSection read;
         ASSERT_TRUE(LoadFromText(text, read)) << text;
-        EXPECT_EQ(read.m_fDefaultFov, c.fovKept ? 0.5f : qCGameApplicationSettingsSection::kDefaultFov);
+        EXPECT_EQ(read.m_fDefaultCameraFov, c.fovKept ? 0.5f : qCGameApplicationSettingsSection::kDefaultFov);
         for (u32 i = 0; i < kPerformanceProfileCount; ++i)
-            EXPECT_EQ(read.m_oSpawnBudget.GetForProfile(i), c.singleBudget ? 7u : 100 + i);
-        EXPECT_FALSE(read.m_bSceneFlag);
-        EXPECT_EQ(read.m_uSceneValue, 30u);
+            EXPECT_EQ(read.m_oSectorEntityBudget.GetForProfile(i), c.singleBudget ? 7u : 100 + i);
+        EXPECT_FALSE(read.m_bMultithreadedAnimation);
+        EXPECT_EQ(read.m_uAnimationBatchSize, 30u);
     }
 }
 
@@ -116,11 +119,11 @@ TEST_F(GameSectionTest, TheStartHookAddsAGameSectionOnlyWhenTheSettingsLackOne)
     auto* section = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();
     ASSERT_NE(section, nullptr);
     EXPECT_STREQ(section->m_sName.CStr(), "Game");
-    section->m_uSceneValue = 5;
+    section->m_uAnimationBatchSize = 5;
     CreateGameSectionHook(true);
     CreateGameSectionHook(false);
     EXPECT_EQ(qGlApplicationSettings.m_vpSections.GetCount(), 1u);
-    EXPECT_EQ(qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>()->m_uSceneValue, 5u);
+    EXPECT_EQ(qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>()->m_uAnimationBatchSize, 5u);
     qGlApplicationSettings.DeleteAllSections();
     qGlApplicationSettings.m_vuSectionIds = saved.m_vuSectionIds;
     qGlApplicationSettings.m_vpSections = saved.m_vpSections;

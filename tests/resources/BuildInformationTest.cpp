@@ -15,7 +15,7 @@ class BuildInformationTest : public ResourceFolderTest
 protected:
     void TearDown() override
     {
-        SetBuildBranch("Dev"_qs);
+        SetBuildBranch(""_qs);
         SetBuildNumber(0);
         SetBuildLabel(""_qs, 0);
         ResourceFolderTest::TearDown();

@@ -104,9 +104,9 @@ TEST_F(CookerTest, ImportSettingsRunFromTheFileUpToItsArchiveThenTheRoot)
 {
     Write("Root/Ui/A/B/C.png");
     Write("Root/Ui/A/B/C.png_Editor.ini");
-    Write("Root/Ui/A/B/C.png.ini");
+    Write("Root/Ui/A/B/C.png.ini", "[Default]\nqCTexture=.own\n");
     Write("Root/Ui/A/qImport_Editor.ini");
-    Write("Root/Ui/A/qImport.ini");
+    Write("Root/Ui/A/qImport.ini", "[Default]\nqCTexture=.folder\nqCFont=.font\n");
     Write("Root/Ui/qImport.ini");
     Write("Root/qImport.ini");
     // Above the root: never read.
@@ -120,6 +120,19 @@ TEST_F(CookerTest, ImportSettingsRunFromTheFileUpToItsArchiveThenTheRoot)
     EXPECT_EQ(names, (std::vector<std::string>{"Ui\\A\\B\\C.png_Editor.ini", "Ui\\A\\qImport_Editor.ini",
                                                "Ui\\A\\B\\C.png.ini", "Ui\\A\\qImport.ini", "Ui\\qImport.ini",
                                                "qImport.ini"}));
+    // The most specific file that holds the key answers.
+    struct SCase
+    {
+        const char* m_pKey;
+        bool m_bFound;
+        const char* m_pValue;
+    };
+    for (const SCase& c : {SCase{"qCTexture", true, ".own"}, SCase{"qCFont", true, ".font"}, SCase{"qCMesh", false, ""}})
+    {
+        qCTString<> value;
+        EXPECT_EQ(settings.GetString("Default", c.m_pKey, value), c.m_bFound) << c.m_pKey;
+        EXPECT_STREQ(value.CStr(), c.m_pValue) << c.m_pKey;
+    }
 }
 
 TEST_F(CookerTest, UpToDateFollowsTheFileTimesOfSourceOutputAndSettings)

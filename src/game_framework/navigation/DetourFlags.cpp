@@ -213,7 +213,7 @@ void qCDetourFlagsApplicationSettingsSection::Apply()
 void CreateDetourFlagsSectionHook(bool start)
 {
     if (start)
-        qGlApplicationSettings.AddDefaultSection(qCDetourFlagsApplicationSettingsSection::kTypeId, "Detour Flags");
+        qGlApplicationSettings.AddDefaultSection(qCDetourFlagsApplicationSettingsSection::kTypeId, nullptr);
 }
 
 void ClearDetourFlagsHook(bool start)

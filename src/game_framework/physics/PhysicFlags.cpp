@@ -177,7 +177,7 @@ void qCPhysicFlagsApplicationSettingsSection::Apply()
 void CreatePhysicFlagsSectionHook(bool start)
 {
     if (start)
-        qGlApplicationSettings.AddDefaultSection(qCPhysicFlagsApplicationSettingsSection::kTypeId, "Physic Flags");
+        qGlApplicationSettings.AddDefaultSection(qCPhysicFlagsApplicationSettingsSection::kTypeId, nullptr);
 }
 
 void ResetPhysicFlagsHook(bool start)

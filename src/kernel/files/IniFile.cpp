@@ -316,6 +316,19 @@ bool FirstParsed(const qCTVector<qCIniFile>& files, const qChar* sections, const
 }
 } // namespace
 
+bool qCIniFileList::GetString(const qChar* section, const qChar* key, qCTString<>& out) const
+{
+    constexpr u32 kMaxValue = 1024;
+    qChar buffer[kMaxValue + 2];
+    for (const qCIniFile& file : m_Files)
+        if (file.ReadRaw(section, key, buffer, sizeof buffer))
+        {
+            out = buffer;
+            return true;
+        }
+    return false;
+}
+
 bool qCIniFileList::GetInt(const qChar* sections, const qChar* key, i32* out) const
 {
     return out && FirstParsed(m_Files, sections, key, [out](const char* text) {

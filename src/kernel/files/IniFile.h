@@ -81,6 +81,8 @@ struct qSIsRelocatable<qCIniFile> : std::true_type
 class qCIniFileList
 {
 public:
+    // The value of key in section from the first file that has it (values up to 1024 characters).
+    bool GetString(const qChar* section, const qChar* key, qCTString<>& out) const;
     bool GetInt(const qChar* sections, const qChar* key, i32* out) const;
     bool GetUInt(const qChar* sections, const qChar* key, u32* out) const;
     bool GetBool(const qChar* sections, const qChar* key, bool* out) const;

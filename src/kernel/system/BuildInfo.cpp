@@ -7,7 +7,7 @@ namespace
 {
 struct qSBuildInfo
 {
-    qCTString<qChar> m_sBranch = "Dev"_qs;
+    qCTString<qChar> m_sBranch;
     u32 m_uBuild = 0;
     qCTString<qChar> m_sLabel;
     u32 m_uLabelBuild = 0;

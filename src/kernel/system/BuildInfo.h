@@ -3,7 +3,7 @@
 
 #include "kernel/text/String.h"
 
-// "Dev.0  Master" at start: the branch (when set), ".", the build number, " ", " Master", then
+// ".0  Master" at start: the branch (when set), ".", the build number, " ", " Master", then
 // " <label> <label build>" when a label is set.
 void AppendBuildText(qCTString<qChar>& out);
 // The branch, "." and the build number.

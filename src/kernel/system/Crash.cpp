@@ -40,7 +40,7 @@ void AppendCrashFolderPrefix(qCTString<qChar>& out)
     out.Append("Minidump-"_qs);
     out.Append(qCTStringRef<qChar>(computer));
     out.AppendChar('-');
-    AppendUserName(out);
+    GetUserNameText(out);
     out.AppendChar('-');
 }
 

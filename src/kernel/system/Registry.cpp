@@ -2,10 +2,12 @@
 
 #include "kernel/files/MiniIni.h"
 #include "kernel/files/UserFolders.h"
+#include "kernel/system/Environment.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/ValueWriters.h"
 #include "platform/UserFolders.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -158,12 +160,52 @@ void GetVisualStudioStepOverKey(qSVisualStudioVersion version, qCTString<qChar>&
     out.Append("\\NativeDE\\StepOver"_qs);
 }
 
-bool GetVisualStudioFolder(qSVisualStudioVersion, qCTString<qChar>&)
+namespace
 {
-    return false;
+// The variable that names the version's tools folder: "VS<major><minor>COMNTOOLS".
+bool GetVisualStudioToolsFolder(qSVisualStudioVersion version, qCTString<qChar>& out)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "VS%d%dCOMNTOOLS", int(version.m_uMajor), int(version.m_uMinor));
+    return GetEnvironmentValue(name, out);
+}
+} // namespace
+
+void GetVisualStudioFolder(qSVisualStudioVersion version, qCTString<qChar>& out)
+{
+    qCTString<qChar> tools;
+    if (GetVisualStudioToolsFolder(version, tools))
+    {
+        // The tools folder lies two levels below the installation: keep its trailing backslash.
+        constexpr qCTStringRef<qChar> kToolsTail = "\\Common7\\Tools\\"_qs;
+        if (tools.EndsWith(kToolsTail))
+            tools.TruncateTo(tools.GetLength() - kToolsTail.GetLength() + 1);
+        out.Append(tools);
+        return;
+    }
+    qCTString<qChar> key;
+    GetVisualStudioKey(version, key);
+    if (ReadInstallDir(key.CStr(), out))
+        return;
+    out.Append("C:\\Program Files (x86)\\Microsoft Visual Studio "_qs);
+    AppendNumber(out, u32(version.m_uMajor));
+    out.AppendChar('.');
+    AppendNumber(out, u32(version.m_uMinor));
 }
 
 qSVisualStudioVersion FindInstalledVisualStudio()
 {
+    static constexpr qSVisualStudioVersion kVersions[] = {{17, 0}, {16, 0}, {15, 0}, {14, 0}, {12, 0}, {11, 0},
+                                                          {10, 0}, {9, 0}};
+    for (const qSVisualStudioVersion& version : kVersions)
+    {
+        qCTString<qChar> text;
+        if (GetVisualStudioToolsFolder(version, text))
+            return version;
+        qCTString<qChar> key;
+        GetVisualStudioKey(version, key);
+        if (ReadInstallDir(key.CStr(), text))
+            return version;
+    }
     return qSVisualStudioVersion{};
 }

@@ -50,7 +50,9 @@ struct qSVisualStudioVersion
 void GetVisualStudioKey(qSVisualStudioVersion version, qCTString<qChar>& out);
 // The same followed by "\NativeDE\StepOver".
 void GetVisualStudioStepOverKey(qSVisualStudioVersion version, qCTString<qChar>& out);
-// No such installation exists here: nothing is appended and the answer is false.
-bool GetVisualStudioFolder(qSVisualStudioVersion version, qCTString<qChar>& out);
-// None.
+// Appends the installation folder: from "VS<major><minor>COMNTOOLS" without its "Common7\Tools\"
+// tail, else the key's "InstallDir", else the default folder under "C:\Program Files (x86)".
+void GetVisualStudioFolder(qSVisualStudioVersion version, qCTString<qChar>& out);
+// The newest known version found by its variable or its key; none when no such installation is
+// known.
 qSVisualStudioVersion FindInstalledVisualStudio();

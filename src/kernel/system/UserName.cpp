@@ -4,9 +4,11 @@
 
 #include <string>
 
-void AppendUserName(qCTString<qChar>& out)
+bool GetUserNameText(qCTString<qChar>& out)
 {
     std::string name;
-    if (GetPlatformUserName(name))
-        out.Append(qCTStringRef<qChar>(name));
+    if (!GetPlatformUserName(name))
+        return false;
+    out.Append(qCTStringRef<qChar>(name));
+    return true;
 }

@@ -3,5 +3,5 @@
 
 #include "kernel/text/String.h"
 
-// Appends the user's login name; nothing when it cannot be read.
-void AppendUserName(qCTString<qChar>& out);
+// Appends the user's login name; false (nothing appended) when it cannot be read.
+bool GetUserNameText(qCTString<qChar>& out);

@@ -16,8 +16,10 @@ TEST(BuildInfoTest, BuildTexts)
 {
     qCTString<qChar> start;
     AppendBuildText(start);
-    EXPECT_EQ(Narrow(start), "Dev.0  Master");
+    // Nothing read yet: no label, code version 0.
+    EXPECT_EQ(Narrow(start), ".0  Master");
 
+    SetBuildBranch("Dev"_qs);
     SetBuildNumber(1234);
     SetBuildLabel("RC"_qs, 7);
     qCTString<qChar> labelled("[");
@@ -29,7 +31,6 @@ TEST(BuildInfoTest, BuildTexts)
     AppendBuildVersion(noBranch);
     EXPECT_EQ(Narrow(noBranch), ".1234");
 
-    SetBuildBranch("Dev"_qs);
     SetBuildNumber(0);
     SetBuildLabel(""_qs, 0);
 }

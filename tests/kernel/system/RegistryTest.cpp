@@ -112,8 +112,30 @@ TEST_F(RegistryTest, InstallFoldersAndNames)
     qCTString<qChar> key;
     GetVisualStudioStepOverKey(qSVisualStudioVersion{9, 0}, key);
     EXPECT_EQ(Narrow(key), "Software\\Wow6432Node\\Microsoft\\VisualStudio\\9.0\\NativeDE\\StepOver");
-    qCTString<qChar> none;
-    EXPECT_FALSE(GetVisualStudioFolder(qSVisualStudioVersion{16, 0}, none));
-    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(RegistryTest, VisualStudioFolderFromVariableKeyOrDefault)
+{
+    // Nothing known: the default folder of the version.
+    ScopedEnv noTools("VS160COMNTOOLS", nullptr);
+    ScopedEnv noOlderTools("VS150COMNTOOLS", nullptr);
+    ScopedEnv noNewerTools("VS170COMNTOOLS", nullptr);
+    qCTString<qChar> folder;
+    GetVisualStudioFolder(qSVisualStudioVersion{16, 0}, folder);
+    EXPECT_EQ(Narrow(folder), "C:\\Program Files (x86)\\Microsoft Visual Studio 16.0");
     EXPECT_TRUE(FindInstalledVisualStudio().IsNone());
+
+    // The key's "InstallDir" comes next.
+    ASSERT_TRUE(WriteRegistryString(qRegistryLocalMachine, "Software\\Wow6432Node\\Microsoft\\VisualStudio\\16.0",
+                                    "InstallDir", "D:\\VS\\IDE\\"));
+    folder.Clear();
+    GetVisualStudioFolder(qSVisualStudioVersion{16, 0}, folder);
+    EXPECT_EQ(Narrow(folder), "D:\\VS\\IDE\\");
+    EXPECT_EQ(FindInstalledVisualStudio().m_uMajor, 16);
+
+    // The variable wins, its tools tail cut but one backslash kept.
+    ScopedEnv tools("VS150COMNTOOLS", "E:\\VS15\\Common7\\Tools\\");
+    folder.Clear();
+    GetVisualStudioFolder(qSVisualStudioVersion{15, 0}, folder);
+    EXPECT_EQ(Narrow(folder), "E:\\VS15\\");
 }

@@ -7,6 +7,7 @@
 TEST(UserNameTest, AppendsToWhatIsThere)
 {
     qCTString<qChar> user("user=");
-    AppendUserName(user);
+    ASSERT_TRUE(GetUserNameText(user));
+    EXPECT_GT(user.GetLength(), 5u);
     EXPECT_EQ(std::string(user.CStr(), user.GetLength()).rfind("user=", 0), 0u);
 }
