@@ -172,15 +172,9 @@ void qCLocalTransformGo::DrawDebug(qCImRenderer& renderer)
 void qCLocalTransformGo::_ApplyTransform(const qSTime&)
 {
     qCGameObject* target = m_pLocalTransformedGo.GetTarget();
+    // A target lost at a scene change is not written; the changes wait for one to resolve again.
     if (!target)
-    {
-        // The target went away while active (a scene change resolved the path to nothing):
-        // nothing to write; leaving the step makes this the only report until reactivated.
-        qLogWarn("%s: lost its local-transformed object %s, deactivated", GetName().CStr(),
-                 m_pLocalTransformedGo.GetPath().CStr());
-        _LeaveStep();
         return;
-    }
     if (m_bPositionDirty)
     {
         m_bPositionDirty = false;

@@ -271,10 +271,6 @@ void qCBasicHeroGo::OnGameStop()
     m_bInGame = false;
     m_bAiMove = false;
     qCPosRotGo::OnGameStop();
-    m_v3CurrentPosition = GetPosition();
-    m_qCurrentRotation = GetRotation();
-    m_fYaw = YawOf(m_qCurrentRotation);
-    PushToBody();
 }
 
 void qCBasicHeroGo::SetActive(bool active)

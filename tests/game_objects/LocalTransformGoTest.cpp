@@ -289,28 +289,31 @@ TEST_F(TransformObjects, LocalRotationAxesStartFromTheirOwnRotations)
     }
 }
 
-// A target lost while active (its path resolves to nothing at a scene change) is not written; the
-// carrier leaves the step and says so once.
-TEST_F(TransformObjects, LocalTransformLosingItsTargetDeactivatesAndWarnsOnce)
+// A target lost while active (its path resolves to nothing at a scene change) is not written: the
+// carrier stays active and applies its pending change once a target resolves again.
+TEST_F(TransformObjects, LocalTransformLosingItsTargetWritesNothingUntilOneResolves)
 {
+    qCDynPosRotGo* crate = m_pCrate;
     auto* carrier = new qCLocalTransformGo;
     carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
     carrier->m_bActiveOnStart = true;
     Add(carrier, "carrier");
     m_oScene.StartGame();
     ASSERT_TRUE(carrier->Sc_IsActive());
+    Frame();
     carrier->m_pLocalTransformedGo.SetPath("level:nothing"_qs);
     carrier->OnSceneChanged();
     ASSERT_EQ(carrier->m_pLocalTransformedGo.GetTarget(), nullptr);
-    CLogCapture log;
+    carrier->Sc_SetLocalTranslationX(2.0f);
     Frame();
+    EXPECT_TRUE(carrier->Sc_IsActive());
+    EXPECT_TRUE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
+    EXPECT_EQ(crate->GetWorldPosition().m_fX, 0.0f);
+    carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    carrier->m_pLocalTransformedGo.Get(GoPtrReason_Other);
+    ASSERT_EQ(carrier->m_pLocalTransformedGo.GetTarget(), crate);
     Frame();
-    EXPECT_FALSE(carrier->Sc_IsActive());
-    EXPECT_FALSE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
-    const auto lost = std::count_if(log.Lines().begin(), log.Lines().end(),
-                                    [](const CLogCapture::SLine& l) { return l.m_sText.find("lost") != std::string::npos; });
-    EXPECT_EQ(lost, 1);
-    EXPECT_TRUE(log.Contains({"carrier", "level:nothing"}, qSLogLevel::Warn));
+    EXPECT_EQ(crate->GetWorldPosition().m_fX, 2.0f);
     m_oScene.StopGame();
 }
 

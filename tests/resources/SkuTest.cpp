@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -269,7 +270,7 @@ TEST_F(SkuTest, RunningSkuLabels)
 
 TEST_F(SkuTest, RunningSkuReaderUsesTheIniFileOrTheDefaults)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qSkuTest";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qSkuTest_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "EngineSettings.ini").string();
     {

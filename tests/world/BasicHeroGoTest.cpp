@@ -246,6 +246,22 @@ TEST_F(HeroScene, StickSteeringWalksRunsAndTurnsInPlace)
     }
 }
 
+// Stopping the game leaves the hero where play took it: only the next start goes back to the placed
+// position.
+TEST_F(HeroScene, GameStopKeepsTheRunPositionAndTheNextStartTakesThePlacedOne)
+{
+    Start();
+    SetStick(0.0f, -0.5f);
+    Step(0.5f, 2);
+    const f32 walked = m_pHero->GetWorldPosition().m_fZ;
+    ASSERT_GT(walked, 0.1f);
+    m_oScene.StopGame();
+    EXPECT_EQ(m_pHero->GetWorldPosition().m_fZ, walked);
+    SetStick(0.0f, 0.0f);
+    m_oScene.StartGame();
+    EXPECT_EQ(m_pHero->GetWorldPosition().m_fZ, m_pHero->GetPosition().m_fZ);
+}
+
 TEST_F(HeroScene, StickSmoothingApproachesTheStickAndUseStickOffStandsStill)
 {
     m_pHero->m_v2StickSmoothing = qCVec2(0.0f, 5.0f);

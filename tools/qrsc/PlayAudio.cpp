@@ -145,7 +145,11 @@ int PlaySoundFile(int argc, char** argv)
                               qCTStringRef<>(path.GetData() + split + 1, path.GetLength() - u32(split) - 1));
         desc.LoadSound();
         qSSoundInstance instance;
-        desc.Play2d(0.0f, 0, &instance);
+        instance.SetFades(desc.m_oFades);
+        // A fade-in is heard from silence: the channel starts muted and the fade below raises it
+        // to the sound's volume, since the mixer may take a buffer before the fade's first step.
+        desc.Play2d(0.0f, 0, desc.m_oFades.HasFadeIn() ? 0.0f : 1.0f, &instance);
+        instance.m_fVolume = desc.m_fVolume;
         if (!instance.HasChannel())
             std::fprintf(stderr, "sound: %s cannot be played\n", argv[2]);
         else
@@ -162,7 +166,6 @@ int PlaySoundFile(int argc, char** argv)
             qSSoundHandle handle;
             handle.m_hChannel = instance.m_hChannel;
             handle.m_pModule = module;
-            instance.SetFades(desc.m_oFades);
             std::unique_ptr<qCFadeSoundAnim> fade;
             if (desc.m_oFades.HasFadeIn())
                 fade = std::make_unique<qCFadeSoundAnim>(handle, instance, clock);

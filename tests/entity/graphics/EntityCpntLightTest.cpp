@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -225,7 +226,7 @@ class CShadowMapSizeIni
 public:
     explicit CShadowMapSizeIni(u32 size)
     {
-        m_oPath = std::filesystem::temp_directory_path() / ("q_light_ini_" + std::to_string(size) + ".ini");
+        m_oPath = std::filesystem::temp_directory_path() / ("q_light_ini_" + std::to_string(getpid()) + "_" + std::to_string(size) + ".ini");
         std::ofstream(m_oPath) << "[Render]\nShadowMapSize=" << size << "\n";
         EXPECT_TRUE(m_oIni.Open(qCTStringRef<qChar>(m_oPath.string().c_str())));
         m_oModule->SetSettingsIni(&m_oIni);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 // The capture's pipeline: each face read back at the view's size, the calls it gets recorded.
 class CProbeCapturePipeline : public qCRenderPipeline
@@ -182,7 +183,7 @@ void ProbeUserDataFolder(qCTString<qChar>& out)
 // 512 x 512, with a pipeline made for it in the secondary-view mode and closed afterwards.
 TEST_F(ReflectionProbe, CaptureDrawsThroughAViewOfItsOwnAtTheResolution)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "q_probe_capture_test";
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("q_probe_capture_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     g_sProbeUserData = root.string() + "/";

@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -348,7 +349,7 @@ void TestUserDataFolder(qCTString<qChar>& out)
 
 TEST_F(RenderPipelineFrameTest, PanoramaFacesInOrderFileUnderTheCaptureFolderOnly)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "q_panorama_test";
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("q_panorama_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     g_sPanoramaUserData = root.string() + "/";
