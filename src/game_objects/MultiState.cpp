@@ -147,6 +147,7 @@ void qCStateApplyTarget::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
 void qCStateApplyState::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("State"_qs);
+    Q_META_ATTRIBUTE(meta, qCStateApplyState, m_oState, kStateAttributeId);
 }
 
 bool qCStateApplyState::Serialize(qISerializer& s)

@@ -145,6 +145,6 @@ public:
     void Call() override;
     void Check(u32 pass, qCCheckReport& report, qIGameAtom* atom) override;
 
-    qCTGoPtrImpl<qCBasicHeroGo> m_pHero{this, 1};
+    qCTGoPtrImpl<qCBasicHeroGo> m_pHero{this, 3};
     qCTGoPtrImpl<qCGameObject> m_pDestination{this, 3};
 };

@@ -1,6 +1,7 @@
 // The registration data of the game-object library's classes and of the standard game objects:
 // every row whose class is registered is checked (classes of later subsystems join as they land).
 #include "game_objects/GameObject.h"
+#include "game_objects/GameObjectClasses.h"
 #include "game_objects/GoComponent.h"
 #include "game_objects/GoStateStaticMesh.h"
 
@@ -22,6 +23,7 @@ enum EInstances
     kConstructCopy, // made and copied
     kConcrete,      // made (copy not fixed by the table)
     kNotCreatable,  // refuses to make instances (abstract in the sense of the table)
+    kConstructOnlyUnlisted, // a construct entry, no copy, and the flag 0x40 that keeps it out of lists
 };
 
 struct SRow
@@ -64,7 +66,7 @@ const SRow kLibraryRows[] = {
     {"qCVfxEventCineBloc", 0x079D088Cu, "qICineBloc", "Game Named Event", 1, 1, kConstructCopy},
     {"qC2dElementAnimGo", 0x0FBAE85Bu, "qIImmaterialGo", "2d Element Anim", 1, 0, kConstructOnly},
     {"qCUIGameButtonStyle", 0x0F447CC0u, "qI2dElementStyle", "UI Game Button Style", 1, 1, kConstructOnly},
-    {"qIUIStyleGo", 0x0F441754u, "qIImmaterialGo", "Ui Style", 1, 0, kConstructOnly},
+    {"qIUIStyleGo", 0x0F441754u, "qIImmaterialGo", "Ui Style", 1, 0, kConstructOnlyUnlisted},
     {"qCUITextStyleGo", 0x0F441757u, "qIUIStyleGo", "Ui Text Style", 1, 0, kConstructOnly},
     {"qCUISplitPictureStyleGo", 0x0F44175Bu, "qIUIStyleGo", "Ui SplitPicture Style", 1, 0, kConstructOnly},
     {"qCUISplitScrollBarStyleGo", 0x0FA09FE8u, "qIUIStyleGo", "Ui Scrollbar Style", 1, 0, kConstructOnly},
@@ -197,9 +199,10 @@ bool CheckRow(const SRow& row, bool checkLabel)
         return true;
     }
     const bool abstract = row.m_eInstances == kAbstract;
+    const bool unlisted = row.m_eInstances == kConstructOnlyUnlisted;
     EXPECT_EQ(concrete->CanConstruct(), !abstract);
-    EXPECT_EQ(meta->HasFlags(MetaClass_Abstract), abstract);
-    if (row.m_eInstances == kConstructOnly || abstract)
+    EXPECT_EQ(meta->HasFlags(MetaClass_Abstract), abstract || unlisted);
+    if (row.m_eInstances == kConstructOnly || abstract || unlisted)
     {
         EXPECT_FALSE(concrete->CanCopy());
     }
@@ -286,5 +289,49 @@ TEST_F(LibraryRegistration, StatisticsSampleCollectionsAreKeyedByTheirElements)
     ASSERT_NE(vector, nullptr);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(vector->GetBaseClass(), buffer) << "a vector sits on the buffer of the same element";
+}
+} // namespace
+
+namespace
+{
+// The editor categories, listing tags and listing-exclusion flags the member registrations give.
+TEST_F(LibraryRegistration, CategoriesTagsAndListingFlags)
+{
+    struct SListing
+    {
+        const char* m_pName;
+        const char* m_pCategory;
+        const char* m_pIcon;
+        const char* m_pTag;
+        u32 m_uFlag; // 0x40, 0x80 or none
+    };
+    const SListing kListings[] = {
+        {"qCMultiGameObject", "Level building", "Editor\\Icon\\icon_level_16.png", "", 0x80},
+        {"qC3dTextGo", "Level building", "Editor\\Icon\\icon_level_16.png", "", 0x80},
+        {"qCEditionNoteGo", "Level building", "Editor\\Icon\\icon_level_16.png", "", 0},
+        {"qCUITextStyleGo", "Ui", "Editor\\Icon\\2dDesc.png", "", 0},
+        {"qCUISplitPictureStyleGo", "Ui", "Editor\\Icon\\2dDesc.png", "", 0},
+        {"qCUISplitScrollBarStyleGo", "Ui", "Editor\\Icon\\2dDesc.png", "", 0},
+        {"qCUIGameButtonStyleGo", "Ui", "Editor\\Icon\\2dDesc.png", "", 0},
+        {"qIUIStyleGo", "Default", "Editor\\Icon\\16-gameobject.png", "", 0x40},
+        {"qCUINavigableListenerDesc", "Default", "Editor\\Icon\\16-gameobject.png", "", 0x80},
+        {"qCDecalGo", "Render", "Editor\\Icon\\16-gameobject.png", "", 0},
+        {"qCRenderSettingsGo", "Render", "Editor\\Icon\\16-gameobject.png", "", 0},
+        {"qCBasicParticleHolderGo", "Default", "Editor\\Icon\\16-gameobject.png", "Internal", 0},
+        {"qCMaterialEditionListGo", "Render", "Editor\\Icon\\16-gameobject.png", "Internal", 0},
+    };
+    for (const SListing& row : kListings)
+    {
+        SCOPED_TRACE(row.m_pName);
+        const qIMetaClass* meta = FindMetaClassByName(row.m_pName, false);
+        ASSERT_NE(meta, nullptr);
+        const qCMetaClassCategory& category = GetClassCategory(meta);
+        EXPECT_STREQ(category.GetName().CStr(), row.m_pCategory);
+        EXPECT_STREQ(category.GetIconPath().CStr(), row.m_pIcon);
+        EXPECT_EQ(Text(qCTString<qChar>(GetClassTag(meta))), row.m_pTag);
+        EXPECT_EQ(meta->HasFlags(MetaClass_Abstract), row.m_uFlag == 0x40);
+        EXPECT_EQ(meta->HasFlags(MetaClass_Hidden), row.m_uFlag == 0x80);
+        EXPECT_EQ(IsClassListed(meta), row.m_uFlag == 0 && !*row.m_pTag);
+    }
 }
 } // namespace

@@ -209,11 +209,21 @@ TEST(StateReflection, SaveEntriesAndApplyTargetExposeTheirMembers)
         qCMonoStateSaveEntry::GetStaticMetaClass()->FindAttributeById<qIMetaMember>(0x06B46D81u, false);
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(items->GetName().CStr(), "m_vpItems");
-    for (auto [id, name] : {std::pair{0x06ADE8F6u, "m_vpMultiEntries"}, std::pair{0x06B45A71u, "m_vpMonoEntries"}})
+    struct Row
     {
-        const qIMetaMember* entries = qCStateSave::GetStaticMetaClass()->FindAttributeById<qIMetaMember>(id, false);
-        ASSERT_NE(entries, nullptr) << name;
-        EXPECT_STREQ(entries->GetName().CStr(), name);
+        const qIMetaClass* meta;
+        u32 id;
+        const char* name;
+    };
+    for (const Row& row : {Row{qCStateSave::GetStaticMetaClass(), 0x06ADE8F6u, "m_vpMultiEntries"},
+                           Row{qCStateSave::GetStaticMetaClass(), 0x06B45A71u, "m_vpMonoEntries"},
+                           Row{qCStateApplyState::GetStaticMetaClass(), 0x06AD7137u, "m_oState"},
+                           Row{qCMultiStateStoreGo::GetStaticMetaClass(), 0x06ADF2CAu, "m_sStateName0"},
+                           Row{qCMultiStateStoreGo::GetStaticMetaClass(), 0x06ADF2CBu, "m_sStateName1"}})
+    {
+        const qIMetaMember* member = row.meta->FindAttributeById<qIMetaMember>(row.id, false);
+        ASSERT_NE(member, nullptr) << row.name;
+        EXPECT_STREQ(member->GetName().CStr(), row.name);
     }
     const qIMetaMember* object =
         qCStateApplyTarget::GetStaticMetaClass()->FindPropertyById<qIMetaMember>(0x06AD75D6u, false);

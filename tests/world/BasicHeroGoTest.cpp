@@ -288,6 +288,9 @@ TEST_F(HeroScene, AiMoveTurnsThenRunsAndArrivesOnce)
     spot->SetPosition(qCVec3(0.0f, 0.0f, -6.0f));
     spot->SetRotation(qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
     auto* call = new qCBasicHeroAiMoveCall();
+    // Neither pointer starts with a context.
+    EXPECT_TRUE(call->m_pHero.GetPath().IsEmpty());
+    EXPECT_TRUE(call->m_pDestination.GetPath().IsEmpty());
     call->m_pHero.SetTargetObject(*m_pHero);
     call->m_pDestination.SetTargetObject(*spot);
     m_pHero->m_oJumpSignal.AddCall(call, true);
@@ -320,6 +323,9 @@ TEST_F(HeroScene, AiMoveTurnsThenRunsAndArrivesOnce)
 TEST_F(HeroScene, AiMoveCallNeedsBothObjectsAndDescribesItself)
 {
     auto* call = new qCBasicHeroAiMoveCall();
+    // Neither pointer starts with a context.
+    EXPECT_TRUE(call->m_pHero.GetPath().IsEmpty());
+    EXPECT_TRUE(call->m_pDestination.GetPath().IsEmpty());
     call->m_pHero.SetTargetObject(*m_pHero);
     call->m_pDestination.SetPath("nowhere"_qs);
     m_pHero->m_oJumpSignal.AddCall(call, true);
@@ -403,6 +409,9 @@ TEST_F(HeroScene, AiMoveArrivesOnlyFacingTheDestinationsWay)
     auto* spot = Add<qCPosRotGo>("spot");
     spot->SetPosition(qCVec3(0.0f, 0.0f, -6.0f));
     auto* call = new qCBasicHeroAiMoveCall();
+    // Neither pointer starts with a context.
+    EXPECT_TRUE(call->m_pHero.GetPath().IsEmpty());
+    EXPECT_TRUE(call->m_pDestination.GetPath().IsEmpty());
     call->m_pHero.SetTargetObject(*m_pHero);
     call->m_pDestination.SetTargetObject(*spot);
     m_pHero->m_oJumpSignal.AddCall(call, true);

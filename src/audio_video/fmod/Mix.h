@@ -102,7 +102,7 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
-    qCTGoPtrImpl<qCFModEventCategoryGo> m_pCategory{this, 1};
+    qCTGoPtrImpl<qCFModEventCategoryGo> m_pCategory{this, 3};
     qCFModEventCategorySetup m_oSetup;
     // The category the setup is listed in while its mix is applied; not owned.
     qCFModEventCategoryGo* m_pAppliedTo = nullptr;

@@ -1,6 +1,7 @@
 #include "effects/particles/BasicParticleHolderGo.h"
 
 #include "game_framework/GameScene.h"
+#include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
@@ -11,6 +12,7 @@ Q_META_CLASS_REGISTER(qCBasicParticleHolderGo, qCPosRotGo, MetaClassOption_NoCop
 void qCBasicParticleHolderGo::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Basic particle holder"_qs);
+    DeclareClassInternal(meta);
 }
 
 qCBasicParticleHolderGo::~qCBasicParticleHolderGo()

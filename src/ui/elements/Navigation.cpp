@@ -22,9 +22,11 @@ void FillZoneDesc(qIMetaClass* meta)
 {
     FillDesc(meta, "Ui NavigableZone");
 }
+// Never offered in the class lists.
 void FillListenerDesc(qIMetaClass* meta)
 {
     FillDesc(meta, "UI Navigable Listener");
+    meta->SetFlags(MetaClass_Hidden, true);
 }
 void FillWindow(qIMetaClass* meta)
 {

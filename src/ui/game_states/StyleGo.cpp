@@ -1,7 +1,9 @@
 #include "ui/game_states/StyleGo.h"
 
+#include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "ui/game_states/WindowDesc.h"
 
 namespace
 {
@@ -11,25 +13,32 @@ void FillGo(qIMetaClass* meta, const char* label)
     metaClass->SetLabel(qCTStringRef<qChar>(label));
     metaClass->SetVersion(1, 0);
 }
+// The interface stays out of the class lists; the concrete styles are listed under "Ui".
 void FillStyleGo(qIMetaClass* meta)
 {
     FillGo(meta, "Ui Style");
+    meta->SetFlags(MetaClass_Abstract, true);
+}
+void FillConcreteStyleGo(qIMetaClass* meta, const char* label)
+{
+    FillGo(meta, label);
+    SetClassCategory(meta, GetUiCategory());
 }
 void FillTextStyleGo(qIMetaClass* meta)
 {
-    FillGo(meta, "Ui Text Style");
+    FillConcreteStyleGo(meta, "Ui Text Style");
 }
 void FillSplitPictureStyleGo(qIMetaClass* meta)
 {
-    FillGo(meta, "Ui SplitPicture Style");
+    FillConcreteStyleGo(meta, "Ui SplitPicture Style");
 }
 void FillScrollBarStyleGo(qIMetaClass* meta)
 {
-    FillGo(meta, "Ui Scrollbar Style");
+    FillConcreteStyleGo(meta, "Ui Scrollbar Style");
 }
 void FillButtonStyleGo(qIMetaClass* meta)
 {
-    FillGo(meta, "Ui Button Style");
+    FillConcreteStyleGo(meta, "Ui Button Style");
 }
 } // namespace
 

@@ -300,6 +300,8 @@ TEST(MixStore, VersionsLabelsAndTheOldSetupName)
 
     // Labels: the path with " pause" or the volume in percent; nothing for a path naming no object.
     qCFModEventMixSetup setup;
+    // A typed pointer to a category starts with no path at all.
+    EXPECT_TRUE(setup.m_pCategory.GetPath().IsEmpty());
     setup.m_pCategory.SetPath("scene:Music"_qs);
     setup.m_oSetup.SetVolume(0.5f);
     qCTString<qChar> label;
