@@ -214,7 +214,7 @@ bool qCEngineApplication::IsDone()
 qIMetaClass* qCEngineApplication::FindGameMetaClass(u32 gameTypeId)
 {
     if (gameTypeId != 0)
-        return FindMetaClassById(gameTypeId);
+        return FindMetaClassById(gameTypeId, true);
     constexpr u32 kExcludedFlags = MetaClass_Abstract | 0x80;
     constexpr u32 kExcludedTypeId = 788;
     // Without the game framework there is no game interface and no game to make.

@@ -105,7 +105,7 @@ bool qCEntitySectorGo::Serialize(qISerializer& s)
 
 void qCEntitySectorGo::_UpdatePolygonBounds()
 {
-    m_oPolygon.GetBoundingBox(&m_oPolygonBounds);
+    m_oPolygon.GetBounds(&m_oPolygonBounds);
     m_oPolygonBounds.m_v3Min.m_fY -= m_fHeight;
     m_oPolygonBounds.m_v3Max.m_fY += m_fHeight;
 }

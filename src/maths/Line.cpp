@@ -45,7 +45,7 @@ void qCLine3d::RemovePoint(u32 index)
     UpdateLength();
 }
 
-void qCLine3d::GetBoundingBox(qCBox3* out) const
+void qCLine3d::GetBounds(qCBox3* out) const
 {
     if (m_v3Points.IsEmpty())
     {
@@ -233,7 +233,7 @@ void qCThickLine3d::RemovePoint(u32 index)
         m_vfThickness.RemoveAt(index);
 }
 
-void qCThickLine3d::GetBoundingBox(qCBox3* out) const
+void qCThickLine3d::GetBounds(qCBox3* out) const
 {
     const u32 n = m_v3Points.GetCount();
     if (n == 0)

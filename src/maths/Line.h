@@ -9,6 +9,7 @@
 
 class qCMatrix4;
 class qCQuaternion;
+class qIMetaClass;
 class qISerializer;
 
 // A position on a polyline: segment i (points i to i + 1) and the fraction along it.
@@ -38,19 +39,18 @@ public:
     qCLine3d() = default;
     qCLine3d(const qCLine3d& other);
     qCLine3d& operator=(const qCLine3d&) = delete;
-    virtual ~qCLine3d() = default;
 
+    // The class's meta class (kept with the maths reflection).
+    virtual qIMetaClass* GetMetaClass() const;
     virtual u32 GetTypeId() const { return kTypeId; }
+    virtual ~qCLine3d() = default;
     // The points (vector form), then the length is recomputed; the flags are not stored.
     virtual bool Serialize(qISerializer& s);
     // Copies the points and the cached length; the flags stay as they are.
     virtual void CopyFrom(const qCLine3d& other);
     virtual void Clear();
-    virtual void SetVisible(bool visible) { m_bVisible = visible; }
-    virtual bool IsVisible() const { return m_bVisible; }
-    // The editors' names of the same flag.
-    void SetShown(bool shown) { SetVisible(shown); }
-    bool IsShown() const { return IsVisible(); }
+    virtual void SetShown(bool shown) { m_bVisible = shown; }
+    virtual bool IsShown() const { return m_bVisible; }
     // Neither recomputes the length: callers adding many points update it once at the end.
     virtual qCVec3* AddPoint(const qCVec3& p);
     // Inserts before index; an index past the end appends. Returns the stored point.
@@ -58,8 +58,7 @@ public:
     // Out-of-range indices are ignored (the length is still recomputed).
     virtual void RemovePoint(u32 index);
     // An empty line gives the all-zero box.
-    virtual void GetBoundingBox(qCBox3* out) const;
-    void GetBounds(qCBox3* out) const { GetBoundingBox(out); }
+    virtual void GetBounds(qCBox3* out) const;
 
     u32 GetPointCount() const { return m_v3Points.GetCount(); }
     // The caller makes sure the line is not empty.
@@ -188,9 +187,10 @@ public:
 
     qCThickLine3d() = default;
     qCThickLine3d(const qCThickLine3d& other) : qCLine3d(other), m_vfThickness(other.m_vfThickness) {}
-    ~qCThickLine3d() override = default;
 
+    qIMetaClass* GetMetaClass() const override;
     u32 GetTypeId() const override { return kTypeId; }
+    ~qCThickLine3d() override = default;
     // The line, then the thicknesses.
     bool Serialize(qISerializer& s) override;
     // Copies the thicknesses too when other is a thick line.
@@ -199,7 +199,7 @@ public:
     qCVec3* AddPoint(const qCVec3& p) override;
     qCVec3* InsertPoint(u32 index, const qCVec3& p) override;
     void RemovePoint(u32 index) override;
-    void GetBoundingBox(qCBox3* out) const override;
+    void GetBounds(qCBox3* out) const override;
 
     // (1 - f) * thickness[segment] + f * thickness[segment + 1]; 0 when either is missing.
     f32 GetThickness(u32 segment, f32 fraction) const;

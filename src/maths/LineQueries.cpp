@@ -565,7 +565,7 @@ bool qCLine3d::IntersectSegmentXZ(const qCVec3& from, const qCVec3& to, qCVec3* 
     if (n < 2)
         return false;
     qCBox3 bounds;
-    GetBoundingBox(&bounds);
+    GetBounds(&bounds);
     bounds.m_v3Min.m_fY = -0.01f;
     bounds.m_v3Max.m_fY = 0.01f;
     if (!SegmentIntersectsBox(Flat(from), Flat(to), bounds.m_v3Min, bounds.m_v3Max, nullptr))

@@ -1,6 +1,7 @@
 #include "meta/MetaRegistry.h"
 
 #include "kernel/system/StartHook.h"
+#include "meta/MetaField.h"
 #include "meta/MetaText.h"
 
 #include <cinttypes>
@@ -98,11 +99,14 @@ void LabelAttribute(qIMetaMember* attribute)
         }
 }
 
-// A "getter/setter" name uses the setter part; call prefixes and one of Is, Get, Set go.
+// A "getter/setter" name of a property that reads and writes uses the setter part; call
+// prefixes and one of Is, Get, Set go.
 void LabelProperty(qIMetaMember* property)
 {
     qCTStringRef<qChar> text = property->GetName();
-    const i32 slash = text.IndexOf('/');
+    const auto* field = dynamic_cast<const qIMetaProperty*>(property);
+    const bool readsAndWrites = !field || (field->IsShown(0) && field->IsEditable());
+    const i32 slash = readsAndWrites ? text.IndexOf('/') : -1;
     if (slash >= 0)
         text = text.Mid(u32(slash) + 1);
     text = StripCallPrefix(text);

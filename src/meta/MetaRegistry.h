@@ -41,13 +41,13 @@ void RegisterMetaClassCreation(qFnMetaClassCreate create);
 // Appends meta (the registry takes ownership) and its fill callback; no duplicate check.
 void PublishMetaClass(qIMetaClass* meta, qFnMetaClassFill fill);
 
-// Lookups return the first registered match, or null. A miss by id or name is reported (level
-// data and files name classes that way); a miss by key is not, since every creation callback
-// looks its class up before making it. Pass reportMissing to change that.
+// Lookups return the first registered match, or null without a message: callers decide (the
+// loaders refuse an unregistered class and say so). reportMissing adds a message naming what was
+// asked for.
 qIMetaClass* FindMetaClassByKey(const qSMetaTypeKey& key, bool reportMissing = false);
-qIMetaClass* FindMetaClassById(u32 typeId, bool reportMissing = true);
-qIMetaClass* FindMetaClassByName(const char* name, bool reportMissing = true);
-qIMetaClass* FindMetaClassByNameEx(const char* name, bool caseSensitive, bool reportMissing = true);
+qIMetaClass* FindMetaClassById(u32 typeId, bool reportMissing = false);
+qIMetaClass* FindMetaClassByName(const char* name, bool reportMissing = false);
+qIMetaClass* FindMetaClassByNameEx(const char* name, bool caseSensitive, bool reportMissing = false);
 bool IsMetaClassRegistered(const qIMetaClass* meta);
 
 // Walks of the registered classes (registry order). The callbacks return true to stop.

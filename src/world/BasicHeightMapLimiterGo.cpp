@@ -119,7 +119,7 @@ void qCBasicHeightMapLimiterGo::SetBoxSize(const qCVec3& size)
 
 void qCBasicHeightMapLimiterGo::UpdateLineBounds()
 {
-    m_oLine.GetBoundingBox(&m_b3LineBounds);
+    m_oLine.GetBounds(&m_b3LineBounds);
 }
 
 void qCBasicHeightMapLimiterGo::UpdateBoxMatrix()

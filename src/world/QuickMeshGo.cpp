@@ -451,7 +451,7 @@ void qCQuickMeshGo::GetDebugBox(qCOBox3& out) const
         out.m_m4Transform = m_pNode->GetWorldMatrix();
         return;
     }
-    m_oPath.GetBoundingBox(&out.m_b3Box);
+    m_oPath.GetBounds(&out.m_b3Box);
 }
 
 void qCQuickMeshGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)

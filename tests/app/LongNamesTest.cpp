@@ -43,16 +43,8 @@ TEST(LongNames, ShapesLinesAndControlPoints)
     qCLine3d line;
     line.SetShown(false);
     EXPECT_FALSE(line.IsShown());
-    EXPECT_FALSE(line.IsVisible());
     line.SetShown(true);
-    EXPECT_TRUE(line.IsVisible());
-    line.AddPoint(qCVec3(1, 2, 3));
-    line.AddPoint(qCVec3(-1, 0, 5));
-    qCBox3 bounds, box;
-    line.GetBounds(&bounds);
-    line.GetBoundingBox(&box);
-    EXPECT_EQ(bounds.m_v3Min, box.m_v3Min);
-    EXPECT_EQ(bounds.m_v3Max, box.m_v3Max);
+    EXPECT_TRUE(line.IsShown());
 
     for (const qCVec3& p : {qCVec3(0, 1, 0), qCVec3(0.9f, 1, 0), qCVec3(0, 3, 0), qCVec3(0, -0.1f, 0)})
         EXPECT_EQ(IsPointInLocalCone(p, 0.5f, 2.0f), LocalConeContains(p, 0.5f, 2.0f));

@@ -27,7 +27,7 @@ TEST(Line3d, DefaultsAndLengthCache)
 {
     qCLine3d line;
     EXPECT_EQ(line.GetTypeId(), 0x002442C7u);
-    EXPECT_TRUE(line.IsVisible());
+    EXPECT_TRUE(line.IsShown());
     EXPECT_FALSE(line.m_bClosed);
     EXPECT_TRUE(line.m_bOption);
     EXPECT_EQ(line.GetLength(), 0.0f);
@@ -69,12 +69,12 @@ TEST(Line3d, InsertCopyAndClear)
     other.CopyFrom(line);
     EXPECT_EQ(other.GetPointCount(), line.GetPointCount());
     EXPECT_EQ(other.GetLength(), line.GetLength());
-    EXPECT_FALSE(other.IsVisible()); // flags untouched by CopyFrom
+    EXPECT_FALSE(other.IsShown()); // flags untouched by CopyFrom
     EXPECT_TRUE(other.m_bClosed);
     EXPECT_FALSE(other.m_bOption);
 
     qCLine3d copy(other); // the copy constructor takes the flags too
-    EXPECT_FALSE(copy.IsVisible());
+    EXPECT_FALSE(copy.IsShown());
     EXPECT_TRUE(copy.m_bClosed);
     EXPECT_FALSE(copy.m_bOption);
     EXPECT_EQ(copy.GetLength(), line.GetLength());
@@ -131,12 +131,12 @@ TEST(Line3d, BoundingBox)
 {
     qCLine3d line;
     qCBox3 box(1, 1, 1, 2, 2, 2);
-    line.GetBoundingBox(&box);
+    line.GetBounds(&box);
     ExpectVec(box.m_v3Min, 0, 0, 0);
     ExpectVec(box.m_v3Max, 0, 0, 0);
     line.AddPoint({1, -2, 3});
     line.AddPoint({-1, 5, 0});
-    line.GetBoundingBox(&box);
+    line.GetBounds(&box);
     ExpectVec(box.m_v3Min, -1, -2, 0);
     ExpectVec(box.m_v3Max, 1, 5, 3);
 }
@@ -232,18 +232,18 @@ TEST(ThickLine3d, BoundingBoxGrowsByThickness)
 {
     qCThickLine3d line;
     qCBox3 box;
-    line.GetBoundingBox(&box);
+    line.GetBounds(&box);
     ExpectVec(box.m_v3Min, 0, 0, 0);
     ExpectVec(box.m_v3Max, 0, 0, 0);
 
     line.AddPoint({1, 2, 3});
     line.m_vfThickness.GetData()[0] = 0.5f;
-    line.GetBoundingBox(&box);
+    line.GetBounds(&box);
     ExpectVec(box.m_v3Min, 0.5f, 1.5f, 2.5f);
     ExpectVec(box.m_v3Max, 1.5f, 2.5f, 3.5f);
 
     line.AddPoint({10, 2, 3}); // thickness 1
-    line.GetBoundingBox(&box);
+    line.GetBounds(&box);
     ExpectVec(box.m_v3Min, 0.5f, 1, 2);
     ExpectVec(box.m_v3Max, 11, 3, 4);
 }

@@ -166,12 +166,16 @@ TEST_F(MetaRegistryTest, LookupsByKeyIdAndName)
     EXPECT_EQ(FindMetaClassByNameEx("qctestleft", false), g_Left.meta);
     EXPECT_TRUE(messages.Get().empty());
 
-    // Misses give null and a message naming what was asked for.
+    // Misses give null and no message; asked to, the lookups name what was asked for.
     EXPECT_EQ(FindMetaClassById(0x7E57FFFFu), nullptr);
-    EXPECT_TRUE(messages.Contains("0x7E57FFFF"));
     EXPECT_EQ(FindMetaClassByName("qctestleft"), nullptr);
-    EXPECT_TRUE(messages.Contains("'qctestleft'"));
+    EXPECT_EQ(FindMetaClassByNameEx("qCTestNone", false), nullptr);
     EXPECT_EQ(FindMetaClassByName(nullptr), nullptr);
+    EXPECT_TRUE(messages.Get().empty());
+    EXPECT_EQ(FindMetaClassById(0x7E57FFFFu, true), nullptr);
+    EXPECT_TRUE(messages.Contains("0x7E57FFFF"));
+    EXPECT_EQ(FindMetaClassByName("qctestleft", true), nullptr);
+    EXPECT_TRUE(messages.Contains("'qctestleft'"));
     EXPECT_EQ(FindMetaClassByKey(constKey, true), nullptr);
     EXPECT_TRUE(messages.Contains("7e570003"));
 

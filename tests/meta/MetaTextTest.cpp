@@ -1,5 +1,6 @@
 #include "meta/MetaTestSupport.h"
 
+#include "meta/MetaField.h"
 #include "meta/MetaText.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,16 @@ TEST_F(MetaTextTest, DisplayLabelsAndCallPrefixes)
         EXPECT_EQ(ToStdString(StripCallPrefix(qCTStringRef<qChar>(c.in))), c.out) << c.in;
 }
 
+namespace
+{
+struct SLabelledThing
+{
+    f32 m_fSize = 0.0f;
+    f32 GetSize() const { return m_fSize; }
+    void SetSize(f32 size) { m_fSize = size; }
+};
+} // namespace
+
 TEST_F(MetaTextTest, LabelPhaseNamesUnlabelledMembers)
 {
     auto* meta = new qCMetaClass; // stays registered until teardown
@@ -126,6 +137,12 @@ TEST_F(MetaTextTest, LabelPhaseNamesUnlabelledMembers)
         else
             meta->AddProperty(member);
     }
+    // Only a property that reads and writes takes the part after '/'.
+    auto* writable = RegisterMetaProperty<SLabelledThing>(meta, 2, "GetSize/SetSize"_qs, &SLabelledThing::GetSize,
+                                                           &SLabelledThing::SetSize);
+    auto* readOnly = RegisterMetaProperty<SLabelledThing>(meta, 3, "GetSize/SetSize"_qs, &SLabelledThing::GetSize);
+    ASSERT_NE(writable, nullptr);
+    ASSERT_NE(readOnly, nullptr);
     CTestMember* labelled = MakeMember(MetaKind_Attribute, "m_fKept", 1);
     labelled->SetLabel("Given"_qs);
     meta->AddAttribute(labelled);
@@ -135,4 +152,6 @@ TEST_F(MetaTextTest, LabelPhaseNamesUnlabelledMembers)
     for (size_t i = 0; i < members.size(); ++i)
         EXPECT_EQ(ToStdString(members[i]->GetLabel()), cases[i].label) << cases[i].name;
     EXPECT_EQ(ToStdString(labelled->GetLabel()), "Given");
+    EXPECT_EQ(ToStdString(writable->GetLabel()), "Size");
+    EXPECT_EQ(ToStdString(readOnly->GetLabel()), "Size/ set size");
 }

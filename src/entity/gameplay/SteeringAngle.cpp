@@ -170,6 +170,6 @@ void qCSteeringDef::DebugDraw(qCImRenderer& renderer, const qCVec3& centre, cons
 f32 HeadingOf(const qCVec3& direction)
 {
     if (std::fabs(direction[2]) < 1e-6f)
-        return direction[0] < 0.0f ? -1.5707964f : 1.5707964f;
+        return direction[0] >= 0.0f ? 1.5707964f : -1.5707964f;
     return std::atan2(direction[0], direction[2]);
 }

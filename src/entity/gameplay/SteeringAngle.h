@@ -80,5 +80,5 @@ public:
     f32 m_fSecurity = 0.0f;
 };
 
-// The heading of a direction: atan2(x, z), or +-pi/2 by the sign of x when z is near 0.
+// The heading of a direction: atan2(x, z), or, when z is near 0, pi/2 for x >= 0 and -pi/2 otherwise.
 f32 HeadingOf(const qCVec3& direction);

@@ -91,7 +91,7 @@ void qCTkCameraLimitGo::SetRotation(const qCQuaternion& rotation)
 
 void qCTkCameraLimitGo::UpdateBounds()
 {
-    m_oLine.GetBoundingBox(&m_oBounds);
+    m_oLine.GetBounds(&m_oBounds);
     m_oBounds.m_v3Max.m_fX += m_fMarginPosX;
     m_oBounds.m_v3Max.m_fZ += m_fMarginPosZ;
     m_oBounds.m_v3Min.m_fX -= m_fMarginNegX;

@@ -48,7 +48,7 @@ bool qCTkEntitySectorGo::Serialize(qISerializer& s)
 
 void qCTkEntitySectorGo::RecomputeBounds()
 {
-    m_oActivationOutline.GetBoundingBox(&m_oBounds);
+    m_oActivationOutline.GetBounds(&m_oBounds);
     m_oBounds.m_v3Min.m_fY -= m_fActivationHeight;
     m_oBounds.m_v3Max.m_fY += m_fActivationHeight;
 }

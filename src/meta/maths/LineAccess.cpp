@@ -339,7 +339,7 @@ void qCLine3dAccess::GetPickBox(const qCSubject& subject, qCBox3& out)
         SetInverted(out);
         return;
     }
-    line->GetBoundingBox(&out);
+    line->GetBounds(&out);
     const qCVec3 margin(kPickMargin, kPickMargin, kPickMargin);
     out.m_v3Min -= margin;
     out.m_v3Max += margin;

@@ -832,3 +832,13 @@ Q_MATHS_META_REGISTER(qCVec3ValueCompute, MathsKind_Polymorphic, &qMetaConstruct
 Q_MATHS_META_REGISTER(qIValueCompute, MathsKind_Abstract, nullptr, &FillValueCompute, void)
 Q_MATHS_META_REGISTER(qCColorValueCompute, MathsKind_Polymorphic, &qMetaConstruct<qCColorValueCompute>,
                       &FillColorValueCompute, qIValueCompute)
+
+qIMetaClass* qCLine3d::GetMetaClass() const
+{
+    return qSTMathsMetaClass<qCLine3d>::Get();
+}
+
+qIMetaClass* qCThickLine3d::GetMetaClass() const
+{
+    return qSTMathsMetaClass<qCThickLine3d>::Get();
+}

@@ -136,6 +136,7 @@ TEST(SteeringDef, HeadingsFromDirections)
         {{1.0f, 0.0f, 0.0f}, kPi / 2.0f},
         {{-1.0f, 0.0f, 1e-7f}, -kPi / 2.0f},
         {{0.0f, 0.0f, -1.0f}, kPi},
+        {{std::nanf(""), 0.0f, 0.0f}, -kPi / 2.0f}, // x >= 0 fails: the negative side
     };
     for (const Case& c : cases)
         EXPECT_NEAR(HeadingOf(c.direction), c.heading, 1e-6f);

@@ -457,7 +457,7 @@ TEST_F(LineAccessTest, ElementsDrawWhenMarkedOrUnderTheLinesFlag)
         EXPECT_EQ(drawAll(*c.m_pState), c.m_uCalls) << "flag " << c.m_eFlag << " selected " << int(c.m_pState->m_uSelected);
     }
     // A hidden line never draws.
-    line.SetVisible(false);
+    line.SetShown(false);
     EXPECT_EQ(drawAll(selected), 0u);
 }
 

@@ -142,6 +142,16 @@ TEST_F(MathsReflection, EveryTypeIsRegisteredUnderItsIdNameLabelVersionAndFlags)
     EXPECT_EQ(qSTMathsMetaClass<qCMatrix4>::Get()->GetLayout().m_uAlignment, alignof(qCMatrix4));
 }
 
+TEST_F(MathsReflection, PolylinesAnswerTheirOwnMetaClass)
+{
+    qCLine3d line;
+    qCThickLine3d thick;
+    const qCLine3d& asLine = thick;
+    EXPECT_EQ(line.GetMetaClass(), FindMetaClassById(0x002442C7u, false));
+    EXPECT_EQ(asLine.GetMetaClass(), FindMetaClassById(0x01CCE393u, false));
+    EXPECT_EQ(Str(asLine.GetMetaClass()->GetLabel()), "Soldiers path");
+}
+
 TEST_F(MathsReflection, CreatingATypeAgainFindsTheExistingClass)
 {
     qIMetaClass* before = qSTMathsMetaClass<qCVec2>::s_pMetaClass;
