@@ -316,8 +316,7 @@ void qSEntity3dNodeLocatorRt::Resolve(qCEntity* entity, const qCEntity3dNodeCpnt
     if (!cpnt)
         return;
     m_pNode = &cpnt->GetNode();
-    if (!settings.m_sNodeName.IsEmpty())
-        cpnt->FindPartAndBone(*this, settings.m_sNodeName);
+    cpnt->FindPartAndBone(*this, settings.m_sNodeName);
 }
 
 void qSEntity3dNodeLocatorRt::ComputeAttachMatrix(qCMatrix4& out) const

@@ -1,6 +1,8 @@
 #include "entity/EntityCategories.h"
 
+#include "game_framework/InputKeyAction.h"
 #include "kernel/text/Format.h"
+#include "render/Camera.h"
 
 #include <cstring>
 
@@ -164,5 +166,16 @@ qCVec2 StickToGroundDirection(const qCVec2& stick, const qCVec3& cameraSide, con
 qCVec3 StickToGroundDirection3(const qCVec2& stick, const qCVec3& cameraSide, const qCVec3& cameraBack, f32 deadZone)
 {
     const qCVec2 direction = StickToGroundDirection(stick, cameraSide, cameraBack, deadZone);
+    return qCVec3(direction.m_fX, 0.0f, direction.m_fY);
+}
+
+qCVec2 StickToGroundDirection(const qCCamera& camera, const qSInputStickBinding& stick, f32 deadZone)
+{
+    return StickToGroundDirection(stick.GetValue(), camera.GetRightAxis(), camera.GetBackAxisXZ(), deadZone);
+}
+
+qCVec3 StickToGroundDirection3(const qCCamera& camera, const qSInputStickBinding& stick, f32 deadZone)
+{
+    const qCVec2 direction = StickToGroundDirection(camera, stick, deadZone);
     return qCVec3(direction.m_fX, 0.0f, direction.m_fY);
 }

@@ -8,6 +8,9 @@
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaItem.h"
 
+class qCCamera;
+struct qSInputStickBinding;
+
 // One shared category per getter, built on first use.
 const qCMetaClassCategory& MetaCategoryBasic();
 const qCMetaClassCategory& MetaCategoryNetwork();
@@ -73,3 +76,6 @@ Q_META_ENUM(qSEntityEventListenerScope::EType, 0x10A04C7Au)
 qCVec2 StickToGroundDirection(const qCVec2& stick, const qCVec3& cameraSide, const qCVec3& cameraBack, f32 deadZone);
 // (x, 0, y) of the former.
 qCVec3 StickToGroundDirection3(const qCVec2& stick, const qCVec3& cameraSide, const qCVec3& cameraBack, f32 deadZone);
+// The same with the binding's current value, the camera's side axis and its horizontal back axis.
+qCVec2 StickToGroundDirection(const qCCamera& camera, const qSInputStickBinding& stick, f32 deadZone);
+qCVec3 StickToGroundDirection3(const qCCamera& camera, const qSInputStickBinding& stick, f32 deadZone);

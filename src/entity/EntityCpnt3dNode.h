@@ -79,8 +79,8 @@ public:
     // world matrix up to date and tells the transform listeners.
     virtual void UpdateTransform();
 
-    // What components with parts and bones (graphic objects) answer: the base has neither. A
-    // found part or bone is written into ref, whose node then is the object's.
+    // What components with parts and bones (graphic objects) answer: the base has neither. With
+    // a graphic object, ref's node becomes the object's and a found part or bone is written in.
     virtual bool FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name);
     // The bone's matrix in the current pose (the default pose without one).
     virtual bool GetBoneMatrix(i32 bone, qCMatrix4& out) const;

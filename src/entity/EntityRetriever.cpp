@@ -138,10 +138,9 @@ bool qCSpawnerGoEntityRetriever::Serialize(qISerializer& s)
 
 void qCSpawnerGoEntityRetriever::GetClassLabel(qCTString<qChar>& out) const
 {
+    // Unresolved, the caller's text is left as it is.
     if (const qCGameObject* target = m_pSpawner.GetTarget())
         out.Assign(target->GetName());
-    else
-        qIEntityRetriever::GetClassLabel(out);
 }
 
 qCEntitySpawnerGo* qCSpawnerGoEntityRetriever::GetSpawner() const

@@ -94,7 +94,7 @@ public:
 
     // The pointer.
     bool Serialize(qISerializer& s) override;
-    // The spawner's name once resolved, else the class label.
+    // The spawner's name once resolved; out is left unchanged otherwise.
     void GetClassLabel(qCTString<qChar>& out) const override;
     qCEntity* Retrieve() override;
     // Stores the scene and resolves the pointer; whether it names a spawner.

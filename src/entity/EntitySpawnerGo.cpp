@@ -147,10 +147,6 @@ void qCEntitySpawnerGo::_RegisterMembers(qIMetaClass* meta)
     metaClass->SetLabel("Entity Spawner"_qs);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
     AddCategory(meta, MetaCategoryGameEntity());
-    RegisterMetaAttribute<C, &C::m_bSpawnAtStart>(meta, 0x0D3A4793u, "m_bSpawnAtStart"_qs, "Spawn at start"_qs);
-    RegisterMetaAttribute<C, &C::m_bNoStateInSaves>(meta, 0x0D3A4794u, "m_bNoStateInSaves"_qs);
-    RegisterMetaAttribute<C, &C::m_bMayBeOutsideSectors>(meta, 0x0D3A4795u, "m_bMayBeOutsideSectors"_qs);
-    RegisterMetaAttribute<C, &C::m_oDespawnRequestSignal>(meta, 0x0D3A4796u, "m_oDespawnRequestSignal"_qs);
     RegisterMetaMethod<C>(meta, kSpawnMethodId, "Sc_Spawn"_qs, &C::Sc_Spawn);
     RegisterMetaMethod<C>(meta, kDespawnMethodId, "Sc_Despawn"_qs, &C::Sc_Despawn);
     RegisterMetaMethod<C>(meta, kIsSpawnedMethodId, "Sc_IsSpawned"_qs, &C::Sc_IsSpawned);

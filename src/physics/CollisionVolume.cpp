@@ -249,13 +249,11 @@ void qCEntityCpntCollisionVolume::_CreateGhost()
         case qEExtentKind_Cylinder:
             shape.m_fCylinderRadius = radius;
             break;
-        case qEExtentKind_Cone:
-        case qEExtentKind_Capsule:
-            // Cones are built as capsules.
-            shape.SetCapsule(radius, shape.m_uKind == qEExtentKind_Capsule ? shape.m_fCapsuleHeight
-                                                                            : 2.0f * shape.m_fConeHalfHeight);
+        case qEExtentKind_Box:
             break;
         default:
+            // Every other kind (a cone too) is built as a capsule of the capsule fields.
+            shape.SetCapsule(radius, shape.m_fCapsuleHeight);
             break;
         }
         if (m_bDetection)

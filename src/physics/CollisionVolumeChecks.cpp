@@ -96,12 +96,9 @@ void qCEntityCpntCollisionVolume::GetLocalBox(qCBox3& box) const
         half = qCVec3(r, shape.m_fCylinderHalfHeight, r);
         break;
     default:
-    {
-        // A cone is built as a capsule as tall as the cone.
-        const f32 height = shape.m_uKind == qEExtentKind_Cone ? 2.0f * shape.m_fConeHalfHeight : shape.m_fCapsuleHeight;
-        half = qCVec3(r, height * 0.5f + r, r);
+        // Every other kind (a cone too) is a capsule of the capsule fields.
+        half = qCVec3(r, shape.m_fCapsuleHeight * 0.5f + r, r);
         break;
-    }
     }
     box.SetHalfSizeKeepCentre(half);
 }
@@ -160,11 +157,8 @@ void qCEntityCpntCollisionVolume::DrawShape(qCImRenderer* renderer, const qSImDr
             break;
         }
         default:
-        {
-            const f32 height = shape.m_uKind == qEExtentKind_Cone ? 2.0f * shape.m_fConeHalfHeight : shape.m_fCapsuleHeight;
-            renderer->DrawCapsule(r * scale.m_fX, height * scale.m_fY, p);
+            renderer->DrawCapsule(r * scale.m_fX, shape.m_fCapsuleHeight * scale.m_fY, p);
             break;
-        }
         }
     }
     const qCColor contactColour(colour.m_fR * 0.5f, colour.m_fG * 0.5f, colour.m_fB * 0.5f, colour.m_fA);

@@ -6,9 +6,11 @@
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySettings.h"
 #include "entity/EntitySpawnerGo.h"
+#include "game_framework/InputKeyAction.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,22 @@ TEST(EntityCategoriesTest, StickToGroundDirection)
         EXPECT_NEAR(d.m_fY, c.expected.m_fY, 1e-6f);
         const qCVec3 d3 = StickToGroundDirection3(c.stick, side, back, 0.5f);
         EXPECT_EQ(d3, qCVec3(d.m_fX, 0.0f, d.m_fY));
+    }
+    // Through a camera and a binding: the same camera, from (0, 5, -10) towards the origin.
+    qCCamera camera;
+    camera.SetEye({0.0f, 5.0f, -10.0f});
+    camera.SetTarget({0.0f, 0.0f, 0.0f});
+    camera.SetUp({0.0f, 1.0f, 0.0f});
+    for (const Case& c : cases)
+    {
+        qSInputStickBinding binding;
+        binding.m_bOverride = true;
+        binding.m_fOverrideX = c.stick.m_fX;
+        binding.m_fOverrideY = c.stick.m_fY;
+        const qCVec3 d = StickToGroundDirection3(camera, binding, 0.5f);
+        EXPECT_NEAR(d.m_fX, c.expected.m_fX, 1e-6f);
+        EXPECT_EQ(d.m_fY, 0.0f);
+        EXPECT_NEAR(d.m_fZ, c.expected.m_fY, 1e-6f);
     }
 }
 

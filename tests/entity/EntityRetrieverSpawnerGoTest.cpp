@@ -35,7 +35,7 @@ protected:
     void Point(const char* path) { m_oRetriever.m_pSpawner.SetPath(qCTString<qChar>(path)); }
     std::string Label() const
     {
-        qCTString<qChar> label;
+        qCTString<qChar> label("(given)"_qs);
         m_oRetriever.GetClassLabel(label);
         return Text(label);
     }
@@ -49,7 +49,7 @@ TEST_F(SpawnerGoEntityRetriever, FollowsTheSpawnedEntity)
 {
     EXPECT_EQ(qCSpawnerGoEntityRetriever::kTypeId, 0x12BF9D1Fu);
     EXPECT_TRUE(qCSpawnerGoEntityRetriever::GetStaticMetaClass()->IsKindOf(qIEntityRetriever::GetStaticMetaClass()));
-    EXPECT_EQ(Label(), "SpawnerGo Entity Retriever");
+    EXPECT_EQ(Label(), "(given)") << "unresolved: the caller's text stays";
     qCEntitySpawnerGo* spawner = AddSpawner("Door");
     Point("level:Door");
     Start();
@@ -72,7 +72,7 @@ TEST_F(SpawnerGoEntityRetriever, FollowsTheSpawnedEntity)
     EXPECT_FALSE(m_oRetriever.IsResolved());
     EXPECT_FALSE(m_oRetriever.m_pSpawner.IsActive());
     EXPECT_EQ(m_oRetriever.Retrieve(), nullptr);
-    EXPECT_EQ(Label(), "SpawnerGo Entity Retriever");
+    EXPECT_EQ(Label(), "(given)") << "unresolved: the caller's text stays";
 }
 
 // Whatever the path names, a retriever that finds no spawned entity answers null.

@@ -328,6 +328,10 @@ TEST_F(EntitySceneContextTest, TheTurnListRotatesOncePerFrameAndEmptiesWhenTheCo
     m_oScene.Update(qSTime{0.02f, 0.0f});
     EXPECT_TRUE(clients[16].m_bActive);
     EXPECT_EQ(turns.GetFirst(), &clients[16]);
+    // Aged past 3: to the back with age 0, not aged again in the same pass.
+    EXPECT_EQ(clients[0].m_uCounter, 0u);
+    EXPECT_FALSE(clients[0].m_bActive);
+    EXPECT_TRUE(clients[0].m_bRenewed);
 
     m_oScene.RemoveContext(m_pContext);
     EXPECT_EQ(turns.GetCount(), 0u);

@@ -27,6 +27,12 @@ TEST_F(EntitySpawnerGo, GameStartSpawnsAtTheSpawnerAndScriptsSpawnAndDespawn)
     EXPECT_EQ(qCEntitySpawnerGo::kTypeId, 0x0D3A4778u);
     EXPECT_EQ(qCEntitySpawnerGoState::kTypeId, 0x0D699021u);
     EXPECT_STREQ(qCEntitySpawnerGoState::GetStaticMetaClass()->GetLabel().CStr(), " Entity Spawner State");
+    // The spawner reflects its three script methods and no field of its own.
+    const qIMetaClass* meta = qCEntitySpawnerGo::GetStaticMetaClass();
+    EXPECT_EQ(meta->GetAttributes().GetCount(), 0u);
+    EXPECT_EQ(meta->GetProperties().GetCount(), 0u);
+    for (const char* method : {"Sc_Spawn", "Sc_Despawn", "Sc_IsSpawned"})
+        EXPECT_NE(meta->FindMethodByName<qIMetaMethod>(qCTStringRef<qChar>(method), false), nullptr) << method;
     qCEntitySpawnerGo* spawner = AddSpawner("Door");
     spawner->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
     EXPECT_TRUE(m_pContext->GetSpawners().Contains(&spawner->GetSpawner()));

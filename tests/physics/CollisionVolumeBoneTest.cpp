@@ -130,3 +130,28 @@ TEST_F(CollisionVolumeBoneTest, TheGhostFollowsTheBoneOfTheShownPose)
     EXPECT_NEAR(GhostAt(*volume).m_fX, 3.0f, 1e-5f);
     drawable->SetExternalWorldPose(nullptr);
 }
+
+// With a drawable, a locator on the graphic component is placed by the node the drawable hangs on
+// (its scale included), whether a bone is named or not.
+TEST_F(CollisionVolumeBoneTest, ALocatorOnTheGraphicUsesTheNodeOfItsDrawable)
+{
+    const struct
+    {
+        const char* node;
+        f32 y;
+    } kCases[] = {{"", 7.0f}, {"NoSuchBone", 7.0f}, {"Tip", 11.0f}};
+    for (const auto& c : kCases)
+    {
+        ASSERT_NE(Spawn(c.node), nullptr);
+        Graphic()->SetUniformScale(2.0f);
+        qCEntity3dLocatorSettings settings;
+        settings.m_oPositionNode = m_oVolume.m_oLocator.m_oPositionNode;
+        settings.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(1.0f);
+        qCEntity3dLocator locator;
+        locator.Bind(m_pEntity.get(), settings);
+        qCVec3 at;
+        locator.ComputePosition(at);
+        EXPECT_NEAR(at.m_fY, c.y, 1e-5f) << "'" << c.node << "'";
+        locator.Unbind();
+    }
+}

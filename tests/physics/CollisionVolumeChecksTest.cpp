@@ -26,10 +26,12 @@ namespace
 {
 constexpr i32 kRadiusValueId = 0x2A11C0DE;
 
-qCExtentUnion Cone(f32 halfAngle, f32 halfHeight)
+// A cone whose capsule fields hold a height of their own: the volume is the capsule of those.
+qCExtentUnion Cone(f32 halfAngle, f32 halfHeight, f32 capsuleHeight)
 {
     qCExtentUnion cone;
     cone.SetCone(halfAngle, halfHeight);
+    cone.m_fCapsuleHeight = capsuleHeight;
     return cone;
 }
 
@@ -109,7 +111,7 @@ TEST_F(VolumeChecksTest, LocalBoxKeepsTheCentreAndTakesTheShapesHalfSizes)
         {"sphere of size 0", qCExtentUnion::MakeSphere(4.0f), 0.0f, {1e-7f, 1e-7f, 1e-7f}},
         {"cylinder", qCExtentUnion::MakeCylinder(9.0f, 1.5f), 0.25f, {0.25f, 1.5f, 0.25f}},
         {"capsule", qCExtentUnion::MakeCapsule(9.0f, 2.0f), 0.5f, {0.5f, 1.5f, 0.5f}},
-        {"cone, built as a capsule", Cone(0.3f, 1.0f), 0.5f, {0.5f, 1.5f, 0.5f}},
+        {"cone, built as the capsule of its capsule fields", Cone(0.3f, 1.0f, 4.0f), 0.5f, {0.5f, 2.5f, 0.5f}},
     };
     for (const SCase& c : cases)
     {
@@ -525,7 +527,7 @@ TEST_F(VolumeChecksTest, ShapeTransformAndDrawingFollowTheShapeAndTheScale)
         {"sphere", qCExtentUnion::MakeSphere(9.0f), "sphere", 1.0f, 0.0f},
         {"cylinder", qCExtentUnion::MakeCylinder(9.0f, 1.5f), "cylinder", 1.0f, 4.5f},
         {"capsule", qCExtentUnion::MakeCapsule(9.0f, 2.0f), "capsule", 1.0f, 6.0f},
-        {"cone, as a capsule as tall", Cone(0.3f, 1.0f), "capsule", 1.0f, 6.0f},
+        {"cone, as the capsule of its capsule fields", Cone(0.3f, 1.0f, 4.0f), "capsule", 1.0f, 12.0f},
     };
     for (const SCase& c : cases)
     {

@@ -107,13 +107,14 @@ const qCSkeleton* SkeletonOf(const qCGraphic3dObject* drawable)
 
 bool qCEntityCpnt3dGraphicObject::FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name)
 {
-    const qCSkeleton* skeleton = SkeletonOf(m_pDrawable);
-    const i32 bone = skeleton ? skeleton->FindBoneIndex(name) : -1;
-    if (bone < 0)
+    // With a drawable, the node it hangs on is the base, named or not.
+    if (!m_pDrawable)
         return false;
     ref.m_pCpnt = this;
     ref.m_pNode = &m_oScaleNode;
-    ref.m_iBone = bone;
+    const qCSkeleton* skeleton = SkeletonOf(m_pDrawable);
+    if (!name.IsEmpty() && skeleton)
+        ref.m_iBone = skeleton->FindBoneIndex(name);
     return true;
 }
 

@@ -102,8 +102,8 @@ public:
         m_pGraphicObject = graphic;
         m_bStaticPose = staticPose;
     }
-    // A bone of the skinned geometry's skeleton by name: the reference's node becomes the scale
-    // node the drawable hangs on, so that the bone's model matrix places it. Parts are not named.
+    // With a drawable, the reference's node becomes the scale node the drawable hangs on, and a
+    // bone of the skinned geometry's skeleton by name places it there. Parts are not named.
     bool FindPartAndBone(qSEntity3dNodeLocatorRt& ref, const qCTStringRef<qChar>& name) override;
     // The drawable's current pose of the bone, the skeleton's bind pose while it has none.
     bool GetBoneMatrix(i32 bone, qCMatrix4& out) const override;

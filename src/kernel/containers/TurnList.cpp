@@ -37,6 +37,7 @@ void qCTurnList::Append(qSTurnNode& node)
     node.m_uCounter = 0;
     node.m_bActive = false;
     node.m_bExpire = false;
+    node.m_bRenewed = false;
     node.m_bLinked = true;
 }
 
@@ -86,82 +87,32 @@ void qCTurnList::Rotate(u32 n)
     if (m_uCount == 1)
     {
         m_pFirst->m_bActive = true;
-        m_pFirst->m_bExpire = false;
         ++m_pFirst->m_uCounter;
         return;
     }
     m_uUsed = 0;
-    if (n == 0)
-        return;
-    // Nodes that lose their turn are gathered in order on a side chain, put behind the last node
-    // in one splice: relinking each one at the back would touch three nodes per move. A walk that
-    // reaches the old last node after moving some goes on through them (counter 0: each is granted
-    // while turns remain); with turns for every node each moved node is granted there and then.
-    const bool everyNode = n >= m_uCount;
+    // A node past the limit, or whose turn was used, goes to the back with a fresh counter and
+    // takes no turn: the walk ends at the node that was last when it began.
     qSTurnNode* const last = m_pLast;
-    qSTurnNode* kept = nullptr; // the last node kept in place so far
-    qSTurnNode* sideFirst = nullptr;
-    qSTurnNode* sideLast = nullptr;
-    qSTurnNode* tail = last; // the node the side chain goes behind
     u32 granted = 0;
-    bool goOn = false;
-    for (qSTurnNode* node = m_pFirst;;)
+    for (qSTurnNode* node = m_pFirst; node && granted < n;)
     {
         qSTurnNode* const next = node->m_pNext;
-        if (node->m_uCounter <= m_uLimit && !node->m_bExpire)
+        const bool wasLast = node == last;
+        if (node->m_uCounter > m_uLimit || node->m_bExpire)
         {
-            node->m_bActive = true;
-            node->m_bExpire = false;
-            ++node->m_uCounter;
-            ++granted;
-            node->m_pPrevious = kept;
-            if (kept)
-                kept->m_pNext = node;
-            else
-                m_pFirst = node;
-            kept = node;
-            if (granted >= n && node != last)
-                break; // the rest stays as it was, behind this node
+            MoveToBack(*node);
+            node->m_bRenewed = true;
         }
         else
         {
-            // The old last node is last when visited unless a node was moved before it.
-            const bool visitedAgain = node != last || sideFirst;
-            const bool grantedAgain = everyNode && visitedAgain;
-            node->m_uCounter = grantedAgain ? 1 : 0;
-            node->m_bActive = grantedAgain;
-            node->m_bExpire = false;
-            node->m_pPrevious = sideLast;
-            if (sideLast)
-                sideLast->m_pNext = node;
-            else
-                sideFirst = node;
-            sideLast = node;
+            node->m_bActive = true;
+            ++node->m_uCounter;
+            ++granted;
         }
-        if (node == last)
-        {
-            tail = kept;
-            goOn = !everyNode && sideFirst && sideFirst != node;
+        if (wasLast)
             break;
-        }
         node = next;
-    }
-    if (!sideFirst)
-    {
-        m_pLast->m_pNext = nullptr;
-        return;
-    }
-    sideFirst->m_pPrevious = tail;
-    if (tail)
-        tail->m_pNext = sideFirst;
-    else
-        m_pFirst = sideFirst;
-    sideLast->m_pNext = nullptr;
-    m_pLast = sideLast;
-    for (qSTurnNode* node = goOn ? sideFirst : nullptr; node && granted < n; node = node->m_pNext, ++granted)
-    {
-        node->m_bActive = true;
-        node->m_uCounter = 1;
     }
 }
 
