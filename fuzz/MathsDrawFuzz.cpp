@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (u32 i = 0; i < points; ++i)
         line.AddPoint(Vec(in));
     line.m_bClosed = (marks & 4) != 0;
-    line.SetVisible((marks & 8) == 0);
+    line.SetShown((marks & 8) == 0);
     if (qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance())
     {
         flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs);

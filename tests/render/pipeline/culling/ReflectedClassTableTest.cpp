@@ -102,7 +102,7 @@ const SClassRow kRows[] = {
     {"qCUISplitScrollBarStyleGo", 0x0FA09FE8u, "qIUIStyleGo", -1, -1, false, nullptr, "Game objects", false},
     {"qCUITextStyleGo", 0x0F441757u, "qIUIStyleGo", -1, -1, false, nullptr, "Game objects", false},
     {"qITransformedGoCpt", 0x0B9EE7FCu, "qCGoComponent", -1, -1, false, nullptr, "Game objects", false},
-    {"qIUIStyleGo", 0x0F441754u, "qIImmaterialGo", -1, -1, false, nullptr, "Game objects", false},
+    {"qIUIStyleGo", 0x0F441754u, "qIImmaterialGo", -1, -1, true, nullptr, "Game objects", false}, // an interface: out of the class lists
     {"qCBox3dShape", 0x000021D4u, "qI3dShape", -1, -1, false, nullptr, "Render modules", false},
     {"qCCylinder3dShape", 0x000021CAu, "qI3dShape", -1, -1, false, nullptr, "Render modules", false},
     {"qCMesh3dShape", 0x000021C0u, "qI3dShape", -1, -1, false, nullptr, "Render modules", false},
