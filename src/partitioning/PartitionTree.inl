@@ -657,20 +657,9 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
     using TreeBase = qCTPartitionTree<TTraits>;
     if (!Start(partition, visitor))
         return;
-    bool valid = true;
-    for (u32 a = 0; a < TTraits::kAxes; ++a)
-        valid = valid && q.m_afMin[a] <= q.m_afMax[a];
-    if (valid)
-    {
-        for (Agent* agent : m_pOwner->GetQueryOutside())
-        {
-            Consider(agent, [&](const Agent& a) {
-                const Bounds b = TTraits::BoundsOf(a);
-                return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
-            });
-        }
-        WalkBounds(m_pOwner->GetQueryRoot(), q);
-    }
+    for (Agent* agent : m_pOwner->GetQueryOutside())
+        Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+    WalkBounds(m_pOwner->GetQueryRoot(), q);
     Finish(partition);
 }
 
