@@ -157,7 +157,10 @@ void qCNullPartitionerTraverser::TraverseAgent(qIPartitioning* partition, qSPart
 void qCNullPartitionerTraverser::TraverseBox(qIPartitioning* partition, qSPartitioningVisitor* visitor,
                                              const qCBox3& box)
 {
-    Run(partition, visitor, [&](const qCBox3& b) { return BoxesOverlap(box, b); });
+    // An inverted query box reports nothing: a tree, which descends by it, could report only part
+    // of what the overlap test accepts.
+    const bool ordered = IsOrderedBox(box);
+    Run(partition, visitor, [&](const qCBox3& b) { return ordered && BoxesOverlap(box, b); });
 }
 
 void qCNullPartitionerTraverser::TraversePlanes(qIPartitioning* partition, qSPartitioningVisitor* visitor,

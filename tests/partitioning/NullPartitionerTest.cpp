@@ -84,6 +84,8 @@ TEST(NullPartitioner, QueryTests)
     EXPECT_EQ(n.Box({1, 1, 1, 2, 2, 2}), AgentList{unit});
     EXPECT_EQ(n.Box({-1, -1, -1, 0, 0, 0}), AgentList{unit});
     EXPECT_TRUE(n.Box({1.001f, 0, 0, 2, 1, 1}).empty());
+    // An inverted query box reports nothing, though it passes the overlap test.
+    EXPECT_TRUE(n.Box({1, 1, 1, 0, 0, 0}).empty());
     // Everything: still not the empty box.
     EXPECT_EQ(n.Box({-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f}), AgentList{unit});
 

@@ -331,6 +331,8 @@ TYPED_TEST(PartitionTree, BrokenBoxesStayOutside)
     const AgentList overlapping = sorted({agents[1], agents[2], agents[3]});
     EXPECT_EQ(t.Box(kAll), overlapping);
     EXPECT_EQ(t.Box({-inf, -inf, -inf, inf, inf, inf}), overlapping);
+    // An inverted query box reports nothing, though the open boxes pass the overlap test.
+    EXPECT_TRUE(t.Box({100, 100, 100, -100, -100, -100}).empty());
     // A NaN box set again is never equal: it moves (out and in of the outside list) without harm.
     agents[0]->SetBox({nan, 0, 0, 1, 1, 1});
     agents[0]->SetBox({0, 0, 0, 1, 1, 1});
