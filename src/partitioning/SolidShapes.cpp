@@ -268,8 +268,6 @@ void qSTriangleMesh::AddCone(f32 radius, f32 height)
 
 void qSTriangleMesh::AddDisc(const qCVec3& centre, const qCVec3& axisA, const qCVec3& axisB, u32 count)
 {
-    if (count == 0)
-        return;
     const u32 n = u64(count) + 1 > 0xFFFFFFFFull ? kMaxDiscSegments : count;
     const u32 base = GetNbVertices();
     qCVec3 normal = axisA.Cross(axisB);

@@ -49,7 +49,7 @@ TEST_F(SolidShapesTest, CountsAndClampedArguments)
         {"tube 2", [](qSTriangleMesh& m) { m.AddTube(1, 1, 2, qCColor()); }, 8, 6},
         {"cone", [](qSTriangleMesh& m) { m.AddCone(1, 0.5f); }, 17, 30},
         {"disc 6", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 6); }, 7, 6},
-        {"disc 0", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 0); }, 0, 0},
+        {"disc 0: the centre alone", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 0); }, 1, 0},
     };
     (void)red;
     for (const Case& c : cases)
