@@ -74,8 +74,8 @@ public:
     virtual const char* GetClassInfix() const { return ""; }
     virtual const char* GetGameName() const { return "IGame"; }
     virtual const char* GetGameTitle() const { return "Game interface"; }
-    // The application name used when the application settings give none.
-    virtual const char* GetApplicationName() const { return GetGameName(); }
+    // The application name used when the application settings give none: the title here.
+    virtual const char* GetApplicationName() const { return GetGameTitle(); }
     // The game name followed by "Resources\".
     virtual qCTString<qChar> GetResourcesFolder() const;
     // Playing; the main view of the engine's main window becomes the play view and is started.

@@ -1,6 +1,7 @@
 #include "game_framework/GameScene.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameSave.h"
 #include "kernel/files/File.h"
 #include "serialisation/ObjectBinary.h"
@@ -148,7 +149,8 @@ qCGameScene::~qCGameScene()
 
 void qCGameScene::Check(u32 pass, qCCheckReport& report)
 {
-    // The owning game's scene check runs here once the game exists.
+    if (m_pGame)
+        m_pGame->CheckScene(this, pass, report);
     for (qCGameLevel* level : m_lLevels)
         level->Check(pass, report);
     ForEachContext([&](qIGameSceneContext* context) { context->Check(pass, report); });
@@ -305,11 +307,10 @@ void qCGameScene::StopGame()
     m_bStarted = false;
     for (qCGameLevel* level : m_lLevels)
         StopGameObjects(SceneObjectsOf(level));
-    // The delayed game calls are dropped unrun here once the game calls exist.
+    m_oGameCallStep.Clear();
     for (qCGameLevel* level : m_lLevels)
         ResetGameObjects(SceneObjectsOf(level));
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStopped(); });
-    m_oGameCallStep.Clear();
     m_oFastForwardKey.Unregister();
     m_oPauseToggleKey.Unregister();
     m_oSingleStepKey.Unregister();

@@ -152,7 +152,7 @@ void qCBasicOctreeTraverser::TraversePlanes(qIPartitioning* partition, qSPartiti
                                             const qSPlaneList& planes)
 {
     auto accept = [&](const qCBasicOctreeAgent& agent) {
-        return agent.IsValid() && BoxPassesPlanes(planes, agent.m_oBox);
+        return BoxPassesPlanes(planes, agent.m_oBox);
     };
     if (planes.m_uCount > 32)
     {
@@ -183,7 +183,6 @@ void qCBasicOctreeTraverser::TraverseSegment(qIPartitioning* partition, qSPartit
                                         qCVec3(c.m_afMax[0], c.m_afMax[1], c.m_afMax[2]), nullptr);
         },
         [&](const qCBasicOctreeAgent& agent) {
-            return agent.IsValid() &&
-                   SegmentIntersectsBox(from, to, agent.m_oBox.m_v3Min, agent.m_oBox.m_v3Max, nullptr);
+            return SegmentIntersectsBox(from, to, agent.m_oBox.m_v3Min, agent.m_oBox.m_v3Max, nullptr);
         });
 }

@@ -47,7 +47,8 @@ public:
     // Dimmed while not added.
     void DebugDraw(qCImRenderer& renderer, const qSPartitioningDrawStyle& style) override;
 
-    bool IsValid() const { return IsUsableBox(m_oBox); }
+    // min <= max on every axis.
+    bool IsValid() const { return IsOrderedBox(m_oBox); }
 };
 
 inline qSTCellBounds<3> qSOctreeTraits::BoundsOf(const qCBasicOctreeAgent& agent)

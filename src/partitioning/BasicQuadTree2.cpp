@@ -39,7 +39,7 @@ void qCBasicQuadTree2Agent::DebugDraw(qCImRenderer& renderer, const qSPartitioni
 
 bool qCBasicQuadTree2Agent::IsValid() const
 {
-    return qCBasicQuadTree2::IsUsable(qSQuadTreeTraits::BoundsOf(*this));
+    return m_oRect.m_fX <= m_oRect.m_fZ && m_oRect.m_fY <= m_oRect.m_fW;
 }
 
 // --- Traverser --------------------------------------------------------------------------------------------

@@ -46,6 +46,7 @@ public:
     // The rect with heights -1 to 1, dimmed while not added.
     void DebugDraw(qCImRenderer& renderer, const qSPartitioningDrawStyle& style) override;
 
+    // min <= max on both axes of the rect.
     bool IsValid() const;
 };
 

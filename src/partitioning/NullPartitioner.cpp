@@ -23,7 +23,7 @@ void qCNullPartitionerAgent::DebugDraw(qCImRenderer& renderer, const qSPartition
 
 bool qCNullPartitionerAgent::IsValid() const
 {
-    return IsUsableBox(m_oBox);
+    return IsOrderedBox(m_oBox);
 }
 
 // --- Partitioner --------------------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ void qCNullPartitionerTraverser::Run(qIPartitioning* partition, qSPartitioningVi
     for (qCNullPartitionerAgent* a = agents.GetFirst(); a != agents.GetEnd();)
     {
         qCNullPartitionerAgent* next = agents.Next(a);
-        if (a->IsValid() && test(a->m_oBox))
+        if (test(a->m_oBox))
             Report(a);
         a = next;
     }
@@ -157,8 +157,10 @@ void qCNullPartitionerTraverser::TraverseAgent(qIPartitioning* partition, qSPart
 void qCNullPartitionerTraverser::TraverseBox(qIPartitioning* partition, qSPartitioningVisitor* visitor,
                                              const qCBox3& box)
 {
-    const bool valid = IsQueryBox(box);
-    Run(partition, visitor, [&](const qCBox3& b) { return valid && BoxesOverlap(box, b); });
+    // An inverted query box reports nothing: a tree, which descends by it, could report only part
+    // of what the overlap test accepts.
+    const bool ordered = IsOrderedBox(box);
+    Run(partition, visitor, [&](const qCBox3& b) { return ordered && BoxesOverlap(box, b); });
 }
 
 void qCNullPartitionerTraverser::TraversePlanes(qIPartitioning* partition, qSPartitioningVisitor* visitor,

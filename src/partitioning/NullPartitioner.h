@@ -20,7 +20,7 @@ public:
     void SetRect(const qCVec4& rect) override { m_oBox = RectBox(rect); }
     void DebugDraw(qCImRenderer& renderer, const qSPartitioningDrawStyle& style) override;
 
-    // min <= max on every axis and every component finite; other boxes overlap nothing.
+    // min <= max on every axis.
     bool IsValid() const;
     bool IsAdded() const { return IsLinked(); }
 };

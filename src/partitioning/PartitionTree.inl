@@ -657,18 +657,15 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
     using TreeBase = qCTPartitionTree<TTraits>;
     if (!Start(partition, visitor))
         return;
-    bool valid = true;
+    // An inverted query box reports nothing: the descent by it would find only part of what the
+    // overlap test accepts.
+    bool ordered = true;
     for (u32 a = 0; a < TTraits::kAxes; ++a)
-        valid = valid && q.m_afMin[a] <= q.m_afMax[a];
-    if (valid)
+        ordered = ordered && q.m_afMin[a] <= q.m_afMax[a];
+    if (ordered)
     {
         for (Agent* agent : m_pOwner->GetQueryOutside())
-        {
-            Consider(agent, [&](const Agent& a) {
-                const Bounds b = TTraits::BoundsOf(a);
-                return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
-            });
-        }
+            Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
         WalkBounds(m_pOwner->GetQueryRoot(), q);
     }
     Finish(partition);

@@ -51,14 +51,7 @@ qCBox3 RectBox(const qCVec4& rect)
     return qCBox3(rect.m_fX, -1.0f, rect.m_fY, rect.m_fZ, 1.0f, rect.m_fW);
 }
 
-bool IsUsableBox(const qCBox3& b)
-{
-    return b.m_v3Min.m_fX <= b.m_v3Max.m_fX && b.m_v3Min.m_fY <= b.m_v3Max.m_fY && b.m_v3Min.m_fZ <= b.m_v3Max.m_fZ &&
-           b.m_v3Min.m_fX >= -kFloatHighest && b.m_v3Min.m_fY >= -kFloatHighest && b.m_v3Min.m_fZ >= -kFloatHighest &&
-           b.m_v3Max.m_fX <= kFloatHighest && b.m_v3Max.m_fY <= kFloatHighest && b.m_v3Max.m_fZ <= kFloatHighest;
-}
-
-bool IsQueryBox(const qCBox3& b)
+bool IsOrderedBox(const qCBox3& b)
 {
     return b.m_v3Min.m_fX <= b.m_v3Max.m_fX && b.m_v3Min.m_fY <= b.m_v3Max.m_fY && b.m_v3Min.m_fZ <= b.m_v3Max.m_fZ;
 }

@@ -50,10 +50,8 @@ inline bool BoxesOverlap(const qCBox3& a, const qCBox3& b)
            b.m_v3Max.m_fZ >= a.m_v3Min.m_fZ && a.m_v3Max.m_fZ >= b.m_v3Min.m_fZ;
 }
 
-// min <= max on every axis and every component finite: the bounds an agent can be found by.
-bool IsUsableBox(const qCBox3& box);
-// min <= max on every axis (infinite sides allowed): a box a query can overlap with.
-bool IsQueryBox(const qCBox3& box);
+// min <= max on every axis (infinite sides allowed; NaN fails): an agent's valid bounds.
+bool IsOrderedBox(const qCBox3& box);
 
 // The box centre ± radius.
 qCBox3 SphereBox(const qCVec3& centre, f32 radius);

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr u32 kMaxCylinderSegments = 48;
-// Sphere, tube and disc counts are kept far below what would wrap the 32-bit totals.
+// Sphere, tube and disc counts whose totals would wrap 32 bits are cut to these.
 constexpr u32 kMaxSphereSegments = 4096;
 constexpr u32 kMaxSphereRings = 4096;
 constexpr u32 kMaxTubeSegments = 1u << 20;
@@ -95,8 +95,13 @@ void qSTriangleMesh::SetBox(const qCVec3& minimum, const qCVec3& maximum)
 
 void qSTriangleMesh::AddTransformedSphere(const qCMatrix4& m, f32 radius, u32 segments, u32 rings, const qCColor& colour)
 {
-    const u32 s = segments < 4 ? 3 : (segments > kMaxSphereSegments ? kMaxSphereSegments : segments);
-    const u32 n = rings < 2 ? 1 : (rings > kMaxSphereRings ? kMaxSphereRings : rings);
+    u32 s = segments < 4 ? 3 : segments;
+    u32 n = rings < 2 ? 1 : rings;
+    if (u64(s) * n * 2 > 0xFFFFFFFFull)
+    {
+        s = s > kMaxSphereSegments ? kMaxSphereSegments : s;
+        n = n > kMaxSphereRings ? kMaxSphereRings : n;
+    }
     const u32 base = GetNbVertices();
     const qCVec3 row0 = m.GetRow(0), row1 = m.GetRow(1), row2 = m.GetRow(2), row3 = m.GetRow(3);
     auto ring = [&](u32 i, u32 j) { return base + 2 + (i - 1) * s + (j % s); };
@@ -219,7 +224,7 @@ void qSTriangleMesh::AddCylinder(const qCCylinder& cylinder, const qCMatrix4& m,
 
 void qSTriangleMesh::AddTube(f32 radius, f32 halfHeight, u32 count, const qCColor& colour)
 {
-    const u32 n = count < 4 ? 3 : (count > kMaxTubeSegments ? kMaxTubeSegments : count);
+    const u32 n = count < 4 ? 3 : (2 * u64(count) + 2 > 0xFFFFFFFFull ? kMaxTubeSegments : count);
     const u32 base = GetNbVertices();
     WriteBand(AddTriangles(2 * n), base, n);
     qSVertex* v = AddVertices(2 * n + 2);
@@ -263,9 +268,7 @@ void qSTriangleMesh::AddCone(f32 radius, f32 height)
 
 void qSTriangleMesh::AddDisc(const qCVec3& centre, const qCVec3& axisA, const qCVec3& axisB, u32 count)
 {
-    if (count == 0)
-        return;
-    const u32 n = count > kMaxDiscSegments ? kMaxDiscSegments : count;
+    const u32 n = u64(count) + 1 > 0xFFFFFFFFull ? kMaxDiscSegments : count;
     const u32 base = GetNbVertices();
     qCVec3 normal = axisA.Cross(axisB);
     normal.Normalize();

@@ -75,8 +75,7 @@ u32 qSTriangleMesh::RemoveSmallTriangles(f32 minimumArea)
         else
             ++i;
     }
-    if (removed)
-        SetTriangleCount(end);
+    SetTriangleCount(end);
     return removed;
 }
 

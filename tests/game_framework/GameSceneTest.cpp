@@ -1,5 +1,8 @@
 #include "game_framework/GameScene.h"
 
+#include "game_framework/CheckReport.h"
+#include "game_framework/Game.h"
+
 #include "GameSceneTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaMethod.h"
@@ -220,6 +223,68 @@ TEST_F(GameScene, StartAndStopResetTimeAndTheDebugKeys)
     EXPECT_FALSE(m_oScene.IsDebugPaused());
     EXPECT_EQ(m_oJournal.m_vLines,
               (std::vector<std::string>{"input:registered 16/3", "input:registered 16/4", "input:registered 6/4"}));
+}
+
+namespace
+{
+class CNoCall : public qIGameCall
+{
+public:
+    void Call() override {}
+};
+
+// Queues a delayed call from each stop notice, and journals its checks.
+class CQueueingContext : public qIGameSceneContext
+{
+public:
+    CQueueingContext(CJournal* journal, qIGameCall* call) : m_pJournal(journal), m_pCall(call) {}
+    void OnSceneStop() override { Queue(); }
+    void OnSceneStopped() override { Queue(); }
+    void Check(u32 pass, qCCheckReport&) override { m_pJournal->Add("context", "check " + std::to_string(pass)); }
+
+private:
+    void Queue() { static_cast<qCGameScene*>(GetScene())->GetGameCallStep().Insert(m_pCall, qSGameCallArgs(), 1.0f); }
+    CJournal* m_pJournal;
+    qIGameCall* m_pCall;
+};
+
+class CCheckingGame : public qIGame
+{
+public:
+    explicit CCheckingGame(CJournal* journal) : m_pJournal(journal) {}
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+    void CheckScene(qCGameScene*, u32 pass, qCCheckReport&) override { m_pJournal->Add("game", "check " + std::to_string(pass)); }
+
+private:
+    CJournal* m_pJournal;
+};
+} // namespace
+
+TEST_F(GameScene, StopDropsTheDelayedCallsBeforeTheResetAndTheStoppedNotice)
+{
+    CNoCall call;
+    m_oScene.AddContext(new CQueueingContext(&m_oJournal, &call));
+    m_oScene.StartGame();
+    m_oScene.StopGame();
+    // The call queued while stopping is dropped; the one queued once stopped waits for the next start.
+    EXPECT_EQ(m_oScene.GetGameCallStep().GetCount(), 1u);
+    m_oScene.GetGameCallStep().Clear();
+}
+
+TEST_F(GameScene, CheckAsksTheGameFirst)
+{
+    qIGame* const before = qIGame::GetInstance();
+    {
+        CCheckingGame game(&m_oJournal);
+        m_oScene.SetGame(&game);
+        CNoCall call;
+        m_oScene.AddContext(new CQueueingContext(&m_oJournal, &call));
+        qCCheckReport report;
+        m_oScene.Check(3, report);
+        EXPECT_EQ(m_oJournal.m_vLines, (std::vector<std::string>{"game:check 3", "context:check 3"}));
+        m_oScene.SetGame(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
 }
 
 TEST_F(GameScene, WithoutInputNoKeyReadsAsPressed)

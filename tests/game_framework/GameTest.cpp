@@ -154,6 +154,8 @@ TEST_F(GameTest, TheGameIsTheProcessWideGameWhileItLivesAndRunsItsStack)
         qCTestGame game;
         EXPECT_EQ(qIGame::GetInstance(), &game);
         EXPECT_STREQ(game.GetResourcesFolder().CStr(), "IGameResources\\");
+        // The application is named after the game's title when its settings give no name.
+        EXPECT_STREQ(game.GetApplicationName(), "Game interface");
         const qIMetaClass* meta = qIGame::s_pMetaClass;
         EXPECT_EQ(meta->GetTypeId(), 0x0000169Du);
         EXPECT_TRUE(static_cast<const qCMetaClass*>(meta)->HasFlags(4));

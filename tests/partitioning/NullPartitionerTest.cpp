@@ -77,11 +77,15 @@ TEST(NullPartitioner, QueryTests)
     qIPartitioningAgent* unit = n.Add(kUnit);
     qIPartitioningAgent* fresh = n.m_oPartition.CreateAgent(); // the empty box
     n.m_oPartition.AddAgent(fresh);
+    EXPECT_FALSE(static_cast<qCNullPartitionerAgent*>(fresh)->IsValid());
+    EXPECT_TRUE(static_cast<qCNullPartitionerAgent*>(unit)->IsValid());
 
     // Touching boxes overlap; a gap does not.
     EXPECT_EQ(n.Box({1, 1, 1, 2, 2, 2}), AgentList{unit});
     EXPECT_EQ(n.Box({-1, -1, -1, 0, 0, 0}), AgentList{unit});
     EXPECT_TRUE(n.Box({1.001f, 0, 0, 2, 1, 1}).empty());
+    // An inverted query box reports nothing, though it passes the overlap test.
+    EXPECT_TRUE(n.Box({1, 1, 1, 0, 0, 0}).empty());
     // Everything: still not the empty box.
     EXPECT_EQ(n.Box({-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f}), AgentList{unit});
 
@@ -90,8 +94,8 @@ TEST(NullPartitioner, QueryTests)
     n.m_pTraverser->TraverseSphere(&n.m_oPartition, &sphere.m_oVisitor, {2, 2, 2}, 1.0f);
     EXPECT_EQ(sphere.m_vFound, AgentList{unit});
 
-    // Planes: an empty list reports every agent with a real box; the 0.001 tolerance.
-    EXPECT_EQ(n.Planes({}), AgentList{unit});
+    // Planes: an empty list reports every added agent, the empty box too; the 0.001 tolerance.
+    EXPECT_EQ(n.Planes({}), (AgentList{fresh, unit}));
     // Nearest corners x = 1 (normal -x) and x = 0 (normal +x), 0.0005 and 0.002 outside.
     EXPECT_EQ(n.Planes({{-1, 0, 0, -1.0005f}}), AgentList{unit});
     EXPECT_TRUE(n.Planes({{-1, 0, 0, -1.002f}}).empty());

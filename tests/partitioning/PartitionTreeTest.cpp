@@ -322,13 +322,43 @@ TYPED_TEST(PartitionTree, BrokenBoxesStayOutside)
     for (int i = 0; i < 3; ++i)
         t.m_oTree.Update();
     EXPECT_TRUE(t.m_oTree.GetRoot().IsLeaf());
-    EXPECT_TRUE(t.Box(kAll).empty());
-    EXPECT_TRUE(t.Box({-inf, -inf, -inf, inf, inf, inf}).empty());
+    // Queries test the outside list as they test the tree: open and inverted boxes that pass the
+    // overlap test are reported, NaN ones never.
+    auto sorted = [](AgentList list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const AgentList overlapping = sorted({agents[1], agents[2], agents[3]});
+    EXPECT_EQ(t.Box(kAll), overlapping);
+    EXPECT_EQ(t.Box({-inf, -inf, -inf, inf, inf, inf}), overlapping);
+    // An inverted query box reports nothing, though the open boxes pass the overlap test.
+    EXPECT_TRUE(t.Box({100, 100, 100, -100, -100, -100}).empty());
     // A NaN box set again is never equal: it moves (out and in of the outside list) without harm.
     agents[0]->SetBox({nan, 0, 0, 1, 1, 1});
     agents[0]->SetBox({0, 0, 0, 1, 1, 1});
-    EXPECT_EQ(t.Box(kAll), AgentList{agents[0]});
+    EXPECT_EQ(t.Box(kAll), sorted({agents[1], agents[2], agents[3], agents[0]}));
     EXPECT_EQ(t.m_oTree.GetOutside().GetCount(), 12u);
+}
+
+TYPED_TEST(PartitionTree, AgentBoundsAreValidWhenOrdered)
+{
+    STree<TypeParam> t;
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const struct
+    {
+        qCBox3 m_oBox;
+        bool m_bValid;
+    } cases[] = {
+        {{0, 0, 0, 1, 1, 1}, true},       {{0, 0, 0, inf, 1, inf}, true}, {{-inf, 0, -inf, inf, 1, inf}, true},
+        {{2, 0, 0, 1, 1, 1}, false},      {{0, 0, 2, 1, 1, 1}, false},    {{nan, 0, 0, 1, 1, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t.Add(c.m_oBox)->IsValid(), c.m_bValid) << c.m_oBox.m_v3Min.m_fX << " " << c.m_oBox.m_v3Max.m_fX;
+    // A new agent's bounds are the lowest float on every side: ordered.
+    auto* fresh = static_cast<typename STree<TypeParam>::Agent*>(t.m_oTree.CreateAgent());
+    EXPECT_TRUE(fresh->IsValid());
+    t.m_oTree.DestroyAgent(fresh);
 }
 
 TYPED_TEST(PartitionTree, BrokenCallsRefused)
@@ -680,7 +710,7 @@ TEST(BasicOctree, PlaneWalkReportsWhatThePruningRuleDoesInOrder)
             seen[u32(a->m_iIndex)] = true;
         };
         for (qCBasicOctreeAgent* a : t.m_oTree.GetOutside())
-            report(a, a->IsValid() && BoxPassesPlanes(list, a->m_oBox));
+            report(a, BoxPassesPlanes(list, a->m_oBox));
         auto walk = [&](auto& self, const qSOctreeNode& node, u32 active) -> void {
             if (node.IsLeaf())
             {

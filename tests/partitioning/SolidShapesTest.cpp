@@ -39,6 +39,8 @@ TEST_F(SolidShapesTest, CountsAndClampedArguments)
         {"sphere 0 × 0", [](qSTriangleMesh& m) { m.AddSphere(1, 0, 0); }, 5, 6},
         {"sphere 5 × 3", [](qSTriangleMesh& m) { m.AddSphere(1, 5, 3); }, 17, 30},
         {"huge sphere clamped", [](qSTriangleMesh& m) { m.AddSphere(1, 0xFFFFFFFFu, 1); }, 4096 + 2, 2 * 4096},
+        // Counts whose totals fit are built as given.
+        {"sphere 5000 × 2", [](qSTriangleMesh& m) { m.AddSphere(1, 5000, 2); }, 10002, 20000},
         {"icosahedron", [](qSTriangleMesh& m) { m.AddIcosahedron(2); }, 12, 20},
         {"cylinder 100", [](qSTriangleMesh& m) { m.AddCylinder(qCCylinder(qCVec3(), 1, 1, -1), qCMatrix4(), qCColor(), 100); },
          50 + 50 + 98, 48 + 48 + 96},
@@ -47,7 +49,7 @@ TEST_F(SolidShapesTest, CountsAndClampedArguments)
         {"tube 2", [](qSTriangleMesh& m) { m.AddTube(1, 1, 2, qCColor()); }, 8, 6},
         {"cone", [](qSTriangleMesh& m) { m.AddCone(1, 0.5f); }, 17, 30},
         {"disc 6", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 6); }, 7, 6},
-        {"disc 0", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 0); }, 0, 0},
+        {"disc 0: the centre alone", [](qSTriangleMesh& m) { m.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 0); }, 1, 0},
     };
     (void)red;
     for (const Case& c : cases)
@@ -67,6 +69,18 @@ TEST_F(SolidShapesTest, CountsAndClampedArguments)
                 EXPECT_LT(t.m_auIndex[k], 10 + c.vertices);
             }
         EXPECT_TRUE(mesh.IsConsistent());
+    }
+
+    // Tube and disc counts whose totals fit are built as given, however many.
+    {
+        qSTriangleMesh big;
+        big.AddTube(1, 1, 1048577, qCColor());
+        EXPECT_EQ(big.GetNbVertices(), 2097156u);
+        EXPECT_EQ(big.GetNbTriangles(), 2097154u);
+        big.Clear();
+        big.AddDisc(qCVec3(), qCVec3(1, 0, 0), qCVec3(0, 0, 1), 1048577);
+        EXPECT_EQ(big.GetNbVertices(), 1048578u);
+        EXPECT_EQ(big.GetNbTriangles(), 1048577u);
     }
 
     // Set builders empty the mesh first, names kept.

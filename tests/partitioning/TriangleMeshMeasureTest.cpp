@@ -79,8 +79,12 @@ TEST_F(TriangleMeshMeasureTest, AreasAndSmallTriangleRemoval)
     AddTris(mesh, {{0, 1, 2}, {0, 3, 4}, {5, 5, 5}, {0, 2, 1}});
     EXPECT_FLOAT_EQ(mesh.GetTriangleArea(0), 3.0f);
     EXPECT_NEAR(mesh.GetTriangleArea(1), 0.005f, 1e-7f);
+    ASSERT_GT(mesh.m_vTriangles.GetCapacity(), 4u);
     EXPECT_EQ(mesh.RemoveSmallTriangles(0.0f), 0u);
+    // The storage fits the triangles left, whether or not any went.
+    EXPECT_EQ(mesh.m_vTriangles.GetCapacity(), 4u);
     EXPECT_EQ(mesh.RemoveSmallTriangles(0.01f), 2u);
+    EXPECT_EQ(mesh.m_vTriangles.GetCapacity(), 2u);
     // The last triangle moved into the first removed slot, then the next-to-last was re-tested.
     ASSERT_EQ(mesh.GetNbTriangles(), 2u);
     EXPECT_EQ(mesh.m_vTriangles[1].m_auIndex[1], 2u);
