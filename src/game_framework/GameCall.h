@@ -126,6 +126,8 @@ public:
     void Assign(const qCGameCallSignal& other);
 
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
+    // The owner as a game atom; null when it is not one. Defined with the game atoms.
+    qIGameAtom* GetOwnerAtom() const;
     qCGameScene* GetScene() const { return m_pScene; }
     bool IsActive() const { return m_bActive; }
     const CallList& GetAttachedCalls() const { return m_oCalls; }

@@ -10,15 +10,6 @@ void FillGameProbe(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(qCGameProbe::kVersionMajor, qCGameProbe::kVersionMinor);
     meta->SetLabel("Game probe"_qs);
 }
-
-// The method binding that probes of class version 1.0 held, in the form such files wrote it
-// (method id, then the target path); read and dropped.
-bool SkipOldMethodBinding(qISerializer& s)
-{
-    u32 methodId = 0;
-    qIGoPtr target(nullptr, nullptr, 3);
-    return s.SerializeUInt(methodId, nullptr) && target.Serialize(s);
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCGameProbe, qISerializable, MetaClassOption_NoCopy, &FillGameProbe)
@@ -34,7 +25,14 @@ bool qCGameProbe::Serialize(qISerializer& s)
         // means the old method binding.
         const qSClassInfo version = s.GetClassVersion(kTypeId);
         if (version.m_uMajor != 0 && version.m_uMinor == 0)
-            return SkipOldMethodBinding(s);
+        {
+            if (!s_pfnReadOldBinding)
+            {
+                s.ReportError("a game probe of version 1.0: no reader of its method binding");
+                return false;
+            }
+            return s_pfnReadOldBinding(s);
+        }
     }
     if (!SerializeTypedReference(s, m_pTest, nullptr))
         return false;

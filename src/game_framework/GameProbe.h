@@ -53,7 +53,14 @@ public:
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
     bool IsStarted() const { return m_bStarted; }
 
+    // Reads and drops one method binding in the binding's own stored form (the game objects
+    // install it at start-up): probes of class version 1.0 held one in place of a test.
+    using OldBindingReader = bool (*)(qISerializer& s);
+    static void SetOldBindingReader(OldBindingReader reader) { s_pfnReadOldBinding = reader; }
+
 private:
+    static inline OldBindingReader s_pfnReadOldBinding = nullptr;
+
     qIGoPtrOwner* m_pOwner;
     qIGameTest* m_pTest = nullptr;
     bool m_bStarted = false;

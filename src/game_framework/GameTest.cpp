@@ -4,7 +4,6 @@
 #include "game_framework/InputKeyAction.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -28,11 +27,10 @@ void FillInputTester(qIMetaClass* meta)
 
 const char* const kModeNames[] = {"Just stroke", "Just released", "Pressed"};
 
+// Labels name keys by the input module's short names ("Spc", "E", "N0", "F1", "MsLt").
 void AppendKeyName(qCTString<qChar>& out, u32 key)
 {
-    qCTString<qChar> name;
-    FormatText(name, "Key {0}", key);
-    out.Append(name);
+    out.AppendCStr(qSInputKeyCode::GetShortName(key));
 }
 } // namespace
 

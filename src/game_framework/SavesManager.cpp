@@ -404,7 +404,7 @@ void qISavesManager::RunLoadWorker()
                 const ESaveResult r2 = p.m_pLoadSaveFile(*b, true);
                 if (IsLoaded(r2))
                 {
-                    b->m_eResult = SaveResult_OkFromBackup;
+                    b->m_eResult = r2;
                     loaded = true;
                 }
                 else if (r2 > SaveResult_Rejected)

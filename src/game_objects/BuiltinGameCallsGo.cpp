@@ -143,7 +143,7 @@ void qCBasicTeleportCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* ato
         return;
     const qIBase* subject = atom;
     if (!subject && GetSignal())
-        subject = dynamic_cast<const qIGameAtom*>(GetSignal()->GetOwner());
+        subject = GetSignal()->GetOwnerAtom();
     CheckGoPtrNoSceneContext(report, 0, m_pObject, subject);
     CheckGoPtr(report, "Teleport Call object ptr", m_pObject, subject);
     CheckGoPtrTarget(report, "Teleport Call dest ptr", m_pDestination, subject);

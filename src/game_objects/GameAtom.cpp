@@ -1,5 +1,6 @@
 #include "game_objects/GameAtom.h"
 
+#include "game_framework/GameCall.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -14,6 +15,11 @@ void FillGameAtom(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qIGameAtom, qISynchronizable, MetaClassOption_Abstract, &FillGameAtom)
 Q_META_CLASS_REGISTER(qIGameComposite, qIGameAtom, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIGameLeaf, qIGameAtom, MetaClassOption_Abstract, nullptr)
+
+qIGameAtom* qCGameCallSignal::GetOwnerAtom() const
+{
+    return dynamic_cast<qIGameAtom*>(m_pOwner);
+}
 
 bool qIGameAtom::Serialize(qISerializer& s)
 {

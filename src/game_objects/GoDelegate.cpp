@@ -1,6 +1,7 @@
 #include "game_objects/GoDelegate.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameProbe.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GoReader.h"
 #include "maths/Vector.h"
@@ -30,11 +31,19 @@ void FillIntTest(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO Int method"_qs);
     Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_oDelegate, 0x00001B67u);
+    Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_bUseMin, 0);
+    Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_iMin, 0);
+    Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_bUseMax, 0);
+    Q_META_ATTRIBUTE(meta, qCIntGoDelegateGameTest, m_iMax, 0);
 }
 void FillFloatTest(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO float method"_qs);
     Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_oDelegate, 0x0E41D564u);
+    Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_bUseMin, 0);
+    Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_fMin, 0);
+    Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_bUseMax, 0);
+    Q_META_ATTRIBUTE(meta, qCFloatGoDelegateGameTest, m_fMax, 0);
 }
 void FillBoolTest(qIMetaClass* meta)
 {
@@ -54,6 +63,18 @@ Q_META_CLASS_REGISTER(qCGoDelegateCall, qIGameCall, MetaClassOption_NoCopy, &Fil
 Q_META_CLASS_REGISTER(qCIntGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillIntTest)
 Q_META_CLASS_REGISTER(qCFloatGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillFloatTest)
 Q_META_CLASS_REGISTER(qCBoolGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillBoolTest)
+
+namespace
+{
+// Probes of class version 1.0 held a method binding in place of their test.
+const bool s_bProbeOldBindingReader = [] {
+    qCGameProbe::SetOldBindingReader([](qISerializer& s) {
+        qCGoDelegate binding;
+        return binding.Serialize(s);
+    });
+    return true;
+}();
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Arguments

@@ -1,5 +1,6 @@
 #include "game_framework/GameCall.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -271,6 +272,11 @@ TEST_F(GameCall, ACallAddedToAnActiveSignalStartsAndLookUpsGoToTheSignalOwner)
     EXPECT_EQ(call->GetSignal(), &signal);
     EXPECT_EQ(call->FindGo("door"_qs, "level"_qs), nullptr);
     EXPECT_EQ(m_oOwner.m_sAsked, "level:door");
+
+    EXPECT_EQ(signal.GetOwnerAtom(), nullptr) << "the owner is no game atom";
+    qCGameObject object;
+    qCGameCallSignal objectSignal(&object);
+    EXPECT_EQ(objectSignal.GetOwnerAtom(), static_cast<qIGameAtom*>(&object));
 
     qCRecordingGameCall loose("loose");
     m_oOwner.m_sAsked.clear();

@@ -164,12 +164,12 @@ TEST_F(GameProbe, InputTesterSeesNoKeyYetAndLabelsKeysAndMode)
     EXPECT_FALSE(raw);
     qCTString<qChar> label;
     input.GetClassLabel(label);
-    EXPECT_STREQ(label.GetData(), "Key 78Just stroke");
+    EXPECT_STREQ(label.GetData(), "SpcJust stroke");
     input.m_uSecondKey = 5;
     input.m_uMode = 9;
     input.m_bNegate = true;
     input.GetClassLabel(label);
-    EXPECT_STREQ(label.GetData(), "NOT (Key 78 OR Key 5)Pressed");
+    EXPECT_STREQ(label.GetData(), "NOT (Spc OR E)Pressed");
 }
 
 TEST_F(GameProbe, ConditionCopiesKeepTheirFieldsAndOwnTheirOwnSubTests)

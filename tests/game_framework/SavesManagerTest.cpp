@@ -249,6 +249,48 @@ TEST_F(SavesManagerTest, MissingFilesAndBackupOnly)
     EXPECT_EQ(loaded.m_uValue, 7u);
 }
 
+namespace
+{
+// Storage that answers scripted results: main file first, then the backup.
+ESaveResult gScriptedMain = SaveResult_Ok, gScriptedBackup = SaveResult_Ok;
+ESaveResult ScriptedLoad(qSSaveBuffer&, bool backup)
+{
+    return backup ? gScriptedBackup : gScriptedMain;
+}
+} // namespace
+
+// The backup's own answer is the buffer's result when it loads; a failure of the backup above
+// Rejected replaces the main file's code, a lower one keeps it.
+TEST_F(SavesManagerTest, TheBackupsAnswerDecidesTheResultAsTheStorageGivesIt)
+{
+    struct SCase
+    {
+        ESaveResult m_eMain, m_eBackup, m_eResult;
+        bool m_bLoaded;
+    };
+    const SCase cases[] = {
+        {SaveResult_FileMissing, SaveResult_Ok, SaveResult_Ok, true},
+        {SaveResult_ReadFailed, SaveResult_OkFromBackup, SaveResult_OkFromBackup, true},
+        {SaveResult_FileMissing, SaveResult_OpenFailed, SaveResult_FileMissing, false},
+        {SaveResult_OpenFailed, SaveResult_WriteOpenFailed, SaveResult_WriteOpenFailed, false},
+    };
+    const qSSavesPlatform saved = GetSavesPlatform();
+    GetSavesPlatform().m_pLoadSaveFile = &ScriptedLoad;
+    for (const SCase& c : cases)
+    {
+        gScriptedMain = c.m_eMain;
+        gScriptedBackup = c.m_eBackup;
+        SFinished heard;
+        qSSaveBuffer buffer;
+        buffer.Setup(&m_oSaved, "Scripted"_qs);
+        buffer.m_oOnLoaded.ConnectMember<&SFinished::OnFinished>(&heard);
+        GetSavesManager().StartLoadOne(buffer);
+        EXPECT_EQ(buffer.m_eResult, c.m_eResult) << c.m_eMain << "/" << c.m_eBackup;
+        EXPECT_EQ(heard.m_vResults, std::vector<bool>{c.m_bLoaded}) << c.m_eMain << "/" << c.m_eBackup;
+    }
+    GetSavesPlatform() = saved;
+}
+
 TEST_F(SavesManagerTest, DeleteRemovesFileAndBackupSoTheSaveDoesNotComeBack)
 {
     GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);

@@ -134,6 +134,19 @@ TEST_F(GoDelegate, IntTestBoundsAreInclusiveAndNegationIsTheProbes)
     probe.Stop();
 }
 
+TEST_F(GoDelegate, RangeTestsReflectTheirBoundsAfterTheDelegate)
+{
+    auto names = [](const qIMetaClass* meta) {
+        std::string out;
+        for (const qIMetaAttribute* attribute : meta->GetAttributes())
+            out += std::string(attribute->GetName().GetData(), attribute->GetName().GetLength()) + " ";
+        return out;
+    };
+    EXPECT_EQ(names(qCIntGoDelegateGameTest::GetStaticMetaClass()), "m_oDelegate m_bUseMin m_iMin m_bUseMax m_iMax ");
+    EXPECT_EQ(names(qCFloatGoDelegateGameTest::GetStaticMetaClass()), "m_oDelegate m_bUseMin m_fMin m_bUseMax m_fMax ");
+    EXPECT_EQ(names(qCBoolGoDelegateGameTest::GetStaticMetaClass()), "m_oDelegate ");
+}
+
 TEST_F(GoDelegate, FloatNotANumberFailsEveryBoundAndBoolReadsTheMethod)
 {
     qCGameProbe floatProbe(m_pHolder);
@@ -295,6 +308,35 @@ public:
 };
 Q_META_CLASS_REGISTER(qCDelegateHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
 
+// A method binding as a probe of class version 1.0 held it.
+class qCOldProbeBinding : public qISerializable
+{
+    Q_META_CLASS(qCOldProbeBinding, 0x7E5C0728u)
+
+public:
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && m_oDelegate.Serialize(s); }
+    qCGoDelegate m_oDelegate;
+};
+Q_META_CLASS_REGISTER(qCOldProbeBinding, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+// Writes the old binding where its probe stood and reads it back as a probe; a value follows.
+class qCOldProbeHolder : public qISerializable
+{
+    Q_META_CLASS(qCOldProbeHolder, 0x7E5C0727u)
+
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) &&
+               (s.IsSaving() ? s.SerializeObject(m_oBinding, nullptr) : s.SerializeObject(m_oProbe, nullptr)) &&
+               s.SerializeUInt(m_uAfter, nullptr);
+    }
+    qCOldProbeBinding m_oBinding;
+    qCGameProbe m_oProbe{nullptr};
+    u32 m_uAfter = 0;
+};
+Q_META_CLASS_REGISTER(qCOldProbeHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
+
 namespace
 {
 // Reads like a file of format 1.8.
@@ -304,6 +346,31 @@ public:
     using CRecordingLoader::CRecordingLoader;
     qSClassVersion GetVersion() const override { return {1, 8}; }
 };
+
+TEST(GoDelegateOldProbe, AProbeOfVersionOneZeroReadsAWholeBindingAndHasNoTest)
+{
+    EnsureMetaStarted();
+    qCOldProbeHolder written;
+    written.m_oBinding.m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+    written.m_oBinding.m_oDelegate.m_uMethodId = 0x1234u;
+    written.m_uAfter = 77;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeObject(written, nullptr));
+    // The binding's record stands where the probe's was.
+    for (CRecord& record : records)
+        if (record.m_cKind == 'O' && record.m_uValue == qCOldProbeBinding::kTypeId)
+            record.m_uValue = qCGameProbe::kTypeId;
+
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCGameProbe::GetStaticMetaClass()->GetTypeId()] = qSClassInfo{1, 0};
+    qCOldProbeHolder read;
+    read.m_oProbe.SetTest(new qCBoolGoDelegateGameTest);
+    ASSERT_TRUE(loader.SerializeObject(read, nullptr));
+    EXPECT_EQ(loader.GetPosition(), records.size());
+    EXPECT_EQ(read.m_oProbe.GetTest(), nullptr);
+    EXPECT_EQ(read.m_uAfter, 77u);
+}
 
 class GoDelegateArguments : public CHolderAndTargetScene<qCArgumentTestGo, qCArgumentTestGo>
 {

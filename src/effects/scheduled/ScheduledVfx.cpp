@@ -223,12 +223,12 @@ void qCScheduledVfx::_RestartWithSettings(qCScheduledVfxSettings* settings)
 {
     const bool registered = m_oStep.IsJoined();
     Stop(true);
-    Setup(settings, Loop_FromSettings);
+    ApplySettings(settings, Loop_FromSettings);
     if (registered)
         Start();
 }
 
-void qCScheduledVfx::Setup(qCScheduledVfxSettings* settings, i32 loopMode)
+void qCScheduledVfx::ApplySettings(qCScheduledVfxSettings* settings, i32 loopMode)
 {
     SetSettings(settings);
     if (!settings)
@@ -407,12 +407,7 @@ qCScheduledVfx* qCScheduledVfxPool::Spawn(const qCScheduledVfxParam& param)
         effect->SetScene(m_pOwner, m_pScene);
         effect->Attach(node);
         m_vpEffects.Append(effect);
-        effect->SetSettings(m_pSettings);
-        if (m_pSettings)
-        {
-            m_pSettings->m_oSetting.SyncRuntimePool(effect->GetRuntimes());
-            m_pSettings->ApplyTo(*effect, param.m_iLoopMode);
-        }
+        effect->ApplySettings(m_pSettings, param.m_iLoopMode);
     }
     PlaceScheduledVfxNode(effect->GetNode(), param.m_rPosition, param.m_rRotation, param.m_rScale);
     effect->GetRuntimes().SetEffectsTransform(param.m_mTransform);

@@ -96,7 +96,7 @@ public:
     // restarts with them (a registered effect plays again).
     void SetSettings(qCScheduledVfxSettings* settings);
     // SetSettings, then the runtimes follow the settings' entries and the settings are applied.
-    void Setup(qCScheduledVfxSettings* settings, i32 loopMode);
+    void ApplySettings(qCScheduledVfxSettings* settings, i32 loopMode);
     // The timeline from 0 (lengthened at random when a range is set); joins the step when the
     // effect has a node in a scene graph.
     void Start();

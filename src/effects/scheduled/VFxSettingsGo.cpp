@@ -93,7 +93,7 @@ void qCVFxSettingsGo::GetDebugBox(qCOBox3& out) const
 void qCVFxSettingsGo::PrepareEffect(qCScheduledVfx* effect, qCGameObject* owner)
 {
     effect->SetScene(owner, GetScene());
-    effect->Setup(&m_oSettings, qCScheduledVfx::Loop_FromSettings);
+    effect->ApplySettings(&m_oSettings, qCScheduledVfx::Loop_FromSettings);
     if (qI3dGraphNode* root = SceneRoot(GetScene()))
         effect->Attach(root);
 }
@@ -190,7 +190,7 @@ void qCVFxGo::OnGameStart()
     qCPosRotGo::OnGameStart();
     PlaceNode();
     if (qCVFxSettingsGo* settings = GetSettingsGo())
-        m_oEffect.Setup(&settings->GetSettings(), qCScheduledVfx::Loop_FromSettings);
+        m_oEffect.ApplySettings(&settings->GetSettings(), qCScheduledVfx::Loop_FromSettings);
     if (m_bPlayOnStart)
         m_oEffect.Start();
 }

@@ -546,9 +546,9 @@ bool qCTkHud::PlaceOnScreen(qCUIWindow* window, qCUIWindow* area, qCVec3& worldP
     qCGameUiDesktop* desktop = game ? game->GetGameUiDesktop() : nullptr;
     if (!window || !area || !desktop)
         return false;
-    desktop->PlaceWindowAtWorldPosition(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
-                                                                                        : game->GetGameCamera(),
-                                        0.0f, 0.0f);
+    desktop->PlaceWindowAtWorldPoint(window, worldPos, game->IsFreeCameraFirstView() ? game->GetFreeCamera()
+                                                                                     : game->GetGameCamera(),
+                                     0.0f, 0.0f);
     const qSUIPoint areaAt = area->GetPositionInRoot();
     const qSUIPoint windowAt = window->GetPositionInRoot();
     f32 x = f32(windowAt.m_iX - areaAt.m_iX) + f32(window->m_iWidth) * 0.5f;

@@ -496,9 +496,9 @@ void qCEntityCpntGameUi::FollowLocator()
     qCVec3 position;
     m_oLocator.ComputePosition(position);
     const bool mirror = m_oMirror.GetValue().GetBool();
-    desktop->PlaceWindowAtWorldPosition(root, position, game->GetGameCamera(),
-                                        mirror ? -settings->m_fScreenOffsetX : settings->m_fScreenOffsetX,
-                                        settings->m_fScreenOffsetY);
+    desktop->PlaceWindowAtWorldPoint(root, position, game->GetGameCamera(),
+                                     mirror ? -settings->m_fScreenOffsetX : settings->m_fScreenOffsetX,
+                                     settings->m_fScreenOffsetY);
     if (mirror)
         root->SetPosition(desktop->GetRect().m_iWidth - root->GetRect().m_iWidth - root->GetRect().m_iX, root->GetRect().m_iY);
     root->NotifyMoved();

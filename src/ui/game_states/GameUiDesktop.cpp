@@ -131,10 +131,10 @@ void qCGameUiDesktop::SetTargetAspect(f32 ratio)
         return;
     m_fTargetAspect = ratio;
     if (GetParent())
-        LayOut();
+        LayoutDesktop(m_iWidth, m_iHeight);
 }
 
-void qCGameUiDesktop::PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
+void qCGameUiDesktop::PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
                                                  f32 offsetX, f32 offsetY) const
 {
     if (!window)
@@ -158,7 +158,7 @@ void qCGameUiDesktop::OnParentChanged()
 {
     qCUIWindow::OnParentChanged();
     if (GetParent())
-        LayOut();
+        LayoutDesktop(m_iWidth, m_iHeight);
 }
 
 void qCGameUiDesktop::OnResize(const qSUIRect& old)
@@ -166,19 +166,19 @@ void qCGameUiDesktop::OnResize(const qSUIRect& old)
     qCUIWindow::OnResize(old);
     if (!GetParent())
         return;
-    LayOut();
+    LayoutDesktop(m_iWidth, m_iHeight);
     m_vDesktopResizeListeners.Invoke(this);
 }
 
-void qCGameUiDesktop::LayOut()
+void qCGameUiDesktop::LayoutDesktop(i32 width, i32 height)
 {
-    const qSDesktopLayout layout = LayoutDesktop(m_iWidth, m_iHeight, m_fTargetAspect);
+    const qSDesktopLayout layout = ::LayoutDesktop(width, height, m_fTargetAspect);
     m_fEffectiveAspect = layout.m_fCurrentAspect;
     const qSUIRect before = m_pMainWindow->GetRect();
     Place(m_pMainWindow, layout.m_MainArea);
     if (!(m_pMainWindow->GetRect() == before))
         qLogInfo("Game UI desktop: main area at %d,%d %dx%d in %dx%d", layout.m_MainArea.m_iX, layout.m_MainArea.m_iY,
-                 layout.m_MainArea.m_iWidth, layout.m_MainArea.m_iHeight, m_iWidth, m_iHeight);
+                 layout.m_MainArea.m_iWidth, layout.m_MainArea.m_iHeight, width, height);
     m_pTopBar->Show(false, true);
     m_pBottomBar->Show(false, true);
     if (layout.m_bBandsShown)
@@ -189,14 +189,14 @@ void qCGameUiDesktop::LayOut()
         m_pBottomBar->Show(true, true);
     }
     const qCUIWindow& main = *m_pMainWindow;
-    const i32 width = main.m_iWidth - main.m_iMarginLeft - main.m_iMarginRight;
-    const i32 height = main.m_iHeight - main.m_iMarginTop - main.m_iMarginBottom;
+    const i32 clientWidth = main.m_iWidth - main.m_iMarginLeft - main.m_iMarginRight;
+    const i32 clientHeight = main.m_iHeight - main.m_iMarginTop - main.m_iMarginBottom;
     for (const auto& [id, layer] : m_mLayers)
     {
         (void)id;
         layer->SetPosition(0, 0);
         // SetSize clears the automatic flag of each changed side and tells the layer.
-        layer->SetSize(width, height);
+        layer->SetSize(clientWidth, clientHeight);
     }
 }
 

@@ -52,8 +52,11 @@ public:
 
     // Places window so that its centre lies over point as camera sees it, shifted by the offsets
     // in normalised screen units; a camera whose eye meets its target projects nothing.
-    void PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
-                                    f32 offsetY) const;
+    void PlaceWindowAtWorldPoint(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
+                                 f32 offsetY) const;
+    // Letterboxes the main area to the target aspect ratio for a screen of width x height and
+    // sizes the layers to it; the desktop runs it with its own size while it has a parent.
+    void LayoutDesktop(i32 width, i32 height);
 
     // Told after every resize with the desktop.
     qCDelegateList<void(qCGameUiDesktop*)> m_vDesktopResizeListeners;
@@ -67,8 +70,6 @@ public:
     void DrawContent(qCUiDrawer&) override {}
 
 private:
-    void LayOut();
-
     f32 m_fTargetAspect;
     f32 m_fEffectiveAspect = 1.0f;
     qCUILayoutWindow* m_pMainWindow = nullptr;

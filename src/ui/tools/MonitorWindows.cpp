@@ -268,3 +268,60 @@ void qCUIBasicMemStatWindow::DrawContent(qCUiDrawer& drawer)
         drawer.DrawTextWithFont(lines[i], qCVec2(f32(at.m_iX + 20), f32(at.m_iY + 100 + 20 * i32(i - 1))), colour, font, 1.0f);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Network debug window
+
+qCUINetworkDebugWindow::qCUINetworkDebugWindow()
+    : m_pNextModeKey(std::make_unique<qCInputKeyAction>()), m_pPreviousModeKey(std::make_unique<qCInputKeyAction>())
+{
+    m_sText = qCNetworkDebugDisplay::kWindowTitle;
+    m_pTitle = AddLabel(qCNetworkDebugDisplay::kTitleText);
+    m_pTitle->m_bDrawFrame = false;
+    m_pTitle->m_fTextScale = qCNetworkDebugDisplay::kTitleScale;
+    m_pTitle->SetTextColor(qCNetworkDebugDisplay::kTitleColor);
+    const struct
+    {
+        qCInputKeyAction* m_pAction;
+        const char* m_pName;
+        u32 m_uKey;
+        qCInputKeyAction::Callback m_pfnCallback;
+    } keys[] = {
+        {m_pNextModeKey.get(), qCNetworkDebugDisplay::kNextModeName, qCNetworkDebugDisplay::kNextModeKey, &OnNextMode},
+        {m_pPreviousModeKey.get(), qCNetworkDebugDisplay::kPreviousModeName, qCNetworkDebugDisplay::kPreviousModeKey,
+         &OnPreviousMode},
+    };
+    for (const auto& key : keys)
+    {
+        key.m_pAction->SetName(key.m_pName);
+        key.m_pAction->SetKey(0, key.m_uKey, 0);
+        key.m_pAction->SetStrokeCallback(this, key.m_pfnCallback);
+        key.m_pAction->Activate();
+    }
+}
+
+qCUINetworkDebugWindow::~qCUINetworkDebugWindow()
+{
+    m_pNextModeKey->Unregister();
+    m_pPreviousModeKey->Unregister();
+}
+
+void qCUINetworkDebugWindow::OnNextMode(void* context, qCInputKeyAction&)
+{
+    static_cast<qCUINetworkDebugWindow*>(context)->m_oDisplay.NextMode();
+}
+
+void qCUINetworkDebugWindow::OnPreviousMode(void* context, qCInputKeyAction&)
+{
+    static_cast<qCUINetworkDebugWindow*>(context)->m_oDisplay.PreviousMode();
+}
+
+void qCUINetworkDebugWindow::DrawContent(qCUiDrawer& drawer)
+{
+    qCTVector<qSNetworkDebugLine> lines;
+    m_oDisplay.CollectLines(drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, lines);
+    const qCFontPtr& font = GetFontSettings();
+    for (const qSNetworkDebugLine& line : lines)
+        drawer.DrawTextWithFont(line.m_sText, qCVec2(f32(line.m_iX), f32(line.m_iY)), line.m_oColor, font,
+                                1.0f);
+}

@@ -4,6 +4,7 @@
 // per-resource-type memory records, their line text and order.
 #pragma once
 
+#include "game_framework/Network.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -116,10 +117,26 @@ private:
     u32 m_uMode = 0;
 };
 
+// "Network Debug": the title label "NETWORK DEBUG" and two key actions stepping the display mode;
+// draws the lines of the mode (nothing without a network module).
 class qCUINetworkDebugWindow : public qCUILayoutWindow
 {
     Q_META_CLASS(qCUINetworkDebugWindow, 0x1546E09Du)
 
 public:
-    qCUINetworkDebugWindow() = default;
+    qCUINetworkDebugWindow();
+    ~qCUINetworkDebugWindow() override;
+    void DrawContent(qCUiDrawer& drawer) override;
+
+    qCNetworkDebugDisplay& GetDisplay() { return m_oDisplay; }
+
+    qCUILabel* m_pTitle = nullptr;
+    std::unique_ptr<qCInputKeyAction> m_pNextModeKey;
+    std::unique_ptr<qCInputKeyAction> m_pPreviousModeKey;
+
+private:
+    static void OnNextMode(void* context, qCInputKeyAction& action);
+    static void OnPreviousMode(void* context, qCInputKeyAction& action);
+
+    qCNetworkDebugDisplay m_oDisplay;
 };

@@ -3,7 +3,9 @@
 #include "ui/tools/LiveStat.h"
 #include "ui/tools/MonitorWindows.h"
 
+#include "game_framework/InputKeyAction.h"
 #include "input/PadManager.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICommandBar.h"
 #include "ui/toolkit/UIScrollPanel.h"
@@ -124,6 +126,44 @@ TEST_F(ToolWindowsTest, BasicMemStatCyclesItsModes)
         modes.push_back(window.GetMode());
     }
     EXPECT_EQ(modes, (std::vector<u32>{1, 2, 0}));
+}
+
+// Built with its title, its title label and one key action per direction; each key steps the mode
+// within sessions (0) and replicated objects (1).
+TEST_F(ToolWindowsTest, NetworkDebugWindowHasItsTitleLabelAndModeKeys)
+{
+    qCUINetworkDebugWindow window;
+    EXPECT_STREQ(window.GetText().CStr(), "Network Debug");
+    ASSERT_NE(window.m_pTitle, nullptr);
+    EXPECT_STREQ(window.m_pTitle->GetText().CStr(), "NETWORK DEBUG");
+    EXPECT_EQ(window.m_pTitle->m_fTextScale, 2.0f);
+    EXPECT_EQ(window.m_pTitle->m_cTextColor.m_fB, 0.6f);
+    struct SCase
+    {
+        qCInputKeyAction* m_pAction;
+        const char* m_pName;
+        u32 m_uKey;
+    };
+    const SCase keys[] = {{window.m_pNextModeKey.get(), "Next Display Mode", 147},
+                          {window.m_pPreviousModeKey.get(), "Previous Display Mode", 146}};
+    for (const SCase& key : keys)
+    {
+        EXPECT_STREQ(key.m_pAction->GetName().CStr(), key.m_pName);
+        EXPECT_EQ(key.m_pAction->GetKeyCode(), key.m_uKey);
+        EXPECT_TRUE(key.m_pAction->IsRegistered()) << key.m_pName;
+    }
+    qSTime time;
+    std::vector<u32> modes;
+    for (qCInputKeyAction* action : {keys[0].m_pAction, keys[0].m_pAction, keys[1].m_pAction, keys[1].m_pAction})
+    {
+        action->RequestSimulatedPress();
+        time.Advance(0.1f);
+        action->Update(time);
+        time.Advance(0.1f);
+        action->Update(time);
+        modes.push_back(window.GetDisplay().GetMode());
+    }
+    EXPECT_EQ(modes, (std::vector<u32>{1, 1, 0, 0}));
 }
 
 TEST_F(ToolWindowsTest, PerformanceChoicesAreExclusive)
