@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,22 @@ std::string Text(const V& value)
     qCTString<qChar> out;
     value.ToString(out);
     return Str(out);
+}
+
+// A texture value's text: its texture's address.
+std::string PointerText(const void* texture)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
+    return text;
+}
+
+// The path of a texture value's reference.
+std::string RefText(const V& value)
+{
+    qCTString<> path;
+    value.GetTexturePayload()->m_oRef.GetDisplayText(path);
+    return Str(path);
 }
 
 qCLocalSentence Sentence(const char* folder, const char* file, const char* id, i32 index)
@@ -324,7 +343,7 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         EXPECT_FALSE(rock->IsMissing());
         // Held by the reference and by the pointer.
         EXPECT_EQ(rock->GetReferenceCount(), 2);
-        EXPECT_EQ(Text(value), "Ui\\Icons\\Rock.png");
+        EXPECT_EQ(Text(value), PointerText(rock));
 
         // A copy takes the held pointer but not the reference's resolution.
         V copy(value);
@@ -348,7 +367,7 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         // A texture held directly.
         V direct(value.GetTexturePayload()->m_pTexture);
         EXPECT_EQ(direct.GetTexture(), rock);
-        EXPECT_EQ(Text(direct), "Ui\\Icons\\Rock.png");
+        EXPECT_EQ(Text(direct), PointerText(rock));
         EXPECT_EQ(rock->GetReferenceCount(), 3);
         qCEntityValueUnionArg arg(value.GetTexturePayload()->m_pTexture);
         EXPECT_EQ(rock->GetReferenceCount(), 4);
@@ -366,7 +385,8 @@ TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
     EXPECT_EQ(value.GetTexture(), nullptr);
     EXPECT_TRUE(log.Contains({"Ui/Icons\\Gone.png", "not found"}, qSLogLevel::Warn));
     value.UnloadResources();
-    EXPECT_EQ(Text(value), "Ui\\Icons\\Gone.png");
+    EXPECT_EQ(Text(value), "0000000000000000");
+    EXPECT_EQ(RefText(value), "Ui/Icons\\Gone.png");
 }
 
 TEST_F(EntityTextureValueTest, ConstantComponentsCopyTheirSettingsTexture)
@@ -499,7 +519,7 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
     texture.insert(texture.end(), {S("Ui"), S("A.png"), S("Hello")});
     V textureValue;
     ASSERT_TRUE(ReadAs(texture, 2, textureValue));
-    EXPECT_EQ(Text(textureValue), "Ui\\A.png");
+    EXPECT_EQ(RefText(textureValue), "Ui/A.png");
 
     // Version 1.5: then Vec2, unit and the sentence (version, folder, file, index, id).
     CRecords v15 = OldForm(head(V::Type_Vec2));
