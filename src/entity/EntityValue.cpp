@@ -773,3 +773,13 @@ void GetEntityValuePossibleLabel(const qCEntityValueUnion& value, i32 number, qC
     FormatText(out, "GetEnumValuePossibleLabelsCb Error : ({}) Enum Value in '{}' Not Found", number,
                enumeration->GetDisplayName());
 }
+
+void NotifyEntityValueTextureResource(qCEntityValueUnion& value, u32 state)
+{
+    if (value.GetType() != qCEntityValueUnion::Type_Texture)
+        return;
+    if (state == 0)
+        value._ReleaseResources();
+    else if (state == 1)
+        value._AcquireResources();
+}

@@ -28,3 +28,7 @@ void GetEntityValuePossibleValues(const qCEntityValueUnion& value, qCTVector<i32
 // An Int with an enumeration: "<number> - <label>" of the first enumeration value equal to
 // number, or an error text naming number and the enumeration; any other value leaves out as it is.
 void GetEntityValuePossibleLabel(const qCEntityValueUnion& value, i32 number, qCTString<qChar>& out);
+// An editor's notice that a Texture value's texture file was unloaded (0) or loaded (1): 0
+// releases the texture and the reference's resolution, 1 resolves the reference again and holds
+// its texture. Other values and other states change nothing.
+void NotifyEntityValueTextureResource(qCEntityValueUnion& value, u32 state);

@@ -2,6 +2,7 @@
 // loaded, and their stored forms (current and older versions).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityValue.h"
+#include "entity/EntityValueEditing.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
@@ -375,6 +376,24 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         EXPECT_EQ(rock->GetReferenceCount(), 2);
     }
     EXPECT_EQ(rock->GetReferenceCount(), 0);
+}
+
+TEST_F(EntityTextureValueTest, AnEditorsNoticeReleasesOrResolvesTheTexture)
+{
+    V value = TextureValue(Rock());
+    NotifyEntityValueTextureResource(value, 1);
+    qCTexture* rock = value.GetTexture();
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->GetReferenceCount(), 2) << "held by the reference and by the pointer";
+    EXPECT_EQ(value.GetTexturePayload()->m_pTexture.Get(), rock);
+    NotifyEntityValueTextureResource(value, 0);
+    EXPECT_EQ(value.GetTexture(), nullptr);
+    EXPECT_EQ(value.GetTexturePayload()->m_pTexture.Get(), nullptr);
+    EXPECT_EQ(RefText(value), "Ui/Icons\\Rock.png");
+
+    V number(2.0f);
+    NotifyEntityValueTextureResource(number, 1);
+    EXPECT_EQ(number.GetFloat(), 2.0f);
 }
 
 TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
