@@ -30,9 +30,10 @@ f32 AdvanceAngle(f32 angle, f32 speed, f32 dt)
     // An infinite angle would never come into range (a NaN stays as it is).
     if (std::isinf(angle))
         return 0.0f;
-    // Whole turns at once: one 2 pi at a time would never end once 2 pi is below the angle's
-    // precision.
-    if (angle < -kTwoPi || angle >= 2.0f * kTwoPi)
+    // Beyond this many turns the one-turn steps below would take long, and never end once a turn
+    // is below the angle's precision: whole turns go at once there.
+    constexpr f32 kStepLimit = 65536.0f * kTwoPi;
+    if (std::fabs(angle) >= kStepLimit)
         angle = std::fmod(angle, kTwoPi);
     while (angle < 0.0f)
         angle += kTwoPi;

@@ -20,6 +20,7 @@ void FillMachineSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Enhanced State Machine"_qs);
+    metaClass->SetDescription(qCTStringRef<qChar>(qCEntityCpntEnhancedStateMachineSettings::kHelpText));
     metaClass->SetVersion(qCEntityCpntEnhancedStateMachineSettings::kVersionMajor,
                           qCEntityCpntEnhancedStateMachineSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryWipTiklins());

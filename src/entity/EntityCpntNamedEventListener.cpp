@@ -14,6 +14,7 @@ void FillListenerSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Named Event Listener"_qs);
+    metaClass->SetDescription(qCTStringRef<qChar>(qCEntityCpntNamedEventListenerSettings::kHelpText));
     metaClass->SetVersion(qCEntityCpntNamedEventListenerSettings::kVersionMajor,
                           qCEntityCpntNamedEventListenerSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryScripting());

@@ -16,6 +16,9 @@ void FillSenderSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Named Event Sender"_qs);
+    metaClass->SetDescription("When activated, send an event to the selected targets (this entity, Scene, or specific "
+                              "targets), then auto-deactivates.\t\t\t\t\t\t\n"
+                              "Events can be listened by others cpnts like 'Named Event Listener' or by code."_qs);
     metaClass->SetVersion(qCEntityCpntNamedEventSenderSettings::kVersionMajor,
                           qCEntityCpntNamedEventSenderSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryScripting());

@@ -11,6 +11,7 @@ void FillStateSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("State"_qs);
+    metaClass->SetDescription(qCTStringRef<qChar>(qCEntityCpntStateSettings::kHelpText));
     metaClass->SetVersion(qCEntityCpntStateSettings::kVersionMajor, qCEntityCpntStateSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryScripting());
 }
@@ -19,6 +20,7 @@ void FillStateMachineSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("State Machine"_qs);
+    metaClass->SetDescription(qCTStringRef<qChar>(qCEntityCpntStateMachineSettings::kHelpText));
     metaClass->SetVersion(qCEntityCpntStateMachineSettings::kVersionMajor,
                           qCEntityCpntStateMachineSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryScripting());

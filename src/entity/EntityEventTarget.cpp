@@ -209,6 +209,11 @@ const qIMetaClass* qCEntityEventTargetDetectedEntitySettings::GetTargetMetaClass
     return qCEntityEventTargetDetectedEntity::s_pMetaClass;
 }
 
+qCEntityEventTargetSpawnedEntitySettings::qCEntityEventTargetSpawnedEntitySettings()
+{
+    m_oEntitySpawner.m_pRequiredClass = qCEntityCpntEntitySpawner::s_pMetaClass;
+}
+
 bool qCEntityEventTargetSpawnedEntitySettings::Serialize(qISerializer& s)
 {
     return qIEntityEventTargetSettings::Serialize(s) && s.SerializeObject(m_oEntitySpawner, "");

@@ -143,6 +143,9 @@ class qCEntityEventTargetSpawnedEntitySettings : public qIEntityEventTargetSetti
     Q_META_CLASS(qCEntityEventTargetSpawnedEntitySettings, 0x1326629Au)
 
 public:
+    // The picker offers entity spawners.
+    qCEntityEventTargetSpawnedEntitySettings();
+
     bool Serialize(qISerializer& s) override;
     void LoadResources() override;
     const qIMetaClass* GetTargetMetaClass() const override;

@@ -1,7 +1,10 @@
 #include "entity/EntityValue.h"
 
+#include "entity/EntityValueEditing.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/text/Format.h"
 #include "kernel/system/Log.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaClass.h"
 
 #include <cinttypes>
@@ -597,20 +600,8 @@ void qCEntityValueUnion::ToString(qCTString<qChar>& out) const
     case Type_Vec2: out.AppendFormat("[%g|%g]", double(GetVec2().m_fX), double(GetVec2().m_fY)); break;
     case Type_String: out.Append(GetText()); break;
     case Type_Texture:
-    {
-        // The path of the reference, or of the texture held without one.
-        const qSEntityValueTexture* payload = GetTexturePayload();
-        qCResourceRef path(payload->m_oRef);
-        if (path.IsEmpty() && payload->m_pTexture.Get())
-            payload->m_pTexture->GetReference(path);
-        if (!path.IsEmpty())
-        {
-            out.Append(path.GetFolder());
-            out.Append("\\"_qs);
-            out.Append(path.GetName());
-        }
+        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(GetTexture()));
         break;
-    }
     case Type_Pointer:
         out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(GetPointer().m_pObject));
         break;
@@ -723,4 +714,72 @@ bool qCEntityValueUnionArg::Serialize(qISerializer& s)
 {
     s.ReportError("entity value: an argument value cannot be stored");
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing support
+
+namespace
+{
+const qCEnumMetaClass* EnumOf(const qCEntityValueUnion& value)
+{
+    return dynamic_cast<const qCEnumMetaClass*>(value.GetEnum());
+}
+} // namespace
+
+bool IsEntityValueEditConditionMet(const qCEntityValueUnion& value, qSEntityValueEditCondition::EType condition)
+{
+    using C = qSEntityValueEditCondition;
+    using V = qCEntityValueUnion;
+    const V::EType type = value.GetType();
+    switch (condition)
+    {
+    case C::Float: return type == V::Type_Float;
+    case C::Bool: return type == V::Type_Bool;
+    case C::Vec3: return type == V::Type_Vec3;
+    case C::Color: return type == V::Type_Color;
+    case C::String: return type == V::Type_String;
+    case C::Texture: return type == V::Type_Texture;
+    case C::Vec2: return type == V::Type_Vec2;
+    case C::IntWithEnum: return type == V::Type_Int && value.GetEnum();
+    case C::IntWithoutEnum: return type == V::Type_Int && !value.GetEnum();
+    }
+    return false;
+}
+
+void GetEntityValuePossibleValues(const qCEntityValueUnion& value, qCTVector<i32>& out)
+{
+    if (const qCEnumMetaClass* enumeration = EnumOf(value))
+        for (u32 i = 0; i < enumeration->GetValueCount(); ++i)
+            out.Append(i32(enumeration->GetValueAt(i)->GetValue()));
+}
+
+void GetEntityValuePossibleLabel(const qCEntityValueUnion& value, i32 number, qCTString<qChar>& out)
+{
+    const qCEnumMetaClass* enumeration = EnumOf(value);
+    if (!enumeration)
+        return;
+    for (u32 i = 0; i < enumeration->GetValueCount(); ++i)
+    {
+        const qCMetaEnumValue* item = enumeration->GetValueAt(i);
+        if (i32(item->GetValue()) == number)
+        {
+            out.Clear();
+            FormatText(out, "{} - {}", number, item->GetDisplayName());
+            return;
+        }
+    }
+    out.Clear();
+    FormatText(out, "GetEnumValuePossibleLabelsCb Error : ({}) Enum Value in '{}' Not Found", number,
+               enumeration->GetDisplayName());
+}
+
+void NotifyEntityValueTextureResource(qCEntityValueUnion& value, u32 state)
+{
+    if (value.GetType() != qCEntityValueUnion::Type_Texture)
+        return;
+    if (state == 0)
+        value._ReleaseResources();
+    else if (state == 1)
+        value._AcquireResources();
 }

@@ -162,19 +162,14 @@ void qCExternalValuesGo::_RebuildParentSets()
         return;
     const qIMetaClass* valuesClass = FindMetaClassById(classId, false);
     if (!valuesClass)
-    {
-        qCTString<qChar> name;
-        GetDebugName(name);
-        qLogWarn("%s: the values are for the class id 0x%08X, which no class has: no parent is inherited", CText(name),
-                 classId);
         return;
-    }
     for (ParentPtr& parent : m_vParents)
     {
         auto* held = dynamic_cast<qCExternalValuesGo*>(parent.GetTarget());
         if (!held)
         {
-            qLogWarn("Could not resolve parent '%s'", CText(parent.GetPath()));
+            // A developer's diagnostic, not shown at the default log level.
+            qLog(qSLogLevel::Debug, "Could not resolve parent '%s'", CText(parent.GetPath()));
             continue;
         }
         const u32 parentClassId = held->m_oValueSet.GetClassId();
@@ -190,7 +185,7 @@ void qCExternalValuesGo::_Ui_Apply()
     qCGameObject* target = m_oTargetPtr.GetTarget();
     if (!target)
     {
-        qLogWarn("Target is not resolved : %s", CText(m_oTargetPtr.GetPath()));
+        qLog(qSLogLevel::Debug, "Target is not resolved : %s", CText(m_oTargetPtr.GetPath()));
         return;
     }
     // Only sets of parents still held are kept: a parent that went away leaves no set behind.

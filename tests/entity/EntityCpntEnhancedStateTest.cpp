@@ -641,7 +641,7 @@ TEST(EnhancedStateRegistration, ClassesCategoriesMembersAndHelp)
         EXPECT_EQ(Text(GetCategory(meta).GetName()), "WIP Tiklins");
         EXPECT_EQ(Text(GetCategory(meta).GetIconPath()), "");
     }
-    EXPECT_EQ(std::string(qCEntityCpntEnhancedStateMachineSettings::kHelpText),
+    EXPECT_EQ(Text(qCEntityCpntEnhancedStateMachineSettings::s_pMetaClass->GetDescription()),
               "Activate adequate state considering states parameters");
 
     // The move state's members: two groups, two help texts.

@@ -79,6 +79,8 @@ TEST_F(NamedEventListenerTest, RegistrationLabelAndCheck)
     const qIMetaClass* meta = qCEntityCpntNamedEventListenerSettings::s_pMetaClass;
     EXPECT_EQ(meta->GetTypeId(), 0x10A03913u);
     EXPECT_EQ(Text(meta->GetLabel()), "Named Event Listener");
+    EXPECT_EQ(Text(meta->GetDescription()), "While activated, listen events sent to the owner entity.\t\t\t\t\t\t\n"
+                                            "Events can be sent by others cpnts like 'Named Event Sender' or by code.");
     EXPECT_EQ(meta->GetVersion(), (qSClassVersion{1, 2}));
     EXPECT_EQ(qCEntityCpntNamedEventListener::s_pMetaClass->GetTypeId(), 0x10A03916u);
     EXPECT_EQ(m_oListener.GetCpntMetaClass(), qCEntityCpntNamedEventListener::s_pMetaClass);

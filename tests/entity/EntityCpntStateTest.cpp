@@ -83,12 +83,16 @@ TEST_F(EntityCpntStateTest, Registration)
         u32 typeId;
         const char* label;
         int minor; // -1: not checked
+        const char* help;
     };
     const Case cases[] = {
-        {qCEntityCpntStateSettings::s_pMetaClass, 0x0F80BD46u, "State", 2},
-        {qCEntityCpntState::s_pMetaClass, 0x0F80BD4Bu, "", -1},
-        {qCEntityCpntStateMachineSettings::s_pMetaClass, 0x10906222u, "State Machine", 0},
-        {qCEntityCpntStateMachine::s_pMetaClass, 0x10906223u, "", -1},
+        {qCEntityCpntStateSettings::s_pMetaClass, 0x0F80BD46u, "State", 2,
+         "Allow to activate/deactivate a list of cpnts when activated/deactivated."},
+        {qCEntityCpntState::s_pMetaClass, 0x0F80BD4Bu, "", -1, ""},
+        {qCEntityCpntStateMachineSettings::s_pMetaClass, 0x10906222u, "State Machine", 0,
+         "While activated, ensure only one cpnt of a list is activated at once.\t\t\t\t\t\t\n"
+         "When activated, activates the first cpnt of the list by default."},
+        {qCEntityCpntStateMachine::s_pMetaClass, 0x10906223u, "", -1, ""},
     };
     for (const Case& c : cases)
     {
@@ -96,6 +100,7 @@ TEST_F(EntityCpntStateTest, Registration)
         SCOPED_TRACE(c.meta->GetName().CStr());
         EXPECT_EQ(c.meta->GetTypeId(), c.typeId);
         EXPECT_EQ(Text(c.meta->GetLabel()), c.label);
+        EXPECT_EQ(Text(c.meta->GetDescription()), c.help);
         if (c.minor >= 0)
         {
             EXPECT_EQ(c.meta->GetVersion(), (qSClassVersion{1, u16(c.minor)}));

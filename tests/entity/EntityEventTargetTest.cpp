@@ -1,5 +1,6 @@
 #include "EntityTestSupport.h"
 
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityEventTarget.h"
 #include "entity/EntitySceneContext.h"
@@ -261,7 +262,12 @@ TEST(EntityEventTargetRegistration, ClassesCarryTheirIdsLabelsVersionsAndBases)
         EXPECT_EQ(meta->CanConstruct(), !meta->IsAbstract());
     }
     EXPECT_EQ(qCEntityCpntNamedEventSenderSettings().GetCpntMetaClass(), qCEntityCpntNamedEventSender::s_pMetaClass);
+    EXPECT_STREQ(qCEntityCpntNamedEventSenderSettings::s_pMetaClass->GetDescription().CStr(),
+                 "When activated, send an event to the selected targets (this entity, Scene, or specific targets), then "
+                 "auto-deactivates.\t\t\t\t\t\t\nEvents can be listened by others cpnts like 'Named Event Listener' or by code.");
     EXPECT_EQ(qCEntityEventTargetOwnerSettings().GetTargetMetaClass(), qCEntityEventTargetOwner::s_pMetaClass);
+    EXPECT_EQ(qCEntityEventTargetSpawnedEntitySettings().m_oEntitySpawner.m_pRequiredClass,
+              qCEntityCpntEntitySpawner::s_pMetaClass);
 }
 
 // Which receivers each kind of target reaches, in target order.

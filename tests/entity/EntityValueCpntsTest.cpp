@@ -278,6 +278,9 @@ TEST(EntityValueCpnts, AnglesWrapIntoOneTurn)
         {7.0f, 0.0f, 1.0f, 7.0f - kTwoPi},
         {0.0f, 1.0f, 3.0f * kTwoPi + 1.0f, 1.0f},
         {0.0f, -1.0f, 2.0f * kTwoPi + 1.0f, kTwoPi - 1.0f},
+        // Many turns: one 2 pi at a time, each step rounded.
+        {0.0f, 1000.0f, 1.0f, 0.972613335f},
+        {0.0f, -1000.0f, 1.0f, 5.31057215f},
     };
     for (const SCase& c : kCases)
     {

@@ -2,6 +2,7 @@
 // loaded, and their stored forms (current and older versions).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityValue.h"
+#include "entity/EntityValueEditing.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
@@ -13,6 +14,9 @@
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
 
 #include <string>
 #include <thread>
@@ -32,6 +36,22 @@ std::string Text(const V& value)
     qCTString<qChar> out;
     value.ToString(out);
     return Str(out);
+}
+
+// A texture value's text: its texture's address.
+std::string PointerText(const void* texture)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%016" PRIXPTR, reinterpret_cast<uintptr_t>(texture));
+    return text;
+}
+
+// The path of a texture value's reference.
+std::string RefText(const V& value)
+{
+    qCTString<> path;
+    value.GetTexturePayload()->m_oRef.GetDisplayText(path);
+    return Str(path);
 }
 
 qCLocalSentence Sentence(const char* folder, const char* file, const char* id, i32 index)
@@ -324,7 +344,7 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         EXPECT_FALSE(rock->IsMissing());
         // Held by the reference and by the pointer.
         EXPECT_EQ(rock->GetReferenceCount(), 2);
-        EXPECT_EQ(Text(value), "Ui\\Icons\\Rock.png");
+        EXPECT_EQ(Text(value), PointerText(rock));
 
         // A copy takes the held pointer but not the reference's resolution.
         V copy(value);
@@ -348,7 +368,7 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         // A texture held directly.
         V direct(value.GetTexturePayload()->m_pTexture);
         EXPECT_EQ(direct.GetTexture(), rock);
-        EXPECT_EQ(Text(direct), "Ui\\Icons\\Rock.png");
+        EXPECT_EQ(Text(direct), PointerText(rock));
         EXPECT_EQ(rock->GetReferenceCount(), 3);
         qCEntityValueUnionArg arg(value.GetTexturePayload()->m_pTexture);
         EXPECT_EQ(rock->GetReferenceCount(), 4);
@@ -356,6 +376,24 @@ TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsT
         EXPECT_EQ(rock->GetReferenceCount(), 2);
     }
     EXPECT_EQ(rock->GetReferenceCount(), 0);
+}
+
+TEST_F(EntityTextureValueTest, AnEditorsNoticeReleasesOrResolvesTheTexture)
+{
+    V value = TextureValue(Rock());
+    NotifyEntityValueTextureResource(value, 1);
+    qCTexture* rock = value.GetTexture();
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->GetReferenceCount(), 2) << "held by the reference and by the pointer";
+    EXPECT_EQ(value.GetTexturePayload()->m_pTexture.Get(), rock);
+    NotifyEntityValueTextureResource(value, 0);
+    EXPECT_EQ(value.GetTexture(), nullptr);
+    EXPECT_EQ(value.GetTexturePayload()->m_pTexture.Get(), nullptr);
+    EXPECT_EQ(RefText(value), "Ui/Icons\\Rock.png");
+
+    V number(2.0f);
+    NotifyEntityValueTextureResource(number, 1);
+    EXPECT_EQ(number.GetFloat(), 2.0f);
 }
 
 TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
@@ -366,7 +404,8 @@ TEST_F(EntityTextureValueTest, AMissingTextureIsReportedAndNotHeld)
     EXPECT_EQ(value.GetTexture(), nullptr);
     EXPECT_TRUE(log.Contains({"Ui/Icons\\Gone.png", "not found"}, qSLogLevel::Warn));
     value.UnloadResources();
-    EXPECT_EQ(Text(value), "Ui\\Icons\\Gone.png");
+    EXPECT_EQ(Text(value), "0000000000000000");
+    EXPECT_EQ(RefText(value), "Ui/Icons\\Gone.png");
 }
 
 TEST_F(EntityTextureValueTest, ConstantComponentsCopyTheirSettingsTexture)
@@ -499,7 +538,7 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
     texture.insert(texture.end(), {S("Ui"), S("A.png"), S("Hello")});
     V textureValue;
     ASSERT_TRUE(ReadAs(texture, 2, textureValue));
-    EXPECT_EQ(Text(textureValue), "Ui\\A.png");
+    EXPECT_EQ(RefText(textureValue), "Ui/A.png");
 
     // Version 1.5: then Vec2, unit and the sentence (version, folder, file, index, id).
     CRecords v15 = OldForm(head(V::Type_Vec2));

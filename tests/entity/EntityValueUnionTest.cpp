@@ -1,4 +1,5 @@
 #include "entity/EntityValue.h"
+#include "entity/EntityValueEditing.h"
 
 #include "meta/MetaTestSupport.h"
 
@@ -34,6 +35,8 @@ TEST(EntityValueUnionText, EveryTypeAppendsItsText)
     none.SetType(V::Type_None);
     V text;
     text.SetString("Hello"_qs);
+    V texture;
+    texture.SetType(V::Type_Texture);
     struct SCase
     {
         V value;
@@ -49,6 +52,7 @@ TEST(EntityValueUnionText, EveryTypeAppendsItsText)
         {V(qCVec2(0.0f, 4.0f)), "x=[0|4]"},
         {text, "x=Hello"},
         {Pointer(nullptr, nullptr), "x=0000000000000000"},
+        {texture, "x=0000000000000000"},
         {none, "x=???"},
     };
     for (const SCase& c : kCases)
@@ -116,4 +120,45 @@ TEST(EntityValueUnionText, TypesAndUnitsAreRegisteredEnumerations)
             EXPECT_EQ(meta->GetValueAt(i)->GetName().CStr(), c.names[i]);
         }
     }
+}
+
+TEST(EntityValueUnionEditing, AnIntNamingAnEnumerationOffersItsValuesAndLabels)
+{
+    EnsureMetaStarted();
+    using C = qSEntityValueEditCondition;
+    V withEnum;
+    withEnum.SetEnum(1, qSTMetaEnum<qSEntityValueUnionUnit::EType>::s_pMetaClass);
+    qCTVector<i32> values;
+    GetEntityValuePossibleValues(withEnum, values);
+    ASSERT_EQ(values.GetCount(), 3u);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[2], 2);
+    qCTString<qChar> label;
+    GetEntityValuePossibleLabel(withEnum, 2, label);
+    EXPECT_STREQ(label.CStr(), "2 - Ratio");
+    GetEntityValuePossibleLabel(withEnum, 7, label);
+    EXPECT_STREQ(label.CStr(), "GetEnumValuePossibleLabelsCb Error : (7) Enum Value in 'Value union unit' Not Found");
+
+    // Any other value: no values, the label left as it is.
+    const V plain(i32(7));
+    values.Clear();
+    GetEntityValuePossibleValues(plain, values);
+    EXPECT_TRUE(values.IsEmpty());
+    label = "kept"_qs;
+    GetEntityValuePossibleLabel(plain, 7, label);
+    EXPECT_STREQ(label.CStr(), "kept");
+
+    struct SCase
+    {
+        V value;
+        C::EType shown;
+    } const kCases[] = {
+        {V(1.0f), C::Float},      {V(true), C::Bool}, {V(qCVec3(0.0f, 0.0f, 0.0f)), C::Vec3},
+        {V(qCColor(1.0f, 1.0f, 1.0f, 1.0f)), C::Color}, {V(qCVec2(0.0f, 0.0f)), C::Vec2},
+        {plain, C::IntWithoutEnum}, {withEnum, C::IntWithEnum},
+    };
+    for (const SCase& c : kCases)
+        for (u32 condition = C::Float; condition <= C::IntWithoutEnum; ++condition)
+            EXPECT_EQ(IsEntityValueEditConditionMet(c.value, C::EType(condition)), condition == c.shown)
+                << "type " << c.value.GetType() << ", condition " << condition;
 }

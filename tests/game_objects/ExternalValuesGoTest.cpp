@@ -135,7 +135,7 @@ TEST_F(ExternalValuesGo, WithoutATargetNothingIsWrittenAndTheClassIsTheNullClass
     EXPECT_STREQ(outside.GetTargetClassLabel().CStr(), "qCNullClass");
     CLogCapture log;
     outside._Ui_Apply();
-    EXPECT_TRUE(log.Contains("Target is not resolved : ")) << log.Text();
+    EXPECT_FALSE(log.Contains("Target is not resolved")) << "a diagnostic the user is not shown";
 
     // Not in a scene: the path is taken but nothing is held, so the class id stays.
     outside.m_oValueSet.AddValue(IntValue(qCValuesBaseGo::kA, 4));
@@ -143,7 +143,7 @@ TEST_F(ExternalValuesGo, WithoutATargetNothingIsWrittenAndTheClassIsTheNullClass
     EXPECT_EQ(outside.m_oValueSet.GetClassId(), 0u);
     CLogCapture again;
     outside._Ui_Apply();
-    EXPECT_TRUE(again.Contains("Target is not resolved : level:target")) << again.Text();
+    EXPECT_FALSE(again.Contains("Target is not resolved")) << again.Text();
     EXPECT_EQ(m_pTarget->m_iA, 0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ExternalValuesGo, OwnValuesWinThenParentsForTheTargetClassOrItsBasesInOrd
         Paths({"level:further", "level:first", "level:other", "level:ghost", "level:second", "level:first", "", ""}));
     EXPECT_EQ(PathsOf(*m_pValues),
               (std::vector<std::string>{"level:further", "level:first", "level:other", "level:ghost", "level:second", ""}));
-    EXPECT_TRUE(log.Contains("Could not resolve parent 'level:ghost'")) << log.Text();
+    EXPECT_FALSE(log.Contains("Could not resolve parent")) << "a diagnostic the user is not shown";
     for (const ParentPtr& parent : m_pValues->_Ui_GetParents())
     {
         EXPECT_EQ(parent.GetOwner(), static_cast<qIGoPtrOwner*>(m_pValues));
