@@ -14,6 +14,7 @@ void FillCounterSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Counter"_qs);
+    metaClass->SetDescription("Increment/Decrement when Custom Event are received on Entity."_qs);
     metaClass->SetVersion(qCEntityCpntCounterSettings::kVersionMajor, qCEntityCpntCounterSettings::kVersionMinor);
 }
 

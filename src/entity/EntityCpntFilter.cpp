@@ -21,6 +21,7 @@ void FillSettings(qIMetaClass* meta)
 {
     using C = qCEntityCpntFilterSettings;
     SetLabelAndVersion(meta, "Cpnt filter"_qs, C::kVersionMajor, C::kVersionMinor);
+    static_cast<qCMetaClass*>(meta)->SetDescription(qCTStringRef<qChar>(C::kHelpText));
 }
 
 void FillGroup(qIMetaClass* meta)

@@ -31,6 +31,7 @@ public:
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     i32 GetOrderPriority() const override { return kOrderPriority; }
     bool GetDefaultAutoDeactivate() const override { return true; }
+    bool GetBoolQuery() const override { return true; }
 
     qCGameObject* GetHolderGo() const { return GetRelayGo(); }
 

@@ -55,6 +55,9 @@ void FillWeightedSettings(qIMetaClass* meta)
 {
     FillRandomClass<qCEntityCpntWeightedRandomSettings>(meta, "Weighted Random",
                                                         qCEntityCpntWeightedRandomSettings::kVersionMinor, true);
+    static_cast<qCMetaClass*>(meta)->SetDescription(
+        "On activation, activates a cpnt in a weighted list, then auto-deactivates.\n"
+        "The more the weight is high, the more a cpnt has chance to be drawn."_qs);
 }
 void FillWeightedPicker(qIMetaClass* meta)
 {

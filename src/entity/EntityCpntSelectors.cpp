@@ -30,15 +30,24 @@ void FillSelectorSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntSelectorSettings::kVersionMajor, qCEntityCpntSelectorSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryScripting());
 }
+
+// A copy's runtime entries are its own.
+template <class E>
+void CopyEntries(qCTVector<E*>& to, const qCTVector<E*>& from)
+{
+    to.Reserve(from.GetCount());
+    for (const E* entry : from)
+        to.Append(new E(*entry));
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntSwitchSelectorEntrySettings, qISerializable, MetaClassOption_None, &FillEntry)
 Q_META_CLASS_REGISTER(qCEntityCpntSwitchSelectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillSwitchSelectorSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntSwitchSelector, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntSwitchSelector, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntSelectorEntrySettings, qISerializable, MetaClassOption_None, &FillEntry)
 Q_META_CLASS_REGISTER(qCEntityCpntSelectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSelectorSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntSelector, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntSelector, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Selection
@@ -136,6 +145,19 @@ void qCEntityCpntSwitchSelectorSettings::UnloadResources()
 }
 
 qCEntityCpntSwitchSelector::qCEntityCpntSwitchSelector()
+{
+    SetHandlers();
+}
+
+qCEntityCpntSwitchSelector::qCEntityCpntSwitchSelector(const qCEntityCpntSwitchSelector& other)
+    : qIEntityCpnt(other), m_oValue(other.m_oValue)
+{
+    SetHandlers();
+    m_oSelection.SetRelay(other.m_oSelection.IsRelaySet());
+    CopyEntries(m_vpEntries, other.m_vpEntries);
+}
+
+void qCEntityCpntSwitchSelector::SetHandlers()
 {
     m_oSelection.SetHandlers(
         qCEntityCpntSelection::Callback::FromMember<&qCEntityCpntSwitchSelector::_OnCpntDeactivated>(this),
@@ -292,6 +314,18 @@ void qCEntityCpntSelectorSettings::UnloadResources()
 }
 
 qCEntityCpntSelector::qCEntityCpntSelector()
+{
+    SetHandlers();
+}
+
+qCEntityCpntSelector::qCEntityCpntSelector(const qCEntityCpntSelector& other) : qIEntityCpnt(other)
+{
+    SetHandlers();
+    m_oSelection.SetRelay(other.m_oSelection.IsRelaySet());
+    CopyEntries(m_vpEntries, other.m_vpEntries);
+}
+
+void qCEntityCpntSelector::SetHandlers()
 {
     m_oSelection.SetHandlers(qCEntityCpntSelection::Callback::FromMember<&qCEntityCpntSelector::_OnCpntDeactivated>(this),
                              qCEntityCpntSelection::Callback::FromMember<&qCEntityCpntSelector::_OnReselect>(this));

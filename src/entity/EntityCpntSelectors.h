@@ -34,6 +34,7 @@ public:
     void Deselect(bool deactivate);
     // The relay is set while the owner is active; queued calls find it cleared afterwards.
     void SetRelay(bool set) { m_bRelaySet = set; }
+    bool IsRelaySet() const { return m_bRelaySet; }
     // Queues one reselection on the entity's scene.
     void PostReselect(qCEntity* entity);
     // Withdraws the queued reselections.
@@ -113,7 +114,8 @@ class qCEntityCpntSwitchSelector : public qIEntityCpnt
 
 public:
     qCEntityCpntSwitchSelector();
-    qCEntityCpntSwitchSelector(const qCEntityCpntSwitchSelector&) = delete;
+    // The entries are copied one by one; the copy selects nothing of its own yet.
+    qCEntityCpntSwitchSelector(const qCEntityCpntSwitchSelector& other);
     ~qCEntityCpntSwitchSelector() override;
 
     void ResolveLinks() override;
@@ -132,6 +134,7 @@ private:
     void _OnValueChanged(const qCEntityValueUnion&);
     void _OnReselect() { Select(Find()); }
     void _OnCpntDeactivated();
+    void SetHandlers();
     void SetValueCallbacks(bool set);
     void ClearEntries();
 
@@ -203,7 +206,8 @@ class qCEntityCpntSelector : public qIEntityCpnt
 
 public:
     qCEntityCpntSelector();
-    qCEntityCpntSelector(const qCEntityCpntSelector&) = delete;
+    // The entries are copied one by one; the copy selects nothing of its own yet.
+    qCEntityCpntSelector(const qCEntityCpntSelector& other);
     ~qCEntityCpntSelector() override;
 
     void ResolveLinks() override;
@@ -222,6 +226,7 @@ private:
     void _OnValueChanged(const qCEntityValueUnion&);
     void _OnReselect() { Select(Find()); }
     void _OnCpntDeactivated();
+    void SetHandlers();
     void SetValueCallbacks(bool set);
     void ClearEntries();
 

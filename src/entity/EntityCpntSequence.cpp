@@ -17,7 +17,7 @@ void FillSequenceSettings(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntSequenceSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSequenceSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntSequence, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntSequence, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityCpntSequenceSettings::qCEntityCpntSequenceSettings() : m_oLoopValuePicker(this, qCEntityValueUnion(false), true)
 {
@@ -45,6 +45,11 @@ void qCEntityCpntSequenceSettings::LoadResources(qCEntitySettings* owner)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+qCEntityCpntSequence::qCEntityCpntSequence(const qCEntityCpntSequence& other)
+    : qIEntityCpnt(other), m_vpCpnts(other.m_vpCpnts), m_uCurrentIndex(other.m_uCurrentIndex), m_oLoopValue(other.m_oLoopValue)
+{
+}
 
 qCEntityCpntSequence::~qCEntityCpntSequence()
 {

@@ -32,7 +32,8 @@ class qCEntityCpntSequence : public qIEntityCpnt
 
 public:
     qCEntityCpntSequence() = default;
-    qCEntityCpntSequence(const qCEntityCpntSequence&) = default;
+    // The components, the index and the loop value; the copy watches nothing.
+    qCEntityCpntSequence(const qCEntityCpntSequence& other);
     ~qCEntityCpntSequence() override;
 
     void ResolveLinks() override;

@@ -23,6 +23,8 @@ void FillTimerSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Timer"_qs);
+    metaClass->SetDescription("While activated, activates a cpnt each tick of a loop.\n"
+                              "If a loop count is set, auto-deactivates when reached."_qs);
     metaClass->SetVersion(qCEntityCpntTimerSettings::kVersionMajor, qCEntityCpntTimerSettings::kVersionMinor);
 }
 

@@ -86,7 +86,7 @@ i32 RoundMixed(f32 r)
 Q_META_ENUM_REGISTER(qSEntityCpntValueMixerOperation::EType, &FillMixerOperation)
 Q_META_CLASS_REGISTER(qCMixerValue, qISerializable, MetaClassOption_None, &FillMixerValue)
 Q_META_CLASS_REGISTER(qCEntityCpntValueMixerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillMixerSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntValueMixer, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntValueMixer, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 qCEntityValueUnion MixEntityValues(u32 valueType, u32 operation, const qCEntityValueUnion* values, const f32* weights,
                                    u32 count)
@@ -204,6 +204,17 @@ void qCEntityCpntValueMixerSettings::UnloadResources()
 }
 
 // ---------------------------------------------------------------------------------------------
+
+qCEntityCpntValueMixer::qCEntityCpntValueMixer(const qCEntityCpntValueMixer& other)
+    : qIEntityCpnt(other), m_vListeners(other.m_vListeners)
+{
+    m_vpWeights.Reserve(other.m_vpWeights.GetCount());
+    m_vpValues.Reserve(other.m_vpValues.GetCount());
+    for (const qCEntityCpntValuePickerRt* weight : other.m_vpWeights)
+        m_vpWeights.Append(new qCEntityCpntValuePickerRt(*weight));
+    for (const qCEntityCpntValuePickerRt* value : other.m_vpValues)
+        m_vpValues.Append(new qCEntityCpntValuePickerRt(*value));
+}
 
 qCEntityCpntValueMixer::~qCEntityCpntValueMixer()
 {

@@ -73,7 +73,8 @@ public:
     static constexpr u32 kResultValueId = 0x0FD28685u;
 
     qCEntityCpntValueMixer() = default;
-    qCEntityCpntValueMixer(const qCEntityCpntValueMixer&) = delete;
+    // Both picker vectors element by element, and the listeners.
+    qCEntityCpntValueMixer(const qCEntityCpntValueMixer& other);
     ~qCEntityCpntValueMixer() override;
 
     void ResolveLinks() override;

@@ -59,11 +59,11 @@ u32 OutputValueId(const qIEntityCpntSettings* settings, i32 outputType)
 Q_META_CLASS_REGISTER(qCEntityCpntValueSelectorEntrySettings, qISerializable, MetaClassOption_None, &FillValueEntry)
 Q_META_CLASS_REGISTER(qCEntityCpntValueSelectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillValueSelectorSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntValueSelector, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntValueSelector, qIEntityCpnt, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntValueSwitchSelectorEntrySettings, qISerializable, MetaClassOption_None, &FillValueEntry)
 Q_META_CLASS_REGISTER(qCEntityCpntValueSwitchSelectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillValueSwitchSelectorSettings)
-Q_META_CLASS_REGISTER(qCEntityCpntValueSwitchSelector, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntValueSwitchSelector, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 // ---------------------------------------------------------------------------------------------
 // Settings
@@ -148,6 +148,17 @@ void qCEntityCpntValueSwitchSelectorSettings::UnloadResources()
 
 // ---------------------------------------------------------------------------------------------
 // Selection
+
+qCEntityValueSelection::qCEntityValueSelection(const qCEntityValueSelection& other) : m_vListeners(other.m_vListeners)
+{
+    m_vpRecords.Reserve(other.m_vpRecords.GetCount());
+    for (const qSValueSelectorEntryRt* record : other.m_vpRecords)
+    {
+        m_vpRecords.Append(new qSValueSelectorEntryRt(*record));
+        if (record == other.m_pSelected)
+            m_pSelected = m_vpRecords[m_vpRecords.GetCount() - 1];
+    }
+}
 
 qSValueSelectorEntryRt* qCEntityValueSelection::AddRecord(const void* entry)
 {

@@ -105,7 +105,9 @@ class qCEntityValueSelection
 {
 public:
     qCEntityValueSelection() = default;
-    qCEntityValueSelection(const qCEntityValueSelection&) = delete;
+    // The records are copied one by one; the copy's selection is its own record at the same place.
+    qCEntityValueSelection(const qCEntityValueSelection& other);
+    qCEntityValueSelection& operator=(const qCEntityValueSelection&) = delete;
     ~qCEntityValueSelection() { Clear(); }
 
     qSValueSelectorEntryRt* AddRecord(const void* entry);
@@ -134,7 +136,7 @@ class qCEntityCpntValueSelector : public qIEntityCpnt
 
 public:
     qCEntityCpntValueSelector() = default;
-    qCEntityCpntValueSelector(const qCEntityCpntValueSelector&) = delete;
+    qCEntityCpntValueSelector(const qCEntityCpntValueSelector&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
@@ -158,7 +160,7 @@ class qCEntityCpntValueSwitchSelector : public qIEntityCpnt
 
 public:
     qCEntityCpntValueSwitchSelector() = default;
-    qCEntityCpntValueSwitchSelector(const qCEntityCpntValueSwitchSelector&) = delete;
+    qCEntityCpntValueSwitchSelector(const qCEntityCpntValueSwitchSelector&) = default;
 
     void ResolveLinks() override;
     void UnresolveLinks() override;

@@ -102,6 +102,7 @@ TEST_F(EntityCpntGameCallTest, Registration)
     EXPECT_EQ(m_oSettings.GetCpntMetaClass(), qCEntityCpntGameCall::s_pMetaClass);
     EXPECT_EQ(m_oSettings.GetOrderPriority(), 980);
     EXPECT_TRUE(m_oSettings.GetDefaultAutoDeactivate());
+    EXPECT_TRUE(m_oSettings.GetBoolQuery());
     EXPECT_TRUE(m_oSettings.m_bAutoDeactivate);
     EXPECT_EQ(m_oSettings.m_oSignal.GetOwner(), static_cast<qIGoPtrOwner*>(&m_oSettings));
 }

@@ -108,6 +108,31 @@ TEST_F(SwitchSelectorTest, SelectsTheFirstMatchingEntry)
     }
 }
 
+// The copy the meta class makes owns its entries and never points at the original's selection.
+TEST_F(SwitchSelectorTest, ACopyOwnsItsEntriesAndSelectsNothing)
+{
+    AddEntry(0, 3, "A");
+    AddEntry(1, 3, "B");
+    Build();
+    Switch()->Activate();
+    ASSERT_EQ(SelectedIndex(), 0);
+    {
+        qCEntityCpntSwitchSelector copy(*Switch());
+        ASSERT_EQ(copy.GetEntryCount(), 2u);
+        for (u32 i = 0; i < 2; ++i)
+        {
+            EXPECT_NE(copy.GetEntry(i), Switch()->GetEntry(i));
+            EXPECT_EQ(copy.GetEntry(i)->m_pSettings, &m_oSwitch.m_aEntries[i]);
+            EXPECT_EQ(copy.GetEntry(i)->m_pCpnt, Switch()->GetEntry(i)->m_pCpnt);
+        }
+        EXPECT_EQ(copy.GetSelected(), nullptr);
+    }
+    EXPECT_EQ(SelectedIndex(), 0);
+    CJournalCpnt::s_sJournal.clear();
+    Switch()->Deactivate();
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "A- ");
+}
+
 TEST_F(SwitchSelectorTest, ValueChangesReselectAtTheQueueFlush)
 {
     AddEntry(0, 1, "A");

@@ -298,13 +298,14 @@ TEST(TimerCheck, PausedPickerThatCanOnlyReadTrueIsAnError)
     {
         const char* description;
         bool pausedDefault;
-        bool sourced;
+        int source; // 0 none, 1 a component's value, 2 a global value
         const char* message;
     } kCases[] = {
-        {"", true, false, "T : Paused Timer picker has no value and default is set at true. Timer will not work."},
-        {"Door", true, false, "Door\\T : Paused Timer picker has no value and default is set at true. Timer will not work."},
-        {"", false, false, nullptr},
-        {"", true, true, nullptr},
+        {"", true, 0, "T : Paused Timer picker has no value and default is set at true. Timer will not work."},
+        {"Door", true, 0, "Door\\T : Paused Timer picker has no value and default is set at true. Timer will not work."},
+        {"", false, 0, nullptr},
+        {"", true, 1, nullptr},
+        {"", true, 2, nullptr},
     };
     for (const auto& c : kCases)
     {
@@ -313,8 +314,10 @@ TEST(TimerCheck, PausedPickerThatCanOnlyReadTrueIsAnError)
         NameSettings(settings, "T");
         settings.m_sDescription = qCTStringRef<qChar>(c.description);
         settings.m_oPaused.m_oDefault.SetBool(c.pausedDefault);
-        if (c.sourced)
+        if (c.source == 1)
             settings.m_oPaused.SetSource("Door"_qs, 0x0FD2C966);
+        if (c.source == 2)
+            settings.m_oPaused.SetGlobalSource(7);
         qCCheckReport report;
         settings.Check(0, report, nullptr);
         settings.Check(1, report, nullptr);

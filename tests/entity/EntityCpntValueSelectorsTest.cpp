@@ -93,6 +93,30 @@ TEST_F(ValueSelectorTest, PublishesTheFirstTrueEntryAndFollowsItsValue)
     EXPECT_EQ(log.m_vValues.size(), 6u);
 }
 
+// The meta class's copy takes its own records and, as its selection, its own record in the place
+// of the original's.
+TEST_F(ValueSelectorTest, ACopySelectsItsOwnRecord)
+{
+    Build();
+    Set("Y", true);
+    Selector()->Activate();
+    const qCEntityValueSelection& original = Selector()->GetSelection();
+    {
+        qCEntityCpntValueSelector copy(*Selector());
+        const qCEntityValueSelection& copied = copy.GetSelection();
+        ASSERT_EQ(copied.GetCount(), 3u);
+        for (u32 i = 0; i < 3; ++i)
+        {
+            EXPECT_NE(copied.GetRecord(i), original.GetRecord(i));
+            EXPECT_EQ(copied.GetRecord(i)->m_pEntry, &m_oSelector.m_vEntries[i]);
+        }
+        EXPECT_EQ(copied.GetSelected(), copied.GetRecord(1));
+        EXPECT_FLOAT_EQ(copied.GetSelected()->m_oValue.GetValue().GetFloat(), 20.0f);
+    }
+    EXPECT_EQ(original.GetSelected(), original.GetRecord(1));
+    Selector()->Deactivate();
+}
+
 TEST_F(ValueSwitchSelectorTest, ComparesTheSwitchValueAsSignedInt)
 {
     const struct
