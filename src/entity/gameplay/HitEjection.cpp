@@ -223,6 +223,7 @@ void qCEntityCpntHitEjection::DebugDraw(qCImRenderer* renderer, const qSEntityDe
     m_oLocator.ComputeMatrix(m, true);
     const qSImDrawParams white(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
     renderer->DrawAxes(m, 1.0f, 0.3f, white);
-    renderer->DrawSphereCircles(m.GetTranslation(), 0.1f, white);
-    renderer->DrawSphereCircles(m.GetTranslation(), m_oRadius.GetFloat(), white);
+    const f32 radius = m_oRadius.GetFloat();
+    renderer->DrawSphere(qSImSphere(m.GetTranslation(), 0.1f, 0.1f * 0.1f, 16, 8), white);
+    renderer->DrawSphere(qSImSphere(m.GetTranslation(), radius, radius * radius, 16, 8), white);
 }

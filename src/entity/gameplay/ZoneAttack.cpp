@@ -395,16 +395,16 @@ void qCEntityCpntZoneAttack::_RemoveHit(const qCEntity* entity)
 
 void qCEntityCpntZoneAttack::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
-    (void)params;
     if (!renderer || !m_pSettings)
         return;
+    const bool asked = m_pSettings->m_bDebugDraw || (params && params->IsRequested());
     const qCDebugDrawFlagsMgr* flags = qCDebugDrawFlagsMgr::GetInstance();
     for (const qCEntityGpnAttack& attack : m_vAttacks)
     {
         if (!attack.m_pTraverserCpnt)
             continue;
         const u32 flag = attack.m_pTraverserCpnt->GetDebugDrawFlagId();
-        if (m_pSettings->m_bDebugDraw || (IsActive() && flag != 0 && flags && flags->IsFlagActive(flag)))
+        if (asked || (IsActive() && flag != 0 && flags && flags->IsFlagActive(flag)))
             attack.m_pTraverserCpnt->DebugDrawTraversals(renderer, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
     }
 }

@@ -23,6 +23,13 @@ public:
         Note("sphere", params);
         m_vfRadii.push_back(r);
     }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        Note("sphere", params);
+        m_vfRadii.push_back(sphere.m_fRadius);
+        m_vfRadiiSq.push_back(sphere.m_fRadiusSq);
+        m_vuSegments.push_back(sphere.m_uSegments * 100 + sphere.m_uRings);
+    }
     void DrawCircleAxes(const qCVec3&, f32 r, const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
     {
         Note("circle", params);
@@ -36,6 +43,9 @@ public:
     std::vector<std::string> m_vShapes;
     std::vector<qCColor> m_vColors;
     std::vector<f32> m_vfRadii;
+    std::vector<f32> m_vfRadiiSq;
+    // Segments x 100 + rings of each sphere.
+    std::vector<u32> m_vuSegments;
 };
 
 class GameplayDebugDrawTest : public ::testing::Test
@@ -77,6 +87,11 @@ TEST_F(GameplayDebugDrawTest, DrawnOnlyWithTheFlag)
             // The frame, the origin and the falloff radius, all white.
             EXPECT_EQ(ejectionShapes.m_vShapes, (std::vector<std::string>{"axes", "sphere", "sphere"}));
             EXPECT_EQ(ejectionShapes.m_vfRadii, (std::vector<f32>{0.1f, 3.0f}));
+            // Whole spheres of 16 x 8 segments, handed their squared radii.
+            ASSERT_EQ(ejectionShapes.m_vfRadiiSq.size(), 2u);
+            EXPECT_FLOAT_EQ(ejectionShapes.m_vfRadiiSq[0], 0.01f);
+            EXPECT_FLOAT_EQ(ejectionShapes.m_vfRadiiSq[1], 9.0f);
+            EXPECT_EQ(ejectionShapes.m_vuSegments, (std::vector<u32>{1608u, 1608u}));
             for (const qCColor& colour : ejectionShapes.m_vColors)
                 EXPECT_EQ(colour, white);
         }

@@ -120,7 +120,98 @@ const SRow kRows[] = {
     {{"qCEntityCpntZoneAttack", 0x0FE008CBu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
     {{"qCEntityGpnAttackSettings", 0x1222AF66u, "qISerializable", {1, 1}, "Gpn Attack"}, nullptr},
 };
+// The rest of the spawning, movement and modifier records, each with its own category (name and
+// icon) or none of its own ("" name), and whether it is an abstract interface.
+struct SOwnCategoryRow
+{
+    qSExpectedClass expected;
+    const char* category;
+    const char* icon;
+    bool abstract;
+};
+
+const SOwnCategoryRow kOwnCategoryRows[] = {
+    {{"qCSpawnableSettings", 0x0C3A5FB0u, "qISerializable", {1, 0}, "Spawnable Settings"}, "", "", false},
+    {{"qCSpawnable", 0x0C3A5FAAu, "", {1, 0}, ""}, "", "", false},
+    {{"qCSpawner", 0x0C3BAA69u, "", {1, 0}, ""}, "", "", false},
+    {{"qCSpawnData", 0x0C3A5FADu, "qISerializable", {1, 0}, "Spawn Data"}, "", "", false},
+    {{"qCEntitySpawnData", 0x02B1AB60u, "qCSpawnData", {1, 4}, "Entity Spawn Data"}, "", "", false},
+    {{"qCEntity", 0x05146457u, "qCSpawnable", {1, 0}, nullptr}, "", "", false},
+    {{"qCEntitySpawnerGoState", 0x0D699021u, "qIGoState", {1, 0}, " Entity Spawner State"}, "", "", false},
+    {{"qCEntitySpawnerGo", 0x0D3A4778u, "qCPosRotGo", {1, 3}, "Entity Spawner"},
+     "Game Entity",
+     "Editor\\Icon\\icon_entity_16.png",
+     false},
+    {{"qCEntitySectorGo", 0x0F77D292u, "qCPosRotGo", {1, 6}, "Entity sector"},
+     "Game Entity",
+     "Editor\\Icon\\icon_entity_16.png",
+     false},
+    {{"qCSpawnerGoEntityRetriever", 0x12BF9D1Fu, "qIEntityRetriever", {1, 0}, "SpawnerGo Entity Retriever"},
+     "",
+     "",
+     false},
+    {{"qCEntityCpntSimpleMoveSettings", 0x132635ADu, "qIEntityCpntSettings", {1, 6}, "Simple Move (WIP Tiklins)"},
+     "WIP Tiklins",
+     "",
+     false},
+    {{"qCEntityCpntSimpleMove", 0x132635AEu, "qIEntityCpnt", {1, 0}, ""}, "", "", false},
+    {{"qIEntityModifier", 0x105F8AE7u, "qISerializable", {1, 0}, "Modifier"}, "", "", true},
+    {{"qCEntityFloatModifier", 0x105F8AE9u, "qIEntityModifier", {1, 0}, "Float Modifier"}, "", "", false},
+    {{"qCEntityVec3Modifier", 0x107B8B3Fu, "qIEntityModifier", {1, 0}, "Vec3 Modifier"}, "", "", false},
+    {{"qIEntityModifierComputer", 0x11871F2Fu, "", {1, 0}, ""}, "", "", true},
+    {{"qCEntityModifierFloatAddComputer", 0x11872ED0u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifierFloatMulComputer", 0x118727F7u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifierFloatMinComputer", 0x11A28E16u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifierFloatMaxComputer", 0x11A28E75u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifierVec3AddComputer", 0x118729F1u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifierSliceCountComputer", 0x11872FE1u, "qIEntityModifierComputer", {1, 0}, ""}, "", "", false},
+    {{"qCEntityTempModifier", 0x105F8B01u, "", {1, 0}, ""}, "", "", false},
+    {{"qCEntityModifiersHolder", 0x105F8AF6u, "", {1, 0}, ""}, "", "", false},
+    // Settings of the earlier table that carry no category of their own.
+    {{"qCEntityCpntSpreadPosSettings", 0x121BDCA1u, nullptr, {}, nullptr}, "", "", false},
+    {{"qCEntityCpntBasicMoveSettings", 0x1342284Eu, nullptr, {}, nullptr}, "", "", false},
+    {{"qCEntityCpntHitPointPersistentData", 0x0FDFFBF6u, nullptr, {}, nullptr}, "", "", false},
+    {{"qCEntityCpntSpinningWheelControllerSettings", 0x13827E7Fu, nullptr, {}, nullptr},
+     "Common Controller",
+     "Editor\\Icon\\16-character.png",
+     false},
+    {{"qCEntityCpntAttackPosComputerSettings", 0x103C338Bu, nullptr, {}, nullptr},
+     "Move",
+     "Editor\\Icon\\anim-16.png",
+     false},
+    {{"qCEntityCpntHitPointSettings", 0x0FDFFBF3u, nullptr, {}, nullptr},
+     "Attack",
+     "Editor\\Icon\\gooey-impact.png",
+     false},
+    {{"qCEntityCpntGameCheckDeprecatedSettingsSettings", 0x15503C50u, nullptr, {}, nullptr},
+     "Debug",
+     "Editor\\Icon\\icon_test_go_24.png",
+     false},
+};
 } // namespace
+
+TEST(GameplayRegistrationTest, SpawningMovementAndModifierRecordsWithTheirOwnCategory)
+{
+    EnsureMetaStarted();
+    for (const SOwnCategoryRow& row : kOwnCategoryRows)
+    {
+        SCOPED_TRACE(row.expected.m_pName);
+        const qIMetaClass* meta = FindMetaClassById(row.expected.m_uTypeId, false);
+        ExpectRegisteredClass(meta, row.expected);
+        if (!meta)
+            continue;
+        EXPECT_EQ(meta->IsAbstract(), row.abstract);
+        const qCMetaClassCategory* own = meta->FindUserDataValue<qCMetaClassCategory>(MetaUserData_Category);
+        if (!*row.category)
+        {
+            EXPECT_EQ(own, nullptr) << (own ? own->GetName().CStr() : "");
+            continue;
+        }
+        ASSERT_NE(own, nullptr);
+        EXPECT_STREQ(own->GetName().CStr(), row.category);
+        EXPECT_STREQ(own->GetIconPath().CStr(), row.icon);
+    }
+}
 
 TEST(GameplayRegistrationTest, EveryClassRegistersItsRecord)
 {

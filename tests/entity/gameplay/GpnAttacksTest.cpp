@@ -455,9 +455,10 @@ public:
     bool IsFramedByLocator() const override { return m_bFramed; }
     qCMatrix4 GetLocatorMatrix() const override { return m_oFrame; }
     u32 GetDebugDrawFlagId() const override { return 0; }
-    void DebugDrawTraversals(qCImRenderer*, const qCColor&) override {}
+    void DebugDrawTraversals(qCImRenderer*, const qCColor& colour) override { m_vDrawColours.push_back(colour); }
 
     std::vector<qCGpn*> m_vNodes;
+    std::vector<qCColor> m_vDrawColours;
     bool m_bFramed = false;
     qCMatrix4 m_oFrame = qCMatrix4::Identity;
 };
@@ -657,6 +658,41 @@ TEST_F(GpnZoneAttackTest, FirstZoneHitsOnTheRimAndMissesActivateOnMiss)
     attack->Activate();
     attack->Deactivate();
     EXPECT_EQ(CJournalCpnt::s_sJournal, "miss+ miss- ");
+}
+
+TEST_F(GpnZoneAttackTest, DebugDrawOnTheSettingsFlagOrEitherViewRequest)
+{
+    qCEntityCpntZoneAttack* attack = Make();
+    qCImRenderer renderer;
+    const qCColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    struct Case
+    {
+        const char* name;
+        bool settingsFlag;
+        bool view0;
+        bool view1;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing asked", false, false, false, false},
+        {"settings flag", true, false, false, true},
+        {"first view request", false, true, false, true},
+        {"second view request", false, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Zone(0)->m_vDrawColours.clear();
+        Zone(1)->m_vDrawColours.clear();
+        attack->GetSettings()->m_bDebugDraw = c.settingsFlag;
+        qSEntityDebugDrawParams params;
+        params.m_abViewFlags[0] = c.view0;
+        params.m_abViewFlags[1] = c.view1;
+        attack->DebugDraw(&renderer, &params);
+        for (u32 zone = 0; zone < 2; ++zone)
+            EXPECT_EQ(Zone(zone)->m_vDrawColours, c.drawn ? std::vector<qCColor>{red} : std::vector<qCColor>{});
+    }
+    attack->GetSettings()->m_bDebugDraw = false;
 }
 
 TEST_F(GpnZoneAttackTest, StoredForms)
