@@ -6,8 +6,13 @@
 # - the companion joins: Escape, the pause's second-player button and Return join a second player
 #   ("Game: player 2 joined"), for whom the player's controller spawns the companion ("Player:
 #   companion spawned"); the second player's menu that follows is closed by Return on its pages;
-# - the quest: W walks the player along the walkway into the yard beyond it, whose entrance starts
-#   the quest ("Sample adventure: quest started"), over its two tokens ("Sample adventure: token
+# - the enemy: W walks the player along the walkway to the sprayer at its end, which gives the
+#   spray ("Sample adventure: the sprayer taken", 'Game: ability "Spray" acquired'), and into the
+#   yard beyond it, whose entrance starts the quest ("Sample adventure: quest started"); a metre on
+#   the yard's enemy walks at the player ("Sample adventure: the enemy comes for the player"), who
+#   stands, and strikes once near ("... the enemy attacks the player"); the left mouse button
+#   sprays it ("... the spray hit the enemy") until it is beaten ("... the enemy is beaten");
+# - the quest: W takes the player on over the yard's two tokens ("Sample adventure: token
 #   taken", twice, the first objective) to the elder ("Sample adventure: the elder reached", the
 #   second), which completes it ("Sample adventure: quest completed");
 # - the quest's end starts its cutscene: its two lines in turn ("Cutscene: line
@@ -67,6 +72,20 @@ beat() {
 count_of() { grep -c -- "$1" "$out"; }
 
 # in_order <line>...: each line logged, each after the one before it.
+# hold_button_stepped <mouse button> <check command...>: hold_key_stepped for a mouse button.
+hold_button_stepped() {
+    local button=$1
+    shift
+    focus_window
+    program_stopped
+    xdotool mousedown "$button"
+    run_stepped_until "$@"
+    xdotool mouseup "$button"
+    program_running
+    key_up_seen
+    "$@"
+}
+
 in_order() {
     local at=0 next
     for line in "$@"; do
@@ -103,11 +122,24 @@ wait_game_time 1
 beat "the companion joined"
 in_order "Pause: BT_2P pressed" "Game: player 2 joined" "Player: companion spawned" "Player 2 menu: closed"
 
-# The quest: W along the walkway into the yard, over its tokens to the elder; each step stops the
-# walk where its line came.
-grep -q "Sample adventure:" "$out" && fail "the adventure's quest moved before the player walked into the yard"
+# The enemy: W along the walkway to the sprayer, into the yard and a metre on, where its enemy comes
+# for the player and strikes; the spray beats it. Each step stops the walk where its line came.
+grep -q "Sample adventure:" "$out" && fail "the adventure moved before the player walked to the yard"
+hold_key_stepped w logged 1 "Sample adventure: the sprayer taken" || fail "W did not take the player to the sprayer"
+wait_for 'Game: ability "Spray" acquired'
+beat "the sprayer taken"
 hold_key_stepped w logged 1 "Sample adventure: quest started" || fail "W did not take the player into the yard"
 beat "the quest started"
+hold_key_stepped w logged 1 "Sample adventure: the enemy comes for the player" || fail "the enemy did not come for the player"
+wait_for "Sample adventure: the enemy attacks the player"
+beat "the enemy attacks"
+hold_button_stepped 1 logged 1 "Sample adventure: the enemy is beaten" || fail "the spray did not beat the enemy"
+beat "the enemy beaten"
+in_order "Sample adventure: the sprayer taken" "Sample adventure: quest started" "Sample adventure: the enemy comes for the player" \
+    "Sample adventure: the enemy attacks the player" "Sample adventure: the spray hit the enemy" \
+    "Sample adventure: the enemy is beaten"
+
+# The quest: W on over the yard's tokens to the elder.
 for n in 1 2; do
     hold_key_stepped w logged "$n" "Sample adventure: token taken" || fail "W did not take token $n"
     beat "token $n taken"
@@ -115,7 +147,7 @@ done
 hold_key_stepped w logged 1 "Sample adventure: the elder reached" || fail "W did not reach the elder"
 wait_for "Sample adventure: quest completed"
 beat "the quest completed"
-in_order "Sample adventure: quest started" "Sample adventure: token taken" "Sample adventure: token taken" \
+in_order "Sample adventure: the enemy is beaten" "Sample adventure: token taken" "Sample adventure: token taken" \
     "Sample adventure: the elder reached" "Sample adventure: quest completed"
 
 # The cutscene: each line stands until E moves it on.
