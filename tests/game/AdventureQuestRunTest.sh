@@ -102,6 +102,8 @@ hold_key_until space grep -q "Main menu: shown" "$out" || fail "a key did not pa
 new_game_in_slot_1 1
 wait_for "HUD shown"
 wait_for "Sample player: landed"
+# Nothing of the yard's quest hides the HUD before it plays.
+grep -q "HUD hidden" "$out" && fail "the HUD was hidden at play start"
 wait_for "Loading screen (level): hidden"
 wait_game_time 1
 beat "play starts"

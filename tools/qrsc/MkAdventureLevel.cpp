@@ -32,7 +32,6 @@
 #include "game/cutscenes/TkCutsceneSecurity.h"
 #include "game/cutscenes/TkCutsceneUi.h"
 #include "game/level_mechanics/TkCharacterDetector.h"
-#include "game/player/TkToolTargets.h"
 #include "game/quests/TkQuestController.h"
 #include "game/quests/TkQuestObjective.h"
 #include "game_framework/GameLevel.h"
@@ -110,9 +109,11 @@ void AddAdventureCutscene(qCEntitySettings& quest)
     Pick(end->m_oOnLoop, "EndLog");
     Pick(end->m_oDeactivateOnEnd, "Core");
     AddLogCpnt(quest, "EndLog", "Sample adventure: dialog ended");
+    // The lines show in the HUD's dialogue box as the core plays them; the UI's own activation, from
+    // the level's start, would hide the HUD for the whole game: it keeps it.
     auto* ui = AddCpnt<qCTkEntityCpntCutsceneUISettings>(quest, "Ui", true);
     Pick(ui->m_oDialogCorePicker, "Core");
-    ui->m_bHideHud = true;
+    ui->m_bHideHud = false;
     // Inactive until the quest's completion starts it.
     auto* security = AddCpnt<qCTkEntityCpntCutsceneSecuritySettings>(quest, "Security", false);
     Pick(security->m_oDialogCorePicker, "Core");
@@ -190,9 +191,9 @@ void AddAdventureEnemy(qCGameLevel& level)
     Pick(hitPoints->m_oActivateOnDamageCpnt, "HurtLog");
     Pick(hitPoints->m_oActivateOnDeadCpnt, "Beaten");
     AddLogCpnt(enemy, "HurtLog", "Sample adventure: the spray hit the enemy");
+    // No targetable: the enemy meets the player's spray where the player faces it, and the tools'
+    // aim, which takes the nearest targetable ahead, stays on the player's course's own target.
     AddLastLogCpnt(enemy, "Beaten", "Sample adventure: the enemy is beaten");
-    // The spray aims at it.
-    AddCpnt<qCTkEntityCpntTargetableSettings>(enemy, "Targetable", true);
 }
 
 void AddAdventureQuest(qCGameLevel& level)
