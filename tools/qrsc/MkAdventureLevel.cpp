@@ -85,7 +85,14 @@ void AddAdventureYard(qCGameLevel& level)
     ground->m_oShape = qCExtentUnion(qCVec3(kAdventureYardHalf, 0.5f, kAdventureYardHalf));
     ground->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
     OffsetLocator(ground->m_oLocator, qCVec3(0.0f, -0.5f, 0.0f));
-    AddSampleGround(level, "SampleAdventureYard", kAdventureYard, 2.0f * kAdventureYardHalf);
+    // Its floor as the walkway's: the sample plane (4 m square) on an entity, scaled to the yard.
+    auto* floor = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(yard, "Floor", true);
+    floor->m_bUniformScale = false;
+    floor->m_v3Scale = qCVec3(0.5f * kAdventureYardHalf, 1.0f, 0.5f * kAdventureYardHalf);
+    qC3dGraphicObjectSettings mesh;
+    mesh.m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    mesh.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SampleDeferredGround.mat.ot"_qs);
+    floor->m_oProfile.SetAll(mesh);
 }
 
 // The quest's cutscene on the quest's entity: the elder's two lines, each moved on by the dialog key.
