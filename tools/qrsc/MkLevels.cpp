@@ -180,6 +180,7 @@ void AddTrailsSampleObjects(qCGameLevel& level);
 void AddBeamsSampleObjects(qCGameLevel& level);
 void AddCombatSampleObjects(qCGameLevel& level);
 void AddQuestsSampleObjects(qCGameLevel& level);
+void AddAdventureSampleObjects(qCGameLevel& level);
 void AddVillageSampleObjects(qCGameLevel& level);
 void AddMechanicsSampleObjects(qCGameLevel& level);
 void AddSpawningSampleObjects(qCGameLevel& level);
@@ -231,6 +232,7 @@ constexpr SSampleLevel kWorld{"Game\\Sample_World.level.ot", "World"};
 constexpr SSampleLevel kCombat{"Game\\Sample_Combat.level.ot", "Combat"};
 constexpr SSampleLevel kShop{"Game\\Sample_Shop.level.ot", "Shop"};
 constexpr SSampleLevel kQuests{"Game\\Sample_Quests.level.ot", "Quests"};
+constexpr SSampleLevel kAdventure{"Game\\Sample_Adventure.level.ot", "Adventure"};
 constexpr SSampleLevel kVillage{"Game\\Sample_Village.level.ot", "Village"};
 constexpr SSampleLevel kCutscene{"Game\\Sample_Cutscene.level.ot", "Cutscene"};
 constexpr SSampleLevel kSequencer{"Game\\Sample_Sequencer.level.ot", "Sequencer"};
@@ -806,6 +808,7 @@ int MakeSampleLevels(int argc, char** argv)
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kQuests), qCGameLevelLink::kNewLinkFlags));
     playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCombat), qCGameLevelLink::kNewLinkFlags));
+    playerLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAdventure), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) &&
                     WriteSample(folder, kSamples, samplesLinks, &AddSamplesObjects) && WriteSample(folder, kSub, none) &&
@@ -858,6 +861,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCombat, none, [](qCGameLevel& level, const SSampleLevel&) { AddCombatSampleObjects(level); }) &&
                     WriteSample(folder, kShop, none, [](qCGameLevel& level, const SSampleLevel&) { AddShopSampleObjects(level); }) &&
                     WriteSample(folder, kQuests, none, [](qCGameLevel& level, const SSampleLevel&) { AddQuestsSampleObjects(level); }) &&
+                    WriteSample(folder, kAdventure, none, [](qCGameLevel& level, const SSampleLevel&) { AddAdventureSampleObjects(level); }) &&
                     WriteSample(folder, kVillage, none, [](qCGameLevel& level, const SSampleLevel&) { AddVillageSampleObjects(level); }) &&
                     WriteSample(folder, kCutscene, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCutsceneSampleObjects(level); }) &&
