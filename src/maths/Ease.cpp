@@ -95,7 +95,8 @@ f32 qSEase::Evaluate(EType kind, f32 t)
     const f32 u = t - 1.0f;
     switch (kind)
     {
-    case InSine: return std::sin(t * kHalfPi);
+    case InSine:
+    default: return std::sin(t * kHalfPi); // a kind outside the enumeration eases as InSine
     case OutSine: return 1.0f + std::sin(u * kHalfPi);
     case InOutSine: return (std::sin((t - 0.5f) * kPi) + 1.0f) * 0.5f;
     case InQuad: return t * t;
@@ -125,8 +126,7 @@ f32 qSEase::Evaluate(EType kind, f32 t)
     case InBounce: return std::fabs(std::sin(3.5f * kPi * t)) * Pow2(6.0f * u);
     case OutBounce: return 1.0f - std::fabs(std::cos(3.5f * kPi * t)) * Pow2(-6.0f * t);
     case InOutBounce: return EaseInOutBounce(t);
-    case Linear:
-    default: return t; // values outside the enumeration ease linearly
+    case Linear: return t;
     }
 }
 

@@ -79,9 +79,9 @@ TEST(Ease, ClampedAndOutOfRange)
     EXPECT_GT(E(qSEase::OutBack, 0.6f), 1.0f);
     EXPECT_EQ(EaseClamped(qSEase::OutBack, 0.6f), 1.0f);
     EXPECT_EQ(EaseClamped(qSEase::InQuad, 0.5f), 0.25f);
-    // Kinds outside the enumeration ease linearly.
-    EXPECT_EQ(E(static_cast<qSEase::EType>(31), 0.3f), 0.3f);
-    EXPECT_EQ(E(static_cast<qSEase::EType>(0xFFFFFFFFu), 0.7f), 0.7f);
+    // Kinds outside the enumeration ease as InSine.
+    EXPECT_NEAR(E(static_cast<qSEase::EType>(31), 0.5f), 0.70710677f, 2e-7f);
+    EXPECT_NEAR(E(static_cast<qSEase::EType>(0xFFFFFFFFu), 0.5f), 0.70710677f, 2e-7f);
 }
 
 TEST(Ease, Names)

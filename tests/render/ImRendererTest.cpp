@@ -347,6 +347,7 @@ TEST(ImRendererBatches, MeshBuffersQueueCulledAndCountedInstances)
     EXPECT_EQ(instance.m_pMeshBuffer.Get(), &buffer);
     EXPECT_EQ(instance.m_pMaterial.Get(), nullptr);
     EXPECT_EQ(instance.m_m4World, moved.m_m4Transform);
+    EXPECT_EQ(instance.m_oColor, qCColor(1, 0, 0, 1));
     ExpectNear(instance.m_b3WorldBox.m_v3Min, qCVec3(-4, 0, 0));
     ExpectNear(instance.m_b3WorldBox.m_v3Max, qCVec3(-3, 1, 1));
     EXPECT_EQ(buffer.GetReferenceCount(), 1);

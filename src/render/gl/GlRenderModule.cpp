@@ -128,8 +128,9 @@ void qIGlRenderModule::ReadSettings()
     i32 value = 0;
     if (ini->GetInt("Render", "QueryMaxWaitMicroSec", &value))
         m_uQueryMaxWaitMicroSec = u32(std::max(value, 0));
-    if (ini->GetInt("Render", "EnableGpuTiming", &value))
-        m_bGpuTimingEnabled = value != 0;
+    // A zero leaves timing on when the command line asked for it.
+    if (ini->GetInt("Render", "EnableGpuTiming", &value) && value != 0)
+        m_bGpuTimingEnabled = true;
 }
 
 qIGlRenderModule::~qIGlRenderModule()
@@ -688,16 +689,10 @@ void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
     timer.m_fElapsed = 0.0;
     if (timer.m_uStartQuery && timer.m_uEndQuery)
     {
-        // A result that never arrives is given up rather than waited on for ever.
-        const i64 start = i64(GetMonotonicMicroseconds());
+        // Timing is asked for: the read waits until the end stamp has arrived.
         GLuint available = GL_FALSE;
-        while (true)
-        {
+        while (!available)
             glGetQueryObjectuiv(timer.m_uEndQuery, GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available || i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
-                break;
-        }
-        if (available)
         {
             GLuint64 begin = 0;
             GLuint64 end = 0;

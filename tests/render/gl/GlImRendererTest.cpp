@@ -311,4 +311,18 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
     EXPECT_TRUE(m_oState.m_bTexture2d);
     EXPECT_EQ(m_oState.m_uDepthMode, 0u);
     shaderless.Release();
+
+    // The draw's own colour reaches the program as "u_color", over the material's.
+    m_pMaterial->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1, 0, 0, 1));
+    static_cast<qCVec4ShaderParam*>(m_pMaterial->m_oParams.FindParam(qCHashId("u_EmissiveColor"_qs)))
+        ->SetValue(qCVec4(1, 1, 1, 1));
+    params.m_oColor = qCColor(0, 1, 0, 1);
+    params.m_m4Transform.SetTranslation(qCVec3(-3, 0, 0));
+    m_pModule->Clear(qCColor(0, 0, 0, 1), true, true);
+    r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
+    r.FlushBatches();
+    const qSGlTestImage tinted = Read();
+    u32 x = 0, y = 0;
+    ASSERT_TRUE(PixelOf(m_oView, qCVec3(-3, 0, 0), x, y));
+    EXPECT_TRUE(NearColour(tinted, x, y, 1, kImGreen)) << SaveGlTestImage(tinted);
 }

@@ -1,5 +1,6 @@
 #include "kernel/color/Color.h"
 #include "app/MainWindow.h"
+#include "kernel/files/IniFile.h"
 #include "kernel/system/InfoFeed.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GpuTimer.h"
@@ -14,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -90,6 +92,36 @@ TEST_F(GlModule, NamesAndSettings)
     EXPECT_FALSE(m_pModule->m_sApiVersion.IsEmpty());
     EXPECT_EQ(m_pModule->GetTypeId(), 0x019DAAE6u);
     EXPECT_EQ(qIGlRenderModule::kTypeId, 0x019EBC50u);
+}
+
+TEST_F(GlModule, SettingsReadTheWaitAndOnlySwitchGpuTimingOn)
+{
+    const struct
+    {
+        const char* m_pText;
+        bool m_bTimingBefore;
+        u32 m_uWait;
+        bool m_bTiming;
+    } cases[] = {{"[Render]\nQueryMaxWaitMicroSec=250\nEnableGpuTiming=0\n", true, 250u, true},
+                 {"[Render]\nEnableGpuTiming=2\n", false, 10000u, true},
+                 {"[Render]\nEnableGpuTiming=0\n", false, 10000u, false}};
+    const std::string path = ::testing::TempDir() + "GlModuleSettings.ini";
+    for (const auto& c : cases)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(c.m_pText, file);
+        std::fclose(file);
+        qCIniFile ini;
+        ASSERT_TRUE(ini.Open(qCTStringRef<qChar>(path.c_str())));
+        qCGlslRenderModule module;
+        module.SetGpuTimingEnabled(c.m_bTimingBefore);
+        module.SetSettingsIni(&ini);
+        module.ReadSettings();
+        EXPECT_EQ(module.GetQueryMaxWaitMicroSec(), c.m_uWait) << c.m_pText;
+        EXPECT_EQ(module.IsGpuTimingEnabled(), c.m_bTiming) << c.m_pText;
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(GlModule, OcclusionQueryCountsAQuad)
@@ -420,8 +452,9 @@ TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
     EXPECT_EQ(timer.m_uStartQuery, 0u);
     EXPECT_DOUBLE_EQ(timer.m_fElapsed, 7.0);
 
+    // The read waits for the end stamp, however short the occlusion wait is.
     m_pModule->SetGpuTimingEnabled(true);
-    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    m_pModule->SetQueryMaxWaitMicroSec(0);
     m_pModule->BeginGpuTimer(timer);
     EXPECT_NE(timer.m_uStartQuery, 0u);
     EXPECT_FALSE(timer.m_bResolved);
@@ -429,6 +462,7 @@ TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
     m_pModule->EndGpuTimer(timer);
     m_pModule->ResolveGpuTimer(timer);
     EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_GT(timer.m_uEndTime, 0u);
     EXPECT_GE(timer.m_uEndTime, timer.m_uStartTime);
     EXPECT_EQ(timer.m_uStartQuery, 0u);
     EXPECT_EQ(timer.m_uEndQuery, 0u);
