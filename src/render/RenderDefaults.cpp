@@ -300,6 +300,8 @@ void qIRenderModule::ApplyMaterialPass(qCMaterial& material, qSDrawContext& cont
     if (!material.m_oParams.IsEmpty())
         ApplyShaderParams(*variant, material.m_oParams, qSShaderParamsOptions{3, true});
     GetGlobalShaderParams().ApplyTo(*variant);
+    if (qCShaderParamSetEx* pipelineParams = GetCurrentParamSet())
+        pipelineParams->ApplyTo(*variant);
 }
 
 u64 GetTexturedQuadVariantKey()
@@ -372,6 +374,8 @@ void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, 
     if (!material->m_oParams.IsEmpty())
         ApplyShaderParams(variant, material->m_oParams, qSShaderParamsOptions{3, true});
     GetGlobalShaderParams().ApplyTo(variant);
+    if (qCShaderParamSetEx* pipelineParams = GetCurrentParamSet())
+        pipelineParams->ApplyTo(variant);
     if (!override.m_oPxParams.IsEmpty())
         ApplyShaderParams(variant, override.m_oPxParams, qSShaderParamsOptions{0, true});
 
@@ -380,12 +384,11 @@ void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, 
     UnbindShaderProgram();
 }
 
-void qIRenderModule::ReleaseDefaultResources()
+void qIRenderModule::ReleaseDefaultsBeforeOwnedObjects()
 {
     if (!m_pDefaults)
         return;
     qCRenderDefaults* defaults = m_pDefaults;
-    m_pDefaults = nullptr;
     defaults->Release();
     qCShaderParamSetEx& global = GetGlobalShaderParams();
     if (qIShaderParam* time = defaults->m_pTimeParam)
@@ -394,10 +397,21 @@ void qIRenderModule::ReleaseDefaultResources()
             global.m_bSorted = false;
         if (m_pTimeParam == time)
             m_pTimeParam = nullptr;
+        defaults->m_pTimeParam = nullptr;
         delete time;
     }
     global.Clear();
     global.ClearBlocs();
+}
+
+// The full-screen quad outlives the owned objects, which may still draw with it.
+void qIRenderModule::ReleaseDefaultResources()
+{
+    ReleaseDefaultsBeforeOwnedObjects();
+    if (!m_pDefaults)
+        return;
+    qCRenderDefaults* defaults = m_pDefaults;
+    m_pDefaults = nullptr;
     defaults->ReleaseFullScreenQuad();
     delete defaults;
 }
@@ -437,7 +451,7 @@ void qI3dRenderModule::Start()
 
 void qI3dRenderModule::Stop()
 {
-    qIRenderModule::Stop();
     delete m_pStandardParams;
     m_pStandardParams = nullptr;
+    qIRenderModule::Stop();
 }

@@ -121,6 +121,7 @@ qIRenderModule::~qIRenderModule()
     }
     if (m_bStarted)
         InstallFrameCalls(false);
+    ReleaseDefaultsBeforeOwnedObjects();
     DestroyOwnedObjects();
     ReleaseDefaultResources();
     ReleaseDrawSetup();
@@ -161,12 +162,9 @@ void qIRenderModule::Start()
     m_pShadersArchive = FindArchive("shaders"_qs, true);
     if (!m_pShadersArchive)
     {
-        static constexpr const char* kText = "'shaders' archive not found. Engine cannto start properly";
-        // Headless, nobody sees a box: the missing archive is an error of the run.
-        if (AreMessageBoxesSuppressed())
-            qLogError("%s", kText);
-        else
-            ShowMessageBox(kText, "Message", qMessageBoxInformation);
+        if (!AreMessageBoxesSuppressed())
+            ShowMessageBox("'shaders' archive not found. Engine cannto start properly", "Message",
+                           qMessageBoxInformation);
     }
     SetPriority(kStepPriority);
     if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
@@ -180,6 +178,7 @@ void qIRenderModule::Start()
 
 void qIRenderModule::Stop()
 {
+    ReleaseDefaultsBeforeOwnedObjects();
     m_pShadersArchive = nullptr;
     if (IsStepLinked())
     {

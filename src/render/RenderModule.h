@@ -378,6 +378,7 @@ public:
     // by Start, released by Stop.
     void CreateDefaultResources();
     void ReleaseDefaultResources();
+    void ReleaseDefaultsBeforeOwnedObjects();
     const qCRenderDefaults* GetDefaults() const { return m_pDefaults; }
     // font, or the system font when font is empty.
     const qCTResourcePtr<qCFont>& GetSystemFont(const qCTResourcePtr<qCFont>& font) const;

@@ -1,7 +1,10 @@
 #include "meta/MetaTestSupport.h"
 #include "render/2dQuad.h"
+#include "render/DrawItem.h"
+#include "render/Material.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
+#include "render/ShaderVariant.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <cstring>
@@ -186,4 +189,27 @@ TEST(RenderDefaultsTest, MaterialsAndQuadBuffersAreMadeAsDrawsExpectThem)
     EXPECT_EQ(defaults->m_apQuadMeshBuffers[0]->GetReferenceCount(), 1);
     EXPECT_EQ(defaults->m_apQuadMeshBuffers[1]->GetReferenceCount(), 1);
     module->ReleaseDefaultResources();
+}
+
+// The material's set, then the global one, then the set of the pipeline being drawn.
+TEST(RenderDefaultsTest, MaterialPassAppliesTheMaterialGlobalAndPipelineSets)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCMaterialPtr material = CreateDynamicMaterial();
+    ASSERT_TRUE(material);
+    material->m_oParams.AddVec4Param(qCHashId("u_color"_qs));
+    qCShaderParamSetEx& global = GetGlobalShaderParams();
+    global.AddFloatParam(qCHashId("time"_qs));
+    qCShaderParamSetEx pipeline;
+    pipeline.AddFloatParam(qCHashId("g_fExposure"_qs));
+    qIRenderModule::SetCurrentParamSet(&pipeline);
+    qCShaderVariant variant;
+    qSDrawContext context;
+    context.m_pVariant = &variant;
+    module->ApplyMaterialPass(*material, context);
+    qIRenderModule::SetCurrentParamSet(nullptr);
+    global.Clear();
+    using qTApplied = std::pair<const qCShaderParamSet*, u32>;
+    EXPECT_EQ(module->m_vAppliedSets, (std::vector<qTApplied>{{&material->m_oParams, 3u}, {&global, 3u}, {&pipeline, 3u}}));
 }

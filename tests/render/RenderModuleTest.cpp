@@ -162,7 +162,7 @@ TEST(RenderModuleTest, InterfaceDefaults)
     EXPECT_EQ(query.m_uState, qSGpuQuery::kIdle);
 }
 
-TEST(RenderModuleTest, StartWithoutShadersArchiveLogsAnErrorWhenHeadlessAndRunsTheFrameStep)
+TEST(RenderModuleTest, StartWithoutShadersArchiveCompletesSilentlyWhenHeadlessAndRunsTheFrameStep)
 {
     const bool wasHeadless = IsHeadless();
     SetHeadless(true);
@@ -174,7 +174,7 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveLogsAnErrorWhenHeadlessAndRunsT
         CLogCapture log;
         module->Start();
         EXPECT_EQ(module->GetShadersArchive(), nullptr);
-        EXPECT_TRUE(log.Contains({"'shaders' archive not found"}, qSLogLevel::Error));
+        EXPECT_FALSE(log.Contains({"'shaders' archive not found"}, qSLogLevel::Error));
         EXPECT_EQ(module->GetPriority(), 200);
         EXPECT_TRUE(module->IsStepLinked());
 
@@ -204,7 +204,18 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveLogsAnErrorWhenHeadlessAndRunsT
         calls.m_pResetFrameCounters();
         EXPECT_EQ(gImPrimitivesSubmitted + gImPrimitivesCulled, 0u);
 
+        // Stop releases the defaults before it deletes the owned objects.
+        struct COwnedProbe
+        {
+            qIRenderModule* m_pModule;
+            bool* m_pSawWhite;
+            ~COwnedProbe() { *m_pSawWhite = m_pModule->GetWhiteTexture().Get() != nullptr; }
+        };
+        bool sawWhite = true;
+        ASSERT_NE(module->GetWhiteTexture().Get(), nullptr);
+        module->AddOwnedObject(1, new COwnedProbe{&module.Get(), &sawWhite});
         module->Stop();
+        EXPECT_FALSE(sawWhite);
         EXPECT_EQ(GetEngineServiceCalls().m_pResetFrameCounters, nullptr);
         EXPECT_EQ(GetEngineServiceCalls().m_pReleaseSwappedGpuObjects, nullptr);
         EXPECT_FALSE(module->IsStepLinked());

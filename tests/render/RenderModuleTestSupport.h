@@ -134,6 +134,12 @@ public:
         size = qCUInt2();
     }
     void ReadDepthAt(qCRenderTarget*, const qCUInt2&, f32& depth) override { depth = m_fDepth; }
+    // Each set handed to a program, with the stage it went to.
+    void ApplyShaderParams(qCShaderVariant&, qCShaderParamSet& set, const qSShaderParamsOptions& options) override
+    {
+        m_vAppliedSets.push_back({&set, options.m_uStage});
+    }
+    std::vector<std::pair<const qCShaderParamSet*, u32>> m_vAppliedSets;
     // The end of a layer and the depth-finishing hook, in the order a layer reaches them.
     void EndTargetPass(qIRenderLayer&, qCRenderView&) override { m_vCalls.push_back("EndLayer"); }
     bool FinishDepth(qCTexture*) override
