@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/VirtualPadSwitch.h"
 #include "kernel/system/BuildInfo.h"
+#include "kernel/system/Cursor.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/Progress.h"
 #include "maths/Random.h"
@@ -286,6 +287,8 @@ void qIEngine::Start()
     InstallFocusHook();
     if (gServiceCalls.m_pReadCookingSwitches)
         gServiceCalls.m_pReadCookingSwitches();
+    if (gServiceCalls.m_pCreateUiDesktop)
+        m_pUiDesktop = gServiceCalls.m_pCreateUiDesktop(this);
 
     CreateMainWindow();
     for (qIEngineModule* module : m_vModules)
@@ -407,6 +410,14 @@ i64 qIEngine::GetFramePeriod() const
 
 bool qIEngine::UpdateAndRender(const qSTime& time)
 {
+    // With the cursor-hidden request at 2 the cursor is parked at the main window's far corner,
+    // unless a tool UI window holds the mouse.
+    if (qIRenderWindow* mainWindow = GetMainWindow();
+        mainWindow && IsCursorHidden() == 2 && !(gInputCalls.m_pIsUiMouseTaken && gInputCalls.m_pIsUiMouseTaken()))
+    {
+        mainWindow->m_iCursorX = i32(mainWindow->m_uClientWidth);
+        mainWindow->m_iCursorY = i32(mainWindow->m_uClientHeight);
+    }
     // The input module takes the main window's client size and cursor; each window's mouse delta
     // follows.
     if (qIRenderWindow* mainWindow = GetMainWindow(); mainWindow && gInputCalls.m_pSetMainWindowState)
@@ -421,6 +432,8 @@ bool qIEngine::UpdateAndRender(const qSTime& time)
         window->m_iPreviousCursorX = window->m_iCursorX;
         window->m_iPreviousCursorY = window->m_iCursorY;
     }
+    if (gServiceCalls.m_pBeginImmediateFrame)
+        gServiceCalls.m_pBeginImmediateFrame(time);
     UpdateUiInput();
 
     if (!m_pGame)
@@ -543,11 +556,15 @@ void qIEngine::Teardown()
     DestroySecondaryWindows();
     DestroyQueuedWindows();
 
+    if (m_pUiDesktop && gServiceCalls.m_pShutUiDesktopWindows)
+        gServiceCalls.m_pShutUiDesktopWindows(m_pUiDesktop);
     if (gServiceCalls.m_pUnloadAllResources)
         gServiceCalls.m_pUnloadAllResources();
     AfterResourcesUnloaded();
     if (qIRenderWindow* mainWindow = GetMainWindow())
         RemoveWindow(mainWindow);
+    if (m_pUiDesktop && gServiceCalls.m_pDeleteUiDesktop)
+        gServiceCalls.m_pDeleteUiDesktop(m_pUiDesktop);
     m_pUiDesktop = nullptr;
 
     for (u32 i = m_vModules.GetCount(); i > 0; --i)

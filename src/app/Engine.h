@@ -21,6 +21,7 @@ class qCUIDesktop;
 class qIEngine;
 class qIGame;
 class qIGameState;
+struct qSDroppedFile;
 
 // What the engine and the engine application ask of the game.
 struct qSEngineGameCalls
@@ -68,6 +69,8 @@ struct qSEngineServiceCalls
     void (*m_pBeginRenderFrame)() = nullptr;
     void (*m_pEndRenderFrame)() = nullptr;
     void (*m_pResetFrameCounters)() = nullptr;
+    // The immediate renderer starts its frame with the frame's time.
+    void (*m_pBeginImmediateFrame)(const qSTime& time) = nullptr;
     void (*m_pPublishFrameCounters)() = nullptr;
     // After the windows were presented: GPU objects queued for frames that are done go.
     void (*m_pReleaseSwappedGpuObjects)() = nullptr;
@@ -87,6 +90,11 @@ struct qSEngineServiceCalls
     // True while the UI over a window draws opaque content over its whole view (the UI installs
     // it): the view's 3D picture would not be seen, so it is not drawn.
     bool (*m_pIsWindowViewCovered)(const qIRenderWindow* window) = nullptr;
+    // The tool UI desktop (the UI installs them): made at start before the main window, its
+    // windows shut before every resource is unloaded, deleted after the main window.
+    qCUIDesktop* (*m_pCreateUiDesktop)(qIEngine* engine) = nullptr;
+    void (*m_pShutUiDesktopWindows)(qCUIDesktop* desktop) = nullptr;
+    void (*m_pDeleteUiDesktop)(qCUIDesktop* desktop) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);
@@ -118,6 +126,10 @@ struct qSEngineInputCalls
     void (*m_pAddTypedCharacter)(u32 character) = nullptr;
     void (*m_pAddDoubleClick)(i32 kind) = nullptr;
     void (*m_pSetWheelDirection)(i32 direction) = nullptr;
+    // True while a tool UI window holds the mouse (the tool UI installs it).
+    bool (*m_pIsUiMouseTaken)() = nullptr;
+    // A file dropped on a window: the desktop's element at (x, y) receives the drop.
+    void (*m_pSendUiFileDrop)(qCUIDesktop* desktop, i32 x, i32 y, const qSDroppedFile& drop) = nullptr;
 };
 
 void SetEngineInputCalls(const qSEngineInputCalls* calls);

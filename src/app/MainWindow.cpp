@@ -146,9 +146,12 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
     {
         qSDroppedFile drop;
         drop.m_iX = owner->m_iCursorX;
-        drop.m_iY = owner->m_iCursorY - 20;
+        drop.m_iY = owner->m_iCursorY;
         drop.m_pPath = event.m_pText ? event.m_pText : "";
         owner->m_DropListeners.Invoke(owner, drop);
+        // The tool UI element 20 pixels above the cursor takes the file.
+        if (owner->GetUiDesktop() && GetEngineInputCalls().m_pSendUiFileDrop)
+            GetEngineInputCalls().m_pSendUiFileDrop(owner->GetUiDesktop(), drop.m_iX, drop.m_iY - 20, drop);
         break;
     }
     case qEPlatformWindowEvent::DeviceChanged:

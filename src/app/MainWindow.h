@@ -87,7 +87,7 @@ private:
     qSPlatformWindow* m_pHandle = nullptr;
 };
 
-// A file dropped on a window: the point (cursor position, 20 pixels up) and the path.
+// A file dropped on a window: the cursor position and the path.
 struct qSDroppedFile
 {
     i32 m_iX = 0;

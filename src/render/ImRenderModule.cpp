@@ -1,5 +1,7 @@
 #include "render/ImRenderModule.h"
 
+#include "app/Scheduler.h"
+
 #include <cmath>
 
 namespace
@@ -68,6 +70,11 @@ void qCImRenderModule::DrawTimedSpheres(qCImRenderer& renderer) const
         params.m_uWire = 1;
         renderer.DrawSphere(qSImSphere(centre, radius, radius * radius, 16, 8), params);
     }
+}
+
+void qCImRenderModule::BeginFrame(const qSTime& time)
+{
+    Update(time.m_fElapsed);
 }
 
 void qCImRenderModule::Update(f32 frameTime)

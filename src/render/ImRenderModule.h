@@ -9,6 +9,7 @@
 #include "maths/ImRenderer.h"
 
 class qCFont;
+struct qSTime;
 
 // {payload, invoker}, called as invoker(payload, renderer).
 struct qSImDrawCallback
@@ -55,6 +56,8 @@ public:
     // Adds the frame time to every record and removes those whose duration is below their
     // elapsed time, keeping the others' order.
     void Update(f32 frameTime);
+    // Once a frame, before anything draws: the timed spheres age by the frame's elapsed time.
+    void BeginFrame(const qSTime& time);
     const qCTVector<qSImTimedSphere>& GetTimedSpheres() const { return m_vTimedSpheres; }
 
     static void SetDefaultFont(qCFont* font) { s_pDefaultFont = font; }

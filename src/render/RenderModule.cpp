@@ -1,5 +1,6 @@
 #include "render/RenderModule.h"
 
+#include "render/ImRenderModule.h"
 #include "render/ImRenderer.h"
 
 #include "app/Engine.h"
@@ -41,6 +42,12 @@ void EndRenderModuleFrame()
         module->EndFrame();
 }
 
+void BeginImmediateFrame(const qSTime& time)
+{
+    if (qCImRenderModule* module = qCImRenderModule::GetInstance())
+        module->BeginFrame(time);
+}
+
 void ReleaseSwappedModuleObjects()
 {
     if (qIRenderModule* module = qIRenderModule::GetInstance())
@@ -57,6 +64,7 @@ void InstallFrameCalls(bool install)
         calls.m_pBeginRenderFrame = &BeginRenderModuleFrame;
         calls.m_pEndRenderFrame = &EndRenderModuleFrame;
         calls.m_pReleaseSwappedGpuObjects = &ReleaseSwappedModuleObjects;
+        calls.m_pBeginImmediateFrame = &BeginImmediateFrame;
         if (!calls.m_pResetFrameCounters)
             calls.m_pResetFrameCounters = &ResetImPrimitiveCounters;
     }
@@ -67,6 +75,7 @@ void InstallFrameCalls(bool install)
         calls.m_pBeginRenderFrame = nullptr;
         calls.m_pEndRenderFrame = nullptr;
         calls.m_pReleaseSwappedGpuObjects = nullptr;
+        calls.m_pBeginImmediateFrame = nullptr;
         if (calls.m_pResetFrameCounters == &ResetImPrimitiveCounters)
             calls.m_pResetFrameCounters = nullptr;
     }

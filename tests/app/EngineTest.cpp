@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "kernel/files/IniFile.h"
+#include "kernel/system/Cursor.h"
 #include "kernel/system/Progress.h"
 #include "maths/PhaseOscillator.h"
 
@@ -86,6 +87,41 @@ TEST(EngineModules, DrivenInListOrderDeferredAfterTheMainWindowStoppedInReverse)
     EXPECT_EQ(engine.GetWindowCount(), 0u);
     EXPECT_EQ(engine.m_uDestroyed, 1u);
     EXPECT_TRUE(engine.IsDone());
+}
+
+TEST(EngineModules, TheUiDesktopIsMadeBeforeTheMainWindowAndDeletedAfterIt)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    qCTestEngine engine;
+    gCalls.clear();
+    static int s_iDesktop = 0;
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pReadCookingSwitches = [] { gCalls.push_back("cook"); };
+    services.m_pCreateUiDesktop = [](qIEngine* e) {
+        gCalls.push_back("desktop, windows " + std::to_string(e->GetWindowCount()));
+        return reinterpret_cast<qCUIDesktop*>(&s_iDesktop);
+    };
+    services.m_pShutUiDesktopWindows = [](qCUIDesktop*) { gCalls.push_back("shut"); };
+    services.m_pUnloadAllResources = [] { gCalls.push_back("unload"); };
+    services.m_pDeleteUiDesktop = [](qCUIDesktop* desktop) {
+        const auto* e = static_cast<qCTestEngine*>(qIEngine::GetInstance());
+        gCalls.push_back(std::string(desktop == reinterpret_cast<qCUIDesktop*>(&s_iDesktop) ? "delete" : "other") +
+                         ", destroyed " + std::to_string(e->m_uDestroyed));
+    };
+    SetEngineServiceCalls(&services);
+
+    engine.Start();
+    EXPECT_EQ(gCalls, (Calls{"cook", "desktop, windows 0"}));
+    ASSERT_NE(engine.GetMainWindow(), nullptr);
+    EXPECT_EQ(engine.GetMainWindow()->GetUiDesktop(), reinterpret_cast<qCUIDesktop*>(&s_iDesktop));
+    EXPECT_EQ(engine.GetUiDesktop(), reinterpret_cast<qCUIDesktop*>(&s_iDesktop));
+
+    gCalls.clear();
+    engine.Stop(true);
+    engine.Teardown();
+    EXPECT_EQ(gCalls, (Calls{"shut", "unload", "delete, destroyed 1"}));
+    EXPECT_EQ(engine.GetUiDesktop(), nullptr);
 }
 
 TEST(EngineModules, RelayCallsTheModuleListenersInOrderThenReadSettings)
@@ -743,6 +779,58 @@ TEST_F(EngineFrameTest, InputGoesToTheInputModuleAndTheToolUi)
     FrameAfter(1000);
     EXPECT_EQ(qSInputRecord::s_vCalls, (std::vector<std::string>{"main 640x360 17,9", "char 233", "char 66", "code 13",
                                                                   "press 3", "release 262"}));
+    m_Engine.SetUiDesktop(nullptr);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, CursorHiddenRequestTwoParksTheCursorUnlessTheToolUiHoldsTheMouse)
+{
+    qSEngineInputCalls calls = qSInputRecord::Make();
+    SetEngineInputCalls(&calls);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 640, 360, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    main->m_iCursorX = 17;
+    main->m_iCursorY = 9;
+
+    // Request 1 leaves the cursor where it is; 2 parks it at the client size.
+    SetCursorHidden(1);
+    FrameAfter(1000);
+    SetCursorHidden(2);
+    FrameAfter(1000);
+    EXPECT_EQ(qSInputRecord::s_vCalls, (std::vector<std::string>{"main 640x360 17,9", "main 640x360 640,360"}));
+
+    // A tool UI window holding the mouse keeps the cursor.
+    qSInputRecord::s_vCalls.clear();
+    main->m_iCursorX = 17;
+    main->m_iCursorY = 9;
+    calls.m_pIsUiMouseTaken = [] { return true; };
+    SetEngineInputCalls(&calls);
+    FrameAfter(1000);
+    EXPECT_EQ(qSInputRecord::s_vCalls, (std::vector<std::string>{"main 640x360 17,9"}));
+    SetCursorHidden(0);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, TheImmediateRendererStartsItsFrameWithTheTimeBeforeTheUiInput)
+{
+    const qSEngineInputCalls calls = qSInputRecord::Make();
+    SetEngineInputCalls(&calls);
+    qSEngineServiceCalls services = GetEngineServiceCalls();
+    services.m_pBeginImmediateFrame = [](const qSTime& time) {
+        qSInputRecord::s_vCalls.push_back("immediate " + std::to_string(time.m_fElapsed));
+    };
+    SetEngineServiceCalls(&services);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 640, 360, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    main->m_iCursorX = 17;
+    main->m_iCursorY = 9;
+    int desktop = 0;
+    m_Engine.SetUiDesktop(reinterpret_cast<qCUIDesktop*>(&desktop));
+    m_Engine.m_vTypedCharacters.Append(65);
+    FrameAfter(250000);
+    // The elapsed time is clamped to 0.1 s.
+    EXPECT_EQ(qSInputRecord::s_vCalls,
+              (std::vector<std::string>{"main 640x360 17,9", "immediate 0.100000", "char 65", "press 3", "release 262"}));
     m_Engine.SetUiDesktop(nullptr);
     m_Engine.DestroyWindow(main);
 }

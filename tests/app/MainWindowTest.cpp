@@ -6,6 +6,7 @@
 #include "platform/Display.h"
 #include "platform/Window.h"
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -151,9 +152,51 @@ TEST_F(MainWindowTest, SeveralDroppedFilesGiveOneDropEachInOrder)
     Send(qEPlatformWindowEvent::FileDropped, 0, 0, 0, "/tmp/a.ot");
     Send(qEPlatformWindowEvent::FileDropped, 0, 0, 0, "/tmp/b.ot");
     EXPECT_EQ(drops.m_vFiles, (std::vector<std::string>{"/tmp/a.ot", "/tmp/b.ot"}));
-    // The point is the cursor's, 20 pixels up.
+    // The drop carries the cursor's point.
     EXPECT_EQ(drops.m_iX, 40);
-    EXPECT_EQ(drops.m_iY, 30);
+    EXPECT_EQ(drops.m_iY, 50);
+}
+
+TEST_F(MainWindowTest, ADroppedFileGoesToTheUiElementTwentyPixelsAboveTheCursor)
+{
+    static std::vector<std::string> s_vDrops;
+    s_vDrops.clear();
+    qSEngineInputCalls calls = GetEngineInputCalls();
+    calls.m_pSendUiFileDrop = [](qCUIDesktop* desktop, i32 x, i32 y, const qSDroppedFile& drop) {
+        s_vDrops.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(desktop) != 0) + " at " +
+                           std::to_string(x) + "," + std::to_string(y) + " drop " + std::to_string(drop.m_iX) + "," +
+                           std::to_string(drop.m_iY) + " " + drop.m_pPath);
+    };
+    SetEngineInputCalls(&calls);
+
+    // A window without a UI desktop hands nothing on.
+    Send(qEPlatformWindowEvent::MouseMove, 40, 50);
+    Send(qEPlatformWindowEvent::FileDropped, 0, 0, 0, "/tmp/a.ot");
+    EXPECT_TRUE(s_vDrops.empty());
+
+    int desktop = 0;
+    qIRenderWindow window{&m_Engine, reinterpret_cast<qCUIDesktop*>(&desktop)};
+    qCRenderWindowNative::qSCreateParams params;
+    params.m_pCaption = "Drops";
+    params.m_uWidth = 200;
+    params.m_uHeight = 100;
+    params.m_bShow = false;
+    ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+    qSPlatformWindowEvent event;
+    event.m_pWindow = window.GetNative().GetHandle();
+    event.m_eType = qEPlatformWindowEvent::MouseMove;
+    event.m_iX = 40;
+    event.m_iY = 50;
+    window.GetNative().HandleEvent(event);
+    event.m_eType = qEPlatformWindowEvent::FileDropped;
+    event.m_iX = event.m_iY = 0;
+    for (const char* path : {"/tmp/a.ot", "/tmp/b.ot"})
+    {
+        event.m_pText = path;
+        window.GetNative().HandleEvent(event);
+    }
+    EXPECT_EQ(s_vDrops, (std::vector<std::string>{"1 at 40,30 drop 40,50 /tmp/a.ot", "1 at 40,30 drop 40,50 /tmp/b.ot"}));
+    window.GetNative().Destroy();
 }
 
 // ---------------------------------------------------------------------------------------------

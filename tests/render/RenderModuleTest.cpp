@@ -1,3 +1,4 @@
+#include "render/ImRenderModule.h"
 #include "render/RenderModule.h"
 #include "render/ImRenderer.h"
 
@@ -203,6 +204,15 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveCompletesSilentlyWhenHeadlessAn
         ASSERT_NE(calls.m_pResetFrameCounters, nullptr);
         calls.m_pResetFrameCounters();
         EXPECT_EQ(gImPrimitivesSubmitted + gImPrimitivesCulled, 0u);
+        // The immediate frame's start ages the timed spheres by the elapsed time.
+        qCImRenderModule ownModule;
+        qCImRenderModule* immediate = qCImRenderModule::GetInstance();
+        ASSERT_TRUE(immediate && calls.m_pBeginImmediateFrame);
+        immediate->AddTimedSphere(qCVec3(), qCVec3(), 1.0f, 1.0f, 0.6f);
+        calls.m_pBeginImmediateFrame(frame);
+        EXPECT_EQ(immediate->GetTimedSpheres().GetCount(), 1u) << "elapsed 0.5";
+        calls.m_pBeginImmediateFrame(frame);
+        EXPECT_EQ(immediate->GetTimedSpheres().GetCount(), 0u) << "elapsed 1.0";
 
         // Stop releases the defaults before it deletes the owned objects.
         struct COwnedProbe
@@ -216,6 +226,7 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveCompletesSilentlyWhenHeadlessAn
         module->AddOwnedObject(1, new COwnedProbe{&module.Get(), &sawWhite});
         module->Stop();
         EXPECT_FALSE(sawWhite);
+        EXPECT_EQ(GetEngineServiceCalls().m_pBeginImmediateFrame, nullptr);
         EXPECT_EQ(GetEngineServiceCalls().m_pResetFrameCounters, nullptr);
         EXPECT_EQ(GetEngineServiceCalls().m_pReleaseSwappedGpuObjects, nullptr);
         EXPECT_FALSE(module->IsStepLinked());

@@ -703,7 +703,6 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
                                qCTkDebugView::kNear, qCTkDebugView::kFar);
         m_oScenePass.Attach(qIRenderModule::GetInstance(), &m_oScene.GetSceneGraph());
     }
-    m_oDebugView.Update(time.m_fElapsed);
     if (m_pRootLevel)
     {
         const bool flags[2] = {false, false};

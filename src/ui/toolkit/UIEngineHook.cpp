@@ -53,6 +53,19 @@ void SendCharacterCall(qCUIDesktop* desktop, u32 character)
         g_pToolUiManager->DispatchChar(nullptr, character, 0);
 }
 
+bool IsUiMouseTakenCall()
+{
+    return g_pToolUiManager && g_pToolUiManager->GetCapture();
+}
+
+void SendFileDropCall(qCUIDesktop* desktop, i32 x, i32 y, const qSDroppedFile& drop)
+{
+    if (!IsOurs(desktop))
+        return;
+    if (qCUIWindow* window = desktop->FindWindowAt(qSUIPoint{x, y}, false))
+        window->OnFileDrop(drop);
+}
+
 // Queued key codes are presses already seen as transitions; the transitions carry the keys.
 void SendKeyCodeCall(qCUIDesktop*, u32) {}
 
@@ -80,6 +93,8 @@ void InstallInputCalls(bool install)
         calls.m_pSendUiCharacter = &SendCharacterCall;
         calls.m_pSendUiKeyCode = &SendKeyCodeCall;
         calls.m_pSendUiKeyTransition = &SendKeyTransitionCall;
+        calls.m_pIsUiMouseTaken = &IsUiMouseTakenCall;
+        calls.m_pSendUiFileDrop = &SendFileDropCall;
     }
     else if (calls.m_pSendUiCursor == &SendCursorCall)
     {
@@ -87,6 +102,8 @@ void InstallInputCalls(bool install)
         calls.m_pSendUiCharacter = nullptr;
         calls.m_pSendUiKeyCode = nullptr;
         calls.m_pSendUiKeyTransition = nullptr;
+        calls.m_pIsUiMouseTaken = nullptr;
+        calls.m_pSendUiFileDrop = nullptr;
     }
     SetEngineInputCalls(&calls);
 }
@@ -108,7 +125,7 @@ void DrawToolUiStep(void*, qCRenderView& view)
 // desktop not yet at the window's size (a resize this frame) covers nothing.
 bool IsWindowViewCovered(const qIRenderWindow* window)
 {
-    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop)
+    if (!g_pToolUiManager || !g_pToolUiDesktop || !window || window->GetUiDesktop() != g_pToolUiDesktop)
         return false;
     if (g_pToolUiDesktop->GetRect().m_iWidth != i32(window->m_uClientWidth) ||
         g_pToolUiDesktop->GetRect().m_iHeight != i32(window->m_uClientHeight))
@@ -116,23 +133,51 @@ bool IsWindowViewCovered(const qIRenderWindow* window)
     return g_pToolUiDesktop->IsCoveredOpaquely();
 }
 
-void InstallCoverCall(bool install)
+qCUIDesktop* CreateDesktopCall(qIEngine*)
+{
+    return CreateToolUiDesktop();
+}
+
+// Every window on the desktop but the manager's tooltip is closed and goes.
+void ShutDesktopWindowsCall(qCUIDesktop* desktop)
+{
+    if (!IsOurs(desktop))
+        return;
+    qCTVector<qCUIWindow*> windows;
+    for (qCUIWindow* child = desktop->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (child != g_pToolUiManager->GetTooltipWindow())
+            windows.Append(child);
+    }
+    for (qCUIWindow* window : windows)
+        window->CloseAndDelete();
+}
+
+void InstallServiceCalls(bool install)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
     if (install)
+    {
         calls.m_pIsWindowViewCovered = &IsWindowViewCovered;
+        calls.m_pCreateUiDesktop = &CreateDesktopCall;
+        calls.m_pShutUiDesktopWindows = &ShutDesktopWindowsCall;
+    }
     else if (calls.m_pIsWindowViewCovered == &IsWindowViewCovered)
+    {
         calls.m_pIsWindowViewCovered = nullptr;
+        calls.m_pCreateUiDesktop = nullptr;
+        calls.m_pShutUiDesktopWindows = nullptr;
+    }
     else
         return;
     SetEngineServiceCalls(&calls);
 }
 
-// Before the engine starts, so that the main window is made with the desktop.
+// Before the engine starts: the engine makes the desktop through the installed call.
 void ToolUiHook(bool start)
 {
     if (start)
-        StartToolUi();
+        InstallToolUi();
     else
         StopToolUi();
 }
@@ -140,7 +185,7 @@ void ToolUiHook(bool start)
 qSInitHook gToolUiHook(&ToolUiHook, 700);
 } // namespace
 
-void StartToolUi()
+void InstallToolUi()
 {
     qIEngine* engine = FindEngine();
     if (g_pToolUiManager || !engine || GetUIManager())
@@ -148,16 +193,30 @@ void StartToolUi()
     g_pToolUiManager = new qCUIManager();
     g_pToolUiModule = new qCToolUiModule();
     g_bToolUiStopped = false;
-    g_pToolUiDesktop = g_pToolUiManager->CreateDesktop(engine, "Desktop");
     // The tool colours start as the default scheme.
     qCColorSchemeSettings().Apply();
+    InstallInputCalls(true);
+    InstallServiceCalls(true);
+    qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
+    qCRenderViewportDesktop::SetDesktopRecorder(&RecordToolUiDesktop);
+}
+
+qCUIDesktop* CreateToolUiDesktop()
+{
+    qIEngine* engine = FindEngine();
+    if (!g_pToolUiManager || g_pToolUiDesktop || !engine)
+        return g_pToolUiDesktop;
+    g_pToolUiDesktop = g_pToolUiManager->CreateDesktop(engine, "Desktop");
     g_pToolUiDesktop->m_dSystemCapture =
         qCTDelegate<void(bool)>::FromFunction<&SystemCapture>(g_pToolUiDesktop);
     engine->SetUiDesktop(g_pToolUiDesktop);
-    InstallInputCalls(true);
-    InstallCoverCall(true);
-    qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
-    qCRenderViewportDesktop::SetDesktopRecorder(&RecordToolUiDesktop);
+    return g_pToolUiDesktop;
+}
+
+void StartToolUi()
+{
+    InstallToolUi();
+    CreateToolUiDesktop();
 }
 
 void StopToolUi()
@@ -167,8 +226,8 @@ void StopToolUi()
     qIRenderModule::RemoveStandingViewDrawStep(&DrawToolUiStep, nullptr);
     qCRenderViewportDesktop::SetDesktopRecorder(nullptr);
     InstallInputCalls(false);
-    InstallCoverCall(false);
-    if (qIEngine* engine = FindEngine(); engine && engine->GetUiDesktop() == g_pToolUiDesktop)
+    InstallServiceCalls(false);
+    if (qIEngine* engine = FindEngine(); engine && g_pToolUiDesktop && engine->GetUiDesktop() == g_pToolUiDesktop)
         engine->SetUiDesktop(nullptr);
     delete g_pToolUiManager;
     g_pToolUiManager = nullptr;
@@ -189,7 +248,7 @@ qCUIDesktop* GetToolUiDesktop()
 
 void UpdateToolUi(qIRenderWindow* window, float frameTime)
 {
-    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop)
+    if (!g_pToolUiManager || !g_pToolUiDesktop || !window || window->GetUiDesktop() != g_pToolUiDesktop)
         return;
     const i32 width = i32(window->m_uClientWidth);
     const i32 height = i32(window->m_uClientHeight);
@@ -205,7 +264,7 @@ void UpdateToolUi(qIRenderWindow* window, float frameTime)
 
 void DrawToolUi(qIRenderWindow* window)
 {
-    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop ||
+    if (!g_pToolUiManager || !g_pToolUiDesktop || !window || window->GetUiDesktop() != g_pToolUiDesktop ||
         !qIRenderModule::HasInstance() || !qIRenderModule::GetInstance()->IsStarted())
         return;
     qIRenderModule* module = qIRenderModule::GetInstance();

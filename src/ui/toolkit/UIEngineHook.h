@@ -1,6 +1,7 @@
-// The tool UI in the program: at start the UI manager and the main window's desktop are made and
-// handed to the engine, whose UI input calls then feed the manager; each frame the main window's
-// view updates the manager and draws the desktop over its picture.
+// The tool UI in the program: before the engine starts the UI manager is made; the engine's start
+// makes the main window's desktop through it, and the engine's UI input calls then feed the
+// manager; each frame the main window's view updates the manager and draws the desktop over its
+// picture.
 #pragma once
 
 #include "maths/IntVector.h"
@@ -11,12 +12,15 @@ class qCUIDesktop;
 class qCUIManager;
 class qIRenderWindow;
 
-// Makes the manager and desktop and installs the input calls (nothing when already made or
-// without an engine); the stop takes them down again.
+// Makes the manager and installs the engine's UI calls (nothing when already made or without an
+// engine); the engine's start makes the desktop through them; the manager deletes it at the stop. StartToolUi
+// does both at once; the stop takes everything down again.
+void InstallToolUi();
+qCUIDesktop* CreateToolUiDesktop();
 void StartToolUi();
 void StopToolUi();
 
-// The manager and desktop StartToolUi made (null outside a run).
+// The manager and desktop (null outside a run).
 qCUIManager* GetToolUiManager();
 qCUIDesktop* GetToolUiDesktop();
 

@@ -487,6 +487,11 @@ void qCUIWindow::OnDragDrop(qSUIDragEvent& event)
     m_dDragDrop(event);
 }
 
+void qCUIWindow::OnFileDrop(const qSDroppedFile& drop)
+{
+    m_dFileDrop(drop);
+}
+
 void qCUIWindow::OnMouseEvent(qSUIMouseEvent& event)
 {
     qCUIManager* manager = GetUIManager();

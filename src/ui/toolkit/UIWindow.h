@@ -17,6 +17,7 @@
 class qC2dElementAnim;
 class qCUIWindow;
 class qCUIDesktop;
+struct qSDroppedFile;
 class qCUIButton;
 class qCUICheckBox;
 class qCUIDeferredRenderWindow;
@@ -195,6 +196,8 @@ public:
 
     // ---- virtual operations
     virtual void OnDragDrop(qSUIDragEvent& event);
+    // A file dropped from outside the program over this window.
+    virtual void OnFileDrop(const qSDroppedFile& drop);
     virtual void OnMouseEvent(qSUIMouseEvent& event);
     virtual void OnKey(qSUIKeyEvent&) {}
     virtual qCUIWindow* OnChange(const qSUIChangeEvent& event);
@@ -514,6 +517,7 @@ public:
     qCTDelegate<void(qSUIWindowEvent&)> m_dMoved;
     qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)> m_dChange;
     qCTDelegate<void(qSUIDragEvent&)> m_dDragDrop;
+    qCTDelegate<void(const qSDroppedFile&)> m_dFileDrop;
     qCTDelegate<qCUIWindow*(qSUIWindowEvent&)> m_dTooltip;
     qCTDelegate<void(qSUIWindowEvent&)> m_dTooltipHide;
     qCTDelegate<void(qCUiDrawer&)> m_dDraw;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -22,6 +23,11 @@ bool KeyThirtyPressed(u32 key, bool& outPressed)
 {
     outPressed = true;
     return key == 30;
+}
+
+void RecordDrop(std::vector<std::string>* drops, const qSDroppedFile& drop)
+{
+    drops->push_back(std::to_string(drop.m_iX) + "," + std::to_string(drop.m_iY) + " " + drop.m_pPath);
 }
 
 struct ToolUiEngineTest : ::testing::Test
@@ -97,6 +103,64 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     EXPECT_EQ(GetEngineInputCalls().m_pSendUiKeyTransition, nullptr);
 }
 
+
+TEST_F(ToolUiEngineTest, ADroppedFileReachesTheElementAtThePointAndTheMouseHoldIsReported)
+{
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    desktop->SetSize(640, 480);
+    auto* window = new qCUIWindow();
+    desktop->AddChild(window);
+    window->SetPosition(100, 100);
+    window->SetSize(50, 50);
+    std::vector<std::string> drops;
+    window->m_dFileDrop = qCTDelegate<void(const qSDroppedFile&)>::FromFunction<&RecordDrop>(&drops);
+
+    const qSEngineInputCalls& calls = GetEngineInputCalls();
+    ASSERT_NE(calls.m_pSendUiFileDrop, nullptr);
+    qSDroppedFile drop;
+    drop.m_iX = 120;
+    drop.m_iY = 140;
+    drop.m_pPath = "/tmp/a.ot";
+    calls.m_pSendUiFileDrop(desktop, 120, 120, drop);
+    // Outside the window the desktop itself takes it.
+    calls.m_pSendUiFileDrop(desktop, 20, 20, drop);
+    EXPECT_EQ(drops, (std::vector<std::string>{"120,140 /tmp/a.ot"}));
+
+    // A window holding the capture has taken the mouse.
+    ASSERT_NE(calls.m_pIsUiMouseTaken, nullptr);
+    EXPECT_FALSE(calls.m_pIsUiMouseTaken());
+    GetToolUiManager()->SetCapture(window);
+    EXPECT_TRUE(calls.m_pIsUiMouseTaken());
+    GetToolUiManager()->ReleaseCapture();
+}
+
+TEST(ToolUiEngine, TheEnginesStartMakesTheDesktopAndItsTeardownShutsItsWindows)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    engine.SetInstance();
+    InstallToolUi();
+    ASSERT_NE(GetToolUiManager(), nullptr);
+    EXPECT_EQ(GetToolUiDesktop(), nullptr) << "no desktop before the engine asks";
+    const qSEngineServiceCalls& calls = GetEngineServiceCalls();
+    ASSERT_TRUE(calls.m_pCreateUiDesktop && calls.m_pShutUiDesktopWindows);
+
+    qCUIDesktop* desktop = calls.m_pCreateUiDesktop(&engine);
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(GetToolUiDesktop(), desktop);
+    EXPECT_EQ(engine.GetUiDesktop(), desktop);
+
+    // The teardown shuts the desktop's windows.
+    auto* window = new qCUIWindow();
+    desktop->AddChild(window);
+    calls.m_pShutUiDesktopWindows(desktop);
+    GetToolUiManager()->Update(0.0f);
+    EXPECT_EQ(desktop->GetFirstChild(), nullptr);
+    StopToolUi();
+    EXPECT_EQ(engine.GetUiDesktop(), nullptr);
+    EXPECT_EQ(GetEngineServiceCalls().m_pCreateUiDesktop, nullptr);
+}
 
 TEST_F(ToolUiEngineTest, DesktopViewportsRecordTheDesktopsWindowsOnlyWhileTheToolUiRuns)
 {
