@@ -16,7 +16,8 @@
 #   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
 #   and "Sample player: landed" after it; A off the other side the same;
 # - Space jumps, Ctrl sprints;
-# - the game's next save names the walkway's checkpoint ("Game: slot 1 saved at level 0,
+# - once the samples' timed saves are done and a checkpoint's 20 s save cooldown is over, the
+#   walkway's checkpoint saves the game (reason "Checkpoint"; "Game: slot 1 saved at level 0,
 #   checkpoint 'SamplePlayerWalkway'");
 # - after a restart of the program the title menu's Continue plays slot 1 from that checkpoint,
 #   the player within half a metre of it and in view.
@@ -130,6 +131,16 @@ hold_key_stepped w+a logged 1 "Sample player: coin taken" || fail "W and A did n
 beat "the coin taken"
 hold_key_game d 0.6
 
+# A checkpoint asks for a save only once 20 s of game time have passed since the last save, and the
+# samples save the game on timers of their own (the quests sample's quest as it ends, the combat
+# sample's zone once cleansed): the player waits here until both have saved and the 20 s are over,
+# so that the walkway's checkpoint saves the game as the player reaches it, at any load.
+wait_for "Sample quests: quest completed"
+wait_for 'HUD: notification "Forest cared for"'
+wait_game_time 0.5
+cooldown_over=$(awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } /Game: slot 1 saved at level/ { s = t }
+    END { print s + 20.5 }' "$out")
+wait_game_time "$(awk -v a="$cooldown_over" -v t="$(game_time)" 'BEGIN { d = a - t; print (d > 0 ? d : 0) }')"
 # Two seconds of W walk the player away from the camera, in view, towards the walkway; W on takes
 # it through the walkway's checkpoint, over the walkway's floor.
 hold_key_game w 2
@@ -159,9 +170,9 @@ beat "sprinted"
 
 [ "$(count_of "Sample player: coin taken")" = 1 ] || fail "the coin was taken more than once"
 
-# The checkpoint save: once the walkway's checkpoint is current, the game's next save of slot 1
-# names it.
+# The checkpoint save: the walkway's checkpoint, current, saved slot 1 for the reason Checkpoint.
 wait_for "Game: slot 1 saved at level 0, checkpoint 'SamplePlayerWalkway'"
+grep -q 'Game: save requested, reason "Checkpoint"' "$out" || fail "the walkway's checkpoint asked for no save"
 wait_for "Saves: slot 1 written to"
 # The root's combat sample cares for the level's forest meanwhile, and the HUD names it.
 wait_for 'HUD: notification "Forest cared for"'
