@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qSShaderNodeFile parsed;
     ParseShaderNodeFile(reinterpret_cast<const char*>(data + 2), textLength, parsed);
     for (const qSShaderNodeFile::SPlug& plug : parsed.m_vPlugs)
-        Q_FUZZ_CHECK(IsValidPlugName(plug.m_sName) && plug.m_uPlugTypeId != 0);
+        Q_FUZZ_CHECK(!plug.m_sName.empty() && plug.m_uPlugTypeId != 0);
     for (const std::string& line : parsed.m_vBody)
         Q_FUZZ_CHECK(!line.empty() && line.rfind("//", 0) != 0);
 

@@ -251,16 +251,6 @@ u32 GetPlugTypeIdOfKeyword(const std::string& keyword)
     return 0;
 }
 
-bool IsValidPlugName(const std::string& name)
-{
-    if (name.empty() || name.size() > 64 || std::isdigit(static_cast<unsigned char>(name[0])))
-        return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            return false;
-    return true;
-}
-
 void ParseShaderNodeFile(const char* text, u64 length, qSShaderNodeFile& out)
 {
     out = qSShaderNodeFile();
@@ -319,7 +309,7 @@ void ParseShaderNodeFile(const char* text, u64 length, qSShaderNodeFile& out)
         const bool input = strcasecmp(words[0].c_str(), "IN") == 0;
         const bool output = strcasecmp(words[0].c_str(), "OUT") == 0;
         const u32 typeId = GetPlugTypeIdOfKeyword(words[1]);
-        if ((!input && !output) || typeId == 0 || !IsValidPlugName(words[2]))
+        if ((!input && !output) || typeId == 0)
             continue;
         out.m_vPlugs.push_back({input, typeId, words[2]});
     }

@@ -107,8 +107,6 @@ struct qSShaderNodeFile
 void ParseShaderNodeFile(const char* text, u64 length, qSShaderNodeFile& out);
 // The plug class of a node-file keyword ("texture", "float4"... any case); 0 when unknown.
 u32 GetPlugTypeIdOfKeyword(const std::string& keyword);
-// Whether name is [A-Za-z_][A-Za-z0-9_]{0,63}.
-bool IsValidPlugName(const std::string& name);
 // The body as emitted: each line as a tab, the line, a line feed; "{name}" of every plug of node
 // made name.
 std::string BuildShaderNodeBody(const qSShaderNodeFile& file, const qI2dGraphNode& node);

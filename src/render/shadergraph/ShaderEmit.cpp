@@ -269,8 +269,19 @@ void qC2dGraph::EmitFunction(qSGraphEmitContext* context)
         marks.Resize(m_vpNodes.GetCount());
         for (u32 i = 0; i < marks.GetCount(); ++i)
             marks[i] = false;
+        // The listed names, split at ",".
+        const std::string list = ToStd(context->m_sForcedOutputs);
+        for (size_t begin = 0; begin <= list.size();)
+        {
+            const size_t end = std::min(list.find(',', begin), list.size());
+            if (end > begin)
+                if (const qI2dGraphPlug* output =
+                        FindOutputPlug(qCTStringRef<qChar>(list.data() + begin, u32(end - begin))))
+                    MarkDependencies(output, marks);
+            begin = end + 1;
+        }
         // Every output the graph's function counts as listed ("Diffuse" in "outDiffuse,") gets its
-        // nodes: none is called without a definition.
+        // nodes too: none is called without a definition.
         for (const qI2dGraphPlug* output : m_vpOutputs)
             if (output && IsForcedOutput(context->m_sForcedOutputs, output->m_sName))
                 MarkDependencies(output, marks);

@@ -164,6 +164,14 @@ TEST_F(ShaderEmitTest, ForcedOutputsStubTheOthersAndSkipTheirNodes)
     EXPECT_NE(forced.find("void Node1Colour(in float R, in float G, in float B, in float A, out float4 Clr)"),
               std::string::npos)
         << "node definitions keep all their outputs";
+
+    // Without the comma, outDiffuse's nodes are still chosen and defined, though the graph's
+    // function stubs outDiffuse and calls none of them.
+    const std::string bare = EmitGenerate(graph, 0, "outDiffuse");
+    EXPECT_NE(bare.find("void Node1Colour("), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("Node1Colour(0.000000"), std::string::npos) << "defined, not called\n" << bare;
+    EXPECT_EQ(bare.find("Vector"), std::string::npos) << bare;
+    EXPECT_NE(bare.find("float4 outDiffuse; // Stub (Not in forced outputs).\n"), std::string::npos) << bare;
 }
 
 TEST_F(ShaderEmitTest, OrderFollowsDependenciesAndSharedNodesRunOnce)

@@ -147,9 +147,12 @@ TEST_F(ShaderGraphFilesTest, NodeFilesGiveHeaderPlugsAndBody)
     EXPECT_FALSE(node.IsGraphFile());
     EXPECT_STREQ(node.m_sHeader.CStr(), "Adds a bias.");
     EXPECT_STREQ(node.GetDocLink().CStr(), "Docs/Bias");
-    ASSERT_EQ(node.GetInputs().GetCount(), 2u) << "bad directions, types and names skip their lines";
+    // Bad directions and types skip their lines; any three words declare a plug, as the file says.
+    ASSERT_EQ(node.GetInputs().GetCount(), 4u);
     EXPECT_STREQ(node.GetInputs()[1]->m_sName.CStr(), "inBias");
     EXPECT_STREQ(node.GetInputs()[1]->GetTypeName(), "float");
+    EXPECT_STREQ(node.GetInputs()[2]->m_sName.CStr(), "9lives");
+    EXPECT_STREQ(node.GetInputs()[3]->m_sName.CStr(), "%s%n");
     ASSERT_EQ(node.GetOutputs().GetCount(), 1u);
     EXPECT_STREQ(node.GetOutputs()[0]->GetTypeName(), "float4");
     qSGraphEmitContext context(""_qs);
@@ -215,11 +218,12 @@ TEST_F(ShaderGraphFilesTest, LoadingReconcilesPlugsWithTheFile)
         qCPixelShaderFxGraph back;
         ASSERT_TRUE(LoadObjectFromTextString(&back, qCTString<qChar>(text.c_str())));
         auto* loaded = static_cast<qCFile2dGraphNode*>(back.GetNodes()[0]);
-        ASSERT_EQ(loaded->GetInputs().GetCount(), 3u);
+        ASSERT_EQ(loaded->GetInputs().GetCount(), 5u) << "the file's inBias, 9lives and %s%n added";
         EXPECT_STREQ(loaded->GetInputs()[0]->m_sName.CStr(), "inValue");
         EXPECT_EQ(static_cast<qC2dGraphPlugFloat*>(loaded->GetInputs()[0])->m_tDefaultValue, 2.0f);
         EXPECT_STREQ(loaded->GetInputs()[1]->m_sName.CStr(), "inOld_OBSOLETE_");
         EXPECT_STREQ(loaded->GetInputs()[2]->m_sName.CStr(), "inBias");
+        EXPECT_STREQ(loaded->GetInputs()[4]->m_sName.CStr(), "%s%n");
         EXPECT_EQ(back.FindSourcePlug(loaded->GetInputs()[1]), back.GetInputs()[0]) << "the connection survives";
         EXPECT_STREQ(loaded->GetDocLink().CStr(), "Docs/Bias");
         text = FileSaveGraph(back);
