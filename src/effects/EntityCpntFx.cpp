@@ -188,12 +188,32 @@ qCEntityCpntFxSetup* qCEntityCpntFxSettings::AddSetup()
     setup->m_oSubEffectsLocator.SetOwner(this);
     m_vSetups.Append(setup);
     if (m_bLoaded)
-    {
-        setup->m_oEffect.Get(2);
-        setup->m_oLocator.AcquireValueResources();
-        setup->m_oSubEffectsLocator.AcquireValueResources();
-    }
+        LoadSetup(*setup);
     return setup;
+}
+
+void qCEntityCpntFxSettings::RemoveSetup(u32 index)
+{
+    if (index >= m_vSetups.GetCount())
+        return;
+    qCEntityCpntFxSetup* setup = m_vSetups[index];
+    if (m_bLoaded)
+        UnloadSetup(*setup);
+    m_vSetups.RemoveAt(index);
+    delete setup;
+}
+
+void qCEntityCpntFxSettings::LoadSetup(qCEntityCpntFxSetup& setup)
+{
+    setup.m_oEffect.Get(2);
+    setup.m_oLocator.AcquireValueResources();
+    setup.m_oSubEffectsLocator.AcquireValueResources();
+}
+
+void qCEntityCpntFxSettings::UnloadSetup(qCEntityCpntFxSetup& setup)
+{
+    setup.m_oLocator.ReleaseValueResources();
+    setup.m_oSubEffectsLocator.ReleaseValueResources();
 }
 
 bool qCEntityCpntFxSettings::Serialize(qISerializer& s)
@@ -251,9 +271,7 @@ void qCEntityCpntFxSettings::LoadResources(qCEntitySettings* owner)
     for (qCEntityCpntFxSetup* setup : m_vSetups)
     {
         setup->SetRelayGo(GetRelayGo());
-        setup->m_oEffect.Get(2);
-        setup->m_oLocator.AcquireValueResources();
-        setup->m_oSubEffectsLocator.AcquireValueResources();
+        LoadSetup(*setup);
     }
     m_bLoaded = true;
 }
@@ -261,10 +279,7 @@ void qCEntityCpntFxSettings::LoadResources(qCEntitySettings* owner)
 void qCEntityCpntFxSettings::UnloadResources()
 {
     for (qCEntityCpntFxSetup* setup : m_vSetups)
-    {
-        setup->m_oLocator.ReleaseValueResources();
-        setup->m_oSubEffectsLocator.ReleaseValueResources();
-    }
+        UnloadSetup(*setup);
     m_bLoaded = false;
     qIEntityCpntSettings::UnloadResources();
 }

@@ -91,12 +91,17 @@ public:
 
     // Owned; a setup added to loaded settings is loaded at once.
     qCEntityCpntFxSetup* AddSetup();
+    // A setup removed from loaded settings is unloaded first; an index past the end does nothing.
+    void RemoveSetup(u32 index);
 
     bool m_bEndImmediately = false;
     bool m_bEndOnUnbind = false;
     qCTVector<qCEntityCpntFxSetup*> m_vSetups;
 
 private:
+    static void LoadSetup(qCEntityCpntFxSetup& setup);
+    static void UnloadSetup(qCEntityCpntFxSetup& setup);
+
     bool m_bLoaded = false;
 };
 

@@ -195,6 +195,26 @@ TEST_F(EntityFx, DebugDrawShowsTheLocatorsAndTheSubEffects)
     m_pEntity.reset();
 }
 
+// Loaded settings load a setup added to them at once and let one go when it is removed.
+TEST_F(EntityFx, SetupsAddedToAndRemovedFromLoadedSettings)
+{
+    m_oSettings.LoadResources(nullptr);
+    qCEntityCpntFxSetup* first = m_oSettings.AddSetup();
+    first->m_bStayInPlace = true;
+    qCEntityCpntFxSetup* second = m_oSettings.AddSetup();
+    second->m_oEffect.SetPath("level:Effect"_qs);
+    m_oSettings.UnloadResources();
+    m_oSettings.LoadResources(nullptr);
+    EXPECT_EQ(second->m_oEffect.GetTarget(), m_pEffect);
+
+    m_oSettings.RemoveSetup(0);
+    ASSERT_EQ(m_oSettings.m_vSetups.GetCount(), 1u);
+    EXPECT_EQ(m_oSettings.m_vSetups[0], second);
+    m_oSettings.RemoveSetup(1); // past the end: nothing
+    EXPECT_EQ(m_oSettings.m_vSetups.GetCount(), 1u);
+    m_oSettings.UnloadResources();
+}
+
 TEST_F(EntityFx, SettingsReadBack)
 {
     m_oSettings.m_bEndImmediately = true;
