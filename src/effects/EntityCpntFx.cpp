@@ -6,6 +6,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -186,12 +188,32 @@ qCEntityCpntFxSetup* qCEntityCpntFxSettings::AddSetup()
     setup->m_oSubEffectsLocator.SetOwner(this);
     m_vSetups.Append(setup);
     if (m_bLoaded)
-    {
-        setup->m_oEffect.Get(2);
-        setup->m_oLocator.AcquireValueResources();
-        setup->m_oSubEffectsLocator.AcquireValueResources();
-    }
+        LoadSetup(*setup);
     return setup;
+}
+
+void qCEntityCpntFxSettings::RemoveSetup(u32 index)
+{
+    if (index >= m_vSetups.GetCount())
+        return;
+    qCEntityCpntFxSetup* setup = m_vSetups[index];
+    if (m_bLoaded)
+        UnloadSetup(*setup);
+    m_vSetups.RemoveAt(index);
+    delete setup;
+}
+
+void qCEntityCpntFxSettings::LoadSetup(qCEntityCpntFxSetup& setup)
+{
+    setup.m_oEffect.Get(2);
+    setup.m_oLocator.AcquireValueResources();
+    setup.m_oSubEffectsLocator.AcquireValueResources();
+}
+
+void qCEntityCpntFxSettings::UnloadSetup(qCEntityCpntFxSetup& setup)
+{
+    setup.m_oLocator.ReleaseValueResources();
+    setup.m_oSubEffectsLocator.ReleaseValueResources();
 }
 
 bool qCEntityCpntFxSettings::Serialize(qISerializer& s)
@@ -249,9 +271,7 @@ void qCEntityCpntFxSettings::LoadResources(qCEntitySettings* owner)
     for (qCEntityCpntFxSetup* setup : m_vSetups)
     {
         setup->SetRelayGo(GetRelayGo());
-        setup->m_oEffect.Get(2);
-        setup->m_oLocator.AcquireValueResources();
-        setup->m_oSubEffectsLocator.AcquireValueResources();
+        LoadSetup(*setup);
     }
     m_bLoaded = true;
 }
@@ -259,10 +279,7 @@ void qCEntityCpntFxSettings::LoadResources(qCEntitySettings* owner)
 void qCEntityCpntFxSettings::UnloadResources()
 {
     for (qCEntityCpntFxSetup* setup : m_vSetups)
-    {
-        setup->m_oLocator.ReleaseValueResources();
-        setup->m_oSubEffectsLocator.ReleaseValueResources();
-    }
+        UnloadSetup(*setup);
     m_bLoaded = false;
     qIEntityCpntSettings::UnloadResources();
 }
@@ -278,14 +295,22 @@ void qCEntityCpntFxSetupRt::Resolve(qCEntityCpntFx* cpnt, qCEntityCpntFxSetup* s
     m_oSubEffectsLocator.Bind(entity, setup->m_oSubEffectsLocator);
 }
 
-void qCEntityCpntFxSetupRt::Start()
+qCVFxSettingsGo* qCEntityCpntFxSetupRt::ReadyEffect(qCMatrix4& first, qCMatrix4& second)
 {
     auto* settings = m_pSetup ? static_cast<qCVFxSettingsGo*>(m_pSetup->m_oEffect.Get()) : nullptr;
     if (!settings || !settings->IsReady())
-        return;
-    qCMatrix4 first, second;
+        return nullptr;
     m_oLocator.ComputeMatrix(first, true);
     m_oSubEffectsLocator.ComputeMatrix(second, true);
+    return settings;
+}
+
+void qCEntityCpntFxSetupRt::Start()
+{
+    qCMatrix4 first, second;
+    qCVFxSettingsGo* settings = ReadyEffect(first, second);
+    if (!settings)
+        return;
     qCVec3 position, scale;
     qCQuaternion rotation;
     Split(first, position, rotation, scale);
@@ -372,6 +397,20 @@ void qCEntityCpntFxSetupRt::Release()
     m_oSubEffectsLocator.Unbind();
     m_pCpnt = nullptr;
     m_pSetup = nullptr;
+}
+
+void qCEntityCpntFxSetupRt::DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params)
+{
+    qCMatrix4 first, second;
+    qCVFxSettingsGo* settings = ReadyEffect(first, second);
+    if (!settings)
+        return;
+    renderer.DrawAxes(first, 1.0f, 0.3f, qSImDrawParams::GetDefault());
+    renderer.DrawAxes(second, 1.0f, 0.3f, qSImDrawParams::GetDefault());
+    const qCVisualEffectSettings& list = settings->GetSettings().m_oSetting;
+    for (u32 i = 0; i < list.GetCount(); ++i)
+        if (auto* entry = static_cast<qIVisualEffectSetting*>(list.GetSettings(i)))
+            entry->DebugDraw(first, renderer, params);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,4 +513,20 @@ void qCEntityCpntFx::_OnRepositioned()
         runtime->End(false, false);
         runtime->Start();
     }
+}
+
+void qCEntityCpntFx::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    const bool asked = (m_pSettings && m_pSettings->m_bDebugDraw) || (params && params->IsRequested());
+    if (!renderer || (!asked && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Fx)))
+        return;
+    qSGoDebugDrawParams objectParams;
+    if (params)
+    {
+        objectParams.m_abRequests[0] = params->m_abViewFlags[0];
+        objectParams.m_abRequests[1] = params->m_abViewFlags[1];
+        objectParams.m_bHideIcons = params->m_bHideIcons;
+    }
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+        runtime->DebugDraw(*renderer, objectParams);
 }

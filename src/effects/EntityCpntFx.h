@@ -91,12 +91,17 @@ public:
 
     // Owned; a setup added to loaded settings is loaded at once.
     qCEntityCpntFxSetup* AddSetup();
+    // A setup removed from loaded settings is unloaded first; an index past the end does nothing.
+    void RemoveSetup(u32 index);
 
     bool m_bEndImmediately = false;
     bool m_bEndOnUnbind = false;
     qCTVector<qCEntityCpntFxSetup*> m_vSetups;
 
 private:
+    static void LoadSetup(qCEntityCpntFxSetup& setup);
+    static void UnloadSetup(qCEntityCpntFxSetup& setup);
+
     bool m_bLoaded = false;
 };
 
@@ -119,6 +124,8 @@ public:
     // Ends the instances (see the component's deactivation).
     void End(bool immediately, bool keepRunning);
     void Release();
+    // With a ready effect: both locator matrices as axes, and each sub-effect at the first.
+    void DebugDraw(qCImRenderer& renderer, const qSGoDebugDrawParams& params);
 
     struct SInstance
     {
@@ -136,6 +143,8 @@ private:
     qCEntity3dLocator m_oSubEffectsLocator;
     // Stops listening to the instance and drops it from the list.
     void Forget(size_t index);
+    // The setup's effect when it is ready, with both locators' matrices; else null.
+    qCVFxSettingsGo* ReadyEffect(qCMatrix4& first, qCMatrix4& second);
 
     std::vector<SInstance> m_vInstances;
 };
@@ -159,6 +168,8 @@ public:
     void LastUpdate(const qSTime& time) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // Under the "Fx" debug-draw flag, or when the settings or the view ask for it.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     const qCEntityCpntFxSettings* GetFxSettings() const;
     const std::vector<qCEntityCpntFxSetupRt*>& GetRuntimes() const { return m_vRuntimes; }

@@ -15,6 +15,7 @@
 #include "game_framework/LevelLink.h"
 #include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -46,8 +47,12 @@ class CFxSetting : public qIVisualEffectSetting
 
 public:
     qIMetaClass* GetRuntimeMetaClass() const override { return CFxRuntime::GetStaticMetaClass(); }
-    void DebugDraw(const qCMatrix4&, qCImRenderer&, const qSGoDebugDrawParams&) override {}
+    void DebugDraw(const qCMatrix4& m, qCImRenderer&, const qSGoDebugDrawParams&) override
+    {
+        m_vDrawnAt.push_back(m.GetTranslation());
+    }
     void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
+    std::vector<qCVec3> m_vDrawnAt;
 };
 } // namespace EntityFxTest
 
@@ -154,6 +159,60 @@ TEST_F(EntityFx, InstancesArePlacedAndEndedOrToldToEnd)
             delete s;
         m_oSettings.m_vSetups.Clear();
     }
+}
+
+// The view's request (or the settings' switch) draws each ready setup's two locators as axes
+// and has the sub-effects draw themselves at the first; without either (and no "Fx" flag) nothing.
+TEST_F(EntityFx, DebugDrawShowsTheLocatorsAndTheSubEffects)
+{
+    struct CAxesRecorder : qCImRenderer
+    {
+        void DrawAxes(const qCMatrix4& m, f32, f32, const qSImDrawParams&) override { m_vAxes.push_back(m); }
+        std::vector<qCMatrix4> m_vAxes;
+    };
+    qCEntityCpntFxSetup* setup = m_oSettings.AddSetup();
+    setup->m_oEffect.SetPath("level:Effect"_qs);
+    m_oSettings.AddSetup(); // names no effect: draws nothing
+    qCEntityCpntFx* fx = Spawn();
+    ASSERT_NE(fx, nullptr);
+    fx->Activate();
+    auto* entry = static_cast<CFxSetting*>(m_pEffect->GetSettings().m_oSetting.GetSettings(0));
+
+    CAxesRecorder recorder;
+    qSEntityDebugDrawParams params;
+    fx->DebugDraw(&recorder, &params);
+    EXPECT_TRUE(recorder.m_vAxes.empty());
+    params.m_abViewFlags[1] = true;
+    fx->DebugDraw(&recorder, &params);
+    ASSERT_EQ(recorder.m_vAxes.size(), 2u);
+    EXPECT_EQ(recorder.m_vAxes[0].GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
+    ASSERT_EQ(entry->m_vDrawnAt.size(), 1u);
+    EXPECT_EQ(entry->m_vDrawnAt[0], qCVec3(1.0f, 2.0f, 3.0f));
+
+    m_oSettings.m_bDebugDraw = true;
+    fx->DebugDraw(&recorder, nullptr);
+    EXPECT_EQ(recorder.m_vAxes.size(), 4u);
+    m_pEntity.reset();
+}
+
+// Loaded settings load a setup added to them at once and let one go when it is removed.
+TEST_F(EntityFx, SetupsAddedToAndRemovedFromLoadedSettings)
+{
+    m_oSettings.LoadResources(nullptr);
+    qCEntityCpntFxSetup* first = m_oSettings.AddSetup();
+    first->m_bStayInPlace = true;
+    qCEntityCpntFxSetup* second = m_oSettings.AddSetup();
+    second->m_oEffect.SetPath("level:Effect"_qs);
+    m_oSettings.UnloadResources();
+    m_oSettings.LoadResources(nullptr);
+    EXPECT_EQ(second->m_oEffect.GetTarget(), m_pEffect);
+
+    m_oSettings.RemoveSetup(0);
+    ASSERT_EQ(m_oSettings.m_vSetups.GetCount(), 1u);
+    EXPECT_EQ(m_oSettings.m_vSetups[0], second);
+    m_oSettings.RemoveSetup(1); // past the end: nothing
+    EXPECT_EQ(m_oSettings.m_vSetups.GetCount(), 1u);
+    m_oSettings.UnloadResources();
 }
 
 TEST_F(EntityFx, SettingsReadBack)

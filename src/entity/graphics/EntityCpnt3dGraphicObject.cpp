@@ -73,19 +73,22 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
         else if (!cpnt->m_bStaticPose)
             graphic->ReturnToBindPose();
         else if (evaluated)
-        {
-            qCVec3 position;
-            qCQuaternion rotation;
-            qCVec3 scale(1.0f, 1.0f, 1.0f);
-            evaluated->GetRootTransform(position, rotation, scale);
-            cpnt->GetNode().SetPosition(position);
-            cpnt->GetNode().SetRotation(rotation);
-            cpnt->GetNode().SetScale(scale);
-        }
+            cpnt->TakeRootTransform(*evaluated);
     }
     CallListeners<PoseListener>(cpnt->m_vPoseListeners, cpnt->m_oWorldPose);
     if (cpnt->m_pAnimRoot)
         cpnt->m_pAnimRoot->FinishFrame(dt, time.m_fTotal);
+}
+
+void qCEntityCpnt3dGraphicObject::TakeRootTransform(const qIEntityAnimNode& evaluated)
+{
+    qCVec3 position;
+    qCQuaternion rotation;
+    qCVec3 scale(1.0f, 1.0f, 1.0f);
+    evaluated.GetRootTransform(position, rotation, scale);
+    GetNode().SetPosition(position);
+    GetNode().SetRotation(rotation);
+    GetNode().SetScale(scale);
 }
 
 void qCEntityCpnt3dGraphicObject::_AnimUpdateFull(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time)

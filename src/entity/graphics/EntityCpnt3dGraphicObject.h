@@ -118,6 +118,8 @@ public:
 
 private:
     void ReleaseDrawable();
+    // Animate node: the evaluated root's position, rotation and scale on the 3D node.
+    void TakeRootTransform(const qIEntityAnimNode& evaluated);
 
     qCBasic3dGraphNode m_oScaleNode;
     bool m_bSkinned = false;

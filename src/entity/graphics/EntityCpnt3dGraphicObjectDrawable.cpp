@@ -169,6 +169,8 @@ void qCEntityCpnt3dGraphicObject::OnActivate()
     _AnimUpdate2WorldPoseMt(this, qSTime());
     if (m_pGraphicObject && !m_bStaticPose && m_oLocalPose.m_pEvaluatedNode)
         m_pGraphicObject->ApplyPose(m_oWorldPose);
+    else if (m_bStaticPose && m_oLocalPose.m_pEvaluatedNode)
+        TakeRootTransform(*m_oLocalPose.m_pEvaluatedNode);
     m_pAnimRoot->Start();
     _RegisterAnimSteps(kAnimStepsPriority);
 }

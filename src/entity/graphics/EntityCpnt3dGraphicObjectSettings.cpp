@@ -4,6 +4,7 @@
 #include "entity/EntityCategories.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -13,7 +14,9 @@ void FillGraphicEntry(qIMetaClass* meta)
 {
     meta->SetLabel("3d Graphic Object"_qs);
     using C = qC3dGraphicObjectSettings;
-    // The reference vectors have no reflected type yet: they are reached through Serialize.
+    // The geometry reference is reached through Serialize only.
+    RegisterMetaAttribute<C, &C::m_vrMaterialRef>(meta, 0, "m_vrMaterialRef"_qs);
+    RegisterMetaAttribute<C, &C::m_vrExtraMaterialRef>(meta, 0, "m_vrExtraMaterialRef"_qs);
     RegisterMetaAttribute<C, &C::m_bShadowDisabled>(meta, 0, "m_bShadowDisabled"_qs);
 }
 void FillGraphicProfile(qIMetaClass* meta)

@@ -328,17 +328,20 @@ void qCEntityCpnt3dText::_KeepOrientation()
     GetNode().SetLocalMatrix(m);
 }
 
-void qCEntityCpnt3dText::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpnt3dText::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
     const qCEntityCpnt3dTextSettings* settings = GetTextSettings();
-    if (!renderer || !settings || !settings->m_bDebugDraw || !(settings->m_fMaxWidth > 0.0f) || !m_pEntity)
+    if (!renderer || !settings || !m_pEntity || !(settings->m_fMaxWidth > 0.0f))
         return;
-    // The width limit as a red line along the text's x axis from its origin.
-    const qCMatrix4& world = GetNode().GetWorldMatrix();
-    qCVec3 axis = world.GetRow(0);
-    axis.Normalize();
-    const qCVec3 origin = world.GetTranslation();
+    if (!settings->m_bDebugDraw && !(params && params->m_abViewFlags[0]))
+        return;
+    // The width limit as a red line along the node's x axis (with its scale) from the text's
+    // origin, both turned by the entity.
+    const qCBasic3dGraphNode& node = GetNode();
+    const qCQuaternion& turn = m_pEntity->GetRotation();
+    const qCVec3 origin = m_pEntity->GetPosition() + turn.Rotate(node.GetPosition());
+    const qCVec3 axis = node.GetRotation().Rotate(qCVec3(node.GetScale().m_fX, 0.0f, 0.0f));
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
-    renderer->DrawLine(origin, origin + axis * settings->m_fMaxWidth, draw);
+    renderer->DrawLine(origin, origin + turn.Rotate(axis * settings->m_fMaxWidth), draw);
 }

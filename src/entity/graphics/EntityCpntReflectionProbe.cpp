@@ -24,7 +24,7 @@ void FillReflectionProbeSettings(qIMetaClass* meta)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCEntityCpntReflectionProbeSettings, qIEntityCpntSettings, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCEntityCpntReflectionProbeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillReflectionProbeSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntReflectionProbe, qIEntityCpnt, MetaClassOption_None, nullptr)
 

@@ -120,13 +120,8 @@ void qCEntityCpntCascadedShadowController::BindPersistentData()
 {
     qIEntityCpntShadowController::BindPersistentData();
     const qCEntityCpntCascadedShadowControllerSettings* settings = GetCascadedSettings();
+    // The cascades' values follow with each post-update; only their count is fixed here.
     m_uCascadeCount = settings ? u32(settings->GetActiveCascadeCount()) : 0u;
-    // The cascades start with this profile's values, before the first post-update.
-    for (u32 i = 0; settings && i < m_uCascadeCount; ++i)
-    {
-        m_oManager.m_aCascades[i].m_fFarDistance = settings->m_aCascades[i].m_oEndDistance.Get();
-        m_oManager.m_aCascades[i].m_uUpdatePeriod = u32(settings->m_aCascades[i].GetUpdateInterval());
-    }
     const u32 factor = settings ? settings->m_uShadowMapMultiplier : 1u;
     m_oManager.Setup(qSShadowLayerKey{factor, m_uCascadeCount, TextureFormat_Depth});
 }

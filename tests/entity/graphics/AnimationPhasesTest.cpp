@@ -5,6 +5,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityTestSupport.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,29 @@ TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder
     m_oCpnt._RegisterAnimSteps(300);
     m_oCpnt.Uninit();
     EXPECT_EQ(post.GetStepCount(), 0u) << "left at uninit";
+}
+
+// Activation shows the first pose at once: with the animate-node flag the evaluated root's
+// transform goes to the 3D node before any step has run.
+TEST_F(AnimationPhasesTest, ActivationPutsTheFirstPoseOnAnAnimatedNode)
+{
+    CTestEntityHost host;
+    qCEntity entity;
+    entity.SetSceneHost(&host);
+    qCEntityCpnt3dGraphicObjectSettings settings;
+    settings.m_bAnimateNode = true;
+    settings.LoadResources(nullptr);
+    m_oCpnt.SetSettings(&settings);
+    m_oCpnt.Init(&entity);
+    m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, true);
+    m_oCpnt.OnActivate();
+    EXPECT_EQ(m_oCpnt.GetNode().GetPosition().m_fX, 1.0f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetPosition().m_fZ, 3.0f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fY, 2.0f);
+    EXPECT_EQ(m_oJournal.m_sText.find("apply"), std::string::npos) << m_oJournal.m_sText;
+    m_oCpnt.OnDeactivate();
+    m_oCpnt.Uninit();
+    settings.UnloadResources();
 }
 
 TEST_F(AnimationPhasesTest, ScaleAxesKeepAMinimumMagnitude)

@@ -7,6 +7,9 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_framework/GameScene.h"
+#include "meta/CollectionMetaClass.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ShaderParam.h"
 #include "render/scenegraph/Graphic3dObject.h"
@@ -335,6 +338,25 @@ TEST(EntityGraphicVersions, ProfileArraysOfFifteenAndTenEntries)
 }
 
 // Modes compare whole entries: geometry, both material vectors and the shadow flag.
+// One profile's entry shows its two material lists and the shadow flag to the editor; the
+// geometry reference is not reflected.
+TEST(EntityGraphicVersions, EntryReflectsItsMaterialListsAndShadowFlag)
+{
+    EnsureMetaStarted();
+    const auto* meta = static_cast<const qCMetaClass*>(qC3dGraphicObjectSettings::GetStaticMetaClass());
+    for (const char* name : {"m_vrMaterialRef", "m_vrExtraMaterialRef", "m_bShadowDisabled"})
+    {
+        const auto* member = static_cast<const qIMetaField*>(
+            meta->FindMemberByName(EMetaMemberList::Attributes, qCTStringRef<qChar>(name), false));
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_NE(member->GetValueType(), nullptr) << name;
+    }
+    const auto* lists = static_cast<const qIMetaField*>(
+        meta->FindMemberByName(EMetaMemberList::Attributes, "m_vrMaterialRef"_qs, false));
+    EXPECT_EQ(lists->GetValueType(), qCTVectorMetaClass<qCTVector<qCMaterialRef>>::s_pMetaClass);
+    EXPECT_EQ(meta->FindMemberByName(EMetaMemberList::Attributes, "m_oGeometry"_qs, false), nullptr);
+}
+
 TEST(EntityGraphicVersions, ProfileModesCompareAndCopyWholeEntries)
 {
     EnsureMetaStarted();

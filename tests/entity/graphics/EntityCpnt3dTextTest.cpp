@@ -5,6 +5,7 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/ShaderParamSet.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -166,6 +169,47 @@ TEST_F(Entity3dTextTest, ValueChangesRebuildInTheNextPostUpdate)
     localised.SetLocalSentence(sentence);
     text->_OnTextChanged(localised);
     EXPECT_EQ(text->GetCurrentText(), qCTString<qChar>("<local sentence index invalid>"));
+}
+
+// The width limit shows as a red line when the view's first flag (or the settings' switch) asks:
+// from the node's place to the maximum width along its scaled x axis, both turned by the entity.
+TEST_F(Entity3dTextTest, DebugDrawShowsTheMaximumWidthFromTheTextsOrigin)
+{
+    struct CLineRecorder : qCImRenderer
+    {
+        void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+        {
+            m_vLines.push_back({a, b});
+            m_cColour = params.m_oColor;
+        }
+        std::vector<std::pair<qCVec3, qCVec3>> m_vLines;
+        qCColor m_cColour;
+    };
+    m_oSettings.m_fMaxWidth = 2.0f;
+    qCEntityCpnt3dText* text = Spawn();
+    ASSERT_NE(text, nullptr);
+    m_pEntity->SetPositionRaw(qCVec3(1.0f, 2.0f, 3.0f), "");
+    // A quarter turn about y.
+    m_pEntity->SetRotation(qCQuaternion(0.0f, 0.70710678f, 0.0f, 0.70710678f));
+    text->GetNode().SetPosition(qCVec3(0.0f, 0.0f, 1.0f));
+    text->GetNode().SetScale(qCVec3(2.0f, 1.0f, 1.0f));
+
+    CLineRecorder recorder;
+    qSEntityDebugDrawParams params;
+    params.m_abViewFlags[1] = true;
+    text->DebugDraw(&recorder, &params);
+    EXPECT_TRUE(recorder.m_vLines.empty()) << "the second flag does not ask";
+    params.m_abViewFlags[0] = true;
+    text->DebugDraw(&recorder, &params);
+    ASSERT_EQ(recorder.m_vLines.size(), 1u);
+    const auto& [from, to] = recorder.m_vLines[0];
+    EXPECT_NEAR(from.m_fX, 2.0f, 1e-5f);
+    EXPECT_NEAR(from.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(from.m_fZ, 3.0f, 1e-5f);
+    EXPECT_NEAR(to.m_fX, 2.0f, 1e-5f);
+    EXPECT_NEAR(to.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(to.m_fZ, -1.0f, 1e-5f);
+    EXPECT_EQ(recorder.m_cColour, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 TEST_F(Entity3dTextTest, SettingsReadBackAndOldDataKeepNoWidth)

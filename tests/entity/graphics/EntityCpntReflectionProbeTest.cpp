@@ -106,6 +106,9 @@ TEST_F(ReflectionProbe, SettingsReadBackAndTheFirstVersionKeepsTheDefaultResolut
     const qIMetaClass* meta = qCEntityCpntReflectionProbeSettings::GetStaticMetaClass();
     EXPECT_EQ(meta->GetVersion().m_u16Minor, 1u);
     EXPECT_EQ(written.GetCpntMetaClass(), qCEntityCpntReflectionProbe::GetStaticMetaClass());
+    // Settings offer no copy; the component, a plain data holder, does.
+    EXPECT_FALSE(static_cast<const qCMetaClass*>(meta)->CanCopy());
+    EXPECT_TRUE(static_cast<const qCMetaClass*>(qCEntityCpntReflectionProbe::GetStaticMetaClass())->CanCopy());
 }
 
 // Captures stay below the capture folder and within a sane size: names are single components, the

@@ -182,7 +182,9 @@ TEST_F(CascadedShadowControllerTest, TheLightTakesTheManagerThatFollowsTheCompon
     EXPECT_TRUE(manager.m_bEnabled);
     EXPECT_EQ(m_pContext->m_vpShadowControllers.GetCount(), 1u);
 
-    // Every frame the running profile's values; an interval of 0 is used as 1.
+    // Binding sets the manager up with its own pairs {50, 1}; the data's values come each frame,
+    // an interval of 0 used as 1.
+    EXPECT_EQ(manager.m_aCascades[2].m_fFarDistance, 50.0f);
     m_pController->m_aCascades[2].m_oEndDistance.GetForProfile(GetPerformanceProfile()) = 300.0f;
     m_oHost.RunPhase(EntityPhase_PostUpdate, 0.1f);
     EXPECT_EQ(manager.m_aCascades[2].m_fFarDistance, 300.0f);
