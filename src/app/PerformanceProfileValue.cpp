@@ -8,12 +8,29 @@
 #include "meta/Subject.h"
 
 #include <cstdio>
+#include <iterator>
 
 const char* qSVSync::GetName(u32 value)
 {
     static constexpr const char* kNames[] = {"None", "60 FPS", "30 FPS", "20 FPS", "_Count"};
     return value <= _Count ? kNames[value] : "";
 }
+
+namespace
+{
+void FillVSync(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSVSync::None, qSVSync::GetName(qSVSync::None), qSVSync::GetName(qSVSync::None)},
+        {qSVSync::Fps60, qSVSync::GetName(qSVSync::Fps60), qSVSync::GetName(qSVSync::Fps60)},
+        {qSVSync::Fps30, qSVSync::GetName(qSVSync::Fps30), qSVSync::GetName(qSVSync::Fps30)},
+        {qSVSync::Fps20, qSVSync::GetName(qSVSync::Fps20), qSVSync::GetName(qSVSync::Fps20)},
+    };
+    FillEnumMetaClass(meta, "qSVSync", "V-sync", kValues, u32(std::size(kValues)));
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSVSync::EType, &FillVSync)
 
 // ---------------------------------------------------------------------------------------------
 // The interface

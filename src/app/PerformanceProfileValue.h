@@ -8,6 +8,7 @@
 #include "app/PerformanceProfile.h"
 #include "kernel/containers/Relocatable.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 
 #include <type_traits>
@@ -26,6 +27,10 @@ struct qSVSync
     // "None", "60 FPS", "30 FPS", "20 FPS"; "_Count" for the count; "" past it.
     static const char* GetName(u32 value);
 };
+
+// Reflected as "qSVSync" ("V-sync"). No stored data names this enumeration by id: ids of the
+// 0x7E51xxxx range are the program's own.
+Q_META_ENUM(qSVSync::EType, 0x7E510100u)
 
 class qIPerformanceProfileValue : public qISerializable
 {

@@ -497,3 +497,13 @@ bool qCStateSave::HasSceneReferences() const
             return true;
     return false;
 }
+
+void FormatStateSaveDebugText(qCTString<qChar>& out, const qCTStringRef<qCharW>& name, u32 m, u32 s, u32 d)
+{
+    FormatText(out, "'{0}',M{1}/S{2}/D{3}", name, m, s, d);
+}
+
+void FormatStateSaveDebugText(qCTString<qCharW>& out, const qCTStringRef<qCharW>& name, u32 m, u32 s, u32 d)
+{
+    FormatTextW(out, u"'{0}',M{1}/S{2}/D{3}", name, m, s, d);
+}

@@ -190,3 +190,7 @@ private:
     qCGameScene* m_pScene = nullptr; // not owned
     bool m_bSceneChanged = false;
 };
+
+// The state saving debug line, narrow or wide: "'<name>',M<m>/S<s>/D<d>".
+void FormatStateSaveDebugText(qCTString<qChar>& out, const qCTStringRef<qCharW>& name, u32 m, u32 s, u32 d);
+void FormatStateSaveDebugText(qCTString<qCharW>& out, const qCTStringRef<qCharW>& name, u32 m, u32 s, u32 d);

@@ -78,18 +78,18 @@ void qCLine3d::GetPointAtDistance(qCVec3* out, f32 distance) const
         *out = p[0];
         return;
     }
-    f32 start = 0.0f;
+    // A zero-length segment never qualifies: the sum it leaves was already short of the distance.
+    f32 sum = 0.0f;
     for (u32 i = 0; i + 1 < n; ++i)
     {
-        const qCVec3 d = p[i + 1] - p[i];
-        const f32 length = d.GetNorm();
-        // Zero-length segments are stepped over rather than divided by.
-        if (length > 0.0f && distance <= start + length)
+        const f32 length = (p[i + 1] - p[i]).GetNorm();
+        sum += length;
+        if (sum >= distance)
         {
-            *out = p[i] + d * ((distance - start) / length);
+            const f32 c = (sum - distance) / length;
+            *out = p[i] * c + p[i + 1] * (1.0f - c);
             return;
         }
-        start += length;
     }
     *out = p[n - 1];
 }

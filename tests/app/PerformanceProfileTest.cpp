@@ -89,6 +89,23 @@ TEST(PerformanceProfile, TablesNamesAndPlatforms)
         }
 }
 
+TEST(PerformanceProfile, VSyncChoicesAreAReflectedEnumeration)
+{
+    EnsureMetaStarted();
+    const auto* vsync = dynamic_cast<const qCEnumMetaClass*>(qSTMetaTypeOf<qSVSync::EType>::Get());
+    ASSERT_NE(vsync, nullptr);
+    EXPECT_STREQ(vsync->GetName().CStr(), "qSVSync");
+    EXPECT_STREQ(vsync->GetLabel().CStr(), "V-sync");
+    const char* names[] = {"None", "60 FPS", "30 FPS", "20 FPS"};
+    ASSERT_EQ(vsync->GetValueCount(), 4u);
+    for (u32 v = 0; v < 4; ++v)
+    {
+        EXPECT_EQ(vsync->GetValueAt(v)->GetValue(), v);
+        EXPECT_STREQ(vsync->GetValueAt(v)->GetName().CStr(), names[v]);
+        EXPECT_STREQ(vsync->GetValueAt(v)->GetLabel().CStr(), names[v]);
+    }
+}
+
 TEST(PerformanceProfile, ListenersAreToldOfRealChangesInOrder)
 {
     SProfileGuard guard;

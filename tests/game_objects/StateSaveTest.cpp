@@ -84,6 +84,16 @@ protected:
 };
 } // namespace
 
+TEST(StateSaveText, TheDebugLineQuotesTheNameAndCountsInBothWidths)
+{
+    qCTString<qChar> narrow;
+    FormatStateSaveDebugText(narrow, qCTStringRef<qCharW>(u"Village"), 3u, 12u, 0u);
+    EXPECT_STREQ(narrow.CStr(), "'Village',M3/S12/D0");
+    qCTString<qCharW> wide;
+    FormatStateSaveDebugText(wide, qCTStringRef<qCharW>(u""), 4000000000u, 1u, 7u);
+    EXPECT_EQ(std::u16string(wide.GetData(), wide.GetLength()), u"'',M4000000000/S1/D7");
+}
+
 TEST_F(StateSaveTest, UpdateEntriesAddsOneEntryPerNamedStoreNewestFirst)
 {
     Add<qCMultiStateStoreGo>(*m_pL1, "A");

@@ -26,7 +26,10 @@ TEST(LineQueries, PositionsAlongTwoPoints)
 {
     const qCLine3d line = MakeLine({{0, 0, 0}, {10, 0, 0}});
     ExpectVec3Eq({0, 0, 0}, line.GetPointAtDistance(-1.0f));
-    ExpectVec3Eq({4, 0, 0}, line.GetPointAtDistance(4.0f));
+    ExpectNear({4, 0, 0}, line.GetPointAtDistance(4.0f));
+    // The point is the blend c * start + (1 - c) * end with c = (10 - 4) / 10, which rounds below 4.
+    EXPECT_EQ(line.GetPointAtDistance(4.0f).m_fX, 3.9999998f);
+    ExpectVec3Eq({10, 0, 0}, line.GetPointAtDistance(10.0f));
     ExpectVec3Eq({10, 0, 0}, line.GetPointAtDistance(12.0f));
     ExpectVec3Eq({1, 0, 0}, line.GetTangentAtRatio(0.5f));
     EXPECT_EQ(line.GetRatioAtPoint(1), 1.0f);

@@ -20,6 +20,7 @@
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <map>
 #include <string>
@@ -93,6 +94,19 @@ bool IsWalkieTalkieSentence(const qCTString<>& sentenceId)
 {
     const std::string id = sentenceId.CStr() ? sentenceId.CStr() : "";
     return id.rfind("TW_", 0) == 0 || (id.size() >= 3 && id.compare(id.size() - 3, 3, "_TW") == 0);
+}
+
+bool IsInternalDialogEntry(const qCTString<>& name)
+{
+    static constexpr char kPrefix[] = "[INTERNAL]";
+    constexpr u32 count = u32(sizeof(kPrefix) - 1);
+    if (name.GetLength() < count)
+        return false;
+    const qChar* text = name.GetData();
+    for (u32 i = 0; i < count; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(kPrefix[i])))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

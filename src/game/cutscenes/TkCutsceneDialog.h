@@ -29,6 +29,8 @@ class qIDialogBase;
 qCTString<> GetDialogSpeakerKey(const qCTString<>& sentenceId);
 // "TW_" first or "_TW" last.
 bool IsWalkieTalkieSentence(const qCTString<>& sentenceId);
+// "[INTERNAL]" first, in any case: the dialog core's internal entries.
+bool IsInternalDialogEntry(const qCTString<>& name);
 
 class qCTkEntityCpntCutsceneDialogDataSettings : public qIEntityCpntSettings
 {

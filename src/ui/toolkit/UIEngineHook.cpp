@@ -153,6 +153,19 @@ void ShutDesktopWindowsCall(qCUIDesktop* desktop)
         window->CloseAndDelete();
 }
 
+// The engine's teardown deletes the desktop once its main window is gone: the desktop goes now,
+// with the windows still on it, while the modules have yet to exit.
+void DeleteDesktopCall(qCUIDesktop* desktop)
+{
+    if (!IsOurs(desktop))
+        return;
+    if (qIEngine* engine = FindEngine(); engine && engine->GetUiDesktop() == desktop)
+        engine->SetUiDesktop(nullptr);
+    g_pToolUiManager->DestroyDesktop(desktop);
+    g_pToolUiManager->FlushDeletions();
+    g_pToolUiDesktop = nullptr;
+}
+
 void InstallServiceCalls(bool install)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
@@ -161,12 +174,14 @@ void InstallServiceCalls(bool install)
         calls.m_pIsWindowViewCovered = &IsWindowViewCovered;
         calls.m_pCreateUiDesktop = &CreateDesktopCall;
         calls.m_pShutUiDesktopWindows = &ShutDesktopWindowsCall;
+        calls.m_pDeleteUiDesktop = &DeleteDesktopCall;
     }
     else if (calls.m_pIsWindowViewCovered == &IsWindowViewCovered)
     {
         calls.m_pIsWindowViewCovered = nullptr;
         calls.m_pCreateUiDesktop = nullptr;
         calls.m_pShutUiDesktopWindows = nullptr;
+        calls.m_pDeleteUiDesktop = nullptr;
     }
     else
         return;

@@ -13,8 +13,9 @@ class qCUIManager;
 class qIRenderWindow;
 
 // Makes the manager and installs the engine's UI calls (nothing when already made or without an
-// engine); the engine's start makes the desktop through them; the manager deletes it at the stop. StartToolUi
-// does both at once; the stop takes everything down again.
+// engine); the engine's start makes the desktop through them and its teardown deletes it after the
+// main window (a desktop still there at the stop goes with the manager). StartToolUi does both at
+// once; the stop takes everything down again.
 void InstallToolUi();
 qCUIDesktop* CreateToolUiDesktop();
 void StartToolUi();

@@ -168,6 +168,11 @@ void qCUIManager::Uninit()
         m_pTooltip->HideNow();
         m_pTooltip->SetFont(qCFontPtr());
     }
+    FlushDeletions();
+}
+
+void qCUIManager::FlushDeletions()
+{
     // Closing one window can queue others: run until the queue stays empty.
     while (!m_vDeletion.IsEmpty())
         Update(m_fFrameTime);

@@ -86,6 +86,8 @@ public:
     // and creates the shared tooltip window on the first desktop: after the render module started.
     void Init();
     void Uninit();
+    // Deletes every queued window now, and those their closing queues.
+    void FlushDeletions();
     bool IsInitialised() const { return m_bInitialised; }
     void Update(f32 frameTime);
 

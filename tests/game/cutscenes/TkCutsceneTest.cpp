@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -238,6 +239,17 @@ TEST(TkCutsceneKeysTest, TheSpeakerIsTheSixthFieldAndWalkieTalkieLinesAreMarked)
         EXPECT_STREQ(GetDialogSpeakerKey(qCTString<>(c.m_pId)).CStr(), c.m_pKey) << c.m_pId;
         EXPECT_EQ(IsWalkieTalkieSentence(qCTString<>(c.m_pId)), c.m_bWalkieTalkie) << c.m_pId;
     }
+}
+
+TEST(TkCutsceneKeysTest, InternalEntriesBeginWithTheInternalMarkInAnyCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"[INTERNAL]", true},       {"[internal]Camera_01", true}, {"[Internal] end", true},
+        {"[INTERNAL", false},       {"", false},                   {" [INTERNAL]", false},
+        {"INTERNAL]", false},       {"[INTERNAX]", false},
+    };
+    for (const auto& [name, internal] : cases)
+        EXPECT_EQ(IsInternalDialogEntry(qCTString<>(name)), internal) << name;
 }
 
 TEST_F(TkCutsceneTest, AQuestDialogWalksItsLinesAndActivatesTheEndOnTheClosingInterlude)

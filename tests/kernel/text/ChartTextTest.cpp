@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -48,12 +49,40 @@ TEST(ChartTextTest, LabelSitsAtTheCentreAndClosesWhenEmpty)
 TEST(ChartTextTest, PageHeadHoldsTheStylesScriptAndBodyOpening)
 {
     const std::string head(HtmlPageHead.GetData(), HtmlPageHead.GetLength());
+    EXPECT_EQ(head.size(), 1610u);
     EXPECT_EQ(head.rfind("<meta charset=\"UTF-8\">", 0), 0u);
-    for (const char* piece : {"<style type=\"text/css\">", "font-family:Arial;", "color:#88C;", "color:#C88;",
-                              "padding-left:30px;", "border-left:1px solid #888;",
-                              "font-size:180%; padding: 4px; border : 1px solid black; background-color : #EEE;margin-bottom:0px;",
-                              ".chart-legend { font-size: 0.15em; transform: translateY(0.12em);", "</head>", "function oc("})
-        EXPECT_NE(head.find(piece), std::string::npos) << piece;
+    // Each rule once, in this order.
+    const std::pair<const char*, const char*> rules[] = {
+        {"body", "font-family:Arial;"},
+        {"a:link, a:visited, a:active", "color:#88C;"},
+        {"a:hover", "color:#C88;"},
+        {".indent", "padding-left:30px;"},
+        {".subblock", "border-left:1px solid #888;"},
+        {"h1", "font-size:180%; padding: 4px; border : 1px solid black; background-color : #EEE;margin-bottom:0px;"},
+        {"h2", "font-size:150%; border-bottom : 1px solid black;margin-bottom:0px;"},
+        {"h3", "font-size:125%; text-decoration : underline;margin-bottom:0px;"},
+        {"h4", "font-size:100%; text-decoration : underline;margin-bottom:0px;"},
+        {"table", "border-width: 1px; border-spacing: 0px; border-style: solid; border-color: gray; "
+                  "border-collapse: separate;"},
+        {"table th, table td", "border-width: 1px; padding: 2px; border-style: solid; border-color: gray;"},
+        {".chart-text", "font: 16px / 1.4em Arial; fill: #000; transform: translateY(0.25em);"},
+        {".chart-number", "font-size: 0.6em; text-anchor: middle; transform: translateY(-0.25em);"},
+        {".chart-label", "font-size: 0.2em; text-transform: uppercase; text-anchor: middle; transform: translateY(0.7em);"},
+        {".chart-legend", "font-size: 0.15em; transform: translateY(0.12em);"},
+    };
+    std::size_t at = head.find("<style type=\"text/css\">");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& [selector, declarations] : rules)
+    {
+        const std::size_t s = head.find(std::string("\n") + selector + "\r\n{", at);
+        ASSERT_NE(s, std::string::npos) << selector;
+        const std::size_t d = head.find(declarations, s);
+        ASSERT_NE(d, std::string::npos) << selector;
+        EXPECT_LT(d, head.find('}', s)) << selector;
+        at = d;
+    }
+    EXPECT_LT(at, head.find("</style>"));
     EXPECT_LT(head.find("</style>"), head.find("</head>"));
-    EXPECT_EQ(head.substr(head.size() - 7), "<body>\n");
+    EXPECT_LT(head.find("</head>"), head.find("function oc("));
+    EXPECT_EQ(head.substr(head.size() - 6), "<body>");
 }

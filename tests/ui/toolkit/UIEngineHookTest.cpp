@@ -1,3 +1,4 @@
+#include "app/EngineModule.h"
 #include "app/EngineTestSupport.h"
 #include "render/RenderCommand.h"
 #include "render/gl/GlRenderWindow.h"
@@ -160,6 +161,45 @@ TEST(ToolUiEngine, TheEnginesStartMakesTheDesktopAndItsTeardownShutsItsWindows)
     StopToolUi();
     EXPECT_EQ(engine.GetUiDesktop(), nullptr);
     EXPECT_EQ(GetEngineServiceCalls().m_pCreateUiDesktop, nullptr);
+}
+
+TEST(ToolUiEngine, TheEnginesTeardownDeletesTheDesktopAfterTheMainWindowBeforeTheModulesExit)
+{
+    // At its exit, a module sees how many windows the engine destroyed and how many desktops are left.
+    struct ExitWatch : qIEngineModule
+    {
+        const qCTestEngine* m_pEngine = nullptr;
+        std::string m_sSeen;
+        void Exit() override
+        {
+            m_sSeen = "destroyed " + std::to_string(m_pEngine->m_uDestroyed) + ", desktops " +
+                      std::to_string(GetToolUiManager() ? GetToolUiManager()->GetDesktopCount() : 99u);
+        }
+        const char* GetName() const override { return "Exit watch"; }
+    };
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    qCTestEngine engine;
+    engine.SetInstance();
+    ExitWatch watch;
+    watch.m_pEngine = &engine;
+    InstallToolUi();
+    engine.Start();
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_NE(engine.GetMainWindow(), nullptr);
+    EXPECT_EQ(engine.GetMainWindow()->GetUiDesktop(), desktop);
+    EXPECT_EQ(GetToolUiManager()->GetDesktopCount(), 1u);
+
+    engine.Stop(true);
+    engine.Teardown();
+    EXPECT_EQ(watch.m_sSeen, "destroyed 1, desktops 0");
+    EXPECT_EQ(GetToolUiDesktop(), nullptr);
+    EXPECT_EQ(engine.GetUiDesktop(), nullptr);
+    // The manager itself goes at the tool UI's stop.
+    EXPECT_NE(GetToolUiManager(), nullptr);
+    StopToolUi();
+    EXPECT_EQ(GetEngineServiceCalls().m_pDeleteUiDesktop, nullptr);
 }
 
 TEST_F(ToolUiEngineTest, DesktopViewportsRecordTheDesktopsWindowsOnlyWhileTheToolUiRuns)
