@@ -690,7 +690,7 @@ void qCEntitySettingsGoPtr::Check(u32 pass, qCCheckReport& report, const char* l
     CheckGoPtr(report, holder.c_str(), m_oPtr, dynamic_cast<const qIBase*>(GetRelayTarget()));
 }
 
-void qCEntitySettingsGoPtr::OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer)
+void qCEntitySettingsGoPtr::OnTargetUnresolved(u32 reason, qIGoPtr& pointer)
 {
     (void)reason;
     (void)pointer;

@@ -202,7 +202,7 @@ public:
     void SetPath(const qCTStringRef<qChar>& path) { m_oPtr.SetPath(path); }
 
     // The pointer's notifications stop here; a lost target clears the cached one.
-    void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer) override;
+    void OnTargetUnresolved(u32 reason, qIGoPtr& pointer) override;
 
 private:
     qCTGoPtr<qCEntitySettingsGo> m_oPtr;

@@ -89,6 +89,18 @@ void qICineBloc::OnStop(const qSTime&)
 
 void qICineBloc::OnUpdate(const qSTime&) {}
 
+qSGoPtrContext qICineBloc::GetContext(const qCTStringRef<qChar>& context)
+{
+    if (!m_pCinematic)
+        return {};
+    if (context == "level"_qs)
+        return qSGoPtrContext::OfLevel(m_pCinematic->m_pLevel);
+    auto* scene = dynamic_cast<qCGameScene*>(m_pCinematic->m_pScene);
+    if (context == "sib"_qs)
+        return m_pCinematic->m_pLevel && scene ? qSGoPtrContext::OfSiblings() : qSGoPtrContext{};
+    return scene ? scene->GetGoPtrContext(context) : qSGoPtrContext{};
+}
+
 qCGameObject* qICineBloc::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
 {
     if (!m_pCinematic)

@@ -81,6 +81,7 @@ public:
 
     // Game-object pointers: "level" and other contexts through the cinematic's level and scene;
     // "sib:" paths never resolve for blocs. Without a cinematic, scene or level: nothing.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     // The names of the scene's levels.
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;

@@ -101,10 +101,10 @@ void qIGameCall::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         owner->EnumerateContexts(lister);
 }
 
-void qIGameCall::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+qSGoPtrContext qIGameCall::GetContext(const qCTStringRef<qChar>& context)
 {
-    if (qIGoPtrOwner* owner = m_pSignal ? m_pSignal->GetOwner() : nullptr)
-        owner->GetContextObjects(context, out);
+    qIGoPtrOwner* owner = m_pSignal ? m_pSignal->GetOwner() : nullptr;
+    return owner ? owner->GetContext(context) : qSGoPtrContext{};
 }
 
 const qSGameCallArgs* qIGameCall::GetArgs() const

@@ -72,9 +72,9 @@ public:
     virtual void OnSceneChanged() {}
 
     // The look-ups go to the owner of the signal; without one, nothing is found.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     // The signal's current arguments: valid while the call runs from the queue.
     const qSGameCallArgs* GetArgs() const;

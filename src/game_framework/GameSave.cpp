@@ -52,7 +52,13 @@ bool qCGameSave::Serialize(qISerializer& s)
 
 bool qCGameSave::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_uFileId == kLegacyTypeId)
+    // The old class is read as the game save only where the file records it below the game save.
+    u32 index = 0;
+    const qSClassTableEntry* entry =
+        record.m_uFileId == kLegacyTypeId && record.m_pSerializer
+            ? record.m_pSerializer->FindClassEntry(record.m_uFileId, index)
+            : nullptr;
+    if (entry && entry->m_uParentId == kTypeId)
     {
         record.m_uFileId = kTypeId;
         record.m_sFileName.Assign("qCGameSave"_qs);

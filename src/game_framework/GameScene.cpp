@@ -193,6 +193,17 @@ qCGameObject* qCGameScene::FindGoInContext(const qCTStringRef<qChar>& name, cons
     return nullptr;
 }
 
+qSGoPtrContext qCGameScene::GetGoPtrContext(const qCTStringRef<qChar>& context)
+{
+    if (context == "scene"_qs)
+        return qSGoPtrContext::OfScene(this);
+    qCTString<qChar> levelName;
+    for (qCGameLevel* level : GetLevels())
+        if (m_oLevelSet.GetLevelShortId(level, levelName) && levelName == context)
+            return qSGoPtrContext::OfLevel(level);
+    return {};
+}
+
 void qCGameScene::ListLevelContexts(qIGoPtrOwnerContextLister& lister)
 {
     qCTString<qChar> levelName;

@@ -206,6 +206,9 @@ public:
     // A game-object pointer's look-up: "scene" the whole scene, another context the level of that
     // short name; null when nothing matches.
     qCGameObject* FindGoInContext(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context);
+    // What a context stands for: "scene" this scene, another name the level of that short name;
+    // the empty context when nothing matches.
+    qSGoPtrContext GetGoPtrContext(const qCTStringRef<qChar>& context);
     // The short names of the levels, in level order.
     void ListLevelContexts(qIGoPtrOwnerContextLister& lister);
     // "qCBasicOctree" for true, "qCNullPartitioner" for false (null while not registered).

@@ -62,10 +62,10 @@ void qIGameTest::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         owner->EnumerateContexts(lister);
 }
 
-void qIGameTest::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+qSGoPtrContext qIGameTest::GetContext(const qCTStringRef<qChar>& context)
 {
-    if (qIGoPtrOwner* owner = m_pProbe ? m_pProbe->GetOwner() : nullptr)
-        owner->GetContextObjects(context, out);
+    qIGoPtrOwner* owner = m_pProbe ? m_pProbe->GetOwner() : nullptr;
+    return owner ? owner->GetContext(context) : qSGoPtrContext{};
 }
 
 bool qIGameTest::EvaluateFinal(bool& value)

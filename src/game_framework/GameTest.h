@@ -47,9 +47,9 @@ public:
     virtual bool Evaluate(bool& raw) = 0;
 
     // The look-ups go to the owner of the probe; without one, nothing is found.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     // Evaluated, with the negation applied; false when not evaluable.
     bool EvaluateFinal(bool& value);

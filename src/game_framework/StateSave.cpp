@@ -364,6 +364,11 @@ void qCStateSave::PostLoad(qISerializerPostLoad&)
     BindEntries();
 }
 
+qSGoPtrContext qCStateSave::GetContext(const qCTStringRef<qChar>& context)
+{
+    return m_pScene ? m_pScene->GetGoPtrContext(context) : qSGoPtrContext{};
+}
+
 qCGameObject* qCStateSave::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
 {
     return m_pScene ? m_pScene->FindGoInContext(name, context) : nullptr;

@@ -155,6 +155,7 @@ public:
     bool NeedsPostLoad() const override { return true; }
 
     // "scene": the scene's objects; any other context: the loaded level of that name.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     // The name of every named level of the scene, in the scene's order.
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;

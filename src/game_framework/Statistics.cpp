@@ -88,13 +88,14 @@ constexpr u32 kThresholds[kProfileTableSize][7][2] = {
 #undef Q_STATISTICS_ROW
 };
 
+// A record is stored unlabelled behind a version of its own (0): type id, file count, file memory,
+// dynamic memory, dynamic count. The video memory is a figure of the capture only.
 bool SerializeResourceRecord(qISerializer& s, qSStatisticsResourceRecord& record, const char*)
 {
-    return s.SerializeUInt(record.m_uTypeId, "TypeId") && s.SerializeUInt(record.m_uFileCount, "FileCount") &&
-           s.SerializeUInt64(record.m_uFileMemory, "FileMemory") &&
-           s.SerializeUInt(record.m_uDynamicCount, "DynamicCount") &&
-           s.SerializeUInt64(record.m_uDynamicMemory, "DynamicMemory") &&
-           s.SerializeUInt64(record.m_uVideoMemory, "VideoMemory");
+    u32 version = 0;
+    return s.SerializeUInt(version, nullptr) && s.SerializeUInt(record.m_uTypeId, nullptr) &&
+           s.SerializeUInt(record.m_uFileCount, nullptr) && s.SerializeUInt64(record.m_uFileMemory, nullptr) &&
+           s.SerializeUInt64(record.m_uDynamicMemory, nullptr) && s.SerializeUInt(record.m_uDynamicCount, nullptr);
 }
 
 bool SerializeVec3(qISerializer& s, qCVec3& v, const char* label)

@@ -130,14 +130,13 @@ public:
     // Editor-only objects are left out of cooked levels.
     bool IsExcluded() const override { return m_bEditorOnly; }
 
-    // As the owner of its pointers: "level" looks in the object's level, "scene" in the whole
-    // scene, "sib" finds nothing, any other context names a loaded level by its short id.
+    // As the owner of its pointers: "level" stands for the object's level, "scene" for the whole
+    // scene, "sib" for the shared sibling context (where nothing is found), any other context for
+    // the loaded level of that short id.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     // The short id of every level of the scene.
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
-    // "level": the objects of the object's level; "sib": none; "scene": the scene's game objects;
-    // any other context: the objects of the loaded level of that short id.
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     void SetActive(bool active) override { m_bActive = active; }
     bool IsActive() const override { return m_bActive; }

@@ -86,10 +86,9 @@ void qCGoComponent::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         m_pOwnerGo->EnumerateContexts(lister);
 }
 
-void qCGoComponent::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+qSGoPtrContext qCGoComponent::GetContext(const qCTStringRef<qChar>& context)
 {
-    if (m_pOwnerGo)
-        m_pOwnerGo->GetContextObjects(context, out);
+    return m_pOwnerGo ? m_pOwnerGo->GetContext(context) : qSGoPtrContext{};
 }
 
 void qCGoComponent::ReenterOwner()

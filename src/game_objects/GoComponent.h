@@ -45,9 +45,9 @@ public:
     virtual void OnOwnerMoved(const qCVec3& delta);
 
     // Pointers resolve as the owner's would; nothing is found without an owner.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     // When the owner is in a level: the owner leaves the scene and enters it again.
     void ReenterOwner();

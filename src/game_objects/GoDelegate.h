@@ -117,6 +117,10 @@ public:
     // "{0} {1} method not set" or "{0} {1} method not found"; {0} is holder, {1} the description.
     void Check(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject);
 
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override
+    {
+        return m_pHost ? m_pHost->GetContext(context) : qSGoPtrContext{};
+    }
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
     {
         return m_pHost ? m_pHost->FindGo(name, context) : nullptr;
@@ -125,12 +129,6 @@ public:
     {
         if (m_pHost)
             m_pHost->EnumerateContexts(lister);
-    }
-
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override
-    {
-        if (m_pHost)
-            m_pHost->GetContextObjects(context, out);
     }
 
     qIGoPtrOwner* GetHost() const { return m_pHost; }

@@ -17,6 +17,15 @@ void FillGoPtrList(qIMetaClass* meta)
 
 Q_META_CLASS_REGISTER(qCGoPtrList, qISerializable, MetaClassOption_NoCopy, &FillGoPtrList)
 
+qCGoPtrList::qCGoPtrList(const qCGoPtrList& other) : qISerializable(other)
+{
+    if (!other.m_vpElements.IsEmpty())
+        return;
+    m_pOwner = other.m_pOwner;
+    m_pTargetClass = other.m_pTargetClass;
+    m_bResolved = other.m_bResolved;
+}
+
 qCGoPtrList::~qCGoPtrList()
 {
     for (Element* element : m_vpElements)
@@ -147,25 +156,30 @@ qCGameObject* qCGameObject::FindGo(const qCTStringRef<qChar>& name, const qCTStr
     return scene->GetLevelSet().FindGoInLevel(context, name);
 }
 
-void qCGameObject::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+qSGoPtrContext qCGameObject::GetContext(const qCTStringRef<qChar>& context)
 {
-    const qCGameLevel* level = nullptr;
     if (context == "level"_qs)
-        level = GetLevel();
-    else if (context == "sib"_qs)
-        return;
-    else if (qCGameScene* scene = GetScene())
+        return qSGoPtrContext::OfLevel(GetLevel());
+    if (context == "sib"_qs)
+        return qSGoPtrContext::OfSiblings();
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return {};
+    if (context == "scene"_qs)
+        return qSGoPtrContext::OfScene(scene);
+    return qSGoPtrContext::OfLevel(scene->GetLevelSet().FindLevelByShortId(context));
+}
+
+void qSGoPtrContext::ListObjects(qCTVector<qCGameObject*>& out) const
+{
+    if (const qCGameScene* scene = GetScene())
     {
-        if (context == "scene"_qs)
-        {
-            for (qIGameSceneObject* object : scene->GetGameObjects())
-                if (qCGameObject* go = AsGameObject(object))
-                    out.Append(go);
-            return;
-        }
-        level = scene->GetLevelSet().FindLevelByShortId(context);
+        for (qIGameSceneObject* object : scene->GetGameObjects())
+            if (qCGameObject* go = AsGameObject(object))
+                out.Append(go);
+        return;
     }
-    if (level)
+    if (const qCGameLevel* level = GetLevel())
         for (qCGameObject* object : level->GetGameObjects())
             out.Append(object);
 }

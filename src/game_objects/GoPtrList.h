@@ -19,8 +19,9 @@ public:
     static constexpr u16 kVersionMinor = 0;
 
     qCGoPtrList() = default;
-    // Copying would need the plain typed copy of new elements: not offered.
-    qCGoPtrList(const qCGoPtrList&) = delete;
+    // Owner, target class and resolved flag of an empty list. New elements would need the plain
+    // typed copy, which pointers do not offer: of a list with elements nothing is copied.
+    qCGoPtrList(const qCGoPtrList& other);
     qCGoPtrList& operator=(const qCGoPtrList&) = delete;
     // Every element goes; one holding a target tells its owner.
     ~qCGoPtrList() override;

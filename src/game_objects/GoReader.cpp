@@ -147,7 +147,7 @@ void qCGoReader::Check(qCCheckReport& report, u32 pass, const char* holder, cons
     report.AddError(message, subject);
 }
 
-void qCGoReader::OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer)
+void qCGoReader::OnTargetUnresolved(u32 reason, qIGoPtr& pointer)
 {
     (void)pointer;
     if (reason != GoPtrReason_Assigned || !m_uMemberId || !m_pMember)

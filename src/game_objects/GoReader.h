@@ -60,7 +60,7 @@ public:
 
     // A path assigned anew unbinds a member of the target's own class; members every game object
     // has stay bound.
-    void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer) override;
+    void OnTargetUnresolved(u32 reason, qIGoPtr& pointer) override;
 
     const qIMetaMember* GetMember() const { return m_pMember; }
     const qIMetaType* GetValueType() const { return m_pValueType; }

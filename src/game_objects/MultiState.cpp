@@ -133,6 +133,11 @@ void qCStateApplyTarget::GetClassLabel(qCTString<qChar>& out) const
     out = m_pObject.GetPath();
 }
 
+qSGoPtrContext qCStateApplyTarget::GetContext(const qCTStringRef<qChar>& context)
+{
+    return m_pApply ? m_pApply->GetContext(context) : qSGoPtrContext{};
+}
+
 qCGameObject* qCStateApplyTarget::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
 {
     return m_pApply ? m_pApply->FindGo(name, context) : nullptr;

@@ -74,6 +74,7 @@ public:
     bool Serialize(qISerializer& s) override;
     // The path.
     void GetClassLabel(qCTString<qChar>& out) const override;
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
 

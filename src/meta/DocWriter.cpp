@@ -78,11 +78,6 @@ void AppendEscaped(qCTString<qChar>& out, qChar c)
     }
 }
 
-u8 ColorByte(float value)
-{
-    return u8(i32(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 template <class T>
 void WriteDonut(qIDocWriter& writer, const qCTStringRef<qChar>& title, const qCTVector<qCTString<qChar>>& labels,
                 const qCTVector<T>& values, const qCTVector<qCColor>& colors)
@@ -171,11 +166,10 @@ void qIDocWriter::AppendHtmlAttribute(qCTString<qChar>& out, const qCTStringRef<
 
 void qIDocWriter::AppendColorHex(qCTString<qChar>& out, const qCColor& color)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", ColorByte(color.m_fR), ColorByte(color.m_fG),
-                  ColorByte(color.m_fB), ColorByte(color.m_fA));
+    qCTString<qChar> hex;
+    color.AppendHex(hex);
     // The alpha digits are left out.
-    out.Append(qCTStringRef<qChar>(text, 6));
+    out.Append(qCTStringRef<qChar>(hex.GetData(), 6));
 }
 
 void qIDocWriter::WriteRow(const qCTStringRef<qChar>& c1, const qCTStringRef<qChar>& c2,

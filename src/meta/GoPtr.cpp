@@ -130,7 +130,7 @@ void qIGoPtr::_DropTarget(u32 reason)
         return;
     m_pTarget = nullptr;
     if (m_pOwner)
-        m_pOwner->OnGoPtrUnresolved(reason, *this);
+        m_pOwner->OnTargetUnresolved(reason, *this);
 }
 
 bool qIGoPtr::IsSet() const
@@ -193,7 +193,7 @@ qCGameObject* qIGoPtr::Get(u32 reason)
     {
         m_pTarget = _FindTarget();
         if (m_pTarget && m_pOwner)
-            m_pOwner->OnGoPtrResolved(reason, *this);
+            m_pOwner->OnTargetResolved(reason, *this);
     }
     return m_pTarget;
 }
@@ -208,7 +208,7 @@ bool qIGoPtr::_Reresolve()
     _DropTarget(GoPtrReason_SceneChanged);
     m_pTarget = found;
     if (m_pTarget && m_pOwner)
-        m_pOwner->OnGoPtrResolved(GoPtrReason_SceneChanged, *this);
+        m_pOwner->OnTargetResolved(GoPtrReason_SceneChanged, *this);
     return true;
 }
 

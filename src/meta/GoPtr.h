@@ -14,7 +14,9 @@
 #include "meta/ClassRegistration.h"
 
 class qCCheckReport;
+class qCGameLevel;
 class qCGameObject;
+class qCGameScene;
 class qIBase;
 class qIGoPtr;
 class qIMetaMember;
@@ -43,26 +45,50 @@ public:
     virtual void OnContext(const qCTStringRef<qChar>& context) = 0;
 };
 
+// What a context name stands for to an owner: a level, the scene, the shared sibling context or
+// nothing (the empty context: two zero words).
+struct qSGoPtrContext
+{
+    enum EKind : u32
+    {
+        Empty = 0,
+        Level = 1,
+        Scene = 2,
+        Sibling = 3,
+    };
+    u32 m_uKind = Empty;
+    void* m_pHolder = nullptr; // the level or the scene
+
+    static qSGoPtrContext OfLevel(qCGameLevel* level) { return level ? qSGoPtrContext{Level, level} : qSGoPtrContext{}; }
+    static qSGoPtrContext OfScene(qCGameScene* scene) { return scene ? qSGoPtrContext{Scene, scene} : qSGoPtrContext{}; }
+    static qSGoPtrContext OfSiblings() { return qSGoPtrContext{Sibling, nullptr}; }
+
+    bool IsEmpty() const { return m_uKind == Empty; }
+    qCGameLevel* GetLevel() const { return m_uKind == Level ? static_cast<qCGameLevel*>(m_pHolder) : nullptr; }
+    qCGameScene* GetScene() const { return m_uKind == Scene ? static_cast<qCGameScene*>(m_pHolder) : nullptr; }
+    // Appends the level's or the scene's game objects (what tools offer for a path); nothing for
+    // the sibling and empty contexts. Defined with the game objects.
+    void ListObjects(qCTVector<qCGameObject*>& out) const;
+
+    friend bool operator==(const qSGoPtrContext&, const qSGoPtrContext&) = default;
+};
+
 // Resolves the pointers it owns and hears when their targets are found or lost.
 class qIGoPtrOwner
 {
 public:
     virtual ~qIGoPtrOwner() = default;
+    // The context a name stands for ("level", "sib", "scene" or a level's name).
+    virtual qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) = 0;
     // The object of that name in that context ("scene", "level", "sib" or a level's name), or null.
     virtual qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) = 0;
     virtual void EnumerateContexts(qIGoPtrOwnerContextLister& lister) = 0;
-    // Appends the objects of a context (what tools offer for a path); nothing by default.
-    virtual void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
-    {
-        (void)context;
-        (void)out;
-    }
-    virtual void OnGoPtrResolved(u32 reason, qIGoPtr& pointer)
+    virtual void OnTargetResolved(u32 reason, qIGoPtr& pointer)
     {
         (void)reason;
         (void)pointer;
     }
-    virtual void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer)
+    virtual void OnTargetUnresolved(u32 reason, qIGoPtr& pointer)
     {
         (void)reason;
         (void)pointer;
@@ -74,6 +100,11 @@ public:
 class qIGoPtrOwnerRelay : public qIGoPtrOwner
 {
 public:
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override
+    {
+        qIGoPtrOwner* target = GetRelayTarget();
+        return target ? target->GetContext(context) : qSGoPtrContext{};
+    }
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
     {
         qIGoPtrOwner* target = GetRelayTarget();
@@ -83,11 +114,6 @@ public:
     {
         if (qIGoPtrOwner* target = GetRelayTarget())
             target->EnumerateContexts(lister);
-    }
-    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override
-    {
-        if (qIGoPtrOwner* target = GetRelayTarget())
-            target->GetContextObjects(context, out);
     }
     virtual qIGoPtrOwner* GetRelayTarget() const = 0;
 };
@@ -123,7 +149,7 @@ public:
     // A held target is dropped, the owner told (reason Other).
     virtual ~qIGoPtr();
     // The routine that copies a pointer of this kind in place; null for a kind that cannot be.
-    virtual qFnCopyConstruct GetCopyConstructor() const { return nullptr; }
+    virtual qFnCopyConstruct GetPlacementCopy() const { return nullptr; }
 
     // Assign: the path of other is taken (owner and target class stay).
     qIGoPtr& operator=(const qIGoPtr& other)
@@ -335,7 +361,7 @@ public:
         return *this;
     }
 
-    qIGoPtr::qFnCopyConstruct GetCopyConstructor() const override { return &CopyInPlace; }
+    qIGoPtr::qFnCopyConstruct GetPlacementCopy() const override { return &CopyInPlace; }
     // Rebinds the pointer to owner with an empty path (kind 3), forgetting any target silently.
     void Reinit(qIGoPtrOwner* owner) { this->_Reinit(qGoPtrDetail::TargetClassOf<T>(), owner, 3); }
 

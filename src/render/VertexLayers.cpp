@@ -108,6 +108,33 @@ bool SerializeWithStorage(qISerializer& s, qCTVector<T>& elements, u32& storage,
 }
 } // namespace
 
+namespace
+{
+template <u32 N>
+const char* StorageName(const char* const (&names)[N], u32 storage)
+{
+    return storage < N ? names[storage] : nullptr;
+}
+} // namespace
+
+const char* qCVec2VertexLayer::GetStorageName(u32 storage)
+{
+    static const char* const kNames[StorageCount] = {"Plain", "L16"};
+    return StorageName(kNames, storage);
+}
+
+const char* qCVec3VertexLayer::GetStorageName(u32 storage)
+{
+    static const char* const kNames[StorageCount] = {"Plain", "L16", "A16B15"};
+    return StorageName(kNames, storage);
+}
+
+const char* qCSkinning8VertexLayer::GetStorageName(u32 storage)
+{
+    static const char* const kNames[StorageCount] = {"Plain", "Smallest"};
+    return StorageName(kNames, storage);
+}
+
 bool qCVec2VertexLayer::Serialize(qISerializer& s)
 {
     return qIVertexLayer::Serialize(s) && SerializeWithStorage(s, m_vData, m_eStorage, kTypeId, kVersionMinor, 0xFF, m_sName);

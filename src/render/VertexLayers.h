@@ -110,8 +110,16 @@ class qCVec2VertexLayer : public qCTVertexLayer<qCVec2>
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
+    enum EStorage : u32
+    {
+        Storage_Plain = 0,
+        Storage_L16 = 1,
+        StorageCount = 2,
+    };
+    // "Plain", "L16"; null beyond.
+    static const char* GetStorageName(u32 storage);
     bool Serialize(qISerializer& s) override;
-    u32 m_eStorage = 0;
+    u32 m_eStorage = Storage_Plain;
 };
 
 // As qCVec2VertexLayer for modes 0 and 1; a mode of 2 or more stores no elements.
@@ -122,8 +130,17 @@ class qCVec3VertexLayer : public qCTVertexLayer<qCVec3>
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
+    enum EStorage : u32
+    {
+        Storage_Plain = 0,
+        Storage_L16 = 1,
+        Storage_A16B15 = 2,
+        StorageCount = 3,
+    };
+    // "Plain", "L16", "A16B15"; null beyond.
+    static const char* GetStorageName(u32 storage);
     bool Serialize(qISerializer& s) override;
-    u32 m_eStorage = 0;
+    u32 m_eStorage = Storage_Plain;
 };
 
 // The name, then the raw element vector (the legacy vector in files of minor version 0 or 1).
@@ -148,9 +165,17 @@ class qCSkinning8VertexLayer : public qCTVertexLayer<qSSkinningWeights8>
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
+    enum EStorage : u32
+    {
+        Storage_Plain = 0,
+        Storage_Smallest = 1,
+        StorageCount = 2,
+    };
+    // "Plain", "Smallest"; null beyond.
+    static const char* GetStorageName(u32 storage);
     bool Serialize(qISerializer& s) override;
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
-    u32 m_eStorage = 0;
+    u32 m_eStorage = Storage_Plain;
 };
 
 // Skinning with 16-bit bone indices: the name, then the raw element vector (the legacy vector in

@@ -35,6 +35,7 @@ namespace
 class CNoOwner : public qIGoPtrOwner
 {
 public:
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>&) override { return {}; }
     qCGameObject* FindGo(const qCTStringRef<qChar>&, const qCTStringRef<qChar>&) override { return nullptr; }
     void EnumerateContexts(qIGoPtrOwnerContextLister&) override {}
 };

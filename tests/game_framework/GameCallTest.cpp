@@ -52,6 +52,7 @@ namespace
 class CTestOwner : public qIGoPtrOwner
 {
 public:
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>&) override { return {}; }
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
     {
         m_sAsked = std::string(context.GetData(), context.GetLength()) + ":" + std::string(name.GetData(), name.GetLength());

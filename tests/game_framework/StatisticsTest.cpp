@@ -4,6 +4,7 @@
 #include "meta/MetaTestSupport.h"
 #include "resources/Library.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,48 @@ TEST_F(StatisticsTest, SamplesCloserThanAUnitAreDroppedUnlessForced)
     const qCStatisticsCollection copy(read);
     ASSERT_EQ(copy.GetCount(), 3u);
     EXPECT_NE(copy.GetSample(0), read.GetSample(0));
+}
+
+// A resource record is stored behind its own version 0, unlabelled: type id, file count, file
+// memory, dynamic memory, dynamic count.
+TEST_F(StatisticsTest, AResourceRecordIsStoredVersionedInItsOwnOrder)
+{
+    qCStatisticsSample sample;
+    qSStatisticsResourceRecord record;
+    record.m_uTypeId = 5801;
+    record.m_uFileCount = 7;
+    record.m_uFileMemory = 0x100000003ull;
+    record.m_uDynamicCount = 11;
+    record.m_uDynamicMemory = 4096;
+    record.m_uVideoMemory = 65536;
+    sample.m_vResources.Append(record);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&sample, text));
+    // The lines after the vector's length, each as its kind and value.
+    const std::string written(text.CStr());
+    const std::string length = "Vector.Length=1\n";
+    const size_t at = written.find(length);
+    ASSERT_NE(at, std::string::npos) << written;
+    std::string values;
+    for (size_t line = 0, i = at + length.size(); line < 6 && i < written.size(); ++line)
+    {
+        const size_t end = written.find('\n', i);
+        const std::string row = written.substr(i, end - i);
+        values += row.substr(0, 1) + row.substr(row.find('=') + 1) + "|";
+        i = end + 1;
+    }
+    EXPECT_EQ(values, "u0|u5801|u7|u4294967299|u4096|u11|");
+
+    qCStatisticsSample read;
+    ASSERT_TRUE(LoadObjectFromTextString(&read, text));
+    ASSERT_EQ(read.m_vResources.GetCount(), 1u);
+    const qSStatisticsResourceRecord& back = read.m_vResources[0];
+    EXPECT_EQ(back.m_uTypeId, 5801u);
+    EXPECT_EQ(back.m_uFileCount, 7u);
+    EXPECT_EQ(back.m_uFileMemory, 0x100000003ull);
+    EXPECT_EQ(back.m_uDynamicMemory, 4096u);
+    EXPECT_EQ(back.m_uDynamicCount, 11u);
+    EXPECT_EQ(back.m_uVideoMemory, 0u); // a figure of the capture, not stored
 }
 
 TEST_F(StatisticsTest, CollectionReflectsItsSampleListAndTheCollectorNothing)

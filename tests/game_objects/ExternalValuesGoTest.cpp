@@ -299,7 +299,7 @@ TEST_F(ExternalValuesGo, MembersAreReflectedInOrder)
     ASSERT_EQ(copied->GetCount(), 1u);
     EXPECT_STREQ((*copied)[0].GetPath().CStr(), "level:x");
     EXPECT_EQ((*copied)[0].GetOwner(), static_cast<qIGoPtrOwner*>(m_pValues));
-    EXPECT_NE((*copied)[0].GetCopyConstructor(), nullptr);
+    EXPECT_NE((*copied)[0].GetPlacementCopy(), nullptr);
     EXPECT_EQ((*copied)[0].GetTargetClass(), qCExternalValuesGo::GetStaticMetaClass());
 }
 } // namespace

@@ -216,16 +216,21 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
     for (const auto& [context, count] : contexts)
     {
         qCTVector<qCGameObject*> objects;
-        call->GetContextObjects(context, objects);
+        call->GetContext(context).ListObjects(objects);
         EXPECT_EQ(objects.GetCount(), count) << context.GetData();
     }
+    // What each name stands for.
+    EXPECT_EQ(call->GetContext("level"_qs), qSGoPtrContext::OfLevel(&first->m_oLevel));
+    EXPECT_EQ(call->GetContext("scene"_qs), qSGoPtrContext::OfScene(&scene));
+    EXPECT_EQ(call->GetContext("sib"_qs).m_uKind, u32(qSGoPtrContext::Sibling));
+    EXPECT_EQ(call->GetContext(secondId), qSGoPtrContext::OfLevel(&second->m_oLevel));
+    EXPECT_TRUE(call->GetContext("nowhere"_qs).IsEmpty());
     qCTVector<qCGameObject*> objects;
-    call->GetContextObjects(secondId, objects);
+    call->GetContext(secondId).ListObjects(objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(objects[0], door);
     qCGoPtrOwnerRelay empty;
-    empty.GetContextObjects("scene"_qs, objects);
-    EXPECT_EQ(objects.GetCount(), 1u) << "a relay without target adds nothing";
+    EXPECT_EQ(empty.GetContext("scene"_qs), qSGoPtrContext{}) << "a relay without target answers the empty context";
 
     // Checks look targets up only in the object's level and in loaded levels.
     const std::pair<const char*, u32> checks[] = {

@@ -245,17 +245,35 @@ TEST_F(GameSaveTest, SavedThroughTheManagerACorruptSaveLoadsFromItsBackupAndDele
     m_pScene->StopGame();
 }
 
-TEST_F(GameSaveTest, RecordsOfTheOldClassIdReadAsTheGameSave)
+TEST_F(GameSaveTest, RecordsOfTheOldClassIdReadAsTheGameSaveOnlyBelowIt)
 {
     qCGameSave save;
-    qSClassInfoUpgrade record;
-    record.m_sFileName = "qCOldGameSave"_qs;
-    record.m_uFileId = qCGameSave::kLegacyTypeId;
-    EXPECT_TRUE(save.UpgradeClassInfo(record));
-    EXPECT_EQ(record.m_uFileId, qCGameSave::kTypeId);
-    record.m_uFileId = 0x12345678u;
-    record.m_sFileName = "qCOther"_qs;
-    EXPECT_FALSE(save.UpgradeClassInfo(record));
+    struct SCase
+    {
+        u32 m_uFileId, m_uParentId;
+        bool m_bRead;
+    };
+    const SCase cases[] = {
+        {0x06B371D9u, 0x0BDE06E7u, true},
+        {0x06B371D9u, 0x001DA16Cu, false}, // the old id with another parent
+        {0x06B371D9u, qSClassTableEntry::kNoParent, false},
+        {0x12345678u, 0x0BDE06E7u, false},
+    };
+    for (const SCase& c : cases)
+    {
+        qCBinaryLoader loader;
+        qSClassTableEntry entry;
+        entry.m_sName = "qCOldGameSave"_qs;
+        entry.m_uId = c.m_uFileId;
+        entry.m_uParentId = c.m_uParentId;
+        loader.GetClassTable().Append(entry);
+        qSClassInfoUpgrade record;
+        record.m_pSerializer = &loader;
+        record.m_sFileName = "qCOldGameSave"_qs;
+        record.m_uFileId = c.m_uFileId;
+        EXPECT_EQ(save.UpgradeClassInfo(record), c.m_bRead) << std::hex << c.m_uFileId << " " << c.m_uParentId;
+        EXPECT_EQ(record.m_uFileId, c.m_bRead ? 0x0BDE06E7u : c.m_uFileId);
+    }
 }
 
 namespace

@@ -23,11 +23,11 @@ namespace
 class qCOwnerTestGo : public qCDynPosRotGo
 {
 public:
-    void OnGoPtrResolved(u32 reason, qIGoPtr& pointer) override
+    void OnTargetResolved(u32 reason, qIGoPtr& pointer) override
     {
         m_vHeard.push_back("+" + std::to_string(reason) + pointer.GetPath().GetData());
     }
-    void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer) override
+    void OnTargetUnresolved(u32 reason, qIGoPtr& pointer) override
     {
         m_vHeard.push_back("-" + std::to_string(reason) + pointer.GetPath().GetData());
     }
@@ -173,12 +173,35 @@ TEST_F(GoPtrOwner, ListsBindKeepPathsAndTellTheOwnerOnce)
     EXPECT_EQ(m_pHolder->m_vHeard, (std::vector<std::string>{"-2key", "-2level:door"}));
 }
 
+// An empty list copies its owner, class and resolved flag; one with elements is not copied.
+TEST_F(GoPtrOwner, OnlyAnEmptyListIsCopied)
+{
+    qCTGoPtrList<qCDummyGo> empty;
+    empty.SetOwner(m_pHolder);
+    empty.ResolveAll();
+    const qCGoPtrList copy(empty);
+    EXPECT_EQ(copy.GetOwner(), m_pHolder);
+    EXPECT_EQ(copy.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+    EXPECT_TRUE(copy.IsResolved());
+    EXPECT_EQ(copy.GetCount(), 0u);
+
+    empty.Append("key"_qs);
+    const qCGoPtrList refused(empty);
+    EXPECT_EQ(refused.GetCount(), 0u);
+    EXPECT_EQ(refused.GetOwner(), nullptr);
+    EXPECT_FALSE(refused.IsResolved());
+}
+
 TEST_F(GoPtrOwner, RelaysForwardLookUpsOnly)
 {
     qCGoPtrOwnerRelay relay;
     EXPECT_EQ(relay.FindGo("door"_qs, "level"_qs), nullptr);
+    const qSGoPtrContext none = relay.GetContext("level"_qs);
+    EXPECT_EQ(none.m_uKind, 0u);
+    EXPECT_EQ(none.m_pHolder, nullptr);
     relay.SetRelayTarget(m_pHolder);
     EXPECT_EQ(relay.FindGo("door"_qs, "level"_qs), m_pDoorA);
+    EXPECT_EQ(relay.GetContext("level"_qs), qSGoPtrContext::OfLevel(m_pHolder->GetLevel()));
     qCGoPtrOwnerGoRelay goRelay;
     EXPECT_EQ(goRelay.FindGo("key"_qs, "scene"_qs), nullptr);
     goRelay.SetRelayGo(m_pKey);

@@ -107,7 +107,7 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
         EXPECT_EQ(pointer.GetOwner(), &owner);
         EXPECT_EQ(pointer.GetTargetClass(), qCGoPtrTestTarget::GetStaticMetaClass());
     }
-    EXPECT_EQ(qCTGoPtr<qCGoPtrTestTarget>().GetCopyConstructor(), nullptr);
+    EXPECT_EQ(qCTGoPtr<qCGoPtrTestTarget>().GetPlacementCopy(), nullptr);
     // A plain pointer cannot be copied at all (a holder of one is not copyable either); the
     // owner-bound form can, and a plain one still takes another's path by assignment.
     static_assert(!std::is_copy_constructible_v<qCTGoPtr<qCGoPtrTestTarget>>);
@@ -138,7 +138,7 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
     EXPECT_EQ(pointer->GetOwner(), &owner);
     EXPECT_EQ(pointer->GetTarget(), nullptr);
     EXPECT_FALSE(pointer->IsActive());
-    EXPECT_NE(pointer->GetCopyConstructor(), nullptr) << "reflection makes copyable pointers";
+    EXPECT_NE(pointer->GetPlacementCopy(), nullptr) << "reflection makes copyable pointers";
     meta->DeleteInstance(copy);
 
     void* made = meta->CreateInstance();
@@ -149,8 +149,8 @@ TEST_F(GoPtrTest, ConstructionCopiesAndContextKinds)
 
     // In-place copy and re-initialisation.
     alignas(qCTGoPtrImpl<qCGoPtrTestTarget>) unsigned char storage[sizeof(qCTGoPtrImpl<qCGoPtrTestTarget>)];
-    resolved.GetCopyConstructor()(nullptr, resolved);
-    resolved.GetCopyConstructor()(storage, resolved);
+    resolved.GetPlacementCopy()(nullptr, resolved);
+    resolved.GetPlacementCopy()(storage, resolved);
     auto* placed = reinterpret_cast<qCTGoPtrImpl<qCGoPtrTestTarget>*>(storage);
     EXPECT_EQ(Path(*placed), "level:door");
     placed->Reinit(nullptr);

@@ -26,6 +26,7 @@ public:
 
     static qCGameObject* Fake(int n) { return reinterpret_cast<qCGameObject*>(static_cast<std::uintptr_t>(0x1000 * n)); }
 
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>&) override { return {}; }
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
     {
         const std::string key = std::string(context.GetData(), context.GetLength()) + "/" +
@@ -35,8 +36,8 @@ public:
         return found == m_Objects.end() ? nullptr : found->second;
     }
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override { lister.OnContext("level"_qs); }
-    void OnGoPtrResolved(u32 reason, qIGoPtr& pointer) override { Record("resolved", reason, pointer); }
-    void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer) override { Record("unresolved", reason, pointer); }
+    void OnTargetResolved(u32 reason, qIGoPtr& pointer) override { Record("resolved", reason, pointer); }
+    void OnTargetUnresolved(u32 reason, qIGoPtr& pointer) override { Record("unresolved", reason, pointer); }
 
 private:
     void Record(const char* what, u32 reason, const qIGoPtr& pointer)

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -275,4 +276,18 @@ TEST_F(VertexLayersTest, MetaCopiesKeepNameElementsAndStorageAndNamesMatchExactl
     EXPECT_EQ(mesh.FindVertexLayer("tangent"_qs), tangents);
     EXPECT_EQ(mesh.FindVertexLayer("Tangent"_qs), nullptr);
     EXPECT_EQ(mesh.FindVertexLayer("tangent2"_qs), nullptr);
+}
+
+TEST_F(VertexLayersTest, StorageFormsAreNamed)
+{
+    using Names = std::vector<std::string>;
+    const auto names = [](const char* (*name)(u32)) {
+        Names out;
+        for (u32 form = 0; name(form); ++form)
+            out.push_back(name(form));
+        return out;
+    };
+    EXPECT_EQ(names(&qCVec2VertexLayer::GetStorageName), (Names{"Plain", "L16"}));
+    EXPECT_EQ(names(&qCVec3VertexLayer::GetStorageName), (Names{"Plain", "L16", "A16B15"}));
+    EXPECT_EQ(names(&qCSkinning8VertexLayer::GetStorageName), (Names{"Plain", "Smallest"}));
 }

@@ -85,6 +85,14 @@ qIGoPtrOwner* qCPlayFModEventCineBloc::OwnerObject() const
                         : nullptr;
 }
 
+qSGoPtrContext qCPlayFModEventCineBloc::GetContext(const qCTStringRef<qChar>& context)
+{
+    if (qIGoPtrOwner* owner = OwnerObject())
+        return owner->GetContext(context);
+    // Without an owning object every name is looked up in the scene.
+    return qSGoPtrContext::OfScene(dynamic_cast<qCGameScene*>(GetScene()));
+}
+
 qCGameObject* qCPlayFModEventCineBloc::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
 {
     if (qIGoPtrOwner* owner = OwnerObject())

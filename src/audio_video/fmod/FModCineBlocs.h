@@ -49,6 +49,7 @@ public:
     f32 GetInformativeDuration() const;
 
     // The play position's look-ups go to the cinematic's owning object, else its scene.
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>& context) override;
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
 

@@ -7,6 +7,7 @@ namespace
 {
 struct Owner : qIGoPtrOwner
 {
+    qSGoPtrContext GetContext(const qCTStringRef<qChar>&) override { return {}; }
     qCGameObject* FindGo(const qCTStringRef<qChar>&, const qCTStringRef<qChar>&) override { return nullptr; }
     void EnumerateContexts(qIGoPtrOwnerContextLister&) override {}
 };
