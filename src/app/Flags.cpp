@@ -43,12 +43,11 @@ void qIFlagsMgr::ClearNames()
         def.m_sName = qCTString<qChar>();
 }
 
-bool qIFlagsMgr::SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* typeName)
+bool qIFlagsMgr::SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* fieldName)
 {
-    // The type name says what the owner stores; the stored form does not carry it.
-    (void)typeName;
+    // Readers match values by position, so files whose first u32 carries no name read the same.
     u32 head = 0;
-    if (!s.SerializeUInt(head, nullptr))
+    if (!s.SerializeUInt(head, fieldName))
         return false;
     s.Comment("typeof(_qCTBitField)");
     u64 mask = flagSet.m_uMask;

@@ -61,7 +61,7 @@ void FillEntitySettingsGoPtr(qIMetaClass* meta)
 bool SerializeRequiredFlags(qISerializer& s, qCObjectFlagSet& flags)
 {
     static qCObjectFlagsMgr s_FormMgr;
-    return s_FormMgr.SerializeFlagSet(s, flags, "qCObjectFlagSet");
+    return s_FormMgr.SerializeFlagSet(s, flags, "typeof(_qCTFlagSet)");
 }
 
 qCTString<qChar> ClassLabelOf(const qISerializable& object)

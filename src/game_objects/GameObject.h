@@ -281,7 +281,11 @@ public:
     // The object's level with its class; null when it has none.
     qCTypedPtr Sc_GetLevel() const;
     // Registered by the classes that show or hide themselves through the active flag.
+    bool Sc_IsVisible() const { return IsActive(); }
+    void Sc_SetVisible(bool visible) { SetActive(visible); }
     void Sc_ToggleVisibility() { SetActive(!IsActive()); }
+    void Sc_Hide() { SetActive(false); }
+    void Sc_Show() { SetActive(true); }
     static void _RegisterScriptMethods(qIMetaClass* meta);
 
     TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }

@@ -25,10 +25,10 @@ using HeightMapStep = qCTGameAtomArrayScheduleStep<qCBasicHeightMapGo, &qCBasicH
                                                    qCBasicHeightMapGo::kStepPriority, qCBasicHeightMapGo::kTypeId>;
 
 // The stored form of a flag set, as the flags managers write it (no manager state is read).
-bool SerializeFlags(qISerializer& s, qIFlagSet& flags, const char* typeName)
+bool SerializeFlags(qISerializer& s, qIFlagSet& flags)
 {
     static qCObjectFlagsMgr s_FormMgr;
-    return s_FormMgr.SerializeFlagSet(s, flags, typeName);
+    return s_FormMgr.SerializeFlagSet(s, flags, "typeof(_qCTFlagSet)");
 }
 
 // The physics filter of files 1.3 to 1.10, read and dropped.
@@ -154,14 +154,14 @@ bool qCBasicHeightMapGo::Serialize(qISerializer& s)
             layer->AttachToHeightMap(this);
         DeriveCellSize();
     }
-    if (minor >= 9 && !SerializeFlags(s, m_oPhysicUserFlags, "qCPhysicUserFlagSet"))
+    if (minor >= 9 && !SerializeFlags(s, m_oPhysicUserFlags))
         return false;
     if (minor >= 10 && !SerializeOwned(s, m_vpEffectors, "a height map's layer effectors"))
         return false;
     if (reading)
         for (qIHmLayerEffector* effector : m_vpEffectors)
             effector->AttachToHeightMap(this);
-    return minor < 12 || SerializeFlags(s, m_oObjectFlags, "qCObjectFlagSet");
+    return minor < 12 || SerializeFlags(s, m_oObjectFlags);
 }
 
 void qCBasicHeightMapGo::DeriveCellSize()

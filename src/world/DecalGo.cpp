@@ -88,11 +88,11 @@ void qCDecalGo::_RegisterMembers(qIMetaClass* meta)
     meta->SetLabel("Texture decal"_qs);
     SetClassCategory(meta, MetaCategoryRender());
     using C = qCDecalGo;
-    RegisterMetaMethod<C>(meta, 0x07832F68u, "Sc_IsVisible"_qs, &C::Sc_IsDecalVisible);
-    RegisterMetaMethod<C>(meta, 0x07832F6Bu, "Sc_SetVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});
-    RegisterMetaMethod<C>(meta, 0x07832F6Du, "Sc_ToggleVisibility"_qs, &C::Sc_ToggleDecalVisibility);
-    RegisterMetaMethod<C>(meta, 0x07832F70u, "Sc_Hide"_qs, &C::Sc_HideDecal);
-    RegisterMetaMethod<C>(meta, 0x07832F72u, "Sc_Show"_qs, &C::Sc_ShowDecal);
+    RegisterMetaMethod<C>(meta, 0x07832F68u, "Sc_IsVisible"_qs, &qCGameObject::Sc_IsVisible);
+    RegisterMetaMethod<C>(meta, 0x07832F6Bu, "Sc_SetVisible"_qs, &qCGameObject::Sc_SetVisible, {"Visible"_qs});
+    RegisterMetaMethod<C>(meta, 0x07832F6Du, "Sc_ToggleVisibility"_qs, &qCGameObject::Sc_ToggleVisibility);
+    RegisterMetaMethod<C>(meta, 0x07832F70u, "Sc_Hide"_qs, &qCGameObject::Sc_Hide);
+    RegisterMetaMethod<C>(meta, 0x07832F72u, "Sc_Show"_qs, &qCGameObject::Sc_Show);
     RegisterMetaMethod<C>(meta, 0x078410E5u, "Sc_SetDecalVisible"_qs, &C::Sc_SetDecalVisible, {"Visible"_qs});
     RegisterMetaMethod<C>(meta, 0x078410E6u, "Sc_ToggleDecalVisibility"_qs, &C::Sc_ToggleDecalVisibility);
     RegisterMetaMethod<C>(meta, 0x078410E7u, "Sc_ShowDecal"_qs, &C::Sc_ShowDecal);

@@ -98,7 +98,7 @@ public:
     void Sc_ToggleDecalVisibility() { SetActive(!IsActive()); }
     void Sc_ShowDecal() { SetActive(true); }
     void Sc_HideDecal() { SetActive(false); }
-    bool Sc_IsDecalVisible() const { return IsActive(); }
+    bool Sc_IsDecalVisible() { return IsActive(); }
 
     static void _RegisterMembers(qIMetaClass* meta);
 

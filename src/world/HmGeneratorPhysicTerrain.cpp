@@ -27,7 +27,7 @@ namespace
 bool SerializeUserFlags(qISerializer& s, qIFlagSet& flags)
 {
     static qCObjectFlagsMgr s_FormMgr;
-    return s_FormMgr.SerializeFlagSet(s, flags, "qCPhysicUserFlagSet");
+    return s_FormMgr.SerializeFlagSet(s, flags, "typeof(_qCTFlagSet)");
 }
 
 bool SerializeShorts(qISerializer& s, qCTVector<i16>& vector)

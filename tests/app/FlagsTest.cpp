@@ -80,14 +80,27 @@ TEST_F(FlagsTest, FlagSetsKeepEveryBitThroughTheirStoredForm)
     holder.m_oFlags.Set(67, true); // modulo 64: bit 3
     holder.m_oFlags.Set(3, false);
     const std::string text = SaveToText(holder);
-    EXPECT_NE(text.find("u|(null)=0\n// typeof(_qCTBitField)\nu|=9223372036854775809\n// typeof(_qCTBitField)\nu|=0\n"
-                        "u|(null)=0\n"),
-              std::string::npos)
-        << text;
+    const std::string stored = "u|typeof(_qCTFlagSet)=0\n// typeof(_qCTBitField)\nu|=9223372036854775809\n"
+                               "// typeof(_qCTBitField)\nu|=0\nu|(null)=0\n";
+    EXPECT_NE(text.find(stored), std::string::npos) << text;
     qCTestFlagHolder back;
     back.m_oFlags.m_uMask = 0x5555;
     ASSERT_TRUE(LoadFromText(text, back));
     EXPECT_EQ(back.m_oFlags.m_uMask, (u64(1) << 63) | 1u);
+    // Files written before the first u32 carried the field name read the same.
+    std::string older = text;
+    ASSERT_TRUE(ReplaceOnce(older, "u|typeof(_qCTFlagSet)=0\n", "u|(null)=0\n"));
+    qCTestFlagHolder fromOlder;
+    ASSERT_TRUE(LoadFromText(older, fromOlder)) << older;
+    EXPECT_EQ(fromOlder.m_oFlags.m_uMask, (u64(1) << 63) | 1u);
+
+    qCObjectFlagSet copy;
+    copy.Assign(back.m_oFlags);
+    EXPECT_EQ(copy.m_uMask, (u64(1) << 63) | 1u);
+    copy.Set(5, true);
+    EXPECT_TRUE(copy != back.m_oFlags);
+    copy.Set(5, false);
+    EXPECT_TRUE(copy == back.m_oFlags);
     if (before)
         before->MakeCurrent();
 }

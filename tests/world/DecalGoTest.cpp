@@ -410,3 +410,74 @@ TEST_F(DecalTest, VisibilityIsSavedAndRestored)
     EXPECT_FALSE(copy.m_bVisible);
 }
 } // namespace
+
+namespace
+{
+template <class M>
+const M* DecalMethod(const char* name)
+{
+    const auto* method = static_cast<const qIMetaMethod*>(qCDecalGo::GetStaticMetaClass()->FindMemberByName(
+        EMetaMemberList::Methods, qCTStringRef<qChar>(name), false));
+    return dynamic_cast<const M*>(method);
+}
+
+// The generic visibility methods reach the game object's members, the decal's own methods the
+// decal's; each set shows and hides the decal through reflection.
+TEST_F(DecalTest, GenericAndDecalVisibilityMethodsReachTheirOwnMembers)
+{
+    using Query = qCTMetaMethod<const qCDecalGo, bool>;
+    using OwnQuery = qCTMetaMethod<qCDecalGo, bool>;
+    using Set = qCTMetaMethod<qCDecalGo, void, bool>;
+    using Act = qCTMetaMethod<qCDecalGo, void>;
+    const Query* isVisible = DecalMethod<Query>("Sc_IsVisible");
+    ASSERT_NE(isVisible, nullptr);
+    EXPECT_TRUE(isVisible->IsConst());
+    EXPECT_TRUE(isVisible->GetFunction() == static_cast<bool (qCDecalGo::*)() const>(&qCGameObject::Sc_IsVisible));
+    const OwnQuery* isDecalVisible = DecalMethod<OwnQuery>("Sc_IsDecalVisible");
+    ASSERT_NE(isDecalVisible, nullptr);
+    EXPECT_FALSE(isDecalVisible->IsConst());
+    EXPECT_TRUE(isDecalVisible->GetFunction() == &qCDecalGo::Sc_IsDecalVisible);
+
+    const struct
+    {
+        const char* m_pName;
+        void (qCDecalGo::*m_pSet)(bool);
+    } sets[] = {{"Sc_SetVisible", &qCGameObject::Sc_SetVisible}, {"Sc_SetDecalVisible", &qCDecalGo::Sc_SetDecalVisible}};
+    for (const auto& c : sets)
+    {
+        const Set* method = DecalMethod<Set>(c.m_pName);
+        ASSERT_NE(method, nullptr) << c.m_pName;
+        EXPECT_TRUE(method->GetFunction() == c.m_pSet) << c.m_pName;
+        EXPECT_EQ(std::string(method->GetArgument(0)->GetName().CStr()), "Visible") << c.m_pName;
+    }
+    const struct
+    {
+        const char* m_pName;
+        void (qCDecalGo::*m_pAct)();
+        bool m_bStartActive;
+        bool m_bActive;
+    } acts[] = {
+        {"Sc_ToggleVisibility", &qCGameObject::Sc_ToggleVisibility, true, false},
+        {"Sc_Hide", &qCGameObject::Sc_Hide, true, false},
+        {"Sc_Show", &qCGameObject::Sc_Show, false, true},
+        {"Sc_ToggleDecalVisibility", &qCDecalGo::Sc_ToggleDecalVisibility, false, true},
+        {"Sc_HideDecal", &qCDecalGo::Sc_HideDecal, true, false},
+        {"Sc_ShowDecal", &qCDecalGo::Sc_ShowDecal, false, true},
+    };
+    qCDecalGo decal;
+    for (const auto& c : acts)
+    {
+        const Act* method = DecalMethod<Act>(c.m_pName);
+        ASSERT_NE(method, nullptr) << c.m_pName;
+        EXPECT_TRUE(method->GetFunction() == c.m_pAct) << c.m_pName;
+        decal.SetActive(c.m_bStartActive);
+        ASSERT_TRUE(method->Invoke(&decal, {}, nullptr)) << c.m_pName;
+        for (const char* query : {"Sc_IsVisible", "Sc_IsDecalVisible"})
+        {
+            qCVariant result;
+            ASSERT_TRUE(InvokeMetaMethodByName(&decal, decal.GetMetaClass(), qCTStringRef<qChar>(query), {}, &result));
+            EXPECT_EQ(*result.GetValueAs<bool>(), c.m_bActive) << c.m_pName << ", " << query;
+        }
+    }
+}
+} // namespace

@@ -493,7 +493,7 @@ public:
         u32 none = 0;
         static qCObjectFlagsMgr s_Form;
         return qIHmGenerator::Serialize(s) && m_oFilter.Serialize(s) && s.SerializeUInt(step, nullptr) &&
-               s.SerializeBool(maximum, nullptr) && s_Form.SerializeFlagSet(s, m_oUserFlags, "qCPhysicUserFlagSet") &&
+               s.SerializeBool(maximum, nullptr) && s_Form.SerializeFlagSet(s, m_oUserFlags, "typeof(_qCTFlagSet)") &&
                s.SerializeBool(shorts, nullptr) && SerializeVector(s, floats) && s.SerializeUInt(none, "Vector.Length");
     }
 };
