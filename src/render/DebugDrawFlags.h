@@ -54,8 +54,8 @@ public:
     // The current registry when it is a manager.
     static qCDebugDrawFlagsMgr* GetInstance() { return dynamic_cast<qCDebugDrawFlagsMgr*>(qIDebugDrawFlags::GetInstance()); }
 
-    void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon,
-                      bool activeWhenNew = false) override;
+    qCDebugDrawFlag& RegisterFlag(u32 id, const qCTStringRef<qChar>& label,
+                                  const qCTStringRef<qChar>& icon) override;
     bool IsFlagActive(u32 id) const override;
     bool IsFlagRegistered(u32 id) const override;
     void SetFlagActive(u32 id, bool active) override;
