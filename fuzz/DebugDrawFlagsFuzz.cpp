@@ -16,7 +16,7 @@ namespace
 void Register(qCDebugDrawFlagsMgr& flags)
 {
     flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs);
-    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs, true);
+    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs).m_bActive = true;
     flags.RegisterFlag(7u, "Seven"_qs, "seven.png"_qs);
 }
 

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (u8 wire : {u8(1), u8(0)})
     {
         qSImDrawParams params;
-        params.m_uWire = wire;
+        params.m_bWireframe = wire;
         shape->Draw(qCMatrix4(), &renderer, params);
     }
     // What the batches hold indexes only their own vertices.

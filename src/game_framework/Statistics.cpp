@@ -244,7 +244,7 @@ void qCStatisticsSample::Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, 
     renderer->DrawFrustum(frustum, 0.0f, params);
     if (frustumFill > 0.0f)
     {
-        params.m_uWire = 0;
+        params.m_bWireframe = 0;
         renderer->DrawFrustum(frustum, frustumFill, params);
     }
 }

@@ -586,7 +586,7 @@ void qCGameObject::DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawPara
     // The highlight style: 0 outlines the box, any other value fills it.
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = params.GetColor();
-    draw.m_uWire = params.m_uHighlightStyle == 0 ? 1 : 0;
+    draw.m_bWireframe = params.m_uHighlightStyle == 0 ? 1 : 0;
     renderer->DrawBox(desc, draw);
 }
 

@@ -20,6 +20,8 @@ inline constexpr u32 Fx = 0x10A0DA99u;
 inline constexpr u32 Sound = 0x0FC31342u;
 } // namespace qDebugDrawFlagId
 
+class qCDebugDrawFlag;
+
 class qIDebugDrawFlags
 {
 public:
@@ -37,10 +39,10 @@ public:
     static qIDebugDrawFlags* GetInstance() { return s_pCurrent; }
     static void SetCurrent(qIDebugDrawFlags* flags) { s_pCurrent = flags; }
 
-    // Finds the flag by id or appends it (in the given state), then sets its label and icon; an
-    // existing flag keeps its state.
-    virtual void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon,
-                              bool activeWhenNew = false) = 0;
+    // Finds the flag by id or appends it (off), then sets its label and icon; an existing flag
+    // keeps its state. The flag returned is valid until the next flag is added.
+    virtual qCDebugDrawFlag& RegisterFlag(u32 id, const qCTStringRef<qChar>& label,
+                                          const qCTStringRef<qChar>& icon) = 0;
     // The flag exists and is on.
     virtual bool IsFlagActive(u32 id) const = 0;
     // The flag exists and has a label.

@@ -30,7 +30,7 @@ bool qSImDrawParams::HasSameRenderState(const qSImDrawParams& o) const
 {
     return m_pMaterial == o.m_pMaterial && m_pTexture == o.m_pTexture && m_uCullMode == o.m_uCullMode &&
            m_bDepthWrite == o.m_bDepthWrite && m_bDepthTest == o.m_bDepthTest && m_bAlphaBlend == o.m_bAlphaBlend &&
-           m_bAlphaTest == o.m_bAlphaTest && (m_uWire != 0) == (o.m_uWire != 0) && m_bAdditive == o.m_bAdditive &&
+           m_bAlphaTest == o.m_bAlphaTest && (m_bWireframe != 0) == (o.m_bWireframe != 0) && m_bAdditive == o.m_bAdditive &&
            m_fSize == o.m_fSize;
 }
 
@@ -199,7 +199,7 @@ void qCImRenderer::DrawFrustum(const qSImFrustum& frustum, f32 fill, const qSImD
     qCVec3 corners[8];
     frustum.GetCorners(corners);
     qSImDrawParams style(params);
-    style.m_uWire = fill == 0.0f ? 1 : 0;
+    style.m_bWireframe = fill == 0.0f ? 1 : 0;
     DrawBoxCorners(corners, style);
 }
 

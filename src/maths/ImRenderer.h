@@ -32,14 +32,13 @@ struct qSImDrawParams
     bool m_bDepthTest = true;          // less or equal
     bool m_bAlphaBlend = false;
     bool m_bAlphaTest = false;         // alpha above 0.5
+    bool m_bWireframe = true;          // outlines, and lines are drawn; clear: filled shapes, no lines
     bool m_bAdditive = false;          // takes precedence over alpha blending
+    f32 m_fSize = 1.0f;                // line width and point size
+    qCColor m_oColor;                  // white
+    qCMatrix4 m_m4Transform;           // local to world
     bool m_bSharedBatch = true;        // clear: a batch of its own for one flush
-    qCColor m_oColor;          // white
-    u8 m_uEnabled = 1;         // lines are drawn only when set
-    f32 m_fSize = 1.0f;        // line width and point size
-    u8 m_uWire = 1;            // set: wire shapes; clear: filled shapes
-    qCMatrix4 m_m4Transform;   // local to world
-    qCVec3 m_v3CullPosition;   // tested against the culling planes
+    qCVec3 m_v3CullPosition;           // where the half circles are tested against the culling planes
 
     qSImDrawParams() = default;
     explicit qSImDrawParams(const qCColor& colour) : m_oColor(colour) {}

@@ -21,7 +21,7 @@ void SetVertex(qSVertex& v, const qCVec3& position, const qCColor& colour)
 
 void qCImRenderer::DrawBoxCorners(const qCVec3* k, const qSImDrawParams& params)
 {
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         static constexpr u32 kOrder[16] = {0, 1, 2, 3, 0, 4, 7, 6, 5, 4, 5, 1, 2, 6, 7, 3};
         qCVec3 points[16];
@@ -54,7 +54,7 @@ void qCImRenderer::DrawCone(const qCCone& cone, const qSImDrawParams& params, bo
         return;
     u = u * R;
     const qCVec3 w = d.Cross(u);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         const qCVec3 Q = apexSpokes ? A : B;
         const qCVec3 points[9] = {A, B + u, Q, B - u, A, B + w, Q, B - w, A};

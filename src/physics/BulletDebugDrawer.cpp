@@ -15,7 +15,7 @@ void qCBulletDebugDrawer::Begin(qCImRenderer* renderer, const qSImDrawParams& pa
 void qCBulletDebugDrawer::ComputeMode()
 {
     int mode = 0;
-    if (m_oParams.m_uWire)
+    if (m_oParams.m_bWireframe)
         mode |= DBG_DrawWireframe;
     if (m_bDrawBoxes)
         mode |= DBG_DrawAabb;

@@ -477,7 +477,7 @@ void qCEntityCpntCollisionVolume::DebugDraw(qCImRenderer* renderer, const qSEnti
     if (world && m_pObject->GetCollisionObject())
     {
         qSImDrawParams params = qSImDrawParams::GetDefault();
-        params.m_uWire = 1;
+        params.m_bWireframe = 1;
         params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
         world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, params);
     }

@@ -112,11 +112,11 @@ void MakeStaticDrawParams(const qCPhysicFilter& filter, qSImDrawParams& filled, 
 {
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(filter.m_uGroup);
     filled = qSImDrawParams::GetDefault();
-    filled.m_uWire = 0;
+    filled.m_bWireframe = 0;
     filled.m_oColor = colour;
     filled.m_oColor.m_fA = colour.m_fA * 0.25f;
     wire = qSImDrawParams::GetDefault();
-    wire.m_uWire = 1;
+    wire.m_bWireframe = 1;
     wire.m_oColor = colour;
     wire.m_oColor.m_fA = 1.0f;
 }

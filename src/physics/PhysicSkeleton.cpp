@@ -467,7 +467,7 @@ void qCEntityCpntPhysicSkeleton::DebugDraw(qCImRenderer* renderer, const qSEntit
     if (!renderer || !settings || !IsActive() || !settings->m_oCollisionMesh.Get())
         return;
     qSImDrawParams params = qSImDrawParams::GetDefault();
-    params.m_uWire = 1;
+    params.m_bWireframe = 1;
     params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(settings->m_oFilter.m_uGroup);
     const qCVec3 scale = GetEntityScale();
     for (u32 i = 0; i < m_vpBodies.GetCount() && i < settings->m_vBones.GetCount(); ++i)

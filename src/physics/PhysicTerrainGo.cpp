@@ -265,7 +265,7 @@ void qCPhysicTerrainGoCpt::DebugDraw(qCImRenderer* renderer, const qSGoDebugDraw
     if (!renderer)
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
-    draw.m_uWire = 1;
+    draw.m_bWireframe = 1;
     draw.m_oColor = params.GetColor();
     renderer->DrawBox(m_oWorldBounds, qCMatrix4::Identity, draw);
     if (!params.m_abRequests[1] || m_uColumns < 2 || m_uRows < 2 || CheckGrid())

@@ -463,10 +463,10 @@ void qCGoCptStaticShapeList::DebugDraw(qCImRenderer* renderer, const qSGoDebugDr
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
     qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};
-    sets[0].m_uWire = 0;
+    sets[0].m_bWireframe = 0;
     sets[0].m_oColor = colour;
     sets[0].m_oColor.m_fA = colour.m_fA * 0.25f;
-    sets[1].m_uWire = 1;
+    sets[1].m_bWireframe = 1;
     sets[1].m_oColor = colour;
     sets[1].m_oColor.m_fA = 1.0f;
     qCMatrix4 m = GetObjectTransform();

@@ -143,9 +143,9 @@ void qCStaticWallGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams
         return;
     const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(m_oFilter.m_uGroup);
     qSImDrawParams sets[2] = {qSImDrawParams::GetDefault(), qSImDrawParams::GetDefault()};
-    sets[0].m_uWire = 1;
+    sets[0].m_bWireframe = 1;
     sets[0].m_oColor = colour;
-    sets[1].m_uWire = 0;
+    sets[1].m_bWireframe = 0;
     sets[1].m_oColor = colour;
     sets[1].m_oColor.m_fA = 0.25f;
     const u32 n = m_oLine.m_v3Points.GetCount();

@@ -66,7 +66,7 @@ bool qCCubeMapTexture::Serialize(qISerializer& s)
             continue;
         }
         // Kept on the CPU: the GPU cube map is built from the faces' pixels.
-        const u32 flags = u32(ResourceLoad_CreateApiObject) | u32(TextureLoad_KeepCpuData);
+        const u32 flags = TextureLoad_KeepCpuData;
         qCTexturePtr loaded;
         GetTextureLibrary().GetResource(qCResourceRef(folder, file, qCTexture::GetStaticMetaClass()), &flags, loaded);
         face = loaded;

@@ -140,18 +140,18 @@ const qCDebugDrawFlag* qCDebugDrawFlagsMgr::FindFlag(u32 id) const
     return index < 0 ? nullptr : &m_vFlags[u32(index)];
 }
 
-void qCDebugDrawFlagsMgr::RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon,
-                                       bool activeWhenNew)
+qCDebugDrawFlag& qCDebugDrawFlagsMgr::RegisterFlag(u32 id, const qCTStringRef<qChar>& label,
+                                                   const qCTStringRef<qChar>& icon)
 {
     qCDebugDrawFlag* flag = FindFlag(id);
     if (!flag)
     {
         m_vIds.Append(id);
         flag = m_vFlags.AppendDefault();
-        flag->m_bActive = activeWhenNew;
     }
     flag->m_sLabel.Assign(label);
     flag->m_sIcon.Assign(icon);
+    return *flag;
 }
 
 bool qCDebugDrawFlagsMgr::IsFlagActive(u32 id) const
@@ -240,14 +240,10 @@ void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager)
 
 void RegisterEngineDebugDrawFlagsHook(bool start)
 {
+    // The flags live for the whole run: stopping leaves them registered, with their states.
     qCDebugDrawFlagsMgr* manager = qCDebugDrawFlagsMgr::GetInstance();
-    if (!manager)
+    if (!manager || !start)
         return;
-    if (!start)
-    {
-        manager->Clear();
-        return;
-    }
     RegisterEngineDebugDrawFlags(*manager);
     const qCTString<qChar>& root = GetResourceRootPath();
     if (root.IsEmpty())

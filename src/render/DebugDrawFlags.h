@@ -54,8 +54,8 @@ public:
     // The current registry when it is a manager.
     static qCDebugDrawFlagsMgr* GetInstance() { return dynamic_cast<qCDebugDrawFlagsMgr*>(qIDebugDrawFlags::GetInstance()); }
 
-    void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon,
-                      bool activeWhenNew = false) override;
+    qCDebugDrawFlag& RegisterFlag(u32 id, const qCTStringRef<qChar>& label,
+                                  const qCTStringRef<qChar>& icon) override;
     bool IsFlagActive(u32 id) const override;
     bool IsFlagRegistered(u32 id) const override;
     void SetFlagActive(u32 id, bool active) override;
@@ -108,5 +108,5 @@ inline constexpr const char* kDebugDrawFlagsFileName = "DebugDrawFlags.ot";
 void RegisterEngineDebugDrawFlags(qCDebugDrawFlagsMgr& manager);
 
 // Start hook 1750: registers the engine's flags and merges the stored states of the resource
-// root's DebugDrawFlags.ot at start; empties the manager at stop.
+// root's DebugDrawFlags.ot at start; nothing at stop.
 void RegisterEngineDebugDrawFlagsHook(bool start);

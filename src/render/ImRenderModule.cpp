@@ -67,7 +67,7 @@ void qCImRenderModule::DrawTimedSpheres(qCImRenderer& renderer) const
         const qCVec3 centre = s.m_v3Start * (1.0f - t) + s.m_v3End * t;
         const f32 radius = s.m_fStartRadius * (1.0f - t) + s.m_fEndRadius * t;
         qSImDrawParams params(qSImDrawParams::GetDefault(), s.m_oColor);
-        params.m_uWire = 1;
+        params.m_bWireframe = 1;
         renderer.DrawSphere(qSImSphere(centre, radius, radius * radius, 16, 8), params);
     }
 }
@@ -167,7 +167,7 @@ const qCVec3* qCImRenderModule::GetIcosahedronEdges()
 
 void qCImRenderModule::DrawIcosahedronWire(qCImRenderer& renderer, const qSImDrawParams& params)
 {
-    if (!params.m_uWire)
+    if (!params.m_bWireframe)
         return;
     const qCVec3* edges = GetIcosahedronEdges();
     qCVec3 points[60];

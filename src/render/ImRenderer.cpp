@@ -164,7 +164,7 @@ void qIRenderImRenderer::DrawSprite(qCTexture* texture, const qCVec3& pos, f32 s
     qSImDrawParams params(colour);
     params.m_pTexture = texture;
     params.m_bAlphaTest = true;
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     DrawQuad(qSImQuad(pos - R + Y, pos + R + Y, pos + R - Y, pos - R - Y), params);
 }
 
@@ -176,7 +176,7 @@ void qIRenderImRenderer::DrawCylinder(const qSImCylinder& c, const qSImDrawParam
                     c.m_v3Centre + extent + qCVec3(0.0f, c.m_fTop, 0.0f), params.m_m4Transform))
         return;
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
         batch->m_oLines.AddWireCylinder(c, params);
     else
         batch->m_oTriangles.AddCylinder(qCCylinder(c.m_v3Centre, c.m_fRadius, c.m_fTop, c.m_fBottom),
@@ -191,7 +191,7 @@ void qIRenderImRenderer::DrawTube(const qSImTube& t, const qSImDrawParams& param
     if (IsBoxCulled(t.m_v3Centre - extent + qCVec3(0.0f, bottom, 0.0f), t.m_v3Centre + extent + qCVec3(0.0f, top, 0.0f),
                     params.m_m4Transform))
         return;
-    if (!params.m_uWire)
+    if (!params.m_bWireframe)
         return;
     // The cylinder's outline without its caps.
     GetBatch(params)->m_oLines.AddWireCylinder(
@@ -212,7 +212,7 @@ void qIRenderImRenderer::DrawBoxRecord(const qSImBox& box, const qSImDrawParams&
     if (IsBoxCulled(box.m_v3Min, box.m_v3Max, params.m_m4Transform))
         return;
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
         batch->m_oLines.AddWireBox(box, params);
     else
         batch->m_oTriangles.AddTransformedBox(params.m_m4Transform, box.m_v3Min, box.m_v3Max, params.m_oColor);
@@ -239,7 +239,7 @@ void qIRenderImRenderer::DrawArc(const qSImArc& a, const qSImDrawParams& params)
     }
     qSImBatch* batch = GetBatch(params);
     const qCVec3 centre = T.TransformPoint(a.m_v3Centre);
-    if (!params.m_uWire)
+    if (!params.m_bWireframe)
     {
         AddFan(batch->m_oTriangles, centre, points, n + 1, qCVec3(), params.m_oColor);
         return;
@@ -263,7 +263,7 @@ void qIRenderImRenderer::DrawSphere(const qSImSphere& s, const qSImDrawParams& p
     if (IsSphereCulled(centre, s.m_fRadius))
         return;
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         batch->m_oLines.AddWireSphere(s, params);
         return;
@@ -281,7 +281,7 @@ void qIRenderImRenderer::DrawSphereCircles(const qCVec3& c, f32 r, const qSImDra
     if (!(r > 0.0f))
         return;
     const qCMatrix4& T = params.m_m4Transform;
-    if (IsSphereCulled(T.TransformPoint(c), r) || !params.m_uWire)
+    if (IsSphereCulled(T.TransformPoint(c), r) || !params.m_bWireframe)
         return;
     // Larger spheres get fewer segments.
     const u32 n = r < 10.0f ? 48 : 24;
@@ -320,7 +320,7 @@ void qIRenderImRenderer::DrawCircleAxes(const qCVec3& c, f32 r, const qCVec3& ax
     T.RotateToWorld(t1, a1);
     T.RotateToWorld(t2, a2);
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         batch->m_oLines.AddCircle(centre, r, t1, t2, params.m_oColor, n);
         return;
@@ -348,7 +348,7 @@ void qIRenderImRenderer::DrawQuad(const qSImQuad& quad, const qSImDrawParams& pa
     for (qCVec3& p : positions)
         p = T.TransformPoint(p);
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         const qCVec3 outline[5] = {positions[0], positions[1], positions[2], positions[3], positions[0]};
         batch->m_oLines.AddPolyline(qSImPointView{5, outline}, params.m_oColor);
@@ -378,7 +378,7 @@ void qIRenderImRenderer::DrawTriangle(const qCVec3& a, const qCVec3& b, const qC
         return;
     const qCVec3 ta = T.TransformPoint(a), tb = T.TransformPoint(b), tc = T.TransformPoint(c);
     qSImBatch* batch = GetBatch(params);
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         batch->m_oLines.AddSegment(ta, tb, params.m_oColor);
         batch->m_oLines.AddSegment(tb, tc, params.m_oColor);
@@ -402,7 +402,7 @@ void qIRenderImRenderer::DrawTriangle(const qCVec3& a, const qCVec3& b, const qC
 
 void qIRenderImRenderer::DrawPolygon(const qSImPointView& points, const qSImDrawParams& params)
 {
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         DrawPolyline(points, true, params);
         return;
@@ -423,7 +423,7 @@ void qIRenderImRenderer::DrawPolygon(const qSImPointView& points, const qSImDraw
 
 void qIRenderImRenderer::DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params)
 {
-    if (!params.m_uWire || !params.m_uEnabled)
+    if (!params.m_bWireframe)
         return;
     ++gImPrimitivesSubmitted;
     const qCVec3 ends[2] = {a, b};
@@ -434,7 +434,7 @@ void qIRenderImRenderer::DrawLine(const qCVec3& a, const qCVec3& b, const qSImDr
 
 void qIRenderImRenderer::DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& params)
 {
-    if (!params.m_uWire || points.m_uCount < 2 || !points.m_pPoints)
+    if (!params.m_bWireframe || points.m_uCount < 2 || !points.m_pPoints)
         return;
     ++gImPrimitivesSubmitted;
     qCVec3 min, max;
@@ -480,7 +480,7 @@ void qIRenderImRenderer::DrawLines(const qSImPointView& points, f32, const void*
 
 void qIRenderImRenderer::AddTriangleMesh(qSImBatch& batch, const qSTriangleMesh& mesh, const qSImDrawParams& params)
 {
-    if (params.m_uWire)
+    if (params.m_bWireframe)
     {
         batch.m_oLines.AddMeshWireframe(mesh, params);
         return;
@@ -577,7 +577,7 @@ void qIRenderImRenderer::DrawTexturedRect2dUv(const qCVec2& a, const qCVec2& b, 
     style.m_bDepthWrite = false;
     style.m_bDepthTest = false;
     style.m_bAlphaBlend = true;
-    style.m_uWire = 0;
+    style.m_bWireframe = 0;
     style.m_fSize = 1.0f;
     DrawQuad(qSImQuad({qCVec3(a.m_fX, a.m_fY, 0.0f), t[0].m_fX, t[0].m_fY}, {qCVec3(b.m_fX, a.m_fY, 0.0f), t[1].m_fX, t[1].m_fY},
                       {qCVec3(b.m_fX, b.m_fY, 0.0f), t[2].m_fX, t[2].m_fY}, {qCVec3(a.m_fX, b.m_fY, 0.0f), t[3].m_fX, t[3].m_fY}),
@@ -607,7 +607,7 @@ void qIRenderImRenderer::DrawRoundShape(const qSImRoundShape& shape, const qSImD
 void qIRenderImRenderer::DrawSolidBox(const qSImBox& box, const qSImDrawParams& params)
 {
     qSImDrawParams solid(params);
-    solid.m_uWire = 0;
+    solid.m_bWireframe = 0;
     DrawBoxRecord(box, solid);
 }
 
@@ -632,7 +632,7 @@ qSImDrawParams TextParams(const qSImDrawParams& params, const qCFont& font)
     text.m_pTexture = font.GetPageTexture().Get();
     text.m_bDepthWrite = false;
     text.m_bAlphaBlend = true;
-    text.m_uWire = 0;
+    text.m_bWireframe = 0;
     text.m_fSize = 1.0f;
     return text;
 }

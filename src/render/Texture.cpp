@@ -7,6 +7,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "render/Image.h"
 #include "render/RenderModule.h"
 #include "render/TextureCooker.h"
@@ -90,6 +91,9 @@ void FillTexture(qIMetaClass* meta)
     metaClass->SetLabel("Texture"_qs);
     metaClass->SetVersion(qCTexture::kVersionMajor, qCTexture::kVersionMinor);
     metaClass->AddFileFilter("*.jpg;*.png;*.psd;*.dxt;*.bmp;*.ico;*.tga;*.tif"_qs);
+    // Shown, never edited: the size comes from the file or from SetSize.
+    RegisterMetaProperty<qCTexture>(meta, 1, "Width"_qs, &qCTexture::GetWidth);
+    RegisterMetaProperty<qCTexture>(meta, 2, "Height"_qs, &qCTexture::GetHeight);
     GetTextureLibrary().m_uKind = 1;
     // Textures come before every other library.
     GetTextureLibrary().m_iOrder = 0;

@@ -128,7 +128,7 @@ void qCNavigationSampleGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDraw
     if (!corners.m_vTriangles.IsEmpty())
     {
         qSImDrawParams solid(params);
-        solid.m_uWire = 0;
+        solid.m_bWireframe = 0;
         renderer->DrawTriangleMesh(corners, solid);
     }
     if (!m_bProbesLogged)

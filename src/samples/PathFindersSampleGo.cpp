@@ -51,7 +51,7 @@ void qCPathFindersSampleGo::OnEnterScene()
     if (qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance())
     {
         flags->RegisterFlag(qCDetourSceneContext::kPathFindersFlagId, "Path finders"_qs,
-                            "Editor\\Icon\\icon_pathfind_64.png"_qs, true);
+                            "Editor\\Icon\\icon_pathfind_64.png"_qs);
         flags->SetFlagActive(qCDetourSceneContext::kPathFindersFlagId, true);
     }
     if (qIGame* game = GetGame())

@@ -13,7 +13,7 @@ public:
     void DrawOBox(const qCOBox3&, const qSImDrawParams& params) override
     {
         m_vBoxColours.push_back(params.m_oColor);
-        m_vBoxWire.push_back(params.m_uWire);
+        m_vBoxWire.push_back(params.m_bWireframe);
     }
     void DrawTriangle(const qCVec3&, const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
     {

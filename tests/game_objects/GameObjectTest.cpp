@@ -516,7 +516,7 @@ TEST_F(GameObjects, DebugBoxesAndHighlights)
     ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
     EXPECT_FLOAT_EQ(renderer.m_vBoxes[0].m_v3Min.m_fX, 0.48f);
     EXPECT_FLOAT_EQ(renderer.m_vBoxes[0].m_v3Max.m_fY, 0.52f);
-    EXPECT_EQ(renderer.m_vParams.back().m_uWire, 0u) << "highlight style 1 fills";
+    EXPECT_EQ(renderer.m_vParams.back().m_bWireframe, 0u) << "highlight style 1 fills";
 
     qCGoComponent component;
     object.AddComponent(&component, "c"_qs);

@@ -312,7 +312,7 @@ public:
     void DrawFrustum(const qSImFrustum& frustum, f32 fill, const qSImDrawParams& params) override
     {
         m_Fills.push_back(fill);
-        m_Wires.push_back(params.m_uWire);
+        m_Wires.push_back(params.m_bWireframe);
         m_fAspect = frustum.m_fAspect;
     }
     std::vector<qCVec3> m_Markers;

@@ -42,7 +42,7 @@ TEST(MathsDraw, TransformShapePlacesByTheParametersFirstThenByTheMatrix)
 {
     qSImDrawParams p = RedParams();
     p.m_fSize = 2.5f;
-    p.m_uEnabled = 0;
+    p.m_bWireframe = false;
     p.m_m4Transform = Translation(qCVec3(1.0f, 0.0f, 0.0f));
     qSImDrawParams out;
     TransformShape(out, p, TurnedAt5());
@@ -50,7 +50,7 @@ TEST(MathsDraw, TransformShapePlacesByTheParametersFirstThenByTheMatrix)
     ExpectNear(qCVec3(5.0f, 2.0f, 0.0f), out.m_m4Transform.TransformPoint(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_EQ(out.m_oColor, p.m_oColor);
     EXPECT_EQ(out.m_fSize, 2.5f);
-    EXPECT_EQ(out.m_uEnabled, 0);
+    EXPECT_FALSE(out.m_bWireframe);
     // In place gives the same.
     TransformShape(p, p, TurnedAt5());
     EXPECT_EQ(p.m_m4Transform, out.m_m4Transform);

@@ -213,5 +213,5 @@ TEST(NullPartitioner, DebugDrawsCornerMarks)
     EXPECT_EQ(box.m_oDesc.m_fSize, 0.25f);
     EXPECT_EQ(box.m_oDesc.m_uFlag, 1u);
     EXPECT_EQ(box.m_oParams.m_oColor, style.m_oColor); // added or not: the null agent is never dimmed
-    EXPECT_EQ(box.m_oParams.m_uWire, qSImDrawParams::GetDefault().m_uWire);
+    EXPECT_EQ(box.m_oParams.m_bWireframe, qSImDrawParams::GetDefault().m_bWireframe);
 }

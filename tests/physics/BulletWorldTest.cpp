@@ -350,7 +350,7 @@ TEST_F(BulletWorldTest, DebugDrawingGoesThroughTheRendererOnlyWhileEnabled)
     qCBulletDebugDrawer drawer;
     EXPECT_EQ(drawer.getDebugMode(), 0xC001);
     qSImDrawParams params;
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     drawer.m_bHideNormals = true;
     drawer.Begin(&recorder, params);
     EXPECT_EQ(drawer.getDebugMode(), 1 << 15);

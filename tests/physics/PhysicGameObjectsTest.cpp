@@ -233,7 +233,7 @@ TEST(PhysicGameObjectsTest, TheStaticExtentAlwaysDrawsItsWire)
         params.m_abRequests[1] = c.m_bRequest;
         extent.DebugDraw(&recorder, params);
         ASSERT_EQ(recorder.m_vBoxes.size(), c.m_uDraws) << c.m_bPhysic << c.m_bRequest;
-        EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_uWire, 1u);
+        EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_bWireframe, 1u);
         EXPECT_EQ(recorder.m_vBoxes.back().m_oParams.m_oColor.m_fA, 1.0f);
     }
 }

@@ -32,14 +32,16 @@ TEST_F(DebugDrawFlags, RegistrationKeepsTheStateAndReplacesLabelAndIcon)
     EXPECT_FALSE(manager.IsFlagActive(0x1234u)) << "a new flag starts off";
     EXPECT_TRUE(manager.IsFlagRegistered(0x1234u));
     manager.SetFlagActive(0x1234u, true);
-    manager.RegisterFlag(0x1234u, "Second"_qs, "b.png"_qs);
+    qCDebugDrawFlag& again = manager.RegisterFlag(0x1234u, "Second"_qs, "b.png"_qs);
     ASSERT_EQ(manager.GetFlagCount(), 1u);
+    EXPECT_EQ(&again, manager.FindFlag(0x1234u)) << "registering gives the flag itself";
+    EXPECT_TRUE(again.m_bActive);
     EXPECT_TRUE(manager.IsFlagActive(0x1234u));
     EXPECT_STREQ(manager.FindFlag(0x1234u)->m_sLabel.CStr(), "Second");
     EXPECT_STREQ(manager.FindFlag(0x1234u)->m_sIcon.CStr(), "b.png");
 
     // Lookup by label; a flag registered on by default.
-    manager.RegisterFlag(0x99u, "Lines"_qs, ""_qs, true);
+    manager.RegisterFlag(0x99u, "Lines"_qs, ""_qs).m_bActive = true;
     u32 id = 0;
     ASSERT_TRUE(manager.FindFlagByLabel("Lines"_qs, id));
     EXPECT_EQ(id, 0x99u);
@@ -84,8 +86,8 @@ TEST_F(DebugDrawFlags, TheProgramsManagerIsTheRegistryWithTheEngineFlagsOff)
     registry->GetFlagLabel(0x13DD7529u, label);
     EXPECT_STREQ(label.CStr(), "Detector");
     RegisterEngineDebugDrawFlagsHook(false);
-    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 0u);
-    EXPECT_FALSE(qIDebugDrawFlags::IsOn(0x13DD7529u));
+    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 12u) << "flags are never removed";
+    EXPECT_TRUE(qIDebugDrawFlags::IsOn(0x13DD7529u));
     *qCDebugDrawFlagsMgr::GetInstance() = saved;
 }
 
@@ -163,7 +165,7 @@ TEST_F(DebugDrawFlags, AStoredListWhoseCountsDisagreeIsRefusedAndChangesNothing)
         damaged.replace(at, ids.size(), c.m_pIds);
         qCDebugDrawFlagsMgr registered;
         registered.RegisterFlag(3u, "Mine"_qs, "icon.png"_qs);
-        registered.RegisterFlag(2u, "Two"_qs, ""_qs, true);
+        registered.RegisterFlag(2u, "Two"_qs, ""_qs).m_bActive = true;
         CLogCapture log;
         EXPECT_FALSE(LoadFromText(registered, damaged));
         EXPECT_TRUE(log.Contains(c.m_pReport, qSLogLevel::Error)) << log.Text();
@@ -222,8 +224,8 @@ TEST_F(DebugDrawFlags, StoredStatesAreReadFromTheirFileWhenPresent)
     EXPECT_EQ(manager.GetFlagCount(), 1u);
 
     qCDebugDrawFlagsMgr stored;
-    stored.RegisterFlag(qDebugDrawFlagId::Detector, "x"_qs, ""_qs, true);
-    stored.RegisterFlag(qDebugDrawFlagId::EntitySector, "y"_qs, ""_qs, true);
+    stored.RegisterFlag(qDebugDrawFlagId::Detector, "x"_qs, ""_qs).m_bActive = true;
+    stored.RegisterFlag(qDebugDrawFlagId::EntitySector, "y"_qs, ""_qs).m_bActive = true;
     ASSERT_TRUE(SaveObjectToFile(&stored, path, false));
     ASSERT_TRUE(manager.LoadStoredStates(path));
     EXPECT_TRUE(manager.IsFlagActive(qDebugDrawFlagId::Detector));

@@ -56,7 +56,7 @@ TEST(ImRenderModule, TimedSpheresLiveTheirDurationAndInterpolate)
     EXPECT_EQ(recorder.m_vSpheres[0].m_fRadiusSq, 4.0f);
     EXPECT_EQ(recorder.m_vSpheres[0].m_uSegments, 16u);
     EXPECT_EQ(recorder.m_vParams[0].m_oColor.m_fG, 0.0f);
-    EXPECT_TRUE(recorder.m_vParams[0].m_uWire);
+    EXPECT_TRUE(recorder.m_vParams[0].m_bWireframe);
 
     // A record without a positive duration shows its end state, never a division by zero.
     qCImRenderModule zero;
@@ -96,7 +96,7 @@ TEST(ImRenderModule, CallbacksFontsAndConvenienceShapes)
     }
     recorder.m_vLines.clear();
     qSImDrawParams filled;
-    filled.m_uWire = 0;
+    filled.m_bWireframe = 0;
     qCImRenderModule::DrawIcosahedronWire(recorder, filled);
     EXPECT_TRUE(recorder.m_vLines.empty());
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -64,7 +66,7 @@ void ExpectNear(const qCVec3& a, const qCVec3& b, f32 eps = 1e-4f)
 qSImDrawParams Filled()
 {
     qSImDrawParams p;
-    p.m_uWire = 0;
+    p.m_bWireframe = 0;
     return p;
 }
 
@@ -80,6 +82,29 @@ public:
     qCVec4 m_v4Plane{1.0f, 0.0f, 0.0f, 0.0f};
 };
 } // namespace
+
+TEST(ImDrawParams, FieldsInTheirOrderWithTheirDefaults)
+{
+    // The record is copied by value into batches; its fields keep this order.
+    const size_t offsets[] = {offsetof(qSImDrawParams, m_pFont),        offsetof(qSImDrawParams, m_pMaterial),
+                              offsetof(qSImDrawParams, m_pTexture),     offsetof(qSImDrawParams, m_uCullMode),
+                              offsetof(qSImDrawParams, m_bDepthWrite),  offsetof(qSImDrawParams, m_bDepthTest),
+                              offsetof(qSImDrawParams, m_bAlphaBlend),  offsetof(qSImDrawParams, m_bAlphaTest),
+                              offsetof(qSImDrawParams, m_bWireframe),   offsetof(qSImDrawParams, m_bAdditive),
+                              offsetof(qSImDrawParams, m_fSize),        offsetof(qSImDrawParams, m_oColor),
+                              offsetof(qSImDrawParams, m_m4Transform),  offsetof(qSImDrawParams, m_bSharedBatch)};
+    for (size_t i = 1; i < std::size(offsets); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+
+    const qSImDrawParams p;
+    EXPECT_EQ(p.m_pFont, nullptr);
+    EXPECT_EQ(p.m_uCullMode, 0u);
+    EXPECT_TRUE(p.m_bDepthWrite && p.m_bDepthTest && p.m_bWireframe && p.m_bSharedBatch);
+    EXPECT_FALSE(p.m_bAlphaBlend || p.m_bAlphaTest || p.m_bAdditive);
+    EXPECT_EQ(p.m_fSize, 1.0f);
+    EXPECT_EQ(p.m_oColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(p.m_m4Transform, qCMatrix4::Identity);
+}
 
 TEST(ImRendererComposites, ArrowHeadSizeCameraDistanceAndDegenerateShaft)
 {
@@ -552,7 +577,7 @@ TEST(ImRendererBatches, SpritesSpheresAndMeshColours)
         {
             qIRenderImRenderer s;
             qSImDrawParams p;
-            p.m_uWire = wire;
+            p.m_bWireframe = wire;
             p.m_m4Transform = ImTranslation(0, y, 0);
             s.DrawSphere(qSImSphere(qCVec3(5, 0, 0), 1.0f, 1.0f), p);
             const qCBox3 box = DrawnBox(s);
@@ -664,7 +689,7 @@ TEST(ImRendererText, TextFacesTheCameraKeepsItsScreenSizeAndIsBlended)
         ASSERT_NE(batch, nullptr);
         EXPECT_TRUE(batch->m_oState.m_bAlphaBlend);
         EXPECT_FALSE(batch->m_oState.m_bDepthWrite);
-        EXPECT_EQ(batch->m_oState.m_uWire, 0);
+        EXPECT_EQ(batch->m_oState.m_bWireframe, 0);
         ASSERT_EQ(batch->m_oTriangles.GetNbTriangles(), 4u);
         EXPECT_EQ(batch->m_oTriangles.m_vVertices[0].m_cColor, p.m_oColor);
         const qCBox3 box = DrawnBox(r);

@@ -6,6 +6,7 @@
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/files/File.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/PngImage.h"
 #include "render/CubeMap.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +209,25 @@ TEST_F(TextureTest, CopyRowsFromAnImageClipsToBothImages)
     texture.CopyRows(image, qCUInt2(1, 0));
     EXPECT_EQ(PixelAt(texture, 1, 0), 1u);
     EXPECT_EQ(PixelAt(texture, 1, 1), 4u);
+}
+
+TEST_F(TextureTest, WidthAndHeightAreReadOnlyProperties)
+{
+    const qIMetaClass* meta = qCTexture::GetStaticMetaClass();
+    EXPECT_EQ(meta->GetTypeId(), 5878u);
+    std::vector<std::string> names;
+    for (const qIMetaProperty* property : meta->GetProperties())
+    {
+        names.push_back(ToStdString(property->GetName()));
+        EXPECT_FALSE(property->IsWritable()) << names.back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Width", "Height"}));
+
+    qCTexture texture;
+    texture.SetSizeOnly(qCUInt2(64, 32));
+    qCVariant value;
+    ASSERT_TRUE(meta->GetProperties()[1]->GetValue(&texture, value));
+    EXPECT_EQ(*static_cast<const u32*>(value.GetValue()), 32u);
 }
 
 TEST_F(TextureTest, MemoryFiguresAndInfoText)
@@ -501,12 +522,17 @@ TEST_F(SampleTextureTest, CubeMapWithAnEmptyFaceLoadsItAsNull)
             GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Checker.png"_qs), &flags, source.m_aFaces[i]);
     qCTVector<u8> bytes;
     ASSERT_TRUE(SaveObjectToBinaryBuffer(&source, bytes));
+    source.Reset();
+    PurgeUnusedResources();
+    module->m_vCalls.clear();
 
     qCCubeMapTexture loaded;
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(bytes, &loaded));
     EXPECT_FALSE(loaded.m_aFaces[2]);
     ASSERT_TRUE(loaded.m_aFaces[0]);
     EXPECT_NE(loaded.m_aFaces[0]->m_pPixels, nullptr);
+    EXPECT_EQ(std::count(module->m_vCalls.begin(), module->m_vCalls.end(), "CreateTexture"), 0)
+        << "faces are loaded for their pixels, without GPU textures of their own";
     qCTString<> text;
     AppendCubeMapDescription(&loaded, text);
     EXPECT_STREQ(text.CStr(), "CubeMap[Checker.png, Checker.png, <null rsc ptr>, Checker.png, Checker.png, Checker.png]");

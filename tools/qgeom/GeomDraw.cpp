@@ -36,7 +36,7 @@ public:
     }
     void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& p) override
     {
-        if (p.m_uEnabled)
+        if (p.m_bWireframe)
             m_oLines.AddSegment(p.m_m4Transform.TransformPoint(a), p.m_m4Transform.TransformPoint(b), p.m_oColor);
     }
     void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& p) override

@@ -148,9 +148,9 @@ int WriteDebugDrawFlags(qCTString<qChar> path)
 {
     path.Append(qCTStringRef<qChar>(kDebugDrawFlagsFileName));
     qCDebugDrawFlagsMgr flags;
-    flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs, false);
-    flags.RegisterFlag(qDebugDrawFlagId::EntitySector, "Entity sector"_qs, ""_qs, false);
-    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs, false);
+    flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs);
+    flags.RegisterFlag(qDebugDrawFlagId::EntitySector, "Entity sector"_qs, ""_qs);
+    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs);
     return WriteSettings(flags, path);
 }
 } // namespace

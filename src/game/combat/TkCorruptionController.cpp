@@ -695,7 +695,7 @@ void qCTkEntityCpntCorruptionController::DebugDraw(qCImRenderer* renderer, const
     qSImDrawParams fill;
     fill.m_oColor = settings->m_bOutsideProgression ? qCColor(1.0f, 0.0f, 1.0f, settings->m_fZoneDebugAlpha)
                                                     : qCColor(1.0f, 0.0f, 0.0f, settings->m_fZoneDebugAlpha);
-    fill.m_uWire = 0;
+    fill.m_bWireframe = 0;
     fill.m_bAlphaBlend = true;
     settings->m_oZone.Draw(*renderer, frame, fill);
     for (qCTkEntityCpntCorruptionListener* listener = m_Listeners.GetFirst(); listener != m_Listeners.GetEnd();

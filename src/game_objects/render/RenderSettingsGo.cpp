@@ -345,7 +345,7 @@ void qCRenderSettingsZoneGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDr
     // The box in the caller's style: its colour, outlined for highlight style 0, else filled.
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = params.GetColor();
-    draw.m_uWire = params.m_uHighlightStyle == 0 ? 1 : 0;
+    draw.m_bWireframe = params.m_uHighlightStyle == 0 ? 1 : 0;
     renderer->DrawBoxMinMax(m_v3BoxMin, m_v3BoxMax, m_mZone, draw);
     if (m_fFadeDistance != 0.0f)
     {

@@ -409,7 +409,7 @@ void qCLine3dSegmentAccess::Draw(const qCSubject& subject, qCImRenderer& rendere
         !line->m_v3Points[b].IsFinite())
         return;
     qSImDrawParams params = state.m_oParams;
-    params.m_uEnabled = 1;
+    params.m_bWireframe = true;
     params.m_fSize = 3.0f;
     renderer.DrawLine(line->m_v3Points[a], line->m_v3Points[b], params);
 }

@@ -69,7 +69,7 @@ void qCDetourDebugDraw::Flush()
     params.m_bDepthTest = !m_bDepthTestOff;
     params.m_bAlphaBlend = true;
     // Filled: the immediate renderer draws a mesh as its wireframe by default.
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     m_rRenderer.DrawTriangleMesh(m_oTriangles, params);
     m_oTriangles.m_vVertices.Clear();
     m_oTriangles.m_vTriangles.Clear();

@@ -219,13 +219,13 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
         if (mesh)
         {
             qSImDrawParams poly(qCColor(0.0f, 1.0f, 1.0f, 1.0f));
-            poly.m_uWire = m_bWDrawPolyWireframe ? 1 : 0;
+            poly.m_bWireframe = m_bWDrawPolyWireframe ? 1 : 0;
             mesh->DrawPoly(*renderer, poly, m_uPolyRef, false);
         }
         else if (qCDetourSceneContext* context = FindDetourSceneContext(GetScene()))
         {
             qSImDrawParams poly(qCColor(1.0f, 0.6f, 0.0f, 1.0f));
-            poly.m_uWire = m_bWDrawPolyWireframe ? 1 : 0;
+            poly.m_bWireframe = m_bWDrawPolyWireframe ? 1 : 0;
             for (const qCDetourNavMeshByTiles* each : context->m_oWorld.GetNavMeshes())
                 if (each->OverlapsBox(pos, m_v3HalfExtent))
                     each->DrawPoly(*renderer, poly, m_uPolyRef, false);
@@ -234,7 +234,7 @@ void qCDetourFlagsFindTestGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugD
     else
     {
         qSImDrawParams red(kRed);
-        red.m_uWire = 0;
+        red.m_bWireframe = 0;
         renderer->DrawBox(search, qCMatrix4(), red);
     }
     // The views that ask for volumes show the labels too.

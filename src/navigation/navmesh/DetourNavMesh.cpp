@@ -128,7 +128,7 @@ void qCDetourNavMesh::DebugDraw(qCImRenderer& renderer)
     if (m_oPolyDebugMesh.GetNbTriangles() == 0)
         return;
     qSImDrawParams params;
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     renderer.DrawTriangleMesh(m_oPolyDebugMesh, params);
 }
 

@@ -14,7 +14,7 @@ void qCRVOResultSample::Draw(qCImRenderer& renderer, f32 height) const
 {
     const f32 half = m_fCellSize * 0.5f;
     qSImDrawParams params;
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     for (u32 i = 0; i < m_vCells.GetCount(); ++i)
     {
         const qCRVOResultCell& cell = m_vCells[i];

@@ -50,7 +50,7 @@ void qCGlImRenderer::ApplyBatchState(const qSImBatch& batch)
     else
         glDisable(GL_ALPHA_TEST);
     state.SetAlphaTestFlag(s.m_bAlphaTest);
-    state.SetPolygonMode(s.m_uWire ? 1 : 0);
+    state.SetPolygonMode(s.m_bWireframe ? 1 : 0);
     state.SetCullMode(s.m_uCullMode);
     state.SetDepthMode(s.m_bDepthTest ? 2 : 0);
     state.SetDepthWrite(s.m_bDepthWrite);

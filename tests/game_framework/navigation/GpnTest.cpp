@@ -8,6 +8,7 @@
 #include "meta/MetaTestSupport.h"
 #include "partitioning/BasicQuadTree2.h"
 #include "partitioning/BasicOctree.h"
+#include "render/DebugDrawFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -211,10 +212,11 @@ class FlagRecorder : public qIDebugDrawFlags
 public:
     FlagRecorder() { SetCurrent(this); }
     ~FlagRecorder() override { SetCurrent(nullptr); }
-    void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon, bool) override
+    qCDebugDrawFlag& RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon) override
     {
         m_labels[id] = std::string(label.GetData(), label.GetLength());
         m_icon = std::string(icon.GetData(), icon.GetLength());
+        return m_oFlag;
     }
     bool IsFlagActive(u32) const override { return false; }
     bool IsFlagRegistered(u32 id) const override { return m_labels.count(id) && !m_labels.at(id).empty(); }
@@ -225,6 +227,7 @@ public:
 
     std::map<u32, std::string> m_labels;
     std::string m_icon;
+    qCDebugDrawFlag m_oFlag;
 };
 
 TEST(GpnSceneContext, WorldRecordsBoundsAndDebugFlags)

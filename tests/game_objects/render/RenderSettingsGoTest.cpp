@@ -268,13 +268,13 @@ class CBoxRecorder : public qCImRenderer
 public:
     void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams& draw) override
     {
-        m_vBoxes.push_back({min, max, draw.m_oColor, draw.m_uWire});
+        m_vBoxes.push_back({min, max, draw.m_oColor, draw.m_bWireframe});
     }
     struct SBox
     {
         qCVec3 m_v3Min, m_v3Max;
         qCColor m_cColor;
-        u32 m_uWire;
+        u32 m_bWireframe;
     };
     std::vector<SBox> m_vBoxes;
 };
@@ -293,7 +293,7 @@ TEST(RenderSettingsZoneDebugDraw, TheBoxInTheCallersStyleAndTheFadeRangeInGrey)
     ASSERT_EQ(recorder.m_vBoxes.size(), 2u);
     EXPECT_EQ(recorder.m_vBoxes[0].m_cColor.m_fG, 1.0f);
     EXPECT_EQ(recorder.m_vBoxes[0].m_cColor.m_fR, 0.0f);
-    EXPECT_EQ(recorder.m_vBoxes[0].m_uWire, 0u) << "style 1 fills";
+    EXPECT_EQ(recorder.m_vBoxes[0].m_bWireframe, 0u) << "style 1 fills";
     EXPECT_EQ(recorder.m_vBoxes[0].m_v3Max, qCVec3(2.0f, 1.0f, 3.0f));
     EXPECT_EQ(recorder.m_vBoxes[1].m_cColor.m_fR, 0.5f);
     EXPECT_EQ(recorder.m_vBoxes[1].m_v3Max, qCVec3(4.0f, 3.0f, 5.0f));
@@ -301,5 +301,5 @@ TEST(RenderSettingsZoneDebugDraw, TheBoxInTheCallersStyleAndTheFadeRangeInGrey)
     recorder.m_vBoxes.clear();
     zone.DebugDraw(&recorder, params);
     ASSERT_FALSE(recorder.m_vBoxes.empty());
-    EXPECT_EQ(recorder.m_vBoxes[0].m_uWire, 1u);
+    EXPECT_EQ(recorder.m_vBoxes[0].m_bWireframe, 1u);
 }

@@ -406,7 +406,10 @@ public:
         m_bWasOn = flags->IsFlagActive(qDebugDrawFlagId::Lines3d);
         flags->RemoveFlag(qDebugDrawFlagId::Lines3d);
         if (state != Missing)
-            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs, state == On);
+        {
+            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs);
+            flags->SetFlagActive(qDebugDrawFlagId::Lines3d, state == On);
+        }
     }
     ~CLinesFlag()
     {
@@ -415,7 +418,10 @@ public:
             return;
         flags->RemoveFlag(qDebugDrawFlagId::Lines3d);
         if (m_bHad)
-            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs, m_bWasOn);
+        {
+            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs);
+            flags->SetFlagActive(qDebugDrawFlagId::Lines3d, m_bWasOn);
+        }
     }
 
 private:
@@ -468,7 +474,7 @@ TEST_F(LineAccessTest, ElementDrawRecords)
     Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4)}, true);
     qSDraw3dState state;
     state.m_oParams.m_oColor = qCColor(0.0f, 0.0f, 1.0f, 1.0f);
-    state.m_oParams.m_uEnabled = 0;
+    state.m_oParams.m_bWireframe = false;
 
     // Point: box +-0.1 with size 0.25, then the horizontal circle of radius 0.5; colours pulsed.
     ResetPulsedColors();
@@ -502,13 +508,13 @@ TEST_F(LineAccessTest, ElementDrawRecords)
     EXPECT_NE(GetSelectionColor(), GetHighlightColor());
     ResetPulsedColors();
 
-    // Segment: the closing one too, enabled and of size 3 whatever the view's parameters.
+    // Segment: the closing one too, drawn as lines and of size 3 whatever the view's parameters.
     state.m_uSelected = state.m_uHighlighted = 0;
     CImCallRecorder r;
     qCLine3dSegmentAccess::Draw(On(line, 2), r, state);
     ASSERT_EQ(r.Count("Line"), 1u);
     EXPECT_EQ(r.Last()->m_vPoints, (std::vector<qCVec3>{qCVec3(4, 0, 4), qCVec3(0, 0, 0)}));
-    EXPECT_EQ(r.Last()->m_oParams.m_uEnabled, 1);
+    EXPECT_TRUE(r.Last()->m_oParams.m_bWireframe);
     EXPECT_EQ(r.Last()->m_oParams.m_fSize, 3.0f);
 
     // Line: all points, closed as the line is, with the view's parameters.
@@ -516,7 +522,7 @@ TEST_F(LineAccessTest, ElementDrawRecords)
     ASSERT_EQ(r.Count("Polyline"), 1u);
     EXPECT_EQ(r.Last()->m_vPoints.size(), 3u);
     EXPECT_TRUE(r.Last()->m_bFlag);
-    EXPECT_EQ(r.Last()->m_oParams.m_uEnabled, 0);
+    EXPECT_FALSE(r.Last()->m_oParams.m_bWireframe);
 
     // Past the count, not finite, or too short: nothing.
     qCLine3dPointAccess::Draw(On(line, 3), r, state);

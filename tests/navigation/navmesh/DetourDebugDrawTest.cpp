@@ -22,7 +22,7 @@ public:
     }
     void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override
     {
-        m_vEvents.push_back((params.m_uWire ? "wire " : "tris ") + std::to_string(mesh.GetNbTriangles()));
+        m_vEvents.push_back((params.m_bWireframe ? "wire " : "tris ") + std::to_string(mesh.GetNbTriangles()));
     }
     std::vector<std::string> m_vEvents;
     f32 m_fLastY = 0.0f;

@@ -566,7 +566,7 @@ TEST(RVOResult, DebugDrawShowsGridsVelocitiesAndObstacles)
                 EXPECT_FLOAT_EQ(v.m_v3Position.m_fY, -0.1f + 0.02f * f32(i)) << "grid " << i;
             EXPECT_NEAR(quad.m_aVertices[2].m_v3Position.m_fX - quad.m_aVertices[0].m_v3Position.m_fX,
                         level.m_fCellSize, 1e-5f);
-            EXPECT_EQ(params.m_uWire, 0u);
+            EXPECT_EQ(params.m_bWireframe, 0u);
             // The best cells are green, the worst red.
             const f32 t = level.m_vCells[c].m_fTotal / level.m_fHighestTotal;
             EXPECT_NEAR(params.m_oColor.m_fR, t, 1e-5f);

@@ -129,7 +129,7 @@ TEST_F(GlImRendererTest, WireBoxFilledSphereAndDepthOrderedBoxes)
     const qCVec3 wireMin(-5, -1, -1), wireMax(-3, 1, 1);
     r.DrawBoxRecord(qSImBox(wireMin, wireMax), qSImDrawParams(qCColor(1, 0, 0, 1)));
     qSImDrawParams solid(qCColor(0, 1, 0, 1));
-    solid.m_uWire = 0;
+    solid.m_bWireframe = 0;
     r.DrawSphere(qSImSphere(qCVec3(3.5f, 0, 0), 1.0f, 1.0f), solid);
     // The nearer blue box first, the farther yellow one after: depth keeps blue in front.
     solid.m_oColor = qCColor(0, 0, 1, 1);
@@ -262,7 +262,7 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
 
     qCGlImRenderer& r = *m_pRenderer;
     qSImDrawParams params;
-    params.m_uWire = 0;
+    params.m_bWireframe = 0;
     params.m_pMaterial = m_pMaterial.Get();
     params.m_m4Transform.SetTranslation(qCVec3(-3, 0, 0));
     r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
@@ -272,7 +272,7 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
     r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
     // After the instances: a filled box and a line from client memory.
     qSImDrawParams solid(qCColor(0, 0, 1, 1));
-    solid.m_uWire = 0;
+    solid.m_bWireframe = 0;
     r.DrawBoxRecord(qSImBox(qCVec3(-0.5f, 1.5f, 0), qCVec3(0.5f, 2.5f, 1)), solid);
     r.DrawLine(qCVec3(-2, -2.5f, 0), qCVec3(2, -2.5f, 0), qSImDrawParams(qCColor(0, 1, 0, 1)));
     r.FlushBatches();

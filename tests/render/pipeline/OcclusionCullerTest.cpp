@@ -357,11 +357,11 @@ TEST(OccluderDebugDrawing, EachShapeInItsFrameFilledThenWired)
             passes.push_back(params);
         }
         ASSERT_EQ(passes.size(), 2u);
-        EXPECT_EQ(passes[0].m_uWire, 0) << "filled first";
+        EXPECT_EQ(passes[0].m_bWireframe, 0) << "filled first";
         EXPECT_TRUE(passes[0].m_bAlphaBlend);
         EXPECT_FALSE(passes[0].m_bDepthWrite);
         EXPECT_EQ(passes[0].m_oColor.m_fA, 0.25f);
-        EXPECT_EQ(passes[1].m_uWire, 1);
+        EXPECT_EQ(passes[1].m_bWireframe, 1);
         EXPECT_EQ(passes[1].m_oColor, c.m_oColor);
         EXPECT_EQ(passes[1].m_bDepthTest, !c.m_bRequested) << "a requested occluder shows through the scene";
         for (const qSImDrawParams& pass : passes)

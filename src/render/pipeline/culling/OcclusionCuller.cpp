@@ -439,7 +439,7 @@ void DrawRenderOccluder(qCImRenderer& renderer, const qSRenderOccluder& occluder
     draw.m_m4Transform = occluder.m_mTransform;
     // Filled and see-through first so the faces show, then the wires over them.
     qSImDrawParams fill(draw);
-    fill.m_uWire = 0;
+    fill.m_bWireframe = 0;
     fill.m_bAlphaBlend = true;
     fill.m_bDepthWrite = false;
     fill.m_oColor.m_fA *= 0.25f;
