@@ -3,6 +3,7 @@
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
@@ -310,6 +311,17 @@ void qCBaseLightGo::OnGameStop()
     qCGameObject::OnGameStop();
     if (qCLightControllerGo* controller = GetBoundController())
         controller->OnLightGameStop(*this);
+}
+
+void qCBaseLightGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (IsActive() && m_bCameraEnabled)
+    {
+        qCGameObject::DebugDraw(renderer, params);
+        return;
+    }
+    if (renderer)
+        renderer->DrawClassIcon(GetMetaClass(), GetWorldPosition(), 0.0f, IsActive() ? 1 : 2, false);
 }
 
 void qCBaseLightGo::GetDebugBox(qCOBox3& out) const

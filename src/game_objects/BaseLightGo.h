@@ -68,6 +68,9 @@ public:
     // A changed value is stored and the visibility recomputed.
     void SetActive(bool active) override;
     bool IsLightSource() const override { return true; }
+    // Lit for the camera: the game object's drawing; otherwise only the class icon, grey when
+    // active but off for the camera, black when inactive.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     void GetDebugBox(qCOBox3& out) const override;
     // The displayed flag goes to the component (applied in a scene), then to the object.
     void SetShowDebug(bool show) override;
