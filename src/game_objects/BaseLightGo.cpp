@@ -1,5 +1,7 @@
 #include "game_objects/BaseLightGo.h"
 
+#include "game_framework/Game.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
@@ -326,8 +328,13 @@ void qCBaseLightGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
 
 void qCBaseLightGo::GetDebugBox(qCOBox3& out) const
 {
-    // No camera to measure from here: the smallest cube.
-    LightCubeAround(GetWorldPosition(), 0.25f, out);
+    // Grows with the distance from the scene's camera so that it stays easy to pick.
+    const qCVec3 position = GetWorldPosition();
+    f32 half = 0.25f;
+    if (qCGameScene* scene = GetScene())
+        if (qIGame* game = scene->GetGame())
+            half = std::max(half, 0.02f * (position - game->GetGameCamera().m_v3Eye).GetNorm());
+    LightCubeAround(position, half, out);
 }
 
 qIMetaClass* qCBaseLightGo::GetSaveStateClass() const

@@ -5,9 +5,11 @@
 
 #include "game_objects/DebugDrawTestSupport.h"
 
+#include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
+#include "maths/OBox.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
@@ -503,6 +505,36 @@ TEST_F(LightObjects, DebugDrawIconTellsAnUnlitLightApart)
         EXPECT_EQ(recorder.m_vIcons[0].m_v3Position, qCVec3(1.0f, 2.0f, 3.0f));
         EXPECT_EQ(recorder.m_vIcons[0].m_iVariant, c.m_iVariant);
     }
+}
+
+class CLightTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
+TEST_F(LightObjects, DebugBoxGrowsWithTheCameraDistance)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
+    qCOBox3 box;
+    omni->GetDebugBox(box);
+    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.25f, 0.25f, 0.25f));
+    qIGame* const before = *qIGame::GetInstanceAddress();
+    {
+        CLightTestGame game;
+        m_oScene.SetGame(&game);
+        // 100 away: half-size 2; 5 away: 0.1, raised to 0.25.
+        game.GetGameCamera().m_v3Eye = qCVec3(1.0f, 0.0f, 100.0f);
+        omni->GetDebugBox(box);
+        EXPECT_FLOAT_EQ(box.m_b3Box.m_v3Max.m_fX, 3.0f);
+        EXPECT_FLOAT_EQ(box.m_b3Box.m_v3Min.m_fZ, -2.0f);
+        game.GetGameCamera().m_v3Eye = qCVec3(1.0f, 0.0f, 5.0f);
+        omni->GetDebugBox(box);
+        EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.25f, 0.25f, 0.25f));
+        m_oScene.SetGame(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
 }
 
 TEST_F(LightObjects, LensFlareSource)
