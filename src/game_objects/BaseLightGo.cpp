@@ -352,8 +352,7 @@ void qCBaseLightGo::SaveState(qIGoState* state)
 void qCBaseLightGo::LoadState(qIGoState* state)
 {
     const auto* light = static_cast<const qCGoStateBaseLight*>(state);
-    if (light->m_bVisible != IsActive())
-        qCGameObject::SetActive(light->m_bVisible);
+    OnActiveChanged(light->m_bVisible);
     m_bCameraEnabled = light->m_bCameraEnabled;
     if (qCLightControllerGo* controller = GetBoundController())
         controller->OnLightStateApplied(*this);

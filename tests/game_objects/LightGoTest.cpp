@@ -537,6 +537,42 @@ TEST_F(LightObjects, DebugBoxGrowsWithTheCameraDistance)
     *qIGame::GetInstanceAddress() = before;
 }
 
+class CCountingLightController : public qCLightControllerGo
+{
+public:
+    void UpdateLightVisibility(qCBaseLightGo& light) override
+    {
+        ++m_uUpdates;
+        light.ApplyOwnVisibility();
+    }
+    void OnLightStateApplied(qCBaseLightGo&) override { ++m_uApplied; }
+    void OnLightGameStart(qCBaseLightGo&) override {}
+    void OnLightGameStop(qCBaseLightGo&) override {}
+    u32 m_uUpdates = 0;
+    u32 m_uApplied = 0;
+};
+
+TEST_F(LightObjects, ARestoredStateGoesThroughTheActiveChangeThenTellsTheController)
+{
+    auto* controller = Add(new CCountingLightController, "controller");
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->GetControllerPtr().SetPath("level:controller"_qs);
+    ASSERT_EQ(omni->GetControllerPtr().Get(), controller);
+    qCGoStateBaseLight state;
+    state.m_bVisible = false;
+    state.m_bCameraEnabled = true;
+    omni->ApplyState(&state);
+    // The change of the active flag asks the controller, then the state is applied.
+    EXPECT_FALSE(omni->IsActive());
+    EXPECT_EQ(controller->m_uUpdates, 1u);
+    EXPECT_EQ(controller->m_uApplied, 1u);
+    EXPECT_FALSE(omni->GetOmni().IsLightEnabled());
+    // The same visibility again changes nothing: no question to the controller.
+    omni->ApplyState(&state);
+    EXPECT_EQ(controller->m_uUpdates, 1u);
+    EXPECT_EQ(controller->m_uApplied, 2u);
+}
+
 TEST_F(LightObjects, LensFlareSource)
 {
     auto* spot = Add(new qCSpotLightGo, "spot");
