@@ -573,6 +573,19 @@ TEST_F(LightObjects, ARestoredStateGoesThroughTheActiveChangeThenTellsTheControl
     EXPECT_EQ(controller->m_uApplied, 2u);
 }
 
+TEST_F(LightObjects, ACameraDisabledLightStaysDarkWhenItEntersAgain)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetCameraEnabled(false);
+    omni->OnExitScene();
+    omni->OnEnterScene();
+    ASSERT_NE(omni->GetOmni().GetLight(), nullptr);
+    EXPECT_FALSE(omni->GetOmni().IsLightEnabled());
+    EXPECT_FALSE(omni->GetLensFlare().IsShown());
+    omni->SetCameraEnabled(true);
+    EXPECT_TRUE(omni->GetOmni().IsLightEnabled());
+}
+
 TEST_F(LightObjects, LensFlareSource)
 {
     auto* spot = Add(new qCSpotLightGo, "spot");
