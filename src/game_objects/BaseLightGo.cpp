@@ -1,8 +1,11 @@
 #include "game_objects/BaseLightGo.h"
 
+#include "game_framework/Game.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
@@ -312,10 +315,26 @@ void qCBaseLightGo::OnGameStop()
         controller->OnLightGameStop(*this);
 }
 
+void qCBaseLightGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (IsActive() && m_bCameraEnabled)
+    {
+        qCGameObject::DebugDraw(renderer, params);
+        return;
+    }
+    if (renderer)
+        renderer->DrawClassIcon(GetMetaClass(), GetWorldPosition(), 0.0f, IsActive() ? 1 : 2, false);
+}
+
 void qCBaseLightGo::GetDebugBox(qCOBox3& out) const
 {
-    // No camera to measure from here: the smallest cube.
-    LightCubeAround(GetWorldPosition(), 0.25f, out);
+    // Grows with the distance from the scene's camera so that it stays easy to pick.
+    const qCVec3 position = GetWorldPosition();
+    f32 half = 0.25f;
+    if (qCGameScene* scene = GetScene())
+        if (qIGame* game = scene->GetGame())
+            half = std::max(half, 0.02f * (position - game->GetGameCamera().m_v3Eye).GetNorm());
+    LightCubeAround(position, half, out);
 }
 
 qIMetaClass* qCBaseLightGo::GetSaveStateClass() const
@@ -333,8 +352,7 @@ void qCBaseLightGo::SaveState(qIGoState* state)
 void qCBaseLightGo::LoadState(qIGoState* state)
 {
     const auto* light = static_cast<const qCGoStateBaseLight*>(state);
-    if (light->m_bVisible != IsActive())
-        qCGameObject::SetActive(light->m_bVisible);
+    OnActiveChanged(light->m_bVisible);
     m_bCameraEnabled = light->m_bCameraEnabled;
     if (qCLightControllerGo* controller = GetBoundController())
         controller->OnLightStateApplied(*this);

@@ -68,6 +68,10 @@ public:
     // A changed value is stored and the visibility recomputed.
     void SetActive(bool active) override;
     bool IsLightSource() const override { return true; }
+    // Lit for the camera: the game object's drawing; otherwise only the class icon, grey when
+    // active but off for the camera, black when inactive.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // A cube of half-size 0.02 times the distance from the scene's camera, at least 0.25.
     void GetDebugBox(qCOBox3& out) const override;
     // The displayed flag goes to the component (applied in a scene), then to the object.
     void SetShowDebug(bool show) override;

@@ -4,8 +4,11 @@
 #include "game_framework/GameScene.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "render/Mesh.h"
 #include "render/ShaderParamSet.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -52,6 +55,9 @@ void StoreParam(qCShaderParamSet& set, const qCHashId& id, const TValue& value, 
     param->SetValue(value);
     param->SetSet(true);
 }
+
+// The render layer registers it as "Mesh Wireframe".
+constexpr u32 kMeshWireframeFlag = 0x0FC31340u;
 
 const qCMaterialRef& EmptyMaterialRef()
 {
@@ -454,6 +460,21 @@ void qCGoCptGeometry::Check(u32 pass, qCCheckReport& report)
     qCTString<qChar> message;
     message.AppendFormat("Geometry %s not found", qCTString<qChar>(name).CStr());
     report.AddWarning(message, GetOwnerGo());
+}
+
+void qCGoCptGeometry::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    const qCGeometry* geometry = m_oGeometry.Get();
+    if (!renderer || !(params.m_abRequests[0] || params.m_abRequests[1]) ||
+        !qIDebugDrawFlags::IsOn(kMeshWireframeFlag) || !m_pNode || !geometry)
+        return;
+    const qSImDrawParams draw = qSImDrawParams::GetDefault();
+    for (const qCMeshPtr& mesh : geometry->m_vMeshes)
+        if (mesh && mesh->m_pMeshBuffer)
+        {
+            const qCBox3& box = mesh->m_pMeshBuffer->m_oBounds;
+            renderer->DrawBoxMinMax(box.m_v3Min, box.m_v3Max, m_pNode->GetWorldMatrix(), draw);
+        }
 }
 
 bool qCGoCptGeometry::Serialize(qISerializer& s)

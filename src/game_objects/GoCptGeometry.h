@@ -41,6 +41,8 @@ public:
     void OnExitScene() override;
     // Data pass: "Geometry {0} not found" for a reference the library cannot find.
     void Check(u32 pass, qCCheckReport& report) override;
+    // When asked and under the mesh wireframe flag: each mesh part's box at the node.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void SetScale(const qCVec3& scale);
     void SetUniformScale(f32 scale);

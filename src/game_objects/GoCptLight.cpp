@@ -646,10 +646,13 @@ void qCGoCptOmniLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
     qCGameObject* owner = GetOwnerGo();
     if ((params.m_abRequests[0] || params.m_abRequests[1]) && !GetName().IsEmpty() && owner)
         renderer->DrawText3d(qCTString<>(GetName()), owner->GetWorldPosition(), 1.0f, qSImDrawParams::GetDefault());
-    if (!qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+    if (!qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag))
+        return;
+    const qCVec3 position = m_oLight.GetTranslation();
+    renderer->DrawClassIcon(GetMetaClass(), position, 0.0f, 0, false);
+    if (!WantsLightVolumes(GetScene(), params))
         return;
     const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
-    const qCVec3 position = m_oLight.GetTranslation();
     renderer->DrawMarker(position, kLightMarkerSize, draw);
     DrawLightSphere(*renderer, position, m_oLight.m_fDistMax, draw);
     if (m_fFalloff != 0.0f)
@@ -658,7 +661,10 @@ void qCGoCptOmniLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
 
 void qCGoCptSpotLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag))
+        return;
+    renderer->DrawClassIcon(GetMetaClass(), m_oLight.GetTranslation(), 0.0f, 0, false);
+    if (!WantsLightVolumes(GetScene(), params))
         return;
     const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
     // Ten rim segments at the far end of the cone, each joined to the apex.
@@ -680,7 +686,10 @@ void qCGoCptSpotLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawPara
 
 void qCGoCptDirectionnalLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag))
+        return;
+    renderer->DrawClassIcon(GetMetaClass(), m_oLight.GetTranslation(), 0.0f, 0, false);
+    if (!WantsLightVolumes(GetScene(), params))
         return;
     const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
     renderer->DrawMarker(m_v3Position, kLightMarkerSize, draw);

@@ -109,7 +109,7 @@ public:
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     qC3dLightBase* PrepareLight() override;
     void ReleaseLight() override {}
-    // The name; under the light flag the range spheres.
+    // The name; under the light flag the class icon and, when asked, the range spheres.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // Each answers the new minimum distance.
@@ -159,7 +159,7 @@ public:
     qC3dLightBase* PrepareLight() override;
     // A spot light that is taken out stops lighting.
     void ReleaseLight() override { m_oLight.SetEnabled(false); }
-    // Under the light flag the cone outline.
+    // Under the light flag the class icon and, when asked, the cone outline.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void SetPosition(const qCVec3& position);
@@ -202,7 +202,8 @@ public:
     bool Serialize(qISerializer& s) override;
     qC3dLightBase* PrepareLight() override;
     void ReleaseLight() override {}
-    // Under the light flag the direction and, with shadows, the shadow box.
+    // Under the light flag the class icon and, when asked, the direction and, with shadows,
+    // the shadow box.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void SetPosition(const qCVec3& position);

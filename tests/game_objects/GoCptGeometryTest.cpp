@@ -2,11 +2,14 @@
 // the "UvSlide" step, old data and leaving the scene.
 #include "game_objects/GoCptGeometry.h"
 
+#include "game_objects/DebugDrawTestSupport.h"
+
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ShaderParam.h"
+#include "render/Mesh.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "render/Texture.h"
@@ -133,6 +136,64 @@ TEST_F(GeometryComponent, UvSlideRunsFromTheSceneStep)
     ASSERT_NE(sliding->m_oGeometry.GetUvSlideParam(), nullptr);
     EXPECT_EQ(sliding->m_oGeometry.GetUvSlideParam()->GetValue(), qCVec2(5.0f, 0.0f));
     EXPECT_EQ(sliding->m_oGeometry.GetGraphicObject()->m_apOverrides[0], &sliding->m_oGeometry.GetMaterialOverride(0));
+}
+
+// Records the boxes drawn with their frames.
+class CGeometryBoxRecorder : public qCImRenderer
+{
+public:
+    struct SBox
+    {
+        qCVec3 m_v3Min, m_v3Max;
+        qCMatrix4 m_mFrame;
+    };
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams&) override
+    {
+        m_vBoxes.push_back({min, max, m});
+    }
+    std::vector<SBox> m_vBoxes;
+};
+
+TEST_F(GeometryComponent, DebugDrawShowsEachMeshBoxWhenAskedUnderTheWireframeFlag)
+{
+    CGeometryGo* object = AddCube(qCVec3(3.0f, 0.0f, 0.0f));
+    qCGoCptGeometry& geometry = object->m_oGeometry;
+    ASSERT_NE(geometry.GetNode(), nullptr);
+    m_oScene.GetSceneGraph().Execute(qSTime());
+    const qCGeometry* cube = geometry.m_oGeometry.Get();
+    ASSERT_NE(cube, nullptr);
+    ASSERT_GT(cube->GetMeshCount(), 0u);
+
+    struct SCase
+    {
+        bool m_bFlag, m_bRequest;
+        size_t m_uBoxes;
+    };
+    for (const SCase& c : {SCase{true, false, 0}, SCase{false, true, 0}, SCase{true, true, cube->GetMeshCount()}})
+    {
+        CDebugDrawFlagScope flag(0x0FC31340u, c.m_bFlag);
+        qSGoDebugDrawParams params;
+        params.m_abRequests[1] = c.m_bRequest;
+        CGeometryBoxRecorder recorder;
+        geometry.DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vBoxes.size(), c.m_uBoxes) << c.m_bFlag << c.m_bRequest;
+        for (size_t i = 0; i < recorder.m_vBoxes.size(); ++i)
+        {
+            const qCBox3& box = cube->m_vMeshes[u32(i)]->m_pMeshBuffer->m_oBounds;
+            EXPECT_EQ(recorder.m_vBoxes[i].m_v3Min, box.m_v3Min);
+            EXPECT_EQ(recorder.m_vBoxes[i].m_v3Max, box.m_v3Max);
+            EXPECT_EQ(recorder.m_vBoxes[i].m_mFrame.GetTranslation(), qCVec3(3.0f, 0.0f, 0.0f));
+        }
+    }
+    // Without its node nothing is drawn.
+    geometry.OnExitScene();
+    CDebugDrawFlagScope flag(0x0FC31340u, true);
+    qSGoDebugDrawParams params;
+    params.m_abRequests[0] = true;
+    CGeometryBoxRecorder recorder;
+    geometry.DebugDraw(&recorder, params);
+    EXPECT_TRUE(recorder.m_vBoxes.empty());
+    geometry.OnEnterScene();
 }
 
 TEST_F(GeometryComponent, OldDataAndShortReferenceVectors)

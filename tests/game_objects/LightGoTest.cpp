@@ -5,9 +5,11 @@
 
 #include "game_objects/DebugDrawTestSupport.h"
 
+#include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SceneLevelSet.h"
+#include "maths/OBox.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
@@ -264,6 +266,67 @@ TEST_F(LightComponents, DebugDrawingFollowsTheLightFlagAndTheRequest)
     EXPECT_EQ(sun.m_vBoxes[0].second, qCVec3(50.0f, 50.0f, 50.0f));
 }
 
+// Records the class icons drawn.
+class CLightIconRecorder : public qCImRenderer
+{
+public:
+    struct SIcon
+    {
+        const qIMetaClass* m_pMeta;
+        qCVec3 m_v3Position;
+        i32 m_iVariant;
+    };
+    void DrawClassIcon(const qIMetaClass* meta, const qCVec3& position, f32, i32 variant, bool) override
+    {
+        m_vIcons.push_back({meta, position, variant});
+    }
+    std::vector<SIcon> m_vIcons;
+};
+
+TEST_F(LightComponents, TheLightFlagShowsTheClassIconAtTheLight)
+{
+    qCGoCptOmniLight omni;
+    omni.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    omni.SetPosOffset(qCVec3(0.0f, 1.0f, 0.0f));
+    qCGoCptSpotLight spot;
+    spot.SetPosition(qCVec3(4.0f, 0.0f, 0.0f));
+    qCGoCptDirectionnalLight directional;
+    directional.SetPosition(qCVec3(0.0f, 5.0f, 0.0f));
+    qCGoCptAmbientLight ambient;
+    const struct
+    {
+        qCGoCptLightBase* m_pComponent;
+        qCVec3 m_v3Position;
+        size_t m_uIcons;
+    } cases[] = {
+        {&omni, qCVec3(1.0f, 3.0f, 3.0f), 1},
+        {&spot, qCVec3(4.0f, 0.0f, 0.0f), 1},
+        {&directional, qCVec3(0.0f, 5.0f, 0.0f), 1},
+        {&ambient, qCVec3(), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.m_pComponent->GetTypeId());
+        qSGoDebugDrawParams params;
+        {
+            CDebugDrawFlagScope flag(kLightsFlag, false);
+            CLightIconRecorder recorder;
+            c.m_pComponent->DebugDraw(&recorder, params);
+            EXPECT_TRUE(recorder.m_vIcons.empty());
+        }
+        // Not asked for volumes: the icon alone.
+        CDebugDrawFlagScope flag(kLightsFlag, true);
+        CLightIconRecorder recorder;
+        c.m_pComponent->DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vIcons.size(), c.m_uIcons);
+        if (c.m_uIcons == 0)
+            continue;
+        EXPECT_EQ(recorder.m_vIcons[0].m_pMeta, c.m_pComponent->GetMetaClass());
+        EXPECT_EQ(recorder.m_vIcons[0].m_v3Position, c.m_v3Position);
+        EXPECT_EQ(recorder.m_vIcons[0].m_iVariant, 0);
+    }
+}
+
 TEST_F(LightComponents, ShadowMasksStackPerOwner)
 {
     qCGoCptOmniLight omni;
@@ -416,6 +479,111 @@ TEST_F(LightObjects, VisibilityFollowsActiveAndCamera)
     state.m_bCameraEnabled = true;
     omni->ApplyState(&state);
     EXPECT_TRUE(component.IsLightEnabled());
+}
+
+TEST_F(LightObjects, DebugDrawIconTellsAnUnlitLightApart)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    CDebugDrawFlagScope flag(kLightsFlag, false);
+    const struct
+    {
+        bool m_bActive, m_bCamera;
+        size_t m_uIcons;
+        i32 m_iVariant;
+    } cases[] = {{true, true, 0, 0}, {true, false, 1, 1}, {false, true, 1, 2}, {false, false, 1, 2}};
+    for (const auto& c : cases)
+    {
+        omni->SetActive(c.m_bActive);
+        omni->SetCameraEnabled(c.m_bCamera);
+        CLightIconRecorder recorder;
+        omni->DebugDraw(&recorder, qSGoDebugDrawParams());
+        ASSERT_EQ(recorder.m_vIcons.size(), c.m_uIcons) << c.m_bActive << c.m_bCamera;
+        if (c.m_uIcons == 0)
+            continue;
+        EXPECT_EQ(recorder.m_vIcons[0].m_pMeta, qCOmniLightGo::GetStaticMetaClass());
+        EXPECT_EQ(recorder.m_vIcons[0].m_v3Position, qCVec3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(recorder.m_vIcons[0].m_iVariant, c.m_iVariant);
+    }
+}
+
+class CLightTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
+TEST_F(LightObjects, DebugBoxGrowsWithTheCameraDistance)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
+    qCOBox3 box;
+    omni->GetDebugBox(box);
+    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.25f, 0.25f, 0.25f));
+    qIGame* const before = *qIGame::GetInstanceAddress();
+    {
+        CLightTestGame game;
+        m_oScene.SetGame(&game);
+        // 100 away: half-size 2; 5 away: 0.1, raised to 0.25.
+        game.GetGameCamera().m_v3Eye = qCVec3(1.0f, 0.0f, 100.0f);
+        omni->GetDebugBox(box);
+        EXPECT_FLOAT_EQ(box.m_b3Box.m_v3Max.m_fX, 3.0f);
+        EXPECT_FLOAT_EQ(box.m_b3Box.m_v3Min.m_fZ, -2.0f);
+        game.GetGameCamera().m_v3Eye = qCVec3(1.0f, 0.0f, 5.0f);
+        omni->GetDebugBox(box);
+        EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.25f, 0.25f, 0.25f));
+        m_oScene.SetGame(nullptr);
+    }
+    *qIGame::GetInstanceAddress() = before;
+}
+
+class CCountingLightController : public qCLightControllerGo
+{
+public:
+    void UpdateLightVisibility(qCBaseLightGo& light) override
+    {
+        ++m_uUpdates;
+        light.ApplyOwnVisibility();
+    }
+    void OnLightStateApplied(qCBaseLightGo&) override { ++m_uApplied; }
+    void OnLightGameStart(qCBaseLightGo&) override {}
+    void OnLightGameStop(qCBaseLightGo&) override {}
+    u32 m_uUpdates = 0;
+    u32 m_uApplied = 0;
+};
+
+TEST_F(LightObjects, ARestoredStateGoesThroughTheActiveChangeThenTellsTheController)
+{
+    auto* controller = Add(new CCountingLightController, "controller");
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->GetControllerPtr().SetPath("level:controller"_qs);
+    ASSERT_EQ(omni->GetControllerPtr().Get(), controller);
+    qCGoStateBaseLight state;
+    state.m_bVisible = false;
+    state.m_bCameraEnabled = true;
+    omni->ApplyState(&state);
+    // The change of the active flag asks the controller, then the state is applied.
+    EXPECT_FALSE(omni->IsActive());
+    EXPECT_EQ(controller->m_uUpdates, 1u);
+    EXPECT_EQ(controller->m_uApplied, 1u);
+    EXPECT_FALSE(omni->GetOmni().IsLightEnabled());
+    // The same visibility again changes nothing: no question to the controller.
+    omni->ApplyState(&state);
+    EXPECT_EQ(controller->m_uUpdates, 1u);
+    EXPECT_EQ(controller->m_uApplied, 2u);
+}
+
+TEST_F(LightObjects, ACameraDisabledLightStaysDarkWhenItEntersAgain)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetCameraEnabled(false);
+    omni->OnExitScene();
+    omni->OnEnterScene();
+    ASSERT_NE(omni->GetOmni().GetLight(), nullptr);
+    EXPECT_FALSE(omni->GetOmni().IsLightEnabled());
+    EXPECT_FALSE(omni->GetLensFlare().IsShown());
+    omni->SetCameraEnabled(true);
+    EXPECT_TRUE(omni->GetOmni().IsLightEnabled());
 }
 
 TEST_F(LightObjects, LensFlareSource)

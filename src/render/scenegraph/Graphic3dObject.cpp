@@ -195,31 +195,25 @@ void qCGraphicInstance3dObject::UpdateLocalBoxFromGeometry()
 void qCGraphicInstance3dObject::Render(qIRenderCollector& collector)
 {
     qI3dGraphNode* node = GetNode();
-    if (!m_pGeometry || !node || IsEmptyBox(GetWorldBox()))
+    if (m_uInstanceCount == 0 || !m_pGeometry || !node || IsEmptyBox(GetWorldBox()))
         return;
-    const u32 instances = m_vInstanceMatrices.GetCount();
-    // The arrays keep their storage: the submitted draws point into them until the next frame.
-    m_vWorldMatrices.Resize(instances);
-    m_vWorldBoxes.Resize(instances);
-    for (u32 k = 0; k < instances; ++k)
-    {
-        m_vWorldMatrices[k].SetProduct(node->GetWorldMatrix(), m_vInstanceMatrices[k]);
-        m_vWorldBoxes[k].SetTransformed(m_vWorldMatrices[k], m_pGeometry->m_oBounds);
-    }
+    // One draw per mesh part carries every instance: the arrays (in the node's frame) keep their
+    // storage, and the submitted draws point into them until the next frame.
     const qCTVector<qCMeshPtr>& meshes = m_pGeometry->m_vMeshes;
     for (u32 i = 0; i < meshes.GetCount(); ++i)
     {
         const qCMesh* mesh = meshes[i].Get();
         const qCMaterialOverride* override = i < kOverrideSlots ? m_apOverrides[i] : nullptr;
-        for (u32 k = 0; k < instances; ++k)
-        {
-            qSRenderDrawRecord record;
-            record.m_pRenderData = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
-            record.m_pWorldMatrix = &m_vWorldMatrices[k];
-            record.m_fMaxDrawDistance = m_fInstanceMaxDrawDistance;
-            record.m_pWorldBox = &m_vWorldBoxes[k];
-            FillMaterial(record, override, mesh ? mesh->m_pMaterial.Get() : nullptr, collector.m_pDefaultMaterial);
-            collector.Submit(record, record.m_bFlagB, override);
-        }
+        qSRenderDrawRecord record;
+        record.m_pRenderData = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+        record.m_pWorldMatrix = &node->GetWorldMatrix();
+        record.m_fMaxDrawDistance = m_fInstanceMaxDrawDistance;
+        record.m_pWorldBox = &GetWorldBox();
+        FillMaterial(record, override, mesh ? mesh->m_pMaterial.Get() : nullptr, collector.m_pDefaultMaterial);
+        record.m_pInstanceMatrices = m_vInstanceMatrices.GetData();
+        record.m_pInstanceColors = m_vInstanceColors.GetData();
+        record.m_pInstanceData = m_vInstanceData.GetData();
+        record.m_uInstanceCount = m_uInstanceCount;
+        collector.Submit(record, record.m_bFlagB, override);
     }
 }

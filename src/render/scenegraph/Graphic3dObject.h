@@ -101,7 +101,7 @@ class qCGraphicInstance3dObject : public qCGraphic3dObject
 public:
     qCGraphicInstance3dObject() = default;
 
-    // One draw per instance and mesh part, each at its instance's world matrix.
+    // One draw per mesh part, carrying the instance arrays and count; never batched.
     void Render(qIRenderCollector& collector) override;
     // The geometry's box over every instance (the geometry's own without instances).
     void UpdateLocalBoxFromGeometry() override;
@@ -131,7 +131,4 @@ private:
     qCTVector<qCMatrix4> m_vInstanceMatrices;
     qCTVector<qCColor> m_vInstanceColors;
     qCTVector<qSInstanceData> m_vInstanceData;
-    // Per frame: each instance's world matrix and box, read by the draws submitted.
-    qCTVector<qCMatrix4> m_vWorldMatrices;
-    qCTVector<qCBox3> m_vWorldBoxes;
 };

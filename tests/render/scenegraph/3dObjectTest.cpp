@@ -122,6 +122,28 @@ TEST_F(Objects3d, FilingFollowsEnableDisableAndEmptyBoxes)
     m_oGraph.GetRoot().RemoveChild(&parent);
 }
 
+TEST_F(Objects3d, AGraphThatGoesTakesItsFiledObjectsOutBeforeItsPartitions)
+{
+    CListener listener;
+    {
+        qCSceneGraph graph;
+        graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+        graph.InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
+        graph.AddListener({&listener, &CListener::Callback});
+        auto* node = new qCBasic3dGraphNode;
+        graph.GetRoot().AddChild(node);
+        auto* object = new CBoxObject;
+        object->SetLocalBox(qCBox3(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
+        node->Attach3dObject(object);
+        graph.Execute(qSTime());
+        ASSERT_TRUE(object->IsInserted());
+    }
+    // The object left its partition while the partition still stood (the sanitizer sees any
+    // later use).
+    ASSERT_EQ(listener.m_vEvents.size(), 2u);
+    EXPECT_EQ(listener.m_vEvents[1], "remove:filed");
+}
+
 TEST_F(Objects3d, ObjectsOnTheRootTakeTheIdentityInTheNextPass)
 {
     auto* object = new CBoxObject;

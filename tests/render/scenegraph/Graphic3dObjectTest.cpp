@@ -273,11 +273,12 @@ TEST_F(GraphicRender, BatchingRulesAndFlags)
     object->m_apOverrides[3] = nullptr;
 }
 
-TEST_F(GraphicRender, InstanceObjectsDrawEachInstanceAtItsPoint)
+TEST_F(GraphicRender, InstanceObjectsDrawEachMeshPartOnceWithTheirArrays)
 {
     qCGeometryPtr geometry = MakeGeometry(2);
     auto* object = new qCGraphicInstance3dObject;
     object->SetGeometry(geometry);
+    object->m_fInstanceMaxDrawDistance = 30.0f;
     m_oNode.Attach3dObject(object);
     m_oGraph.Execute(qSTime());
 
@@ -285,14 +286,23 @@ TEST_F(GraphicRender, InstanceObjectsDrawEachInstanceAtItsPoint)
     object->Render(collector);
     EXPECT_TRUE(collector.m_vDraws.empty());
 
-    // Without points: each instance at the instance matrix; one draw per instance and mesh part.
+    // Without points each instance stands at the instance matrix. One draw per mesh part, never
+    // batched, at the node's matrix and the object's box, with the three arrays and the count.
     object->SetInstances(3, nullptr);
     object->Render(collector);
-    ASSERT_EQ(collector.m_vDraws.size(), 6u);
-    for (const auto& d : collector.m_vDraws)
+    ASSERT_EQ(collector.m_vDraws.size(), 2u);
+    for (u32 i = 0; i < 2; ++i)
     {
+        const auto& d = collector.m_vDraws[i];
         EXPECT_FALSE(d.m_bBatched);
-        EXPECT_EQ(*d.m_oRecord.m_pWorldMatrix, m_oNode.GetWorldMatrix());
+        EXPECT_EQ(d.m_oRecord.m_pRenderData, geometry->m_vMeshes[i]->m_pMeshBuffer.Get());
+        EXPECT_EQ(d.m_oRecord.m_pWorldMatrix, &m_oNode.GetWorldMatrix());
+        EXPECT_EQ(d.m_oRecord.m_pWorldBox, &object->GetWorldBox());
+        EXPECT_EQ(d.m_oRecord.m_fMaxDrawDistance, 30.0f);
+        EXPECT_EQ(d.m_oRecord.m_uInstanceCount, 3u);
+        EXPECT_EQ(d.m_oRecord.m_pInstanceMatrices, object->GetInstanceMatrices().GetData());
+        EXPECT_EQ(d.m_oRecord.m_pInstanceColors, object->GetInstanceColors().GetData());
+        EXPECT_EQ(d.m_oRecord.m_pInstanceData, object->GetInstanceData().GetData());
     }
     EXPECT_EQ(object->GetInstanceColors().GetCount(), 3u);
     EXPECT_EQ(object->GetInstanceColors()[2].m_fA, 1.0f);
@@ -325,13 +335,15 @@ TEST_F(GraphicRender, InstanceObjectsDrawEachInstanceAtItsPoint)
     EXPECT_LE(box.m_v3Min.m_fZ, -4.0f);
     collector.m_vDraws.clear();
     object->Render(collector);
-    EXPECT_EQ(collector.m_vDraws.size(), 4u);
+    ASSERT_EQ(collector.m_vDraws.size(), 2u);
+    EXPECT_EQ(collector.m_vDraws[1].m_oRecord.m_uInstanceCount, 2u);
 
     // Fewer instances: the arrays shrink with the count.
     object->SetInstances(1, points);
     collector.m_vDraws.clear();
     object->Render(collector);
     EXPECT_EQ(object->GetInstanceMatrices().GetCount(), 1u);
-    EXPECT_EQ(collector.m_vDraws.size(), 2u);
+    ASSERT_EQ(collector.m_vDraws.size(), 2u);
+    EXPECT_EQ(collector.m_vDraws[0].m_oRecord.m_uInstanceCount, 1u);
 }
 } // namespace

@@ -168,6 +168,22 @@ TEST_F(SceneGraph, UpdateTransformNowGoesThroughADirtyGrandparent)
     EXPECT_EQ(m_oGraph.GetDirtyList().GetCount(), 0u);
 }
 
+TEST_F(SceneGraph, UpdateTransformNowOutsideAGraphComputesTheChain)
+{
+    // Nothing marks nodes outside a graph: asked for its place, a free node computes its chain.
+    CHeldNode parent, node;
+    parent.AddChild(&node);
+    parent.SetTranslation(qCVec3(0.0f, 0.0f, 5.0f));
+    node.SetTranslation(qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(node.IsDirty());
+    EXPECT_TRUE(node.UpdateTransformNow());
+    EXPECT_EQ(node.GetWorldMatrix().GetTranslation(), qCVec3(1.0f, 0.0f, 5.0f));
+    parent.SetTranslation(qCVec3(0.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(node.UpdateTransformNow());
+    EXPECT_EQ(node.GetWorldMatrix().GetTranslation(), qCVec3(1.0f, 2.0f, 0.0f));
+    parent.RemoveChild(&node);
+}
+
 TEST_F(SceneGraph, LocalMatrixIsRowVectorScaleRotateTranslate)
 {
     CHeldNode parent, node;
