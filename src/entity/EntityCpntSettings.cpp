@@ -234,9 +234,7 @@ qCTString<qChar> qIEntityCpntSettings::GetDisplayName() const
 
 qCEntityCpntPersistentData* qIEntityCpntSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntPersistentData();
 }
 
 void qIEntityCpntSettings::FillPersistentData(qCEntityCpntPersistentData& data) const
