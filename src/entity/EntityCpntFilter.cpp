@@ -209,9 +209,7 @@ void qCEntityCpntFilterSettings::UnloadResources()
 
 qCEntityCpntPersistentData* qCEntityCpntFilterSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntFilterPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntFilterPersistentData();
 }
 
 void qCEntityCpntFilterSettings::FilterCreation(qIEntityCpntSettings* candidate, qCEntity* entity, bool& create)

@@ -202,9 +202,7 @@ const qIMetaClass* qCEntityCpntBasicRandomSettings::GetCpntMetaClass() const
 
 qCEntityCpntPersistentData* qCEntityCpntBasicRandomSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntBasicRandomPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntBasicRandomPersistentData();
 }
 
 void qCEntityCpntBasicRandomSettings::FillPersistentData(qCEntityCpntPersistentData& data) const
@@ -295,9 +293,7 @@ const qIMetaClass* qCEntityCpntRangedRandomSettings::GetCpntMetaClass() const
 
 qCEntityCpntPersistentData* qCEntityCpntRangedRandomSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntRangedRandomPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntRangedRandomPersistentData();
 }
 
 void qCEntityCpntRangedRandomSettings::FillPersistentData(qCEntityCpntPersistentData& data) const
@@ -476,9 +472,7 @@ void qCEntityCpntWeightedRandomSettings::Check(u32 pass, qCCheckReport& report, 
 
 qCEntityCpntPersistentData* qCEntityCpntWeightedRandomSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntWeightedRandomPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntWeightedRandomPersistentData();
 }
 
 void qCEntityCpntWeightedRandomSettings::FillPersistentData(qCEntityCpntPersistentData& data) const

@@ -77,15 +77,16 @@ qIEntityCpntSettings* qCEntityCpntPicker::ResolveSettings(qCEntitySettings* sett
 {
     if (!settings)
         return nullptr;
-    // The required class is a component class: it is matched against what each settings object
-    // makes, not against the settings' own class.
+    // The required class is a settings class, matched against each settings object's own class,
+    // or a component class, matched against what each settings object makes.
     const qIMetaClass* required = m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass;
     qCTVector<qIEntityCpntSettings*> named;
     settings->FindAllCpntSettings(named, GetEffectiveId(), nullptr, true);
     for (qIEntityCpntSettings* candidate : named)
     {
+        const qIMetaClass* own = candidate->GetMetaClass();
         const qIMetaClass* made = candidate->GetCpntMetaClass();
-        if (made && made->IsKindOf(required))
+        if ((own && own->IsKindOf(required)) || (made && made->IsKindOf(required)))
             return candidate;
     }
     return nullptr;
@@ -233,9 +234,7 @@ qCTString<qChar> qIEntityCpntSettings::GetDisplayName() const
 
 qCEntityCpntPersistentData* qIEntityCpntSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntPersistentData();
 }
 
 void qIEntityCpntSettings::FillPersistentData(qCEntityCpntPersistentData& data) const

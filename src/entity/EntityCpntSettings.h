@@ -106,7 +106,7 @@ public:
     virtual bool GetBoolQuery() const { return false; }
     virtual bool GetDefaultKeepsPersistentData() const { return false; }
     // The entry a spawner keeps for the component when the keeps-persistent-data flag is set: the
-    // base makes a plain one, filled by FillPersistentData.
+    // base makes a plain one, left empty; the spawner fills it with FillPersistentData.
     virtual qCEntityCpntPersistentData* CreatePersistentData() const;
     // Name and starting activation (the initially-active flag) from these settings.
     virtual void FillPersistentData(qCEntityCpntPersistentData& data) const;

@@ -23,6 +23,16 @@ void FillBoolTest(qIMetaClass* meta) { FillTest<qCEntityCpntBoolTestSettings>(me
 void FillSimpleBoolTest(qIMetaClass* meta) { FillTest<qCEntityCpntSimpleBoolTestSettings>(meta, "Simple Bool Test"); }
 void FillCombiner(qIMetaClass* meta) { FillTest<qCCombinerCpntTestSettings>(meta, "Combiner Test"); }
 
+void FillTestOperator(qIMetaClass* meta)
+{
+    using O = qSEntityCpntTestOperator;
+    static const qSMetaEnumValueDesc kValues[] = {
+        {O::Equal, "==", nullptr},        {O::NotEqual, "!=", nullptr}, {O::Greater, ">", nullptr},
+        {O::Less, "<", nullptr},          {O::GreaterOrEqual, ">=", nullptr}, {O::LessOrEqual, "<=", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntTestOperator", "", kValues, 6);
+}
+
 qCEntityValueUnion ZeroOf(qCEntityValueUnion::EType type)
 {
     qCEntityValueUnion value;
@@ -69,6 +79,7 @@ Q_META_CLASS_REGISTER(qCEntityCpntBoolTestSettings, qIEntityCpntTestSettings, Me
 Q_META_CLASS_REGISTER(qCEntityCpntSimpleBoolTestSettings, qIEntityCpntTestSettings, MetaClassOption_None,
                       &FillSimpleBoolTest)
 Q_META_CLASS_REGISTER(qCCombinerCpntTestSettings, qIEntityCpntTestSettings, MetaClassOption_None, &FillCombiner)
+Q_META_ENUM_REGISTER(qSEntityCpntTestOperator::EType, &FillTestOperator)
 
 void LoadTypedValuePicker(qCEntityCpntValuePicker& picker, qIEntityCpntSettings* owner, qCEntityValueUnion::EType type)
 {

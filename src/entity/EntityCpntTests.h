@@ -7,6 +7,7 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 
 class qCEntity;
@@ -75,6 +76,8 @@ struct qSEntityCpntTestOperator
         LessOrEqual = 5,
     };
 };
+// Editors show the operators by their signs, "==" to "<=".
+Q_META_ENUM(qSEntityCpntTestOperator::EType, 0x7A3C5F60u)
 
 // The operator over the two facts; an operator outside the enumeration is false.
 bool ApplyTestOperator(i32 op, bool equal, bool greater);

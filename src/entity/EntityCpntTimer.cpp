@@ -159,9 +159,7 @@ void qCEntityCpntTimerSettings::Check(u32 pass, qCCheckReport& report, qCEntityS
 
 qCEntityCpntPersistentData* qCEntityCpntTimerSettings::CreatePersistentData() const
 {
-    auto* data = new qCEntityCpntTimerPersistentData();
-    FillPersistentData(*data);
-    return data;
+    return new qCEntityCpntTimerPersistentData();
 }
 
 void qCEntityCpntTimerSettings::FillPersistentData(qCEntityCpntPersistentData& data) const

@@ -11,6 +11,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 
 namespace
 {
@@ -193,6 +194,12 @@ const qIMetaClass* qCEntityEventTargetRetrievedEntitySettings::GetTargetMetaClas
     return qCEntityEventTargetRetrievedEntity::s_pMetaClass;
 }
 
+qCEntityEventTargetDetectedEntitySettings::qCEntityEventTargetDetectedEntitySettings()
+{
+    // The traverser's settings class belongs to navigation, above this layer: found by its id.
+    m_oEntityTraverser.m_pRequiredClass = FindMetaClassById(qIEntityTraversalSource::kTraverserSettingsTypeId);
+}
+
 bool qCEntityEventTargetDetectedEntitySettings::Serialize(qISerializer& s)
 {
     return qIEntityEventTargetSettings::Serialize(s) && s.SerializeObject(m_oEntityTraverser, "");
@@ -211,7 +218,7 @@ const qIMetaClass* qCEntityEventTargetDetectedEntitySettings::GetTargetMetaClass
 
 qCEntityEventTargetSpawnedEntitySettings::qCEntityEventTargetSpawnedEntitySettings()
 {
-    m_oEntitySpawner.m_pRequiredClass = qCEntityCpntEntitySpawner::s_pMetaClass;
+    m_oEntitySpawner.m_pRequiredClass = qCEntityCpntEntitySpawnerSettings::s_pMetaClass;
 }
 
 bool qCEntityEventTargetSpawnedEntitySettings::Serialize(qISerializer& s)

@@ -130,6 +130,9 @@ class qCEntityEventTargetDetectedEntitySettings : public qIEntityEventTargetSett
     Q_META_CLASS(qCEntityEventTargetDetectedEntitySettings, 0x12D2096Fu)
 
 public:
+    // The picker offers traverser components.
+    qCEntityEventTargetDetectedEntitySettings();
+
     bool Serialize(qISerializer& s) override;
     void LoadResources() override;
     const qIMetaClass* GetTargetMetaClass() const override;

@@ -6,6 +6,7 @@
 #include "kernel/system/Log.h"
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/Units.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -745,6 +746,16 @@ bool IsEntityValueEditConditionMet(const qCEntityValueUnion& value, qSEntityValu
     case C::IntWithoutEnum: return type == V::Type_Int && !value.GetEnum();
     }
     return false;
+}
+
+const qCUnit* GetEntityValueEditUnit(const qCEntityValueUnion& value)
+{
+    switch (value.GetUnit())
+    {
+    case qSEntityValueUnionUnit::Angle: return &qUnits::Radians;
+    case qSEntityValueUnionUnit::Ratio: return &qUnits::RatioUnit;
+    default: return nullptr;
+    }
 }
 
 void GetEntityValuePossibleValues(const qCEntityValueUnion& value, qCTVector<i32>& out)

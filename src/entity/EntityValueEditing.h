@@ -4,6 +4,8 @@
 
 #include "entity/EntityValue.h"
 
+class qCUnit;
+
 struct qSEntityValueEditCondition
 {
     enum EType : u32
@@ -22,6 +24,9 @@ struct qSEntityValueEditCondition
 
 // True when the value is of the kind the condition names.
 bool IsEntityValueEditConditionMet(const qCEntityValueUnion& value, qSEntityValueEditCondition::EType condition);
+// The unit in which an editor shows the value, chosen by the value's unit: radians for Angle, the
+// ratio for Ratio, none (null) for Default.
+const qCUnit* GetEntityValueEditUnit(const qCEntityValueUnion& value);
 // An Int with an enumeration: appends the number of every enumeration value, in the
 // enumeration's order; nothing for any other value.
 void GetEntityValuePossibleValues(const qCEntityValueUnion& value, qCTVector<i32>& out);

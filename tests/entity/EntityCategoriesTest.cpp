@@ -185,7 +185,8 @@ TEST(EntityCpntPersistentDataTest, StoresNameThenFlagAndLabelsByName)
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(data.IsActive());
 
-    // The script methods are reflected.
+    // Stored at class version 0.0, not the default 1.0; the script methods are reflected.
+    EXPECT_EQ(qCEntityCpntPersistentData::s_pMetaClass->GetVersion(), (qSClassVersion{0, 0}));
     for (const char* name : {"Sc_Activate", "Sc_Deactivate", "Sc_ToggleActivation", "Sc_IsActivated"})
         EXPECT_NE(qCEntityCpntPersistentData::s_pMetaClass->FindMethodByName(qCTString<qChar>(name), false), nullptr)
             << name;

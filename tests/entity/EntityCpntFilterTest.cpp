@@ -129,6 +129,7 @@ TEST_F(EntityCpntFilterTest, Registration)
     EXPECT_EQ(m_pFilter->GetOrderPriority(), 990);
     std::unique_ptr<qCEntityCpntPersistentData> data(m_pFilter->CreatePersistentData());
     EXPECT_EQ(data->GetMetaClass(), qCEntityCpntFilterPersistentData::s_pMetaClass);
+    m_pFilter->FillPersistentData(*data);
     EXPECT_EQ(data->GetName().GetId(), m_pFilter->m_oName.GetId());
 }
 

@@ -23,6 +23,7 @@ protected:
     void AddData(qIEntityCpntSettings& settings, u32 seed)
     {
         qCEntityCpntPersistentData* data = settings.CreatePersistentData();
+        settings.FillPersistentData(*data);
         data->SetActive(false);
         if (auto* basic = dynamic_cast<qCEntityCpntBasicRandomPersistentData*>(data))
             basic->m_uRandomSeed = seed;

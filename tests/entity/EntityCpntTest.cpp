@@ -234,6 +234,7 @@ TEST_F(EntityCpntTest, PersistentEntriesKeepActivationAcrossSpawns)
     // Made by the settings: b's name and starting activation.
     m_oB.m_bInitiallyActive = true;
     std::unique_ptr<qCEntityCpntPersistentData> made(m_oB.CreatePersistentData());
+    m_oB.FillPersistentData(*made);
     m_oB.m_bInitiallyActive = false;
     qCEntityCpntPersistentData& entryB = *made;
     EXPECT_EQ(entryB.GetName().GetId(), qCHashId("b"_qs).GetId());

@@ -156,6 +156,20 @@ TEST(EntityCpntTests, ValueTestsApplyTheirOperatorToTheCurrentValues)
     EXPECT_FALSE(qCEntityCpntIntTest().Evaluate());
 }
 
+TEST(EntityCpntTests, EditorsListTheOperatorsByTheirSigns)
+{
+    EnsureMetaStarted();
+    const auto* operators = dynamic_cast<const qCEnumMetaClass*>(qSTMetaEnum<qSEntityCpntTestOperator::EType>::s_pMetaClass);
+    ASSERT_NE(operators, nullptr);
+    const char* const kSigns[] = {"==", "!=", ">", "<", ">=", "<="};
+    ASSERT_EQ(operators->GetValueCount(), 6u);
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(operators->GetValueAt(i)->GetValue(), i);
+        EXPECT_STREQ(operators->GetValueAt(i)->GetDisplayName().CStr(), kSigns[i]);
+    }
+}
+
 TEST(EntityCpntTests, LoadingConvertsDefaultsToTheTestType)
 {
     EnsureMetaStarted();

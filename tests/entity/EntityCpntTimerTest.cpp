@@ -161,6 +161,7 @@ TEST_F(TimerTest, OutOfRangeSavedStateGivesASaturatedTextAndAnUnsignedLoopIndex)
         if (c.m_bSaved)
         {
             data = static_cast<qCEntityCpntTimerPersistentData*>(m_oTimer.CreatePersistentData());
+            m_oTimer.FillPersistentData(*data);
             data->m_bFresh = false;
             data->m_fTimeLeft = c.m_fTime;
             data->m_fLoopDuration = 3.0f;
@@ -209,6 +210,7 @@ TEST_F(TimerTest, RespawnedTimerResumesFromItsPersistentData)
     qCEntityCpntPersistentData* made = m_oTimer.CreatePersistentData();
     auto* data = static_cast<qCEntityCpntTimerPersistentData*>(made);
     ASSERT_EQ(data->GetMetaClass(), qCEntityCpntTimerPersistentData::s_pMetaClass);
+    m_oTimer.FillPersistentData(*data);
     EXPECT_TRUE(data->m_bFresh);
     m_vpData.Append(data);
     m_oTimer.m_oLoopCount.m_oDefault.SetInt(4);

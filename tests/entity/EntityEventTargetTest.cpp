@@ -266,8 +266,14 @@ TEST(EntityEventTargetRegistration, ClassesCarryTheirIdsLabelsVersionsAndBases)
                  "When activated, send an event to the selected targets (this entity, Scene, or specific targets), then "
                  "auto-deactivates.\t\t\t\t\t\t\nEvents can be listened by others cpnts like 'Named Event Listener' or by code.");
     EXPECT_EQ(qCEntityEventTargetOwnerSettings().GetTargetMetaClass(), qCEntityEventTargetOwner::s_pMetaClass);
-    EXPECT_EQ(qCEntityEventTargetSpawnedEntitySettings().m_oEntitySpawner.m_pRequiredClass,
-              qCEntityCpntEntitySpawner::s_pMetaClass);
+    // The pickers offer the settings of entity spawners and of traversers.
+    const qIMetaClass* spawner = qCEntityEventTargetSpawnedEntitySettings().m_oEntitySpawner.m_pRequiredClass;
+    const qIMetaClass* traverser = qCEntityEventTargetDetectedEntitySettings().m_oEntityTraverser.m_pRequiredClass;
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(traverser, nullptr);
+    EXPECT_STREQ(spawner->GetName().CStr(), "qCEntityCpntEntitySpawnerSettings");
+    EXPECT_STREQ(traverser->GetName().CStr(), "qCEntityCpntGpnTraverserSettings");
+    EXPECT_EQ(traverser->GetTypeId(), 0x0DD74CE8u);
 }
 
 // Which receivers each kind of target reaches, in target order.

@@ -112,3 +112,48 @@ TEST(EntityLogicRegistration, SettingsClassesMatchTheTable)
     ASSERT_NE(operation, nullptr);
     EXPECT_EQ(std::string(operation->GetLabel().CStr()), "Mixer operation");
 }
+
+// Spawners create a component's persistent data, then fill it: the data is created empty.
+TEST(EntityLogicRegistration, PersistentDataIsCreatedEmptyAndFilledApart)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        u32 settingsTypeId;
+        u32 dataTypeId;
+    } const kCases[] = {
+        {0x1163B2A3u, 0x0D51C9B9u}, // counter: the base's plain data
+        {0x0F8112E5u, 0x14EBDE84u}, // timer
+        {0x0FD406CCu, 0x10429F60u}, // basic random
+        {0x11355E9Cu, 0x11355E9Bu}, // ranged random
+        {0x108DEA00u, 0x108DF48Du}, // weighted random
+        {0x10EC854Cu, 0x10EC8528u}, // filter
+    };
+    for (const SCase& c : kCases)
+    {
+        const qIMetaClass* meta = FindMetaClassById(c.settingsTypeId, false);
+        ASSERT_NE(meta, nullptr) << std::hex << c.settingsTypeId;
+        SCOPED_TRACE(meta->GetName().CStr());
+        std::unique_ptr<qIEntityCpntSettings> settings(static_cast<qIEntityCpntSettings*>(meta->CreateInstance()));
+        settings->m_oName.Assign("Loop"_qs, 0);
+        settings->m_bInitiallyActive = true;
+        std::unique_ptr<qCEntityCpntPersistentData> data(settings->CreatePersistentData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetTypeId(), c.dataTypeId);
+        EXPECT_EQ(data->GetName().GetId(), 0u);
+        EXPECT_FALSE(data->IsActive());
+        auto* timer = dynamic_cast<qCEntityCpntTimerPersistentData*>(data.get());
+        if (timer)
+            EXPECT_FALSE(timer->m_bFresh);
+        if (auto* basic = dynamic_cast<qCEntityCpntBasicRandomPersistentData*>(data.get()))
+            EXPECT_EQ(basic->m_uRandomSeed, 0u);
+        if (auto* ranged = dynamic_cast<qCEntityCpntRangedRandomPersistentData*>(data.get()))
+            EXPECT_EQ(ranged->m_uRandomSeed, 0u);
+
+        settings->FillPersistentData(*data);
+        EXPECT_EQ(data->GetName().GetId(), qCHashId("Loop"_qs).GetId());
+        EXPECT_TRUE(data->IsActive());
+        if (timer)
+            EXPECT_TRUE(timer->m_bFresh);
+    }
+}

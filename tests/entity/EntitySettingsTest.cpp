@@ -389,13 +389,19 @@ TEST_F(EntitySettingsTest, ModelsContributeComponentsOnceAndOwnNamesOverride)
     // Class A: the own Door is a B, the model's Door is hidden.
     EXPECT_EQ(Names(found), (std::vector<std::string>{"Shared"}));
     EXPECT_EQ(settings.GetRequiredFlagMask(), (1u << 1) | (1u << 3));
-    // Editor look-up of a picker: models included, matched on the component class the settings make.
+    // Editor look-up of a picker: models included, matched on the component class the settings make
+    // or on the settings' own class.
     qCEntityCpntPicker picker;
     picker.SetFromChoice("Lamp"_qs);
     EXPECT_EQ(picker.ResolveSettings(&settings), settings.GetModelCpnts()[1]);
     picker.m_pRequiredClass = qCTestCpnt::s_pMetaClass;
     EXPECT_EQ(picker.ResolveSettings(&settings), settings.GetModelCpnts()[1]);
     picker.m_pRequiredClass = qCEntityCpntNetwork::s_pMetaClass;
+    EXPECT_EQ(picker.ResolveSettings(&settings), nullptr);
+    // A settings class as the filter is matched against the settings' own class.
+    picker.m_pRequiredClass = qCTestCpntSettingsB::s_pMetaClass;
+    EXPECT_EQ(picker.ResolveSettings(&settings), settings.GetModelCpnts()[1]);
+    picker.m_pRequiredClass = qCTestCpntSettingsA::s_pMetaClass;
     EXPECT_EQ(picker.ResolveSettings(&settings), nullptr);
 
     // Spawn order: none anywhere, then the first model (depth first) that has one.

@@ -2,6 +2,7 @@
 #include "entity/EntityValueEditing.h"
 
 #include "meta/MetaTestSupport.h"
+#include "meta/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST(EntityValueUnionText, TypesAndUnitsAreRegisteredEnumerations)
         {
             EXPECT_EQ(meta->GetValueAt(i)->GetId(), c.firstItemId + i);
             EXPECT_EQ(meta->GetValueAt(i)->GetName().CStr(), c.names[i]);
+        }
+    }
+}
+
+TEST(EntityValueUnionEditing, TheUnitChoosesTheUnitAFloatIsShownIn)
+{
+    struct SCase
+    {
+        u16 unit;
+        const char* abbreviation; // null: shown as it is
+    } const kCases[] = {{0, nullptr}, {1, "rad"}, {2, "x"}, {3, nullptr}};
+    for (const SCase& c : kCases)
+    {
+        V value(0.5f);
+        value.SetUnit(c.unit);
+        const qCUnit* unit = GetEntityValueEditUnit(value);
+        if (!c.abbreviation)
+            EXPECT_EQ(unit, nullptr) << "unit " << c.unit;
+        else
+        {
+            ASSERT_NE(unit, nullptr) << "unit " << c.unit;
+            EXPECT_EQ(unit->GetAbbreviation(), qCTStringRef<qChar>(c.abbreviation)) << "unit " << c.unit;
         }
     }
 }

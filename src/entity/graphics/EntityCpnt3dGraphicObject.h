@@ -66,6 +66,10 @@ public:
     // One "u_color" per main override, owned by its override's set.
     const qCTVector<qCVec4ShaderParam*>& GetColorParams() const { return m_vColorParams; }
     void _OnColor(const qCEntityValueUnion& value);
+    // Every "u_color" takes the colour and is marked set; nothing without the colour parameter.
+    void SetShaderColor(const qCColor& color);
+    // The value's Color payload, as above.
+    void SetShaderColor(const qCEntityValueUnion& value) { SetShaderColor(value.GetColor()); }
 
     // The four phases, as the array steps call them.
     static void _AnimUpdate0LocalPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);

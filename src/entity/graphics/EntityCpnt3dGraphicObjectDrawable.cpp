@@ -199,7 +199,11 @@ void qCEntityCpnt3dGraphicObject::UnbindPersistentData()
 
 void qCEntityCpnt3dGraphicObject::_OnColor(const qCEntityValueUnion& value)
 {
-    const qCColor& color = value.GetColor();
+    SetShaderColor(value);
+}
+
+void qCEntityCpnt3dGraphicObject::SetShaderColor(const qCColor& color)
+{
     for (qCVec4ShaderParam* param : m_vColorParams)
     {
         param->SetValue(qCVec4(color.m_fR, color.m_fG, color.m_fB, color.m_fA));

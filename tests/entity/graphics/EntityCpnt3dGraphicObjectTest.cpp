@@ -89,6 +89,13 @@ TEST_F(EntityGraphicTest, DrawableOverridesAndColour)
     }
     ASSERT_EQ(cpnt->GetColorParams().GetCount(), slots);
     EXPECT_EQ(cpnt->GetColorParams()[0]->GetValue(), qCVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    // Set directly or from a value: every "u_color" takes the four floats and is marked set.
+    cpnt->GetColorParams()[0]->SetSet(false);
+    cpnt->SetShaderColor(qCColor(0.25f, 0.5f, 0.75f, 0.125f));
+    EXPECT_EQ(cpnt->GetColorParams()[0]->GetValue(), qCVec4(0.25f, 0.5f, 0.75f, 0.125f));
+    EXPECT_TRUE(cpnt->GetColorParams()[0]->IsSet());
+    cpnt->SetShaderColor(qCEntityValueUnion(qCColor(0.0f, 1.0f, 0.0f, 0.5f)));
+    EXPECT_EQ(cpnt->GetColorParams()[slots - 1]->GetValue(), qCVec4(0.0f, 1.0f, 0.0f, 0.5f));
 
     m_pEntity.reset();
     EXPECT_EQ(m_oScene.GetSceneGraph().GetRoot().GetChildren().GetCount(), 0u);
