@@ -389,3 +389,23 @@ TEST(LightAssignmentTest, DescriptionSorts)
         intensities.push_back(light.m_oData.m_fDiffuseIntensity);
     EXPECT_EQ(intensities, (std::vector<f32>{2.0f, 1.0f, 0.5f, 0.25f}));
 }
+
+TEST(LightAssignmentTest, ShadowQualityIsTheLightsSettingOrTheEnginesCurrentQuality)
+{
+    const u32 engineQuality = GetEngineShadowQuality();
+    SetEngineShadowQuality(3);
+    const struct
+    {
+        u32 m_uSetting;
+        u32 m_uQuality;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {7, 3}};
+    qSForwardLightPools pools;
+    for (const auto& c : cases)
+    {
+        qC3dOmniLight omni;
+        omni.m_uShadowParamC = c.m_uSetting;
+        EXPECT_EQ(pools.AddOmni(omni, LightDataOf(omni, qCMatrix4()))->m_uShadowQuality, c.m_uQuality)
+            << "setting " << c.m_uSetting;
+    }
+    SetEngineShadowQuality(engineQuality);
+}
