@@ -334,7 +334,6 @@ void qCInputKeyAction::ResetState()
     // is no press, nor a repeat, for this action.
     m_bAwaitRelease = m_bHeld;
     m_bAwaitNextRead = false;
-    m_fHoldTime = 0.0f;
     m_bConsumed = false;
     for (const qSInputKeyCombo& slot : m_aKeys)
         m_bConsumed = m_bConsumed || (slot.m_uKey && GetInputKeyState(slot.m_uKey).IsBlocked());

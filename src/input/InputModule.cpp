@@ -139,7 +139,6 @@ void qCInputModule::Init()
     qCInputKeyAction::SetEnabledCategories(~0u);
     m_fLastStepTime = 0.0f;
     m_fLastMouseMoveTime = m_fTimeSinceMouseMove = 0.0f;
-    m_iBlockCounter = 0;
     ReadIgnoreJoysticks();
     qCInputPadManager::Get().ClearSlots();
     MarkExistingKeys();

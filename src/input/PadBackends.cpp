@@ -2,7 +2,6 @@
 #include "input/PadCandidates.h"
 #include "input/PadDescription.h"
 #include "input/PadManager.h"
-#include "kernel/text/Unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,16 +359,10 @@ void qSPadCandidates::EnumerateHid()
             candidate.m_pDevice = device;
             candidate.m_pDescription = matched;
             candidate.m_sPath = info.m_sPath.c_str();
+            // The product text keeps the low byte of each code unit.
             candidate.m_sText.Clear();
-            const std::u16string& product = info.m_sProduct;
-            for (size_t c = 0; c < product.size(); ++c)
-            {
-                u32 code = product[c];
-                if (qSUnicode::IsSurrogate(code) && code < 0xDC00u && c + 1 < product.size() &&
-                    product[c + 1] >= 0xDC00u && product[c + 1] <= 0xDFFFu)
-                    code = 0x10000u + ((code - 0xD800u) << 10) + (product[++c] - 0xDC00u);
-                qSUnicode::AppendCodePointUtf8(candidate.m_sText, code); // a lone surrogate is dropped
-            }
+            for (const char16_t unit : info.m_sProduct)
+                candidate.m_sText.AppendChar(qChar(u8(unit & 0xFF)));
             candidate.m_uXInputIndex = 4;
         }
     }

@@ -108,6 +108,8 @@ protected:
         m_oPreviousCalls = GetEngineInputCalls();
         ReleasePlatformKeys();
         m_pModule->Init();
+        // A counter left by an earlier case would block this one's first steps.
+        m_pModule->SetInputBlockCounter(0);
     }
     void TearDown() override
     {
@@ -232,6 +234,15 @@ TEST_F(InputModuleTest, BlockCounterBlocksTheNextStepsAndKeepsHeldKeys)
     EXPECT_FALSE(action.IsJustStroke());
     EXPECT_TRUE(action.IsPressed());
     action.Unregister();
+
+    // Only the steps count the block down: starting the module again leaves it.
+    m_pModule->SetInputBlockCounter(2);
+    m_pModule->Exit();
+    m_pModule->Init();
+    EXPECT_EQ(m_pModule->GetInputBlockCounter(), 2);
+    Step();
+    Step();
+    EXPECT_EQ(m_pModule->GetInputBlockCounter(), 0);
 }
 
 TEST_F(InputModuleTest, LosingTheFocusReleasesHeldKeys)

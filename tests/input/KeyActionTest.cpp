@@ -247,6 +247,25 @@ TEST(KeyAction, RepeatsConsumeSimulatedPressesAndCategories)
         a->Unregister();
 }
 
+// Registering again resets the edges and timers, but the hold time stays as it was.
+TEST(KeyAction, RegisteringAgainKeepsTheHoldTime)
+{
+    CKeys keys;
+    qCInputKeyAction action(qSInputKeyCode::Space, 0);
+    action.Register();
+    keys.Set(qSInputKeyCode::Space, true);
+    keys.Step(0.1f); // press
+    keys.Step(0.1f);
+    keys.Step(0.1f);
+    EXPECT_NEAR(action.GetHoldTime(), 0.2f, 1e-5f);
+    action.Unregister();
+    action.Register();
+    EXPECT_NEAR(action.GetHoldTime(), 0.2f, 1e-5f);
+    EXPECT_TRUE(action.IsPressed());
+    EXPECT_FALSE(action.IsJustStroke());
+    action.Unregister();
+}
+
 TEST(KeyAction, CallbackMayUnregisterOtherActions)
 {
     CKeys keys;

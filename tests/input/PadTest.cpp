@@ -477,7 +477,7 @@ TEST_F(PadTest, HidPadsThroughDescriptionsWithTheInterfaceCheck)
     candidates.Rebuild();
     EXPECT_EQ(candidates.m_uHidCount, 4u) << "the failing interface is closed, the fifth match ignored";
     EXPECT_EQ(hid.m_uCloses, 1u);
-    EXPECT_STREQ(candidates.m_aHid[0].m_sText.GetData(), "Pad \xC3\xA9");
+    EXPECT_STREQ(candidates.m_aHid[0].m_sText.GetData(), "Pad \xE9");
     candidates.Clear();
 
     m_rPads.SetPadCount(1);

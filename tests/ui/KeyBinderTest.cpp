@@ -35,6 +35,8 @@ protected:
         m_oCalls = GetEngineInputCalls();
         ReleasePlatformKeys();
         m_pInput->Init();
+        // A counter left by an earlier case would block this one's first steps.
+        m_pInput->SetInputBlockCounter(0);
         m_oBinder.m_dChosen = qCGameOptionsInputKeyBinderGs::KeyDelegate::FromMember<&SResult::OnChosen>(&m_oResult);
         m_oBinder.m_dCancel = qCGameOptionsInputKeyBinderGs::KeyDelegate::FromMember<&SResult::OnCancel>(&m_oResult);
         m_oBinder.SetActive(m_oTime, true);

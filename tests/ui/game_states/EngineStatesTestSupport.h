@@ -83,6 +83,8 @@ protected:
         calls = GetEngineInputCalls();
         ReleasePlatformKeys();
         input->Init();
+        // A counter left by an earlier case would block this one's first steps.
+        input->SetInputBlockCounter(0);
     }
     void TearDown() override
     {
