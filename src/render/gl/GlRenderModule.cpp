@@ -30,6 +30,7 @@
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
 #include "render/pipeline/RenderLayer.h"
+#include "resources/ResourceDatabase.h"
 
 #include <epoxy/gl.h>
 
@@ -842,19 +843,10 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
         out.m_sVertex.AppendCStr(".vx");
         if (!FileExists(out.m_sVertex))
         {
-            // The archive's default vertex stage: beside the shader, else in the folders above
-            // (shaders in sub-folders of the archive share it), a few levels at most.
-            qCTString<> folder = GetFolder(shaderFullPath);
-            out.m_sVertex = folder;
-            out.m_sVertex.AppendCStr("_default_vx.gl.vx");
-            for (u32 level = 0; level < 4 && !FileExists(out.m_sVertex) && folder.GetLength() > 1; ++level)
-            {
-                folder = GetFolder(qCTStringRef<>(folder.GetData(), folder.GetLength() - 1));
-                qCTString<> candidate = folder;
-                candidate.AppendCStr("_default_vx.gl.vx");
-                if (FileExists(candidate))
-                    out.m_sVertex = candidate;
-            }
+            // The one default vertex stage of the shader folder, wherever the shader lies in it.
+            GetResourceFullPath("shaders"_qs, "_default_vx.gl.vx"_qs, out.m_sVertex);
+            if (out.m_sVertex.IsEmpty())
+                out.m_sVertex.AssignConcat2(GetResourceRoot(), "@shaders\\_default_vx.gl.vx"_qs);
         }
         out.m_sFragment = base;
         out.m_sFragment.AppendCStr(".px");

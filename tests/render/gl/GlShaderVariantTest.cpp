@@ -60,7 +60,7 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     qSScratch scratch;
     const fs::path shader = scratch.Touch("u_Diffuse.px.ot");
     qCGlslRenderModule::qSGlslFiles files;
-    // Sources: no own vertex file, so the default one of the folder.
+    // Sources: no own vertex file, so the shader folder's default one.
     ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), false, "", 5, files));
     EXPECT_TRUE(files.m_sFragment.EndsWith(qCTStringRef<>("\\u_Diffuse.gl.px"))) << files.m_sFragment.CStr();
     EXPECT_TRUE(files.m_sVertex.EndsWith(qCTStringRef<>("\\_default_vx.gl.vx"))) << files.m_sVertex.CStr();
@@ -85,6 +85,26 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
         << files.m_sFragment.CStr();
 }
 
+TEST(GlslFiles, EveryShaderFolderSharesTheOneDefaultVertexStage)
+{
+    ASSERT_TRUE(OpenSampleResourceDatabase());
+    qCTString<> expected(GetResourceRoot());
+    expected.Append("@shaders\\_default_vx.gl.vx"_qs);
+    // Lights\ holds a default vertex stage of its own, which is not the shader folder's.
+    for (const char* name : {"u_Diffuse.px.ot", "Lights\\Tk_PBR_AmbLight.px.ot", "PostProcess\\Tk_SsaoFx_RawN_nrml.px.ot"})
+    {
+        SCOPED_TRACE(name);
+        qCTString<> shader;
+        GetResourceFullPath("shaders"_qs, qCTStringRef<>(name), shader);
+        ASSERT_TRUE(FileExists(shader)) << shader.CStr();
+        qCGlslRenderModule::qSGlslFiles files;
+        ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(shader, false, "", 0, files));
+        EXPECT_STREQ(files.m_sVertex.CStr(), expected.CStr());
+        EXPECT_TRUE(FileExists(files.m_sVertex));
+    }
+    CloseResourceDatabase();
+}
+
 namespace
 {
 class GlShaderVariant : public ::testing::Test
@@ -98,6 +118,8 @@ protected:
             GTEST_SKIP() << why;
         if (!fs::exists(kSampleShaders / "_default_vx.gl.vx"))
             GTEST_SKIP() << "run from data/ to build the sample's shaders";
+        // The shader folder's default vertex stage is found through the sample's database.
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         GetRenderFrameCounters().Reset();
         m_pModule = std::make_unique<qCGlslRenderModule>();
         SetCurrentGlState(&m_oState);
@@ -115,6 +137,7 @@ protected:
         m_pModule.reset();
         SetCurrentGlState(nullptr);
         GetRenderFrameCounters().Reset();
+        CloseResourceDatabase();
     }
 
     // Builds the sample shader name into the variant.
