@@ -402,8 +402,8 @@ void qIGlRenderModule::BindRenderTarget(qCRenderTarget* target)
 
 void qIGlRenderModule::BindWindowTarget(qCRenderView& view, const qCUInt2& size)
 {
-    BindRenderTarget(view.m_pTarget.Get());
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+    BindRenderTarget(view.m_pTarget.Get());
 }
 
 void qIGlRenderModule::BindTargetWithViewport(qCRenderView& view, const qIRenderWindow& window)
@@ -734,8 +734,10 @@ void qIGlRenderModule::ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel,
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
     glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
-    if (target)
-        glReadBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    // The bound 2D texture gives plain depth from here on: no comparison, intensity.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
     glReadPixels(GLint(pixel.m_uX), GLint(pixel.m_uY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
