@@ -153,6 +153,12 @@ void ShutDesktopWindowsCall(qCUIDesktop* desktop)
         window->CloseAndDelete();
 }
 
+void ResizeDesktopCall(qCUIDesktop* desktop, u32 width, u32 height)
+{
+    if (IsOurs(desktop))
+        desktop->SetSize(i32(width), i32(height));
+}
+
 void InstallServiceCalls(bool install)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
@@ -161,12 +167,14 @@ void InstallServiceCalls(bool install)
         calls.m_pIsWindowViewCovered = &IsWindowViewCovered;
         calls.m_pCreateUiDesktop = &CreateDesktopCall;
         calls.m_pShutUiDesktopWindows = &ShutDesktopWindowsCall;
+        calls.m_pResizeUiDesktop = &ResizeDesktopCall;
     }
     else if (calls.m_pIsWindowViewCovered == &IsWindowViewCovered)
     {
         calls.m_pIsWindowViewCovered = nullptr;
         calls.m_pCreateUiDesktop = nullptr;
         calls.m_pShutUiDesktopWindows = nullptr;
+        calls.m_pResizeUiDesktop = nullptr;
     }
     else
         return;
