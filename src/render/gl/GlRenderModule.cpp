@@ -827,8 +827,9 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
             out.m_bPreprocess = false;
             return true;
         }
-        fragment = folder;
-        fragment.Append(GetFileNameWithoutExtension(shaderFullPath));
+        // The cooked shader files sit in the cooking folder of the shaders, by the same stem.
+        fragment.AssignConcat2(GetResourceRoot(), "_Cooking\\@shaders\\"_qs);
+        fragment.Append(stem);
         fragment.AppendCStr(".px.ot.Shader.gls");
         vertex = fragment;
         vertex.ReplaceAll(".px", ".vx");

@@ -76,6 +76,19 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     // Cooked: nothing cooked fails without trying the sources.
     const qCTString<> cookedBase = EnginePath(scratch.m_Path / "u_Diffuse.px.ot.Shader.gls");
     EXPECT_FALSE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    // The cooked shader files, in the cooking folder of the shaders under the resource root, are
+    // preprocessed.
+    SetResourceRoots(EnginePath(scratch.m_Path) + "\\"_qs);
+    fs::create_directories(scratch.m_Path / "_Cooking" / "@shaders");
+    scratch.Touch("_Cooking/@shaders/u_Diffuse.px.ot.Shader.px.ot.Shader.gls");
+    scratch.Touch("_Cooking/@shaders/u_Diffuse.vx.ot.Shader.vx.ot.Shader.gls");
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    EXPECT_TRUE(files.m_bPreprocess);
+    EXPECT_STREQ(files.m_sFragment.CStr(),
+                 (GetResourceRoot() + "_Cooking\\@shaders\\u_Diffuse.px.ot.Shader.px.ot.Shader.gls"_qs).CStr());
+    EXPECT_STREQ(files.m_sVertex.CStr(),
+                 (GetResourceRoot() + "_Cooking\\@shaders\\u_Diffuse.vx.ot.Shader.vx.ot.Shader.gls"_qs).CStr());
+    CloseResourceDatabase();
     // Variant files are read as they are.
     scratch.Touch("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls");
     scratch.Touch("u_Diffuse.vx.ot.Shader.vx~UID5.ShaderVariant.gls");
