@@ -95,6 +95,8 @@ struct qSEngineServiceCalls
     qCUIDesktop* (*m_pCreateUiDesktop)(qIEngine* engine) = nullptr;
     void (*m_pShutUiDesktopWindows)(qCUIDesktop* desktop) = nullptr;
     void (*m_pDeleteUiDesktop)(qCUIDesktop* desktop) = nullptr;
+    // A window's new client size reaches its UI desktop (the UI installs it).
+    void (*m_pResizeUiDesktop)(qCUIDesktop* desktop, u32 width, u32 height) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);
@@ -295,6 +297,10 @@ public:
     i32 GetFrameCounter() const { return m_iFrameCounter; }
     // The next frame's windows are not rendered.
     void SkipNextRender() { m_bSkipNextRender = true; }
+    // While rendering is suppressed a frame of the GL engine runs nothing, and windows neither
+    // flush nor swap.
+    void SuppressRendering(bool suppressed) { m_bRenderingSuppressed = suppressed; }
+    bool IsRenderingSuppressed() const { return m_bRenderingSuppressed; }
     bool m_bSimulateLowFps = false;
     u32 m_uLowFps = 8;
     // The "-lowfps=" switch's rate (0: none): slow mode at that rate, over what the settings say.
@@ -381,6 +387,7 @@ protected:
     qCTVector<qSMonitorInfo> m_vMonitors;
     qIEngineModule* m_p3dRenderModule = nullptr;
     bool m_bSkipNextRender = false;
+    bool m_bRenderingSuppressed = false;
 
     f32 m_fFps = 0.0f;
     u32 m_uFpsFrames = 0;

@@ -111,7 +111,8 @@ void qGlEngine::RemoveFocusHook()
 bool qGlEngine::UpdateAndRender(const qSTime& time)
 {
     PumpWindowMessages(time);
-    if (m_bDone || !m_pGame || !IsGameRunning())
+    // A main window closed by the messages above has purged the resources: nothing is drawn.
+    if (m_bDone || m_bRenderingSuppressed || !m_pGame || !IsGameRunning())
         return false;
     const qSFrameSettings& frame = GetFrameSettings();
     const i32 vsync = GetVSyncInterval(frame);

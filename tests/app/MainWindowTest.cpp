@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -310,6 +311,44 @@ TEST(GlEngine, AFrameWithoutAGameEndsTheRun)
         engine.Frame();
         EXPECT_TRUE(engine.IsDone());
         EXPECT_EQ(s_uIntervals, 0u);
+        engine.Teardown();
+    }
+    EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+// While rendering is suppressed a frame answers false before the game, the swap interval or a
+// window is touched.
+TEST(GlEngine, ASuppressedFrameRunsNothing)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    SetHeadless(true);
+    {
+        qGlEngine engine;
+        engine.ResetFrameClock();
+        engine.Start();
+        ASSERT_NE(engine.GetMainWindow(), nullptr);
+        static u32 s_uIntervals = 0;
+        s_uIntervals = 0;
+        engine.m_pSetSwapInterval = [](i32) {
+            ++s_uIntervals;
+            return true;
+        };
+        const qSEngineGameCalls calls = MakeCallTableGameCalls();
+        SetEngineGameCalls(&calls);
+        qSCallTableGame game;
+        engine.SetGame(reinterpret_cast<qIGame*>(&game));
+        engine.SuppressRendering(true);
+        EXPECT_FALSE(engine.UpdateAndRender(engine.GetTime()));
+        EXPECT_EQ(std::count(game.m_vCalls.begin(), game.m_vCalls.end(), "Update"), 0);
+        EXPECT_EQ(s_uIntervals, 0u);
+        engine.SuppressRendering(false);
+        EXPECT_TRUE(engine.UpdateAndRender(engine.GetTime()));
+        EXPECT_EQ(std::count(game.m_vCalls.begin(), game.m_vCalls.end(), "Update"), 1);
+        EXPECT_EQ(s_uIntervals, 1u);
+        engine.SetGame(nullptr);
         engine.Teardown();
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);

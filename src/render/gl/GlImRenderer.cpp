@@ -106,31 +106,16 @@ void qCGlImRenderer::DrawBatch(qSImBatch& batch)
         }
         glEnd();
     }
-    const qSTriangleMesh& mesh = batch.m_oTriangles;
-    if (mesh.GetNbTriangles() != 0)
-    {
-        // Client arrays over the vertex records: position, normal, texture coordinate, colour.
-        const qSVertex* v = mesh.m_vVertices.GetData();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(qSVertex), &v->m_v3Position);
-        glNormalPointer(GL_FLOAT, sizeof(qSVertex), &v->m_v3Normal);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(qSVertex), &v->m_v2TexCoord);
-        glColorPointer(4, GL_FLOAT, sizeof(qSVertex), &v->m_cColor);
-        glDrawElements(GL_TRIANGLES, GLsizei(mesh.GetNbTriangles() * 3), GL_UNSIGNED_INT, mesh.m_vTriangles.GetData());
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
+    // The batch's triangles carry their colours in their vertices.
+    if (batch.m_oTriangles.GetNbTriangles() != 0)
+        m_rModule.DrawTriangleMeshImmediate(batch.m_oTriangles, 1.0f, nullptr, nullptr, nullptr, nullptr);
     CurrentState().SetPolygonMode(0);
     if (!batch.m_vPoints.IsEmpty())
     {
         glBegin(GL_POINTS);
         for (const qSVertex& v : batch.m_vPoints)
         {
+            // Points of every colour share a batch: each keeps its own.
             glColor4fv(&v.m_cColor.m_fR);
             glVertex3fv(&v.m_v3Position.m_fX);
         }

@@ -132,6 +132,10 @@ bool qIGlRenderModule::UploadMeshBuffer(qCMeshBuffer& meshBuffer)
     if (gl && vertices == meshBuffer.m_uLockVertexCount && triangles == meshBuffer.m_uLockTriangleCount &&
         vertices == gl->m_uVertexCount && (triangles ? 3 * triangles : vertices) == gl->m_uIndexCount)
         flags &= meshBuffer.m_uDirtyChannels;
+    // While an edit is open the GL buffers keep what they hold. Unlock makes them again after
+    // releasing them, so its own rebuild finds none here and goes on.
+    if (gl && meshBuffer.IsLocked())
+        return true;
     if (!gl)
     {
         gl = new qCGlMeshBuffer;

@@ -30,6 +30,7 @@
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
 #include "render/pipeline/RenderLayer.h"
+#include "resources/ResourceDatabase.h"
 
 #include <epoxy/gl.h>
 
@@ -401,8 +402,8 @@ void qIGlRenderModule::BindRenderTarget(qCRenderTarget* target)
 
 void qIGlRenderModule::BindWindowTarget(qCRenderView& view, const qCUInt2& size)
 {
-    BindRenderTarget(view.m_pTarget.Get());
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+    BindRenderTarget(view.m_pTarget.Get());
 }
 
 void qIGlRenderModule::BindTargetWithViewport(qCRenderView& view, const qIRenderWindow& window)
@@ -733,8 +734,10 @@ void qIGlRenderModule::ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel,
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
     glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
-    if (target)
-        glReadBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    // The bound 2D texture gives plain depth from here on: no comparison, intensity.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
     glReadPixels(GLint(pixel.m_uX), GLint(pixel.m_uY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
@@ -824,8 +827,9 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
             out.m_bPreprocess = false;
             return true;
         }
-        fragment = folder;
-        fragment.Append(GetFileNameWithoutExtension(shaderFullPath));
+        // The cooked shader files sit in the cooking folder of the shaders, by the same stem.
+        fragment.AssignConcat2(GetResourceRoot(), "_Cooking\\@shaders\\"_qs);
+        fragment.Append(stem);
         fragment.AppendCStr(".px.ot.Shader.gls");
         vertex = fragment;
         vertex.ReplaceAll(".px", ".vx");
@@ -842,19 +846,10 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
         out.m_sVertex.AppendCStr(".vx");
         if (!FileExists(out.m_sVertex))
         {
-            // The archive's default vertex stage: beside the shader, else in the folders above
-            // (shaders in sub-folders of the archive share it), a few levels at most.
-            qCTString<> folder = GetFolder(shaderFullPath);
-            out.m_sVertex = folder;
-            out.m_sVertex.AppendCStr("_default_vx.gl.vx");
-            for (u32 level = 0; level < 4 && !FileExists(out.m_sVertex) && folder.GetLength() > 1; ++level)
-            {
-                folder = GetFolder(qCTStringRef<>(folder.GetData(), folder.GetLength() - 1));
-                qCTString<> candidate = folder;
-                candidate.AppendCStr("_default_vx.gl.vx");
-                if (FileExists(candidate))
-                    out.m_sVertex = candidate;
-            }
+            // The one default vertex stage of the shader folder, wherever the shader lies in it.
+            GetResourceFullPath("shaders"_qs, "_default_vx.gl.vx"_qs, out.m_sVertex);
+            if (out.m_sVertex.IsEmpty())
+                out.m_sVertex.AssignConcat2(GetResourceRoot(), "@shaders\\_default_vx.gl.vx"_qs);
         }
         out.m_sFragment = base;
         out.m_sFragment.AppendCStr(".px");

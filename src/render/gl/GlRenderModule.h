@@ -121,8 +121,7 @@ public:
     // Binds the framebuffer, re-attaches the textures that changed since the last bind, sets the
     // viewport to the target's size and switches the scissor test off.
     void BindRenderTarget(qCRenderTarget* target);
-    // The view's target bound, then the viewport at size: the size asked for wins over the
-    // target's own (a window's view may draw into part of its back buffer).
+    // The viewport at size, then the view's target bound, which sets the viewport to its own size.
     void BindWindowTarget(qCRenderView& view, const qCUInt2& size);
     // The same at the window's client size.
     void BindTargetWithViewport(qCRenderView& view, const qIRenderWindow& window);

@@ -28,6 +28,12 @@ qIRenderModule* RenderModule()
     return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
 }
 
+bool IsRenderingSuppressed(const qIRenderWindow& window)
+{
+    const qIEngine* engine = window.GetEngine();
+    return engine && engine->IsRenderingSuppressed();
+}
+
 // Under the lock: the context current on the platform window, and its record with it.
 bool MakeCurrentLocked(qSPlatformWindow* handle, qSGlContextState& state)
 {
@@ -301,7 +307,8 @@ void qCGlRenderWindow::PresentAt(i64 now)
     {
         if (!IsCurrentWindow(this))
             MakeCurrent();
-        SwapPlatformWindow(m_oNative.GetHandle());
+        if (!IsRenderingSuppressed(*this))
+            SwapPlatformWindow(m_oNative.GetHandle());
         return;
     }
     if (HasFocus() || now - m_iLastInvalidation > kInvalidateIntervalMicroseconds)
@@ -321,7 +328,7 @@ void qCGlRenderWindow::InvalidateAt(i64 now)
 
 void qCGlRenderWindow::Flush()
 {
-    if (m_bRenderedEveryFrame && IsCurrentWindow(this) && HasPlatformGlContext())
+    if (m_bRenderedEveryFrame && !IsRenderingSuppressed(*this) && IsCurrentWindow(this) && HasPlatformGlContext())
         glFlush();
 }
 
@@ -342,6 +349,9 @@ void qCGlRenderWindow::OnResize(u32 width, u32 height)
         m_pView->m_oViewport.m_uWidth = width;
         m_pView->m_oViewport.m_uHeight = height;
     }
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (m_pUiDesktop && services.m_pResizeUiDesktop)
+        services.m_pResizeUiDesktop(m_pUiDesktop, width, height);
 }
 
 void qCGlRenderWindow::SetTitle(const qCTStringRef<>& title)

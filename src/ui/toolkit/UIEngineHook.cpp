@@ -166,6 +166,12 @@ void DeleteDesktopCall(qCUIDesktop* desktop)
     g_pToolUiDesktop = nullptr;
 }
 
+void ResizeDesktopCall(qCUIDesktop* desktop, u32 width, u32 height)
+{
+    if (IsOurs(desktop))
+        desktop->SetSize(i32(width), i32(height));
+}
+
 void InstallServiceCalls(bool install)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
@@ -175,6 +181,7 @@ void InstallServiceCalls(bool install)
         calls.m_pCreateUiDesktop = &CreateDesktopCall;
         calls.m_pShutUiDesktopWindows = &ShutDesktopWindowsCall;
         calls.m_pDeleteUiDesktop = &DeleteDesktopCall;
+        calls.m_pResizeUiDesktop = &ResizeDesktopCall;
     }
     else if (calls.m_pIsWindowViewCovered == &IsWindowViewCovered)
     {
@@ -182,6 +189,7 @@ void InstallServiceCalls(bool install)
         calls.m_pCreateUiDesktop = nullptr;
         calls.m_pShutUiDesktopWindows = nullptr;
         calls.m_pDeleteUiDesktop = nullptr;
+        calls.m_pResizeUiDesktop = nullptr;
     }
     else
         return;

@@ -170,6 +170,40 @@ TEST_F(GlImRendererTest, WireBoxFilledSphereAndDepthOrderedBoxes)
         EXPECT_TRUE(batch->IsEmpty());
 }
 
+// Filled shapes are drawn vertex by vertex, with no client array pointed at the batch's mesh, and
+// points of several colours in one batch keep theirs.
+TEST_F(GlImRendererTest, FilledShapesUseNoClientArraysAndPointsKeepTheirColours)
+{
+    qCGlImRenderer& r = *m_pRenderer;
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glColorPointer(4, GL_FLOAT, 0, nullptr);
+    qSImDrawParams solid(qCColor(0, 1, 0, 1));
+    solid.m_uWire = 0;
+    r.DrawBoxRecord(qSImBox(qCVec3(-1, -1, -1), qCVec3(1, 1, 1)), solid);
+    const qCVec3 red(-4, 0, 0), blue(4, 0, 0);
+    qSImDrawParams points(qCColor(1, 0, 0, 1));
+    points.m_fSize = 5.0f;
+    r.DrawPoints(qSImPointView{1, &red}, points);
+    points.m_oColor = qCColor(0, 0, 1, 1);
+    r.DrawPoints(qSImPointView{1, &blue}, points);
+    r.FlushBatches();
+    void* vertices = &r;
+    void* colours = &r;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertices);
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &colours);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(colours, nullptr);
+
+    const qSGlTestImage image = Read();
+    u32 x = 0, y = 0;
+    ASSERT_TRUE(PixelOf(m_oView, qCVec3(0, 0, 0), x, y));
+    EXPECT_TRUE(NearColour(image, x, y, 0, kImGreen)) << SaveGlTestImage(image);
+    ASSERT_TRUE(PixelOf(m_oView, red, x, y));
+    EXPECT_TRUE(NearColour(image, x, y, 1, kImRed)) << SaveGlTestImage(image);
+    ASSERT_TRUE(PixelOf(m_oView, blue, x, y));
+    EXPECT_TRUE(NearColour(image, x, y, 1, kImBlue)) << SaveGlTestImage(image);
+}
+
 TEST_F(GlImRendererTest, EmptyBatchesChangeNoStateAndOwnBatchesAreDeleted)
 {
     qCGlImRenderer& r = *m_pRenderer;

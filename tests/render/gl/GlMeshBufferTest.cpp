@@ -404,14 +404,25 @@ TEST_F(GlMeshBuffer, UploadsFollowTheDirtyChannels)
     const u32 vertices = gl->m_oVertices.m_uName;
 
     // Same counts, only positions dirty: the vertex store is refilled in place.
-    buffer->Lock();
-    buffer->m_oMeshSet.GetFirstMesh()->m_vVertices[0].m_v3Position.m_fX = -0.5f;
+    qSVertex& first = buffer->m_oMeshSet.GetFirstMesh()->m_vVertices[0];
+    first.m_v3Position.m_fX = -0.5f;
     buffer->MarkDirty(MeshChannel_Position);
     EXPECT_TRUE(m_pModule->UploadMeshBuffer(*buffer));
     EXPECT_EQ(Gl(buffer), gl);
     EXPECT_EQ(gl->m_oVertices.m_uName, vertices);
     EXPECT_EQ(reinterpret_cast<const f32*>(ReadBuffer(gl->m_oVertices).data())[0], -0.5f);
+
+    // While the buffer is locked an upload changes nothing; the unlock brings the edit.
+    buffer->Lock();
+    first.m_v3Position.m_fX = -0.25f;
+    buffer->MarkDirty(MeshChannel_Position);
+    EXPECT_TRUE(m_pModule->UploadMeshBuffer(*buffer));
+    EXPECT_EQ(Gl(buffer), gl);
+    EXPECT_EQ(reinterpret_cast<const f32*>(ReadBuffer(gl->m_oVertices).data())[0], -0.5f);
     buffer->Unlock();
+    gl = Gl(buffer);
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(reinterpret_cast<const f32*>(ReadBuffer(gl->m_oVertices).data())[0], -0.25f);
 
     // A skinned mesh without its layer fails and keeps no half-made buffers.
     CLogCapture log;

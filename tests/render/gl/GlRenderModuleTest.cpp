@@ -310,10 +310,26 @@ TEST_F(GlModule, DepthOrderUnderAnAsymmetricProjection)
         for (u32 x = 0; x < 64; ++x)
             green += image.At(x, y)[1] == 255 && image.At(x, y)[0] == 0;
     EXPECT_EQ(green, 64u * 32u) << SaveGlTestImage(image);
+    // The read leaves the bound texture comparing nothing, in intensity mode, and reads from no
+    // colour buffer.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     f32 depth = 0.0f;
     m_pModule->ReadDepthAt(nullptr, qCUInt2(3, 3), depth);
     EXPECT_GT(depth, 0.0f);
     EXPECT_LT(depth, 1.0f);
+    GLint compare = -1, mode = -1, read = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, &mode);
+    glGetIntegerv(GL_READ_BUFFER, &read);
+    EXPECT_EQ(compare, 0);
+    EXPECT_EQ(mode, GL_INTENSITY);
+    EXPECT_EQ(read, GL_NONE);
+    glReadBuffer(GL_BACK);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
     m_oState.SetDepthMode(0);
 }
 
@@ -397,7 +413,7 @@ TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
     EXPECT_TRUE(m_pModule->UpdateRenderTarget(*target));
     EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1) << "nothing changed since";
 
-    // A view's target at the size asked for, or at its window's client size.
+    // A view's target at its own size, whatever the size asked for or its window's client size.
     qCRenderView* view = m_pModule->CreateRenderView(target);
     ASSERT_NE(view, nullptr);
     const struct
@@ -421,8 +437,8 @@ TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
         EXPECT_EQ(u32(bound), target->m_uFramebufferId);
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], GLint(b.m_uWidth));
-        EXPECT_EQ(viewport[3], GLint(b.m_uHeight));
+        EXPECT_EQ(viewport[2], 16);
+        EXPECT_EQ(viewport[3], 8);
     }
     // The colour texture reads its GPU picture back into its pixels.
     m_pModule->ClearTarget(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, false);

@@ -1,3 +1,4 @@
+#include "app/Engine.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/Window.h"
 #include "render/RenderTarget.h"
@@ -140,6 +141,36 @@ TEST_F(GlRenderWindowTest, TheWindowTargetIsABackBufferThatFollowsTheClientSize)
     EXPECT_EQ(viewport[2], 20);
     EXPECT_EQ(viewport[3], 10);
     EXPECT_EQ(m_pModule->GetCurrentTarget(), nullptr);
+}
+
+TEST_F(GlRenderWindowTest, AResizeReachesTheWindowsUiDesktop)
+{
+    static std::vector<std::string> s_vResizes;
+    s_vResizes.clear();
+    const qSEngineServiceCalls saved = GetEngineServiceCalls();
+    qSEngineServiceCalls calls = saved;
+    calls.m_pResizeUiDesktop = [](qCUIDesktop* desktop, u32 width, u32 height) {
+        s_vResizes.push_back(std::to_string(desktop != nullptr) + " " + std::to_string(width) + "x" +
+                             std::to_string(height));
+    };
+    SetEngineServiceCalls(&calls);
+    {
+        int desktop = 0;
+        qCGlRenderWindow window(nullptr, reinterpret_cast<qCUIDesktop*>(&desktop));
+        qCRenderWindowNative::qSCreateParams params;
+        params.m_pCaption = "Desktop";
+        params.m_uWidth = 64;
+        params.m_uHeight = 48;
+        params.m_bShow = false;
+        ASSERT_TRUE(window.Create(params)) << GetPlatformWindowError();
+        window.OnCreated();
+        for (const auto& [width, height] : {std::pair{64u, 48u}, std::pair{0u, 30u}, std::pair{80u, 60u},
+                                            std::pair{80u, 60u}, std::pair{20u, 0u}, std::pair{20u, 10u}})
+            window.OnResize(width, height);
+        window.ReleaseDesktop();
+    }
+    SetEngineServiceCalls(&saved);
+    EXPECT_EQ(s_vResizes, (std::vector<std::string>{"1 80x60", "1 20x10"}));
 }
 
 TEST_F(GlRenderWindowTest, AnOnDemandWindowInvalidatesItselfAtMostEveryHalfSecondWhenUnfocused)

@@ -60,7 +60,7 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     qSScratch scratch;
     const fs::path shader = scratch.Touch("u_Diffuse.px.ot");
     qCGlslRenderModule::qSGlslFiles files;
-    // Sources: no own vertex file, so the default one of the folder.
+    // Sources: no own vertex file, so the shader folder's default one.
     ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), false, "", 5, files));
     EXPECT_TRUE(files.m_sFragment.EndsWith(qCTStringRef<>("\\u_Diffuse.gl.px"))) << files.m_sFragment.CStr();
     EXPECT_TRUE(files.m_sVertex.EndsWith(qCTStringRef<>("\\_default_vx.gl.vx"))) << files.m_sVertex.CStr();
@@ -76,6 +76,19 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     // Cooked: nothing cooked fails without trying the sources.
     const qCTString<> cookedBase = EnginePath(scratch.m_Path / "u_Diffuse.px.ot.Shader.gls");
     EXPECT_FALSE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    // The cooked shader files, in the cooking folder of the shaders under the resource root, are
+    // preprocessed.
+    SetResourceRoots(EnginePath(scratch.m_Path) + "\\"_qs);
+    fs::create_directories(scratch.m_Path / "_Cooking" / "@shaders");
+    scratch.Touch("_Cooking/@shaders/u_Diffuse.px.ot.Shader.px.ot.Shader.gls");
+    scratch.Touch("_Cooking/@shaders/u_Diffuse.vx.ot.Shader.vx.ot.Shader.gls");
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    EXPECT_TRUE(files.m_bPreprocess);
+    EXPECT_STREQ(files.m_sFragment.CStr(),
+                 (GetResourceRoot() + "_Cooking\\@shaders\\u_Diffuse.px.ot.Shader.px.ot.Shader.gls"_qs).CStr());
+    EXPECT_STREQ(files.m_sVertex.CStr(),
+                 (GetResourceRoot() + "_Cooking\\@shaders\\u_Diffuse.vx.ot.Shader.vx.ot.Shader.gls"_qs).CStr());
+    CloseResourceDatabase();
     // Variant files are read as they are.
     scratch.Touch("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls");
     scratch.Touch("u_Diffuse.vx.ot.Shader.vx~UID5.ShaderVariant.gls");
@@ -83,6 +96,26 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     EXPECT_FALSE(files.m_bPreprocess);
     EXPECT_TRUE(files.m_sFragment.EndsWith(qCTStringRef<>("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls")))
         << files.m_sFragment.CStr();
+}
+
+TEST(GlslFiles, EveryShaderFolderSharesTheOneDefaultVertexStage)
+{
+    ASSERT_TRUE(OpenSampleResourceDatabase());
+    qCTString<> expected(GetResourceRoot());
+    expected.Append("@shaders\\_default_vx.gl.vx"_qs);
+    // Lights\ holds a default vertex stage of its own, which is not the shader folder's.
+    for (const char* name : {"u_Diffuse.px.ot", "Lights\\Tk_PBR_AmbLight.px.ot", "PostProcess\\Tk_SsaoFx_RawN_nrml.px.ot"})
+    {
+        SCOPED_TRACE(name);
+        qCTString<> shader;
+        GetResourceFullPath("shaders"_qs, qCTStringRef<>(name), shader);
+        ASSERT_TRUE(FileExists(shader)) << shader.CStr();
+        qCGlslRenderModule::qSGlslFiles files;
+        ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(shader, false, "", 0, files));
+        EXPECT_STREQ(files.m_sVertex.CStr(), expected.CStr());
+        EXPECT_TRUE(FileExists(files.m_sVertex));
+    }
+    CloseResourceDatabase();
 }
 
 namespace
@@ -98,6 +131,8 @@ protected:
             GTEST_SKIP() << why;
         if (!fs::exists(kSampleShaders / "_default_vx.gl.vx"))
             GTEST_SKIP() << "run from data/ to build the sample's shaders";
+        // The shader folder's default vertex stage is found through the sample's database.
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         GetRenderFrameCounters().Reset();
         m_pModule = std::make_unique<qCGlslRenderModule>();
         SetCurrentGlState(&m_oState);
@@ -115,6 +150,7 @@ protected:
         m_pModule.reset();
         SetCurrentGlState(nullptr);
         GetRenderFrameCounters().Reset();
+        CloseResourceDatabase();
     }
 
     // Builds the sample shader name into the variant.
