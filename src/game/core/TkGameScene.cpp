@@ -859,7 +859,7 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_fRespawnCountdown > -1.0f && m_fRespawnCountdown > -0.5f)
         m_fRespawnCountdown -= dt;
     if (m_fCheckpointCooldown > 0.0f)
-        m_fCheckpointCooldown = std::max(0.0f, m_fCheckpointCooldown - dt);
+        m_fCheckpointCooldown -= dt;
     UpdateFallRecovery(dt);
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
     if (m_oHud.IsInitialised())
