@@ -3,6 +3,7 @@
 #include "game/core/TkOccludersTestGo.h"
 #include "game/core/TkRenderPipeline.h"
 
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
@@ -54,4 +55,13 @@ TEST(TkOccludersTestGoTest, StoresItsCameraSettingsAndOwnsOneCullerPerStay)
     SetMainViewPipeline(previous);
     pipeline.reset();
     view.Release();
+}
+
+TEST(TkOccludersTestGoTest, ListsUnderTheGamesCategoryWithoutIcon)
+{
+    EnsureMetaStarted();
+    const qCMetaClassCategory* category = FindCategory(qCTkOccludersTestGo::GetStaticMetaClass());
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->GetName(), qCTString<qChar>("Tiklins"));
+    EXPECT_EQ(category->GetIconPath().GetLength(), 0u);
 }

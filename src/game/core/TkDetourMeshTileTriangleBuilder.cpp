@@ -19,14 +19,15 @@ void qCTkDetourMeshTileTriangleBuilder::BuildTriangles(const qSDetourTileBuildRe
 {
     if (!m_pScene)
         return;
-    if (qCDetourSceneContext* context = FindDetourSceneContext(m_pScene))
-    {
+    qCDetourSceneContext* context = FindDetourSceneContext(m_pScene);
+    if (context)
         DetourGather::AddAreaMarks(*context, request, input);
-        DetourGather::AddHeightMaps(*context, request, input);
-    }
 
     // Collision in the path-finding layers, in the tile's box grown sideways only: a wall just
     // outside the tile still narrows its edge, while what lies above or below it does not count.
     if (qIPhysicWorld* physics = m_pScene->GetPhysicWorld())
         DetourGather::AddPhysicObjects(*physics, request, input, kIgnoreLayer, kHoleLayer, kCreateLayer, kCreatedArea);
+
+    if (context)
+        DetourGather::AddHeightMaps(*context, request, input);
 }

@@ -56,6 +56,7 @@
 #include "resources/Library.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
+#include "game_framework/AudioListener.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ObjectBinary.h"
@@ -858,7 +859,7 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_fRespawnCountdown > -1.0f && m_fRespawnCountdown > -0.5f)
         m_fRespawnCountdown -= dt;
     if (m_fCheckpointCooldown > 0.0f)
-        m_fCheckpointCooldown = std::max(0.0f, m_fCheckpointCooldown - dt);
+        m_fCheckpointCooldown -= dt;
     UpdateFallRecovery(dt);
     SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
     if (m_oHud.IsInitialised())
@@ -873,6 +874,7 @@ void qCTkGameScene::Update(const qSTime& time)
         m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
+    PlaceAudioListenerAtCamera();
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
     if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
@@ -898,6 +900,19 @@ void qCTkGameScene::Update(const qSTime& time)
     UpdateRespawn(dt);
     if (m_bSaveRequested)
         PerformPendingSave();
+}
+
+void qCTkGameScene::PlaceAudioListenerAtCamera()
+{
+    // The game hears from its camera: forward along the view, up the camera's own up axis.
+    qIGame* game = GetGame();
+    if (!game)
+        return;
+    qCMatrix4 world;
+    game->GetGameCamera().GetWorldMatrix(world);
+    const auto& m = world.m_af;
+    PlaceAudioListener(qCVec3(m[3][0], m[3][1], m[3][2]), qCVec3(-m[2][0], -m[2][1], -m[2][2]),
+                       qCVec3(m[1][0], m[1][1], m[1][2]), qCVec3(0.0f, 0.0f, 0.0f));
 }
 
 void qCTkGameScene::PushWindToPipeline()
@@ -932,6 +947,9 @@ void qCTkGameScene::RequestLevel(u32 level)
     const qCTkLevelSettingsItemDesc& record = m_pRootSettings->GetLevel(level);
     if (record.m_oLevelRef.IsEmpty())
         return;
+    // Named after the level being left.
+    if (HasDeveloperFeatures())
+        DumpStatistics();
     m_uPreviousLevel = m_uCurrentLevel;
     m_uCurrentLevel = level;
     if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())

@@ -707,8 +707,8 @@ bool qCTkInputSceneContext::StopVibrations(u32 player, u8 motor)
         delete request;
         any = true;
     }
-    if (any)
-        ZeroMotor(player, motor);
+    // The motor goes quiet even when a direct write, not a request, drove it.
+    ZeroMotor(player, motor);
     return any;
 }
 

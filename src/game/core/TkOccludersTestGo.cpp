@@ -1,5 +1,6 @@
 #include "game/core/TkOccludersTestGo.h"
 
+#include "entity/EntityCpntSettings.h"
 #include "game/core/TkRenderPipeline.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -12,6 +13,7 @@ void FillOccludersTest(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Tiklins Occluders Test Go"_qs);
     metaClass->SetVersion(1, 0);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 } // namespace
 

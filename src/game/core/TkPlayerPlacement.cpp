@@ -4,7 +4,6 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
-#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
@@ -142,10 +141,7 @@ void qCTkTpPlayerOnStartDependingOnPreviousLevel::StopWaiting()
 void qCTkTpPlayerOnStartDependingOnPreviousLevel::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
     qCGameObject::DebugDraw(renderer, params);
-    // The markers are editing aids: shown when the view asks for them or the dummies' flag is on,
-    // never in a plain play picture.
-    const bool requested = params.m_abRequests[0] || params.m_abRequests[1];
-    if (!renderer || !m_bDebugDraw || (!requested && !qIDebugDrawFlags::IsOn(qCDummyGo::kDebugDrawFlagId)))
+    if (!renderer || !m_bDebugDraw)
         return;
     auto draw = [renderer](const qIGoPtr& pointer) {
         const auto* point = static_cast<const qCDummyGo*>(pointer.GetTarget());

@@ -204,6 +204,13 @@ TEST(TkDetourMeshTileTriangleBuilder, TakesTheEnabledHeightMapsOfTheDetourContex
     ASSERT_EQ(input.GetSources().GetCount(), 1u);
     EXPECT_EQ(input.GetSources()[0].m_u8Area, 0x09);
     EXPECT_TRUE(input.GetSources()[0].m_pMesh->GetNbTriangles() > 0u);
+    // Collision is gathered before the terrains.
+    t.AddBox(kCreate, {4.0f, 0.0f, 4.0f}, {0.5f, 0.5f, 0.5f});
+    qCDetourTileBuildInput both;
+    t.Gather(both);
+    ASSERT_EQ(both.GetSources().GetCount(), 2u);
+    EXPECT_EQ(both.GetSources()[0].m_u8Area, 3);
+    EXPECT_EQ(both.GetSources()[1].m_u8Area, 0x09);
     terrain->Detach(&t.scene);
     off->Detach(&t.scene);
 }

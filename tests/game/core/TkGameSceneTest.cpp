@@ -206,6 +206,11 @@ TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
     Scene().Update(qSTime{0.5f, 1.0f});
     EXPECT_FLOAT_EQ(Scene().GetCheckpointCooldownLeft(), 19.5f);
     EXPECT_FLOAT_EQ(Value(qCTkGameScene::ValueCheckpointCooldown).GetFloat(), 19.5f);
+    // It runs down past 0 by the last frame's rest, then stays.
+    Scene().Update(qSTime{20.0f, 21.0f});
+    EXPECT_FLOAT_EQ(Scene().GetCheckpointCooldownLeft(), -0.5f);
+    Scene().Update(qSTime{0.5f, 21.5f});
+    EXPECT_FLOAT_EQ(Value(qCTkGameScene::ValueCheckpointCooldown).GetFloat(), -0.5f);
 }
 
 TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)

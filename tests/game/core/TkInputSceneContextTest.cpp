@@ -343,4 +343,11 @@ TEST_F(TkInputSceneContextTest, VibrationsKeepTheStrongerRequestUntilStopped)
     EXPECT_FLOAT_EQ(m_oPads.m_vPads[0].m_afMotors[0], 0.0f);
     EXPECT_TRUE(m_pInput->StopVibrations(0, 0));
     EXPECT_EQ(m_pInput->GetVibrationCount(), 0u);
+    // No request left: the motor written directly is still zeroed.
+    m_oProfile.m_bVibration = true;
+    m_oProfile.m_fVibrationStrength = 1.0f;
+    m_pInput->SetPadVibration(0, 1, 0.6f, false);
+    EXPECT_FLOAT_EQ(m_oPads.m_vPads[0].m_afMotors[1], 0.6f);
+    EXPECT_FALSE(m_pInput->StopVibrations(0, 1));
+    EXPECT_FLOAT_EQ(m_oPads.m_vPads[0].m_afMotors[1], 0.0f);
 }

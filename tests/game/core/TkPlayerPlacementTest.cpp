@@ -10,12 +10,14 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/SceneLevelSet.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -184,6 +186,46 @@ TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
 
 // The player's controller registers with the game scene while it is active, so that a level
 // joining later finds the player to place.
+class CPointDrawing : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override
+    {
+        m_vLines.push_back({a, b});
+        m_vColours.push_back(params.m_oColor);
+    }
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 headSize, const qSImDrawParams&) override
+    {
+        m_vArrows.push_back({from, to});
+        m_vHeads.push_back(headSize);
+    }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vLines, m_vArrows;
+    std::vector<qCColor> m_vColours;
+    std::vector<f32> m_vHeads;
+};
+
+// Each bound point: a magenta line 100 up and an arrow along its forward axis, whatever the view
+// asks for; the flag alone turns the drawing off.
+TEST_F(TkPlayerPlacementTest, EachBoundPointDrawsItsUpLineAndForwardArrow)
+{
+    CPointDrawing drawing;
+    m_pPlacement->DebugDraw(&drawing, qSGoDebugDrawParams());
+    ASSERT_EQ(drawing.m_vLines.size(), 2u) << "point 9, then the Sprint point";
+    ASSERT_EQ(drawing.m_vArrows.size(), 2u);
+    EXPECT_EQ(drawing.m_vLines[0].first, qCVec3(3.0f, 0.5f, 7.0f));
+    EXPECT_EQ(drawing.m_vLines[0].second, qCVec3(3.0f, 100.5f, 7.0f));
+    EXPECT_EQ(drawing.m_vColours[0], qCColor(1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_NEAR(drawing.m_vArrows[0].second.m_fX, 4.0f, 1e-5f);
+    EXPECT_NEAR(drawing.m_vArrows[0].second.m_fY, 0.5f, 1e-5f);
+    EXPECT_NEAR(drawing.m_vArrows[0].second.m_fZ, 7.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(drawing.m_vHeads[0], 0.3f);
+    EXPECT_EQ(drawing.m_vArrows[1].second, qCVec3(-4.0f, 0.0f, 2.0f));
+    m_pPlacement->m_bDebugDraw = false;
+    CPointDrawing none;
+    m_pPlacement->DebugDraw(&none, qSGoDebugDrawParams());
+    EXPECT_TRUE(none.m_vLines.empty());
+}
+
 TEST_F(TkPlayerPlacementTest, AnActiveControllerIsTheScenesPlayer)
 {
     MakePlayer(false);
