@@ -20,14 +20,14 @@
 #   ("Sample player: the door is in front"), E goes through it ("Sample player: door used,
 #   teleported", the arena's camera), and W off the arena's edge ends in the fall zone, the
 #   recovery putting the player back at the walkway's checkpoint;
-# - D turns the player towards the dummy target and the prop beside the walkway; the left mouse
-#   button sprays the target ("Sample player: spray hit the target"), the right one sucks the prop
-#   in ("Sample player: vacuum caught the prop") and the left one shoots it out again ("Sample
-#   player: vacuum shot the prop");
-# - from there S and D take the player onto the bumper pad, whose throw ("Sample player: spin bump
-#   state entered") Space at its top turns into a glide ("Sample player: fly state entered"), seen
-#   gliding; off the course it ends in the fall zone and the recovery puts the player back at the
-#   walkway's checkpoint;
+# - from the walkway's checkpoint S and then D take the player onto the bumper pad, whose throw
+#   ("Sample player: spin bump state entered") Space at its top turns into a glide ("Sample player:
+#   fly state entered"), seen gliding; off the course it ends in the fall zone and the recovery
+#   puts the player back at the walkway's checkpoint;
+# - D turns the player there towards the dummy target and the prop beside the walkway; the left
+#   mouse button sprays the target ("Sample player: spray hit the target"), the right one sucks the
+#   prop in ("Sample player: vacuum caught the prop") and the left one shoots it out again
+#   ("Sample player: vacuum shot the prop");
 # - Space jumps, Ctrl sprints;
 # - once the samples' timed saves are done and a checkpoint's 20 s save cooldown is over, the
 #   walkway's checkpoint saves the game (reason "Checkpoint"; "Game: slot 1 saved at level 0,
@@ -128,6 +128,12 @@ press_stepped() {
 
 logged_or_reached() {
     logged "$1" "$2" || game_time_reached "$3"
+}
+
+# logged_or_fell <count> <line> <falls>: the line logged that often, or the player fell into the
+# fall zone once more than that many times.
+logged_or_fell() {
+    logged "$1" "$2" || [ "$(count_of "Sample player: fell into the fall zone")" -gt "$3" ]
 }
 
 # let_go <key or button>: lets it go and the program run on.
@@ -255,6 +261,36 @@ off_into_the_fall_zone w "off the arena's edge"
     fail "after the arena the camera was not placed behind the player along the walkway"
 beat "back at the walkway's checkpoint after the arena"
 
+# From the walkway's checkpoint, where the recovery put the player, 0.4 s of game time of S walks
+# it back along the walkway's line onto the ground (towards the camera, which stays there), and D
+# then across to the bumper pad in the course's far corner, which throws it 3 m up: the walk
+# starts where the game set the player, not where a shot left it, and reaches the pad from 0.15 s
+# of S to 0.6 s. A walk that misses the pad ends in the fall zone and fails there.
+# Nothing cuts the throw: at its top the fall state takes over, a metre over the glide's lowest
+# start, and Space pressed then glides (the press is seen in the frame after it goes down); seen
+# half a second of game time on, Space still held, the body darker in the air away from the lit
+# ground. Off the course the glide's end falls into the fall zone, and the recovery puts the
+# player back at the walkway's checkpoint.
+mark=$(wc -l < "$out")
+hold_key_game s 0.4
+falls=$(count_of "Sample player: fell into the fall zone")
+hold_key_stepped d logged_or_fell 1 "Sample player: spin bump state entered" "$falls"
+logged 1 "Sample player: spin bump state entered" || fail "S and D did not take the player onto the bumper"
+falls=$(($(count_of "Sample player: fall state entered") + 1))
+program_stopped
+run_stepped_until logged "$falls" "Sample player: fall state entered" || fail "the bumper's throw did not end in the fall state"
+# Still stopped at the top, the window still focused by the walk.
+xdotool keydown space
+until=$(game_time_after 1)
+run_stepped_until logged_or_reached 1 "Sample player: fly state entered" "$until"
+logged 1 "Sample player: fly state entered" || { let_go space; fail "Space at the top of the bumper's throw did not glide"; }
+run_stepped_game 0.5
+held_beat "gliding" space "$air_body"
+fell_and_recovered "$mark" "after the glide"
+[ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
+    fail "the fall after the glide did not put the player back at the walkway's checkpoint"
+beat "back at the walkway's checkpoint after the glide"
+
 # D turns the player at the walkway's checkpoint towards the dummy target and the prop beside the
 # walkway (a third of a second of game time, then up to three taps more until the spray hits); the
 # left button held sprays the target, the right one sucks the prop in, the left one shoots it out.
@@ -278,30 +314,6 @@ held_beat "the prop sucked in" 3
 wait_game_time 0.5
 press_stepped 1 "Sample player: vacuum shot the prop" 10 || { let_go 1; fail "the left button did not shoot the prop"; }
 held_beat "the prop shot out" 1
-
-# From there S and D walk the player back along the walkway's side onto the bumper pad in the
-# course's far corner, which throws it 3 m up.
-# Nothing cuts the throw: at its top the fall state takes over, a metre over the glide's lowest
-# start, and Space pressed then glides (the press is seen in the frame after it goes down); seen
-# half a second of game time on, Space still held, the body darker in the air away from the lit
-# ground. Off the course the glide's end falls into the fall zone, and the recovery puts the
-# player back at the walkway's checkpoint.
-mark=$(wc -l < "$out")
-hold_key_stepped s+d logged 1 "Sample player: spin bump state entered" || fail "S and D did not take the player onto the bumper"
-falls=$(($(count_of "Sample player: fall state entered") + 1))
-program_stopped
-run_stepped_until logged "$falls" "Sample player: fall state entered" || fail "the bumper's throw did not end in the fall state"
-# Still stopped at the top, the window still focused by the walk.
-xdotool keydown space
-until=$(game_time_after 1)
-run_stepped_until logged_or_reached 1 "Sample player: fly state entered" "$until"
-logged 1 "Sample player: fly state entered" || { let_go space; fail "Space at the top of the bumper's throw did not glide"; }
-run_stepped_game 0.5
-held_beat "gliding" space "$air_body"
-fell_and_recovered "$mark" "after the glide"
-[ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
-    fail "the fall after the glide did not put the player back at the walkway's checkpoint"
-beat "back at the walkway's checkpoint after the glide"
 
 mark=$(wc -l < "$out")
 hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||
