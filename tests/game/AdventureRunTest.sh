@@ -53,45 +53,23 @@ fi
 program=$1
 check=$2
 shift 2
-# The body's flat violet as the game pipeline shows it, from (255, 45, 255) to (255, 150, 255) with
-# the exposure of the view (the walkway's lit floor, the lit sample's bright checker), the tolerance
-# per channel and the fewest pixels.
-body="255,95,255"
-tolerance=55
+# The body's flat violet as the game pipeline shows it (from (255, 45, 255) to (255, 150, 255) with
+# the exposure of the view: the walkway's lit floor, the lit sample's bright checker) with its
+# tolerance per channel, and the fewest pixels.
+bodies="255,95,255/55"
 # In the air over the void, away from the lit ground, the same violet shows darker.
-air_body="125,35,170"
+air_body="125,35,170/55"
 least=12
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body. A translucent light cone (the
-# lantern's, which walks its path) may pass between the camera and the body and tint it: up to two
-# more pictures, a second of game time apart.
-beat() {
-    local attempt shot result
-    for attempt in 1 2 3; do
-        pictures=$((pictures + 1))
-        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-        shot=$(logged_pictures | sed -n "${pictures}p")
-        [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-        shots+=("$shot")
-        if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
-            centre=${result#* }
-            break
-        fi
-        [ "$attempt" = 3 ] && fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
-        wait_game_time 1
-    done
-    echo "beat: $1, body at $centre"
-}
-
 # held_beat <what> <key or button> [colour]: with the program stopped and that key or mouse button still held,
 # a picture of this moment (the program in slices until it is logged), which must show the body;
 # then the key goes up and the program runs on.
 held_beat() {
-    local result
+    local result colour
     pictures=$((pictures + 1))
     xdotool keydown Print
     run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
@@ -105,7 +83,8 @@ held_beat() {
     shot=$(logged_pictures | sed -n "${pictures}p")
     [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
     shots+=("$shot")
-    result=$("$check" "$shot" "${3:-$body}" "$tolerance" "$least") || fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
+    colour=${3:-$bodies}
+    result=$("$check" "$shot" "${colour%/*}" "${colour#*/}" "$least") || fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
     echo "beat: $1, body at ${result#* }"
 }
 
