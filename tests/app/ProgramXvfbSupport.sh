@@ -314,6 +314,31 @@ shoot_body() {
     centre=${result#* }
 }
 
+# beat <what>: the next PrintScreen picture of a play test that counts its pictures in pictures and
+# keeps them in shots, which must show the player's body: at least least pixels (check, the
+# body_colour_check) of one of the colours in bodies ("r,g,b/tolerance", space-separated). A
+# lantern's translucent light cone may pass between the camera and the body and tint it: up to two
+# more pictures, a second of game time apart. Sets centre to the body's pixel centre "x y".
+beat() {
+    local attempt shot result colour
+    for attempt in 1 2 3; do
+        pictures=$((pictures + 1))
+        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+        shot=$(logged_pictures | sed -n "${pictures}p")
+        [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+        shots+=("$shot")
+        for colour in $bodies; do
+            if result=$("$check" "$shot" "${colour%/*}" "${colour#*/}" "$least"); then
+                centre=${result#* }
+                break 2
+            fi
+        done
+        [ "$attempt" = 3 ] && fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
+        wait_game_time 1
+    done
+    echo "beat: $1, body at $centre"
+}
+
 # first_after <line> <text>: the first log line after the given line number holding the text, nothing
 # when there is none yet.
 first_after() {

@@ -47,28 +47,6 @@ least=12
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body in either colour; a lantern's translucent cone may pass
-# between the camera and the body: up to two more pictures, a second of game time apart.
-beat() {
-    local attempt shot result
-    for attempt in 1 2 3; do
-        pictures=$((pictures + 1))
-        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-        shot=$(logged_pictures | sed -n "${pictures}p")
-        [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-        shots+=("$shot")
-        for colour in $bodies; do
-            if result=$("$check" "$shot" "${colour%/*}" "${colour#*/}" "$least"); then
-                centre=${result#* }
-                break 2
-            fi
-        done
-        [ "$attempt" = 3 ] && fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
-        wait_game_time 1
-    done
-    echo "beat: $1, body at $centre"
-}
-
 count_of() { grep -c -- "$1" "$out"; }
 
 # in_order <line>...: each line logged, each after the one before it.

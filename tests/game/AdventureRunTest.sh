@@ -14,7 +14,20 @@
 # - D off the walkway's side: "Sample player: fall state entered", the fall zone below ("Sample
 #   player: fell into the fall zone"), the game's fall recovery putting the player back at the
 #   walkway's checkpoint ("Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")
-#   and "Sample player: landed" after it; A off the other side the same;
+#   and "Sample player: landed" after it; A off the other side the same; each put-back places the
+#   camera behind the player where it stands again, not under the level;
+# - S walks back from the walkway's checkpoint until the door beside the start offers itself
+#   ("Sample player: the door is in front"), E goes through it ("Sample player: door used,
+#   teleported", the arena's camera), and W off the arena's edge ends in the fall zone, the
+#   recovery putting the player back at the walkway's checkpoint;
+# - from the walkway's checkpoint S and then D take the player onto the bumper pad, whose throw
+#   ("Sample player: spin bump state entered") Space at its top turns into a glide ("Sample player:
+#   fly state entered"), seen gliding; off the course it ends in the fall zone and the recovery
+#   puts the player back at the walkway's checkpoint;
+# - D turns the player there towards the dummy target and the prop beside the walkway; the left
+#   mouse button sprays the target ("Sample player: spray hit the target"), the right one sucks the
+#   prop in ("Sample player: vacuum caught the prop") and the left one shoots it out again
+#   ("Sample player: vacuum shot the prop");
 # - Space jumps, Ctrl sprints;
 # - once the samples' timed saves are done and a checkpoint's 20 s save cooldown is over, the
 #   walkway's checkpoint saves the game (reason "Checkpoint"; "Game: slot 1 saved at level 0,
@@ -40,36 +53,76 @@ fi
 program=$1
 check=$2
 shift 2
-# The body's flat violet as the game pipeline shows it, from (255, 45, 255) to (255, 150, 255) with
-# the exposure of the view (the walkway's lit floor, the lit sample's bright checker), the tolerance
-# per channel and the fewest pixels.
-body="255,95,255"
-tolerance=55
+# The body's flat violet as the game pipeline shows it (from (255, 45, 255) to (255, 150, 255) with
+# the exposure of the view: the walkway's lit floor, the lit sample's bright checker) with its
+# tolerance per channel, and the fewest pixels.
+bodies="255,95,255/55"
+# In the air over the void, away from the lit ground, the same violet shows darker.
+air_body="125,35,170/55"
 least=12
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 shots=()
 pictures=0
-# beat <what>: a PrintScreen picture that must show the body. A translucent light cone (the
-# lantern's, which walks its path) may pass between the camera and the body and tint it: up to two
-# more pictures, a second of game time apart.
-beat() {
-    local attempt shot result
-    for attempt in 1 2 3; do
-        pictures=$((pictures + 1))
-        hold_key_until Print logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-        shot=$(logged_pictures | sed -n "${pictures}p")
-        [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-        shots+=("$shot")
-        if result=$("$check" "$shot" "$body" "$tolerance" "$least"); then
-            centre=${result#* }
-            break
-        fi
-        [ "$attempt" = 3 ] && fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
-        wait_game_time 1
-    done
-    echo "beat: $1, body at $centre"
+# held_beat <what> <key or button> [colour]: with the program stopped and that key or mouse button still held,
+# a picture of this moment (the program in slices until it is logged), which must show the body;
+# then the key goes up and the program runs on.
+held_beat() {
+    local result colour
+    pictures=$((pictures + 1))
+    xdotool keydown Print
+    run_stepped_until logged "$pictures" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    xdotool keyup Print
+    case $2 in
+        [0-9]) xdotool mouseup "$2" ;;
+        *) xdotool keyup "$2" ;;
+    esac
+    program_running
+    key_up_seen
+    shot=$(logged_pictures | sed -n "${pictures}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    colour=${3:-$bodies}
+    result=$("$check" "$shot" "${colour%/*}" "${colour#*/}" "$least") || fail "$1: no body in the picture (${result:-none}; kept: ${shots[*]})"
+    echo "beat: $1, body at ${result#* }"
+}
+
+# press_stepped <key or button> <line> <game seconds>: the key or mouse button held, the program in
+# slices, until the line is logged once more or that much game time has run; the program then stands
+# with it still held (held_beat lets it go). False when the line did not come.
+press_stepped() {
+    local until count
+    count=$(($(count_of "$2") + 1))
+    focus_window
+    program_stopped
+    until=$(game_time_after "$3")
+    case $1 in
+        [0-9]) xdotool mousedown "$1" ;;
+        *) xdotool keydown "$1" ;;
+    esac
+    run_stepped_until logged_or_reached "$count" "$2" "$until"
+    logged "$count" "$2"
+}
+
+logged_or_reached() {
+    logged "$1" "$2" || game_time_reached "$3"
+}
+
+# logged_or_fell <count> <line> <falls>: the line logged that often, or the player fell into the
+# fall zone once more than that many times.
+logged_or_fell() {
+    logged "$1" "$2" || [ "$(count_of "Sample player: fell into the fall zone")" -gt "$3" ]
+}
+
+# let_go <key or button>: lets it go and the program run on.
+let_go() {
+    case $1 in
+        [0-9]) xdotool mouseup "$1" ;;
+        *) xdotool keyup "$1" ;;
+    esac
+    program_running
+    key_up_seen
 }
 
 # after <line> <text>: waits for the text logged after that line.
@@ -90,6 +143,13 @@ fell_and_recovered() {
         END { exit !(fall > landed) }' "$out" || fail "$2: no fall state before the fall zone"
     after "$zone" "Game: fall recovery: the player is put back at"
     recovered=$(line_of "Game: fall recovery: the player is put back at" last)
+    # The camera placed behind the player as it is put back stands within 10 m of it.
+    awk -v zone="$zone" -v put="$recovered" 'NR > zone && NR <= put && /Game: camera placed behind the player at/ { camera = $0 }
+        NR == put { back = $0 }
+        END { n = split(camera, c, /[(), ]+/); m = split(back, b, /[(), ]+/)
+              dx = c[n - 3] - b[m - 3]; dy = c[n - 2] - b[m - 2]; dz = c[n - 1] - b[m - 1]
+              exit !(camera != "" && dx * dx + dy * dy + dz * dz < 100) }' "$out" ||
+        fail "$2: the camera was not placed behind the player where it was put back ($(sed -n "${zone},${recovered}p" "$out" | grep 'camera placed'))"
     after "$recovered" "Sample player: landed"
     wait_game_time 1.5
 }
@@ -118,6 +178,7 @@ wait_for "Loading screen (level): hidden"
 wait_game_time 1
 beat "play starts"
 grep -q "checkpoint: 'SamplePlayerWalkway' is current" "$out" && fail "the walkway's checkpoint was current before play"
+
 
 # A walks the player onto the level's hard-currency piece beside the start: taken once, with the
 # HUD's banner text.
@@ -155,8 +216,83 @@ for key in d a; do
     off_into_the_fall_zone "$key" "off the walkway's side"
     [ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
         fail "the fall off the walkway ($key) did not put the player back at its checkpoint"
+    [ -n "$(first_after "$mark" "Game: camera placed behind the player at (4.53, 4.52, -1.00)")" ] ||
+        fail "after the fall off the walkway ($key) the camera was not placed behind the player along it"
     beat "back at the walkway's checkpoint after $key"
 done
+
+# From the walkway's checkpoint S walks back towards the door beside the start until it offers
+# itself; E goes through it to the far door, under the arena's camera (the body seen from above
+# over the arena's ground); W off the arena's edge, and the fall recovery puts the player back at
+# the walkway's checkpoint.
+fronts=$(count_of "Sample player: the door is in front")
+hold_key_stepped s logged $((fronts + 1)) "Sample player: the door is in front" || fail "S did not bring the player before the door"
+hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door"
+wait_for "camera: switch to SampleArenaCamera"
+wait_game_time 1
+beat "through the door"
+mark=$(wc -l < "$out")
+off_into_the_fall_zone w "off the arena's edge"
+[ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
+    fail "the fall off the arena did not put the player back at the walkway's checkpoint"
+# Behind the player along the walkway, as the checkpoint faces, not along the far door's exit.
+[ -n "$(first_after "$mark" "Game: camera placed behind the player at (4.53, 4.52, -1.00)")" ] ||
+    fail "after the arena the camera was not placed behind the player along the walkway"
+beat "back at the walkway's checkpoint after the arena"
+
+# From the walkway's checkpoint, where the recovery put the player, 0.4 s of game time of S walks
+# it back along the walkway's line onto the ground (towards the camera, which stays there), and D
+# then across to the bumper pad in the course's far corner, which throws it 3 m up: the walk
+# starts where the game set the player, not where a shot left it, and reaches the pad from 0.15 s
+# of S to 0.6 s. A walk that misses the pad ends in the fall zone and fails there.
+# Nothing cuts the throw: at its top the fall state takes over, a metre over the glide's lowest
+# start, and Space pressed then glides (the press is seen in the frame after it goes down); seen
+# half a second of game time on, Space still held, the body darker in the air away from the lit
+# ground. Off the course the glide's end falls into the fall zone, and the recovery puts the
+# player back at the walkway's checkpoint.
+mark=$(wc -l < "$out")
+hold_key_game s 0.4
+falls=$(count_of "Sample player: fell into the fall zone")
+hold_key_stepped d logged_or_fell 1 "Sample player: spin bump state entered" "$falls"
+logged 1 "Sample player: spin bump state entered" || fail "S and D did not take the player onto the bumper"
+falls=$(($(count_of "Sample player: fall state entered") + 1))
+program_stopped
+run_stepped_until logged "$falls" "Sample player: fall state entered" || fail "the bumper's throw did not end in the fall state"
+# Still stopped at the top, the window still focused by the walk.
+xdotool keydown space
+until=$(game_time_after 1)
+run_stepped_until logged_or_reached 1 "Sample player: fly state entered" "$until"
+logged 1 "Sample player: fly state entered" || { let_go space; fail "Space at the top of the bumper's throw did not glide"; }
+run_stepped_game 0.5
+held_beat "gliding" space "$air_body"
+fell_and_recovered "$mark" "after the glide"
+[ -n "$(first_after "$mark" "Game: fall recovery: the player is put back at (-0.30, 0.00, -1.00)")" ] ||
+    fail "the fall after the glide did not put the player back at the walkway's checkpoint"
+beat "back at the walkway's checkpoint after the glide"
+
+# D turns the player at the walkway's checkpoint towards the dummy target and the prop beside the
+# walkway (a third of a second of game time, then up to three taps more until the spray hits); the
+# left button held sprays the target, the right one sucks the prop in, the left one shoots it out.
+hold_key_game d 0.3
+for tap in 0 1 2 3; do
+    [ "$tap" -gt 0 ] && hold_key_game d 0.1
+    wait_game_time 0.5
+    press_stepped 1 "Sample player: spray hit the target" 10 && break
+    let_go 1
+done
+logged 1 "Sample player: spray hit the target" || fail "the left button did not spray the target"
+held_beat "spraying the target" 1
+wait_game_time 0.5
+for tap in 0 1 2; do
+    [ "$tap" -gt 0 ] && hold_key_game d 0.1 && wait_game_time 0.5
+    press_stepped 3 "Sample player: vacuum caught the prop" 10 && break
+    let_go 3
+done
+logged 1 "Sample player: vacuum caught the prop" || fail "the right button did not catch the prop"
+held_beat "the prop sucked in" 3
+wait_game_time 0.5
+press_stepped 1 "Sample player: vacuum shot the prop" 10 || { let_go 1; fail "the left button did not shoot the prop"; }
+held_beat "the prop shot out" 1
 
 mark=$(wc -l < "$out")
 hold_key_until space logged $(($(count_of "Sample player: jump state entered") + 1)) "Sample player: jump state entered" ||

@@ -404,9 +404,12 @@ void AddWalkway(qCGameLevel& level)
     auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(walkway, "Detect", true);
     Pick(detector->m_oCollisionVolume, "Mark");
     Pick(detector->m_oTarget, "Walked");
-    // The walkway's checkpoint, at the mark: it becomes current as the player walks through.
+    // The walkway's checkpoint, at the mark: it becomes current as the player walks through. Its
+    // frame faces along the walkway (-x, as the player starts), so that a player put back there
+    // or continuing there stands with the camera behind it looking along the walkway, not across.
     auto* checkpoint = AddCpnt<qCEntityCpntCheckpointSettings>(walkway, "Checkpoint", true);
     Offset(checkpoint->m_oLocator, -3.3f, 0.0f, 0.0f);
+    checkpoint->m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::RotationY].m_oDefault.SetFloat(-1.5707964f);
     auto* sender = AddCpnt<qCEntityCpntNamedEventSenderSettings>(walkway, "ActivateCheckpoint", false);
     sender->m_sEventName = qCTString<qChar>(qCCheckpointSceneContext::kActivateEvent);
     sender->AddTarget(new qCEntityEventTargetEntitySettings());

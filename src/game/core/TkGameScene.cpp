@@ -1559,6 +1559,10 @@ void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
 void qCTkGameScene::_OnPlayerTeleported(qCEntity* entity)
 {
     (void)entity;
+    // The camera follows the controller's dummy, which the camera step moves only later in the
+    // frame: placed now, it would stand behind where the player was (under the level after a fall).
+    if (m_pPlayer)
+        m_pPlayer->MoveDummy();
     SnapCameraBehindPlayer();
 }
 
@@ -1905,6 +1909,9 @@ void qCTkGameScene::UpdateFallRecovery(f32 dt)
     if (entity && (!m_pWorldState || !m_pWorldState->GetFlag(qCTkWorldStateSceneContext::kCutsceneTeleportFlag)))
     {
         const qCVec3 at = m_bRespawnPointKnown ? m_v3SoftCheckpointPosition : player->GetLastSafePosition();
+        // As after a respawn: a direction forced earlier (a door's arrival) no longer holds, and
+        // the camera is placed behind the player as it is put back.
+        SetCameraDirection(nullptr);
         entity->Teleport(at, m_bRespawnPointKnown ? m_qSoftCheckpointRotation : entity->GetRotation());
         qLogInfo("Game: fall recovery: the player is put back at (%.2f, %.2f, %.2f)", double(at.m_fX),
                  double(at.m_fY), double(at.m_fZ));

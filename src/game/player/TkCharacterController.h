@@ -548,6 +548,9 @@ public:
     // Where the character last stood on walkable ground (where it was activated until then): the
     // fall recovery's place when the scene keeps no respawn point.
     const qCVec3& GetLastSafePosition() const { return m_v3LastSafePosition; }
+    // The dummy follows the player's position and rotation (the camera step does it each frame; a
+    // teleport does it at once, before the camera is placed behind the dummy).
+    void MoveDummy();
     // Written by a climbing plant while the player is near its line.
     void SetIvyDirection(const qCVec3& direction) { m_v3IvyDirection = direction; }
     const qCVec3& GetIvyDirection() const { return m_v3IvyDirection; }
@@ -592,8 +595,6 @@ private:
     void SlideRestartTest(f32 now);
     void SlideAnchorTest(f32 dt);
     void SlideStuck();
-    // The dummy follows the player's position and rotation.
-    void MoveDummy();
     // The follow linker of the entity whose move value this controller listens to.
     qIEntityCpnt* m_pFollowLinker = nullptr;
 
