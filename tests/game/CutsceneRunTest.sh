@@ -69,8 +69,10 @@ third=$(line_of "Cutscene: line CUT_SAMPLE_Q01_L03_X_BRWN")
 # The first line has no voice and stays 3 s of game time (give or take a mark and a frame); the
 # second plays its voice of the sample bank (1.5 s) and moves on when the voice ends: its voice's end
 # comes between the two lines, the third line a few frames after it. How long the voice lasts in game
-# time follows the audio device, which a loaded machine feeds late, so only its least is checked.
-for pair in "L01_X_BRWN L02_X_SPC 2.75 3.25" "L02_X_SPC L03_X_BRWN 1.2 -"; do
+# time follows the audio device's clock, not the game's: a loaded machine feeds the device late, and
+# its frames, at most a tenth of a second of game time each, come slower than the device plays (at two
+# frames a second the 1.5 s voice lasts 0.3 s of game time), so only that least is checked.
+for pair in "L01_X_BRWN L02_X_SPC 2.75 3.25" "L02_X_SPC L03_X_BRWN 0.3 -"; do
     read -r from to least most <<< "$pair"
     gap=$(awk -v a="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$from")" -v b="$(time_of "Cutscene: line CUT_SAMPLE_Q01_$to")" \
         'BEGIN { print b - a }')
