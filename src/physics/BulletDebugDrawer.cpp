@@ -53,9 +53,38 @@ void qCBulletDebugDrawer::drawSphere(const btVector3& centre, btScalar radius, c
     m_pRenderer->DrawSphere(sphere, Coloured(colour));
 }
 
+qSImDrawParams qCBulletDebugDrawer::InFrame(const btTransform& transform, const btVector3& colour)
+{
+    qSImDrawParams params(Coloured(colour));
+    qCMatrix4 frame;
+    FromBtTransform(transform, frame);
+    params.m_m4Transform.SetProduct(m_oParams.m_m4Transform, frame); // the frame first
+    return params;
+}
+
 void qCBulletDebugDrawer::drawSphere(btScalar radius, const btTransform& transform, const btVector3& colour)
 {
-    drawSphere(transform.getOrigin(), radius, colour);
+    if (!m_pRenderer)
+        return;
+    qSImSphere sphere;
+    sphere.m_fRadius = radius;
+    sphere.m_fRadiusSq = radius * radius;
+    m_pRenderer->DrawSphere(sphere, InFrame(transform, colour));
+}
+
+void qCBulletDebugDrawer::drawCapsule(btScalar radius, btScalar halfHeight, int, const btTransform& transform,
+                                      const btVector3& colour)
+{
+    if (m_pRenderer)
+        m_pRenderer->DrawCapsule(radius, 2.0f * halfHeight, InFrame(transform, colour));
+}
+
+void qCBulletDebugDrawer::drawCylinder(btScalar radius, btScalar halfHeight, int, const btTransform& transform,
+                                       const btVector3& colour)
+{
+    if (m_pRenderer)
+        m_pRenderer->DrawCylinder(qSImCylinder(qCVec3(), radius, halfHeight, -halfHeight, true, 16, 4),
+                                  InFrame(transform, colour));
 }
 
 void qCBulletDebugDrawer::drawTriangle(const btVector3& a, const btVector3& b, const btVector3& c,

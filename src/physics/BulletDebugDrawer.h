@@ -24,6 +24,11 @@ public:
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& colour) override;
     void drawSphere(const btVector3& centre, btScalar radius, const btVector3& colour) override;
     void drawSphere(btScalar radius, const btTransform& transform, const btVector3& colour) override;
+    // Both around the frame's Y axis, whatever axis the library names.
+    void drawCapsule(btScalar radius, btScalar halfHeight, int upAxis, const btTransform& transform,
+                     const btVector3& colour) override;
+    void drawCylinder(btScalar radius, btScalar halfHeight, int upAxis, const btTransform& transform,
+                      const btVector3& colour) override;
     void drawTriangle(const btVector3& a, const btVector3& b, const btVector3& c, const btVector3& colour,
                       btScalar alpha) override;
     void drawAabb(const btVector3& min, const btVector3& max, const btVector3& colour) override;
@@ -38,6 +43,8 @@ public:
 
 private:
     const qSImDrawParams& Coloured(const btVector3& colour);
+    // The coloured parameters with the library frame in front of the caller's transform.
+    qSImDrawParams InFrame(const btTransform& transform, const btVector3& colour);
 
     int m_iMode = kInitialMode;
     qCImRenderer* m_pRenderer = nullptr;

@@ -11,11 +11,17 @@ btVector3 WorldNormal(const btCollisionObject* object, const btVector3& normal, 
     return inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
 }
 
-// Only engine physics objects answer queries: other bodies (ragdoll bones) carry something else
-// as their user pointer and are skipped rather than misread.
+// Bodies that carry something else as their user pointer (ragdoll bones) are skipped rather than
+// misread; bodies without one (rope segments) are reported with no object.
+bool IsForeignBody(const btBroadphaseProxy* proxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return !GetPhysicObject(object) && object->getUserPointer();
+}
+
 bool FilterAccepts(const btBroadphaseProxy* proxy, u64 group, u64 mask)
 {
-    if (!GetPhysicObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+    if (IsForeignBody(proxy))
         return false;
     u64 otherGroup, otherMask;
     qCBulletWorld::GetFilterOf(proxy, otherGroup, otherMask);
@@ -50,7 +56,7 @@ struct qCBulletRayWithMaskResultCallback : public qCBulletRayResultCallback
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (!GetPhysicObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+        if (IsForeignBody(proxy))
             return false;
         u64 group, mask;
         qCBulletWorld::GetFilterOf(proxy, group, mask);

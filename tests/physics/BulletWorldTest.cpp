@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -330,7 +331,52 @@ public:
     void DrawBox(const qSImBoxDesc&, const qSImDrawParams&) override { ++m_iBoxes; }
     void DrawBoxMinMax(const qCVec3&, const qCVec3&, const qCMatrix4&, const qSImDrawParams&) override { ++m_iOrientedBoxes; }
     int m_iOrientedBoxes = 0;
+    void DrawCylinder(const qSImCylinder& cylinder, const qSImDrawParams& params) override
+    {
+        m_vCylinders.push_back(cylinder);
+        m_vCylinderFrames.push_back(params.m_m4Transform);
+    }
+    void DrawCapsule(f32 radius, f32 height, const qSImDrawParams& params) override
+    {
+        m_vCapsules.push_back({radius, height});
+        m_vCapsuleFrames.push_back(params.m_m4Transform);
+    }
+    std::vector<qSImCylinder> m_vCylinders;
+    std::vector<qCMatrix4> m_vCylinderFrames, m_vCapsuleFrames;
+    std::vector<std::pair<f32, f32>> m_vCapsules;
 };
+
+// Whatever axis the library names, capsules and cylinders stand on the frame's Y axis, the
+// cylinder closed from +half height to -half height in 16 segments.
+TEST(BulletDebugDrawerTest, CapsulesAndCylindersStandOnTheFramesYAxis)
+{
+    CPhysicDrawRecorder recorder;
+    qCBulletDebugDrawer drawer;
+    drawer.Begin(&recorder, qSImDrawParams::GetDefault());
+    const btTransform frame(btQuaternion::getIdentity(), btVector3(1, 2, 3));
+    for (int upAxis : {0, 1, 2})
+    {
+        drawer.drawCylinder(0.5f, 0.75f, upAxis, frame, btVector3(1, 0, 0));
+        drawer.drawCapsule(0.25f, 1.5f, upAxis, frame, btVector3(0, 1, 0));
+    }
+    drawer.End();
+    ASSERT_EQ(recorder.m_vCylinders.size(), 3u);
+    ASSERT_EQ(recorder.m_vCapsules.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const qSImCylinder& c = recorder.m_vCylinders[i];
+        EXPECT_FLOAT_EQ(c.m_fRadius, 0.5f);
+        EXPECT_FLOAT_EQ(c.m_fTop, 0.75f);
+        EXPECT_FLOAT_EQ(c.m_fBottom, -0.75f);
+        EXPECT_TRUE(c.m_bCapped);
+        EXPECT_EQ(c.m_uSegments, 16u);
+        EXPECT_EQ(recorder.m_vCylinderFrames[i].GetRow(3), qCVec3(1, 2, 3));
+        EXPECT_EQ(recorder.m_vCylinderFrames[i].GetRow(1), qCVec3(0, 1, 0));
+        EXPECT_FLOAT_EQ(recorder.m_vCapsules[i].first, 0.25f);
+        EXPECT_FLOAT_EQ(recorder.m_vCapsules[i].second, 3.0f) << "twice the half height";
+        EXPECT_EQ(recorder.m_vCapsuleFrames[i].GetRow(3), qCVec3(1, 2, 3));
+    }
+}
 
 TEST_F(BulletWorldTest, DebugDrawingGoesThroughTheRendererOnlyWhileEnabled)
 {

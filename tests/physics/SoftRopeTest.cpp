@@ -113,3 +113,35 @@ TEST_F(SoftRopeTest, DetachingAnEndLetsItsSegmentSleepAgain)
     EXPECT_EQ(rope->GetSegment(0)->getActivationState(), ACTIVE_TAG);
 }
 } // namespace
+
+namespace
+{
+struct SRopeRayHits
+{
+    int m_iCount = 0;
+    qIPhysicObject* m_pLast = reinterpret_cast<qIPhysicObject*>(1);
+};
+
+void CountRopeRayHit(qIPhysicObject* object, const qCVec3&, f32, void* user)
+{
+    auto* hits = static_cast<SRopeRayHits*>(user);
+    ++hits->m_iCount;
+    hits->m_pLast = object;
+}
+} // namespace
+
+// The segments carry no physics object: a ray through one reports a hit without an object.
+TEST_F(SoftRopeTest, ARayThroughASegmentReportsNoObject)
+{
+    qCBulletSoftRope* rope = NewRope(1);
+    SRopeRayHits plain, masked;
+    m_oWorld.RayCast(kPhysicFilterAll, qCVec3(-1, 0, 0), qCVec3(1, 0, 0), &CountRopeRayHit, &plain, false);
+    m_oWorld.RayCastMasked(qSPhysicRayMasks(~u64(0), ~u64(0)), qCVec3(-1, 0, 0), qCVec3(1, 0, 0), &CountRopeRayHit,
+                           &masked, false);
+    for (const SRopeRayHits* hits : {&plain, &masked})
+    {
+        EXPECT_EQ(hits->m_iCount, 1);
+        EXPECT_EQ(hits->m_pLast, nullptr);
+    }
+    m_oWorld.DestroySoftRope(rope);
+}
