@@ -324,3 +324,19 @@ TEST_F(CameraStagingTest, ActivationSwitchesTheCamerasLights)
     EXPECT_TRUE(torch->IsActive());
 }
 } // namespace
+
+namespace
+{
+TEST_F(CameraStagingTest, TheContextDrawsTheCurrentStagingsBoxGrownByATenth)
+{
+    CDebugDrawFlagScope off(kCameraDebugDrawFlagId, false);
+    Enter();
+    Frame();
+    ASSERT_TRUE(IsCurrent());
+    CImRecorder recorder;
+    m_pContext->DebugDraw(&recorder);
+    ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
+    EXPECT_NEAR(recorder.m_vBoxes[0].m_oBox.m_v3Max.m_fX - m_pZone->m_v3BoxMax.m_fX, 0.1f, 1e-5f);
+    EXPECT_NEAR(m_pZone->m_v3BoxMin.m_fX - recorder.m_vBoxes[0].m_oBox.m_v3Min.m_fX, 0.1f, 1e-5f);
+}
+} // namespace
