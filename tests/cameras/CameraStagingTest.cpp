@@ -340,3 +340,29 @@ TEST_F(CameraStagingTest, TheContextDrawsTheCurrentStagingsBoxGrownByATenth)
     EXPECT_NEAR(m_pZone->m_v3BoxMin.m_fX - recorder.m_vBoxes[0].m_oBox.m_v3Min.m_fX, 0.1f, 1e-5f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CameraStagingTest, ACameraReportsFogAndATargetItCannotResolve)
+{
+    struct Case
+    {
+        const char* path;
+        bool reported;
+    };
+    for (const Case c : {Case{"Nobody", true}, Case{"Nobody:", false}})
+    {
+        SCOPED_TRACE(c.path);
+        m_pCamera->m_oTarget.SetPath(qCTStringRef<qChar>(c.path));
+        m_pCamera->m_oFog.m_bEnabled = true;
+        qCCheckReport report;
+        m_pCamera->Check(0, report);
+        std::string all;
+        for (u32 i = 0; i < report.GetEntryCount(); ++i)
+            all += std::string(report.GetEntry(i)->m_sMessage.CStr()) + "\n";
+        EXPECT_NE(all.find("Camera 'Cam' uses FOG settings, not supported, specially on PS4"), std::string::npos) << all;
+        const std::string expected = std::string("Camera 'Cam' can't resolve target ''") + c.path + "'";
+        EXPECT_EQ(all.find(expected) != std::string::npos, c.reported) << all;
+    }
+}
+} // namespace
