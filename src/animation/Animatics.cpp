@@ -901,7 +901,11 @@ void qCAnimaticBlender::Jump(const qSAnimaticRequest& request)
     qCAnimatic* animatic = request.m_pAnimatic;
     if (!animatic)
         return;
-    Switch(animatic);
+    // Jumping within the current animatic moves its timeline without stopping it.
+    if (animatic != m_pCurrent)
+        Switch(animatic);
+    else
+        m_pPrevious = m_pCurrent;
     qSAnimPlayRequest play(request.m_oRequest, animatic->m_oAnimation.GetPointer());
     if (animatic->m_bRevertAnimation && animatic->m_oAnimation.Get())
     {
@@ -973,15 +977,16 @@ void qCAnimaticBlender::Update(const qSTime& time)
     if (animatic->m_bRevertAnimation)
         e = duration - e;
     const bool running = player.m_bIsPlaying && !player.m_bIsPaused;
+    // A stuck timeline advances by 0 inside Advance.
     if (wraps != 0)
     {
         if (running)
-            player.Advance(player.m_bUpdateBlocs ? std::max(0.0f, duration - before) : 0.0f);
+            player.Advance(std::max(0.0f, duration - before));
         RestartCinematic(*animatic, 0.0f, player.m_bIsLooping);
-        player.Advance(player.m_bUpdateBlocs ? e : 0.0f);
+        player.Advance(e);
     }
     else if (running)
-        player.Advance(player.m_bUpdateBlocs ? std::max(0.0f, e - before) : 0.0f);
+        player.Advance(std::max(0.0f, e - before));
 }
 
 // ---------------------------------------------------------------------------------------------

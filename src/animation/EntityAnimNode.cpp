@@ -280,7 +280,6 @@ void qIEntityCpntAnimaticNode::OnBlendIn()
     player.m_bIsPlaying = true;
     player.m_bIsPaused = false;
     player.m_bIsLooping = IsLooping();
-    CopyGraphicTransform();
     player.Update(0.0f);
 }
 
@@ -301,8 +300,7 @@ void qIEntityCpntAnimaticNode::OnPoseUpdated(const qSTime&)
     f32 delta = target - before;
     if (IsLooping() && delta < 0.0f)
         delta += duration;
-    if (player.m_bIsPlaying && !player.m_bIsPaused)
-        player.Update(player.m_bUpdateBlocs ? delta : 0.0f);
+    player.Advance(delta);
     EmitMoveRamp(before, target);
 }
 

@@ -447,8 +447,7 @@ void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer)
     qIGame* game = m_pGameScene ? m_pGameScene->GetGame() : nullptr;
     if (game && game->IsFreeCameraFirstView())
         game->GetGameCamera().DebugDraw(*renderer);
-    // The staging's box only under the "Camera" flag: play shows the scene, not its zones.
-    if (m_pCurrentStaging && qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId))
+    if (m_pCurrentStaging)
     {
         qCOBox3 box;
         box.m_m4Transform = m_pCurrentStaging->m_m4Zone;

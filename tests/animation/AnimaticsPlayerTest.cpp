@@ -189,3 +189,27 @@ TEST_F(AnimaticsPlayerTest, TimelinesAnnounceTheirStartOnceAndOnlyInAGameSceneOf
         EXPECT_EQ(count, row.announced);
     }
 }
+
+TEST_F(AnimaticsPlayerTest, AJumpWithinThePlayingAnimaticKeepsItsTimelineRunningOnTheAnimationTime)
+{
+    Group(0)->SetProbability(1, 0.0f);
+    qCAlternateAnimatic* walk = m_oPlayer.PlayGroupIndex(0, qSAnimaticPlayParams(), 0.0f);
+    ASSERT_EQ(walk, Group(0)->m_vpAlternates[0]);
+    Run(0.5f, 5);
+    qSAnimaticPlayParams params;
+    params.m_fStartTime = 1.0f;
+    m_oPlayer.JumpToAnimatic(walk, params);
+    qCCinematicPlayer& timeline = walk->m_oCinematic.GetPlayer();
+    EXPECT_TRUE(timeline.m_bIsPlaying);
+    EXPECT_FLOAT_EQ(timeline.m_fCurTime, 1.0f);
+
+    // A timeline that skips its blocs still follows the time; a stuck one holds.
+    timeline.m_bUpdateBlocs = false;
+    Run(0.3f, 3);
+    EXPECT_NEAR(timeline.m_fCurTime, 1.3f, 1e-4f);
+    timeline.m_bUpdateBlocs = true;
+    timeline.Stick();
+    Run(0.3f, 3);
+    EXPECT_NEAR(timeline.m_fCurTime, 1.3f, 1e-4f);
+    timeline.Unstick();
+}

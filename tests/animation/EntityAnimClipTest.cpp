@@ -406,6 +406,47 @@ TEST_F(EntityAnimaticClipTest, AMoveRampOfNoLengthStepsOnceItsStartIsPassed)
     EXPECT_EQ(log.m_vMoves[0].GetTranslation(), qCVec3(0.0f, 0.0f, 2.0f));
 }
 
+TEST_F(EntityAnimaticClipTest, TheTimelineFollowsTheAnimationUnlessItIsStuck)
+{
+    m_oAnimatic.m_oCinematic.m_fDuration = 2.0f;
+    m_oAnimation.SetDuration(2.0f);
+    m_oAnimatic.m_bLoop = false;
+    qCEntityCpnt3dGraphicObjectSettings graphic;
+    NameSettings(graphic, "G");
+    Add(graphic);
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    animatic->Activate();
+    // Blending in plays from the animation's time; the reference matrix stays as its listeners left it.
+    qCMatrix4 marker = qCMatrix4::Identity;
+    marker.SetTranslation(qCVec3(7.0f, 0.0f, 0.0f));
+    animatic->GetCinematic().m_mTransform = marker;
+    animatic->OnBlendIn();
+    EXPECT_EQ(animatic->GetCinematic().m_mTransform.GetTranslation(), qCVec3(7.0f, 0.0f, 0.0f));
+
+    struct Case
+    {
+        bool stuck;
+        bool updateBlocs;
+        f32 animationTime;
+        f32 timelineTime;
+    };
+    // A stuck timeline advances by 0; one that only skips its blocs still moves.
+    for (const Case c : {Case{false, true, 0.5f, 0.5f}, Case{true, true, 1.0f, 0.5f},
+                         Case{false, false, 1.25f, 1.25f}})
+    {
+        SCOPED_TRACE(c.animationTime);
+        qCCinematicPlayer& player = animatic->GetCinematic().GetPlayer();
+        player.m_bIsStuck = c.stuck;
+        player.m_bUpdateBlocs = c.updateBlocs;
+        animatic->GetPlayNode().m_fTime = c.animationTime;
+        animatic->OnPoseUpdated(qSTime());
+        EXPECT_FLOAT_EQ(player.m_fCurTime, c.timelineTime);
+    }
+    animatic->GetCinematic().GetPlayer().m_bUpdateBlocs = true;
+    animatic->Deactivate();
+}
+
 TEST(EntityAnimaticSettingsTest, RoundTripsAndOldSpeedsReadAsOne)
 {
     EnsureMetaStarted();

@@ -324,3 +324,45 @@ TEST_F(CameraStagingTest, ActivationSwitchesTheCamerasLights)
     EXPECT_TRUE(torch->IsActive());
 }
 } // namespace
+
+namespace
+{
+TEST_F(CameraStagingTest, TheContextDrawsTheCurrentStagingsBoxGrownByATenth)
+{
+    CDebugDrawFlagScope off(kCameraDebugDrawFlagId, false);
+    Enter();
+    Frame();
+    ASSERT_TRUE(IsCurrent());
+    CImRecorder recorder;
+    m_pContext->DebugDraw(&recorder);
+    ASSERT_EQ(recorder.m_vBoxes.size(), 1u);
+    EXPECT_NEAR(recorder.m_vBoxes[0].m_oBox.m_v3Max.m_fX - m_pZone->m_v3BoxMax.m_fX, 0.1f, 1e-5f);
+    EXPECT_NEAR(m_pZone->m_v3BoxMin.m_fX - recorder.m_vBoxes[0].m_oBox.m_v3Min.m_fX, 0.1f, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CameraStagingTest, ACameraReportsFogAndATargetItCannotResolve)
+{
+    struct Case
+    {
+        const char* path;
+        bool reported;
+    };
+    for (const Case c : {Case{"Nobody", true}, Case{"Nobody:", false}})
+    {
+        SCOPED_TRACE(c.path);
+        m_pCamera->m_oTarget.SetPath(qCTStringRef<qChar>(c.path));
+        m_pCamera->m_oFog.m_bEnabled = true;
+        qCCheckReport report;
+        m_pCamera->Check(0, report);
+        std::string all;
+        for (u32 i = 0; i < report.GetEntryCount(); ++i)
+            all += std::string(report.GetEntry(i)->m_sMessage.CStr()) + "\n";
+        EXPECT_NE(all.find("Camera 'Cam' uses FOG settings, not supported, specially on PS4"), std::string::npos) << all;
+        const std::string expected = std::string("Camera 'Cam' can't resolve target ''") + c.path + "'";
+        EXPECT_EQ(all.find(expected) != std::string::npos, c.reported) << all;
+    }
+}
+} // namespace
