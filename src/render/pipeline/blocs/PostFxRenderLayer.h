@@ -8,6 +8,7 @@
 #include "render/RenderState.h"
 #include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 class qCRenderView;
 
@@ -146,12 +147,11 @@ public:
 };
 
 // The abstract post-effect pass: three textures and a material. No pass of it is made.
-class qCPostFxRenderPass
+class qCPostFxRenderPass : public qCRenderPass
 {
 public:
-    virtual ~qCPostFxRenderPass() = default;
-    virtual void Draw() = 0;
-    virtual void ClearPass() {}
+    void Render() override = 0;
+    void Clear() override {}
 
     qCTexturePtr m_apTextures[3];
     qCMaterialPtr m_oMaterial;

@@ -296,6 +296,22 @@ TEST_F(RenderBlocsTest, BloomChainLevelsWeightsAndSwitching)
     EXPECT_EQ(bloc.m_apHorizontalBlurLayers[0]->m_oPixelParamSet.FindParam(qCHashId("avBlurWeights"_qs)), nullptr);
 }
 
+TEST_F(RenderBlocsTest, BloomScaleFollowsTheOutputAndTheLevels)
+{
+    qCBloomRenderBloc bloc;
+    bloc.m_fScale = 0.5f;
+    bloc.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    ASSERT_EQ(bloc.m_uLevelCount, 3u);
+    const f32 combine1 = bloc.m_apCombineLayers[1]->m_fSizeScale;
+    bloc.SetScale(0.8f);
+    EXPECT_FLOAT_EQ(bloc.m_apCombineLayers[2]->m_fSizeScale, 0.4f);
+    // A combine that is not the output keeps its scale.
+    EXPECT_EQ(bloc.m_apCombineLayers[1]->m_fSizeScale, combine1);
+    EXPECT_FLOAT_EQ(bloc.m_apDownSampleLayers[0]->m_fSizeScale, 0.4f);
+    EXPECT_FLOAT_EQ(bloc.m_apHorizontalBlurLayers[1]->m_fSizeScale, 0.2f);
+    EXPECT_FLOAT_EQ(bloc.m_apVerticalBlurLayers[2]->m_fSizeScale, 0.1f);
+}
+
 TEST_F(RenderBlocsTest, BloomNeedsFourPixelsAtItsScale)
 {
     Resize(7, 100);
