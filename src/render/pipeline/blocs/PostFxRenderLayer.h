@@ -78,9 +78,6 @@ public:
     u32 m_uTargetFormat = 0;
     f32 m_fDrawValue = 0.0f;
     bool m_bBindInputDepths = false;
-    // The target is cleared to the layer's clear colour before the pass: a shader that would write
-    // that colour may discard instead (a software rasteriser then skips the rest of a block).
-    bool m_bClearBeforeDraw = false;
     qCShaderParamSet m_oPixelParamSet;
     qCShaderParamSet m_oVertexParamSet;
     // Made on first use, owned by the sets.

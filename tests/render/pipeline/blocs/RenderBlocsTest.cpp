@@ -138,6 +138,15 @@ TEST_F(RenderBlocsTest, SsaoLayersParametersAndCaps)
     EXPECT_EQ(view.m_af[3][0], 0.0f);
     EXPECT_EQ(view.m_af[3][2], 0.0f);
 
+    // The occlusion pass draws over what its target held: only a skipped layer clears.
+    m_oModule.Get().m_iClears = 0;
+    bloc.m_pAoLayer->Render(m_oPipeline, m_oView);
+    EXPECT_EQ(m_oModule.Get().m_iClears, 0);
+    bloc.m_pAoLayer->m_bActive = false;
+    bloc.m_pAoLayer->Render(m_oPipeline, m_oView);
+    EXPECT_EQ(m_oModule.Get().m_iClears, 1);
+    bloc.m_pAoLayer->m_bActive = true;
+
     bloc.ReleaseShaderParams();
     EXPECT_EQ(bloc.m_pAoLayer->m_oPixelParamSet.FindParam(qCHashId("mView"_qs)), nullptr);
     EXPECT_EQ(bloc.m_oViewParam.Get(), nullptr);
