@@ -27,7 +27,7 @@ public:
     qCFloatPerformanceProfileValue m_oSsaoDistanceCap;
     qCIntPerformanceProfileValue m_oSsaoSampleCap;
     qCIntPerformanceProfileValue m_oBloomTapCap;
-    // Camera defaults.
+    // The occlusion cullers' limits: most occluders kept, least score, farthest distance.
     u32 m_uCameraAngle = 30;
     f32 m_fNearDistance = 0.01f;
     f32 m_fFarDistance = 1000.0f;

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -944,11 +945,17 @@ TEST_F(TkRenderPipelineTest, InternalPassesFollowTheProfilesResolutionFactor)
         }
         ASSERT_NE(pipeline.GetBloomBloc().GetOutputLayer(), nullptr);
         EXPECT_FLOAT_EQ(pipeline.GetBloomBloc().GetOutputLayer()->m_fSizeScale, 0.5f * c.scale) << c.ratio;
-        // Only the UI and the copy keep the window's size (the bloom's intermediate combines did too).
+        // Only the UI and the copy keep the window's size; the bloom's combines before its output keep
+        // the scale they were built with.
+        const qCBloomRenderBloc& bloom = pipeline.GetBloomBloc();
         for (const qIRenderLayer* layer : pipeline.GetLayers())
         {
             const bool windowSized = layer == pipeline.GetUiLayer() || layer == pipeline.GetCopyLayer();
-            EXPECT_TRUE(windowSized || layer->m_fSizeScale <= c.scale * 1.0001f)
+            const bool innerCombine =
+                layer != bloom.m_pOutputLayer &&
+                std::find(std::begin(bloom.m_apCombineLayers), std::end(bloom.m_apCombineLayers), layer) !=
+                    std::end(bloom.m_apCombineLayers);
+            EXPECT_TRUE(windowSized || innerCombine || layer->m_fSizeScale <= c.scale * 1.0001f)
                 << c.ratio << " " << layer->GetName().CStr() << " " << layer->m_fSizeScale;
         }
         EXPECT_FLOAT_EQ(pipeline.GetFinalCompositingLayer()->m_fSizeScale, c.scale) << c.ratio;

@@ -148,8 +148,11 @@ public:
         return true;
     }
 
+    void Clear(const qCColor&, bool, bool) override { ++m_iClears; }
+
     std::vector<std::string> m_vCalls;
     int m_iTextureUploads = 0;
+    int m_iClears = 0;
     bool m_bFailCreates = false;
     f32 m_fDepth = 0.0f;
 };

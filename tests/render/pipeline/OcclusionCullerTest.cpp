@@ -2,6 +2,8 @@
 // occlusion culler's volumes, scores and limits.
 #include "render/pipeline/culling/OcclusionCuller.h"
 
+#include "render/RenderSettings.h"
+
 #include "game_objects/DebugDrawTestSupport.h"
 #include "maths/Frustum.h"
 #include "maths/PartitioningInterfaces.h"
@@ -227,6 +229,47 @@ TEST(OcclusionCuller, ScoresLimitsAndCoveredOccluders)
         ASSERT_EQ(culler.GetVolumes().size(), 1u) << "the big one in front removes the kept small one";
         EXPECT_EQ(culler.GetVolumes()[0].m_oBox.m_v3Max.m_fX, 4.0f);
     }
+}
+
+TEST(OcclusionCuller, TheRenderSectionGivesTheLimits)
+{
+    qCApplicationSettings saved(qGlApplicationSettings);
+    qGlApplicationSettings.m_vuSectionIds.Clear();
+    qGlApplicationSettings.m_vpSections.Clear();
+    auto* section = new qCRenderApplicationSettingsSection;
+    qGlApplicationSettings.AddSection(qCRenderApplicationSettingsSection::kTypeId, section);
+    struct qSCase
+    {
+        u32 m_uMax;
+        f32 m_fMinScore;
+        f32 m_fMaxDistance;
+        size_t m_uKept;
+    };
+    // Two quads 10 away, each with a score of about 0.1; the defaults (30, 0.01, 1000) keep both.
+    const qSCase cases[] = {{30, 0.01f, 1000.0f, 2}, {1, 0.01f, 1000.0f, 1}, {30, 1.0f, 1000.0f, 0}, {30, 0.01f, 5.0f, 0}};
+    for (const qSCase& c : cases)
+    {
+        section->m_uCameraAngle = c.m_uMax;
+        section->m_fNearDistance = c.m_fMinScore;
+        section->m_fFarDistance = c.m_fMaxDistance;
+        CListCuller culler;
+        qSRenderOccluder a, b;
+        MakeQuad(a, -10.0f, 1.0f);
+        a.m_mTransform.SetTranslation(qCVec3(-3.0f, 0.0f, -10.0f));
+        a.m_oWorldBox = qCBox3(-4, -1, -10.01f, -2, 1, -9.99f);
+        MakeQuad(b, -10.0f, 1.0f);
+        b.m_mTransform.SetTranslation(qCVec3(3.0f, 0.0f, -10.0f));
+        b.m_oWorldBox = qCBox3(2, -1, -10.01f, 4, 1, -9.99f);
+        culler.m_oList.Link(a);
+        culler.m_oList.Link(b);
+        SView().Prepare(culler);
+        EXPECT_EQ(culler.GetVolumes().size(), c.m_uKept) << c.m_uMax << " " << c.m_fMinScore << " " << c.m_fMaxDistance;
+        culler.m_oList.Unlink(a);
+        culler.m_oList.Unlink(b);
+    }
+    qGlApplicationSettings.DeleteAllSections();
+    qGlApplicationSettings.m_vuSectionIds = saved.m_vuSectionIds;
+    qGlApplicationSettings.m_vpSections = saved.m_vpSections;
 }
 
 TEST(OcclusionCuller, OccluderListLinksAndUnlinks)

@@ -229,13 +229,9 @@ void qCBloomRenderBloc::UpdateScreenSizeInfo()
 
 void qCBloomRenderBloc::SetScale(f32 x)
 {
-    // Every combine works at the first level's size, not only the last one.
-    for (qCPostFxRenderLayer* combine : m_apCombineLayers)
-        if (combine)
-            combine->m_fSizeScale = x * m_fScale;
-    for (qCPostFxRenderLayer* layer : {m_pOutputLayer, m_pFinalCombineLayer})
-        if (layer)
-            layer->m_fSizeScale = x * m_fScale;
+    // Only the output follows: the other combines keep their own scale.
+    if (m_pOutputLayer)
+        m_pOutputLayer->m_fSizeScale = x * m_fScale;
     f32 level = m_fScale;
     for (u32 i = 0; i < m_uLevelCount; ++i)
     {

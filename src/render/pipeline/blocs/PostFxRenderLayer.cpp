@@ -333,8 +333,6 @@ void qCPostFxRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
             module->EndLayer(*this, view);
         return;
     }
-    if (module && m_bClearBeforeDraw)
-        module->Clear(m_cLayerClearColor, true, false);
     if (module)
         module->ApplyRenderState(m_oRenderState);
     BindInputsAndConstants(view);

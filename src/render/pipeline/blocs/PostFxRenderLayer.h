@@ -8,6 +8,7 @@
 #include "render/RenderState.h"
 #include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 class qCRenderView;
 
@@ -77,9 +78,6 @@ public:
     u32 m_uTargetFormat = 0;
     f32 m_fDrawValue = 0.0f;
     bool m_bBindInputDepths = false;
-    // The target is cleared to the layer's clear colour before the pass: a shader that would write
-    // that colour may discard instead (a software rasteriser then skips the rest of a block).
-    bool m_bClearBeforeDraw = false;
     qCShaderParamSet m_oPixelParamSet;
     qCShaderParamSet m_oVertexParamSet;
     // Made on first use, owned by the sets.
@@ -146,12 +144,11 @@ public:
 };
 
 // The abstract post-effect pass: three textures and a material. No pass of it is made.
-class qCPostFxRenderPass
+class qCPostFxRenderPass : public qCRenderPass
 {
 public:
-    virtual ~qCPostFxRenderPass() = default;
-    virtual void Draw() = 0;
-    virtual void ClearPass() {}
+    void Render() override = 0;
+    void Clear() override {}
 
     qCTexturePtr m_apTextures[3];
     qCMaterialPtr m_oMaterial;

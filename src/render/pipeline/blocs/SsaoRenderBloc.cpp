@@ -135,9 +135,6 @@ void qCSsaoRenderBloc::CreateLayers(qCRenderView& view, qCRenderPipeline& pipeli
             layer->m_bClearWithColor = true;
             layer->m_cLayerClearColor = qCColor::White;
         }
-    // Open sky and surfaces past the cull distance keep the white clear: the shader discards them.
-    if (m_pAoLayer)
-        m_pAoLayer->m_bClearBeforeDraw = true;
 }
 
 void qCSsaoRenderBloc::CreateShaderParams()

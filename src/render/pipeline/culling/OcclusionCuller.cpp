@@ -328,10 +328,10 @@ void qIOccludersRenderCuller::Prepare(const qCMatrix4& view, const qSPlaneList& 
     m_vVolumes.clear();
     if (m_pRenderSettings)
     {
-        // The section's occlusion limits.
-        m_uMaxVolumes = 30;
-        m_fMinScore = 0.01f;
-        m_fMaxDistanceSquared = 1000.0f * 1000.0f;
+        // The section's occluder count, score and distance limits.
+        m_uMaxVolumes = m_pRenderSettings->m_uCameraAngle;
+        m_fMinScore = m_pRenderSettings->m_fNearDistance;
+        m_fMaxDistanceSquared = m_pRenderSettings->m_fFarDistance * m_pRenderSettings->m_fFarDistance;
     }
     const qSRenderOccluderList* list = GetOccluderList();
     if (!list)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -218,3 +219,7 @@ TEST_F(PostFxRenderLayerTest, GlowChainFollowsTheSceneLayer)
     EXPECT_EQ(combine->m_vpInputs[0], scene);
     EXPECT_EQ(combine->m_vpInputs[1], layers[6]);
 }
+
+// The abstract pass is a render pass whose draw each kind must give.
+static_assert(std::is_base_of_v<qCRenderPass, qCPostFxRenderPass>);
+static_assert(std::is_abstract_v<qCPostFxRenderPass>);

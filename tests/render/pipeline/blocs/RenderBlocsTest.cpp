@@ -138,6 +138,15 @@ TEST_F(RenderBlocsTest, SsaoLayersParametersAndCaps)
     EXPECT_EQ(view.m_af[3][0], 0.0f);
     EXPECT_EQ(view.m_af[3][2], 0.0f);
 
+    // The occlusion pass draws over what its target held: only a skipped layer clears.
+    m_oModule.Get().m_iClears = 0;
+    bloc.m_pAoLayer->Render(m_oPipeline, m_oView);
+    EXPECT_EQ(m_oModule.Get().m_iClears, 0);
+    bloc.m_pAoLayer->m_bActive = false;
+    bloc.m_pAoLayer->Render(m_oPipeline, m_oView);
+    EXPECT_EQ(m_oModule.Get().m_iClears, 1);
+    bloc.m_pAoLayer->m_bActive = true;
+
     bloc.ReleaseShaderParams();
     EXPECT_EQ(bloc.m_pAoLayer->m_oPixelParamSet.FindParam(qCHashId("mView"_qs)), nullptr);
     EXPECT_EQ(bloc.m_oViewParam.Get(), nullptr);
@@ -294,6 +303,22 @@ TEST_F(RenderBlocsTest, BloomChainLevelsWeightsAndSwitching)
 
     bloc.ReleaseParams();
     EXPECT_EQ(bloc.m_apHorizontalBlurLayers[0]->m_oPixelParamSet.FindParam(qCHashId("avBlurWeights"_qs)), nullptr);
+}
+
+TEST_F(RenderBlocsTest, BloomScaleFollowsTheOutputAndTheLevels)
+{
+    qCBloomRenderBloc bloc;
+    bloc.m_fScale = 0.5f;
+    bloc.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    ASSERT_EQ(bloc.m_uLevelCount, 3u);
+    const f32 combine1 = bloc.m_apCombineLayers[1]->m_fSizeScale;
+    bloc.SetScale(0.8f);
+    EXPECT_FLOAT_EQ(bloc.m_apCombineLayers[2]->m_fSizeScale, 0.4f);
+    // A combine that is not the output keeps its scale.
+    EXPECT_EQ(bloc.m_apCombineLayers[1]->m_fSizeScale, combine1);
+    EXPECT_FLOAT_EQ(bloc.m_apDownSampleLayers[0]->m_fSizeScale, 0.4f);
+    EXPECT_FLOAT_EQ(bloc.m_apHorizontalBlurLayers[1]->m_fSizeScale, 0.2f);
+    EXPECT_FLOAT_EQ(bloc.m_apVerticalBlurLayers[2]->m_fSizeScale, 0.1f);
 }
 
 TEST_F(RenderBlocsTest, BloomNeedsFourPixelsAtItsScale)
