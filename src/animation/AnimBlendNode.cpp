@@ -122,9 +122,11 @@ bool qCAnimBlendNode::Advance(const qSTime& time, i32& wraps)
             if (m_oCurrentState.m_fSpeed < 0.0f)
             {
                 const f32 p = eventTime <= 0.0f ? -eventTime : d - eventTime;
-                // The mirror of the forward test: a time held at 0 does not fire again every frame.
-                eventFired = hasEvent && newTime <= p && oldTime > p;
-                endReached = newTime < 0.0f && oldTime > 0.0f;
+                // A play that does not loop is held at 0 once it got there: it was told then, not
+                // again every frame after.
+                const bool held = !m_oCurrentState.m_bLoop && oldTime <= 0.0f;
+                eventFired = hasEvent && !held && p > newTime && oldTime >= p;
+                endReached = !held && newTime < 0.0f && oldTime >= 0.0f;
             }
             else
             {

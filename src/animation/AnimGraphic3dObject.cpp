@@ -138,10 +138,12 @@ void qCAnimGraphic3dObject::SetGeometry(const qCGeometryPtr& geometry)
     if (!m_pSkeleton)
         return;
     const qCTVector<qCMeshPtr>& parts = geometry->m_vMeshes;
-    if (parts.IsEmpty())
-        return;
-    m_vBoneMaps.Clear();
-    m_vBoneMaps.Resize(parts.GetCount());
+    // A geometry without parts keeps the old maps, but its margin (none) still counts.
+    if (!parts.IsEmpty())
+    {
+        m_vBoneMaps.Clear();
+        m_vBoneMaps.Resize(parts.GetCount());
+    }
     f32 margin = 0.0f;
     static const qCTVector<qCTString<>> s_NoNames;
     for (u32 i = 0; i < parts.GetCount(); ++i)

@@ -195,7 +195,7 @@ void qCAnimPlayNode::Update(const qSTime& time)
     }
 }
 
-void SampleLocalPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSLocalPose& out)
+void qCSkeleton::SampleLocalPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSLocalPose& out)
 {
     qCAnimEvalNode node;
     node.SetSkeleton(skeleton);
@@ -204,7 +204,7 @@ void SampleLocalPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animat
     node.Evaluate(out, false);
 }
 
-void SampleWorldPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSWorldPose& out)
+void qCSkeleton::SampleWorldPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSWorldPose& out)
 {
     qSLocalPose local;
     SampleLocalPose(skeleton, animation, time, local);

@@ -303,7 +303,3 @@ public:
     UpdateDelegate m_oUpdateDelegate;
 };
 
-// A temporary evaluation node (loop on, no root motion) sampled at time.
-void SampleLocalPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSLocalPose& out);
-// The same turned into a world pose; out is untouched when the local pose is empty.
-void SampleWorldPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSWorldPose& out);

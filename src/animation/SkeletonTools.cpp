@@ -19,7 +19,7 @@ void DrawAnimationPose(const qCSkeletonPtr& skeleton, qCImRenderer& renderer, co
     if (!skeleton)
         return;
     qSWorldPose pose;
-    SampleWorldPose(skeleton, animation, time, pose);
+    qCSkeleton::SampleWorldPose(skeleton, animation, time, pose);
     skeleton->DrawWorldPose(renderer, pose.m_vMatrices, m, colour);
 }
 
@@ -39,7 +39,7 @@ void DrawTrajectories(const qCSkeletonPtr& skeleton, qCImRenderer& renderer, con
     {
         const f32 t = i == steps ? end : start + kSampleStep * f32(i);
         pose.m_vMatrices.Clear();
-        SampleWorldPose(skeleton, animation, t, pose);
+        qCSkeleton::SampleWorldPose(skeleton, animation, t, pose);
         if (pose.m_vMatrices.GetCount() != bones)
             return;
         for (u32 b = 0; b < bones; ++b)
@@ -64,7 +64,7 @@ void ComputeAnimationBox(const qCSkeletonPtr& skeleton, const qCAnimationPtr& an
         const f32 t = kSampleStep * f32(i);
         if (!(t < limit))
             break;
-        SampleLocalPose(skeleton, animation, t, local);
+        qCSkeleton::SampleLocalPose(skeleton, animation, t, local);
         ComputeBoneWorldMatrices(local, world, *skeleton);
         for (const qCMatrix4& matrix : world.m_vMatrices)
             box.ExtendByPoint(matrix.GetTranslation());
@@ -79,7 +79,7 @@ bool SkinAtTime(const qCSkeletonPtr& skeleton, const qSTriangleMesh& part, qCTVe
     qSSkinBoneMap map;
     map.Build(part.m_vNames, *skeleton);
     qSWorldPose pose;
-    SampleWorldPose(skeleton, animation, time, pose);
+    qCSkeleton::SampleWorldPose(skeleton, animation, time, pose);
     return skeleton->SkinVertices(part, out, pose, map);
 }
 

@@ -9,6 +9,7 @@
 #include "maths/Matrix.h"
 #include "resources/Library.h"
 
+class qCAnimation;
 class qCAnimationTrack;
 class qCSkeleton;
 class qCImRenderer;
@@ -112,6 +113,13 @@ public:
     bool HasValidHierarchy() const;
     // One model bind matrix per bone.
     void InitWorldPose(struct qSWorldPose& out) const;
+    // A temporary evaluation node (loop on, no root motion) sampled at time (the animation code
+    // builds these).
+    static void SampleLocalPose(const qCTResourcePtr<qCSkeleton>& skeleton, const qCTResourcePtr<qCAnimation>& animation,
+                                f32 time, struct qSLocalPose& out);
+    // The same turned into a world pose; out is untouched when the local pose is empty.
+    static void SampleWorldPose(const qCTResourcePtr<qCSkeleton>& skeleton, const qCTResourcePtr<qCAnimation>& animation,
+                                f32 time, struct qSWorldPose& out);
 
     // Tool operations. Lines from each bone's parent (the origin for a root) to the bone, an axis
     // cross at the bone and its name at the line's middle, all under m.

@@ -19,8 +19,8 @@ void qCAnimatedMeshGoState::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Animated mesh state"_qs);
     Q_META_ATTRIBUTE(meta, qCAnimatedMeshGoState, m_rrAnim, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCAnimatedMeshGoState, m_fCurAnimSpeed, NextMemberId());
     Q_META_ATTRIBUTE(meta, qCAnimatedMeshGoState, m_fCurAnimTime, NextMemberId());
+    Q_META_ATTRIBUTE(meta, qCAnimatedMeshGoState, m_fCurAnimSpeed, NextMemberId());
     Q_META_ATTRIBUTE(meta, qCAnimatedMeshGoState, m_bHilightActive, NextMemberId());
 }
 

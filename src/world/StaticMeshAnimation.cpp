@@ -109,12 +109,9 @@ void RestoreAnimationState(qCGraphic3dObject* object, const qCAnimatedMeshGoStat
         return;
     qCAnimationPtr held;
     GetAnimationLibrary().GetResource(state.m_rrAnim, nullptr, held);
+    // A state whose animation failed to load plays nothing; the rest of it is applied.
     if (!held || held->IsMissing())
-    {
-        qCTString<> name(state.m_rrAnim.GetName());
-        Warn("Anim '{0}' had error while loading", name);
         return;
-    }
     const qSAnimPlayRequest request(false, qSRootMotion::None, state.m_fCurAnimTime, 0.0f, qSAnimPlayRequest::kNoEvent);
     animated->m_oAnimTree.Play(qSAnimPlayRequest(request, held), 0.0f);
     animated->m_oAnimTree.SetSpeed(state.m_fCurAnimSpeed);

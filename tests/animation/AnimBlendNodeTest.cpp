@@ -163,6 +163,23 @@ TEST_F(AnimBlendNodeTest, EndAndEventNoticesBothWays)
     EXPECT_EQ(node.GetCurrentAnimation(), nullptr);
 }
 
+// Backwards, a time leaving the event's place (or the start) fires, the first frame included.
+TEST_F(AnimBlendNodeTest, BackwardsTheEventAndTheStartFireWhenTheTimeLeavesThem)
+{
+    const qCAnimationPtr a = Make(0, 2, 2);
+    i32 wraps = 0;
+    node.Play(qSAnimPlayRequest(qSAnimPlayRequest(true, qSRootMotion::None, 1.5f, -1.0f, 0.5f), a), 0.0f);
+    notices.clear();
+    node.Advance(AnimStep(0.1f), wraps);
+    EXPECT_EQ(notices, (std::vector<std::string>{"event A 0.50"}));
+
+    node.Play(qSAnimPlayRequest(qSAnimPlayRequest(true, qSRootMotion::None, 0.0f, -1.0f, qSAnimPlayRequest::kNoEvent), a),
+              0.0f);
+    notices.clear();
+    node.Advance(AnimStep(0.1f), wraps);
+    EXPECT_EQ(notices, (std::vector<std::string>{"state A 2.00 0"}));
+}
+
 namespace
 {
 // Counts the bone lines of each colour.

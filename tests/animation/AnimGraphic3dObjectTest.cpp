@@ -149,6 +149,18 @@ TEST_F(AnimObjectTest, TakesTheFirstSkeletonAndMapsEveryGeometryAgainstIt)
     EXPECT_EQ(Box(), qCBox3::Empty);
 }
 
+TEST_F(AnimObjectTest, AGeometryWithoutPartsKeepsTheMapsAndHasNoMargin)
+{
+    const qCSkeletonPtr skeleton = MakeSkeleton("Tip");
+    object->SetGeometry(MakeGeometry(skeleton, 0.5f));
+    EXPECT_EQ(object->GetBoundsMargin(), 0.5f);
+    qCGeometryPtr empty = MakeDynamicGeometry();
+    empty->m_pSkeleton = skeleton;
+    object->SetGeometry(empty);
+    EXPECT_EQ(object->GetBoneMaps().GetCount(), 1u);
+    EXPECT_EQ(object->GetBoundsMargin(), 0.0f);
+}
+
 TEST_F(AnimObjectTest, StepPlaysTheTreeAndLeavesPausedOrIdleFramesAlone)
 {
     object->SetGeometry(MakeGeometry(MakeSkeleton("Tip")));

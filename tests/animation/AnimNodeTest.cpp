@@ -146,7 +146,7 @@ TEST_F(AnimNodeTest, BindPoseWithoutAnimationAndTrackOrderWithoutSkeleton)
 
     // Sampling helpers of the tools.
     qSWorldPose world;
-    SampleWorldPose(qCSkeletonPtr(&skeleton), qCAnimationPtr(&animation), 0.5f, world);
+    qCSkeleton::SampleWorldPose(qCSkeletonPtr(&skeleton), qCAnimationPtr(&animation), 0.5f, world);
     ASSERT_EQ(world.m_vMatrices.GetCount(), 2u);
     EXPECT_NEAR(world.m_vMatrices[1].GetTranslation().m_fY, 3.0f, 1e-5f);
 }

@@ -5,6 +5,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ImRenderer.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GeometryTestSupport.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,6 +52,19 @@ TEST(AnimatedMeshGoState, RoundTripsAndOldFilesKeepSpeedOne)
     ASSERT_TRUE(LoadFromText(fromOld, old)) << old;
     EXPECT_EQ(fromOld.m_fCurAnimTime, 1.25f);
     EXPECT_EQ(fromOld.m_fCurAnimSpeed, 1.0f);
+}
+
+TEST(AnimatedMeshGoState, MembersAreRegisteredInTheirOrder)
+{
+    EnsureMetaStarted();
+    std::vector<std::string> names;
+    for (const qIMetaAttribute* a : qCAnimatedMeshGoState::GetStaticMetaClass()->GetAttributes())
+    {
+        const std::string name = a->GetName().CStr();
+        if (name == "m_rrAnim" || name == "m_fCurAnimTime" || name == "m_fCurAnimSpeed" || name == "m_bHilightActive")
+            names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"m_rrAnim", "m_fCurAnimTime", "m_fCurAnimSpeed", "m_bHilightActive"}));
 }
 
 // An animated mesh on a one-bone skinned box, its graphic object built, holding a 2 s animation.
@@ -159,7 +174,7 @@ TEST_F(AnimatedMeshGoTest, StateTakesTheTimeAndSpeedPlayingAndAFailedRestoreAppl
     state.m_rrAnim.Set("Animations"_qs, "Nothing.anim.ot"_qs);
     CLogCapture log;
     go.LoadState(&state);
-    EXPECT_TRUE(log.Contains({"Nothing.anim.ot"}, qSLogLevel::Warn));
+    EXPECT_FALSE(log.Contains({"had error while loading"}, qSLogLevel::Warn)) << log.Text();
     EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
 }
 

@@ -135,7 +135,7 @@ TEST_F(StaticMeshAnimationTest, StateKeepsTimeAndSpeedAndARestoreThatCannotLoadP
     state.m_bVisible = false;
     CLogCapture log;
     RestoreAnimationState(&animated, state);
-    EXPECT_TRUE(log.Contains({"Nothing.anim.ot"}, qSLogLevel::Warn));
+    EXPECT_FALSE(log.Contains({"had error while loading"}, qSLogLevel::Warn)) << log.Text();
     EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
     PurgeUnusedResources();
 }

@@ -130,7 +130,7 @@ int GeomAnimPose(int argc, char** argv)
     if (!animation)
         return 1;
     qSWorldPose pose;
-    SampleWorldPose(qCSkeletonPtr(&files.m_oSkeleton), animation, time, pose);
+    qCSkeleton::SampleWorldPose(qCSkeletonPtr(&files.m_oSkeleton), animation, time, pose);
     if (pose.m_vMatrices.GetCount() != files.m_oSkeleton.GetBoneCount())
     {
         std::fprintf(stderr, "qgeom: the animation gives no pose on this skeleton\n");
