@@ -178,7 +178,7 @@ TEST_F(GlImRendererTest, FilledShapesUseNoClientArraysAndPointsKeepTheirColours)
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glColorPointer(4, GL_FLOAT, 0, nullptr);
     qSImDrawParams solid(qCColor(0, 1, 0, 1));
-    solid.m_uWire = 0;
+    solid.m_bWireframe = false;
     r.DrawBoxRecord(qSImBox(qCVec3(-1, -1, -1), qCVec3(1, 1, 1)), solid);
     const qCVec3 red(-4, 0, 0), blue(4, 0, 0);
     qSImDrawParams points(qCColor(1, 0, 0, 1));
