@@ -56,7 +56,6 @@
 #include "resources/Library.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
-#include "game_framework/AudioListener.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ObjectBinary.h"
@@ -874,7 +873,6 @@ void qCTkGameScene::Update(const qSTime& time)
         m_oLevelLoading.UpdateFadeOut(dt);
     if (m_oMessageBox.IsLoaded() && HasDeveloperFeatures())
         m_oMessageBox.UpdateCheatFeedback(dt, m_pInputContext);
-    PlaceAudioListenerAtCamera();
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
     if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
@@ -900,19 +898,6 @@ void qCTkGameScene::Update(const qSTime& time)
     UpdateRespawn(dt);
     if (m_bSaveRequested)
         PerformPendingSave();
-}
-
-void qCTkGameScene::PlaceAudioListenerAtCamera()
-{
-    // The game hears from its camera: forward along the view, up the camera's own up axis.
-    qIGame* game = GetGame();
-    if (!game)
-        return;
-    qCMatrix4 world;
-    game->GetGameCamera().GetWorldMatrix(world);
-    const auto& m = world.m_af;
-    PlaceAudioListener(qCVec3(m[3][0], m[3][1], m[3][2]), qCVec3(-m[2][0], -m[2][1], -m[2][2]),
-                       qCVec3(m[1][0], m[1][1], m[1][2]), qCVec3(0.0f, 0.0f, 0.0f));
 }
 
 void qCTkGameScene::PushWindToPipeline()
