@@ -2,10 +2,12 @@
 #include "cameras/StoredVersion.h"
 
 #include "animation/GoCptAnim.h"
+#include "app/ApplicationSettings.h"
 #include "cameras/CameraSceneContext.h"
 #include "cameras/CameraViewRecord.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
+#include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GameObjectClasses.h"
@@ -80,6 +82,9 @@ void qCCameraGameObject::_RegisterMembers(qIMetaClass* meta)
 
 qCCameraGameObject::qCCameraGameObject()
 {
+    // The game section gives the default field of view in radians; the camera keeps degrees.
+    const auto* section = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();
+    m_fFov = (section ? section->m_fDefaultCameraFov : qCGameApplicationSettingsSection::kDefaultFov) * 57.29578f;
     m_oFog.m_fStart = 10.0f;
     m_oFog.m_fEnd = 100.0f;
 }

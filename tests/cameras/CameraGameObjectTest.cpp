@@ -2,8 +2,10 @@
 
 #include "animation/GoCptAnim.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/Scheduler.h"
 
+#include "game_framework/GameApplicationSettingsSection.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -162,6 +164,22 @@ TEST_F(CameraGameObjectTest, ReadsTheEarlyVersionsWithTheirAnimationTrack)
         EXPECT_EQ(read.m_fNear, 0.1f);
         EXPECT_TRUE(read.m_bDirect);
     }
+}
+
+TEST_F(CameraGameObjectTest, TakesTheGameSectionsFieldOfViewInDegrees)
+{
+    // Without the section: 1.2217305 radians, 70 degrees.
+    EXPECT_NEAR(qCCameraGameObject().m_fFov, 70.0f, 1e-4f);
+    qCApplicationSettings saved(qGlApplicationSettings);
+    qGlApplicationSettings.m_vuSectionIds.Clear();
+    qGlApplicationSettings.m_vpSections.Clear();
+    auto* section = new qCGameApplicationSettingsSection;
+    section->m_fDefaultCameraFov = 1.0f;
+    qGlApplicationSettings.AddSection(qCGameApplicationSettingsSection::kTypeId, section);
+    EXPECT_FLOAT_EQ(qCCameraGameObject().m_fFov, 57.29578f);
+    qGlApplicationSettings.DeleteAllSections();
+    qGlApplicationSettings.m_vuSectionIds = saved.m_vuSectionIds;
+    qGlApplicationSettings.m_vpSections = saved.m_vpSections;
 }
 
 TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
