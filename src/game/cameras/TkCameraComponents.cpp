@@ -1,10 +1,12 @@
 #include "game/cameras/TkCameraComponents.h"
 
+#include "app/ApplicationSettings.h"
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkPlayerValues.h"
+#include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -93,6 +95,12 @@ const qCCamera* TkGameCameraOf(const qCEntity* entity)
 }
 
 // --- Simple camera ---------------------------------------------------------------------------
+
+qCTkEntityCpntSimpleCameraSettings::qCTkEntityCpntSimpleCameraSettings()
+{
+    const auto* section = qGlApplicationSettings.FindSection<qCGameApplicationSettingsSection>();
+    m_fFov = (section ? section->m_fDefaultCameraFov : qCGameApplicationSettingsSection::kDefaultFov) * 57.29578f;
+}
 
 bool qCTkEntityCpntSimpleCameraSettings::Serialize(qISerializer& s)
 {

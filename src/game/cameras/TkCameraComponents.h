@@ -28,6 +28,9 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 0;
 
+    // The field of view from the game section's default (radians), in degrees.
+    qCTkEntityCpntSimpleCameraSettings();
+
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;

@@ -1,10 +1,12 @@
 // The camera components: the screen cover measure of the obstruction factor, the looking-at-me
 // answers and their notifications, and the simple camera's modifier in the camera context.
+#include "app/ApplicationSettings.h"
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "game/cameras/TkCameraComponents.h"
+#include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
@@ -334,4 +336,27 @@ TEST(TkSimpleCamera, TheSettingsAreASceneViewCamera)
     EXPECT_EQ(calls, 0u);
     settings.UnloadResources();
     EXPECT_EQ(calls, 1u);
+}
+
+TEST(TkSimpleCamera, TheFieldOfViewIsTheGamesDefaultInDegrees)
+{
+    EnsureMetaStarted();
+    const bool own = !qGlApplicationSettings.HasSection(qCGameApplicationSettingsSection::kTypeId);
+    auto* section = static_cast<qCGameApplicationSettingsSection*>(
+        qGlApplicationSettings.AddDefaultSection(qCGameApplicationSettingsSection::kTypeId, nullptr));
+    ASSERT_NE(section, nullptr);
+    const f32 kept = section->m_fDefaultCameraFov;
+    section->m_fDefaultCameraFov = 0.5f;
+    EXPECT_FLOAT_EQ(qCTkEntityCpntSimpleCameraSettings().m_fFov, 0.5f * 57.29578f);
+    section->m_fDefaultCameraFov = 1.2217305f;
+    EXPECT_NEAR(qCTkEntityCpntSimpleCameraSettings().m_fFov, 70.0f, 1e-4f);
+    section->m_fDefaultCameraFov = kept;
+    if (own)
+    {
+        u32 index = 0;
+        ASSERT_TRUE(qGlApplicationSettings.m_vuSectionIds.IndexOf(qCGameApplicationSettingsSection::kTypeId, index));
+        qGlApplicationSettings.m_vuSectionIds.RemoveAt(index);
+        qGlApplicationSettings.m_vpSections.RemoveAt(index);
+        qCGameApplicationSettingsSection::GetStaticMetaClass()->DeleteInstance(section);
+    }
 }
