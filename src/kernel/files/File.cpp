@@ -549,7 +549,11 @@ bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData)
 {
     FILE* file = nullptr;
     if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+    {
+        // A caller testing only the count must not read a previous file's bytes.
+        outData.Clear();
         return false;
+    }
     u64 size = 0;
     bool ok = GetOpenFileSize(file, size) && size < 0xFFFFFFFFull;
     if (ok && size > 0)

@@ -345,6 +345,7 @@ TEST_F(FileTest, WholeFiles)
     EXPECT_TRUE(ReadBinaryFile(P("empty.txt"), data));
     EXPECT_EQ(data.GetCount(), sizeof(bytes));
     EXPECT_FALSE(ReadBinaryFile(P("none"), data));
+    EXPECT_EQ(data.GetCount(), 0u);
 
     EXPECT_TRUE(WriteBinaryFile(P("zero.bin"), nullptr, 0));
     u64 size = 1;
