@@ -3,6 +3,7 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/menus/TkMainMenuGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameState.h"
@@ -453,7 +454,7 @@ void qTkMenus::ShowLevelBackground(const qIGame* game, qCUIWindow* window)
     if (!settings)
         return;
     const u32 level = scene->GetCurrentLevel();
-    const bool playing = game->GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()) != nullptr;
+    const bool playing = qTkMenus::FindPlayState(game->GetStateStack()) != nullptr;
     qCTexturePtr texture;
     const bool ofLevel = playing && level < 15;
     if (ofLevel)
@@ -478,3 +479,16 @@ void qTkMenus::ShowLevelBackgroundByName(const qIGame* game, qCUIWindow* window,
 {
     ShowLevelBackground(game, FindNamed(window, name));
 }
+
+namespace qTkMenus
+{
+qCTkMainMenuGs* FindMainMenuState(const qCGameStateStack& stack)
+{
+    return static_cast<qCTkMainMenuGs*>(stack.FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()));
+}
+
+qCTkPlayGs* FindPlayState(const qCGameStateStack& stack)
+{
+    return static_cast<qCTkPlayGs*>(stack.FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()));
+}
+} // namespace qTkMenus

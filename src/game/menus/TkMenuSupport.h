@@ -8,10 +8,13 @@
 #include <initializer_list>
 
 class qC2dWindowDescHolder;
+class qCGameStateStack;
 class qCInputKeyAction;
 class qCLocalSentence;
 class qIGame;
 class qCTkGame;
+class qCTkMainMenuGs;
+class qCTkPlayGs;
 class qCTkInputSceneContext;
 class qCTkSettingsProfile;
 class qCUIVfxWindow;
@@ -56,6 +59,10 @@ namespace qTkMenus
 void PlayUiEffect(u32 effect);
 // A direct child of that name first, then a depth-first search of each child in turn.
 qCUIWindow* FindNamed(const qCUIWindow* window, const char* name);
+
+// The topmost main menu / play state of the stack (its class or derived from it); null when none.
+qCTkMainMenuGs* FindMainMenuState(const qCGameStateStack& stack);
+qCTkPlayGs* FindPlayState(const qCGameStateStack& stack);
 
 // A menu's backdrop: the menu picture of the level being played (levels 0 to 14, while a play
 // state is on the stack), else the root settings' default menu picture, given to the window

@@ -53,6 +53,19 @@ u32 GetCursorShape()
     return gCursor.m_uShape;
 }
 
+// Nothing changes while an application cursor shows: SetCursorShape ignores shapes then.
+qCScopedArrowCursor::qCScopedArrowCursor()
+    : m_uSavedShape(GetCursorShape())
+{
+    SetCursorShape(qCursorShapeArrow);
+}
+
+qCScopedArrowCursor::~qCScopedArrowCursor()
+{
+    if (m_uSavedShape != qCursorShapeNone)
+        SetCursorShape(m_uSavedShape);
+}
+
 void SetApplicationCursor(qSPlatformCursor* cursor)
 {
     if (cursor == gCursor.m_pApplicationCursor)

@@ -37,6 +37,19 @@ void SetCursorShape(u32 index);
 // The shape last set; qCursorShapeNone before the first.
 u32 GetCursorShape();
 
+// The arrow for the life of the guard (a dialog's), then the shape set before it, if one was.
+class qCScopedArrowCursor
+{
+public:
+    qCScopedArrowCursor();
+    ~qCScopedArrowCursor();
+    qCScopedArrowCursor(const qCScopedArrowCursor&) = delete;
+    qCScopedArrowCursor& operator=(const qCScopedArrowCursor&) = delete;
+
+private:
+    u32 m_uSavedShape;
+};
+
 // Shows the application's own cursor in place of the shapes; null goes back to the arrow.
 void SetApplicationCursor(qSPlatformCursor* cursor);
 qSPlatformCursor* GetApplicationCursor();

@@ -86,7 +86,11 @@ void ShowMessageBox(const char* text, const char* caption, u32 type)
     const i32 wish = IsCursorHidden();
     SetCursorHidden(0);
     i32 answer = 0;
-    const bool shown = ShowPlatformMessageBox(text, caption, icon, 0, answer);
+    bool shown = false;
+    {
+        const qCScopedArrowCursor arrow;
+        shown = ShowPlatformMessageBox(text, caption, icon, 0, answer);
+    }
     SetCursorHidden(wish);
     if (!shown)
         LogUnseenBox(text, caption, icon);
@@ -114,36 +118,11 @@ bool AskYesNo(const char* text, const char* caption, const char* yesCaption, con
     return answer == qMessageBoxAnswerYes;
 }
 
-namespace
-{
-// The arrow while the question is asked (unless the application shows its own cursor); the shape
-// that was set comes back afterwards.
-class qCArrowWhileAsking
-{
-public:
-    qCArrowWhileAsking()
-        : m_uShape(GetCursorShape())
-    {
-        if (!GetApplicationCursor())
-            SetCursorShape(qCursorShapeArrow);
-    }
-    ~qCArrowWhileAsking()
-    {
-        if (m_uShape != qCursorShapeNone)
-            SetCursorShape(m_uShape);
-    }
-    qCArrowWhileAsking(const qCArrowWhileAsking&) = delete;
-    qCArrowWhileAsking& operator=(const qCArrowWhileAsking&) = delete;
-
-private:
-    u32 m_uShape;
-};
-} // namespace
 
 u32 AskYesNoCancel(const char* text, const char* caption, const char* yesCaption, const char* noCaption,
                    const char* cancelCaption, u32 type)
 {
-    const qCArrowWhileAsking arrow;
+    const qCScopedArrowCursor arrow;
     qSMessageBoxQuestion question;
     question.m_pText = text;
     question.m_pCaption = caption;

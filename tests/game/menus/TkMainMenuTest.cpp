@@ -8,6 +8,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/menus/TkGameCreditsGs.h"
+#include "game/menus/TkMenuSupport.h"
 #include "game/menus/TkModalSystemMessageGs.h"
 #include "game/menus/TkPlayGs.h"
 #include "game/menus/TkSaveMenuGs.h"
@@ -239,6 +240,8 @@ TEST_F(TkRootStateFixture, NewGameAndContinueShowTheScenesLoadingScreenBeforePla
         m_oGame.GetStateStack().Update(m_oTime);
         auto* play = static_cast<qCTkPlayGs*>(m_oGame.GetStateStack().FindStateOfKind(qCTkPlayGs::GetStaticMetaClass()));
         ASSERT_NE(play, nullptr);
+        EXPECT_EQ(qTkMenus::FindPlayState(m_oGame.GetStateStack()), play);
+        EXPECT_EQ(qTkMenus::FindMainMenuState(m_oGame.GetStateStack()), menu);
         EXPECT_TRUE(Scene().IsLevelRequestPending()) << "play asked for its level behind the screen";
         for (int frame = 0; frame < 5 && !screen.IsLoadStarted(); ++frame)
         {

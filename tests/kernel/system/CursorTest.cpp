@@ -151,3 +151,15 @@ TEST_F(CursorShapeTest, QuestionsShowTheArrowAndPutTheShapeBack)
     EXPECT_EQ(AskYesNoCancel("Save?", "Editor", nullptr, nullptr, nullptr, qMessageBoxQuestion), qAnswerYes);
     EXPECT_TRUE(gPlatformCalls.m_aCalls.empty());
 }
+
+TEST_F(CursorShapeTest, MessageBoxesShowTheArrowAndPutTheShapeBack)
+{
+    SetHeadless(false);
+    SetCursorShape(qCursorShapeHand);
+    gPlatformCalls.m_aCalls.clear();
+    CLogCapture capture;
+    ShowMessageBox("text", "caption", 0);
+    EXPECT_EQ(gPlatformCalls.m_aCalls,
+              (std::vector<std::string>{"shape 0", "box caption:text:0 cursor", "shape 1"}));
+    EXPECT_EQ(GetCursorShape(), qCursorShapeHand);
+}
