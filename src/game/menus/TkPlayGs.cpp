@@ -244,7 +244,7 @@ void qCTkPlayGs::Leave(const qSTime& time)
     if (m_pScene)
     {
         m_pScene->GetHud().SetVisible(false, false);
-        m_pScene->StopGame();
+        m_pScene->TimedStopGame();
         // A level asked for during play and not there yet belongs to the game that ended.
         m_pScene->DropLevelRequest();
         m_pScene->DeselectSaveSlot();
@@ -259,7 +259,7 @@ void qCTkPlayGs::Leave(const qSTime& time)
         // The menu's music and background come back.
         qTkMenuMusic::RestartMainMenuMusic(m_pScene);
         qTkMenuMusic::SetMusicSequence(m_pScene, 1.0f);
-        m_pScene->StartGame();
+        m_pScene->TimedStartGame();
         const qIEngine* engine = qIEngine::GetInstance();
         if (engine && engine->GetInternalSettings().m_bCheatsAllowed)
             m_pScene->DumpStatistics();
