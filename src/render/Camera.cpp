@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
+#include "maths/MatrixViewProjection.h"
 #include "meta/MetaClass.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/MetaField.h"
@@ -218,6 +219,15 @@ void qCCamera::GetMatrices(qSCameraMatrices& out, const qCUInt2& viewportSize, u
     if (which == 2 || which == 3)
         GetInvViewProjMatrix(viewportSize, out.m_m4ClipToWorld);
     out.m_uContent = which;
+}
+
+void qCCamera::FillViewProjection(qSViewProjection& out, const qCUInt2& viewportSize, u32 parts) const
+{
+    if (parts == 1 || parts == 3)
+        GetViewProjMatrix(viewportSize, out.m_mViewProjection);
+    if (parts == 2 || parts == 3)
+        GetInvViewProjMatrix(viewportSize, out.m_mInverse);
+    out.m_uParts = parts;
 }
 
 void qCCamera::GetRightAxis(qCVec3& out) const

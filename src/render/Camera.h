@@ -16,6 +16,7 @@
 
 class qIRenderWindow;
 class qCImRenderer;
+struct qSViewProjection;
 
 // Linear view fog: full fog at m_fEnd.
 class qCFogSettings
@@ -110,6 +111,9 @@ public:
     void GetInvViewProjMatrix(const qCUInt2& viewportSize, qCMatrix4& out) const;
     // which: 1 view-projection, 2 clip-to-world, 3 both; m_uContent = which afterwards.
     void GetMatrices(qSCameraMatrices& out, const qCUInt2& viewportSize, u32 which) const;
+    // The same for the maths projection record: parts 1 the view-projection, 2 clip-to-world, 3
+    // both, stored in its first word; the viewport fields are left as they are.
+    void FillViewProjection(qSViewProjection& out, const qCUInt2& viewportSize, u32 parts) const;
     // The exact inverse of the view-projection, for picking; the identity when it cannot be
     // inverted (an empty viewport, a zero orthographic size or depth range).
     qCMatrix4 GetInverseViewProjMatrix(const qCUInt2& viewportSize) const;

@@ -1,6 +1,7 @@
 #include "render/Camera.h"
 
 #include "app/MainWindow.h"
+#include "maths/MatrixViewProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -342,5 +343,34 @@ TEST(Camera, ViewMatrixIsTheWorldMatrixInvertedBitForBit)
         }
         EXPECT_EQ(view.m_af[3][3], 1.0f);
         EXPECT_EQ(0, std::memcmp(&a.m_v3OrthoUp, &b.m_v3OrthoUp, sizeof(qCVec3)));
+    }
+}
+
+TEST(Camera, FillViewProjectionWritesTheAskedParts)
+{
+    qCCamera camera;
+    camera.m_v3Eye = qCVec3(3, -2, 7);
+    camera.m_v3Target = qCVec3(-1, 4, 0);
+    const qCUInt2 viewport(640, 360);
+    qCMatrix4 viewProjection, clipToWorld;
+    camera.GetViewProjMatrix(viewport, viewProjection);
+    camera.GetInvViewProjMatrix(viewport, clipToWorld);
+    // {parts asked, view-projection written, inverse written}
+    const struct
+    {
+        u32 parts;
+        bool direct, inverse;
+    } cases[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.parts);
+        qSViewProjection record;
+        record.m_mViewProjection.m_af[0][1] = record.m_mInverse.m_af[0][1] = 42.0f;
+        record.m_fWidth = 7.0f;
+        camera.FillViewProjection(record, viewport, c.parts);
+        EXPECT_EQ(record.m_uParts, c.parts);
+        EXPECT_EQ(record.m_fWidth, 7.0f);
+        EXPECT_EQ(record.m_mViewProjection.m_af[0][1], c.direct ? viewProjection.m_af[0][1] : 42.0f);
+        EXPECT_EQ(record.m_mInverse.m_af[0][1], c.inverse ? clipToWorld.m_af[0][1] : 42.0f);
     }
 }
