@@ -620,9 +620,13 @@ void qCMatrix4::TransformPoints(const qCVec3* in, qCVec3* out, u32 n) const
 
 void qCMatrix4::WorldToLocalScaled(qCVec3& out, const qCVec3& p) const
 {
-    const qCVec3 d = p - GetTranslation();
+    out = ToAxesScaled(p - GetTranslation());
+}
+
+qCVec3 qCMatrix4::ToAxesScaled(const qCVec3& v) const
+{
     const qCVec3 x = GetRow(0), y = GetRow(1), z = GetRow(2);
-    out.Set(d.Dot(x) / x.GetSquaredNorm(), d.Dot(y) / y.GetSquaredNorm(), d.Dot(z) / z.GetSquaredNorm());
+    return {v.Dot(x) / x.GetSquaredNorm(), v.Dot(y) / y.GetSquaredNorm(), v.Dot(z) / z.GetSquaredNorm()};
 }
 
 qCVec3 qCMatrix4::WorldToLocalScaled(const qCVec3& p) const

@@ -208,6 +208,8 @@ public:
     // Into the frame of a matrix whose axes may be scaled: (d . row_i) / |row_i|^2 with
     // d = p - translation.
     void WorldToLocalScaled(qCVec3& out, const qCVec3& p) const;
+    // The same for a direction: no translation taken off.
+    qCVec3 ToAxesScaled(const qCVec3& v) const;
     qCVec3 WorldToLocalScaled(const qCVec3& p) const;
     void WorldToLocalScaledArray(const qCVec3* in, qCVec3* out, u32 n) const;
     // Into an orthonormal frame: (p - translation) . row_i. The pointer form transforms eight

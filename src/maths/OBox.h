@@ -25,6 +25,8 @@ public:
     constexpr qCOBox3() = default;
     constexpr qCOBox3(const qCMatrix4& transform, const qCBox3& box) : m_m4Transform(transform), m_b3Box(box) {}
 
+    // v in units of the frame's axis rows: (v . a_i) / (a_i . a_i); the origin is not taken off.
+    qCVec3 ToAxisCoordinates(const qCVec3& v) const { return m_m4Transform.ToAxesScaled(v); }
     // The world-space axis-aligned bounds.
     void GetWorldBounds(qCBox3* out) const { out->SetTransformed(m_m4Transform, m_b3Box.m_v3Min, m_b3Box.m_v3Max); }
     // p taken into the local frame (scaled axes allowed) lies in the box, faces inclusive.

@@ -109,7 +109,7 @@ bool qCResourceRef::SetFromPath(const qCTStringRef<>& path)
     if (!root.IsEmpty() && path.GetLength() >= root.GetLength() &&
         std::memcmp(path.GetData(), root.GetData(), root.GetLength()) == 0)
     {
-        remainder.Advance(root.GetLength());
+        remainder.SkipFront(root.GetLength());
     }
     else if (commonAt >= 0)
     {
@@ -140,7 +140,7 @@ bool qCResourceRef::SetFromPath(const qCTStringRef<>& path)
         return false;
     qCTStringRef<> folder(remainder.GetData(), u32(separator));
     if (!folder.IsEmpty() && folder[0] == '@')
-        folder.Advance(1);
+        folder.SkipFront(1);
     const qCTStringRef<> name(remainder.GetData() + separator + 1, remainder.GetLength() - u32(separator) - 1);
     // Neither part may climb out of its archive.
     if (name.IndexOf(".."_qs) >= 0 || HasDotDotComponent(folder))

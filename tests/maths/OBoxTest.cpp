@@ -60,6 +60,14 @@ TEST(OBoxTest, WorldBoundsAndContainment)
     EXPECT_FALSE(s.Contains({12.5f, 0, 0}));
 }
 
+TEST(OBoxTest, AxisCoordinatesIgnoreTheOrigin)
+{
+    // Rows (2, 0, 0), (0, 0, 4), (0, 1, 0), origin (10, 20, 30): each component is (v . a) / (a . a).
+    const qCOBox3 o(qCMatrix4({2, 0, 0}, {0, 0, 4}, {0, 1, 0}, {10, 20, 30}), qCBox3(0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(o.ToAxisCoordinates({4, 6, 8}), qCVec3(2.0f, 2.0f, 6.0f));
+    EXPECT_EQ(o.ToAxisCoordinates({0, 0, 0}), qCVec3(0, 0, 0));
+}
+
 TEST(OBoxTest, SphereRadiusIsTakenAlongTheThirdAxis)
 {
     const qCBox3 local(-1, -1, -1, 1, 1, 1);

@@ -130,7 +130,7 @@ bool MatchesExtensionList(const qCPathRef& path, const qCPathRef& list)
         {
             qCPathRef item(list.GetData() + start, n);
             if (item[0] == '*')
-                item.Advance(1);
+                item.SkipFront(1);
             if (path.EndsWithNoCase(item))
                 return true;
         }

@@ -826,6 +826,16 @@ void qCTString<T>::SetCharAt(u32 index, T c)
 }
 
 template <class T>
+void qCTString<T>::RemoveTrailingChar(T c)
+{
+    u32 n = 0;
+    const u32 length = this->GetLength();
+    while (n < length && m_pData[length - 1 - n] == c)
+        ++n;
+    TruncateBy(n);
+}
+
+template <class T>
 void qCTString<T>::TruncateBy(u32 n)
 {
     const u32 length = this->GetLength();

@@ -132,7 +132,7 @@ public:
     // Drops the first character / the first n characters (the whole text gives the empty
     // reference, view bit kept).
     void PopFront();
-    void Advance(u32 n);
+    void SkipFront(u32 n);
     void SetEmpty() { Become(s_aEmpty, (m_uLength & kView) | kShared); }
 
     void Swap(qCTStringRef& other)
@@ -552,6 +552,8 @@ public:
     // n = length empties; n above the length changes nothing.
     void TruncateBy(u32 n);
     void TruncateTo(u32 n);
+    // Drops every c at the end (a text made only of c becomes empty).
+    void RemoveTrailingChar(T c);
 
     // Tests
     using Ref::EndsWith;
@@ -565,7 +567,7 @@ public:
 
     // Moving a string's text through a reference would leave its buffer behind.
     void PopFront() = delete;
-    void Advance(u32) = delete;
+    void SkipFront(u32) = delete;
     void SetEmpty() = delete;
     void SetShared(bool) = delete;
     void Swap(Ref&) = delete;

@@ -95,11 +95,11 @@ bool qCTStringRef<T>::EndsWithNoCase(qCTStringRef suffix) const
 template <class T>
 void qCTStringRef<T>::PopFront()
 {
-    Advance(1);
+    SkipFront(1);
 }
 
 template <class T>
-void qCTStringRef<T>::Advance(u32 n)
+void qCTStringRef<T>::SkipFront(u32 n)
 {
     const u32 length = GetLength();
     if (n == 0 || length == 0)

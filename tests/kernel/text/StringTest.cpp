@@ -897,6 +897,29 @@ TEST(String, SetCharAtAndTruncation)
     EXPECT_EQ(w.GetData(), qCTStringRef<qCharW>::s_aEmpty);
 }
 
+TEST(String, RemoveTrailingCharAndWideSetCharAt)
+{
+    Str path("a/b///"_qs);
+    path.RemoveTrailingChar('/');
+    EXPECT_EQ(Text(path), "a/b");
+    path.RemoveTrailingChar('/');
+    EXPECT_EQ(Text(path), "a/b");
+    Str only("xxx"_qs);
+    only.RemoveTrailingChar('x');
+    EXPECT_TRUE(only.IsEmpty());
+
+    // A shared literal is copied into an own buffer of at least 15 characters first.
+    WStr w(u"abc"_qs);
+    w.SetCharAt(0, u'Z');
+    EXPECT_EQ(w, u"Zbc");
+    EXPECT_FALSE(w.IsShared());
+    EXPECT_EQ(w.GetCapacity(), 15u);
+    WStr longer(u"0123456789abcdefgh"_qs);
+    longer.SetCharAt(17, u'H');
+    EXPECT_EQ(longer, u"0123456789abcdefgH");
+    EXPECT_EQ(longer.GetCapacity(), 18u);
+}
+
 TEST(String, EqualityIgnoresFlags)
 {
     const Str shared("same"_qs);
@@ -1078,7 +1101,7 @@ TEST(StringRef, ShorteningFromTheFront)
     ref.PopFront();
     EXPECT_EQ(Text(ref), "bc");
     EXPECT_EQ(Flags(ref), kShared | kView);
-    ref.Advance(1);
+    ref.SkipFront(1);
     EXPECT_EQ(Text(ref), "c");
     ref.PopFront();
     EXPECT_EQ(ref.GetData(), Ref::s_aEmpty);
@@ -1087,7 +1110,7 @@ TEST(StringRef, ShorteningFromTheFront)
     EXPECT_TRUE(ref.IsEmpty());
 
     Ref view("abcd");
-    view.Advance(9);
+    view.SkipFront(9);
     EXPECT_EQ(view.GetData(), Ref::s_aEmpty);
     EXPECT_EQ(view.GetLengthWord(), kShared | kView);
 
