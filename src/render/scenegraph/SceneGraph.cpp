@@ -497,7 +497,8 @@ void qCBasic3dGraphNode::SetTransformFromMatrix(const qCMatrix4& m)
 void qCBasic3dGraphNode::SetLocalMatrix(const qCMatrix4& m)
 {
     qCMatrix4 rotation = m;
-    qCVec3 lengths(1.0f, 1.0f, 1.0f);
+    // A degenerate axis gives no rotation to read: the node gets none and no size.
+    qCVec3 lengths(0.0f, 0.0f, 0.0f);
     qCQuaternion q(0.0f, 0.0f, 0.0f, 1.0f);
     if (rotation.NormalizeAxes(lengths))
         q.SetFromRotationRows(rotation.GetRow(0), rotation.GetRow(1), rotation.GetRow(2));

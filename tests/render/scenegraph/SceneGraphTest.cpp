@@ -387,6 +387,33 @@ TEST_F(SceneGraph, MatrixNodesComposeTheirLocalMatrix)
     EXPECT_FALSE(node.IsDirty());
     parent.RemoveChild(&node);
 }
+
+TEST_F(SceneGraph, BasicNodeTakesItsPartsFromALocalMatrix)
+{
+    CHeldNode node;
+    m_oGraph.GetRoot().AddChild(&node);
+    // Axes of lengths 2, 3, 4 turned a quarter about y.
+    node.SetLocalMatrix(qCMatrix4(qCVec3(0.0f, 0.0f, -2.0f), qCVec3(0.0f, 3.0f, 0.0f), qCVec3(4.0f, 0.0f, 0.0f),
+                                  qCVec3(5.0f, 6.0f, 7.0f)));
+    EXPECT_EQ(node.GetTranslation(), qCVec3(5.0f, 6.0f, 7.0f));
+    EXPECT_NEAR(node.GetScale().m_fX, 2.0f, 1e-6f);
+    EXPECT_NEAR(node.GetScale().m_fY, 3.0f, 1e-6f);
+    EXPECT_NEAR(node.GetScale().m_fZ, 4.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(node.GetRotation().m_fY), 0.70710678f, 1e-6f);
+    m_oGraph.Execute(qSTime());
+    // A squared axis length of 3e-6 or less is degenerate: no rotation and a zero scale.
+    const f32 a = 0.001f;
+    node.SetLocalMatrix(qCMatrix4(qCVec3(a, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f),
+                                  qCVec3(5.0f, 6.0f, 7.0f)));
+    EXPECT_EQ(node.GetScale(), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(node.GetRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(node.IsDirty());
+    m_oGraph.Execute(qSTime());
+    node.SetLocalMatrix(qCMatrix4(qCVec3(a, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f),
+                                  qCVec3(5.0f, 6.0f, 7.0f)));
+    EXPECT_FALSE(node.IsDirty());
+    m_oGraph.GetRoot().RemoveChild(&node);
+}
 } // namespace
 
 namespace
