@@ -456,7 +456,7 @@ void qCEntitySceneContext::PostNamedEvent(const qCGameNamedEvent& event)
 void qCEntitySceneContext::_Flush()
 {
     if (m_pMessageQueue)
-        m_pMessageQueue->Run();
+        m_pMessageQueue->Flush();
 }
 
 void qCEntitySceneContext::_PreUpdate(const qSTime& time)

@@ -26,7 +26,7 @@ class qCEntitySpawnerGo;
 class qCGameScene;
 class qCImRenderer;
 struct qSImDrawParams;
-class qCSceneCallQueue;
+class qCMessageQueue;
 
 class qCEntitySceneContext : public qIGameSceneContext, public qIEntitySceneHost
 {
@@ -146,7 +146,7 @@ public:
     qCTurnList& GetTurnList() { return m_oTurnList; }
     bool IsAnimationThreading() const { return m_bAnimationThreading; }
     i32 GetAnimationSplitThreshold() const { return m_iAnimationSplitThreshold; }
-    qCSceneCallQueue* GetMessageQueue() const { return m_pMessageQueue; }
+    qCMessageQueue* GetMessageQueue() const { return m_pMessageQueue; }
 
     // Told by the performance profiles.
     static void OnPerformanceProfileChanged(void* context, u32 profile);
@@ -175,7 +175,7 @@ private:
     void _SetSectorPassCount(u32 count);
 
     qCGameScene* m_pGameScene = nullptr;
-    qCSceneCallQueue* m_pMessageQueue = nullptr;
+    qCMessageQueue* m_pMessageQueue = nullptr;
     qCEntityModifiersHolder m_oTimeScaleModifiers;
     qCCallScheduleStep m_aoSteps[EntityPhase_Count];
     qCEntityUpdatePhases m_oPhases;

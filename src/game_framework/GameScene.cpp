@@ -416,7 +416,7 @@ void qCGameScene::_UpdateObjects(const qSTime& time)
 
 void qCGameScene::_RunCallQueue(const qSTime&)
 {
-    m_oCallQueue.Run();
+    m_oCallQueue.Flush();
 }
 
 bool qCGameScene::IsLevelInScene(const qCGameLevel* level)

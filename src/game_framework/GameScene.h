@@ -75,7 +75,7 @@ public:
 
     qCScheduler& GetScaledSteps() { return m_oScaledSteps; }
     qCScheduler& GetUnscaledSteps() { return m_oUnscaledSteps; }
-    qCSceneCallQueue& GetCallQueue() { return m_oCallQueue; }
+    qCMessageQueue& GetCallQueue() { return m_oCallQueue; }
 
     // Published by the scene's physics context while it is attached; null otherwise.
     qIPhysicSceneContext* GetPhysicSceneContext() const { return m_pPhysicSceneContext; }
@@ -114,7 +114,7 @@ protected:
     }
 
     qCSceneContextList m_oContexts;
-    qCSceneCallQueue m_oCallQueue;
+    qCMessageQueue m_oCallQueue;
     qCScheduler m_oScaledSteps;
     qCScheduler m_oUnscaledSteps;
     qIPhysicSceneContext* m_pPhysicSceneContext = nullptr;

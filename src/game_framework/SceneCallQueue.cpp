@@ -1,13 +1,13 @@
 #include "game_framework/SceneCallQueue.h"
 
-qCSceneCallQueue::~qCSceneCallQueue()
+qCMessageQueue::~qCMessageQueue()
 {
     Clear();
     for (SNode* block : m_vpBlocks)
         delete[] block;
 }
 
-qCSceneCallQueue::SNode* qCSceneCallQueue::NewNode()
+qCMessageQueue::SNode* qCMessageQueue::NewNode()
 {
     std::unique_lock<std::mutex> lock(m_oPoolLock, std::defer_lock);
     if (m_bThreadSafe)
@@ -30,7 +30,7 @@ qCSceneCallQueue::SNode* qCSceneCallQueue::NewNode()
     return node;
 }
 
-void qCSceneCallQueue::FreeNode(SNode* node)
+void qCMessageQueue::FreeNode(SNode* node)
 {
     std::unique_lock<std::mutex> lock(m_oPoolLock, std::defer_lock);
     if (m_bThreadSafe)
@@ -43,7 +43,7 @@ void qCSceneCallQueue::FreeNode(SNode* node)
     ++m_uFreeCount;
 }
 
-void qCSceneCallQueue::Append(SNode* node)
+void qCMessageQueue::Append(SNode* node)
 {
     node->m_pNext = nullptr;
     if (m_pTail)
@@ -62,7 +62,7 @@ void CallQueuedDelegate(void*, void* arguments)
 }
 } // namespace
 
-bool qCSceneCallQueue::QueueDelegate(const qCTDelegate<void()>& call)
+bool qCMessageQueue::QueueDelegate(const qCTDelegate<void()>& call)
 {
     if (!call.IsBound())
         return false;
@@ -75,7 +75,7 @@ bool qCSceneCallQueue::QueueDelegate(const qCTDelegate<void()>& call)
     return true;
 }
 
-void qCSceneCallQueue::Run()
+void qCMessageQueue::Flush()
 {
     while (SNode* node = m_pHead)
     {
@@ -88,7 +88,7 @@ void qCSceneCallQueue::Run()
     }
 }
 
-u32 qCSceneCallQueue::RemoveTarget(const void* target)
+u32 qCMessageQueue::RemoveTarget(const void* target)
 {
     u32 removed = 0;
     SNode* previous = nullptr;
@@ -114,7 +114,7 @@ u32 qCSceneCallQueue::RemoveTarget(const void* target)
     return removed;
 }
 
-void qCSceneCallQueue::Clear()
+void qCMessageQueue::Clear()
 {
     while (SNode* node = m_pHead)
     {

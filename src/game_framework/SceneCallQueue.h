@@ -1,4 +1,4 @@
-// The scene-call queue: member calls deferred to a later point of the frame, run first in first
+// The scene's message queue: member calls deferred to a later point of the frame, run first in first
 // out by the scene's queue step. A call holds its target, the member function and a copy of its
 // arguments; its node comes from the queue's pool (blocks of 64 nodes).
 #pragma once
@@ -12,17 +12,17 @@
 #include <tuple>
 #include <type_traits>
 
-class qCSceneCallQueue
+class qCMessageQueue
 {
 public:
     static constexpr u32 kArgumentBytes = 48;
     static constexpr u32 kBlockNodes = 64;
 
-    qCSceneCallQueue() = default;
-    qCSceneCallQueue(const qCSceneCallQueue&) = delete;
-    qCSceneCallQueue& operator=(const qCSceneCallQueue&) = delete;
+    qCMessageQueue() = default;
+    qCMessageQueue(const qCMessageQueue&) = delete;
+    qCMessageQueue& operator=(const qCMessageQueue&) = delete;
     // Drops the queued calls (without running them) and frees the pool.
-    ~qCSceneCallQueue();
+    ~qCMessageQueue();
 
     // Queues TMethod on target with copies of args. Arguments are plain values (trivially
     // copyable) that fit in kArgumentBytes. A null target queues nothing (false).
@@ -52,7 +52,7 @@ public:
 
     // Runs the queued calls in order, those queued meanwhile included. Each call is taken off the
     // queue before it runs, so a call may queue or drop others (its own target's included).
-    void Run();
+    void Flush();
     // Drops every queued call whose target is object (compared as the whole object, whatever base
     // it was queued or is given through); returns how many.
     template <class T>

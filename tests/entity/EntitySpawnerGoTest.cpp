@@ -73,7 +73,7 @@ TEST_F(EntitySpawnerGo, DespawnRequestIsReleasedAtTheEndOfTheFrameAndNotRespawne
 
     // Asked from a component: it waits for the flush after the running phase.
     entity->QueueDeferredNotify();
-    m_oScene.GetCallQueue().Run();
+    m_oScene.GetCallQueue().Flush();
     EXPECT_FALSE(entity->IsInScene());
     EXPECT_EQ(spawner->GetEntity(), nullptr);
     EXPECT_FALSE(spawner->IsSpawnWanted());

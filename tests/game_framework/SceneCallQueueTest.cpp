@@ -30,7 +30,7 @@ struct CTarget : CBase
 
     const char* m_pName;
     std::vector<std::string>* m_pLog;
-    qCSceneCallQueue* m_pQueue = nullptr;
+    qCMessageQueue* m_pQueue = nullptr;
     CTarget* m_pDropOnTwo = nullptr;
 };
 
@@ -49,24 +49,24 @@ struct CMixed : CFirst, CTarget
 TEST(SceneCallQueue, RunsInOrderWithTheCallsQueuedMeanwhile)
 {
     std::vector<std::string> log;
-    qCSceneCallQueue queue;
+    qCMessageQueue queue;
     CTarget a("a", &log), b("b", &log);
     a.m_pQueue = &queue;
     EXPECT_TRUE(queue.Queue<&CTarget::Say>(&a, 1, 2.0f));
     queue.Queue<&CTarget::Say>(&b, 2, 1.0f);
     EXPECT_FALSE(queue.Queue<&CTarget::Say>(static_cast<CTarget*>(nullptr), 9, 1.0f));
     EXPECT_EQ(queue.GetCount(), 2u);
-    queue.Run();
+    queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"a1x2", "b2x1", "a3x1"}));
     EXPECT_TRUE(queue.IsEmpty());
-    queue.Run();
+    queue.Flush();
     EXPECT_EQ(log.size(), 3u);
 }
 
 TEST(SceneCallQueue, DropsTheCallsOfAnObjectWhateverBaseNamesIt)
 {
     std::vector<std::string> log;
-    qCSceneCallQueue queue;
+    qCMessageQueue queue;
     CMixed mixed("m", &log);
     CTarget other("o", &log);
     queue.Queue<&CTarget::Say>(static_cast<CTarget*>(&mixed), 5, 1.0f);
@@ -74,20 +74,20 @@ TEST(SceneCallQueue, DropsTheCallsOfAnObjectWhateverBaseNamesIt)
     queue.Queue<&CTarget::Say>(static_cast<CTarget*>(&mixed), 7, 1.0f);
     EXPECT_EQ(queue.RemoveCallsOf(static_cast<CBase*>(static_cast<CTarget*>(&mixed))), 2u);
     EXPECT_EQ(queue.RemoveCallsOf(&mixed), 0u);
-    queue.Run();
+    queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"o6x1"}));
 }
 
 TEST(SceneCallQueue, ARunningCallMayDropItsOwnTargetsCalls)
 {
     std::vector<std::string> log;
-    qCSceneCallQueue queue;
+    qCMessageQueue queue;
     CTarget a("a", &log);
     a.m_pQueue = &queue;
     a.m_pDropOnTwo = &a;
     queue.Queue<&CTarget::Say>(&a, 2, 1.0f);
     queue.Queue<&CTarget::Say>(&a, 4, 1.0f);
-    queue.Run();
+    queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"a2x1"}));
     EXPECT_EQ(queue.GetFreeNodeCount(), queue.GetPoolNodeCount());
 }
@@ -95,19 +95,19 @@ TEST(SceneCallQueue, ARunningCallMayDropItsOwnTargetsCalls)
 TEST(SceneCallQueue, NodesComeBackToThePool)
 {
     std::vector<std::string> log;
-    qCSceneCallQueue queue;
+    qCMessageQueue queue;
     queue.SetThreadSafe(true);
     CTarget a("a", &log);
     for (i32 i = 0; i < 70; ++i)
         queue.Queue<&CTarget::Say>(&a, i, 1.0f);
-    EXPECT_EQ(queue.GetPoolNodeCount(), 2 * qCSceneCallQueue::kBlockNodes);
+    EXPECT_EQ(queue.GetPoolNodeCount(), 2 * qCMessageQueue::kBlockNodes);
     queue.Clear();
     EXPECT_TRUE(log.empty()) << "cleared calls do not run";
     EXPECT_EQ(queue.GetFreeNodeCount(), queue.GetPoolNodeCount());
     for (i32 i = 0; i < 70; ++i)
         queue.Queue<&CTarget::Say>(&a, i, 1.0f);
-    EXPECT_EQ(queue.GetPoolNodeCount(), 2 * qCSceneCallQueue::kBlockNodes) << "freed nodes are reused";
-    queue.Run();
+    EXPECT_EQ(queue.GetPoolNodeCount(), 2 * qCMessageQueue::kBlockNodes) << "freed nodes are reused";
+    queue.Flush();
     EXPECT_EQ(log.size(), 70u);
     EXPECT_EQ(log.back(), "a69x1");
 }
@@ -125,7 +125,7 @@ struct CDelegateTarget
 TEST(SceneCallQueue, DelegatesQueueWithCallsAndLeaveWithTheirObject)
 {
     std::vector<std::string> log;
-    qCSceneCallQueue queue;
+    qCMessageQueue queue;
     CDelegateTarget a{"a", &log}, b{"b", &log};
     using Call = qCTDelegate<void()>;
     EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&a)));
@@ -133,7 +133,7 @@ TEST(SceneCallQueue, DelegatesQueueWithCallsAndLeaveWithTheirObject)
     EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&a)));
     EXPECT_FALSE(queue.QueueDelegate(Call()));
     EXPECT_EQ(queue.RemoveCallsOf(static_cast<const void*>(&a)), 2u);
-    queue.Run();
+    queue.Flush();
     EXPECT_EQ(log, (std::vector<std::string>{"b"}));
     EXPECT_TRUE(queue.IsEmpty());
 }
