@@ -102,7 +102,9 @@ u32 qCEntityCpntPicker::GetEffectiveId() const
 
 qIEntityCpnt* qCEntityCpntPicker::Pick(const qCEntity* entity) const
 {
-    return PickOfType(entity, m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass);
+    // Any component by name: the required class is the editor's filter (ResolveSettings); callers
+    // that need a class ask PickOfType.
+    return PickOfType(entity, qIEntityCpnt::s_pMetaClass);
 }
 
 qIEntityCpnt* qCEntityCpntPicker::PickOfType(const qCEntity* entity, const qIMetaClass* cpntClass) const

@@ -127,6 +127,21 @@ void qCRenderStatsFrame::AddPrimitive(const qCTStringRef<>& name, u32 instances,
     record->m_fSize = size;
 }
 
+void qCRenderStatsFrame::AddParticleObject(const qCTStringRef<>& resourceName, u32 instanceCount,
+                                           const qCMatrix4* instanceMatrices, const qCBox3& box,
+                                           u32 trianglesPerInstance, const qCVec3& cameraPosition)
+{
+    const u32 instances = instanceCount >= 2 && instanceMatrices ? instanceCount : 1;
+    qCTVector<f32> distances;
+    if (instances == 1)
+        distances.Append(cameraPosition.GetDistance(box.GetCenter()));
+    else
+        for (u32 i = 0; i < instances; ++i)
+            distances.Append(cameraPosition.GetDistance(instanceMatrices[i].GetTranslation()));
+    AddPrimitive(resourceName.IsEmpty() ? qCTStringRef<>("Particles") : resourceName, instances, trianglesPerInstance,
+                 distances, box.GetVolume());
+}
+
 void qCRenderStatsFrame::BuildReport(qCTString<>& out)
 {
     CStatsTable view, shadows;

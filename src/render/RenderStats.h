@@ -5,6 +5,8 @@
 
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
+#include "maths/Box.h"
+#include "maths/Matrix.h"
 #include "platform/Types.h"
 
 // One drawn mesh (or resource) of a pass.
@@ -48,6 +50,11 @@ public:
     // is dropped (said once).
     void AddPrimitive(const qCTStringRef<>& name, u32 instances, u32 trianglesPerInstance,
                       const qCTVector<f32>& distances, f32 size);
+    // A particle object: one instance unless it draws 2 or more, measured from the camera to the
+    // box centre (one instance) or to each instance matrix's translation. An empty name reads
+    // "Particles"; the size is the box volume.
+    void AddParticleObject(const qCTStringRef<>& resourceName, u32 instanceCount, const qCMatrix4* instanceMatrices,
+                           const qCBox3& box, u32 trianglesPerInstance, const qCVec3& cameraPosition);
 
     // The report text; the passes walked are emptied, and the view and shadow lists keep one
     // record per drawn instance, nearest first.

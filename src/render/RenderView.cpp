@@ -10,7 +10,8 @@ void qCRenderView::Init(const qCRenderTargetPtr& target)
 {
     m_pTarget = target;
     m_oViewport.m_pOwner = this;
-    m_oViewport.m_uValue = 0;
+    m_oViewport.m_uX = 0;
+    m_oViewport.m_uY = 0;
     m_oViewport.m_uWidth = target ? target->m_uWidth : 0;
     m_oViewport.m_uHeight = target ? target->m_uHeight : 0;
 }
@@ -53,7 +54,8 @@ void qCRenderView::Release()
     StopPlay();
     m_vpPlayPipelines.Clear();
     DropPipeline();
-    m_oViewport.m_uValue = 0;
+    m_oViewport.m_uX = 0;
+    m_oViewport.m_uY = 0;
     m_pTarget = qCRenderTargetPtr();
 }
 

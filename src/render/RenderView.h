@@ -17,7 +17,9 @@ public:
     virtual ~qCRenderViewport() = default;
 
     qCRenderView* m_pOwner = nullptr;
-    u64 m_uValue = 0;
+    // The origin in the target, (0, 0) unless the view is a part of it.
+    u32 m_uX = 0;
+    u32 m_uY = 0;
     u32 m_uWidth = 0;
     u32 m_uHeight = 0;
 };

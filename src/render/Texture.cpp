@@ -129,6 +129,54 @@ const u8* GetTexturePlaceholderImage(u32 role)
     return PlaceholderImages().m_aImages[role < TextureRole_Count ? role : 0];
 }
 
+namespace
+{
+struct CFxTextureHashIds
+{
+    qCHashId m_aColor[8];
+    qCHashId m_aDepth[8];
+    qCHashId m_oNone;
+
+    CFxTextureHashIds()
+    {
+        static const char* const kColor[8] = {"FxTexture0", "FxTexture1", "FxTexture2", "FxTexture3",
+                                              "FxTexture4", "FxTexture5", "FxTexture6", "FxTexture7"};
+        static const char* const kDepth[8] = {"FxTextureDepth0", "FxTextureDepth1", "FxTextureDepth2",
+                                              "FxTextureDepth3", "FxTextureDepth4", "FxTextureDepth5",
+                                              "FxTextureDepth6", "FxTextureDepth7"};
+        for (u32 i = 0; i < 8; ++i)
+        {
+            m_aColor[i] = qCHashId(qCTStringRef<>(kColor[i]));
+            m_aDepth[i] = qCHashId(qCTStringRef<>(kDepth[i]));
+        }
+    }
+};
+
+const CFxTextureHashIds& FxTextureHashIds()
+{
+    static const CFxTextureHashIds ids;
+    return ids;
+}
+} // namespace
+
+const qCHashId& GetDefaultTextureHashId()
+{
+    static const qCHashId id("u_DefaultTexture"_qs);
+    return id;
+}
+
+const qCHashId& GetFxTextureHashId(u32 index)
+{
+    const CFxTextureHashIds& ids = FxTextureHashIds();
+    return index < 8 ? ids.m_aColor[index] : ids.m_oNone;
+}
+
+const qCHashId& GetFxTextureDepthHashId(u32 index)
+{
+    const CFxTextureHashIds& ids = FxTextureHashIds();
+    return index < 8 ? ids.m_aDepth[index] : ids.m_oNone;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mip records
 

@@ -5,6 +5,7 @@
 // which re-uploads only what the dirty bits say changed. Main thread only.
 #pragma once
 
+#include "kernel/hashing/HashId.h"
 #include "maths/IntVector.h"
 #include "render/GpuResource.h"
 #include "resources/Library.h"
@@ -260,6 +261,13 @@ bool CreateTextureOfSize(qCTResourcePtr<qCTexture>& out, const qCUInt2& size, u3
 
 // The shared 16x16 RGBA8 checker of a role (0..7), built once.
 const u8* GetTexturePlaceholderImage(u32 role);
+
+// The shader names every texture binding shares: "u_DefaultTexture", and the post-effect inputs
+// "FxTexture0".."FxTexture7" and "FxTextureDepth0".."FxTextureDepth7" (an index past 7 gives the
+// empty id).
+const qCHashId& GetDefaultTextureHashId();
+const qCHashId& GetFxTextureHashId(u32 index);
+const qCHashId& GetFxTextureDepthHashId(u32 index);
 
 // "<null rsc ptr>", the file name, "RT color" or "RT depth".
 void AppendTextureDescription(const qCTexturePtr& texture, qCTString<>& out);

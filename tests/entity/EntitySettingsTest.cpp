@@ -241,6 +241,13 @@ TEST_F(EntitySettingsTest, PickersResolveByEffectiveId)
     qCEntityCpntPicker any;
     any.m_bAcceptAny = true;
     EXPECT_EQ(any.PickOfType(&entity, qIEntityCpnt::s_pMetaClass), entity.GetCpnts()[0]);
+    // The required class (here a settings class, as the editor's filter has it) does not narrow
+    // Pick: any component by name. PickOfType narrows by the class it is given.
+    qCEntityCpntPicker filtered;
+    filtered.m_pRequiredClass = qCTestCpntSettingsB::s_pMetaClass;
+    filtered.m_oMainId.Assign("Lamp"_qs, 0);
+    EXPECT_EQ(filtered.Pick(&entity), entity.GetCpnts()[2]);
+    EXPECT_EQ(filtered.PickOfType(&entity, qCTestCpntSettingsB::s_pMetaClass), nullptr);
     entity.Unbuild();
 }
 

@@ -139,3 +139,39 @@ TEST(RenderStats, ReportGoesToTheLogAtInfoAndStrayDrawsAreDropped)
         warnings += line.m_eLevel == qSLogLevel::Warn;
     EXPECT_EQ(warnings, 1u) << log.Text();
 }
+
+TEST(RenderStats, ParticleObjectsMeasureTheBoxCentreOrEachInstance)
+{
+    const qCBox3 box(qCVec3(2.0f, 3.0f, 11.0f), qCVec3(4.0f, 5.0f, 13.0f)); // centre (3, 4, 12), volume 8
+    qCMatrix4 matrices[3];
+    matrices[0].SetTranslation(qCVec3(3.0f, 4.0f, 0.0f));
+    matrices[1].SetTranslation(qCVec3(0.0f, 0.0f, 2.0f));
+    matrices[2].SetTranslation(qCVec3(6.0f, 8.0f, 0.0f));
+    struct Case
+    {
+        const char* name;
+        u32 count;
+        const char* expectedName;
+        u32 instances;
+        std::vector<f32> distances;
+    };
+    const Case cases[] = {
+        {"", 0, "Particles", 1, {13.0f}},
+        {"fx/sparks", 1, "fx/sparks", 1, {13.0f}},
+        {"fx/sparks", 3, "fx/sparks", 3, {5.0f, 2.0f, 10.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        qCRenderStatsFrame frame;
+        frame.OpenPass("Main"_qs, 1, 0);
+        frame.AddParticleObject(qCTStringRef<>(c.name), c.count, matrices, box, 2, qCVec3(0.0f, 0.0f, 0.0f));
+        const qCPrimitiveDebugData& r = frame.m_vPasses[0].m_vPrimitives[0];
+        EXPECT_STREQ(r.m_sName.CStr(), c.expectedName) << c.count;
+        EXPECT_EQ(r.m_uInstances, c.instances) << c.count;
+        EXPECT_EQ(r.m_uTriangles, 2 * c.instances) << c.count;
+        EXPECT_FLOAT_EQ(r.m_fSize, 8.0f) << c.count;
+        ASSERT_EQ(r.m_vDistances.GetCount(), c.distances.size()) << c.count;
+        for (u32 i = 0; i < c.distances.size(); ++i)
+            EXPECT_FLOAT_EQ(r.m_vDistances[i], c.distances[i]) << c.count << " " << i;
+    }
+}

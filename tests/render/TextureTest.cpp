@@ -649,3 +649,32 @@ TEST_F(TextureTest, OnlyALoadedFullyOpaqueImageIsKnownOpaque)
         EXPECT_FALSE(edited.IsKnownOpaque()) << edit;
     }
 }
+
+TEST(TextureHashIds, SharedNamesAndTheirIds)
+{
+    struct Case
+    {
+        const qCHashId& id;
+        const char* name;
+        u32 value;
+    };
+    const Case cases[] = {
+        {GetDefaultTextureHashId(), "u_DefaultTexture", 0xFC6CE501u},
+        {GetFxTextureHashId(0), "FxTexture0", 0xD37C27F7u},
+        {GetFxTextureHashId(7), "FxTexture7", 0xE4B09BDBu},
+        {GetFxTextureDepthHashId(0), "FxTextureDepth0", 0xA41D09FAu},
+        {GetFxTextureDepthHashId(7), "FxTextureDepth7", 0x93D1B5D6u},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(c.id.GetNameString().CStr(), c.name);
+        EXPECT_EQ(c.id.GetId(), c.value) << c.name;
+    }
+    for (u32 i = 1; i < 7; ++i)
+    {
+        EXPECT_EQ(std::string(GetFxTextureHashId(i).GetNameString().CStr()), "FxTexture" + std::to_string(i));
+        EXPECT_EQ(std::string(GetFxTextureDepthHashId(i).GetNameString().CStr()), "FxTextureDepth" + std::to_string(i));
+    }
+    EXPECT_TRUE(GetFxTextureHashId(8).IsEmpty());
+    EXPECT_TRUE(GetFxTextureDepthHashId(8).IsEmpty());
+}

@@ -60,13 +60,16 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
     {
         if (!cpnt->m_bStaticPose && evaluated)
         {
-            if (cpnt->m_oWorldPose.HasValidBounds())
+            // A pose without a valid box (no world pose computed) is not shown.
+            const bool valid = cpnt->m_oWorldPose.HasValidBounds();
+            if (valid)
                 graphic->SetBounds(cpnt->m_oWorldPose.m_v3Min, cpnt->m_oWorldPose.m_v3Max);
             if (graphic->TakeRefreshRequest())
                 graphic->QueueRefresh();
             for (u32 i = 0; i < cpnt->m_vWorldPoseHooks.GetCount(); ++i)
                 WorldPoseHook::Call(cpnt->m_vWorldPoseHooks[i], cpnt->m_oWorldPose);
-            graphic->ApplyPose(cpnt->m_oWorldPose);
+            if (valid)
+                graphic->ApplyPose(cpnt->m_oWorldPose);
             if (!(cpnt->m_oWorldPose.m_mRootMotion == qCMatrix4::Identity))
                 CallListeners<RootMotionListener>(cpnt->m_vRootMotionListeners, cpnt->m_oWorldPose.m_mRootMotion);
         }
@@ -78,6 +81,18 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
     CallListeners<PoseListener>(cpnt->m_vPoseListeners, cpnt->m_oWorldPose);
     if (cpnt->m_pAnimRoot)
         cpnt->m_pAnimRoot->FinishFrame(dt, time.m_fTotal);
+}
+
+void qCEntityCpnt3dGraphicObject::Show(u32)
+{
+    if (m_pDrawable)
+        m_pDrawable->m_bVisible = true;
+}
+
+void qCEntityCpnt3dGraphicObject::Hide(u32)
+{
+    if (m_pDrawable)
+        m_pDrawable->m_bVisible = false;
 }
 
 void qCEntityCpnt3dGraphicObject::TakeRootTransform(const qIEntityAnimNode& evaluated)

@@ -99,6 +99,22 @@ public:
     void SetScale(const qCVec3& scale);
     void SetUniformScale(f32 scale) { SetScale(qCVec3(scale, scale, scale)); }
 
+    // Shows or hides the drawable at once; a derived component may fade over fadeMs.
+    virtual void Show(u32 fadeMs);
+    virtual void Hide(u32 fadeMs);
+    static constexpr u32 kShowHideFadeMs = 300;
+    void ShowWithFade()
+    {
+        m_bVisibilityRequest = true;
+        Show(kShowHideFadeMs);
+    }
+    void HideWithFade()
+    {
+        m_bVisibilityRequest = false;
+        Hide(kShowHideFadeMs);
+    }
+    bool IsVisibilityRequested() const { return m_bVisibilityRequest; }
+
     // Not owned; the animation code sets them up.
     void SetAnimation(qIEntityAnimNode* root, qIAnimatedGraphicObject* graphic, bool staticPose)
     {
@@ -129,6 +145,7 @@ private:
     bool m_bSkinned = false;
     bool m_bAnimateNode = false;
     qCGraphic3dObject* m_pDrawable = nullptr;
+    bool m_bVisibilityRequest = false;
     qCTVector<qCMaterialOverride> m_vOverrides;
     qCTVector<qCMaterialOverride> m_vExtraOverrides;
     qCTVector<qCVec4ShaderParam*> m_vColorParams;

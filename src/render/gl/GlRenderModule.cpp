@@ -804,8 +804,14 @@ qCGlslRenderModule::qCGlslRenderModule()
     std::fill(std::begin(m_aiUniformUnitMap), std::end(m_aiUniformUnitMap), -1);
 }
 
-bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants,
-                                       const qCTStringRef<>& cookedBase, u64 key, qSGlslFiles& out)
+void qCGlslRenderModule::GetShaderFolder(qCTString<>& out)
+{
+    out.AssignConcat2(GetResourceRoot(), "@shaders\\"_qs);
+}
+
+bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, const qCTStringRef<>& shaderRelativePath,
+                                       bool cookedVariants, const qCTStringRef<>& cookedBase, u64 key,
+                                       qSGlslFiles& out)
 {
     out = qSGlslFiles();
     if (cookedVariants)
@@ -841,6 +847,11 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
     else
     {
         qCTString<> base(shaderFullPath);
+        if (base.IsEmpty())
+        {
+            base.AssignConcat2(GetResourceRoot(), "@shaders\\"_qs);
+            base.Append(shaderRelativePath);
+        }
         base.ReplaceAll(".px.ot", ".gl");
         out.m_sVertex = base;
         out.m_sVertex.AppendCStr(".vx");
@@ -853,8 +864,11 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
         }
         out.m_sFragment = base;
         out.m_sFragment.AppendCStr(".px");
+        qCTString<> folder;
+        GetShaderFolder(folder);
+        out.m_vIncludeFolders.Append(folder);
     }
-    if (GetFileNameRef(shaderFullPath).IndexOf(qCTStringRef<>("_GS")) >= 0)
+    if (shaderRelativePath.IndexOf(qCTStringRef<>("_GS")) >= 0)
     {
         out.m_sGeometry = out.m_sFragment;
         out.m_sGeometry.ReplaceAll(".px", ".gs");
@@ -922,7 +936,7 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     context.m_pName = reference.GetName().CStr();
     context.m_uVariantKey = variant.m_uKey;
     context.m_pDefines = &defines;
-    if (!FindGlslFiles(fullPath, cooked, cookedBase, variant.m_uKey, files))
+    if (!FindGlslFiles(fullPath, reference.GetName(), cooked, cookedBase, variant.m_uKey, files))
     {
         qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
         return false;
@@ -939,10 +953,7 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
         DeleteCachedProgram(variant);
     }
 
-    // Includes resolve only inside the shader's own folder.
-    qCTVector<qCTString<qChar>> includeFolders;
-    includeFolders.Append(GetFolder(fullPath));
-    context.m_pIncludeFolders = &includeFolders;
+    context.m_pIncludeFolders = &files.m_vIncludeFolders;
     auto* info = new qCGlslShaderInfo;
     if (!BuildProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
                           m_oBinaryCache.IsEnabled()))

@@ -256,9 +256,15 @@ public:
         qCTString<> m_sVertex;
         qCTString<> m_sGeometry;
         bool m_bPreprocess = true;
+        // Where the preprocessor finds includes: the shader folder for sources, none for cooked files.
+        qCTVector<qCTString<qChar>> m_vIncludeFolders;
     };
-    static bool FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants, const qCTStringRef<>& cookedBase,
-                              u64 key, qSGlslFiles& out);
+    // shaderRelativePath is the shader's path in its archive: it stands in for an empty full path
+    // (under the root's "@shaders\") and tells a geometry-stage ("_GS") shader.
+    static bool FindGlslFiles(const qCTStringRef<>& shaderFullPath, const qCTStringRef<>& shaderRelativePath,
+                              bool cookedVariants, const qCTStringRef<>& cookedBase, u64 key, qSGlslFiles& out);
+    // The shader folder under the resource root, where sources find their includes.
+    static void GetShaderFolder(qCTString<>& out);
 
     // The uniforms of a linked program become the variant's parameters.
     void ReflectIntoVariant(qCShaderVariant& variant, u32 program);

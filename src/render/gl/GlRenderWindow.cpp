@@ -338,14 +338,11 @@ void qCGlRenderWindow::OnResize(u32 width, u32 height)
         return;
     qIRenderWindow::OnResize(width, height);
     if (m_pTarget)
-    {
-        m_pTarget->Lock();
-        m_pTarget->m_uWidth = width;
-        m_pTarget->m_uHeight = height;
-        m_pTarget->Unlock();
-    }
+        m_pTarget->Resize(qCUInt2(width, height), 1.0f, false);
     if (m_pView)
     {
+        m_pView->m_oViewport.m_uX = 0;
+        m_pView->m_oViewport.m_uY = 0;
         m_pView->m_oViewport.m_uWidth = width;
         m_pView->m_oViewport.m_uHeight = height;
     }

@@ -128,7 +128,8 @@ TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
     };
     const SCase cases[] = {
         {false, true, false, "advance(2,0) evaluate local-listener bind pose-listener finish(2,0) "},
-        {true, false, false, "advance(2,0) evaluate local-listener apply pose-listener finish(2,0) "},
+        // No skeleton: no world pose, so no valid box, and the pose is not applied.
+        {true, false, false, "advance(2,0) evaluate local-listener pose-listener finish(2,0) "},
         {true, true, true, "advance(2,0) evaluate local-listener world pose-listener finish(2,0) "},
     };
     for (const SCase& c : cases)
@@ -213,5 +214,28 @@ TEST_F(AnimationPhasesTest, ScaleAxesKeepAMinimumMagnitude)
     EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 1.0f);
     m_oCpnt.SetUniformScale(-0.0f);
     EXPECT_EQ(scaleNode.GetScale().m_fZ, 0.001f) << "zero counts as positive";
+}
+
+// Records what the component's own show and hide were asked.
+class CShowHideRecorder : public qCEntityCpnt3dGraphicObject
+{
+public:
+    void Show(u32 fadeMs) override { m_sCalls += "show(" + std::to_string(fadeMs) + ")" + Flag(); }
+    void Hide(u32 fadeMs) override { m_sCalls += "hide(" + std::to_string(fadeMs) + ")" + Flag(); }
+    std::string Flag() const { return IsVisibilityRequested() ? "+ " : "- "; }
+    std::string m_sCalls;
+};
+
+TEST(EntityGraphicShowHide, FadedShowAndHideSetTheRequestThenAskWith300)
+{
+    CShowHideRecorder cpnt;
+    cpnt.ShowWithFade();
+    cpnt.HideWithFade();
+    cpnt.ShowWithFade();
+    EXPECT_EQ(cpnt.m_sCalls, "show(300)+ hide(300)- show(300)+ ");
+    // Without a drawable the component's own show and hide have nothing to change.
+    qCEntityCpnt3dGraphicObject plain;
+    plain.HideWithFade();
+    EXPECT_FALSE(plain.IsVisibilityRequested());
 }
 } // namespace

@@ -96,6 +96,11 @@ TEST_F(EntityGraphicTest, DrawableOverridesAndColour)
     EXPECT_TRUE(cpnt->GetColorParams()[0]->IsSet());
     cpnt->SetShaderColor(qCEntityValueUnion(qCColor(0.0f, 1.0f, 0.0f, 0.5f)));
     EXPECT_EQ(cpnt->GetColorParams()[slots - 1]->GetValue(), qCVec4(0.0f, 1.0f, 0.0f, 0.5f));
+    // The faded hide and show put the drawable out of and back into the pictures.
+    cpnt->HideWithFade();
+    EXPECT_FALSE(drawable->m_bVisible);
+    cpnt->ShowWithFade();
+    EXPECT_TRUE(drawable->m_bVisible);
 
     m_pEntity.reset();
     EXPECT_EQ(m_oScene.GetSceneGraph().GetRoot().GetChildren().GetCount(), 0u);

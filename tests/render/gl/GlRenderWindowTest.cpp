@@ -124,6 +124,10 @@ TEST_F(GlRenderWindowTest, TheWindowTargetIsABackBufferThatFollowsTheClientSize)
     };
     for (const qSCase& c : cases)
     {
+        view->m_oViewport.m_uX = 5;
+        view->m_oViewport.m_uY = 7;
+        const bool resized = c.m_uWidth && c.m_uHeight &&
+                             (c.m_uWidth != window->m_uClientWidth || c.m_uHeight != window->m_uClientHeight);
         window->OnResize(c.m_uWidth, c.m_uHeight);
         const std::string at = std::to_string(c.m_uWidth) + "x" + std::to_string(c.m_uHeight);
         EXPECT_EQ(window->m_uClientWidth, c.m_uExpectedWidth) << at;
@@ -132,6 +136,9 @@ TEST_F(GlRenderWindowTest, TheWindowTargetIsABackBufferThatFollowsTheClientSize)
         EXPECT_EQ(target->m_uHeight, c.m_uExpectedHeight) << at;
         EXPECT_EQ(view->m_oViewport.m_uWidth, c.m_uExpectedWidth) << at;
         EXPECT_EQ(view->m_oViewport.m_uHeight, c.m_uExpectedHeight) << at;
+        // A resize puts the viewport back at the origin; an ignored one leaves it.
+        EXPECT_EQ(view->m_oViewport.m_uX, resized ? 0u : 5u) << at;
+        EXPECT_EQ(view->m_oViewport.m_uY, resized ? 0u : 7u) << at;
     }
 
     // Binding the window's target binds the window at its size.

@@ -61,28 +61,29 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     const fs::path shader = scratch.Touch("u_Diffuse.px.ot");
     qCGlslRenderModule::qSGlslFiles files;
     // Sources: no own vertex file, so the shader folder's default one.
-    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), false, "", 5, files));
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), "u_Diffuse.px.ot"_qs, false, "", 5, files));
     EXPECT_TRUE(files.m_sFragment.EndsWith(qCTStringRef<>("\\u_Diffuse.gl.px"))) << files.m_sFragment.CStr();
     EXPECT_TRUE(files.m_sVertex.EndsWith(qCTStringRef<>("\\_default_vx.gl.vx"))) << files.m_sVertex.CStr();
     EXPECT_TRUE(files.m_sGeometry.IsEmpty());
     EXPECT_TRUE(files.m_bPreprocess);
     scratch.Touch("u_Diffuse.gl.vx");
-    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), false, "", 5, files));
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), "u_Diffuse.px.ot"_qs, false, "", 5, files));
     EXPECT_TRUE(files.m_sVertex.EndsWith(qCTStringRef<>("\\u_Diffuse.gl.vx")));
     // A "_GS" shader takes its geometry stage beside the fragment file.
-    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(scratch.m_Path / "u_Flat_GS.px.ot"), false, "", 0, files));
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(scratch.m_Path / "u_Flat_GS.px.ot"), "u_Flat_GS.px.ot"_qs, false, "", 0,
+                                                  files));
     EXPECT_TRUE(files.m_sGeometry.EndsWith(qCTStringRef<>("\\u_Flat_GS.gl.gs"))) << files.m_sGeometry.CStr();
 
     // Cooked: nothing cooked fails without trying the sources.
     const qCTString<> cookedBase = EnginePath(scratch.m_Path / "u_Diffuse.px.ot.Shader.gls");
-    EXPECT_FALSE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    EXPECT_FALSE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), "u_Diffuse.px.ot"_qs, true, cookedBase, 5, files));
     // The cooked shader files, in the cooking folder of the shaders under the resource root, are
     // preprocessed.
     SetResourceRoots(EnginePath(scratch.m_Path) + "\\"_qs);
     fs::create_directories(scratch.m_Path / "_Cooking" / "@shaders");
     scratch.Touch("_Cooking/@shaders/u_Diffuse.px.ot.Shader.px.ot.Shader.gls");
     scratch.Touch("_Cooking/@shaders/u_Diffuse.vx.ot.Shader.vx.ot.Shader.gls");
-    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), "u_Diffuse.px.ot"_qs, true, cookedBase, 5, files));
     EXPECT_TRUE(files.m_bPreprocess);
     EXPECT_STREQ(files.m_sFragment.CStr(),
                  (GetResourceRoot() + "_Cooking\\@shaders\\u_Diffuse.px.ot.Shader.px.ot.Shader.gls"_qs).CStr());
@@ -92,10 +93,32 @@ TEST(GlslFiles, SourcesCookedFilesAndGeometryStage)
     // Variant files are read as they are.
     scratch.Touch("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls");
     scratch.Touch("u_Diffuse.vx.ot.Shader.vx~UID5.ShaderVariant.gls");
-    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), true, cookedBase, 5, files));
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(EnginePath(shader), "u_Diffuse.px.ot"_qs, true, cookedBase, 5, files));
     EXPECT_FALSE(files.m_bPreprocess);
     EXPECT_TRUE(files.m_sFragment.EndsWith(qCTStringRef<>("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls")))
         << files.m_sFragment.CStr();
+}
+
+TEST(GlslFiles, EmptyFullPathAndIncludeFolders)
+{
+    ASSERT_TRUE(OpenSampleResourceDatabase());
+    const qCTString<> root(GetResourceRoot());
+    qCGlslRenderModule::qSGlslFiles files;
+    // No full path: the relative path under the root's shader folder.
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(""_qs, "Lights\\Tk_Spot_GS.px.ot"_qs, false, "", 0, files));
+    EXPECT_STREQ(files.m_sFragment.CStr(), (root + "@shaders\\Lights\\Tk_Spot_GS.gl.px"_qs).CStr());
+    EXPECT_STREQ(files.m_sGeometry.CStr(), (root + "@shaders\\Lights\\Tk_Spot_GS.gl.gs"_qs).CStr());
+    // Sources take their includes from the shader folder, wherever the shader lies in it.
+    ASSERT_EQ(files.m_vIncludeFolders.GetCount(), 1u);
+    EXPECT_STREQ(files.m_vIncludeFolders[0].CStr(), (root + "@shaders\\"_qs).CStr());
+    // Cooked files are read with no include folder.
+    qSScratch scratch;
+    scratch.Touch("u_Diffuse.px.ot.Shader.px~UID5.ShaderVariant.gls");
+    scratch.Touch("u_Diffuse.vx.ot.Shader.vx~UID5.ShaderVariant.gls");
+    const qCTString<> cookedBase = EnginePath(scratch.m_Path / "u_Diffuse.px.ot.Shader.gls");
+    ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(""_qs, "u_Diffuse.px.ot"_qs, true, cookedBase, 5, files));
+    EXPECT_TRUE(files.m_vIncludeFolders.IsEmpty());
+    CloseResourceDatabase();
 }
 
 TEST(GlslFiles, EveryShaderFolderSharesTheOneDefaultVertexStage)
@@ -111,7 +134,7 @@ TEST(GlslFiles, EveryShaderFolderSharesTheOneDefaultVertexStage)
         GetResourceFullPath("shaders"_qs, qCTStringRef<>(name), shader);
         ASSERT_TRUE(FileExists(shader)) << shader.CStr();
         qCGlslRenderModule::qSGlslFiles files;
-        ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(shader, false, "", 0, files));
+        ASSERT_TRUE(qCGlslRenderModule::FindGlslFiles(shader, qCTStringRef<>(name), false, "", 0, files));
         EXPECT_STREQ(files.m_sVertex.CStr(), expected.CStr());
         EXPECT_TRUE(FileExists(files.m_sVertex));
     }
@@ -158,7 +181,8 @@ protected:
     {
         qCGlslRenderModule::qSGlslFiles files;
         const qCTString<> path = EnginePath(kSampleShaders / (std::string(name) + ".px.ot"));
-        if (!qCGlslRenderModule::FindGlslFiles(path, false, "", 0, files))
+        const std::string relative = std::string(name) + ".px.ot";
+        if (!qCGlslRenderModule::FindGlslFiles(path, qCTStringRef<>(relative.c_str()), false, "", 0, files))
             return false;
         qCTVector<qCTString<qChar>> defines;
         defines.Append(qCTString<qChar>("-DQ_GLSL=1"));

@@ -23,19 +23,11 @@ void StoreTexture(qCTVector<qCTexturePtr>& slots, u32 index, const qCTexturePtr&
     slots[index] = texture;
 }
 
-qCHashId SlotName(const char* prefix, u32 index)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), "%s%u", prefix, index);
-    return qCHashId(qCTStringRef<>(name));
-}
-
 // The texture parameter of a slot, made on first use; it takes a counted reference to texture.
-void BindSlot(qCShaderParamSet& set, qCTextureShaderParam*& param, const char* prefix, u32 index,
-              const qCTexturePtr& texture)
+void BindSlot(qCShaderParamSet& set, qCTextureShaderParam*& param, const qCHashId& name, const qCTexturePtr& texture)
 {
     if (!param)
-        param = set.AddTextureParam(SlotName(prefix, index));
+        param = set.AddTextureParam(name);
     param->SetValue(texture);
 }
 
@@ -283,7 +275,7 @@ void qCPostFxRenderLayer::BindInputsAndConstants(const qCRenderView& view)
             texture = m_vpInputs[i]->m_oTarget->m_aColorTextures[0];
         // Slots without a texture keep what they were given last.
         if (texture)
-            BindSlot(m_oPixelParamSet, m_apColorTextureParams[i], "FxTexture", i, texture);
+            BindSlot(m_oPixelParamSet, m_apColorTextureParams[i], GetFxTextureHashId(i), texture);
     }
     if (m_bBindInputDepths)
     {
@@ -295,7 +287,7 @@ void qCPostFxRenderLayer::BindInputsAndConstants(const qCRenderView& view)
             else if (m_vpInputs[i] && m_vpInputs[i]->m_oTarget)
                 texture = m_vpInputs[i]->m_oTarget->m_pDepthTexture;
             if (texture)
-                BindSlot(m_oPixelParamSet, m_apDepthTextureParams[i], "FxTextureDepth", i, texture);
+                BindSlot(m_oPixelParamSet, m_apDepthTextureParams[i], GetFxTextureDepthHashId(i), texture);
         }
     }
     // The quad's corners are already in clip space: the shared vertex stage gets no transform.
