@@ -75,7 +75,7 @@ void qCCameraGameObject::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Camera"_qs);
     SetClassCategory(meta, GetLevelBuildingCategory());
-    if (auto* m = RegisterMetaMethod<qCCameraGameObject>(meta, 0x0000164Fu, "Sc_GetCameraIsActive"_qs,
+    if (auto* m = RegisterMetaMethod<qCCameraGameObject>(meta, 0x02D1F4DAu, "Sc_GetCameraIsActive"_qs,
                                                          &qCCameraGameObject::Sc_GetCameraIsActive))
         m->SetLabel("Returns true if camera is the currently used one"_qs);
 }

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+u32 gImPrimitivesSubmitted = 0;
+u32 gImPrimitivesCulled = 0;
+
 namespace
 {
 constexpr f32 kDegenerate = 3e-6f;

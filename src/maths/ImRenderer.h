@@ -282,6 +282,7 @@ public:
     static qCNullImRenderer& Get();
 };
 
-// Process-wide counts of DrawHalfCircle calls and of those culled.
-extern u32 gImHalfCircleCalls;
-extern u32 gImHalfCircleCulled;
+// Primitives submitted and culled (all renderers, the half circles among them), reset by the
+// engine after every frame.
+extern u32 gImPrimitivesSubmitted;
+extern u32 gImPrimitivesCulled;

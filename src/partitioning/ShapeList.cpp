@@ -246,18 +246,15 @@ void qC3dShapeList::Draw(qCImRenderer& renderer, const qCMatrix4& transform, con
 // -------------------------------------------------------------------------------------------------
 // Half circles
 
-u32 gImHalfCircleCalls = 0;
-u32 gImHalfCircleCulled = 0;
-
 void qCImRenderer::DrawHalfCircle(const qCVec3& centre, f32 r, const qCVec3& u, const qCVec3& v,
                                   const qSImDrawParams& params)
 {
-    ++gImHalfCircleCalls;
+    ++gImPrimitivesSubmitted;
     if (!(r > 0.0f))
         return;
     if (m_bCulling && IsSphereOutsidePlanes(m_oCullPlanes, params.m_v3CullPosition, r))
     {
-        ++gImHalfCircleCulled;
+        ++gImPrimitivesCulled;
         return;
     }
     const qCVec3 a = u * (r / u.GetNorm());

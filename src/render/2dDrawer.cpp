@@ -518,6 +518,26 @@ void qC2dDrawer::DrawTextInBox(const qCTString<>& text, const qCVec2& boxMin, co
     DrawText(text, position.m_fX, position.m_fY, font, style);
 }
 
+void qC2dDrawer::DrawTextInBox(const qCTString<>& text, const qCVec2& position, const qCVec2& size,
+                               i32 horizontalAlign, i32 verticalAlign, const qCColor& colour, const qCFontPtr& font,
+                               f32 textSize, bool wrap, qITextDrawRectModifier* filter)
+{
+    if (text.IsEmpty())
+        return;
+    const qCVec2 topLeft = Transform(position);
+    const qCVec2 bottomRight(topLeft.m_fX + size.m_fX * m_fScale, topLeft.m_fY + size.m_fY * m_fScale);
+    qSTextDrawStyle style;
+    style.m_cColor = colour;
+    style.m_fSize = textSize * m_fScale;
+    style.m_fBoxWidth = size.m_fX * m_fScale;
+    style.m_eHorizontalAlign = u32(horizontalAlign);
+    style.m_eVerticalAlign = u32(verticalAlign);
+    style.m_bJustify = wrap;
+    style.m_bExactHeight = false;
+    style.m_pFilter = filter;
+    DrawTextInBox(text, topLeft, bottomRight, font, style);
+}
+
 void qC2dDrawer::DrawTextInBoxW(const qCTString<qCharW>& text, const qCVec2& boxMin, const qCVec2& boxMax,
                                 const qCFontPtr& font, const qSTextDrawStyle& style)
 {

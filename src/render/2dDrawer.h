@@ -17,6 +17,7 @@
 
 class qCMaterial;
 struct qSTextDrawStyle;
+class qITextDrawRectModifier;
 class qCRenderCommandBuffer;
 class qCRenderTarget;
 struct qS2dSimpleQuad;
@@ -123,6 +124,11 @@ public:
                        const qSTextDrawStyle& style);
     void DrawTextInBoxW(const qCTString<qCharW>& text, const qCVec2& boxMin, const qCVec2& boxMax,
                         const qCFontPtr& font, const qSTextDrawStyle& style);
+    // The box at position with size, both in the drawer's units (scale and offset applied); the
+    // style made of the alignments, colour, text size x scale, the box width and the wrap flag.
+    void DrawTextInBox(const qCTString<>& text, const qCVec2& position, const qCVec2& size, i32 horizontalAlign,
+                       i32 verticalAlign, const qCColor& colour, const qCFontPtr& font, f32 textSize, bool wrap,
+                       qITextDrawRectModifier* filter);
 
     // ---- lines
     void DrawRectOutline(const qCVec2& position, const qCVec2& size, f32 width, const qCColor& colour);

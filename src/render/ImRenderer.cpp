@@ -14,9 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-u32 gImPrimitivesSubmitted = 0;
-u32 gImPrimitivesCulled = 0;
-
 void ResetImPrimitiveCounters()
 {
     gImPrimitivesSubmitted = 0;

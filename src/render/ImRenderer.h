@@ -40,9 +40,6 @@ struct qSImBatch
     void Empty();
 };
 
-// Primitives submitted and culled (all renderers), reset by the engine after every frame.
-extern u32 gImPrimitivesSubmitted;
-extern u32 gImPrimitivesCulled;
 // Both back to 0: the engine's end-of-frame call while the render module runs.
 void ResetImPrimitiveCounters();
 

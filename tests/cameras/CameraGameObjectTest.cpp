@@ -8,6 +8,7 @@
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -56,6 +57,9 @@ TEST_F(CameraGameObjectTest, RegistersAndRoundTripsByteForByte)
     EXPECT_EQ(meta->GetTypeId(), 5710u);
     EXPECT_EQ(meta->GetLabel(), "Camera"_qs);
     EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 19u);
+    const qIMetaMethod* isActive = FindMetaMethod(meta, 0x02D1F4DAu);
+    ASSERT_NE(isActive, nullptr);
+    EXPECT_EQ(isActive->GetName(), "Sc_GetCameraIsActive"_qs);
     ExpectByteIdenticalRoundTrips<qCCameraGameObject>(MakeCamera);
 
     qCCameraGameObject original;

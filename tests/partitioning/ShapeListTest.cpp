@@ -164,13 +164,14 @@ TEST_F(ShapeListTest, HalfCirclePointsByRadiusAndCulling)
         EXPECT_NEAR(strip[0].m_fX, 1.0f, eps);
     }
 
-    const u32 calls = gImHalfCircleCalls, culled = gImHalfCircleCulled;
+    // The half circles count into the immediate renderer's per-frame counters.
+    const u32 calls = gImPrimitivesSubmitted, culled = gImPrimitivesCulled;
     renderer.m_vStrips.clear();
     renderer.DrawHalfCircle(qCVec3(), 0.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), params);
     renderer.DrawHalfCircle(qCVec3(), NAN, qCVec3(1, 0, 0), qCVec3(0, 1, 0), params);
     EXPECT_TRUE(renderer.m_vStrips.empty());
-    EXPECT_EQ(gImHalfCircleCalls, calls + 2);
-    EXPECT_EQ(gImHalfCircleCulled, culled);
+    EXPECT_EQ(gImPrimitivesSubmitted, calls + 2);
+    EXPECT_EQ(gImPrimitivesCulled, culled);
 
     // Culling: one plane x = 0 whose outside is x > 0; the sphere around the cull position decides.
     qCVec4 plane(1, 0, 0, 0);
@@ -180,7 +181,8 @@ TEST_F(ShapeListTest, HalfCirclePointsByRadiusAndCulling)
     far.m_v3CullPosition = qCVec3(50, 0, 0);
     renderer.DrawHalfCircle(qCVec3(), 5.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), far);
     EXPECT_TRUE(renderer.m_vStrips.empty());
-    EXPECT_EQ(gImHalfCircleCulled, culled + 1);
+    EXPECT_EQ(gImPrimitivesSubmitted, calls + 3);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 1);
     far.m_v3CullPosition = qCVec3(-50, 0, 0);
     renderer.DrawHalfCircle(qCVec3(), 5.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), far);
     EXPECT_EQ(renderer.m_vStrips.size(), 1u);

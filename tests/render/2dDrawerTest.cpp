@@ -460,6 +460,26 @@ TEST_F(C2dDrawerTest, TextBecomesGlyphQuadsOfTheFontsPage)
     m_oDrawer.Flush();
     ASSERT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 1", "quads 1"}));
     EXPECT_EQ(m_o2d.m_vCalls[1].m_vQuads[0].m_vPosition0, m_o2d.m_vCalls[0].m_vQuads[0].m_vPosition0);
+    m_o2d.m_vCalls.clear();
+
+    // Position and size in the drawer's units: box (3, 4)-(53, 104) at scale 2, offset (3, 4),
+    // text size 1 x 2, bottom-aligned, red.
+    qSTextDrawStyle scaled;
+    scaled.m_cColor = red;
+    scaled.m_fSize = 2.0f;
+    scaled.m_fBoxWidth = 50.0f;
+    scaled.m_eVerticalAlign = 2;
+    m_oDrawer.DrawTextInBox(qCTString<>("a"_qs), qCVec2(3.0f, 4.0f), qCVec2(53.0f, 104.0f), held, scaled);
+    m_oDrawer.DrawTextInBox(qCTString<>("a"_qs), qCVec2(0.0f, 0.0f), qCVec2(25.0f, 50.0f), 0, 2, red, held, 1.0f,
+                            false, nullptr);
+    m_oDrawer.DrawTextInBox(qCTString<>(""_qs), qCVec2(0.0f, 0.0f), qCVec2(25.0f, 50.0f), 0, 2, red, held, 1.0f,
+                            false, nullptr);
+    m_oDrawer.Flush();
+    ASSERT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 2"}));
+    const std::vector<qS2dQuad>& boxed = m_o2d.m_vCalls[0].m_vQuads;
+    EXPECT_EQ(boxed[1].m_vPosition0, boxed[0].m_vPosition0);
+    EXPECT_EQ(boxed[1].m_vPosition1, boxed[0].m_vPosition1);
+    EXPECT_EQ(boxed[1].m_aColors[0].m_fG, 0.0f);
     font.m_pPageTexture.Release();
 }
 

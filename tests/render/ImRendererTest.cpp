@@ -258,7 +258,9 @@ TEST(ImRendererComposites, SectorConeAndNullRenderer)
     null.DrawSector(qCVec3(), qCVec3(1, 0, 0), qCColor(), 1.0f, 1.0f);
     null.DrawRect2d(qCVec2(0, 0), qCVec2(1, 1), 0.0f, p);
     null.DrawFlatArrow(qCVec3(), qCVec3(0, 0, 1), qCVec3(0, 1, 0), p, 0.1f, 0.2f, 0.3f);
-    EXPECT_EQ(gImPrimitivesSubmitted, submitted);
+    // Only the half circles count: the base's own routine, four in the capsule's two hemispheres
+    // and two in the hemisphere; every elementary primitive of the null renderer is empty.
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted + 6);
     EXPECT_EQ(null.m_v3CameraPosition, qCVec3(0, 0, 50));
 }
 
