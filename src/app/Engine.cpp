@@ -231,6 +231,8 @@ void qIEngine::Start()
     CreateRenderModule();
     for (qSEngineOverlayText& text : m_aOverlayTexts)
         text.m_bVisible = true;
+    if (gServiceCalls.m_pShowAllWatermarks)
+        gServiceCalls.m_pShowAllWatermarks(true);
 
     const qCIniFile& ini = GetEngineSettingsIni();
     if (gServiceCalls.m_pOpenResourceSystem)
@@ -545,6 +547,8 @@ void qIEngine::Teardown()
     m_oInternalSettings.Reset();
     for (qSEngineOverlayText& text : m_aOverlayTexts)
         text.m_bVisible = false;
+    if (gServiceCalls.m_pShowAllWatermarks)
+        gServiceCalls.m_pShowAllWatermarks(false);
 
     RemoveSettingsListener(this, &qIEngine::ApplyFrameSettings);
     RemoveFocusHook();

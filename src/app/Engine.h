@@ -97,6 +97,9 @@ struct qSEngineServiceCalls
     void (*m_pDeleteUiDesktop)(qCUIDesktop* desktop) = nullptr;
     // A window's new client size reaches its UI desktop (the UI installs it).
     void (*m_pResizeUiDesktop)(qCUIDesktop* desktop, u32 width, u32 height) = nullptr;
+    // Every watermark of the global watermark list shown (true) or hidden (the UI installs it):
+    // at start and at teardown.
+    void (*m_pShowAllWatermarks)(bool shown) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/DeviceChange.h"
+
 #include "app/Engine.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
@@ -410,19 +412,13 @@ qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path)
     return qEWindowIconFile::None;
 }
 
-qCDelegateList<void(bool)>& GetDeviceChangeListeners()
-{
-    static qCDelegateList<void(bool)> s_Listeners;
-    return s_Listeners;
-}
-
 namespace
 {
 void DispatchWindowEvent(void*, const qSPlatformWindowEvent& event)
 {
     if (event.m_eType == qEPlatformWindowEvent::DeviceChanged)
     {
-        GetDeviceChangeListeners().Invoke(event.m_iValue != 0);
+        DispatchDeviceChange(event.m_iValue != 0);
         return;
     }
     if (qCRenderWindowNative* native = static_cast<qCRenderWindowNative*>(GetPlatformWindowUserData(event.m_pWindow)))

@@ -256,9 +256,6 @@ enum class qEWindowIconFile : u32
 };
 qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path);
 
-// Called for each pad arriving (true) or leaving (false); the pad driver listens here.
-qCDelegateList<void(bool)>& GetDeviceChangeListeners();
-
 // Pumps the pending window events to their windows; then, while the tool UI desktop is active,
 // gives the focus to the engine window under the cursor.
 void PumpWindowMessages(const qSTime& time);

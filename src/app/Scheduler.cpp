@@ -217,170 +217,12 @@ void qIArrayScheduleStep::SetMultithreaded(bool multithreaded)
     }
 }
 
-namespace
-{
-u32 SlotHash(const void* object, u32 mask)
-{
-    const u64 bits = u64(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
-    return u32(bits >> 32) & mask;
-}
-} // namespace
-
-qIArrayScheduleStep::_qSSlotIndexEntry* qIArrayScheduleStep::_FindSlotEntry(const void* object) const
-{
-    const u32 capacity = m_voSlotIndex.GetCount();
-    if (capacity == 0)
-        return nullptr;
-    const u32 mask = capacity - 1;
-    _qSSlotIndexEntry* entries = const_cast<_qSSlotIndexEntry*>(m_voSlotIndex.GetData());
-    for (u32 i = SlotHash(object, mask);; i = (i + 1) & mask)
-    {
-        if (entries[i].m_pObject == object)
-            return &entries[i];
-        if (!entries[i].m_pObject)
-            return nullptr;
-    }
-}
-
-void qIArrayScheduleStep::_InsertSlotEntry(void* object, u32 slot)
-{
-    const u32 mask = m_voSlotIndex.GetCount() - 1;
-    _qSSlotIndexEntry* entries = m_voSlotIndex.GetData();
-    u32 i = SlotHash(object, mask);
-    while (entries[i].m_pObject)
-        i = (i + 1) & mask;
-    entries[i] = {object, slot};
-    ++m_uSlotIndexCount;
-}
-
-void qIArrayScheduleStep::_EraseSlotEntry(_qSSlotIndexEntry* entry)
-{
-    // Backward shift: entries further along the probe run move into the gap unless that would put
-    // them before their home slot, so lookups never meet a false end of run.
-    const u32 mask = m_voSlotIndex.GetCount() - 1;
-    _qSSlotIndexEntry* entries = m_voSlotIndex.GetData();
-    u32 gap = u32(entry - entries);
-    for (u32 j = (gap + 1) & mask; entries[j].m_pObject; j = (j + 1) & mask)
-    {
-        const u32 home = SlotHash(entries[j].m_pObject, mask);
-        const bool homeInGapToJ = gap < j ? (home > gap && home <= j) : (home > gap || home <= j);
-        if (homeInGapToJ)
-            continue;
-        entries[gap] = entries[j];
-        gap = j;
-    }
-    entries[gap] = {};
-    --m_uSlotIndexCount;
-}
-
-void qIArrayScheduleStep::_RebuildSlotIndex()
-{
-    const u32 live = GetObjectCount();
-    u32 capacity = 8;
-    while (capacity < 2 * live + 2)
-        capacity *= 2;
-    m_voSlotIndex.Clear();
-    m_voSlotIndex.Resize(capacity);
-    m_uSlotIndexCount = 0;
-    m_uDuplicates = 0;
-    for (u32 slot = 0; slot < m_vpObjects.GetCount(); ++slot)
-    {
-        void* object = m_vpObjects[slot];
-        if (!object)
-            continue;
-        if (_FindSlotEntry(object))
-            ++m_uDuplicates;
-        else
-            _InsertSlotEntry(object, slot);
-    }
-}
-
-void qIArrayScheduleStep::CloseHoles()
-{
-    if (m_uHoles == 0)
-        return;
-    assert(m_iPassState != kPassParallel && "the workers read the slots during a parallel pass");
-    const u32 count = m_vpObjects.GetCount();
-    u32 write = 0;
-    for (u32 read = 0; read < count; ++read)
-    {
-        void* object = m_vpObjects[read];
-        if (!object)
-            continue;
-        if (read != write)
-        {
-            m_vpObjects[write] = object;
-            // Only an object's first entry is indexed, and it is met first.
-            _qSSlotIndexEntry* entry = _FindSlotEntry(object);
-            if (entry->m_uSlot == read)
-                entry->m_uSlot = write;
-        }
-        ++write;
-    }
-    m_vpObjects.Shrink(write);
-    m_uHoles = 0;
-    // The pass state counts the objects already called, which now lie just before the cursor.
-    if (m_iPassState >= 0)
-        m_uCursor = u32(m_iPassState);
-    if (m_voSlotIndex.GetCount() > 8 && write * 8 < m_voSlotIndex.GetCount())
-        _RebuildSlotIndex();
-}
-
-void qIArrayScheduleStep::_RemoveFromSlots(void* object)
-{
-    _qSSlotIndexEntry* entry = _FindSlotEntry(object);
-    if (!entry)
-        return;
-    const u32 slot = entry->m_uSlot;
-    m_vpObjects[slot] = nullptr;
-    ++m_uHoles;
-    if (m_iPassState >= 0 && slot < m_uCursor)
-        --m_iPassState; // one fewer object before the cursor: the pass skips no one
-    bool another = false;
-    if (m_uDuplicates > 0)
-    {
-        for (u32 next = slot + 1; next < m_vpObjects.GetCount() && !another; ++next)
-        {
-            if (m_vpObjects[next] == object)
-            {
-                entry->m_uSlot = next;
-                --m_uDuplicates;
-                another = true;
-            }
-        }
-    }
-    if (!another)
-        _EraseSlotEntry(entry);
-
-    if (m_uHoles == m_vpObjects.GetCount())
-    {
-        m_vpObjects.Clear();
-        m_voSlotIndex.Clear();
-        m_uSlotIndexCount = 0;
-        m_uDuplicates = 0;
-        m_uHoles = 0;
-        m_uCursor = 0;
-    }
-    else if (m_uHoles * 4 >= m_vpObjects.GetCount())
-    {
-        CloseHoles();
-    }
-}
-
 void qIArrayScheduleStep::AddObject(void* object)
 {
     assert(m_iPassState != kPassParallel && "objects cannot join an array step during its parallel pass");
-    // A null slot is a hole: a null object would be neither called nor counted.
-    if (!object)
-        return;
-    const u32 slot = m_vpObjects.GetCount();
-    m_vpObjects.Append(object);
-    if (_FindSlotEntry(object))
-        ++m_uDuplicates;
-    else if ((m_uSlotIndexCount + 1) * 2 > m_voSlotIndex.GetCount())
-        _RebuildSlotIndex();
-    else
-        _InsertSlotEntry(object, slot);
+    // A null object would be called.
+    if (object)
+        m_vpObjects.Append(object);
 }
 
 void qIArrayScheduleStep::RemoveObject(void* object)
@@ -390,17 +232,17 @@ void qIArrayScheduleStep::RemoveObject(void* object)
         // The workers are reading the array: the object leaves when the pass ends. Recording it
         // once, and only when the step holds it, keeps the emptiness test exact.
         qCCriticalSectionLock lock(*m_pLock);
-        if (_FindSlotEntry(object) && !m_vpPendingRemovals.Contains(object))
+        if (m_vpObjects.Contains(object) && !m_vpPendingRemovals.Contains(object))
             m_vpPendingRemovals.Append(object);
         return;
     }
-    _RemoveFromSlots(object);
-}
-
-void* qIArrayScheduleStep::GetObject(u32 index)
-{
-    CloseHoles();
-    return m_vpObjects[index];
+    u32 index = 0;
+    if (!m_vpObjects.IndexOf(object, index))
+        return;
+    // An object before the pass's next one: the pass steps back with it and skips no one.
+    if (m_iPassState >= 0 && index < u32(m_iPassState))
+        --m_iPassState;
+    m_vpObjects.RemoveAt(index);
 }
 
 bool qIArrayScheduleStep::IsEmpty()
@@ -420,7 +262,6 @@ bool qIArrayScheduleStep::UsesParallelPass() const
 
 void qIArrayScheduleStep::RunParallelPass(const qSTime& time)
 {
-    CloseHoles();
     m_iPassState = kPassParallel;
     _qCTaskSet set(m_vpObjects.GetCount(), m_iParallelThreshold, this, time);
     qMainTaskScheduler.Submit(&set);
@@ -433,5 +274,5 @@ void qIArrayScheduleStep::RunParallelPass(const qSTime& time)
     }
     m_iPassState = kPassIdle;
     for (void* object : removals)
-        _RemoveFromSlots(object);
+        RemoveObject(object);
 }

@@ -241,28 +241,20 @@ public:
     // added twice is called twice; each removal takes out its first remaining entry.
     void AddObject(void* object);
     // During a parallel pass the object is only recorded and leaves when the pass ends; during a
-    // serial pass the pass goes on with the object that followed it. An absent object changes
-    // nothing.
+    // serial pass the pass goes on with the object that followed it. Either way the others keep
+    // their order. An absent object changes nothing.
     void RemoveObject(void* object);
     bool IsEmpty();
 
-    u32 GetObjectCount() const { return m_vpObjects.GetCount() - m_uHoles; }
-    // The index-th object in call order (closes the holes up first).
-    void* GetObject(u32 index);
-    // kPassIdle, kPassParallel, or the index of the next object of a serial pass among the
-    // objects the step holds.
+    u32 GetObjectCount() const { return m_vpObjects.GetCount(); }
+    // The index-th object in call order.
+    void* GetObject(u32 index) const { return m_vpObjects[index]; }
+    // kPassIdle, kPassParallel, or the index of the next object of a serial pass.
     i32 GetPassState() const { return m_iPassState; }
 
 protected:
     // The task set of a parallel pass.
     class _qCTaskSet;
-
-    // Object -> slot of its first entry: open addressing with linear probing, at most half full.
-    struct _qSSlotIndexEntry
-    {
-        void* m_pObject = nullptr;
-        u32 m_uSlot = 0;
-    };
 
     // Runs the bound member on objects first to end - 1 (called by the parallel pass's jobs).
     virtual void _RunRange(u32 first, u32 end, const qSTime& time) = 0;
@@ -270,29 +262,15 @@ protected:
     bool UsesParallelPass() const;
     // Submits the objects as a task set, helps until it is done, then applies the removals.
     void RunParallelPass(const qSTime& time);
-    void CloseHoles();
-    void _RemoveFromSlots(void* object);
-    _qSSlotIndexEntry* _FindSlotEntry(const void* object) const;
-    void _InsertSlotEntry(void* object, u32 slot);
-    void _EraseSlotEntry(_qSSlotIndexEntry* entry);
-    void _RebuildSlotIndex();
 
     i32 m_iPassState = kPassIdle;
     i32 m_iParallelThreshold = 1;
     bool m_bMultithreaded = false;
-    // In call order; null slots are holes left by removals.
+    // In insertion order.
     qCTVector<void*> m_vpObjects;
     qCTVector<void*> m_vpPendingRemovals;
     qCCriticalSection* m_pLock = nullptr;
     bool m_bLockCreated = false;
-    // The slot of the next object of a serial pass (m_iPassState counts the objects before it).
-    u32 m_uCursor = 0;
-    u32 m_uHoles = 0;
-    // Entries of objects also held in a later slot: removing such an object looks for its next
-    // slot.
-    u32 m_uDuplicates = 0;
-    qCTVector<_qSSlotIndexEntry> m_voSlotIndex;
-    u32 m_uSlotIndexCount = 0;
 };
 
 // An array step calling TMember of T on each of its objects with the time.
@@ -311,13 +289,10 @@ public:
         }
         // The count is read on every turn: objects appended during the pass run in it.
         m_iPassState = 0;
-        m_uCursor = 0;
-        while (m_uCursor < m_vpObjects.GetCount())
+        while (u32(m_iPassState) < m_vpObjects.GetCount())
         {
-            const u32 index = m_uCursor++;
+            const u32 index = u32(m_iPassState++);
             T* object = static_cast<T*>(m_vpObjects[index]);
-            if (!object)
-                continue;
             if constexpr (requires(const T& t) { t.PrefetchForStep(0u); })
             {
                 // Objects lie apart in memory: warm the next ones' lines while this one runs, in
@@ -330,7 +305,6 @@ public:
                     if (const void* nearObject = m_vpObjects[index + kPrefetchNear])
                         static_cast<const T*>(nearObject)->PrefetchForStep(1u);
             }
-            ++m_iPassState;
             (object->*TMember)(time);
         }
         m_iPassState = kPassIdle;
@@ -340,7 +314,7 @@ protected:
     static constexpr u32 kPrefetchFar = 4;
     static constexpr u32 kPrefetchNear = 2;
 
-    // A parallel pass starts with the holes closed up, and removals wait for its end.
+    // Removals wait for the end of a parallel pass.
     void _RunRange(u32 first, u32 end, const qSTime& time) override
     {
         for (u32 i = first; i < end; ++i)

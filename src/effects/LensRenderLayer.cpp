@@ -303,6 +303,8 @@ qCLensRenderLayer* qCPipelineLensLayers::CreateLensLayer()
     auto* layer = new qCLensRenderLayer;
     layer->m_pCamera = m_pCamera;
     m_rPipeline.AddOverlayLayer(layer);
+    if (!m_sLayerName.IsEmpty())
+        layer->SetName(m_sLayerName);
     return layer;
 }
 

@@ -139,11 +139,13 @@ private:
 class qCPipelineLensLayers : public qILensLayerPipeline
 {
 public:
-    explicit qCPipelineLensLayers(qCRenderPipeline& pipeline, qCCamera* camera = nullptr)
-        : m_rPipeline(pipeline), m_pCamera(camera)
+    explicit qCPipelineLensLayers(qCRenderPipeline& pipeline, qCCamera* camera = nullptr,
+                                  const qCTStringRef<>& layerName = qCTStringRef<>())
+        : m_rPipeline(pipeline), m_pCamera(camera), m_sLayerName(layerName)
     {
     }
-    // A new layer appended to the pipeline, which owns it.
+    // A new layer appended to the pipeline, which owns it; named with the layer name when one was
+    // given (else it keeps its own).
     qCLensRenderLayer* CreateLensLayer() override;
     // Takes the layer out of the pipeline and deletes it.
     void RemoveLensLayer(qCLensRenderLayer* layer) override;
@@ -151,4 +153,5 @@ public:
 private:
     qCRenderPipeline& m_rPipeline;
     qCCamera* m_pCamera;
+    qCTString<> m_sLayerName;
 };

@@ -5,7 +5,9 @@
 #include "game_framework/GameSave.h"
 #include "kernel/files/File.h"
 #include "serialisation/ObjectBinary.h"
+#include "kernel/system/DateTime.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/TimingScope.h"
 #include "partitioning/Partitioning.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
@@ -329,12 +331,16 @@ void qCGameScene::StopGame()
 
 void qCGameScene::TimedStartGame()
 {
+    const qCTimingScope scope("Game scene start ", MicrosecondsNow());
     StartGame();
+    scope.Close(MicrosecondsNow() - scope.GetStart());
 }
 
 void qCGameScene::TimedStopGame()
 {
+    const qCTimingScope scope("Game scene stop ", MicrosecondsNow());
     StopGame();
+    scope.Close(MicrosecondsNow() - scope.GetStart());
 }
 
 void qCGameScene::ResetGameObjects(const Objects& objects)

@@ -198,6 +198,12 @@ bool StartPlatformProcess(const std::vector<std::string>& argv, const char* work
     return true;
 }
 
+bool IsPlatformProgramFile(const char* path)
+{
+    struct stat st;
+    return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
+}
+
 bool FindPlatformProgram(const char* name, std::string& outPath)
 {
     if (!name || !*name || std::strchr(name, '/'))
@@ -226,8 +232,7 @@ bool FindPlatformProgram(const char* name, std::string& outPath)
         if (folder.empty() || folder[0] != '/')
             continue;
         const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
-        struct stat st;
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        if (IsPlatformProgramFile(candidate.c_str()))
         {
             outPath = candidate;
             return true;

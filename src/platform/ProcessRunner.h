@@ -20,6 +20,9 @@ bool RunPlatformProcess(const std::vector<std::string>& argv, const char* workin
 // background. True when it was started.
 bool StartPlatformProcess(const std::vector<std::string>& argv, const char* workingFolder);
 
+// True for a regular file the user may execute.
+bool IsPlatformProgramFile(const char* path);
+
 // The absolute path of the program name as a child would be started from $PATH (the system's
 // default search path when it is not set): the first regular file there that the user may
 // execute. Empty and relative entries of $PATH are skipped, so nothing is ever taken from the

@@ -1,5 +1,6 @@
 #include "resources/ResourceRef.h"
 
+#include "kernel/files/DocumentOpening.h"
 #include "kernel/files/File.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/ExecutablePath.h"
@@ -9,7 +10,6 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaItem.h"
-#include "platform/ProcessRunner.h"
 #include "resources/ResourceDatabase.h"
 
 #include <string>
@@ -253,10 +253,18 @@ bool qCResourceRef::OpenInEditor() const
                   m_sName.CStr());
         return false;
     }
-    // One argument, no shell: the path cannot be read as further switches.
-    std::string argument("-ed=");
+    // One argument, quoted, and no shell: the path cannot be read as further switches (a quote in
+    // it would end the argument early).
+    if (path.IndexOf('"') >= 0)
+    {
+        qLogError("Resource %s/%s: a path holding a quote cannot be handed to the editor", m_sFolder.CStr(),
+                  m_sName.CStr());
+        return false;
+    }
+    std::string argument("-ed=\"");
     argument.append(path.GetData(), path.GetLength());
-    return StartPlatformProcess({ToPosixPath(executable), argument}, nullptr);
+    argument.push_back('"');
+    return ShellOpen(executable, argument.c_str());
 }
 
 bool qCResourceRef::Serialize(qISerializer& s)

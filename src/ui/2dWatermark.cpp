@@ -92,6 +92,13 @@ void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
     drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oTextParams.m_cColor);
 }
 
+void ShowAllWatermarks(bool shown)
+{
+    if (qC2dWatermark::GlobalList* list = qC2dWatermark::GetGlobalList())
+        for (qC2dWatermark* watermark : *list)
+            watermark->m_bVisible = shown;
+}
+
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font)
 {
     if (!gWatermarksEnabled)
@@ -187,6 +194,12 @@ void EngineOverlayHook(bool start)
     qIRenderModule::RemoveStandingViewDrawStep(&DrawEngineOverlayStep, nullptr);
     if (start)
         qIRenderModule::AddStandingViewDrawStep(kEngineOverlayDrawOrder, &DrawEngineOverlayStep, nullptr);
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+        calls.m_pShowAllWatermarks = &ShowAllWatermarks;
+    else if (calls.m_pShowAllWatermarks == &ShowAllWatermarks)
+        calls.m_pShowAllWatermarks = nullptr;
+    SetEngineServiceCalls(&calls);
 }
 
 namespace

@@ -338,14 +338,30 @@ TEST(EngineSettings, BlinkColoursFollowTheFramesElapsedTime)
     ResetBlinkColors();
 }
 
+namespace
+{
+std::string gWatermarkCalls;
+void RecordShowAllWatermarks(bool shown)
+{
+    gWatermarkCalls += shown ? "shown;" : "hidden;";
+}
+} // namespace
+
 TEST(EngineSettings, TeardownReturnsTheInternalSettingsToTheirDefaults)
 {
     qSEngineTestGuard guard;
     qCTestResourceRoot root;
     root.Write("EngineSettingsInternal.ini", "[Watermark]\nenableAll=1\nshowFps=1\n[Cheats]\ncheatsAllowed=1\n");
+    const qSEngineServiceCalls savedCalls = GetEngineServiceCalls();
+    qSEngineServiceCalls calls = savedCalls;
+    calls.m_pShowAllWatermarks = &RecordShowAllWatermarks;
+    SetEngineServiceCalls(&calls);
+    gWatermarkCalls.clear();
     qCTestEngine engine;
     engine.ResetFrameClock();
     engine.Start();
+    // Every watermark is shown at start and hidden at teardown.
+    EXPECT_EQ(gWatermarkCalls, "shown;");
     EXPECT_TRUE(engine.GetInternalSettings().m_bShowFps);
     EXPECT_TRUE(engine.IsScreenshotKeyRegistered());
     qSTestClock::s_iNow += 10000;
@@ -360,4 +376,6 @@ TEST(EngineSettings, TeardownReturnsTheInternalSettingsToTheirDefaults)
     EXPECT_FALSE(engine.AreWatermarkKeysRegistered());
     EXPECT_FALSE(engine.IsScreenshotKeyRegistered());
     EXPECT_FALSE(engine.GetOverlayText(qSEngineOverlayText::Cheats).m_bVisible);
+    EXPECT_EQ(gWatermarkCalls, "shown;hidden;");
+    SetEngineServiceCalls(&savedCalls);
 }

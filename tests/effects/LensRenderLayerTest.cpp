@@ -374,6 +374,19 @@ TEST_F(LensRenderLayerTest, TheVariantKeyCarriesTheShadowQualityAndNothingElse)
     EXPECT_EQ(qShaderVariantKey::GetShadowQuality(key), 1u);
 }
 
+TEST_F(LensRenderLayerTest, ACreatedLayerTakesTheGivenLayerName)
+{
+    qCRenderPipeline pipeline;
+    qCPipelineLensLayers lensLayers(pipeline, nullptr, "Flares"_qs);
+    qCLensRenderLayer* layer = lensLayers.CreateLensLayer();
+    ASSERT_EQ(pipeline.GetLayers().GetCount(), 1u);
+    EXPECT_EQ(pipeline.GetLayers()[0], layer);
+    EXPECT_EQ(layer->GetPipeline(), &pipeline);
+    EXPECT_STREQ(layer->GetName().CStr(), "Flares");
+    lensLayers.RemoveLensLayer(layer);
+    EXPECT_TRUE(pipeline.GetLayers().IsEmpty());
+}
+
 TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
 {
     qCRenderPipeline pipeline;
@@ -384,6 +397,7 @@ TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
     ASSERT_EQ(pipeline.GetLayers().GetCount(), 1u);
     EXPECT_EQ(layer->GetPipeline(), &pipeline);
     EXPECT_EQ(EnterLensFlareScene(lensLayers), layer);
+    EXPECT_STREQ(layer->GetName().CStr(), "Lens render layer");
 
     CQuad quad(1);
     layer->AddQuad(quad, MaterialWithShader(), m_pTexture, false);

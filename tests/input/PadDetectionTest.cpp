@@ -29,56 +29,56 @@ void Invoke(qFnDeviceChangeListener listener, u32 code, u64 data)
 TEST(PadDetection, HookJoinsAndLeavesKeepingOtherListenersInOrder)
 {
     gCalls.clear();
-    const u32 before = GetDeviceChangeListenerCount();
-    AddDeviceChangeListener({&ListenerA, &Invoke});
+    const u32 before = GetDeviceChangeListeners().GetCount();
+    GetDeviceChangeListeners().Add({&ListenerA, &Invoke});
     PadDetectionHook(true);
-    AddDeviceChangeListener({&ListenerB, &Invoke});
-    EXPECT_GE(GetDeviceChangeListenerCapacity(), 8u);
+    GetDeviceChangeListeners().Add({&ListenerB, &Invoke});
+    EXPECT_GE(GetDeviceChangeListeners().GetCapacity(), 8u);
 
     qCPadDriver::ClearNeedsDetection();
-    NotifyDeviceChange(1, 0); // not a device change the driver cares about
+    GetDeviceChangeListeners().Notify(1, 0); // not a device change the driver cares about
     EXPECT_FALSE(qCPadDriver::NeedsDetection());
     // The main window's pad events arrive as 0x8000 and 0x8004.
-    GetDeviceChangeListeners().Invoke(true);
+    DispatchDeviceChange(true);
     EXPECT_TRUE(qCPadDriver::NeedsDetection());
     qCPadDriver::ClearNeedsDetection();
-    GetDeviceChangeListeners().Invoke(false);
+    DispatchDeviceChange(false);
     EXPECT_TRUE(qCPadDriver::NeedsDetection());
     EXPECT_EQ(gCalls, "A1;B1;A32768;B32768;A32772;B32772;");
 
     PadDetectionHook(false);
-    ASSERT_EQ(GetDeviceChangeListenerCount(), before + 2);
-    EXPECT_EQ(GetDeviceChangeListener(before)->m_pListener, &ListenerA);
-    EXPECT_EQ(GetDeviceChangeListener(before + 1)->m_pListener, &ListenerB);
+    ASSERT_EQ(GetDeviceChangeListeners().GetCount(), before + 2);
+    EXPECT_EQ(GetDeviceChangeListeners().Get(before)->m_pListener, &ListenerA);
+    EXPECT_EQ(GetDeviceChangeListeners().Get(before + 1)->m_pListener, &ListenerB);
     EXPECT_EQ(GetPadDescriptions().capacity(), 0u);
-    EXPECT_TRUE(RemoveDeviceChangeListener({&ListenerA, &Invoke}));
-    EXPECT_TRUE(RemoveDeviceChangeListener({&ListenerB, &Invoke}));
-    EXPECT_FALSE(RemoveDeviceChangeListener({&ListenerB, &Invoke}));
+    EXPECT_TRUE(GetDeviceChangeListeners().Remove({&ListenerA, &Invoke}));
+    EXPECT_TRUE(GetDeviceChangeListeners().Remove({&ListenerB, &Invoke}));
+    EXPECT_FALSE(GetDeviceChangeListeners().Remove({&ListenerB, &Invoke}));
     if (before == 0)
     {
-        EXPECT_EQ(GetDeviceChangeListenerCapacity(), 0u); // storage freed when empty
+        EXPECT_EQ(GetDeviceChangeListeners().GetCapacity(), 0u); // storage freed when empty
     }
 }
 
 TEST(PadDetection, ListGrowsByDoublingAndShrinksByHalves)
 {
-    const u32 before = GetDeviceChangeListenerCount();
+    const u32 before = GetDeviceChangeListeners().GetCount();
     static void (*const kListeners[])(u32, u64) = {
         [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {},
         [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {},
         [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {}, [](u32, u64) {},
     };
     for (auto listener : kListeners)
-        AddDeviceChangeListener({listener, &Invoke});
-    EXPECT_EQ(GetDeviceChangeListenerCount(), before + 17);
-    EXPECT_GE(GetDeviceChangeListenerCapacity(), before + 17);
+        GetDeviceChangeListeners().Add({listener, &Invoke});
+    EXPECT_EQ(GetDeviceChangeListeners().GetCount(), before + 17);
+    EXPECT_GE(GetDeviceChangeListeners().GetCapacity(), before + 17);
     for (u32 i = 0; i < 12; ++i)
-        RemoveDeviceChangeListener({kListeners[i], &Invoke});
-    EXPECT_LE(GetDeviceChangeListenerCapacity(), 16u + before);
-    EXPECT_EQ(GetDeviceChangeListener(before)->m_pListener, kListeners[12]);
+        GetDeviceChangeListeners().Remove({kListeners[i], &Invoke});
+    EXPECT_LE(GetDeviceChangeListeners().GetCapacity(), 16u + before);
+    EXPECT_EQ(GetDeviceChangeListeners().Get(before)->m_pListener, kListeners[12]);
     for (u32 i = 12; i < 17; ++i)
-        RemoveDeviceChangeListener({kListeners[i], &Invoke});
-    EXPECT_EQ(GetDeviceChangeListenerCount(), before);
+        GetDeviceChangeListeners().Remove({kListeners[i], &Invoke});
+    EXPECT_EQ(GetDeviceChangeListeners().GetCount(), before);
 }
 
 TEST(PadDetection, ReleasingTheDescriptionTable)

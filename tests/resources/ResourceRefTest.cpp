@@ -1,6 +1,7 @@
 #include "resources/ResourceTestSupport.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
@@ -172,6 +173,12 @@ TEST_F(ResourceRefPathTest, FullPathsAndFileChecks)
     CLogCapture log;
     EXPECT_TRUE(qCResourceRef("Ui"_qs, "..\\..\\x"_qs).CheckFileExists(error));
     EXPECT_FALSE(qCResourceRef("Ui"_qs, "..\\..\\x"_qs).OpenInEditor());
+    // A quote would end the editor's one argument early: refused, naming the resource.
+    const bool headless = IsHeadless();
+    SetHeadless(false);
+    EXPECT_FALSE(qCResourceRef("Ui"_qs, "a\" -x \"b.png"_qs).OpenInEditor());
+    SetHeadless(headless);
+    EXPECT_TRUE(log.Contains({"Resource Ui/a\" -x \"b.png", "holding a quote"}, qSLogLevel::Error));
 }
 
 TEST(ResourceRef, StoredAsTwoUnnamedStrings)

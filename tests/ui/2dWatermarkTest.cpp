@@ -1,3 +1,4 @@
+#include "app/Engine.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/2dWatermark.h"
@@ -181,6 +182,27 @@ TEST_F(C2dWatermarkTest, ACopyIsLiveAndLeavesTheFilterBehind)
         EXPECT_EQ(std::string(copy.m_sText.CStr()), "ab");
     }
     EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before);
+}
+
+TEST(Watermark, TheOverlayHookHandsTheEngineTheShowingOfEveryWatermark)
+{
+    const qSEngineServiceCalls saved = GetEngineServiceCalls();
+    EngineOverlayHook(true);
+    ASSERT_EQ(GetEngineServiceCalls().m_pShowAllWatermarks, &ShowAllWatermarks);
+    {
+        qC2dWatermark first;
+        qC2dWatermark second;
+        second.m_bVisible = true;
+        GetEngineServiceCalls().m_pShowAllWatermarks(true);
+        EXPECT_TRUE(first.m_bVisible && second.m_bVisible);
+        GetEngineServiceCalls().m_pShowAllWatermarks(false);
+        EXPECT_FALSE(first.m_bVisible || second.m_bVisible);
+    }
+    EngineOverlayHook(false);
+    EXPECT_EQ(GetEngineServiceCalls().m_pShowAllWatermarks, nullptr);
+    SetEngineServiceCalls(&saved);
+    if (saved.m_pShowAllWatermarks)
+        EngineOverlayHook(true);
 }
 
 TEST(Watermark, TheOverlayHookStartsAt601)

@@ -5,6 +5,7 @@
 #include "audio_video/fmod/EventProject.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
+#include "app/PerformanceProfile.h"
 #include "app/EngineGl.h"
 #include "audio_video/fmod/FModModule.h"
 #include "audio_video/fmod/FModEventGo.h"
@@ -58,6 +59,9 @@ qCTkGame::~qCTkGame()
         delete m_pGameUiDesktop;
         ForgetUiDesktop(nullptr);
     }
+    // A game dropped while it plays does not stay listed.
+    if (m_bProfileListener)
+        RemovePerformanceProfileListener(this, &qCTkGame::OnPerformanceProfileChanged);
     // The view may be gone by now: only the process-wide pointer is cleared.
     m_pMainView = nullptr;
     if (GetMainViewPipeline() == m_pMainPipeline.get())
@@ -134,9 +138,16 @@ void qCTkGame::ReleaseMainPipeline()
     m_pMainPipeline.reset();
 }
 
+void qCTkGame::OnPerformanceProfileChanged(void*, u32) {}
+
 void qCTkGame::StartPlay(const qSTime& time)
 {
     qIGame::StartPlay(time);
+    if (!m_bProfileListener)
+    {
+        m_bProfileListener = true;
+        AddPerformanceProfileListener(this, &qCTkGame::OnPerformanceProfileChanged);
+    }
     for (qCLocalTextRef& text : m_aTexts)
     {
         text.Release();
@@ -226,6 +237,11 @@ void qCTkGame::StopPlay(const qSTime& time)
     g_oTkSoundBankSet.Release();
     // The pipeline's targets and shaders go while the window and the render module still exist.
     ReleaseMainPipeline();
+    if (m_bProfileListener)
+    {
+        m_bProfileListener = false;
+        RemovePerformanceProfileListener(this, &qCTkGame::OnPerformanceProfileChanged);
+    }
     qIGame::StopPlay(time);
 }
 

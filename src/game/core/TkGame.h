@@ -74,6 +74,7 @@ public:
     void ReleaseMainPipeline();
     // The base start, then the five text tables ("Texts": "Common~GAM.csv", "Names~GAM.csv",
     // "QuestUI~GAM.csv", "GameOver~GAM.csv", "Langs~GAM.csv"), held until StopPlay.
+    // Also listens to performance-profile changes until StopPlay.
     void StartPlay(const qSTime& time) override;
     // Releases the text tables, and the main pipeline while its view and the render module still
     // exist.
@@ -196,6 +197,10 @@ private:
         void operator()(qCRenderPipeline* pipeline) const;
     };
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
+    // The game keeps nothing per profile of its own: its listener only marks it as one of the
+    // profile's listeners while it plays (the pipeline and the settings objects act on changes).
+    static void OnPerformanceProfileChanged(void* game, u32 profile);
+    bool m_bProfileListener = false;
     qCRenderView* m_pMainView = nullptr;
     // Only without a tool UI. Destroyed before the layers' pointers: the desktop owns the game
     // UI desktop and its layer windows.

@@ -46,21 +46,38 @@ void SplitArguments(const qCTStringRef<qChar>& text, qCTVector<qCTString<qChar>>
         out.Append(current);
 }
 
+bool ShellOpen(const qCTString<qChar>& path, const char* arguments)
+{
+    if (IsHeadless() || path.IsEmpty())
+        return false;
+    const qCTString<qChar> folder = GetFolder(path);
+    const std::string workingFolder = folder.IsEmpty() ? std::string() : ToPosixPath(folder);
+    const std::string file = ToPosixPath(path);
+    // A program is started from an argument list, never a command line; a document goes to the
+    // desktop's opener alone, which takes no further arguments.
+    if (!IsPlatformProgramFile(file.c_str()))
+        return StartPlatformProcess({"xdg-open", file}, workingFolder.c_str());
+    std::vector<std::string> argv{file};
+    qCTVector<qCTString<qChar>> split;
+    if (arguments)
+        SplitArguments(qCTStringRef<qChar>(arguments), split);
+    for (const qCTString<qChar>& argument : split)
+        argv.push_back(ToText(argument));
+    return StartPlatformProcess(argv, workingFolder.c_str());
+}
+
 bool RunOrOpenDocument(const qCTStringRef<qChar>& file, const qCTStringRef<qChar>& arguments, bool run,
                        const qCTStringRef<qChar>& workingFolder, i64 timeLimitMicroseconds, i32* outExitCode,
                        qCTString<qChar>* outStdout, qCTString<qChar>* outStderr)
 {
     if (file.IsEmpty())
         return false;
-    const qCTString<qChar> fileFolder = GetFolder(file);
     if (!run)
     {
-        // The desktop's opener takes the document alone; it runs in the document's folder.
-        if (IsHeadless())
-            return false;
-        const std::string folder = fileFolder.IsEmpty() ? std::string() : ToPosixPath(fileFolder);
-        return StartPlatformProcess({"xdg-open", ToPosixPath(file)}, folder.c_str());
+        const std::string text = ToText(arguments);
+        return ShellOpen(qCTString<qChar>(file), text.c_str());
     }
+    const qCTString<qChar> fileFolder = GetFolder(file);
     std::vector<std::string> argv{ToPosixPath(file)};
     qCTVector<qCTString<qChar>> split;
     SplitArguments(arguments, split);

@@ -7,7 +7,12 @@
 #include "platform/Types.h"
 #include "kernel/containers/Vector.h"
 
-// Without run, opens file with the desktop's handler (nothing when headless). With run, runs the
+// Opens path as the desktop's "open" does, in the folder that holds it (up to its last "\"; the
+// caller's when it has none): a program the user may run is started with arguments (split at
+// blanks, double quotes grouping; null or empty: none) and not waited for, any other file goes to
+// the desktop's handler. True when it was started; nothing when headless.
+bool ShellOpen(const qCTString<qChar>& path, const char* arguments);
+// Without run, ShellOpen (file, arguments). With run, runs the
 // program file with arguments (split at blanks, double quotes grouping), in workingFolder, or the
 // file's folder when that is empty, waiting at most timeLimitMicroseconds (0: no limit); true when
 // it ran and its exit code is 0.

@@ -18,7 +18,7 @@ bool OpenWithDesktop(const qCTString<qChar>& path)
 {
     if (IsHeadless())
         return false;
-    if (RunOrOpenDocument(path, ""_qs, false, ""_qs, 0, nullptr, nullptr, nullptr))
+    if (ShellOpen(path, nullptr))
         return true;
     qLogWarn("Could not open \"%s\": the desktop's handler (xdg-open) could not be started.", path.CStr());
     return false;

@@ -6,7 +6,10 @@
 #include "maths/Matrix.h"
 #include "meta/ClassRegistration.h"
 #include "render/Camera.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModule.h"
 #include "ui/DesktopLayout.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
@@ -23,22 +26,16 @@ const bool gGameUiCallsInstalled = [] {
     return true;
 }();
 
-// A plain black band above or below the main area.
-class qCGameUiBar : public qCUIWindow
+// The bands above and below the main area show the render module's black picture (none before the
+// render module has made its pictures).
+qCUIPicture* AddBand(qCUIWindow& desktop)
 {
-public:
-    qCGameUiBar()
-    {
-        SetMargins(0, 0, 0, 0);
-        SetLayouter(&qCUILayouterNull::Instance());
-        SetFlag(Flag_MouseTarget, false);
-    }
-    void DrawContent(qCUiDrawer& drawer) override
-    {
-        drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, {0.0f, 0.0f, 0.0f, 1.0f});
-    }
-    bool DrawsOpaqueClient() const override { return true; }
-};
+    qCUIPicture* band = desktop.AddPicture(qCTString<>());
+    if (qIRenderModule::HasInstance())
+        if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+            band->SetTexture(defaults->m_apColorTextures[qCRenderDefaults::Black]);
+    return band;
+}
 
 void Place(qCUIWindow* window, const qSUiRect& rect)
 {
@@ -62,10 +59,8 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
     m_pMainWindow->m_uFlags2 |= Flag2_FocusOnClick;
     m_pMainWindow->Show(true, true);
 
-    m_pTopBar = new qCGameUiBar();
-    m_pBottomBar = new qCGameUiBar();
-    AddChild(m_pTopBar);
-    AddChild(m_pBottomBar);
+    m_pTopBar = AddBand(*this);
+    m_pBottomBar = AddBand(*this);
     m_pTopBar->Show(false, true);
     m_pBottomBar->Show(false, true);
 }

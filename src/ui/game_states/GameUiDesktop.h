@@ -12,6 +12,7 @@
 
 class qCCamera;
 class qCUILayoutWindow;
+class qCUIPicture;
 class qCVec3;
 
 class qCGameUiDesktop : public qCUIWindow
@@ -44,8 +45,8 @@ public:
     // The rectangle screens lay themselves out against.
     qSUIRect GetMainRect() const;
     qCUILayoutWindow* GetMainWindow() const { return m_pMainWindow; }
-    qCUIWindow* GetTopBar() const { return m_pTopBar; }
-    qCUIWindow* GetBottomBar() const { return m_pBottomBar; }
+    qCUIPicture* GetTopBar() const { return m_pTopBar; }
+    qCUIPicture* GetBottomBar() const { return m_pBottomBar; }
     f32 GetTargetAspect() const { return m_fTargetAspect; }
     void SetTargetAspect(f32 ratio);
     f32 GetEffectiveAspect() const { return m_fEffectiveAspect; }
@@ -73,8 +74,8 @@ private:
     f32 m_fTargetAspect;
     f32 m_fEffectiveAspect = 1.0f;
     qCUILayoutWindow* m_pMainWindow = nullptr;
-    qCUIWindow* m_pTopBar = nullptr;
-    qCUIWindow* m_pBottomBar = nullptr;
+    qCUIPicture* m_pTopBar = nullptr;
+    qCUIPicture* m_pBottomBar = nullptr;
     std::map<u32, qCUIWindow*> m_mLayers;
     qCTVector<SLayerName> m_vLayerNames;
     // The window Create recorded for the game states; the record goes with this desktop.

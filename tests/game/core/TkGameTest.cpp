@@ -4,6 +4,7 @@
 #include "game/menus/TkRootGs.h"
 
 #include "app/Application.h"
+#include "app/PerformanceProfile.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -236,4 +237,26 @@ TEST_F(TkGameTest, RichPresenceGuidsParseInEitherFormOrNotAtAll)
     game.Start();
     EXPECT_EQ(qCTkGame::GetMenuPresence().m_sKey, "RICH_PRESENCE_MENU"_qs);
     EXPECT_EQ(qCTkGame::GetPlayPresence().m_sStatus, "RICH_PRESENCE_PLAY"_qs);
+}
+
+TEST_F(TkGameTest, TheGameIsAPerformanceProfileListenerWhilePlaying)
+{
+    CLogCapture log; // no texts or sound banks here: their warnings are expected
+    const u32 before = GetPerformanceProfileListenerCount();
+    {
+        qCTkGame game;
+        EXPECT_EQ(GetPerformanceProfileListenerCount(), before);
+        game.StartPlay(qSTime{});
+        EXPECT_EQ(GetPerformanceProfileListenerCount(), before + 1);
+        game.StartPlay(qSTime{}); // once, however often play starts
+        EXPECT_EQ(GetPerformanceProfileListenerCount(), before + 1);
+        const u32 profile = GetPerformanceProfile();
+        SetPerformanceProfile(profile == 2 ? 3 : 2);
+        SetPerformanceProfile(profile);
+        game.StopPlay(qSTime{});
+        EXPECT_EQ(GetPerformanceProfileListenerCount(), before);
+        game.StartPlay(qSTime{});
+    }
+    // Dropped while playing: no longer listed.
+    EXPECT_EQ(GetPerformanceProfileListenerCount(), before);
 }

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <string>
 
 #include "kernel/files/DocumentOpening.h"
@@ -54,9 +57,32 @@ TEST_F(DocumentOpeningTest, RunCapturesOutputsAndExitCode)
     EXPECT_FALSE(RunOrOpenDocument(""_qs, ""_qs, true, ""_qs, 0, nullptr, nullptr, nullptr));
 }
 
+TEST_F(DocumentOpeningTest, ShellOpenStartsAProgramInItsFolderWithItsArgumentsAndDoesNotWait)
+{
+    ScopedHeadless headless(false);
+    const std::string script = m_Posix + "/opened.sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nsleep 1\n{ printf '%s|' \"$@\"; pwd -P; } > args.tmp\nmv args.tmp args.out\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ShellOpen(qCTString<qChar>(qCTStringRef<qChar>(Engine("opened.sh").c_str())), "one \"two words\" $HOME;x"));
+    EXPECT_FALSE(std::filesystem::exists(m_Posix + "/args.out")) << "started, not waited for";
+    const std::string result = m_Posix + "/args.out";
+    while (!std::filesystem::exists(result) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(result);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "one|two words|$HOME;x|" + m_Posix + "\n");
+
+    EXPECT_FALSE(ShellOpen(qCTString<qChar>(), "x"));
+}
+
 TEST_F(DocumentOpeningTest, NothingIsOpenedWhenHeadless)
 {
     ScopedHeadless headless(true);
+    EXPECT_FALSE(ShellOpen(qCTString<qChar>(qCTStringRef<qChar>(Engine("doc.txt").c_str())), nullptr));
     EXPECT_FALSE(RunOrOpenDocument(qCTStringRef<qChar>(Engine("doc.txt").c_str()), ""_qs, false, ""_qs, 0, nullptr,
                                    nullptr, nullptr));
     EXPECT_FALSE(ShowInExplorer(qCTStringRef<qChar>(Engine("doc.txt").c_str())));

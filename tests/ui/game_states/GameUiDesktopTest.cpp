@@ -9,6 +9,9 @@
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -149,6 +152,24 @@ TEST_F(GameUiDesktopTest, LetterboxesTheMainAreaAndItsLayersBetweenTwoBands)
     EXPECT_EQ(resizes, 4u) << "the first case's size was already there";
     desktop->SetSize(2560, 1080);
     EXPECT_EQ(resizes, 4u) << "no change, no call";
+}
+
+TEST_F(GameUiDesktopTest, TheBandsArePicturesOfTheRenderModulesBlackTexture)
+{
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    ASSERT_NE(desktop, nullptr);
+    const qCTexturePtr& black = module->GetDefaults()->m_apColorTextures[qCRenderDefaults::Black];
+    for (qCUIPicture* band : {desktop->GetTopBar(), desktop->GetBottomBar()})
+    {
+        EXPECT_EQ(band->GetParent(), desktop);
+        EXPECT_EQ(band->m_oTexture.Get(), black.Get());
+        EXPECT_EQ(band->m_cColor, (qCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+    }
+    root->SetSize(1024, 768);
+    EXPECT_TRUE(desktop->GetTopBar()->IsVisible());
+    delete desktop;
 }
 
 TEST_F(GameUiDesktopTest, FindsLayersByIdAndFallsBackToTheMainArea)
