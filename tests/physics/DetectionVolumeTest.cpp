@@ -69,7 +69,7 @@ TEST_F(DetectionVolumeTest, ListsRigidBodiesOncePerFrameAndNothingWhileInactive)
     inside.m_mTransform.SetTranslation(qCVec3(-1, 2.1f, 0));
     m_oScene.World().CreateStaticBox(kPhysicFilterAll, {0.2f, 0.2f, 0.2f}, inside)->SetActive(true);
     inside.m_bKinematic = true;
-    m_oScene.World().CreateGhost(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.3f), inside)->SetActive(true);
+    m_oScene.World().CreateGhostPrimitive(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.3f), inside)->SetActive(true);
     m_oScene.World().GetDynamicsWorld()->updateAabbs();
     Spawn({&m_oVolume});
     auto* volume = static_cast<qCEntityCpntDetectionVolume*>(m_pEntity->FindCpntBySettings(&m_oVolume));
